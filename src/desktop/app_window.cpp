@@ -1,0 +1,42 @@
+#include "desktop/app_window.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace veltaro {
+
+QString AppWindow::title()
+{
+    return QStringLiteral("VELTARO 안전관리 (데스크톱)");
+}
+
+AppWindow::AppWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("appWindow"));
+}
+
+void AppWindow::prepare()
+{
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    resize(initialSize);
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect frame(QPoint(), initialSize);
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    setMinimumSize(minimumSize);
+    setWindowTitle(title());
+}
+
+void AppWindow::showAndFocus()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+} // namespace veltaro

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace veltaro::json {
+
+// Tolerant readers for record factories: a missing or null key gives the
+// fallback (empty text, false, 0, null) instead of failing.
+QString text(const QJsonObject& row, const char* key, const QString& fallback = {});
+std::optional<QString> optText(const QJsonObject& row, const char* key);
+bool flag(const QJsonObject& row, const char* key, bool fallback = false);
+std::optional<bool> optFlag(const QJsonObject& row, const char* key);
+int integer(const QJsonObject& row, const char* key, int fallback = 0);
+std::optional<int> optInteger(const QJsonObject& row, const char* key);
+double number(const QJsonObject& row, const char* key, double fallback = 0.0);
+QJsonArray array(const QJsonObject& row, const char* key);
+QJsonObject object(const QJsonObject& row, const char* key);
+
+// Strict readers for records whose rows must be well formed: they throw
+// RowFormatError naming the key when the value is absent or of another type.
+class RowFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+QString requiredText(const QJsonObject& row, const char* key);
+std::optional<QString> strictOptText(const QJsonObject& row, const char* key);
+std::optional<bool> strictOptFlag(const QJsonObject& row, const char* key);
+// A timestamp text such as "2026-03-01T09:00:00+09:00"; throws when it is not one.
+void requireTimestamp(const QJsonObject& row, const char* key, bool nullable = false);
+
+// Writes null for an absent optional.
+QJsonValue orNull(const std::optional<QString>& value);
+QJsonValue orNull(const std::optional<bool>& value);
+QJsonValue orNull(const std::optional<int>& value);
+
+} // namespace veltaro::json

@@ -1,0 +1,37 @@
+#include "platform/async/async.h"
+
+#include <QDebug>
+
+#include <stdexcept>
+
+namespace veltaro {
+
+QString errorText(const std::exception_ptr& error)
+{
+    static const QString prefix = QStringLiteral("Exception: ");
+    QString text;
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("알 수 없는 오류");
+    }
+    if (text.startsWith(prefix))
+        text = text.mid(prefix.size());
+    return text;
+}
+
+void runDetached(std::function<void()> work)
+{
+    QThreadPool::globalInstance()->start([work = std::move(work)] {
+        try {
+            work();
+        } catch (...) {
+            qWarning().noquote() << "백그라운드 작업 실패:" << errorText(std::current_exception());
+        }
+    });
+}
+
+} // namespace veltaro

@@ -1,0 +1,27 @@
+#include "platform/clock/clock.h"
+
+#include <atomic>
+
+namespace veltaro {
+
+namespace {
+std::shared_ptr<const Clock>& slot()
+{
+    static std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>();
+    return clock;
+}
+} // namespace
+
+const Clock& Clock::instance()
+{
+    return *std::atomic_load(&slot());
+}
+
+void Clock::setInstance(std::shared_ptr<const Clock> clock)
+{
+    if (!clock)
+        clock = std::make_shared<SystemClock>();
+    std::atomic_store(&slot(), std::move(clock));
+}
+
+} // namespace veltaro

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+
+namespace veltaro {
+
+// The program's fixed colours, shared by the style sheet and custom painting.
+namespace AppColors {
+inline const QColor primary{0x30, 0x68, 0xF0};
+inline const QColor error{0xE0, 0x31, 0x31};
+inline const QColor pageBackground{0xF7, 0xF8, 0xFA};
+inline const QColor text{0x17, 0x1A, 0x20};
+inline const QColor secondaryText{0x7B, 0x84, 0x94};
+inline const QColor hint{0x9A, 0xA1, 0xAE};
+inline const QColor border{0xE4, 0xE7, 0xEC};
+inline const QColor disabledBackground{0xE5, 0xE7, 0xEB};
+inline const QColor documentAccent{0x0F, 0x6E, 0x56};
+inline const QColor sidebarTop{0x28, 0x57, 0xCC};
+inline const QColor sidebarBottom{0x1D, 0x3F, 0x94};
+inline const QColor errorBackground{0xFD, 0xEB, 0xEC};
+inline const QColor shadow{0, 0, 0, 0x11};
+} // namespace AppColors
+
+// Corner radii shared by screens.
+struct AppRadius {
+    static constexpr int lgAll = 14;
+    static constexpr int mdAll = 10;
+};
+
+} // namespace veltaro

@@ -1,0 +1,154 @@
+#include "theme/app_theme.h"
+
+#include "theme/app_colors.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+
+namespace veltaro {
+
+namespace {
+struct StyleSpec {
+    double size;
+    int weight;
+    QColor color;
+    double letterSpacing;
+};
+
+StyleSpec spec(TextStyle style)
+{
+    switch (style) {
+    case TextStyle::headlineLarge: return {28, 500, QColor(0xF5, 0xF0, 0xE1), 3};
+    case TextStyle::headlineMedium: return {22, 500, AppColors::text, 1};
+    case TextStyle::titleLarge: return {17, 500, AppColors::text, 0};
+    case TextStyle::titleMedium: return {16, 500, AppColors::text, 0};
+    case TextStyle::bodyLarge: return {15, 400, AppColors::text, 0};
+    case TextStyle::bodyMedium: return {16, 400, AppColors::text, 0};
+    case TextStyle::bodySmall: return {12, 400, AppColors::secondaryText, 0};
+    case TextStyle::labelLarge: return {17, 500, Qt::white, 1};
+    case TextStyle::labelMedium: return {13, 500, AppColors::secondaryText, 0};
+    case TextStyle::labelSmall: return {12, 400, QColor(), 0};
+    }
+    return {14, 400, AppColors::text, 0};
+}
+
+QString hex(const QColor& c) { return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb); }
+
+QString buildStyleSheet()
+{
+    // Sizes are logical pixels, as the widgets are laid out in them.
+    QString css = QStringLiteral(R"(
+QWidget { font-family: "%FAMILY%"; color: %TEXT%; }
+QMainWindow, QWidget#page { background: %PAGE%; }
+QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, QComboBox {
+  background: %PAGE%; border: 1.5px solid transparent; border-radius: 12px; padding: 12px; font-size: 15px;
+  selection-background-color: %PRIMARY%;
+}
+QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,
+QDateEdit:focus, QComboBox:focus { border: 1.5px solid %PRIMARY%; }
+QLineEdit[error="true"] { border: 1px solid %ERROR%; }
+QLineEdit[error="true"]:focus { border: 1.5px solid %ERROR%; }
+QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: %HINT%; }
+QPushButton { border-radius: 14px; padding: 12px 16px; color: %PRIMARY%; background: transparent; border: none; font-size: 15px; }
+QPushButton:hover { background: rgba(48,104,240,0.06); }
+QPushButton[kind="filled"] { background: %PRIMARY%; color: white; padding: 15px 24px; font-size: 17px; font-weight: 500; letter-spacing: 1px; }
+QPushButton[kind="filled"]:disabled { background: %DISABLED%; color: %HINT%; }
+QPushButton[kind="outlined"] { border: 1px solid %BORDER%; }
+QPushButton[kind="danger"] { color: %ERROR%; }
+QPushButton[kind="dangerFilled"] { background: %ERROR%; color: white; }
+QFrame[card="true"] { background: white; border-radius: 16px; }
+QDialog { background: white; }
+QFrame[divider="true"] { background: %BORDER%; max-height: 1px; min-height: 1px; border: none; }
+QToolTip { color: %TEXT%; background: white; border: 1px solid %BORDER%; }
+QScrollArea { background: transparent; border: none; }
+)");
+    css.replace(QStringLiteral("%FAMILY%"), AppTheme::ensureFonts());
+    css.replace(QStringLiteral("%TEXT%"), hex(AppColors::text));
+    css.replace(QStringLiteral("%PAGE%"), hex(AppColors::pageBackground));
+    css.replace(QStringLiteral("%PRIMARY%"), hex(AppColors::primary));
+    css.replace(QStringLiteral("%ERROR%"), hex(AppColors::error));
+    css.replace(QStringLiteral("%HINT%"), hex(AppColors::hint));
+    css.replace(QStringLiteral("%BORDER%"), hex(AppColors::border));
+    css.replace(QStringLiteral("%DISABLED%"), hex(AppColors::disabledBackground));
+    return css;
+}
+
+QPalette buildPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, AppColors::pageBackground);
+    p.setColor(QPalette::WindowText, AppColors::text);
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::AlternateBase, AppColors::pageBackground);
+    p.setColor(QPalette::Text, AppColors::text);
+    p.setColor(QPalette::Button, Qt::white);
+    p.setColor(QPalette::ButtonText, AppColors::primary);
+    p.setColor(QPalette::Highlight, AppColors::primary);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, AppColors::hint);
+    p.setColor(QPalette::ToolTipBase, Qt::white);
+    p.setColor(QPalette::ToolTipText, AppColors::text);
+    p.setColor(QPalette::Link, AppColors::primary);
+    p.setColor(QPalette::Disabled, QPalette::Text, AppColors::hint);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, AppColors::hint);
+    return p;
+}
+} // namespace
+
+QString AppTheme::ensureFonts()
+{
+    static const QString family = [] {
+        const int regular = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/NanumGothic.ttf"));
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/NanumGothicBold.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(regular);
+        return families.isEmpty() ? QStringLiteral("NanumGothic") : families.first();
+    }();
+    return family;
+}
+
+DesktopTheme AppTheme::desktopTheme()
+{
+    return {buildPalette(), buildStyleSheet()};
+}
+
+void AppTheme::apply(QApplication& app)
+{
+    const DesktopTheme theme = desktopTheme();
+    QFont base(ensureFonts());
+    base.setPixelSize(15);
+    app.setFont(base);
+    app.setPalette(theme.palette);
+    app.setStyleSheet(theme.styleSheet);
+}
+
+QFont AppTheme::font(TextStyle style)
+{
+    const StyleSpec s = spec(style);
+    QFont f(ensureFonts());
+    f.setPixelSize(qRound(s.size));
+    f.setWeight(static_cast<QFont::Weight>(s.weight));
+    if (s.weight >= 600)
+        f.setBold(true);
+    if (s.letterSpacing > 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, s.letterSpacing);
+    return f;
+}
+
+QString AppTheme::textColor(TextStyle style)
+{
+    const QColor c = spec(style).color;
+    return c.isValid() ? hex(c) : QStringLiteral("inherit");
+}
+
+QString AppTheme::css(TextStyle style)
+{
+    const StyleSpec s = spec(style);
+    QString out = QStringLiteral("font-size: %1px; font-weight: %2;").arg(s.size).arg(s.weight);
+    if (s.color.isValid())
+        out += QStringLiteral(" color: %1;").arg(hex(s.color));
+    if (s.letterSpacing > 0)
+        out += QStringLiteral(" letter-spacing: %1px;").arg(s.letterSpacing);
+    return out;
+}
+
+} // namespace veltaro

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+class QApplication;
+
+namespace veltaro {
+
+// Text styles of the theme, by their role.
+enum class TextStyle {
+    headlineLarge, headlineMedium, titleLarge, titleMedium,
+    bodyLarge, bodyMedium, bodySmall, labelLarge, labelMedium, labelSmall,
+};
+
+struct DesktopTheme {
+    QPalette palette;
+    QString styleSheet;
+};
+
+class AppTheme {
+public:
+    // Built anew on each call; callers need not cache it.
+    static DesktopTheme desktopTheme();
+    static void apply(QApplication& app);
+
+    // Font of a text style (NanumGothic) and its colour as a style-sheet value.
+    static QFont font(TextStyle style);
+    static QString textColor(TextStyle style);
+    // A ready "font: ...; color: ...;" fragment for a label of that style.
+    static QString css(TextStyle style);
+
+    // Loads NanumGothic Regular and Bold from the resources once; returns the family name.
+    static QString ensureFonts();
+};
+
+} // namespace veltaro

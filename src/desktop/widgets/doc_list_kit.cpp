@@ -150,6 +150,9 @@ DocListView::DocListView(ItemBuilder itemBuilder, int itemCount, QWidget* parent
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("docListContent"));
+    // The list shows the page's own background between its cards.
+    content->setStyleSheet(QStringLiteral("QWidget#docListContent { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
     items_ = new QVBoxLayout(content);
     items_->setContentsMargins(16, 16, 16, 16);
     items_->setSpacing(8);

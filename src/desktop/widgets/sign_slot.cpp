@@ -10,7 +10,7 @@
 #include <QRegion>
 
 #include <algorithm>
-#include <cmath>
+#include <stdexcept>
 
 namespace veltaro {
 
@@ -50,6 +50,8 @@ QFont emptyLabelFont(const QFont& base)
 SignSlot::SignSlot(QWidget* anchor, QWidget* host, SignSlotCallbacks callbacks)
     : QWidget(host), anchor_(anchor), host_(host), callbacks_(std::move(callbacks))
 {
+    if (!anchor || !host || !host->isAncestorOf(anchor))
+        throw std::invalid_argument("SignSlot: the host must contain the anchor");
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(false);
     watchAnchorChain();

@@ -43,6 +43,7 @@ public:
     static constexpr double maxScale = 2.4;
     static constexpr double handleReach = 8;  // how far the handles stand out of the box
 
+    // Throws std::invalid_argument unless `host` is an ancestor of `anchor`.
     SignSlot(QWidget* anchor, QWidget* host, SignSlotCallbacks callbacks = {});
 
     void setValues(const SignSlotValues& values);

@@ -2,6 +2,8 @@
 
 #include "support/wait.h"
 
+#include "theme/app_theme.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -191,7 +193,7 @@ TEST(DocListKitTest, ScreenshotOfAListPage)
         GTEST_SKIP() << "set VELTARO_SHOTS to a folder to save the picture";
     QWidget page;
     page.setObjectName(QStringLiteral("page"));
-    page.setStyleSheet(QStringLiteral("QWidget#page { background: #F7F8FA; }"));
+    page.setStyleSheet(AppTheme::desktopTheme().styleSheet);
     auto* column = new QVBoxLayout(&page);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(DocListKit::topBar({DocListKit::newButton(QStringLiteral("새 회의록"), {})},

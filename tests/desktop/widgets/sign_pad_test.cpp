@@ -1,6 +1,7 @@
 #include "desktop/widgets/sign_pad.h"
 
 #include "support/mouse_events.h"
+#include "theme/app_theme.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,7 @@ protected:
 TEST_F(SignPadDialogTest, ConfirmAnswersTheDrawing)
 {
     SignPadDialog* dialog = open();
+    dialog->setStyleSheet(AppTheme::desktopTheme().styleSheet);  // as the program shows it
     ASSERT_TRUE(test::waitUntil([&] { return dialog->isVisible(); }));
     EXPECT_EQ(dialog->canvas()->size(), QSize(460, 220));
     drag(dialog->canvas(), {at(60, 150), at(120, 60), at(180, 150), at(240, 70), at(300, 140), at(380, 90)});

@@ -10,6 +10,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
+
+#include <stdexcept>
 
 namespace veltaro {
 namespace {
@@ -152,6 +155,17 @@ TEST_F(SignSlotTest, FollowsItsCellWhenTheFormMoves)
     EXPECT_EQ(slot->boxInAnchor(), QRectF(17, 5, 46, 40));
     cell->hide();
     EXPECT_FALSE(slot->isVisible());
+}
+
+TEST_F(SignSlotTest, GoesWithItsCellAndRefusesAHostOutsideTheForm)
+{
+    QPointer<SignSlot> watched(slot);
+    delete cell;
+    EXPECT_TRUE(test::waitUntil([&] { return watched.isNull(); }));
+
+    QWidget elsewhere;
+    QWidget otherCell;
+    EXPECT_THROW(SignSlot(&otherCell, &elsewhere), std::invalid_argument);
 }
 
 TEST_F(SignSlotTest, TapSelectsAndShowsHandlesOnlyWhileSelected)

@@ -1,6 +1,8 @@
 #include "desktop/widgets/shc_page_nav.h"
 #include "desktop/widgets/sub_tab_bar.h"
 
+#include "theme/app_theme.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -81,7 +83,8 @@ TEST(SubTabBarTest, ScreenshotOfTabsAndPageNav)
     if (dir.isEmpty())
         GTEST_SKIP() << "set VELTARO_SHOTS to a folder to save the picture";
     QWidget page;
-    page.setStyleSheet(QStringLiteral("background: white;"));
+    page.setStyleSheet(AppTheme::desktopTheme().styleSheet + QStringLiteral(" QWidget#page { background: white; }"));
+    page.setObjectName(QStringLiteral("page"));
     auto* column = new QVBoxLayout(&page);
     column->addWidget(new SubTabBar({QStringLiteral("목록"), QStringLiteral("근로자정보"), QStringLiteral("교육현황")}, 0, {}));
     column->addWidget(new ShcPageNav(1, {}, fourPages));

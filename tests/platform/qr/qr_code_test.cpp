@@ -91,6 +91,8 @@ TEST(QrCodeTest, PngScansBackToTheText)
     const QString url = QStringLiteral("https://qr.veltaro.example/?type=board&site=3f1c9a&t=Zk81");
     EXPECT_EQ(scan(QrCode::encode(url, QrCode::Level::M).toPng(260), dir), url);
     EXPECT_EQ(scan(QrCode::encode(url, QrCode::Level::L).toPng(720), dir), url);
+    const QString korean = QStringLiteral("https://qr.veltaro.example/?site=제1현장");
+    EXPECT_EQ(scan(QrCode::encode(korean).toPng(260), dir), korean);
 }
 
 } // namespace

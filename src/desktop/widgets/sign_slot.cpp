@@ -53,7 +53,6 @@ SignSlot::SignSlot(QWidget* anchor, QWidget* host, SignSlotCallbacks callbacks)
     if (!anchor || !host || !host->isAncestorOf(anchor))
         throw std::invalid_argument("SignSlot: the host must contain the anchor");
     setAttribute(Qt::WA_TranslucentBackground);
-    setMouseTracking(false);
     watchAnchorChain();
     connect(anchor, &QObject::destroyed, this, &QObject::deleteLater);
     reposition();
@@ -269,13 +268,15 @@ void SignSlot::paintSelection(QPainter& painter) const
     const QRectF remove = removeHandleRect();
     painter.drawEllipse(remove);
     const QRectF closeMark(remove.center() - QPointF(6, 6), QSizeF(12, 12));
-    kitIcon(KitIcon::close, Qt::white, 12).paint(&painter, closeMark.toAlignedRect());
+    static const QIcon closeIcon = kitIcon(KitIcon::close, Qt::white, 12);
+    closeIcon.paint(&painter, closeMark.toAlignedRect());
 
     painter.setBrush(AppColors::documentAccent);
     const QRectF resize = resizeHandleRect();
     painter.drawEllipse(resize);
     const QRectF expandMark(resize.center() - QPointF(5, 5), QSizeF(10, 10));
-    kitIcon(KitIcon::expand, Qt::white, 10).paint(&painter, expandMark.toAlignedRect());
+    static const QIcon expandIcon = kitIcon(KitIcon::expand, Qt::white, 10);
+    expandIcon.paint(&painter, expandMark.toAlignedRect());
 }
 
 } // namespace veltaro

@@ -268,6 +268,10 @@ TEST_F(SignSlotTest, ScreenshotOfASelectedSlot)
     slot->setValues(values);
     select();
     host.grab().save(QDir(dir).filePath(QStringLiteral("sign_slot_selected.png")));
+    QImage zoomed(host.size() * 3, QImage::Format_ARGB32);  // the handles up close
+    zoomed.setDevicePixelRatio(3);
+    host.render(&zoomed);
+    zoomed.copy(QRect(slot->pos() * 3, slot->size() * 3)).save(QDir(dir).filePath(QStringLiteral("sign_slot_zoom.png")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
 #include <QStringList>
 
 #include <memory>
@@ -47,6 +48,7 @@ protected:
     }
     void TearDown() override { TbmTts::setEngineFactory(nullptr); }
 
+    // Written on the speech thread; read after waitUntilIdle().
     QStringList calls;
     int created = 0;
 };
@@ -56,6 +58,7 @@ TEST_F(TbmTtsTest, SetsUpKoreanOnceThenStopsBeforeEverySay)
     useFake();
     TbmTts::say(QStringLiteral("홍길동 님"));
     TbmTts::say(QStringLiteral(" 완료 "));
+    TbmTts::waitUntilIdle();
     const QStringList expected = {
         QStringLiteral("locale ko_KR"), QStringLiteral("rate 0"), QStringLiteral("pitch 0"),
         QStringLiteral("stop"), QStringLiteral("say 홍길동 님"),
@@ -70,6 +73,7 @@ TEST_F(TbmTtsTest, BlankTextDoesNothingAtAll)
     useFake();
     TbmTts::say(QString());
     TbmTts::say(QStringLiteral("  \t\n"));
+    TbmTts::waitUntilIdle();
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(created, 0);
 }
@@ -79,6 +83,7 @@ TEST_F(TbmTtsTest, FailedSetUpSkipsTheRestAndIsNotRetried)
     useFake(/*localeFails=*/true);
     TbmTts::say(QStringLiteral("하나"));
     TbmTts::say(QStringLiteral("둘"));
+    TbmTts::waitUntilIdle();
     const QStringList expected = {
         QStringLiteral("locale ko_KR"), QStringLiteral("stop"), QStringLiteral("say 하나"),
         QStringLiteral("stop"), QStringLiteral("say 둘"),
@@ -86,10 +91,26 @@ TEST_F(TbmTtsTest, FailedSetUpSkipsTheRestAndIsNotRetried)
     EXPECT_EQ(calls, expected);
 }
 
+TEST_F(TbmTtsTest, SayNeverWaitsForTheEngineToStart)
+{
+    QSemaphore gate;
+    bool gateOpened = false;
+    TbmTts::setEngineFactory([&] {
+        gateOpened = gate.tryAcquire(1, 5000);  // an engine that starts only when the test allows it
+        return std::make_unique<FakeEngine>(&calls);
+    });
+    TbmTts::say(QStringLiteral("홍길동 님"));  // would wait 5 s here if it ran on this thread
+    gate.release();
+    TbmTts::waitUntilIdle();
+    EXPECT_TRUE(gateOpened);
+    EXPECT_EQ(calls.last(), QStringLiteral("say 홍길동 님"));
+}
+
 TEST_F(TbmTtsTest, ThrowingEngineIsSwallowed)
 {
     TbmTts::setEngineFactory([]() -> std::unique_ptr<SpeechEngine> { throw std::runtime_error("no audio"); });
     EXPECT_NO_THROW(TbmTts::say(QStringLiteral("홍길동 님")));
+    EXPECT_NO_THROW(TbmTts::waitUntilIdle());
 }
 
 TEST(SystemSpeechEngineTest, UnknownEngineMakesEveryCallANoOp)

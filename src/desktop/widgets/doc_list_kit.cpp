@@ -69,6 +69,37 @@ QToolButton* arrowButton(KitIcon icon, const QString& tooltip, std::function<voi
     });
     return button;
 }
+
+// Title over subtitle; the title keeps to one line and is cut with "…".
+QVBoxLayout* rowTexts(const QString& title, const QString& subtitle)
+{
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* titleLabel = new ElidedLabel(title);
+    titleLabel->setObjectName(QStringLiteral("rowTitle"));
+    titleLabel->setToolTip(title);
+    titleLabel->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; border: none;"));
+    texts->addWidget(titleLabel);
+    QLabel* sub = greyLabel(subtitle, 12);
+    sub->setStyleSheet(sub->styleSheet() + QStringLiteral(" border: none;"));
+    texts->addWidget(sub);
+    return texts;
+}
+
+QToolButton* binButton(std::function<void()> onDelete)
+{
+    auto* bin = new QToolButton;
+    bin->setIcon(kitIcon(KitIcon::bin, AppColors::error, 20));
+    bin->setIconSize(QSize(20, 20));
+    bin->setToolTip(QStringLiteral("삭제"));
+    bin->setAutoRaise(true);
+    bin->setCursor(Qt::PointingHandCursor);
+    QObject::connect(bin, &QToolButton::clicked, bin, [onDelete = std::move(onDelete)] {
+        if (onDelete)
+            onDelete();
+    });
+    return bin;
+}
 } // namespace
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
@@ -268,33 +299,11 @@ QWidget* DocListKit::row(bool ticked, const QString& title, const QString& subti
     line->setContentsMargins(12, 10, 8, 10);
     line->setSpacing(8);
     line->addWidget(tickBox(ticked, std::move(onCheck)));
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* titleLabel = new ElidedLabel(title);
-    titleLabel->setObjectName(QStringLiteral("rowTitle"));
-    titleLabel->setToolTip(title);
-    titleLabel->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; border: none;"));
-    texts->addWidget(titleLabel);
-    QLabel* sub = greyLabel(subtitle, 12);
-    sub->setStyleSheet(sub->styleSheet() + QStringLiteral(" border: none;"));
-    texts->addWidget(sub);
-    line->addLayout(texts, 1);
-
+    line->addLayout(rowTexts(title, subtitle), 1);
     line->addWidget(textButton(KitIcon::download, QStringLiteral("PDF"), AppColors::documentAccent, std::move(onPdf)));
     line->addWidget(textButton(KitIcon::copy, QStringLiteral("복사"), AppColors::documentAccent, std::move(onCopy)));
     line->addWidget(textButton(KitIcon::edit, QStringLiteral("수정"), AppColors::documentAccent, std::move(onEdit)));
-    auto* bin = new QToolButton;
-    bin->setIcon(kitIcon(KitIcon::bin, AppColors::error, 20));
-    bin->setIconSize(QSize(20, 20));
-    bin->setToolTip(QStringLiteral("삭제"));
-    bin->setAutoRaise(true);
-    bin->setCursor(Qt::PointingHandCursor);
-    QObject::connect(bin, &QToolButton::clicked, bin, [onDelete = std::move(onDelete)] {
-        if (onDelete)
-            onDelete();
-    });
-    line->addWidget(bin);
+    line->addWidget(binButton(std::move(onDelete)));
     return card;
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/backend/auth_client.h"
+#include "platform/backend/backend_errors.h"
+#include "platform/backend/functions_client.h"
+#include "platform/backend/postgrest_query.h"
+#include "platform/backend/storage_client.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+namespace veltaro {
+
+class BackendContext;
+
+// The client of one backend project: REST tables, password auth, storage and
+// functions over one transport. A sign-in persisted in sessionFilePath by an
+// earlier run is restored here. Thread-safe.
+class BackendClient {
+public:
+    BackendClient(QUrl baseUrl, QString anonKey, std::shared_ptr<HttpTransport> transport, QString sessionFilePath);
+
+    PostgrestQuery from(const QString& table) const;
+    AuthClient& auth() const;
+    StorageClient storage() const;
+    FunctionsClient functions() const;
+
+    const QUrl& baseUrl() const;
+    const QString& anonKey() const;
+
+private:
+    std::shared_ptr<BackendContext> context_;
+};
+
+// The one process-wide client, set once at start-up.
+class Backend {
+public:
+    static void initialize(std::shared_ptr<BackendClient> client);
+    // Throws BackendNotInitializedError before initialize().
+    static BackendClient& client();
+    static bool isInitialized();
+};
+
+} // namespace veltaro

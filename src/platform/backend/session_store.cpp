@@ -21,13 +21,16 @@ constexpr QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner
     throw std::runtime_error(QStringLiteral("로그인 정보를 저장할 수 없습니다: %1").arg(path).toStdString());
 }
 
+// Every folder this creates is owner-only; folders that already exist are left as they are.
 void ensureFolder(const QString& folder)
 {
-    if (QFileInfo::exists(folder))
-        return;
-    if (!QDir().mkpath(folder))
-        fail(folder);
-    QFile::setPermissions(folder, kOwnerFolder);
+    QStringList missing;
+    for (QString path = QDir::cleanPath(folder); !QFileInfo::exists(path); path = QFileInfo(path).path())
+        missing.prepend(path);
+    for (const QString& path : missing) {
+        if (!QDir().mkdir(path, kOwnerFolder) && !QFileInfo(path).isDir())
+            fail(path);
+    }
 }
 
 } // namespace

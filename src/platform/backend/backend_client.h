@@ -17,7 +17,17 @@ class BackendContext;
 
 // The client of one backend project: REST tables, password auth, storage and
 // functions over one transport. A sign-in persisted in sessionFilePath by an
-// earlier run is restored here. Thread-safe.
+// earlier run is restored here; its token is refreshed on first use when it has
+// expired (auth().accessToken() does that at once, e.g. off the UI thread at start-up).
+// Thread-safe; every call blocks, so screens run them through runAsync.
+//
+//   auto& db = Backend::client();
+//   QJsonArray logs = db.from("tbm_logs").select("*, sites(name)").eq("site_id", siteId)
+//                         .isNull("deleted_at").order("work_date", false).execute();
+//   QJsonObject row = db.from("sites").insert(site).select().single();
+//   db.from("document_archive").upsert(entry, "doc_type,source_doc_id").execute();
+//   db.storage().from("documents").upload(key, pdf, "application/pdf", "0", true);
+//   db.functions().invoke("create-user", body);
 class BackendClient {
 public:
     BackendClient(QUrl baseUrl, QString anonKey, std::shared_ptr<HttpTransport> transport, QString sessionFilePath);

@@ -16,10 +16,21 @@ public:
     FilterValue(const QString& text) : text_(text), isText_(true) {}
     FilterValue(const char* text) : text_(QString::fromUtf8(text)), isText_(true) {}
     FilterValue(int number) : text_(QString::number(number)) {}
+    FilterValue(long number) : text_(QString::number(number)) {}
     FilterValue(qint64 number) : text_(QString::number(number)) {}
     FilterValue(double number);
     FilterValue(bool flag) : text_(flag ? QStringLiteral("true") : QStringLiteral("false")) {}
     FilterValue(const QDate& date) : text_(date.toString(Qt::ISODate)) {}
+
+    // A list for in_(): FilterValue::listOf(siteIds).
+    template <typename Container>
+    static QList<FilterValue> listOf(const Container& values)
+    {
+        QList<FilterValue> out;
+        for (const auto& value : values)
+            out.append(FilterValue(value));
+        return out;
+    }
 
     // The value as it stands after "op." at the top level of a query.
     const QString& raw() const { return text_; }

@@ -93,6 +93,12 @@ const std::vector<WireCase>& wireCases()
         {"in list, one value quoted for its comma",
          [](BackendClient& c) { c.from("sites").select("id").in_("name", {"A", "Hebdon,John", "B"}).execute(); },
          "GET", "/rest/v1/sites?select=id&name=in.%28A%2C%22Hebdon%2CJohn%22%2CB%29", "", "", ""},
+        {"in list from a string list, duplicates dropped",
+         [](BackendClient& c) {
+             const QStringList ids = {"s1", "s2", "s1"};
+             c.from("sites").select("id").in_("id", FilterValue::listOf(ids)).execute();
+         },
+         "GET", "/rest/v1/sites?select=id&id=in.%28s1%2Cs2%29", "", "", ""},
         {"or with nested and",
          [](BackendClient& c) {
              c.from("profiles")

@@ -276,3 +276,30 @@ TEST_F(AuthClientTest, ConcurrentRequestsShareOneRefresh)
         }
     }
 }
+
+namespace {
+QStringList capturedMessages;
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    capturedMessages.append(message);
+}
+} // namespace
+
+TEST_F(AuthClientTest, UnwritableSessionFileKeepsTheSignInForThisRunAndLogsNoSecret)
+{
+    QFile blocker(dir.file("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    BackendClient client(kBase, "anon-key", transport, dir.file("blocker/session.json"));  // parent is a file
+
+    capturedMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    transport->reply(200, sessionBody("access-secret", "refresh-secret", kStart.toSecsSinceEpoch() + 3600));
+    EXPECT_NO_THROW(client.auth().signInWithPassword("kim@site", "password-secret"));
+    qInstallMessageHandler(previous);
+
+    EXPECT_TRUE(client.auth().currentUser());
+    EXPECT_FALSE(capturedMessages.isEmpty());
+    for (const QString& message : capturedMessages)
+        EXPECT_FALSE(message.contains("secret")) << message.toStdString();
+}

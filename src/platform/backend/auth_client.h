@@ -55,6 +55,9 @@ public:
     // expire; nullopt when nobody is signed in.
     std::optional<QString> accessToken();
 
+    // True when the session's token is expired or within the margin of expiring.
+    static bool isExpiring(const AuthSession& session);
+
 private:
     std::shared_ptr<const BackendEndpoint> endpoint_;
     SessionStore store_;
@@ -67,7 +70,6 @@ private:
     AuthSession refreshLocked();
     void adopt(const AuthSession& session);
     void forget();
-    static bool isExpiring(const AuthSession& session);
 };
 
 } // namespace veltaro

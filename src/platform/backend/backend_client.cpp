@@ -1,5 +1,6 @@
 #include "platform/backend/backend_client.h"
 
+#include "platform/async/async.h"
 #include "platform/backend/backend_context.h"
 
 #include <atomic>
@@ -32,6 +33,18 @@ StorageClient BackendClient::storage() const
 FunctionsClient BackendClient::functions() const
 {
     return FunctionsClient(context_);
+}
+
+void BackendClient::refreshSessionInBackground() const
+{
+    const auto session = context_->auth().session();
+    if (!session || !AuthClient::isExpiring(*session))
+        return;
+    std::weak_ptr<BackendContext> weak = context_;
+    runDetached([weak] {
+        if (const auto context = weak.lock())
+            context->auth().accessToken();
+    });
 }
 
 const QUrl& BackendClient::baseUrl() const

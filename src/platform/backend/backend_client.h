@@ -37,6 +37,10 @@ public:
     StorageClient storage() const;
     FunctionsClient functions() const;
 
+    // Refreshes a restored sign-in whose token has expired, off the calling thread.
+    // A failure is only logged: the next request meets it again and reports it.
+    void refreshSessionInBackground() const;
+
     const QUrl& baseUrl() const;
     const QString& anonKey() const;
 

@@ -2,6 +2,7 @@
 #include "platform/clock/clock.h"
 #include "support/fake_http_transport.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,27 @@ TEST_F(AuthClientTest, ExpiredTokenIsRefreshedOnceBeforeUse)
 
     auto restarted = newClient();  // the refreshed session was persisted
     EXPECT_EQ(restarted->auth().session()->refreshToken, "refresh-2");
+}
+
+TEST_F(AuthClientTest, ExpiredRestoredSignInIsRefreshedInTheBackground)
+{
+    {
+        auto first = newClient();
+        signIn(*first);
+    }
+    transport->clear();
+    auto fresh = newClient();
+    fresh->refreshSessionInBackground();  // not expired: nothing to do
+    setNow(kStart.addSecs(7200));
+    transport->reply(200, sessionBody("access-2", "refresh-2", kStart.toSecsSinceEpoch() + 99999));
+    auto restarted = newClient();
+    restarted->refreshSessionInBackground();
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto session = restarted->auth().session();
+        return session && session->accessToken == "access-2";
+    }));
+    ASSERT_EQ(transport->requests().size(), 1);
+    EXPECT_EQ(transport->last().url.path(), "/auth/v1/token");
 }
 
 TEST_F(AuthClientTest, TokenAboutToExpireIsRefreshedAndFreshOneIsNot)

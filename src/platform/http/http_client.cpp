@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <mutex>
+#include <stdexcept>
 
 namespace veltaro {
 
@@ -74,7 +75,7 @@ void HttpClient::registerLocalOrigin(const QUrl& origin, std::shared_ptr<HttpTra
 {
     const QString key = originKey(origin);
     if (key.isEmpty())
-        throw NetworkError("로컬 주소는 http 또는 https여야 합니다");
+        throw std::invalid_argument("a local origin must be http or https");
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     r.local.insert(key, std::move(transport));

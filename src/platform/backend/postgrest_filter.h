@@ -4,8 +4,6 @@
 #include <QList>
 #include <QString>
 
-#include <initializer_list>
-#include <memory>
 
 namespace veltaro {
 

@@ -167,7 +167,9 @@ PdfPagesView::~PdfPagesView()
 void PdfPagesView::addPage(const QByteArray& png)
 {
     auto* label = new QLabel(this);
-    label->setPixmap(QPixmap::fromImage(QImage::fromData(png)));
+    const QPixmap page = QPixmap::fromImage(QImage::fromData(png));
+    label->setPixmap(page);
+    label->setFixedSize(page.size() + QSize(2, 2));
     label->setStyleSheet(QStringLiteral("background: white; border: 1px solid #D0D0D0;"));
     pagesLayout_->addWidget(label, 0, Qt::AlignHCenter);
     pageLabels_.append(label);

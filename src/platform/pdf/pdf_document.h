@@ -36,6 +36,8 @@ public:
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
+    PdfDocument(PdfDocument&&) noexcept = default;
+    PdfDocument& operator=(PdfDocument&&) noexcept = default;
 
     void setTitle(const QString& title) { title_ = title; }
 

@@ -2,7 +2,8 @@
 
 // A PDF built in memory from layout nodes (see pdf_layout.h for the nodes and an example).
 // A document is used by one thread at a time; separate documents may be built on any
-// threads at once, so builders run off the UI thread.
+// threads at once, so builders run off the UI thread. One builder may hand its document
+// to another that appends pages (photo pages after a record) before toPdf() is called.
 
 #include "platform/pdf/pdf_layout.h"
 

@@ -14,7 +14,7 @@
 //       gap(8),
 //       expanded(image(photoBytes)),                          // takes the height left on the page
 //       box(text(caption, {.size = 10}), {.padding = Edges::all(8), .border = Border::all(0.8)}),
-//   }), {.border = Border::all(1.2), .padding = Edges::all(7)}), PageFormat::a4Portrait(28));
+//   }), {.padding = Edges::all(7), .border = Border::all(1.2)}), PageFormat::a4Portrait(28));
 //
 //   Table t;
 //   t.columns = {Col::fixed(34), Col::flex(1), Col::flex(1.1)};
@@ -27,7 +27,8 @@
 //
 // Nodes stretch to the space they are given: a box fills its cell, a column hands
 // surplus height to its expanded() children, text places its lines by its alignment
-// and images centre themselves.
+// and images centre themselves. Nodes are immutable, so documents may be built on
+// worker threads; undecodable images and blank texts never fail a build.
 
 #include <QByteArray>
 #include <QColor>

@@ -185,6 +185,8 @@ TEST(FullscreenPdfViewer, ADoubleClickOnAPageTogglesItsZoomAndPagingBackKeepsIt)
     ASSERT_TRUE(test::waitUntil([&] { return !viewer.isLoading(); }));
 
     ZoomablePageView* page = viewer.pageView();
+    QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
+    viewer.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/fullscreen_viewer.png"));
     const QPoint at(300, 200);
     doubleClick(page, at);
     EXPECT_DOUBLE_EQ(PageZoom::largestScale(viewer.zoom().transformFor(0)), 2.5);

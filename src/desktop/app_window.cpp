@@ -35,8 +35,11 @@ void AppWindow::prepare()
 void AppWindow::showAndFocus()
 {
     show();
-    raise();
-    activateWindow();
+    // The offscreen platform of headless runs cannot raise or focus windows.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        raise();
+        activateWindow();
+    }
 }
 
 } // namespace veltaro

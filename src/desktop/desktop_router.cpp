@@ -48,7 +48,7 @@ bool matchChain(const QList<RouteDef>& routes, const QStringList& segments, qsiz
         if (end != segments.size() && !matchChain(route.children, segments, end, deeper))
             continue;
         match.chain = QList<const RouteDef*>{&route} + deeper.chain;
-        match.matchedPaths = QStringList{QLatin1Char('/') + segments.mid(0, end).join(QLatin1Char('/'))}
+        match.matchedPaths = QStringList{QLatin1Char('/') + segments.first(end).join(QLatin1Char('/'))}
                              + deeper.matchedPaths;
         match.pathParameters = params;
         match.pathParameters.insert(deeper.pathParameters);
@@ -67,7 +67,11 @@ std::optional<QString> RouteState::query(const QString& name) const
 
 RouteMatch matchRoute(const RouteTable& table, const QString& path)
 {
-    const QStringList segments = segmentsOf(path);
+    return matchRoute(table, segmentsOf(path));
+}
+
+RouteMatch matchRoute(const RouteTable& table, const QStringList& segments)
+{
     RouteMatch match;
     if (matchChain(table.outside, segments, 0, match))
         return match;
@@ -135,7 +139,7 @@ std::optional<DesktopRouter::Target> DesktopRouter::resolve(const QString& addre
         for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
             if (!target.state.queryParameters.contains(key))
                 target.state.queryParameters.insert(key, value);
-        target.match = matchRoute(table_, path);
+        target.match = matchRoute(table_, segments);
         target.state.pathParameters = target.match.pathParameters;
         return target;
     }

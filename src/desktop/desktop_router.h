@@ -74,6 +74,8 @@ struct RouteMatch {
 // The first route (in table order) whose path, or one of whose children's, matches the
 // whole path. Literal segments win over parameters only by coming first.
 RouteMatch matchRoute(const RouteTable& table, const QString& path);
+// The same over decoded path segments (a segment may hold an encoded "/").
+RouteMatch matchRoute(const RouteTable& table, const QStringList& segments);
 
 // Where the sign-in rule sends a navigation instead, or nothing to carry it out.
 std::optional<QString> redirectFor(const QString& path, bool signedIn);

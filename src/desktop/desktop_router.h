@@ -5,14 +5,13 @@
 #include <QObject>
 #include <QStringList>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 #include <optional>
 
-class QStackedWidget;
-class QWidget;
 
 namespace veltaro {
 

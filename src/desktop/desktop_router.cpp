@@ -106,7 +106,11 @@ DesktopRouter::DesktopRouter(RouteTable table, SignedIn isSignedIn, QObject* par
 
 DesktopRouter::~DesktopRouter()
 {
-    if (root_ && !root_->parent())
+    if (!root_)
+        return;
+    if (root_->parent())
+        root_->setProperty(routerProperty, QVariant());
+    else
         delete root_.data();
 }
 

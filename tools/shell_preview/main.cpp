@@ -57,7 +57,7 @@ void render(const Profile& profile, const QString& address, const QString& file)
     router.setShellFactory(DesktopShell::factory(session));
     AppWindow window;
     window.setCentralWidget(router.view());
-    window.resize(AppWindow::initialSize);
+    window.resize(AppWindow::openingSize);
     window.show();
     router.go(address);
     settle(600);

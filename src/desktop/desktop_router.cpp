@@ -178,10 +178,7 @@ void DesktopRouter::go(const QString& address, const QVariantMap& extra)
     const std::optional<Target> target = resolve(address, extra);
     if (!target)
         return;
-    if (target->match.found() && !target->match.inShell)
-        showOutside(entriesFor(*target));
-    else
-        showInShell(entriesFor(*target));
+    show(entriesFor(*target), !target->match.found() || target->match.inShell);
 }
 
 void DesktopRouter::push(const QString& address, const QVariantMap& extra, QObject* receiver, OnClosed onClosed)
@@ -225,26 +222,16 @@ void DesktopRouter::rebuildPages()
     present();
 }
 
-void DesktopRouter::showOutside(QList<Entry> entries)
+void DesktopRouter::show(QList<Entry> entries, bool inShell)
 {
-    dropShell();
-    for (Entry& entry : stack_)
-        dropEntry(entry);
-    stack_ = std::move(entries);
-    for (Entry& entry : stack_) {
-        build(entry);
-        root_->addWidget(entry.widget);
-    }
-    present();
-}
-
-void DesktopRouter::showInShell(QList<Entry> entries)
-{
-    if (!inShell()) {
+    if (inShell != this->inShell()) {
         for (Entry& entry : stack_)
             dropEntry(entry);
         stack_.clear();
-        ensureShell();
+        if (inShell)
+            ensureShell();
+        else
+            dropShell();
     }
     // Pages whose route and identity stay the same are kept, with their state.
     qsizetype kept = 0;
@@ -303,16 +290,17 @@ void DesktopRouter::build(Entry& entry)
     entry.widget = entry.route ? entry.route->page.build(entry.state) : new NotFoundPage(entry.state.path);
     if (pageArea_)
         pageArea_->addWidget(entry.widget);
+    else
+        root_->addWidget(entry.widget);
 }
 
 void DesktopRouter::present()
 {
     QWidget* top = currentPage();
     if (top) {
-        if (pageArea_ && top->parentWidget() == pageArea_)
+        if (pageArea_)
             pageArea_->setCurrentWidget(top);
-        else
-            root_->setCurrentWidget(top);
+        root_->setCurrentWidget(pageArea_ ? shell_.data() : top);
     }
     const QString now = location();
     if (now != lastLocation_) {

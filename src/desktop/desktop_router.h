@@ -140,8 +140,8 @@ private:
 
     std::optional<Target> resolve(const QString& address, const QVariantMap& extra);
     QList<Entry> entriesFor(const Target& target) const;
-    void showOutside(QList<Entry> entries);
-    void showInShell(QList<Entry> entries);
+    // Replaces the stack, keeping the open pages that stay the same.
+    void show(QList<Entry> entries, bool inShell);
     void ensureShell();
     void dropShell();
     void dropEntry(Entry& entry);

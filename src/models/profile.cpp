@@ -39,6 +39,11 @@ UserRole userRoleFromString(const QString& text)
 QString userRoleWireValue(UserRole role) { return QString::fromLatin1(nameOf(role).wire); }
 QString userRoleLabel(UserRole role) { return QString::fromUtf8(nameOf(role).label); }
 
+bool refusesSignIn(const std::optional<Profile>& profile)
+{
+    return profile && profile->isActive != true;
+}
+
 Profile Profile::fromJson(const QJsonObject& row)
 {
     using namespace json;

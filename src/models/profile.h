@@ -42,4 +42,8 @@ struct Profile {
     bool operator==(const Profile&) const = default;
 };
 
+// The activity rule of every sign-in, fresh or restored: a loaded profile must be marked
+// active (an absent flag counts as inactive). A user without a profile row is let through.
+bool refusesSignIn(const std::optional<Profile>& profile);
+
 } // namespace veltaro

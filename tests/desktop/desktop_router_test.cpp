@@ -154,6 +154,9 @@ TEST_F(RouterTest, StartsOnTheSignInPageWhenSignedOutAndReachesTheShellAfterward
     EXPECT_EQ(router.location(), "/login");
     EXPECT_EQ(screen(), "LoginScreen");
     EXPECT_FALSE(router.inShell());
+    QWidget* login = router.currentPage();
+    router.go("/desktop/sites");
+    EXPECT_EQ(router.currentPage(), login) << "the open sign-in page is kept";
 
     signedIn = true;
     router.go("/login");

@@ -142,5 +142,19 @@ TEST(ProfileTest, ToJsonWritesTenKeysWithoutAiFlags)
     EXPECT_EQ(nulls.value("role").toString(), "admin");
 }
 
+TEST(ProfileTest, OnlyActiveProfilesOrNoProfilePassTheSignIn)
+{
+    Profile p = Profile::fromJson(validRow());
+    const struct {
+        std::optional<bool> isActive;
+        bool refused;
+    } cases[] = {{true, false}, {false, true}, {std::nullopt, true}};
+    for (const auto& c : cases) {
+        p.isActive = c.isActive;
+        EXPECT_EQ(refusesSignIn(p), c.refused) << (c.isActive ? int(*c.isActive) : -1);
+    }
+    EXPECT_FALSE(refusesSignIn(std::nullopt));
+}
+
 } // namespace
 } // namespace veltaro

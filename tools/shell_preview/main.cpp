@@ -1,5 +1,5 @@
-// veltaro_shell_preview OUTPUT_DIR: writes shell-developer.png and shell-site-manager.png,
-// the shell of each role at 1440 x 900 over sample sites, so its look can be checked.
+// veltaro_shell_preview OUTPUT_DIR: writes shell-*.png, the shell of each role at 1440 x 900
+// over sample sites (and over none), so its look can be checked.
 #include "desktop/app_window.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
@@ -47,11 +47,12 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-void render(const Profile& profile, const QString& address, const QString& file)
+const QList<Site> sampleSites{sampleSite(QStringLiteral("s3"), QStringLiteral("판교 제2테크노밸리 업무시설 신축공사 현장")),
+                              sampleSite(QStringLiteral("s2"), QStringLiteral("수원 물류센터")),
+                              sampleSite(QStringLiteral("s1"), QStringLiteral("세종 행정타운"))};
+
+void render(const Profile& profile, const QString& address, const QString& file, const QList<Site>& sites = sampleSites)
 {
-    const QList<Site> sites{sampleSite(QStringLiteral("s3"), QStringLiteral("판교 제2테크노밸리 업무시설 신축공사 현장")),
-                            sampleSite(QStringLiteral("s2"), QStringLiteral("수원 물류센터")),
-                            sampleSite(QStringLiteral("s1"), QStringLiteral("세종 행정타운"))};
     auto session = std::make_shared<FixedShellSession>(profile, sites);
     DesktopRouter router(desktopRoutes(), [] { return true; });
     router.setShellFactory(DesktopShell::factory(session));
@@ -80,5 +81,7 @@ int main(int argc, char** argv)
            out.filePath(QStringLiteral("shell-site-manager.png")));
     render(sampleProfile(UserRole::admin, QStringLiteral("김관리")), QStringLiteral("/desktop/tbm"),
            out.filePath(QStringLiteral("shell-form-page.png")));
+    render(sampleProfile(UserRole::admin, QStringLiteral("김관리")), QStringLiteral("/desktop/nowhere"),
+           out.filePath(QStringLiteral("shell-no-sites.png")), {});
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/pending_page.h"
+#include "support/fake_shell_session.h"
 #include "support/memory_preferences.h"
 #include "support/wait.h"
 #include "widgets/elided_label.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include <atomic>
 
 namespace veltaro {
 namespace {
@@ -35,31 +35,7 @@ Profile profile(UserRole role, const QString& name = QStringLiteral("김관리")
     return p;
 }
 
-// A session whose answers the test sets; it may be told to fail.
-class FakeSession : public ShellSession {
-public:
-    std::optional<Profile> profile;
-    QList<Site> sites;
-    std::atomic<bool> failList{false};
-    std::atomic<bool> failSignOut{false};
-    std::atomic<bool> signedIn{true};
-    std::atomic<int> signOuts{0};
-
-    std::optional<Profile> currentProfile() const override { return profile; }
-    QList<Site> listSites() const override
-    {
-        if (failList)
-            throw std::runtime_error("network down");
-        return sites;
-    }
-    void signOut() override
-    {
-        ++signOuts;
-        if (failSignOut)
-            throw std::runtime_error("sign-out refused");
-        signedIn = false;
-    }
-};
+using FakeSession = test::FakeShellSession;
 
 QStringList labels(const QList<DesktopMenuItem>& items)
 {

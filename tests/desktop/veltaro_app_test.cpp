@@ -43,6 +43,20 @@ TEST(VeltaroAppTest, WindowShowsTheRoutedPagesStartingSignedOutOnTheSignInPage)
     EXPECT_EQ(page->screen(), "LoginScreen");
 }
 
+TEST(VeltaroAppTest, SignedInSessionOpensTheHomePageInTheShell)
+{
+    Profile admin;
+    admin.id = "u1";
+    admin.displayName = "관리자";
+    admin.role = UserRole::admin;
+    AppWindow window;
+    VeltaroApp app(window, BackendConfig{}, std::make_shared<FixedShellSession>(admin), [] { return true; });
+    EXPECT_EQ(app.router().location(), "/desktop");
+    auto* shell = window.findChild<DesktopShell*>();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->sidebar()->role(), DesktopRole::developer);
+}
+
 class VeltaroAppSessionTest : public ::testing::Test {
 protected:
     void SetUp() override

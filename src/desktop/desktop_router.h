@@ -104,7 +104,8 @@ public:
 
     void start() { go(initialLocation); }
     void go(const QString& address, const QVariantMap& extra = {});
-    // `onClosed` runs when the pushed page is closed, only while `receiver` still exists.
+    // `onClosed` runs when the pushed page is closed by pop(), only while `receiver` still
+    // exists; a go() that replaces the page does not run it.
     void push(const QString& address, const QVariantMap& extra = {}, QObject* receiver = nullptr,
               OnClosed onClosed = {});
     // Closes the top page; false when there is only one.

@@ -1,5 +1,8 @@
 #include "widgets/pdf_preview_dialog.h"
 
+#include "widgets/elided_label.h"
+#include "widgets/svg_icon.h"
+
 #include "platform/pdf/pdf_rasterizer.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/print_service.h"
@@ -17,7 +20,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
-#include <QSvgRenderer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -31,20 +33,10 @@ namespace {
 
 const QColor kPageAreaGrey(0xED, 0xED, 0xED);
 
-QIcon whiteIcon(const QString& name)
-{
-    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(name));
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    return QIcon(pixmap);
-}
-
 QToolButton* iconButton(const QString& icon, const QString& tooltip, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setIcon(whiteIcon(icon));
+    button->setIcon(svgIcon(icon, Qt::white, 22));
     button->setIconSize(QSize(22, 22));
     button->setToolTip(tooltip);
     button->setAutoRaise(true);
@@ -62,27 +54,6 @@ QFont titleFont()
     font.setWeight(QFont::Bold);
     return font;
 }
-
-// A one-line label that ends in an ellipsis when its text is wider than it.
-class ElidedLabel : public QLabel {
-public:
-    ElidedLabel(QString text, QWidget* parent) : QLabel(parent), full_(std::move(text))
-    {
-        setMinimumWidth(40);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(full_);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
-        QLabel::resizeEvent(event);
-    }
-
-private:
-    QString full_;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/pending_page.h"
 #include "desktop/screens/desktop_placeholder_screen.h"
+#include "desktop/screens/photo_sheet_tab.h"
 #include "models/site.h"
 
 namespace veltaro {
@@ -52,6 +53,11 @@ PageSpec siteEditor(const QString& screen)
     const PageSpec tab = pending(QStringLiteral("WorkPlanPermitTab"));
     return {[editor, tab](const RouteState& state) { return carriesSite(state) ? editor.build(state) : tab.build(state); },
             screen};
+}
+
+PageSpec photoSheetPage()
+{
+    return {[](const RouteState&) -> QWidget* { return new PhotoSheetTab; }, {}};
 }
 
 RouteDef heatIndexRoute()
@@ -151,7 +157,7 @@ RouteTable desktopRoutes()
         route(QStringLiteral("/desktop/ppe"),
               framed(QStringLiteral("근로자 정보 및 보호구 지급대장"), pending(QStringLiteral("PpeLedgerTab")))),
         route(QStringLiteral("/desktop/permit"), framed(QStringLiteral("작업허가서"), pending(QStringLiteral("WorkPermitTab")))),
-        route(QStringLiteral("/desktop/photosheet"), framed(QStringLiteral("사진대지"), pending(QStringLiteral("PhotoSheetTab")))),
+        route(QStringLiteral("/desktop/photosheet"), framed(QStringLiteral("사진대지"), photoSheetPage())),
         route(QStringLiteral("/desktop/workplan"), pending(QStringLiteral("WorkPlanPermitTab")),
               {
                   route(QStringLiteral("write"), siteEditor(QStringLiteral("WorkPlanWrite"))),

@@ -51,11 +51,6 @@ QByteArray rowidListParam(const QList<qint64>& rowids)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-QByteArray joinedArray(const QByteArrayList& rows)
-{
-    return "[" + rows.join(',') + "]";
-}
-
 } // namespace
 
 RestError restErrorFromSqlite(const SqliteError& error, const QString& tableName)
@@ -288,14 +283,23 @@ QByteArray RestEngine::orderExpr(const Table& table, const QString& alias, const
     return " ORDER BY " + terms.join(", ");
 }
 
-QByteArrayList RestEngine::selectRows(const Table& table, const RestQuery& query, const QByteArray& extraWhere,
-                                      const QVariantList& extraParams) const
+RestEngine::RowSet RestEngine::collect(SqliteStatement& statement) const
+{
+    RowSet rows;
+    while (statement.step()) {
+        if (rows.count++ > 0)
+            rows.joined += ',';
+        statement.appendText(0, rows.joined);
+    }
+    return rows;
+}
+
+RestEngine::RowSet RestEngine::selectRows(const Table& table, const RestQuery& query) const
 {
     int aliasCounter = 0;
     QVariantList params;
     QByteArray sql = "SELECT " + objectExpr(table, "t0", query.select, aliasCounter) + " FROM " + quoteIdent(table.name) + " t0";
-    sql += " WHERE " + whereExpr(table, "t0", query.where, params) + extraWhere;
-    params += extraParams;
+    sql += " WHERE " + whereExpr(table, "t0", query.where, params);
     sql += orderExpr(table, "t0", query.order);
     if (query.limit || query.offset) {
         sql += " LIMIT ? OFFSET ?";
@@ -303,23 +307,17 @@ QByteArrayList RestEngine::selectRows(const Table& table, const RestQuery& query
     }
     auto statement = db_.prepare(sql);
     statement->bindAll(params);
-    QByteArrayList rows;
-    while (statement->step())
-        rows << statement->bytes(0);
-    return rows;
+    return collect(*statement);
 }
 
-QByteArrayList RestEngine::rowsByRowid(const Table& table, const QList<SelectItem>& select, const QList<qint64>& rowids) const
+RestEngine::RowSet RestEngine::rowsByRowid(const Table& table, const QList<SelectItem>& select, const QList<qint64>& rowids) const
 {
     int aliasCounter = 0;
     const QByteArray sql = "SELECT " + objectExpr(table, "t0", select, aliasCounter) + " FROM json_each(?) ids JOIN "
                            + quoteIdent(table.name) + " t0 ON t0.rowid = ids.value ORDER BY ids.key";
     auto statement = db_.prepare(sql);
     statement->bind(1, rowidListParam(rowids));
-    QByteArrayList rows;
-    while (statement->step())
-        rows << statement->bytes(0);
-    return rows;
+    return collect(*statement);
 }
 
 QList<qint64> RestEngine::matchingRowids(const Table& table, const RestQuery& query) const
@@ -346,15 +344,15 @@ qint64 RestEngine::count(const Table& table, const RestQuery& query) const
     return statement->int64(0);
 }
 
-HttpResponse RestEngine::rowsResponse(const HttpRequest& request, int status, const QByteArrayList& rows) const
+HttpResponse RestEngine::rowsResponse(const HttpRequest& request, int status, const RowSet& rows) const
 {
     if (wantsSingleObject(request)) {
-        if (rows.size() != 1)
+        if (rows.count != 1)
             throw RestError(406, "PGRST116", "Cannot coerce the result to a single JSON object",
-                            QString("The result contains %1 rows").arg(rows.size()));
-        return jsonResponse(status, rows.first(), "application/vnd.pgrst.object+json; charset=utf-8");
+                            QString("The result contains %1 rows").arg(rows.count));
+        return jsonResponse(status, rows.joined, "application/vnd.pgrst.object+json; charset=utf-8");
     }
-    return jsonResponse(status, joinedArray(rows));
+    return jsonResponse(status, "[" + rows.joined + "]");
 }
 
 HttpResponse RestEngine::read(const HttpRequest& request, const Table& table, const RestQuery& givenQuery, const Prefer& prefer)
@@ -368,10 +366,10 @@ HttpResponse RestEngine::read(const HttpRequest& request, const Table& table, co
         if (!bounds.value(1).isEmpty())
             query.limit = bounds.value(1).toLongLong() - from + 1;
     }
-    const QByteArrayList rows = selectRows(table, query, {}, {});
+    const RowSet rows = selectRows(table, query);
     const QString total = prefer.countExact ? QString::number(count(table, query)) : QString("*");
     const qint64 first = query.offset.value_or(0);
-    const QString span = rows.isEmpty() ? QString("*") : QString("%1-%2").arg(first).arg(first + rows.size() - 1);
+    const QString span = rows.count == 0 ? QString("*") : QString("%1-%2").arg(first).arg(first + rows.count - 1);
     HttpResponse response = request.method == "HEAD" ? jsonResponse(200, {}) : rowsResponse(request, 200, rows);
     response.headers.append({"Content-Range", (span + "/" + total).toUtf8()});
     return response;
@@ -526,8 +524,7 @@ QJsonObject RestEngine::insertRow(const QString& tableName, const QJsonObject& r
     prefer.missingDefault = true;
     try {
         const QList<qint64> rowids = insertRows(table, QJsonArray{row}, RestQuery{}, prefer);
-        const QByteArrayList rows = rowsByRowid(table, {}, rowids);
-        return QJsonDocument::fromJson(rows.value(0)).object();
+        return QJsonDocument::fromJson(rowsByRowid(table, {}, rowids).joined).object();
     } catch (const SqliteError& error) {
         throw restErrorFromSqlite(error, table.name);
     }

@@ -45,9 +45,14 @@ private:
     QByteArray conditionExpr(const Table& table, const QString& alias, const FilterNode& node, QVariantList& params) const;
     QByteArray orderExpr(const Table& table, const QString& alias, const QList<OrderTerm>& order) const;
 
-    QByteArrayList selectRows(const Table& table, const RestQuery& query, const QByteArray& extraWhere,
-                              const QVariantList& extraParams) const;
-    QByteArrayList rowsByRowid(const Table& table, const QList<SelectItem>& select, const QList<qint64>& rowids) const;
+    // Row objects joined by commas, without the brackets, and how many there are.
+    struct RowSet {
+        QByteArray joined;
+        int count = 0;
+    };
+    RowSet collect(SqliteStatement& statement) const;
+    RowSet selectRows(const Table& table, const RestQuery& query) const;
+    RowSet rowsByRowid(const Table& table, const QList<SelectItem>& select, const QList<qint64>& rowids) const;
     QList<qint64> matchingRowids(const Table& table, const RestQuery& query) const;
     qint64 count(const Table& table, const RestQuery& query) const;
 
@@ -57,7 +62,7 @@ private:
     HttpResponse remove(const HttpRequest& request, const Table& table, const RestQuery& query, const Prefer& prefer);
     QList<qint64> insertRows(const Table& table, const QJsonArray& rows, const RestQuery& query, const Prefer& prefer);
 
-    HttpResponse rowsResponse(const HttpRequest& request, int status, const QByteArrayList& rows) const;
+    HttpResponse rowsResponse(const HttpRequest& request, int status, const RowSet& rows) const;
 
     const Schema& schema_;
     SqliteDb& db_;

@@ -97,6 +97,12 @@ QByteArray SqliteStatement::bytes(int column) const
     return QByteArray(data, sqlite3_column_bytes(stmt_, column));
 }
 
+void SqliteStatement::appendText(int column, QByteArray& out) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    out.append(data, sqlite3_column_bytes(stmt_, column));
+}
+
 SqliteDb::SqliteDb(const QString& path)
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;

@@ -42,6 +42,7 @@ public:
     double real(int column) const;
     QString text(int column) const;
     QByteArray bytes(int column) const;
+    void appendText(int column, QByteArray& out) const;
 
 private:
     sqlite3* db_;

@@ -18,8 +18,8 @@ Schema parse(const QString& sql, QByteArrayList* ddl = nullptr)
 
 QString shippedMigration()
 {
-    QFile file(qEnvironmentVariable("VELTARO_SOURCE_DIR") + "/supabase/migrations/0001_core.sql");
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "VELTARO_SOURCE_DIR must name the source tree";
+    QFile file(":/migrations/0001_core.sql");  // as compiled into the program
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return QString::fromUtf8(file.readAll());
 }
 

@@ -76,7 +76,7 @@ TEST_F(EmbeddedStorageTest, KeysThatCouldLeaveTheBucketAreRefused)
 TEST_F(EmbeddedStorageTest, PrivateBucketsHaveNoPublicUrls)
 {
     TempDir migrations;
-    QFile::copy(qEnvironmentVariable("VELTARO_SOURCE_DIR") + "/supabase/migrations/0001_core.sql", migrations.file("0001_core.sql"));
+    ASSERT_TRUE(QFile::copy(":/migrations/0001_core.sql", migrations.file("0001_core.sql")));
     QFile extra(migrations.file("0002_private.sql"));
     ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
     extra.write("insert into storage.buckets (id, name, public) values ('private-docs', 'private-docs', false);\n");

@@ -181,6 +181,26 @@ create table if not exists public.tbm_workers (
   deleted_at timestamptz
 );
 
+-- One row per archived document PDF (bucket documents); every write upserts on
+-- (doc_type, source_doc_id), so a document has at most one row per type.
+create table if not exists public.document_archive (
+  id uuid primary key default gen_random_uuid(),
+  site_id uuid references public.sites (id) on delete cascade,
+  site_name text,
+  doc_type text not null,
+  title text,
+  work_date date,
+  source text not null default 'desktop',
+  pdf_url text,
+  pdf_path text,
+  source_doc_id text not null,
+  created_at timestamptz not null default now(),
+  updated_at timestamptz not null default now(),
+  unique (doc_type, source_doc_id)
+);
+
+create index if not exists document_archive_site_idx on public.document_archive (site_id, work_date);
+
 -- Storage buckets. Rows keep public URLs of their objects, so all three are public.
 insert into storage.buckets (id, name, public) values
   ('photo-sheets', 'photo-sheets', true),
@@ -201,7 +221,7 @@ declare
 begin
   foreach t in array array['sites', 'profiles', 'error_logs', 'home_memos', 'photo_sheet_items', 'photo_sheets',
                            'site_approval_settings', 'site_auto_log', 'site_attendance_defaults', 'site_equipments',
-                           'worker_profiles', 'tbm_workers']
+                           'worker_profiles', 'tbm_workers', 'document_archive']
   loop
     execute format('alter table public.%I enable row level security', t);
     execute format('drop policy if exists "signed-in users" on public.%I', t);

@@ -43,6 +43,7 @@ TEST(DdlParser, ReadsTheShippedMigrationWithKeysDefaultsAndBuckets)
     EXPECT_TRUE(autoLog->hasConflictTarget({"doc_type", "site_id"}));
     EXPECT_FALSE(autoLog->hasConflictTarget({"site_id"}));
     EXPECT_TRUE(schema.table("site_approval_settings")->hasConflictTarget({"site_id"}));
+    EXPECT_TRUE(schema.table("document_archive")->hasConflictTarget({"source_doc_id", "doc_type"}));
 
     const Table* profiles = schema.table("profiles");
     ASSERT_EQ(profiles->foreignKeys.size(), 1);

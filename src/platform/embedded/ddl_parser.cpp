@@ -512,19 +512,45 @@ private:
         if (!table)
             fail("table " + name + " is not declared");
         expect("add");
+        if (isWord("constraint") || isWord("unique") || isWord("foreign") || isWord("primary"))
+            return addTableConstraint(*table);
         expect("column");
         ifNotExists();
+        const qsizetype keysBefore = table->foreignKeys.size();
         const Column column = columnDefinition(*table);
         expectEnd();
         if (column.notNull && column.defaultValue.kind == ColumnDefault::Kind::None)
             fail("a column added later needs a default when it is not null");
+        QByteArray definition = sqliteColumn(column);
+        if (table->foreignKeys.size() > keysBefore) {
+            if (column.defaultValue.kind != ColumnDefault::Kind::None)
+                fail("a column added later with a reference cannot have a default");
+            definition += " " + sqliteReference(table->foreignKeys.last());
+        }
         if (ddl_) {
-            ddl_->append("ALTER TABLE " + quoteIdent(name) + " ADD COLUMN " + sqliteColumn(column));
+            ddl_->append("ALTER TABLE " + quoteIdent(name) + " ADD COLUMN " + definition);
             for (const auto& key : table->uniqueKeys) {
                 if (key == QStringList{column.name})
                     addSqliteUniqueIndex(name, key);
             }
         }
+    }
+
+    // SQLite cannot add keys to a table that exists, so only unique keys (an index) are honoured.
+    void addTableConstraint(Table& table)
+    {
+        const QStringList primaryBefore = table.primaryKey;
+        const qsizetype foreignBefore = table.foreignKeys.size();
+        const qsizetype uniqueBefore = table.uniqueKeys.size();
+        tableConstraint(table);
+        expectEnd();
+        if (table.primaryKey != primaryBefore)
+            fail("a primary key cannot be added to an existing table");
+        if (table.foreignKeys.size() != foreignBefore)
+            fail("a foreign key cannot be added to an existing table; add it with its column (add column ... references ...)");
+        checkColumnsExist(table);
+        for (qsizetype i = uniqueBefore; i < table.uniqueKeys.size(); ++i)
+            addSqliteUniqueIndex(table.name, table.uniqueKeys[i]);
     }
 
     void createIndex(bool unique)
@@ -629,6 +655,17 @@ private:
         return "'" + value.toString().toUtf8().replace("'", "''") + "'";
     }
 
+    static QByteArray sqliteReference(const ForeignKey& fk)
+    {
+        QByteArrayList to;
+        for (const auto& c : fk.refColumns)
+            to << quoteIdent(c);
+        QByteArray clause = "REFERENCES " + quoteIdent(fk.refTable) + " (" + to.join(", ") + ")";
+        if (!fk.onDelete.isEmpty())
+            clause += " ON DELETE " + fk.onDelete.toUpper().toUtf8();
+        return clause;
+    }
+
     QByteArray sqliteCreateTable(const Table& table) const
     {
         QByteArrayList parts;
@@ -639,16 +676,10 @@ private:
             pk << quoteIdent(c);
         parts << "PRIMARY KEY (" + pk.join(", ") + ")";
         for (const auto& fk : table.foreignKeys) {
-            QByteArrayList from, to;
+            QByteArrayList from;
             for (const auto& c : fk.columns)
                 from << quoteIdent(c);
-            for (const auto& c : fk.refColumns)
-                to << quoteIdent(c);
-            QByteArray clause = "FOREIGN KEY (" + from.join(", ") + ") REFERENCES " + quoteIdent(fk.refTable) + " ("
-                                + to.join(", ") + ")";
-            if (!fk.onDelete.isEmpty())
-                clause += " ON DELETE " + fk.onDelete.toUpper().toUtf8();
-            parts << clause;
+            parts << "FOREIGN KEY (" + from.join(", ") + ") " + sqliteReference(fk);
         }
         return "CREATE TABLE " + quoteIdent(table.name) + " (" + parts.join(", ") + ")";
     }

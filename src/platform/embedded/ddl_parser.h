@@ -19,6 +19,7 @@ public:
 //   create extension [if not exists] pgcrypto
 //   create table [if not exists] [public.]name (columns and constraints)
 //   alter table [public.]name add column [if not exists] column
+//   alter table [public.]name add [constraint name] unique (columns)
 //   create [unique] index [if not exists] name on [public.]table (columns)
 //   insert into storage.buckets (id, name, public) values (...) [on conflict ...]
 // Text between "-- hosted-only: begin" and "-- hosted-only: end" is for the hosted

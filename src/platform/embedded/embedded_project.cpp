@@ -278,6 +278,9 @@ HttpResponse EmbeddedProject::send(const HttpRequest& request)
         return restErrorResponse(RestError(500, "XX000", QString::fromStdString(error.what())));
     } catch (const RestError& error) {
         return restErrorResponse(error);
+    } catch (const std::exception& error) {
+        // Whatever went wrong, the caller gets an answer, never a stray exception.
+        return restErrorResponse(RestError(500, "XX000", QString::fromUtf8(error.what())));
     }
 }
 

@@ -65,6 +65,8 @@ TEST(DdlParser, HonoursLiteralDefaultsIndexesAndLaterColumns)
                         flag boolean default false, label text default 'it''s');
         create unique index if not exists a_n_key on public.a (n);
         alter table a add column if not exists extra numeric default 1.5;
+        alter table a add column parent uuid references a (id) on delete set null;
+        alter table a add constraint a_label_key unique (label);
         create table b (id bigint, a_id uuid, constraint b_pk primary key (id),
                         constraint b_a foreign key (a_id) references a (id) on delete cascade);
     )");
@@ -75,6 +77,9 @@ TEST(DdlParser, HonoursLiteralDefaultsIndexesAndLaterColumns)
     EXPECT_EQ(a->column("label")->defaultValue.literal.toString(), "it's");
     EXPECT_EQ(a->column("extra")->type, ColumnType::Numeric);
     EXPECT_TRUE(a->hasConflictTarget({"n"}));
+    EXPECT_TRUE(a->hasConflictTarget({"label"}));
+    ASSERT_EQ(a->foreignKeys.size(), 1);
+    EXPECT_EQ(a->foreignKeys[0].columns, QStringList{"parent"});
     const Table* b = schema.table("b");
     ASSERT_EQ(b->foreignKeys.size(), 1);
     EXPECT_EQ(b->foreignKeys[0].name, "b_a");
@@ -118,6 +123,9 @@ TEST(DdlParser, RefusesWhatItCannotHonourNamingFileAndLine)
         {"create table a (id uuid primary key); create table a (id uuid primary key)", "declared twice"},
         {"create table a (id uuid primary key, unique (nope))", "unknown column"},
         {"alter table a enable row level security", "not declared"},
+        {"create table a (id uuid primary key); alter table a enable row level security", "expected \"add\""},
+        {"create table a (id uuid primary key, b uuid); alter table a add foreign key (b) references a (id)", "existing table"},
+        {"create table a (id uuid primary key); alter table a add column n integer not null", "needs a default"},
         {"create extension postgis", "pgcrypto"},
         {"insert into public.sites (id) values ('x')", "storage.buckets"},
         {"create table a (id uuid primary key);\n-- hosted-only: begin\ncreate policy", "not closed"},

@@ -1,5 +1,6 @@
 #include "embedded_fixture.h"
 
+#include <QFile>
 #include <QUrl>
 
 using namespace veltaro;
@@ -286,4 +287,40 @@ TEST_F(EmbeddedRest, DataAndSchemaSurviveReopening)
     EXPECT_TRUE(project->hasAccounts());
     token = signIn(kAdminEmail, kAdminPassword).value("access_token").toString().toUtf8();
     EXPECT_EQ(names(get("/rest/v1/sites?select=name&order=name")), (QStringList{"감마", "베타", "알파"}));
+}
+
+TEST_F(EmbeddedRest, LaterMigrationsApplyOnceOverExistingData)
+{
+    TempDir migrations;
+    ASSERT_TRUE(QFile::copy(":/migrations/0001_core.sql", migrations.file("0001_core.sql")));
+    QFile later(migrations.file("0002_later.sql"));
+    ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+    later.write("alter table public.sites add column if not exists code text;\n"
+                "alter table public.sites add constraint sites_code_key unique (code);\n"
+                "alter table public.tbm_workers add column leader_site_id uuid references public.sites (id);\n");
+    later.close();
+    for (int run = 0; run < 2; ++run) {  // the second opening must not apply 0002 again
+        project.reset();
+        project = open(migrations.path());
+    }
+    token = signIn(kAdminEmail, kAdminPassword).value("access_token").toString().toUtf8();
+    EXPECT_EQ(names(get("/rest/v1/sites?select=name&order=name")), (QStringList{"감마", "베타", "알파"}));
+
+    const HttpHeaders merge{{"Prefer", "resolution=merge-duplicates,return=representation"}};
+    post("/rest/v1/sites?on_conflict=code", QJsonObject{{"name", "코드"}, {"code", "C1"}}, merge);
+    const HttpResponse again = post("/rest/v1/sites?on_conflict=code", QJsonObject{{"name", "코드2"}, {"code", "C1"}}, merge);
+    EXPECT_EQ(again.status, 201) << again.body.constData();
+    EXPECT_EQ(names(get("/rest/v1/sites?select=name&code=eq.C1")), QStringList{"코드2"});
+
+    insert("tbm_workers", QJsonArray{QJsonObject{{"site_id", siteIds[0]}, {"leader_site_id", siteIds[1]}, {"name", "반장"}}});
+    const HttpResponse ambiguous = get("/rest/v1/tbm_workers?select=name,sites(name)");
+    EXPECT_EQ(ambiguous.status, 300);
+    EXPECT_EQ(json(ambiguous).toObject().value("code").toString(), "PGRST201");
+    const HttpResponse hinted = get("/rest/v1/tbm_workers?select=name,leader:sites!leader_site_id(name),site:sites!site_id(name)");
+    ASSERT_EQ(hinted.status, 200) << hinted.body.constData();
+    const QJsonObject row = json(hinted).toArray()[0].toObject();
+    EXPECT_EQ(row.value("leader").toObject().value("name").toString(), "베타");
+    EXPECT_EQ(row.value("site").toObject().value("name").toString(), "알파");
+    const HttpResponse badReference = post("/rest/v1/tbm_workers", QJsonObject{{"name", "x"}, {"leader_site_id", "00000000-0000-0000-0000-000000000009"}});
+    EXPECT_EQ(badReference.status, 409);
 }

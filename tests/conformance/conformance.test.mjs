@@ -225,6 +225,17 @@ test('storage upload, public URL read, duplicate refusal and remove', async () =
   assert.ok(attack.error);
 });
 
+test('storage form uploads (a Blob) store the file itself', async () => {
+  const key = 'sign/blob.png';
+  const bucket = supabase.storage.from('worker-docs');
+  const bytes = new Uint8Array([1, 2, 3, 13, 10, 45, 45, 4]);
+  const up = await bucket.upload(key, new Blob([bytes], { type: 'image/png' }), { upsert: true });
+  assert.equal(up.error, null);
+  const response = await fetch(bucket.getPublicUrl(key).data.publicUrl);
+  assert.equal(response.headers.get('content-type'), 'image/png');
+  assert.deepEqual(new Uint8Array(await response.arrayBuffer()), bytes);
+});
+
 test('functions: an administrator creates an account that can then sign in', async () => {
   const created = await supabase.functions.invoke('create-user', {
     body: {

@@ -30,6 +30,82 @@ HttpResponse failureResponse(const StorageFailure& failure)
 
 const StorageFailure kNotFound{404, "not_found", "Object not found"};
 
+struct FormPart {
+    QByteArray name;
+    bool isFile = false;
+    QByteArray contentType;
+    QByteArray data;
+};
+
+QByteArray headerParameter(const QByteArray& header, const QByteArray& key)
+{
+    for (const QByteArray& piece : header.split(';')) {
+        const QByteArray item = piece.trimmed();
+        if (item.startsWith(key + "="))
+            return item.mid(key.size() + 1).replace("\"", "");
+    }
+    return {};
+}
+
+// The parts of a multipart/form-data body (what browsers' FormData uploads send).
+QList<FormPart> formParts(const QByteArray& body, const QByteArray& boundary)
+{
+    QList<FormPart> parts;
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype pos = body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--")
+            break;
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", pos);
+        const qsizetype next = body.indexOf("\r\n" + delimiter, headersEnd);
+        if (headersEnd < 0 || next < 0)
+            throw StorageFailure{400, "InvalidRequest", "malformed multipart body"};
+        FormPart part;
+        for (const QByteArray& line : body.mid(pos, headersEnd - pos).split('\n')) {
+            const QByteArray lower = line.trimmed().toLower();
+            if (lower.startsWith("content-disposition:")) {
+                part.name = headerParameter(line.trimmed(), "name");
+                part.isFile = line.contains("filename=");
+            } else if (lower.startsWith("content-type:")) {
+                part.contentType = line.trimmed().mid(13).trimmed();
+            }
+        }
+        part.data = body.mid(headersEnd + 4, next - headersEnd - 4);
+        parts.append(part);
+        pos = next + 2;
+    }
+    return parts;
+}
+
+struct Upload {
+    QByteArray data;
+    QByteArray contentType;
+    QByteArray cacheControl;
+};
+
+// A raw body with its headers, or the file part of a form upload.
+Upload uploadFrom(const HttpRequest& request)
+{
+    const QByteArray contentType = request.header("Content-Type");
+    if (!contentType.toLower().startsWith("multipart/form-data"))
+        return {request.body, contentType, request.header("Cache-Control")};
+    Upload upload;
+    bool haveFile = false;
+    for (const FormPart& part : formParts(request.body, headerParameter(contentType, "boundary"))) {
+        if (part.name == "cacheControl")
+            upload.cacheControl = "max-age=" + part.data.trimmed();
+        else if (part.isFile || part.name.isEmpty()) {
+            upload.data = part.data;
+            upload.contentType = part.contentType;
+            haveFile = true;
+        }
+    }
+    if (!haveFile)
+        throw StorageFailure{400, "InvalidRequest", "no file in the form"};
+    return upload;
+}
+
 } // namespace
 
 EmbeddedStorage::EmbeddedStorage(const Schema& schema, SqliteDb& db, QString root)
@@ -84,20 +160,19 @@ HttpResponse EmbeddedStorage::upload(const HttpRequest& request, const QString& 
     const QString id = exists ? existing->text(0) : QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (exists && !upsert)
         throw StorageFailure{409, "Duplicate", "The resource already exists"};
+    const Upload content = uploadFrom(request);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(request.body) != request.body.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(content.data) != content.data.size() || !file.commit())
         throw StorageFailure{500, "internal", "파일을 저장할 수 없습니다: " + file.errorString()};
     const QString now = ValueCodec::nowTimestamp();
-    QByteArray contentType = request.header("Content-Type");
-    if (contentType.isEmpty())
-        contentType = "application/octet-stream";
+    const QByteArray contentType = content.contentType.isEmpty() ? QByteArray("application/octet-stream") : content.contentType;
     auto write = db_.prepare("INSERT INTO _storage_objects (bucket, name, id, content_type, cache_control, size, created_at, updated_at) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (bucket, name) DO UPDATE SET "
                              "content_type = excluded.content_type, cache_control = excluded.cache_control, "
                              "size = excluded.size, updated_at = excluded.updated_at");
-    write->bindAll({bucket, key, id, QString::fromUtf8(contentType), QString::fromUtf8(request.header("Cache-Control")),
-                    qint64(request.body.size()), now, now});
+    write->bindAll({bucket, key, id, QString::fromUtf8(contentType), QString::fromUtf8(content.cacheControl),
+                    qint64(content.data.size()), now, now});
     write->step();
     const QJsonObject body{{"Key", bucket + "/" + key}, {"Id", id}};
     return jsonResponse(200, QJsonDocument(body).toJson(QJsonDocument::Compact));

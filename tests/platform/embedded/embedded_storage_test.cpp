@@ -88,3 +88,23 @@ TEST_F(EmbeddedStorageTest, PrivateBucketsHaveNoPublicUrls)
     EXPECT_EQ(call("GET", "/storage/v1/object/authenticated/private-docs/a.pdf").body, "secret");
     EXPECT_NE(call("GET", "/storage/v1/object/private-docs/a.pdf", {}, {}, project->anonKey()).status, 200);
 }
+
+TEST_F(EmbeddedStorageTest, FormUploadsStoreTheFilePartOnly)
+{
+    const QByteArray file("\x89PNG\r\n--not-a-boundary\r\n", 24);
+    const QByteArray body = "--XyZ\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n60\r\n"
+                            "--XyZ\r\nContent-Disposition: form-data; name=\"\"; filename=\"blob\"\r\n"
+                            "Content-Type: image/png\r\n\r\n" + file + "\r\n--XyZ--\r\n";
+    const HttpResponse stored = call("POST", "/storage/v1/object/worker-docs/sign/a.png", body,
+                                     {{"Content-Type", "multipart/form-data; boundary=XyZ"}});
+    ASSERT_EQ(stored.status, 200) << stored.body.constData();
+    const HttpResponse read = publicGet("worker-docs/sign/a.png");
+    EXPECT_EQ(read.body, file);
+    EXPECT_EQ(read.header("Content-Type"), "image/png");
+    EXPECT_EQ(read.header("Cache-Control"), "max-age=60");
+
+    const HttpResponse broken = call("POST", "/storage/v1/object/worker-docs/sign/b.png", "--XyZ\r\nno end",
+                                     {{"Content-Type", "multipart/form-data; boundary=XyZ"}});
+    EXPECT_EQ(broken.status, 400);
+    EXPECT_EQ(publicGet("worker-docs/sign/b.png").status, 404);
+}

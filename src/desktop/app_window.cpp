@@ -19,24 +19,27 @@ AppWindow::AppWindow(QWidget* parent) : QMainWindow(parent)
 void AppWindow::prepare()
 {
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    resize(initialSize);
+    resize(openingSize);
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
-        QRect frame(QPoint(), initialSize);
+        QRect frame(QPoint(), openingSize);
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    setMinimumSize(minimumSize);
+    setMinimumSize(smallestSize);
     setWindowTitle(title());
 }
 
 void AppWindow::showAndFocus()
 {
     show();
-    raise();
-    activateWindow();
+    // The offscreen platform of headless runs cannot raise or focus windows.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        raise();
+        activateWindow();
+    }
 }
 
 } // namespace veltaro

@@ -9,8 +9,8 @@ namespace veltaro {
 class AppWindow : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr QSize initialSize{1440, 900};
-    static constexpr QSize minimumSize{1200, 760};
+    static constexpr QSize openingSize{1440, 900};
+    static constexpr QSize smallestSize{1200, 760};
     static QString title();
 
     explicit AppWindow(QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "desktop/veltaro_app.h"
 
+#include "constants/webform.h"
 #include "desktop/app_window.h"
 #include "theme/app_theme.h"
 
@@ -54,6 +55,7 @@ int runVeltaro(int argc, char** argv)
         return 2;
     }
 
+    WebFormHosts::setCurrent(WebFormHosts::fromConfig(config));
     VeltaroApp root(window, config);
     return app.exec();
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+namespace veltaro {
+
+// Line icons of the document kit, drawn in one colour.
+enum class KitIcon {
+    add, download, copy, edit, bin, refresh, close, expand, search, arrowLeft, arrowRight, chevronLeft, chevronRight,
+};
+
+QIcon kitIcon(KitIcon icon, const QColor& color, int size = 24);
+
+} // namespace veltaro

@@ -1,0 +1,87 @@
+#include "platform/backend/backend_client.h"
+
+#include "platform/async/async.h"
+#include "platform/backend/backend_context.h"
+
+#include <atomic>
+
+namespace veltaro {
+
+BackendClient::BackendClient(QUrl baseUrl, QString anonKey, std::shared_ptr<HttpTransport> transport,
+                             QString sessionFilePath)
+    : context_(std::make_shared<BackendContext>(
+          std::make_shared<BackendEndpoint>(std::move(baseUrl), std::move(anonKey), std::move(transport)),
+          std::move(sessionFilePath)))
+{
+}
+
+PostgrestQuery BackendClient::from(const QString& table) const
+{
+    return PostgrestQuery(context_, table);
+}
+
+AuthClient& BackendClient::auth() const
+{
+    return context_->auth();
+}
+
+StorageClient BackendClient::storage() const
+{
+    return StorageClient(context_);
+}
+
+FunctionsClient BackendClient::functions() const
+{
+    return FunctionsClient(context_);
+}
+
+void BackendClient::refreshSessionInBackground() const
+{
+    const auto session = context_->auth().session();
+    if (!session || !AuthClient::isExpiring(*session))
+        return;
+    std::weak_ptr<BackendContext> weak = context_;
+    runDetached([weak] {
+        if (const auto context = weak.lock())
+            context->auth().accessToken();
+    });
+}
+
+const QUrl& BackendClient::baseUrl() const
+{
+    return context_->endpoint().baseUrl();
+}
+
+const QString& BackendClient::anonKey() const
+{
+    return context_->endpoint().anonKey();
+}
+
+namespace {
+std::shared_ptr<BackendClient>& slot()
+{
+    static std::shared_ptr<BackendClient> client;
+    return client;
+}
+} // namespace
+
+void Backend::initialize(std::shared_ptr<BackendClient> client)
+{
+    std::atomic_store(&slot(), std::move(client));
+}
+
+BackendClient& Backend::client()
+{
+    // The instance lives until the process ends or a test replaces it.
+    const std::shared_ptr<BackendClient> client = std::atomic_load(&slot());
+    if (!client)
+        throw BackendNotInitializedError();
+    return *client;
+}
+
+bool Backend::isInitialized()
+{
+    return std::atomic_load(&slot()) != nullptr;
+}
+
+} // namespace veltaro

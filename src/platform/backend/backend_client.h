@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/backend/auth_client.h"
+#include "platform/backend/backend_errors.h"
+#include "platform/backend/functions_client.h"
+#include "platform/backend/postgrest_query.h"
+#include "platform/backend/storage_client.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+namespace veltaro {
+
+class BackendContext;
+
+// The client of one backend project: REST tables, password auth, storage and
+// functions over one transport. A sign-in persisted in sessionFilePath by an
+// earlier run is restored here; its token is refreshed on first use when it has
+// expired (auth().accessToken() does that at once, e.g. off the UI thread at start-up).
+// Thread-safe; every call blocks, so screens run them through runAsync.
+//
+//   auto& db = Backend::client();
+//   QJsonArray logs = db.from("tbm_logs").select("*, sites(name)").eq("site_id", siteId)
+//                         .isNull("deleted_at").order("work_date", false).execute();
+//   QJsonObject row = db.from("sites").insert(site).select().single();
+//   db.from("document_archive").upsert(entry, "doc_type,source_doc_id").execute();
+//   db.storage().from("documents").upload(key, pdf, "application/pdf", "0", true);
+//   db.functions().invoke("create-user", body);
+class BackendClient {
+public:
+    BackendClient(QUrl baseUrl, QString anonKey, std::shared_ptr<HttpTransport> transport, QString sessionFilePath);
+
+    PostgrestQuery from(const QString& table) const;
+    AuthClient& auth() const;
+    StorageClient storage() const;
+    FunctionsClient functions() const;
+
+    // Refreshes a restored sign-in whose token has expired, off the calling thread.
+    // A failure is only logged: the next request meets it again and reports it.
+    void refreshSessionInBackground() const;
+
+    const QUrl& baseUrl() const;
+    const QString& anonKey() const;
+
+private:
+    std::shared_ptr<BackendContext> context_;
+};
+
+// The one process-wide client, set once at start-up.
+class Backend {
+public:
+    static void initialize(std::shared_ptr<BackendClient> client);
+    // Throws BackendNotInitializedError before initialize().
+    static BackendClient& client();
+    static bool isInitialized();
+};
+
+} // namespace veltaro

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+
+namespace veltaro {
+
+// One value compared in a filter. Text is always data: it is quoted where the
+// REST dialect needs it and can never add or close a filter.
+class FilterValue {
+public:
+    FilterValue(const QString& text) : text_(text), isText_(true) {}
+    FilterValue(const char* text) : text_(QString::fromUtf8(text)), isText_(true) {}
+    FilterValue(int number) : text_(QString::number(number)) {}
+    FilterValue(long number) : text_(QString::number(number)) {}
+    FilterValue(qint64 number) : text_(QString::number(number)) {}
+    FilterValue(double number);
+    FilterValue(bool flag) : text_(flag ? QStringLiteral("true") : QStringLiteral("false")) {}
+    FilterValue(const QDate& date) : text_(date.toString(Qt::ISODate)) {}
+
+    // A list for in_(): FilterValue::listOf(siteIds).
+    template <typename Container>
+    static QList<FilterValue> listOf(const Container& values)
+    {
+        QList<FilterValue> out;
+        for (const auto& value : values)
+            out.append(FilterValue(value));
+        return out;
+    }
+
+    // The value as it stands after "op." at the top level of a query.
+    const QString& raw() const { return text_; }
+    // The value inside an in.(...) list or an or=(...) tree.
+    QString inList() const;
+
+private:
+    QString text_;
+    bool isText_ = false;
+};
+
+// A filter or a tree of filters for or_(...) and and(...). Column names come
+// from code, never from users.
+class Filter {
+public:
+    static Filter eq(const QString& column, const FilterValue& value);
+    static Filter neq(const QString& column, const FilterValue& value);
+    static Filter gt(const QString& column, const FilterValue& value);
+    static Filter gte(const QString& column, const FilterValue& value);
+    static Filter lt(const QString& column, const FilterValue& value);
+    static Filter lte(const QString& column, const FilterValue& value);
+    static Filter like(const QString& column, const FilterValue& pattern);
+    static Filter ilike(const QString& column, const FilterValue& pattern);
+    static Filter isNull(const QString& column);
+    static Filter notIsNull(const QString& column);
+    static Filter in_(const QString& column, const QList<FilterValue>& values);
+    static Filter and_(const QList<Filter>& children);
+    static Filter or_(const QList<Filter>& children);
+
+    // Top-level query parameter: name ("col", "or", "and") and value ("eq.x", "(a.eq.1,...)").
+    QString paramName() const;
+    QString paramValue() const;
+    // The form inside a logic tree: "col.eq.x", "and(...)".
+    QString treeForm() const;
+
+private:
+    enum class Kind { Compare, Logic };
+    Kind kind_ = Kind::Compare;
+    QString column_;
+    QString op_;          // "eq", "is", "not.is", "in", "and", "or"
+    QString rawValue_;    // for Compare, top-level form
+    QString listValue_;   // for Compare, form inside a tree
+    QList<Filter> children_;
+
+    static Filter compare(const QString& column, const QString& op, const FilterValue& value);
+    QString childList() const;
+};
+
+} // namespace veltaro

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/http/http_types.h"
+
+#include <memory>
+
+namespace veltaro {
+
+// The one way the program speaks HTTP. Requests to an origin registered
+// in-process (the embedded project) go straight to its transport with no
+// socket; everything else goes to the network (libcurl: http and https only).
+class HttpClient {
+public:
+    // The embedded project's origin.
+    static QUrl embeddedOrigin() { return QUrl(QStringLiteral("http://embedded.veltaro.invalid")); }
+
+    static HttpResponse send(const HttpRequest& request);
+    // GET of a public URL, as stored in rows (photos, PDFs). The caller checks the status.
+    static HttpResponse get(const QUrl& url);
+
+    static void registerLocalOrigin(const QUrl& origin, std::shared_ptr<HttpTransport> transport);
+    static void unregisterLocalOrigin(const QUrl& origin);
+
+    // Replaces the network side (tests); nullptr restores libcurl.
+    static void setNetworkTransport(std::shared_ptr<HttpTransport> transport);
+
+    // A transport that dispatches through this client, for BackendClient.
+    static std::shared_ptr<HttpTransport> transport();
+
+    // scheme://host:port with the scheme's default port filled in; empty when not http(s).
+    static QString originKey(const QUrl& url);
+};
+
+} // namespace veltaro

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <memory>
+
+namespace veltaro {
+
+// A text-to-speech engine. Setters answer whether the engine accepted the value.
+// Rate and pitch are on Qt's scale: -1.0 .. 1.0, 0.0 being normal.
+class SpeechEngine {
+public:
+    virtual ~SpeechEngine() = default;
+    virtual bool setLocale(const QLocale& locale) = 0;
+    virtual bool setRate(double rate) = 0;
+    virtual bool setPitch(double pitch) = 0;
+    virtual void stop() = 0;
+    virtual void say(const QString& text) = 0;
+};
+
+// The platform's engine (QtTextToSpeech). Without any engine installed, or when
+// the engine fails to start, every call does nothing and setters answer false.
+std::unique_ptr<SpeechEngine> createSystemSpeechEngine(const QString& engineName = {});
+
+} // namespace veltaro

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class QWidget;
+
+namespace veltaro {
+
+// What the desktop offers outside the window: file and folder dialogs, opening a
+// file with its own application, the clipboard and known folders. Screens call
+// SystemServices::instance(); tests install a fake with setInstance().
+class SystemServices {
+public:
+    virtual ~SystemServices() = default;
+
+    // Extensions without dots ("pdf", "png"); empty means any file. Empty answer: cancelled.
+    virtual QStringList openFiles(QWidget* parent, const QString& title, const QStringList& extensions) = 0;
+    virtual QString openFile(QWidget* parent, const QString& title, const QStringList& extensions) = 0;
+    virtual QString chooseFolder(QWidget* parent, const QString& title) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
+                             const QStringList& extensions) = 0;
+    // A local file or an http(s) address, opened with its associated application.
+    virtual bool openExternally(const QUrl& target) = 0;
+    virtual void copyToClipboard(const QString& text) = 0;
+    // The user's Downloads folder, the documents folder when there is none; created when missing.
+    virtual QString downloadsFolder() = 0;
+    virtual QString tempFolder() = 0;
+
+    static SystemServices& instance();
+    // Replaces the process-wide services; nullptr restores the desktop ones.
+    static void setInstance(std::shared_ptr<SystemServices> services);
+};
+
+class DesktopSystemServices final : public SystemServices {
+public:
+    QStringList openFiles(QWidget* parent, const QString& title, const QStringList& extensions) override;
+    QString openFile(QWidget* parent, const QString& title, const QStringList& extensions) override;
+    QString chooseFolder(QWidget* parent, const QString& title) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
+                     const QStringList& extensions) override;
+    bool openExternally(const QUrl& target) override;
+    void copyToClipboard(const QString& text) override;
+    QString downloadsFolder() override;
+    QString tempFolder() override;
+
+    static QString nameFilter(const QStringList& extensions);
+};
+
+} // namespace veltaro

@@ -1,0 +1,55 @@
+#include "widgets/confirm_dialog.h"
+
+#include "theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veltaro {
+
+ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QString& message,
+                             const QString& actionWord)
+    : QDialog(parent)
+{
+    setWindowTitle(title);
+    setModal(true);
+    setMinimumWidth(360);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->setSpacing(12);
+
+    auto* titleLabel = new QLabel(title, this);
+    titleLabel->setObjectName(QStringLiteral("confirmTitle"));
+    titleLabel->setStyleSheet(AppTheme::css(TextStyle::titleLarge) + QStringLiteral(" font-weight: bold;"));
+    layout->addWidget(titleLabel);
+
+    auto* messageLabel = new QLabel(message, this);
+    messageLabel->setObjectName(QStringLiteral("confirmMessage"));
+    messageLabel->setWordWrap(true);
+    messageLabel->setStyleSheet(AppTheme::css(TextStyle::bodyLarge));
+    layout->addWidget(messageLabel);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("취소"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* confirm = new QPushButton(actionWord, this);
+    confirm->setObjectName(QStringLiteral("actionButton"));
+    confirm->setProperty("kind", QStringLiteral("danger"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    layout->addLayout(buttons);
+
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool ConfirmDialog::ask(QWidget* parent, const QString& title, const QString& message, const QString& actionWord)
+{
+    ConfirmDialog dialog(parent, title, message, actionWord);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace veltaro

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+
+#include <exception>
+#include <functional>
+
+class QLabel;
+class QTimer;
+
+namespace veltaro {
+
+// "저장" + error text -> "저장 실패: <text>", without an "Exception: " prefix.
+QString failureMessage(const QString& action, const QString& errorText);
+QString failureMessage(const QString& action, const std::exception_ptr& error);
+
+// A snack bar at the foot of the window. It lives only while the page that raised
+// it is open, and a newer toast in the same window replaces it.
+class Toast : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int defaultDurationMs = 4000;
+
+    static Toast* show(QWidget* page, const QString& text, int durationMs = defaultDurationMs,
+                       const QString& actionLabel = {}, std::function<void()> action = {});
+    static Toast* showFailure(QWidget* page, const QString& action, const std::exception_ptr& error);
+
+    // The toast currently shown in `window`, if any (for tests and for replacing).
+    static Toast* current(QWidget* window);
+    QString text() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Toast(QWidget* window, const QString& text, const QString& actionLabel, std::function<void()> action);
+    void place();
+
+    QLabel* label_ = nullptr;
+    QTimer* timer_ = nullptr;
+};
+
+} // namespace veltaro

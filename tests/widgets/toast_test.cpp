@@ -1,0 +1,63 @@
+#include "widgets/toast.h"
+#include "support/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QPushButton>
+
+using namespace veltaro;
+
+TEST(FailureMessage, ActionWordFailAndTextWithoutPrefix)
+{
+    EXPECT_EQ(failureMessage("저장", "Exception: 네트워크 오류"), QStringLiteral("저장 실패: 네트워크 오류"));
+    const auto error = std::make_exception_ptr(std::runtime_error("행 없음"));
+    EXPECT_EQ(failureMessage("불러오기", error), QStringLiteral("불러오기 실패: 행 없음"));
+}
+
+TEST(Toast, ShowsAtTheFootAndANewerOneReplacesIt)
+{
+    QWidget window;
+    window.resize(1200, 800);
+    auto* page = new QWidget(&window);
+    window.show();
+    QPointer<Toast> first = Toast::show(page, "첫 번째");
+    Toast* second = Toast::show(page, "두 번째");
+    EXPECT_EQ(Toast::current(&window), second);
+    EXPECT_EQ(second->text(), QStringLiteral("두 번째"));
+    EXPECT_GT(second->y(), window.height() / 2);
+    EXPECT_TRUE(test::waitUntil([&] { return first.isNull(); }));
+}
+
+TEST(Toast, DisappearsWithThePageThatRaisedIt)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto* page = new QWidget(&window);
+    window.show();
+    QPointer<Toast> toast = Toast::show(page, "저장 완료");
+    delete page;
+    EXPECT_TRUE(test::waitUntil([&] { return toast.isNull(); }));
+    EXPECT_EQ(Toast::current(&window), nullptr);
+}
+
+TEST(Toast, ExpiresAfterItsDuration)
+{
+    QWidget window;
+    window.show();
+    QPointer<Toast> toast = Toast::show(&window, "잠깐", 50);
+    EXPECT_TRUE(test::waitUntil([&] { return toast.isNull(); }, 2000));
+}
+
+TEST(Toast, ActionButtonRunsItsCallbackAndCloses)
+{
+    QWidget window;
+    window.show();
+    bool ran = false;
+    QPointer<Toast> toast = Toast::show(&window, "삭제됨", 4000, "실행 취소", [&] { ran = true; });
+    auto* button = toast->findChild<QPushButton*>();
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(test::waitUntil([&] { return toast.isNull(); }));
+}

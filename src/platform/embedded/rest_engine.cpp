@@ -148,7 +148,7 @@ QByteArray RestEngine::columnExpr(const Column& c, const QString& alias) const
 }
 
 QByteArray RestEngine::objectExpr(const Table& table, const QString& alias, const QList<SelectItem>& items,
-                                  int& aliasCounter) const
+                                  const QString& path, SelectBuild& build) const
 {
     QByteArrayList pairs;
     const QList<SelectItem> effective = items.isEmpty() ? QList<SelectItem>{SelectItem{SelectItem::Kind::Star}} : items;
@@ -159,7 +159,7 @@ QByteArray RestEngine::objectExpr(const Table& table, const QString& alias, cons
         } else if (item.kind == SelectItem::Kind::Column) {
             pairs << sqlString(item.key()) + ", " + columnExpr(columnOrThrow(table, item.name), alias);
         } else {
-            pairs << sqlString(item.key()) + ", " + embedExpr(table, alias, item, aliasCounter);
+            pairs << sqlString(item.key()) + ", " + embedExpr(table, alias, item, path, build);
         }
     }
     if (pairs.size() <= kPairsPerChunk)
@@ -173,7 +173,7 @@ QByteArray RestEngine::objectExpr(const Table& table, const QString& alias, cons
 }
 
 QByteArray RestEngine::embedExpr(const Table& parent, const QString& parentAlias, const SelectItem& item,
-                                 int& aliasCounter) const
+                                 const QString& path, SelectBuild& build) const
 {
     const Table* target = schema_.table(item.name);
     const auto noRelation = RestError(400, "PGRST200",
@@ -203,19 +203,34 @@ QByteArray RestEngine::embedExpr(const Table& parent, const QString& parentAlias
                         QString("Try changing '%1' to one of the foreign key names, e.g. '%1!%2'")
                             .arg(item.name, candidates.first().first.name));
     const auto& [fk, manyToOne] = candidates.first();
-    const QString alias = "t" + QString::number(++aliasCounter);
-    QByteArrayList joins;
+    const QString alias = "t" + QString::number(++build.aliasCounter);
+    QByteArrayList conditions;
     for (int i = 0; i < fk.columns.size(); ++i) {
         if (manyToOne)
-            joins << column(alias, fk.refColumns[i]) + " = " + column(parentAlias, fk.columns[i]);
+            conditions << column(alias, fk.refColumns[i]) + " = " + column(parentAlias, fk.columns[i]);
         else
-            joins << column(alias, fk.columns[i]) + " = " + column(parentAlias, fk.refColumns[i]);
+            conditions << column(alias, fk.columns[i]) + " = " + column(parentAlias, fk.refColumns[i]);
     }
-    const QByteArray object = objectExpr(*target, alias, item.children, aliasCounter);
-    const QByteArray from = " FROM " + quoteIdent(target->name) + " " + alias.toUtf8() + " WHERE " + joins.join(" AND ");
+    const QString embedPath = path.isEmpty() ? item.key() : path + "." + item.key();
+    const QByteArray object = objectExpr(*target, alias, item.children, embedPath, build);
+    const EmbedQuery* options = nullptr;
+    if (build.embedded && build.embedded->contains(embedPath)) {
+        options = &build.embedded->constFind(embedPath).value();
+        build.usedPaths.insert(embedPath);
+        conditions << "(" + whereExpr(*target, alias, options->where, build.params) + ")";
+    }
+    const QByteArray from = " FROM " + quoteIdent(target->name) + " " + alias.toUtf8() + " WHERE " + conditions.join(" AND ");
     if (manyToOne)
         return "json((SELECT " + object + from + " LIMIT 1))";
-    return "json((SELECT json_group_array(" + object + ")" + from + "))";
+    if (!options || (options->order.isEmpty() && !options->limit && !options->offset))
+        return "json((SELECT json_group_array(" + object + ")" + from + "))";
+    // Ordered or paged: the rows are chosen first, then gathered in that order.
+    QByteArray inner = "SELECT " + object + " AS j" + from + orderExpr(*target, alias, options->order);
+    if (options->limit || options->offset) {
+        inner += " LIMIT ? OFFSET ?";
+        build.params << options->limit.value_or(-1) << options->offset.value_or(0);
+    }
+    return "json((SELECT json_group_array(json(j)) FROM (" + inner + ")))";
 }
 
 QByteArray RestEngine::conditionExpr(const Table& table, const QString& alias, const FilterNode& node,
@@ -294,11 +309,22 @@ RestEngine::RowSet RestEngine::collect(SqliteStatement& statement) const
     return rows;
 }
 
+QByteArray RestEngine::selectExpr(const Table& table, const RestQuery& query, SelectBuild& build) const
+{
+    build.embedded = &query.embedded;
+    const QByteArray expr = objectExpr(table, "t0", query.select, {}, build);
+    for (auto it = query.embedded.keyBegin(); it != query.embedded.keyEnd(); ++it) {
+        if (!build.usedPaths.contains(*it))
+            throw RestError(400, "PGRST108", QString("'%1' is not an embedded resource in this request").arg(*it));
+    }
+    return expr;
+}
+
 RestEngine::RowSet RestEngine::selectRows(const Table& table, const RestQuery& query) const
 {
-    int aliasCounter = 0;
-    QVariantList params;
-    QByteArray sql = "SELECT " + objectExpr(table, "t0", query.select, aliasCounter) + " FROM " + quoteIdent(table.name) + " t0";
+    SelectBuild build;
+    QByteArray sql = "SELECT " + selectExpr(table, query, build) + " FROM " + quoteIdent(table.name) + " t0";
+    QVariantList& params = build.params;
     sql += " WHERE " + whereExpr(table, "t0", query.where, params);
     sql += orderExpr(table, "t0", query.order);
     if (query.limit || query.offset) {
@@ -310,13 +336,14 @@ RestEngine::RowSet RestEngine::selectRows(const Table& table, const RestQuery& q
     return collect(*statement);
 }
 
-RestEngine::RowSet RestEngine::rowsByRowid(const Table& table, const QList<SelectItem>& select, const QList<qint64>& rowids) const
+RestEngine::RowSet RestEngine::rowsByRowid(const Table& table, const RestQuery& query, const QList<qint64>& rowids) const
 {
-    int aliasCounter = 0;
-    const QByteArray sql = "SELECT " + objectExpr(table, "t0", select, aliasCounter) + " FROM json_each(?) ids JOIN "
+    SelectBuild build;
+    const QByteArray sql = "SELECT " + selectExpr(table, query, build) + " FROM json_each(?) ids JOIN "
                            + quoteIdent(table.name) + " t0 ON t0.rowid = ids.value ORDER BY ids.key";
     auto statement = db_.prepare(sql);
-    statement->bind(1, rowidListParam(rowids));
+    build.params << rowidListParam(rowids);
+    statement->bindAll(build.params);
     return collect(*statement);
 }
 
@@ -446,7 +473,7 @@ HttpResponse RestEngine::insert(const HttpRequest& request, const Table& table, 
     const QJsonArray rows = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
     SqliteTransaction transaction(db_);
     const QList<qint64> rowids = insertRows(table, rows, query, prefer);
-    HttpResponse response = prefer.representation ? rowsResponse(request, 201, rowsByRowid(table, query.select, rowids))
+    HttpResponse response = prefer.representation ? rowsResponse(request, 201, rowsByRowid(table, query, rowids))
                                                   : jsonResponse(201, {});
     transaction.commit();
     return response;
@@ -477,7 +504,7 @@ HttpResponse RestEngine::update(const HttpRequest& request, const Table& table, 
         statement->bindAll(params);
         statement->step();
     }
-    HttpResponse response = prefer.representation ? rowsResponse(request, 200, rowsByRowid(table, query.select, rowids))
+    HttpResponse response = prefer.representation ? rowsResponse(request, 200, rowsByRowid(table, query, rowids))
                                                   : jsonResponse(204, {});
     transaction.commit();
     return response;
@@ -487,7 +514,7 @@ HttpResponse RestEngine::remove(const HttpRequest& request, const Table& table, 
 {
     SqliteTransaction transaction(db_);
     const QList<qint64> rowids = matchingRowids(table, query);
-    HttpResponse response = prefer.representation ? rowsResponse(request, 200, rowsByRowid(table, query.select, rowids))
+    HttpResponse response = prefer.representation ? rowsResponse(request, 200, rowsByRowid(table, query, rowids))
                                                   : jsonResponse(204, {});
     auto statement = db_.prepare("DELETE FROM " + quoteIdent(table.name) + " WHERE rowid IN (SELECT value FROM json_each(?))");
     statement->bind(1, rowidListParam(rowids));
@@ -524,7 +551,7 @@ QJsonObject RestEngine::insertRow(const QString& tableName, const QJsonObject& r
     prefer.missingDefault = true;
     try {
         const QList<qint64> rowids = insertRows(table, QJsonArray{row}, RestQuery{}, prefer);
-        return QJsonDocument::fromJson(rowsByRowid(table, {}, rowids).joined).object();
+        return QJsonDocument::fromJson(rowsByRowid(table, RestQuery{}, rowids).joined).object();
     } catch (const SqliteError& error) {
         throw restErrorFromSqlite(error, table.name);
     }

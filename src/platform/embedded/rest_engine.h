@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QVariantList>
 
 namespace veltaro::embedded {
@@ -38,9 +39,19 @@ private:
     const Table& tableOrThrow(const QString& name) const;
     const Column& columnOrThrow(const Table& table, const QString& name) const;
 
-    QByteArray objectExpr(const Table& table, const QString& alias, const QList<SelectItem>& items, int& aliasCounter) const;
+    // State of building one SELECT: aliases, bound values in SQL order, embed options used.
+    struct SelectBuild {
+        const QMap<QString, EmbedQuery>* embedded = nullptr;
+        int aliasCounter = 0;
+        QVariantList params;
+        QSet<QString> usedPaths;
+    };
+    QByteArray objectExpr(const Table& table, const QString& alias, const QList<SelectItem>& items,
+                          const QString& path, SelectBuild& build) const;
     QByteArray columnExpr(const Column& column, const QString& alias) const;
-    QByteArray embedExpr(const Table& parent, const QString& parentAlias, const SelectItem& item, int& aliasCounter) const;
+    QByteArray embedExpr(const Table& parent, const QString& parentAlias, const SelectItem& item, const QString& path,
+                         SelectBuild& build) const;
+    QByteArray selectExpr(const Table& table, const RestQuery& query, SelectBuild& build) const;
     QByteArray whereExpr(const Table& table, const QString& alias, const FilterNode& node, QVariantList& params) const;
     QByteArray conditionExpr(const Table& table, const QString& alias, const FilterNode& node, QVariantList& params) const;
     QByteArray orderExpr(const Table& table, const QString& alias, const QList<OrderTerm>& order) const;
@@ -52,7 +63,7 @@ private:
     };
     RowSet collect(SqliteStatement& statement) const;
     RowSet selectRows(const Table& table, const RestQuery& query) const;
-    RowSet rowsByRowid(const Table& table, const QList<SelectItem>& select, const QList<qint64>& rowids) const;
+    RowSet rowsByRowid(const Table& table, const RestQuery& query, const QList<qint64>& rowids) const;
     QList<qint64> matchingRowids(const Table& table, const RestQuery& query) const;
     qint64 count(const Table& table, const RestQuery& query) const;
 

@@ -231,6 +231,32 @@ QList<OrderTerm> RestQueryParser::parseOrder(const QString& text)
     return terms;
 }
 
+template <typename Number>
+void RestQueryParser::parseEmbeddedParameter(RestQuery& query, const QString& name, const QString& value, Number number)
+{
+    const int dot = name.lastIndexOf('.');
+    const QString path = name.left(dot);
+    const QString last = name.mid(dot + 1);
+    for (const QString& segment : path.split('.')) {
+        if (!isIdentifier(segment))
+            throw parseError("\"failed to parse filter (" + name + ")\"", "unexpected \"" + name + "\"");
+    }
+    if (!isIdentifier(last))
+        throw parseError("\"failed to parse filter (" + name + ")\"", "unexpected \"" + name + "\"");
+    EmbedQuery& embed = query.embedded[path];
+    embed.where.kind = FilterNode::Kind::And;
+    if (last == "order")
+        embed.order = parseOrder(value);
+    else if (last == "limit")
+        embed.limit = number(last, value);
+    else if (last == "offset")
+        embed.offset = number(last, value);
+    else if (last == "or" || last == "and")
+        embed.where.children << parseLogicTree(last, value);
+    else
+        embed.where.children << parseColumnFilter(last, value);
+}
+
 RestQuery RestQueryParser::parse(const QList<QPair<QString, QString>>& params)
 {
     RestQuery query;
@@ -266,7 +292,7 @@ RestQuery RestQueryParser::parse(const QList<QPair<QString, QString>>& params)
         } else if (isIdentifier(name)) {
             query.where.children << parseColumnFilter(name, value);
         } else {
-            throw parseError("\"failed to parse filter (" + name + ")\"", "filters on embedded resources are not supported");
+            parseEmbeddedParameter(query, name, value, number);
         }
     }
     return query;

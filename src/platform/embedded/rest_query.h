@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,14 @@ struct OrderTerm {
     std::optional<bool> nullsFirst;
 };
 
+// Filters, order and paging of one embedded relation ("sites.order=name", "sites.limit=5").
+struct EmbedQuery {
+    FilterNode where;  // an And node
+    QList<OrderTerm> order;
+    std::optional<qint64> limit;
+    std::optional<qint64> offset;
+};
+
 // What the query string of a table request says.
 struct RestQuery {
     QList<SelectItem> select;  // empty list: "*"
@@ -49,6 +58,7 @@ struct RestQuery {
     std::optional<qint64> offset;
     QStringList onConflict;
     std::optional<QStringList> columns;
+    QMap<QString, EmbedQuery> embedded;  // by embed path: "sites", "sites.profiles"
 };
 
 // Parses the query parameters of a PostgREST request (names and values already
@@ -62,6 +72,10 @@ public:
     static FilterNode parseLogicTree(const QString& operatorName, const QString& text);
     static FilterNode parseColumnFilter(const QString& column, const QString& text);
     static QList<OrderTerm> parseOrder(const QString& text);
+
+private:
+    template <typename Number>
+    static void parseEmbeddedParameter(RestQuery& query, const QString& name, const QString& value, Number number);
 };
 
 // Splits a raw query string at "&" and "=", decoding %XX and "+" as a space.

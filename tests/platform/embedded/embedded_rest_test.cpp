@@ -79,6 +79,19 @@ TEST_F(EmbeddedRest, EmbedsRelationsInBothDirectionsWithAliases)
     EXPECT_EQ(hinted.status, 200) << hinted.body.constData();
     EXPECT_TRUE(json(hinted).toArray()[0].toObject().value("sites").isNull());
 
+    const HttpResponse pagedChildren = get("/rest/v1/sites?select=name,workers:tbm_workers(name)&name=eq." + enc("알파")
+                                           + "&workers.order=name.desc&workers.limit=1&workers.offset=1");
+    EXPECT_EQ(json(pagedChildren).toArray()[0].toObject().value("workers").toArray(),
+              (QJsonArray{QJsonObject{{"name", "김철수"}}})) << pagedChildren.body.constData();
+    const HttpResponse filteredChildren = get("/rest/v1/sites?select=name,tbm_workers(name)&name=eq." + enc("알파")
+                                              + "&tbm_workers.name=eq." + enc("홍길동"));
+    EXPECT_EQ(json(filteredChildren).toArray()[0].toObject().value("tbm_workers").toArray().size(), 1);
+    const HttpResponse filteredParent = get("/rest/v1/tbm_workers?select=name,sites(name)&sites.name=eq.none");
+    EXPECT_TRUE(json(filteredParent).toArray()[0].toObject().value("sites").isNull());
+    const HttpResponse notEmbedded = get("/rest/v1/sites?select=name&profiles.limit=1");
+    EXPECT_EQ(notEmbedded.status, 400);
+    EXPECT_EQ(json(notEmbedded).toObject().value("code").toString(), "PGRST108");
+
     const HttpResponse unrelated = get("/rest/v1/sites?select=name,error_logs(*)");
     EXPECT_EQ(unrelated.status, 400);
     EXPECT_EQ(json(unrelated).toObject().value("code").toString(), "PGRST200");

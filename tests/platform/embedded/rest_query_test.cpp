@@ -77,7 +77,8 @@ TEST(RestQueryParser, MalformedInputIsRefusedWithParseErrors)
         {{"select", "a;drop"}},
         {{"name", "in.a,b"}},
         {{"is_active", "is.maybe"}},
-        {{"sites.name", "eq.x"}},
+        {{"sites..name", "eq.x"}},
+        {{"sites.limit", "many"}},
     };
     for (const auto& params : cases) {
         try {

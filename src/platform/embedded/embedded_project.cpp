@@ -47,9 +47,11 @@ std::unique_ptr<EmbeddedProject> EmbeddedProject::open(const QString& dataDir, c
         throw EmbeddedProjectError("암호 라이브러리를 초기화할 수 없습니다");
     std::unique_ptr<EmbeddedProject> project(new EmbeddedProject);
     project->dataDir_ = QDir(dataDir).absolutePath();
+    const bool created = !QDir(project->dataDir_).exists();
     if (!QDir().mkpath(project->dataDir_))
         throw EmbeddedProjectError(QString("데이터 폴더를 만들 수 없습니다: %1").arg(project->dataDir_).toStdString());
-    QFile::setPermissions(project->dataDir_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (created)  // a folder the user chose keeps its own permissions
+        QFile::setPermissions(project->dataDir_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString dbPath = project->dataDir_ + "/" + kDatabaseFile;
     try {
         project->db_ = std::make_unique<SqliteDb>(dbPath);
@@ -83,6 +85,7 @@ QByteArray EmbeddedProject::loadOrCreateSecret()
         const QByteArray secret = QByteArray::fromHex(file.readAll().trimmed());
         if (secret.size() < 32)
             throw EmbeddedProjectError(QString("서명 키가 손상되었습니다: %1").arg(path).toStdString());
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);  // mends a copy made with looser rights
         return secret;
     }
     QByteArray secret(32, '\0');

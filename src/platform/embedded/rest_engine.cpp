@@ -402,7 +402,7 @@ HttpResponse RestEngine::read(const HttpRequest& request, const Table& table, co
     return response;
 }
 
-QList<qint64> RestEngine::insertRows(const Table& table, const QJsonArray& rows, const RestQuery& query, const Prefer& prefer)
+QStringList RestEngine::insertedColumns(const Table& table, const QJsonArray& rows, const RestQuery& query) const
 {
     QStringList given;
     if (query.columns) {
@@ -419,18 +419,21 @@ QList<qint64> RestEngine::insertRows(const Table& table, const QJsonArray& rows,
         if (!table.column(name))
             throw RestError(400, "PGRST204", QString("Could not find the '%1' column of '%2' in the schema cache").arg(name, table.name));
     }
-    QStringList conflict = query.onConflict.isEmpty() ? table.primaryKey : query.onConflict;
-    const bool upsert = prefer.mergeDuplicates || prefer.ignoreDuplicates;
-    if (upsert && !table.hasConflictTarget(conflict))
-        throw RestError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+    return given;
+}
 
+QByteArray RestEngine::insertSql(const Table& table, const QStringList& given, const RestQuery& query, const Prefer& prefer) const
+{
     QByteArrayList names, marks;
     for (const Column& c : table.columns) {
         names << quoteIdent(c.name);
         marks << "?";
     }
     QByteArray sql = "INSERT INTO " + quoteIdent(table.name) + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")";
-    if (upsert) {
+    if (prefer.mergeDuplicates || prefer.ignoreDuplicates) {
+        const QStringList conflict = query.onConflict.isEmpty() ? table.primaryKey : query.onConflict;
+        if (!table.hasConflictTarget(conflict))
+            throw RestError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT specification");
         QByteArrayList target, updates;
         for (const QString& c : conflict)
             target << quoteIdent(c);
@@ -441,8 +444,13 @@ QList<qint64> RestEngine::insertRows(const Table& table, const QJsonArray& rows,
         sql += " ON CONFLICT (" + target.join(", ") + ") DO ";
         sql += prefer.ignoreDuplicates || updates.isEmpty() ? QByteArray("NOTHING") : "UPDATE SET " + updates.join(", ");
     }
-    sql += " RETURNING rowid";
-    auto statement = db_.prepare(sql);
+    return sql + " RETURNING rowid";
+}
+
+QList<qint64> RestEngine::insertRows(const Table& table, const QJsonArray& rows, const RestQuery& query, const Prefer& prefer)
+{
+    const QStringList given = insertedColumns(table, rows, query);
+    auto statement = db_.prepare(insertSql(table, given, query, prefer));
     QList<qint64> rowids;
     for (const QJsonValue& value : rows) {
         if (!value.isObject())
@@ -450,6 +458,7 @@ QList<qint64> RestEngine::insertRows(const Table& table, const QJsonArray& rows,
         const QJsonObject row = value.toObject();
         int index = 1;
         for (const Column& c : table.columns) {
+            // A listed key missing from this row is null unless defaults were asked for.
             if (row.contains(c.name) && given.contains(c.name))
                 statement->bind(index++, ValueCodec::fromJson(c, row.value(c.name)));
             else if (given.contains(c.name) && !prefer.missingDefault)

@@ -71,6 +71,8 @@ private:
     HttpResponse insert(const HttpRequest& request, const Table& table, const RestQuery& query, const Prefer& prefer);
     HttpResponse update(const HttpRequest& request, const Table& table, const RestQuery& query, const Prefer& prefer);
     HttpResponse remove(const HttpRequest& request, const Table& table, const RestQuery& query, const Prefer& prefer);
+    QStringList insertedColumns(const Table& table, const QJsonArray& rows, const RestQuery& query) const;
+    QByteArray insertSql(const Table& table, const QStringList& given, const RestQuery& query, const Prefer& prefer) const;
     QList<qint64> insertRows(const Table& table, const QJsonArray& rows, const RestQuery& query, const Prefer& prefer);
 
     HttpResponse rowsResponse(const HttpRequest& request, int status, const RowSet& rows) const;

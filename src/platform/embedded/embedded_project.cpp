@@ -181,10 +181,16 @@ QString EmbeddedProject::createFirstAdministrator(const QString& email, const QS
     return createAccount(email, displayName, "admin", {}, password);
 }
 
+// An active, not deleted account whose role is admin.
 bool EmbeddedProject::isAdministrator(const QString& userId)
 {
-    auto statement = db_->prepare("SELECT 1 FROM profiles WHERE id = ? AND role = 'admin'"
-                                  + QByteArray(schema_.table("profiles")->column("deleted_at") ? " AND deleted_at IS NULL" : ""));
+    const Table* profiles = schema_.table("profiles");
+    QByteArray sql = "SELECT 1 FROM profiles WHERE id = ? AND role = 'admin'";
+    if (profiles->column("deleted_at"))
+        sql += " AND deleted_at IS NULL";
+    if (profiles->column("is_active"))
+        sql += " AND is_active = 1";
+    auto statement = db_->prepare(sql);
     statement->bind(1, userId);
     return statement->step();
 }

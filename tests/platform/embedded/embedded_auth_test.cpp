@@ -170,6 +170,10 @@ TEST_F(EmbeddedAuthTest, FunctionsCreateAccountsAndResetPasswordsForAdministrato
     signIn("worker@veltaro.test", "new-pw-1");
     EXPECT_EQ(post("/functions/v1/reset-password", QJsonObject{{"user_id", "nobody"}, {"new_password", "x12345"}}).status, 404);
     EXPECT_EQ(post("/functions/v1/unknown", QJsonObject{}).status, 404);
+
+    // A deactivated administrator keeps the role but loses the functions.
+    call("PATCH", "/rest/v1/profiles?id=eq." + adminId.toUtf8(), toBytes(QJsonObject{{"is_active", false}}));
+    EXPECT_EQ(post("/functions/v1/reset-password", QJsonObject{{"user_id", userId}, {"new_password", "new-pw-2"}}).status, 403);
 }
 
 TEST_F(EmbeddedAuthTest, ConcurrentRequestsFromWorkerThreadsAllLand)

@@ -29,3 +29,23 @@ endfunction()
 function(veltaro_use_qt_widgets_pch target)
   target_precompile_headers(${target} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
 endfunction()
+
+# Ninja's moc step only watches the headers it saw on its last run, so a header
+# added later (a new file, a merge) would never be scanned. When a target's file
+# list changes between configures, its moc step is made to run again.
+function(veltaro_refresh_moc_on_new_files)
+  foreach(target IN LISTS ARGN)
+    get_target_property(_sources ${target} SOURCES)
+    get_target_property(_dir ${target} BINARY_DIR)
+    string(SHA256 _hash "${_sources}")
+    set(_stamp ${_dir}/CMakeFiles/${target}.sources-hash)
+    set(_previous "")
+    if(EXISTS ${_stamp})
+      file(READ ${_stamp} _previous)
+    endif()
+    if(NOT _previous STREQUAL _hash)
+      file(REMOVE ${_dir}/${target}_autogen/timestamp)
+      file(WRITE ${_stamp} ${_hash})
+    endif()
+  endforeach()
+endfunction()

@@ -2,10 +2,12 @@
 
 #include "constants/webform.h"
 #include "desktop/app_window.h"
+#include "desktop/desktop_routes.h"
+#include "desktop/desktop_shell.h"
+#include "services/site_scope.h"
 #include "theme/app_theme.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -26,13 +28,22 @@ void installKoreanLocale(QApplication& app)
     }
 }
 
-VeltaroApp::VeltaroApp(AppWindow& window, const BackendConfig&) : window_(window)
+VeltaroApp::VeltaroApp(AppWindow& window, const BackendConfig&, std::shared_ptr<ShellSession> session,
+                       DesktopRouter::SignedIn isSignedIn)
+    : window_(window)
 {
-    auto* page = new QLabel(QStringLiteral("VELTARO"));
-    page->setObjectName(QStringLiteral("page"));
-    page->setAlignment(Qt::AlignCenter);
-    window_.setCentralWidget(page);
+    if (!session)
+        session = std::make_shared<FixedShellSession>();
+    if (!isSignedIn)
+        isSignedIn = [] { return false; };
+    router_ = std::make_unique<DesktopRouter>(desktopRoutes(), std::move(isSignedIn));
+    router_->setShellFactory(DesktopShell::factory(std::move(session)));
+    window_.setCentralWidget(router_->view());
+    router_->start();
 }
+
+// The window owns the view and outlives the router.
+VeltaroApp::~VeltaroApp() = default;
 
 int runVeltaro(int argc, char** argv)
 {
@@ -56,6 +67,7 @@ int runVeltaro(int argc, char** argv)
     }
 
     WebFormHosts::setCurrent(WebFormHosts::fromConfig(config));
+    SiteScope::ensureLoaded();
     VeltaroApp root(window, config);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "models/json_fields.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace veltaro::json {
 
@@ -110,6 +111,35 @@ std::optional<bool> strictOptFlag(const QJsonObject& row, const char* key)
     return v.toBool();
 }
 
+std::optional<double> strictOptNumber(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    if (!v.isDouble())
+        fail(key, "number expected");
+    return v.toDouble();
+}
+
+std::optional<QDate> strictOptDate(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    if (v.isUndefined() || v.isNull() || (v.isString() && v.toString().isEmpty()))
+        return std::nullopt;
+    if (!v.isString())
+        fail(key, "date expected");
+    // Qt's own ISO reader also takes other separators; only "yyyy-MM-dd[T...]" is a date here.
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}(T.*)?$"));
+    const QString raw = v.toString();
+    if (!shape.match(raw).hasMatch())
+        fail(key, "date expected");
+    const QDate date = raw.size() == 10 ? QDate::fromString(raw, QStringLiteral("yyyy-MM-dd"))
+                                        : QDateTime::fromString(raw, Qt::ISODateWithMs).date();
+    if (!date.isValid())
+        fail(key, "date expected");
+    return date;
+}
+
 void requireTimestamp(const QJsonObject& row, const char* key, bool nullable)
 {
     const QJsonValue v = field(row, key);
@@ -117,6 +147,14 @@ void requireTimestamp(const QJsonObject& row, const char* key, bool nullable)
         return;
     if (!v.isString() || !QDateTime::fromString(v.toString(), Qt::ISODateWithMs).isValid())
         fail(key, "timestamp expected");
+}
+
+void requireTimestampUnlessBlank(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    if (v.isString() && v.toString().isEmpty())
+        return;
+    requireTimestamp(row, key, true);
 }
 
 QJsonValue orNull(const std::optional<QString>& value) { return value ? QJsonValue(*value) : QJsonValue(); }

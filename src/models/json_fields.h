@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -31,8 +32,14 @@ public:
 QString requiredText(const QJsonObject& row, const char* key);
 std::optional<QString> strictOptText(const QJsonObject& row, const char* key);
 std::optional<bool> strictOptFlag(const QJsonObject& row, const char* key);
+// A number, integer or decimal; absent or null gives nothing.
+std::optional<double> strictOptNumber(const QJsonObject& row, const char* key);
+// A date text ("2026-03-01" or a full ISO date-time); absent, null or "" gives nothing.
+std::optional<QDate> strictOptDate(const QJsonObject& row, const char* key);
 // A timestamp text such as "2026-03-01T09:00:00+09:00"; throws when it is not one.
 void requireTimestamp(const QJsonObject& row, const char* key, bool nullable = false);
+// As requireTimestamp, but absent, null and "" pass.
+void requireTimestampUnlessBlank(const QJsonObject& row, const char* key);
 
 // Writes null for an absent optional.
 QJsonValue orNull(const std::optional<QString>& value);

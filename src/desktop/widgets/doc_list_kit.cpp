@@ -1,5 +1,7 @@
 #include "desktop/widgets/doc_list_kit.h"
 
+#include "widgets/elided_label.h"
+
 #include "desktop/widgets/kit_icons.h"
 #include "theme/app_colors.h"
 
@@ -101,24 +103,6 @@ QToolButton* binButton(std::function<void()> onDelete)
     return bin;
 }
 } // namespace
-
-ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
-{
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setMinimumWidth(1);
-}
-
-QString ElidedLabel::shownText() const
-{
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
-}
-
-void ElidedLabel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shownText());
-}
 
 MonthSearchBar::MonthSearchBar(QDate month, std::function<void()> onPrevMonth, std::function<void()> onNextMonth,
                                const QString& searchHint, std::function<void(const QString&)> onSearch,

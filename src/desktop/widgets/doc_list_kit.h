@@ -15,18 +15,6 @@ class QVBoxLayout;
 
 namespace veltaro {
 
-// A one-line label that ends in "…" when its text does not fit, and never asks
-// for more width than it gets.
-class ElidedLabel : public QLabel {
-    Q_OBJECT
-public:
-    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
-    QString shownText() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
 // The month bar of a list page: "‹ 2025년 3월 ›" at the start, a search field at the end.
 class MonthSearchBar : public QWidget {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "desktop/widgets/doc_list_kit.h"
+#include "widgets/elided_label.h"
 
 #include "support/wait.h"
 

@@ -1,0 +1,427 @@
+#include "desktop/desktop_shell.h"
+
+#include "desktop/desktop_router.h"
+#include "platform/async/async.h"
+#include "theme/app_colors.h"
+#include "widgets/elided_label.h"
+#include "widgets/svg_icon.h"
+
+#include <QAbstractItemView>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltaro {
+
+namespace {
+const QColor inactiveText(0xCF, 0xDD, 0xF9);
+const QColor mutedText(0x9D, 0xB9, 0xF0);
+const QColor gold(0xC9, 0xA2, 0x27);
+const QColor paleGold(0xE9, 0xD9, 0xA8);
+
+const QString sidebarStyle = QStringLiteral(R"(
+QFrame#sidebarEntry { border-radius: 12px; background: transparent; }
+QFrame#sidebarEntry:hover { background: rgba(255,255,255,0.06); }
+QFrame#sidebarEntry[active="true"] { background: rgba(255,255,255,0.12); }
+QFrame#sidebarEntry QLabel { color: #CFDDF9; font-size: 14px; font-weight: 400; background: transparent; }
+QFrame#sidebarEntry[active="true"] QLabel { color: white; font-weight: 700; }
+QScrollArea#sidebarMenu, QScrollArea#sidebarMenu > QWidget > QWidget { background: transparent; }
+QFrame#userBox { background: rgba(0,0,0,0.18); border-radius: 11px; }
+QComboBox#siteScopeSelector {
+  background: rgba(255,255,255,0.12); border: none; border-radius: 10px; padding: 9px 12px;
+  color: white; font-size: 13px;
+}
+QComboBox#siteScopeSelector:focus { border: none; }
+QComboBox#siteScopeSelector::drop-down { border: none; width: 24px; }
+QComboBox#siteScopeSelector::down-arrow { image: url(:/icons/expand_more_light.svg); width: 16px; height: 16px; }
+QComboBox#siteScopeSelector QAbstractItemView {
+  background: #1D3F94; color: white; font-size: 13px; border: none; outline: none;
+  selection-background-color: rgba(255,255,255,0.12);
+}
+QToolButton#logoutButton { border: none; background: transparent; border-radius: 8px; padding: 4px; }
+QToolButton#logoutButton:hover { background: rgba(255,255,255,0.08); }
+)");
+
+// The 44 x 44 product badge with "安".
+class HeaderBadge : public QWidget {
+public:
+    HeaderBadge()
+    {
+        setFixedSize(44, 44);
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(12);
+        shadow->setOffset(0, 3);
+        shadow->setColor(QColor(0, 0, 0, 60));
+        setGraphicsEffect(shadow);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+        gradient.setColorAt(0, paleGold);
+        gradient.setColorAt(1, gold);
+        QPainterPath shape;
+        shape.addRoundedRect(rect(), 10, 10);
+        p.fillPath(shape, gradient);
+        QFont font = this->font();
+        font.setPixelSize(20);
+        font.setWeight(QFont::ExtraBold);
+        p.setFont(font);
+        p.setPen(AppColors::text);
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("安"));
+    }
+};
+
+// The user's round avatar: a white person on the primary colour, ringed in gold.
+class Avatar : public QWidget {
+public:
+    Avatar() { setFixedSize(30, 30); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(gold, 1.5));
+        p.setBrush(AppColors::primary);
+        p.drawEllipse(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
+        p.drawPixmap(7, 7, svgPixmap(QStringLiteral("person"), Qt::white, 16, devicePixelRatioF()));
+    }
+};
+
+QLabel* styledLabel(const QString& text, const QString& css)
+{
+    auto* label = new QLabel(text);
+    label->setStyleSheet(css);
+    return label;
+}
+} // namespace
+
+const QList<DesktopMenuItem>& desktopRoleMenu(DesktopRole role)
+{
+    static const QList<DesktopMenuItem> developer{
+        {QStringLiteral("홈"), QStringLiteral("home"), QStringLiteral("/desktop")},
+        {QStringLiteral("ID/PW 생성"), QStringLiteral("person_add"), QStringLiteral("/desktop/users")},
+        {QStringLiteral("현장 관리"), QStringLiteral("apartment"), QStringLiteral("/desktop/sites")},
+        {QStringLiteral("서류 작성"), QStringLiteral("edit_document"), QStringLiteral("/desktop/forms")},
+        {QStringLiteral("QR코드"), QStringLiteral("qr_code"), QStringLiteral("/desktop/qr")},
+        {QStringLiteral("QR저장"), QStringLiteral("inventory"), QStringLiteral("/desktop/qr-store")},
+        {QStringLiteral("공지"), QStringLiteral("campaign"), QStringLiteral("/desktop/notices")},
+        {QStringLiteral("자료실"), QStringLiteral("folder"), QStringLiteral("/desktop/files")},
+        {QStringLiteral("서류 조회"), QStringLiteral("folder_copy"), QStringLiteral("/desktop/doc-archive")},
+        {QStringLiteral("시스템 모니터링"), QStringLiteral("analytics"), QStringLiteral("/desktop/monitoring")},
+    };
+    static const QList<DesktopMenuItem> siteManager{
+        {QStringLiteral("홈"), QStringLiteral("home"), QStringLiteral("/desktop")},
+        {QStringLiteral("서류 작성"), QStringLiteral("edit_document"), QStringLiteral("/desktop/forms")},
+        {QStringLiteral("근로자 계정"), QStringLiteral("badge"), QStringLiteral("/desktop/users")},
+        {QStringLiteral("QR코드"), QStringLiteral("qr_code"), QStringLiteral("/desktop/qr")},
+        {QStringLiteral("QR저장"), QStringLiteral("inventory"), QStringLiteral("/desktop/qr-store")},
+        {QStringLiteral("결재·서명 설정"), QStringLiteral("approval"), QStringLiteral("/desktop/approval-settings")},
+        {QStringLiteral("공지"), QStringLiteral("campaign"), QStringLiteral("/desktop/notices")},
+        {QStringLiteral("자료실"), QStringLiteral("folder"), QStringLiteral("/desktop/files")},
+        {QStringLiteral("서류 조회"), QStringLiteral("folder_copy"), QStringLiteral("/desktop/doc-archive")},
+    };
+    return role == DesktopRole::developer ? developer : siteManager;
+}
+
+// ---- SidebarEntry
+
+SidebarEntry::SidebarEntry(const DesktopMenuItem& item, QWidget* parent) : QFrame(parent), item_(item)
+{
+    setObjectName(QStringLiteral("sidebarEntry"));
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    icon_ = new QLabel;
+    icon_->setFixedSize(18, 18);
+    auto* label = new QLabel(item.label);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 11, 14, 11);
+    layout->setSpacing(12);
+    layout->addWidget(icon_);
+    layout->addWidget(label, 1);
+    setActive(false);
+}
+
+void SidebarEntry::setActive(bool active)
+{
+    active_ = active;
+    setProperty("active", active);
+    icon_->setPixmap(svgPixmap(item_.icon, active ? QColor(Qt::white) : inactiveText, 18));
+    style()->unpolish(this);
+    style()->polish(this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        style()->unpolish(child);
+        style()->polish(child);
+    }
+}
+
+void SidebarEntry::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+// ---- SiteScopeSelector
+
+SiteScopeSelector::SiteScopeSelector(std::shared_ptr<ShellSession> session, QWidget* parent)
+    : QComboBox(parent), session_(std::move(session))
+{
+    setObjectName(QStringLiteral("siteScopeSelector"));
+    setCursor(Qt::PointingHandCursor);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(8);
+    view()->setTextElideMode(Qt::ElideRight);
+    QPalette pal = palette();
+    pal.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 170));
+    pal.setColor(QPalette::Text, Qt::white);
+    pal.setColor(QPalette::ButtonText, Qt::white);
+    setPalette(pal);
+    setPlaceholderText(QStringLiteral("현장 없음"));
+    setCurrentIndex(-1);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0)
+            SiteScope::set(itemData(index).toString());
+    });
+    connect(&SiteScope::notifier(), &SiteScopeNotifier::selectedChanged, this, [this] { followSelection(); });
+}
+
+void SiteScopeSelector::showEvent(QShowEvent* event)
+{
+    QComboBox::showEvent(event);
+    if (!loadStarted_) {
+        loadStarted_ = true;
+        load();
+    }
+}
+
+void SiteScopeSelector::load()
+{
+    std::shared_ptr<ShellSession> session = session_;
+    runAsync(
+        this,
+        [session] {
+            SiteScope::ensureLoaded();
+            return session->listSites();
+        },
+        [this](const QList<Site>& sites) {
+            fill(sites);
+            SiteScope::repair(sites);
+            loaded_ = true;
+        },
+        [this](const std::exception_ptr& error) {
+            qDebug() << "SiteScopeSelector.load 실패" << errorText(error);
+            loaded_ = true;
+        });
+}
+
+void SiteScopeSelector::fill(const QList<Site>& sites)
+{
+    sites_ = sites;
+    QSignalBlocker quiet(this);
+    clear();
+    for (const Site& site : sites)
+        addItem(site.name, site.id);
+    setPlaceholderText(sites.isEmpty() ? QStringLiteral("현장 없음") : QStringLiteral("현장 선택"));
+    followSelection();
+}
+
+void SiteScopeSelector::followSelection()
+{
+    const std::optional<QString> selected = SiteScope::selected();
+    QSignalBlocker quiet(this);
+    setCurrentIndex(selected ? findData(*selected) : -1);
+}
+
+// ---- Sidebar
+
+Sidebar::Sidebar(std::shared_ptr<ShellSession> session, DesktopRouter& router, QWidget* parent)
+    : QWidget(parent), session_(std::move(session)), router_(&router), profile_(session_->currentProfile()),
+      role_(resolveDesktopRole(profile_))
+{
+    setObjectName(QStringLiteral("sidebar"));
+    setFixedWidth(fixedWidth);
+    setStyleSheet(sidebarStyle);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 22, 0, 14);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    if (role_ == DesktopRole::developer) {
+        selector_ = new SiteScopeSelector(session_);
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(16, 18, 16, 0);
+        row->addWidget(selector_);
+        layout->addLayout(row);
+    }
+    layout->addSpacing(14);
+    layout->addWidget(buildMenu(), 1);
+    layout->addWidget(buildUserBox());
+
+    connect(&router, &DesktopRouter::locationChanged, this, &Sidebar::setLocation);
+    setLocation(router.location());
+}
+
+bool Sidebar::routeIsActive(const QString& route, const QString& location)
+{
+    if (route == QLatin1String("/desktop"))
+        return location == route;
+    return location == route || location.startsWith(route + QLatin1Char('/'));
+}
+
+void Sidebar::setLocation(const QString& location)
+{
+    location_ = location;
+    for (SidebarEntry* entry : entries_)
+        if (entry->isActive() != isActive(entry->item().route))
+            entry->setActive(!entry->isActive());
+}
+
+QWidget* Sidebar::buildHeader()
+{
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(18, 0, 16, 0);
+    row->setSpacing(12);
+    row->addWidget(new HeaderBadge);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(styledLabel(QStringLiteral("VELTARO"),
+                                  QStringLiteral("color: white; font-size: 17px; font-weight: 700; letter-spacing: 0.5px;")));
+    titles->addWidget(styledLabel(QStringLiteral("안전관리 · 데스크톱"),
+                                  QStringLiteral("color: #9DB9F0; font-size: 11.5px;")));
+    row->addLayout(titles, 1);
+    return header;
+}
+
+QWidget* Sidebar::buildMenu()
+{
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(12, 0, 12, 8);
+    column->setSpacing(4);
+    for (const DesktopMenuItem& item : desktopRoleMenu(role_)) {
+        auto* entry = new SidebarEntry(item);
+        connect(entry, &SidebarEntry::clicked, this, [this, route = item.route] {
+            if (router_)
+                router_->go(route);
+        });
+        entries_.append(entry);
+        column->addWidget(entry);
+    }
+    column->addStretch();
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("sidebarMenu"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(list);
+    return scroll;
+}
+
+QWidget* Sidebar::buildUserBox()
+{
+    auto* box = new QFrame;
+    box->setObjectName(QStringLiteral("userBox"));
+    auto* name = new ElidedLabel(profile_ ? profile_->displayName : QStringLiteral("사용자"));
+    name->setObjectName(QStringLiteral("userName"));
+    name->setStyleSheet(QStringLiteral("color: white; font-size: 13px; font-weight: 600; background: transparent;"));
+    auto* roleLabel = styledLabel(desktopRoleLabel(role_), QStringLiteral("color: #9DB9F0; font-size: 11px; background: transparent;"));
+    roleLabel->setObjectName(QStringLiteral("userRole"));
+    auto* logout = new QToolButton;
+    logout->setObjectName(QStringLiteral("logoutButton"));
+    logout->setIcon(svgIcon(QStringLiteral("logout"), mutedText, 18));
+    logout->setIconSize(QSize(18, 18));
+    logout->setToolTip(QStringLiteral("로그아웃"));
+    logout->setCursor(Qt::PointingHandCursor);
+    connect(logout, &QToolButton::clicked, this, &Sidebar::logout);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(name);
+    texts->addWidget(roleLabel);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(10, 9, 6, 9);
+    row->setSpacing(10);
+    row->addWidget(new Avatar);
+    row->addLayout(texts, 1);
+    row->addWidget(logout);
+
+    auto* outer = new QWidget;
+    auto* margin = new QVBoxLayout(outer);
+    margin->setContentsMargins(12, 8, 12, 0);
+    margin->addWidget(box);
+    return outer;
+}
+
+void Sidebar::logout()
+{
+    std::shared_ptr<ShellSession> session = session_;
+    runAsync(
+        this, [session] { session->signOut(); },
+        [this] {
+            if (router_)
+                router_->go(QStringLiteral("/login"));
+        },
+        [](const std::exception_ptr& error) { qDebug() << "Sidebar.logout 실패" << errorText(error); });
+}
+
+void Sidebar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, AppColors::sidebarTop);
+    gradient.setColorAt(1, AppColors::sidebarBottom);
+    p.fillRect(rect(), gradient);
+}
+
+// ---- DesktopShell
+
+DesktopShell::DesktopShell(std::shared_ptr<ShellSession> session, DesktopRouter& router, QWidget* pageArea,
+                           QWidget* parent)
+    : QWidget(parent), router_(&router), pageArea_(pageArea), scopeKey_(currentScopeKey())
+{
+    setObjectName(QStringLiteral("desktopShell"));
+    sidebar_ = new Sidebar(std::move(session), router);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(sidebar_);
+    row->addWidget(pageArea, 1);
+    if (sidebar_->role() == DesktopRole::developer)
+        connect(&SiteScope::notifier(), &SiteScopeNotifier::selectedChanged, this, &DesktopShell::onScopeChanged);
+}
+
+QString DesktopShell::currentScopeKey()
+{
+    return QStringLiteral("scope_") + SiteScope::selected().value_or(QStringLiteral("null"));
+}
+
+void DesktopShell::onScopeChanged()
+{
+    const QString key = currentScopeKey();
+    if (key == scopeKey_)
+        return;
+    scopeKey_ = key;
+    if (router_)
+        router_->rebuildPages();
+}
+
+std::function<QWidget*(DesktopRouter&, QWidget*)> DesktopShell::factory(std::shared_ptr<ShellSession> session)
+{
+    return [session](DesktopRouter& router, QWidget* pageArea) -> QWidget* {
+        return new DesktopShell(session, router, pageArea);
+    };
+}
+
+} // namespace veltaro

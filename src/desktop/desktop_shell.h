@@ -1,0 +1,164 @@
+#pragma once
+
+#include "models/profile.h"
+#include "models/site.h"
+#include "services/site_scope.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+
+namespace veltaro {
+
+class DesktopRouter;
+
+// One entry of a role's menu.
+struct DesktopMenuItem {
+    QString label;
+    QString icon; // file name under ":/icons/" without ".svg"
+    QString route;
+};
+
+// The menu of each role, in order. The home page's shortcuts read the same table.
+const QList<DesktopMenuItem>& desktopRoleMenu(DesktopRole role);
+
+// What the shell needs of the signed-in session. listSites and signOut run off the UI
+// thread and may throw; their failures are swallowed by the shell.
+class ShellSession {
+public:
+    virtual ~ShellSession() = default;
+    virtual std::optional<Profile> currentProfile() const = 0;
+    // Every non-deleted site, newest first.
+    virtual QList<Site> listSites() const = 0;
+    virtual void signOut() = 0;
+};
+
+// A session of fixed values, for previews and for running without a backend.
+class FixedShellSession : public ShellSession {
+public:
+    FixedShellSession(std::optional<Profile> profile = std::nullopt, QList<Site> sites = {})
+        : profile_(std::move(profile)), sites_(std::move(sites)) {}
+    std::optional<Profile> currentProfile() const override { return profile_; }
+    QList<Site> listSites() const override { return sites_; }
+    void signOut() override { profile_.reset(); }
+
+private:
+    std::optional<Profile> profile_;
+    QList<Site> sites_;
+};
+
+// One clickable menu entry: icon and label, highlighted while its route is active.
+class SidebarEntry : public QFrame {
+    Q_OBJECT
+public:
+    SidebarEntry(const DesktopMenuItem& item, QWidget* parent = nullptr);
+    const DesktopMenuItem& item() const { return item_; }
+    bool isActive() const { return active_; }
+    void setActive(bool active);
+    void click() { emit clicked(); }
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    DesktopMenuItem item_;
+    QLabel* icon_;
+    bool active_ = false;
+};
+
+// The administrator's site selector: loads every site once, when first shown, mends a
+// missing or stale selection, and follows SiteScope::selected.
+class SiteScopeSelector : public QComboBox {
+    Q_OBJECT
+public:
+    explicit SiteScopeSelector(std::shared_ptr<ShellSession> session, QWidget* parent = nullptr);
+    const QList<Site>& sites() const { return sites_; }
+    bool loaded() const { return loaded_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void load();
+    void fill(const QList<Site>& sites);
+    void followSelection();
+
+    std::shared_ptr<ShellSession> session_;
+    QList<Site> sites_;
+    bool loadStarted_ = false;
+    bool loaded_ = false;
+};
+
+// The sidebar: product header, the administrator's site selector, the role's menu and
+// the user box with logout.
+class Sidebar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int fixedWidth = 248;
+
+    Sidebar(std::shared_ptr<ShellSession> session, DesktopRouter& router, QWidget* parent = nullptr);
+
+    DesktopRole role() const { return role_; }
+    QString location() const { return location_; }
+    // Whether the entry of `route` is highlighted for the current location.
+    bool isActive(const QString& route) const { return routeIsActive(route, location_); }
+    static bool routeIsActive(const QString& route, const QString& location);
+
+    QList<SidebarEntry*> entries() const { return entries_; }
+    SiteScopeSelector* selector() const { return selector_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildMenu();
+    QWidget* buildUserBox();
+    void setLocation(const QString& location);
+    void logout();
+
+    std::shared_ptr<ShellSession> session_;
+    QPointer<DesktopRouter> router_;
+    std::optional<Profile> profile_;
+    DesktopRole role_;
+    QString location_;
+    QList<SidebarEntry*> entries_;
+    SiteScopeSelector* selector_ = nullptr;
+};
+
+// Every page after the sign-in sits in this shell: the sidebar and the page area. For
+// the administrator, a change of the selected site rebuilds every open page.
+class DesktopShell : public QWidget {
+    Q_OBJECT
+public:
+    DesktopShell(std::shared_ptr<ShellSession> session, DesktopRouter& router, QWidget* pageArea,
+                 QWidget* parent = nullptr);
+    Sidebar* sidebar() const { return sidebar_; }
+    QWidget* pageArea() const { return pageArea_; }
+    // "scope_" and the selected site id (or "null"): pages are rebuilt when it changes.
+    QString scopeKey() const { return scopeKey_; }
+
+    // A router shell factory that builds this shell over `session`.
+    static std::function<QWidget*(DesktopRouter&, QWidget*)> factory(std::shared_ptr<ShellSession> session);
+
+private:
+    static QString currentScopeKey();
+    void onScopeChanged();
+
+    QPointer<DesktopRouter> router_;
+    Sidebar* sidebar_;
+    QWidget* pageArea_;
+    QString scopeKey_;
+};
+
+} // namespace veltaro

@@ -1,0 +1,191 @@
+#include "platform/pdf/pdf_document.h"
+
+#include "platform/pdf/pdf_element.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace veltaro::pdf {
+
+namespace {
+
+constexpr double kEpsilon = 0.01;
+
+struct LaidOutPage {
+    Node content;
+    PageFormat format;
+    bool fixed = false;
+};
+
+QPageLayout pageLayout(const PageFormat& format)
+{
+    const bool a4 = std::abs(std::min(format.size.width(), format.size.height()) - kA4Width) < 1
+                    && std::abs(std::max(format.size.width(), format.size.height()) - kA4Height) < 1;
+    const QPageSize size = a4 ? QPageSize(QPageSize::A4)
+                              : QPageSize(format.size, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    const auto orientation = a4 && format.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0));
+}
+
+void setUp(QPdfWriter& writer, const QString& title)
+{
+    writer.setResolution(72);   // one device unit is one point
+    writer.setCreator(QStringLiteral("VELTARO"));
+    writer.setTitle(title);
+}
+
+// Breaks a flow into pages: each page takes the largest head of what is left.
+void paginateFlow(LayoutContext& ctx, const QList<Node>& blocks, const PageFormat& format, QList<LaidOutPage>& out)
+{
+    const QRectF area = format.contentRect();
+    QList<QList<Node>> segments(1);
+    for (const Node& block : blocks) {
+        if (!block)
+            continue;
+        if (block->role() == FlowRole::pageBreak)
+            segments.append(QList<Node>());
+        else
+            segments.back().append(block);
+    }
+    for (const QList<Node>& segment : segments) {
+        Node rest = column(segment);
+        while (true) {
+            if (rest->height(ctx, area.width()) <= area.height() + kEpsilon) {
+                out.append({rest, format, false});
+                break;
+            }
+            auto part = rest->split(ctx, area.width(), area.height(), true);
+            if (!part) {   // one block taller than a page that cannot break: it is cut off
+                out.append({rest, format, false});
+                break;
+            }
+            out.append({part->head, format, false});
+            rest = part->tail;
+        }
+    }
+}
+
+// NanumGothic maps control characters to its blank glyph, and the PDF writer names a glyph
+// after the first character that maps to it, so the blank reads back as U+0001 and text
+// extraction loses every space. Documents never draw control characters, so any control
+// character named in a ToUnicode map is the blank. Same-length edits keep the offsets valid.
+void repairBlankGlyphNames(QByteArray& pdf)
+{
+    static const QRegularExpression block(QStringLiteral("begin(bfrange|bfchar)\\n(.*?)\\nend\\1"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression control(QStringLiteral("(?<=[\\[ ])<00[01][0-9A-Fa-f]>(?=[\\] \\n]|$)"));
+    const QString latin = QString::fromLatin1(pdf);
+    QString fixed = latin;
+    for (auto it = block.globalMatch(latin); it.hasNext();) {
+        const auto m = it.next();
+        QString body = m.captured(2);
+        QStringList lines = body.split(QLatin1Char('\n'));
+        for (QString& line : lines) {
+            // In "<src> <dst>" and "<lo> <hi> <dst>" lines only the destination may change.
+            const qsizetype bracket = line.indexOf(QLatin1Char('['));
+            const qsizetype from = bracket >= 0 ? bracket : line.lastIndexOf(QLatin1Char(' '));
+            if (from < 0)
+                continue;
+            QString tail = line.mid(from);
+            if (bracket < 0 && line.count(QLatin1Char('<')) == 3)
+                continue;   // a range onto consecutive characters: never the blank
+            tail.replace(control, QStringLiteral("<0020>"));
+            line = line.left(from) + tail;
+        }
+        fixed.replace(m.capturedStart(2), m.capturedLength(2), lines.join(QLatin1Char('\n')));
+    }
+    pdf = fixed.toLatin1();
+}
+
+// Text is drawn without control characters (see repairBlankGlyphNames).
+void paintPage(LayoutContext& ctx, QPainter& painter, const LaidOutPage& page)
+{
+    const QRectF area = page.format.contentRect();
+    const double height = page.fixed ? area.height() : page.content->height(ctx, area.width());
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(0, 0), page.format.size));
+    page.content->paint(ctx, painter, QRectF(area.left(), area.top(), area.width(), height));
+    painter.restore();
+}
+
+} // namespace
+
+QRectF PageFormat::contentRect() const
+{
+    return QRectF(margins.left, margins.top, size.width() - margins.width(), size.height() - margins.height());
+}
+
+PdfDocument::PdfDocument() = default;
+PdfDocument::~PdfDocument() = default;
+
+void PdfDocument::addPage(Node content, const PageFormat& format)
+{
+    sections_.append({{std::move(content)}, format, true});
+}
+
+void PdfDocument::addFlow(QList<Node> blocks, const PageFormat& format)
+{
+    sections_.append({std::move(blocks), format, false});
+}
+
+namespace {
+
+QList<LaidOutPage> layOut(LayoutContext& ctx, const auto& sections)
+{
+    QList<LaidOutPage> pages;
+    for (const auto& section : sections) {
+        if (section.fixed)
+            pages.append({section.blocks.value(0) ? section.blocks.value(0) : gap(0), section.format, true});
+        else
+            paginateFlow(ctx, section.blocks, section.format, pages);
+    }
+    return pages;
+}
+
+} // namespace
+
+int PdfDocument::pageCount() const
+{
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    setUp(writer, title_);
+    LayoutContext ctx(&writer);
+    return std::max<qsizetype>(1, layOut(ctx, sections_).size());
+}
+
+QByteArray PdfDocument::toPdf() const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        setUp(writer, title_);
+        LayoutContext ctx(&writer);
+        const QList<LaidOutPage> pages = layOut(ctx, sections_);
+        writer.setPageLayout(pageLayout(pages.isEmpty() ? PageFormat{} : pages.front().format));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw std::runtime_error("PDF 문서를 만들지 못했습니다");
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < pages.size(); ++i) {
+            if (i > 0) {
+                writer.setPageLayout(pageLayout(pages[i].format));
+                writer.newPage();
+            }
+            paintPage(ctx, painter, pages[i]);
+        }
+        painter.end();
+    }
+    QByteArray pdf = buffer.data();
+    repairBlankGlyphNames(pdf);
+    return pdf;
+}
+
+} // namespace veltaro::pdf

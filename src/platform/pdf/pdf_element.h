@@ -1,0 +1,71 @@
+#pragma once
+
+// Inside of the layout kit: what every node can do. Builders use pdf_layout.h only.
+
+#include "platform/pdf/pdf_layout.h"
+
+#include <QFont>
+#include <QHash>
+#include <QPainter>
+#include <QRectF>
+
+#include <optional>
+#include <utility>
+
+class QPaintDevice;
+
+namespace veltaro::pdf {
+
+// Per-document measuring state: the 72-dpi device fonts resolve against, and a height cache.
+class LayoutContext {
+public:
+    explicit LayoutContext(QPaintDevice* device) : device_(device) {}
+
+    QPaintDevice* device() const { return device_; }
+    QFont font(const TextStyle& style, double scale = 1.0) const;
+
+    std::optional<double> cachedHeight(const Element* e, double width) const;
+    void storeHeight(const Element* e, double width, double height);
+private:
+    QPaintDevice* device_;
+    QHash<QPair<quint64, qint64>, double> heights_;
+};
+
+enum class FlowRole { block, keepTogether, keepWithNext, pageBreak };
+
+struct Split {
+    Node head;                       // fits the height asked for
+    Node tail;                       // goes on to the next page
+};
+
+class Element {
+public:
+    Element();
+    virtual ~Element() = default;
+    // Unique for the life of the program, so a cache never mistakes a new node for a freed one.
+    quint64 serial() const { return serial_; }
+
+    // Natural height at the given width.
+    double height(LayoutContext& ctx, double width) const;
+    // Width the content wants when nothing stretches it (rows size auto items by it).
+    virtual double naturalWidth(LayoutContext& ctx) const;
+    virtual void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const = 0;
+
+    // Splits the node so that the head fits `available`; nothing when no useful head exists.
+    // With `mustProgress` (the page is empty) the head may overflow rather than be empty.
+    virtual std::optional<Split> split(LayoutContext& ctx, double width, double available, bool mustProgress) const;
+    // Height of the smallest piece that can open a page (a table's header and first row).
+    virtual double headHeight(LayoutContext& ctx, double width) const { return height(ctx, width); }
+
+    virtual FlowRole role() const { return FlowRole::block; }
+    virtual double flex() const { return 0; }
+    virtual bool looseFlex() const { return false; }
+
+protected:
+    virtual double measure(LayoutContext& ctx, double width) const = 0;
+
+private:
+    quint64 serial_;
+};
+
+} // namespace veltaro::pdf

@@ -1,0 +1,111 @@
+#include "platform/pdf/pdf_element.h"
+
+#include <algorithm>
+
+namespace veltaro::pdf {
+
+namespace {
+
+// Photos are embedded at no more than this density; more only grows the file.
+constexpr double kMaxImageDpi = 200.0;
+
+class ImageElement final : public Element {
+public:
+    ImageElement(QImage image, ImageStyle style) : image_(std::move(image)), style_(style) {}
+
+    double naturalWidth(LayoutContext&) const override
+    {
+        if (style_.width > 0)
+            return style_.width;
+        if (style_.height > 0 && !image_.isNull())
+            return style_.height * aspect();
+        return 0;
+    }
+
+    void paint(LayoutContext&, QPainter& painter, const QRectF& rect) const override
+    {
+        if (image_.isNull() || rect.width() <= 0 || rect.height() <= 0)
+            return;
+        QRectF area = rect;
+        if (style_.width > 0 && style_.width < area.width())
+            area = QRectF(area.center().x() - style_.width / 2, area.top(), style_.width, area.height());
+        if (style_.height > 0 && style_.height < area.height())
+            area = QRectF(area.left(), area.center().y() - style_.height / 2, area.width(), style_.height);
+        const QRectF target = style_.fit == ImageFit::cover ? coverRect(area) : containRect(area);
+        painter.save();
+        painter.setClipRect(area, Qt::IntersectClip);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, sized(target.size()));
+        painter.restore();
+    }
+
+protected:
+    double measure(LayoutContext&, double width) const override
+    {
+        if (style_.height > 0)
+            return style_.height;
+        if (image_.isNull())
+            return 0;
+        const double w = style_.width > 0 ? std::min(width, style_.width) : width;
+        return w / aspect();
+    }
+
+private:
+    double aspect() const { return double(image_.width()) / std::max(1, image_.height()); }
+
+    QRectF containRect(const QRectF& area) const
+    {
+        const double scale = std::min(area.width() / image_.width(), area.height() / image_.height());
+        const QSizeF size(image_.width() * scale, image_.height() * scale);
+        return QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2,
+                      size.width(), size.height());
+    }
+
+    QRectF coverRect(const QRectF& area) const
+    {
+        const double scale = std::max(area.width() / image_.width(), area.height() / image_.height());
+        const QSizeF size(image_.width() * scale, image_.height() * scale);
+        return QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2,
+                      size.width(), size.height());
+    }
+
+    QImage sized(const QSizeF& points) const
+    {
+        const QSize most(qCeil(points.width() * kMaxImageDpi / 72), qCeil(points.height() * kMaxImageDpi / 72));
+        if (image_.width() <= most.width() && image_.height() <= most.height())
+            return image_;
+        return image_.scaled(most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    QImage image_;
+    ImageStyle style_;
+};
+
+} // namespace
+
+QImage decodeBase64Image(const QString& base64)
+{
+    if (base64.isEmpty())
+        return {};
+    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        return {};
+    return QImage::fromData(decoded.decoded);
+}
+
+Node image(const QByteArray& encoded, const ImageStyle& style)
+{
+    return image(encoded.isEmpty() ? QImage() : QImage::fromData(encoded), style);
+}
+
+Node image(const QImage& decoded, const ImageStyle& style)
+{
+    return std::make_shared<ImageElement>(decoded, style);
+}
+
+Node imageBase64(const QString& base64, const ImageStyle& style)
+{
+    return image(decodeBase64Image(base64), style);
+}
+
+} // namespace veltaro::pdf

@@ -1,0 +1,247 @@
+#include "platform/pdf/pdf_element.h"
+
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace veltaro::pdf {
+
+namespace {
+
+Qt::Alignment horizontal(Qt::Alignment a) { return a & Qt::AlignHorizontal_Mask; }
+
+double verticalOffset(Qt::Alignment a, double free)
+{
+    if (free <= 0)
+        return 0;
+    if (a & Qt::AlignBottom)
+        return free;
+    if (a & Qt::AlignVCenter)
+        return free / 2;
+    return 0;
+}
+
+double horizontalOffset(Qt::Alignment a, double free)
+{
+    if (free <= 0)
+        return 0;
+    if (a & Qt::AlignRight)
+        return free;
+    if (a & Qt::AlignHCenter)
+        return free / 2;
+    return 0;
+}
+
+// Tabs become blanks and other control characters go: the PDF writer cannot name them.
+QString printable(QString text)
+{
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\n'); });
+    return text;
+}
+
+// Wrapped text: QTextLayout breaks at word boundaries, or anywhere in a word wider than the box.
+class WrappedText final : public Element {
+public:
+    WrappedText(const QString& text, TextStyle style) : text_(printable(text)), style_(std::move(style))
+    {
+        text_.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    }
+
+    double naturalWidth(LayoutContext& ctx) const override
+    {
+        const QFontMetricsF fm(ctx.font(style_), ctx.device());
+        double widest = 0;
+        for (const QString& line : text_.split(QChar::LineSeparator))
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        return std::ceil(widest * 100) / 100;
+    }
+
+    void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const override
+    {
+        QTextLayout layout(text_, ctx.font(style_), ctx.device());
+        const QList<double> lineTops = lay(layout, rect.width());
+        const double used = lineTops.isEmpty() ? 0 : lineTops.back();
+        const double dy = verticalOffset(style_.align, rect.height() - used);
+        painter.save();
+        painter.setPen(style_.color);
+        layout.draw(&painter, QPointF(rect.left(), rect.top() + dy));
+        painter.restore();
+    }
+
+    std::optional<Split> split(LayoutContext& ctx, double width, double available, bool mustProgress) const override
+    {
+        QTextLayout layout(text_, ctx.font(style_), ctx.device());
+        const QList<double> bottoms = lay(layout, width);
+        int fit = 0;
+        while (fit < layout.lineCount() && bottoms[fit] <= available)
+            ++fit;
+        if (fit == 0 && mustProgress)
+            fit = 1;
+        if (fit == 0 || fit >= layout.lineCount())
+            return std::nullopt;
+        const int cut = layout.lineAt(fit).textStart();
+        return Split{std::make_shared<WrappedText>(text_.left(cut), style_),
+                     std::make_shared<WrappedText>(text_.mid(cut), style_)};
+    }
+
+    double headHeight(LayoutContext& ctx, double width) const override
+    {
+        QTextLayout layout(text_, ctx.font(style_), ctx.device());
+        const QList<double> bottoms = lay(layout, width);
+        return bottoms.isEmpty() ? 0 : bottoms.front();
+    }
+
+protected:
+    double measure(LayoutContext& ctx, double width) const override
+    {
+        QTextLayout layout(text_, ctx.font(style_), ctx.device());
+        const QList<double> bottoms = lay(layout, width);
+        return bottoms.isEmpty() ? 0 : bottoms.back();
+    }
+
+private:
+    // Lays out every line; answers the bottom of each line.
+    QList<double> lay(QTextLayout& layout, double width) const
+    {
+        QTextOption option(horizontal(style_.align));
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QList<double> bottoms;
+        double y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1.0, width));
+            if (!bottoms.isEmpty())
+                y += style_.lineSpacing;
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            bottoms.append(y);
+        }
+        layout.endLayout();
+        return bottoms;
+    }
+
+    QString text_;
+    TextStyle style_;
+};
+
+// Letter spacing is placed by hand: the PDF device ignores a font's absolute spacing.
+QStringList graphemes(const QString& line)
+{
+    QStringList parts;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+    qsizetype from = 0;
+    while (finder.toNextBoundary() != -1) {
+        parts.append(line.mid(from, finder.position() - from));
+        from = finder.position();
+    }
+    return parts;
+}
+
+// One line per line break, scaled down evenly until the widest line fits the width.
+class FittedText final : public Element {
+public:
+    FittedText(const QString& text, TextStyle style)
+        : lines_(printable(text).split(QLatin1Char('\n'))), blank_(text.trimmed().isEmpty()), style_(std::move(style))
+    {
+    }
+
+    double naturalWidth(LayoutContext& ctx) const override { return widest(ctx, 1.0); }
+
+    void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const override
+    {
+        const double s = scale(ctx, rect.width());
+        const QFont font = ctx.font(style_, s);
+        const QFontMetricsF fm(font, ctx.device());
+        const double total = lines_.size() * fm.height() + (lines_.size() - 1) * style_.lineSpacing * s;
+        double y = rect.top() + verticalOffset(style_.align, rect.height() - total);
+        painter.save();
+        painter.setFont(font);
+        painter.setPen(style_.color);
+        for (const QString& line : lines_) {
+            const double x = rect.left() + horizontalOffset(style_.align, rect.width() - lineWidth(fm, line, s));
+            drawLine(painter, fm, line, QPointF(x, y + fm.ascent()), s);
+            y += fm.height() + style_.lineSpacing * s;
+        }
+        painter.restore();
+    }
+
+protected:
+    double measure(LayoutContext& ctx, double width) const override
+    {
+        const double s = scale(ctx, width);
+        const QFontMetricsF fm(ctx.font(style_, s), ctx.device());
+        return lines_.size() * fm.height() + (lines_.size() - 1) * style_.lineSpacing * s;
+    }
+
+private:
+    double lineWidth(const QFontMetricsF& fm, const QString& line, double s) const
+    {
+        if (style_.letterSpacing == 0 || line.isEmpty())
+            return fm.horizontalAdvance(line);
+        const QStringList parts = graphemes(line);
+        double w = style_.letterSpacing * s * (parts.size() - 1);
+        for (const QString& g : parts)
+            w += fm.horizontalAdvance(g);
+        return w;
+    }
+
+    void drawLine(QPainter& painter, const QFontMetricsF& fm, const QString& line, QPointF at, double s) const
+    {
+        if (style_.letterSpacing == 0) {
+            painter.drawText(at, line);
+            return;
+        }
+        for (const QString& g : graphemes(line)) {
+            painter.drawText(at, g);
+            at.rx() += fm.horizontalAdvance(g) + style_.letterSpacing * s;
+        }
+    }
+
+    double widest(LayoutContext& ctx, double s) const
+    {
+        const QFontMetricsF fm(ctx.font(style_, s), ctx.device());
+        double w = 0;
+        for (const QString& line : lines_)
+            w = std::max(w, lineWidth(fm, line, s));
+        return w;
+    }
+
+    double scale(LayoutContext& ctx, double width) const
+    {
+        if (blank_)
+            return 1.0;
+        const double natural = widest(ctx, 1.0);
+        if (natural <= width || natural <= 0)
+            return 1.0;
+        // Advances are nearly linear in the size; shrink a hair more where rounding disagrees.
+        double s = width / natural;
+        while (s > 0.05 && widest(ctx, s) > width)
+            s *= 0.99;
+        return s;
+    }
+
+    QStringList lines_;
+    bool blank_;
+    TextStyle style_;
+};
+
+} // namespace
+
+Node text(const QString& t, const TextStyle& style)
+{
+    if (style.letterSpacing != 0)
+        return std::make_shared<FittedText>(t, style);
+    return std::make_shared<WrappedText>(t, style);
+}
+
+Node fitText(const QString& t, const TextStyle& style)
+{
+    return std::make_shared<FittedText>(t, style);
+}
+
+} // namespace veltaro::pdf

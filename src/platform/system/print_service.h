@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace veltaro {
+
+// The system print dialog, fed with finished PDF bytes. Screens call PrintService::instance();
+// tests install a fake with setInstance().
+class PrintService {
+public:
+    virtual ~PrintService() = default;
+
+    // Shows the print dialog and prints every page; answers false when the user cancels.
+    // An empty job name leaves the printer's default.
+    virtual bool printPdf(QWidget* parent, const QByteArray& pdf, const QString& jobName) = 0;
+    // Whether documents can be handed to other apps from a share sheet (not on this desktop).
+    virtual bool canShare() const { return false; }
+
+    static PrintService& instance();
+    // Replaces the process-wide service; nullptr restores the desktop one.
+    static void setInstance(std::shared_ptr<PrintService> service);
+};
+
+// Prints through QPrintDialog: each page rasterised at the printer's resolution (at most 300 dpi).
+class DesktopPrintService final : public PrintService {
+public:
+    bool printPdf(QWidget* parent, const QByteArray& pdf, const QString& jobName) override;
+};
+
+} // namespace veltaro

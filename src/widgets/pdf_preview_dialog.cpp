@@ -1,0 +1,470 @@
+#include "widgets/pdf_preview_dialog.h"
+
+#include "widgets/elided_label.h"
+#include "widgets/svg_icon.h"
+
+#include "platform/pdf/pdf_rasterizer.h"
+#include "platform/system/pdf_saver.h"
+#include "platform/system/print_service.h"
+#include "platform/system/system_services.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "widgets/toast.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace veltaro {
+
+namespace {
+
+const QColor kPageAreaGrey(0xED, 0xED, 0xED);
+
+QToolButton* iconButton(const QString& icon, const QString& tooltip, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setIcon(svgIcon(icon, Qt::white, 22));
+    button->setIconSize(QSize(22, 22));
+    button->setToolTip(tooltip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 6px; border-radius: 6px; }"
+                                         "QToolButton:hover { background: rgba(255,255,255,40); }"
+                                         "QToolButton:disabled { opacity: 0.4; }"));
+    return button;
+}
+
+QFont titleFont()
+{
+    QFont font(AppTheme::ensureFonts());
+    font.setPointSizeF(15);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+} // namespace
+
+QString temporaryPdfName(const QString& fileName)
+{
+    QString name = fileName;
+    for (const QChar c : QStringLiteral("\\/:*?\"<>|"))
+        name.replace(c, QLatin1Char('_'));
+    if (!name.toLower().endsWith(QStringLiteral(".pdf")))
+        name += QStringLiteral(".pdf");
+    return name;
+}
+
+void openExternally(QWidget* dialog, const QByteArray& bytes, const QString& fileName)
+{
+    QPointer<QWidget> alive(dialog);
+    const auto toast = [&](const QString& reason) {
+        if (alive && alive->isVisible())
+            Toast::show(alive, QStringLiteral("열기 실패: ") + reason);
+    };
+    try {
+        SystemServices& system = SystemServices::instance();
+        const QString path = QDir(system.tempFolder()).filePath(temporaryPdfName(fileName));
+        writeFileReplacing(path, bytes);
+        if (!system.openExternally(QUrl::fromLocalFile(path)))
+            toast(QStringLiteral("이 파일을 열 수 있는 앱을 찾지 못했습니다"));
+    } catch (const std::exception& e) {
+        toast(QString::fromUtf8(e.what()));
+    }
+}
+
+// ---------------------------------------------------------------- pages view
+
+PdfPagesView::PdfPagesView(QByteArray bytes, QString jobName, QWidget* parent)
+    : QWidget(parent), bytes_(std::move(bytes)), jobName_(std::move(jobName))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, kPageAreaGrey);
+    content->setPalette(palette);
+    pagesLayout_ = new QVBoxLayout(content);
+    pagesLayout_->setContentsMargins(16, 16, 16, 16);
+    pagesLayout_->setSpacing(12);
+    pagesLayout_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll_->setWidget(content);
+    layout->addWidget(scroll_, 1);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pdfActionBar"));
+    bar->setStyleSheet(QStringLiteral("QWidget#pdfActionBar { background: %1; }").arg(AppColors::documentAccent.name()));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(12, 4, 12, 4);
+    barLayout->addStretch(1);
+    printButton_ = iconButton(QStringLiteral("print"), QStringLiteral("인쇄"), bar);
+    connect(printButton_, &QToolButton::clicked, this,
+            [this] { PrintService::instance().printPdf(window(), bytes_, jobName_); });
+    barLayout->addWidget(printButton_);
+    // Sharing exists only where the platform offers a share sheet; this desktop has none.
+    layout->addWidget(bar);
+
+    auto* job = new pdf::PdfRenderJob(bytes_, previewDpi, this);
+    job_ = job;
+    connect(job, &pdf::PdfRenderJob::pageReady, this, [this](int, int, const QByteArray& png) { addPage(png); });
+    connect(job, &pdf::PdfRenderJob::failed, this, &PdfPagesView::showError);
+    job->start();
+}
+
+PdfPagesView::~PdfPagesView()
+{
+    if (job_)
+        job_->cancel();
+}
+
+void PdfPagesView::addPage(const QByteArray& png)
+{
+    auto* label = new QLabel(this);
+    const QPixmap page = QPixmap::fromImage(QImage::fromData(png));
+    label->setPixmap(page);
+    label->setFixedSize(page.size() + QSize(2, 2));
+    label->setStyleSheet(QStringLiteral("background: white; border: 1px solid #D0D0D0;"));
+    pagesLayout_->addWidget(label, 0, Qt::AlignHCenter);
+    pageLabels_.append(label);
+    emit pagesChanged();
+}
+
+void PdfPagesView::showError(const QString& error)
+{
+    auto* label = new QLabel(QStringLiteral("미리보기를 불러오지 못했습니다\n") + error, this);
+    label->setAlignment(Qt::AlignCenter);
+    pagesLayout_->addWidget(label, 0, Qt::AlignHCenter);
+}
+
+// ---------------------------------------------------------------- preview dialog
+
+PdfPreviewDialog::PdfPreviewDialog(QWidget* caller, QByteArray bytes, QString fileName, QString title)
+    : QDialog(caller ? caller->window() : nullptr, Qt::FramelessWindowHint | Qt::Dialog),
+      bytes_(std::move(bytes)), fileName_(std::move(fileName)), title_(std::move(title)), caller_(caller)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setModal(true);
+
+    panel_ = new QWidget(this);
+    panel_->setObjectName(QStringLiteral("pdfPreviewPanel"));
+    panel_->setAttribute(Qt::WA_StyledBackground);
+    panel_->setStyleSheet(QStringLiteral("QWidget#pdfPreviewPanel { background: white; border-radius: 14px; }"));
+    auto* layout = new QVBoxLayout(panel_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* titleBar = new QWidget(panel_);
+    titleBar->setObjectName(QStringLiteral("pdfPreviewTitleBar"));
+    titleBar->setAttribute(Qt::WA_StyledBackground);
+    titleBar->setStyleSheet(QStringLiteral("QWidget#pdfPreviewTitleBar { background: %1; border-top-left-radius: 14px;"
+                                           " border-top-right-radius: 14px; }")
+                                .arg(AppColors::documentAccent.name()));
+    auto* barLayout = new QHBoxLayout(titleBar);
+    barLayout->setContentsMargins(16, 8, 8, 8);
+    titleLabel_ = new ElidedLabel(title_, titleBar);
+    titleLabel_->setFont(titleFont());
+    titleLabel_->setStyleSheet(QStringLiteral("color: white;"));
+    barLayout->addWidget(titleLabel_, 1);
+    fullScreenButton_ = iconButton(QStringLiteral("fullscreen"), QStringLiteral("전체화면"), titleBar);
+    openButton_ = iconButton(QStringLiteral("open_in_new"), QStringLiteral("다른 앱으로 열기"), titleBar);
+    closeButton_ = iconButton(QStringLiteral("close"), QString(), titleBar);
+    barLayout->addWidget(fullScreenButton_);
+    barLayout->addWidget(openButton_);
+    barLayout->addWidget(closeButton_);
+    layout->addWidget(titleBar);
+
+    pages_ = new PdfPagesView(bytes_, fileName_, panel_);
+    layout->addWidget(pages_, 1);
+
+    connect(fullScreenButton_, &QToolButton::clicked, this, &PdfPreviewDialog::openFullScreen);
+    connect(openButton_, &QToolButton::clicked, this, [this] { openExternally(this, bytes_, fileName_); });
+    connect(closeButton_, &QToolButton::clicked, this, &QDialog::reject);
+
+    if (QWidget* window = caller ? caller->window() : nullptr)
+        setGeometry(window->geometry());
+    else
+        resize(1440, 900);
+}
+
+void PdfPreviewDialog::openFullScreen()
+{
+    auto* viewer = new FullscreenPdfViewer(bytes_, title_, fileName_, this);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer_ = viewer;
+    viewer->showFullScreen();
+}
+
+void PdfPreviewDialog::placePanel()
+{
+    // 0.92 of the width and 0.9 of the height, never closer than 20 to an edge.
+    const int w = std::min(int(width() * 0.92), width() - 40);
+    const int h = std::min(int(height() * 0.9), height() - 40);
+    panel_->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+}
+
+void PdfPreviewDialog::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 0x8A));
+}
+
+void PdfPreviewDialog::mousePressEvent(QMouseEvent* event)
+{
+    // A tap outside the panel dismisses the dialog.
+    if (!panel_->geometry().contains(event->position().toPoint()))
+        reject();
+    else
+        QDialog::mousePressEvent(event);
+}
+
+void PdfPreviewDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placePanel();
+}
+
+void PdfPreviewDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    placePanel();
+}
+
+void showPdfFilePreview(QWidget* caller, const QByteArray& bytes, const QString& fileName, const QString& title)
+{
+    PdfPreviewDialog dialog(caller, bytes, fileName, title);
+    dialog.exec();
+}
+
+// ---------------------------------------------------------------- zoomable page
+
+ZoomablePageView::ZoomablePageView(PageZoom& zoom, QWidget* parent) : QWidget(parent), zoom_(zoom)
+{
+    setMouseTracking(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ZoomablePageView::setPage(int index, const QByteArray& png)
+{
+    if (index == index_ && !image_.isNull())
+        return;
+    index_ = index;
+    image_ = QImage::fromData(png);
+    update();
+}
+
+void ZoomablePageView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (image_.isNull())
+        return;
+    const QSize fitted = image_.size().scaled(size(), Qt::KeepAspectRatio);
+    const QRect target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(zoom_.transformFor(index_));
+    painter.drawImage(target, image_);
+}
+
+void ZoomablePageView::wheelEvent(QWheelEvent* event)
+{
+    if (index_ < 0)
+        return;
+    const double factor = std::pow(1.0015, event->angleDelta().y());
+    zoom_.zoomBy(index_, factor, event->position(), size());
+    update();
+    emit zoomChanged();
+}
+
+void ZoomablePageView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (index_ < 0)
+        return;
+    zoom_.toggleZoom(index_, event->position());
+    update();
+    emit zoomChanged();
+}
+
+void ZoomablePageView::mousePressEvent(QMouseEvent* event)
+{
+    lastDrag_ = event->position();
+}
+
+void ZoomablePageView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (index_ < 0 || !(event->buttons() & Qt::LeftButton))
+        return;
+    zoom_.panBy(index_, event->position() - lastDrag_, size());
+    lastDrag_ = event->position();
+    update();
+}
+
+// ---------------------------------------------------------------- full-screen viewer
+
+FullscreenPdfViewer::FullscreenPdfViewer(QByteArray bytes, QString title, QString fileName, QWidget* parent)
+    : QDialog(parent, Qt::Window), bytes_(std::move(bytes)), title_(std::move(title)), fileName_(std::move(fileName))
+{
+    setWindowTitle(title_);
+    setModal(true);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(16, 6, 8, 6);
+    header_ = new QLabel(title_, bar);
+    header_->setFont(titleFont());
+    header_->setStyleSheet(QStringLiteral("color: white;"));
+    barLayout->addWidget(header_, 1);
+    previousButton_ = iconButton(QStringLiteral("chevron_left"), QStringLiteral("이전 쪽"), bar);
+    nextButton_ = iconButton(QStringLiteral("chevron_right"), QStringLiteral("다음 쪽"), bar);
+    auto* print = iconButton(QStringLiteral("print"), QStringLiteral("인쇄"), bar);
+    auto* close = iconButton(QStringLiteral("close"), QString(), bar);
+    for (QToolButton* b : {previousButton_, nextButton_, print, close})
+        barLayout->addWidget(b);
+    layout->addWidget(bar);
+
+    body_ = new QStackedWidget(this);
+    auto* spinner = new QProgressBar(body_);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(160, 6);
+    auto* spinnerPage = new QWidget(body_);
+    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
+    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    errorLabel_ = new QLabel(body_);
+    errorLabel_->setAlignment(Qt::AlignCenter);
+    errorLabel_->setWordWrap(true);
+    errorLabel_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,179); font-size: 15px;"));
+    pageView_ = new ZoomablePageView(zoom_, body_);
+    body_->addWidget(spinnerPage);
+    body_->addWidget(errorLabel_);
+    body_->addWidget(pageView_);
+    layout->addWidget(body_, 1);
+
+    connect(previousButton_, &QToolButton::clicked, this, [this] { showPage(index_ - 1); });
+    connect(nextButton_, &QToolButton::clicked, this, [this] { showPage(index_ + 1); });
+    // The print service's default job name, not the file name.
+    connect(print, &QToolButton::clicked, this, [this] { PrintService::instance().printPdf(this, bytes_, QString()); });
+    connect(close, &QToolButton::clicked, this, &QDialog::close);
+
+    rebuild();
+    render();
+}
+
+FullscreenPdfViewer::~FullscreenPdfViewer()
+{
+    stopRendering();
+}
+
+QString FullscreenPdfViewer::headerText() const
+{
+    if (pages_.isEmpty())
+        return title_;
+    return QStringLiteral("%1  (%2/%3)").arg(title_).arg(index_ + 1).arg(pages_.size());
+}
+
+QString FullscreenPdfViewer::bodyMessage() const
+{
+    return body_->currentWidget() == errorLabel_ ? errorLabel_->text() : QString();
+}
+
+bool FullscreenPdfViewer::isRendering() const
+{
+    return job_ && !job_->isCancelled() && loading_;
+}
+
+void FullscreenPdfViewer::render()
+{
+    auto* job = new pdf::PdfRenderJob(bytes_, renderDpi, this);
+    job_ = job;
+    connect(job, &pdf::PdfRenderJob::pageReady, this, [this](int, int, const QByteArray& png) {
+        pages_.append(png);
+        rebuild();
+        emit pagesChanged();
+    });
+    connect(job, &pdf::PdfRenderJob::finished, this, [this] {
+        loading_ = false;
+        rebuild();
+    });
+    connect(job, &pdf::PdfRenderJob::failed, this, [this](const QString& error) {
+        loading_ = false;
+        error_ = error;
+        rebuild();
+        Toast::show(this, QStringLiteral("PDF 렌더 실패: ") + error);
+    });
+    job->start();
+}
+
+void FullscreenPdfViewer::stopRendering()
+{
+    if (job_)
+        job_->cancel();
+}
+
+void FullscreenPdfViewer::showPage(int index)
+{
+    if (index < 0 || index >= pages_.size())
+        return;
+    index_ = index;
+    rebuild();
+}
+
+void FullscreenPdfViewer::rebuild()
+{
+    header_->setText(headerText());
+    previousButton_->setEnabled(index_ > 0);
+    nextButton_->setEnabled(index_ + 1 < pages_.size());
+    if (pages_.isEmpty() && loading_) {
+        body_->setCurrentIndex(0);
+    } else if (pages_.isEmpty()) {
+        errorLabel_->setText(QStringLiteral("미리보기를 불러오지 못했습니다\n") + error_);
+        body_->setCurrentWidget(errorLabel_);
+    } else {
+        pageView_->setPage(index_, pages_[index_]);
+        body_->setCurrentWidget(pageView_);
+    }
+}
+
+void FullscreenPdfViewer::done(int result)
+{
+    // Every way out (close button, Escape, window close) ends here.
+    stopRendering();
+    zoom_.clear();
+    QDialog::done(result);
+}
+
+void FullscreenPdfViewer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Left)
+        showPage(index_ - 1);
+    else if (event->key() == Qt::Key_Right)
+        showPage(index_ + 1);
+    else
+        QDialog::keyPressEvent(event);
+}
+
+} // namespace veltaro

@@ -1,0 +1,179 @@
+#pragma once
+
+// Output kit: the PDF preview dialog, the full-screen page viewer and opening a document
+// in another application. None of it knows which document it shows.
+
+#include "widgets/pdf_page_zoom.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QScrollArea>
+
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace veltaro {
+
+namespace pdf {
+class PdfRenderJob;
+}
+
+// Shows the preview dialog of a built PDF and returns when it closes.
+void showPdfFilePreview(QWidget* caller, const QByteArray& bytes, const QString& fileName, const QString& title);
+
+// The temporary copy's name: \ / : * ? " < > | become "_", and ".pdf" is added unless the
+// name already ends with it in any case.
+QString temporaryPdfName(const QString& fileName);
+// Writes the temporary copy (replacing an earlier one) and opens it with the associated
+// application; failures become the toast "열기 실패: ..." while `dialog` is open.
+void openExternally(QWidget* dialog, const QByteArray& bytes, const QString& fileName);
+
+// The rendered pages one below the other on grey, with the print action under them.
+class PdfPagesView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double previewDpi = 96;
+
+    PdfPagesView(QByteArray bytes, QString jobName, QWidget* parent = nullptr);
+    ~PdfPagesView() override;
+
+    int renderedPageCount() const { return int(pageLabels_.size()); }
+    QToolButton* printButton() const { return printButton_; }
+
+signals:
+    void pagesChanged();
+
+private:
+    void addPage(const QByteArray& png);
+    void showError(const QString& error);
+
+    QByteArray bytes_;
+    QString jobName_;
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* pagesLayout_ = nullptr;
+    QList<QLabel*> pageLabels_;
+    QToolButton* printButton_ = nullptr;
+    QPointer<pdf::PdfRenderJob> job_;
+};
+
+class PdfPreviewDialog : public QDialog {
+    Q_OBJECT
+public:
+    PdfPreviewDialog(QWidget* caller, QByteArray bytes, QString fileName, QString title);
+
+    QWidget* panel() const { return panel_; }
+    PdfPagesView* pagesView() const { return pages_; }
+    QToolButton* fullScreenButton() const { return fullScreenButton_; }
+    QToolButton* openExternallyButton() const { return openButton_; }
+    QToolButton* closeButton() const { return closeButton_; }
+    // The full-screen viewer pushed over the dialog, while it is open.
+    class FullscreenPdfViewer* viewer() const { return viewer_; }
+
+    void openFullScreen();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void placePanel();
+
+    QByteArray bytes_;
+    QString fileName_;
+    QString title_;
+    QWidget* caller_ = nullptr;
+    QWidget* panel_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    QToolButton* fullScreenButton_ = nullptr;
+    QToolButton* openButton_ = nullptr;
+    QToolButton* closeButton_ = nullptr;
+    PdfPagesView* pages_ = nullptr;
+    QPointer<FullscreenPdfViewer> viewer_;
+};
+
+// One page: its image fitted to the view, zoomed and panned by the page's own transform.
+class ZoomablePageView : public QWidget {
+    Q_OBJECT
+public:
+    ZoomablePageView(PageZoom& zoom, QWidget* parent = nullptr);
+
+    void setPage(int index, const QByteArray& png);
+    int pageIndex() const { return index_; }
+
+signals:
+    void zoomChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    PageZoom& zoom_;
+    int index_ = -1;
+    QImage image_;
+    QPointF lastDrag_;
+};
+
+// Rasterises the document at 144 dpi page by page and shows each page as it arrives.
+class FullscreenPdfViewer : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr double renderDpi = 144;
+
+    FullscreenPdfViewer(QByteArray bytes, QString title, QString fileName, QWidget* parent = nullptr);
+    ~FullscreenPdfViewer() override;
+
+    QString headerText() const;
+    int renderedPageCount() const { return int(pages_.size()); }
+    int currentIndex() const { return index_; }
+    bool isLoading() const { return loading_; }
+    QString errorText() const { return error_; }
+    // The message shown in place of the pages, empty while there is none.
+    QString bodyMessage() const;
+    bool isRendering() const;
+    PageZoom& zoom() { return zoom_; }
+    ZoomablePageView* pageView() const { return pageView_; }
+
+    void showPage(int index);
+    void done(int result) override;
+
+signals:
+    void pagesChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void render();
+    void rebuild();
+    void stopRendering();
+
+    QByteArray bytes_;
+    QString title_;
+    QString fileName_;
+    QList<QByteArray> pages_;
+    bool loading_ = true;
+    QString error_;
+    int index_ = 0;
+    PageZoom zoom_;
+    QPointer<pdf::PdfRenderJob> job_;
+
+    QLabel* header_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QLabel* errorLabel_ = nullptr;
+    ZoomablePageView* pageView_ = nullptr;
+    QToolButton* previousButton_ = nullptr;
+    QToolButton* nextButton_ = nullptr;
+};
+
+} // namespace veltaro

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+namespace veltaro {
+
+// Our icons are drawn in one colour; these paint them in any colour at any size.
+// `name` is the file name under ":/icons/" without ".svg".
+QPixmap svgPixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 2.0);
+QIcon svgIcon(const QString& name, const QColor& color, int size);
+
+} // namespace veltaro

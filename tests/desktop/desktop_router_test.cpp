@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include "desktop/desktop_routes.h"
+#include "desktop/form_page_shell.h"
+#include "desktop/not_found_page.h"
+#include "desktop/pending_page.h"
+#include "desktop/screens/desktop_placeholder_screen.h"
+#include "models/site.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace veltaro {
+namespace {
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+TEST(RedirectTest, KeepsSignedOutUsersOnTheSignInPage)
+{
+    const struct {
+        const char* path;
+        bool signedIn;
+        std::optional<QString> target;
+    } cases[] = {
+        {"/login", false, std::nullopt},
+        {"/desktop", false, "/login"},
+        {"/desktop/sites/new", false, "/login"},
+        {"/", false, "/login"},
+        {"/login", true, "/desktop"},
+        {"/", true, "/desktop"},
+        {"/elsewhere", true, "/desktop"},
+        {"/desk", true, "/desktop"},
+        {"/desktop", true, std::nullopt},
+        {"/desktop/tbm", true, std::nullopt},
+        {"/desktop/no-such-page", true, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(redirectFor(QString::fromUtf8(c.path), c.signedIn), c.target) << c.path << " " << c.signedIn;
+}
+
+TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
+{
+    const RouteTable table = desktopRoutes();
+    const struct {
+        const char* path;
+        QStringList screens; // parent first
+        QString id;
+    } cases[] = {
+        {"/login", {"LoginScreen"}, {}},
+        {"/desktop", {"DesktopHomeScreen"}, {}},
+        {"/desktop/edu/workers", {"WorkerProfileTabScreen"}, {}},
+        {"/desktop/edu/status", {"EducationStatusScreen"}, {}},
+        {"/desktop/edu/new", {"EducationLogWriteScreen"}, {}},
+        {"/desktop/edu/e7", {"EducationLogWriteScreen"}, "e7"},
+        {"/desktop/edu/e7/photos", {"EducationLogWriteScreen", "EducationLogPhotoScreen"}, "e7"},
+        {"/desktop/shc/new", {"SafetyHealthCostWriteScreen"}, {}},
+        {"/desktop/shc/c1", {"SafetyHealthCostWriteScreen"}, "c1"},
+        {"/desktop/shc/c1/proof", {"SafetyHealthCostWriteScreen", "SafetyHealthCostProofScreen"}, "c1"},
+        {"/desktop/env/c2/photos", {"EnvCostWriteScreen", "EnvCostPhotoScreen"}, "c2"},
+        {"/desktop/sites/new", {"SiteListScreen", "SiteWriteScreen"}, {}},
+        {"/desktop/sites/s9", {"SiteListScreen", "SiteWriteScreen"}, "s9"},
+        {"/desktop/files/f1/edit", {"SiteFileScreen", "SiteFileDetailScreen", "SiteFileWriteScreen"}, "f1"},
+        {"/desktop/worklog/w1/edit", {"SafetyWorkLogListScreen", "SafetyWorkLogDetailScreen", "SafetyWorkLogWriteScreen"}, "w1"},
+        {"/desktop/heatindex/list", {"HeatIndexListScreen"}, {}},
+        {"/desktop/heatindex", {"HeatIndexWriteScreen"}, {}},
+        {"/desktop/workplan/write", {"WorkPlanPermitTab", "WorkPlanWrite"}, {}},
+        {"/desktop/tbm", {"RaTbmTab"}, {}},
+        {"/desktop/workers", {""}, {}},
+        {"/desktop/sites/s9/extra", {}, {}},
+        {"/desktop/unknown", {}, {}},
+        {"/desktop/edu/e7/photos/x", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const RouteMatch match = matchRoute(table, QString::fromUtf8(c.path));
+        QStringList screens;
+        for (const RouteDef* route : match.chain)
+            screens.append(route->page.pendingScreen);
+        EXPECT_EQ(screens, c.screens) << c.path;
+        EXPECT_EQ(match.pathParameters.value("id"), c.id) << c.path;
+        EXPECT_EQ(match.inShell, match.found() && QString::fromUtf8(c.path).startsWith("/desktop")) << c.path;
+    }
+}
+
+TEST(RouteMatchTest, EveryRouteOfTheTableIsReachable)
+{
+    // A route listed after a broader one that swallows its addresses would never be shown.
+    const RouteTable table = desktopRoutes();
+    std::function<void(const QList<RouteDef>&, const QString&)> check = [&](const QList<RouteDef>& routes,
+                                                                           const QString& base) {
+        for (const RouteDef& route : routes) {
+            QString path = route.path.startsWith('/') ? route.path : base + '/' + route.path;
+            const QString address = QString(path).replace(":id", "x1");
+            const RouteMatch match = matchRoute(table, address);
+            ASSERT_TRUE(match.found()) << address.toStdString();
+            EXPECT_EQ(match.chain.constLast(), &route) << address.toStdString();
+            check(route.children, path);
+        }
+    };
+    check(table.outside, {});
+    check(table.shell, {});
+}
+
+TEST(HeatIndexIdentityTest, DependsOnSiteAndDate)
+{
+    const struct {
+        QMap<QString, QString> query;
+        const char* identity;
+        std::optional<QString> site;
+        std::optional<QDate> date;
+    } cases[] = {
+        {{}, "heatindex-new", std::nullopt, std::nullopt},
+        {{{"site", ""}}, "heatindex-new", std::nullopt, std::nullopt},
+        {{{"site", "A"}, {"date", "2025-07-01"}}, "heatindex-A-2025-07-01", "A", QDate(2025, 7, 1)},
+        {{{"site", "A"}}, "heatindex-A-null", "A", std::nullopt},
+        {{{"date", "2025-07-02"}}, "heatindex-null-2025-07-02", std::nullopt, QDate(2025, 7, 2)},
+        {{{"site", "A"}, {"date", "July"}}, "heatindex-A-July", "A", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        RouteState state;
+        state.queryParameters = c.query;
+        EXPECT_EQ(heatIndexIdentity(state), QString::fromUtf8(c.identity));
+        const HeatIndexTarget target = heatIndexTarget(state);
+        EXPECT_EQ(target.site, c.site) << c.identity;
+        EXPECT_EQ(target.date, c.date) << c.identity;
+    }
+}
+
+class RouterTest : public ::testing::Test {
+protected:
+    void TearDown() override { flushDeletes(); }
+
+    PendingPage* pendingPage() const { return qobject_cast<PendingPage*>(router.currentPage()); }
+    QString screen() const { return pendingPage() ? pendingPage()->screen() : QString(); }
+    QVariant argument(const char* key) const
+    {
+        return pendingPage() ? pendingPage()->arguments().value(key) : QVariant();
+    }
+
+    bool signedIn = true;
+    DesktopRouter router{desktopRoutes(), [this] { return signedIn; }};
+};
+
+TEST_F(RouterTest, StartsOnTheSignInPageWhenSignedOutAndReachesTheShellAfterwards)
+{
+    signedIn = false;
+    int shells = 0;
+    router.setShellFactory([&](DesktopRouter&, QWidget* pageArea) {
+        ++shells;
+        return pageArea;
+    });
+    router.start();
+    EXPECT_EQ(router.location(), "/login");
+    EXPECT_EQ(screen(), "LoginScreen");
+    EXPECT_FALSE(router.inShell());
+    QWidget* login = router.currentPage();
+    router.go("/desktop/sites");
+    EXPECT_EQ(router.currentPage(), login) << "the open sign-in page is kept";
+
+    signedIn = true;
+    router.go("/login");
+    EXPECT_EQ(router.location(), "/desktop");
+    EXPECT_EQ(screen(), "DesktopHomeScreen");
+    EXPECT_TRUE(router.inShell());
+    EXPECT_EQ(shells, 1);
+
+    router.go("/desktop/forms");
+    EXPECT_EQ(shells, 1) << "moving inside the shell keeps the shell";
+
+    signedIn = false;
+    router.go("/desktop/forms");
+    EXPECT_EQ(router.location(), "/login");
+    EXPECT_FALSE(router.inShell());
+}
+
+TEST_F(RouterTest, CostEditorReadsItsRoundFromTheQuery)
+{
+    router.go(QStringLiteral("/desktop/shc/new?round=2차 정산"));
+    EXPECT_EQ(screen(), "SafetyHealthCostWriteScreen");
+    EXPECT_EQ(argument("round").toString(), QStringLiteral("2차 정산"));
+    EXPECT_FALSE(pendingPage()->arguments().contains("id"));
+    EXPECT_EQ(router.location(), "/desktop/shc/new");
+
+    router.go("/desktop/env/new");
+    EXPECT_EQ(argument("round").toString(), QStringLiteral("총괄분"));
+
+    router.go("/desktop/shc/c%2F1?round=ignored");
+    EXPECT_EQ(screen(), "SafetyHealthCostWriteScreen") << router.location().toStdString();
+    EXPECT_EQ(argument("id").toString(), "c/1");
+    EXPECT_EQ(argument("round").toString(), "ignored");
+}
+
+TEST_F(RouterTest, ChildPagesStackOverTheirParent)
+{
+    router.go("/desktop/sites/s9");
+    ASSERT_EQ(router.pages().size(), 2);
+    QWidget* list = router.pages().first();
+    EXPECT_EQ(qobject_cast<PendingPage*>(list)->screen(), "SiteListScreen");
+    EXPECT_EQ(argument("id").toString(), "s9");
+    EXPECT_EQ(router.location(), "/desktop/sites/s9");
+
+    EXPECT_TRUE(router.pop());
+    EXPECT_EQ(router.currentPage(), list);
+    EXPECT_EQ(router.location(), "/desktop/sites");
+    EXPECT_FALSE(router.pop()) << "the last page stays";
+
+    router.go("/desktop/sites/new");
+    EXPECT_EQ(router.pages().first(), list) << "the same parent is kept";
+}
+
+TEST_F(RouterTest, PushedPagesReportTheirClosingWithoutMovingTheLocation)
+{
+    router.go("/desktop/edu");
+    QObject receiver;
+    QVariant closedWith;
+    router.push("/desktop/edu/e1", {}, &receiver, [&](const QVariant& result) { closedWith = result; });
+    EXPECT_EQ(screen(), "EducationLogWriteScreen");
+    EXPECT_EQ(router.pages().size(), 2);
+    EXPECT_EQ(router.location(), "/desktop/edu");
+
+    router.pop(QStringLiteral("saved"));
+    EXPECT_EQ(closedWith.toString(), "saved");
+    EXPECT_EQ(screen(), "EducationLogListScreen");
+
+    bool called = false;
+    {
+        QObject gone;
+        router.push("/desktop/edu/e2", {}, &gone, [&](const QVariant&) { called = true; });
+    }
+    router.pop();
+    EXPECT_FALSE(called) << "no callback once the caller is gone";
+
+    router.push("/desktop/edu/new");
+    router.go("/desktop/qr");
+    EXPECT_EQ(router.pages().size(), 1) << "go replaces pushed pages";
+}
+
+TEST_F(RouterTest, HeatIndexEditorIsRebuiltForAnotherSiteOrDate)
+{
+    router.go("/desktop/heatindex?site=A&date=2025-07-01");
+    QWidget* first = router.currentPage();
+    EXPECT_EQ(argument("site").toString(), "A");
+    EXPECT_EQ(argument("date").toString(), "2025-07-01");
+
+    router.go("/desktop/heatindex?site=A&date=2025-07-01");
+    EXPECT_EQ(router.currentPage(), first) << "same identity keeps the open editor";
+
+    router.go("/desktop/heatindex?site=A&date=2025-07-02");
+    EXPECT_NE(router.currentPage(), first);
+    EXPECT_EQ(argument("date").toString(), "2025-07-02");
+
+    router.go("/desktop/heatindex");
+    EXPECT_TRUE(pendingPage()->arguments().isEmpty()) << "a new, empty editor";
+}
+
+TEST_F(RouterTest, WorkPlanEditorNeedsASiteInItsExtra)
+{
+    router.go("/desktop/workplan/write");
+    EXPECT_EQ(screen(), "WorkPlanPermitTab");
+
+    Site site;
+    site.id = "s1";
+    site.name = QStringLiteral("A현장");
+    router.go("/desktop/workplan");
+    router.push("/desktop/workplan/permit-write", {{"site", QVariant::fromValue(site)}});
+    EXPECT_EQ(screen(), "WorkPermitWrite");
+    EXPECT_EQ(argument("site").toString(), QStringLiteral("A현장"));
+
+    router.push("/desktop/workplan/write", {{"log", "x"}});
+    EXPECT_EQ(screen(), "WorkPlanPermitTab") << "an extra map without a site";
+}
+
+TEST_F(RouterTest, RebuildPagesRecreatesEveryOpenPageForTheSameAddress)
+{
+    router.go("/desktop/sites/s1");
+    router.push("/desktop/edu/e3");
+    const QList<QWidget*> before = router.pages();
+    QStringList changes;
+    QObject::connect(&router, &DesktopRouter::locationChanged, [&](const QString& path) { changes << path; });
+
+    router.rebuildPages();
+    const QList<QWidget*> after = router.pages();
+    ASSERT_EQ(after.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(after[i], before[i]);
+    EXPECT_EQ(screen(), "EducationLogWriteScreen");
+    EXPECT_EQ(argument("id").toString(), "e3");
+    EXPECT_EQ(router.location(), "/desktop/sites/s1");
+    EXPECT_TRUE(changes.isEmpty());
+}
+
+TEST_F(RouterTest, FramesPlaceholdersAndUnknownAddresses)
+{
+    router.go("/desktop/tbm");
+    auto* frame = qobject_cast<FormPageShell*>(router.currentPage());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->title(), QStringLiteral("TBM 일지"));
+    EXPECT_EQ(qobject_cast<PendingPage*>(frame->child())->screen(), "RaTbmTab");
+
+    router.view()->resize(800, 600);
+    auto* back = frame->findChild<QToolButton*>("backButton");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->toolTip(), QStringLiteral("양식 목록"));
+    back->click();
+    EXPECT_EQ(router.location(), "/desktop/forms");
+
+    router.go("/desktop/settings");
+    auto* placeholder = qobject_cast<DesktopPlaceholderScreen*>(router.currentPage());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->findChild<QLabel*>("placeholderText")->text(), QStringLiteral("설정·관리 — 준비 중"));
+
+    router.go("/desktop/nowhere");
+    EXPECT_NE(qobject_cast<NotFoundPage*>(router.currentPage()), nullptr);
+    EXPECT_TRUE(router.inShell());
+    EXPECT_EQ(DesktopRouter::of(router.currentPage()), &router);
+}
+
+} // namespace
+} // namespace veltaro

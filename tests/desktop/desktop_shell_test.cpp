@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include "desktop/desktop_routes.h"
+#include "desktop/desktop_shell.h"
+#include "desktop/pending_page.h"
+#include "support/fake_shell_session.h"
+#include "support/memory_preferences.h"
+#include "support/wait.h"
+#include "widgets/elided_label.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QToolButton>
+
+
+namespace veltaro {
+namespace {
+
+Site site(const char* id)
+{
+    Site s;
+    s.id = QString::fromLatin1(id);
+    s.name = QStringLiteral("현장 ") + s.id;
+    return s;
+}
+
+Profile profile(UserRole role, const QString& name = QStringLiteral("김관리"))
+{
+    Profile p;
+    p.id = QStringLiteral("u1");
+    p.displayName = name;
+    p.role = role;
+    p.siteId = QStringLiteral("a");
+    p.isActive = true;
+    return p;
+}
+
+using FakeSession = test::FakeShellSession;
+
+QStringList labels(const QList<DesktopMenuItem>& items)
+{
+    QStringList out;
+    for (const DesktopMenuItem& item : items)
+        out << item.label;
+    return out;
+}
+
+TEST(SidebarTest, ActiveEntryFollowsTheLocation)
+{
+    const struct {
+        const char* location;
+        QStringList active;
+    } cases[] = {
+        {"/desktop", {"홈"}},
+        {"/desktop/tbm", {}},
+        {"/desktop/sites/new", {"현장 관리"}},
+        {"/desktop/sites", {"현장 관리"}},
+        {"/desktop/sitesx", {}},
+        {"/desktop/files/f1/edit", {"자료실"}},
+        {"/desktop/qr-store", {"QR저장"}},
+        {"/desktop/forms", {"서류 작성"}},
+    };
+    for (const auto& c : cases) {
+        QStringList active;
+        for (const DesktopMenuItem& item : desktopRoleMenu(DesktopRole::developer))
+            if (Sidebar::routeIsActive(item.route, QString::fromUtf8(c.location)))
+                active << item.label;
+        EXPECT_EQ(active, c.active) << c.location;
+    }
+}
+
+TEST(SidebarTest, RoleMenusInOrder)
+{
+    EXPECT_EQ(labels(desktopRoleMenu(DesktopRole::developer)),
+              (QStringList{"홈", "ID/PW 생성", "현장 관리", "서류 작성", "QR코드", "QR저장", "공지", "자료실", "서류 조회",
+                           "시스템 모니터링"}));
+    EXPECT_EQ(labels(desktopRoleMenu(DesktopRole::siteManager)),
+              (QStringList{"홈", "서류 작성", "근로자 계정", "QR코드", "QR저장", "결재·서명 설정", "공지", "자료실", "서류 조회"}));
+    const RouteTable table = desktopRoutes();
+    for (DesktopRole role : {DesktopRole::developer, DesktopRole::siteManager})
+        for (const DesktopMenuItem& item : desktopRoleMenu(role)) {
+            EXPECT_TRUE(matchRoute(table, item.route).found()) << item.route.toStdString();
+            EXPECT_FALSE(QIcon(QStringLiteral(":/icons/%1.svg").arg(item.icon)).isNull()) << item.icon.toStdString();
+        }
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SiteScope::resetForTesting();
+        PreferenceStore::setInstance(prefs);
+        session->sites = {site("c"), site("b"), site("a")};
+        router.setShellFactory(DesktopShell::factory(session));
+        QObject::connect(&router, &DesktopRouter::pageShown, [this] { ++pagesShown; });
+    }
+    void TearDown() override
+    {
+        router.view()->hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PreferenceStore::setInstance(nullptr);
+        SiteScope::resetForTesting();
+    }
+
+    void open(const std::optional<Profile>& who, const QString& address)
+    {
+        session->profile = who;
+        router.view()->resize(1200, 760);
+        router.view()->show();
+        router.go(address);
+    }
+    // A shell left behind waits hidden for its deferred deletion.
+    DesktopShell* shell() const
+    {
+        for (DesktopShell* candidate : router.view()->findChildren<DesktopShell*>())
+            if (!candidate->isHidden())
+                return candidate;
+        return nullptr;
+    }
+    Sidebar* sidebar() const { return shell()->sidebar(); }
+    SiteScopeSelector* selector() const { return sidebar()->selector(); }
+    bool waitForSites() const { return test::waitUntil([this] { return selector()->loaded(); }); }
+    QStringList activeLabels() const
+    {
+        QStringList out;
+        for (SidebarEntry* entry : sidebar()->entries())
+            if (entry->isActive())
+                out << entry->item().label;
+        return out;
+    }
+    QString userText(const char* name) const
+    {
+        auto* label = sidebar()->findChild<QLabel*>(QString::fromLatin1(name));
+        if (auto* elided = qobject_cast<ElidedLabelProbe*>(label))
+            return elided->fullText();
+        return label ? label->text() : QString();
+    }
+    using ElidedLabelProbe = ElidedLabel;
+
+    std::shared_ptr<test::MemoryPreferences> prefs = std::make_shared<test::MemoryPreferences>();
+    std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>();
+    DesktopRouter router{desktopRoutes(), [this] { return bool(session->signedIn); }};
+    int pagesShown = 0;
+};
+
+TEST_F(ShellTest, SiteManagerSeesTheirMenuWithoutSelector)
+{
+    open(profile(UserRole::worker, QStringLiteral("박현장")), "/desktop/forms");
+    EXPECT_EQ(sidebar()->role(), DesktopRole::siteManager);
+    EXPECT_EQ(sidebar()->selector(), nullptr);
+    EXPECT_EQ(sidebar()->entries().size(), 9);
+    EXPECT_EQ(activeLabels(), QStringList{"서류 작성"});
+    EXPECT_EQ(userText("userName"), QStringLiteral("박현장"));
+    EXPECT_EQ(userText("userRole"), QStringLiteral("현장관리자"));
+
+    QWidget* page = router.currentPage();
+    SiteScope::set(QStringLiteral("b"));
+    EXPECT_EQ(router.currentPage(), page) << "a site manager's pages never rebuild for the selection";
+}
+
+TEST_F(ShellTest, UserWithoutProfileIsAnAnonymousSiteManager)
+{
+    open(std::nullopt, "/desktop");
+    EXPECT_EQ(userText("userName"), QStringLiteral("사용자"));
+    EXPECT_EQ(userText("userRole"), QStringLiteral("현장관리자"));
+    EXPECT_EQ(activeLabels(), QStringList{"홈"});
+}
+
+TEST_F(ShellTest, MenuHighlightAndClicksFollowTheRouter)
+{
+    open(profile(UserRole::admin), "/desktop/sites/new");
+    EXPECT_EQ(userText("userRole"), QStringLiteral("개발자"));
+    EXPECT_EQ(activeLabels(), QStringList{"현장 관리"});
+
+    router.go("/desktop/tbm");
+    EXPECT_TRUE(activeLabels().isEmpty());
+
+    router.go("/desktop");
+    EXPECT_EQ(activeLabels(), QStringList{"홈"});
+    router.push("/desktop/sites/s1");
+    EXPECT_EQ(activeLabels(), QStringList{"홈"}) << "a pushed page keeps the location";
+
+    sidebar()->entries().at(8)->click();
+    EXPECT_EQ(router.location(), "/desktop/doc-archive");
+    EXPECT_EQ(activeLabels(), QStringList{"서류 조회"});
+}
+
+TEST_F(ShellTest, FirstSignInSelectsAndRemembersTheNewestSiteAndReloadsOnce)
+{
+    open(profile(UserRole::admin), "/desktop");
+    QWidget* first = router.currentPage();
+    const int shownBefore = pagesShown;
+    ASSERT_TRUE(waitForSites());
+    EXPECT_EQ(SiteScope::selected(), QStringLiteral("c"));
+    EXPECT_EQ(prefs->values.value("admin_selected_site_id"), "c");
+    EXPECT_EQ(selector()->currentText(), QStringLiteral("현장 c"));
+    EXPECT_EQ(selector()->count(), 3);
+    EXPECT_NE(router.currentPage(), first);
+    EXPECT_EQ(pagesShown - shownBefore, 1);
+    EXPECT_EQ(shell()->scopeKey(), "scope_c");
+}
+
+TEST_F(ShellTest, RememberedSiteIsKeptOrMended)
+{
+    const struct {
+        const char* name;
+        QString remembered;
+        QList<Site> sites;
+        std::optional<QString> selected;
+        int index;
+        QString hint;
+    } cases[] = {
+        {"remembered site still there", "b", {site("c"), site("b")}, "b", 1, "현장 선택"},
+        {"remembered site was deleted", "gone", {site("c"), site("b")}, "c", 0, "현장 선택"},
+        {"no sites at all", "gone", {}, std::nullopt, -1, "현장 없음"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SiteScope::resetForTesting();
+        prefs->values.insert("admin_selected_site_id", c.remembered);
+        session->sites = c.sites;
+        open(profile(UserRole::admin), "/desktop");
+        ASSERT_TRUE(waitForSites());
+        EXPECT_EQ(SiteScope::selected(), c.selected);
+        EXPECT_EQ(selector()->currentIndex(), c.index);
+        EXPECT_EQ(selector()->placeholderText(), c.hint);
+        session->signedIn = false;
+        router.go("/login");
+        session->signedIn = true;
+    }
+}
+
+TEST_F(ShellTest, FailedSiteLoadLeavesSelectorEmptyAndSelectionAlone)
+{
+    prefs->values.insert("admin_selected_site_id", "b");
+    session->failList = true;
+    open(profile(UserRole::admin), "/desktop");
+    ASSERT_TRUE(waitForSites());
+    EXPECT_EQ(selector()->count(), 0);
+    EXPECT_EQ(selector()->placeholderText(), QStringLiteral("현장 없음"));
+    EXPECT_EQ(SiteScope::selected(), QStringLiteral("b"));
+}
+
+TEST_F(ShellTest, PickingAnotherSiteRebuildsEveryOpenPageForTheSameAddress)
+{
+    prefs->values.insert("admin_selected_site_id", "b");
+    open(profile(UserRole::admin), "/desktop/sites/b");
+    router.push("/desktop/edu/e1");
+    ASSERT_TRUE(waitForSites());
+    const QList<QWidget*> before = router.pages();
+
+    emit selector()->activated(2);
+    EXPECT_EQ(SiteScope::selected(), QStringLiteral("a"));
+    EXPECT_EQ(prefs->values.value("admin_selected_site_id"), "a");
+    const QList<QWidget*> after = router.pages();
+    ASSERT_EQ(after.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(after[i], before[i]);
+    EXPECT_EQ(router.location(), "/desktop/sites/b");
+    EXPECT_EQ(qobject_cast<PendingPage*>(router.currentPage())->screen(), "EducationLogWriteScreen");
+
+    SiteScope::set(QStringLiteral("c"));
+    EXPECT_EQ(selector()->currentIndex(), 0) << "the selector follows a change made elsewhere";
+}
+
+TEST_F(ShellTest, LogoutSignsOutAndReturnsToTheSignInPage)
+{
+    open(profile(UserRole::admin), "/desktop/forms");
+    ASSERT_TRUE(waitForSites());
+    auto* logout = sidebar()->findChild<QToolButton*>("logoutButton");
+    ASSERT_NE(logout, nullptr);
+    EXPECT_EQ(logout->toolTip(), QStringLiteral("로그아웃"));
+
+    session->failSignOut = true;
+    logout->click();
+    ASSERT_TRUE(test::waitUntil([this] { return session->signOuts == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(router.location(), "/desktop/forms") << "a failed sign-out stays on the page";
+
+    session->failSignOut = false;
+    logout->click();
+    ASSERT_TRUE(test::waitUntil([this] { return router.location() == "/login"; }));
+    EXPECT_FALSE(router.inShell());
+    EXPECT_EQ(SiteScope::selected(), QStringLiteral("c")) << "the selected site stays remembered";
+}
+
+} // namespace
+} // namespace veltaro

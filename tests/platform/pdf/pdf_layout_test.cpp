@@ -1,0 +1,402 @@
+#include "platform/pdf/pdf_document.h"
+#include "platform/pdf/pdf_element.h"
+#include "support/pdf_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <thread>
+
+using namespace veltaro;
+using namespace veltaro::pdf;
+
+namespace {
+
+const TextStyle kCell{.size = 9, .align = Qt::AlignCenter};
+const TextStyle kHeader{.size = 9, .bold = true, .align = Qt::AlignCenter};
+
+Node cell(const QString& t, const TextStyle& style = kCell)
+{
+    return box(text(t, style), {.padding = Edges::symmetric(5, 4)});
+}
+
+Table gridTable(QList<Col> columns)
+{
+    Table t;
+    t.columns = std::move(columns);
+    t.grid = Border::all(0.7, QColor(0x8FA9C4));
+    return t;
+}
+
+// A table of one header row and `rows` body rows of the given height, texts "행 n".
+Node numberedTable(int rows, double rowHeight, bool repeatHeader = true)
+{
+    Table t = gridTable({Col::fixed(40), Col::flex(1)});
+    t.headerRows = 1;
+    t.repeatHeader = repeatHeader;
+    t.rows.append({{cell(QStringLiteral("번호"), kHeader), cell(QStringLiteral("머리글"), kHeader)}, 20});
+    for (int i = 1; i <= rows; ++i)
+        t.rows.append({{cell(QString::number(i)), cell(QStringLiteral("행 %1").arg(i))}, rowHeight});
+    return table(t);
+}
+
+// Page text without white space: the extractor's blanks between words are a guess.
+QString squeezed(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+QString pageText(const QString& path, int page = 0)
+{
+    return squeezed(test::pdfText(path, page));
+}
+
+QString build(const QString& name, const PdfDocument& doc)
+{
+    return test::writeTestPdf(name, doc.toPdf());
+}
+
+// A measuring context like the one documents use.
+struct Measure {
+    QBuffer sink;
+    QPdfWriter writer{&sink};
+    LayoutContext ctx{&writer};
+    Measure() { writer.setResolution(72); }
+};
+
+QByteArray pngBytes(QSize size, QColor color)
+{
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+int embeddedImageCount(const QString& path)
+{
+    const QStringList lines = test::popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    int count = 0;
+    for (const QString& line : lines)
+        count += line.contains(QStringLiteral(" image ")) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(PdfColumnWidths, FixedColumnsKeepTheirWidthAndFlexibleOnesShareTheRest)
+{
+    struct Case {
+        QList<Col> columns;
+        double total;
+        QList<double> expected;
+    };
+    const QList<Case> cases = {
+        // The regular risk-assessment items table on landscape A4: 252 pt fixed, 541.89 pt shared by 9.2.
+        {{Col::fixed(28), Col::flex(2), Col::flex(3), Col::flex(1.2), Col::fixed(32), Col::fixed(32), Col::fixed(28),
+          Col::fixed(32), Col::flex(3), Col::fixed(50), Col::fixed(50)},
+         793.89,
+         {28, 117.80, 176.70, 70.68, 32, 32, 28, 32, 176.70, 50, 50}},
+        {{Col::fixed(80), Col::flex(1), Col::fixed(80), Col::flex(1)}, 539.28, {80, 189.64, 80, 189.64}},
+        // Fixed columns wider than the table leave nothing to the flexible ones.
+        {{Col::fixed(300), Col::flex(1), Col::fixed(300)}, 500, {300, 0, 300}},
+        {{Col::flex(1), Col::flex(3)}, 400, {100, 300}},
+    };
+    for (const Case& c : cases) {
+        const QList<double> widths = columnWidths(c.columns, c.total);
+        ASSERT_EQ(widths.size(), c.expected.size());
+        for (int i = 0; i < widths.size(); ++i)
+            EXPECT_NEAR(widths[i], c.expected[i], 0.01) << "column " << i << " of total " << c.total;
+    }
+}
+
+TEST(PdfDocumentOutput, KoreanTextIsExtractableOnA4PagesInBothOrientations)
+{
+    PdfDocument doc;
+    doc.addPage(text(QStringLiteral("위험성평가표 (정기)"), {.size = 20, .bold = true}), PageFormat::a4Landscape(24));
+    doc.addPage(text(QStringLiteral("안전보건교육 일지 본문"), {.size = 10}), PageFormat::a4Portrait(28));
+    const QString path = build(QStringLiteral("orientations.pdf"), doc);
+
+    EXPECT_EQ(test::pdfPageCount(path), 2);
+    EXPECT_EQ(doc.pageCount(), 2);
+    EXPECT_TRUE(test::pdfText(path, 1).contains(QStringLiteral("위험성평가표 (정기)")));
+    EXPECT_TRUE(test::pdfText(path, 2).contains(QStringLiteral("안전보건교육 일지 본문")));
+    const QString sizes = test::popplerOutput(QStringLiteral("pdfinfo"),
+                                              {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                               QStringLiteral("2"), path});
+    // The writer rounds the media box to whole points; poppler still names it A4.
+    EXPECT_TRUE(sizes.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+84[12][.\\d]* x 595[.\\d]* pts \\(A4\\)"))))
+        << sizes.toStdString();
+    EXPECT_TRUE(sizes.contains(QRegularExpression(QStringLiteral("Page\\s+2 size:\\s+595[.\\d]* x 84[12][.\\d]* pts \\(A4\\)"))))
+        << sizes.toStdString();
+}
+
+TEST(PdfDocumentOutput, FontsAreEmbeddedSubsetsAndAOnePageFormStaysSmall)
+{
+    PdfDocument doc;
+    Table t = gridTable({Col::fixed(80), Col::flex(1), Col::fixed(80), Col::flex(1)});
+    for (int i = 0; i < 12; ++i)
+        t.rows.append({{cell(QStringLiteral("현장명"), kHeader), cell(QStringLiteral("가나다라 현장 %1").arg(i)),
+                        cell(QStringLiteral("작성일"), kHeader), cell(QStringLiteral("2025-03-07"))},
+                       18});
+    doc.addPage(column({fitText(QStringLiteral("T B M 일 지"), {.size = 18, .bold = true, .align = Qt::AlignCenter}),
+                        gap(8), table(t)}));
+    const QByteArray bytes = doc.toPdf();
+    const QString path = test::writeTestPdf(QStringLiteral("one-page-form.pdf"), bytes);
+
+    EXPECT_LE(bytes.size(), 100 * 1024);
+    const QStringList fonts = test::popplerOutput(QStringLiteral("pdffonts"), {path})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                  .mid(2);
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString& font : fonts) {
+        EXPECT_TRUE(font.contains(QStringLiteral("NanumGothic"))) << font.toStdString();
+        // Embedded with a Unicode map; the writer subsets without tagging the name, hence the size check.
+        EXPECT_TRUE(font.contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes\\s+(yes|no)\\s+yes"))))
+            << font.toStdString();
+    }
+}
+
+TEST(PdfTableFlow, ARowThatDoesNotFitMovesWholeToTheNextPageUnderARepeatedHeader)
+{
+    // 785.89 pt of body: after 700 pt the header (20) and row 1 (40) fit, row 2 does not.
+    PdfDocument doc;
+    doc.addFlow({gap(700), numberedTable(3, 40)});
+    const QString path = build(QStringLiteral("row-moves.pdf"), doc);
+
+    ASSERT_EQ(test::pdfPageCount(path), 2);
+    const QString first = pageText(path, 1), second = pageText(path, 2);
+    EXPECT_TRUE(first.contains(QStringLiteral("머리글")));
+    EXPECT_TRUE(first.contains(QStringLiteral("행1")));
+    EXPECT_FALSE(first.contains(QStringLiteral("행2")));
+    EXPECT_TRUE(second.contains(QStringLiteral("머리글")));
+    EXPECT_TRUE(second.contains(QStringLiteral("행2")));
+    EXPECT_TRUE(second.contains(QStringLiteral("행3")));
+}
+
+TEST(PdfTableFlow, HeaderIsNotRepeatedWhenNotAskedAndLongTablesRunOverManyPages)
+{
+    PdfDocument once;
+    once.addFlow({gap(700), numberedTable(3, 40, false)});
+    const QString path = build(QStringLiteral("header-once.pdf"), once);
+    ASSERT_EQ(test::pdfPageCount(path), 2);
+    EXPECT_FALSE(pageText(path, 2).contains(QStringLiteral("머리글")));
+
+    // 19 rows of 40 pt follow a 20 pt header on each 785.89 pt page.
+    PdfDocument many;
+    many.addFlow({numberedTable(60, 40)});
+    const QString manyPath = build(QStringLiteral("many-pages.pdf"), many);
+    ASSERT_EQ(test::pdfPageCount(manyPath), 4);
+    for (int page = 1; page <= 4; ++page)
+        EXPECT_TRUE(pageText(manyPath, page).contains(QStringLiteral("머리글"))) << "page " << page;
+    EXPECT_TRUE(pageText(manyPath, 4).contains(QStringLiteral("행60")));
+    EXPECT_FALSE(pageText(manyPath, 4).contains(QStringLiteral("행57")));
+}
+
+TEST(PdfTableFlow, KeepTogetherBlocksMoveWholeAndABarStaysWithItsTable)
+{
+    const Node bar = box(text(QStringLiteral("2. 위험요인 및 개선대책"), {.size = 10, .bold = true}),
+                         {.padding = Edges::symmetric(9, 4), .border = Border::all(0.7)});
+
+    PdfDocument together;
+    together.addFlow({gap(720), keepTogether(column({bar, numberedTable(1, 40)}))});
+    const QString path = build(QStringLiteral("keep-together.pdf"), together);
+    ASSERT_EQ(test::pdfPageCount(path), 2);
+    EXPECT_FALSE(pageText(path, 1).contains(QStringLiteral("위험요인")));
+    EXPECT_TRUE(pageText(path, 2).contains(QStringLiteral("위험요인")));
+    EXPECT_TRUE(pageText(path, 2).contains(QStringLiteral("행1")));
+
+    // The bar fits after 740 pt but the table's header and first row do not: the bar moves along.
+    PdfDocument withNext;
+    withNext.addFlow({gap(740), keepWithNext(bar), numberedTable(3, 40)});
+    const QString nextPath = build(QStringLiteral("keep-with-next.pdf"), withNext);
+    ASSERT_EQ(test::pdfPageCount(nextPath), 2);
+    EXPECT_FALSE(pageText(nextPath, 1).contains(QStringLiteral("위험요인")));
+    EXPECT_TRUE(pageText(nextPath, 2).contains(QStringLiteral("위험요인")));
+
+    // A block taller than a whole page is still printed rather than lost.
+    PdfDocument tall;
+    tall.addFlow({keepTogether(numberedTable(30, 40))});
+    const QString tallPath = build(QStringLiteral("keep-together-tall.pdf"), tall);
+    EXPECT_TRUE(pageText(tallPath).contains(QStringLiteral("행30")));
+}
+
+TEST(PdfTableFlow, FixedPageDropsTheRowsThatDoNotFitAboveTheFooter)
+{
+    Table t = gridTable({Col::flex(1)});
+    t.headerRows = 1;
+    t.dropRowsThatDoNotFit = true;
+    t.rows.append({{cell(QStringLiteral("항목"), kHeader)}, 28});
+    for (int i = 1; i <= 40; ++i)
+        t.rows.append({{cell(QStringLiteral("항목 %1").arg(i))}, 38});
+    PdfDocument doc;
+    doc.addPage(column({fitText(QStringLiteral("사용내역서"), {.size = 18, .bold = true}), gap(12),
+                        flexible(table(t)), gap(10), fitText(QStringLiteral("서명란"))}));
+    const QString path = build(QStringLiteral("drop-rows.pdf"), doc);
+
+    ASSERT_EQ(test::pdfPageCount(path), 1);
+    const QString page = pageText(path);
+    // About 730 pt are left for the table: its header (28) and 18 rows of 38.
+    EXPECT_TRUE(page.contains(QStringLiteral("항목18")));
+    EXPECT_FALSE(page.contains(QStringLiteral("항목20")));
+    EXPECT_FALSE(page.contains(QStringLiteral("항목40")));
+    EXPECT_TRUE(page.contains(QStringLiteral("서명란")));
+}
+
+TEST(PdfFitText, ALongLineShrinksEvenlyToItsCellAndShortOrBlankTextKeepsItsSize)
+{
+    Measure m;
+    const QString longText = QStringLiteral("아주 긴 공종 이름이 칸을 넘어가는 경우 한 줄로 줄여서 표시합니다");
+    const Node fitted = fitText(longText, {.size = 9});
+    const Node wrapped = text(longText, {.size = 9});
+    const double natural = fitted->naturalWidth(m.ctx);
+    ASSERT_GT(natural, 100);
+    // Shrunk to one line: lower than at full width, and lower than the wrapped form.
+    EXPECT_LT(fitted->height(m.ctx, 100), fitted->height(m.ctx, natural + 1));
+    EXPECT_LT(fitted->height(m.ctx, 100), wrapped->height(m.ctx, 100));
+    EXPECT_DOUBLE_EQ(fitText(QStringLiteral("짧음"), {.size = 9})->height(m.ctx, 100),
+                     fitText(QStringLiteral("짧음"), {.size = 9})->height(m.ctx, 500));
+    EXPECT_DOUBLE_EQ(fitText(QStringLiteral("   "), {.size = 9})->height(m.ctx, 1),
+                     fitText(QStringLiteral("   "), {.size = 9})->height(m.ctx, 500));
+    // Line breaks in the text still start lines.
+    EXPECT_GT(fitText(QStringLiteral("결\n재"), {.size = 9})->height(m.ctx, 100),
+              fitText(QStringLiteral("결재"), {.size = 9})->height(m.ctx, 100) * 1.8);
+    // Letter spacing goes between the five characters.
+    EXPECT_NEAR(fitText(QStringLiteral("작업계획서"), {.size = 20, .letterSpacing = 10})->naturalWidth(m.ctx)
+                    - fitText(QStringLiteral("작업계획서"), {.size = 20})->naturalWidth(m.ctx),
+                40, 0.5);
+
+    // In the PDF the whole text stays on one line inside its 100 pt cell.
+    Table t = gridTable({Col::fixed(100), Col::flex(1)});
+    t.rows.append({{box(fitText(longText, kCell), {.padding = Edges::symmetric(5, 4)}), cell(QStringLiteral("값"))}, 18});
+    PdfDocument doc;
+    doc.addPage(table(t), PageFormat::a4Portrait(28));
+    const QString path = build(QStringLiteral("fit-text.pdf"), doc);
+    const QString bbox = test::popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    double right = 0;
+    QSet<int> lines;
+    QString words;
+    for (auto it = word.globalMatch(bbox); it.hasNext();) {
+        const auto match = it.next();
+        if (match.captured(4) == QStringLiteral("값"))
+            continue;
+        words += match.captured(4);
+        right = std::max(right, match.captured(3).toDouble());
+        lines.insert(qRound(match.captured(2).toDouble()));
+    }
+    EXPECT_EQ(words, squeezed(longText));
+    EXPECT_EQ(lines.size(), 1);
+    EXPECT_LE(right, 28 + 100 - 5 + 0.5);
+}
+
+TEST(PdfImages, UndecodableImagesLeaveTheirBoxEmptyAndNeverFailTheDocument)
+{
+    const QByteArray png = pngBytes(QSize(40, 20), Qt::red);
+    struct Case {
+        const char* name;
+        QString base64;
+        bool decodes;
+    };
+    const QList<Case> cases = {
+        {"empty", QString(), false},
+        {"not base64", QStringLiteral("@@ 이것은 서명이 아님 @@"), false},
+        {"base64 of text", QString::fromLatin1(QByteArray("hello, world").toBase64()), false},
+        {"truncated png", QString::fromLatin1(png.left(30).toBase64()), false},
+        {"png", QString::fromLatin1(png.toBase64()), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(!decodeBase64Image(c.base64).isNull(), c.decodes);
+        Measure m;
+        // The signature cell keeps its 22 pt whether or not the image decodes.
+        const Node signature = imageBase64(c.base64, {.height = 22});
+        EXPECT_DOUBLE_EQ(signature->height(m.ctx, 100), 22);
+
+        PdfDocument doc;
+        doc.addPage(column({text(QStringLiteral("서명")), box(signature, {.border = Border::all(0.7)}),
+                            text(QStringLiteral("다음 줄"))}));
+        const QString path = build(QStringLiteral("image-%1.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-')), doc);
+        EXPECT_EQ(test::pdfPageCount(path), 1);
+        EXPECT_TRUE(pageText(path).contains(QStringLiteral("다음줄")));
+        EXPECT_EQ(embeddedImageCount(path), c.decodes ? 1 : 0);
+    }
+}
+
+TEST(PdfImages, ContainKeepsTheWholePictureAndCoverFillsTheBox)
+{
+    // A wide red picture in a square box: contain leaves white bands, cover fills it.
+    const QByteArray wide = pngBytes(QSize(200, 100), Qt::red);
+    for (const ImageFit fit : {ImageFit::contain, ImageFit::cover}) {
+        QImage canvas(200, 200, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        Measure m;
+        image(wide, {.fit = fit})->paint(m.ctx, painter, QRectF(0, 0, 200, 200));
+        painter.end();
+        const bool topIsRed = canvas.pixelColor(100, 10) == QColor(Qt::red);
+        EXPECT_EQ(topIsRed, fit == ImageFit::cover);
+        EXPECT_EQ(canvas.pixelColor(100, 100), QColor(Qt::red));
+    }
+}
+
+TEST(PdfDocumentComposition, AnotherBuilderAppendsPagesToADocument)
+{
+    PdfDocument doc;
+    doc.addFlow({text(QStringLiteral("작업계획서 본문"))}, PageFormat::a4Portrait(24));
+    const auto appendPhotoPages = [](PdfDocument& target, int photos) {
+        for (int i = 0; i < photos; i += 2)
+            target.addPage(column({fitText(QStringLiteral("사 진 대 지"), {.size = 24, .bold = true}),
+                                   expanded(image(pngBytes(QSize(30, 20), Qt::blue))),
+                                   expanded(box(nullptr, {.border = Border::all(0.8)}))}));
+    };
+    appendPhotoPages(doc, 3);
+    const QString path = build(QStringLiteral("appended.pdf"), doc);
+    ASSERT_EQ(test::pdfPageCount(path), 3);
+    EXPECT_TRUE(pageText(path, 3).contains(QStringLiteral("사진대지")));
+}
+
+TEST(PdfDocumentOutput, DocumentsBuildOnWorkerThreadsAtTheSameTime)
+{
+    const auto buildOne = [](int n) {
+        PdfDocument doc;
+        doc.addFlow({text(QStringLiteral("작업자 스레드 문서 %1").arg(n), {.size = 12}), numberedTable(30, 30)});
+        return doc.toPdf();
+    };
+    QList<QByteArray> results(4);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&, i] { results[i] = buildOne(i); });
+    for (auto& t : threads)
+        t.join();
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(results[i].startsWith("%PDF")) << i;
+        const QString path = test::writeTestPdf(QStringLiteral("worker-%1.pdf").arg(i), results[i]);
+        EXPECT_TRUE(pageText(path).contains(QStringLiteral("작업자스레드문서%1").arg(i)));
+        EXPECT_EQ(test::pdfPageCount(path), 2);
+    }
+}
+
+TEST(PdfFlow, WrappedTextBreaksBetweenLinesAndPageBreaksStartNewPages)
+{
+    QString longText;
+    for (int i = 1; i <= 120; ++i)
+        longText += QStringLiteral("문장 %1 입니다. ").arg(i);
+    PdfDocument doc;
+    doc.addFlow({gap(600), text(longText, {.size = 13}), pageBreak(), text(QStringLiteral("마지막 쪽"))});
+    const QString path = build(QStringLiteral("text-flow.pdf"), doc);
+    const int pages = test::pdfPageCount(path);
+    ASSERT_GE(pages, 3);
+    EXPECT_TRUE(pageText(path, 1).contains(QStringLiteral("문장1")));
+    EXPECT_TRUE(pageText(path, pages).contains(QStringLiteral("마지막쪽")));
+    EXPECT_FALSE(pageText(path, pages).contains(QStringLiteral("문장120")));
+    EXPECT_TRUE(pageText(path).contains(QStringLiteral("문장120")));
+}

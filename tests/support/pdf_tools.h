@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace veltaro::test {
+
+// Writes a test's PDF into the build tree (next to the test program) and answers its path.
+inline QString writeTestPdf(const QString& name, const QByteArray& bytes)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pdf-output");
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return path;
+}
+
+// Runs a poppler tool and answers its standard output.
+inline QString popplerOutput(const QString& tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Text of one page (from 1), or of the whole file with page 0.
+inline QString pdfText(const QString& path, int page = 0)
+{
+    QStringList args;
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    args << path << QStringLiteral("-");
+    return popplerOutput(QStringLiteral("pdftotext"), args);
+}
+
+inline QString pdfInfoField(const QString& path, const QString& field)
+{
+    const QString info = popplerOutput(QStringLiteral("pdfinfo"), {path});
+    const QRegularExpression re(QStringLiteral("^%1:\\s*(.*)$").arg(QRegularExpression::escape(field)),
+                                QRegularExpression::MultilineOption);
+    return re.match(info).captured(1).trimmed();
+}
+
+inline int pdfPageCount(const QString& path)
+{
+    return pdfInfoField(path, QStringLiteral("Pages")).toInt();
+}
+
+} // namespace veltaro::test

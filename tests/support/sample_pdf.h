@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/pdf/pdf_document.h"
+
+namespace veltaro::test {
+
+// A small document of `pages` pages, each reading "쪽 n".
+inline QByteArray samplePdf(int pages)
+{
+    pdf::PdfDocument doc;
+    for (int i = 1; i <= pages; ++i)
+        doc.addPage(pdf::text(QStringLiteral("쪽 %1").arg(i), {.size = 24}));
+    return doc.toPdf();
+}
+
+} // namespace veltaro::test

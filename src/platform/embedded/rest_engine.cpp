@@ -525,7 +525,7 @@ QByteArray RestEngine::insertSql(const Table& table, const QStringList& given, c
     if (prefer.mergeDuplicates || prefer.ignoreDuplicates) {
         const QStringList conflict = query.onConflict.isEmpty() ? table.primaryKey : query.onConflict;
         if (!table.hasConflictTarget(conflict))
-            throw RestError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+            throw RestError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT columns");
         QByteArrayList target, updates;
         for (const QString& c : conflict)
             target << quoteIdent(c);

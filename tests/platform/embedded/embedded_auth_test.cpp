@@ -134,6 +134,23 @@ TEST_F(EmbeddedAuthTest, FirstAdministratorOnlyWhileThereIsNoAccount)
     EXPECT_TRUE(empty->hasAccounts());
     EXPECT_THROW(empty->createFirstAdministrator("c@d", "둘째", "long-enough"), EmbeddedProjectError);
     EXPECT_THROW(project->createAccount(kAdminEmail, "중복", "worker", {}, "long-enough"), EmbeddedProjectError);
+
+    TempDir raced;
+    auto racing = EmbeddedProject::open(raced.path(), {embedded::PasswordCost::Minimal, {}});
+    std::atomic<int> winners = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                racing->createFirstAdministrator(QString("admin%1@x").arg(i), "관리자", "long-enough");
+                ++winners;
+            } catch (const EmbeddedProjectError&) {
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(winners, 1);
     EXPECT_THROW(project->createAccount("x@y", "역할", "boss", {}, "long-enough"), EmbeddedProjectError);
 }
 

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <typeinfo>
@@ -137,10 +136,12 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     cardLayout->addWidget(tagline);
     cardLayout->addSpacing(28);
 
-    forms_ = new QStackedWidget;
-    forms_->addWidget(buildSignInForm());
-    forms_->addWidget(buildFirstRunForm());
-    cardLayout->addWidget(forms_);
+    // Only the shown form counts for the card's height.
+    signInForm_ = buildSignInForm();
+    firstRunForm_ = buildFirstRunForm();
+    firstRunForm_->hide();
+    cardLayout->addWidget(signInForm_);
+    cardLayout->addWidget(firstRunForm_);
 
     auto* centred = new QWidget;
     auto* centredLayout = new QHBoxLayout(centred);
@@ -153,7 +154,8 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(centred);
-    scroll->viewport()->setStyleSheet(QStringLiteral("background: #F7F8FA;"));
+    centred->setObjectName(QStringLiteral("loginBackground"));
+    centred->setStyleSheet(QStringLiteral("QWidget#loginBackground { background: #F7F8FA; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
@@ -290,7 +292,13 @@ void LoginScreen::showFirstRunIfNeeded()
         needed = setup.needed();
     } catch (...) {
     }
-    forms_->setCurrentIndex(needed ? 1 : 0);
+    showForm(needed);
+}
+
+void LoginScreen::showForm(bool firstRun)
+{
+    signInForm_->setVisible(!firstRun);
+    firstRunForm_->setVisible(firstRun);
 }
 
 QString LoginScreen::errorText() const
@@ -381,7 +389,7 @@ void LoginScreen::createFirstAdministrator()
     runAsync(
         this, [setup, id, name, password] { setup.createAdministrator(id, name, password); },
         [this, id, password] {
-            forms_->setCurrentIndex(0);
+            showForm(false);
             idField_->setText(id);
             passwordField_->setText(password);
             signIn();

@@ -8,7 +8,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QFrame;
 
 namespace veltaro {
@@ -51,8 +50,10 @@ private:
     void finishSignIn();
     void createFirstAdministrator();
     void showFirstRunIfNeeded();
+    void showForm(bool firstRun);
 
-    QStackedWidget* forms_ = nullptr;
+    QWidget* signInForm_ = nullptr;
+    QWidget* firstRunForm_ = nullptr;
     QLineEdit* idField_ = nullptr;
     QLineEdit* passwordField_ = nullptr;
     QPushButton* eyeButton_ = nullptr;

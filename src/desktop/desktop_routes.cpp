@@ -4,6 +4,7 @@
 #include "desktop/pending_page.h"
 #include "desktop/screens/desktop_placeholder_screen.h"
 #include "models/site.h"
+#include "screens/login_screen.h"
 
 namespace veltaro {
 
@@ -84,6 +85,11 @@ PageSpec pending(const QString& screen, PageArguments arguments)
             screen};
 }
 
+PageSpec built(PageFactory factory)
+{
+    return {std::move(factory), {}};
+}
+
 PageSpec placeholder(const QString& title)
 {
     return {[title](const RouteState&) -> QWidget* { return new DesktopPlaceholderScreen(title); }, {}};
@@ -128,7 +134,7 @@ bool carriesSite(const RouteState& state)
 RouteTable desktopRoutes()
 {
     RouteTable table;
-    table.outside = {route(QStringLiteral("/login"), pending(QStringLiteral("LoginScreen")))};
+    table.outside = {route(QStringLiteral("/login"), built([](const RouteState&) -> QWidget* { return new LoginScreen; }))};
 
     auto& shell = table.shell;
     shell = {

@@ -8,10 +8,8 @@
 
 namespace veltaro {
 
-// Where document lists get the sites they may show (at most one: the administrator's
-// selected or newest site, anyone else's profile site). The default reads the signed-in
-// profile and the sites from the backend and applies the scoping rules of site_scope.h;
-// the shell or a test may install another loader.
+// Where document lists get the sites they may show (at most one). The default is
+// SiteService::getScoped; a preview or a test may install another loader.
 class ScopedSiteSource {
 public:
     using Loader = std::function<QList<Site>()>;

@@ -26,12 +26,15 @@ trap cleanup EXIT
 "${as_db_owner[@]}" "$pgbin/pg_ctl" -D "$work/data" -w -l "$work/server.log" \
   -o "-k $work -c listen_addresses='' -F" start >/dev/null
 
+# The database user may not read the checkout (a home folder, say): SQL goes in on
+# standard input, opened by this script, and commands run from the temp folder.
+cd "$work"
 psql() { PGOPTIONS="-c client_min_messages=warning" "${as_db_owner[@]}" "$pgbin/psql" -h "$work" -U postgres -d postgres -X -q -v ON_ERROR_STOP=1 "$@"; }
 
-psql -f "$root/tests/schema/hosted_standin.sql"
+psql -f - < "$root/tests/schema/hosted_standin.sql"
 for migration in "$root"/supabase/migrations/*.sql; do
   echo "applying $(basename "$migration")"
-  psql --single-transaction -f "$migration"
+  psql --single-transaction -f - < "$migration"
 done
 
 # The sign-up trigger makes a profiles row, always as worker whatever the sign-up sent.

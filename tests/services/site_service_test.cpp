@@ -96,6 +96,9 @@ TEST_F(SiteServiceTest, AdministratorScopeFollowsSelectionAndFallsBackToNewest)
 {
     const Site older = addSite("먼저");
     const Site newer = addSite("나중");
+    // Two inserts can share a timestamp; make the order certain.
+    Backend::client().from("sites").update(QJsonObject{{"created_at", "2020-01-01T00:00:00+00:00"}})
+        .eq("id", older.id).execute();
     EXPECT_EQ(SiteService::getScoped().value(0).id, newer.id);
 
     SiteScope::set(older.id);

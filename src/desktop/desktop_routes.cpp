@@ -3,6 +3,7 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/pending_page.h"
 #include "desktop/screens/desktop_placeholder_screen.h"
+#include "desktop/screens/worker_profile_tab_screen.h"
 #include "models/site.h"
 
 namespace veltaro {
@@ -11,6 +12,13 @@ namespace {
 RouteDef route(const QString& path, PageSpec page, QList<RouteDef> children = {})
 {
     return RouteDef{path, std::move(page), std::move(children), {}};
+}
+
+// A built screen that needs nothing from the address.
+template <typename Screen>
+PageSpec screen()
+{
+    return {[](const RouteState&) -> QWidget* { return new Screen; }, {}};
 }
 
 QVariantMap idArgument(const RouteState& state) { return {{QStringLiteral("id"), state.param(QStringLiteral("id"))}}; }
@@ -184,7 +192,7 @@ RouteTable desktopRoutes()
     shell += costRoutes(QStringLiteral("/desktop/env"), QStringLiteral("EnvCost"));
     shell += {
         route(QStringLiteral("/desktop/edu"), pending(QStringLiteral("EducationLogListScreen"))),
-        route(QStringLiteral("/desktop/edu/workers"), pending(QStringLiteral("WorkerProfileTabScreen"))),
+        route(QStringLiteral("/desktop/edu/workers"), screen<WorkerProfileTabScreen>()),
         route(QStringLiteral("/desktop/edu/status"), pending(QStringLiteral("EducationStatusScreen"))),
         route(QStringLiteral("/desktop/qr"), pending(QStringLiteral("QrCodeScreen"))),
         route(QStringLiteral("/desktop/qr-store"), pending(QStringLiteral("QrStoreScreen"))),

@@ -50,7 +50,7 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
     } cases[] = {
         {"/login", {"LoginScreen"}, {}},
         {"/desktop", {"DesktopHomeScreen"}, {}},
-        {"/desktop/edu/workers", {"WorkerProfileTabScreen"}, {}},
+        {"/desktop/edu/workers", {""}, {}},  // built: no longer pending
         {"/desktop/edu/status", {"EducationStatusScreen"}, {}},
         {"/desktop/edu/new", {"EducationLogWriteScreen"}, {}},
         {"/desktop/edu/e7", {"EducationLogWriteScreen"}, "e7"},

@@ -61,10 +61,15 @@ WorkerCloneDialog::WorkerCloneDialog(const WorkerProfile& source, const QDate& t
     layout->addWidget(workerFieldLabel(QStringLiteral("업체명")));
     company_ = new QLineEdit(source.companyName.value_or(QString()));
     layout->addWidget(company_);
+    content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // scroll rather than squeeze
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As tall as its content; it scrolls only when the screen is shorter.
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    scroll->setMinimumHeight(440);
     outer->addWidget(scroll, 1);
 
     auto* actions = new QHBoxLayout;

@@ -274,7 +274,7 @@ QWidget* WorkerProfileTabScreen::buildRow(const WorkerProfile& p)
 
     h->addWidget(statusIcon(QStringLiteral("photo"), QStringLiteral("사진"), !p.photoUrls.isEmpty()));
     h->addWidget(statusIcon(QStringLiteral("draw"), QStringLiteral("서명"), p.signatureUrl.has_value()));
-    h->addWidget(assignmentPill(p.educationLogId.has_value()));
+    h->addWidget(assignmentPill(p.educationLogId.has_value()), 0, Qt::AlignVCenter);
     auto* clone = iconButton(kitIcon(KitIcon::copy, QColor(0x7B, 0x84, 0x94)), QStringLiteral("복제"));
     auto* edit = iconButton(kitIcon(KitIcon::edit, QColor(0x7B, 0x84, 0x94)), QStringLiteral("수정"));
     auto* remove = iconButton(kitIcon(KitIcon::bin, QColor(0xE0, 0x31, 0x31)), QStringLiteral("삭제"));

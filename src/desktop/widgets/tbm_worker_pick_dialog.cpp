@@ -97,6 +97,8 @@ TbmWorkerPickDialog::TbmWorkerPickDialog(const QString& siteId, QWidget* parent)
     layout->addWidget(selectAllRow_);
 
     auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("rosterBody"));
+    body->setStyleSheet(QStringLiteral("#rosterBody{background:white;}"));
     list_ = new QVBoxLayout(body);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(0);

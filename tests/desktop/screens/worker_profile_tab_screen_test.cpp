@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <atomic>
@@ -210,6 +212,11 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
     EXPECT_EQ(backend.objectCount(), 1);
     waitUntil([] { return false; }, 150);  // the thumbnail loads
     saveShot(screen, "worker_profile_form.png");
+    QScrollBar* bar = form->findChild<QScrollArea*>()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    saveShot(form, "worker_profile_form_health.png");
+    bar->setValue(bar->maximum());
+    saveShot(form, "worker_profile_form_attachments.png");
 
     ASSERT_TRUE(saveAndWait(screen));
     EXPECT_EQ(toastText(screen), QStringLiteral("저장했습니다."));
@@ -237,6 +244,9 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
     EXPECT_TRUE(listed->findChild<QLabel*>("nameLine")->text().contains(QStringLiteral("900101-1******")));
     EXPECT_FALSE(listed->findChild<QLabel*>("nameLine")->text().contains(QStringLiteral("1234567")));
     EXPECT_EQ(listed->findChild<QLabel*>("setKey")->text(), QStringLiteral("2025-03-05  ·  채용 시 교육  ·  문서 1"));
+    waitUntil([] { return false; }, 100);  // the list lays out
+    EXPECT_TRUE(listed->isVisible());
+    EXPECT_GT(listed->height(), 40);
     saveShot(screen, "worker_profile_list.png");
 
     // Copied into another education set: a waiting copy with the same person.
@@ -246,6 +256,7 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
         emit dialog->setKey()->kindBox()->activated(5);
         dialog->setKey()->specialBox()->setCurrentIndex(25);
         dialog->setKey()->docBox()->setCurrentIndex(2);
+        waitUntil([] { return false; }, 100);
         saveShot(dialog, "worker_profile_clone.png");
         dialog->cloneButton()->click();
     });

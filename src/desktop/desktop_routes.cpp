@@ -5,6 +5,7 @@
 #include "desktop/screens/desktop_placeholder_screen.h"
 #include "desktop/screens/worker_profile_tab_screen.h"
 #include "models/site.h"
+#include "screens/login_screen.h"
 
 namespace veltaro {
 
@@ -92,6 +93,11 @@ PageSpec pending(const QString& screen, PageArguments arguments)
             screen};
 }
 
+PageSpec built(PageFactory factory)
+{
+    return {std::move(factory), {}};
+}
+
 PageSpec placeholder(const QString& title)
 {
     return {[title](const RouteState&) -> QWidget* { return new DesktopPlaceholderScreen(title); }, {}};
@@ -136,7 +142,7 @@ bool carriesSite(const RouteState& state)
 RouteTable desktopRoutes()
 {
     RouteTable table;
-    table.outside = {route(QStringLiteral("/login"), pending(QStringLiteral("LoginScreen")))};
+    table.outside = {route(QStringLiteral("/login"), built([](const RouteState&) -> QWidget* { return new LoginScreen; }))};
 
     auto& shell = table.shell;
     shell = {

@@ -14,6 +14,8 @@ RouteTable desktopRoutes();
 
 // Page specs the table is written with.
 using PageArguments = std::function<QVariantMap(const RouteState&)>;
+// A page that is built: the factory makes it.
+PageSpec built(PageFactory factory);
 PageSpec pending(const QString& screen, PageArguments arguments = {});
 PageSpec placeholder(const QString& title);
 // The forms-grid frame (title, back to the grid) around another page.

@@ -2,12 +2,18 @@
 
 #include "constants/webform.h"
 #include "desktop/app_window.h"
+#include "desktop/live_shell_session.h"
+#include "platform/backend/backend_connection.h"
+#include "platform/embedded/embedded_project.h"
+#include "screens/login_screen.h"
+#include "services/auth_service.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "services/site_scope.h"
 #include "theme/app_theme.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -45,6 +51,18 @@ VeltaroApp::VeltaroApp(AppWindow& window, const BackendConfig&, std::shared_ptr<
 // The window owns the view and outlives the router.
 VeltaroApp::~VeltaroApp() = default;
 
+namespace {
+FirstRunSetup firstRunOf(const std::shared_ptr<EmbeddedProject>& project)
+{
+    FirstRunSetup setup;
+    setup.needed = [project] { return !project->hasAccounts(); };
+    setup.createAdministrator = [project](const QString& id, const QString& name, const QString& password) {
+        project->createFirstAdministrator(id, name, password);
+    };
+    return setup;
+}
+} // namespace
+
 int runVeltaro(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -66,9 +84,25 @@ int runVeltaro(int argc, char** argv)
         return 2;
     }
 
+    std::shared_ptr<EmbeddedProject> embedded;
+    try {
+        embedded = connectBackend(config);
+    } catch (const std::exception& error) {
+        QMessageBox::critical(&window, QStringLiteral("데이터 폴더 오류"), QString::fromUtf8(error.what()));
+        return 3;
+    }
+    if (embedded)
+        FirstRunSetup::install(firstRunOf(embedded));
     WebFormHosts::setCurrent(WebFormHosts::fromConfig(config));
+
+    try {
+        AuthService::init();
+    } catch (const std::exception& error) {
+        // Unreachable backend with a restored sign-in: go on without a profile.
+        qWarning().noquote() << "AuthService.init 실패:" << QString::fromUtf8(error.what());
+    }
     SiteScope::ensureLoaded();
-    VeltaroApp root(window, config);
+    VeltaroApp root(window, config, std::make_shared<LiveShellSession>(), [] { return AuthService::isLoggedIn(); });
     return app.exec();
 }
 

@@ -4,6 +4,8 @@
 #include "services/revision_counter.h"
 
 #include <QJsonObject>
+#include <QList>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,9 +28,25 @@ struct SiteSaveArgs {
     Passed<double> dailyWorkHours;
 };
 
-// Reads and writes of `sites`. The parts below need no backend; the queries join them.
+// Reads and writes of `sites`. Every list is newest first and leaves out deleted sites.
 class SiteService {
 public:
+    // Every site, whatever the role (the administrator's selector, the site list).
+    static QList<Site> getAllUnfiltered();
+    // The administrator: every site; anyone else: the site of their profile, if any.
+    static QList<Site> getAll();
+    // At most one site: the one a screen works on.
+    static QList<Site> getScoped();
+    // A soft-deleted site is returned like any other.
+    static std::optional<Site> getById(const QString& id);
+    static Site save(const SiteSaveArgs& args);
+    // Throws with noRowChangedMessage when no visible row matched.
+    static void softDelete(const QString& id);
+
+    static std::optional<QString> getQrToken(const QString& siteId);
+    static QString ensureQrToken(const QString& siteId);
+    static QString rotateQrToken(const QString& siteId);
+
     static inline const QString noRowChangedMessage =
         QStringLiteral("변경된 행이 없습니다 (권한/RLS 또는 컬럼 확인 필요)");
 
@@ -40,5 +58,8 @@ public:
     // A fresh worker-registration token: a random UUID v4 without its "-", 32 lowercase hex digits.
     static QString newQrToken();
 };
+
+// The site ids list screens filter by, for the signed-in profile.
+QStringList scopedSiteIds();
 
 } // namespace veltaro

@@ -4,6 +4,7 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/not_found_page.h"
 #include "desktop/pending_page.h"
+#include "screens/login_screen.h"
 #include "desktop/screens/desktop_placeholder_screen.h"
 #include "models/site.h"
 
@@ -48,7 +49,7 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         QStringList screens; // parent first
         QString id;
     } cases[] = {
-        {"/login", {"LoginScreen"}, {}},
+        {"/login", {""}, {}},  // built: no pending screen
         {"/desktop", {"DesktopHomeScreen"}, {}},
         {"/desktop/edu/workers", {""}, {}},  // built: no longer pending
         {"/desktop/edu/status", {"EducationStatusScreen"}, {}},
@@ -152,7 +153,7 @@ TEST_F(RouterTest, StartsOnTheSignInPageWhenSignedOutAndReachesTheShellAfterward
     });
     router.start();
     EXPECT_EQ(router.location(), "/login");
-    EXPECT_EQ(screen(), "LoginScreen");
+    EXPECT_NE(qobject_cast<LoginScreen*>(router.currentPage()), nullptr);
     EXPECT_FALSE(router.inShell());
     QWidget* login = router.currentPage();
     router.go("/desktop/sites");

@@ -4,6 +4,7 @@
 #include "desktop/desktop_shell.h"
 #include "desktop/pending_page.h"
 #include "desktop/veltaro_app.h"
+#include "screens/login_screen.h"
 #include "support/fake_shell_session.h"
 #include "support/memory_preferences.h"
 #include "support/wait.h"
@@ -38,9 +39,7 @@ TEST(VeltaroAppTest, WindowShowsTheRoutedPagesStartingSignedOutOnTheSignInPage)
     VeltaroApp app(window, BackendConfig{});
     EXPECT_EQ(window.centralWidget(), app.router().view());
     EXPECT_EQ(app.router().location(), "/login");
-    auto* page = qobject_cast<PendingPage*>(app.router().currentPage());
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->screen(), "LoginScreen");
+    EXPECT_NE(qobject_cast<LoginScreen*>(app.router().currentPage()), nullptr);
 }
 
 TEST(VeltaroAppTest, SignedInSessionOpensTheHomePageInTheShell)
@@ -126,7 +125,7 @@ TEST_F(VeltaroAppSessionTest, EachSignInGetsTheMenuOfItsRole)
     EXPECT_EQ(app.router().location(), "/desktop");
 
     logout();
-    EXPECT_EQ(qobject_cast<PendingPage*>(app.router().currentPage())->screen(), "LoginScreen");
+    EXPECT_NE(qobject_cast<LoginScreen*>(app.router().currentPage()), nullptr);
 
     signIn(profile(UserRole::siteManager, "현장"));
     ASSERT_NE(shell(), nullptr);

@@ -1,0 +1,131 @@
+// A filtered, ordered list of 10,000 rows: through the embedded REST path (parse,
+// SQL, JSON answer) against the same query prepared and read on SQLite directly.
+#include "platform/embedded/embedded_project.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+using namespace veltaro;
+
+namespace {
+
+constexpr int kListed = 10000;
+constexpr int kOthers = 2000;
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<EmbeddedProject> project;
+    QByteArray token;
+    QString siteId;
+
+    HttpResponse send(const QByteArray& method, const QByteArray& path, const QByteArray& body = {})
+    {
+        HttpRequest request;
+        request.method = method;
+        request.url = QUrl::fromEncoded(QByteArray(EmbeddedProject::kOrigin) + path);
+        request.setHeader("Authorization", "Bearer " + token);
+        request.setHeader("Prefer", "return=representation");
+        request.body = body;
+        return project->send(request);
+    }
+
+    QString addSite(const QString& name)
+    {
+        const QJsonObject site{{"name", name}};
+        const HttpResponse response = send("POST", "/rest/v1/sites", QJsonDocument(site).toJson());
+        return QJsonDocument::fromJson(response.body).array()[0].toObject().value("id").toString();
+    }
+
+    void addWorkers(const QString& site, int count)
+    {
+        for (int start = 0; start < count; start += 1000) {
+            QJsonArray rows;
+            for (int i = start; i < std::min(count, start + 1000); ++i)
+                rows.append(QJsonObject{{"site_id", site}, {"work_type", QString("공종%1").arg(i % 37)},
+                                        {"name", QString("근로자%1").arg(i)}, {"signature", "iVBORw0KGgo"}});
+            send("POST", "/rest/v1/tbm_workers?columns=site_id,work_type,name,signature", QJsonDocument(rows).toJson());
+        }
+    }
+
+    Fixture()
+    {
+        project = EmbeddedProject::open(dir.path(), {embedded::PasswordCost::Minimal, {}});
+        project->createFirstAdministrator("bench@veltaro.test", "bench", "bench-password");
+        HttpRequest signIn;
+        signIn.method = "POST";
+        signIn.url = QUrl(QString(EmbeddedProject::kOrigin) + "/auth/v1/token?grant_type=password");
+        signIn.setHeader("Authorization", "Bearer " + project->anonKey());
+        signIn.body = R"({"email":"bench@veltaro.test","password":"bench-password"})";
+        token = QJsonDocument::fromJson(project->send(signIn).body).object().value("access_token").toString().toUtf8();
+        siteId = addSite("측정 현장");
+        addWorkers(siteId, kListed);
+        addWorkers(addSite("다른 현장"), kOthers);
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+void BM_EmbeddedRestList(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const QByteArray path = "/rest/v1/tbm_workers?select=*&site_id=eq." + f.siteId.toUtf8()
+                            + "&deleted_at=is.null&order=work_type.asc,name.asc";
+    HttpRequest request;
+    request.url = QUrl::fromEncoded(QByteArray(EmbeddedProject::kOrigin) + path);
+    request.setHeader("Authorization", "Bearer " + f.token);
+    const HttpResponse first = f.project->send(request);
+    if (first.status != 200 || QJsonDocument::fromJson(first.body).array().size() != kListed)
+        state.SkipWithError("unexpected answer");
+    for (auto _ : state) {
+        const HttpResponse response = f.project->send(request);
+        benchmark::DoNotOptimize(response.body.data());
+    }
+}
+
+void BM_SqliteDirectList(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    sqlite3* db = nullptr;
+    const QByteArray file = (f.dir.path() + "/" + EmbeddedProject::kDatabaseFile).toUtf8();
+    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT id, site_id, work_type, name, signature, created_at, deleted_at FROM tbm_workers "
+                       "WHERE site_id = ? AND deleted_at IS NULL ORDER BY work_type ASC NULLS LAST, name ASC NULLS LAST",
+                       -1, &stmt, nullptr);
+    const QByteArray site = f.siteId.toUtf8();
+    for (auto _ : state) {
+        sqlite3_bind_text(stmt, 1, site.constData(), int(site.size()), SQLITE_STATIC);
+        int rows = 0;
+        size_t bytes = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < 7; ++c) {
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+                bytes += size_t(sqlite3_column_bytes(stmt, c));
+            }
+            ++rows;
+        }
+        sqlite3_reset(stmt);
+        if (rows != kListed)
+            state.SkipWithError("unexpected row count");
+        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+BENCHMARK(BM_SqliteDirectList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmbeddedRestList)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

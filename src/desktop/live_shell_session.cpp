@@ -1,0 +1,12 @@
+#include "desktop/live_shell_session.h"
+
+#include "services/auth_service.h"
+#include "services/site_service.h"
+
+namespace veltaro {
+
+std::optional<Profile> LiveShellSession::currentProfile() const { return AuthService::currentProfile(); }
+QList<Site> LiveShellSession::listSites() const { return SiteService::getAllUnfiltered(); }
+void LiveShellSession::signOut() { AuthService::signOut(); }
+
+} // namespace veltaro

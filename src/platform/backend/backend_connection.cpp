@@ -1,0 +1,39 @@
+#include "platform/backend/backend_connection.h"
+
+#include "platform/backend/backend_client.h"
+#include "platform/embedded/embedded_project.h"
+#include "platform/http/http_client.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace veltaro {
+
+QString sessionFileFor(const BackendConfig& config)
+{
+    // One file per project, so switching between projects never reuses a foreign token.
+    const QString project = config.kind == BackendConfig::Kind::Hosted ? config.url : config.dataDir;
+    const QByteArray digest = QCryptographicHash::hash(project.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                               .filePath(QStringLiteral("sessions"));
+    return QDir(folder).filePath(QStringLiteral("session-%1.json").arg(QString::fromLatin1(digest)));
+}
+
+std::shared_ptr<EmbeddedProject> connectBackend(const BackendConfig& config)
+{
+    const QString sessionFile = sessionFileFor(config);
+    if (config.kind == BackendConfig::Kind::Hosted) {
+        Backend::initialize(std::make_shared<BackendClient>(QUrl(config.url), config.anonKey,
+                                                            HttpClient::transport(), sessionFile));
+        return nullptr;
+    }
+    std::shared_ptr<EmbeddedProject> project = EmbeddedProject::open(config.dataDir);
+    const QUrl origin(QString::fromLatin1(EmbeddedProject::kOrigin));
+    HttpClient::registerLocalOrigin(origin, project);
+    Backend::initialize(std::make_shared<BackendClient>(origin, QString::fromLatin1(project->anonKey()),
+                                                        HttpClient::transport(), sessionFile));
+    return project;
+}
+
+} // namespace veltaro

@@ -1,0 +1,743 @@
+#include "platform/embedded/ddl_parser.h"
+
+#include "platform/embedded/value_codec.h"
+
+#include <QList>
+#include <QSet>
+
+namespace veltaro::embedded {
+
+namespace {
+
+const QString kHostedBegin = "-- hosted-only: begin";
+const QString kHostedEnd = "-- hosted-only: end";
+
+struct Token {
+    enum class Kind { Word, Quoted, String, Number, Symbol, End };
+    Kind kind = Kind::End;
+    QString text;  // words lower-cased; quoted identifiers and strings unescaped
+    int line = 0;
+};
+
+class Tokenizer {
+public:
+    Tokenizer(const QString& sql, const QString& fileName) : sql_(sql), file_(fileName) {}
+
+    QList<QList<Token>> statements()
+    {
+        QList<QList<Token>> out;
+        QList<Token> current;
+        for (Token t = next(); t.kind != Token::Kind::End; t = next()) {
+            if (t.kind == Token::Kind::Symbol && t.text == ";") {
+                if (!current.isEmpty())
+                    out.append(current);
+                current.clear();
+            } else {
+                current.append(t);
+            }
+        }
+        if (!current.isEmpty())
+            out.append(current);
+        return out;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& what)
+    {
+        throw DdlError(QString("%1:%2: %3").arg(file_).arg(line_).arg(what).toStdString());
+    }
+
+    QChar at(int i) const { return i < sql_.size() ? sql_.at(i) : QChar(); }
+
+    void skipSpaceAndComments()
+    {
+        while (pos_ < sql_.size()) {
+            const QChar c = sql_.at(pos_);
+            if (c == '\n') {
+                ++line_;
+                ++pos_;
+            } else if (c.isSpace()) {
+                ++pos_;
+            } else if (c == '-' && at(pos_ + 1) == '-') {
+                while (pos_ < sql_.size() && sql_.at(pos_) != '\n')
+                    ++pos_;
+            } else if (c == '/' && at(pos_ + 1) == '*') {
+                const int end = sql_.indexOf("*/", pos_ + 2);
+                if (end < 0)
+                    fail("unterminated comment");
+                line_ += sql_.mid(pos_, end - pos_).count('\n');
+                pos_ = end + 2;
+            } else {
+                return;
+            }
+        }
+    }
+
+    QString readQuoted(QChar quote)
+    {
+        QString text;
+        ++pos_;
+        while (true) {
+            if (pos_ >= sql_.size())
+                fail("unterminated quoted text");
+            const QChar c = sql_.at(pos_++);
+            if (c == '\n')
+                ++line_;
+            if (c == quote) {
+                if (at(pos_) == quote) {
+                    text += quote;
+                    ++pos_;
+                    continue;
+                }
+                return text;
+            }
+            text += c;
+        }
+    }
+
+    Token next()
+    {
+        skipSpaceAndComments();
+        Token t;
+        t.line = line_;
+        if (pos_ >= sql_.size())
+            return t;
+        const QChar c = sql_.at(pos_);
+        if (c == '\'') {
+            t.kind = Token::Kind::String;
+            t.text = readQuoted('\'');
+        } else if (c == '"') {
+            t.kind = Token::Kind::Quoted;
+            t.text = readQuoted('"');
+        } else if (c == '$') {
+            fail("dollar-quoted bodies belong in a hosted-only section");
+        } else if (c.isLetter() || c == '_') {
+            t.kind = Token::Kind::Word;
+            const int start = pos_;
+            while (pos_ < sql_.size() && (sql_.at(pos_).isLetterOrNumber() || sql_.at(pos_) == '_'))
+                ++pos_;
+            t.text = sql_.mid(start, pos_ - start).toLower();
+        } else if (c.isDigit()) {
+            t.kind = Token::Kind::Number;
+            const int start = pos_;
+            while (pos_ < sql_.size() && (sql_.at(pos_).isDigit() || sql_.at(pos_) == '.'))
+                ++pos_;
+            t.text = sql_.mid(start, pos_ - start);
+        } else if (c == ':' && at(pos_ + 1) == ':') {
+            t.kind = Token::Kind::Symbol;
+            t.text = "::";
+            pos_ += 2;
+        } else {
+            t.kind = Token::Kind::Symbol;
+            t.text = c;
+            ++pos_;
+        }
+        return t;
+    }
+
+    const QString& sql_;
+    QString file_;
+    int pos_ = 0;
+    int line_ = 1;
+};
+
+class StatementParser {
+public:
+    StatementParser(const QList<Token>& tokens, const QString& file, Schema& schema, QByteArrayList* ddl)
+        : t_(tokens), file_(file), schema_(schema), ddl_(ddl) {}
+
+    void run()
+    {
+        if (accept("create")) {
+            if (accept("extension"))
+                return createExtension();
+            if (accept("table"))
+                return createTable();
+            const bool unique = accept("unique");
+            if (accept("index"))
+                return createIndex(unique);
+        } else if (accept("alter")) {
+            return alterTable();
+        } else if (accept("insert")) {
+            return insertBuckets();
+        }
+        fail("statement not supported by the embedded project");
+    }
+
+private:
+    [[noreturn]] void fail(const QString& what) const
+    {
+        const int line = i_ < t_.size() ? t_[i_].line : (t_.isEmpty() ? 0 : t_.last().line);
+        const QString near = i_ < t_.size() ? t_[i_].text : QString("end of statement");
+        throw DdlError(QString("%1:%2: %3 (near \"%4\")").arg(file_).arg(line).arg(what, near).toStdString());
+    }
+
+    const Token& peek(int ahead = 0) const
+    {
+        static const Token end;
+        return i_ + ahead < t_.size() ? t_[i_ + ahead] : end;
+    }
+    bool isWord(const QString& w, int ahead = 0) const
+    {
+        return peek(ahead).kind == Token::Kind::Word && peek(ahead).text == w;
+    }
+    bool isSymbol(const QString& s) const { return peek().kind == Token::Kind::Symbol && peek().text == s; }
+    bool accept(const QString& w)
+    {
+        if (!isWord(w))
+            return false;
+        ++i_;
+        return true;
+    }
+    bool acceptSymbol(const QString& s)
+    {
+        if (!isSymbol(s))
+            return false;
+        ++i_;
+        return true;
+    }
+    void expect(const QString& w)
+    {
+        if (!accept(w))
+            fail("expected \"" + w + "\"");
+    }
+    void expectSymbol(const QString& s)
+    {
+        if (!acceptSymbol(s))
+            fail("expected \"" + s + "\"");
+    }
+    void expectEnd() const
+    {
+        if (i_ < t_.size())
+            fail("unexpected text");
+    }
+
+    QString identifier()
+    {
+        const Token& t = peek();
+        if (t.kind != Token::Kind::Word && t.kind != Token::Kind::Quoted)
+            fail("expected a name");
+        ++i_;
+        return t.text;
+    }
+
+    // [public.]name; other schemas belong to the hosted service.
+    QString tableName()
+    {
+        QString name = identifier();
+        if (acceptSymbol(".")) {
+            if (name != "public")
+                fail("only tables of schema public can be declared");
+            name = identifier();
+        }
+        if (name.startsWith('_'))
+            fail("table names starting with \"_\" are reserved");
+        return name;
+    }
+
+    QStringList identifierList()
+    {
+        QStringList names;
+        expectSymbol("(");
+        do {
+            names << identifier();
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+        return names;
+    }
+
+    void ifNotExists()
+    {
+        if (accept("if")) {
+            expect("not");
+            expect("exists");
+        }
+    }
+
+    void createExtension()
+    {
+        ifNotExists();
+        const QString name = identifier();
+        if (name != "pgcrypto")
+            fail("only extension pgcrypto is supported");
+        while (i_ < t_.size())
+            ++i_;  // "with schema extensions" and the like
+    }
+
+    ColumnType columnType()
+    {
+        const QString word = identifier();
+        if (word == "text" || word == "varchar")
+            return skipTypeArgs(), ColumnType::Text;
+        if (word == "character" && accept("varying"))
+            return skipTypeArgs(), ColumnType::Text;
+        if (word == "uuid")
+            return ColumnType::Uuid;
+        if (word == "integer" || word == "int" || word == "int4" || word == "smallint")
+            return ColumnType::Integer;
+        if (word == "bigint" || word == "int8")
+            return ColumnType::BigInt;
+        if (word == "numeric" || word == "decimal" || word == "real" || word == "float8")
+            return skipTypeArgs(), ColumnType::Numeric;
+        if (word == "double") {
+            expect("precision");
+            return ColumnType::Numeric;
+        }
+        if (word == "boolean" || word == "bool")
+            return ColumnType::Boolean;
+        if (word == "date")
+            return ColumnType::Date;
+        if (word == "timestamptz")
+            return ColumnType::Timestamptz;
+        if (word == "timestamp") {
+            expect("with");
+            expect("time");
+            expect("zone");
+            return ColumnType::Timestamptz;
+        }
+        if (word == "jsonb")
+            return ColumnType::Jsonb;
+        --i_;
+        fail("column type not supported");
+    }
+
+    void skipTypeArgs()
+    {
+        if (!acceptSymbol("("))
+            return;
+        while (i_ < t_.size() && !isSymbol(")"))
+            ++i_;
+        expectSymbol(")");
+    }
+
+    ColumnDefault defaultValue(const Column& column)
+    {
+        ColumnDefault value;
+        if (accept("gen_random_uuid") || accept("uuid_generate_v4")) {
+            expectSymbol("(");
+            expectSymbol(")");
+            value.kind = ColumnDefault::Kind::RandomUuid;
+            return value;
+        }
+        if (accept("now")) {
+            expectSymbol("(");
+            expectSymbol(")");
+            value.kind = ColumnDefault::Kind::Now;
+            return value;
+        }
+        if (accept("current_timestamp") || accept("current_date")) {
+            value.kind = ColumnDefault::Kind::Now;
+            return value;
+        }
+        value.kind = ColumnDefault::Kind::Literal;
+        if (accept("null"))
+            return value;
+        QString text;
+        const bool negative = acceptSymbol("-");
+        const Token& t = peek();
+        if (t.kind == Token::Kind::String || t.kind == Token::Kind::Number
+            || (t.kind == Token::Kind::Word && (t.text == "true" || t.text == "false"))) {
+            text = (negative ? "-" : "") + t.text;
+            ++i_;
+        } else {
+            fail("default not supported (use a literal, now() or gen_random_uuid())");
+        }
+        if (acceptSymbol("::"))
+            columnType();  // the cast's type must be one we know
+        try {
+            value.literal = ValueCodec::fromText(column, text);
+        } catch (const std::exception& error) {
+            fail(QString("default does not fit the column: ") + error.what());
+        }
+        return value;
+    }
+
+    ForeignKey references(const QStringList& columns)
+    {
+        ForeignKey fk;
+        fk.columns = columns;
+        fk.refTable = tableName();
+        if (isSymbol("("))
+            fk.refColumns = identifierList();
+        while (accept("on")) {
+            if (!accept("delete") && !accept("update"))
+                fail("expected delete or update");
+            const bool onDelete = t_[i_ - 1].text == "delete";
+            QString action;
+            if (accept("cascade") || accept("restrict")) {
+                action = t_[i_ - 1].text;
+            } else if (accept("set")) {
+                if (!accept("null") && !accept("default"))
+                    fail("expected null or default");
+                action = "set " + t_[i_ - 1].text;
+            } else if (accept("no")) {
+                expect("action");
+                action = "no action";
+            }
+            if (!action.isEmpty()) {
+                if (onDelete)
+                    fk.onDelete = action;
+                continue;
+            }
+            fail("unsupported referential action");
+        }
+        const Table* target = schema_.table(fk.refTable);
+        if (!target)
+            fail("referenced table " + fk.refTable + " is not declared before");
+        if (fk.refColumns.isEmpty())
+            fk.refColumns = target->primaryKey;
+        if (fk.refColumns.size() != fk.columns.size() || !target->hasConflictTarget(fk.refColumns))
+            fail("a reference must name a primary or unique key of " + fk.refTable);
+        return fk;
+    }
+
+    void columnConstraints(Table& table, Column& column)
+    {
+        while (i_ < t_.size() && !isSymbol(",") && !isSymbol(")")) {
+            QString constraintName;
+            if (accept("constraint"))
+                constraintName = identifier();
+            if (accept("not")) {
+                expect("null");
+                column.notNull = true;
+            } else if (accept("null")) {
+                column.notNull = false;
+            } else if (accept("default")) {
+                column.defaultValue = defaultValue(column);
+            } else if (accept("primary")) {
+                expect("key");
+                if (!table.primaryKey.isEmpty())
+                    fail("a second primary key");
+                table.primaryKey = {column.name};
+                column.notNull = true;
+            } else if (accept("unique")) {
+                table.uniqueKeys.append({column.name});
+            } else if (accept("references")) {
+                ForeignKey fk = references({column.name});
+                fk.name = constraintName.isEmpty() ? table.name + "_" + column.name + "_fkey" : constraintName;
+                table.foreignKeys.append(fk);
+            } else {
+                fail("column constraint not supported");
+            }
+        }
+    }
+
+    void tableConstraint(Table& table)
+    {
+        QString constraintName;
+        if (accept("constraint"))
+            constraintName = identifier();
+        if (accept("primary")) {
+            expect("key");
+            if (!table.primaryKey.isEmpty())
+                fail("a second primary key");
+            table.primaryKey = identifierList();
+        } else if (accept("unique")) {
+            table.uniqueKeys.append(identifierList());
+        } else if (accept("foreign")) {
+            expect("key");
+            const QStringList columns = identifierList();
+            expect("references");
+            ForeignKey fk = references(columns);
+            fk.name = constraintName.isEmpty() ? table.name + "_" + columns.join('_') + "_fkey" : constraintName;
+            table.foreignKeys.append(fk);
+        } else {
+            fail("table constraint not supported");
+        }
+    }
+
+    void checkColumnsExist(const Table& table)
+    {
+        QList<QStringList> keys = table.uniqueKeys;
+        keys.append(table.primaryKey);
+        for (const auto& fk : table.foreignKeys)
+            keys.append(fk.columns);
+        for (const auto& key : keys) {
+            for (const auto& name : key) {
+                if (!table.column(name))
+                    fail("constraint names unknown column " + name);
+            }
+        }
+    }
+
+    Column columnDefinition(Table& table)
+    {
+        Column column;
+        column.name = identifier();
+        if (column.name.startsWith('_'))
+            fail("column names starting with \"_\" are reserved");
+        if (table.column(column.name))
+            fail("column " + column.name + " declared twice");
+        column.type = columnType();
+        if (isSymbol("["))
+            fail("array columns are not supported (use jsonb)");
+        table.columns.append(column);
+        columnConstraints(table, table.columns.last());
+        return table.columns.last();
+    }
+
+    void createTable()
+    {
+        ifNotExists();
+        Table table;
+        table.name = tableName();
+        if (schema_.table(table.name))
+            fail("table " + table.name + " declared twice");
+        expectSymbol("(");
+        do {
+            if (isWord("constraint") || isWord("primary") || isWord("unique") || isWord("foreign"))
+                tableConstraint(table);
+            else if (isWord("check"))
+                fail("check constraints are not supported");
+            else
+                columnDefinition(table);
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+        expectEnd();
+        if (table.primaryKey.isEmpty())
+            fail("table " + table.name + " needs a primary key");
+        checkColumnsExist(table);
+        schema_.addTable(table);
+        if (ddl_)
+            ddl_->append(sqliteCreateTable(table));
+        for (const auto& key : table.uniqueKeys)
+            addSqliteUniqueIndex(table.name, key);
+    }
+
+    void alterTable()
+    {
+        expect("table");
+        const QString name = tableName();
+        Table* table = schema_.mutableTable(name);
+        if (!table)
+            fail("table " + name + " is not declared");
+        expect("add");
+        if (isWord("constraint") || isWord("unique") || isWord("foreign") || isWord("primary"))
+            return addTableConstraint(*table);
+        expect("column");
+        ifNotExists();
+        const qsizetype keysBefore = table->foreignKeys.size();
+        const Column column = columnDefinition(*table);
+        expectEnd();
+        if (column.notNull && column.defaultValue.kind == ColumnDefault::Kind::None)
+            fail("a column added later needs a default when it is not null");
+        QByteArray definition = sqliteColumn(column);
+        if (table->foreignKeys.size() > keysBefore) {
+            if (column.defaultValue.kind != ColumnDefault::Kind::None)
+                fail("a column added later with a reference cannot have a default");
+            definition += " " + sqliteReference(table->foreignKeys.last());
+        }
+        if (ddl_) {
+            ddl_->append("ALTER TABLE " + quoteIdent(name) + " ADD COLUMN " + definition);
+            for (const auto& key : table->uniqueKeys) {
+                if (key == QStringList{column.name})
+                    addSqliteUniqueIndex(name, key);
+            }
+        }
+    }
+
+    // SQLite cannot add keys to a table that exists, so only unique keys (an index) are honoured.
+    void addTableConstraint(Table& table)
+    {
+        const QStringList primaryBefore = table.primaryKey;
+        const qsizetype foreignBefore = table.foreignKeys.size();
+        const qsizetype uniqueBefore = table.uniqueKeys.size();
+        tableConstraint(table);
+        expectEnd();
+        if (table.primaryKey != primaryBefore)
+            fail("a primary key cannot be added to an existing table");
+        if (table.foreignKeys.size() != foreignBefore)
+            fail("a foreign key cannot be added to an existing table; add it with its column (add column ... references ...)");
+        checkColumnsExist(table);
+        for (qsizetype i = uniqueBefore; i < table.uniqueKeys.size(); ++i)
+            addSqliteUniqueIndex(table.name, table.uniqueKeys[i]);
+    }
+
+    void createIndex(bool unique)
+    {
+        ifNotExists();
+        const QString indexName = identifier();
+        expect("on");
+        const QString name = tableName();
+        Table* table = schema_.mutableTable(name);
+        if (!table)
+            fail("table " + name + " is not declared");
+        if (accept("using"))
+            identifier();
+        const QStringList columns = identifierList();
+        expectEnd();
+        for (const auto& c : columns) {
+            if (!table->column(c))
+                fail("index names unknown column " + c);
+        }
+        if (unique)
+            table->uniqueKeys.append(columns);
+        if (ddl_) {
+            QByteArrayList quoted;
+            for (const auto& c : columns)
+                quoted << quoteIdent(c);
+            ddl_->append(QByteArray(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + "IF NOT EXISTS "
+                         + quoteIdent(indexName) + " ON " + quoteIdent(name) + " (" + quoted.join(", ") + ")");
+        }
+    }
+
+    // insert into storage.buckets (id, name, public) values ('a', 'a', true), ...
+    void insertBuckets()
+    {
+        expect("into");
+        if (identifier() != "storage" || !acceptSymbol(".") || identifier() != "buckets")
+            fail("only inserts into storage.buckets are supported");
+        const QStringList columns = identifierList();
+        const int idIndex = columns.indexOf("id");
+        const int publicIndex = columns.indexOf("public");
+        if (idIndex < 0)
+            fail("a bucket needs an id");
+        expect("values");
+        do {
+            expectSymbol("(");
+            QStringList values;
+            do {
+                const Token& t = peek();
+                if (t.kind != Token::Kind::String && t.kind != Token::Kind::Word)
+                    fail("bucket values must be literals");
+                values << t.text;
+                ++i_;
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+            if (values.size() != columns.size())
+                fail("value count does not match the column list");
+            Bucket bucket;
+            bucket.id = values[idIndex];
+            bucket.isPublic = publicIndex >= 0 && values[publicIndex] == "true";
+            if (bucket.id.isEmpty() || bucket.id.contains('/') || bucket.id.contains('\\') || bucket.id.startsWith('.'))
+                fail("bucket id not usable as a folder name");
+            schema_.setBucket(bucket);
+        } while (acceptSymbol(","));
+        if (accept("on")) {
+            while (i_ < t_.size())
+                ++i_;  // on conflict ... : re-declaring a bucket just updates it
+        }
+        expectEnd();
+    }
+
+    QByteArray sqliteColumn(const Column& column) const
+    {
+        QByteArray affinity = "TEXT";
+        switch (column.type) {
+        case ColumnType::Integer:
+        case ColumnType::BigInt:
+        case ColumnType::Boolean: affinity = "INTEGER"; break;
+        case ColumnType::Numeric: affinity = "NUMERIC"; break;  // 8 stays 8, 8.5 stays 8.5
+        default: break;
+        }
+        QByteArray out = quoteIdent(column.name) + " " + affinity;
+        if (column.notNull)
+            out += " NOT NULL";
+        if (column.defaultValue.kind != ColumnDefault::Kind::None) {
+            // SQLite needs a constant default to add a NOT NULL column; inserts always
+            // pass every column, so this value only fills rows that existed before.
+            const QVariant stored = column.defaultValue.kind == ColumnDefault::Kind::Literal
+                                        ? column.defaultValue.literal
+                                        : ValueCodec::defaultFor(column);
+            out += " DEFAULT " + sqliteLiteral(stored);
+        }
+        return out;
+    }
+
+    static QByteArray sqliteLiteral(const QVariant& value)
+    {
+        if (!value.isValid())
+            return "NULL";
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool() ? "1" : "0";
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double)
+            return value.toString().toUtf8();
+        return "'" + value.toString().toUtf8().replace("'", "''") + "'";
+    }
+
+    static QByteArray sqliteReference(const ForeignKey& fk)
+    {
+        QByteArrayList to;
+        for (const auto& c : fk.refColumns)
+            to << quoteIdent(c);
+        QByteArray clause = "REFERENCES " + quoteIdent(fk.refTable) + " (" + to.join(", ") + ")";
+        if (!fk.onDelete.isEmpty())
+            clause += " ON DELETE " + fk.onDelete.toUpper().toUtf8();
+        return clause;
+    }
+
+    QByteArray sqliteCreateTable(const Table& table) const
+    {
+        QByteArrayList parts;
+        for (const auto& column : table.columns)
+            parts << sqliteColumn(column);
+        QByteArrayList pk;
+        for (const auto& c : table.primaryKey)
+            pk << quoteIdent(c);
+        parts << "PRIMARY KEY (" + pk.join(", ") + ")";
+        for (const auto& fk : table.foreignKeys) {
+            QByteArrayList from;
+            for (const auto& c : fk.columns)
+                from << quoteIdent(c);
+            parts << "FOREIGN KEY (" + from.join(", ") + ") " + sqliteReference(fk);
+        }
+        return "CREATE TABLE " + quoteIdent(table.name) + " (" + parts.join(", ") + ")";
+    }
+
+    void addSqliteUniqueIndex(const QString& table, const QStringList& columns)
+    {
+        if (!ddl_)
+            return;
+        QByteArrayList quoted;
+        for (const auto& c : columns)
+            quoted << quoteIdent(c);
+        const QString indexName = table + "_" + columns.join('_') + "_key";
+        ddl_->append("CREATE UNIQUE INDEX IF NOT EXISTS " + quoteIdent(indexName) + " ON " + quoteIdent(table) + " ("
+                     + quoted.join(", ") + ")");
+    }
+
+    const QList<Token>& t_;
+    QString file_;
+    Schema& schema_;
+    QByteArrayList* ddl_;
+    int i_ = 0;
+};
+
+} // namespace
+
+QString DdlParser::stripHostedOnly(const QString& sql, const QString& fileName)
+{
+    QStringList kept;
+    bool hosted = false;
+    int line = 0;
+    for (const QString& text : sql.split('\n')) {
+        ++line;
+        const QString marker = text.trimmed().toLower();
+        if (marker == kHostedBegin) {
+            if (hosted)
+                throw DdlError(QString("%1:%2: hosted-only section opened twice").arg(fileName).arg(line).toStdString());
+            hosted = true;
+            kept << QString();
+        } else if (marker == kHostedEnd) {
+            if (!hosted)
+                throw DdlError(QString("%1:%2: hosted-only section closed but not opened").arg(fileName).arg(line).toStdString());
+            hosted = false;
+            kept << QString();
+        } else {
+            kept << (hosted ? QString() : text);  // blank lines keep line numbers right
+        }
+    }
+    if (hosted)
+        throw DdlError(QString("%1: hosted-only section not closed").arg(fileName).toStdString());
+    return kept.join('\n');
+}
+
+void DdlParser::apply(const QString& sql, const QString& fileName, Schema& schema, QByteArrayList* sqliteDdl)
+{
+    const QString embedded = stripHostedOnly(sql, fileName);
+    Tokenizer tokenizer(embedded, fileName);
+    for (const auto& statement : tokenizer.statements())
+        StatementParser(statement, fileName, schema, sqliteDdl).run();
+}
+
+} // namespace veltaro::embedded

@@ -1,0 +1,290 @@
+#include "platform/embedded/embedded_project.h"
+
+#include "platform/embedded/ddl_parser.h"
+#include "platform/embedded/embedded_storage.h"
+#include "platform/embedded/rest_engine.h"
+#include "platform/embedded/sqlite_db.h"
+#include "platform/embedded/value_codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <sodium.h>
+
+namespace veltaro {
+
+using namespace embedded;
+
+namespace {
+
+const QStringList kRoles = {"admin", "site_manager", "worker"};
+
+HttpResponse functionReply(int status, const QJsonObject& body)
+{
+    return jsonResponse(status, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+HttpResponse functionError(int status, const QString& message)
+{
+    return functionReply(status, QJsonObject{{"error", message}});
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EmbeddedProjectError(QString("마이그레이션 파일을 읽을 수 없습니다: %1").arg(path).toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+std::unique_ptr<EmbeddedProject> EmbeddedProject::open(const QString& dataDir, const EmbeddedOptions& options)
+{
+    if (sodium_init() < 0)
+        throw EmbeddedProjectError("암호 라이브러리를 초기화할 수 없습니다");
+    std::unique_ptr<EmbeddedProject> project(new EmbeddedProject);
+    project->dataDir_ = QDir(dataDir).absolutePath();
+    const bool created = !QDir(project->dataDir_).exists();
+    if (!QDir().mkpath(project->dataDir_))
+        throw EmbeddedProjectError(QString("데이터 폴더를 만들 수 없습니다: %1").arg(project->dataDir_).toStdString());
+    if (created)  // a folder the user chose keeps its own permissions
+        QFile::setPermissions(project->dataDir_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString dbPath = project->dataDir_ + "/" + kDatabaseFile;
+    try {
+        project->db_ = std::make_unique<SqliteDb>(dbPath);
+        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        project->db_->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON; "
+                           "PRAGMA case_sensitive_like = ON;");
+        project->auth_ = std::make_unique<EmbeddedAuth>(*project->db_, project->loadOrCreateSecret(), options.passwordCost);
+        project->auth_->createTables();
+        project->storage_ = std::make_unique<EmbeddedStorage>(project->schema_, *project->db_,
+                                                              project->dataDir_ + "/" + kStorageFolder);
+        project->storage_->createTables();
+        project->loadSchemaAndMigrate(options.migrationsDir);
+        project->rest_ = std::make_unique<RestEngine>(project->schema_, *project->db_);
+    } catch (const SqliteError& error) {
+        throw EmbeddedProjectError(QString("로컬 데이터베이스를 열 수 없습니다: %1").arg(error.what()).toStdString());
+    } catch (const DdlError& error) {
+        throw EmbeddedProjectError(QString("스키마를 적용할 수 없습니다: %1").arg(error.what()).toStdString());
+    }
+    return project;
+}
+
+EmbeddedProject::~EmbeddedProject() = default;
+
+QByteArray EmbeddedProject::loadOrCreateSecret()
+{
+    const QString path = dataDir_ + "/" + kSecretFile;
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw EmbeddedProjectError(QString("서명 키를 읽을 수 없습니다: %1").arg(path).toStdString());
+        const QByteArray secret = QByteArray::fromHex(file.readAll().trimmed());
+        if (secret.size() < 32)
+            throw EmbeddedProjectError(QString("서명 키가 손상되었습니다: %1").arg(path).toStdString());
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);  // mends a copy made with looser rights
+        return secret;
+    }
+    QByteArray secret(32, '\0');
+    randombytes_buf(secret.data(), size_t(secret.size()));
+    // Created owner-only from the start, never readable by others even for a moment.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
+        || file.write(secret.toHex()) != secret.size() * 2 || !file.flush())
+        throw EmbeddedProjectError(QString("서명 키를 저장할 수 없습니다: %1").arg(path).toStdString());
+    return secret;
+}
+
+void EmbeddedProject::loadSchemaAndMigrate(const QString& migrationsDir)
+{
+    const QString folder = migrationsDir.isEmpty() ? QString(":/migrations") : migrationsDir;
+    const QStringList files = QDir(folder).entryList({"*.sql"}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        throw EmbeddedProjectError(QString("마이그레이션이 없습니다: %1").arg(folder).toStdString());
+    db_->exec("CREATE TABLE IF NOT EXISTS _migrations (name TEXT PRIMARY KEY, applied_at TEXT NOT NULL)");
+    for (const QString& name : files) {
+        QByteArrayList ddl;
+        DdlParser::apply(readText(folder + "/" + name), name, schema_, &ddl);
+        auto applied = db_->prepare("SELECT 1 FROM _migrations WHERE name = ?");
+        applied->bind(1, name);
+        if (applied->step())
+            continue;
+        SqliteTransaction transaction(*db_);
+        for (const QByteArray& statement : ddl)
+            db_->exec(statement);
+        auto record = db_->prepare("INSERT INTO _migrations (name, applied_at) VALUES (?, ?)");
+        record->bindAll({name, ValueCodec::nowTimestamp()});
+        record->step();
+        transaction.commit();
+    }
+}
+
+QByteArray EmbeddedProject::anonKey() const
+{
+    return auth_->anonKey();
+}
+
+bool EmbeddedProject::hasAccounts()
+{
+    std::lock_guard lock(mutex_);
+    return auth_->hasAccounts();
+}
+
+QString EmbeddedProject::createAccountLocked(const QJsonObject& profile, const QString& password)
+{
+    SqliteTransaction transaction(*db_);
+    const QString id = auth_->createUser(profile.value("email").toString(), password);
+    QJsonObject row = profile;
+    row.insert("id", id);
+    row.insert("email", profile.value("email").toString().trimmed().toLower());
+    row.insert("is_active", true);
+    const Table* profiles = schema_.table("profiles");
+    for (const QString& key : row.keys()) {
+        if (!profiles || !profiles->column(key) || row.value(key).isNull())
+            row.remove(key);
+    }
+    rest_->insertRow("profiles", row);
+    transaction.commit();
+    return id;
+}
+
+QString EmbeddedProject::createAccount(const QString& email, const QString& displayName, const QString& role,
+                                       const QString& siteId, const QString& password)
+{
+    if (!kRoles.contains(role))
+        throw EmbeddedProjectError(QString("알 수 없는 역할입니다: %1").arg(role).toStdString());
+    if (displayName.trimmed().isEmpty())
+        throw EmbeddedProjectError("이름을 입력해주세요");
+    QJsonObject profile{{"email", email}, {"display_name", displayName.trimmed()}, {"role", role}};
+    if (!siteId.isEmpty())
+        profile.insert("site_id", siteId);
+    std::lock_guard lock(mutex_);
+    try {
+        return createAccountLocked(profile, password);
+    } catch (const AuthFailure& failure) {
+        if (failure.errorCode == "email_exists")
+            throw EmbeddedProjectError(QString("이미 등록된 아이디입니다: %1").arg(email).toStdString());
+        if (failure.errorCode == "weak_password")
+            throw EmbeddedProjectError("비밀번호는 6자 이상이어야 합니다");
+        throw EmbeddedProjectError(QString("아이디를 입력해주세요").toStdString());
+    } catch (const RestError& error) {
+        throw EmbeddedProjectError(QString("프로필을 만들 수 없습니다: %1").arg(error.message).toStdString());
+    }
+}
+
+QString EmbeddedProject::createFirstAdministrator(const QString& email, const QString& displayName, const QString& password)
+{
+    if (hasAccounts())
+        throw EmbeddedProjectError("이미 계정이 있습니다. 관리자에게 계정을 요청하세요.");
+    return createAccount(email, displayName, "admin", {}, password);
+}
+
+bool EmbeddedProject::isAdministrator(const QString& userId)
+{
+    auto statement = db_->prepare("SELECT 1 FROM profiles WHERE id = ? AND role = 'admin'"
+                                  + QByteArray(schema_.table("profiles")->column("deleted_at") ? " AND deleted_at IS NULL" : ""));
+    statement->bind(1, userId);
+    return statement->step();
+}
+
+HttpResponse EmbeddedProject::functionRequest(const HttpRequest& request, const QString& name)
+{
+    const auto caller = auth_->verify(bearerToken(request));
+    if (!caller || caller->isAnon())
+        return functionError(401, "로그인이 필요합니다");
+    if (name != "create-user" && name != "reset-password")
+        return functionError(404, "알 수 없는 함수입니다: " + name);
+    if (!schema_.table("profiles") || !isAdministrator(caller->userId))
+        return functionError(403, "관리자만 사용할 수 있습니다");
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    try {
+        if (name == "reset-password") {
+            const QString userId = body.value("user_id").toString();
+            if (userId.isEmpty() || !auth_->userExists(userId))
+                return functionError(404, "계정을 찾을 수 없습니다");
+            auth_->setPassword(userId, body.value("new_password").toString());
+            return functionReply(200, QJsonObject{{"ok", true}});
+        }
+        const QString email = body.value("email").toString().trimmed();
+        const QString role = body.value("role").toString();
+        if (email.isEmpty() || body.value("display_name").toString().trimmed().isEmpty())
+            return functionError(400, "아이디와 이름을 입력해주세요");
+        if (!kRoles.contains(role))
+            return functionError(400, "알 수 없는 역할입니다: " + role);
+        QJsonObject profile;
+        for (const char* key : {"email", "display_name", "role", "phone", "job_grade", "job_title"})
+            profile.insert(key, body.value(key));
+        const QString id = createAccountLocked(profile, body.value("password").toString());
+        return functionReply(200, QJsonObject{{"user_id", id}});
+    } catch (const AuthFailure& failure) {
+        if (failure.errorCode == "email_exists")
+            return functionError(400, "이미 등록된 아이디입니다");
+        if (failure.errorCode == "weak_password")
+            return functionError(400, "비밀번호는 6자 이상이어야 합니다");
+        return functionError(failure.status, failure.message);
+    } catch (const RestError& error) {
+        return functionError(400, error.message);
+    }
+}
+
+HttpResponse EmbeddedProject::restRequest(const HttpRequest& request, const QString& table)
+{
+    const QByteArray token = bearerToken(request);
+    if (token.isEmpty())
+        throw RestError(401, "PGRST302", "Anonymous access is disabled", QJsonValue::Null, "No API key found in request");
+    const auto caller = auth_->verify(token);
+    if (!caller)
+        throw RestError(401, "PGRST301", "JWT invalid or expired");
+    // The anon key reaches no table: sign-in needs only the signed-in user's own profile.
+    if (caller->isAnon())
+        throw RestError(401, "42501", QString("permission denied for table %1").arg(table));
+    const QByteArray profile = request.header("Accept-Profile").isEmpty() ? request.header("Content-Profile")
+                                                                          : request.header("Accept-Profile");
+    if (!profile.isEmpty() && profile != "public")
+        throw RestError(406, "PGRST106", "The schema must be one of the following: public");
+    return rest_->handle(request, table, request.url.query(QUrl::FullyEncoded).toUtf8());
+}
+
+HttpResponse EmbeddedProject::dispatch(const HttpRequest& request)
+{
+    const QString path = request.url.path(QUrl::FullyDecoded);
+    const QByteArray rawQuery = request.url.query(QUrl::FullyEncoded).toUtf8();
+    if (path.startsWith("/rest/v1/")) {
+        try {
+            return restRequest(request, path.mid(9));
+        } catch (const RestError& error) {
+            return restErrorResponse(error);
+        }
+    }
+    if (path.startsWith("/auth/v1/")) {
+        try {
+            return auth_->handle(request, path.mid(9), rawQuery);
+        } catch (const AuthFailure& failure) {
+            return authErrorResponse(failure);
+        }
+    }
+    if (path.startsWith("/storage/v1/"))
+        return storage_->handle(request, path.mid(12), auth_->verify(bearerToken(request)));
+    if (path.startsWith("/functions/v1/") && request.method.toUpper() == "POST")
+        return functionRequest(request, path.mid(14));
+    return jsonResponse(404, R"({"message":"no route matched"})");
+}
+
+HttpResponse EmbeddedProject::send(const HttpRequest& request)
+{
+    std::lock_guard lock(mutex_);
+    try {
+        return dispatch(request);
+    } catch (const SqliteError& error) {
+        return restErrorResponse(RestError(500, "XX000", QString::fromStdString(error.what())));
+    } catch (const RestError& error) {
+        return restErrorResponse(error);
+    } catch (const std::exception& error) {
+        // Whatever went wrong, the caller gets an answer, never a stray exception.
+        return restErrorResponse(RestError(500, "XX000", QString::fromUtf8(error.what())));
+    }
+}
+
+} // namespace veltaro

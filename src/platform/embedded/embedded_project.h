@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/embedded/embedded_auth.h"
+#include "platform/embedded/schema.h"
+#include "platform/http/http_types.h"
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+namespace veltaro::embedded {
+class EmbeddedStorage;
+class RestEngine;
+class SqliteDb;
+} // namespace veltaro::embedded
+
+namespace veltaro {
+
+// The embedded project cannot be opened or asked to do something it refuses; Korean text.
+class EmbeddedProjectError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct EmbeddedOptions {
+    embedded::PasswordCost passwordCost = embedded::PasswordCost::Interactive;
+    QString migrationsDir;  // empty: the migrations compiled into the program
+};
+
+// The hosted project's four interfaces (REST, auth, storage, functions) answered
+// in-process from a SQLite database (WAL) and a storage folder in a data folder.
+// Tables come from supabase/migrations. Every request needs a valid token except
+// sign-in, token refresh and reads from public buckets; the anon key reaches no table.
+// Safe to call from several threads: requests are served one at a time.
+class EmbeddedProject final : public HttpTransport {
+public:
+    static constexpr const char* kOrigin = "http://embedded.veltaro.invalid";
+    static constexpr const char* kDatabaseFile = "veltaro.sqlite3";
+    static constexpr const char* kSecretFile = "jwt-secret";
+    static constexpr const char* kStorageFolder = "storage";
+
+    static std::unique_ptr<EmbeddedProject> open(const QString& dataDir, const EmbeddedOptions& options = {});
+    ~EmbeddedProject() override;
+
+    HttpResponse send(const HttpRequest& request) override;
+
+    QString dataDir() const { return dataDir_; }
+    // A token of role anon signed with this installation's secret.
+    QByteArray anonKey() const;
+    const embedded::Schema& schema() const { return schema_; }
+
+    // First run: the sign-in page offers to create the first administrator while this is false.
+    bool hasAccounts();
+    // Only while there is no account at all; throws EmbeddedProjectError otherwise.
+    QString createFirstAdministrator(const QString& email, const QString& displayName, const QString& password);
+    // An account with its profiles row; role admin, site_manager or worker.
+    QString createAccount(const QString& email, const QString& displayName, const QString& role,
+                          const QString& siteId, const QString& password);
+
+private:
+    EmbeddedProject() = default;
+    void loadSchemaAndMigrate(const QString& migrationsDir);
+    QByteArray loadOrCreateSecret();
+    HttpResponse dispatch(const HttpRequest& request);
+    HttpResponse restRequest(const HttpRequest& request, const QString& table);
+    HttpResponse functionRequest(const HttpRequest& request, const QString& name);
+    QString createAccountLocked(const QJsonObject& profile, const QString& password);
+    bool isAdministrator(const QString& userId);
+
+    QString dataDir_;
+    embedded::Schema schema_;
+    std::unique_ptr<embedded::SqliteDb> db_;
+    std::unique_ptr<embedded::EmbeddedAuth> auth_;
+    std::unique_ptr<embedded::EmbeddedStorage> storage_;
+    std::unique_ptr<embedded::RestEngine> rest_;
+    std::mutex mutex_;
+};
+
+} // namespace veltaro

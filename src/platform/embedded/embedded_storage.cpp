@@ -1,0 +1,261 @@
+#include "platform/embedded/embedded_storage.h"
+
+#include "platform/embedded/rest_engine.h"
+#include "platform/embedded/value_codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace veltaro::embedded {
+
+namespace {
+
+struct StorageFailure {
+    int status;
+    QString error;
+    QString message;
+};
+
+HttpResponse failureResponse(const StorageFailure& failure)
+{
+    const QJsonObject body{{"statusCode", QString::number(failure.status)}, {"error", failure.error}, {"message", failure.message}};
+    return jsonResponse(failure.status, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+const StorageFailure kNotFound{404, "not_found", "Object not found"};
+
+struct FormPart {
+    QByteArray name;
+    bool isFile = false;
+    QByteArray contentType;
+    QByteArray data;
+};
+
+QByteArray headerParameter(const QByteArray& header, const QByteArray& key)
+{
+    for (const QByteArray& piece : header.split(';')) {
+        const QByteArray item = piece.trimmed();
+        if (item.startsWith(key + "="))
+            return item.mid(key.size() + 1).replace("\"", "");
+    }
+    return {};
+}
+
+// The parts of a multipart/form-data body (what browsers' FormData uploads send).
+QList<FormPart> formParts(const QByteArray& body, const QByteArray& boundary)
+{
+    QList<FormPart> parts;
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype pos = body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--")
+            break;
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", pos);
+        const qsizetype next = body.indexOf("\r\n" + delimiter, headersEnd);
+        if (headersEnd < 0 || next < 0)
+            throw StorageFailure{400, "InvalidRequest", "malformed multipart body"};
+        FormPart part;
+        for (const QByteArray& line : body.mid(pos, headersEnd - pos).split('\n')) {
+            const QByteArray lower = line.trimmed().toLower();
+            if (lower.startsWith("content-disposition:")) {
+                part.name = headerParameter(line.trimmed(), "name");
+                part.isFile = line.contains("filename=");
+            } else if (lower.startsWith("content-type:")) {
+                part.contentType = line.trimmed().mid(13).trimmed();
+            }
+        }
+        part.data = body.mid(headersEnd + 4, next - headersEnd - 4);
+        parts.append(part);
+        pos = next + 2;
+    }
+    return parts;
+}
+
+struct Upload {
+    QByteArray data;
+    QByteArray contentType;
+    QByteArray cacheControl;
+};
+
+// A raw body with its headers, or the file part of a form upload.
+Upload uploadFrom(const HttpRequest& request)
+{
+    const QByteArray contentType = request.header("Content-Type");
+    if (!contentType.toLower().startsWith("multipart/form-data"))
+        return {request.body, contentType, request.header("Cache-Control")};
+    Upload upload;
+    bool haveFile = false;
+    for (const FormPart& part : formParts(request.body, headerParameter(contentType, "boundary"))) {
+        if (part.name == "cacheControl")
+            upload.cacheControl = "max-age=" + part.data.trimmed();
+        else if (part.isFile || part.name.isEmpty()) {
+            upload.data = part.data;
+            upload.contentType = part.contentType;
+            haveFile = true;
+        }
+    }
+    if (!haveFile)
+        throw StorageFailure{400, "InvalidRequest", "no file in the form"};
+    return upload;
+}
+
+} // namespace
+
+EmbeddedStorage::EmbeddedStorage(const Schema& schema, SqliteDb& db, QString root)
+    : schema_(schema), db_(db), root_(std::move(root))
+{
+}
+
+void EmbeddedStorage::createTables()
+{
+    db_.exec("CREATE TABLE IF NOT EXISTS _storage_objects (bucket TEXT NOT NULL, name TEXT NOT NULL, id TEXT NOT NULL, "
+             "content_type TEXT, cache_control TEXT, size INTEGER NOT NULL, owner TEXT, created_at TEXT NOT NULL, "
+             "updated_at TEXT NOT NULL, PRIMARY KEY (bucket, name))");
+    QDir().mkpath(root_);
+}
+
+bool EmbeddedStorage::isValidKey(const QString& key)
+{
+    if (key.isEmpty() || key.size() > 1024 || key.contains(QChar(0)) || key.contains('\\'))
+        return false;
+    for (const QString& segment : key.split('/')) {
+        if (segment.isEmpty() || segment == "." || segment == "..")
+            return false;
+    }
+    return true;
+}
+
+void EmbeddedStorage::checkBucket(const QString& bucket) const
+{
+    if (!schema_.bucket(bucket))
+        throw StorageFailure{404, "Bucket not found", "Bucket not found"};
+}
+
+QString EmbeddedStorage::filePath(const QString& bucket, const QString& key) const
+{
+    if (!isValidKey(key))
+        throw StorageFailure{400, "InvalidKey", "Invalid key: " + key};
+    const QString bucketDir = QDir::cleanPath(root_ + "/" + bucket);
+    const QString path = QDir::cleanPath(bucketDir + "/" + key);
+    if (!path.startsWith(bucketDir + "/"))  // never leaves the bucket, whatever the key says
+        throw StorageFailure{400, "InvalidKey", "Invalid key: " + key};
+    return path;
+}
+
+HttpResponse EmbeddedStorage::upload(const HttpRequest& request, const QString& bucket, const QString& key, bool replace)
+{
+    checkBucket(bucket);
+    const QString path = filePath(bucket, key);
+    const bool upsert = replace || request.header("x-upsert").trimmed().toLower() == "true";
+    auto existing = db_.prepare("SELECT id FROM _storage_objects WHERE bucket = ? AND name = ?");
+    existing->bindAll({bucket, key});
+    const bool exists = existing->step();
+    const QString id = exists ? existing->text(0) : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (exists && !upsert)
+        throw StorageFailure{409, "Duplicate", "The resource already exists"};
+    const Upload content = uploadFrom(request);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content.data) != content.data.size() || !file.commit())
+        throw StorageFailure{500, "internal", "파일을 저장할 수 없습니다: " + file.errorString()};
+    const QString now = ValueCodec::nowTimestamp();
+    const QByteArray contentType = content.contentType.isEmpty() ? QByteArray("application/octet-stream") : content.contentType;
+    auto write = db_.prepare("INSERT INTO _storage_objects (bucket, name, id, content_type, cache_control, size, created_at, updated_at) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (bucket, name) DO UPDATE SET "
+                             "content_type = excluded.content_type, cache_control = excluded.cache_control, "
+                             "size = excluded.size, updated_at = excluded.updated_at");
+    write->bindAll({bucket, key, id, QString::fromUtf8(contentType), QString::fromUtf8(content.cacheControl),
+                    qint64(content.data.size()), now, now});
+    write->step();
+    const QJsonObject body{{"Key", bucket + "/" + key}, {"Id", id}};
+    return jsonResponse(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+HttpResponse EmbeddedStorage::download(const HttpRequest& request, const QString& bucket, const QString& key)
+{
+    checkBucket(bucket);
+    const QString path = filePath(bucket, key);
+    auto meta = db_.prepare("SELECT content_type, cache_control FROM _storage_objects WHERE bucket = ? AND name = ?");
+    meta->bindAll({bucket, key});
+    if (!meta->step())
+        throw kNotFound;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw kNotFound;
+    HttpResponse response;
+    response.status = 200;
+    if (request.method.toUpper() != "HEAD")
+        response.body = file.readAll();
+    response.headers.append({"Content-Type", meta->bytes(0)});
+    response.headers.append({"Content-Length", QByteArray::number(file.size())});
+    const QByteArray cacheControl = meta->bytes(1);
+    response.headers.append({"Cache-Control", cacheControl.isEmpty() ? QByteArray("no-cache")
+                                                                      : "max-age=" + cacheControl.split('=').last()});
+    return response;
+}
+
+HttpResponse EmbeddedStorage::remove(const HttpRequest& request, const QString& bucket)
+{
+    checkBucket(bucket);
+    const QJsonArray prefixes = QJsonDocument::fromJson(request.body).object().value("prefixes").toArray();
+    QJsonArray removed;
+    for (const QJsonValue& value : prefixes) {
+        const QString key = value.toString();
+        if (!isValidKey(key))
+            continue;  // such an object cannot exist
+        auto meta = db_.prepare("DELETE FROM _storage_objects WHERE bucket = ? AND name = ? RETURNING id, content_type, size, created_at, updated_at");
+        meta->bindAll({bucket, key});
+        if (!meta->step())
+            continue;
+        removed.append(QJsonObject{{"name", key},
+                                   {"bucket_id", bucket},
+                                   {"id", meta->text(0)},
+                                   {"created_at", meta->text(3)},
+                                   {"updated_at", meta->text(4)},
+                                   {"metadata", QJsonObject{{"mimetype", meta->text(1)}, {"size", meta->int64(2)}}}});
+        QFile::remove(filePath(bucket, key));
+    }
+    return jsonResponse(200, QJsonDocument(removed).toJson(QJsonDocument::Compact));
+}
+
+HttpResponse EmbeddedStorage::handle(const HttpRequest& request, const QString& path, const std::optional<Caller>& caller)
+{
+    try {
+        const QByteArray method = request.method.toUpper();
+        if (!path.startsWith("object/"))
+            throw kNotFound;
+        QString rest = path.mid(7);
+        if (rest.startsWith("public/") && (method == "GET" || method == "HEAD")) {
+            rest = rest.mid(7);
+            const QString bucket = rest.section('/', 0, 0);
+            const auto declared = schema_.bucket(bucket);
+            if (!declared || !declared->isPublic)
+                throw StorageFailure{400, "Bucket not found", "Bucket not found"};
+            return download(request, bucket, rest.section('/', 1));
+        }
+        if (!caller || caller->isAnon())
+            throw StorageFailure{403, "Unauthorized", "new row violates row-level security policy"};
+        if (rest.startsWith("authenticated/"))
+            rest = rest.mid(14);
+        const QString bucket = rest.section('/', 0, 0);
+        const QString key = rest.section('/', 1);
+        if (method == "DELETE" && key.isEmpty())
+            return remove(request, bucket);
+        if (method == "POST" || method == "PUT")
+            return upload(request, bucket, key, method == "PUT");
+        if (method == "GET" || method == "HEAD")
+            return download(request, bucket, key);
+        throw kNotFound;
+    } catch (const StorageFailure& failure) {
+        return failureResponse(failure);
+    }
+}
+
+} // namespace veltaro::embedded

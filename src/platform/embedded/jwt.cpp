@@ -1,0 +1,60 @@
+#include "platform/embedded/jwt.h"
+
+#include <QJsonDocument>
+
+#include <sodium.h>
+
+namespace veltaro::embedded {
+
+namespace {
+
+constexpr auto kBase64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+QByteArray mac(const QByteArray& input, const QByteArray& secret)
+{
+    QByteArray out(crypto_auth_hmacsha256_BYTES, '\0');
+    crypto_auth_hmacsha256_state state;
+    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(secret.constData()), size_t(secret.size()));
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(input.constData()), quint64(input.size()));
+    crypto_auth_hmacsha256_final(&state, reinterpret_cast<unsigned char*>(out.data()));
+    return out;
+}
+
+std::optional<QJsonObject> decodeObject(const QByteArray& part)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(part, kBase64Url | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(*decoded);
+    if (!doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+} // namespace
+
+QByteArray Jwt::sign(const QJsonObject& claims, const QByteArray& secret)
+{
+    const QJsonObject header{{"alg", "HS256"}, {"typ", "JWT"}};
+    const QByteArray input = QJsonDocument(header).toJson(QJsonDocument::Compact).toBase64(kBase64Url) + "."
+                             + QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(kBase64Url);
+    return input + "." + mac(input, secret).toBase64(kBase64Url);
+}
+
+std::optional<QJsonObject> Jwt::verify(const QByteArray& token, const QByteArray& secret)
+{
+    const QList<QByteArray> parts = token.split('.');
+    if (parts.size() != 3)
+        return std::nullopt;
+    const auto signature = QByteArray::fromBase64Encoding(parts[2], kBase64Url | QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray expected = mac(parts[0] + "." + parts[1], secret);
+    if (!signature || signature.decoded.size() != expected.size()
+        || sodium_memcmp(signature.decoded.constData(), expected.constData(), size_t(expected.size())) != 0)
+        return std::nullopt;
+    const auto header = decodeObject(parts[0]);
+    if (!header || header->value("alg").toString() != "HS256")
+        return std::nullopt;
+    return decodeObject(parts[1]);
+}
+
+} // namespace veltaro::embedded

@@ -1,0 +1,569 @@
+#include "platform/embedded/rest_engine.h"
+
+#include "platform/embedded/value_codec.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace veltaro::embedded {
+
+namespace {
+
+// json_object takes at most 127 arguments; wider objects are glued from chunks.
+constexpr int kPairsPerChunk = 60;
+
+QByteArray sqlString(const QString& text)
+{
+    return "'" + text.toUtf8().replace("'", "''") + "'";
+}
+
+QByteArray column(const QString& alias, const QString& name)
+{
+    return alias.toUtf8() + "." + quoteIdent(name);
+}
+
+QByteArray jsonArrayParam(const QVariantList& values)
+{
+    QJsonArray array;
+    for (const QVariant& v : values) {
+        if (!v.isValid())
+            array.append(QJsonValue::Null);
+        else if (v.typeId() == QMetaType::Bool)
+            array.append(v.toBool() ? 1 : 0);
+        else if (v.typeId() == QMetaType::LongLong)
+            array.append(v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            array.append(v.toDouble());
+        else
+            array.append(v.toString());
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+QByteArray rowidListParam(const QList<qint64>& rowids)
+{
+    QJsonArray array;
+    for (qint64 id : rowids)
+        array.append(id);
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+RestError restErrorFromSqlite(const SqliteError& error, const QString& tableName)
+{
+    const QString message = QString::fromStdString(error.what());
+    switch (error.extendedCode()) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY: {
+        static const QRegularExpression columns("failed: (.*)$");
+        QStringList names;
+        for (const QString& part : columns.match(message).captured(1).split(", "))
+            names << part.section('.', 1);
+        return RestError(409, "23505",
+                         QString("duplicate key value violates unique constraint \"%1_%2_key\"").arg(tableName, names.join('_')),
+                         QString("Key (%1) already exists.").arg(names.join(", ")));
+    }
+    case SQLITE_CONSTRAINT_NOTNULL: {
+        const QString name = message.section('.', -1);
+        return RestError(400, "23502",
+                         QString("null value in column \"%1\" of relation \"%2\" violates not-null constraint").arg(name, tableName));
+    }
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return RestError(409, "23503",
+                         QString("insert or update on table \"%1\" violates foreign key constraint").arg(tableName),
+                         "Key is not present in the referenced table, or is still referenced.");
+    default:
+        return RestError(500, "XX000", message);
+    }
+}
+
+bool wantsSingleObject(const HttpRequest& request)
+{
+    return request.header("Accept").contains("application/vnd.pgrst.object+json");
+}
+
+HttpResponse jsonResponse(int status, const QByteArray& body, const QByteArray& contentType)
+{
+    HttpResponse response;
+    response.status = status;
+    response.body = body;
+    if (!body.isEmpty())
+        response.headers.append({"Content-Type", contentType});
+    return response;
+}
+
+HttpResponse restErrorResponse(const RestError& error)
+{
+    QJsonObject body{{"code", error.code}, {"message", error.message}, {"details", error.details}, {"hint", error.hint}};
+    return jsonResponse(error.status, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+RestEngine::Prefer RestEngine::parsePrefer(const QByteArray& header)
+{
+    Prefer prefer;
+    for (const QByteArray& raw : header.split(',')) {
+        const QByteArray item = raw.trimmed();
+        if (item == "return=representation")
+            prefer.representation = true;
+        else if (item == "count=exact" || item == "count=planned" || item == "count=estimated")
+            prefer.countExact = true;
+        else if (item == "resolution=merge-duplicates")
+            prefer.mergeDuplicates = true;
+        else if (item == "resolution=ignore-duplicates")
+            prefer.ignoreDuplicates = true;
+        else if (item == "missing=default")
+            prefer.missingDefault = true;
+    }
+    return prefer;
+}
+
+const Table& RestEngine::tableOrThrow(const QString& name) const
+{
+    const Table* table = schema_.table(name);
+    if (!table)
+        throw RestError(404, "PGRST205", QString("Could not find the table 'public.%1' in the schema cache").arg(name));
+    return *table;
+}
+
+const Column& RestEngine::columnOrThrow(const Table& table, const QString& name) const
+{
+    const Column* c = table.column(name);
+    if (!c)
+        throw RestError(400, "42703", QString("column %1.%2 does not exist").arg(table.name, name));
+    return *c;
+}
+
+QByteArray RestEngine::columnExpr(const Column& c, const QString& alias) const
+{
+    const QByteArray ref = column(alias, c.name);
+    if (c.type == ColumnType::Boolean)
+        return "CASE WHEN " + ref + " IS NULL THEN NULL WHEN " + ref + " THEN json('true') ELSE json('false') END";
+    if (c.type == ColumnType::Jsonb)
+        return "json(" + ref + ")";
+    return ref;
+}
+
+QByteArray RestEngine::objectExpr(const Table& table, const QString& alias, const QList<SelectItem>& items,
+                                  const QString& path, SelectBuild& build) const
+{
+    QByteArrayList pairs;
+    const QList<SelectItem> effective = items.isEmpty() ? QList<SelectItem>{SelectItem{SelectItem::Kind::Star}} : items;
+    for (const SelectItem& item : effective) {
+        if (item.kind == SelectItem::Kind::Star) {
+            for (const Column& c : table.columns)
+                pairs << sqlString(c.name) + ", " + columnExpr(c, alias);
+        } else if (item.kind == SelectItem::Kind::Column) {
+            pairs << sqlString(item.key()) + ", " + columnExpr(columnOrThrow(table, item.name), alias);
+        } else {
+            pairs << sqlString(item.key()) + ", " + embedExpr(table, alias, item, path, build);
+        }
+    }
+    if (pairs.size() <= kPairsPerChunk)
+        return "json_object(" + pairs.join(", ") + ")";
+    QByteArrayList chunks;
+    for (int i = 0; i < pairs.size(); i += kPairsPerChunk) {
+        const QByteArray chunk = "json_object(" + pairs.mid(i, kPairsPerChunk).join(", ") + ")";
+        chunks << "substr(" + chunk + ", 2, length(" + chunk + ") - 2)";
+    }
+    return "json('{' || " + chunks.join(" || ',' || ") + " || '}')";
+}
+
+QByteArray RestEngine::embedExpr(const Table& parent, const QString& parentAlias, const SelectItem& item,
+                                 const QString& path, SelectBuild& build) const
+{
+    const Table* target = schema_.table(item.name);
+    const auto noRelation = RestError(400, "PGRST200",
+                                      QString("Could not find a relationship between '%1' and '%2' in the schema cache")
+                                          .arg(parent.name, item.name));
+    if (!target)
+        throw noRelation;
+    auto matchesHint = [&](const ForeignKey& fk) {
+        return item.hint.isEmpty() || fk.name == item.hint || fk.columns == QStringList{item.hint};
+    };
+    QList<QPair<ForeignKey, bool>> candidates;  // bool: the parent holds the key (many-to-one)
+    for (const ForeignKey& fk : parent.foreignKeys) {
+        if (fk.refTable == target->name && matchesHint(fk))
+            candidates.append({fk, true});
+    }
+    for (const ForeignKey& fk : target->foreignKeys) {
+        if (fk.refTable == parent.name && matchesHint(fk))
+            candidates.append({fk, false});
+    }
+    if (candidates.isEmpty())
+        throw noRelation;
+    if (candidates.size() > 1)
+        throw RestError(300, "PGRST201",
+                        QString("Could not embed because more than one relationship was found for '%1' and '%2'")
+                            .arg(parent.name, item.name),
+                        QJsonValue::Null,
+                        QString("Try changing '%1' to one of the foreign key names, e.g. '%1!%2'")
+                            .arg(item.name, candidates.first().first.name));
+    const auto& [fk, manyToOne] = candidates.first();
+    const QString alias = "t" + QString::number(++build.aliasCounter);
+    QByteArrayList conditions;
+    for (int i = 0; i < fk.columns.size(); ++i) {
+        if (manyToOne)
+            conditions << column(alias, fk.refColumns[i]) + " = " + column(parentAlias, fk.columns[i]);
+        else
+            conditions << column(alias, fk.columns[i]) + " = " + column(parentAlias, fk.refColumns[i]);
+    }
+    const QString embedPath = path.isEmpty() ? item.key() : path + "." + item.key();
+    const QByteArray object = objectExpr(*target, alias, item.children, embedPath, build);
+    const EmbedQuery* options = nullptr;
+    if (build.embedded && build.embedded->contains(embedPath)) {
+        options = &build.embedded->constFind(embedPath).value();
+        build.usedPaths.insert(embedPath);
+        conditions << "(" + whereExpr(*target, alias, options->where, build.params) + ")";
+    }
+    const QByteArray from = " FROM " + quoteIdent(target->name) + " " + alias.toUtf8() + " WHERE " + conditions.join(" AND ");
+    if (manyToOne)
+        return "json((SELECT " + object + from + " LIMIT 1))";
+    if (!options || (options->order.isEmpty() && !options->limit && !options->offset))
+        return "json((SELECT json_group_array(" + object + ")" + from + "))";
+    // Ordered or paged: the rows are chosen first, then gathered in that order.
+    QByteArray inner = "SELECT " + object + " AS j" + from + orderExpr(*target, alias, options->order);
+    if (options->limit || options->offset) {
+        inner += " LIMIT ? OFFSET ?";
+        build.params << options->limit.value_or(-1) << options->offset.value_or(0);
+    }
+    return "json((SELECT json_group_array(json(j)) FROM (" + inner + ")))";
+}
+
+QByteArray RestEngine::conditionExpr(const Table& table, const QString& alias, const FilterNode& node,
+                                     QVariantList& params) const
+{
+    const Column& c = columnOrThrow(table, node.column);
+    const QByteArray ref = column(alias, c.name);
+    static const QMap<QString, QByteArray> comparisons = {
+        {"eq", "="}, {"neq", "<>"}, {"gt", ">"}, {"gte", ">="}, {"lt", "<"}, {"lte", "<="}};
+    if (comparisons.contains(node.op)) {
+        params << ValueCodec::fromText(c, node.value);
+        return ref + " " + comparisons.value(node.op) + " ?";
+    }
+    if (node.op == "like" || node.op == "ilike") {
+        QString pattern = node.value;
+        pattern.replace('*', '%');
+        params << pattern;
+        if (node.op == "like")
+            return ref + " LIKE ? ESCAPE '\\'";
+        return "lower(" + ref + ") LIKE lower(?) ESCAPE '\\'";
+    }
+    if (node.op == "is") {
+        const QString v = node.value.toLower();
+        if (v == "null" || v == "unknown")
+            return ref + " IS NULL";
+        return ref + (v == "true" ? " IS TRUE" : " IS FALSE");
+    }
+    // in
+    QVariantList values;
+    for (const QString& v : node.values)
+        values << ValueCodec::fromText(c, v);
+    params << jsonArrayParam(values);
+    return ref + " IN (SELECT value FROM json_each(?))";
+}
+
+QByteArray RestEngine::whereExpr(const Table& table, const QString& alias, const FilterNode& node,
+                                 QVariantList& params) const
+{
+    QByteArray expr;
+    if (node.kind == FilterNode::Kind::Condition) {
+        expr = conditionExpr(table, alias, node, params);
+    } else {
+        QByteArrayList parts;
+        for (const FilterNode& child : node.children)
+            parts << "(" + whereExpr(table, alias, child, params) + ")";
+        if (parts.isEmpty())
+            expr = "1";
+        else
+            expr = parts.join(node.kind == FilterNode::Kind::Or ? " OR " : " AND ");
+    }
+    return node.negate ? "NOT (" + expr + ")" : expr;
+}
+
+QByteArray RestEngine::orderExpr(const Table& table, const QString& alias, const QList<OrderTerm>& order) const
+{
+    if (order.isEmpty())
+        return {};
+    QByteArrayList terms;
+    for (const OrderTerm& term : order) {
+        const Column& c = columnOrThrow(table, term.column);
+        // PostgreSQL puts nulls last when ascending and first when descending.
+        const bool nullsFirst = term.nullsFirst.value_or(term.descending);
+        terms << column(alias, c.name) + (term.descending ? " DESC" : " ASC") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+    }
+    return " ORDER BY " + terms.join(", ");
+}
+
+RestEngine::RowSet RestEngine::collect(SqliteStatement& statement) const
+{
+    RowSet rows;
+    while (statement.step()) {
+        if (rows.count++ > 0)
+            rows.joined += ',';
+        statement.appendText(0, rows.joined);
+    }
+    return rows;
+}
+
+QByteArray RestEngine::selectExpr(const Table& table, const RestQuery& query, SelectBuild& build) const
+{
+    build.embedded = &query.embedded;
+    const QByteArray expr = objectExpr(table, "t0", query.select, {}, build);
+    for (auto it = query.embedded.keyBegin(); it != query.embedded.keyEnd(); ++it) {
+        if (!build.usedPaths.contains(*it))
+            throw RestError(400, "PGRST108", QString("'%1' is not an embedded resource in this request").arg(*it));
+    }
+    return expr;
+}
+
+RestEngine::RowSet RestEngine::selectRows(const Table& table, const RestQuery& query) const
+{
+    SelectBuild build;
+    QByteArray sql = "SELECT " + selectExpr(table, query, build) + " FROM " + quoteIdent(table.name) + " t0";
+    QVariantList& params = build.params;
+    sql += " WHERE " + whereExpr(table, "t0", query.where, params);
+    sql += orderExpr(table, "t0", query.order);
+    if (query.limit || query.offset) {
+        sql += " LIMIT ? OFFSET ?";
+        params << query.limit.value_or(-1) << query.offset.value_or(0);
+    }
+    auto statement = db_.prepare(sql);
+    statement->bindAll(params);
+    return collect(*statement);
+}
+
+RestEngine::RowSet RestEngine::rowsByRowid(const Table& table, const RestQuery& query, const QList<qint64>& rowids) const
+{
+    SelectBuild build;
+    const QByteArray sql = "SELECT " + selectExpr(table, query, build) + " FROM json_each(?) ids JOIN "
+                           + quoteIdent(table.name) + " t0 ON t0.rowid = ids.value ORDER BY ids.key";
+    auto statement = db_.prepare(sql);
+    build.params << rowidListParam(rowids);
+    statement->bindAll(build.params);
+    return collect(*statement);
+}
+
+QList<qint64> RestEngine::matchingRowids(const Table& table, const RestQuery& query) const
+{
+    QVariantList params;
+    const QByteArray sql = "SELECT t0.rowid FROM " + quoteIdent(table.name) + " t0 WHERE "
+                           + whereExpr(table, "t0", query.where, params);
+    auto statement = db_.prepare(sql);
+    statement->bindAll(params);
+    QList<qint64> rowids;
+    while (statement->step())
+        rowids << statement->int64(0);
+    return rowids;
+}
+
+qint64 RestEngine::count(const Table& table, const RestQuery& query) const
+{
+    QVariantList params;
+    const QByteArray sql = "SELECT count(*) FROM " + quoteIdent(table.name) + " t0 WHERE "
+                           + whereExpr(table, "t0", query.where, params);
+    auto statement = db_.prepare(sql);
+    statement->bindAll(params);
+    statement->step();
+    return statement->int64(0);
+}
+
+HttpResponse RestEngine::rowsResponse(const HttpRequest& request, int status, const RowSet& rows) const
+{
+    if (wantsSingleObject(request)) {
+        if (rows.count != 1)
+            throw RestError(406, "PGRST116", "Cannot coerce the result to a single JSON object",
+                            QString("The result contains %1 rows").arg(rows.count));
+        return jsonResponse(status, rows.joined, "application/vnd.pgrst.object+json; charset=utf-8");
+    }
+    return jsonResponse(status, "[" + rows.joined + "]");
+}
+
+HttpResponse RestEngine::read(const HttpRequest& request, const Table& table, const RestQuery& givenQuery, const Prefer& prefer)
+{
+    RestQuery query = givenQuery;
+    const QByteArray range = request.header("Range");
+    if (!query.limit && !query.offset && !range.isEmpty()) {
+        const QList<QByteArray> bounds = range.split('-');
+        const qint64 from = bounds.value(0).toLongLong();
+        query.offset = from;
+        if (!bounds.value(1).isEmpty())
+            query.limit = bounds.value(1).toLongLong() - from + 1;
+    }
+    const RowSet rows = selectRows(table, query);
+    const QString total = prefer.countExact ? QString::number(count(table, query)) : QString("*");
+    const qint64 first = query.offset.value_or(0);
+    const QString span = rows.count == 0 ? QString("*") : QString("%1-%2").arg(first).arg(first + rows.count - 1);
+    HttpResponse response = request.method == "HEAD" ? jsonResponse(200, {}) : rowsResponse(request, 200, rows);
+    response.headers.append({"Content-Range", (span + "/" + total).toUtf8()});
+    return response;
+}
+
+QStringList RestEngine::insertedColumns(const Table& table, const QJsonArray& rows, const RestQuery& query) const
+{
+    QStringList given;
+    if (query.columns) {
+        given = *query.columns;
+    } else {
+        for (const QJsonValue& row : rows) {
+            for (const QString& key : row.toObject().keys()) {
+                if (!given.contains(key))
+                    given << key;
+            }
+        }
+    }
+    for (const QString& name : given) {
+        if (!table.column(name))
+            throw RestError(400, "PGRST204", QString("Could not find the '%1' column of '%2' in the schema cache").arg(name, table.name));
+    }
+    return given;
+}
+
+QByteArray RestEngine::insertSql(const Table& table, const QStringList& given, const RestQuery& query, const Prefer& prefer) const
+{
+    QByteArrayList names, marks;
+    for (const Column& c : table.columns) {
+        names << quoteIdent(c.name);
+        marks << "?";
+    }
+    QByteArray sql = "INSERT INTO " + quoteIdent(table.name) + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")";
+    if (prefer.mergeDuplicates || prefer.ignoreDuplicates) {
+        const QStringList conflict = query.onConflict.isEmpty() ? table.primaryKey : query.onConflict;
+        if (!table.hasConflictTarget(conflict))
+            throw RestError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+        QByteArrayList target, updates;
+        for (const QString& c : conflict)
+            target << quoteIdent(c);
+        for (const QString& c : given) {
+            if (!conflict.contains(c))
+                updates << quoteIdent(c) + " = excluded." + quoteIdent(c);
+        }
+        sql += " ON CONFLICT (" + target.join(", ") + ") DO ";
+        sql += prefer.ignoreDuplicates || updates.isEmpty() ? QByteArray("NOTHING") : "UPDATE SET " + updates.join(", ");
+    }
+    return sql + " RETURNING rowid";
+}
+
+QList<qint64> RestEngine::insertRows(const Table& table, const QJsonArray& rows, const RestQuery& query, const Prefer& prefer)
+{
+    const QStringList given = insertedColumns(table, rows, query);
+    auto statement = db_.prepare(insertSql(table, given, query, prefer));
+    QList<qint64> rowids;
+    for (const QJsonValue& value : rows) {
+        if (!value.isObject())
+            throw RestError(400, "PGRST102", "All object keys must match");
+        const QJsonObject row = value.toObject();
+        int index = 1;
+        for (const Column& c : table.columns) {
+            // A listed key missing from this row is null unless defaults were asked for.
+            if (row.contains(c.name) && given.contains(c.name))
+                statement->bind(index++, ValueCodec::fromJson(c, row.value(c.name)));
+            else if (given.contains(c.name) && !prefer.missingDefault)
+                statement->bind(index++, QVariant());
+            else
+                statement->bind(index++, ValueCodec::defaultFor(c));
+        }
+        while (statement->step())
+            rowids << statement->int64(0);
+        statement->reset();
+    }
+    return rowids;
+}
+
+HttpResponse RestEngine::insert(const HttpRequest& request, const Table& table, const RestQuery& query, const Prefer& prefer)
+{
+    QJsonParseError parseStatus;
+    const QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseStatus);
+    if (parseStatus.error != QJsonParseError::NoError || (!doc.isArray() && !doc.isObject()))
+        throw RestError(400, "PGRST102", "Empty or invalid json");
+    const QJsonArray rows = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
+    SqliteTransaction transaction(db_);
+    const QList<qint64> rowids = insertRows(table, rows, query, prefer);
+    HttpResponse response = prefer.representation ? rowsResponse(request, 201, rowsByRowid(table, query, rowids))
+                                                  : jsonResponse(201, {});
+    transaction.commit();
+    return response;
+}
+
+HttpResponse RestEngine::update(const HttpRequest& request, const Table& table, const RestQuery& query, const Prefer& prefer)
+{
+    QJsonParseError parseStatus;
+    const QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseStatus);
+    if (parseStatus.error != QJsonParseError::NoError || !doc.isObject())
+        throw RestError(400, "PGRST102", "Empty or invalid json");
+    const QJsonObject changes = doc.object();
+    QByteArrayList sets;
+    QVariantList params;
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        const Column* c = table.column(it.key());
+        if (!c)
+            throw RestError(400, "PGRST204", QString("Could not find the '%1' column of '%2' in the schema cache").arg(it.key(), table.name));
+        sets << quoteIdent(c->name) + " = ?";
+        params << ValueCodec::fromJson(*c, it.value());
+    }
+    SqliteTransaction transaction(db_);
+    const QList<qint64> rowids = matchingRowids(table, query);
+    if (!sets.isEmpty() && !rowids.isEmpty()) {
+        auto statement = db_.prepare("UPDATE " + quoteIdent(table.name) + " SET " + sets.join(", ")
+                                     + " WHERE rowid IN (SELECT value FROM json_each(?))");
+        params << rowidListParam(rowids);
+        statement->bindAll(params);
+        statement->step();
+    }
+    HttpResponse response = prefer.representation ? rowsResponse(request, 200, rowsByRowid(table, query, rowids))
+                                                  : jsonResponse(204, {});
+    transaction.commit();
+    return response;
+}
+
+HttpResponse RestEngine::remove(const HttpRequest& request, const Table& table, const RestQuery& query, const Prefer& prefer)
+{
+    SqliteTransaction transaction(db_);
+    const QList<qint64> rowids = matchingRowids(table, query);
+    HttpResponse response = prefer.representation ? rowsResponse(request, 200, rowsByRowid(table, query, rowids))
+                                                  : jsonResponse(204, {});
+    auto statement = db_.prepare("DELETE FROM " + quoteIdent(table.name) + " WHERE rowid IN (SELECT value FROM json_each(?))");
+    statement->bind(1, rowidListParam(rowids));
+    statement->step();
+    transaction.commit();
+    return response;
+}
+
+HttpResponse RestEngine::handle(const HttpRequest& request, const QString& tableName, const QByteArray& rawQuery)
+{
+    const Table& table = tableOrThrow(tableName);
+    const RestQuery query = RestQueryParser::parse(decodeQueryString(rawQuery));
+    const Prefer prefer = parsePrefer(request.header("Prefer"));
+    try {
+        const QByteArray method = request.method.toUpper();
+        if (method == "GET" || method == "HEAD")
+            return read(request, table, query, prefer);
+        if (method == "POST")
+            return insert(request, table, query, prefer);
+        if (method == "PATCH")
+            return update(request, table, query, prefer);
+        if (method == "DELETE")
+            return remove(request, table, query, prefer);
+    } catch (const SqliteError& error) {
+        throw restErrorFromSqlite(error, table.name);
+    }
+    throw RestError(405, "PGRST117", "Unsupported HTTP method: " + QString::fromUtf8(request.method));
+}
+
+QJsonObject RestEngine::insertRow(const QString& tableName, const QJsonObject& row)
+{
+    const Table& table = tableOrThrow(tableName);
+    Prefer prefer;
+    prefer.missingDefault = true;
+    try {
+        const QList<qint64> rowids = insertRows(table, QJsonArray{row}, RestQuery{}, prefer);
+        return QJsonDocument::fromJson(rowsByRowid(table, RestQuery{}, rowids).joined).object();
+    } catch (const SqliteError& error) {
+        throw restErrorFromSqlite(error, table.name);
+    }
+}
+
+} // namespace veltaro::embedded

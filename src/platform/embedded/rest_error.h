@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+
+#include <stdexcept>
+
+namespace veltaro::embedded {
+
+// An error answered in the REST dialect's shape: {code, message, details, hint}.
+class RestError : public std::runtime_error {
+public:
+    RestError(int status, QString code, QString message, QJsonValue details = QJsonValue::Null,
+              QJsonValue hint = QJsonValue::Null)
+        : std::runtime_error(message.toStdString()), status(status), code(std::move(code)),
+          message(std::move(message)), details(std::move(details)), hint(std::move(hint)) {}
+
+    int status;
+    QString code;
+    QString message;
+    QJsonValue details;
+    QJsonValue hint;
+};
+
+// The request's syntax could not be read ("failed to parse ...").
+inline RestError parseError(const QString& message, const QString& details = {})
+{
+    return RestError(400, "PGRST100", message, details.isEmpty() ? QJsonValue() : QJsonValue(details));
+}
+
+} // namespace veltaro::embedded

@@ -1,0 +1,85 @@
+#include "platform/embedded/schema.h"
+
+#include <algorithm>
+
+namespace veltaro::embedded {
+
+QString columnTypeName(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Text: return "text";
+    case ColumnType::Uuid: return "uuid";
+    case ColumnType::Integer: return "integer";
+    case ColumnType::BigInt: return "bigint";
+    case ColumnType::Numeric: return "numeric";
+    case ColumnType::Boolean: return "boolean";
+    case ColumnType::Date: return "date";
+    case ColumnType::Timestamptz: return "timestamp with time zone";
+    case ColumnType::Jsonb: return "jsonb";
+    }
+    return "text";
+}
+
+const Column* Table::column(const QString& name) const
+{
+    for (const auto& column : columns) {
+        if (column.name == name)
+            return &column;
+    }
+    return nullptr;
+}
+
+bool Table::hasConflictTarget(const QStringList& wanted) const
+{
+    auto sameSet = [&](const QStringList& key) {
+        if (key.size() != wanted.size())
+            return false;
+        return std::all_of(wanted.begin(), wanted.end(), [&](const QString& c) { return key.contains(c); });
+    };
+    return sameSet(primaryKey) || std::any_of(uniqueKeys.begin(), uniqueKeys.end(), sameSet);
+}
+
+const Table* Schema::table(const QString& name) const
+{
+    for (const auto& table : tables_) {
+        if (table.name == name)
+            return &table;
+    }
+    return nullptr;
+}
+
+Table* Schema::mutableTable(const QString& name)
+{
+    for (auto& table : tables_) {
+        if (table.name == name)
+            return &table;
+    }
+    return nullptr;
+}
+
+void Schema::addTable(const Table& table)
+{
+    tables_.append(table);
+}
+
+std::optional<Bucket> Schema::bucket(const QString& id) const
+{
+    if (!buckets_.contains(id))
+        return std::nullopt;
+    return buckets_.value(id);
+}
+
+void Schema::setBucket(const Bucket& bucket)
+{
+    buckets_.insert(bucket.id, bucket);
+}
+
+QByteArray quoteIdent(const QString& name)
+{
+    QByteArray out = "\"";
+    out += name.toUtf8().replace("\"", "\"\"");
+    out += "\"";
+    return out;
+}
+
+} // namespace veltaro::embedded

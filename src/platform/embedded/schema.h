@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace veltaro::embedded {
+
+enum class ColumnType { Text, Uuid, Integer, BigInt, Numeric, Boolean, Date, Timestamptz, Jsonb };
+
+QString columnTypeName(ColumnType type);
+
+// What a column gets when an insert leaves it out.
+struct ColumnDefault {
+    enum class Kind { None, Literal, RandomUuid, Now };
+    Kind kind = Kind::None;
+    QVariant literal;  // already converted to the column's storage form; invalid = NULL
+};
+
+struct Column {
+    QString name;
+    ColumnType type = ColumnType::Text;
+    bool notNull = false;
+    ColumnDefault defaultValue;
+};
+
+struct ForeignKey {
+    QString name;
+    QStringList columns;
+    QString refTable;
+    QStringList refColumns;
+    QString onDelete;  // "cascade", "set null", ... or empty
+};
+
+struct Table {
+    QString name;
+    QList<Column> columns;
+    QStringList primaryKey;
+    QList<QStringList> uniqueKeys;  // the primary key is not repeated here
+    QList<ForeignKey> foreignKeys;
+
+    const Column* column(const QString& name) const;
+    bool hasConflictTarget(const QStringList& columns) const;
+};
+
+struct Bucket {
+    QString id;
+    bool isPublic = false;
+};
+
+// Everything the migrations declare, in declaration order.
+class Schema {
+public:
+    const Table* table(const QString& name) const;
+    Table* mutableTable(const QString& name);
+    void addTable(const Table& table);
+    const QList<Table>& tables() const { return tables_; }
+
+    std::optional<Bucket> bucket(const QString& id) const;
+    void setBucket(const Bucket& bucket);
+    QList<Bucket> buckets() const { return buckets_.values(); }
+
+private:
+    QList<Table> tables_;
+    QMap<QString, Bucket> buckets_;
+};
+
+// SQL identifiers are always quoted; names come from the schema, never from requests.
+QByteArray quoteIdent(const QString& name);
+
+} // namespace veltaro::embedded

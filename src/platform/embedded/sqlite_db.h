@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace veltaro::embedded {
+
+// A failure of SQLite itself; extendedCode tells constraint kinds apart.
+class SqliteError : public std::runtime_error {
+public:
+    SqliteError(const std::string& message, int extendedCode)
+        : std::runtime_error(message), extendedCode_(extendedCode) {}
+    int extendedCode() const { return extendedCode_; }
+
+private:
+    int extendedCode_;
+};
+
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3* db, const QByteArray& sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Binds 1-based; an invalid QVariant binds NULL. Bools bind as 0/1.
+    void bind(int index, const QVariant& value);
+    void bindAll(const QVariantList& values);
+    bool step();  // true while a row is available
+    void reset();
+
+    int columnCount() const;
+    bool isNull(int column) const;
+    qint64 int64(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+    QByteArray bytes(int column) const;
+    void appendText(int column, QByteArray& out) const;
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One connection; callers serialise access (the project holds one mutex).
+class SqliteDb {
+public:
+    explicit SqliteDb(const QString& path);
+    ~SqliteDb();
+    SqliteDb(const SqliteDb&) = delete;
+    SqliteDb& operator=(const SqliteDb&) = delete;
+
+    void exec(const QByteArray& sql);
+    std::unique_ptr<SqliteStatement> prepare(const QByteArray& sql);
+    qint64 changes() const;
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Rolls back unless committed.
+class SqliteTransaction {
+public:
+    explicit SqliteTransaction(SqliteDb& db);
+    ~SqliteTransaction();
+    void commit();
+
+private:
+    SqliteDb& db_;
+    bool done_ = false;
+};
+
+} // namespace veltaro::embedded

@@ -1,0 +1,154 @@
+#include "platform/embedded/ddl_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace veltaro::embedded;
+
+namespace {
+
+Schema parse(const QString& sql, QByteArrayList* ddl = nullptr)
+{
+    Schema schema;
+    DdlParser::apply(sql, "test.sql", schema, ddl);
+    return schema;
+}
+
+QString shippedMigration()
+{
+    QFile file(":/migrations/0001_core.sql");  // as compiled into the program
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+TEST(DdlParser, ReadsTheShippedMigrationWithKeysDefaultsAndBuckets)
+{
+    QByteArrayList ddl;
+    const Schema schema = parse(shippedMigration(), &ddl);
+
+    const Table* sites = schema.table("sites");
+    ASSERT_NE(sites, nullptr);
+    EXPECT_EQ(sites->primaryKey, QStringList{"id"});
+    EXPECT_EQ(sites->column("id")->defaultValue.kind, ColumnDefault::Kind::RandomUuid);
+    EXPECT_EQ(sites->column("is_active")->type, ColumnType::Boolean);
+    EXPECT_EQ(sites->column("construction_start")->type, ColumnType::Date);
+    EXPECT_EQ(sites->column("created_at")->defaultValue.kind, ColumnDefault::Kind::Now);
+
+    const Table* autoLog = schema.table("site_auto_log");
+    ASSERT_NE(autoLog, nullptr);
+    EXPECT_TRUE(autoLog->hasConflictTarget({"doc_type", "site_id"}));
+    EXPECT_FALSE(autoLog->hasConflictTarget({"site_id"}));
+    EXPECT_TRUE(schema.table("site_approval_settings")->hasConflictTarget({"site_id"}));
+    EXPECT_TRUE(schema.table("document_archive")->hasConflictTarget({"source_doc_id", "doc_type"}));
+
+    const Table* profiles = schema.table("profiles");
+    ASSERT_EQ(profiles->foreignKeys.size(), 1);
+    EXPECT_EQ(profiles->foreignKeys[0].refTable, "sites");
+    EXPECT_EQ(schema.table("worker_profiles")->column("photo_urls")->type, ColumnType::Jsonb);
+
+    for (const QString bucket : {"photo-sheets", "worker-docs", "documents"}) {
+        ASSERT_TRUE(schema.bucket(bucket).has_value()) << bucket.toStdString();
+        EXPECT_TRUE(schema.bucket(bucket)->isPublic);
+    }
+    // The hosted-only section (functions, policies) never reaches SQLite.
+    EXPECT_FALSE(ddl.join('\n').contains("policy"));
+}
+
+TEST(DdlParser, HonoursLiteralDefaultsIndexesAndLaterColumns)
+{
+    const Schema schema = parse(R"(
+        create table a (id uuid primary key, n integer not null default -3, j jsonb default '[]'::jsonb,
+                        flag boolean default false, label text default 'it''s');
+        create unique index if not exists a_n_key on public.a (n);
+        alter table a add column if not exists extra numeric default 1.5;
+        alter table a add column parent uuid references a (id) on delete set null;
+        alter table a add constraint a_label_key unique (label);
+        create table b (id bigint, a_id uuid, constraint b_pk primary key (id),
+                        constraint b_a foreign key (a_id) references a (id) on delete cascade);
+    )");
+    const Table* a = schema.table("a");
+    EXPECT_EQ(a->column("n")->defaultValue.literal.toLongLong(), -3);
+    EXPECT_EQ(a->column("j")->defaultValue.literal.toString(), "[]");
+    EXPECT_EQ(a->column("flag")->defaultValue.literal.toBool(), false);
+    EXPECT_EQ(a->column("label")->defaultValue.literal.toString(), "it's");
+    EXPECT_EQ(a->column("extra")->type, ColumnType::Numeric);
+    EXPECT_TRUE(a->hasConflictTarget({"n"}));
+    EXPECT_TRUE(a->hasConflictTarget({"label"}));
+    ASSERT_EQ(a->foreignKeys.size(), 1);
+    EXPECT_EQ(a->foreignKeys[0].columns, QStringList{"parent"});
+    const Table* b = schema.table("b");
+    ASSERT_EQ(b->foreignKeys.size(), 1);
+    EXPECT_EQ(b->foreignKeys[0].name, "b_a");
+    EXPECT_EQ(b->foreignKeys[0].refColumns, QStringList{"id"});
+    EXPECT_EQ(b->foreignKeys[0].onDelete, "cascade");
+}
+
+TEST(DdlParser, SkipsHostedOnlySectionsOnPurpose)
+{
+    const Schema schema = parse(R"(
+create table a (id uuid primary key);
+-- hosted-only: begin
+alter table a enable row level security;
+create policy "x" on a for all to authenticated using (true);
+create function f() returns trigger language plpgsql as $$ begin return new; end $$;
+-- hosted-only: end
+create table b (id uuid primary key);
+)");
+    EXPECT_NE(schema.table("a"), nullptr);
+    EXPECT_NE(schema.table("b"), nullptr);
+}
+
+TEST(DdlParser, RefusesWhatItCannotHonourNamingFileAndLine)
+{
+    const struct {
+        const char* sql;
+        const char* mentions;
+    } cases[] = {
+        {"create view v as select 1", "not supported"},
+        {"create table a (id uuid primary key, n integer check (n > 0))", "column constraint"},
+        {"create table a (id uuid primary key, check (id is not null))", "check constraints"},
+        {"create table a (id uuid primary key, tags text[])", "array"},
+        {"create table a (id uuid primary key, at timestamp)", "expected \"with\""},
+        {"create table a (id uuid primary key, shape polygon)", "column type"},
+        {"create table a (id uuid primary key, n text default lower('X'))", "default"},
+        {"create table a (id uuid primary key, n integer default 'abc')", "does not fit"},
+        {"create table a (id uuid primary key, s uuid references missing (id))", "not declared"},
+        {"create table a (n integer)", "primary key"},
+        {"create table _secret (id uuid primary key)", "reserved"},
+        {"create table auth.users (id uuid primary key)", "schema public"},
+        {"create table a (id uuid primary key); create table a (id uuid primary key)", "declared twice"},
+        {"create table a (id uuid primary key, unique (nope))", "unknown column"},
+        {"alter table a enable row level security", "not declared"},
+        {"create table a (id uuid primary key); alter table a enable row level security", "expected \"add\""},
+        {"create table a (id uuid primary key, b uuid); alter table a add foreign key (b) references a (id)", "existing table"},
+        {"create table a (id uuid primary key); alter table a add column n integer not null", "needs a default"},
+        {"create extension postgis", "pgcrypto"},
+        {"insert into public.sites (id) values ('x')", "storage.buckets"},
+        {"create table a (id uuid primary key);\n-- hosted-only: begin\ncreate policy", "not closed"},
+        {"grant select on a to anon", "not supported"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse(c.sql);
+            ADD_FAILURE() << "accepted: " << c.sql;
+        } catch (const DdlError& error) {
+            const QString message = QString::fromUtf8(error.what());
+            EXPECT_TRUE(message.startsWith("test.sql:")) << message.toStdString();
+            EXPECT_TRUE(message.contains(c.mentions)) << c.sql << " -> " << message.toStdString();
+        }
+    }
+}
+
+TEST(DdlParser, ReportsTheLineOfTheRefusedStatement)
+{
+    try {
+        parse("create table a (id uuid primary key);\n\n\ncreate table b (id uuid primary key, x money);");
+        FAIL() << "accepted";
+    } catch (const DdlError& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith("test.sql:4:")) << error.what();
+    }
+}

@@ -1,0 +1,205 @@
+#include "embedded_fixture.h"
+
+#include "platform/clock/clock.h"
+#include "platform/embedded/jwt.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+using namespace veltaro;
+using namespace veltaro::test;
+
+namespace {
+
+class EmbeddedAuthTest : public EmbeddedFixture {
+protected:
+    void TearDown() override { Clock::setInstance(nullptr); }
+
+    HttpResponse refresh(const QString& refreshToken)
+    {
+        return call("POST", "/auth/v1/token?grant_type=refresh_token",
+                    toBytes(QJsonObject{{"refresh_token", refreshToken}}), {}, project->anonKey());
+    }
+};
+
+} // namespace
+
+TEST_F(EmbeddedAuthTest, SignInAnswersASessionAndWrongPasswordsTheHostedText)
+{
+    const QJsonObject session = signIn("  ADMIN@veltaro.test ", kAdminPassword);
+    EXPECT_EQ(session.value("token_type").toString(), "bearer");
+    EXPECT_EQ(session.value("expires_in").toInt(), 3600);
+    EXPECT_EQ(session.value("user").toObject().value("id").toString(), adminId);
+    EXPECT_EQ(session.value("user").toObject().value("email").toString(), kAdminEmail);
+
+    for (const auto& [email, password] : {std::pair{kAdminEmail, QString("wrong")}, std::pair{QString("nobody@x"), kAdminPassword},
+                                          std::pair{kAdminEmail, QString()}}) {
+        const HttpResponse refused = call("POST", "/auth/v1/token?grant_type=password",
+                                          toBytes(QJsonObject{{"email", email}, {"password", password}}), {}, project->anonKey());
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_EQ(json(refused).toObject().value("msg").toString(), "Invalid login credentials");
+        EXPECT_EQ(json(refused).toObject().value("error_code").toString(), "invalid_credentials");
+    }
+}
+
+TEST_F(EmbeddedAuthTest, EveryTableRequestNeedsAValidUserToken)
+{
+    const QByteArray forged = embedded::Jwt::sign(QJsonObject{{"role", "authenticated"}, {"sub", adminId}}, "not the secret");
+    const struct {
+        QByteArray bearer;
+        QString code;
+    } cases[] = {
+        {"", "PGRST302"},
+        {"garbage", "PGRST301"},
+        {forged, "PGRST301"},
+        {project->anonKey(), "42501"},
+    };
+    for (const auto& c : cases) {
+        const HttpResponse response = call("GET", "/rest/v1/profiles?select=*", {}, {}, c.bearer);
+        EXPECT_EQ(response.status, 401) << c.bearer.constData();
+        EXPECT_EQ(json(response).toObject().value("code").toString(), c.code);
+    }
+    EXPECT_EQ(call("GET", "/rest/v1/profiles?select=*").status, 200);
+    EXPECT_EQ(call("POST", "/functions/v1/create-user", "{}", {}, project->anonKey()).status, 401);
+    EXPECT_EQ(call("POST", "/storage/v1/object/documents/a.pdf", "x", {}, project->anonKey()).status, 403);
+}
+
+TEST_F(EmbeddedAuthTest, RefreshRotatesTheRefreshToken)
+{
+    const HttpResponse refreshed = refresh(refreshToken);
+    ASSERT_EQ(refreshed.status, 200) << refreshed.body.constData();
+    const QJsonObject session = json(refreshed).toObject();
+    EXPECT_NE(session.value("refresh_token").toString(), refreshToken);
+    token = session.value("access_token").toString().toUtf8();
+    EXPECT_EQ(get("/rest/v1/sites?select=id").status, 200);
+
+    const HttpResponse reused = refresh(refreshToken);
+    EXPECT_EQ(reused.status, 400);
+    EXPECT_EQ(json(reused).toObject().value("error_code").toString(), "refresh_token_not_found");
+    EXPECT_EQ(refresh("made-up").status, 400);
+}
+
+TEST_F(EmbeddedAuthTest, LogoutRevokesTheSessionsTokens)
+{
+    const HttpResponse user = call("GET", "/auth/v1/user");
+    EXPECT_EQ(json(user).toObject().value("id").toString(), adminId);
+
+    EXPECT_EQ(call("POST", "/auth/v1/logout?scope=global").status, 204);
+    EXPECT_EQ(refresh(refreshToken).status, 400);
+    EXPECT_EQ(get("/rest/v1/sites?select=id").status, 401);
+    EXPECT_EQ(call("GET", "/auth/v1/user").status, 403);
+}
+
+TEST_F(EmbeddedAuthTest, AccessTokensExpireAfterAnHour)
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    Clock::setInstance(std::make_shared<FixedClock>(start));
+    token = signIn(kAdminEmail, kAdminPassword).value("access_token").toString().toUtf8();
+    Clock::setInstance(std::make_shared<FixedClock>(start.addSecs(3599)));
+    EXPECT_EQ(get("/rest/v1/sites?select=id").status, 200);
+    Clock::setInstance(std::make_shared<FixedClock>(start.addSecs(3601)));
+    EXPECT_EQ(get("/rest/v1/sites?select=id").status, 401);
+}
+
+TEST_F(EmbeddedAuthTest, SecretIsOwnerOnlyAndTokensDoNotCrossInstallations)
+{
+    const QFile::Permissions permissions = QFile::permissions(dir.file(EmbeddedProject::kSecretFile));
+    EXPECT_EQ(permissions & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser), QFile::Permissions())
+        << "secret readable by others: " << int(permissions);
+    const QByteArray anon = project->anonKey();
+    project.reset();
+    project = open();
+    EXPECT_EQ(project->anonKey(), anon);
+
+    TempDir other;
+    auto stranger = EmbeddedProject::open(other.path(), {embedded::PasswordCost::Minimal, {}});
+    EXPECT_NE(stranger->anonKey(), anon);
+    HttpRequest request;
+    request.url = QUrl(QString(EmbeddedProject::kOrigin) + "/auth/v1/user");
+    request.setHeader("Authorization", "Bearer " + token);
+    EXPECT_EQ(stranger->send(request).status, 403);
+}
+
+TEST_F(EmbeddedAuthTest, FirstAdministratorOnlyWhileThereIsNoAccount)
+{
+    TempDir fresh;
+    auto empty = EmbeddedProject::open(fresh.path(), {embedded::PasswordCost::Minimal, {}});
+    EXPECT_FALSE(empty->hasAccounts());
+    EXPECT_THROW(empty->createFirstAdministrator("a@b", "이름", "short"), EmbeddedProjectError);
+    EXPECT_FALSE(empty->hasAccounts()) << "a refused password leaves no half-made account";
+    empty->createFirstAdministrator("a@b", "이름", "long-enough");
+    EXPECT_TRUE(empty->hasAccounts());
+    EXPECT_THROW(empty->createFirstAdministrator("c@d", "둘째", "long-enough"), EmbeddedProjectError);
+    EXPECT_THROW(project->createAccount(kAdminEmail, "중복", "worker", {}, "long-enough"), EmbeddedProjectError);
+    EXPECT_THROW(project->createAccount("x@y", "역할", "boss", {}, "long-enough"), EmbeddedProjectError);
+}
+
+TEST_F(EmbeddedAuthTest, FunctionsCreateAccountsAndResetPasswordsForAdministratorsOnly)
+{
+    const QJsonObject body{{"email", "worker@veltaro.test"}, {"password", "worker-pw"}, {"display_name", "근로자"},
+                           {"role", "site_manager"}, {"phone", "010"}, {"job_grade", QJsonValue::Null}, {"job_title", "과장"}};
+    const HttpResponse created = post("/functions/v1/create-user", body);
+    ASSERT_EQ(created.status, 200) << created.body.constData();
+    const QString userId = json(created).toObject().value("user_id").toString();
+    EXPECT_TRUE(json(created).toObject().value("error").isUndefined());
+
+    const QJsonObject profile = json(get("/rest/v1/profiles?select=*&email=eq.worker@veltaro.test")).toArray()[0].toObject();
+    EXPECT_EQ(profile.value("id").toString(), userId);
+    EXPECT_EQ(profile.value("role").toString(), "site_manager");
+    EXPECT_EQ(profile.value("job_title").toString(), "과장");
+    EXPECT_TRUE(profile.value("is_active").toBool());
+
+    const HttpResponse duplicate = post("/functions/v1/create-user", body);
+    EXPECT_EQ(duplicate.status, 400);
+    EXPECT_FALSE(json(duplicate).toObject().value("error").toString().isEmpty());
+
+    const QByteArray adminToken = token;
+    token = signIn("worker@veltaro.test", "worker-pw").value("access_token").toString().toUtf8();
+    const HttpResponse refused = post("/functions/v1/reset-password", QJsonObject{{"user_id", adminId}, {"new_password", "hijack!"}});
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_FALSE(json(refused).toObject().value("error").toString().isEmpty());
+
+    token = adminToken;
+    const HttpResponse reset = post("/functions/v1/reset-password", QJsonObject{{"user_id", userId}, {"new_password", "new-pw-1"}});
+    EXPECT_EQ(reset.status, 200) << reset.body.constData();
+    EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=password",
+                   toBytes(QJsonObject{{"email", "worker@veltaro.test"}, {"password", "worker-pw"}}), {}, project->anonKey()).status, 400);
+    signIn("worker@veltaro.test", "new-pw-1");
+    EXPECT_EQ(post("/functions/v1/reset-password", QJsonObject{{"user_id", "nobody"}, {"new_password", "x12345"}}).status, 404);
+    EXPECT_EQ(post("/functions/v1/unknown", QJsonObject{}).status, 404);
+}
+
+TEST_F(EmbeddedAuthTest, ConcurrentRequestsFromWorkerThreadsAllLand)
+{
+    const QJsonArray site = insert("sites", QJsonArray{QJsonObject{{"name", "동시"}}});
+    const QString siteId = site[0].toObject().value("id").toString();
+    constexpr int kThreads = 8, kEach = 20;
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                HttpRequest request;
+                request.method = "POST";
+                request.url = QUrl(QString(EmbeddedProject::kOrigin) + "/rest/v1/tbm_workers");
+                request.setHeader("Authorization", "Bearer " + token);
+                request.body = toBytes(QJsonObject{{"site_id", siteId}, {"name", QString("w%1-%2").arg(t).arg(i)}});
+                if (project->send(request).status != 201)
+                    ++failures;
+                HttpRequest read;
+                read.url = QUrl(QString(EmbeddedProject::kOrigin) + "/rest/v1/tbm_workers?select=name,sites(name)");
+                read.setHeader("Authorization", "Bearer " + token);
+                if (project->send(read).status != 200)
+                    ++failures;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(get("/rest/v1/tbm_workers?select=id", {{"Prefer", "count=exact"}}).header("Content-Range"),
+              QByteArray("0-159/160"));
+}

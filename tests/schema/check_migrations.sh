@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Applies every migration in supabase/migrations to a throwaway PostgreSQL cluster
+# (a stand-in for the hosted auth and storage schemas first) and fails on any error.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
+if [ -z "$pgbin" ]; then
+  echo "check_migrations: PostgreSQL is not installed (scripts/install-deps)" >&2
+  exit 1
+fi
+
+work="$(mktemp -d /tmp/veltaro-pg.XXXXXX)"
+as_db_owner=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown postgres "$work"
+  as_db_owner=(runuser -u postgres --)
+fi
+cleanup() {
+  "${as_db_owner[@]}" "$pgbin/pg_ctl" -D "$work/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"${as_db_owner[@]}" "$pgbin/initdb" -D "$work/data" -A trust -U postgres --no-sync >/dev/null
+# Unix socket in the temp folder only; no TCP port is opened.
+"${as_db_owner[@]}" "$pgbin/pg_ctl" -D "$work/data" -w -l "$work/server.log" \
+  -o "-k $work -c listen_addresses='' -F" start >/dev/null
+
+psql() { PGOPTIONS="-c client_min_messages=warning" "${as_db_owner[@]}" "$pgbin/psql" -h "$work" -U postgres -d postgres -X -q -v ON_ERROR_STOP=1 "$@"; }
+
+psql -f "$root/tests/schema/hosted_standin.sql"
+for migration in "$root"/supabase/migrations/*.sql; do
+  echo "applying $(basename "$migration")"
+  psql --single-transaction -f "$migration"
+done
+
+# The sign-up trigger makes a profiles row, always as worker whatever the sign-up sent.
+psql -c "insert into auth.users (email, raw_user_meta_data) values ('new@veltaro.test', '{\"display_name\":\"신규\",\"role\":\"admin\"}')"
+role="$(psql -At -c "select role || '/' || display_name from public.profiles where email = 'new@veltaro.test'")"
+if [ "$role" != "worker/신규" ]; then
+  echo "check_migrations: sign-up made profile '$role', expected 'worker/신규'" >&2
+  exit 1
+fi
+buckets="$(psql -At -c "select string_agg(id || ':' || public::text, ',' order by id) from storage.buckets")"
+if [ "$buckets" != "documents:true,photo-sheets:true,worker-docs:true" ]; then
+  echo "check_migrations: unexpected buckets '$buckets'" >&2
+  exit 1
+fi
+echo "check_migrations: every migration applied"

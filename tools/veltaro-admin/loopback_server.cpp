@@ -1,0 +1,160 @@
+#include "loopback_server.h"
+
+#include <QTcpSocket>
+
+namespace veltaro::admin {
+
+namespace {
+
+QByteArray reason(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 300: return "Multiple Choices";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 406: return "Not Acceptable";
+    case 409: return "Conflict";
+    case 413: return "Payload Too Large";
+    case 422: return "Unprocessable Entity";
+    default: return status >= 500 ? "Server Error" : "Status";
+    }
+}
+
+// Decodes a chunked body; false while incomplete.
+bool dechunk(const QByteArray& data, qsizetype from, QByteArray& body, qsizetype& end)
+{
+    qsizetype pos = from;
+    body.clear();
+    while (true) {
+        const qsizetype lineEnd = data.indexOf("\r\n", pos);
+        if (lineEnd < 0)
+            return false;
+        bool ok = false;
+        const qsizetype size = data.mid(pos, lineEnd - pos).split(';').first().trimmed().toLongLong(&ok, 16);
+        if (!ok)
+            return false;
+        pos = lineEnd + 2;
+        if (size == 0) {
+            const qsizetype trailerEnd = data.indexOf("\r\n", pos);
+            if (trailerEnd < 0)
+                return false;
+            end = trailerEnd + 2;
+            return true;
+        }
+        if (data.size() < pos + size + 2)
+            return false;
+        body += data.mid(pos, size);
+        pos += size + 2;
+    }
+}
+
+} // namespace
+
+LoopbackServer::LoopbackServer(HttpTransport& transport, QObject* parent) : QObject(parent), transport_(transport)
+{
+    connect(&server_, &QTcpServer::newConnection, this, &LoopbackServer::accept);
+}
+
+bool LoopbackServer::listen(quint16 port)
+{
+    return server_.listen(QHostAddress::LocalHost, port);
+}
+
+void LoopbackServer::accept()
+{
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        buffers_.insert(socket, {});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            buffers_.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+bool LoopbackServer::takeRequest(QByteArray& buffer, HttpRequest& request, bool& bad)
+{
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0) {
+        bad = buffer.size() > 64 * 1024;
+        return false;
+    }
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    if (requestLine.size() != 3 || !requestLine[1].startsWith('/')) {
+        bad = true;
+        return false;
+    }
+    request = HttpRequest{};
+    request.method = requestLine[0];
+    request.url = QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(port()) + requestLine[1], QUrl::TolerantMode);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+    }
+    const qsizetype bodyStart = headerEnd + 4;
+    if (request.header("Transfer-Encoding").toLower().contains("chunked")) {
+        qsizetype end = 0;
+        if (!dechunk(buffer, bodyStart, request.body, end)) {
+            bad = buffer.size() > kMaxRequestBytes;
+            return false;
+        }
+        buffer.remove(0, end);
+        return true;
+    }
+    const qsizetype length = request.header("Content-Length").toLongLong();
+    if (length < 0 || length > kMaxRequestBytes) {
+        bad = true;
+        return false;
+    }
+    if (buffer.size() < bodyStart + length)
+        return false;
+    request.body = buffer.mid(bodyStart, length);
+    buffer.remove(0, bodyStart + length);
+    return true;
+}
+
+void LoopbackServer::readFrom(QTcpSocket* socket)
+{
+    QByteArray& buffer = buffers_[socket];
+    buffer += socket->readAll();
+    HttpRequest request;
+    bool bad = false;
+    while (takeRequest(buffer, request, bad)) {
+        HttpResponse response;
+        try {
+            response = transport_.send(request);
+        } catch (const std::exception&) {
+            response.status = 500;
+            response.body = QByteArray(R"({"message":"internal error"})");
+            response.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+        }
+        reply(socket, request, response);
+    }
+    if (bad) {
+        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+    }
+}
+
+void LoopbackServer::reply(QTcpSocket* socket, const HttpRequest& request, const HttpResponse& response)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " " + reason(response.status) + "\r\n";
+    for (const auto& [name, value] : response.headers) {
+        if (name.compare("Content-Length", Qt::CaseInsensitive) != 0)
+            out += name + ": " + value + "\r\n";
+    }
+    const bool noBody = request.method == "HEAD" || response.status == 204 || response.status == 304;
+    out += "Content-Length: " + QByteArray::number(noBody ? 0 : response.body.size()) + "\r\n\r\n";
+    if (!noBody)
+        out += response.body;
+    socket->write(out);
+}
+
+} // namespace veltaro::admin

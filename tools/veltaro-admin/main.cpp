@@ -1,0 +1,120 @@
+// veltaro-admin: administration of an embedded project folder.
+//   create-user --data DIR --email ID --name NAME --role admin|site_manager|worker [--site SITE_ID]
+//       (the password is read from standard input, one line)
+//   serve --data DIR --port N
+//       (HTTP on 127.0.0.1 only; prints the URL and the anon key; stops on SIGTERM)
+#include "loopback_server.h"
+#include "platform/embedded/embedded_project.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace veltaro;
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int usage()
+{
+    err() << "usage:\n"
+             "  veltaro-admin create-user --data DIR --email ID --name NAME --role admin|site_manager|worker [--site SITE_ID]\n"
+             "      (password on standard input)\n"
+             "  veltaro-admin serve --data DIR --port N\n";
+    err().flush();
+    return 2;
+}
+
+// --key value pairs after the command; nullopt on a malformed line.
+std::optional<QHash<QString, QString>> options(const QStringList& args, const QStringList& allowed)
+{
+    QHash<QString, QString> out;
+    for (int i = 2; i < args.size(); i += 2) {
+        const QString key = args[i];
+        if (!key.startsWith("--") || !allowed.contains(key.mid(2)) || i + 1 >= args.size())
+            return std::nullopt;
+        out.insert(key.mid(2), args[i + 1]);
+    }
+    return out;
+}
+
+int createUser(const QHash<QString, QString>& opts)
+{
+    for (const char* required : {"data", "email", "name", "role"}) {
+        if (opts.value(required).isEmpty())
+            return usage();
+    }
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+    auto project = EmbeddedProject::open(opts.value("data"));
+    const QString id = project->createAccount(opts.value("email"), opts.value("name"), opts.value("role"),
+                                              opts.value("site"), password);
+    QTextStream(stdout) << id << "\n";
+    return 0;
+}
+
+int serve(QCoreApplication& app, const QHash<QString, QString>& opts)
+{
+    bool ok = false;
+    const int port = opts.value("port").toInt(&ok);
+    if (opts.value("data").isEmpty() || !ok || port < 0 || port > 65535)
+        return usage();
+    auto project = EmbeddedProject::open(opts.value("data"));
+    admin::LoopbackServer server(*project);
+    if (!server.listen(quint16(port))) {
+        err() << "veltaro-admin: cannot listen on 127.0.0.1:" << port << ": " << server.errorString() << "\n";
+        return 1;
+    }
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return 1;
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&app] { app.quit(); });
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
+    QTextStream out(stdout);
+    out << "URL: http://127.0.0.1:" << server.port() << "\n";
+    out << "ANON_KEY: " << project->anonKey() << "\n";
+    out.flush();
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString command = args.value(1);
+    try {
+        if (command == "create-user") {
+            const auto opts = options(args, {"data", "email", "name", "role", "site"});
+            return opts ? createUser(*opts) : usage();
+        }
+        if (command == "serve") {
+            const auto opts = options(args, {"data", "port"});
+            return opts ? serve(app, *opts) : usage();
+        }
+    } catch (const std::exception& error) {
+        err() << "veltaro-admin: " << QString::fromUtf8(error.what()) << "\n";
+        return 1;
+    }
+    return usage();
+}

@@ -1,5 +1,4 @@
 #include "services/tbm_worker_service.h"
-#include "services/worker_site_access.h"
 
 #include "support/fake_backend.h"
 
@@ -39,25 +38,6 @@ TEST(TbmWorkerServiceTest, AddAnswersTheInsertedRow)
 
     TbmWorkerService::setSignature(QStringLiteral("t9"), QStringLiteral("AAAA"));
     EXPECT_EQ(ScopedFakeBackend::body(backend.transport->last()), (QJsonObject{{"signature", "AAAA"}}));
-}
-
-TEST(WorkerSiteAccessTest, RotationThatNoRowTookIsAnError)
-{
-    ScopedFakeBackend backend;
-    BackendWorkerSiteAccess access;
-    backend.transport->reply(200, "[]");
-    EXPECT_THROW(access.rotateQrToken(QStringLiteral("gone")), std::runtime_error);
-
-    backend.transport->reply(200, R"([{"id":"s1"}])");
-    const QString token = access.rotateQrToken(QStringLiteral("s1"));
-    EXPECT_EQ(token.size(), 32);
-    EXPECT_EQ(ScopedFakeBackend::body(backend.transport->last()).value("qr_token").toString(), token);
-
-    backend.transport->reply(200, R"([{"qr_token":"stored"}])");
-    EXPECT_EQ(access.ensureQrToken(QStringLiteral("s1")), "stored");
-    backend.transport->reply(200, R"([{"qr_token":""}])");
-    backend.transport->reply(200, R"([{"id":"s1"}])");
-    EXPECT_EQ(access.ensureQrToken(QStringLiteral("s1")).size(), 32) << "an empty token is issued anew";
 }
 
 } // namespace

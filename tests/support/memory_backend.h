@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -49,6 +50,13 @@ public:
         if (!row.contains("created_at"))
             row.insert("created_at", QStringLiteral("2025-01-01T00:00:%1").arg(nextId_ % 60, 2, 10, QLatin1Char('0')));
         tables_[table].prepend(row);
+    }
+    void removeRow(const QString& table, const QString& id)
+    {
+        QMutexLocker lock(&mutex_);
+        QList<QJsonObject>& list = tables_[table];
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const QJsonObject& r) { return r.value("id").toString() == id; }),
+                   list.end());
     }
     QList<QJsonObject> rows(const QString& table) const
     {

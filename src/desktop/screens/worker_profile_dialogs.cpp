@@ -9,7 +9,7 @@
 #include "platform/system/system_services.h"
 #include "services/worker_profile_format.h"
 #include "services/worker_reg_qr_pdf.h"
-#include "services/worker_site_access.h"
+#include "services/site_service.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -196,7 +196,7 @@ void WorkerRegQrDialog::rotate()
 {
     const QString siteId = site_.id;
     runAsync(
-        this, [siteId] { return WorkerSiteAccess::instance().rotateQrToken(siteId); },
+        this, [siteId] { return SiteService::rotateQrToken(siteId); },
         [this](QString token) {
             token_ = token;
             redraw();

@@ -10,7 +10,7 @@
 #include "platform/clock/clock.h"
 #include "services/worker_profile_format.h"
 #include "services/worker_profile_service.h"
-#include "services/worker_site_access.h"
+#include "services/site_service.h"
 #include "utils/ime.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/svg_icon.h"
@@ -290,7 +290,7 @@ QWidget* WorkerProfileTabScreen::buildRow(const WorkerProfile& p)
 void WorkerProfileTabScreen::load()
 {
     runAsync(
-        this, [] { return WorkerProfileService::list(WorkerSiteAccess::instance().scopedSiteIds()); },
+        this, [] { return WorkerProfileService::list(scopedSiteIds()); },
         [this](QList<WorkerProfile> profiles) {
             profiles_ = std::move(profiles);
             loading_ = false;
@@ -313,7 +313,7 @@ void WorkerProfileTabScreen::openNew()
         this,
         []() -> std::optional<QString> {
             try {
-                const QList<Site> sites = WorkerSiteAccess::instance().getScoped();
+                const QList<Site> sites = SiteService::getScoped();
                 return sites.isEmpty() ? std::nullopt : std::optional<QString>(sites.first().id);
             } catch (...) {
                 return std::nullopt;  // the form opens all the same, for no site
@@ -347,7 +347,7 @@ QList<WorkerProfile> WorkerProfileTabScreen::reloadAfterWrite()
 {
     // Like load(): a failed reload leaves an empty list without a message.
     try {
-        return WorkerProfileService::list(WorkerSiteAccess::instance().scopedSiteIds());
+        return WorkerProfileService::list(scopedSiteIds());
     } catch (...) {
         return {};
     }
@@ -439,13 +439,13 @@ void WorkerProfileTabScreen::openRegQr()
         []() -> Target {
             QList<Site> sites;
             try {
-                sites = WorkerSiteAccess::instance().getScoped();
+                sites = SiteService::getScoped();
             } catch (...) {
                 sites.clear();  // counts as no site
             }
             if (sites.isEmpty())
                 return {};
-            return {sites.first(), WorkerSiteAccess::instance().ensureQrToken(sites.first().id)};
+            return {sites.first(), SiteService::ensureQrToken(sites.first().id)};
         },
         [this](Target target) {
             if (!target.site) {

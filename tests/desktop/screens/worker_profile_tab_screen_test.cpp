@@ -6,7 +6,8 @@
 #include "desktop/widgets/qr_view.h"
 #include "desktop/widgets/sign_pad.h"
 #include "platform/clock/clock.h"
-#include "services/worker_site_access.h"
+#include "services/auth_service.h"
+#include "services/site_scope.h"
 #include "theme/app_theme.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
@@ -44,25 +45,6 @@ using test::MemoryBackend;
 using test::waitUntil;
 
 const QString kTable = QStringLiteral("worker_profiles");
-
-class FakeSiteAccess : public WorkerSiteAccess {
-public:
-    QList<Site> sites{Site{QStringLiteral("s1"), QStringLiteral("서울 A/B:현장")}};
-    QString token = QStringLiteral("tok1");
-    bool refuseRotation = false;
-    int rotations = 0;
-
-    QList<Site> getScoped() override { return sites; }
-    QStringList scopedSiteIds() override { return sites.isEmpty() ? QStringList{} : QStringList{sites.first().id}; }
-    QString ensureQrToken(const QString&) override { return token; }
-    QString rotateQrToken(const QString&) override
-    {
-        if (refuseRotation)
-            throw std::runtime_error("변경된 행이 없습니다 (권한/RLS 또는 컬럼 확인 필요)");
-        token = QStringLiteral("tok%1").arg(++rotations + 1);
-        return token;
-    }
-};
 
 // A clock that moves one second on every reading, so that upload keys differ.
 class TickingClock : public Clock {
@@ -125,7 +107,8 @@ protected:
     void SetUp() override
     {
         Clock::setInstance(std::make_shared<TickingClock>());
-        WorkerSiteAccess::setInstance(sites);
+        backend.insertRow(QStringLiteral("sites"), site(QStringLiteral("s1"), QStringLiteral("서울 A/B:현장"), "tok1"));
+        signInAs(UserRole::siteManager, QStringLiteral("s1"));
         system->downloads = downloads.path();
         setWorkerDatePicker([this](QWidget*, const QDate&) { return nextDate; });
         host.setStyleSheet(AppTheme::desktopTheme().styleSheet);
@@ -135,7 +118,8 @@ protected:
     void TearDown() override
     {
         setWorkerDatePicker(nullptr);
-        WorkerSiteAccess::setInstance(nullptr);
+        AuthService::setCurrentProfileForTesting(std::nullopt);
+        SiteScope::resetForTesting();
         Clock::setInstance(nullptr);
     }
 
@@ -167,8 +151,23 @@ protected:
         return waitUntil([&] { return done; });
     }
 
+    static QJsonObject site(const QString& id, const QString& name, const char* token)
+    {
+        return {{"id", id}, {"name", name}, {"qr_token", token ? QJsonValue(QString::fromLatin1(token)) : QJsonValue()},
+                {"created_at", "2025-01-01T00:00:00+09:00"}, {"updated_at", "2025-01-01T00:00:00+09:00"}};
+    }
+    static void signInAs(UserRole role, std::optional<QString> siteId)
+    {
+        Profile profile;
+        profile.id = QStringLiteral("u1");
+        profile.displayName = QStringLiteral("현장 관리자");
+        profile.role = role;
+        profile.siteId = std::move(siteId);
+        profile.isActive = true;
+        AuthService::setCurrentProfileForTesting(profile);
+    }
+
     MemoryBackend backend;
-    std::shared_ptr<FakeSiteAccess> sites = std::make_shared<FakeSiteAccess>();
     test::ScopedFakeSystemServices system;
     test::ScopedFakePrintService printer;
     test::TempDir downloads;
@@ -295,14 +294,20 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
     whenShown<ConfirmDialog>([](ConfirmDialog* d) { d->findChild<QPushButton*>("actionButton")->click(); });
     qr->rotateButton()->click();
     ASSERT_TRUE(waitUntil([&] { return rotated; }));
-    EXPECT_TRUE(qr->url().endsWith(QStringLiteral("&t=tok2")));
+    const QString rotatedToken = backend.row(QStringLiteral("sites"), QStringLiteral("s1")).value("qr_token").toString();
+    EXPECT_EQ(rotatedToken.size(), 32);
+    EXPECT_TRUE(qr->url().endsWith(QStringLiteral("&t=") + rotatedToken));
     EXPECT_EQ(qr->qrView()->data(), qr->url());
     EXPECT_EQ(qr->urlLabel()->text(), qr->url());
+    qr->printButton()->click();
+    ASSERT_EQ(printer->jobs.size(), 2);
+    EXPECT_NE(printer->jobs.at(1).pdf, printer->jobs.at(0).pdf) << "printing follows the new token";
 
-    sites->refuseRotation = true;
+    // A rotation that no site row took is an error, not a new QR.
+    backend.removeRow(QStringLiteral("sites"), QStringLiteral("s1"));
     qr->rotate();
     ASSERT_TRUE(waitUntil([&] { return toastText(qr).startsWith(QStringLiteral("재발급 실패: ")); }));
-    EXPECT_TRUE(qr->url().endsWith(QStringLiteral("&t=tok2"))) << "a refused rotation keeps the shown token";
+    EXPECT_TRUE(qr->url().endsWith(QStringLiteral("&t=") + rotatedToken)) << "the shown token stays";
 }
 
 TEST_F(WorkerProfileScreenTest, SaveRefusesMissingFieldsInOrder)
@@ -374,7 +379,10 @@ TEST_F(WorkerProfileScreenTest, EditingKeepsTheEducationLogAndReadsOlderKinds)
     EXPECT_EQ(form->residentField()->text(), QStringLiteral("000229-3123456"));
     EXPECT_EQ(form->contractUrls(), QStringList{"u"});
 
-    sites->sites = {Site{QStringLiteral("s2"), QStringLiteral("다른 현장")}};  // the administrator moved on
+    // The administrator has since selected another site.
+    backend.insertRow(QStringLiteral("sites"), site(QStringLiteral("s2"), QStringLiteral("다른 현장"), nullptr));
+    signInAs(UserRole::admin, std::nullopt);
+    SiteScope::set(QStringLiteral("s2"));
     type(form->addressField(), QStringLiteral("서울시"));
     ASSERT_TRUE(saveAndWait(screen));
     const QJsonObject row = backend.row(kTable, "w1");
@@ -448,7 +456,7 @@ TEST_F(WorkerProfileScreenTest, GridUploadsGoOnAfterAFailure)
 TEST_F(WorkerProfileScreenTest, QrWithoutSiteOrTokenOnlyTellsSo)
 {
     WorkerProfileTabScreen* screen = openScreen();
-    sites->sites.clear();
+    signInAs(UserRole::siteManager, std::nullopt);  // a site manager without a site
     screen->openRegQr();
     ASSERT_TRUE(waitUntil([&] { return toastText(screen) == QStringLiteral("현장이 없습니다"); }));
     EXPECT_EQ(screen->qrDialog(), nullptr);

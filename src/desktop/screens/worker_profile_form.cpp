@@ -9,6 +9,7 @@
 #include "platform/system/system_services.h"
 #include "services/worker_profile_format.h"
 #include "services/worker_profile_service.h"
+#include "widgets/busy_spinner.h"
 #include "widgets/flow_layout.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -209,6 +210,11 @@ QWidget* WorkerProfileForm::buildBody()
     save_->setStyleSheet(QStringLiteral("QPushButton{background:#3068F0; color:white; border:none; border-radius:8px;"
                                         "font-weight:700;} QPushButton:disabled{background:#9DB5F6;}"));
     connect(save_, &QPushButton::clicked, this, &WorkerProfileForm::saveRequested);
+    // While saving the button shows a small white ring in place of its text.
+    saveSpinner_ = new BusySpinner(Qt::white, 18, 2, save_);
+    auto* ring = new QHBoxLayout(save_);
+    ring->addWidget(saveSpinner_, 0, Qt::AlignCenter);
+    saveSpinner_->hide();
     buttons->addWidget(cancel_, 1);
     buttons->addWidget(save_, 1);
     layout->addSpacing(8);
@@ -617,7 +623,8 @@ void WorkerProfileForm::setSaving(bool saving)
     saving_ = saving;
     save_->setEnabled(!saving);
     cancel_->setEnabled(!saving);
-    save_->setText(saving ? QStringLiteral("…") : QStringLiteral("저장"));
+    save_->setText(saving ? QString() : QStringLiteral("저장"));
+    saveSpinner_->setVisible(saving);
 }
 
 WorkerProfileForm::Built WorkerProfileForm::build() const

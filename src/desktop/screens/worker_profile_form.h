@@ -134,6 +134,7 @@ private:
     QWidget *idCardSlot_, *eduCertSlot_, *contractGrid_, *photoGrid_, *signatureBox_;
     QCheckBox *privacy_, *contract_;
     QPushButton *cancel_, *save_;
+    QWidget* saveSpinner_;
 };
 
 } // namespace veltaro

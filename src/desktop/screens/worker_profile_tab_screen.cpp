@@ -12,6 +12,7 @@
 #include "services/worker_profile_service.h"
 #include "services/site_service.h"
 #include "utils/ime.h"
+#include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -117,10 +117,7 @@ WorkerProfileTabScreen::WorkerProfileTabScreen(QWidget* parent) : QWidget(parent
     layout->addWidget(line(QFrame::HLine));
 
     body_ = new QStackedWidget;
-    auto* spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(160);
+    auto* spinner = new BusySpinner(QColor(0x30, 0x68, 0xF0), 32, 3);
     auto* loadingPage = new QWidget;
     auto* lp = new QVBoxLayout(loadingPage);
     lp->addWidget(spinner, 0, Qt::AlignCenter);

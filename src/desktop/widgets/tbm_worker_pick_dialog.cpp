@@ -4,6 +4,7 @@
 #include "desktop/widgets/sign_pad.h"
 #include "platform/async/async.h"
 #include "services/tbm_worker_service.h"
+#include "widgets/busy_spinner.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -190,11 +190,7 @@ void TbmWorkerPickDialog::rebuildList()
     }
     selectAllRow_->setVisible(!loading_ && error_.isEmpty() && !workers_.isEmpty());
     if (loading_) {
-        auto* spinner = new QProgressBar;
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setMaximumWidth(120);
-        list_->addWidget(spinner, 1, Qt::AlignCenter);
+        list_->addWidget(new BusySpinner(QColor(kBlue), 28, 3), 1, Qt::AlignCenter);
     } else if (!error_.isEmpty()) {
         list_->addWidget(centred(QStringLiteral("불러오기 실패: ") + error_, QStringLiteral("#E03131")), 1);
     } else if (workers_.isEmpty()) {

@@ -283,6 +283,11 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
     qr->printButton()->click();
     ASSERT_EQ(printer->jobs.size(), 1);
     EXPECT_TRUE(printer->jobs.first().pdf.startsWith("%PDF"));
+    if (const QString dir = qEnvironmentVariable("VELTARO_SHOTS"); !dir.isEmpty()) {
+        QFile pdf(QDir(dir).filePath("worker_reg_qr.pdf"));
+        if (pdf.open(QIODevice::WriteOnly))
+            pdf.write(printer->jobs.first().pdf);
+    }
     const std::optional<QString> saved = qr->savePng();
     ASSERT_TRUE(saved);
     EXPECT_EQ(QFileInfo(*saved).fileName(), QStringLiteral("서울 AB현장 근로자등록QR.png"));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QPushButton>
 
@@ -39,6 +40,11 @@ TEST(WorkerProfilePickerTest, PreselectsWhatTheDocumentLacks)
     WorkerProfilePickerDialog dialog(loaded, {QStringLiteral("이영희")}, WorkerProfilePickerDialog::nameKey);
     EXPECT_EQ(ids(dialog.chosen()), (QStringList{"1", "2", "4", "5"}));
     EXPECT_EQ(dialog.confirmButton()->text(), QStringLiteral("선택 불러오기 (4)"));
+    if (const QString dir = qEnvironmentVariable("VELTARO_SHOTS"); !dir.isEmpty()) {
+        dialog.QDialog::show();
+        test::waitUntil([] { return false; }, 50);
+        dialog.grab().save(QDir(dir).filePath("worker_profile_picker.png"));
+    }
 
     dialog.setSearch(QStringLiteral(" 이영 "));
     EXPECT_EQ(dialog.shownIds(), QStringList{"3"});

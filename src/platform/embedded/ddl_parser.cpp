@@ -290,6 +290,8 @@ private:
         if (word == "timestamptz")
             return ColumnType::Timestamptz;
         if (word == "timestamp") {
+            if (!isWord("with"))
+                fail("timestamp without time zone is not supported (use timestamptz)");
             expect("with");
             expect("time");
             expect("zone");

@@ -153,6 +153,17 @@ QString EmbeddedProject::createAccountLocked(const QJsonObject& profile, const Q
 QString EmbeddedProject::createAccount(const QString& email, const QString& displayName, const QString& role,
                                        const QString& siteId, const QString& password)
 {
+    return createAccountChecked(email, displayName, role, siteId, password, false);
+}
+
+QString EmbeddedProject::createFirstAdministrator(const QString& email, const QString& displayName, const QString& password)
+{
+    return createAccountChecked(email, displayName, "admin", {}, password, true);
+}
+
+QString EmbeddedProject::createAccountChecked(const QString& email, const QString& displayName, const QString& role,
+                                              const QString& siteId, const QString& password, bool onlyFirst)
+{
     if (!kRoles.contains(role))
         throw EmbeddedProjectError(QString("알 수 없는 역할입니다: %1").arg(role).toStdString());
     if (displayName.trimmed().isEmpty())
@@ -161,6 +172,9 @@ QString EmbeddedProject::createAccount(const QString& email, const QString& disp
     if (!siteId.isEmpty())
         profile.insert("site_id", siteId);
     std::lock_guard lock(mutex_);
+    // Checked under the same lock as the insert, so two first runs cannot both win.
+    if (onlyFirst && auth_->hasAccounts())
+        throw EmbeddedProjectError("이미 계정이 있습니다. 관리자에게 계정을 요청하세요.");
     try {
         return createAccountLocked(profile, password);
     } catch (const AuthFailure& failure) {
@@ -168,23 +182,22 @@ QString EmbeddedProject::createAccount(const QString& email, const QString& disp
             throw EmbeddedProjectError(QString("이미 등록된 아이디입니다: %1").arg(email).toStdString());
         if (failure.errorCode == "weak_password")
             throw EmbeddedProjectError("비밀번호는 6자 이상이어야 합니다");
-        throw EmbeddedProjectError(QString("아이디를 입력해주세요").toStdString());
+        throw EmbeddedProjectError("아이디를 입력해주세요");
     } catch (const RestError& error) {
         throw EmbeddedProjectError(QString("프로필을 만들 수 없습니다: %1").arg(error.message).toStdString());
     }
 }
 
-QString EmbeddedProject::createFirstAdministrator(const QString& email, const QString& displayName, const QString& password)
-{
-    if (hasAccounts())
-        throw EmbeddedProjectError("이미 계정이 있습니다. 관리자에게 계정을 요청하세요.");
-    return createAccount(email, displayName, "admin", {}, password);
-}
-
+// An active, not deleted account whose role is admin.
 bool EmbeddedProject::isAdministrator(const QString& userId)
 {
-    auto statement = db_->prepare("SELECT 1 FROM profiles WHERE id = ? AND role = 'admin'"
-                                  + QByteArray(schema_.table("profiles")->column("deleted_at") ? " AND deleted_at IS NULL" : ""));
+    const Table* profiles = schema_.table("profiles");
+    QByteArray sql = "SELECT 1 FROM profiles WHERE id = ? AND role = 'admin'";
+    if (profiles->column("deleted_at"))
+        sql += " AND deleted_at IS NULL";
+    if (profiles->column("is_active"))
+        sql += " AND is_active = 1";
+    auto statement = db_->prepare(sql);
     statement->bind(1, userId);
     return statement->step();
 }

@@ -67,6 +67,8 @@ private:
     HttpResponse restRequest(const HttpRequest& request, const QString& table);
     HttpResponse functionRequest(const HttpRequest& request, const QString& name);
     QString createAccountLocked(const QJsonObject& profile, const QString& password);
+    QString createAccountChecked(const QString& email, const QString& displayName, const QString& role,
+                                 const QString& siteId, const QString& password, bool onlyFirst);
     bool isAdministrator(const QString& userId);
 
     QString dataDir_;

@@ -43,6 +43,34 @@ QByteArray jsonArrayParam(const QVariantList& values)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
+// Appends text as a JSON string literal.
+void appendJsonString(QByteArray& out, const char* text, qsizetype size)
+{
+    static const char* const hex = "0123456789abcdef";
+    out += '"';
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c != '"' && c != '\\' && c >= 0x20)
+            continue;
+        out.append(text + start, i - start);
+        start = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
+        }
+    }
+    out.append(text + start, size - start);
+    out += '"';
+}
+
 QByteArray rowidListParam(const QList<qint64>& rowids)
 {
     QJsonArray array;
@@ -298,26 +326,90 @@ QByteArray RestEngine::orderExpr(const Table& table, const QString& alias, const
     return " ORDER BY " + terms.join(", ");
 }
 
-RestEngine::RowSet RestEngine::collect(SqliteStatement& statement) const
+void RestEngine::addOutput(SelectBuild& build, const QString& key, OutputColumn::Kind kind)
+{
+    OutputColumn output;
+    output.prefix = build.layout.isEmpty() ? "{" : ",";
+    const QByteArray utf8 = key.toUtf8();
+    appendJsonString(output.prefix, utf8.constData(), utf8.size());
+    output.prefix += ':';
+    output.kind = kind;
+    build.layout.append(output);
+}
+
+// Writes the top-level rows in C++ straight from the column values: the same work a
+// direct read does, plus the JSON punctuation (embedded relations arrive as JSON text).
+RestEngine::RowSet RestEngine::collect(SqliteStatement& statement, const QList<OutputColumn>& layout) const
 {
     RowSet rows;
+    QByteArray& out = rows.json;
+    out.reserve(64 * 1024);
+    out += '[';
     while (statement.step()) {
         if (rows.count++ > 0)
-            rows.joined += ',';
-        statement.appendText(0, rows.joined);
+            out += ',';
+        for (int i = 0; i < layout.size(); ++i) {
+            const OutputColumn& column = layout[i];
+            out += column.prefix;
+            if (statement.isNull(i)) {
+                out += "null";
+                continue;
+            }
+            qsizetype size = 0;
+            const char* text = statement.rawText(i, size);
+            switch (column.kind) {
+            case OutputColumn::Kind::Boolean: out += statement.int64(i) ? "true" : "false"; break;
+            case OutputColumn::Kind::Json: out.append(text, size); break;
+            case OutputColumn::Kind::Number:
+                if (statement.isNumber(i)) {
+                    out.append(text, size);
+                    break;
+                }
+                [[fallthrough]];
+            case OutputColumn::Kind::Text: appendJsonString(out, text, size); break;
+            }
+        }
+        out += layout.isEmpty() ? "{}" : "}";
     }
+    out += ']';
     return rows;
 }
 
 QByteArray RestEngine::selectExpr(const Table& table, const RestQuery& query, SelectBuild& build) const
 {
     build.embedded = &query.embedded;
-    const QByteArray expr = objectExpr(table, "t0", query.select, {}, build);
+    auto kindOf = [](const Column& c) {
+        switch (c.type) {
+        case ColumnType::Boolean: return OutputColumn::Kind::Boolean;
+        case ColumnType::Jsonb: return OutputColumn::Kind::Json;
+        case ColumnType::Integer:
+        case ColumnType::BigInt:
+        case ColumnType::Numeric: return OutputColumn::Kind::Number;
+        default: return OutputColumn::Kind::Text;
+        }
+    };
+    QByteArrayList exprs;
+    const QList<SelectItem> items = query.select.isEmpty() ? QList<SelectItem>{SelectItem{SelectItem::Kind::Star}} : query.select;
+    for (const SelectItem& item : items) {
+        if (item.kind == SelectItem::Kind::Star) {
+            for (const Column& c : table.columns) {
+                exprs << column("t0", c.name);
+                addOutput(build, c.name, kindOf(c));
+            }
+        } else if (item.kind == SelectItem::Kind::Column) {
+            const Column& c = columnOrThrow(table, item.name);
+            exprs << column("t0", c.name);
+            addOutput(build, item.key(), kindOf(c));
+        } else {
+            exprs << embedExpr(table, "t0", item, {}, build);
+            addOutput(build, item.key(), OutputColumn::Kind::Json);
+        }
+    }
     for (auto it = query.embedded.keyBegin(); it != query.embedded.keyEnd(); ++it) {
         if (!build.usedPaths.contains(*it))
             throw RestError(400, "PGRST108", QString("'%1' is not an embedded resource in this request").arg(*it));
     }
-    return expr;
+    return exprs.isEmpty() ? QByteArray("NULL") : exprs.join(", ");
 }
 
 RestEngine::RowSet RestEngine::selectRows(const Table& table, const RestQuery& query) const
@@ -333,7 +425,7 @@ RestEngine::RowSet RestEngine::selectRows(const Table& table, const RestQuery& q
     }
     auto statement = db_.prepare(sql);
     statement->bindAll(params);
-    return collect(*statement);
+    return collect(*statement, build.layout);
 }
 
 RestEngine::RowSet RestEngine::rowsByRowid(const Table& table, const RestQuery& query, const QList<qint64>& rowids) const
@@ -344,7 +436,7 @@ RestEngine::RowSet RestEngine::rowsByRowid(const Table& table, const RestQuery& 
     auto statement = db_.prepare(sql);
     build.params << rowidListParam(rowids);
     statement->bindAll(build.params);
-    return collect(*statement);
+    return collect(*statement, build.layout);
 }
 
 QList<qint64> RestEngine::matchingRowids(const Table& table, const RestQuery& query) const
@@ -377,9 +469,9 @@ HttpResponse RestEngine::rowsResponse(const HttpRequest& request, int status, co
         if (rows.count != 1)
             throw RestError(406, "PGRST116", "Cannot coerce the result to a single JSON object",
                             QString("The result contains %1 rows").arg(rows.count));
-        return jsonResponse(status, rows.joined, "application/vnd.pgrst.object+json; charset=utf-8");
+        return jsonResponse(status, rows.json.mid(1, rows.json.size() - 2), "application/vnd.pgrst.object+json; charset=utf-8");
     }
-    return jsonResponse(status, "[" + rows.joined + "]");
+    return jsonResponse(status, rows.json);
 }
 
 HttpResponse RestEngine::read(const HttpRequest& request, const Table& table, const RestQuery& givenQuery, const Prefer& prefer)
@@ -433,7 +525,7 @@ QByteArray RestEngine::insertSql(const Table& table, const QStringList& given, c
     if (prefer.mergeDuplicates || prefer.ignoreDuplicates) {
         const QStringList conflict = query.onConflict.isEmpty() ? table.primaryKey : query.onConflict;
         if (!table.hasConflictTarget(conflict))
-            throw RestError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+            throw RestError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT columns");
         QByteArrayList target, updates;
         for (const QString& c : conflict)
             target << quoteIdent(c);
@@ -560,7 +652,7 @@ QJsonObject RestEngine::insertRow(const QString& tableName, const QJsonObject& r
     prefer.missingDefault = true;
     try {
         const QList<qint64> rowids = insertRows(table, QJsonArray{row}, RestQuery{}, prefer);
-        return QJsonDocument::fromJson(rowsByRowid(table, RestQuery{}, rowids).joined).object();
+        return QJsonDocument::fromJson(rowsByRowid(table, RestQuery{}, rowids).json).array().at(0).toObject();
     } catch (const SqliteError& error) {
         throw restErrorFromSqlite(error, table.name);
     }

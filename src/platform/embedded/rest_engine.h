@@ -39,8 +39,16 @@ private:
     const Table& tableOrThrow(const QString& name) const;
     const Column& columnOrThrow(const Table& table, const QString& name) const;
 
-    // State of building one SELECT: aliases, bound values in SQL order, embed options used.
+    // How one value of a top-level row is written out.
+    struct OutputColumn {
+        enum class Kind { Text, Number, Boolean, Json };
+        QByteArray prefix;  // "{" or "," then the quoted key and ":"
+        Kind kind = Kind::Text;
+    };
+    // State of building one SELECT: aliases, bound values in SQL order, embed options used,
+    // and the layout of the top-level values.
     struct SelectBuild {
+        QList<OutputColumn> layout;
         const QMap<QString, EmbedQuery>* embedded = nullptr;
         int aliasCounter = 0;
         QVariantList params;
@@ -56,12 +64,13 @@ private:
     QByteArray conditionExpr(const Table& table, const QString& alias, const FilterNode& node, QVariantList& params) const;
     QByteArray orderExpr(const Table& table, const QString& alias, const QList<OrderTerm>& order) const;
 
-    // Row objects joined by commas, without the brackets, and how many there are.
+    // The rows as one JSON array, and how many there are.
     struct RowSet {
-        QByteArray joined;
+        QByteArray json;
         int count = 0;
     };
-    RowSet collect(SqliteStatement& statement) const;
+    RowSet collect(SqliteStatement& statement, const QList<OutputColumn>& layout) const;
+    static void addOutput(SelectBuild& build, const QString& key, OutputColumn::Kind kind);
     RowSet selectRows(const Table& table, const RestQuery& query) const;
     RowSet rowsByRowid(const Table& table, const RestQuery& query, const QList<qint64>& rowids) const;
     QList<qint64> matchingRowids(const Table& table, const RestQuery& query) const;

@@ -103,6 +103,19 @@ void SqliteStatement::appendText(int column, QByteArray& out) const
     out.append(data, sqlite3_column_bytes(stmt_, column));
 }
 
+bool SqliteStatement::isNumber(int column) const
+{
+    const int type = sqlite3_column_type(stmt_, column);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+const char* SqliteStatement::rawText(int column, qsizetype& size) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    size = sqlite3_column_bytes(stmt_, column);
+    return data;
+}
+
 SqliteDb::SqliteDb(const QString& path)
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;

@@ -43,6 +43,8 @@ public:
     QString text(int column) const;
     QByteArray bytes(int column) const;
     void appendText(int column, QByteArray& out) const;
+    bool isNumber(int column) const;  // stored as INTEGER or REAL
+    const char* rawText(int column, qsizetype& size) const;
 
 private:
     sqlite3* db_;

@@ -112,7 +112,7 @@ TEST(DdlParser, RefusesWhatItCannotHonourNamingFileAndLine)
         {"create table a (id uuid primary key, n integer check (n > 0))", "column constraint"},
         {"create table a (id uuid primary key, check (id is not null))", "check constraints"},
         {"create table a (id uuid primary key, tags text[])", "array"},
-        {"create table a (id uuid primary key, at timestamp)", "expected \"with\""},
+        {"create table a (id uuid primary key, at timestamp)", "use timestamptz"},
         {"create table a (id uuid primary key, shape polygon)", "column type"},
         {"create table a (id uuid primary key, n text default lower('X'))", "default"},
         {"create table a (id uuid primary key, n integer default 'abc')", "does not fit"},

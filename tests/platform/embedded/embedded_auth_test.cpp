@@ -134,6 +134,23 @@ TEST_F(EmbeddedAuthTest, FirstAdministratorOnlyWhileThereIsNoAccount)
     EXPECT_TRUE(empty->hasAccounts());
     EXPECT_THROW(empty->createFirstAdministrator("c@d", "둘째", "long-enough"), EmbeddedProjectError);
     EXPECT_THROW(project->createAccount(kAdminEmail, "중복", "worker", {}, "long-enough"), EmbeddedProjectError);
+
+    TempDir raced;
+    auto racing = EmbeddedProject::open(raced.path(), {embedded::PasswordCost::Minimal, {}});
+    std::atomic<int> winners = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                racing->createFirstAdministrator(QString("admin%1@x").arg(i), "관리자", "long-enough");
+                ++winners;
+            } catch (const EmbeddedProjectError&) {
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(winners, 1);
     EXPECT_THROW(project->createAccount("x@y", "역할", "boss", {}, "long-enough"), EmbeddedProjectError);
 }
 
@@ -170,6 +187,10 @@ TEST_F(EmbeddedAuthTest, FunctionsCreateAccountsAndResetPasswordsForAdministrato
     signIn("worker@veltaro.test", "new-pw-1");
     EXPECT_EQ(post("/functions/v1/reset-password", QJsonObject{{"user_id", "nobody"}, {"new_password", "x12345"}}).status, 404);
     EXPECT_EQ(post("/functions/v1/unknown", QJsonObject{}).status, 404);
+
+    // A deactivated administrator keeps the role but loses the functions.
+    call("PATCH", "/rest/v1/profiles?id=eq." + adminId.toUtf8(), toBytes(QJsonObject{{"is_active", false}}));
+    EXPECT_EQ(post("/functions/v1/reset-password", QJsonObject{{"user_id", userId}, {"new_password", "new-pw-2"}}).status, 403);
 }
 
 TEST_F(EmbeddedAuthTest, ConcurrentRequestsFromWorkerThreadsAllLand)

@@ -50,6 +50,11 @@ TEST_F(EmbeddedRest, RowsKeepTheirJsonTypes)
     EXPECT_TRUE(gamma.value("daily_work_hours").isNull());
     EXPECT_EQ(alpha.value("construction_start").toString(), "2026-03-01");
 
+    const QString awkward = QString("줄\n바꿈\t\"따옴표\" \\ ") + QChar(1) + "끝";
+    insert("sites", QJsonArray{QJsonObject{{"name", awkward}}});
+    const HttpResponse awkwardRead = get("/rest/v1/sites?select=name&name=like.*" + enc("끝"));
+    EXPECT_EQ(names(awkwardRead), QStringList{awkward}) << awkwardRead.body.constData();
+
     const HttpResponse equipment = get("/rest/v1/site_equipments?select=specs");
     const QJsonObject specs = json(equipment).toArray()[0].toObject().value("specs").toObject();
     EXPECT_EQ(specs.value("name").toString(), "1호기");

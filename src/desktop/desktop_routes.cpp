@@ -4,6 +4,7 @@
 #include "desktop/pending_page.h"
 #include "desktop/screens/desktop_placeholder_screen.h"
 #include "desktop/screens/photo_sheet_tab.h"
+#include "desktop/screens/worker_profile_tab_screen.h"
 #include "models/site.h"
 #include "screens/login_screen.h"
 
@@ -13,6 +14,13 @@ namespace {
 RouteDef route(const QString& path, PageSpec page, QList<RouteDef> children = {})
 {
     return RouteDef{path, std::move(page), std::move(children), {}};
+}
+
+// A built screen that needs nothing from the address.
+template <typename Screen>
+PageSpec screen()
+{
+    return {[](const RouteState&) -> QWidget* { return new Screen; }, {}};
 }
 
 QVariantMap idArgument(const RouteState& state) { return {{QStringLiteral("id"), state.param(QStringLiteral("id"))}}; }
@@ -196,7 +204,7 @@ RouteTable desktopRoutes()
     shell += costRoutes(QStringLiteral("/desktop/env"), QStringLiteral("EnvCost"));
     shell += {
         route(QStringLiteral("/desktop/edu"), pending(QStringLiteral("EducationLogListScreen"))),
-        route(QStringLiteral("/desktop/edu/workers"), pending(QStringLiteral("WorkerProfileTabScreen"))),
+        route(QStringLiteral("/desktop/edu/workers"), screen<WorkerProfileTabScreen>()),
         route(QStringLiteral("/desktop/edu/status"), pending(QStringLiteral("EducationStatusScreen"))),
         route(QStringLiteral("/desktop/qr"), pending(QStringLiteral("QrCodeScreen"))),
         route(QStringLiteral("/desktop/qr-store"), pending(QStringLiteral("QrStoreScreen"))),

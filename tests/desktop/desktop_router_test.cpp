@@ -51,7 +51,7 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
     } cases[] = {
         {"/login", {""}, {}},  // built: no pending screen
         {"/desktop", {"DesktopHomeScreen"}, {}},
-        {"/desktop/edu/workers", {"WorkerProfileTabScreen"}, {}},
+        {"/desktop/edu/workers", {""}, {}},  // built: no longer pending
         {"/desktop/edu/status", {"EducationStatusScreen"}, {}},
         {"/desktop/edu/new", {"EducationLogWriteScreen"}, {}},
         {"/desktop/edu/e7", {"EducationLogWriteScreen"}, "e7"},

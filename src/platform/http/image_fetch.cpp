@@ -1,0 +1,31 @@
+#include "platform/http/image_fetch.h"
+
+#include "platform/http/http_client.h"
+
+#include <QImage>
+#include <QUrl>
+
+namespace veltaro {
+
+std::optional<QByteArray> fetchImage(const QString& url, qint64 maxBytes)
+{
+    const QString trimmed = url.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const QUrl target(trimmed, QUrl::StrictMode);
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return std::nullopt;
+    try {
+        const HttpResponse response = HttpClient::get(target);
+        if (response.status != 200 || response.body.size() > maxBytes)
+            return std::nullopt;
+        if (QImage::fromData(response.body).isNull())
+            return std::nullopt;
+        return response.body;
+    } catch (...) {
+        return std::nullopt;  // an unreachable image is simply absent
+    }
+}
+
+} // namespace veltaro

@@ -1,0 +1,54 @@
+#include "widgets/url_image.h"
+
+#include "platform/async/async.h"
+#include "platform/http/image_fetch.h"
+#include "theme/app_colors.h"
+#include "widgets/svg_icon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace veltaro {
+
+UrlImage::UrlImage(const QString& url, QSize size, Fit fit, QWidget* parent) : QWidget(parent), url_(url), fit_(fit)
+{
+    setFixedSize(size);
+    runAsync(
+        this, [url] { return fetchImage(url); },
+        [this](std::optional<QByteArray> bytes) {
+            image_ = bytes ? QImage::fromData(*bytes) : QImage();
+            state_ = image_.isNull() ? State::broken : State::loaded;
+            update();
+            emit settled();
+        },
+        [this](std::exception_ptr) {
+            state_ = State::broken;
+            update();
+            emit settled();
+        });
+}
+
+void UrlImage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 6, 6);
+    p.setClipPath(clip);
+    if (state_ != State::loaded) {
+        p.fillRect(rect(), AppColors::pageBackground);
+        if (state_ == State::broken) {
+            const int side = qMin(width(), height()) / 2;
+            p.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side),
+                         svgPixmap(QStringLiteral("broken_image"), AppColors::hint, side));
+        }
+        return;
+    }
+    const Qt::AspectRatioMode mode = fit_ == Fit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
+    const QSize scaled = image_.size().scaled(size(), mode);
+    const QRect target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height());
+    p.drawImage(target, image_);
+}
+
+} // namespace veltaro

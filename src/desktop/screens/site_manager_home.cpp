@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -131,12 +130,8 @@ Card makeCard(const QString& emoji, const QString& title, const QString& tag = {
 {
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("homeCard"));
-    frame->setStyleSheet(QStringLiteral("#homeCard { background: white; border-radius: 14px; }"));
-    auto* shadow = new QGraphicsDropShadowEffect(frame);
-    shadow->setBlurRadius(14);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 0x12));
-    frame->setGraphicsEffect(shadow);
+    // A border in place of a shadow: graphics effects do not render inside the scaled canvas.
+    frame->setStyleSheet(QStringLiteral("#homeCard { background: white; border: 1px solid #E9ECF1; border-radius: 14px; }"));
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);

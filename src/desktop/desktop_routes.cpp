@@ -2,6 +2,8 @@
 
 #include "desktop/form_page_shell.h"
 #include "desktop/pending_page.h"
+#include "desktop/screens/desktop_forms_screen.h"
+#include "desktop/screens/desktop_home_screen.h"
 #include "desktop/screens/desktop_placeholder_screen.h"
 #include "desktop/screens/photo_sheet_tab.h"
 #include "desktop/screens/worker_profile_tab_screen.h"
@@ -152,14 +154,14 @@ RouteTable desktopRoutes()
 
     auto& shell = table.shell;
     shell = {
-        route(QStringLiteral("/desktop"), pending(QStringLiteral("DesktopHomeScreen"))),
+        route(QStringLiteral("/desktop"), built([](const RouteState&) -> QWidget* { return new DesktopHomeScreen; })),
         route(QStringLiteral("/desktop/users"), pending(QStringLiteral("UserManagementScreen"))),
         route(QStringLiteral("/desktop/sites"), pending(QStringLiteral("SiteListScreen")),
               {
                   route(QStringLiteral("new"), pending(QStringLiteral("SiteWriteScreen"))),
                   route(QStringLiteral(":id"), pending(QStringLiteral("SiteWriteScreen"), idArgument)),
               }),
-        route(QStringLiteral("/desktop/forms"), pending(QStringLiteral("DesktopFormsScreen"))),
+        route(QStringLiteral("/desktop/forms"), built([](const RouteState&) -> QWidget* { return new DesktopFormsScreen; })),
         route(QStringLiteral("/desktop/approval-settings"), pending(QStringLiteral("ManagerApprovalSettingsScreen"))),
         route(QStringLiteral("/desktop/risk"), pending(QStringLiteral("RiskAssessmentScreen"))),
         route(QStringLiteral("/desktop/tbm"), framed(QStringLiteral("TBM 일지"), pending(QStringLiteral("RaTbmTab")))),

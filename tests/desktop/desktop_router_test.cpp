@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/desktop_routes.h"
+#include "desktop/screens/desktop_home_screen.h"
 #include "desktop/form_page_shell.h"
 #include "desktop/not_found_page.h"
 #include "desktop/pending_page.h"
@@ -50,8 +51,9 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         QString id;
     } cases[] = {
         {"/login", {""}, {}},  // built: no pending screen
-        {"/desktop", {"DesktopHomeScreen"}, {}},
-        {"/desktop/edu/workers", {""}, {}},  // built: no longer pending
+        {"/desktop", {""}, {}},  // built
+        {"/desktop/forms", {""}, {}},
+        {"/desktop/edu/workers", {""}, {}},  // built
         {"/desktop/edu/status", {"EducationStatusScreen"}, {}},
         {"/desktop/edu/new", {"EducationLogWriteScreen"}, {}},
         {"/desktop/edu/e7", {"EducationLogWriteScreen"}, "e7"},
@@ -162,7 +164,7 @@ TEST_F(RouterTest, StartsOnTheSignInPageWhenSignedOutAndReachesTheShellAfterward
     signedIn = true;
     router.go("/login");
     EXPECT_EQ(router.location(), "/desktop");
-    EXPECT_EQ(screen(), "DesktopHomeScreen");
+    EXPECT_NE(qobject_cast<DesktopHomeScreen*>(router.currentPage()), nullptr);
     EXPECT_TRUE(router.inShell());
     EXPECT_EQ(shells, 1);
 

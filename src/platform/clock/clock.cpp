@@ -24,4 +24,9 @@ void Clock::setInstance(std::shared_ptr<const Clock> clock)
     std::atomic_store(&slot(), std::move(clock));
 }
 
+QString isoWithOffset(const QDateTime& local)
+{
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
 } // namespace veltaro

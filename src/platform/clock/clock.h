@@ -20,6 +20,10 @@ public:
     static void setInstance(std::shared_ptr<const Clock> clock);
 };
 
+// ISO-8601 with milliseconds and the local offset ("2026-03-05T00:30:00.000+09:00"), for
+// timestamp columns whose day must not shift when a server in another zone reads them.
+QString isoWithOffset(const QDateTime& local);
+
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }

@@ -188,9 +188,13 @@ QWidget* SiteWriteScreen::buildForm()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* host = new QWidget;
+    host->setObjectName(QStringLiteral("page"));
     auto* hostLayout = new QHBoxLayout(host);
     hostLayout->setContentsMargins(24, 0, 24, 32);
-    hostLayout->addWidget(panel, 1, Qt::AlignTop | Qt::AlignHCenter);
+    // The panel grows up to its maximum width and stays centred.
+    hostLayout->addStretch(1);
+    hostLayout->addWidget(panel, 100, Qt::AlignTop);
+    hostLayout->addStretch(1);
     scroll->setWidget(host);
     column->addWidget(scroll, 1);
     refreshDates();

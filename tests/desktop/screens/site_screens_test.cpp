@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QToolButton>
 
 using namespace veltaro;
@@ -37,7 +38,9 @@ Site addSite(const QString& name, std::optional<QString> address = std::nullopt,
     args.constructionStart = start;
     args.constructionEnd = end;
     args.isActive = std::optional<bool>(active);
-    return SiteService::save(args);
+    const Site site = SiteService::save(args);
+    QThread::msleep(5); // distinct created_at, so the list order is fixed
+    return site;
 }
 
 QStringList texts(QWidget* root, const QString& objectName)
@@ -170,7 +173,9 @@ TEST_F(SiteScreensTest, DeletingASiteAsksAndTheListFollowsTheRevision)
     EXPECT_EQ(toastText(&screen), QStringLiteral("삭제되었습니다"));
 
     // A site that is gone meanwhile: the failure is shown and reported to the error log.
-    screen.deleteSite(site);
+    Site missing = site;
+    missing.id = QStringLiteral("00000000-0000-4000-8000-000000000000");
+    screen.deleteSite(missing);
     ASSERT_TRUE(test::waitUntil([&] { return toastText(&screen).startsWith(QStringLiteral("삭제 실패: ")); }));
     EXPECT_TRUE(toastText(&screen).contains(SiteService::noRowChangedMessage));
     ASSERT_TRUE(test::waitUntil([&] {

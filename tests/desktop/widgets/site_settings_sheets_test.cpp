@@ -86,7 +86,8 @@ TEST_F(SheetTest, SideSheetClosesFromTheBarrierButNotFromItsPanel)
     EXPECT_FALSE(closed);
     test::press(opened, QPointF(100, 300));                   // on the dimmed page
     EXPECT_TRUE(closed);
-    EXPECT_TRUE(test::waitUntil([&] { return alive.isNull(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST_F(SheetTest, AttendanceSheetStartsWithOneLinePerTableAndHandsOverTrimmedValues)

@@ -5,7 +5,10 @@
 #include "desktop/screens/desktop_forms_screen.h"
 #include "desktop/screens/desktop_home_screen.h"
 #include "desktop/screens/desktop_placeholder_screen.h"
+#include "desktop/screens/manager_approval_settings_screen.h"
 #include "desktop/screens/photo_sheet_tab.h"
+#include "desktop/screens/site_list_screen.h"
+#include "desktop/screens/site_write_screen.h"
 #include "desktop/screens/worker_profile_tab_screen.h"
 #include "models/site.h"
 #include "screens/login_screen.h"
@@ -156,13 +159,17 @@ RouteTable desktopRoutes()
     shell = {
         route(QStringLiteral("/desktop"), built([](const RouteState&) -> QWidget* { return new DesktopHomeScreen; })),
         route(QStringLiteral("/desktop/users"), pending(QStringLiteral("UserManagementScreen"))),
-        route(QStringLiteral("/desktop/sites"), pending(QStringLiteral("SiteListScreen")),
+        route(QStringLiteral("/desktop/sites"), built([](const RouteState&) -> QWidget* { return new SiteListScreen; }),
               {
-                  route(QStringLiteral("new"), pending(QStringLiteral("SiteWriteScreen"))),
-                  route(QStringLiteral(":id"), pending(QStringLiteral("SiteWriteScreen"), idArgument)),
+                  route(QStringLiteral("new"),
+                        built([](const RouteState&) -> QWidget* { return new SiteWriteScreen(std::nullopt); })),
+                  route(QStringLiteral(":id"), built([](const RouteState& state) -> QWidget* {
+                            return new SiteWriteScreen(state.param(QStringLiteral("id")));
+                        })),
               }),
         route(QStringLiteral("/desktop/forms"), built([](const RouteState&) -> QWidget* { return new DesktopFormsScreen; })),
-        route(QStringLiteral("/desktop/approval-settings"), pending(QStringLiteral("ManagerApprovalSettingsScreen"))),
+        route(QStringLiteral("/desktop/approval-settings"),
+              built([](const RouteState&) -> QWidget* { return new ManagerApprovalSettingsScreen; })),
         route(QStringLiteral("/desktop/risk"), pending(QStringLiteral("RiskAssessmentScreen"))),
         route(QStringLiteral("/desktop/tbm"), framed(QStringLiteral("TBM 일지"), pending(QStringLiteral("RaTbmTab")))),
         route(QStringLiteral("/desktop/dailycheck"), pending(QStringLiteral("DailyCheckTab"))),

@@ -62,8 +62,8 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/shc/c1", {"SafetyHealthCostWriteScreen"}, "c1"},
         {"/desktop/shc/c1/proof", {"SafetyHealthCostWriteScreen", "SafetyHealthCostProofScreen"}, "c1"},
         {"/desktop/env/c2/photos", {"EnvCostWriteScreen", "EnvCostPhotoScreen"}, "c2"},
-        {"/desktop/sites/new", {"SiteListScreen", "SiteWriteScreen"}, {}},
-        {"/desktop/sites/s9", {"SiteListScreen", "SiteWriteScreen"}, "s9"},
+        {"/desktop/sites/new", {"", ""}, {}},  // built
+        {"/desktop/sites/s9", {"", ""}, "s9"},
         {"/desktop/files/f1/edit", {"SiteFileScreen", "SiteFileDetailScreen", "SiteFileWriteScreen"}, "f1"},
         {"/desktop/worklog/w1/edit", {"SafetyWorkLogListScreen", "SafetyWorkLogDetailScreen", "SafetyWorkLogWriteScreen"}, "w1"},
         {"/desktop/heatindex/list", {"HeatIndexListScreen"}, {}},
@@ -196,20 +196,20 @@ TEST_F(RouterTest, CostEditorReadsItsRoundFromTheQuery)
 
 TEST_F(RouterTest, ChildPagesStackOverTheirParent)
 {
-    router.go("/desktop/sites/s9");
+    router.go("/desktop/shc/c1/detail");
     ASSERT_EQ(router.pages().size(), 2);
-    QWidget* list = router.pages().first();
-    EXPECT_EQ(qobject_cast<PendingPage*>(list)->screen(), "SiteListScreen");
-    EXPECT_EQ(argument("id").toString(), "s9");
-    EXPECT_EQ(router.location(), "/desktop/sites/s9");
+    QWidget* parent = router.pages().first();
+    EXPECT_EQ(qobject_cast<PendingPage*>(parent)->screen(), "SafetyHealthCostWriteScreen");
+    EXPECT_EQ(argument("id").toString(), "c1");
+    EXPECT_EQ(router.location(), "/desktop/shc/c1/detail");
 
     EXPECT_TRUE(router.pop());
-    EXPECT_EQ(router.currentPage(), list);
-    EXPECT_EQ(router.location(), "/desktop/sites");
+    EXPECT_EQ(router.currentPage(), parent);
+    EXPECT_EQ(router.location(), "/desktop/shc/c1");
     EXPECT_FALSE(router.pop()) << "the last page stays";
 
-    router.go("/desktop/sites/new");
-    EXPECT_EQ(router.pages().first(), list) << "the same parent is kept";
+    router.go("/desktop/shc/c1/proof");
+    EXPECT_EQ(router.pages().first(), parent) << "the same parent is kept";
 }
 
 TEST_F(RouterTest, PushedPagesReportTheirClosingWithoutMovingTheLocation)

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QPropertyAnimation;
+class QVBoxLayout;
+
+namespace veltaro {
+
+// A modal sheet at the right edge of the window, full height, over the page dimmed by
+// black at alpha 0x42. It slides in from the right; a click on the dimmed page closes it
+// (like the head's close button). The head bar shows the title, "· " and the site name.
+//
+//   auto* sheet = SideSheet::open(page, "우리현장 출역현황", siteName, 460);
+//   sheet->setBody(panel);
+//   connect(sheet, &SideSheet::closed, ...);
+class SideSheet : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int barrierAlpha = 0x42;
+    static constexpr int slideMs = 220;
+
+    static SideSheet* open(QWidget* page, const QString& title, const QString& subtitle, int width);
+
+    // The sheet takes `body` below its head bar.
+    void setBody(QWidget* body);
+    QWidget* body() const { return body_; }
+    QWidget* panel() const { return panel_; }
+    // Closes once: `closed` is emitted and the sheet deletes itself.
+    void dismiss();
+    bool isClosing() const { return closing_; }
+
+    // The sheet that `widget` sits in, or null.
+    static SideSheet* of(const QWidget* widget);
+
+signals:
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    SideSheet(QWidget* window, const QString& title, const QString& subtitle, int width);
+    void place();
+
+    QWidget* panel_ = nullptr;
+    QVBoxLayout* panelLayout_ = nullptr;
+    QPointer<QWidget> body_;
+    int width_;
+    bool closing_ = false;
+};
+
+} // namespace veltaro

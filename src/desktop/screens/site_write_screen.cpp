@@ -1,5 +1,7 @@
 #include "desktop/screens/site_write_screen.h"
 
+#include "widgets/date_picker.h"
+
 #include "desktop/desktop_router.h"
 #include "desktop/widgets/kit_icons.h"
 #include "desktop/widgets/settings_kit.h"
@@ -38,28 +40,6 @@ SiteWriteScreen::DatePicker& datePicker()
     return picker;
 }
 
-std::optional<QDate> calendarDialog(QWidget* parent, const QDate& initial)
-{
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("날짜 선택"));
-    auto* column = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget;
-    calendar->setDateRange(firstSelectable, lastSelectable);
-    calendar->setSelectedDate(initial);
-    calendar->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
-    column->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("확인"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("취소"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    column->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return calendar->selectedDate();
-}
-
 QString hoursText(double hours) { return QString::number(hours, 'g', 10); }
 
 template <typename T>
@@ -73,7 +53,7 @@ void SiteWriteScreen::setDatePicker(DatePicker picker) { datePicker() = std::mov
 
 std::optional<QDate> SiteWriteScreen::pickDate(QWidget* parent, const QDate& initial)
 {
-    return datePicker() ? datePicker()(parent, initial) : calendarDialog(parent, initial);
+    return datePicker() ? datePicker()(parent, initial) : veltaro::pickDate(parent, initial, firstSelectable, lastSelectable);
 }
 
 int SiteWriteScreen::dayCount(const std::optional<QDate>& start, const std::optional<QDate>& end)

@@ -12,10 +12,8 @@
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>

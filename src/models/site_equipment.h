@@ -7,7 +7,7 @@
 
 namespace veltaro {
 
-// One row of `site_equipments`: a machine registered on a site, with its specifications
+// One row of `site_equipments`: a machine registered on a site, with its specs (technical data)
 // ("제원") kept in the `specs` JSON as {name, fields, values}.
 struct SiteEquipment {
     QString id;

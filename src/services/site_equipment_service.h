@@ -14,10 +14,10 @@ public:
     // Returns the new entry's id.
     static QString create(const QString& siteId, const QString& equipType, const QString& equipLabel,
                           const QString& name, const QStringList& fields, const QMap<QString, QString>& values);
-    // Rewrites the specifications only.
+    // Rewrites the specs only.
     static void update(const QString& id, const QString& name, const QStringList& fields,
                        const QMap<QString, QString>& values);
-    // Rewrites the specifications together with the kind, for an entry whose kind was changed.
+    // Rewrites the specs together with the kind, for an entry whose kind was changed.
     static void updateWithType(const QString& id, const QString& equipType, const QString& equipLabel,
                                const QString& name, const QStringList& fields, const QMap<QString, QString>& values);
     static void remove(const QString& id);

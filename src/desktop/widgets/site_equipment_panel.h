@@ -31,7 +31,7 @@ struct SiteEquipmentPanelOptions {
 };
 
 // The body of the sheet "우리현장 장비제원": the site's registered machines with their
-// specifications, managed (add, edit, delete) or picked for a work plan.
+// specs (technical data), managed (add, edit, delete) or picked for a work plan.
 class SiteEquipmentPanel : public QWidget {
     Q_OBJECT
 public:

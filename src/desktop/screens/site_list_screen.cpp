@@ -1,4 +1,5 @@
 #include "desktop/screens/site_list_screen.h"
+#include "widgets/clickable_frame.h"
 
 #include "desktop/desktop_router.h"
 #include "desktop/widgets/kit_icons.h"
@@ -30,21 +31,6 @@ namespace veltaro {
 
 namespace {
 const QColor faintBorder(0, 0, 0, 20);
-
-class SiteCard : public QFrame {
-public:
-    explicit SiteCard(std::function<void()> onClick) : onClick_(std::move(onClick)) { setCursor(Qt::PointingHandCursor); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (rect().contains(event->position().toPoint()))
-            onClick_();
-    }
-
-private:
-    std::function<void()> onClick_;
-};
 
 QString dotted(const QDate& date) { return date.toString(QStringLiteral("yyyy.MM.dd")); }
 } // namespace
@@ -174,7 +160,7 @@ void SiteListScreen::rebuild()
 
 QWidget* SiteListScreen::card(const Site& site, bool isAdmin)
 {
-    auto* frame = new SiteCard([this, id = site.id] { openForm(QStringLiteral("/desktop/sites/") + id); });
+    auto* frame = new ClickableFrame([this, id = site.id] { openForm(QStringLiteral("/desktop/sites/") + id); });
     frame->setObjectName(QStringLiteral("siteCard"));
     frame->setStyleSheet(QStringLiteral("#siteCard { border: 1px solid %1; border-radius: 10px; background: white; }")
                              .arg(faintBorder.name(QColor::HexArgb)));

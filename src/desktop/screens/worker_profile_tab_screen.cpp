@@ -1,4 +1,5 @@
 #include "desktop/screens/worker_profile_tab_screen.h"
+#include "widgets/clickable_frame.h"
 
 #include "desktop/desktop_router.h"
 #include "desktop/screens/worker_profile_dialogs.h"
@@ -70,22 +71,6 @@ QPushButton* iconButton(const QIcon& icon, const QString& tip)
     button->setObjectName(tip);
     return button;
 }
-
-// A list row that opens its profile when clicked anywhere outside its buttons.
-class ProfileRow : public QFrame {
-public:
-    explicit ProfileRow(std::function<void()> onClick) : onClick_(std::move(onClick)) {}
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            onClick_();
-    }
-
-private:
-    std::function<void()> onClick_;
-};
 
 QString detailLine(const WorkerProfile& p)
 {
@@ -238,7 +223,7 @@ void WorkerProfileTabScreen::refreshList()
 
 QWidget* WorkerProfileTabScreen::buildRow(const WorkerProfile& p)
 {
-    auto* row = new ProfileRow([this, p] { openEdit(p); });
+    auto* row = new ClickableFrame([this, p] { openEdit(p); });
     row->setObjectName(QStringLiteral("profile-") + p.id);
     const bool editing = formOpen() && form_->editingId() == p.id;
     row->setStyleSheet(QStringLiteral("#profile-%1{background:%2; border-bottom:1px solid #EEF0F3;}")

@@ -1,4 +1,5 @@
 #include "desktop/widgets/site_equipment_panel.h"
+#include "widgets/clickable_frame.h"
 
 #include "desktop/widgets/kit_icons.h"
 #include "desktop/widgets/settings_kit.h"
@@ -32,22 +33,6 @@ constexpr int sheetWidth = 480;
 const QColor selectedFill(0xE8, 0xEF, 0xFE);
 const QColor tileBorder(0x8F, 0xA9, 0xC4, 89);
 const QColor titleFill(0xEE, 0xF4, 0xFF);
-
-// A tile that reports clicks anywhere on it.
-class ClickableFrame : public QFrame {
-public:
-    explicit ClickableFrame(std::function<void()> onClick) : onClick_(std::move(onClick)) { setCursor(Qt::PointingHandCursor); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (rect().contains(event->position().toPoint()) && onClick_)
-            onClick_();
-    }
-
-private:
-    std::function<void()> onClick_;
-};
 
 QToolButton* iconButton(KitIcon icon, const QColor& color, const QString& tip, std::function<void()> onPressed)
 {

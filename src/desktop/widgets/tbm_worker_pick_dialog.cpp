@@ -1,4 +1,5 @@
 #include "desktop/widgets/tbm_worker_pick_dialog.h"
+#include "widgets/clickable_frame.h"
 
 #include "desktop/widgets/kit_icons.h"
 #include "desktop/widgets/sign_pad.h"
@@ -48,21 +49,6 @@ QLabel* centred(const QString& text, const QString& color)
     return label;
 }
 
-// A row whose whole surface toggles the select-all box.
-class ClickRow : public QWidget {
-public:
-    explicit ClickRow(std::function<void()> onClick) : onClick_(std::move(onClick)) {}
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            onClick_();
-    }
-
-private:
-    std::function<void()> onClick_;
-};
 } // namespace
 
 TbmWorkerPickDialog::TbmWorkerPickDialog(const QString& siteId, QWidget* parent) : QDialog(parent), siteId_(siteId)
@@ -141,7 +127,7 @@ TbmWorkerPickDialog::TbmWorkerPickDialog(const QString& siteId, QWidget* parent)
 
 QWidget* TbmWorkerPickDialog::selectAllRow()
 {
-    auto* row = new ClickRow([this] { toggleAll(); });
+    auto* row = new ClickableFrame([this] { toggleAll(); });
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(4, 2, 4, 2);
     selectAll_ = new QCheckBox;

@@ -2,16 +2,9 @@
 
 #include "desktop/form_page_shell.h"
 #include "desktop/pending_page.h"
-#include "desktop/screens/desktop_forms_screen.h"
-#include "desktop/screens/desktop_home_screen.h"
-#include "desktop/screens/desktop_placeholder_screen.h"
-#include "desktop/screens/manager_approval_settings_screen.h"
-#include "desktop/screens/photo_sheet_tab.h"
-#include "desktop/screens/site_list_screen.h"
-#include "desktop/screens/site_write_screen.h"
-#include "desktop/screens/worker_profile_tab_screen.h"
-#include "models/site.h"
-#include "screens/login_screen.h"
+#include "desktop/screen_registry.h"
+#include "desktop/screens/core/desktop_placeholder_screen.h"
+#include "models/core/site.h"
 
 namespace veltaro {
 
@@ -19,13 +12,6 @@ namespace {
 RouteDef route(const QString& path, PageSpec page, QList<RouteDef> children = {})
 {
     return RouteDef{path, std::move(page), std::move(children), {}};
-}
-
-// A built screen that needs nothing from the address.
-template <typename Screen>
-PageSpec screen()
-{
-    return {[](const RouteState&) -> QWidget* { return new Screen; }, {}};
 }
 
 QVariantMap idArgument(const RouteState& state) { return {{QStringLiteral("id"), state.param(QStringLiteral("id"))}}; }
@@ -63,20 +49,15 @@ QVariantMap editorArguments(const RouteState& state)
 // address shows the plan and permit tab instead.
 PageSpec siteEditor(const QString& screen)
 {
-    const PageSpec editor = pending(screen, editorArguments);
-    const PageSpec tab = pending(QStringLiteral("WorkPlanPermitTab"));
+    const PageSpec editor = page(screen, editorArguments);
+    const PageSpec tab = page(QStringLiteral("WorkPlanPermitTab"));
     return {[editor, tab](const RouteState& state) { return carriesSite(state) ? editor.build(state) : tab.build(state); },
             screen};
 }
 
-PageSpec photoSheetPage()
-{
-    return {[](const RouteState&) -> QWidget* { return new PhotoSheetTab; }, {}};
-}
-
 RouteDef heatIndexRoute()
 {
-    RouteDef def = route(QStringLiteral("/desktop/heatindex"), pending(QStringLiteral("HeatIndexWriteScreen"), heatIndexArguments));
+    RouteDef def = route(QStringLiteral("/desktop/heatindex"), page(QStringLiteral("HeatIndexWriteScreen"), heatIndexArguments));
     def.identity = heatIndexIdentity;
     return def;
 }
@@ -84,13 +65,13 @@ RouteDef heatIndexRoute()
 QList<RouteDef> costRoutes(const QString& base, const QString& prefix)
 {
     return {
-        route(base, pending(prefix + QStringLiteral("ListScreen"))),
-        route(base + QStringLiteral("/new"), pending(prefix + QStringLiteral("WriteScreen"), costArguments)),
-        route(base + QStringLiteral("/:id"), pending(prefix + QStringLiteral("WriteScreen"), costArguments),
+        route(base, page(prefix + QStringLiteral("ListScreen"))),
+        route(base + QStringLiteral("/new"), page(prefix + QStringLiteral("WriteScreen"), costArguments)),
+        route(base + QStringLiteral("/:id"), page(prefix + QStringLiteral("WriteScreen"), costArguments),
               {
-                  route(QStringLiteral("detail"), pending(prefix + QStringLiteral("DetailScreen"), idArgument)),
-                  route(QStringLiteral("proof"), pending(prefix + QStringLiteral("ProofScreen"), idArgument)),
-                  route(QStringLiteral("photos"), pending(prefix + QStringLiteral("PhotoScreen"), idArgument)),
+                  route(QStringLiteral("detail"), page(prefix + QStringLiteral("DetailScreen"), idArgument)),
+                  route(QStringLiteral("proof"), page(prefix + QStringLiteral("ProofScreen"), idArgument)),
+                  route(QStringLiteral("photos"), page(prefix + QStringLiteral("PhotoScreen"), idArgument)),
               }),
     };
 }
@@ -102,6 +83,12 @@ PageSpec pending(const QString& screen, PageArguments arguments)
                 return new PendingPage(screen, arguments ? arguments(state) : QVariantMap(), state.location);
             },
             screen};
+}
+
+PageSpec page(const QString& screen, PageArguments arguments)
+{
+    const ScreenRegistry& registry = ScreenRegistry::all();
+    return registry.contains(screen) ? built(registry.factory(screen)) : pending(screen, std::move(arguments));
 }
 
 PageSpec built(PageFactory factory)
@@ -153,73 +140,70 @@ bool carriesSite(const RouteState& state)
 RouteTable desktopRoutes()
 {
     RouteTable table;
-    table.outside = {route(QStringLiteral("/login"), built([](const RouteState&) -> QWidget* { return new LoginScreen; }))};
+    table.outside = {route(QStringLiteral("/login"), page(QStringLiteral("LoginScreen")))};
 
     auto& shell = table.shell;
     shell = {
-        route(QStringLiteral("/desktop"), built([](const RouteState&) -> QWidget* { return new DesktopHomeScreen; })),
-        route(QStringLiteral("/desktop/users"), pending(QStringLiteral("UserManagementScreen"))),
-        route(QStringLiteral("/desktop/sites"), built([](const RouteState&) -> QWidget* { return new SiteListScreen; }),
+        route(QStringLiteral("/desktop"), page(QStringLiteral("DesktopHomeScreen"))),
+        route(QStringLiteral("/desktop/users"), page(QStringLiteral("UserManagementScreen"))),
+        route(QStringLiteral("/desktop/sites"), page(QStringLiteral("SiteListScreen")),
               {
-                  route(QStringLiteral("new"),
-                        built([](const RouteState&) -> QWidget* { return new SiteWriteScreen(std::nullopt); })),
-                  route(QStringLiteral(":id"), built([](const RouteState& state) -> QWidget* {
-                            return new SiteWriteScreen(state.param(QStringLiteral("id")));
-                        })),
+                  route(QStringLiteral("new"), page(QStringLiteral("SiteWriteScreen"))),
+                  route(QStringLiteral(":id"), page(QStringLiteral("SiteWriteScreen"), idArgument)),
               }),
-        route(QStringLiteral("/desktop/forms"), built([](const RouteState&) -> QWidget* { return new DesktopFormsScreen; })),
+        route(QStringLiteral("/desktop/forms"), page(QStringLiteral("DesktopFormsScreen"))),
         route(QStringLiteral("/desktop/approval-settings"),
-              built([](const RouteState&) -> QWidget* { return new ManagerApprovalSettingsScreen; })),
-        route(QStringLiteral("/desktop/risk"), pending(QStringLiteral("RiskAssessmentScreen"))),
-        route(QStringLiteral("/desktop/tbm"), framed(QStringLiteral("TBM 일지"), pending(QStringLiteral("RaTbmTab")))),
-        route(QStringLiteral("/desktop/dailycheck"), pending(QStringLiteral("DailyCheckTab"))),
+              page(QStringLiteral("ManagerApprovalSettingsScreen"))),
+        route(QStringLiteral("/desktop/risk"), page(QStringLiteral("RiskAssessmentScreen"))),
+        route(QStringLiteral("/desktop/tbm"), framed(QStringLiteral("TBM 일지"), page(QStringLiteral("RaTbmTab")))),
+        route(QStringLiteral("/desktop/dailycheck"), page(QStringLiteral("DailyCheckTab"))),
         route(QStringLiteral("/desktop/meeting"),
-              framed(QStringLiteral("위험성평가 회의록"), pending(QStringLiteral("RaMeetingTab")))),
+              framed(QStringLiteral("위험성평가 회의록"), page(QStringLiteral("RaMeetingTab")))),
         route(QStringLiteral("/desktop/council"),
-              framed(QStringLiteral("안전보건협의체 회의록"), pending(QStringLiteral("SafetyCouncilTab")))),
+              framed(QStringLiteral("안전보건협의체 회의록"), page(QStringLiteral("SafetyCouncilTab")))),
         route(QStringLiteral("/desktop/ppe"),
-              framed(QStringLiteral("근로자 정보 및 보호구 지급대장"), pending(QStringLiteral("PpeLedgerTab")))),
-        route(QStringLiteral("/desktop/permit"), framed(QStringLiteral("작업허가서"), pending(QStringLiteral("WorkPermitTab")))),
-        route(QStringLiteral("/desktop/photosheet"), framed(QStringLiteral("사진대지"), photoSheetPage())),
-        route(QStringLiteral("/desktop/workplan"), pending(QStringLiteral("WorkPlanPermitTab")),
+              framed(QStringLiteral("근로자 정보 및 보호구 지급대장"), page(QStringLiteral("PpeLedgerTab")))),
+        route(QStringLiteral("/desktop/permit"), framed(QStringLiteral("작업허가서"), page(QStringLiteral("WorkPermitTab")))),
+        route(QStringLiteral("/desktop/photosheet"), framed(QStringLiteral("사진대지"), page(QStringLiteral("PhotoSheetTab")))),
+        route(QStringLiteral("/desktop/workplan"), page(QStringLiteral("WorkPlanPermitTab")),
               {
                   route(QStringLiteral("write"), siteEditor(QStringLiteral("WorkPlanWrite"))),
                   route(QStringLiteral("permit-write"), siteEditor(QStringLiteral("WorkPermitWrite"))),
               }),
-        route(QStringLiteral("/desktop/action-reports"), pending(QStringLiteral("ActionReportScreen"))),
-        route(QStringLiteral("/desktop/heatindex/list"), pending(QStringLiteral("HeatIndexListScreen"))),
+        route(QStringLiteral("/desktop/action-reports"), page(QStringLiteral("ActionReportScreen"))),
+        route(QStringLiteral("/desktop/heatindex/list"), page(QStringLiteral("HeatIndexListScreen"))),
         heatIndexRoute(),
-        route(QStringLiteral("/desktop/notices"), pending(QStringLiteral("NoticeScreen"))),
-        route(QStringLiteral("/desktop/monitoring"), pending(QStringLiteral("SystemMonitorScreen"))),
-        route(QStringLiteral("/desktop/files"), pending(QStringLiteral("SiteFileScreen")),
+        route(QStringLiteral("/desktop/notices"), page(QStringLiteral("NoticeScreen"))),
+        route(QStringLiteral("/desktop/monitoring"), page(QStringLiteral("SystemMonitorScreen"))),
+        route(QStringLiteral("/desktop/files"), page(QStringLiteral("SiteFileScreen")),
               {
-                  route(QStringLiteral("new"), pending(QStringLiteral("SiteFileWriteScreen"))),
-                  route(QStringLiteral(":id"), pending(QStringLiteral("SiteFileDetailScreen"), idArgument),
-                        {route(QStringLiteral("edit"), pending(QStringLiteral("SiteFileWriteScreen"), idArgument))}),
+                  route(QStringLiteral("new"), page(QStringLiteral("SiteFileWriteScreen"))),
+                  route(QStringLiteral(":id"), page(QStringLiteral("SiteFileDetailScreen"), idArgument),
+                        {route(QStringLiteral("edit"), page(QStringLiteral("SiteFileWriteScreen"), idArgument))}),
               }),
-        route(QStringLiteral("/desktop/calendar"), pending(QStringLiteral("DocumentCalendarScreen"))),
+        route(QStringLiteral("/desktop/calendar"), page(QStringLiteral("DocumentCalendarScreen"))),
         route(QStringLiteral("/desktop/doc-archive"),
-              pending(QStringLiteral("DocArchiveScreen"),
+              page(QStringLiteral("DocArchiveScreen"),
                       [](const RouteState&) { return QVariantMap{{QStringLiteral("editable"), true}}; })),
         route(QStringLiteral("/desktop/workers"), placeholder(QStringLiteral("작업자 관리"))),
-        route(QStringLiteral("/desktop/worklog"), pending(QStringLiteral("SafetyWorkLogListScreen")),
+        route(QStringLiteral("/desktop/worklog"), page(QStringLiteral("SafetyWorkLogListScreen")),
               {
-                  route(QStringLiteral("new"), pending(QStringLiteral("SafetyWorkLogWriteScreen"))),
-                  route(QStringLiteral(":id"), pending(QStringLiteral("SafetyWorkLogDetailScreen"), idArgument),
-                        {route(QStringLiteral("edit"), pending(QStringLiteral("SafetyWorkLogWriteScreen"), idArgument))}),
+                  route(QStringLiteral("new"), page(QStringLiteral("SafetyWorkLogWriteScreen"))),
+                  route(QStringLiteral(":id"), page(QStringLiteral("SafetyWorkLogDetailScreen"), idArgument),
+                        {route(QStringLiteral("edit"), page(QStringLiteral("SafetyWorkLogWriteScreen"), idArgument))}),
               }),
     };
     shell += costRoutes(QStringLiteral("/desktop/shc"), QStringLiteral("SafetyHealthCost"));
     shell += costRoutes(QStringLiteral("/desktop/env"), QStringLiteral("EnvCost"));
     shell += {
-        route(QStringLiteral("/desktop/edu"), pending(QStringLiteral("EducationLogListScreen"))),
-        route(QStringLiteral("/desktop/edu/workers"), screen<WorkerProfileTabScreen>()),
-        route(QStringLiteral("/desktop/edu/status"), pending(QStringLiteral("EducationStatusScreen"))),
-        route(QStringLiteral("/desktop/qr"), pending(QStringLiteral("QrCodeScreen"))),
-        route(QStringLiteral("/desktop/qr-store"), pending(QStringLiteral("QrStoreScreen"))),
-        route(QStringLiteral("/desktop/edu/new"), pending(QStringLiteral("EducationLogWriteScreen"))),
-        route(QStringLiteral("/desktop/edu/:id"), pending(QStringLiteral("EducationLogWriteScreen"), idArgument),
-              {route(QStringLiteral("photos"), pending(QStringLiteral("EducationLogPhotoScreen"), idArgument))}),
+        route(QStringLiteral("/desktop/edu"), page(QStringLiteral("EducationLogListScreen"))),
+        route(QStringLiteral("/desktop/edu/workers"), page(QStringLiteral("WorkerProfileTabScreen"))),
+        route(QStringLiteral("/desktop/edu/status"), page(QStringLiteral("EducationStatusScreen"))),
+        route(QStringLiteral("/desktop/qr"), page(QStringLiteral("QrCodeScreen"))),
+        route(QStringLiteral("/desktop/qr-store"), page(QStringLiteral("QrStoreScreen"))),
+        route(QStringLiteral("/desktop/edu/new"), page(QStringLiteral("EducationLogWriteScreen"))),
+        route(QStringLiteral("/desktop/edu/:id"), page(QStringLiteral("EducationLogWriteScreen"), idArgument),
+              {route(QStringLiteral("photos"), page(QStringLiteral("EducationLogPhotoScreen"), idArgument))}),
         route(QStringLiteral("/desktop/settings"), placeholder(QStringLiteral("설정·관리"))),
     };
     return table;

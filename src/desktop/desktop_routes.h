@@ -8,12 +8,14 @@
 
 namespace veltaro {
 
-// The route table of the whole program, in matching order. A screen that is not built
-// yet is a `pending` page; the task that builds it replaces that entry's PageSpec.
+// The route table of the whole program, in matching order. Routes name their screens;
+// a screen its area has registered (ScreenRegistry) is built, any other is pending.
 RouteTable desktopRoutes();
 
 // Page specs the table is written with.
 using PageArguments = std::function<QVariantMap(const RouteState&)>;
+// The registered screen of that name, else its pending page.
+PageSpec page(const QString& screen, PageArguments arguments = {});
 // A page that is built: the factory makes it.
 PageSpec built(PageFactory factory);
 PageSpec pending(const QString& screen, PageArguments arguments = {});

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "models/profile.h"
-#include "models/site.h"
-#include "services/site_scope.h"
+#include "desktop/role_menu.h"
+#include "models/core/profile.h"
+#include "models/core/site.h"
+#include "services/core/site_scope.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -18,16 +19,6 @@ class QLabel;
 namespace veltaro {
 
 class DesktopRouter;
-
-// One entry of a role's menu.
-struct DesktopMenuItem {
-    QString label;
-    QString icon; // file name under ":/icons/" without ".svg"
-    QString route;
-};
-
-// The menu of each role, in order. The home page's shortcuts read the same table.
-const QList<DesktopMenuItem>& desktopRoleMenu(DesktopRole role);
 
 // What the shell needs of the signed-in session. listSites and signOut run off the UI
 // thread and may throw; their failures are swallowed by the shell.

@@ -1,7 +1,7 @@
 #include "desktop/live_shell_session.h"
 
-#include "services/auth_service.h"
-#include "services/site_service.h"
+#include "services/core/auth_service.h"
+#include "services/core/site_service.h"
 
 namespace veltaro {
 

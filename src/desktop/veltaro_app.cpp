@@ -1,15 +1,15 @@
 #include "desktop/veltaro_app.h"
 
-#include "constants/webform.h"
+#include "constants/core/webform.h"
 #include "desktop/app_window.h"
 #include "desktop/live_shell_session.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/embedded/embedded_project.h"
-#include "screens/login_screen.h"
-#include "services/auth_service.h"
+#include "desktop/screens/core/login_screen.h"
+#include "services/core/auth_service.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
-#include "services/site_scope.h"
+#include "services/core/site_scope.h"
 #include "theme/app_theme.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "desktop/desktop_routes.h"
-#include "desktop/screens/desktop_home_screen.h"
+#include "desktop/screens/core/desktop_home_screen.h"
 #include "desktop/form_page_shell.h"
 #include "desktop/not_found_page.h"
 #include "desktop/pending_page.h"
-#include "screens/login_screen.h"
-#include "desktop/screens/desktop_placeholder_screen.h"
-#include "models/site.h"
+#include "desktop/screens/core/login_screen.h"
+#include "desktop/screens/core/desktop_placeholder_screen.h"
+#include "models/core/site.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "desktop/desktop_shell.h"
 #include "desktop/pending_page.h"
 #include "desktop/veltaro_app.h"
-#include "screens/login_screen.h"
+#include "desktop/screens/core/login_screen.h"
 #include "support/fake_shell_session.h"
 #include "support/memory_preferences.h"
 #include "support/wait.h"

@@ -4,7 +4,7 @@
 #include "platform/embedded/embedded_auth.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
-#include "services/auth_service.h"
+#include "services/core/auth_service.h"
 #include "support/temp_dir.h"
 
 #include <QDir>

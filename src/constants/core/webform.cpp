@@ -1,0 +1,59 @@
+#include "constants/core/webform.h"
+
+#include "platform/config/backend_config.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace veltaro {
+
+namespace {
+QMutex hostsMutex;
+
+WebFormHosts& storedHosts()
+{
+    static WebFormHosts hosts;
+    return hosts;
+}
+
+QString baseSetting(const BackendConfig& config, const char* key, const char* fallback)
+{
+    QString value = config.setting(QString::fromLatin1(key)).trimmed();
+    while (value.endsWith(u'/'))
+        value.chop(1);
+    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+}
+} // namespace
+
+WebFormHosts WebFormHosts::fromConfig(const BackendConfig& config)
+{
+    WebFormHosts hosts;
+    hosts.qrBase = baseSetting(config, qrKey, defaultQrBase);
+    hosts.workerRegBase = baseSetting(config, workerRegKey, defaultWorkerRegBase);
+    return hosts;
+}
+
+WebFormHosts WebFormHosts::current()
+{
+    QMutexLocker lock(&hostsMutex);
+    return storedHosts();
+}
+
+void WebFormHosts::setCurrent(const WebFormHosts& hosts)
+{
+    QMutexLocker lock(&hostsMutex);
+    storedHosts() = hosts;
+}
+
+QString qrPageUrl(const QString& type, const QString& siteId, const QString& token)
+{
+    return WebFormHosts::current().qrBase + QStringLiteral("/?type=") + type + QStringLiteral("&site=") + siteId
+         + QStringLiteral("&t=") + token;
+}
+
+QString workerRegFormUrl(const QString& siteId, const QString& token)
+{
+    return WebFormHosts::current().workerRegBase + QStringLiteral("?site=") + siteId + QStringLiteral("&t=") + token;
+}
+
+} // namespace veltaro

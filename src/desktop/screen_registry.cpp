@@ -1,0 +1,16 @@
+#include "desktop/screen_registry.h"
+
+namespace veltaro {
+
+const ScreenRegistry& ScreenRegistry::all()
+{
+    static const ScreenRegistry registry = [] {
+        ScreenRegistry r;
+        registerCoreScreens(r);
+        registerSitesScreens(r);
+        return r;
+    }();
+    return registry;
+}
+
+} // namespace veltaro

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "desktop/desktop_router.h"
+
+#include <QHash>
+#include <QString>
+
+namespace veltaro {
+
+// The screens that are built, by class name. Each area of the program registers its own
+// screens; the route table names screens only, so a route whose screen is registered
+// shows it, and one whose screen is not shows the pending page.
+class ScreenRegistry {
+public:
+    void add(const QString& screen, PageFactory factory) { factories_.insert(screen, std::move(factory)); }
+    // A screen that needs nothing from the address.
+    template <typename Screen>
+    void add(const QString& screen)
+    {
+        add(screen, [](const RouteState&) -> QWidget* { return new Screen; });
+    }
+    bool contains(const QString& screen) const { return factories_.contains(screen); }
+    PageFactory factory(const QString& screen) const { return factories_.value(screen); }
+
+    // Every area's screens.
+    static const ScreenRegistry& all();
+
+private:
+    QHash<QString, PageFactory> factories_;
+};
+
+// One registration function per area; each lives beside that area's screens.
+void registerCoreScreens(ScreenRegistry& registry);
+void registerSitesScreens(ScreenRegistry& registry);
+
+} // namespace veltaro

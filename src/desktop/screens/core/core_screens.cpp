@@ -1,0 +1,17 @@
+#include "desktop/screen_registry.h"
+#include "desktop/screens/core/desktop_forms_screen.h"
+#include "desktop/screens/core/desktop_home_screen.h"
+#include "desktop/screens/core/login_screen.h"
+#include "desktop/screens/core/photo_sheet_tab.h"
+
+namespace veltaro {
+
+void registerCoreScreens(ScreenRegistry& registry)
+{
+    registry.add<LoginScreen>(QStringLiteral("LoginScreen"));
+    registry.add<DesktopHomeScreen>(QStringLiteral("DesktopHomeScreen"));
+    registry.add<DesktopFormsScreen>(QStringLiteral("DesktopFormsScreen"));
+    registry.add<PhotoSheetTab>(QStringLiteral("PhotoSheetTab"));
+}
+
+} // namespace veltaro

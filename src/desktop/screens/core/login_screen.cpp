@@ -1,0 +1,404 @@
+#include "desktop/screens/core/login_screen.h"
+
+#include "desktop/desktop_router.h"
+#include "platform/async/async.h"
+#include "platform/backend/backend_errors.h"
+#include "services/core/auth_service.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/svg_icon.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <typeinfo>
+
+namespace veltaro {
+
+namespace {
+FirstRunSetup& firstRunSlot()
+{
+    static FirstRunSetup setup;
+    return setup;
+}
+
+const QString kEmptyFields = QStringLiteral("아이디와 비밀번호를 모두 입력해주세요");
+const QString kInactive = QStringLiteral("비활성화된 계정입니다. 관리자에게 문의하세요.");
+
+QLabel* fieldLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("font-size: 12.5px; font-weight: bold; color: #171A20;"));
+    return label;
+}
+
+QLineEdit* textField(const QString& hint)
+{
+    auto* field = new QLineEdit;
+    field->setPlaceholderText(hint);
+    field->setMinimumHeight(48);
+    return field;
+}
+
+QPushButton* primaryButton(const QString& text)
+{
+    auto* button = new QPushButton(text);
+    button->setFixedHeight(52);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #3068F0; color: white; font-size: 15px; font-weight: 800;"
+        " letter-spacing: 2px; border-radius: 14px; border: none; }"
+        "QPushButton:disabled { background: #3068F0; color: white; }"));
+    return button;
+}
+
+QString withoutPassword(QString text, const QString& password)
+{
+    if (!password.isEmpty())
+        text.replace(password, QStringLiteral("••••"));
+    return text;
+}
+
+QString typeNameOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const NetworkError&) {
+        return QStringLiteral("NetworkError");
+    } catch (const PostgrestError&) {
+        return QStringLiteral("PostgrestError");
+    } catch (const std::exception& e) {
+        const QString name = QString::fromLatin1(typeid(e).name());
+        return name.contains(QLatin1String("RowFormatError")) ? QStringLiteral("FormatException")
+                                                              : QStringLiteral("Exception");
+    } catch (...) {
+        return QStringLiteral("UnknownError");
+    }
+}
+} // namespace
+
+void FirstRunSetup::install(FirstRunSetup setup) { firstRunSlot() = std::move(setup); }
+const FirstRunSetup& FirstRunSetup::current() { return firstRunSlot(); }
+
+QString LoginScreen::signInFailureText(const std::exception_ptr& error, const QString& password)
+{
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const AuthError& e) {
+        const std::optional<QString> code = e.statusCode();
+        text = QStringLiteral("[Auth] ") + e.message() + QStringLiteral(" | code: ") + code.value_or(QStringLiteral("null"));
+    } catch (...) {
+        text = QStringLiteral("[General] ") + typeNameOf(error) + QStringLiteral(": ") + veltaro::errorText(error);
+    }
+    return withoutPassword(text, password);
+}
+
+LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#page { background: #F7F8FA; }"));
+
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("loginCard"));
+    card->setMaximumWidth(420);
+    card->setStyleSheet(QStringLiteral("QFrame#loginCard { background: white; border-radius: 20px; }"));
+    auto* shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 0x14));
+    card->setGraphicsEffect(shadow);
+
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(32, 32, 32, 32);
+    cardLayout->setSpacing(0);
+
+    auto* logo = new QLabel;
+    logo->setPixmap(QPixmap(QStringLiteral(":/assets/images/logo.png"))
+                        .scaled(88, 88, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setAlignment(Qt::AlignCenter);
+    cardLayout->addWidget(logo);
+    cardLayout->addSpacing(14);
+    auto* brand = new QLabel(QStringLiteral("VELTARO"));
+    brand->setAlignment(Qt::AlignCenter);
+    brand->setStyleSheet(QStringLiteral("font-size: 25px; font-weight: 800; letter-spacing: 2px; color: #171A20;"));
+    cardLayout->addWidget(brand);
+    auto* tagline = new QLabel(QStringLiteral("현장 안전 관리"));
+    tagline->setAlignment(Qt::AlignCenter);
+    tagline->setStyleSheet(QStringLiteral("font-size: 12.5px; color: #7B8494;"));
+    cardLayout->addWidget(tagline);
+    cardLayout->addSpacing(28);
+
+    // Only the shown form counts for the card's height.
+    signInForm_ = buildSignInForm();
+    firstRunForm_ = buildFirstRunForm();
+    firstRunForm_->hide();
+    cardLayout->addWidget(signInForm_);
+    cardLayout->addWidget(firstRunForm_);
+
+    auto* centred = new QWidget;
+    auto* centredLayout = new QHBoxLayout(centred);
+    centredLayout->addStretch(1);
+    centredLayout->addWidget(card, 0, Qt::AlignVCenter);
+    centredLayout->addStretch(1);
+    card->setMinimumWidth(420);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(centred);
+    centred->setObjectName(QStringLiteral("loginBackground"));
+    centred->setStyleSheet(QStringLiteral("QWidget#loginBackground { background: #F7F8FA; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    showFirstRunIfNeeded();
+}
+
+QWidget* LoginScreen::buildSignInForm()
+{
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    layout->addWidget(fieldLabel(QStringLiteral("아이디")));
+    idField_ = textField(QStringLiteral("아이디 입력"));
+    idField_->setObjectName(QStringLiteral("idField"));
+    idField_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    layout->addWidget(idField_);
+    layout->addSpacing(10);
+
+    layout->addWidget(fieldLabel(QStringLiteral("비밀번호")));
+    passwordField_ = textField(QStringLiteral("비밀번호 입력"));
+    passwordField_->setObjectName(QStringLiteral("passwordField"));
+    passwordField_->setEchoMode(QLineEdit::Password);
+    eyeButton_ = new QPushButton(passwordField_);
+    eyeButton_->setObjectName(QStringLiteral("eyeButton"));
+    eyeButton_->setCursor(Qt::PointingHandCursor);
+    eyeButton_->setFlat(true);
+    eyeButton_->setIconSize(QSize(20, 20));
+    eyeButton_->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+    auto* fieldLayout = new QHBoxLayout(passwordField_);
+    fieldLayout->setContentsMargins(0, 0, 10, 0);
+    fieldLayout->addStretch(1);
+    fieldLayout->addWidget(eyeButton_);
+    passwordField_->setTextMargins(0, 0, 28, 0);
+    const auto refreshEye = [this] {
+        passwordField_->setEchoMode(obscured_ ? QLineEdit::Password : QLineEdit::Normal);
+        eyeButton_->setIcon(svgIcon(obscured_ ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
+                                    AppColors::secondaryText, 20));
+    };
+    refreshEye();
+    connect(eyeButton_, &QPushButton::clicked, this, [this, refreshEye] {
+        obscured_ = !obscured_;
+        refreshEye();
+    });
+    layout->addWidget(passwordField_);
+    layout->addSpacing(14);
+
+    errorBox_ = new QFrame;
+    errorBox_->setObjectName(QStringLiteral("errorBox"));
+    errorBox_->setStyleSheet(QStringLiteral(
+        "QFrame#errorBox { background: #FDEBEC; border: 0.5px solid #E03131; border-radius: 10px; }"));
+    auto* errorLayout = new QHBoxLayout(errorBox_);
+    errorLayout->setContentsMargins(12, 10, 12, 10);
+    auto* errorIcon = new QLabel;
+    errorIcon->setPixmap(svgPixmap(QStringLiteral("error"), AppColors::error, 18));
+    errorIcon->setStyleSheet(QStringLiteral("border: none;"));
+    errorLayout->addWidget(errorIcon, 0, Qt::AlignTop);
+    errorLabel_ = new QLabel;
+    errorLabel_->setObjectName(QStringLiteral("errorLabel"));
+    errorLabel_->setWordWrap(true);
+    errorLabel_->setStyleSheet(QStringLiteral("color: #E03131; font-size: 14px; border: none;"));
+    errorLayout->addWidget(errorLabel_, 1);
+    errorBox_->hide();
+    layout->addWidget(errorBox_);
+    layout->addSpacing(6);
+
+    signInButton_ = primaryButton(QStringLiteral("로그인"));
+    signInButton_->setObjectName(QStringLiteral("signInButton"));
+    auto* buttonLayout = new QHBoxLayout(signInButton_);
+    spinner_ = new BusySpinner(Qt::white, 20, 2.0);
+    spinner_->hide();
+    buttonLayout->addStretch(1);
+    buttonLayout->addWidget(spinner_);
+    buttonLayout->addStretch(1);
+    layout->addWidget(signInButton_);
+
+    connect(idField_, &QLineEdit::returnPressed, passwordField_, qOverload<>(&QWidget::setFocus));
+    connect(passwordField_, &QLineEdit::returnPressed, this, &LoginScreen::signIn);
+    connect(signInButton_, &QPushButton::clicked, this, &LoginScreen::signIn);
+    return form;
+}
+
+QWidget* LoginScreen::buildFirstRunForm()
+{
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* intro = new QLabel(QStringLiteral("처음 실행되었습니다. 사용할 관리자 계정을 만들어 주세요."));
+    intro->setWordWrap(true);
+    intro->setStyleSheet(QStringLiteral("font-size: 14px; color: #171A20;"));
+    layout->addWidget(intro);
+    layout->addSpacing(8);
+
+    const auto addField = [&](const QString& label, const QString& hint, const char* name, bool hidden) {
+        layout->addWidget(fieldLabel(label));
+        QLineEdit* field = textField(hint);
+        field->setObjectName(QLatin1String(name));
+        if (hidden)
+            field->setEchoMode(QLineEdit::Password);
+        layout->addWidget(field);
+        return field;
+    };
+    setupId_ = addField(QStringLiteral("아이디"), QStringLiteral("아이디 입력"), "setupId", false);
+    setupName_ = addField(QStringLiteral("이름"), QStringLiteral("표시할 이름"), "setupName", false);
+    setupPassword_ = addField(QStringLiteral("비밀번호"), QStringLiteral("6자 이상"), "setupPassword", true);
+    setupPasswordAgain_ =
+        addField(QStringLiteral("비밀번호 확인"), QStringLiteral("비밀번호 다시 입력"), "setupPasswordAgain", true);
+
+    setupError_ = new QLabel;
+    setupError_->setObjectName(QStringLiteral("setupError"));
+    setupError_->setWordWrap(true);
+    setupError_->setStyleSheet(QStringLiteral("color: #E03131; font-size: 14px;"));
+    setupError_->hide();
+    layout->addWidget(setupError_);
+    layout->addSpacing(6);
+    setupButton_ = primaryButton(QStringLiteral("관리자 계정 만들기"));
+    setupButton_->setObjectName(QStringLiteral("setupButton"));
+    layout->addWidget(setupButton_);
+    connect(setupButton_, &QPushButton::clicked, this, &LoginScreen::createFirstAdministrator);
+    connect(setupPasswordAgain_, &QLineEdit::returnPressed, this, &LoginScreen::createFirstAdministrator);
+    return form;
+}
+
+void LoginScreen::showFirstRunIfNeeded()
+{
+    const FirstRunSetup& setup = FirstRunSetup::current();
+    if (!setup.needed)
+        return;
+    bool needed = false;
+    try {
+        needed = setup.needed();
+    } catch (...) {
+    }
+    showForm(needed);
+}
+
+void LoginScreen::showForm(bool firstRun)
+{
+    signInForm_->setVisible(!firstRun);
+    firstRunForm_->setVisible(firstRun);
+}
+
+QString LoginScreen::errorText() const
+{
+    return errorBox_->isVisible() || !errorLabel_->text().isEmpty() ? errorLabel_->text() : QString();
+}
+
+void LoginScreen::showError(const QString& message)
+{
+    errorLabel_->setText(message);
+    errorBox_->setVisible(!message.isEmpty());
+}
+
+void LoginScreen::setBusy(bool busy)
+{
+    busy_ = busy;
+    idField_->setEnabled(!busy);
+    passwordField_->setEnabled(!busy);
+    signInButton_->setEnabled(!busy);
+    signInButton_->setText(busy ? QString() : QStringLiteral("로그인"));
+    spinner_->setVisible(busy);
+}
+
+void LoginScreen::signIn()
+{
+    if (busy_)
+        return;
+    const QString id = idField_->text().trimmed();
+    const QString password = passwordField_->text();
+    if (id.isEmpty() || password.isEmpty()) {
+        showError(kEmptyFields);
+        return;
+    }
+    setBusy(true);
+    showError(QString());
+
+    // true: an inactive profile was refused and signed out again.
+    runAsync(
+        this,
+        [id, password] {
+            AuthService::signIn(id, password);
+            if (AuthService::currentProfile() && refusesSignIn(AuthService::currentProfile())) {
+                AuthService::signOut();
+                return true;
+            }
+            return false;
+        },
+        [this](bool refused) {
+            if (refused) {
+                showError(kInactive);
+                setBusy(false);
+                return;
+            }
+            finishSignIn();
+        },
+        [this, password](std::exception_ptr error) {
+            showError(signInFailureText(error, password));
+            setBusy(false);
+        });
+}
+
+void LoginScreen::finishSignIn()
+{
+    emit signedIn();
+    if (DesktopRouter* router = DesktopRouter::of(this))
+        router->go(QStringLiteral("/login"));
+}
+
+void LoginScreen::createFirstAdministrator()
+{
+    const QString id = setupId_->text().trimmed();
+    const QString name = setupName_->text().trimmed();
+    const QString password = setupPassword_->text();
+    QString problem;
+    if (id.isEmpty() || name.isEmpty() || password.isEmpty())
+        problem = QStringLiteral("아이디, 이름, 비밀번호를 모두 입력해주세요");
+    else if (password.size() < 6)
+        problem = QStringLiteral("비밀번호는 6자 이상이어야 합니다");
+    else if (password != setupPasswordAgain_->text())
+        problem = QStringLiteral("비밀번호 확인이 일치하지 않습니다");
+    setupError_->setText(problem);
+    setupError_->setVisible(!problem.isEmpty());
+    if (!problem.isEmpty())
+        return;
+
+    setupButton_->setEnabled(false);
+    const FirstRunSetup setup = FirstRunSetup::current();
+    runAsync(
+        this, [setup, id, name, password] { setup.createAdministrator(id, name, password); },
+        [this, id, password] {
+            showForm(false);
+            idField_->setText(id);
+            passwordField_->setText(password);
+            signIn();
+        },
+        [this, password](std::exception_ptr error) {
+            setupError_->setText(withoutPassword(QStringLiteral("계정 만들기 실패: ") + veltaro::errorText(error), password));
+            setupError_->show();
+            setupButton_->setEnabled(true);
+        });
+}
+
+} // namespace veltaro

@@ -1,0 +1,208 @@
+#include "desktop/screens/sites/worker_profile_dialogs.h"
+
+#include "constants/core/webform.h"
+#include "desktop/screens/sites/worker_set_key_fields.h"
+#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/core/qr_view.h"
+#include "platform/async/async.h"
+#include "platform/system/print_service.h"
+#include "platform/system/system_services.h"
+#include "services/sites/worker_profile_format.h"
+#include "services/sites/worker_reg_qr_pdf.h"
+#include "services/core/site_service.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/svg_icon.h"
+#include "widgets/toast.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace veltaro {
+
+namespace {
+QPushButton* primaryButton(const QString& text)
+{
+    auto* button = new QPushButton(text);
+    button->setStyleSheet(QStringLiteral("QPushButton{background:#3068F0; color:white; border:none; border-radius:6px;"
+                                         "padding:7px 16px; font-weight:600;}"));
+    return button;
+}
+} // namespace
+
+WorkerCloneDialog::WorkerCloneDialog(const WorkerProfile& source, const QDate& today, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("근로자 복제"));
+    setFixedWidth(380);
+    auto* outer = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("근로자 복제"));
+    title->setStyleSheet(QStringLiteral("font-size:16px; font-weight:700;"));
+    outer->addWidget(title);
+
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* note = new QLabel(source.workerName.value_or(QStringLiteral("근로자")) +
+                            QStringLiteral(" 의 인적·문진·보호구·사진·서명을 유지하고 새 세트 키로 복제합니다."));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color:#7B8494; font-size:12px;"));
+    layout->addWidget(note);
+    setKey_ = new WorkerSetKeyFields;
+    setKey_->setValues(source.submitDate.value_or(today), source.eduCategory, source.specialWorkNo,
+                       source.docNo.value_or(1));
+    layout->addWidget(setKey_);
+    layout->addWidget(workerFieldLabel(QStringLiteral("업체명")));
+    company_ = new QLineEdit(source.companyName.value_or(QString()));
+    layout->addWidget(company_);
+    content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // scroll rather than squeeze
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As tall as its content; it scrolls only when the screen is shorter.
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    scroll->setMinimumHeight(440);
+    outer->addWidget(scroll, 1);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch();
+    cancel_ = new QPushButton(QStringLiteral("취소"));
+    cancel_->setFlat(true);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    clone_ = primaryButton(QStringLiteral("복제"));
+    connect(clone_, &QPushButton::clicked, this, &WorkerCloneDialog::confirm);
+    actions->addWidget(cancel_);
+    actions->addWidget(clone_);
+    outer->addLayout(actions);
+}
+
+void WorkerCloneDialog::confirm()
+{
+    const std::optional<QString> kind = setKey_->kind();
+    const QString company = company_->text().trimmed();
+    if (!kind || company.isEmpty()) {
+        Toast::show(this, QStringLiteral("교육일자·교육종류·업체명은 필수입니다."));
+        return;
+    }
+    const bool special = setKey_->isSpecial();
+    choice_ = Choice{*setKey_->date(), *kind, special ? setKey_->specialWorkNo() : std::nullopt, setKey_->docNo(), company};
+    accept();
+}
+
+WorkerRegQrDialog::WorkerRegQrDialog(const Site& site, const QString& token, QWidget* parent)
+    : QDialog(parent), site_(site), token_(token)
+{
+    setWindowTitle(QStringLiteral("근로자 등록 QR"));
+    setStyleSheet(QStringLiteral("QDialog{background:white;}"));
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("근로자 등록 QR"));
+    title->setStyleSheet(QStringLiteral("font-size:17px; font-weight:700;"));
+    auto* siteName = new QLabel(site.name);
+    siteName->setStyleSheet(QStringLiteral("font-size:13px; color:#7B8494;"));
+    layout->addWidget(title);
+    layout->addWidget(siteName);
+
+    auto* body = new QWidget;
+    body->setFixedWidth(320);
+    auto* v = new QVBoxLayout(body);
+    auto* frame = new QFrame;
+    frame->setObjectName(QStringLiteral("qrFrame"));
+    frame->setStyleSheet(QStringLiteral("#qrFrame{background:white; border:1px solid #E4E7EC; border-radius:12px;}"));
+    auto* f = new QVBoxLayout(frame);
+    f->setContentsMargins(12, 12, 12, 12);
+    qr_ = new QrView(url(), QrView::defaultSize);
+    f->addWidget(qr_, 0, Qt::AlignCenter);
+    v->addWidget(frame, 0, Qt::AlignHCenter);
+    urlLabel_ = new QLabel;
+    urlLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    urlLabel_->setWordWrap(true);
+    urlLabel_->setAlignment(Qt::AlignCenter);
+    urlLabel_->setStyleSheet(QStringLiteral("color:#7B8494; font-size:11px;"));
+    v->addWidget(urlLabel_);
+    auto* hint = new QLabel(QStringLiteral("근로자가 휴대폰으로 스캔해 등록 위저드를 작성합니다."));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    v->addWidget(hint);
+    layout->addWidget(body, 0, Qt::AlignHCenter);
+
+    auto* actions = new QHBoxLayout;
+    print_ = new QPushButton(svgIcon(QStringLiteral("print"), QColor(0x17, 0x1A, 0x20), 18), QStringLiteral("인쇄"));
+    save_ = new QPushButton(kitIcon(KitIcon::download, QColor(0x17, 0x1A, 0x20)), QStringLiteral("이미지 저장"));
+    rotate_ = new QPushButton(svgIcon(QStringLiteral("autorenew"), QColor(0xE0, 0x31, 0x31), 18), QStringLiteral("토큰 재발급"));
+    rotate_->setStyleSheet(QStringLiteral("QPushButton{color:#E03131;}"));
+    close_ = new QPushButton(QStringLiteral("닫기"));
+    for (QPushButton* b : {print_, save_, rotate_, close_})
+        actions->addWidget(b);
+    connect(print_, &QPushButton::clicked, this, &WorkerRegQrDialog::printQr);
+    connect(save_, &QPushButton::clicked, this, [this] { savePng(); });
+    connect(rotate_, &QPushButton::clicked, this, &WorkerRegQrDialog::confirmRotate);
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addLayout(actions);
+    redraw();
+}
+
+QString WorkerRegQrDialog::url() const { return workerRegFormUrl(site_.id, token_); }
+
+void WorkerRegQrDialog::redraw()
+{
+    qr_->setData(url());
+    urlLabel_->setText(url());
+}
+
+void WorkerRegQrDialog::printQr()
+{
+    try {
+        PrintService::instance().printPdf(this, WorkerRegQrPdf::buildBytes(site_.name, url()), site_.name);
+    } catch (...) {
+        Toast::showFailure(this, QStringLiteral("인쇄"), std::current_exception());
+    }
+}
+
+std::optional<QString> WorkerRegQrDialog::savePng()
+{
+    try {
+        const QByteArray png = WorkerProfileFormat::regQrPng(url());
+        const QString path = QDir(SystemServices::instance().downloadsFolder())
+                                 .filePath(WorkerProfileFormat::regQrFileName(site_.name));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size() || !file.flush())
+            throw std::runtime_error(file.errorString().toStdString());
+        file.close();
+        Toast::show(this, QStringLiteral("이미지 저장 완료: ") + QDir::toNativeSeparators(path));
+        return path;
+    } catch (...) {
+        Toast::showFailure(this, QStringLiteral("이미지 저장"), std::current_exception());
+        return std::nullopt;
+    }
+}
+
+void WorkerRegQrDialog::confirmRotate()
+{
+    if (ConfirmDialog::ask(this, QStringLiteral("토큰 재발급"),
+                           QStringLiteral("기존 QR은 더 이상 사용할 수 없습니다. 새 QR을 발급할까요?"),
+                           QStringLiteral("재발급")))
+        rotate();
+}
+
+void WorkerRegQrDialog::rotate()
+{
+    const QString siteId = site_.id;
+    runAsync(
+        this, [siteId] { return SiteService::rotateQrToken(siteId); },
+        [this](QString token) {
+            token_ = token;
+            redraw();
+            emit rotated();
+        },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("재발급"), error); });
+}
+
+} // namespace veltaro

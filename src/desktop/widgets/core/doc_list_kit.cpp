@@ -1,0 +1,307 @@
+#include "desktop/widgets/core/doc_list_kit.h"
+
+#include "widgets/elided_label.h"
+
+#include "desktop/widgets/core/kit_icons.h"
+#include "theme/app_colors.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltaro {
+
+namespace {
+const QColor selectionFill(0xFB, 0xF6, 0xE9);
+const QColor selectionBorder(0xE9, 0xD9, 0xA8);
+constexpr int preloadPx = 400;  // items are built this far below the visible part
+
+QPushButton* textButton(KitIcon icon, const QString& label, const QColor& color, std::function<void()> onPressed)
+{
+    auto* button = new QPushButton(kitIcon(icon, color, 18), label);
+    button->setIconSize(QSize(18, 18));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 6px 8px; border-radius: 8px; font-size: 13px;"
+                                         " font-weight: 600; }")
+                              .arg(color.name()));
+    QObject::connect(button, &QPushButton::clicked, button, [onPressed = std::move(onPressed)] {
+        if (onPressed)
+            onPressed();
+    });
+    return button;
+}
+
+QCheckBox* tickBox(bool ticked, std::function<void(bool)> onChange)
+{
+    auto* box = new QCheckBox;
+    box->setChecked(ticked);
+    box->setCursor(Qt::PointingHandCursor);
+    QObject::connect(box, &QCheckBox::clicked, box, [onChange = std::move(onChange)](bool value) {
+        if (onChange)
+            onChange(value);
+    });
+    return box;
+}
+
+QLabel* greyLabel(const QString& text, int pixelSize)
+{
+    auto* label = new QLabel(text);
+    label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: %2px;").arg(AppColors::secondaryText.name()).arg(pixelSize));
+    return label;
+}
+
+QToolButton* arrowButton(KitIcon icon, const QString& tooltip, std::function<void()> onPressed)
+{
+    auto* button = new QToolButton;
+    button->setIcon(kitIcon(icon, AppColors::text, 20));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(tooltip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    QObject::connect(button, &QToolButton::clicked, button, [onPressed = std::move(onPressed)] {
+        if (onPressed)
+            onPressed();
+    });
+    return button;
+}
+
+// Title over subtitle; the title keeps to one line and is cut with "…".
+QVBoxLayout* rowTexts(const QString& title, const QString& subtitle)
+{
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* titleLabel = new ElidedLabel(title);
+    titleLabel->setObjectName(QStringLiteral("rowTitle"));
+    titleLabel->setToolTip(title);
+    titleLabel->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; border: none;"));
+    texts->addWidget(titleLabel);
+    QLabel* sub = greyLabel(subtitle, 12);
+    sub->setStyleSheet(sub->styleSheet() + QStringLiteral(" border: none;"));
+    texts->addWidget(sub);
+    return texts;
+}
+
+QToolButton* binButton(std::function<void()> onDelete)
+{
+    auto* bin = new QToolButton;
+    bin->setIcon(kitIcon(KitIcon::bin, AppColors::error, 20));
+    bin->setIconSize(QSize(20, 20));
+    bin->setToolTip(QStringLiteral("삭제"));
+    bin->setAutoRaise(true);
+    bin->setCursor(Qt::PointingHandCursor);
+    QObject::connect(bin, &QToolButton::clicked, bin, [onDelete = std::move(onDelete)] {
+        if (onDelete)
+            onDelete();
+    });
+    return bin;
+}
+} // namespace
+
+MonthSearchBar::MonthSearchBar(QDate month, std::function<void()> onPrevMonth, std::function<void()> onNextMonth,
+                               const QString& searchHint, std::function<void(const QString&)> onSearch,
+                               const QString& searchText, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 8, 16, 8);
+
+    auto* monthBox = new QFrame;
+    monthBox->setObjectName(QStringLiteral("monthBox"));
+    monthBox->setStyleSheet(QStringLiteral("QFrame#monthBox { border: 1px solid %1; border-radius: 10px; background: white; }")
+                                .arg(AppColors::border.name()));
+    auto* monthRow = new QHBoxLayout(monthBox);
+    monthRow->setContentsMargins(4, 2, 4, 2);
+    month_ = new QLabel;
+    month_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; border: none;"));
+    monthRow->addWidget(arrowButton(KitIcon::arrowLeft, QStringLiteral("이전 달"), std::move(onPrevMonth)));
+    monthRow->addWidget(month_);
+    monthRow->addWidget(arrowButton(KitIcon::arrowRight, QStringLiteral("다음 달"), std::move(onNextMonth)));
+    row->addWidget(monthBox);
+    row->addStretch(1);
+
+    search_ = new QLineEdit(searchText);
+    search_->setFixedWidth(240);
+    search_->setPlaceholderText(searchHint);
+    search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
+    search_->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 10px;"
+                                          " padding: 8px; font-size: 14px; }"
+                                          " QLineEdit:focus { border: 1.5px solid %2; }")
+                               .arg(AppColors::border.name(), AppColors::documentAccent.name()));
+    connect(search_, &QLineEdit::textChanged, this, [onSearch = std::move(onSearch)](const QString& text) {
+        if (onSearch)
+            onSearch(text);
+    });
+    row->addWidget(search_);
+    setMonth(month);
+}
+
+QString MonthSearchBar::formatMonth(QDate month)
+{
+    return QStringLiteral("%1년 %2월").arg(month.year()).arg(month.month());
+}
+
+void MonthSearchBar::setMonth(QDate month)
+{
+    month_->setText(formatMonth(month));
+}
+
+QString MonthSearchBar::monthText() const
+{
+    return month_->text();
+}
+
+DocListView::DocListView(ItemBuilder itemBuilder, int itemCount, QWidget* parent)
+    : QScrollArea(parent), builder_(std::move(itemBuilder)), count_(std::max(0, itemCount))
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("docListContent"));
+    // The list shows the page's own background between its cards.
+    content->setStyleSheet(QStringLiteral("QWidget#docListContent { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
+    items_ = new QVBoxLayout(content);
+    items_->setContentsMargins(16, 16, 16, 16);
+    items_->setSpacing(8);
+    items_->addStretch(1);
+    setWidget(content);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DocListView::buildVisible);
+    buildVisible();
+}
+
+QWidget* DocListView::item(int index) const
+{
+    if (index < 0 || index >= built_)
+        return nullptr;
+    return items_->itemAt(index)->widget();
+}
+
+void DocListView::buildVisible()
+{
+    const int wanted = verticalScrollBar()->value() + viewport()->height() + preloadPx;
+    while (built_ < count_ && items_->sizeHint().height() < wanted) {
+        QWidget* item = builder_ ? builder_(built_) : nullptr;
+        items_->insertWidget(built_, item ? item : new QWidget);
+        ++built_;
+    }
+}
+
+void DocListView::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    buildVisible();
+}
+
+void DocListView::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    buildVisible();
+}
+
+QWidget* DocListKit::topBar(const QList<QWidget*>& actions, QWidget* siteDropdown)
+{
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 12, 16, 8);
+    row->setSpacing(8);
+    auto* label = new QLabel(QStringLiteral("현장"));
+    label->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 14px;"));
+    row->addWidget(label);
+    if (siteDropdown)
+        row->addWidget(siteDropdown);
+    row->addStretch(1);
+    for (QWidget* action : actions)
+        row->addWidget(action);
+    return bar;
+}
+
+QPushButton* DocListKit::newButton(const QString& label, std::function<void()> onPressed)
+{
+    auto* button = new QPushButton(kitIcon(KitIcon::add, Qt::white, 18), label);
+    button->setIconSize(QSize(18, 18));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px;"
+                                         " padding: 9px 16px; font-size: 14px; font-weight: 600; }")
+                              .arg(AppColors::documentAccent.name()));
+    QObject::connect(button, &QPushButton::clicked, button, [onPressed = std::move(onPressed)] {
+        if (onPressed)
+            onPressed();
+    });
+    return button;
+}
+
+MonthSearchBar* DocListKit::monthSearchBar(QDate month, std::function<void()> onPrevMonth,
+                                           std::function<void()> onNextMonth, const QString& searchHint,
+                                           std::function<void(const QString&)> onSearch, const QString& searchText)
+{
+    return new MonthSearchBar(month, std::move(onPrevMonth), std::move(onNextMonth), searchHint, std::move(onSearch),
+                              searchText);
+}
+
+QWidget* DocListKit::selectionBar(bool allTicked, int count, std::function<void(bool)> onToggleAll,
+                                  std::function<void()> onDelete, std::function<void()> onDownloadSelected)
+{
+    auto* bar = new QFrame;
+    bar->setObjectName(QStringLiteral("selectionBar"));
+    bar->setStyleSheet(QStringLiteral("QFrame#selectionBar { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                           .arg(selectionFill.name(), selectionBorder.name()));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 4, 12, 4);
+    row->setSpacing(8);
+    row->addWidget(tickBox(allTicked, std::move(onToggleAll)));
+    auto* all = new QLabel(QStringLiteral("전체선택"));
+    all->setStyleSheet(QStringLiteral("font-size: 14px;"));
+    row->addWidget(all);
+    if (count >= 1)
+        row->addWidget(greyLabel(QStringLiteral("%1개 선택됨").arg(count), 13));
+    row->addStretch(1);
+    if (count > 0 && onDownloadSelected)
+        row->addWidget(textButton(KitIcon::download, QStringLiteral("PDF 다운로드"), AppColors::documentAccent,
+                                  std::move(onDownloadSelected)));
+    if (count > 0)
+        row->addWidget(textButton(KitIcon::bin, QStringLiteral("선택 삭제"), AppColors::error, std::move(onDelete)));
+    return bar;
+}
+
+QWidget* DocListKit::row(bool ticked, const QString& title, const QString& subtitle, std::function<void(bool)> onCheck,
+                         std::function<void()> onPdf, std::function<void()> onCopy, std::function<void()> onEdit,
+                         std::function<void()> onDelete)
+{
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("docRow"));
+    card->setStyleSheet(QStringLiteral("QFrame#docRow { background: white; border: 1px solid %1; border-radius: 12px; }")
+                            .arg(AppColors::border.name()));
+    auto* line = new QHBoxLayout(card);
+    line->setContentsMargins(12, 10, 8, 10);
+    line->setSpacing(8);
+    line->addWidget(tickBox(ticked, std::move(onCheck)));
+    line->addLayout(rowTexts(title, subtitle), 1);
+    line->addWidget(textButton(KitIcon::download, QStringLiteral("PDF"), AppColors::documentAccent, std::move(onPdf)));
+    line->addWidget(textButton(KitIcon::copy, QStringLiteral("복사"), AppColors::documentAccent, std::move(onCopy)));
+    line->addWidget(textButton(KitIcon::edit, QStringLiteral("수정"), AppColors::documentAccent, std::move(onEdit)));
+    line->addWidget(binButton(std::move(onDelete)));
+    return card;
+}
+
+DocListView* DocListKit::listView(DocListView::ItemBuilder itemBuilder, int itemCount)
+{
+    return new DocListView(std::move(itemBuilder), itemCount);
+}
+
+QLabel* DocListKit::empty(const QString& text)
+{
+    QLabel* label = greyLabel(text, 14);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace veltaro

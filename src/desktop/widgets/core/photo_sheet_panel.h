@@ -1,0 +1,171 @@
+#pragma once
+
+#include "models/core/photo_sheet_item.h"
+
+#include <QDate>
+#include <QFrame>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace veltaro {
+
+// An A4-shaped preview of one printed photo page: the title and two captioned slots.
+class PhotoPreviewPage : public QWidget {
+    Q_OBJECT
+public:
+    struct Slot {
+        bool present = false;
+        QImage image;
+        QString caption;
+    };
+
+    explicit PhotoPreviewPage(QWidget* parent = nullptr);
+    void setContent(const QString& title, const Slot& upper, const Slot& lower);
+    QString title() const { return title_; }
+    const Slot& upper() const { return upper_; }
+    const Slot& lower() const { return lower_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintSlot(QPainter& painter, const QRectF& area, const Slot& slot) const;
+
+    QString title_;
+    Slot upper_, lower_;
+};
+
+// One attachment in the side list: thumbnail, number, date, caption and delete.
+class PhotoTile : public QFrame {
+    Q_OBJECT
+public:
+    explicit PhotoTile(QWidget* parent = nullptr);
+    QLabel* thumbnail = nullptr;
+    QLabel* number = nullptr;
+    QPushButton* dateButton = nullptr;
+    QLineEdit* captionField = nullptr;
+    QToolButton* deleteButton = nullptr;
+};
+
+// The photo attachments of one owner record: upload by picking or dropping files, date and
+// caption each photo, delete, and see the printed pages two photos at a time. Every change
+// is written as it happens; typed captions are written on Enter, on leaving the field and
+// by saveAll().
+class PhotoSheetPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int maxPages = 9999;
+    static inline const QStringList imageExtensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                                    QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp")};
+
+    PhotoSheetPanel(QString ownerType, QString ownerId, QString title, QWidget* parent = nullptr);
+
+    // Writes every caption, one after another; failures are ignored. `done` runs at the end.
+    void saveAll(std::function<void()> done = {});
+    // Forgets the fields and loads the attachments again; the page stays.
+    void reload(std::function<void()> done = {});
+    void setTitle(const QString& title);
+
+    // Whether a dropped file name is one the panel takes (by its extension).
+    static bool acceptsDroppedName(const QString& fileName);
+    static int pageCountFor(int itemCount);
+
+    const QList<PhotoSheetItem>& items() const { return items_; }
+    std::optional<QDate> dateOf(const QString& itemId) const { return dates_.value(itemId); }
+    int page() const { return page_; }
+    int pageCount() const { return pageCountFor(int(items_.size())); }
+    bool isLoading() const { return loading_; }
+    bool isDragging() const { return dragging_; }
+    bool isBusy() const { return busy_ > 0; }
+    QString headerText() const;
+    QString pageText() const;
+    PhotoTile* tile(int index) const;
+    PhotoPreviewPage* preview() const { return preview_; }
+    QToolButton* previousButton() const { return previousButton_; }
+    QToolButton* nextButton() const { return nextButton_; }
+    QPushButton* addButton() const { return addButton_; }
+    QLabel* emptyLabel() const { return emptyLabel_; }
+    QWidget* dropOverlay() const { return overlay_; }
+
+    void pickFiles();
+    void goToPage(int page);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct UploadSource {
+        QString fileName;
+        QString path;
+        QByteArray bytes;
+    };
+    using UploadQueue = std::shared_ptr<QList<UploadSource>>;
+
+    QWidget* buildContent();
+    QWidget* buildPreviewColumn();
+    QWidget* buildSidePanel();
+    QWidget* buildOverlay();
+
+    void load(std::function<void()> done);
+    void clearItems();
+    void addItem(const PhotoSheetItem& item, const std::optional<QDate>& date, const QString& text);
+    void removeItem(const QString& itemId);
+    void fetchImage(const PhotoSheetItem& item);
+    void deletePhoto(const QString& itemId);
+    void pickDateFor(const QString& itemId);
+    void saveCaption(const QString& itemId);
+    void handleDrop(const QList<QUrl>& urls);
+    void startUploads(QList<UploadSource> sources, bool reportReadFailures);
+    void uploadNext(UploadQueue queue, bool reportReadFailures);
+    void setDragging(bool dragging);
+    void refresh();
+    void refreshTiles();
+    void refreshPreview();
+
+    QString ownerType_;
+    QString ownerId_;
+    QString title_;
+
+    QList<PhotoSheetItem> items_;
+    QMap<QString, std::optional<QDate>> dates_;
+    QMap<QString, PhotoTile*> tiles_;
+    QMap<QString, QImage> images_;
+    int page_ = 0;
+    bool loading_ = true;
+    bool dragging_ = false;
+    int busy_ = 0;
+    int loadGeneration_ = 0;
+
+    QStackedWidget* stack_ = nullptr;
+    PhotoPreviewPage* preview_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    QToolButton* previousButton_ = nullptr;
+    QToolButton* nextButton_ = nullptr;
+    QLabel* header_ = nullptr;
+    QProgressBar* busyIndicator_ = nullptr;
+    QVBoxLayout* tilesLayout_ = nullptr;
+    QLabel* emptyLabel_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    QWidget* overlay_ = nullptr;
+};
+
+} // namespace veltaro

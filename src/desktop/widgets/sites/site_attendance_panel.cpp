@@ -1,0 +1,305 @@
+#include "desktop/widgets/sites/site_attendance_panel.h"
+
+#include "desktop/widgets/core/settings_kit.h"
+#include "desktop/widgets/core/side_sheet.h"
+#include "platform/async/async.h"
+#include "services/sites/site_attendance_defaults_service.h"
+#include "theme/app_colors.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/toast.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace veltaro {
+
+namespace {
+constexpr int sheetWidth = 460;
+constexpr int countWidth = 80;
+constexpr int removeWidth = 34;
+
+QLineEdit* cellInput(const QString& text)
+{
+    QLineEdit* edit = SettingsKit::input({}, text);
+    edit->setAlignment(Qt::AlignCenter);
+    return edit;
+}
+
+QFrame* borderedBox()
+{
+    auto* box = new QFrame;
+    box->setObjectName(QStringLiteral("attBox"));
+    box->setStyleSheet(QStringLiteral("#attBox { border: 1px solid %1; border-radius: 8px; background: white; }")
+                           .arg(AppColors::border.name()));
+    return box;
+}
+} // namespace
+
+SiteAttendancePanel::Table::Table(const QString& heading, const QString& nameTitle, const QString& countTitle,
+                                  QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* headRow = new QHBoxLayout;
+    headRow->addWidget(SettingsKit::label(heading, 14, 700));
+    headRow->addStretch();
+    addButton_ = new QPushButton(QStringLiteral("＋ 항목 추가"));
+    addButton_->setCursor(Qt::PointingHandCursor);
+    addButton_->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 8px; font-size: 13px; font-weight: 600; }"));
+    connect(addButton_, &QPushButton::clicked, this, [this] { addRow(); });
+    headRow->addWidget(addButton_);
+    column->addLayout(headRow);
+
+    QFrame* box = borderedBox();
+    rowsLayout_ = new QVBoxLayout(box);
+    rowsLayout_->setContentsMargins(8, 6, 8, 8);
+    rowsLayout_->setSpacing(6);
+    auto* titles = new QHBoxLayout;
+    QLabel* nameHead = SettingsKit::label(nameTitle, 12, 600, AppColors::secondaryText);
+    nameHead->setAlignment(Qt::AlignCenter);
+    QLabel* countHead = SettingsKit::label(countTitle, 12, 600, AppColors::secondaryText);
+    countHead->setAlignment(Qt::AlignCenter);
+    countHead->setFixedWidth(countWidth);
+    auto* spacer = new QWidget;
+    spacer->setFixedWidth(removeWidth);
+    titles->addWidget(nameHead, 1);
+    titles->addWidget(countHead);
+    titles->addWidget(spacer);
+    rowsLayout_->addLayout(titles);
+    column->addWidget(box);
+}
+
+void SiteAttendancePanel::Table::setItems(const QList<AttItem>& items)
+{
+    while (!rows_.isEmpty())
+        removeRow(rows_.size() - 1);
+    for (const AttItem& item : items)
+        addRow(item);
+}
+
+void SiteAttendancePanel::Table::addRow(const AttItem& item)
+{
+    Row row{new QWidget, cellInput(item.name), cellInput(item.count), new QPushButton(QStringLiteral("×"))};
+    auto* line = new QHBoxLayout(row.line);
+    line->setContentsMargins(0, 0, 0, 0);
+    row.count->setFixedWidth(countWidth);
+    row.remove->setFixedWidth(removeWidth);
+    row.remove->setToolTip(QStringLiteral("삭제"));
+    row.remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 18px; padding: 0; }"
+                                             "QPushButton:disabled { color: %2; }")
+                                  .arg(AppColors::error.name(), AppColors::border.name()));
+    QWidget* lineWidget = row.line;
+    connect(row.remove, &QPushButton::clicked, this, [this, lineWidget] {
+        for (int i = 0; i < rows_.size(); ++i)
+            if (rows_[i].line == lineWidget)
+                return removeRow(i);
+    });
+    line->addWidget(row.name, 1);
+    line->addWidget(row.count);
+    line->addWidget(row.remove);
+    rowsLayout_->addWidget(row.line);
+    rows_.append(row);
+    refreshRemoveButtons();
+}
+
+void SiteAttendancePanel::Table::removeRow(int index)
+{
+    if (index < 0 || index >= rows_.size())
+        return;
+    delete rows_.takeAt(index).line;
+    refreshRemoveButtons();
+}
+
+QList<AttItem> SiteAttendancePanel::Table::items() const
+{
+    QList<AttItem> items;
+    for (const Row& row : rows_) {
+        const AttItem item{row.name->text().trimmed(), row.count->text().trimmed()};
+        if (!item.name.isEmpty() || !item.count.isEmpty())
+            items.append(item);
+    }
+    return items;
+}
+
+QLineEdit* SiteAttendancePanel::Table::nameInput(int row) const { return rows_.value(row).name; }
+QLineEdit* SiteAttendancePanel::Table::countInput(int row) const { return rows_.value(row).count; }
+QPushButton* SiteAttendancePanel::Table::removeButton(int row) const { return rows_.value(row).remove; }
+
+void SiteAttendancePanel::Table::refreshRemoveButtons()
+{
+    for (const Row& row : rows_)
+        row.remove->setEnabled(rows_.size() > 1);
+}
+
+SiteAttendancePanel::SiteAttendancePanel(OnApply onApply, QString siteId, QWidget* parent)
+    : QWidget(parent), onApply_(std::move(onApply)), siteId_(std::move(siteId))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    spinnerBox_ = new QWidget;
+    auto* spinnerLayout = new QVBoxLayout(spinnerBox_);
+    spinnerLayout->addWidget(new BusySpinner(AppColors::primary, 28, 3.0), 0, Qt::AlignCenter);
+    content_ = buildContent();
+    content_->hide();
+    column->addWidget(spinnerBox_, 1);
+    column->addWidget(content_, 1);
+    auto* divider = new QFrame;
+    divider->setProperty("divider", true);
+    column->addWidget(divider);
+    column->addWidget(buildFooter());
+    load();
+}
+
+QWidget* SiteAttendancePanel::buildContent()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* inner = new QWidget;
+    inner->setStyleSheet(QStringLiteral("background: white;"));
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(18, 16, 18, 16);
+    column->setSpacing(16);
+
+    loadNotice_ = SettingsKit::label({}, 12, 500, AppColors::error);
+    loadNotice_->setWordWrap(true);
+    loadNotice_->hide();
+    column->addWidget(loadNotice_);
+
+    column->addWidget(SettingsKit::label(QStringLiteral("직원 수"), 14, 700));
+    QFrame* staffBox = borderedBox();
+    auto* staffRow = new QHBoxLayout(staffBox);
+    staffRow->setContentsMargins(12, 8, 12, 8);
+    staff_ = cellInput({});
+    staff_->setInputMethodHints(Qt::ImhDigitsOnly);
+    staff_->setFixedWidth(120);
+    staffRow->addStretch();
+    staffRow->addWidget(staff_);
+    staffRow->addWidget(SettingsKit::label(QStringLiteral("명"), 14));
+    staffRow->addStretch();
+    column->addWidget(staffBox);
+
+    companies_ = new Table(QStringLiteral("업체 / 인원"), QStringLiteral("업체명"), QStringLiteral("인원"));
+    equipment_ = new Table(QStringLiteral("장비명 / 대수"), QStringLiteral("장비명"), QStringLiteral("대수"));
+    column->addWidget(companies_);
+    column->addWidget(equipment_);
+    column->addStretch();
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+QWidget* SiteAttendancePanel::buildFooter()
+{
+    auto* footer = new QWidget;
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(16, 12, 16, 16);
+    row->setSpacing(8);
+    QPushButton* close = SettingsKit::outlinedButton(QStringLiteral("닫기"), [this] {
+        if (SideSheet* sheet = SideSheet::of(this))
+            sheet->dismiss();
+    });
+    close->setFixedWidth(84);
+    applyButton_ = SettingsKit::filledButton(QStringLiteral("이 값 넣기"), [this] { apply(); });
+    saveButton_ = SettingsKit::filledButton(QStringLiteral("저장"), [this] { save(); });
+    saveBusy_ = std::make_unique<SettingsKit::ButtonBusy>(saveButton_);
+    row->addWidget(close);
+    row->addWidget(applyButton_, 1);
+    row->addWidget(saveButton_, 1);
+    return footer;
+}
+
+void SiteAttendancePanel::load()
+{
+    runAsync(
+        this, [siteId = siteId_] { return SiteAttendanceDefaultsService::get(siteId); },
+        [this](std::optional<SiteAttendanceDefaults> stored) { showLoaded(stored); },
+        [this](std::exception_ptr error) { showLoadFailure(errorText(error)); });
+}
+
+void SiteAttendancePanel::showLoaded(const std::optional<SiteAttendanceDefaults>& stored)
+{
+    if (stored) {
+        staff_->setText(stored->staffCount);
+        companies_->setItems(stored->companies);
+        equipment_->setItems(stored->equipment);
+    }
+    if (companies_->rowCount() == 0)
+        companies_->addRow();
+    if (equipment_->rowCount() == 0)
+        equipment_->addRow();
+    loading_ = false;
+    spinnerBox_->hide();
+    content_->show();
+}
+
+// The stored defaults are unknown after a failed load, so "저장" stays off: saving the
+// empty form would overwrite them. The values can still be handed over.
+void SiteAttendancePanel::showLoadFailure(const QString& error)
+{
+    loadFailed_ = true;
+    saveButton_->setEnabled(false);
+    saveButton_->setToolTip(QStringLiteral("불러오지 못해 저장할 수 없습니다"));
+    loadNotice_->setText(QStringLiteral("불러오기 실패: ") + error +
+                         QStringLiteral("\n저장된 값을 지키기 위해 저장할 수 없습니다. 다시 열어 주세요."));
+    loadNotice_->show();
+    showLoaded(std::nullopt);
+}
+
+SiteAttendanceDefaults SiteAttendancePanel::current() const
+{
+    return {siteId_, staff_->text().trimmed(), companies_->items(), equipment_->items()};
+}
+
+void SiteAttendancePanel::save()
+{
+    if (saving_ || loading_ || loadFailed_)
+        return;
+    setSaving(true);
+    runAsync(
+        this, [values = current()] { SiteAttendanceDefaultsService::save(values); },
+        [this] {
+            setSaving(false);
+            Toast::show(this, QStringLiteral("저장 완료"));
+        },
+        [this](std::exception_ptr error) {
+            setSaving(false);
+            Toast::showFailure(this, QStringLiteral("저장"), error);
+        });
+}
+
+void SiteAttendancePanel::apply()
+{
+    if (saving_)
+        return;
+    const SiteAttendanceDefaults values = current();
+    if (onApply_)
+        onApply_(values);
+    if (SideSheet* sheet = SideSheet::of(this))
+        sheet->dismiss();
+}
+
+void SiteAttendancePanel::setSaving(bool saving)
+{
+    saving_ = saving;
+    applyButton_->setEnabled(!saving);
+    saveBusy_->set(saving);
+    saveButton_->setEnabled(!saving && !loadFailed_);
+}
+
+SideSheet* showSiteAttendancePanel(QWidget* page, SiteAttendancePanel::OnApply onApply, const QString& siteId,
+                                   const QString& siteName)
+{
+    SideSheet* sheet = SideSheet::open(page, QStringLiteral("우리현장 출역현황"), siteName, sheetWidth);
+    sheet->setBody(new SiteAttendancePanel(std::move(onApply), siteId));
+    return sheet;
+}
+
+} // namespace veltaro

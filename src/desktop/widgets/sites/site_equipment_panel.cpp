@@ -1,0 +1,551 @@
+#include "desktop/widgets/sites/site_equipment_panel.h"
+#include "widgets/clickable_frame.h"
+
+#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/core/settings_kit.h"
+#include "desktop/widgets/core/side_sheet.h"
+#include "platform/async/async.h"
+#include "services/sites/site_equipment_service.h"
+#include "theme/app_colors.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/elided_label.h"
+#include "widgets/toast.h"
+
+#include <QComboBox>
+#include <algorithm>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltaro {
+
+namespace {
+constexpr int sheetWidth = 480;
+const QColor selectedFill(0xE8, 0xEF, 0xFE);
+const QColor tileBorder(0x8F, 0xA9, 0xC4, 89);
+const QColor titleFill(0xEE, 0xF4, 0xFF);
+
+QToolButton* iconButton(KitIcon icon, const QColor& color, const QString& tip, std::function<void()> onPressed)
+{
+    auto* button = new QToolButton;
+    button->setIcon(kitIcon(icon, color, 20));
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    QObject::connect(button, &QToolButton::clicked, button, [onPressed = std::move(onPressed)] { onPressed(); });
+    return button;
+}
+
+QScrollArea* scrolling(QWidget* inner)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(inner);
+    return scroll;
+}
+} // namespace
+
+SiteEquipmentPanel::SiteEquipmentPanel(QString siteId, SiteEquipmentPanelOptions options, QWidget* parent)
+    : QWidget(parent), siteId_(std::move(siteId)), options_(std::move(options))
+{
+    confirm_ = [](QWidget* parentWidget, const QString& message) { return ConfirmDialog::ask(parentWidget, {}, message); };
+    setStyleSheet(QStringLiteral("SiteEquipmentPanel { background: white; }"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    views_ = new QStackedWidget;
+    views_->addWidget(buildListView());
+    views_->addWidget(scrolling(buildForm()));
+    column->addWidget(views_, 1);
+    if (options_.pickMode) {
+        pickBar_ = buildPickBar();
+        column->addWidget(pickBar_);
+    }
+    load();
+}
+
+QWidget* SiteEquipmentPanel::buildListView()
+{
+    auto* view = new QWidget;
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(16, 14, 16, 12);
+    column->setSpacing(10);
+    listSpinner_ = new BusySpinner(AppColors::primary, 28, 3.0);
+    column->addWidget(listSpinner_, 1, Qt::AlignCenter);
+
+    listBody_ = new QWidget;
+    auto* body = new QVBoxLayout(listBody_);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(10);
+    auto* top = new QHBoxLayout;
+    QLineEdit* search = SettingsKit::input(QStringLiteral("검색 (제원이름 · 종류)"));
+    search->setObjectName(QStringLiteral("equipmentSearch"));
+    search->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
+    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
+    QPushButton* add = SettingsKit::filledButton(QStringLiteral("새 장비 등록"), [this] { openAdd(); });
+    add->setIcon(kitIcon(KitIcon::add, Qt::white, 18));
+    top->addWidget(search, 1);
+    top->addWidget(add);
+    body->addLayout(top);
+    auto* tilesHost = new QWidget;
+    tiles_ = new QVBoxLayout(tilesHost);
+    tiles_->setContentsMargins(0, 0, 0, 0);
+    tiles_->setSpacing(8);
+    body->addWidget(scrolling(tilesHost), 1);
+    listBody_->hide();
+    column->addWidget(listBody_, 1);
+    return view;
+}
+
+QWidget* SiteEquipmentPanel::buildPickBar()
+{
+    auto* bar = new QWidget;
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* divider = new QFrame;
+    divider->setProperty("divider", true);
+    column->addWidget(divider);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(12, 10, 12, 12);
+    auto* all = new QPushButton(QStringLiteral("전체선택"));
+    all->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 8px; font-size: 14px; }"));
+    connect(all, &QPushButton::clicked, this, [this] { toggleAll(); });
+    QPushButton* removeChecked = SettingsKit::outlinedButton(QStringLiteral("선택삭제"), [this] { deleteChecked(); });
+    removeChecked->setIcon(kitIcon(KitIcon::bin, AppColors::error, 16));
+    QPushButton* close = SettingsKit::outlinedButton(QStringLiteral("닫기"), [this] {
+        if (SideSheet* sheet = SideSheet::of(this))
+            sheet->dismiss();
+    });
+    row->addWidget(all);
+    row->addWidget(removeChecked);
+    row->addStretch();
+    row->addWidget(close);
+    row->addWidget(SettingsKit::filledButton(QStringLiteral("이 제원 넣기"), [this] { apply(); }));
+    column->addLayout(row);
+    return bar;
+}
+
+QWidget* SiteEquipmentPanel::buildForm()
+{
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(18, 16, 18, 16);
+    column->setSpacing(8);
+    formTitle_ = SettingsKit::label({}, 17, 700);
+    column->addWidget(formTitle_);
+    column->addSpacing(6);
+    column->addWidget(SettingsKit::label(QStringLiteral("제원 이름"), 13, 600));
+    name_ = SettingsKit::input(QStringLiteral("예: 1호 굴착기 / 현대 317거5042"));
+    column->addWidget(name_);
+    column->addSpacing(6);
+    column->addWidget(SettingsKit::label(QStringLiteral("장비종류"), 13, 600));
+    kindBox_ = new QComboBox;
+    kindBox_->setPlaceholderText(QStringLiteral("종류 선택"));
+    for (const WorkPlanType* kind : WorkPlanType::equipTypes())
+        kindBox_->addItem(kind->typeText(), kind->key);
+    kindBox_->setCurrentIndex(-1);
+    connect(kindBox_, &QComboBox::activated, this,
+            [this](int index) { chooseKind(WorkPlanType::byKey(kindBox_->itemData(index).toString())); });
+    column->addWidget(kindBox_);
+
+    rowsSection_ = new QWidget;
+    auto* rowsColumn = new QVBoxLayout(rowsSection_);
+    rowsColumn->setContentsMargins(0, 8, 0, 0);
+    auto* head = new QHBoxLayout;
+    head->addWidget(SettingsKit::label(QStringLiteral("항목 / 값"), 13, 700));
+    head->addStretch();
+    rowCount_ = SettingsKit::label({}, 12, 500, AppColors::secondaryText);
+    head->addWidget(rowCount_);
+    rowsColumn->addLayout(head);
+    rowsGrid_ = new QGridLayout;
+    rowsGrid_->setHorizontalSpacing(10);
+    rowsGrid_->setVerticalSpacing(10);
+    rowsGrid_->setColumnStretch(0, 1);
+    rowsGrid_->setColumnStretch(1, 1);
+    rowsColumn->addLayout(rowsGrid_);
+    QPushButton* addRow = SettingsKit::outlinedButton(QStringLiteral("항목 추가"), [this] { addFieldRow(); });
+    addRow->setIcon(kitIcon(KitIcon::add, AppColors::primary, 16));
+    rowsColumn->addWidget(addRow, 0, Qt::AlignLeft);
+    rowsColumn->addWidget(SettingsKit::label(QStringLiteral("✎ 항목 제목 · 입력값 모두 수동 변경 가능 · 입력한 그대로 등록"), 12, 400,
+                                             AppColors::secondaryText));
+    rowsSection_->hide();
+    column->addWidget(rowsSection_);
+    column->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    cancelButton_ = SettingsKit::outlinedButton(QStringLiteral("취소"), [this] { cancelForm(); });
+    saveButton_ = SettingsKit::filledButton(QStringLiteral("등록"), [this] { save(); });
+    saveBusy_ = std::make_unique<SettingsKit::ButtonBusy>(saveButton_);
+    buttons->addWidget(cancelButton_);
+    buttons->addWidget(saveButton_);
+    column->addLayout(buttons);
+    return form;
+}
+
+void SiteEquipmentPanel::load()
+{
+    loading_ = true;
+    listSpinner_->show();
+    listBody_->hide();
+    runAsync(
+        this, [siteId = siteId_] { return SiteEquipmentService::listBySite(siteId); },
+        [this](QList<SiteEquipment> entries) {
+            entries_ = std::move(entries);
+            loading_ = false;
+            refreshList();
+            emit loaded();
+        },
+        [this](std::exception_ptr) {
+            loading_ = false;
+            refreshList();
+            emit loaded();
+        });
+}
+
+QList<SiteEquipment> SiteEquipmentPanel::filtered() const
+{
+    const QString query = query_.trimmed();
+    QList<SiteEquipment> shown;
+    for (const SiteEquipment& e : entries_) {
+        if (!options_.filterType.isEmpty() && e.equipType != options_.filterType)
+            continue;
+        if (!query.isEmpty() && !e.displayName().contains(query) && !e.equipLabel.contains(query))
+            continue;
+        shown.append(e);
+    }
+    return shown;
+}
+
+void SiteEquipmentPanel::refreshList()
+{
+    listSpinner_->setVisible(loading_);
+    listBody_->setVisible(!loading_);
+    while (QLayoutItem* item = tiles_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<SiteEquipment> shown = filtered();
+    if (shown.isEmpty()) {
+        QLabel* empty = SettingsKit::label(entries_.isEmpty() ? QStringLiteral("등록된 제원이 없습니다.") : QStringLiteral("결과가 없습니다."),
+                                           14, 400, AppColors::secondaryText);
+        empty->setObjectName(QStringLiteral("equipmentEmpty"));
+        empty->setAlignment(Qt::AlignCenter);
+        tiles_->addWidget(empty);
+    }
+    for (const SiteEquipment& e : shown)
+        tiles_->addWidget(tile(e));
+    tiles_->addStretch();
+}
+
+QWidget* SiteEquipmentPanel::tile(const SiteEquipment& entry)
+{
+    const bool selected = selected_.contains(entry.id);
+    auto* frame = new ClickableFrame([this, entry] {
+        if (options_.pickMode)
+            toggleSelected(entry.id);
+        else
+            openEdit(entry);
+    });
+    frame->setObjectName(QStringLiteral("equipmentTile"));
+    frame->setStyleSheet(QStringLiteral("#equipmentTile { border: %1px solid %2; border-radius: 10px; background: %3; }")
+                             .arg(selected ? 2 : 1)
+                             .arg(selected ? AppColors::primary.name() : tileBorder.name(QColor::HexArgb))
+                             .arg(selected ? selectedFill.name() : QStringLiteral("white")));
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(12, 10, 8, 10);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(4);
+    auto* titleRow = new QHBoxLayout;
+    QLabel* badge = SettingsKit::label(entry.equipLabel, 11, 600, AppColors::primary);
+    badge->setStyleSheet(badge->styleSheet() + QStringLiteral(" background: %1; border-radius: 9px; padding: 2px 8px;").arg(selectedFill.name()));
+    auto* name = new ElidedLabel(entry.displayName());
+    name->setObjectName(QStringLiteral("equipmentName"));
+    name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; background: transparent;"));
+    titleRow->addWidget(badge);
+    titleRow->addWidget(name, 1);
+    text->addLayout(titleRow);
+    const QString summary = entry.summary();
+    if (!summary.isEmpty()) {
+        QLabel* line = SettingsKit::label(summary, 12, 400, AppColors::secondaryText);
+        line->setObjectName(QStringLiteral("equipmentSummary"));
+        line->setWordWrap(true);
+        line->setMaximumHeight(line->fontMetrics().lineSpacing() * 2 + 4);
+        text->addWidget(line);
+    }
+    row->addLayout(text, 1);
+    if (options_.pickMode) {
+        const QString id = entry.id;
+        QPushButton* choose = selected ? SettingsKit::filledButton(QStringLiteral("선택됨"), [this, id] { toggleSelected(id); })
+                                       : SettingsKit::outlinedButton(QStringLiteral("선택"), [this, id] { toggleSelected(id); });
+        row->addWidget(choose);
+    } else {
+        row->addWidget(iconButton(KitIcon::edit, AppColors::secondaryText, QStringLiteral("수정"), [this, entry] { openEdit(entry); }));
+        row->addWidget(iconButton(KitIcon::bin, AppColors::error, QStringLiteral("삭제"), [this, entry] { deleteEntry(entry); }));
+    }
+    return frame;
+}
+
+void SiteEquipmentPanel::setSearch(const QString& query)
+{
+    query_ = query;
+    refreshList();
+}
+
+void SiteEquipmentPanel::toggleSelected(const QString& id)
+{
+    if (!selected_.removeOne(id))
+        selected_.append(id);
+    refreshList();
+}
+
+void SiteEquipmentPanel::toggleAll()
+{
+    QStringList shownIds;
+    for (const SiteEquipment& e : filtered())
+        shownIds << e.id;
+    const bool allSelected = !shownIds.isEmpty() && std::all_of(shownIds.begin(), shownIds.end(),
+                                                                [this](const QString& id) { return selected_.contains(id); });
+    for (const QString& id : shownIds) {
+        if (allSelected)
+            selected_.removeOne(id);
+        else if (!selected_.contains(id))
+            selected_.append(id);
+    }
+    refreshList();
+}
+
+bool SiteEquipmentPanel::isFormShown() const { return views_->currentIndex() == 1; }
+
+void SiteEquipmentPanel::showForm(bool shown)
+{
+    views_->setCurrentIndex(shown ? 1 : 0);
+    if (pickBar_)
+        pickBar_->setVisible(!shown);
+    if (shown) {
+        formTitle_->setText(editingId_ ? QStringLiteral("제원 수정") : QStringLiteral("새 장비 등록"));
+        saveButton_->setText(editingId_ ? QStringLiteral("저장") : QStringLiteral("등록"));
+    }
+}
+
+void SiteEquipmentPanel::openAdd()
+{
+    editingId_.reset();
+    editingType_.clear();
+    name_->clear();
+    chosenKind_ = options_.filterType.isEmpty() ? nullptr : WorkPlanType::byKey(options_.filterType);
+    setRowsFromKind();
+    showForm(true);
+}
+
+void SiteEquipmentPanel::openEdit(const SiteEquipment& entry)
+{
+    editingId_ = entry.id;
+    editingType_ = entry.equipType;
+    name_->setText(entry.name);
+    chosenKind_ = WorkPlanType::byKey(entry.equipType);
+    kindBox_->setCurrentIndex(chosenKind_ ? kindBox_->findData(chosenKind_->key) : -1);
+    clearRows();
+    for (const QString& title : entry.fields)
+        addFieldRow(title, entry.values.value(title));
+    rowsSection_->setVisible(chosenKind_ != nullptr);
+    showForm(true);
+}
+
+void SiteEquipmentPanel::chooseKind(const WorkPlanType* kind)
+{
+    chosenKind_ = kind;
+    setRowsFromKind();
+}
+
+void SiteEquipmentPanel::setRowsFromKind()
+{
+    kindBox_->setCurrentIndex(chosenKind_ ? kindBox_->findData(chosenKind_->key) : -1);
+    clearRows();
+    if (chosenKind_)
+        for (const QString& title : chosenKind_->equipFields())
+            addFieldRow(title);
+    rowsSection_->setVisible(chosenKind_ != nullptr);
+}
+
+void SiteEquipmentPanel::clearRows()
+{
+    while (!rows_.isEmpty())
+        delete rows_.takeLast().cell;
+    layoutRows();
+}
+
+void SiteEquipmentPanel::addFieldRow(const QString& title, const QString& value)
+{
+    auto* cell = new QWidget;
+    auto* column = new QVBoxLayout(cell);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(2);
+    QLineEdit* titleInput = SettingsKit::input(QStringLiteral("항목 제목"), title);
+    titleInput->setStyleSheet(titleInput->styleSheet() +
+                              QStringLiteral("QLineEdit { background: %1; font-size: 12px; }").arg(titleFill.name()));
+    titleInput->addAction(kitIcon(KitIcon::edit, AppColors::primary, 14), QLineEdit::LeadingPosition);
+    auto* remove = new QToolButton;
+    remove->setText(QStringLiteral("×"));
+    remove->setAutoRaise(true);
+    remove->setToolTip(QStringLiteral("삭제"));
+    connect(remove, &QToolButton::clicked, this, [this, cell] {
+        for (int i = 0; i < rows_.size(); ++i)
+            if (rows_[i].cell == cell)
+                return removeFieldRow(i);
+    });
+    titleRow->addWidget(titleInput, 1);
+    titleRow->addWidget(remove);
+    column->addLayout(titleRow);
+    QLineEdit* valueInput = SettingsKit::input(QStringLiteral("값"), value);
+    column->addWidget(valueInput);
+    rows_.append({cell, titleInput, valueInput});
+    layoutRows();
+}
+
+void SiteEquipmentPanel::removeFieldRow(int index)
+{
+    if (index < 0 || index >= rows_.size())
+        return;
+    delete rows_.takeAt(index).cell;
+    layoutRows();
+}
+
+void SiteEquipmentPanel::layoutRows()
+{
+    for (int i = 0; i < rows_.size(); ++i)
+        rowsGrid_->addWidget(rows_[i].cell, i / 2, i % 2);
+    rowCount_->setText(QString::number(rows_.size()) + QStringLiteral("개"));
+}
+
+QLineEdit* SiteEquipmentPanel::titleInput(int row) const { return rows_.value(row).title; }
+QLineEdit* SiteEquipmentPanel::valueInput(int row) const { return rows_.value(row).value; }
+
+void SiteEquipmentPanel::cancelForm() { showForm(false); }
+
+void SiteEquipmentPanel::save()
+{
+    if (saving_)
+        return;
+    if (!chosenKind_)
+        return toast(QStringLiteral("장비 종류를 선택하세요"));
+    QStringList fields;
+    QMap<QString, QString> values;
+    for (const FieldRow& row : rows_) {
+        const QString title = row.title->text().trimmed();
+        if (title.isEmpty())
+            continue;
+        fields << title;
+        values.insert(title, row.value->text().trimmed());
+    }
+    if (fields.isEmpty())
+        return toast(QStringLiteral("항목을 1개 이상 입력하세요"));
+    setSaving(true);
+    const QString name = name_->text().trimmed();
+    const WorkPlanType kind = *chosenKind_;
+    const std::optional<QString> editingId = editingId_;
+    // A kind changed while editing is stored with the entry, so its label matches its titles.
+    const bool kindChanged = editingId && kind.key != editingType_;
+    runAsync(
+        this,
+        [siteId = siteId_, kind, editingId, kindChanged, name, fields, values] {
+            if (!editingId)
+                SiteEquipmentService::create(siteId, kind.key, kind.label, name, fields, values);
+            else if (kindChanged)
+                SiteEquipmentService::updateWithType(*editingId, kind.key, kind.label, name, fields, values);
+            else
+                SiteEquipmentService::update(*editingId, name, fields, values);
+        },
+        [this] {
+            showForm(false);
+            setSaving(false);
+            load();
+            toast(QStringLiteral("저장 완료"));
+            emit saved();
+        },
+        [this](std::exception_ptr error) {
+            setSaving(false);
+            Toast::showFailure(this, QStringLiteral("저장"), error);
+        });
+}
+
+void SiteEquipmentPanel::setSaving(bool saving)
+{
+    saving_ = saving;
+    cancelButton_->setEnabled(!saving);
+    saveBusy_->set(saving);
+}
+
+void SiteEquipmentPanel::toast(const QString& text) { Toast::show(this, text); }
+
+void SiteEquipmentPanel::deleteEntry(const SiteEquipment& entry)
+{
+    if (!confirm_(this, QStringLiteral("\"%1\" 제원을 삭제할까요?").arg(entry.displayName())))
+        return;
+    runAsync(
+        this, [id = entry.id] { SiteEquipmentService::remove(id); },
+        [this, id = entry.id] {
+            selected_.removeOne(id);
+            load();
+        },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("삭제"), error); });
+}
+
+void SiteEquipmentPanel::deleteChecked()
+{
+    if (selected_.isEmpty())
+        return toast(QStringLiteral("삭제할 항목을 선택하세요"));
+    if (!confirm_(this, QStringLiteral("선택한 %1개 제원을 삭제할까요?").arg(selected_.size())))
+        return;
+    removeNext(selected_);
+}
+
+// One request at a time, in the order the entries were selected; a failure stops there.
+void SiteEquipmentPanel::removeNext(QStringList ids)
+{
+    if (ids.isEmpty()) {
+        selected_.clear();
+        return load();
+    }
+    const QString id = ids.takeFirst();
+    runAsync(
+        this, [id] { SiteEquipmentService::remove(id); }, [this, ids] { removeNext(ids); },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("삭제"), error); });
+}
+
+void SiteEquipmentPanel::apply()
+{
+    if (selected_.isEmpty())
+        return toast(QStringLiteral("넣을 제원을 선택하세요"));
+    for (const SiteEquipment& e : entries_) {
+        if (!selected_.contains(e.id))
+            continue;
+        if (options_.onPick)
+            options_.onPick(e);
+        if (SideSheet* sheet = SideSheet::of(this))
+            sheet->dismiss();
+        return;
+    }
+}
+
+SideSheet* showSiteEquipmentPanel(QWidget* page, const QString& siteId, const QString& siteName,
+                                  SiteEquipmentPanelOptions options)
+{
+    SideSheet* sheet = SideSheet::open(page, QStringLiteral("우리현장 장비제원"), siteName, sheetWidth);
+    sheet->setBody(new SiteEquipmentPanel(siteId, std::move(options)));
+    return sheet;
+}
+
+} // namespace veltaro

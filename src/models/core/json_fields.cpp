@@ -1,0 +1,164 @@
+#include "models/core/json_fields.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace veltaro::json {
+
+namespace {
+QJsonValue field(const QJsonObject& row, const char* key) { return row.value(QLatin1String(key)); }
+
+[[noreturn]] void fail(const char* key, const char* expected)
+{
+    throw RowFormatError(std::string("행 형식 오류: ") + key + " (" + expected + ")");
+}
+} // namespace
+
+QString text(const QJsonObject& row, const char* key, const QString& fallback)
+{
+    const QJsonValue v = field(row, key);
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 15);
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return fallback;
+}
+
+std::optional<QString> optText(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    return text(row, key);
+}
+
+bool flag(const QJsonObject& row, const char* key, bool fallback)
+{
+    return optFlag(row, key).value_or(fallback);
+}
+
+std::optional<bool> optFlag(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    if (v.isBool())
+        return v.toBool();
+    return std::nullopt;
+}
+
+int integer(const QJsonObject& row, const char* key, int fallback)
+{
+    return optInteger(row, key).value_or(fallback);
+}
+
+std::optional<int> optInteger(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    if (v.isDouble())
+        return static_cast<int>(v.toDouble());
+    if (v.isString()) {
+        bool ok = false;
+        const int parsed = v.toString().trimmed().toInt(&ok);
+        if (ok)
+            return parsed;
+    }
+    return std::nullopt;
+}
+
+double number(const QJsonObject& row, const char* key, double fallback)
+{
+    const QJsonValue v = field(row, key);
+    if (v.isDouble())
+        return v.toDouble();
+    if (v.isString()) {
+        bool ok = false;
+        const double parsed = v.toString().trimmed().toDouble(&ok);
+        if (ok)
+            return parsed;
+    }
+    return fallback;
+}
+
+QJsonArray array(const QJsonObject& row, const char* key) { return field(row, key).toArray(); }
+QJsonObject object(const QJsonObject& row, const char* key) { return field(row, key).toObject(); }
+
+QString requiredText(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    if (!v.isString())
+        fail(key, "text required");
+    return v.toString();
+}
+
+std::optional<QString> strictOptText(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    if (!v.isString())
+        fail(key, "text expected");
+    return v.toString();
+}
+
+std::optional<bool> strictOptFlag(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    if (!v.isBool())
+        fail(key, "true/false expected");
+    return v.toBool();
+}
+
+std::optional<double> strictOptNumber(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    if (!v.isDouble())
+        fail(key, "number expected");
+    return v.toDouble();
+}
+
+std::optional<QDate> strictOptDate(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    if (v.isUndefined() || v.isNull() || (v.isString() && v.toString().isEmpty()))
+        return std::nullopt;
+    if (!v.isString())
+        fail(key, "date expected");
+    // Qt's own ISO reader also takes other separators; only "yyyy-MM-dd[T...]" is a date here.
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}(T.*)?$"));
+    const QString raw = v.toString();
+    if (!shape.match(raw).hasMatch())
+        fail(key, "date expected");
+    const QDate date = raw.size() == 10 ? QDate::fromString(raw, QStringLiteral("yyyy-MM-dd"))
+                                        : QDateTime::fromString(raw, Qt::ISODateWithMs).date();
+    if (!date.isValid())
+        fail(key, "date expected");
+    return date;
+}
+
+void requireTimestamp(const QJsonObject& row, const char* key, bool nullable)
+{
+    const QJsonValue v = field(row, key);
+    if (nullable && (v.isUndefined() || v.isNull()))
+        return;
+    if (!v.isString() || !QDateTime::fromString(v.toString(), Qt::ISODateWithMs).isValid())
+        fail(key, "timestamp expected");
+}
+
+void requireTimestampUnlessBlank(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    if (v.isString() && v.toString().isEmpty())
+        return;
+    requireTimestamp(row, key, true);
+}
+
+QJsonValue orNull(const std::optional<QString>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
+QJsonValue orNull(const std::optional<bool>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
+QJsonValue orNull(const std::optional<int>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
+
+} // namespace veltaro::json

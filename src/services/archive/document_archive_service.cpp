@@ -1,0 +1,157 @@
+#include "services/archive/document_archive_service.h"
+
+#include "platform/async/async.h"
+#include "platform/backend/backend_client.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QJsonObject>
+
+namespace veltaro {
+
+namespace {
+QString currentError() { return errorText(std::current_exception()); }
+} // namespace
+
+const QStringList& DocumentArchiveService::docTypes()
+{
+    static const QStringList types{
+        QStringLiteral("작업계획서"),
+        QStringLiteral("작업허가서"),
+        QStringLiteral("교육일지"),
+        QStringLiteral("TBM 일지"),
+        QStringLiteral("위험성평가"),
+        QStringLiteral("위험성평가 회의록"),
+        QStringLiteral("일일안전·순회점검"),
+        QStringLiteral("체감온도 측정일지"),
+        QStringLiteral("안전업무일지"),
+        QStringLiteral("산업안전보건관리비"),
+        QStringLiteral("환경관리비"),
+        QStringLiteral("사진대지"),
+        QStringLiteral("위험 및 조치확인서"),
+        QStringLiteral("안전보건협의체 회의록"),
+        QStringLiteral("근로자 정보 및 보호구 지급대장"),
+    };
+    return types;
+}
+
+QString DocumentArchiveService::folderOf(const QString& docType)
+{
+    const qsizetype position = docTypes().indexOf(docType);
+    return position < 0 ? QStringLiteral("etc") : QString::number(position);
+}
+
+QString DocumentArchiveService::storageKey(const QString& siteId, const QString& docType, const QString& sourceDocId)
+{
+    return siteId + QLatin1Char('/') + folderOf(docType) + QLatin1Char('/') + sourceDocId + QStringLiteral(".pdf");
+}
+
+void DocumentArchiveService::upsert(const QString& docType, const QByteArray& bytes, const QString& siteId,
+                                    const QString& siteName, const QString& source, const QString& sourceDocId,
+                                    const QString& title, const QDate& workDate)
+{
+    const QString workDateText = ymd(workDate);
+    const QString key = storageKey(siteId, docType, sourceDocId);
+    try {
+        auto& db = Backend::client();
+        const StorageBucket documents = db.storage().from(bucket);
+        documents.upload(key, bytes, QStringLiteral("application/pdf"), QStringLiteral("0"), true);
+        const QString url = documents.getPublicUrl(key);
+        const QJsonObject row{
+            {QStringLiteral("site_id"), siteId},   {QStringLiteral("site_name"), siteName},
+            {QStringLiteral("doc_type"), docType}, {QStringLiteral("title"), title},
+            {QStringLiteral("work_date"), workDateText}, {QStringLiteral("source"), source},
+            {QStringLiteral("pdf_url"), url},      {QStringLiteral("pdf_path"), key},
+            {QStringLiteral("source_doc_id"), sourceDocId},
+        };
+        db.from(table).upsert(row, QStringLiteral("doc_type,source_doc_id")).execute();
+        DocArchiveRefresh::rev().bump();
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("DocumentArchiveService.upsert 실패 (key=%1): %2").arg(key, currentError());
+    }
+}
+
+void DocumentArchiveService::remove(const QString& docType, const QString& sourceDocId)
+{
+    try {
+        auto& db = Backend::client();
+        const QJsonArray rows = db.from(table).select(QStringLiteral("pdf_path"))
+                                    .eq(QStringLiteral("doc_type"), docType)
+                                    .eq(QStringLiteral("source_doc_id"), sourceDocId)
+                                    .execute();
+        for (const QJsonValue& row : rows) {
+            const QJsonValue path = row.toObject().value(QStringLiteral("pdf_path"));
+            if (!path.isString() || path.toString().isEmpty())
+                continue;
+            try {
+                db.storage().from(bucket).remove({path.toString()});
+            } catch (...) {
+                qDebug().noquote() << QStringLiteral("DocumentArchiveService.remove(storage) 실패: ") + currentError();
+            }
+        }
+        db.from(table).remove().eq(QStringLiteral("doc_type"), docType)
+            .eq(QStringLiteral("source_doc_id"), sourceDocId).execute();
+        DocArchiveRefresh::rev().bump();
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("DocumentArchiveService.remove 실패: ") + currentError();
+    }
+}
+
+void DocumentArchiveService::removeById(const QString& id, const std::optional<QString>& pdfPath)
+{
+    auto& db = Backend::client();
+    if (pdfPath && !pdfPath->isEmpty()) {
+        try {
+            db.storage().from(bucket).remove({*pdfPath});
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("DocumentArchiveService.removeById(storage) 실패: ") + currentError();
+        }
+    }
+    db.from(table).remove().eq(QStringLiteral("id"), id).execute();
+    DocArchiveRefresh::rev().bump();
+}
+
+QList<DocumentArchiveRow> DocumentArchiveService::listBySite(const QString& siteId)
+{
+    try {
+        const QJsonArray rows = Backend::client().from(table).select()
+                                    .eq(QStringLiteral("site_id"), siteId)
+                                    .order(QStringLiteral("work_date"), false, NullsOrder::Last)
+                                    .execute();
+        QList<DocumentArchiveRow> result;
+        result.reserve(rows.size());
+        for (const QJsonValue& row : rows)
+            result.append(DocumentArchiveRow::fromMap(row.toObject()));
+        return result;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("DocumentArchiveService.listBySite 실패: ") + currentError();
+        return {};
+    }
+}
+
+QString DocumentArchiveService::docTitle(const QDate& date, const QString& text)
+{
+    return ymd(date) + QLatin1Char(' ') + text;
+}
+
+QString DocumentArchiveService::ymd(const QDate& date)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year())
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+RevisionCounter& DocArchiveRefresh::rev()
+{
+    // Lives on the UI thread whichever thread first raises it.
+    static RevisionCounter* counter = [] {
+        auto* created = new RevisionCounter;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            created->moveToThread(app->thread());
+        return created;
+    }();
+    return *counter;
+}
+
+} // namespace veltaro

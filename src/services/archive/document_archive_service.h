@@ -1,0 +1,53 @@
+#pragma once
+
+#include "models/archive/document_archive_row.h"
+#include "services/core/revision_counter.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace veltaro {
+
+// The common archive every document puts its PDF into after a save and leaves when it
+// is deleted: bucket "documents" plus one document_archive row per (doc_type, source_doc_id).
+class DocumentArchiveService {
+public:
+    static inline const QString bucket = QStringLiteral("documents");
+    static inline const QString table = QStringLiteral("document_archive");
+
+    // The 15 document types; a type's position is its folder in the bucket.
+    static const QStringList& docTypes();
+    // The position of the type in decimal, or "etc" for any other text.
+    static QString folderOf(const QString& docType);
+    // "<site id>/<folder>/<source id>.pdf"
+    static QString storageKey(const QString& siteId, const QString& docType, const QString& sourceDocId);
+
+    // Stores the PDF (overwriting) and writes its row. Never throws: failures go to the debug log.
+    static void upsert(const QString& docType, const QByteArray& bytes, const QString& siteId,
+                       const QString& siteName, const QString& source, const QString& sourceDocId,
+                       const QString& title, const QDate& workDate);
+    // Deletes the stored PDFs and rows of one source document. Never throws.
+    static void remove(const QString& docType, const QString& sourceDocId);
+    // Deletes one row and its PDF; only a failed row deletion reaches the caller.
+    static void removeById(const QString& id, const std::optional<QString>& pdfPath);
+    // The site's rows, newest work date first; empty on any failure.
+    static QList<DocumentArchiveRow> listBySite(const QString& siteId);
+
+    // "2025-03-07 일일안전·순회점검"
+    static QString docTitle(const QDate& date, const QString& text);
+    // The work_date text: year without leading zeros, two-digit month and day.
+    static QString ymd(const QDate& date);
+};
+
+// Raised after every archive write, so open archive lists can reload.
+class DocArchiveRefresh {
+public:
+    static RevisionCounter& rev();
+};
+
+} // namespace veltaro

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/core/profile.h"
+#include "platform/backend/auth_client.h"
+
+#include <optional>
+
+namespace veltaro {
+
+// The signed-in user and their profile, process-wide. currentProfile is written only
+// here (init, signIn, signOut); everything else reads it.
+class AuthService {
+public:
+    // With a restored sign-in, loads the profile; an inactive profile ends the sign-in,
+    // so a restart after deactivation lands on the sign-in page again.
+    static void init();
+    static void refreshProfile();
+
+    static std::optional<AuthUser> currentUser();
+    static bool isLoggedIn();
+    static std::optional<QString> currentUserId();
+    static std::optional<Profile> currentProfile();
+
+    // The backend's password sign-in (ID as e-mail), then the profile. A profile that
+    // cannot be loaded after the password was accepted ends the sign-in again, and the
+    // error reaches the caller.
+    static AuthSession signIn(const QString& id, const QString& password);
+    static void signOut();
+
+    // Tests only: sets the profile without a backend.
+    static void setCurrentProfileForTesting(std::optional<Profile> profile);
+};
+
+} // namespace veltaro

@@ -1,0 +1,132 @@
+#include "services/core/photo_sheet_pdf.h"
+
+#include "platform/async/async.h"
+#include "platform/http/http_client.h"
+#include "services/core/photo_sheet_service.h"
+
+#include <QDebug>
+#include <QUrl>
+
+namespace veltaro {
+
+namespace {
+using namespace pdf;
+
+constexpr double kMargin = 28;
+constexpr double kRule = 0.8;
+
+Node slot(const PhotoSheetPdf::PhotoImg* photo)
+{
+    const Node picture = photo ? image(photo->image) : Node(emptyBox({}));
+    const QString caption = photo ? captionLineForPrinting(photo->caption) : QString();
+    const Node captionLine = box(text(caption, {.size = 13, .align = Qt::AlignLeft | Qt::AlignVCenter}),
+                                 {.padding = Edges::symmetric(10, 9),
+                                  .border = {.top = {kRule, Qt::black}},
+                                  .minHeight = 40});
+    return box(column({expanded(box(picture, {.padding = Edges::all(8)})), captionLine}),
+               {.border = Border::all(kRule)});
+}
+
+Node photoPage(const QString& title, const PhotoSheetPdf::PhotoImg* first, const PhotoSheetPdf::PhotoImg* second)
+{
+    return column({
+        fitText(PhotoSheetPdf::spacedTitle(title),
+                {.size = 24, .bold = true, .letterSpacing = 2, .align = Qt::AlignHCenter | Qt::AlignTop}),
+        gap(14),
+        expanded(slot(first)),
+        gap(12),
+        expanded(slot(second)),
+    });
+}
+
+std::optional<PhotoSheetPdf::PhotoImg> download(const PhotoSheetItem& item)
+{
+    try {
+        // Whatever body comes back is decoded; an error page simply fails to decode.
+        const HttpResponse response = HttpClient::get(QUrl(*item.fileUrl));
+        QImage decoded = QImage::fromData(response.body);
+        if (decoded.isNull())
+            return std::nullopt;
+        return PhotoSheetPdf::PhotoImg{std::move(decoded), item.caption};
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// Characters that Windows and most file systems refuse in a name, and control characters.
+QString safeFileNamePart(const QString& text)
+{
+    static const QString refused = QStringLiteral("\\/:*?\"<>|");
+    QString cleaned = text;
+    for (QChar& c : cleaned)
+        if (refused.contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    return cleaned;
+}
+} // namespace
+
+QString PhotoSheetPdf::spacedTitle(const QString& title)
+{
+    QStringList characters;
+    for (const QChar c : title)
+        characters << QString(c);
+    return characters.join(QLatin1Char(' '));
+}
+
+QString PhotoSheetPdf::fileName(const PhotoSheet& sheet)
+{
+    const QString dateLabel = sheet.sheetDate
+                                  ? QStringLiteral("%1월 %2일").arg(sheet.sheetDate->month()).arg(sheet.sheetDate->day())
+                                  : PhotoSheet::defaultTitle;
+    return safeFileNamePart(dateLabel + QLatin1Char(' ') + sheet.printedTitle()) + QStringLiteral(".pdf");
+}
+
+QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::loadPhotos(const QString& ownerType, const QString& ownerId)
+{
+    QList<PhotoSheetItem> items;
+    try {
+        items = PhotoSheetService::list(ownerType, ownerId);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("PhotoSheetPdf 사진 목록 실패: ") + errorText(std::current_exception());
+        return {};
+    }
+    QList<PhotoImg> photos;
+    for (const PhotoSheetItem& item : items) {
+        if (!item.fileUrl || item.fileUrl->isEmpty())
+            continue;
+        if (std::optional<PhotoImg> photo = download(item))
+            photos.append(std::move(*photo));
+    }
+    return photos;
+}
+
+void PhotoSheetPdf::addPhotoPages(PdfDocument& doc, const QString& title, const QList<PhotoImg>& photos,
+                                  bool withEmptyPage)
+{
+    if (photos.isEmpty()) {
+        if (withEmptyPage)
+            doc.addPage(photoPage(title, nullptr, nullptr), PageFormat::a4Portrait(kMargin));
+        return;
+    }
+    for (qsizetype i = 0; i < photos.size(); i += 2) {
+        const PhotoImg* second = i + 1 < photos.size() ? &photos[i + 1] : nullptr;
+        doc.addPage(photoPage(title, &photos[i], second), PageFormat::a4Portrait(kMargin));
+    }
+}
+
+QByteArray PhotoSheetPdf::buildBytes(const PhotoSheet& sheet)
+{
+    PdfDocument doc;
+    doc.setTitle(sheet.printedTitle());
+    const QList<PhotoImg> photos =
+        sheet.id.isEmpty() ? QList<PhotoImg>() : loadPhotos(PhotoOwnerType::independent, sheet.id);
+    addPhotoPages(doc, sheet.printedTitle(), photos, true);
+    return doc.toPdf();
+}
+
+void PhotoSheetPdf::appendPhotoPages(PdfDocument& doc, const QString& ownerId)
+{
+    addPhotoPages(doc, PhotoSheet::defaultTitle, loadPhotos(PhotoOwnerType::workPlan, ownerId), false);
+}
+
+} // namespace veltaro

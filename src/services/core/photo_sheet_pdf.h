@@ -1,0 +1,42 @@
+#pragma once
+
+#include "models/core/photo_sheet.h"
+#include "platform/pdf/pdf_document.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace veltaro {
+
+// Printed photo pages ("사진대지"): A4 portrait, a spaced-out title and two captioned
+// photos one above the other. Stateless; blocking (photos are downloaded one by one).
+class PhotoSheetPdf {
+public:
+    // One photo ready to print: the decoded image and the stored caption.
+    struct PhotoImg {
+        QImage image;
+        std::optional<QString> caption;
+    };
+
+    // The whole document of a standalone sheet from its "independent" photos.
+    static QByteArray buildBytes(const PhotoSheet& sheet);
+    // Adds the photo pages of a work plan after what `doc` holds; nothing without photos.
+    static void appendPhotoPages(pdf::PdfDocument& doc, const QString& ownerId);
+
+    // The owner's photos that download and decode, in list order; none when the list fails.
+    static QList<PhotoImg> loadPhotos(const QString& ownerType, const QString& ownerId);
+    // One page per two photos; a single page of empty slots when `withEmptyPage` and there are none.
+    static void addPhotoPages(pdf::PdfDocument& doc, const QString& title, const QList<PhotoImg>& photos,
+                              bool withEmptyPage);
+    // "사진대지" -> "사 진 대 지"
+    static QString spacedTitle(const QString& title);
+    // "<month>월 <day>일 <title>.pdf", "사진대지 <title>.pdf" without a date. Characters a file
+    // name cannot hold are replaced by "_".
+    static QString fileName(const PhotoSheet& sheet);
+};
+
+} // namespace veltaro

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "models/core/photo_sheet.h"
+#include "models/core/photo_sheet_item.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace veltaro {
+
+// Photo attachments of any owner record (table photo_sheet_items, bucket photo-sheets)
+// and the standalone photo sheets (table photo_sheets). Blocking and thread-safe:
+// screens run these through runAsync. Backend failures are thrown.
+class PhotoSheetService {
+public:
+    static inline const QString bucket = QStringLiteral("photo-sheets");
+    static inline const QString itemsTable = QStringLiteral("photo_sheet_items");
+    static inline const QString sheetsTable = QStringLiteral("photo_sheets");
+
+    // The owner's attachments by ascending sort_order.
+    static QList<PhotoSheetItem> list(const QString& ownerType, const QString& ownerId);
+    // Stores the photo under a fresh key, then inserts its row with an empty caption.
+    // A failed insert leaves the stored object behind.
+    static PhotoSheetItem upload(const QString& ownerType, const QString& ownerId, const QString& fileName,
+                                 const QByteArray& bytes, int sortOrder);
+    // Removes the row, and its object unless another row (a copy) still uses that object.
+    // Only a failed row deletion is thrown.
+    static void deleteItem(const PhotoSheetItem& item);
+    static void updateCaption(const QString& itemId, const QString& caption);
+    // Copies a work plan's attachment rows to another plan in one insert; the copies share
+    // the stored objects and are numbered from 0 in list order.
+    static void copyItems(const QString& sourceOwnerId, const QString& targetOwnerId);
+
+    // Sheets whose deleted_at is null (of one site when given), newest sheet_date first.
+    static QList<PhotoSheet> listSheets(const std::optional<QString>& siteId = std::nullopt);
+    static PhotoSheet createSheet(const PhotoSheet& sheet);
+    static void updateSheet(const QString& sheetId, const QJsonObject& values);
+    static void softDeleteSheet(const QString& sheetId);
+
+private:
+    static bool objectSharedByOtherRows(const PhotoSheetItem& item);
+};
+
+} // namespace veltaro

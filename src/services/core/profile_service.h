@@ -1,0 +1,16 @@
+#pragma once
+
+#include "models/core/profile.h"
+
+#include <optional>
+
+namespace veltaro {
+
+class ProfileService {
+public:
+    // The signed-in user's `profiles` row; nullopt without a sign-in or without a row.
+    // Backend and parse errors reach the caller.
+    static std::optional<Profile> getCurrentProfile();
+};
+
+} // namespace veltaro

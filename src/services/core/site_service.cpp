@@ -1,0 +1,203 @@
+#include "services/core/site_service.h"
+
+#include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
+#include "services/core/auth_service.h"
+#include "services/core/site_scope.h"
+
+#include <QCoreApplication>
+#include <QJsonValue>
+#include <QUuid>
+
+namespace veltaro {
+
+namespace {
+QJsonValue dateValue(const std::optional<QDate>& date)
+{
+    return date ? QJsonValue(date->toString(QStringLiteral("yyyy-MM-dd"))) : QJsonValue();
+}
+
+template <typename T, typename Convert>
+void putIfPassed(QJsonObject& row, const char* key, const Passed<T>& arg, Convert convert)
+{
+    if (arg)
+        row.insert(QLatin1String(key), *arg ? convert(**arg) : QJsonValue());
+}
+
+template <typename T, typename Convert>
+QJsonValue valueOrNull(const Passed<T>& arg, Convert convert)
+{
+    return arg && *arg ? convert(**arg) : QJsonValue();
+}
+
+const auto asText = [](const QString& v) { return QJsonValue(v); };
+const auto asFlag = [](bool v) { return QJsonValue(v); };
+const auto asNumber = [](double v) { return QJsonValue(v); };
+const auto asDate = [](const QDate& v) { return dateValue(v); };
+
+const QString sitesTable = QStringLiteral("sites");
+
+PostgrestQuery liveSites()
+{
+    return Backend::client()
+        .from(sitesTable)
+        .select(QStringLiteral("*"))
+        .isNull(QStringLiteral("deleted_at"))
+        .order(QStringLiteral("created_at"), false);
+}
+
+QList<Site> toSites(const QJsonArray& rows)
+{
+    QList<Site> sites;
+    sites.reserve(rows.size());
+    for (const QJsonValue& row : rows)
+        sites.append(Site::fromJson(row.toObject()));
+    return sites;
+}
+
+QString profileSiteId(const std::optional<Profile>& profile)
+{
+    return profile ? profile->siteId.value_or(QString()) : QString();
+}
+} // namespace
+
+QList<Site> SiteService::getAllUnfiltered()
+{
+    return toSites(liveSites().execute());
+}
+
+QList<Site> SiteService::getAll()
+{
+    const std::optional<Profile> profile = AuthService::currentProfile();
+    if (resolveDesktopRole(profile) == DesktopRole::developer)
+        return getAllUnfiltered();
+    const QString siteId = profileSiteId(profile);
+    if (siteId.isEmpty())
+        return {};
+    return toSites(liveSites().eq(QStringLiteral("id"), siteId).execute());
+}
+
+QList<Site> SiteService::getScoped()
+{
+    const std::optional<Profile> profile = AuthService::currentProfile();
+    if (resolveDesktopRole(profile) == DesktopRole::developer)
+        return scopedSites(profile, getAllUnfiltered(), SiteScope::selected());
+    if (profileSiteId(profile).isEmpty())
+        return {};
+    return scopedSites(profile, getAll(), std::nullopt);
+}
+
+std::optional<Site> SiteService::getById(const QString& id)
+{
+    const std::optional<QJsonObject> row =
+        Backend::client().from(sitesTable).select(QStringLiteral("*")).eq(QStringLiteral("id"), id).maybeSingle();
+    if (!row)
+        return std::nullopt;
+    return Site::fromJson(*row);
+}
+
+Site SiteService::save(const SiteSaveArgs& args)
+{
+    const QJsonObject row = saveRow(args);
+    PostgrestQuery query = args.id ? Backend::client().from(sitesTable).update(row).eq(QStringLiteral("id"), *args.id)
+                                   : Backend::client().from(sitesTable).insert(row);
+    const QJsonObject written = query.select(QStringLiteral("*")).single();
+    const Site site = Site::fromJson(written);
+    revision().bump();
+    return site;
+}
+
+void SiteService::softDelete(const QString& id)
+{
+    const QString now = Clock::instance().now().toString(Qt::ISODateWithMs);
+    const QJsonArray changed = Backend::client()
+                                   .from(sitesTable)
+                                   .update(QJsonObject{{QStringLiteral("deleted_at"), now}})
+                                   .eq(QStringLiteral("id"), id)
+                                   .select(QStringLiteral("id"))
+                                   .execute();
+    if (changed.isEmpty())
+        throw std::runtime_error(noRowChangedMessage.toStdString());
+    revision().bump();
+}
+
+std::optional<QString> SiteService::getQrToken(const QString& siteId)
+{
+    const std::optional<QJsonObject> row = Backend::client()
+                                               .from(sitesTable)
+                                               .select(QStringLiteral("qr_token"))
+                                               .eq(QStringLiteral("id"), siteId)
+                                               .maybeSingle();
+    if (!row || !row->value(QStringLiteral("qr_token")).isString())
+        return std::nullopt;
+    return row->value(QStringLiteral("qr_token")).toString();
+}
+
+QString SiteService::ensureQrToken(const QString& siteId)
+{
+    const std::optional<QString> stored = getQrToken(siteId);
+    if (stored && !stored->isEmpty())
+        return *stored;
+    return rotateQrToken(siteId);
+}
+
+QString SiteService::rotateQrToken(const QString& siteId)
+{
+    const QString token = newQrToken();
+    const QJsonArray changed = Backend::client()
+                                   .from(sitesTable)
+                                   .update(QJsonObject{{QStringLiteral("qr_token"), token}})
+                                   .eq(QStringLiteral("id"), siteId)
+                                   .select(QStringLiteral("id"))
+                                   .execute();
+    // A token that reached no row would show a QR code the web form refuses.
+    if (changed.isEmpty())
+        throw std::runtime_error(noRowChangedMessage.toStdString());
+    return token;
+}
+
+QStringList scopedSiteIds()
+{
+    const std::optional<Profile> profile = AuthService::currentProfile();
+    if (resolveDesktopRole(profile) == DesktopRole::developer)
+        return scopedSiteIds(profile, SiteService::getScoped());
+    return scopedSiteIds(profile, {});
+}
+
+RevisionCounter& SiteService::revision()
+{
+    static RevisionCounter* counter = [] {
+        auto* created = new RevisionCounter;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            created->moveToThread(app->thread());
+        return created;
+    }();
+    return *counter;
+}
+
+QJsonObject SiteService::saveRow(const SiteSaveArgs& args)
+{
+    QJsonObject row{{QStringLiteral("name"), args.name},
+                    {QStringLiteral("accident_free_target_hours"), QJsonValue()}};
+    if (args.id) {
+        putIfPassed(row, "address", args.address, asText);
+        putIfPassed(row, "is_active", args.isActive, asFlag);
+        putIfPassed(row, "construction_start", args.constructionStart, asDate);
+        putIfPassed(row, "construction_end", args.constructionEnd, asDate);
+        putIfPassed(row, "daily_work_hours", args.dailyWorkHours, asNumber);
+        return row;
+    }
+    row.insert(QStringLiteral("address"), valueOrNull(args.address, asText));
+    row.insert(QStringLiteral("is_active"), args.isActive && *args.isActive ? **args.isActive : true);
+    row.insert(QStringLiteral("construction_start"), valueOrNull(args.constructionStart, asDate));
+    row.insert(QStringLiteral("construction_end"), valueOrNull(args.constructionEnd, asDate));
+    row.insert(QStringLiteral("daily_work_hours"), valueOrNull(args.dailyWorkHours, asNumber));
+    return row;
+}
+
+QString SiteService::newQrToken()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-')).toLower();
+}
+
+} // namespace veltaro

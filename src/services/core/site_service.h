@@ -1,0 +1,65 @@
+#pragma once
+
+#include "models/core/site.h"
+#include "services/core/revision_counter.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+namespace veltaro {
+
+// An argument a caller may leave out: nullopt means "not passed", an inner nullopt means
+// "passed as null", which clears the column.
+template <typename T>
+using Passed = std::optional<std::optional<T>>;
+
+// The arguments of SiteService::save. Without an id it inserts a site; with one it
+// updates that site's name and only the other columns that are passed.
+struct SiteSaveArgs {
+    QString name;
+    std::optional<QString> id;
+    Passed<QString> address;
+    Passed<bool> isActive;
+    Passed<QDate> constructionStart;
+    Passed<QDate> constructionEnd;
+    Passed<double> dailyWorkHours;
+};
+
+// Reads and writes of `sites`. Every list is newest first and leaves out deleted sites.
+class SiteService {
+public:
+    // Every site, whatever the role (the administrator's selector, the site list).
+    static QList<Site> getAllUnfiltered();
+    // The administrator: every site; anyone else: the site of their profile, if any.
+    static QList<Site> getAll();
+    // At most one site: the one a screen works on.
+    static QList<Site> getScoped();
+    // A soft-deleted site is returned like any other.
+    static std::optional<Site> getById(const QString& id);
+    static Site save(const SiteSaveArgs& args);
+    // Throws with noRowChangedMessage when no visible row matched.
+    static void softDelete(const QString& id);
+
+    static std::optional<QString> getQrToken(const QString& siteId);
+    static QString ensureQrToken(const QString& siteId);
+    static QString rotateQrToken(const QString& siteId);
+
+    static inline const QString noRowChangedMessage =
+        QStringLiteral("변경된 행이 없습니다 (권한/RLS 또는 컬럼 확인 필요)");
+
+    // Raised after every successful save and soft delete.
+    static RevisionCounter& revision();
+
+    // The row save() writes. accident_free_target_hours is cleared by every save.
+    static QJsonObject saveRow(const SiteSaveArgs& args);
+    // A fresh worker-registration token: a random UUID v4 without its "-", 32 lowercase hex digits.
+    static QString newQrToken();
+};
+
+// The site ids list screens filter by, for the signed-in profile.
+QStringList scopedSiteIds();
+
+} // namespace veltaro

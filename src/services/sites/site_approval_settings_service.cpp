@@ -1,0 +1,69 @@
+#include "services/sites/site_approval_settings_service.h"
+
+#include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
+#include "services/core/auth_service.h"
+#include "services/core/site_scope.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <stdexcept>
+
+namespace veltaro {
+
+namespace {
+const QString table = QStringLiteral("site_approval_settings");
+
+[[noreturn]] void refuse(const QString& message) { throw std::runtime_error(message.toStdString()); }
+} // namespace
+
+const QStringList SiteApprovalSettingsService::imageExtensions = {
+    QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("webp"),
+    QStringLiteral("gif"), QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("apng")};
+
+std::optional<SiteApprovalSettings> SiteApprovalSettingsService::get(const QString& siteId)
+{
+    const QJsonArray rows =
+        Backend::client().from(table).select(QStringLiteral("*")).eq(QStringLiteral("site_id"), siteId).limit(1).execute();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return SiteApprovalSettings::fromMap(rows.first().toObject());
+}
+
+bool SiteApprovalSettingsService::mayEdit(const std::optional<Profile>& profile, const QString& siteId)
+{
+    if (resolveDesktopRole(profile) == DesktopRole::developer)
+        return true;
+    return profile && !siteId.isEmpty() && profile->siteId.value_or(QString()) == siteId;
+}
+
+void SiteApprovalSettingsService::save(const SiteApprovalSettings& settings)
+{
+    if (!mayEdit(AuthService::currentProfile(), settings.siteId))
+        refuse(notAllowedMessage);
+    QJsonObject row = settings.toMap();
+    row.insert(QStringLiteral("updated_at"), Clock::instance().now().toString(Qt::ISODateWithMs));
+    Backend::client().from(table).upsert(row, QStringLiteral("site_id")).execute();
+}
+
+QString SiteApprovalSettingsService::encodeImageFile(const QString& path)
+{
+    QFile file(path);
+    if (file.size() > maxImageBytes)
+        refuse(QStringLiteral("이미지 파일은 %1MB 이하만 등록할 수 있습니다.").arg(maxImageBytes / (1024 * 1024)));
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(QStringLiteral("파일을 읽을 수 없습니다: ") + path);
+    return encodeImageBytes(file.readAll());
+}
+
+QString SiteApprovalSettingsService::encodeImageBytes(const QByteArray& bytes)
+{
+    if (bytes.size() > maxImageBytes)
+        refuse(QStringLiteral("이미지 파일은 %1MB 이하만 등록할 수 있습니다.").arg(maxImageBytes / (1024 * 1024)));
+    if (QImage::fromData(bytes).isNull())
+        refuse(QStringLiteral("이미지 파일이 아닙니다. 그림 파일(jpg, png 등)을 선택하세요."));
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+} // namespace veltaro

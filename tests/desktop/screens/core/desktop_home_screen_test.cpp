@@ -1,0 +1,171 @@
+#include "desktop/screens/core/desktop_home_screen.h"
+#include "desktop/screens/sites/site_manager_home.h"
+#include "platform/clock/clock.h"
+#include "services/core/home_memo_service.h"
+#include "services/core/site_scope.h"
+#include "services/core/site_service.h"
+#include "support/embedded_backend.h"
+#include "support/ticking_clock.h"
+#include "support/wait.h"
+#include "widgets/toast.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace veltaro;
+
+namespace {
+void saveShot(QWidget* widget, const char* name)
+{
+    const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
+    if (!dir.isEmpty())
+        widget->grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
+}
+
+class NoTimer final : public RepeatingTimer {
+public:
+    void start(int, std::function<void()>) override {}
+    void stop() override {}
+};
+
+class CountingGenerator final : public AutoLogJob {
+public:
+    void generateDue() override { ++calls; }
+    std::atomic<int> calls{0};
+};
+
+class FixedFill final : public AutoAttendanceJob {
+public:
+    AutoAttendanceOutcome runIfDue(const QStringList&) override { return {AutoAttendanceMode::carriedOver, 0}; }
+};
+
+class HomeScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SiteScope::resetForTesting();
+        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2026, 3, 5), QTime(18, 0))));
+        backend.signInAsNewUser("admin@hq", "박관리", "admin");
+        SiteSaveArgs args;
+        args.name = "한빛 아파트 신축공사";
+        site = SiteService::save(args).id;
+        args.name = "두번째 현장";
+        SiteService::save(args);
+    }
+    void TearDown() override
+    {
+        Clock::setInstance(nullptr);
+        SiteScope::resetForTesting();
+    }
+    DesktopHomeScreen* open(std::shared_ptr<AutoLogJob> generator = nullptr,
+                            std::shared_ptr<AutoAttendanceJob> fill = nullptr)
+    {
+        host = std::make_unique<QWidget>();
+        host->resize(1192, 860);
+        auto* screen = new DesktopHomeScreen({std::move(generator), std::move(fill), [this] { return QStringList{site}; }},
+                                             std::make_unique<NoTimer>(), host.get());
+        screen->resize(host->size());
+        host->show();
+        return screen;
+    }
+    void insert(const char* table, QJsonObject row) { Backend::client().from(table).insert(row).execute(); }
+
+    test::EmbeddedBackend backend;
+    QString site;
+    std::unique_ptr<QWidget> host;
+};
+} // namespace
+
+TEST(HomeStatTest, ValuesOfCountsAndTheirLook)
+{
+    EXPECT_EQ(statValueText(12), "12");
+    EXPECT_EQ(statValueText(std::nullopt), "…");
+    const QList<HomeStat> stats = homeStats({3, std::nullopt, 0});
+    ASSERT_EQ(stats.size(), 4);
+    EXPECT_EQ(stats[3].value, "정상");
+
+    StatCard failed(stats[1]);
+    EXPECT_TRUE(failed.valueLabel()->styleSheet().contains("16px")) << "a failed count shows small and pale";
+    EXPECT_TRUE(failed.valueLabel()->styleSheet().contains("#9aa1ae"));
+    StatCard zero(stats[2]);
+    EXPECT_TRUE(zero.valueLabel()->styleSheet().contains("26px"));
+    EXPECT_TRUE(zero.valueLabel()->styleSheet().contains("#171a20"));
+    StatCard status(stats[3]);
+    EXPECT_TRUE(status.valueLabel()->styleSheet().contains("#3068f0"));
+}
+
+TEST_F(HomeScreenTest, AdministratorSeesCountsAndShortcutsAndTheJobsStart)
+{
+    insert("safety_work_logs", {{"site_id", site}, {"log_date", "2026-03-04"}});
+    insert("safety_work_logs", {{"site_id", site}, {"log_date", "2026-03-05"}, {"deleted_at", "2026-03-05T10:00:00"}});
+    auto generator = std::make_shared<CountingGenerator>();
+    DesktopHomeScreen* screen = open(generator, std::make_shared<FixedFill>());
+    EXPECT_EQ(screen->siteManagerHome(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->loading(); }));
+
+    QStringList values;
+    for (StatCard* card : screen->statCards())
+        values << card->valueLabel()->text();
+    EXPECT_EQ(values, QStringList({"2", "1", "2", "정상"})) << "deleted work logs are counted too";
+    QStringList shortcuts;
+    for (QWidget* card : screen->shortcutCards())
+        shortcuts << card->accessibleName();
+    EXPECT_EQ(shortcuts, QStringList({"ID/PW 생성", "현장 관리", "서류 작성", "QR코드", "QR저장", "공지", "자료실",
+                                      "서류 조회", "시스템 모니터링"}));
+    EXPECT_TRUE(test::waitUntil([&] { return generator->calls == 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return Toast::current(host.get()) != nullptr; }));
+    EXPECT_EQ(Toast::current(host.get())->text(), "출역현황 전일 명단 반영");
+    saveShot(host.get(), "home_administrator.png");
+}
+
+TEST_F(HomeScreenTest, SiteManagerSeesTheDashboardAndKeepsMemos)
+{
+    insert("safety_health_costs", {{"site_id", site}, {"year_month", "2026-02"}, {"appropriated_amount", 12000000},
+                                   {"category_amounts", QJsonArray{QJsonArray{1000000, 500000, 1500000}, QJsonArray{0, 0, 1200000}}}});
+    insert("environmental_costs", {{"site_id", site}, {"year_month", "2026-02"}, {"appropriated_amount", 4000000},
+                                   {"leaf_amounts", QJsonArray{QJsonArray{300000, 200000}}}});
+    insert("work_plan_logs", {{"site_id", site}, {"work_name", "지하 1층 터파기"}, {"work_period", "2026-03-01 ~ 03-20"}});
+    insert("work_permit_logs", {{"site_id", site}, {"work_name", "용접 작업"}, {"work_period", "2026.03.05"}});
+    backend.signInAsNewUser("mgr@site", "김현장", "site_manager", site);
+    HomeMemoService::add("important", "안전점검 준비");
+    HomeMemoService::add("daily", "레미콘 타설", QDate(2026, 3, 5));
+    HomeMemoService::add("daily", "철근 반입", QDate(2026, 3, 6));
+    HomeMemoService::add("daily", "2월 메모", QDate(2026, 2, 10));
+
+    auto generator = std::make_shared<CountingGenerator>();
+    DesktopHomeScreen* screen = open(generator);
+    SiteManagerHome* home = screen->siteManagerHome();
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(screen->statCards().isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return !home->loading(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return generator->calls == 1; })) << "the jobs start for site managers too";
+    EXPECT_DOUBLE_EQ(home->data().safetyHealth.used, 2700000);
+    EXPECT_EQ(home->data().plans.size(), 1);
+    EXPECT_EQ(home->data().permits.size(), 1);
+    EXPECT_GT(home->canvasScale(), 1.0) << "the canvas grows to the page";
+
+    // Blank input adds nothing and keeps the field's text.
+    home->todayField()->setText("   ");
+    home->addDaily(home->todayField(), home->todayDate());
+    EXPECT_EQ(home->todayField()->text(), "   ");
+
+    home->todayField()->setText(" 비계 점검 ");
+    emit home->todayField()->returnPressed();
+    ASSERT_TRUE(test::waitUntil([&] { return home->data().memos.today.size() == 2; }));
+    EXPECT_EQ(home->data().memos.today[1].content, "비계 점검");
+    EXPECT_TRUE(home->todayField()->text().isEmpty());
+
+    home->toggleFavorite(home->data().memos.today[0]);
+    ASSERT_TRUE(test::waitUntil([&] { return home->data().memos.important.size() == 2; }));
+    EXPECT_TRUE(home->data().memos.today[0].isFavorite);
+    EXPECT_EQ(home->canvas()->findChildren<QToolButton*>("starOn").size(), 1);
+    saveShot(host.get(), "home_site_manager.png");
+
+    home->deleteMemo(home->data().memos.important[1].id); // the starred daily memo, removed from the card
+    ASSERT_TRUE(test::waitUntil([&] { return home->data().memos.important.size() == 1; }));
+    EXPECT_EQ(home->data().memos.today.size(), 1) << "it leaves its day column as well";
+}

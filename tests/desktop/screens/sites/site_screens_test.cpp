@@ -1,0 +1,383 @@
+#include "desktop/screens/sites/manager_approval_settings_screen.h"
+#include "desktop/screens/sites/site_list_screen.h"
+#include "desktop/screens/sites/site_write_screen.h"
+#include "desktop/widgets/sites/site_approval_settings_dialog.h"
+#include "platform/backend/backend_client.h"
+#include "services/sites/site_approval_settings_service.h"
+#include "services/core/site_scope.h"
+#include "services/core/site_service.h"
+#include "support/embedded_backend.h"
+#include "support/fake_system_services.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "theme/app_theme.h"
+#include "widgets/toast.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QToolButton>
+
+using namespace veltaro;
+
+namespace {
+Site addSite(const QString& name, std::optional<QString> address = std::nullopt, std::optional<QDate> start = std::nullopt,
+             std::optional<QDate> end = std::nullopt, bool active = true)
+{
+    SiteSaveArgs args;
+    args.name = name;
+    args.address = address;
+    args.constructionStart = start;
+    args.constructionEnd = end;
+    args.isActive = std::optional<bool>(active);
+    const Site site = SiteService::save(args);
+    QThread::msleep(5); // distinct created_at, so the list order is fixed
+    return site;
+}
+
+QStringList texts(QWidget* root, const QString& objectName)
+{
+    QStringList found;
+    for (QWidget* w : root->findChildren<QWidget*>(objectName)) {
+        if (auto* label = qobject_cast<QLabel*>(w))
+            found << label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            found << button->text();
+        else
+            found << QString();
+    }
+    return found;
+}
+
+class SiteScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SiteScope::resetForTesting();
+        backend.createUser("admin@hq", "관리자", "admin");
+        backend.signIn("admin@hq");
+    }
+    void TearDown() override
+    {
+        SiteWriteScreen::setDatePicker({});
+        SiteScope::resetForTesting();
+    }
+
+    template <typename Screen>
+    void show(Screen& screen)
+    {
+        screen.setStyleSheet(AppTheme::desktopTheme().styleSheet);
+        screen.resize(1100, 760);
+        screen.show();
+    }
+
+    QString toastText(QWidget* window) const
+    {
+        Toast* toast = Toast::current(window);
+        return toast ? toast->text() : QString();
+    }
+
+    test::EmbeddedBackend backend;
+};
+
+QString pngFile(test::TempDir& dir)
+{
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(QColor(0xC2, 0x40, 0x2F));
+    const QString path = dir.file("seal.png");
+    image.save(path, "PNG");
+    return path;
+}
+} // namespace
+
+TEST_F(SiteScreensTest, SiteListShowsLiveSitesWithTheirSecondLine)
+{
+    addSite(QStringLiteral("가 현장"));
+    addSite(QStringLiteral("나 현장"), QStringLiteral("서울 중구"), QDate(2026, 3, 1), std::nullopt, false);
+    const Site gone = addSite(QStringLiteral("삭제된 현장"));
+    SiteService::softDelete(gone.id);
+
+    SiteListScreen screen;
+    show(screen);
+    ASSERT_TRUE(test::waitUntil([&] { return !screen.isLoading(); }));
+    EXPECT_EQ(texts(&screen, "siteName"), (QStringList{QStringLiteral("나 현장"), QStringLiteral("가 현장")}));
+    EXPECT_EQ(texts(&screen, "siteSecondLine"),
+              (QStringList{QStringLiteral("서울 중구   ·   2026.03.01"), QStringLiteral("공사기간 미입력")}));
+    EXPECT_EQ(texts(&screen, "inactiveTag").size(), 1);
+    EXPECT_EQ(texts(&screen, "siteCount"), QStringList{QStringLiteral("현장 2")});
+    EXPECT_EQ(texts(&screen, "deleteSite").size(), 2) << "the administrator may delete";
+    EXPECT_EQ(texts(&screen, "approvalButton").size(), 2);
+
+    Site full = gone;
+    full.constructionStart = QDate(2026, 1, 2);
+    full.constructionEnd = QDate(2026, 12, 31);
+    EXPECT_EQ(SiteListScreen::periodText(full), QStringLiteral("2026.01.02 ~ 2026.12.31"));
+}
+
+TEST_F(SiteScreensTest, ASiteManagerGetsNoDeletionAndOnlyTheirOwnApprovalSettings)
+{
+    const Site own = addSite(QStringLiteral("우리 현장"));
+    addSite(QStringLiteral("다른 현장"));
+    backend.createUser("m@site", "현장관리자", "site_manager", own.id);
+    backend.signIn("m@site");
+
+    SiteListScreen screen;
+    show(screen);
+    ASSERT_TRUE(test::waitUntil([&] { return !screen.isLoading(); }));
+    EXPECT_TRUE(texts(&screen, "deleteSite").isEmpty());
+    ASSERT_EQ(texts(&screen, "approvalButton").size(), 1);
+    // The offered button belongs to the manager's own site.
+    QWidget* button = screen.findChild<QWidget*>("approvalButton");
+    EXPECT_EQ(button->parentWidget()->findChild<QLabel*>("siteName")->text(), QStringLiteral("우리 현장"));
+
+    bool asked = false;
+    screen.setConfirm([&](QWidget*, const QString&, const QString&) { return asked = true; });
+    screen.deleteSite(screen.sites().first());
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(SiteService::getAllUnfiltered().size(), 2);
+
+    // The service refuses another site's approval settings as well.
+    SiteApprovalSettings other{screen.sites().first().id == own.id ? screen.sites().last().id : screen.sites().first().id};
+    EXPECT_THROW(SiteApprovalSettingsService::save(other), std::runtime_error);
+    EXPECT_NO_THROW(SiteApprovalSettingsService::save(SiteApprovalSettings{own.id}));
+}
+
+TEST_F(SiteScreensTest, DeletingASiteAsksAndTheListFollowsTheRevision)
+{
+    const Site site = addSite(QStringLiteral("지울 현장"));
+    SiteListScreen screen;
+    show(screen);
+    ASSERT_TRUE(test::waitUntil([&] { return !screen.isLoading(); }));
+    QString message;
+    bool answer = false;
+    screen.setConfirm([&](QWidget*, const QString& title, const QString& text) {
+        message = title + "|" + text;
+        return answer;
+    });
+    screen.deleteSite(site);
+    EXPECT_EQ(message, QStringLiteral("삭제할까요?|지울 현장 현장을 삭제합니다."));
+    test::waitUntil([] { return false; }, 50);
+    EXPECT_EQ(screen.sites().size(), 1) << "answered no";
+
+    answer = true;
+    screen.deleteSite(site);
+    ASSERT_TRUE(test::waitUntil([&] { return !screen.isLoading() && screen.sites().isEmpty(); }));
+    EXPECT_EQ(toastText(&screen), QStringLiteral("삭제되었습니다"));
+
+    // A site that is gone meanwhile: the failure is shown and reported to the error log.
+    Site missing = site;
+    missing.id = QStringLiteral("00000000-0000-4000-8000-000000000000");
+    screen.deleteSite(missing);
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(&screen).startsWith(QStringLiteral("삭제 실패: ")); }));
+    EXPECT_TRUE(toastText(&screen).contains(SiteService::noRowChangedMessage));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !Backend::client().from("error_logs").select().eq("context", QStringLiteral("현장 삭제")).execute().isEmpty();
+    }));
+}
+
+TEST_F(SiteScreensTest, ANewSiteFormStartsEmptyAndComputesThePeriod)
+{
+    SiteWriteScreen form(std::nullopt);
+    show(form);
+    EXPECT_EQ(form.titleText(), QStringLiteral("새 현장 등록"));
+    EXPECT_EQ(form.hoursInput()->text(), QStringLiteral("8"));
+    EXPECT_TRUE(form.activeSwitch()->isChecked());
+    EXPECT_EQ(form.startButton()->text(), QStringLiteral("선택"));
+    EXPECT_EQ(form.periodLabel()->text(), QStringLiteral("시작일·종료일을 입력하면 자동 계산"));
+
+    const struct {
+        QDate start, end;
+        QString text;
+    } cases[] = {
+        {QDate(2026, 3, 1), QDate(2026, 3, 31), QStringLiteral("총 31일 (시작~종료 당일 포함)")},
+        {QDate(2026, 3, 1), QDate(2026, 3, 1), QStringLiteral("총 1일 (시작~종료 당일 포함)")},
+        {QDate(2026, 3, 2), QDate(2026, 3, 1), QStringLiteral("시작일·종료일을 입력하면 자동 계산")},
+    };
+    for (const auto& c : cases) {
+        SiteWriteScreen::setDatePicker([&](QWidget*, const QDate&) { return std::optional<QDate>(c.start); });
+        form.pickStart();
+        SiteWriteScreen::setDatePicker([&](QWidget*, const QDate&) { return std::optional<QDate>(c.end); });
+        form.pickEnd();
+        EXPECT_EQ(form.periodLabel()->text(), c.text);
+    }
+    SiteWriteScreen::setDatePicker([](QWidget*, const QDate&) { return std::nullopt; });
+    form.pickStart();
+    EXPECT_EQ(form.startButton()->text(), QStringLiteral("2026-03-02")) << "a cancelled picker changes nothing";
+
+    form.nameInput()->setText(QStringLiteral("   "));
+    form.save();
+    EXPECT_EQ(toastText(&form), QStringLiteral("현장명을 입력하세요"));
+
+    form.nameInput()->setText(QStringLiteral("  새 현장  "));
+    form.hoursInput()->setText(QStringLiteral("7.5"));
+    form.addressInput()->setText(QStringLiteral("   "));
+    form.save();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(&form) == QStringLiteral("등록되었습니다"); }));
+    const Site stored = SiteService::getAllUnfiltered().first();
+    EXPECT_EQ(stored.name, QStringLiteral("새 현장"));
+    EXPECT_EQ(stored.dailyWorkHours, 7.5);
+    EXPECT_FALSE(stored.address.has_value());
+    EXPECT_EQ(stored.constructionStart, QDate(2026, 3, 2)) << "an end before the start is stored all the same";
+    EXPECT_EQ(stored.constructionEnd, QDate(2026, 3, 1));
+}
+
+TEST_F(SiteScreensTest, EditingASiteWritesOnlyWhatChanged)
+{
+    SiteSaveArgs args;
+    args.name = "기존 현장";
+    args.address = std::optional<QString>("부산");
+    args.dailyWorkHours = std::optional<double>(9);
+    args.constructionStart = std::optional<QDate>(QDate(2026, 1, 5));
+    const Site site = SiteService::save(args);
+
+    SiteWriteScreen form(site.id);
+    show(form);
+    ASSERT_TRUE(test::waitUntil([&] { return !form.isLoading(); }));
+    EXPECT_EQ(form.titleText(), QStringLiteral("현장 수정"));
+    EXPECT_EQ(form.hoursInput()->text(), QStringLiteral("9"));
+    EXPECT_EQ(form.startButton()->text(), QStringLiteral("2026-01-05"));
+
+    form.addressInput()->setText(QStringLiteral("부산 해운대구"));
+    const SiteSaveArgs sent = form.saveArgs();
+    EXPECT_TRUE(sent.address.has_value());
+    EXPECT_FALSE(sent.dailyWorkHours.has_value());
+    EXPECT_FALSE(sent.isActive.has_value());
+    EXPECT_FALSE(sent.constructionStart.has_value());
+    EXPECT_FALSE(sent.constructionEnd.has_value());
+
+    // Someone else changes the hours meanwhile: the form's save keeps that change.
+    Backend::client().from("sites").update(QJsonObject{{"daily_work_hours", 10}}).eq("id", site.id).execute();
+    form.save();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(&form) == QStringLiteral("수정되었습니다"); }));
+    const Site stored = *SiteService::getById(site.id);
+    EXPECT_EQ(stored.address, QStringLiteral("부산 해운대구"));
+    EXPECT_EQ(stored.dailyWorkHours, 10);
+    EXPECT_EQ(stored.constructionStart, QDate(2026, 1, 5));
+
+    // Clearing a value is a change as well.
+    SiteWriteScreen again(site.id);
+    ASSERT_TRUE(test::waitUntil([&] { return !again.isLoading(); }));
+    again.hoursInput()->setText(QString());
+    again.save();
+    ASSERT_TRUE(test::waitUntil([&] { return !again.isSaving() && !SiteService::getById(site.id)->dailyWorkHours; }));
+}
+
+TEST_F(SiteScreensTest, AnEditFormForAMissingSiteOpensEmpty)
+{
+    SiteWriteScreen form(QStringLiteral("00000000-0000-4000-8000-000000000000"));
+    ASSERT_TRUE(test::waitUntil([&] { return !form.isLoading(); }));
+    EXPECT_EQ(form.titleText(), QStringLiteral("현장 수정"));
+    EXPECT_TRUE(form.nameInput()->text().isEmpty());
+    EXPECT_EQ(form.hoursInput()->text(), QStringLiteral("8"));
+}
+
+TEST_F(SiteScreensTest, ApprovalDialogRefusesNonImagesAndSavesPickedImagesUnchanged)
+{
+    const Site site = addSite(QStringLiteral("결재 현장"));
+    test::ScopedFakeSystemServices system;
+    test::TempDir dir;
+    SiteApprovalSettingsDialog dialog(nullptr, site.id, site.name);
+    dialog.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !dialog.isLoading(); }));
+    using Role = SiteApprovalSettingsDialog::Role;
+    using Image = SiteApprovalSettingsDialog::Image;
+
+    QFile text(dir.file("memo.png"));
+    text.open(QIODevice::WriteOnly);
+    text.write("not a picture");
+    text.close();
+    system->filesToOpen = {text.fileName()};
+    dialog.pickImage(Role::safety, Image::seal);
+    EXPECT_TRUE(toastText(&dialog).startsWith(QStringLiteral("직인 등록 실패: 이미지 파일이 아닙니다"))) << toastText(&dialog).toStdString();
+    EXPECT_FALSE(dialog.image(Role::safety, Image::seal).has_value());
+
+    const QString png = pngFile(dir);
+    system->filesToOpen = {png};
+    dialog.pickImage(Role::safety, Image::seal);
+    dialog.pickImage(Role::manager, Image::sign);
+    dialog.clearImage(Role::manager, Image::sign);
+    QFile pngData(png);
+    pngData.open(QIODevice::ReadOnly);
+    const QString expected = QString::fromLatin1(pngData.readAll().toBase64());
+    EXPECT_EQ(dialog.image(Role::safety, Image::seal), expected);
+
+    dialog.nameInput(Role::safety)->setText(QStringLiteral("  김안전 "));
+    dialog.nameInput(Role::manager)->setText(QStringLiteral("   "));
+    dialog.save();
+    ASSERT_TRUE(test::waitUntil([&] { return dialog.result() == QDialog::Accepted; }));
+    const SiteApprovalSettings stored = *SiteApprovalSettingsService::get(site.id);
+    EXPECT_EQ(stored.safetyName, QStringLiteral("김안전"));
+    EXPECT_EQ(stored.managerName, QString());
+    EXPECT_EQ(stored.safetySeal, expected);
+    EXPECT_FALSE(stored.managerSign.has_value());
+
+    SiteApprovalSettingsDialog reopened(nullptr, site.id, site.name);
+    ASSERT_TRUE(test::waitUntil([&] { return !reopened.isLoading(); }));
+    EXPECT_EQ(reopened.nameInput(Role::safety)->text(), QStringLiteral("김안전"));
+    EXPECT_EQ(reopened.image(Role::safety, Image::seal), expected);
+}
+
+TEST_F(SiteScreensTest, ManagerPageOpensTheDialogOnceForTheirOwnSite)
+{
+    const Site own = addSite(QStringLiteral("우리 현장"));
+    backend.createUser("m@site", "현장관리자", "site_manager", own.id);
+    backend.signIn("m@site");
+    QStringList opened;
+    ManagerApprovalSettingsScreen page(nullptr, [&](QWidget*, const QString& id, const QString& name) { opened << id + "|" + name; });
+    ASSERT_TRUE(test::waitUntil([&] { return !opened.isEmpty(); }));
+    test::waitUntil([] { return false; }, 50);
+    EXPECT_EQ(opened, QStringList{own.id + QStringLiteral("|우리 현장")});
+    page.open();
+    EXPECT_EQ(opened.size(), 2);
+
+    backend.createUser("w@nosite", "무소속", "site_manager");
+    backend.signIn("w@nosite");
+    QStringList none;
+    ManagerApprovalSettingsScreen noSite(nullptr, [&](QWidget*, const QString& id, const QString&) { none << id; });
+    ASSERT_TRUE(test::waitUntil([&] { return !noSite.isLoading(); }));
+    test::waitUntil([] { return false; }, 50);
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(SiteScreensTest, ScreenshotsOfTheSiteListFormAndApprovalDialog)
+{
+    const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set VELTARO_SHOTS to a folder to save the picture";
+    addSite(QStringLiteral("판교 물류센터 신축공사"), QStringLiteral("경기도 성남시 분당구 판교로 100"), QDate(2026, 1, 5), QDate(2027, 6, 30));
+    addSite(QStringLiteral("세종 공동주택 A-3블록"), std::nullopt, QDate(2025, 9, 1), std::nullopt, false);
+    const Site site = addSite(QStringLiteral("부산 항만 배후단지 조성공사"));
+
+    SiteListScreen list;
+    show(list);
+    ASSERT_TRUE(test::waitUntil([&] { return !list.isLoading(); }));
+    ASSERT_TRUE(list.grab().save(QDir(dir).filePath(QStringLiteral("site_list.png"))));
+
+    SiteWriteScreen form(site.id);
+    show(form);
+    ASSERT_TRUE(test::waitUntil([&] { return !form.isLoading(); }));
+    SiteWriteScreen::setDatePicker([](QWidget*, const QDate&) { return std::optional<QDate>(QDate(2026, 3, 1)); });
+    form.pickStart();
+    SiteWriteScreen::setDatePicker([](QWidget*, const QDate&) { return std::optional<QDate>(QDate(2026, 3, 31)); });
+    form.pickEnd();
+    ASSERT_TRUE(form.grab().save(QDir(dir).filePath(QStringLiteral("site_form.png"))));
+
+    test::ScopedFakeSystemServices system;
+    test::TempDir files;
+    system->filesToOpen = {pngFile(files)};
+    SiteApprovalSettingsDialog dialog(nullptr, site.id, site.name);
+    dialog.setStyleSheet(AppTheme::desktopTheme().styleSheet);
+    dialog.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !dialog.isLoading(); }));
+    dialog.nameInput(SiteApprovalSettingsDialog::Role::safety)->setText(QStringLiteral("김안전"));
+    dialog.pickImage(SiteApprovalSettingsDialog::Role::safety, SiteApprovalSettingsDialog::Image::seal);
+    ASSERT_TRUE(dialog.grab().save(QDir(dir).filePath(QStringLiteral("approval_dialog.png"))));
+}

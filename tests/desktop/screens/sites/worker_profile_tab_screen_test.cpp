@@ -1,0 +1,490 @@
+#include "desktop/screens/sites/worker_date_picker.h"
+#include "desktop/screens/sites/worker_profile_dialogs.h"
+#include "desktop/screens/sites/worker_profile_form.h"
+#include "desktop/screens/sites/worker_profile_tab_screen.h"
+#include "desktop/screens/sites/worker_set_key_fields.h"
+#include "desktop/widgets/core/qr_view.h"
+#include "desktop/widgets/core/sign_pad.h"
+#include "platform/clock/clock.h"
+#include "services/core/auth_service.h"
+#include "services/core/site_scope.h"
+#include "theme/app_theme.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/toast.h"
+
+#include "support/fake_print_service.h"
+#include "support/fake_system_services.h"
+#include "support/memory_table_backend.h"
+#include "support/mouse_events.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace veltaro {
+namespace {
+
+using test::MemoryTableBackend;
+using test::waitUntil;
+
+const QString kTable = QStringLiteral("worker_profiles");
+
+// A clock that moves one second on every reading, so that upload keys differ.
+class TickingClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2025, 3, 5), QTime(10, 0)).addSecs(ticks_++); }
+
+private:
+    mutable std::atomic<int> ticks_{0};
+};
+
+void saveShot(QWidget* widget, const char* name)
+{
+    const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
+    if (!dir.isEmpty())
+        widget->grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
+}
+
+QString toastText(QWidget* page)
+{
+    Toast* toast = Toast::current(page->window());
+    return toast ? toast->text() : QString();
+}
+
+// Answers the next modal dialog of type D by `act` once it shows.
+template <typename D>
+void whenShown(std::function<void(D*)> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<D*>(w); dialog && dialog->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(dialog);
+                return;
+            }
+    });
+    timer->start(10);
+}
+
+QPushButton* buttonIn(QWidget* parent, const QString& text)
+{
+    for (QPushButton* b : parent->findChildren<QPushButton*>())
+        if (b->text() == text && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+void type(QLineEdit* field, const QString& text)
+{
+    field->setFocus();
+    field->selectAll();
+    field->del();
+    field->insert(text);
+    emit field->textEdited(field->text());
+}
+
+class WorkerProfileScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setInstance(std::make_shared<TickingClock>());
+        backend.insertRow(QStringLiteral("sites"), site(QStringLiteral("s1"), QStringLiteral("서울 A/B:현장"), "tok1"));
+        signInAs(UserRole::siteManager, QStringLiteral("s1"));
+        system->downloads = downloads.path();
+        setWorkerDatePicker([this](QWidget*, const QDate&) { return nextDate; });
+        host.setStyleSheet(AppTheme::desktopTheme().styleSheet);
+        host.resize(1240, 860);
+        AppTheme::ensureFonts();
+    }
+    void TearDown() override
+    {
+        setWorkerDatePicker(nullptr);
+        AuthService::setCurrentProfileForTesting(std::nullopt);
+        SiteScope::resetForTesting();
+        Clock::setInstance(nullptr);
+    }
+
+    WorkerProfileTabScreen* openScreen()
+    {
+        auto* screen = new WorkerProfileTabScreen(&host);
+        host.setLayout(new QVBoxLayout);
+        host.layout()->setContentsMargins(0, 0, 0, 0);
+        host.layout()->addWidget(screen);
+        host.show();
+        EXPECT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+        return screen;
+    }
+
+    void fillRequired(WorkerProfileForm* form)
+    {
+        form->setKey()->kindBox()->setCurrentIndex(0);  // 채용 시 교육
+        type(form->nameField(), QStringLiteral("김철수"));
+        type(form->residentField(), QStringLiteral("9001011234567"));
+        type(form->companyField(), QStringLiteral("가나건설"));
+        type(form->phoneField(), QStringLiteral("01012345678"));
+    }
+
+    bool saveAndWait(WorkerProfileTabScreen* screen)
+    {
+        bool done = false;
+        QObject::connect(screen, &WorkerProfileTabScreen::saved, screen, [&] { done = true; });
+        screen->form()->saveButton()->click();
+        return waitUntil([&] { return done; });
+    }
+
+    static QJsonObject site(const QString& id, const QString& name, const char* token)
+    {
+        return {{"id", id}, {"name", name}, {"qr_token", token ? QJsonValue(QString::fromLatin1(token)) : QJsonValue()},
+                {"created_at", "2025-01-01T00:00:00+09:00"}, {"updated_at", "2025-01-01T00:00:00+09:00"}};
+    }
+    static void signInAs(UserRole role, std::optional<QString> siteId)
+    {
+        Profile profile;
+        profile.id = QStringLiteral("u1");
+        profile.displayName = QStringLiteral("현장 관리자");
+        profile.role = role;
+        profile.siteId = std::move(siteId);
+        profile.isActive = true;
+        AuthService::setCurrentProfileForTesting(profile);
+    }
+
+    MemoryTableBackend backend;
+    test::ScopedFakeSystemServices system;
+    test::ScopedFakePrintService printer;
+    test::TempDir downloads;
+    std::optional<QDate> nextDate;
+    QWidget host;
+};
+
+TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
+{
+    WorkerProfileTabScreen* screen = openScreen();
+    EXPECT_TRUE(screen->filtered().isEmpty());
+
+    screen->newButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return screen->formOpen(); }));
+    WorkerProfileForm* form = screen->form();
+    EXPECT_EQ(form->titleLabel()->text(), QStringLiteral("새 근로자 등록"));
+    EXPECT_EQ(form->setKey()->date(), QDate(2025, 3, 5));
+    EXPECT_EQ(form->setKey()->kind(), std::nullopt);
+    EXPECT_EQ(form->setKey()->docNo(), 1);
+    EXPECT_FALSE(form->residentShown());
+    EXPECT_EQ(form->residentField()->echoMode(), QLineEdit::Password);
+
+    fillRequired(form);
+    type(form->tradeField(), QStringLiteral(" 형틀 "));
+    EXPECT_EQ(form->residentField()->text(), QStringLiteral("900101-1234567"));
+    EXPECT_EQ(form->phoneField()->text(), QStringLiteral("010-1234-5678"));
+    form->tapChip(QStringLiteral("chronic"), QStringLiteral("당뇨"));
+    form->tapChip(QStringLiteral("chronic"), QStringLiteral("고혈압"));
+    form->tapYesNo(QStringLiteral("medication"), true);
+    type(form->medicationNameField(), QStringLiteral("혈압약"));
+    form->privacyBox()->setChecked(true);
+
+    // The worker signs on the pad; the signature is uploaded at once.
+    form->sign();
+    SignPadDialog* pad = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (pad = form->findChild<SignPadDialog*>()) && pad->isVisible(); }));
+    test::drag(pad->canvas(), {QPointF(60, 150), QPointF(140, 60), QPointF(220, 150), QPointF(320, 80)});
+    buttonIn(pad, QStringLiteral("입력"))->click();
+    ASSERT_TRUE(waitUntil([&] { return form->signatureUrl().has_value(); }));
+    EXPECT_TRUE(form->signatureUrl()->contains(QStringLiteral("/worker-docs/sign/")));
+    EXPECT_EQ(backend.objectCount(), 1);
+    waitUntil([] { return false; }, 150);  // the thumbnail loads
+    saveShot(screen, "worker_profile_form.png");
+    QScrollBar* bar = form->findChild<QScrollArea*>()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    saveShot(form, "worker_profile_form_health.png");
+    bar->setValue(bar->maximum());
+    saveShot(form, "worker_profile_form_attachments.png");
+
+    ASSERT_TRUE(saveAndWait(screen));
+    EXPECT_EQ(toastText(screen), QStringLiteral("저장했습니다."));
+    EXPECT_FALSE(screen->formOpen());
+    const QList<QJsonObject> stored = backend.rows(kTable);
+    ASSERT_EQ(stored.size(), 1);
+    const QJsonObject row = stored.first();
+    EXPECT_EQ(row.value("site_id").toString(), "s1");
+    EXPECT_EQ(row.value("edu_category").toString(), "hire");
+    EXPECT_EQ(row.value("resident_no").toString(), "900101-1234567");
+    EXPECT_EQ(row.value("birth_date").toString(), "1990-01-01");
+    EXPECT_EQ(row.value("trade").toString(), "형틀");
+    EXPECT_TRUE(row.value("address").isNull());
+    EXPECT_EQ(row.value("chronic_diseases").toArray(), (QJsonArray{"당뇨", "고혈압"}));
+    EXPECT_EQ(row.value("medication_name").toString(), "혈압약");
+    EXPECT_TRUE(row.value("education_log_id").isNull());
+    EXPECT_EQ(row.value("signature_url").toString(), *form->signatureUrl());
+
+    // Found in the list by a search in other case and with blanks; the number is masked.
+    type(screen->searchField(), QStringLiteral("  김철 "));
+    ASSERT_EQ(screen->filtered().size(), 1);
+    const QString id = screen->filtered().first().id;
+    QWidget* listed = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (listed = screen->row(id)) != nullptr; }));
+    EXPECT_TRUE(listed->findChild<QLabel*>("nameLine")->text().contains(QStringLiteral("900101-1******")));
+    EXPECT_FALSE(listed->findChild<QLabel*>("nameLine")->text().contains(QStringLiteral("1234567")));
+    EXPECT_EQ(listed->findChild<QLabel*>("setKey")->text(), QStringLiteral("2025-03-05  ·  채용 시 교육  ·  문서 1"));
+    waitUntil([] { return false; }, 100);  // the list lays out
+    EXPECT_TRUE(listed->isVisible());
+    EXPECT_GT(listed->height(), 40);
+    saveShot(screen, "worker_profile_list.png");
+
+    // Copied into another education set: a waiting copy with the same person.
+    whenShown<WorkerCloneDialog>([](WorkerCloneDialog* dialog) {
+        EXPECT_EQ(dialog->companyField()->text(), QStringLiteral("가나건설"));
+        dialog->setKey()->kindBox()->setCurrentIndex(5);  // 특별교육
+        emit dialog->setKey()->kindBox()->activated(5);
+        dialog->setKey()->specialBox()->setCurrentIndex(25);
+        dialog->setKey()->docBox()->setCurrentIndex(2);
+        waitUntil([] { return false; }, 100);
+        saveShot(dialog, "worker_profile_clone.png");
+        dialog->cloneButton()->click();
+    });
+    bool cloned = false;
+    QObject::connect(screen, &WorkerProfileTabScreen::cloned, screen, [&] { cloned = true; });
+    screen->openClone(screen->filtered().first());
+    ASSERT_TRUE(waitUntil([&] { return cloned; }));
+    EXPECT_EQ(toastText(screen), QStringLiteral("복제했습니다."));
+    ASSERT_EQ(backend.rows(kTable).size(), 2);
+    const QJsonObject copy = backend.rows(kTable).first();
+    EXPECT_EQ(copy.value("edu_category").toString(), "special");
+    EXPECT_EQ(copy.value("special_work_no").toInt(), 26);
+    EXPECT_EQ(copy.value("doc_no").toInt(), 3);
+    EXPECT_EQ(copy.value("resident_no").toString(), "900101-1234567");
+    EXPECT_EQ(copy.value("signature_url").toString(), row.value("signature_url").toString());
+    EXPECT_EQ(screen->filtered().size(), 2);
+
+    // The registration QR: dialog, print, PNG in Downloads, rotation.
+    screen->qrButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return screen->qrDialog() && screen->qrDialog()->isVisible(); }));
+    WorkerRegQrDialog* qr = screen->qrDialog();
+    EXPECT_TRUE(qr->url().endsWith(QStringLiteral("?site=s1&t=tok1")));
+    EXPECT_EQ(qr->qrView()->data(), qr->url());
+    saveShot(qr, "worker_reg_qr.png");
+    qr->printButton()->click();
+    ASSERT_EQ(printer->jobs.size(), 1);
+    EXPECT_TRUE(printer->jobs.first().pdf.startsWith("%PDF"));
+    if (const QString dir = qEnvironmentVariable("VELTARO_SHOTS"); !dir.isEmpty()) {
+        QFile pdf(QDir(dir).filePath("worker_reg_qr.pdf"));
+        if (pdf.open(QIODevice::WriteOnly))
+            pdf.write(printer->jobs.first().pdf);
+    }
+    const std::optional<QString> saved = qr->savePng();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(QFileInfo(*saved).fileName(), QStringLiteral("서울 AB현장 근로자등록QR.png"));
+    EXPECT_EQ(QImage(*saved).size(), QSize(720, 720));
+    EXPECT_TRUE(toastText(qr).startsWith(QStringLiteral("이미지 저장 완료: ")));
+
+    bool rotated = false;
+    QObject::connect(qr, &WorkerRegQrDialog::rotated, qr, [&] { rotated = true; });
+    whenShown<ConfirmDialog>([](ConfirmDialog* d) { d->findChild<QPushButton*>("actionButton")->click(); });
+    qr->rotateButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return rotated; }));
+    const QString rotatedToken = backend.row(QStringLiteral("sites"), QStringLiteral("s1")).value("qr_token").toString();
+    EXPECT_EQ(rotatedToken.size(), 32);
+    EXPECT_TRUE(qr->url().endsWith(QStringLiteral("&t=") + rotatedToken));
+    EXPECT_EQ(qr->qrView()->data(), qr->url());
+    EXPECT_EQ(qr->urlLabel()->text(), qr->url());
+    qr->printButton()->click();
+    ASSERT_EQ(printer->jobs.size(), 2);
+    EXPECT_NE(printer->jobs.at(1).pdf, printer->jobs.at(0).pdf) << "printing follows the new token";
+
+    // A rotation that no site row took is an error, not a new QR.
+    backend.removeRow(QStringLiteral("sites"), QStringLiteral("s1"));
+    qr->rotate();
+    ASSERT_TRUE(waitUntil([&] { return toastText(qr).startsWith(QStringLiteral("재발급 실패: ")); }));
+    EXPECT_TRUE(qr->url().endsWith(QStringLiteral("&t=") + rotatedToken)) << "the shown token stays";
+}
+
+TEST_F(WorkerProfileScreenTest, SaveRefusesMissingFieldsInOrder)
+{
+    WorkerProfileTabScreen* screen = openScreen();
+    screen->openNew();
+    ASSERT_TRUE(waitUntil([&] { return screen->formOpen(); }));
+    WorkerProfileForm* form = screen->form();
+    fillRequired(form);
+
+    struct Case {
+        std::function<void()> spoil;
+        std::function<void()> mend;
+        QString message;
+    };
+    const Case cases[] = {
+        {[&] { type(form->companyField(), QStringLiteral("  ")); },
+         [&] { type(form->companyField(), QStringLiteral("가나건설")); },
+         QStringLiteral("이름·업체·교육일자·교육종류·문서번호는 필수입니다.")},
+        {[&] { form->setKey()->kindBox()->setCurrentIndex(-1); }, [&] { form->setKey()->kindBox()->setCurrentIndex(0); },
+         QStringLiteral("이름·업체·교육일자·교육종류·문서번호는 필수입니다.")},
+        {[&] { type(form->residentField(), QStringLiteral("900101-123456")); },
+         [&] { type(form->residentField(), QStringLiteral("9001011234567")); },
+         QStringLiteral("주민등록번호 13자리를 입력하세요 (000000-0000000).")},
+        {[&] { type(form->phoneField(), QString()); }, [&] { type(form->phoneField(), QStringLiteral("0212345678")); },
+         QStringLiteral("연락처를 입력하세요.")},
+    };
+    for (const Case& c : cases) {
+        c.spoil();
+        form->saveButton()->click();
+        EXPECT_TRUE(waitUntil([&] { return toastText(screen) == c.message; })) << c.message.toStdString();
+        EXPECT_FALSE(form->isSaving());
+        c.mend();
+    }
+    EXPECT_TRUE(backend.rows(kTable).isEmpty());
+    EXPECT_EQ(form->phoneField()->text(), QStringLiteral("021-2345-678"));
+
+    backend.failWrites = 1;
+    form->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return toastText(screen).startsWith(QStringLiteral("저장 실패: ")); }));
+    EXPECT_TRUE(screen->formOpen()) << "the form keeps what was entered";
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("김철수"));
+    EXPECT_TRUE(form->saveButton()->isEnabled());
+    ASSERT_TRUE(saveAndWait(screen)) << "pressing 저장 again retries";
+    EXPECT_EQ(backend.rows(kTable).size(), 1);
+}
+
+TEST_F(WorkerProfileScreenTest, EditingKeepsTheEducationLogAndReadsOlderKinds)
+{
+    backend.insertRow(kTable, {{"id", "w1"}, {"site_id", "s1"}, {"submit_date", "2025-02-01"},
+                               {"edu_category", "cb_general"}, {"worker_name", "박영희"},
+                               {"resident_no", "0002293123456"}, {"company_name", "다라"}, {"phone", "01099998888"},
+                               {"education_log_id", "log-7"}, {"id_card_url", ""}, {"contract_urls", QJsonArray{"u"}}});
+    WorkerProfileTabScreen* screen = openScreen();
+    ASSERT_EQ(screen->filtered().size(), 1);
+    QWidget* listed = screen->row("w1");
+    ASSERT_NE(listed, nullptr);
+    EXPECT_TRUE(listed->findChild<QLabel*>("setKey")->text().contains(QStringLiteral("채용 시 교육")));
+    const QString marks = listed->findChild<QLabel*>("marks")->text();
+    EXPECT_TRUE(marks.startsWith(QStringLiteral("신분증 <span style='color:#0C8A66'>○"))) << "an empty URL counts as present";
+    EXPECT_TRUE(marks.contains(QStringLiteral("이수증 <span style='color:#9AA1AE'>×")));
+
+    test::click(listed, QPointF(40, 20));
+    ASSERT_TRUE(screen->formOpen());
+    WorkerProfileForm* form = screen->form();
+    EXPECT_EQ(form->titleLabel()->text(), QStringLiteral("근로자정보 수정"));
+    EXPECT_EQ(form->setKey()->kind(), QStringLiteral("hire"));
+    EXPECT_EQ(form->phoneField()->text(), QStringLiteral("01099998888")) << "unchanged unless edited";
+    EXPECT_EQ(form->residentField()->text(), QStringLiteral("000229-3123456"));
+    EXPECT_EQ(form->contractUrls(), QStringList{"u"});
+
+    // The administrator has since selected another site.
+    backend.insertRow(QStringLiteral("sites"), site(QStringLiteral("s2"), QStringLiteral("다른 현장"), nullptr));
+    signInAs(UserRole::admin, std::nullopt);
+    SiteScope::set(QStringLiteral("s2"));
+    type(form->addressField(), QStringLiteral("서울시"));
+    ASSERT_TRUE(saveAndWait(screen));
+    const QJsonObject row = backend.row(kTable, "w1");
+    EXPECT_EQ(row.value("education_log_id").toString(), "log-7") << "an edit keeps the assignment";
+    EXPECT_EQ(row.value("site_id").toString(), "s1") << "an edit keeps the profile's site";
+    EXPECT_EQ(row.value("edu_category").toString(), "hire");
+    EXPECT_EQ(row.value("birth_date").toString(), "2000-02-29");
+    EXPECT_EQ(row.value("address").toString(), "서울시");
+    EXPECT_TRUE(row.value("contract_written").toBool()) << "an attached contract counts as written";
+}
+
+TEST_F(WorkerProfileScreenTest, DeletingTheOpenProfileClosesTheForm)
+{
+    backend.insertRow(kTable, {{"id", "w1"}, {"site_id", "s1"}, {"worker_name", "이"}});
+    backend.insertRow(kTable, {{"id", "w2"}, {"site_id", "s1"}});
+    WorkerProfileTabScreen* screen = openScreen();
+    ASSERT_EQ(screen->filtered().size(), 2);
+    screen->openEdit(screen->profiles().last());
+    ASSERT_TRUE(screen->formOpen());
+
+    whenShown<ConfirmDialog>([](ConfirmDialog* d) {
+        EXPECT_TRUE(d->findChild<QLabel*>() != nullptr);
+        d->findChild<QPushButton*>("cancelButton")->click();
+    });
+    screen->deleteProfile(screen->profiles().last());
+    EXPECT_EQ(screen->profiles().size(), 2);
+
+    backend.failWrites = 1;
+    whenShown<ConfirmDialog>([](ConfirmDialog* d) { d->findChild<QPushButton*>("actionButton")->click(); });
+    screen->deleteProfile(screen->profiles().last());
+    ASSERT_TRUE(waitUntil([&] { return toastText(screen).startsWith(QStringLiteral("삭제 실패: ")); }));
+    EXPECT_EQ(screen->profiles().size(), 2);
+
+    bool deleted = false;
+    QObject::connect(screen, &WorkerProfileTabScreen::deleted, screen, [&] { deleted = true; });
+    whenShown<ConfirmDialog>([](ConfirmDialog* d) { d->findChild<QPushButton*>("actionButton")->click(); });
+    screen->deleteProfile(screen->profiles().last());
+    ASSERT_TRUE(waitUntil([&] { return deleted; }));
+    EXPECT_EQ(screen->profiles().size(), 1);
+    EXPECT_FALSE(screen->formOpen());
+    EXPECT_FALSE(backend.row(kTable, "w1").value("deleted_at").isNull());
+}
+
+TEST_F(WorkerProfileScreenTest, GridUploadsGoOnAfterAFailure)
+{
+    WorkerProfileTabScreen* screen = openScreen();
+    screen->openNew();
+    ASSERT_TRUE(waitUntil([&] { return screen->formOpen(); }));
+    QStringList files;
+    for (const char* content : {"one", "bad", "three"}) {
+        const QString path = QDir(downloads.path()).filePath(QString::fromLatin1(content) + ".png");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        files << path;
+    }
+    backend.refuse = [](const HttpRequest& r) { return r.body == "bad"; };
+    system->filesToOpen = files;
+    screen->form()->pickPhotos();
+    ASSERT_TRUE(waitUntil([&] { return screen->form()->photoUrls().size() == 2; }));
+    EXPECT_TRUE(screen->form()->photoUrls().at(0).endsWith(".png"));
+    EXPECT_TRUE(toastText(screen->form()).startsWith(QStringLiteral("사진 업로드 실패: ")));
+
+    screen->form()->pickIdCard();  // several picked: only the first is used
+    ASSERT_TRUE(waitUntil([&] { return screen->form()->idCardUrl().has_value(); }));
+    EXPECT_EQ(backend.objectCount(), 3);
+    screen->form()->removePhoto(screen->form()->photoUrls().first());
+    EXPECT_EQ(screen->form()->photoUrls().size(), 1);
+}
+
+TEST_F(WorkerProfileScreenTest, QrWithoutSiteOrTokenOnlyTellsSo)
+{
+    WorkerProfileTabScreen* screen = openScreen();
+    signInAs(UserRole::siteManager, std::nullopt);  // a site manager without a site
+    screen->openRegQr();
+    ASSERT_TRUE(waitUntil([&] { return toastText(screen) == QStringLiteral("현장이 없습니다"); }));
+    EXPECT_EQ(screen->qrDialog(), nullptr);
+}
+
+TEST(WorkerSetKeyFieldsTest, SpecialNumberOnlyForTheSpecialKind)
+{
+    WorkerSetKeyFields fields;
+    fields.setValues(QDate(2025, 1, 1), QStringLiteral("special"), 26, 9);
+    EXPECT_TRUE(fields.isSpecial());
+    EXPECT_FALSE(fields.specialBox()->isHidden());
+    EXPECT_EQ(fields.specialWorkNo(), 26);
+    EXPECT_EQ(fields.docNo(), 1) << "a number outside 1 to 5 falls back to 1";
+    fields.kindBox()->setCurrentIndex(0);
+    emit fields.kindBox()->activated(0);
+    EXPECT_TRUE(fields.specialBox()->isHidden());
+    fields.kindBox()->setCurrentIndex(5);
+    emit fields.kindBox()->activated(5);
+    EXPECT_EQ(fields.specialWorkNo(), std::nullopt) << "a return to 특별교육 starts with 호수 선택";
+    fields.setValues(std::nullopt, QStringLiteral("nonsense"), std::nullopt, 2);
+    EXPECT_EQ(fields.kind(), std::nullopt);
+    EXPECT_EQ(fields.kindBox()->placeholderText(), QStringLiteral("교육종류 선택"));
+}
+
+} // namespace
+} // namespace veltaro

@@ -1,0 +1,221 @@
+#include "desktop/widgets/core/doc_list_kit.h"
+#include "widgets/elided_label.h"
+
+#include "support/wait.h"
+
+#include "theme/app_theme.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <memory>
+
+namespace veltaro {
+namespace {
+
+QStringList visibleTexts(QWidget* root)
+{
+    QStringList texts;
+    for (QLabel* label : root->findChildren<QLabel*>())
+        if (label->isVisibleTo(root))
+            texts << label->text();
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(root) && !button->text().isEmpty())
+            texts << button->text();
+    return texts;
+}
+
+QAbstractButton* buttonNamed(QWidget* root, const QString& textOrTip)
+{
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        if (button->text() == textOrTip || button->toolTip() == textOrTip)
+            return button;
+    return nullptr;
+}
+
+TEST(DocListKitTest, SelectionBarShowsBulkActionsOnlyWhileRowsAreTicked)
+{
+    struct Case {
+        int count;
+        bool download;
+        QStringList shown;
+        QStringList hidden;
+    };
+    const QString countText = QStringLiteral("3개 선택됨");
+    const QString del = QStringLiteral("선택 삭제");
+    const QString pdf = QStringLiteral("PDF 다운로드");
+    const Case cases[] = {
+        {0, false, {QStringLiteral("전체선택")}, {del, pdf, QStringLiteral("0개 선택됨")}},
+        {0, true, {QStringLiteral("전체선택")}, {del, pdf, QStringLiteral("0개 선택됨")}},
+        {3, false, {QStringLiteral("전체선택"), countText, del}, {pdf}},
+        {3, true, {QStringLiteral("전체선택"), countText, del, pdf}, {}},
+    };
+    for (const Case& c : cases) {
+        std::function<void()> download;
+        if (c.download)
+            download = [] {};
+        std::unique_ptr<QWidget> bar(DocListKit::selectionBar(false, c.count, {}, [] {}, download));
+        const QStringList texts = visibleTexts(bar.get());
+        for (const QString& t : c.shown)
+            EXPECT_TRUE(texts.contains(t)) << c.count << " " << t.toStdString();
+        for (const QString& t : c.hidden)
+            EXPECT_FALSE(texts.contains(t)) << c.count << " " << t.toStdString();
+    }
+}
+
+TEST(DocListKitTest, SelectionBarAndRowReportThroughTheirCallbacks)
+{
+    QList<bool> toggles;
+    int deletes = 0;
+    int downloads = 0;
+    std::unique_ptr<QWidget> bar(DocListKit::selectionBar(
+        true, 2, [&](bool v) { toggles << v; }, [&] { ++deletes; }, [&] { ++downloads; }));
+    EXPECT_TRUE(bar->findChild<QCheckBox*>()->isChecked());
+    bar->findChild<QCheckBox*>()->click();
+    buttonNamed(bar.get(), QStringLiteral("선택 삭제"))->click();
+    buttonNamed(bar.get(), QStringLiteral("PDF 다운로드"))->click();
+    EXPECT_EQ(toggles, QList<bool>{false});
+    EXPECT_EQ(deletes, 1);
+    EXPECT_EQ(downloads, 1);
+
+    QStringList calls;
+    std::unique_ptr<QWidget> row(DocListKit::row(
+        false, QStringLiteral("3월 10일 회의록"), QStringLiteral("2025-03-10"),
+        [&](bool v) { calls << (v ? QStringLiteral("tick") : QStringLiteral("untick")); },
+        [&] { calls << QStringLiteral("pdf"); }, [&] { calls << QStringLiteral("copy"); },
+        [&] { calls << QStringLiteral("edit"); }, [&] { calls << QStringLiteral("delete"); }));
+    row->findChild<QCheckBox*>()->click();
+    for (const QString& name : {QStringLiteral("PDF"), QStringLiteral("복사"), QStringLiteral("수정"), QStringLiteral("삭제")})
+        buttonNamed(row.get(), name)->click();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("tick"), QStringLiteral("pdf"), QStringLiteral("copy"),
+                                  QStringLiteral("edit"), QStringLiteral("delete")}));
+}
+
+TEST(DocListKitTest, LongRowTitleIsCutWhileButtonsKeepTheirSize)
+{
+    const QString title = QStringLiteral("2025년 3월 10일 제2공구 지하 3층 철근 배근 및 거푸집 설치 작업 안전보건협의체 정기 회의록 ") .repeated(3);
+    std::unique_ptr<QWidget> row(DocListKit::row(false, title, QStringLiteral("부제"), {}, {}, {}, {}, {}));
+    row->resize(520, 70);
+    row->show();
+    ASSERT_TRUE(test::waitUntil([&] { return row->isVisible(); }));
+    auto* label = row->findChild<ElidedLabel*>(QStringLiteral("rowTitle"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->shownText().endsWith(QChar(0x2026)));
+    EXPECT_LT(label->width(), label->fontMetrics().horizontalAdvance(title));
+    for (const QString& name : {QStringLiteral("PDF"), QStringLiteral("복사"), QStringLiteral("수정")}) {
+        QAbstractButton* button = buttonNamed(row.get(), name);
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name.toStdString();
+    }
+    EXPECT_LE(row->sizeHint().height(), 80);  // one line, not wrapped
+}
+
+TEST(DocListKitTest, MonthSearchBarShowsTheMonthAndPassesEveryKeystroke)
+{
+    int prev = 0;
+    int next = 0;
+    QStringList searches;
+    std::unique_ptr<MonthSearchBar> bar(DocListKit::monthSearchBar(
+        QDate(2025, 3, 17), [&] { ++prev; }, [&] { ++next; }, QStringLiteral("제목 검색"),
+        [&](const QString& text) { searches << text; }));
+    EXPECT_EQ(bar->monthText(), QStringLiteral("2025년 3월"));
+    bar->setMonth(QDate(2025, 12, 1));
+    EXPECT_EQ(bar->monthText(), QStringLiteral("2025년 12월"));
+    buttonNamed(bar.get(), QStringLiteral("이전 달"))->click();
+    buttonNamed(bar.get(), QStringLiteral("다음 달"))->click();
+    buttonNamed(bar.get(), QStringLiteral("다음 달"))->click();
+    EXPECT_EQ(prev, 1);
+    EXPECT_EQ(next, 2);
+
+    QLineEdit* field = bar->searchField();
+    EXPECT_EQ(field->width(), 240);
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("제목 검색"));
+    for (const QString& ch : {QStringLiteral("안"), QStringLiteral("전"), QStringLiteral("!")})
+        field->insert(ch);
+    EXPECT_EQ(searches, (QStringList{QStringLiteral("안"), QStringLiteral("안전"), QStringLiteral("안전!")}));
+}
+
+TEST(DocListKitTest, ListViewBuildsItemsAsTheyComeIntoView)
+{
+    QList<int> built;
+    std::unique_ptr<DocListView> list(DocListKit::listView(
+        [&](int i) {
+            built << i;
+            auto* item = new QLabel(QString::number(i));
+            item->setFixedHeight(40);
+            return item;
+        },
+        1000));
+    list->resize(400, 300);
+    list->show();
+    ASSERT_TRUE(test::waitUntil([&] { return list->isVisible(); }));
+    const int first = list->builtCount();
+    EXPECT_GT(first, 5);
+    EXPECT_LT(first, 100);
+    EXPECT_EQ(built.first(), 0);
+    EXPECT_EQ(static_cast<QLabel*>(list->item(3))->text(), QStringLiteral("3"));
+
+    for (int i = 0; i < 200 && list->builtCount() < 1000; ++i)
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    EXPECT_EQ(list->builtCount(), 1000);
+    EXPECT_EQ(built.size(), 1000);  // each item built once, in order
+    EXPECT_EQ(built.last(), 999);
+}
+
+TEST(DocListKitTest, TopBarAndNewButton)
+{
+    int pressed = 0;
+    QPushButton* create = DocListKit::newButton(QStringLiteral("새 회의록"), [&] { ++pressed; });
+    auto* site = new QLabel(QStringLiteral("제1현장"));
+    std::unique_ptr<QWidget> bar(DocListKit::topBar({create}, site));
+    auto* row = qobject_cast<QHBoxLayout*>(bar->layout());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(static_cast<QLabel*>(row->itemAt(0)->widget())->text(), QStringLiteral("현장"));
+    EXPECT_EQ(row->itemAt(1)->widget(), site);
+    EXPECT_EQ(row->itemAt(row->count() - 1)->widget(), create);
+    create->click();
+    EXPECT_EQ(pressed, 1);
+
+    std::unique_ptr<QLabel> empty(DocListKit::empty(QStringLiteral("2025년 3월에 작성한 안전보건협의체 회의록이 없습니다.")));
+    EXPECT_TRUE(empty->alignment() & Qt::AlignCenter);
+}
+
+TEST(DocListKitTest, ScreenshotOfAListPage)
+{
+    const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set VELTARO_SHOTS to a folder to save the picture";
+    QWidget page;
+    page.setObjectName(QStringLiteral("page"));
+    page.setStyleSheet(AppTheme::desktopTheme().styleSheet);
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(DocListKit::topBar({DocListKit::newButton(QStringLiteral("새 회의록"), {})},
+                                         new QLabel(QStringLiteral("제1현장"))));
+    column->addWidget(DocListKit::monthSearchBar(QDate(2025, 3, 1), {}, {}, QStringLiteral("검색"), {}));
+    auto* pad = new QWidget;
+    auto* padded = new QVBoxLayout(pad);
+    padded->setContentsMargins(16, 0, 16, 0);
+    padded->addWidget(DocListKit::selectionBar(false, 2, {}, [] {}, [] {}));
+    column->addWidget(pad);
+    column->addWidget(DocListKit::listView(
+        [](int i) {
+            return DocListKit::row(i < 2, QStringLiteral("3월 %1일 안전보건협의체 회의록").arg(i + 1),
+                                   QStringLiteral("2025-03-%1").arg(i + 1, 2, 10, QChar(u'0')), {}, {}, {}, {}, {});
+        },
+        6), 1);
+    page.resize(900, 600);
+    page.show();
+    test::waitUntil([&] { return page.isVisible(); });
+    page.grab().save(QDir(dir).filePath(QStringLiteral("doc_list_kit.png")));
+}
+
+} // namespace
+} // namespace veltaro

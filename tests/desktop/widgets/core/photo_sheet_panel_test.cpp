@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "desktop/widgets/core/photo_sheet_panel.h"
+#include "platform/clock/clock.h"
+#include "support/memory_backend.h"
+#include "support/photo_test_files.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "widgets/date_picker.h"
+#include "widgets/toast.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace veltaro {
+namespace {
+
+using test::MemoryBackend;
+
+struct PanelFixture : ::testing::Test {
+    test::ScopedMemoryBackend backend;
+    test::TempDir files;
+    std::unique_ptr<PhotoSheetPanel> panel;
+
+    ~PanelFixture() override { setDatePicker({}); }
+
+    void addStoredPhotos(int count, const QString& caption = "|")
+    {
+        QJsonArray rows;
+        for (int i = 0; i < count; ++i)
+            rows.append(QJsonObject{{"id", QStringLiteral("p%1").arg(i)}, {"owner_type", "independent"}, {"owner_id", "s1"},
+                                    {"sort_order", i}, {"caption", caption}});
+        backend->setRows("photo_sheet_items", rows);
+    }
+
+    void open()
+    {
+        panel = std::make_unique<PhotoSheetPanel>("independent", "s1", QStringLiteral("사진대지"));
+        panel->resize(1000, 700);
+        panel->show();
+        ASSERT_TRUE(test::waitUntil([&] { return !panel->isLoading(); }));
+    }
+
+    QString storedCaption(const QString& id) const
+    {
+        for (const QJsonValue& row : backend->rows("photo_sheet_items"))
+            if (row.toObject().value("id") == id)
+                return row.toObject().value("caption").toString();
+        return "<missing>";
+    }
+};
+
+TEST_F(PanelFixture, WithoutPhotosOneEmptyPage)
+{
+    open();
+    EXPECT_EQ(panel->headerText(), QStringLiteral("사진 0장"));
+    EXPECT_TRUE(panel->emptyLabel()->isVisible());
+    EXPECT_EQ(panel->pageText(), "1 / 1");
+    EXPECT_FALSE(panel->previousButton()->isEnabled());
+    EXPECT_FALSE(panel->nextButton()->isEnabled());
+    EXPECT_FALSE(panel->preview()->upper().present);
+    EXPECT_FALSE(panel->preview()->lower().present);
+}
+
+TEST_F(PanelFixture, PagesOfTwoAndDeletingMovesOffAVanishedPage)
+{
+    addStoredPhotos(3);
+    open();
+    EXPECT_EQ(panel->pageText(), "1 / 2");
+    panel->nextButton()->click();
+    EXPECT_EQ(panel->pageText(), "2 / 2");
+    EXPECT_TRUE(panel->preview()->upper().present);
+    EXPECT_FALSE(panel->preview()->lower().present);
+    EXPECT_FALSE(panel->nextButton()->isEnabled());
+
+    panel->tile(2)->deleteButton->click();
+    ASSERT_TRUE(test::waitUntil([&] { return panel->items().size() == 2; }));
+    EXPECT_EQ(panel->pageText(), "1 / 1");
+    EXPECT_EQ(panel->headerText(), QStringLiteral("사진 2장"));
+    EXPECT_EQ(backend->rows("photo_sheet_items").size(), 2);
+
+    panel->tile(0)->deleteButton->click();
+    ASSERT_TRUE(test::waitUntil([&] { return panel->items().size() == 1; }));
+    EXPECT_EQ(panel->tile(0)->number->text(), QStringLiteral("사진 1"));
+    EXPECT_EQ(panel->page(), 0);
+}
+
+TEST_F(PanelFixture, DropTakesOnlyImageNamesAndKeepsTheirCase)
+{
+    open();
+    const QString png = test::writeImageFile(files.path(), "PHOTO.PNG", Qt::red);
+    QFile pdf(files.file("doc.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF");
+    pdf.close();
+    QFile bare(files.file("noext"));
+    ASSERT_TRUE(bare.open(QIODevice::WriteOnly));
+    bare.write("x");
+    bare.close();
+    QDir(files.path()).mkdir("folder");
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(png)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel.get(), &enter);
+    EXPECT_TRUE(panel->isDragging());
+    EXPECT_TRUE(panel->dropOverlay()->isVisible());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(panel.get(), &leave);
+    EXPECT_FALSE(panel->dropOverlay()->isVisible());
+
+    test::dropFiles(panel.get(), {files.file("folder"), files.file("doc.pdf"), png, files.file("noext")});
+    ASSERT_TRUE(test::waitUntil([&] { return !panel->isBusy(); }));
+    ASSERT_EQ(panel->items().size(), 1);
+    EXPECT_TRUE(panel->items().first().storagePath->endsWith(".PNG"));
+    EXPECT_EQ(backend->objects("photo-sheets").size(), 1);
+    EXPECT_EQ(Toast::current(panel.get()), nullptr) << "skipped entries raise no message";
+
+    // A folder whose name looks like an image fails to read and says so.
+    QDir(files.path()).mkdir("album.jpg");
+    test::dropFiles(panel.get(), {files.file("album.jpg")});
+    ASSERT_TRUE(test::waitUntil([&] { return Toast::current(panel.get()) != nullptr; }));
+    EXPECT_TRUE(Toast::current(panel.get())->text().startsWith(QStringLiteral("드롭 처리 실패: ")));
+}
+
+TEST_F(PanelFixture, UploadFailureIsReportedAndChangesNothing)
+{
+    open();
+    backend->failWhen([](const HttpRequest& r) { return MemoryBackend::isStorage(r); });
+    test::dropFiles(panel.get(), {test::writeImageFile(files.path(), "a.jpg", Qt::blue, "JPG")});
+    ASSERT_TRUE(test::waitUntil([&] { return Toast::current(panel.get()) != nullptr && !panel->isBusy(); }));
+    EXPECT_TRUE(Toast::current(panel.get())->text().startsWith(QStringLiteral("업로드 실패: ")));
+    EXPECT_TRUE(panel->items().isEmpty());
+}
+
+TEST_F(PanelFixture, DatesAndCaptionsAreWrittenWithTheBar)
+{
+    addStoredPhotos(2, QStringLiteral("다른 앱 글"));
+    open();
+    EXPECT_EQ(panel->tile(0)->captionField->text(), QStringLiteral("다른 앱 글"));
+    EXPECT_EQ(panel->tile(0)->dateButton->text(), QStringLiteral("날짜 선택"));
+
+    // Cancelling the picker changes and saves nothing.
+    setDatePicker([](QWidget*, QDate, QDate, QDate) { return std::optional<QDate>(); });
+    panel->tile(0)->dateButton->click();
+    EXPECT_FALSE(panel->dateOf("p0"));
+
+    QDate offered;
+    setDatePicker([&](QWidget*, QDate initial, QDate first, QDate last) {
+        offered = initial;
+        EXPECT_EQ(first, QDate(2020, 1, 1));
+        EXPECT_EQ(last, QDate(2100, 1, 1));
+        return std::optional<QDate>(QDate(2024, 6, 3));
+    });
+    panel->tile(0)->dateButton->click();
+    EXPECT_EQ(offered, Clock::instance().today());
+    EXPECT_EQ(panel->tile(0)->dateButton->text(), "2024-06-03");
+    ASSERT_TRUE(test::waitUntil([&] { return storedCaption("p0") == QStringLiteral("2024-06-03|다른 앱 글"); }));
+    EXPECT_EQ(panel->preview()->upper().caption, QStringLiteral("2024-06-03 다른 앱 글"));
+
+    panel->tile(1)->captionField->setText("");
+    bool saved = false;
+    panel->saveAll([&] { saved = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return saved; }));
+    EXPECT_EQ(storedCaption("p1"), "|");
+}
+
+} // namespace
+} // namespace veltaro

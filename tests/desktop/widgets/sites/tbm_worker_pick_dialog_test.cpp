@@ -1,0 +1,166 @@
+#include "desktop/widgets/core/sign_pad.h"
+#include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
+#include "widgets/toast.h"
+
+#include "support/memory_table_backend.h"
+#include "support/mouse_events.h"
+#include "support/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace veltaro {
+namespace {
+
+using test::waitUntil;
+
+const QString kTable = QStringLiteral("tbm_workers");
+
+class TbmWorkerPickDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        backend.insertRow(kTable, {{"id", "a"}, {"site_id", "s1"}, {"work_type", "형틀"}, {"name", "김"}, {"signature", "iVBOR"}});
+        backend.insertRow(kTable, {{"id", "b"}, {"site_id", "s1"}, {"work_type", "철근"}, {"name", "이"}});
+        backend.insertRow(kTable, {{"id", "c"}, {"site_id", "s1"}, {"name", "박"}});
+        backend.insertRow(kTable, {{"id", "x"}, {"site_id", "s2"}, {"name", "다른 현장"}});
+    }
+
+    TbmWorkerPickDialog* open()
+    {
+        auto* dialog = new TbmWorkerPickDialog(QStringLiteral("s1"), &parent);
+        dialog->show();
+        EXPECT_TRUE(waitUntil([&] { return !dialog->isLoading(); }));
+        return dialog;
+    }
+
+    static QString toastOf(QWidget* w)
+    {
+        Toast* t = Toast::current(w->window());
+        return t ? t->text() : QString();
+    }
+
+    test::MemoryTableBackend backend;
+    QWidget parent;
+};
+
+TEST_F(TbmWorkerPickDialogTest, TicksSelectAllAndAnswers)
+{
+    TbmWorkerPickDialog* dialog = open();
+    QStringList order;
+    for (const TbmWorker& w : dialog->roster())
+        order << w.name;
+    EXPECT_EQ(order, (QStringList{"박", "이", "김"})) << "no work type first, then 철근, then 형틀";
+    EXPECT_EQ(dialog->editSignButton("a")->text(), QStringLiteral("수정"));
+    EXPECT_EQ(dialog->editSignButton("b")->text(), QStringLiteral("등록"));
+
+    dialog->findChild<QCheckBox*>("tick-a")->click();
+    dialog->findChild<QCheckBox*>("tick-c")->click();
+    EXPECT_EQ(dialog->selectAllState(), Qt::PartiallyChecked);
+    EXPECT_EQ(dialog->insertButton()->text(), QStringLiteral("선택 넣기 (2)"));
+    const QString shots = qEnvironmentVariable("VELTARO_SHOTS");
+    if (!shots.isEmpty())
+        dialog->grab().save(QDir(shots).filePath("tbm_worker_pick_dialog.png"));
+
+    dialog->toggleAll();
+    EXPECT_EQ(dialog->selectAllState(), Qt::Checked);
+    EXPECT_EQ(dialog->tickedCount(), 3);
+    dialog->toggleAll();
+    EXPECT_EQ(dialog->selectAllState(), Qt::Unchecked);
+    EXPECT_EQ(dialog->insertButton()->text(), QStringLiteral("선택 넣기 (0)"));
+    EXPECT_FALSE(dialog->insertButton()->isEnabled());
+
+    dialog->setTicked("a", true);
+    dialog->setTicked("c", true);
+    dialog->insertButton()->click();
+    ASSERT_TRUE(dialog->answer());
+    QStringList answered;
+    for (const TbmWorker& w : *dialog->answer())
+        answered << w.id.value_or(QString());
+    EXPECT_EQ(answered, (QStringList{"c", "a"})) << "roster order";
+}
+
+TEST_F(TbmWorkerPickDialogTest, BlankRowAnswersAnEmptyListEvenWithTicks)
+{
+    TbmWorkerPickDialog* dialog = open();
+    dialog->setTicked("a", true);
+    dialog->blankRowButton()->click();
+    ASSERT_TRUE(dialog->answer());
+    EXPECT_TRUE(dialog->answer()->isEmpty());
+
+    TbmWorkerPickDialog* other = open();
+    other->cancelButton()->click();
+    EXPECT_FALSE(other->answer());
+}
+
+TEST_F(TbmWorkerPickDialogTest, RegistersNewEntries)
+{
+    TbmWorkerPickDialog* dialog = open();
+    dialog->nameField()->setText(QStringLiteral("   "));
+    dialog->registerButton()->click();
+    EXPECT_EQ(backend.rows(kTable).size(), 4) << "a blank name does nothing";
+    EXPECT_EQ(toastOf(dialog), QString());
+
+    dialog->nameField()->setText(QStringLiteral(" 최 "));
+    dialog->registerButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return dialog->roster().size() == 4 && !dialog->isLoading(); }));
+    const QJsonObject row = backend.rows(kTable).first();
+    EXPECT_EQ(row.value("name").toString(), "최");
+    EXPECT_EQ(row.value("work_type").toString(), "");
+    EXPECT_FALSE(row.contains("signature"));
+    EXPECT_EQ(dialog->roster().at(1).name, QStringLiteral("최")) << "sorts among the entries without a work type";
+    EXPECT_EQ(dialog->nameField()->text(), QString());
+    EXPECT_EQ(dialog->tickedCount(), 0);
+
+    // With a signature drawn first.
+    dialog->signButton()->click();
+    SignPadDialog* pad = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (pad = dialog->findChild<SignPadDialog*>()) && pad->isVisible(); }));
+    test::drag(pad->canvas(), {QPointF(50, 50), QPointF(200, 150)});
+    for (QPushButton* b : pad->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("입력"))
+            b->click();
+    EXPECT_TRUE(dialog->hasHeldSignature());
+    EXPECT_EQ(dialog->signButton()->text(), QStringLiteral("서명됨"));
+    backend.failWrites = 1;
+    dialog->workTypeField()->setText(QStringLiteral("전기"));
+    dialog->nameField()->setText(QStringLiteral("정"));
+    dialog->registerButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return toastOf(dialog).startsWith(QStringLiteral("명단 등록 실패: ")); }));
+    EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("정")) << "fields and signature stay after a failure";
+    EXPECT_TRUE(dialog->hasHeldSignature());
+    EXPECT_TRUE(dialog->registerButton()->isEnabled());
+    dialog->registerButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return dialog->roster().size() == 5 && !dialog->isLoading(); }));
+    EXPECT_FALSE(backend.rows(kTable).first().value("signature").toString().isEmpty());
+}
+
+TEST_F(TbmWorkerPickDialogTest, ResignFailureLeavesTheList)
+{
+    TbmWorkerPickDialog* dialog = open();
+    backend.failWrites = 1;
+    dialog->editSignButton("b")->click();
+    SignPadDialog* pad = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (pad = dialog->findChild<SignPadDialog*>()) && pad->isVisible(); }));
+    test::drag(pad->canvas(), {QPointF(50, 50), QPointF(200, 150)});
+    for (QPushButton* b : pad->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("입력"))
+            b->click();
+    ASSERT_TRUE(waitUntil([&] { return toastOf(dialog).startsWith(QStringLiteral("서명 저장 실패: ")); }));
+    EXPECT_FALSE(dialog->roster().at(1).hasSignature());
+}
+
+TEST_F(TbmWorkerPickDialogTest, LoadFailureIsShownInTheList)
+{
+    backend.transport->onRequest([](const HttpRequest&) { return HttpResponse{500, {}, R"({"message":"down"})"}; });
+    TbmWorkerPickDialog* dialog = open();
+    EXPECT_EQ(dialog->loadError(), QStringLiteral("down"));
+    EXPECT_TRUE(dialog->selectAllBox()->parentWidget()->isHidden());
+}
+
+} // namespace
+} // namespace veltaro

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "services/archive/document_archive_service.h"
+#include "services/core/photo_sheet_service.h"
+#include "services/core/scoped_site_source.h"
+#include "services/core/site_service.h"
+#include "support/embedded_backend.h"
+
+namespace veltaro {
+namespace {
+
+// The same contract against the embedded project, whose tables come from the migrations.
+struct PhotoArchiveEmbedded : ::testing::Test {
+    test::EmbeddedBackend backend;
+    Site site;
+
+    PhotoArchiveEmbedded()
+    {
+        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
+        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+    }
+};
+
+TEST_F(PhotoArchiveEmbedded, ArchivingTwiceLeavesOneRowAndOneObjectAndRemoveTakesBoth)
+{
+    EXPECT_EQ(ScopedSiteSource::load().value(0).id, site.id);
+    const PhotoSheet sheet = PhotoSheetService::createSheet(
+        {.siteId = site.id, .siteName = site.name, .title = QStringLiteral("6월 점검"), .sheetDate = QDate(2025, 6, 3)});
+    for (const QByteArray& pdf : {QByteArray("%PDF first"), QByteArray("%PDF second")})
+        DocumentArchiveService::upsert(QStringLiteral("사진대지"), pdf, site.id, site.name, "desktop", sheet.id,
+                                       sheet.printedTitle(), *sheet.sheetDate);
+
+    const QList<DocumentArchiveRow> rows = DocumentArchiveService::listBySite(site.id);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().pdfPath, site.id + "/11/" + sheet.id + ".pdf");
+    EXPECT_EQ(rows.first().workDate.date(), QDate(2025, 6, 3));
+    const StorageBucket documents = Backend::client().storage().from("documents");
+    EXPECT_EQ(documents.download(*rows.first().pdfPath), "%PDF second");
+
+    PhotoSheetService::softDeleteSheet(sheet.id);
+    DocumentArchiveService::remove(QStringLiteral("사진대지"), sheet.id);
+    EXPECT_TRUE(DocumentArchiveService::listBySite(site.id).isEmpty());
+    EXPECT_ANY_THROW(documents.download(*rows.first().pdfPath));
+    EXPECT_TRUE(PhotoSheetService::listSheets(site.id).isEmpty());
+}
+
+TEST_F(PhotoArchiveEmbedded, PhotosUploadListCopyAndDelete)
+{
+    const PhotoSheetItem first = PhotoSheetService::upload("work_plan", "plan-a", "a.jpg", "jpeg", 0);
+    PhotoSheetService::upload("work_plan", "plan-a", "b.png", "png", 1);
+    PhotoSheetService::updateCaption(first.id, "2024-06-03|굴착기 작업");
+    PhotoSheetService::copyItems("plan-a", "plan-b");
+    const QList<PhotoSheetItem> copies = PhotoSheetService::list("work_plan", "plan-b");
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_EQ(copies.first().caption, QStringLiteral("2024-06-03|굴착기 작업"));
+
+    PhotoSheetService::deleteItem(first);
+    const StorageBucket photos = Backend::client().storage().from("photo-sheets");
+    EXPECT_EQ(photos.download(*copies.first().storagePath), "jpeg") << "the copy keeps its photo";
+    PhotoSheetService::deleteItem(copies.first());
+    EXPECT_ANY_THROW(photos.download(*copies.first().storagePath));
+}
+
+} // namespace
+} // namespace veltaro

@@ -1,0 +1,126 @@
+#include "services/core/home_memo_service.h"
+#include "services/core/site_scope.h"
+#include "services/core/site_service.h"
+#include "support/embedded_backend.h"
+#include "support/ticking_clock.h"
+
+#include <gtest/gtest.h>
+
+using namespace veltaro;
+
+namespace {
+QStringList contentsOf(const QList<HomeMemo>& memos)
+{
+    QStringList out;
+    for (const HomeMemo& memo : memos)
+        out.append(memo.content);
+    return out;
+}
+
+// Two sites; the test signs in as the manager of site A.
+class HomeMemoServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SiteScope::resetForTesting();
+        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2026, 3, 5), QTime(9, 0))));
+        backend.signInAsNewUser("admin@hq", "관리자", "admin");
+        siteA = addSite("현장 A");
+        siteB = addSite("현장 B");
+        backend.createUser("b@site", "B 관리자", "site_manager", siteB);
+        backend.createUser("a@site", "A 관리자", "site_manager", siteA);
+        signInAs("b@site");
+        HomeMemoService::add("daily", "B 현장 메모", QDate(2026, 3, 5));
+        signInAs("a@site");
+    }
+    void TearDown() override
+    {
+        Clock::setInstance(nullptr);
+        SiteScope::resetForTesting();
+    }
+
+    static QString addSite(const QString& name)
+    {
+        SiteSaveArgs args;
+        args.name = name;
+        return SiteService::save(args).id;
+    }
+    void signInAs(const char* email) { backend.signIn(email); }
+
+    test::EmbeddedBackend backend;
+    QString siteA;
+    QString siteB;
+};
+} // namespace
+
+TEST_F(HomeMemoServiceTest, ListsSplitDailyAndImportantMemosOfTheProfilesSiteOnly)
+{
+    const QDate day(2026, 3, 5);
+    HomeMemoService::add("daily", "첫 메모", day);
+    const HomeMemo starred = HomeMemoService::add("daily", "별표 메모", day);
+    HomeMemoService::add("daily", "다음 날", day.addDays(1));
+    HomeMemoService::add("daily", "날짜 없음");
+    HomeMemoService::add("important", "중요 1");
+    const HomeMemo gone = HomeMemoService::add("daily", "삭제됨", day);
+    HomeMemoService::setFavorite(starred.id, true);
+    HomeMemoService::softDelete(gone.id);
+
+    EXPECT_EQ(contentsOf(HomeMemoService::listDailyByDate(day)), QStringList({"첫 메모", "별표 메모"}));
+    EXPECT_EQ(contentsOf(HomeMemoService::listImportant()), QStringList({"별표 메모", "중요 1"}))
+        << "important memos and starred daily memos, oldest first";
+    const QList<HomeMemo> all = HomeMemoService::listAllDaily();
+    EXPECT_EQ(contentsOf(all), QStringList({"다음 날", "첫 메모", "별표 메모", "날짜 없음"}))
+        << "newest date first, the undated memo last, site B's memo absent";
+    EXPECT_TRUE(all[2].isFavorite);
+    EXPECT_FALSE(all[3].memoDate.has_value());
+}
+
+TEST_F(HomeMemoServiceTest, EditsReachTheRow)
+{
+    const HomeMemo memo = HomeMemoService::add("important", "원래");
+    HomeMemoService::updateContent(memo.id, "고친 내용");
+    const QJsonObject row =
+        Backend::client().from("home_memos").select("*").eq("id", memo.id).single();
+    EXPECT_EQ(row.value("content").toString(), "고친 내용");
+    EXPECT_EQ(row.value("site_id").toString(), siteA);
+    EXPECT_EQ(row.value("created_by").toString(), AuthService::currentUserId().value_or(QString()));
+    EXPECT_TRUE(QDateTime::fromString(row.value("updated_at").toString(), Qt::ISODateWithMs).isValid());
+}
+
+TEST_F(HomeMemoServiceTest, AProfileWithoutASiteSeesNoMemosAndItsMemosReachNoWorkLog)
+{
+    backend.createUser("nosite@x", "무소속", "site_manager");
+    signInAs("nosite@x");
+    const HomeMemo own = HomeMemoService::add("daily", "소속 없는 메모", QDate(2026, 3, 5));
+    HomeMemoService::add("important", "소속 없는 중요");
+
+    EXPECT_TRUE(HomeMemoService::listAllDaily().isEmpty()) << "not the memos of every site";
+    EXPECT_TRUE(HomeMemoService::listDailyByDate(QDate(2026, 3, 5)).isEmpty());
+    EXPECT_TRUE(HomeMemoService::listImportant().isEmpty());
+    const QJsonObject row = Backend::client().from("home_memos").select("*").eq("id", own.id).single();
+    EXPECT_TRUE(row.value("site_id").isNull()) << "no site_id is written";
+}
+
+TEST_F(HomeMemoServiceTest, DailyContentsForTheGeneratorDropBlankAndDeletedMemos)
+{
+    const QDate day(2026, 3, 5);
+    HomeMemoService::add("daily", "  자재 반입  ", day);
+    HomeMemoService::add("daily", "   ", day);
+    HomeMemoService::add("important", "중요", std::nullopt);
+    const HomeMemo gone = HomeMemoService::add("daily", "지움", day);
+    HomeMemoService::softDelete(gone.id);
+
+    EXPECT_EQ(HomeMemoService::listDailyContentsForDate(siteA, day), QStringList({"  자재 반입  "}))
+        << "untrimmed, blank and deleted memos dropped, other sites and categories ignored";
+    EXPECT_EQ(HomeMemoService::listDailyContentsForDate(siteB, day), QStringList({"B 현장 메모"}));
+    EXPECT_EQ(HomeMemoService::listDailyByDate(day).size(), 2) << "the blank memo is still listed on the board";
+}
+
+TEST_F(HomeMemoServiceTest, ListsGiveEmptyListsWhenTheBackendFails)
+{
+    HomeMemoService::add("daily", "메모", QDate(2026, 3, 5));
+    Backend::initialize(nullptr);
+    EXPECT_TRUE(HomeMemoService::listAllDaily().isEmpty());
+    EXPECT_TRUE(HomeMemoService::listImportant().isEmpty());
+    EXPECT_THROW(HomeMemoService::add("daily", "x"), std::exception);
+}

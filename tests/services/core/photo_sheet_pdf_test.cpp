@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "platform/pdf/pdf_rasterizer.h"
+#include "services/core/photo_sheet_pdf.h"
+#include "support/memory_backend.h"
+#include "support/pdf_tools.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+
+namespace veltaro {
+namespace {
+
+QByteArray solidPng(const QColor& color)
+{
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct PhotoPdfFixture : ::testing::Test {
+    test::ScopedMemoryBackend backend;
+
+    // Photos of one owner, each a solid colour; a null colour stores an error page instead.
+    void addPhotos(const QString& ownerType, const QString& ownerId, const QList<QColor>& colors)
+    {
+        QJsonArray rows = backend->rows("photo_sheet_items");
+        for (int i = 0; i < colors.size(); ++i) {
+            const QString key = QStringLiteral("%1/%2/%3.png").arg(ownerType, ownerId).arg(i);
+            if (colors[i].isValid())
+                backend->putObject("photo-sheets", key, solidPng(colors[i]));
+            rows.append(QJsonObject{{"id", QStringLiteral("%1-%2").arg(ownerId).arg(i)}, {"owner_type", ownerType},
+                                    {"owner_id", ownerId}, {"sort_order", i}, {"storage_path", key},
+                                    {"file_url", test::MemoryBackend::origin.toString() + "/storage/v1/object/public/photo-sheets/" + key},
+                                    {"caption", QStringLiteral("2024-06-03|사진 %1").arg(i + 1)}});
+        }
+        backend->setRows("photo_sheet_items", rows);
+    }
+
+    static QList<QImage> pages(const QByteArray& pdf)
+    {
+        QList<QImage> images;
+        pdf::PdfRasterizer::rasterize(pdf, 24, [&](int, int, const QImage& page) {
+            images.append(page);
+            return true;
+        });
+        return images;
+    }
+
+    // Photos may be stored lossily in the PDF.
+    static bool near(const QColor& a, const QColor& b)
+    {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+    }
+
+    // Whether the page's upper or lower half shows a pixel of the colour.
+    static bool halfShows(const QImage& page, bool upper, const QColor& color)
+    {
+        const int from = upper ? 0 : page.height() / 2;
+        const int to = upper ? page.height() / 2 : page.height();
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (near(QColor(page.pixel(x, y)), color))
+                    return true;
+        return false;
+    }
+};
+
+using test::MemoryBackend;
+
+TEST_F(PhotoPdfFixture, FivePhotosMakeThreePagesWithTheFifthAboveAnEmptySlot)
+{
+    const QList<QColor> colors{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
+    addPhotos("independent", "sheet-1", colors);
+    const QByteArray pdf = PhotoSheetPdf::buildBytes({.id = "sheet-1", .title = QStringLiteral("6월 점검")});
+    const QList<QImage> images = pages(pdf);
+    ASSERT_EQ(images.size(), 3);
+    EXPECT_TRUE(halfShows(images[0], true, Qt::red));
+    EXPECT_TRUE(halfShows(images[0], false, Qt::green));
+    EXPECT_TRUE(halfShows(images[2], true, Qt::magenta));
+    EXPECT_FALSE(halfShows(images[2], false, Qt::magenta));
+
+    const QString path = test::writeTestPdf("photo_sheet_five.pdf", pdf);
+    const QString lastPage = test::pdfText(path, 3);
+    const QString squeezed = QString(lastPage).remove(QRegularExpression("\\s"));
+    EXPECT_TRUE(squeezed.contains(QStringLiteral("6월")) && squeezed.contains(QStringLiteral("점검"))) << lastPage.toStdString();
+    EXPECT_TRUE(lastPage.contains(QStringLiteral("2024-06-03 사진 5")));
+}
+
+TEST_F(PhotoPdfFixture, UnreadablePhotosAreSkippedAndTheRestMoveUp)
+{
+    addPhotos("independent", "sheet-1", {QColor(), Qt::blue, QColor(), QColor()});
+    const QList<QImage> images = pages(PhotoSheetPdf::buildBytes({.id = "sheet-1"}));
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_TRUE(halfShows(images[0], true, Qt::blue));
+}
+
+TEST_F(PhotoPdfFixture, WithoutPhotosOneEmptyPageTitledWithTheSpacedDefault)
+{
+    const QByteArray pdf = PhotoSheetPdf::buildBytes({.id = "empty", .title = QStringLiteral("   ")});
+    const QString path = test::writeTestPdf("photo_sheet_empty.pdf", pdf);
+    EXPECT_EQ(test::pdfPageCount(path), 1);
+    EXPECT_TRUE(test::pdfText(path).contains(QStringLiteral("사 진 대 지")));
+    EXPECT_EQ(PhotoSheetPdf::spacedTitle(QStringLiteral("사진대지")), QStringLiteral("사 진 대 지"));
+
+    backend->failWhen([](const HttpRequest&) { return true; });
+    EXPECT_EQ(pages(PhotoSheetPdf::buildBytes({.id = "sheet-1"})).size(), 1) << "a failed list prints no photos";
+}
+
+TEST_F(PhotoPdfFixture, AppendedWorkPlanPagesFollowTheDocument)
+{
+    addPhotos("work_plan", "plan-1", {Qt::red, Qt::green, Qt::blue});
+    pdf::PdfDocument doc;
+    doc.addPage(pdf::text(QStringLiteral("작업계획서")));
+    PhotoSheetPdf::appendPhotoPages(doc, "plan-1");
+    EXPECT_EQ(doc.pageCount(), 3);
+    PhotoSheetPdf::appendPhotoPages(doc, "plan-without-photos");
+    EXPECT_EQ(doc.pageCount(), 3);
+    const QString path = test::writeTestPdf("photo_sheet_appended.pdf", doc.toPdf());
+    EXPECT_TRUE(test::pdfText(path, 2).contains(QStringLiteral("사 진 대 지")));
+}
+
+TEST(PhotoSheetFileName, DateLabelTitleAndNoUnsafeCharacters)
+{
+    struct Case {
+        PhotoSheet sheet;
+        QString name;
+    } cases[] = {
+        {{.title = QStringLiteral(" "), .sheetDate = QDate(2025, 6, 3)}, QStringLiteral("6월 3일 사진대지.pdf")},
+        {{.title = QStringLiteral("구조물 점검")}, QStringLiteral("사진대지 구조물 점검.pdf")},
+        {{.title = QStringLiteral("12월 ../../etc"), .sheetDate = QDate(2025, 12, 25)}, QStringLiteral("12월 25일 12월 .._.._etc.pdf")},
+        {{.title = QStringLiteral("a\\b:c*d?e\"f<g>h|i")}, QStringLiteral("사진대지 a_b_c_d_e_f_g_h_i.pdf")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PhotoSheetPdf::fileName(c.sheet), c.name);
+}
+
+} // namespace
+} // namespace veltaro

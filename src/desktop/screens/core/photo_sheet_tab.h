@@ -4,7 +4,9 @@
 #include "models/core/site.h"
 #include "desktop/screens/core/photo_sheet_write.h"
 
+#include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QWidget>

@@ -3,6 +3,7 @@
 #include "theme/app_colors.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>

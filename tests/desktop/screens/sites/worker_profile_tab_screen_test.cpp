@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QVBoxLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>

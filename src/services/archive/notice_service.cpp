@@ -1,12 +1,18 @@
 #include "services/archive/notice_service.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "platform/system/pdf_saver.h"
 #include "services/archive/attachment_key.h"
 #include "services/core/auth_service.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -23,6 +29,25 @@ QJsonObject noticeValues(const QString& title, const QString& body, NoticeImport
             {QStringLiteral("body"), body},
             {QStringLiteral("importance"), noticeImportanceValue(importance)},
             {QStringLiteral("is_pinned"), isPinned}};
+}
+
+// "a.pdf" -> "a (2).pdf"; a name without an extension gets the number at its end.
+QString numberedName(const QString& name, int n)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = QStringLiteral(" (%1)").arg(n);
+    return dot > 0 ? name.left(dot) + suffix + name.mid(dot) : name + suffix;
+}
+
+// The path for `name` in `folder` that no earlier file of this run has taken.
+QString pathNotTakenThisRun(const QString& folder, const QString& name, QSet<QString>& taken)
+{
+    QString path = PdfSaver::targetPath(folder, name);
+    const QString cleaned = QFileInfo(path).fileName();
+    for (int n = 2; taken.contains(path.toCaseFolded()); ++n)
+        path = PdfSaver::targetPath(folder, numberedName(cleaned, n));
+    taken.insert(path.toCaseFolded());
+    return path;
 }
 
 void requireChangedRow(const QJsonArray& changed, const QString& message)
@@ -112,6 +137,35 @@ void NoticeService::deleteAttachment(const NoticeAttachment& attachment)
 QByteArray NoticeService::downloadBytes(const NoticeAttachment& attachment)
 {
     return Backend::client().storage().from(bucket).download(attachment.storagePath);
+}
+
+FolderDownload NoticeService::downloadToFolder(const QString& folder, const QList<NoticeAttachment>& attachments)
+{
+    FolderDownload result;
+    QSet<QString> taken;
+    for (const NoticeAttachment& attachment : attachments) {
+        try {
+            const QByteArray bytes = downloadBytes(attachment);
+            if (bytes.isEmpty()) {
+                result.failedNames << attachment.fileName;
+                continue;
+            }
+            writeFileReplacing(pathNotTakenThisRun(folder, attachment.fileName, taken), bytes);
+            ++result.saved;
+        } catch (...) {
+            qWarning().noquote() << QStringLiteral("NoticeService.downloadToFolder 실패:") << attachment.fileName
+                                 << errorText(std::current_exception());
+            result.failedNames << attachment.fileName;
+        }
+    }
+    return result;
+}
+
+QString FolderDownload::summary(const QString& folder) const
+{
+    if (!failedNames.isEmpty())
+        return QStringLiteral("%1개 저장, 실패 %2개 (%3)").arg(saved).arg(failedNames.size()).arg(failedNames.join(QStringLiteral(", ")));
+    return QStringLiteral("%1개 저장 완료 → %2").arg(saved).arg(QDir::toNativeSeparators(folder));
 }
 
 } // namespace veltaro

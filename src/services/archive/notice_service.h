@@ -6,8 +6,18 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace veltaro {
+
+// The outcome of saving several attachments into one folder.
+struct FolderDownload {
+    int saved = 0;
+    QStringList failedNames;
+
+    // "2개 저장, 실패 1개 (b.pdf)" or "3개 저장 완료 → <folder>".
+    QString summary(const QString& folder) const;
+};
 
 // Notices and their attached files (tables notices, notice_attachments; private bucket
 // notice-files, read by key). Blocking and thread-safe; failures reach the caller.
@@ -42,6 +52,11 @@ public:
     // Removes the object, then the row; a failed removal keeps the row.
     static void deleteAttachment(const NoticeAttachment& attachment);
     static QByteArray downloadBytes(const NoticeAttachment& attachment);
+    // Fetches and writes each attachment in turn into `folder`, replacing files that were
+    // there before. A stored name never leaves the folder, and a name met again in the
+    // same run gets " (2)", " (3)" before its extension so no fetched file is lost.
+    // An empty object or any failure of one file counts that file as failed.
+    static FolderDownload downloadToFolder(const QString& folder, const QList<NoticeAttachment>& attachments);
 };
 
 } // namespace veltaro

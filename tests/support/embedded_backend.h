@@ -18,13 +18,17 @@
 
 namespace veltaro::test {
 
-// Stands in front of the embedded project: records every request and lets a test answer
-// some of them itself (a refused write, a lost connection) instead of the project.
-class InterceptingTransport final : public HttpTransport {
+// Passes requests on to the embedded project, except those a test refuses: they get a
+// 500 answer in the dialect's error form, as a failing hosted project would give. A test
+// may also answer requests itself (intercept) and read every request sent (requests).
+class RefusingTransport final : public HttpTransport {
 public:
+    using Refuse = std::function<bool(const HttpRequest&)>;
+    // Answers a request instead of the project when it returns a response. It runs on the
+    // sending thread, so it may also hold a request back until the test lets it go.
     using Interceptor = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
 
-    explicit InterceptingTransport(std::shared_ptr<HttpTransport> inner) : inner_(std::move(inner)) {}
+    explicit RefusingTransport(std::shared_ptr<HttpTransport> inner) : inner_(std::move(inner)) {}
 
     HttpResponse send(const HttpRequest& request) override
     {
@@ -32,6 +36,9 @@ public:
         {
             std::lock_guard lock(mutex_);
             requests_.append(request);
+            if (refuse_ && refuse_(request))
+                return {500, {{"Content-Type", "application/json"}},
+                        R"({"code":"XX000","message":"테스트가 거부한 요청","details":null,"hint":null})"};
             interceptor = interceptor_;
         }
         if (interceptor)
@@ -40,7 +47,13 @@ public:
         return inner_->send(request);
     }
 
-    void setInterceptor(Interceptor interceptor)
+    void refuseWhen(Refuse refuse)
+    {
+        std::lock_guard lock(mutex_);
+        refuse_ = std::move(refuse);
+    }
+
+    void intercept(Interceptor interceptor)
     {
         std::lock_guard lock(mutex_);
         interceptor_ = std::move(interceptor);
@@ -55,9 +68,17 @@ public:
 private:
     std::shared_ptr<HttpTransport> inner_;
     mutable std::mutex mutex_;
+    Refuse refuse_;
     Interceptor interceptor_;
     QList<HttpRequest> requests_;
 };
+
+// Request predicates for refuseWhen.
+inline bool isStorageRequest(const HttpRequest& r) { return r.url.path().startsWith(QStringLiteral("/storage/")); }
+inline bool isTableRequest(const HttpRequest& r, const QString& table, const QByteArray& method = {})
+{
+    return r.url.path() == QStringLiteral("/rest/v1/") + table && (method.isEmpty() || r.method == method);
+}
 
 // A fresh embedded project in a temporary folder, made the process-wide backend for the
 // lifetime of the object. Services under test then talk to it exactly as the program does.
@@ -75,7 +96,7 @@ public:
         options.passwordCost = embedded::PasswordCost::Minimal;
         project_ = EmbeddedProject::open(dir_.file("data"), options);
         origin_ = QUrl(QString::fromLatin1(EmbeddedProject::kOrigin));
-        transport_ = std::make_shared<InterceptingTransport>(project_);
+        transport_ = std::make_shared<RefusingTransport>(project_);
         HttpClient::registerLocalOrigin(origin_, transport_);
         reconnect();
     }
@@ -115,9 +136,12 @@ public:
         return id;
     }
 
-    // The handler answers a request itself when it returns a response; nullptr stops it.
-    void intercept(InterceptingTransport::Interceptor interceptor) { transport_->setInterceptor(std::move(interceptor)); }
-    // Every request sent so far, as it reached the project (with its token).
+    // Requests for which `refuse` holds answer 500 instead of reaching the project; an empty
+    // predicate lets everything through again.
+    void refuseWhen(RefusingTransport::Refuse refuse) { transport_->refuseWhen(std::move(refuse)); }
+    // The interceptor answers a request itself when it returns a response; empty stops it.
+    void intercept(RefusingTransport::Interceptor interceptor) { transport_->intercept(std::move(interceptor)); }
+    // Every request sent so far, with its token.
     QList<HttpRequest> requests() const { return transport_->requests(); }
 
     EmbeddedProject& project() { return *project_; }
@@ -128,7 +152,7 @@ private:
     TempDir dir_;
     QUrl origin_;
     std::shared_ptr<EmbeddedProject> project_;
-    std::shared_ptr<InterceptingTransport> transport_;
+    std::shared_ptr<RefusingTransport> transport_;
 };
 
 } // namespace veltaro::test

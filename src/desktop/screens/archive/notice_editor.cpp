@@ -7,6 +7,7 @@
 #include "services/archive/notice_service.h"
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -42,17 +43,6 @@ QString denseField()
         .arg(AppColors::border.name());
 }
 
-QToolButton* rowButton(const QString& icon, const QString& tooltip, std::function<void()> onPressed)
-{
-    auto* button = new QToolButton;
-    button->setIcon(svgIcon(icon, AppColors::secondaryText, 18));
-    button->setToolTip(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    QObject::connect(button, &QToolButton::clicked, button, [onPressed = std::move(onPressed)] { onPressed(); });
-    return button;
-}
-
 // One attachment of the form: icon, name, size, the "새 파일" chip and its button.
 QWidget* attachmentFormRow(const QString& fileName, std::optional<qint64> size, bool isNew, bool removed,
                            bool enabled, std::function<void()> onButton)
@@ -84,8 +74,9 @@ QWidget* attachmentFormRow(const QString& fileName, std::optional<qint64> size, 
                                 .arg(AppColors::primary.name(), kChipBackground.name()));
         line->addWidget(chip);
     }
-    QToolButton* button = removed ? rowButton(QStringLiteral("undo"), QStringLiteral("되돌리기"), std::move(onButton))
-                                  : rowButton(QStringLiteral("close"), QStringLiteral("제거"), std::move(onButton));
+    QToolButton* button = iconButton(svgIcon(removed ? QStringLiteral("undo") : QStringLiteral("close"),
+                                             AppColors::secondaryText, 18),
+                                     removed ? QStringLiteral("되돌리기") : QStringLiteral("제거"), std::move(onButton), 18);
     button->setEnabled(enabled);
     line->addWidget(button);
     return row;

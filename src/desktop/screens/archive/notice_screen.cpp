@@ -12,6 +12,7 @@
 #include "widgets/busy_spinner.h"
 #include "widgets/clickable_frame.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -571,13 +572,8 @@ QWidget* NoticeScreen::buildAttachmentRow(const NoticeAttachment& attachment)
     line->addWidget(name, 1);
     if (attachment.sizeBytes)
         line->addWidget(greyLabel(fmtSize(attachment.sizeBytes), 12));
-    auto* download = new QToolButton;
-    download->setIcon(kitIcon(KitIcon::download, AppColors::secondaryText, 18));
-    download->setToolTip(QStringLiteral("다운로드"));
-    download->setAutoRaise(true);
-    download->setCursor(Qt::PointingHandCursor);
-    connect(download, &QToolButton::clicked, this, [this, attachment] { this->download(attachment); });
-    line->addWidget(download);
+    line->addWidget(iconButton(kitIcon(KitIcon::download, AppColors::secondaryText, 18), QStringLiteral("다운로드"),
+                               [this, attachment] { download(attachment); }, 18));
     return row;
 }
 

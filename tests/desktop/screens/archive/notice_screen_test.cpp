@@ -4,6 +4,7 @@
 #include "desktop/screens/archive/notice_screen.h"
 #include "desktop/widgets/archive/file_type_icon.h"
 #include "services/archive/notice_service.h"
+#include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
@@ -11,7 +12,6 @@
 #include "support/ticking_clock.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
-#include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
 
 #include <QApplication>
@@ -24,23 +24,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSemaphore>
-#include <QTimer>
 #include <QToolButton>
 
 namespace veltaro {
 namespace {
 
 PickedFile picked(const QString& name, const QByteArray& bytes) { return {name, bytes.size(), bytes}; }
-
-// Presses a button of the confirmation that the next call opens.
-void answerNextConfirmation(const char* buttonName = "actionButton")
-{
-    QTimer::singleShot(0, [buttonName] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<ConfirmDialog*>(w); dialog && dialog->isVisible())
-                dialog->findChild<QPushButton*>(buttonName)->click();
-    });
-}
 
 QString fileText(const QString& path)
 {
@@ -243,7 +232,7 @@ TEST_F(NoticeBoard, DeletingTheSelectedNoticeShowsThePlaceholder)
     const QString gone = NoticeService::createNotice(QStringLiteral("지울 공지"), "", NoticeImportance::normal, true);
     auto board = openBoard();
     selectAndWait(*board, 0);
-    answerNextConfirmation();
+    test::answerNextDialog("actionButton");
     visibleButton(board.get(), QStringLiteral("삭제"))->click();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(board.get()) == QStringLiteral("삭제했습니다."); }))
         << toastText(board.get()).toStdString() << board->notices().size();
@@ -258,7 +247,7 @@ TEST_F(NoticeBoard, DeletingTheSelectedNoticeShowsThePlaceholder)
         return std::nullopt;
     });
     selectAndWait(*board, 0);
-    answerNextConfirmation();
+    test::answerNextDialog("actionButton");
     visibleButton(board.get(), QStringLiteral("삭제"))->click();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(board.get()) == NoticeService::notDeletedMessage; }))
         << toastText(board.get()).toStdString();

@@ -8,6 +8,7 @@
 #include "platform/system/system_services.h"
 #include "services/core/photo_sheet_service.h"
 #include "theme/app_colors.h"
+#include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -50,15 +51,6 @@ QByteArray readWhole(const QString& path)
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         throw DropReadError(QStringLiteral("파일을 읽을 수 없습니다: %1").arg(path).toStdString());
     return file.readAll();
-}
-
-QProgressBar* busyBar(int width)
-{
-    auto* bar = new QProgressBar;
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedSize(width, 6);
-    return bar;
 }
 
 QString dateLabel(const std::optional<QDate>& date)

@@ -1,15 +1,13 @@
 #include "services/core/photo_sheet_pdf.h"
 
 #include "platform/async/async.h"
-#include "platform/http/http_client.h"
+#include "platform/http/image_fetch.h"
 #include "platform/system/file_names.h"
-#include "platform/image/scaled_image.h"
 #include "services/core/photo_sheet_service.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QMutex>
-#include <QUrl>
 
 namespace veltaro {
 
@@ -45,15 +43,10 @@ Node photoPage(const QString& title, const PhotoSheetPdf::PhotoImg* first, const
 
 std::optional<PhotoSheetPdf::PhotoImg> download(const PhotoSheetItem& item)
 {
-    try {
-        // Whatever body comes back is decoded; an error page simply fails to decode.
-        HttpResponse response = HttpClient::get(QUrl(*item.fileUrl));
-        if (!encodedImageSize(response.body).isValid())
-            return std::nullopt;
-        return PhotoSheetPdf::PhotoImg{std::move(response.body), item.caption};
-    } catch (...) {
+    std::optional<QByteArray> bytes = fetchImage(*item.fileUrl);
+    if (!bytes)
         return std::nullopt;
-    }
+    return PhotoSheetPdf::PhotoImg{std::move(*bytes), item.caption};
 }
 
 } // namespace

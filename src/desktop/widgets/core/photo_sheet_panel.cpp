@@ -3,7 +3,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
-#include "platform/http/http_client.h"
+#include "platform/http/image_fetch.h"
 #include "platform/image/scaled_image.h"
 #include "platform/system/system_services.h"
 #include "services/core/photo_sheet_service.h"
@@ -426,7 +426,8 @@ void PhotoSheetPanel::fetchImage(const PhotoSheetItem& item)
     runAsync(
         this,
         [url = *item.fileUrl, ratio = devicePixelRatioF()] {
-            return decodeForShowing(HttpClient::get(QUrl(url)).body, ratio);
+            const std::optional<QByteArray> bytes = veltaro::fetchImage(url);
+            return bytes ? decodeForShowing(*bytes, ratio) : ShownPhoto{};
         },
         [this, id = item.id](ShownPhoto shown) {
             if (shown.preview.isNull() || !tiles_.contains(id))

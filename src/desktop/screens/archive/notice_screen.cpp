@@ -4,6 +4,7 @@
 #include "desktop/widgets/archive/file_type_icon.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "platform/async/async.h"
+#include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
 #include "services/archive/notice_service.h"
@@ -18,7 +19,6 @@
 #include "widgets/toast.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -320,8 +320,7 @@ void NoticeScreen::download(const NoticeAttachment& attachment)
                 Toast::show(this, QStringLiteral("파일 내용이 비어 있습니다: ") + attachment.fileName);
                 return;
             }
-            // The suggested name is the stored one made safe for a file name.
-            const QString suggested = QFileInfo(PdfSaver::targetPath(QStringLiteral("/"), attachment.fileName)).fileName();
+            const QString suggested = cleanFileName(attachment.fileName);
             const QString path =
                 SystemServices::instance().saveFile(this, QStringLiteral("저장 위치 선택"), suggested, {});
             if (path.isEmpty())

@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace veltaro::embedded {
@@ -420,14 +423,23 @@ QByteArray RestEngine::selectExpr(const Table& table, const RestQuery& query, Se
     return exprs.isEmpty() ? QByteArray("NULL") : exprs.join(", ");
 }
 
+// The one WHERE of every read of matching rows (list, head count, update and delete
+// targets), so that whatever narrows a list narrows its count the same way; it holds the
+// caller's read rule too.
+QByteArray RestEngine::filterClause(const Call& call, QVariantList& params) const
+{
+    QByteArray sql = " WHERE (" + whereExpr(call.table, "t0", call.query.where, params) + ") AND (";
+    sql += policy_.condition(call.table.name, AccessOp::Read, RowRef::of("t0"), call.who, params) + ")";
+    return sql;
+}
+
 RestEngine::RowSet RestEngine::selectRows(const Call& call) const
 {
     SelectBuild build;
     build.who = &call.who;
     QByteArray sql = "SELECT " + selectExpr(call.table, call.query, build) + " FROM " + quoteIdent(call.table.name) + " t0";
     QVariantList& params = build.params;
-    sql += " WHERE (" + whereExpr(call.table, "t0", call.query.where, params) + ") AND (";
-    sql += policy_.condition(call.table.name, AccessOp::Read, RowRef::of("t0"), call.who, params) + ")";
+    sql += filterClause(call, params);
     sql += orderExpr(call.table, "t0", call.query.order);
     if (call.query.limit || call.query.offset) {
         sql += " LIMIT ? OFFSET ?";
@@ -454,10 +466,8 @@ RestEngine::RowSet RestEngine::rowsByRowid(const Call& call, const QList<qint64>
 QList<qint64> RestEngine::matchingRowids(const Call& call, AccessOp op) const
 {
     QVariantList params;
-    QByteArray sql = "SELECT t0.rowid FROM " + quoteIdent(call.table.name) + " t0 WHERE (";
-    sql += whereExpr(call.table, "t0", call.query.where, params) + ") AND (";
-    sql += policy_.condition(call.table.name, op, RowRef::of("t0"), call.who, params) + ") AND (";
-    sql += policy_.condition(call.table.name, AccessOp::Read, RowRef::of("t0"), call.who, params) + ")";
+    QByteArray sql = "SELECT t0.rowid FROM " + quoteIdent(call.table.name) + " t0" + filterClause(call, params) + " AND (";
+    sql += policy_.condition(call.table.name, op, RowRef::of("t0"), call.who, params) + ")";
     auto statement = db_.prepare(sql);
     statement->bindAll(params);
     QList<qint64> rowids;
@@ -469,9 +479,7 @@ QList<qint64> RestEngine::matchingRowids(const Call& call, AccessOp op) const
 qint64 RestEngine::count(const Call& call) const
 {
     QVariantList params;
-    QByteArray sql = "SELECT count(*) FROM " + quoteIdent(call.table.name) + " t0 WHERE (";
-    sql += whereExpr(call.table, "t0", call.query.where, params) + ") AND (";
-    sql += policy_.condition(call.table.name, AccessOp::Read, RowRef::of("t0"), call.who, params) + ")";
+    const QByteArray sql = "SELECT count(*) FROM " + quoteIdent(call.table.name) + " t0" + filterClause(call, params);
     auto statement = db_.prepare(sql);
     statement->bindAll(params);
     statement->step();
@@ -549,12 +557,32 @@ HttpResponse RestEngine::read(const HttpRequest& request, const Call& givenCall)
             query.limit = bounds.value(1).toLongLong() - from + 1;
     }
     const Call call{givenCall.table, query, givenCall.prefer, givenCall.who};
-    const RowSet rows = selectRows(call);
-    const QString total = call.prefer.countExact ? QString::number(count(call)) : QString("*");
     const qint64 first = query.offset.value_or(0);
-    const QString span = rows.count == 0 ? QString("*") : QString("%1-%2").arg(first).arg(first + rows.count - 1);
-    HttpResponse response = request.method == "HEAD" ? jsonResponse(200, {}) : rowsResponse(request, 200, rows);
-    response.headers.append({"Content-Range", (span + "/" + total).toUtf8()});
+    qint64 shown = 0;
+    std::optional<qint64> total;
+    HttpResponse response;
+    if (request.method == "HEAD") {
+        // A head answer has no body: one count(*) gives both the span and the total. The
+        // select and order are still checked, so a bad column fails as it does for a list.
+        SelectBuild unused;
+        unused.who = &call.who;
+        selectExpr(call.table, query, unused);
+        orderExpr(call.table, "t0", query.order);
+        total = count(call);
+        shown = std::max<qint64>(0, *total - first);
+        if (query.limit)
+            shown = std::min(shown, std::max<qint64>(0, *query.limit));
+        response = jsonResponse(200, {});
+    } else {
+        const RowSet rows = selectRows(call);
+        shown = rows.count;
+        response = rowsResponse(request, 200, rows);
+    }
+    if (call.prefer.countExact && !total)
+        total = count(call);
+    const QString span = shown == 0 ? QString("*") : QString("%1-%2").arg(first).arg(first + shown - 1);
+    const QString totalText = call.prefer.countExact ? QString::number(*total) : QString("*");
+    response.headers.append({"Content-Range", (span + "/" + totalText).toUtf8()});
     return response;
 }
 

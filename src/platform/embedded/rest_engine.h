@@ -84,6 +84,7 @@ private:
         const AccessContext& who;
     };
 
+    QByteArray filterClause(const Call& call, QVariantList& params) const;
     RowSet selectRows(const Call& call) const;
     RowSet rowsByRowid(const Call& call, const QList<qint64>& rowids) const;
     QList<qint64> matchingRowids(const Call& call, AccessOp op) const;

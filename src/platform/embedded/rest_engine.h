@@ -58,6 +58,7 @@ private:
         int aliasCounter = 0;
         QVariantList params;
         QSet<QString> usedPaths;
+        int entries = 0;  // output columns and embedded keys, stars expanded
     };
     QByteArray objectExpr(const Table& table, const QString& alias, const QList<SelectItem>& items,
                           const QString& path, SelectBuild& build) const;
@@ -76,6 +77,7 @@ private:
     };
     RowSet collect(SqliteStatement& statement, const QList<OutputColumn>& layout) const;
     static void addOutput(SelectBuild& build, const QString& key, OutputColumn::Kind kind);
+    static void countEntries(SelectBuild& build, qsizetype entries);
     // One request's table, query, preferences and caller.
     struct Call {
         const Table& table;

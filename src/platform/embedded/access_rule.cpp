@@ -13,9 +13,13 @@ const QString kIdent = QStringLiteral("[a-z_][a-z0-9_]*");
     throw AccessRuleError(QString("access rule \"%1\": %2").arg(text, what).toStdString());
 }
 
-bool matchWhole(const QString& pattern, const QString& text, QRegularExpressionMatch* match)
+QRegularExpression anchored(const QString& pattern)
 {
-    const QRegularExpression re(QStringLiteral("^") + pattern + QStringLiteral("$"));
+    return QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"));
+}
+
+bool matchWhole(const QRegularExpression& re, const QString& text, QRegularExpressionMatch* match)
+{
     *match = re.match(text);
     return match->hasMatch();
 }
@@ -23,17 +27,20 @@ bool matchWhole(const QString& pattern, const QString& text, QRegularExpressionM
 // "TABLE" or "KIND(v1=T1, v2=T2)"
 void parseParents(const QString& whole, const QString& text, AccessWho& who)
 {
+    static const QRegularExpression name = anchored(kIdent);
+    static const QRegularExpression kinds = anchored(QString("(%1) ?\\((.*)\\)").arg(kIdent));
+    static const QRegularExpression entryPattern = anchored(QString(" ?([A-Za-z0-9_-]+) ?= ?(%1) ?").arg(kIdent));
     QRegularExpressionMatch m;
-    if (matchWhole(kIdent, text, &m)) {
+    if (matchWhole(name, text, &m)) {
         who.parents = {AccessParent{{}, text}};
         return;
     }
-    if (!matchWhole(QString("(%1) ?\\((.*)\\)").arg(kIdent), text, &m))
+    if (!matchWhole(kinds, text, &m))
         fail(whole, "expected a parent table or KIND(value=table, ...) after \"child of\"");
     who.kindColumn = m.captured(1);
     for (const QString& raw : m.captured(2).split(',')) {
         QRegularExpressionMatch entry;
-        if (!matchWhole(QString(" ?([A-Za-z0-9_-]+) ?= ?(%1) ?").arg(kIdent), raw, &entry))
+        if (!matchWhole(entryPattern, raw, &entry))
             fail(whole, "expected value=table in \"" + raw.trimmed() + "\"");
         for (const AccessParent& seen : who.parents) {
             if (seen.kind == entry.captured(1))
@@ -45,6 +52,8 @@ void parseParents(const QString& whole, const QString& text, AccessWho& who)
 
 AccessWho parseWho(const QString& whole, const QString& text)
 {
+    static const QRegularExpression siteOrOwner = anchored(QString("(site|owner) via (%1)").arg(kIdent));
+    static const QRegularExpression child = anchored(QString("child of (.+) via (%1)").arg(kIdent));
     AccessWho who;
     QRegularExpressionMatch m;
     if (text == "admin")
@@ -54,10 +63,10 @@ AccessWho parseWho(const QString& whole, const QString& text)
     } else if (text == "site") {
         who.kind = AccessWho::Kind::Site;
         who.column = "site_id";
-    } else if (matchWhole(QString("(site|owner) via (%1)").arg(kIdent), text, &m)) {
+    } else if (matchWhole(siteOrOwner, text, &m)) {
         who.kind = m.captured(1) == "site" ? AccessWho::Kind::Site : AccessWho::Kind::Owner;
         who.column = m.captured(2);
-    } else if (matchWhole(QString("child of (.+) via (%1)").arg(kIdent), text, &m)) {
+    } else if (matchWhole(child, text, &m)) {
         who.kind = AccessWho::Kind::Child;
         who.column = m.captured(2);
         parseParents(whole, m.captured(1), who);
@@ -178,7 +187,8 @@ AccessRule parseAccessRule(const QString& given)
         rule.who[size_t(AccessOp::Read)].kind = AccessWho::Kind::Anyone;
         return rule;
     }
-    if (matchWhole(QString("shared read, owner write via (%1)").arg(kIdent), text, &m)) {
+    static const QRegularExpression sharedOwner = anchored(QString("shared read, owner write via (%1)").arg(kIdent));
+    if (matchWhole(sharedOwner, text, &m)) {
         AccessRule rule = uniform(AccessWho{AccessWho::Kind::Owner, m.captured(1), {}, {}});
         rule.who[size_t(AccessOp::Read)] = AccessWho{AccessWho::Kind::Anyone, {}, {}, {}};
         return rule;

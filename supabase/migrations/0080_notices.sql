@@ -32,6 +32,14 @@ insert into storage.buckets (id, name, public) values
   ('notice-files', 'notice-files', false)
 on conflict (id) do nothing;
 
+-- Who may read and write what (README, "Access rules"): everybody reads; the administrator
+-- writes, and a notice names its own author.
+insert into access.rules (target, rule) values
+  ('notices', 'read: anyone; author: created_by'),
+  ('notice_attachments', 'shared read, admin write'),
+  ('bucket:notice-files', 'read: anyone')
+on conflict (target) do update set rule = excluded.rule;
+
 -- hosted-only: begin
 -- Every signed-in account reads; only an active administrator writes, as the author.
 alter table public.notices enable row level security;

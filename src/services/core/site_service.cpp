@@ -1,22 +1,17 @@
 #include "services/core/site_service.h"
 
+#include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_scope.h"
 
-#include <QCoreApplication>
 #include <QJsonValue>
 #include <QUuid>
 
 namespace veltaro {
 
 namespace {
-QJsonValue dateValue(const std::optional<QDate>& date)
-{
-    return date ? QJsonValue(date->toString(QStringLiteral("yyyy-MM-dd"))) : QJsonValue();
-}
-
 template <typename T, typename Convert>
 void putIfPassed(QJsonObject& row, const char* key, const Passed<T>& arg, Convert convert)
 {
@@ -33,7 +28,7 @@ QJsonValue valueOrNull(const Passed<T>& arg, Convert convert)
 const auto asText = [](const QString& v) { return QJsonValue(v); };
 const auto asFlag = [](bool v) { return QJsonValue(v); };
 const auto asNumber = [](double v) { return QJsonValue(v); };
-const auto asDate = [](const QDate& v) { return dateValue(v); };
+const auto asDate = [](const QDate& v) { return QJsonValue(json::wireDate(v)); };
 
 const QString sitesTable = QStringLiteral("sites");
 
@@ -109,15 +104,7 @@ Site SiteService::save(const SiteSaveArgs& args)
 
 void SiteService::softDelete(const QString& id)
 {
-    const QString now = Clock::instance().now().toString(Qt::ISODateWithMs);
-    const QJsonArray changed = Backend::client()
-                                   .from(sitesTable)
-                                   .update(QJsonObject{{QStringLiteral("deleted_at"), now}})
-                                   .eq(QStringLiteral("id"), id)
-                                   .select(QStringLiteral("id"))
-                                   .execute();
-    if (changed.isEmpty())
-        throw std::runtime_error(noRowChangedMessage.toStdString());
+    RowWrites::softDelete(sitesTable, id);
     revision().bump();
 }
 
@@ -166,13 +153,7 @@ QStringList scopedSiteIds()
 
 RevisionCounter& SiteService::revision()
 {
-    static RevisionCounter* counter = [] {
-        auto* created = new RevisionCounter;
-        if (QCoreApplication* app = QCoreApplication::instance())
-            created->moveToThread(app->thread());
-        return created;
-    }();
-    return *counter;
+    return RevisionCounter::shared<SiteService>();
 }
 
 QJsonObject SiteService::saveRow(const SiteSaveArgs& args)

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Applies every migration in supabase/migrations to a throwaway PostgreSQL cluster
-# (a stand-in for the hosted auth and storage schemas first) and fails on any error.
+# (a stand-in for the hosted auth and storage schemas first) and fails on any error; then
+# plays the access cases that veltaro_access_cases_sql prints (its path is the argument).
+#   check_migrations.sh PATH_TO_veltaro_access_cases_sql
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+cases_tool="${1:?usage: check_migrations.sh PATH_TO_veltaro_access_cases_sql}"
 pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
 if [ -z "$pgbin" ]; then
   echo "check_migrations: PostgreSQL is not installed (scripts/install-deps)" >&2
@@ -49,28 +52,8 @@ if [ "$buckets" != "documents:true,notice-files:false,photo-sheets:true,ra-initi
   echo "check_migrations: unexpected buckets '$buckets'" >&2
   exit 1
 fi
-# Notices: everybody signed in reads, only the administrator writes, as the author.
-psql -c "insert into auth.users (id, email) values ('00000000-0000-4000-8000-0000000000a1', 'admin@veltaro.test'), ('00000000-0000-4000-8000-0000000000b1', 'manager@veltaro.test')"
-psql -c "update public.profiles set role = 'admin', is_active = true where email = 'admin@veltaro.test'"
-psql -c "update public.profiles set role = 'site_manager', is_active = true where email = 'manager@veltaro.test'"
-as_user() {
-  psql -At -c "set role authenticated; set request.jwt.claim.sub = '$1'; $2" 2>&1 || true
-}
-admin='00000000-0000-4000-8000-0000000000a1'
-manager='00000000-0000-4000-8000-0000000000b1'
-expect() {
-  case "$2" in
-    *"$3"*) ;;
-    *) echo "check_migrations: $1: expected '$3', got '$2'" >&2; exit 1 ;;
-  esac
-}
-expect "a site manager's notice" "$(as_user "$manager" "insert into public.notices (title, created_by) values ('x', '$manager')")" "row-level security"
-expect "a notice in another's name" "$(as_user "$admin" "insert into public.notices (title, created_by) values ('x', '$manager')")" "row-level security"
-expect "the administrator's notice" "$(as_user "$admin" "insert into public.notices (title, created_by) values ('공지', '$admin') returning title")" "공지"
-expect "a site manager reads" "$(as_user "$manager" "select count(*) from public.notices")" "1"
-expect "a site manager's update" "$(as_user "$manager" "with changed as (update public.notices set title = 'y' returning id) select 'changed ' || count(*) from changed")" "changed 0"
-psql -c "grant usage on schema storage to authenticated; grant select, insert, update, delete on storage.objects to authenticated"
-expect "a site manager's notice file" "$(as_user "$manager" "insert into storage.objects (bucket_id, name) values ('notice-files', 'n/1_2s.pdf')")" "row-level security"
-expect "the administrator's notice file" "$(as_user "$admin" "insert into storage.objects (bucket_id, name) values ('notice-files', 'n/1_2s.pdf') returning name")" "n/1_2s.pdf"
 
-echo "check_migrations: every migration applied"
+# Every declared rule, as each role: the same cases the embedded project plays.
+"$cases_tool" "$root/supabase/migrations" > "$work/access_cases.sql"
+psql -o /dev/null -f - < "$work/access_cases.sql"
+echo "check_migrations: every migration applied, every access case held"

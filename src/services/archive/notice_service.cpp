@@ -6,6 +6,7 @@
 #include "platform/system/pdf_saver.h"
 #include "services/archive/attachment_key.h"
 #include "services/core/auth_service.h"
+#include "services/core/row_writes.h"
 
 #include <QDebug>
 #include <QDir>
@@ -131,7 +132,9 @@ void NoticeService::deleteAttachment(const NoticeAttachment& attachment)
 {
     auto& db = Backend::client();
     db.storage().from(bucket).remove({attachment.storagePath});
-    db.from(attachmentsTable).remove().eq(kId, attachment.id).execute();
+    // The storage answers a removal the rules refuse with an empty list, so the row decides.
+    requireChangedRow(db.from(attachmentsTable).remove().eq(kId, attachment.id).select(kId).execute(),
+                      noRowChangedMessage);
 }
 
 QByteArray NoticeService::downloadBytes(const NoticeAttachment& attachment)

@@ -49,7 +49,8 @@ public:
     // Stores the file under a fresh key (never overwriting), then inserts its row, which is
     // answered. A file without content throws before anything is stored.
     static NoticeAttachment uploadAttachment(const QString& noticeId, const PickedFile& file);
-    // Removes the object, then the row; a failed removal keeps the row.
+    // Removes the object, then the row; a failed removal keeps the row, and a row that
+    // could not be deleted (gone, or refused by the rules) throws noRowChangedMessage.
     static void deleteAttachment(const NoticeAttachment& attachment);
     static QByteArray downloadBytes(const NoticeAttachment& attachment);
     // Fetches and writes each attachment in turn into `folder`, replacing files that were

@@ -140,3 +140,26 @@ TEST_F(NoticeServiceTest, DeletingAnAttachmentTakesTheObjectAndTheRow)
 
 } // namespace
 } // namespace veltaro
+
+namespace veltaro {
+namespace {
+
+TEST_F(NoticeServiceTest, OnlyTheAdministratorWritesWhileEveryoneReads)
+{
+    const QString id = NoticeService::createNotice(QStringLiteral("공지"), "", NoticeImportance::normal, false);
+    const NoticeAttachment attachment = NoticeService::uploadAttachment(id, picked("a.pdf", "%PDF"));
+    backend.signInAsNewUser("manager@veltaro.test", QStringLiteral("현장 소장"), "site_manager");
+
+    EXPECT_EQ(NoticeService::listNotices().size(), 1);
+    EXPECT_EQ(NoticeService::listAttachments(id).size(), 1);
+    EXPECT_EQ(NoticeService::downloadBytes(attachment), "%PDF");
+    EXPECT_ANY_THROW(NoticeService::createNotice(QStringLiteral("현장 공지"), "", NoticeImportance::normal, false));
+    EXPECT_ANY_THROW(NoticeService::updateNotice(id, "x", "", NoticeImportance::normal, false));
+    EXPECT_ANY_THROW(NoticeService::softDelete(id));
+    EXPECT_ANY_THROW(NoticeService::uploadAttachment(id, picked("b.pdf", "b")));
+    EXPECT_ANY_THROW(NoticeService::deleteAttachment(attachment));
+    EXPECT_EQ(NoticeService::downloadBytes(attachment), "%PDF") << "the file stays";
+}
+
+} // namespace
+} // namespace veltaro

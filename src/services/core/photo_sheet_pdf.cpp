@@ -2,6 +2,7 @@
 
 #include "platform/async/async.h"
 #include "platform/http/http_client.h"
+#include "platform/files/file_names.h"
 #include "platform/image/scaled_image.h"
 #include "services/core/photo_sheet_service.h"
 
@@ -55,16 +56,6 @@ std::optional<PhotoSheetPdf::PhotoImg> download(const PhotoSheetItem& item)
     }
 }
 
-// Characters that Windows and most file systems refuse in a name, and control characters.
-QString safeFileNamePart(const QString& text)
-{
-    static const QString refused = QStringLiteral("\\/:*?\"<>|");
-    QString cleaned = text;
-    for (QChar& c : cleaned)
-        if (refused.contains(c) || c.unicode() < 0x20)
-            c = QLatin1Char('_');
-    return cleaned;
-}
 } // namespace
 
 QString PhotoSheetPdf::spacedTitle(const QString& title)
@@ -80,7 +71,7 @@ QString PhotoSheetPdf::fileName(const PhotoSheet& sheet)
     const QString dateLabel = sheet.sheetDate
                                   ? QStringLiteral("%1월 %2일").arg(sheet.sheetDate->month()).arg(sheet.sheetDate->day())
                                   : PhotoSheet::defaultTitle;
-    return safeFileNamePart(dateLabel + QLatin1Char(' ') + sheet.printedTitle()) + QStringLiteral(".pdf");
+    return safeFileName(dateLabel + QLatin1Char(' ') + sheet.printedTitle()) + QStringLiteral(".pdf");
 }
 
 QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::loadPhotos(const QString& ownerType, const QString& ownerId)

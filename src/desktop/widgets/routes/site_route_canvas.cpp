@@ -29,7 +29,7 @@ constexpr double zoomBarMargin = 12;
 constexpr double zoomBarHeight = 32;
 // Marks of the selection and the handles.
 const QColor markColor = AppColors::primary;
-const QColor zoomTextColor = AppColors::sidebarTop;
+const QColor zoomTextColor = AppColors::primaryStrong;
 
 bool isTool(const SiteRouteEditorState& s, const char* name) { return s.tool == QLatin1String(name); }
 

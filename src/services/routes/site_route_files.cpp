@@ -1,0 +1,72 @@
+#include "services/routes/site_route_files.h"
+
+#include "platform/http/http_client.h"
+#include "platform/image/scaled_image.h"
+#include "platform/files/file_names.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace veltaro {
+
+namespace {
+bool isPlainExtension(const QString& ext)
+{
+    return !ext.isEmpty() && ext.size() <= 4 && std::all_of(ext.cbegin(), ext.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+    });
+}
+
+[[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
+} // namespace
+
+QString SiteRouteFiles::extensionOf(const SiteRoute& route)
+{
+    QString source = route.resultImagePath ? *route.resultImagePath : route.resultImageUrl.value_or(QString());
+    source = source.section(QLatin1Char('?'), 0, 0);
+    const qsizetype dot = source.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : source.mid(dot + 1).toLower();
+    return isPlainExtension(ext) ? ext : QStringLiteral("png");
+}
+
+QString SiteRouteFiles::fileNameOf(const SiteRoute& route)
+{
+    const QString name = route.name.trimmed();
+    return safeFileName(name.isEmpty() ? QStringLiteral("현장경로_") + route.id : name) + QLatin1Char('.')
+           + extensionOf(route);
+}
+
+QString SiteRouteFiles::editorFileName(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    return safeFileName(trimmed.isEmpty() ? QStringLiteral("현장경로") : trimmed) + QStringLiteral(".png");
+}
+
+QByteArray SiteRouteFiles::fetchResult(const QString& url)
+{
+    const HttpResponse response = HttpClient::get(QUrl(url.trimmed()));
+    if (response.status != 200)
+        fail(QStringLiteral("HTTP %1").arg(response.status));
+    if (response.body.size() > maxResultBytes)
+        fail(QStringLiteral("이미지가 너무 큽니다"));
+    if (!encodedImageSize(response.body).isValid())
+        fail(QStringLiteral("이미지가 아닙니다"));
+    return response.body;
+}
+
+QString SiteRouteFiles::batchFileName(const SiteRoute& route, QSet<QString>& taken)
+{
+    QString name = fileNameOf(route);
+    // Compared as the file systems of Windows and macOS do, without case.
+    if (taken.contains(name.toLower())) {
+        const QFileInfo info(name);
+        name = info.completeBaseName() + QLatin1Char('_') + safeFileName(route.id) + QLatin1Char('.') + info.suffix();
+    }
+    taken.insert(name.toLower());
+    return name;
+}
+
+} // namespace veltaro

@@ -193,6 +193,7 @@ QByteArray RestEngine::objectExpr(const Table& table, const QString& alias, cons
             pairs << sqlString(item.key()) + ", " + embedExpr(table, alias, item, path, build);
         }
     }
+    countEntries(build, pairs.size());
     if (pairs.size() <= kPairsPerChunk)
         return "json_object(" + pairs.join(", ") + ")";
     QByteArrayList chunks;
@@ -278,6 +279,9 @@ QByteArray RestEngine::conditionExpr(const Table& table, const QString& alias, c
     if (node.op == "like" || node.op == "ilike") {
         QString pattern = node.value;
         pattern.replace('*', '%');
+        const int longest = sqlite3_limit(db_.handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+        if (pattern.toUtf8().size() > longest)
+            throw tooComplexError(QString("A like pattern may be at most %1 bytes").arg(longest));
         params << pattern;
         if (node.op == "like")
             return ref + " LIKE ? ESCAPE '\\'";
@@ -329,8 +333,17 @@ QByteArray RestEngine::orderExpr(const Table& table, const QString& alias, const
     return " ORDER BY " + terms.join(", ");
 }
 
+// Stars expand here, so the parser's count of select entries is checked again.
+void RestEngine::countEntries(SelectBuild& build, qsizetype entries)
+{
+    build.entries += int(entries);
+    if (build.entries > RestQueryParser::kMaxSelectEntries)
+        throw tooManySelectEntriesError();
+}
+
 void RestEngine::addOutput(SelectBuild& build, const QString& key, OutputColumn::Kind kind)
 {
+    countEntries(build, 1);
     OutputColumn output;
     output.prefix = build.layout.isEmpty() ? "{" : ",";
     const QByteArray utf8 = key.toUtf8();

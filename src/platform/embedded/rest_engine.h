@@ -53,6 +53,7 @@ private:
         int aliasCounter = 0;
         QVariantList params;
         QSet<QString> usedPaths;
+        int entries = 0;  // output columns and embedded keys, stars expanded
     };
     QByteArray objectExpr(const Table& table, const QString& alias, const QList<SelectItem>& items,
                           const QString& path, SelectBuild& build) const;
@@ -72,6 +73,7 @@ private:
     };
     RowSet collect(SqliteStatement& statement, const QList<OutputColumn>& layout) const;
     static void addOutput(SelectBuild& build, const QString& key, OutputColumn::Kind kind);
+    static void countEntries(SelectBuild& build, qsizetype entries);
     RowSet selectRows(const Table& table, const RestQuery& query) const;
     RowSet rowsByRowid(const Table& table, const RestQuery& query, const QList<qint64>& rowids) const;
     QList<qint64> matchingRowids(const Table& table, const RestQuery& query) const;

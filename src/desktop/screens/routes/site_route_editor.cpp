@@ -7,6 +7,7 @@
 #include "services/routes/site_route_files.h"
 #include "services/routes/site_route_service.h"
 #include "theme/app_colors.h"
+#include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -140,11 +142,7 @@ SiteRouteEditor::SiteRouteEditor(const Site& site, const std::optional<SiteRoute
     state_->elements = layout.elements;
     state_->crop = openingCrop(layout.crop);
     state_->notify();
-    connect(canvas_, &SiteRouteCanvas::imagesSettled, this, [this] {
-        const QList<std::function<void(QImage)>> waiting = std::exchange(captureWaiters_, {});
-        for (const auto& done : waiting)
-            done(renderFinished());
-    });
+    connect(canvas_, &SiteRouteCanvas::imagesSettled, this, &SiteRouteEditor::flushCaptureWaiters);
     loadIcons();
 }
 
@@ -171,13 +169,9 @@ QWidget* SiteRouteEditor::header()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 10, 16, 10);
     row->setSpacing(8);
-    back_ = new QToolButton;
+    back_ = iconButton(svgIcon(QStringLiteral("chevron_left"), Qt::white, 24), QStringLiteral("뒤로"),
+                       [this] { onClose_(); }, 24);
     back_->setObjectName(QStringLiteral("routeBack"));
-    back_->setIcon(svgIcon(QStringLiteral("chevron_left"), Qt::white, 24));
-    back_->setIconSize(QSize(24, 24));
-    back_->setToolTip(QStringLiteral("뒤로"));
-    back_->setCursor(Qt::PointingHandCursor);
-    connect(back_, &QToolButton::clicked, this, [this] { onClose_(); });
     row->addWidget(back_);
     auto* title = new QLabel(QStringLiteral("작업계획서"));
     title->setObjectName(QStringLiteral("routeHeaderTitle"));
@@ -320,9 +314,19 @@ QImage SiteRouteEditor::renderFinished() const
 void SiteRouteEditor::captureFinished(std::function<void(QImage)> done)
 {
     canvas_->requestImages();
-    if (canvas_->imagesLoading())
-        captureWaiters_.append(std::move(done));
-    else
+    if (!canvas_->imagesLoading()) {
+        done(renderFinished());
+        return;
+    }
+    captureWaiters_.append(std::move(done));
+    // A picture that never answers must not hold the save: it is taken as it stands.
+    QTimer::singleShot(captureWaitMs, this, &SiteRouteEditor::flushCaptureWaiters);
+}
+
+void SiteRouteEditor::flushCaptureWaiters()
+{
+    const QList<std::function<void(QImage)>> waiting = std::exchange(captureWaiters_, {});
+    for (const auto& done : waiting)
         done(renderFinished());
 }
 

@@ -27,6 +27,8 @@ class SiteRouteEditor : public QWidget {
 public:
     static constexpr qreal capturePixelRatio = 2;
     static constexpr int maxImageSide = 20000;
+    // How long the finished image waits for pictures still loading.
+    static constexpr int captureWaitMs = 20000;
 
     SiteRouteEditor(const Site& site, const std::optional<SiteRoute>& route, std::function<void()> onClose,
                     QWidget* parent = nullptr);
@@ -67,6 +69,7 @@ private:
     void loadIcons();
     // Runs `done` with the finished image once the pictures it shows have loaded.
     void captureFinished(std::function<void(QImage)> done);
+    void flushCaptureWaiters();
     void setSaving(bool saving);
     void toast(const QString& text);
 

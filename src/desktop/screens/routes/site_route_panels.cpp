@@ -6,6 +6,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 #include "widgets/url_image.h"
@@ -334,9 +335,8 @@ RouteOptionsPanel::RouteOptionsPanel(SiteRouteEditorState* state, RoutePanelActi
     outer->addWidget(scrollingColumn(body, 206));
 
     column->addWidget(roleLabel(QStringLiteral("경로 이름"), "label"));
-    name_ = new QLineEdit;
+    name_ = textField(QStringLiteral("예: A동 굴착 진입로"));
     name_->setObjectName(QStringLiteral("routeName"));
-    name_->setPlaceholderText(QStringLiteral("예: A동 굴착 진입로"));
     column->addWidget(name_);
     column->addWidget(divider());
     drawOptions_ = buildDrawOptions();

@@ -13,8 +13,8 @@
 #include "services/routes/site_route_service.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
-#include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
@@ -328,8 +329,7 @@ QWidget* SiteRouteTab::buildList()
     if (!ticked_.isEmpty())
         column->addWidget(buildSelectionBar());
     if (loading_) {
-        auto* spinner = new BusySpinner(AppColors::primary, 28, 3);
-        column->addWidget(spinner, 1, Qt::AlignCenter);
+        column->addWidget(busyBar(120), 1, Qt::AlignCenter);
     } else if (sites_.isEmpty()) {
         message_ = DocListKit::empty(QStringLiteral("먼저 현장을 등록하세요."));
         column->addWidget(message_, 1);

@@ -6,6 +6,7 @@
 #include "services/core/site_service.h"
 #include "services/routes/site_route_files.h"
 #include "services/routes/site_route_service.h"
+#include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"
 #include "support/mouse_events.h"
@@ -40,32 +41,6 @@
 using namespace veltaro;
 
 namespace {
-// Lets a test refuse chosen requests to the embedded project, as a failing server would.
-class RefusingProject final : public HttpTransport {
-public:
-    explicit RefusingProject(std::shared_ptr<HttpTransport> inner) : inner_(std::move(inner)) {}
-    HttpResponse send(const HttpRequest& request) override
-    {
-        {
-            std::lock_guard lock(mutex_);
-            if (refuse_ && refuse_(request))
-                return {500, {{"Content-Type", "application/json"}},
-                        R"({"statusCode":"500","error":"refused","message":"테스트가 거부한 요청"})"};
-        }
-        return inner_->send(request);
-    }
-    void refuseWhen(std::function<bool(const HttpRequest&)> refuse)
-    {
-        std::lock_guard lock(mutex_);
-        refuse_ = std::move(refuse);
-    }
-
-private:
-    std::shared_ptr<HttpTransport> inner_;
-    std::mutex mutex_;
-    std::function<bool(const HttpRequest&)> refuse_;
-};
-
 bool isUpload(const HttpRequest& r, const QString& kind)
 {
     return r.method != "GET" && r.url.path().startsWith(QStringLiteral("/storage/v1/object/site-routes/") + kind + "/");
@@ -104,26 +79,11 @@ void whenShown(std::function<void(D*)> act)
     timer->start(5);
 }
 
-void confirmNext()
-{
-    whenShown<ConfirmDialog>([](ConfirmDialog* d) { d->findChild<QPushButton*>("actionButton")->click(); });
-}
-
-void saveShot(QWidget* widget, const char* name)
-{
-    if (const QString dir = qEnvironmentVariable("VELTARO_SHOTS"); !dir.isEmpty()) {
-        QDir().mkpath(dir);
-        widget->grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
-    }
-}
-
 class RouteScreensTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         SiteScope::resetForTesting();
-        refusing = std::make_shared<RefusingProject>(backend.shared());
-        HttpClient::registerLocalOrigin(QUrl(QString::fromLatin1(EmbeddedProject::kOrigin)), refusing);
         backend.signInAsNewUser("admin@hq", "관리자", "admin");
         SiteSaveArgs args;
         args.name = "세종 행정타운";
@@ -163,7 +123,6 @@ protected:
     }
 
     test::EmbeddedBackend backend;
-    std::shared_ptr<RefusingProject> refusing;
     test::ScopedFakeSystemServices system;
     test::TempDir folder;
     test::TempDir files;
@@ -342,7 +301,7 @@ TEST_F(RouteScreensTest, IconsArePlacedInTheDefaultColourAndOutliveTheirPaletteE
     const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
     EXPECT_EQ(centre.rgb(), QColor(0xFF, 0x6D, 0x00).rgb()) << "its picture still shows";
 
-    refusing->refuseWhen([](const HttpRequest& r) { return r.method == "DELETE"; });
+    backend.refuseWhen([](const HttpRequest& r) { return r.method == "DELETE"; });
     s.icons = {cone};
     s.notify();
     editor->leftPanel()->paletteTiles()[0]->findChild<QPushButton*>("routeIconDelete")->click();
@@ -357,7 +316,7 @@ TEST_F(RouteScreensTest, UploadingThreeIconsOfWhichOneFailsCountsTwo)
                            test::writeImageFile(files.path(), "c.png", Qt::blue)};
     int uploads = 0;
     std::mutex counting;
-    refusing->refuseWhen([&](const HttpRequest& r) {
+    backend.refuseWhen([&](const HttpRequest& r) {
         if (!isUpload(r, "icon"))
             return false;
         std::lock_guard lock(counting);
@@ -372,7 +331,7 @@ TEST_F(RouteScreensTest, UploadingThreeIconsOfWhichOneFailsCountsTwo)
     EXPECT_EQ(SiteRouteIconService::listBySite(site.id).size(), 2);
     EXPECT_EQ(system->dialogTitles.last(), "아이콘 업로드");
 
-    refusing->refuseWhen([](const HttpRequest& r) { return isUpload(r, "icon"); });
+    backend.refuseWhen([](const HttpRequest& r) { return isUpload(r, "icon"); });
     editor->leftPanel()->iconUploadButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()) == "아이콘 업로드 실패"; }));
 }
@@ -388,7 +347,7 @@ TEST_F(RouteScreensTest, ABasePhotoIsUploadedAtOnceAndAFailureKeepsThePrevious)
     EXPECT_EQ(toastText(editor.get()), "바탕사진을 등록했습니다.");
 
     const std::optional<QString> before = editor->state()->baseUrl;
-    refusing->refuseWhen([](const HttpRequest& r) { return isUpload(r, "base"); });
+    backend.refuseWhen([](const HttpRequest& r) { return isUpload(r, "base"); });
     editor->leftPanel()->baseButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()).startsWith("바탕사진 업로드 실패: "); }));
     EXPECT_EQ(editor->state()->baseUrl, before);
@@ -420,11 +379,29 @@ TEST_F(RouteScreensTest, SavingANewDrawingStoresItsLayoutImageAndTrimmedName)
     EXPECT_EQ(result.size(), QSize(qRound(pane.width()), qRound(pane.height()))) << "twice the pane, cut to its half";
 }
 
+// The page can still be left through the menu while the save waits for its pictures.
+TEST_F(RouteScreensTest, LeavingWhileASaveWaitsForPicturesStillStoresTheDrawing)
+{
+    const SiteRoute route = stored("원래 이름");
+    auto editor = openEditor(route);
+    editor->state()->baseUrl = storeImage("base/" + site.id + "/9.png", png({80, 60}, Qt::gray));
+    editor->state()->notify();
+    ASSERT_TRUE(editor->canvas()->imagesLoading());
+    editor->nameField()->setText("떠나며 저장");
+    editor->save();
+    editor.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return SiteRoute::fromMap(row(route.id)).name == "떠나며 저장"; }));
+    const SiteRoute saved = SiteRoute::fromMap(row(route.id));
+    EXPECT_FALSE(saved.baseImagePath.has_value()) << "the picked photo was never uploaded here";
+    EXPECT_TRUE(saved.baseImageUrl.has_value());
+    EXPECT_EQ(closed, 0) << "nothing runs for the closed page";
+}
+
 TEST_F(RouteScreensTest, AFailedImageUploadStillStoresTheLayoutAndSaysSo)
 {
     const SiteRoute route = stored("진입로");
     SiteRouteService::update(route.id, {{"result_image_url", "https://x/old.png"}, {"result_image_path", "result/s/old.png"}});
-    refusing->refuseWhen([](const HttpRequest& r) { return isUpload(r, "result"); });
+    backend.refuseWhen([](const HttpRequest& r) { return isUpload(r, "result"); });
 
     QWidget host;
     host.resize(1440, 900);
@@ -446,7 +423,7 @@ TEST_F(RouteScreensTest, AFailedImageUploadStillStoresTheLayoutAndSaysSo)
     EXPECT_EQ(RouteLayout::read(saved.layout).elements.size(), 1);
 
     // A failing update keeps the editor open with its content.
-    refusing->refuseWhen([](const HttpRequest& r) { return r.method == "PATCH"; });
+    backend.refuseWhen([](const HttpRequest& r) { return r.method == "PATCH"; });
     auto again = openEditor(saved);
     again->nameField()->setText("다시");
     bool finished = false;
@@ -481,11 +458,10 @@ TEST_F(RouteScreensTest, DownloadWritesTheFinishedImageUnderACleanName)
     editor->nameField()->setText("a/b:c");
     editor->download();
     const QString path = QDir(folder.path()).filePath("a_b_c.png");
-    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(path); }));
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()).startsWith("저장됨: "); }));
+    EXPECT_EQ(toastText(editor.get()), "저장됨: " + QDir::toNativeSeparators(path));
     EXPECT_EQ(system->dialogTitles.last(), "이미지를 저장할 폴더 선택");
     EXPECT_FALSE(QImage(path).isNull());
-    ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()).startsWith("저장됨: "); }));
-    EXPECT_TRUE(toastText(editor.get()).endsWith("a_b_c.png"));
     EXPECT_TRUE(SiteRouteService::listBySite(site.id).isEmpty()) << "a download stores nothing";
 }
 
@@ -559,13 +535,13 @@ TEST_F(RouteScreensTest, CardsTickDuplicateAndDelete)
     ASSERT_TRUE(test::waitUntil([&] { return toastText(&tab) == "복제했습니다." && tab.routes().size() == 3; }));
 
     tab.toggleTick(unnamed.id);
-    confirmNext();
+    test::answerNextDialog("actionButton");
     tab.remove(unnamed);
     ASSERT_TRUE(test::waitUntil([&] { return tab.routes().size() == 2; }));
     EXPECT_TRUE(tab.ticked().isEmpty()) << "a deleted drawing leaves the ticked set";
 
-    refusing->refuseWhen([](const HttpRequest& r) { return r.method == "DELETE"; });
-    confirmNext();
+    backend.refuseWhen([](const HttpRequest& r) { return r.method == "DELETE"; });
+    test::answerNextDialog("actionButton");
     tab.remove(tab.routes().first());
     ASSERT_TRUE(test::waitUntil([&] { return toastText(&tab).startsWith("삭제 실패: "); }));
     EXPECT_EQ(SiteRouteService::listBySite(site.id).size(), 2);
@@ -579,7 +555,7 @@ TEST_F(RouteScreensTest, DeletingTickedDrawingsSkipsTheOneThatFails)
     ASSERT_TRUE(test::waitUntil([&] { return !tab.isLoading() && tab.routes().size() == 3; }));
     for (const SiteRoute& r : {a, b, c})
         tab.toggleTick(r.id);
-    refusing->refuseWhen([id = b.id](const HttpRequest& r) {
+    backend.refuseWhen([id = b.id](const HttpRequest& r) {
         return r.method == "DELETE" && r.url.query(QUrl::FullyDecoded).contains(id);
     });
     QString asked;
@@ -730,7 +706,7 @@ TEST_F(RouteScreensTest, ScreenshotsOfTheTabAndTheEditor)
     }));
     EXPECT_EQ(tab.tickedCountLabel()->text(), "2개 선택됨");
     EXPECT_FALSE(tab.tickAllBox()->isChecked());
-    saveShot(&host, "route_tab.png");
+    test::saveShot(&host, "route_tab.png");
 
     SiteRoute opened = SiteRoute::fromMap(row(first.id));
     opened.layout = QJsonDocument::fromJson(QStringLiteral(R"({"base":{"url":"%1","path":null},"elements":[
@@ -762,5 +738,5 @@ TEST_F(RouteScreensTest, ScreenshotsOfTheTabAndTheEditor)
     EXPECT_EQ(editor->leftPanel()->width(), 190);
     EXPECT_EQ(editor->rightPanel()->width(), 208);
     test::waitUntil([] { return false; }, 150);
-    saveShot(&editorHost, "route_editor.png");
+    test::saveShot(&editorHost, "route_editor.png");
 }

@@ -2,7 +2,7 @@
 
 #include "platform/http/http_client.h"
 #include "platform/image/scaled_image.h"
-#include "platform/files/file_names.h"
+#include "platform/system/file_names.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -35,14 +35,14 @@ QString SiteRouteFiles::extensionOf(const SiteRoute& route)
 QString SiteRouteFiles::fileNameOf(const SiteRoute& route)
 {
     const QString name = route.name.trimmed();
-    return safeFileName(name.isEmpty() ? QStringLiteral("현장경로_") + route.id : name) + QLatin1Char('.')
+    return cleanFileName(name.isEmpty() ? QStringLiteral("현장경로_") + route.id : name) + QLatin1Char('.')
            + extensionOf(route);
 }
 
 QString SiteRouteFiles::editorFileName(const QString& name)
 {
     const QString trimmed = name.trimmed();
-    return safeFileName(trimmed.isEmpty() ? QStringLiteral("현장경로") : trimmed) + QStringLiteral(".png");
+    return cleanFileName(trimmed.isEmpty() ? QStringLiteral("현장경로") : trimmed) + QStringLiteral(".png");
 }
 
 QByteArray SiteRouteFiles::fetchResult(const QString& url)
@@ -63,7 +63,7 @@ QString SiteRouteFiles::batchFileName(const SiteRoute& route, QSet<QString>& tak
     // Compared as the file systems of Windows and macOS do, without case.
     if (taken.contains(name.toLower())) {
         const QFileInfo info(name);
-        name = info.completeBaseName() + QLatin1Char('_') + safeFileName(route.id) + QLatin1Char('.') + info.suffix();
+        name = info.completeBaseName() + QLatin1Char('_') + cleanFileName(route.id) + QLatin1Char('.') + info.suffix();
     }
     taken.insert(name.toLower());
     return name;

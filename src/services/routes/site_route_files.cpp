@@ -1,11 +1,9 @@
 #include "services/routes/site_route_files.h"
 
-#include "platform/http/http_client.h"
-#include "platform/image/scaled_image.h"
+#include "platform/http/image_fetch.h"
 #include "platform/system/file_names.h"
 
 #include <QFileInfo>
-#include <QUrl>
 
 #include <algorithm>
 #include <stdexcept>
@@ -47,14 +45,10 @@ QString SiteRouteFiles::editorFileName(const QString& name)
 
 QByteArray SiteRouteFiles::fetchResult(const QString& url)
 {
-    const HttpResponse response = HttpClient::get(QUrl(url.trimmed()));
-    if (response.status != 200)
-        fail(QStringLiteral("HTTP %1").arg(response.status));
-    if (response.body.size() > maxResultBytes)
-        fail(QStringLiteral("이미지가 너무 큽니다"));
-    if (!encodedImageSize(response.body).isValid())
-        fail(QStringLiteral("이미지가 아닙니다"));
-    return response.body;
+    const FetchedImage fetched = fetchImageExplained(url, maxResultBytes);
+    if (!fetched.bytes)
+        fail(fetched.failure);
+    return *fetched.bytes;
 }
 
 QString SiteRouteFiles::batchFileName(const SiteRoute& route, QSet<QString>& taken)

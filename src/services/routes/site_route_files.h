@@ -23,8 +23,8 @@ public:
     // The editor's download: the trimmed name, or "현장경로", cleaned, with ".png".
     static QString editorFileName(const QString& name);
 
-    // GET of the finished image. Only a 200 answer whose body is an image within
-    // maxResultBytes is taken; anything else throws ("HTTP 404", ...).
+    // The finished image through fetchImage: only a 200 answer whose body is an image within
+    // maxResultBytes is taken; anything else throws with the reason ("HTTP 404", ...).
     static QByteArray fetchResult(const QString& url);
 
     // fileNameOf for one of several drawings written together. `taken` holds the names given

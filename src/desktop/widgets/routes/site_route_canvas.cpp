@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/routes/route_painters.h"
 #include "desktop/widgets/routes/zoom_percent_dialog.h"
+#include "platform/http/image_fetch.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/svg_icon.h"
@@ -123,7 +124,7 @@ QString percentText(double zoom) { return QString::number(std::lround(zoom * 100
 } // namespace
 
 SiteRouteCanvas::SiteRouteCanvas(SiteRouteEditorState* state, QWidget* parent)
-    : QWidget(parent), state_(state), base_(maxBaseSide, maxBaseBytes), icons_(maxIconSide, 8LL * 1024 * 1024)
+    : QWidget(parent), state_(state), base_(maxBaseSide, maxBaseBytes), icons_(maxIconSide, maxFetchedImageBytes)
 {
     setMouseTracking(true);
     setMinimumSize(200, 160);

@@ -1,5 +1,6 @@
 // A filtered, ordered list of 10,000 rows: through the embedded REST path (parse,
-// SQL, JSON answer) against the same query prepared and read on SQLite directly.
+// SQL, JSON answer) against the same query prepared and read on SQLite directly; as the
+// administrator and as the site's manager, whose every read carries the site rule.
 #include "platform/embedded/embedded_project.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@ struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<EmbeddedProject> project;
     QByteArray token;
+    QByteArray managerToken;
     QString siteId;
 
     HttpResponse send(const QByteArray& method, const QByteArray& path, const QByteArray& body = {})
@@ -53,19 +55,26 @@ struct Fixture {
         }
     }
 
+    QByteArray signIn(const QByteArray& email)
+    {
+        HttpRequest request;
+        request.method = "POST";
+        request.url = QUrl(QString(EmbeddedProject::kOrigin) + "/auth/v1/token?grant_type=password");
+        request.setHeader("Authorization", "Bearer " + project->anonKey());
+        request.body = R"({"email":")" + email + R"(","password":"bench-password"})";
+        return QJsonDocument::fromJson(project->send(request).body).object().value("access_token").toString().toUtf8();
+    }
+
     Fixture()
     {
         project = EmbeddedProject::open(dir.path(), {embedded::PasswordCost::Minimal, {}});
         project->createFirstAdministrator("bench@veltaro.test", "bench", "bench-password");
-        HttpRequest signIn;
-        signIn.method = "POST";
-        signIn.url = QUrl(QString(EmbeddedProject::kOrigin) + "/auth/v1/token?grant_type=password");
-        signIn.setHeader("Authorization", "Bearer " + project->anonKey());
-        signIn.body = R"({"email":"bench@veltaro.test","password":"bench-password"})";
-        token = QJsonDocument::fromJson(project->send(signIn).body).object().value("access_token").toString().toUtf8();
+        token = signIn("bench@veltaro.test");
         siteId = addSite("측정 현장");
         addWorkers(siteId, kListed);
         addWorkers(addSite("다른 현장"), kOthers);
+        project->createAccount("manager@veltaro.test", "manager", "site_manager", siteId, "bench-password");
+        managerToken = signIn("manager@veltaro.test");
     }
 };
 
@@ -75,14 +84,14 @@ Fixture& fixture()
     return instance;
 }
 
-void BM_EmbeddedRestList(benchmark::State& state)
+void listAs(benchmark::State& state, const QByteArray& token)
 {
     Fixture& f = fixture();
     const QByteArray path = "/rest/v1/tbm_workers?select=*&site_id=eq." + f.siteId.toUtf8()
                             + "&deleted_at=is.null&order=work_type.asc,name.asc";
     HttpRequest request;
     request.url = QUrl::fromEncoded(QByteArray(EmbeddedProject::kOrigin) + path);
-    request.setHeader("Authorization", "Bearer " + f.token);
+    request.setHeader("Authorization", "Bearer " + token);
     const HttpResponse first = f.project->send(request);
     if (first.status != 200 || QJsonDocument::fromJson(first.body).array().size() != kListed)
         state.SkipWithError("unexpected answer");
@@ -91,6 +100,9 @@ void BM_EmbeddedRestList(benchmark::State& state)
         benchmark::DoNotOptimize(response.body.data());
     }
 }
+
+void BM_EmbeddedRestList(benchmark::State& state) { listAs(state, fixture().token); }
+void BM_EmbeddedRestListAsSiteManager(benchmark::State& state) { listAs(state, fixture().managerToken); }
 
 void BM_SqliteDirectList(benchmark::State& state)
 {
@@ -128,4 +140,5 @@ void BM_SqliteDirectList(benchmark::State& state)
 
 BENCHMARK(BM_SqliteDirectList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmbeddedRestList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmbeddedRestListAsSiteManager)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -244,6 +244,11 @@ int main(int argc, char** argv)
                   {Actor::ManagerB, "1b000000-0000-4000-8000-000000000003"},
                   {Actor::WorkerA, "1a000000-0000-4000-8000-000000000004"},
                   {Actor::InactiveA, "1a000000-0000-4000-8000-000000000005"}};
+    const QStringList missing = policy.targetsWithoutRule();
+    if (!missing.isEmpty()) {  // closed to everybody: the cases below would only say "refused"
+        out << "do $$ begin raise exception 'no access rule declared for: %', " << literal(missing.join(", ")) << "; end $$;\n";
+        return 0;
+    }
     Emitter emitter(schema, cast);
     emitter.fixture();
     emitter.escalation();

@@ -330,6 +330,13 @@ private:
             value.kind = ColumnDefault::Kind::RandomUuid;
             return value;
         }
+        if (isWord("auth") && peek(1).text == "." && isWord("uid", 2)) {
+            i_ += 3;
+            expectSymbol("(");
+            expectSymbol(")");
+            value.kind = ColumnDefault::Kind::CurrentUser;
+            return value;
+        }
         if (accept("now")) {
             expectSymbol("(");
             expectSymbol(")");
@@ -351,7 +358,7 @@ private:
             text = (negative ? "-" : "") + t.text;
             ++i_;
         } else {
-            fail("default not supported (use a literal, now() or gen_random_uuid())");
+            fail("default not supported (use a literal, now(), gen_random_uuid() or auth.uid())");
         }
         if (acceptSymbol("::"))
             columnType();  // the cast's type must be one we know

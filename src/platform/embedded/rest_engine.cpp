@@ -683,7 +683,7 @@ QList<qint64> RestEngine::insertRows(const Call& call, const QJsonArray& rows, b
             else if (given.contains(c.name) && !call.prefer.missingDefault)
                 values.insert(c.name, QVariant());
             else
-                values.insert(c.name, ValueCodec::defaultFor(c));
+                values.insert(c.name, ValueCodec::defaultFor(c, call.who.userId));
         }
         if (checked && !allows(call, AccessOp::Insert, values))
             throw rowSecurityError(table.name);

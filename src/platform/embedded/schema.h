@@ -16,7 +16,8 @@ QString columnTypeName(ColumnType type);
 
 // What a column gets when an insert leaves it out.
 struct ColumnDefault {
-    enum class Kind { None, Literal, RandomUuid, Now };
+    // CurrentUser: the id of the account that inserts (auth.uid()), null for the anon key.
+    enum class Kind { None, Literal, RandomUuid, Now, CurrentUser };
     Kind kind = Kind::None;
     QVariant literal;  // already converted to the column's storage form; invalid = NULL
 };

@@ -170,7 +170,7 @@ QVariant ValueCodec::fromJson(const Column& column, const QJsonValue& value)
     return fromText(column, jsonText(value));
 }
 
-QVariant ValueCodec::defaultFor(const Column& column)
+QVariant ValueCodec::defaultFor(const Column& column, const QString& userId)
 {
     switch (column.defaultValue.kind) {
     case ColumnDefault::Kind::None: return {};
@@ -180,6 +180,7 @@ QVariant ValueCodec::defaultFor(const Column& column)
         if (column.type == ColumnType::Date)
             return Clock::instance().now().toUTC().date().toString("yyyy-MM-dd");
         return nowTimestamp();
+    case ColumnDefault::Kind::CurrentUser: return userId.isEmpty() ? QVariant() : QVariant(userId);
     }
     return {};
 }

@@ -15,8 +15,8 @@ public:
     static QVariant fromJson(const Column& column, const QJsonValue& value);
     // A filter operand as it appears in the URL.
     static QVariant fromText(const Column& column, const QString& text);
-    // The stored form of a default, computed at insert time.
-    static QVariant defaultFor(const Column& column);
+    // The stored form of a default, computed at insert time for the account `userId`.
+    static QVariant defaultFor(const Column& column, const QString& userId = {});
 
     static QString nowTimestamp();
     static QString normalizeTimestamp(const QString& text, bool* ok);

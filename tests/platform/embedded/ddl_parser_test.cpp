@@ -62,7 +62,7 @@ TEST(DdlParser, HonoursLiteralDefaultsIndexesAndLaterColumns)
 {
     const Schema schema = parse(R"(
         create table a (id uuid primary key, n integer not null default -3, j jsonb default '[]'::jsonb,
-                        flag boolean default false, label text default 'it''s');
+                        flag boolean default false, label text default 'it''s', by_user uuid default auth.uid());
         create unique index if not exists a_n_key on public.a (n);
         alter table a add column if not exists extra numeric default 1.5;
         alter table a add column parent uuid references a (id) on delete set null;
@@ -75,6 +75,7 @@ TEST(DdlParser, HonoursLiteralDefaultsIndexesAndLaterColumns)
     EXPECT_EQ(a->column("j")->defaultValue.literal.toString(), "[]");
     EXPECT_EQ(a->column("flag")->defaultValue.literal.toBool(), false);
     EXPECT_EQ(a->column("label")->defaultValue.literal.toString(), "it's");
+    EXPECT_EQ(a->column("by_user")->defaultValue.kind, ColumnDefault::Kind::CurrentUser);
     EXPECT_EQ(a->column("extra")->type, ColumnType::Numeric);
     EXPECT_TRUE(a->hasConflictTarget({"n"}));
     EXPECT_TRUE(a->hasConflictTarget({"label"}));

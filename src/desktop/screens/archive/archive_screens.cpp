@@ -1,11 +1,25 @@
 #include "desktop/screen_registry.h"
 #include "desktop/screens/archive/notice_screen.h"
+#include "desktop/screens/archive/site_file_detail_screen.h"
+#include "desktop/screens/archive/site_file_screen.h"
+#include "desktop/screens/archive/site_file_write_screen.h"
 
 namespace veltaro {
 
 void registerArchiveScreens(ScreenRegistry& registry)
 {
     registry.add<NoticeScreen>(QStringLiteral("NoticeScreen"));
+    registry.add<SiteFileScreen>(QStringLiteral("SiteFileScreen"));
+    registry.add(QStringLiteral("SiteFileDetailScreen"), [](const RouteState& state) -> QWidget* {
+        return new SiteFileDetailScreen(state.param(QStringLiteral("id")));
+    });
+    // "new" reads the list's "site" and "cat"; ":id/edit" edits that post.
+    registry.add(QStringLiteral("SiteFileWriteScreen"), [](const RouteState& state) -> QWidget* {
+        const QString id = state.param(QStringLiteral("id"));
+        if (!id.isEmpty())
+            return new SiteFileWriteScreen(id, std::nullopt, std::nullopt);
+        return new SiteFileWriteScreen(std::nullopt, state.query(QStringLiteral("site")), state.query(QStringLiteral("cat")));
+    });
 }
 
 } // namespace veltaro

@@ -1,0 +1,85 @@
+#include "desktop/screens/archive/site_file_kit.h"
+
+#include "desktop/desktop_router.h"
+#include "services/core/auth_service.h"
+#include "widgets/toast.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QStringList>
+#include <QWidget>
+
+namespace veltaro::SiteFileKit {
+
+QString infoLine(const SiteFilePost& post, bool withSite)
+{
+    QStringList parts;
+    if (post.categoryName && !post.categoryName->isEmpty())
+        parts << *post.categoryName;
+    if (withSite && post.siteName && !post.siteName->isEmpty())
+        parts << *post.siteName;
+    if (post.createdAt)
+        parts << post.createdAt->toLocalTime().toString(QStringLiteral("yyyy.MM.dd"));
+    return parts.join(QStringLiteral("   ·   "));
+}
+
+void goBack(QWidget* page, const QString& toast)
+{
+    DesktopRouter* router = DesktopRouter::of(page);
+    if (!router) {
+        if (!toast.isEmpty())
+            Toast::show(page, toast);
+        return;
+    }
+    QWidget* window = page->window();
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(listAddress);
+    if (!toast.isEmpty())
+        Toast::show(router->currentPage() ? router->currentPage() : window, toast);
+}
+
+bool canEdit(const SiteFilePost& post)
+{
+    const std::optional<Profile> profile = AuthService::currentProfile();
+    if (profile && profile->role == UserRole::admin)
+        return true;
+    const std::optional<QString> me = AuthService::currentUserId();
+    return me && post.uploadedBy && *post.uploadedBy == *me;
+}
+
+void styleDropDown(QComboBox* box)
+{
+    box->setStyleSheet(QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }"
+                                      "QComboBox::down-arrow { image: url(:/icons/expand_more.svg); width: 16px; height: 16px; }"));
+}
+
+QWidget* centredScroll(QWidget* content, int maxWidth)
+{
+    content->setMaximumWidth(maxWidth);
+    auto* centred = new QWidget;
+    auto* row = new QHBoxLayout(centred);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    row->addWidget(content, 1000);
+    row->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(centred);
+    return scroll;
+}
+
+void retire(QWidget* part)
+{
+    if (!part)
+        return;
+    part->hide();
+    part->setParent(nullptr);
+    part->deleteLater();
+}
+
+} // namespace veltaro::SiteFileKit

@@ -22,6 +22,7 @@ const QColor kLabelFill(0xDD, 0xE7, 0xF3);
 const QColor kHeadingFill(0xC9, 0xD8, 0xEC);
 const QColor kBody(20, 20, 20);
 const QColor kBasis(97, 97, 97);
+constexpr double kPhotoRule = 0.8;
 const Edges kCellPadding = Edges::symmetric(5, 4);
 
 QString orEmpty(const std::optional<QString>& value) { return value.value_or(QString()); }
@@ -132,6 +133,23 @@ Node attendeeTable(const QList<RaMeetingAttendee>& attendees)
     return table(t);
 }
 
+// One photo of the meeting in its frame, the caption centred on a ruled strip below it.
+Node photoSlot(const PhotoSheetPdf::PhotoImg* photo)
+{
+    const Node picture = photo ? image(photo->encoded) : Node(emptyBox({}));
+    const QString caption = photo ? captionLineForPrinting(photo->caption) : QString();
+    const Node captionStrip = box(text(caption, {.size = 10, .align = Qt::AlignCenter}),
+                                  {.padding = Edges::all(8), .border = {.top = {kPhotoRule, kLine}}, .minHeight = 34});
+    return box(column({expanded(box(picture, {.padding = Edges::all(8)})), captionStrip}),
+               {.border = Border::all(kPhotoRule, kLine)});
+}
+
+Node photoPage(const PhotoSheetPdf::PhotoImg* first, const PhotoSheetPdf::PhotoImg* second)
+{
+    return column({titleBlock(RaMeetingPdf::photoTitle), gap(10), expanded(photoSlot(first)), gap(12),
+                   expanded(photoSlot(second))});
+}
+
 QList<Node> formBody(const RaMeetingLog& log, const QList<RaMeetingRow>& rows,
                      const QList<RaMeetingAttendee>& attendees)
 {
@@ -184,8 +202,12 @@ PdfDocument RaMeetingPdf::build(const RaMeetingLog& log, const QList<RaMeetingRo
     PdfDocument doc;
     doc.setTitle(RaMeetingService::docType);
     doc.addFlow(formBody(log, rows, attendees), PageFormat::a4Portrait(kMargin));
-    if (!log.id.isEmpty())
-        PhotoSheetPdf::addPhotoPages(doc, photoTitle, PhotoSheetPdf::loadPhotos(PhotoOwnerType::meeting, log.id), false);
+    if (log.id.isEmpty())
+        return doc;
+    const QList<PhotoSheetPdf::PhotoImg> photos = PhotoSheetPdf::loadPhotos(PhotoOwnerType::meeting, log.id);
+    for (qsizetype i = 0; i < photos.size(); i += 2)
+        doc.addPage(photoPage(&photos[i], i + 1 < photos.size() ? &photos[i + 1] : nullptr),
+                    PageFormat::a4Portrait(kMargin));
     return doc;
 }
 

@@ -82,6 +82,21 @@ void RaMeetingService::replaceAttendees(const QString& meetingId, const QList<Ra
     replace(attendeesTable, meetingId, attendees);
 }
 
+RaMeetingLog RaMeetingService::copyLog(const RaMeetingLog& source)
+{
+    RaMeetingLog draft = source;
+    draft.id.clear();
+    draft.pdfUrl.reset();
+    draft.meetDate = Clock::instance().today();
+    const RaMeetingLog copy = createLog(draft);
+    replaceRows(copy.id, listRows(source.id));
+    QList<RaMeetingAttendee> attendees = listAttendees(source.id);
+    for (RaMeetingAttendee& attendee : attendees)
+        attendee.signature.reset();
+    replaceAttendees(copy.id, attendees);
+    return copy;
+}
+
 bool RaMeetingService::softDeleteLog(const QString& meetingId)
 {
     const QJsonArray changed =

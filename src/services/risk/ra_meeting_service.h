@@ -35,6 +35,10 @@ public:
     // the old ones are deleted, so a failure never leaves a meeting without them.
     static void replaceRows(const QString& meetingId, const QList<RaMeetingRow>& rows);
     static void replaceAttendees(const QString& meetingId, const QList<RaMeetingAttendee>& attendees);
+    // A new meeting dated today with the source's texts, rows and attendees (signatures,
+    // photos and the PDF stay behind). Answers the new meeting; what was stored before a
+    // failure stays stored.
+    static RaMeetingLog copyLog(const RaMeetingLog& source);
     // Sets deleted_at to now; the children stay. Answers whether a row changed (false: no
     // such meeting, or one the user may not change).
     static bool softDeleteLog(const QString& meetingId);

@@ -142,7 +142,9 @@ TEST_F(RaMeetingPdfPhotos, ThreePhotosAddTwoCaptionedPhotoPages)
     ASSERT_EQ(test::pdfPageCount(path), 3);
     const QString second = test::pdfText(path, 2);
     const QString third = test::pdfText(path, 3);
-    EXPECT_TRUE(second.contains(QStringLiteral("사진대지"))) << second.toStdString();
+    // The title is letter-spaced, so its words come out with blanks between the letters.
+    EXPECT_TRUE(QString(second).remove(QLatin1Char(' ')).contains(QStringLiteral("위험성평가회의록사진대지")))
+        << second.toStdString();
     EXPECT_TRUE(second.contains(QStringLiteral("2025-03-07")));
     EXPECT_TRUE(second.contains(QStringLiteral("a|b")));
     EXPECT_FALSE(second.contains(QStringLiteral("|a")));

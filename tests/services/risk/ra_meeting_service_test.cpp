@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
 #include "services/core/row_writes.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_meeting_service.h"
@@ -159,6 +160,36 @@ TEST_F(RaMeetingServiceTest, AManagerReachesOnlyTheOwnSitesMeetingsAndTheirChild
     EXPECT_TRUE(RaMeetingService::listAttendees(foreign).isEmpty()) << "signatures of another site stay hidden";
     EXPECT_FALSE(RaMeetingService::softDeleteLog(foreign));
     EXPECT_ANY_THROW(RaMeetingService::replaceAttendees(foreign, {attendee("침입")}));
+}
+
+TEST_F(RaMeetingServiceTest, ACopyIsDatedTodayWithTheRowsAndAttendeesButNoSignatures)
+{
+    Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2026, 1, 12), QTime(9, 30))));
+    const RaMeetingLog source = RaMeetingService::createLog(
+        {.siteId = siteA.id, .siteName = siteA.name, .meetDate = QDate(2025, 12, 3), .workType = QStringLiteral("철근"),
+         .place = QStringLiteral("현장 사무실"), .meetTime = QStringLiteral("08:00~08:30"), .content = QStringLiteral("내용")});
+    RaMeetingService::replaceRows(source.id, {{.division = "1", .hazard = QStringLiteral("추락")},
+                                              {.division = "2", .measure = QStringLiteral("안전대")}});
+    RaMeetingService::replaceAttendees(source.id, {attendee("갑"), attendee("을")});
+
+    const RaMeetingLog copy = RaMeetingService::copyLog(RaMeetingService::listLogs(siteA.id).first());
+    Clock::setInstance(nullptr);
+
+    EXPECT_NE(copy.id, source.id);
+    EXPECT_EQ(copy.meetDate, QDate(2026, 1, 12));
+    EXPECT_EQ(copy.siteId, siteA.id);
+    EXPECT_EQ(copy.workType, source.workType);
+    EXPECT_EQ(copy.place, source.place);
+    EXPECT_EQ(copy.meetTime, source.meetTime);
+    EXPECT_EQ(copy.content, source.content);
+    const QList<RaMeetingRow> rows = RaMeetingService::listRows(copy.id);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].hazard, QStringLiteral("추락"));
+    EXPECT_EQ(rows[1].measure, QStringLiteral("안전대"));
+    EXPECT_EQ(names(copy.id), QStringList({"갑@0", "을@1"}));
+    for (const RaMeetingAttendee& a : RaMeetingService::listAttendees(copy.id))
+        EXPECT_FALSE(a.signature) << "signatures stay with the meeting they were drawn for";
+    EXPECT_EQ(RaMeetingService::listAttendees(source.id).first().signature, QStringLiteral("c2ln"));
 }
 
 } // namespace

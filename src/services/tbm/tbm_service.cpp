@@ -1,0 +1,62 @@
+#include "services/tbm/tbm_service.h"
+
+#include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
+
+#include <QJsonArray>
+
+namespace veltaro {
+
+namespace {
+const QString kLogId = QStringLiteral("tbm_log_id");
+const QString kSortOrder = QStringLiteral("sort_order");
+
+template <typename Record>
+QList<Record> childrenOf(const QString& logId)
+{
+    const QJsonArray rows = Backend::client().from(Record::table).select().eq(kLogId, logId)
+                                .order(kSortOrder, true, NullsOrder::Last).execute();
+    QList<Record> records;
+    records.reserve(rows.size());
+    for (const QJsonValue& row : rows)
+        records.append(Record::fromMap(row.toObject()));
+    return records;
+}
+} // namespace
+
+QList<TbmLog> TbmService::listLogs(const std::optional<QString>& siteId)
+{
+    PostgrestQuery query = Backend::client().from(TbmLog::table).select();
+    query.isNull(QStringLiteral("deleted_at"));
+    if (siteId)
+        query.eq(QStringLiteral("site_id"), *siteId);
+    query.order(QStringLiteral("tbm_date"), false, NullsOrder::Last);
+    QList<TbmLog> logs;
+    for (const QJsonValue& row : query.execute())
+        logs.append(TbmLog::fromMap(row.toObject()));
+    return logs;
+}
+
+QList<TbmPair> TbmService::listPairs(const QString& logId) { return childrenOf<TbmPair>(logId); }
+
+QList<TbmPotential> TbmService::listPotentials(const QString& logId) { return childrenOf<TbmPotential>(logId); }
+
+QList<TbmAttendee> TbmService::listAttendees(const QString& logId) { return childrenOf<TbmAttendee>(logId); }
+
+TbmLog TbmService::createLog(const TbmLog& log)
+{
+    return TbmLog::fromMap(Backend::client().from(TbmLog::table).insert(log.toInsert()).select().single());
+}
+
+void TbmService::updateLog(const QString& id, const QJsonObject& values)
+{
+    Backend::client().from(TbmLog::table).update(values).eq(QStringLiteral("id"), id).execute();
+}
+
+void TbmService::softDeleteLog(const QString& id)
+{
+    // Local time without a zone, as the other clients of these rows write it.
+    updateLog(id, {{QStringLiteral("deleted_at"), Clock::instance().now().toString(Qt::ISODateWithMs)}});
+}
+
+} // namespace veltaro

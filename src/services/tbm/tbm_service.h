@@ -1,0 +1,32 @@
+#pragma once
+
+#include "models/tbm/tbm.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace veltaro {
+
+// Tool-box meeting logs and their child rows. Blocking and thread-safe: screens run these
+// through runAsync. Nothing is caught: backend and row-format failures reach the caller.
+class TbmService {
+public:
+    // Live logs (drafts included) of one site, or of every site; newest tbm_date first,
+    // undated last.
+    static QList<TbmLog> listLogs(const std::optional<QString>& siteId = std::nullopt);
+    // A log's children by sort_order; the children of a soft-deleted log are still returned.
+    static QList<TbmPair> listPairs(const QString& logId);
+    static QList<TbmPotential> listPotentials(const QString& logId);
+    static QList<TbmAttendee> listAttendees(const QString& logId);
+
+    // Inserts the log and answers the stored row with its new id.
+    static TbmLog createLog(const TbmLog& log);
+    static void updateLog(const QString& id, const QJsonObject& values);
+    // Sets deleted_at; the children stay.
+    static void softDeleteLog(const QString& id);
+};
+
+} // namespace veltaro

@@ -25,7 +25,8 @@ create table if not exists public.tbm_logs (
   deleted_at timestamptz
 );
 
-create index if not exists tbm_logs_site_idx on public.tbm_logs (site_id, tbm_date);
+-- A site's live logs in list order (newest tbm_date first).
+create index if not exists tbm_logs_site_live_idx on public.tbm_logs (site_id, deleted_at, tbm_date);
 
 -- susi_item_id names the ad-hoc assessment line a pair was drawn from. It is plain text:
 -- that editor gives its lines new ids on every save, so a foreign key would refuse it.

@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace veltaro::embedded {
@@ -412,12 +415,19 @@ QByteArray RestEngine::selectExpr(const Table& table, const RestQuery& query, Se
     return exprs.isEmpty() ? QByteArray("NULL") : exprs.join(", ");
 }
 
+// The one WHERE of every read of matching rows (list, head count, update and delete
+// targets), so that whatever narrows a list narrows its count the same way.
+QByteArray RestEngine::filterClause(const Table& table, const RestQuery& query, QVariantList& params) const
+{
+    return " WHERE " + whereExpr(table, "t0", query.where, params);
+}
+
 RestEngine::RowSet RestEngine::selectRows(const Table& table, const RestQuery& query) const
 {
     SelectBuild build;
     QByteArray sql = "SELECT " + selectExpr(table, query, build) + " FROM " + quoteIdent(table.name) + " t0";
     QVariantList& params = build.params;
-    sql += " WHERE " + whereExpr(table, "t0", query.where, params);
+    sql += filterClause(table, query, params);
     sql += orderExpr(table, "t0", query.order);
     if (query.limit || query.offset) {
         sql += " LIMIT ? OFFSET ?";
@@ -442,8 +452,7 @@ RestEngine::RowSet RestEngine::rowsByRowid(const Table& table, const RestQuery& 
 QList<qint64> RestEngine::matchingRowids(const Table& table, const RestQuery& query) const
 {
     QVariantList params;
-    const QByteArray sql = "SELECT t0.rowid FROM " + quoteIdent(table.name) + " t0 WHERE "
-                           + whereExpr(table, "t0", query.where, params);
+    const QByteArray sql = "SELECT t0.rowid FROM " + quoteIdent(table.name) + " t0" + filterClause(table, query, params);
     auto statement = db_.prepare(sql);
     statement->bindAll(params);
     QList<qint64> rowids;
@@ -455,8 +464,7 @@ QList<qint64> RestEngine::matchingRowids(const Table& table, const RestQuery& qu
 qint64 RestEngine::count(const Table& table, const RestQuery& query) const
 {
     QVariantList params;
-    const QByteArray sql = "SELECT count(*) FROM " + quoteIdent(table.name) + " t0 WHERE "
-                           + whereExpr(table, "t0", query.where, params);
+    const QByteArray sql = "SELECT count(*) FROM " + quoteIdent(table.name) + " t0" + filterClause(table, query, params);
     auto statement = db_.prepare(sql);
     statement->bindAll(params);
     statement->step();
@@ -485,12 +493,31 @@ HttpResponse RestEngine::read(const HttpRequest& request, const Table& table, co
         if (!bounds.value(1).isEmpty())
             query.limit = bounds.value(1).toLongLong() - from + 1;
     }
-    const RowSet rows = selectRows(table, query);
-    const QString total = prefer.countExact ? QString::number(count(table, query)) : QString("*");
     const qint64 first = query.offset.value_or(0);
-    const QString span = rows.count == 0 ? QString("*") : QString("%1-%2").arg(first).arg(first + rows.count - 1);
-    HttpResponse response = request.method == "HEAD" ? jsonResponse(200, {}) : rowsResponse(request, 200, rows);
-    response.headers.append({"Content-Range", (span + "/" + total).toUtf8()});
+    qint64 shown = 0;
+    std::optional<qint64> total;
+    HttpResponse response;
+    if (request.method == "HEAD") {
+        // A head answer has no body: one count(*) gives both the span and the total. The
+        // select and order are still checked, so a bad column fails as it does for a list.
+        SelectBuild unused;
+        selectExpr(table, query, unused);
+        orderExpr(table, "t0", query.order);
+        total = count(table, query);
+        shown = std::max<qint64>(0, *total - first);
+        if (query.limit)
+            shown = std::min(shown, std::max<qint64>(0, *query.limit));
+        response = jsonResponse(200, {});
+    } else {
+        const RowSet rows = selectRows(table, query);
+        shown = rows.count;
+        response = rowsResponse(request, 200, rows);
+    }
+    if (prefer.countExact && !total)
+        total = count(table, query);
+    const QString span = shown == 0 ? QString("*") : QString("%1-%2").arg(first).arg(first + shown - 1);
+    const QString totalText = prefer.countExact ? QString::number(*total) : QString("*");
+    response.headers.append({"Content-Range", (span + "/" + totalText).toUtf8()});
     return response;
 }
 

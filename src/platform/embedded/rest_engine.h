@@ -61,6 +61,7 @@ private:
                          SelectBuild& build) const;
     QByteArray selectExpr(const Table& table, const RestQuery& query, SelectBuild& build) const;
     QByteArray whereExpr(const Table& table, const QString& alias, const FilterNode& node, QVariantList& params) const;
+    QByteArray filterClause(const Table& table, const RestQuery& query, QVariantList& params) const;
     QByteArray conditionExpr(const Table& table, const QString& alias, const FilterNode& node, QVariantList& params) const;
     QByteArray orderExpr(const Table& table, const QString& alias, const QList<OrderTerm>& order) const;
 

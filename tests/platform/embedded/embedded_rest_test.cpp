@@ -175,6 +175,32 @@ TEST_F(EmbeddedRest, OrdersWithNullPlacementAndPages)
     EXPECT_EQ(head.header("Content-Range"), "0-1/2");
 }
 
+// A head count answers without building rows; its span and total must still be the list's.
+TEST_F(EmbeddedRest, HeadAnswersTheSameRangeAsTheList)
+{
+    const QList<std::pair<QByteArray, HttpHeaders>> cases = {
+        {"select=id", {{"Prefer", "count=exact"}}},
+        {"select=id&is_active=is.true", {{"Prefer", "count=exact"}}},
+        {"select=id&limit=2", {{"Prefer", "count=exact"}}},
+        {"select=id&limit=5&offset=1", {{"Prefer", "count=exact"}}},
+        {"select=id&offset=3", {{"Prefer", "count=exact"}}},
+        {"select=id&offset=7&limit=2", {{"Prefer", "count=exact"}}},
+        {"select=id&limit=0", {{"Prefer", "count=exact"}}},
+        {"select=id&name=eq.x", {{"Prefer", "count=exact"}}},
+        {"select=id&order=name", {{"Range", "1-2"}, {"Prefer", "count=exact"}}},
+        {"select=id&limit=2", {}},
+    };
+    for (const auto& [query, headers] : cases) {
+        const HttpResponse list = get("/rest/v1/sites?" + query, headers);
+        const HttpResponse head = call("HEAD", "/rest/v1/sites?" + query, {}, headers);
+        EXPECT_EQ(head.status, 200) << query.constData();
+        EXPECT_TRUE(head.body.isEmpty()) << query.constData();
+        EXPECT_EQ(head.header("Content-Range"), list.header("Content-Range")) << query.constData();
+    }
+    EXPECT_EQ(call("HEAD", "/rest/v1/sites?select=nope", {}, {{"Prefer", "count=exact"}}).status, 400);
+    EXPECT_EQ(call("HEAD", "/rest/v1/sites?select=id&order=nope", {}, {{"Prefer", "count=exact"}}).status, 400);
+}
+
 TEST_F(EmbeddedRest, SingleObjectRequestsNeedExactlyOneRow)
 {
     const HttpHeaders single{{"Accept", "application/vnd.pgrst.object+json"}};

@@ -84,7 +84,7 @@ QVariant toDate(const Column& column, const QString& text)
 {
     const QString t = text.trimmed();
     const QDate date = QDate::fromString(t.left(10), "yyyy-MM-dd");
-    const bool restIsTime = t.size() == 10 || t.at(10) == 'T' || t.at(10) == ' ';
+    const bool restIsTime = t.size() == 10 || (t.size() > 10 && (t.at(10) == 'T' || t.at(10) == ' '));
     if (!date.isValid() || !restIsTime)
         throw invalidSyntax(column, text);
     return date.toString("yyyy-MM-dd");

@@ -300,6 +300,8 @@ TEST_F(EmbeddedRest, ErrorsHaveTheDialectsStatusAndCode)
         {"GET", "/rest/v1/sites?or=(name.eq.1", {}, 400, "PGRST100"},
         {"GET", "/rest/v1/sites?daily_work_hours=gt.abc", {}, 400, "22P02"},
         {"GET", "/rest/v1/sites?id=eq.not-a-uuid", {}, 400, "22P02"},
+        {"GET", "/rest/v1/sites?construction_start=eq.2024", {}, 400, "22P02"},
+        {"GET", "/rest/v1/sites?construction_start=eq.2024-03-01x", {}, 400, "22P02"},
         {"GET", "/rest/v1/_auth_users?select=*", {}, 404, "PGRST205"},
         {"POST", "/rest/v1/sites", R"({"nope":1})", 400, "PGRST204"},
         {"POST", "/rest/v1/sites", R"({"address":"x"})", 400, "23502"},

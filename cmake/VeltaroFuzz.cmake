@@ -1,0 +1,126 @@
+# Fuzz targets for parsers of stored or outside data.
+#
+#   veltaro_add_fuzz_target(NAME name
+#                           SOURCES harness.cpp <the sources under test>...
+#                           [LIBRARIES <imported package targets, e.g. Qt6::Core>...]
+#                           CORPUS dir [dir...])
+#
+# The harness defines `extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t)`.
+# SOURCES must be complete apart from LIBRARIES, which may only name package targets
+# found in VeltaroDependencies.cmake: the same list is compiled twice.
+#
+# - Always: `<name>_fuzz_replay`, built with the main compiler under AddressSanitizer and
+#   UndefinedBehaviorSanitizer where the compiler has them, and the test `fuzz.<name>.replay`,
+#   which runs every file of the corpus through the harness.
+# - Where clang with libFuzzer is found (VELTARO_FUZZ_CXX): a libFuzzer binary, built in a
+#   nested clang build under build/fuzzers, and the test `fuzz.<name>.fuzz`, which fuzzes for
+#   VELTARO_FUZZ_SECONDS seconds seeded with the corpus. New inputs go to a scratch folder
+#   in the build tree, never into the corpus; a crash leaves its input in build/fuzzers/artifacts.
+#
+# Both builds define QT_FORCE_ASSERTS, so an out-of-range QString::at fails there too.
+
+set(VELTARO_FUZZ_SECONDS 5 CACHE STRING "How long each fuzz test runs")
+
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_FLAGS -fsanitize=address,undefined)
+set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=address,undefined)
+check_cxx_source_compiles("int main() { return 0; }" VELTARO_HAVE_SANITIZERS)
+unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+
+# A clang that links -fsanitize=fuzzer (clang-14 with libclang-rt-14-dev on Debian 12).
+if(NOT DEFINED VELTARO_FUZZ_CXX)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(_candidates ${CMAKE_CXX_COMPILER})
+  endif()
+  find_program(_veltaro_clangxx NAMES clang++-14 clang++)
+  list(APPEND _candidates ${_veltaro_clangxx})
+  set(_found "")
+  foreach(_cxx IN LISTS _candidates)
+    set(_probe ${CMAKE_BINARY_DIR}/CMakeFiles/fuzz_probe)
+    file(MAKE_DIRECTORY ${_probe})
+    file(WRITE ${_probe}/probe.cpp
+      "#include <cstddef>\n#include <cstdint>\n"
+      "extern \"C\" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n")
+    execute_process(COMMAND ${_cxx} -fsanitize=fuzzer,address ${_probe}/probe.cpp -o ${_probe}/probe
+                    RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_QUIET)
+    if(_rc EQUAL 0)
+      set(_found ${_cxx})
+      break()
+    endif()
+  endforeach()
+  set(VELTARO_FUZZ_CXX "${_found}" CACHE FILEPATH "clang++ with libFuzzer; empty: replay tests only")
+  if(VELTARO_FUZZ_CXX)
+    message(STATUS "libFuzzer: ${VELTARO_FUZZ_CXX}")
+  else()
+    message(STATUS "libFuzzer: not found (clang-14 and libclang-rt-14-dev); fuzz targets only replay their corpus")
+  endif()
+endif()
+
+function(veltaro_add_fuzz_target)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES;CORPUS" ${ARGN})
+  if(NOT ARG_NAME OR NOT ARG_SOURCES OR NOT ARG_CORPUS)
+    message(FATAL_ERROR "veltaro_add_fuzz_target needs NAME, SOURCES and CORPUS")
+  endif()
+  set(_sources "")
+  foreach(_source IN LISTS ARG_SOURCES)
+    get_filename_component(_absolute ${_source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND _sources ${_absolute})
+  endforeach()
+  set(_corpus "")
+  foreach(_dir IN LISTS ARG_CORPUS)
+    get_filename_component(_absolute ${_dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND _corpus ${_absolute})
+  endforeach()
+
+  set(_replay ${ARG_NAME}_fuzz_replay)
+  add_executable(${_replay} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/fuzz/replay_main.cpp ${_sources})
+  target_include_directories(${_replay} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(${_replay} PRIVATE QT_FORCE_ASSERTS)
+  target_link_libraries(${_replay} PRIVATE ${ARG_LIBRARIES})
+  set_target_properties(${_replay} PROPERTIES AUTOMOC OFF)
+  if(VELTARO_HAVE_SANITIZERS)
+    target_compile_options(${_replay} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${_replay} PRIVATE -fsanitize=address,undefined)
+  endif()
+  add_test(NAME fuzz.${ARG_NAME}.replay COMMAND ${_replay} ${_corpus})
+  set_tests_properties(fuzz.${ARG_NAME}.replay PROPERTIES TIMEOUT 120 LABELS fuzz
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
+
+  if(VELTARO_FUZZ_CXX)
+    set_property(GLOBAL APPEND PROPERTY VELTARO_FUZZ_DEFINITIONS
+      "veltaro_fuzzer(${ARG_NAME} SOURCES ${_sources} LIBRARIES ${ARG_LIBRARIES})")
+    set(_work ${CMAKE_BINARY_DIR}/fuzzers)
+    add_test(NAME fuzz.${ARG_NAME}.fuzz
+      COMMAND ${CMAKE_COMMAND} -DFUZZER=${_work}/${ARG_NAME}_fuzzer -DNAME=${ARG_NAME} -DWORK=${_work}
+              -DSECONDS=${VELTARO_FUZZ_SECONDS} "-DCORPUS=${_corpus}" -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/fuzz/run_fuzzer.cmake)
+    math(EXPR _timeout "${VELTARO_FUZZ_SECONDS} * 4 + 60")
+    set_tests_properties(fuzz.${ARG_NAME}.fuzz PROPERTIES TIMEOUT ${_timeout} LABELS fuzz)
+  endif()
+endfunction()
+
+# After every folder is read: the nested clang build that makes the libFuzzer binaries.
+function(_veltaro_fuzz_build)
+  get_property(_definitions GLOBAL PROPERTY VELTARO_FUZZ_DEFINITIONS)
+  if(NOT _definitions)
+    return()
+  endif()
+  list(JOIN _definitions "\n" _text)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers-targets.cmake CONTENT "${_text}\n" @ONLY)
+  include(ExternalProject)
+  set(_launcher "")
+  if(CCACHE_PROGRAM)
+    set(_launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM})
+  endif()
+  ExternalProject_Add(veltaro_fuzzers
+    SOURCE_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/fuzz
+    BINARY_DIR ${CMAKE_BINARY_DIR}/fuzzers
+    CMAKE_GENERATOR ${CMAKE_GENERATOR}
+    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${VELTARO_FUZZ_CXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+               -DVELTARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+               -DVELTARO_FUZZ_TARGETS=${CMAKE_BINARY_DIR}/fuzzers-targets.cmake ${_launcher}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    USES_TERMINAL_BUILD ON)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _veltaro_fuzz_build)

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "models/risk/risk_assessment.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace veltaro {
+
+// Risk-assessment headers, lines, initial assessments and the hazard library. Blocking
+// and thread-safe: screens run these through runAsync. Backend failures are thrown.
+// Every list leaves out soft-deleted rows; orders put nulls last.
+class RiskAssessmentService {
+public:
+    static inline const QString initialTable = QStringLiteral("ra_initial");
+    static inline const QString regularTable = QStringLiteral("ra_regular");
+    static inline const QString regularItemsTable = QStringLiteral("ra_regular_items");
+    static inline const QString susiTable = QStringLiteral("ra_susi");
+    static inline const QString susiItemsTable = QStringLiteral("ra_susi_items");
+    static inline const QString libraryTable = QStringLiteral("ra_library");
+    static inline const QString initialBucket = QStringLiteral("ra-initial-files");
+
+    static inline const QString xlsxContentType =
+        QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    static inline const QString noRightToEditMessage =
+        QStringLiteral("이 위험요인을 수정할 권한이 없습니다. (기본 항목은 개발자만)");
+    static inline const QString noRightToDeleteMessage =
+        QStringLiteral("이 위험요인을 삭제할 권한이 없습니다. (기본 항목은 개발자만)");
+    // Rows per library request.
+    static constexpr int libraryPageSize = 1000;
+
+    // Newest created_at first.
+    static QList<RaInitial> listInitial(const std::optional<QString>& siteId = std::nullopt);
+    // Newest assessed_at first.
+    static QList<RaRegular> listRegular(const std::optional<QString>& siteId = std::nullopt);
+    static QList<RaSusi> listSusi(const std::optional<QString>& siteId = std::nullopt);
+    // By ascending sort_order.
+    static QList<RaRegularItem> listRegularItems(const QString& regularId);
+    static QList<RaSusiItem> listSusiItems(const QString& susiId);
+
+    // Set deleted_at to now; lines stay. Each answers whether a row changed (false: no such
+    // row, or one the user may not change).
+    static bool softDeleteInitial(const QString& id);
+    static bool softDeleteRegular(const QString& id);
+    static bool softDeleteSusi(const QString& id);
+
+    static RaInitial createInitial(const RaInitial& initial);
+    static QByteArray downloadInitialFile(const QString& storagePath);
+    // Stores the file unchanged as "<site|common>/orig_<ms>.<ext>" and creates a record
+    // without rows, titled with the file name.
+    static RaInitial importOriginalOnly(const QByteArray& bytes, const QString& fileName,
+                                        const std::optional<QString>& siteId, const QString& source);
+    // The extension importOriginalOnly stores under: after the last ".", lower case;
+    // "xlsx" when the name has no "."; and its content type.
+    static QString originalExtension(const QString& fileName);
+    static QString contentTypeForExtension(const QString& extension);
+
+    // The entries the signed-in user may see (shared and their own; the administrator all),
+    // oldest first, read in pages of libraryPageSize ordered by created_at, then id.
+    static QList<RaLibraryItem> listLibrary();
+    // Inserts the entry owned by the user (shared when the administrator adds it).
+    static RaLibraryItem addLibraryItem(const RaLibraryItem& item);
+    // One request for all; answers the number of rows stored. An empty list sends nothing.
+    static int bulkInsertLibrary(const QList<RaLibraryItem>& items);
+    // Refused with noRightToEditMessage / noRightToDeleteMessage when the user may not change
+    // the entry, also when the backend's own rule changed no row.
+    static void updateLibraryItem(const QString& id, const QJsonObject& changes);
+    static void softDeleteLibrary(const QString& id);
+
+    // Whether the signed-in user may change entries owned by `createdBy` (null: shared).
+    static bool mayModify(const std::optional<QString>& createdBy);
+
+private:
+    static std::optional<QString> ownerForInsert();
+    static bool canModifyLibrary(const QString& id);
+    static bool softDelete(const QString& table, const QString& id);
+    static QString sitePart(const std::optional<QString>& siteId);
+};
+
+} // namespace veltaro

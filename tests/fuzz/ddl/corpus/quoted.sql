@@ -1,0 +1,2 @@
+create table "quoted ""name""" (id text primary key);
+create table x (id timestamp with time zone primary key default current_timestamp);

@@ -1,0 +1,2 @@
+-- hosted-only: begin
+create table a (id int primary key);

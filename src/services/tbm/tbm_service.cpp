@@ -2,8 +2,12 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "services/risk/risk_assessment_service.h"
 
 #include <QJsonArray>
+#include <QSet>
+
+#include <algorithm>
 
 namespace veltaro {
 
@@ -57,6 +61,32 @@ void TbmService::softDeleteLog(const QString& id)
 {
     // Local time without a zone, as the other clients of these rows write it.
     updateLog(id, {{QStringLiteral("deleted_at"), Clock::instance().now().toString(Qt::ISODateWithMs)}});
+}
+
+QList<RaSusiItem> TbmService::getSusiPool(const QString& siteId)
+{
+    const auto trimmed = [](const std::optional<QString>& text) { return text.value_or(QString()).trimmed(); };
+    QList<RaSusiItem> pool;
+    QSet<QString> seen;
+    for (const RaSusi& assessment : RiskAssessmentService::listSusi(siteId)) {
+        for (const RaSusiItem& line : RiskAssessmentService::listSusiItems(assessment.id)) {
+            const QString hazard = line.hazard.trimmed();
+            if (hazard.isEmpty())
+                continue;
+            const QString key = trimmed(line.repWork) + QLatin1Char('|') + trimmed(line.subWork) + QLatin1Char('|')
+                                + hazard + QLatin1Char('|') + trimmed(line.measure);
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            pool.append(line);
+        }
+    }
+    // QString::compare without a locale compares UTF-16 code units.
+    std::stable_sort(pool.begin(), pool.end(), [&](const RaSusiItem& a, const RaSusiItem& b) {
+        const int byWork = QString::compare(trimmed(a.repWork), trimmed(b.repWork));
+        return byWork != 0 ? byWork < 0 : QString::compare(trimmed(a.subWork), trimmed(b.subWork)) < 0;
+    });
+    return pool;
 }
 
 } // namespace veltaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/risk/risk_assessment.h"
 #include "models/tbm/tbm.h"
 
 #include <QJsonObject>
@@ -27,6 +28,11 @@ public:
     static void updateLog(const QString& id, const QJsonObject& values);
     // Sets deleted_at; the children stay.
     static void softDeleteLog(const QString& id);
+
+    // The site's ad-hoc hazard lines to draw from: blank hazards left out, lines equal after
+    // trimming (work, sub-work, hazard, measure) kept once as first met (newest assessment,
+    // lowest sort_order), sorted by trimmed work then sub-work. Lines are answered as stored.
+    static QList<RaSusiItem> getSusiPool(const QString& siteId);
 };
 
 } // namespace veltaro

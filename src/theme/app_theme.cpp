@@ -1,9 +1,9 @@
 #include "theme/app_theme.h"
 
+#include "platform/pdf/pdf_fonts.h"
 #include "theme/app_colors.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 
 namespace veltaro {
 
@@ -97,13 +97,8 @@ QPalette buildPalette()
 
 QString AppTheme::ensureFonts()
 {
-    static const QString family = [] {
-        const int regular = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/NanumGothic.ttf"));
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/NanumGothicBold.ttf"));
-        const QStringList families = QFontDatabase::applicationFontFamilies(regular);
-        return families.isEmpty() ? QStringLiteral("NanumGothic") : families.first();
-    }();
-    return family;
+    // The documents' registration: the screens use the same two faces.
+    return pdf::documentFontFamily();
 }
 
 DesktopTheme AppTheme::desktopTheme()

@@ -6,9 +6,13 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
+#include <string_view>
+#include <utility>
 #include <stdexcept>
 
 namespace veltaro::pdf {
@@ -71,36 +75,60 @@ void paginateFlow(LayoutContext& ctx, const QList<Node>& blocks, const PageForma
     }
 }
 
+bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)); }
+
+// "<000x>" or "<001x>" at `at`, between "[" or " " and "]", " ", a line end or the end.
+bool isControlName(const char* line, qsizetype size, qsizetype at)
+{
+    if (at + 6 > size || at == 0 || (line[at - 1] != '[' && line[at - 1] != ' '))
+        return false;
+    const char* n = line + at;
+    const bool named = n[0] == '<' && n[1] == '0' && n[2] == '0' && (n[3] == '0' || n[3] == '1') && isHex(n[4]) && n[5] == '>';
+    return named && (at + 6 == size || n[6] == ']' || n[6] == ' ' || n[6] == '\n');
+}
+
+// One "<src> <dst>", "<lo> <hi> <dst>" or "<lo> <hi> [<dst> ...]" line: only destinations change.
+void repairLine(char* line, qsizetype size)
+{
+    const std::string_view view(line, size_t(size));
+    const size_t bracket = view.find('[');
+    size_t from = bracket != std::string_view::npos ? bracket : view.rfind(' ');
+    if (from == std::string_view::npos)
+        return;
+    if (bracket == std::string_view::npos && std::count(view.begin(), view.end(), '<') == 3)
+        return;   // a range onto consecutive characters: never the blank
+    for (qsizetype at = qsizetype(from); at + 6 <= size; ++at) {
+        if (isControlName(line, size, at))
+            std::memcpy(line + at, "<0020>", 6);
+    }
+}
+
 // NanumGothic maps control characters to its blank glyph, and the PDF writer names a glyph
 // after the first character that maps to it, so the blank reads back as U+0001 and text
 // extraction loses every space. Documents never draw control characters, so any control
 // character named in a ToUnicode map is the blank. Same-length edits keep the offsets valid.
+// Works on the bytes in place: a PDF with photos is many megabytes.
 void repairBlankGlyphNames(QByteArray& pdf)
 {
-    static const QRegularExpression block(QStringLiteral("begin(bfrange|bfchar)\\n(.*?)\\nend\\1"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression control(QStringLiteral("(?<=[\\[ ])<00[01][0-9A-Fa-f]>(?=[\\] \\n]|$)"));
-    const QString latin = QString::fromLatin1(pdf);
-    QString fixed = latin;
-    for (auto it = block.globalMatch(latin); it.hasNext();) {
-        const auto m = it.next();
-        QString body = m.captured(2);
-        QStringList lines = body.split(QLatin1Char('\n'));
-        for (QString& line : lines) {
-            // In "<src> <dst>" and "<lo> <hi> <dst>" lines only the destination may change.
-            const qsizetype bracket = line.indexOf(QLatin1Char('['));
-            const qsizetype from = bracket >= 0 ? bracket : line.lastIndexOf(QLatin1Char(' '));
-            if (from < 0)
-                continue;
-            QString tail = line.mid(from);
-            if (bracket < 0 && line.count(QLatin1Char('<')) == 3)
-                continue;   // a range onto consecutive characters: never the blank
-            tail.replace(control, QStringLiteral("<0020>"));
-            line = line.left(from) + tail;
+    char* data = pdf.data();   // detaches once; every edit keeps the length
+    for (const char* kind : {"bfchar", "bfrange"}) {
+        const QByteArray open = QByteArray("begin") + kind + '\n';
+        const QByteArray close = QByteArray("\nend") + kind;
+        for (qsizetype at = pdf.indexOf(open); at >= 0; at = pdf.indexOf(open, at)) {
+            const qsizetype bodyStart = at + open.size();
+            const qsizetype bodyEnd = pdf.indexOf(close, bodyStart);
+            if (bodyEnd < 0)
+                break;
+            for (qsizetype line = bodyStart; line < bodyEnd;) {
+                qsizetype lineEnd = pdf.indexOf('\n', line);
+                if (lineEnd < 0 || lineEnd > bodyEnd)
+                    lineEnd = bodyEnd;
+                repairLine(data + line, lineEnd - line);
+                line = lineEnd + 1;
+            }
+            at = bodyEnd + close.size();
         }
-        fixed.replace(m.capturedStart(2), m.capturedLength(2), lines.join(QLatin1Char('\n')));
     }
-    pdf = fixed.toLatin1();
 }
 
 // Text is drawn without control characters (see repairBlankGlyphNames).
@@ -183,7 +211,7 @@ QByteArray PdfDocument::toPdf() const
         }
         painter.end();
     }
-    QByteArray pdf = buffer.data();
+    QByteArray pdf = std::exchange(buffer.buffer(), QByteArray());   // no copy of a large document
     repairBlankGlyphNames(pdf);
     return pdf;
 }

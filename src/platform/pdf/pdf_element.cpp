@@ -9,18 +9,29 @@ namespace veltaro::pdf {
 
 QFont LayoutContext::font(const TextStyle& style, double scale) const
 {
+    const double points = std::max(0.5, style.size * scale);
+    const QPair<qint64, bool> key{qRound64(points * 10000), style.bold};
+    if (const auto it = fonts_.constFind(key); it != fonts_.cend())
+        return *it;
     QFont f(documentFontFamily());
-    f.setPointSizeF(std::max(0.5, style.size * scale));
+    f.setPointSizeF(points);
     f.setWeight(style.bold ? QFont::Bold : QFont::Normal);
     // Unhinted outlines keep advances linear in the size, so measuring matches painting.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferOutline);
-    return QFont(f, device_);
+    const QFont resolved(f, device_);
+    fonts_.insert(key, resolved);
+    return resolved;
+}
+
+LayoutContext::Key LayoutContext::keyOf(const Element* e, double width) const
+{
+    return {e->serial(), qRound64(width * 1000)};
 }
 
 std::optional<double> LayoutContext::cachedHeight(const Element* e, double width) const
 {
-    const auto it = heights_.constFind({e->serial(), qRound64(width * 1000)});
+    const auto it = heights_.constFind(keyOf(e, width));
     if (it == heights_.cend())
         return std::nullopt;
     return *it;
@@ -28,7 +39,7 @@ std::optional<double> LayoutContext::cachedHeight(const Element* e, double width
 
 void LayoutContext::storeHeight(const Element* e, double width, double height)
 {
-    heights_.insert({e->serial(), qRound64(width * 1000)}, height);
+    heights_.insert(keyOf(e, width), height);
 }
 
 Element::Element()

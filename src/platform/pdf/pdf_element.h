@@ -16,7 +16,14 @@ class QPaintDevice;
 
 namespace veltaro::pdf {
 
-// Per-document measuring state: the 72-dpi device fonts resolve against, and a height cache.
+// What a node worked out while measuring at one width (shaped text, a scale), kept so
+// that painting at that width does not work it out again.
+struct Shaped {
+    virtual ~Shaped() = default;
+};
+
+// Per-document measuring state: the 72-dpi device fonts resolve against, a height cache
+// and the shaped results of measuring.
 class LayoutContext {
 public:
     explicit LayoutContext(QPaintDevice* device) : device_(device) {}
@@ -26,9 +33,29 @@ public:
 
     std::optional<double> cachedHeight(const Element* e, double width) const;
     void storeHeight(const Element* e, double width, double height);
+
+    // The shaped result of `e` at `width`, made by `make` on the first ask.
+    template <typename T, typename Make>
+    std::shared_ptr<const T> shaped(const Element* e, double width, Make make)
+    {
+        const Key key = keyOf(e, width);
+        if (const auto it = shapes_.constFind(key); it != shapes_.cend())
+            return std::static_pointer_cast<const T>(*it);
+        std::shared_ptr<const T> made = make();
+        shapes_.insert(key, made);
+        return made;
+    }
+    // Painting is the last use of a shape at that width: dropping it keeps long documents small.
+    void release(const Element* e, double width) { shapes_.remove(keyOf(e, width)); }
+
 private:
+    using Key = QPair<quint64, qint64>;
+    Key keyOf(const Element* e, double width) const;
+
     QPaintDevice* device_;
-    QHash<QPair<quint64, qint64>, double> heights_;
+    QHash<Key, double> heights_;
+    QHash<Key, std::shared_ptr<const Shaped>> shapes_;
+    mutable QHash<QPair<qint64, bool>, QFont> fonts_;
 };
 
 enum class FlowRole { block, keepTogether, keepWithNext, pageBreak };

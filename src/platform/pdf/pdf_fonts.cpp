@@ -5,12 +5,19 @@
 
 #include <stdexcept>
 
+// Q_INIT_RESOURCE names a global function, so it cannot be called inside a namespace.
+static void initFontResource()
+{
+    Q_INIT_RESOURCE(veltaro_fonts);
+}
+
 namespace veltaro::pdf {
 
 namespace {
 
 QString registerFonts()
 {
+    initFontResource();
     const int regular = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/NanumGothic.ttf"));
     const int bold = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/NanumGothicBold.ttf"));
     if (regular < 0 || bold < 0)

@@ -1,5 +1,7 @@
 #include "platform/pdf/pdf_element.h"
 
+#include "platform/image/scaled_image.h"
+
 #include <algorithm>
 
 namespace veltaro::pdf {
@@ -9,22 +11,28 @@ namespace {
 // Photos are embedded at no more than this density; more only grows the file.
 constexpr double kMaxImageDpi = 200.0;
 
+// Either a decoded image, or encoded bytes decoded only while the page is painted, at the
+// page's resolution: a document of forty photos never holds forty decoded pictures.
 class ImageElement final : public Element {
 public:
-    ImageElement(QImage image, ImageStyle style) : image_(std::move(image)), style_(style) {}
+    ImageElement(QImage image, ImageStyle style) : image_(std::move(image)), size_(image_.size()), style_(style) {}
+    ImageElement(QByteArray encoded, ImageStyle style)
+        : encoded_(std::move(encoded)), size_(encodedImageSize(encoded_)), style_(style)
+    {
+    }
 
     double naturalWidth(LayoutContext&) const override
     {
         if (style_.width > 0)
             return style_.width;
-        if (style_.height > 0 && !image_.isNull())
+        if (style_.height > 0 && !empty())
             return style_.height * aspect();
         return 0;
     }
 
     void paint(LayoutContext&, QPainter& painter, const QRectF& rect) const override
     {
-        if (image_.isNull() || rect.width() <= 0 || rect.height() <= 0)
+        if (empty() || rect.width() <= 0 || rect.height() <= 0)
             return;
         QRectF area = rect;
         if (style_.width > 0 && style_.width < area.width())
@@ -35,7 +43,9 @@ public:
         painter.save();
         painter.setClipRect(area, Qt::IntersectClip);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, sized(target.size()));
+        const QImage picture = sized(target.size());
+        if (!picture.isNull())
+            painter.drawImage(target, picture);
         painter.restore();
     }
 
@@ -44,27 +54,28 @@ protected:
     {
         if (style_.height > 0)
             return style_.height;
-        if (image_.isNull())
+        if (empty())
             return 0;
         const double w = style_.width > 0 ? std::min(width, style_.width) : width;
         return w / aspect();
     }
 
 private:
-    double aspect() const { return double(image_.width()) / std::max(1, image_.height()); }
+    bool empty() const { return size_.isEmpty(); }
+    double aspect() const { return double(size_.width()) / std::max(1, size_.height()); }
 
     QRectF containRect(const QRectF& area) const
     {
-        const double scale = std::min(area.width() / image_.width(), area.height() / image_.height());
-        const QSizeF size(image_.width() * scale, image_.height() * scale);
+        const double scale = std::min(area.width() / size_.width(), area.height() / size_.height());
+        const QSizeF size(size_.width() * scale, size_.height() * scale);
         return QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2,
                       size.width(), size.height());
     }
 
     QRectF coverRect(const QRectF& area) const
     {
-        const double scale = std::max(area.width() / image_.width(), area.height() / image_.height());
-        const QSizeF size(image_.width() * scale, image_.height() * scale);
+        const double scale = std::max(area.width() / size_.width(), area.height() / size_.height());
+        const QSizeF size(size_.width() * scale, size_.height() * scale);
         return QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2,
                       size.width(), size.height());
     }
@@ -72,12 +83,16 @@ private:
     QImage sized(const QSizeF& points) const
     {
         const QSize most(qCeil(points.width() * kMaxImageDpi / 72), qCeil(points.height() * kMaxImageDpi / 72));
+        if (image_.isNull())
+            return decodeToFit(encoded_, most);
         if (image_.width() <= most.width() && image_.height() <= most.height())
             return image_;
         return image_.scaled(most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
 
     QImage image_;
+    QByteArray encoded_;
+    QSize size_;
     ImageStyle style_;
 };
 
@@ -95,7 +110,7 @@ QImage decodeBase64Image(const QString& base64)
 
 Node image(const QByteArray& encoded, const ImageStyle& style)
 {
-    return image(encoded.isEmpty() ? QImage() : QImage::fromData(encoded), style);
+    return std::make_shared<ImageElement>(encoded, style);
 }
 
 Node image(const QImage& decoded, const ImageStyle& style)

@@ -108,6 +108,7 @@ Node text(const QString& text, const TextStyle& style = {});
 Node fitText(const QString& text, const TextStyle& style = {});
 
 // An image read from memory (PNG, JPEG, ...). Bytes that do not decode leave the box empty.
+// Encoded bytes are decoded only while their page is painted, at the page's resolution.
 Node image(const QByteArray& encoded, const ImageStyle& style = {});
 Node image(const QImage& decoded, const ImageStyle& style = {});
 // Standard base64 decoded strictly; empty or invalid text, or undecodable bytes, give an empty box.

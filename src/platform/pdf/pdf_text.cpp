@@ -44,6 +44,7 @@ QString printable(QString text)
 }
 
 // Wrapped text: QTextLayout breaks at word boundaries, or anywhere in a word wider than the box.
+// The text is shaped once per width: measuring keeps the laid-out lines for painting.
 class WrappedText final : public Element {
 public:
     WrappedText(const QString& text, TextStyle style) : text_(printable(text)), style_(std::move(style))
@@ -62,48 +63,61 @@ public:
 
     void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const override
     {
-        QTextLayout layout(text_, ctx.font(style_), ctx.device());
-        const QList<double> lineTops = lay(layout, rect.width());
-        const double used = lineTops.isEmpty() ? 0 : lineTops.back();
+        const auto lines = shaped(ctx, rect.width());
+        const double used = lines->bottoms.isEmpty() ? 0 : lines->bottoms.back();
         const double dy = verticalOffset(style_.align, rect.height() - used);
-        painter.save();
+        // Every text sets its own pen and nothing else draws with one, so no save and restore
+        // (each pair is a graphics-state push and pop in the page stream).
         painter.setPen(style_.color);
-        layout.draw(&painter, QPointF(rect.left(), rect.top() + dy));
-        painter.restore();
+        lines->layout.draw(&painter, QPointF(rect.left(), rect.top() + dy));
+        ctx.release(this, rect.width());
     }
 
     std::optional<Split> split(LayoutContext& ctx, double width, double available, bool mustProgress) const override
     {
-        QTextLayout layout(text_, ctx.font(style_), ctx.device());
-        const QList<double> bottoms = lay(layout, width);
+        const auto lines = shaped(ctx, width);
+        const QList<double>& bottoms = lines->bottoms;
         int fit = 0;
-        while (fit < layout.lineCount() && bottoms[fit] <= available)
+        while (fit < bottoms.size() && bottoms[fit] <= available)
             ++fit;
         if (fit == 0 && mustProgress)
             fit = 1;
-        if (fit == 0 || fit >= layout.lineCount())
+        if (fit == 0 || fit >= bottoms.size())
             return std::nullopt;
-        const int cut = layout.lineAt(fit).textStart();
+        const int cut = lines->layout.lineAt(fit).textStart();
         return Split{std::make_shared<WrappedText>(text_.left(cut), style_),
                      std::make_shared<WrappedText>(text_.mid(cut), style_)};
     }
 
     double headHeight(LayoutContext& ctx, double width) const override
     {
-        QTextLayout layout(text_, ctx.font(style_), ctx.device());
-        const QList<double> bottoms = lay(layout, width);
-        return bottoms.isEmpty() ? 0 : bottoms.front();
+        const auto lines = shaped(ctx, width);
+        return lines->bottoms.isEmpty() ? 0 : lines->bottoms.front();
     }
 
 protected:
     double measure(LayoutContext& ctx, double width) const override
     {
-        QTextLayout layout(text_, ctx.font(style_), ctx.device());
-        const QList<double> bottoms = lay(layout, width);
-        return bottoms.isEmpty() ? 0 : bottoms.back();
+        const auto lines = shaped(ctx, width);
+        return lines->bottoms.isEmpty() ? 0 : lines->bottoms.back();
     }
 
 private:
+    struct Lines final : Shaped {
+        Lines(const QString& text, const QFont& font, QPaintDevice* device) : layout(text, font, device) {}
+        QTextLayout layout;
+        QList<double> bottoms;   // the bottom of each line
+    };
+
+    std::shared_ptr<const Lines> shaped(LayoutContext& ctx, double width) const
+    {
+        return ctx.shaped<Lines>(this, width, [&] {
+            auto lines = std::make_shared<Lines>(text_, ctx.font(style_), ctx.device());
+            lines->bottoms = lay(lines->layout, width);
+            return lines;
+        });
+    }
+
     // Lays out every line; answers the bottom of each line.
     QList<double> lay(QTextLayout& layout, double width) const
     {
@@ -155,11 +169,11 @@ public:
     void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const override
     {
         const double s = scale(ctx, rect.width());
+        ctx.release(this, rect.width());
         const QFont font = ctx.font(style_, s);
         const QFontMetricsF fm(font, ctx.device());
         const double total = lines_.size() * fm.height() + (lines_.size() - 1) * style_.lineSpacing * s;
         double y = rect.top() + verticalOffset(style_.align, rect.height() - total);
-        painter.save();
         painter.setFont(font);
         painter.setPen(style_.color);
         for (const QString& line : lines_) {
@@ -167,7 +181,6 @@ public:
             drawLine(painter, fm, line, QPointF(x, y + fm.ascent()), s);
             y += fm.height() + style_.lineSpacing * s;
         }
-        painter.restore();
     }
 
 protected:
@@ -211,7 +224,21 @@ private:
         return w;
     }
 
+    struct Scale final : Shaped {
+        double value = 1.0;
+    };
+
+    // Worked out once per width: finding it measures every line, maybe several times.
     double scale(LayoutContext& ctx, double width) const
+    {
+        return ctx.shaped<Scale>(this, width, [&] {
+            auto found = std::make_shared<Scale>();
+            found->value = findScale(ctx, width);
+            return found;
+        })->value;
+    }
+
+    double findScale(LayoutContext& ctx, double width) const
     {
         if (blank_)
             return 1.0;

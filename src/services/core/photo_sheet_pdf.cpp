@@ -2,9 +2,12 @@
 
 #include "platform/async/async.h"
 #include "platform/http/http_client.h"
+#include "platform/image/scaled_image.h"
 #include "services/core/photo_sheet_service.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
+#include <QMutex>
 #include <QUrl>
 
 namespace veltaro {
@@ -19,7 +22,7 @@ using Style = PhotoSheetPdf::PageStyle;
 
 Node slot(const PhotoSheetPdf::PhotoImg* photo, const Style& style)
 {
-    const Node picture = photo ? image(photo->image) : Node(emptyBox({}));
+    const Node picture = photo ? image(photo->encoded) : Node(emptyBox({}));
     const QString caption = photo ? captionLineForPrinting(photo->caption) : QString();
     const Node captionLine = box(text(caption, {.size = style.captionSize, .align = style.captionAlign}),
                                  {.padding = style.captionPadding,
@@ -56,11 +59,10 @@ std::optional<PhotoSheetPdf::PhotoImg> download(const PhotoSheetItem& item)
 {
     try {
         // Whatever body comes back is decoded; an error page simply fails to decode.
-        const HttpResponse response = HttpClient::get(QUrl(*item.fileUrl));
-        QImage decoded = QImage::fromData(response.body);
-        if (decoded.isNull())
+        HttpResponse response = HttpClient::get(QUrl(*item.fileUrl));
+        if (!encodedImageSize(response.body).isValid())
             return std::nullopt;
-        return PhotoSheetPdf::PhotoImg{std::move(decoded), item.caption};
+        return PhotoSheetPdf::PhotoImg{std::move(response.body), item.caption};
     } catch (...) {
         return std::nullopt;
     }
@@ -144,14 +146,55 @@ void PhotoSheetPdf::addPhotoPages(PdfDocument& doc, const QString& title, const 
     }
 }
 
+namespace {
+// Everything the document is made of: equal keys give byte-equal documents.
+QByteArray contentKey(const QString& title, const QList<PhotoSheetPdf::PhotoImg>& photos)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    auto addText = [&](const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        hash.addData(QByteArray::number(utf8.size()) + ':' + utf8);
+    };
+    addText(title);
+    for (const PhotoSheetPdf::PhotoImg& photo : photos) {
+        addText(photo.caption.value_or(QStringLiteral("<none>")));
+        hash.addData(QByteArray::number(photo.encoded.size()) + ':');
+        hash.addData(photo.encoded);
+    }
+    return hash.result();
+}
+
+struct LastBuild {
+    QMutex mutex;
+    QByteArray key;
+    QByteArray pdf;
+};
+LastBuild& lastBuild()
+{
+    static LastBuild last;
+    return last;
+}
+} // namespace
+
 QByteArray PhotoSheetPdf::buildBytes(const PhotoSheet& sheet)
 {
-    PdfDocument doc;
-    doc.setTitle(sheet.printedTitle());
     const QList<PhotoImg> photos =
         sheet.id.isEmpty() ? QList<PhotoImg>() : loadPhotos(PhotoOwnerType::independent, sheet.id);
+    const QByteArray key = contentKey(sheet.printedTitle(), photos);
+    LastBuild& last = lastBuild();
+    {
+        QMutexLocker lock(&last.mutex);
+        if (last.key == key)
+            return last.pdf;
+    }
+    PdfDocument doc;
+    doc.setTitle(sheet.printedTitle());
     addPhotoPages(doc, sheet.printedTitle(), photos, true);
-    return doc.toPdf();
+    QByteArray pdf = doc.toPdf();
+    QMutexLocker lock(&last.mutex);
+    last.key = key;
+    last.pdf = pdf;
+    return pdf;
 }
 
 void PhotoSheetPdf::appendPhotoPages(PdfDocument& doc, const QString& ownerId)

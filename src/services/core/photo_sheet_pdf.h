@@ -14,12 +14,13 @@
 namespace veltaro {
 
 // Printed photo pages ("사진대지"): A4 portrait, a spaced-out title and two captioned
-// photos one above the other. Stateless; blocking (photos are downloaded one by one).
+// photos one above the other. Blocking (photos are downloaded one by one); thread-safe.
 class PhotoSheetPdf {
 public:
-    // One photo ready to print: the decoded image and the stored caption.
+    // One photo ready to print: the downloaded file (decoded only while its page is
+    // painted, at the page's resolution) and the stored caption.
     struct PhotoImg {
-        QImage image;
+        QByteArray encoded;
         std::optional<QString> caption;
     };
 
@@ -43,7 +44,10 @@ public:
         static PageStyle formTitleBlock(double titleSize, double letterSpacing, const QColor& lineColor);
     };
 
-    // The whole document of a standalone sheet from its "independent" photos.
+    // The whole document of a standalone sheet from its "independent" photos. The last
+    // document built is kept: saving archives it and "인쇄" or "PDF 저장" right after
+    // gets the same bytes without decoding every photo again. Only a sheet whose title,
+    // date, photos and captions are all unchanged is served from it.
     static QByteArray buildBytes(const PhotoSheet& sheet);
     // Adds the photo pages of a work plan after what `doc` holds; nothing without photos.
     static void appendPhotoPages(pdf::PdfDocument& doc, const QString& ownerId);

@@ -91,6 +91,34 @@ TEST_F(PhotoPdfFixture, FivePhotosMakeThreePagesWithTheFifthAboveAnEmptySlot)
     EXPECT_TRUE(lastPage.contains(QStringLiteral("2024-06-03 사진 5")));
 }
 
+// Print and archive share the last build; it must never outlive a change of what it shows.
+TEST_F(PhotoPdfFixture, TheKeptBuildIsServedOnlyWhileNothingItShowsChanged)
+{
+    addPhotos("independent", "sheet-1", {Qt::red, Qt::green});
+    const PhotoSheet sheet{.id = "sheet-1", .title = QStringLiteral("점검")};
+    const QByteArray first = PhotoSheetPdf::buildBytes(sheet);
+    EXPECT_EQ(PhotoSheetPdf::buildBytes(sheet), first);
+
+    // The same stored key now holds another picture.
+    backend->putObject("photo-sheets", "independent/sheet-1/0.png", solidPng(Qt::blue));
+    const QList<QImage> repainted = pages(PhotoSheetPdf::buildBytes(sheet));
+    ASSERT_EQ(repainted.size(), 1);
+    EXPECT_TRUE(halfShows(repainted[0], true, Qt::blue));
+    EXPECT_FALSE(halfShows(repainted[0], true, Qt::red));
+
+    QJsonArray rows = backend->rows("photo_sheet_items");
+    QJsonObject second = rows[1].toObject();
+    second["caption"] = QStringLiteral("2024-06-04|바뀐 설명");
+    rows[1] = second;
+    backend->setRows("photo_sheet_items", rows);
+    const QString captioned = test::writeTestPdf("photo_sheet_recaptioned.pdf", PhotoSheetPdf::buildBytes(sheet));
+    EXPECT_TRUE(test::pdfText(captioned).contains(QStringLiteral("바뀐 설명")));
+
+    const QString retitled = test::writeTestPdf(
+        "photo_sheet_retitled.pdf", PhotoSheetPdf::buildBytes({.id = "sheet-1", .title = QStringLiteral("새제목")}));
+    EXPECT_TRUE(test::pdfText(retitled).remove(QRegularExpression("\\s")).contains(QStringLiteral("새제목")));
+}
+
 TEST_F(PhotoPdfFixture, UnreadablePhotosAreSkippedAndTheRestMoveUp)
 {
     addPhotos("independent", "sheet-1", {QColor(), Qt::blue, QColor(), QColor()});

@@ -4,6 +4,7 @@
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
+#include "platform/image/scaled_image.h"
 #include "platform/system/system_services.h"
 #include "services/core/photo_sheet_service.h"
 #include "theme/app_colors.h"
@@ -24,6 +25,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QtMath>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -33,6 +35,8 @@ namespace veltaro {
 namespace {
 const QString dateFormat = QStringLiteral("yyyy-MM-dd");
 constexpr int thumbSize = 56;
+// The preview page shows a photo at most about 330 px wide; a little more keeps it sharp.
+constexpr int previewEdge = 480;
 
 // Reading a dropped file failed (a folder, a vanished file): not an upload failure.
 class DropReadError : public std::runtime_error {
@@ -62,13 +66,23 @@ QString dateLabel(const std::optional<QDate>& date)
     return date ? date->toString(dateFormat) : QStringLiteral("날짜 선택");
 }
 
-QPixmap croppedThumbnail(const QImage& image)
+// A photo as the panel shows it: decoded at the shown sizes on a worker thread, never kept whole.
+struct ShownPhoto {
+    QImage preview;
+    QImage thumbnail;
+};
+
+ShownPhoto decodeForShowing(const QByteArray& encoded, double pixelRatio)
 {
-    if (image.isNull())
-        return {};
-    const QImage filled = image.scaled(thumbSize, thumbSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return QPixmap::fromImage(filled.copy((filled.width() - thumbSize) / 2, (filled.height() - thumbSize) / 2,
-                                          thumbSize, thumbSize));
+    ShownPhoto shown;
+    const int edge = qCeil(previewEdge * pixelRatio);
+    shown.preview = decodeToFit(encoded, QSize(edge, edge));
+    if (shown.preview.isNull())
+        return shown;
+    const int side = qCeil(thumbSize * pixelRatio);
+    shown.thumbnail = decodeSquareThumbnail(encoded, side);
+    shown.thumbnail.setDevicePixelRatio(pixelRatio);
+    return shown;
 }
 } // namespace
 
@@ -418,12 +432,15 @@ void PhotoSheetPanel::fetchImage(const PhotoSheetItem& item)
     if (!item.fileUrl || item.fileUrl->isEmpty())
         return;
     runAsync(
-        this, [url = *item.fileUrl] { return QImage::fromData(HttpClient::get(QUrl(url)).body); },
-        [this, id = item.id](QImage image) {
-            if (image.isNull() || !tiles_.contains(id))
+        this,
+        [url = *item.fileUrl, ratio = devicePixelRatioF()] {
+            return decodeForShowing(HttpClient::get(QUrl(url)).body, ratio);
+        },
+        [this, id = item.id](ShownPhoto shown) {
+            if (shown.preview.isNull() || !tiles_.contains(id))
                 return;
-            images_.insert(id, image);
-            tiles_.value(id)->thumbnail->setPixmap(croppedThumbnail(image));
+            images_.insert(id, shown.preview);
+            tiles_.value(id)->thumbnail->setPixmap(QPixmap::fromImage(shown.thumbnail));
             refreshPreview();
         },
         [](std::exception_ptr) {});

@@ -1,0 +1,59 @@
+#include "desktop/widgets/routes/route_image_cache.h"
+
+#include "platform/async/async.h"
+#include "platform/http/image_fetch.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace veltaro {
+
+RouteImageCache::RouteImageCache(int maxSide, qint64 maxBytes, QObject* parent)
+    : QObject(parent), maxSide_(maxSide), maxBytes_(maxBytes)
+{
+}
+
+QImage RouteImageCache::decode(const QByteArray& bytes, int maxSide)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > maxSide)
+        reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+RouteImageCache::State RouteImageCache::state(const QString& url)
+{
+    const auto found = entries_.constFind(url);
+    if (found != entries_.constEnd())
+        return found->state;
+    entries_.insert(url, Entry{});
+    ++pending_;
+    runAsync(
+        this,
+        [url, maxSide = maxSide_, maxBytes = maxBytes_] {
+            const std::optional<QByteArray> bytes = fetchImage(url, maxBytes);
+            return bytes ? decode(*bytes, maxSide) : QImage();
+        },
+        [this, url](QImage image) {
+            Entry& entry = entries_[url];
+            entry.state = image.isNull() ? State::broken : State::loaded;
+            entry.image = image;
+            --pending_;
+            emit imageSettled(url);
+        },
+        [this, url](std::exception_ptr) {
+            entries_[url].state = State::broken;
+            --pending_;
+            emit imageSettled(url);
+        });
+    return State::loading;
+}
+
+QImage RouteImageCache::image(const QString& url) const { return entries_.value(url).image; }
+
+} // namespace veltaro

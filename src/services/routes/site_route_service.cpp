@@ -1,0 +1,134 @@
+#include "services/routes/site_route_service.h"
+
+#include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
+#include "services/core/site_service.h"
+
+#include <QJsonArray>
+#include <QMimeDatabase>
+
+#include <algorithm>
+
+#include <stdexcept>
+
+namespace veltaro {
+
+namespace {
+const QString kId = QStringLiteral("id");
+const QString kSiteId = QStringLiteral("site_id");
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// Only the extension of the picked file's name reaches the key, and only when it is plain.
+QString cleanExtension(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : fileName.mid(dot + 1);
+    if (ext.isEmpty() || !std::all_of(ext.cbegin(), ext.cend(), isAsciiLetterOrDigit))
+        return QStringLiteral("png");
+    return ext;
+}
+
+QString contentTypeFor(const QString& key)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(key, QMimeDatabase::MatchExtension);
+    return type.isDefault() ? QStringLiteral("application/octet-stream") : type.name();
+}
+
+template <typename Record>
+QList<Record> recordsOf(const QJsonArray& rows)
+{
+    QList<Record> out;
+    out.reserve(rows.size());
+    for (const QJsonValue& row : rows)
+        out.append(Record::fromMap(row.toObject()));
+    return out;
+}
+} // namespace
+
+QList<SiteRoute> SiteRouteService::listBySite(const QString& siteId)
+{
+    return recordsOf<SiteRoute>(Backend::client()
+                                    .from(table)
+                                    .select()
+                                    .eq(kSiteId, siteId)
+                                    .order(QStringLiteral("updated_at"), false, NullsOrder::Last)
+                                    .execute());
+}
+
+SiteRoute SiteRouteService::create(const SiteRoute& route)
+{
+    auto& db = Backend::client();
+    QJsonObject row = route.toInsert();
+    if (!route.createdBy) {
+        const std::optional<AuthUser> user = db.auth().currentUser();
+        row.insert(QStringLiteral("created_by"), user ? QJsonValue(user->id) : QJsonValue());
+    }
+    return SiteRoute::fromMap(db.from(table).insert(row).select().single());
+}
+
+void SiteRouteService::update(const QString& id, const QJsonObject& values)
+{
+    QJsonObject row = values;
+    row.insert(QStringLiteral("updated_at"), isoWithOffset(Clock::instance().now()));
+    const QJsonArray changed = Backend::client().from(table).update(row).eq(kId, id).select(kId).execute();
+    if (changed.isEmpty())
+        throw std::runtime_error(SiteService::noRowChangedMessage.toStdString());
+}
+
+void SiteRouteService::remove(const QString& id)
+{
+    Backend::client().from(table).remove().eq(kId, id).execute();
+}
+
+SiteRoute SiteRouteService::duplicate(const QString& id)
+{
+    const SiteRoute source = SiteRoute::fromMap(Backend::client().from(table).select().eq(kId, id).single());
+    SiteRoute copy = source;
+    copy.id.clear();
+    const QString name = source.name.trimmed();
+    copy.name = name.isEmpty() ? QStringLiteral("(복사)") : source.name + QStringLiteral(" (복사)");
+    return create(copy);
+}
+
+QString SiteRouteService::objectPath(const QString& siteId, const QString& kind, const QString& fileName,
+                                     qint64 epochMs)
+{
+    return kind + QLatin1Char('/') + siteId + QLatin1Char('/') + QString::number(epochMs) + QLatin1Char('.')
+           + cleanExtension(fileName);
+}
+
+SiteRouteService::StoredImage SiteRouteService::uploadImage(const QString& siteId, const QString& kind,
+                                                            const QString& fileName, const QByteArray& bytes)
+{
+    const QString key = objectPath(siteId, kind, fileName, Clock::instance().now().toMSecsSinceEpoch());
+    const StorageBucket images = Backend::client().storage().from(bucket);
+    images.upload(key, bytes, contentTypeFor(key), QStringLiteral("3600"), true);
+    return {images.getPublicUrl(key), key};
+}
+
+// ---- SiteRouteIconService ----
+
+QList<SiteRouteIcon> SiteRouteIconService::listBySite(const QString& siteId)
+{
+    return recordsOf<SiteRouteIcon>(
+        Backend::client().from(table).select().eq(kSiteId, siteId).order(QStringLiteral("name"), true).execute());
+}
+
+SiteRouteIcon SiteRouteIconService::add(const QString& siteId, const QString& name, const QString& url,
+                                        const QString& path)
+{
+    const QJsonObject row{{kSiteId, siteId}, {QStringLiteral("name"), name}, {QStringLiteral("url"), url},
+                          {QStringLiteral("path"), path}};
+    return SiteRouteIcon::fromMap(Backend::client().from(table).insert(row).select().single());
+}
+
+void SiteRouteIconService::remove(const QString& id)
+{
+    Backend::client().from(table).remove().eq(kId, id).execute();
+}
+
+} // namespace veltaro

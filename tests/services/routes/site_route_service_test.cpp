@@ -1,0 +1,184 @@
+#include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
+#include "services/core/site_scope.h"
+#include "services/core/site_service.h"
+#include "services/routes/site_route_service.h"
+#include "support/embedded_backend.h"
+#include "support/fake_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+using namespace veltaro;
+
+namespace {
+const QDateTime nineOClock{QDate(2026, 3, 5), QTime(9, 0), Qt::OffsetFromUTC, 9 * 3600};
+
+class SiteRouteServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SiteScope::resetForTesting();
+        Clock::setInstance(std::make_shared<FixedClock>(nineOClock));
+        adminId = backend.signInAsNewUser("admin@hq", "관리자", "admin");
+        SiteSaveArgs args;
+        args.name = "현장 A";
+        siteId = SiteService::save(args).id;
+    }
+    void TearDown() override
+    {
+        Clock::setInstance(nullptr);
+        SiteScope::resetForTesting();
+    }
+
+    SiteRoute draft(const QString& name) const
+    {
+        SiteRoute route;
+        route.siteId = siteId;
+        route.name = name;
+        route.layout = QJsonObject{{"elements", QJsonArray{QJsonObject{{"type", "line"}}}}};
+        return route;
+    }
+
+    test::EmbeddedBackend backend;
+    QString adminId;
+    QString siteId;
+};
+} // namespace
+
+TEST_F(SiteRouteServiceTest, UploadPathsKeepOnlyAPlainExtension)
+{
+    const struct {
+        const char* kind;
+        const char* fileName;
+        const char* ending;
+    } cases[] = {
+        {"base", "site.jpg", ".jpg"}, {"icon", "A.PNG", ".PNG"},  {"icon", "noext", ".png"},
+        {"icon", "a.b.jpg", ".jpg"},  {"icon", "x.p g", ".png"},  {"result", "x.", ".png"},
+        {"icon", "x.jp/g", ".png"},   {"icon", "x.사진", ".png"},
+    };
+    const QString stamp = QString::number(nineOClock.toMSecsSinceEpoch());
+    for (const auto& c : cases) {
+        const QString expected = QString::fromLatin1(c.kind) + "/" + siteId + "/" + stamp + QString::fromLatin1(c.ending);
+        EXPECT_EQ(SiteRouteService::objectPath(siteId, c.kind, QString::fromUtf8(c.fileName), nineOClock.toMSecsSinceEpoch()),
+                  expected)
+            << c.fileName;
+    }
+
+    const SiteRouteService::StoredImage stored = SiteRouteService::uploadImage(siteId, "base", "A.PNG", "png bytes");
+    EXPECT_EQ(stored.path, "base/" + siteId + "/" + stamp + ".PNG");
+    EXPECT_TRUE(stored.url.endsWith("/storage/v1/object/public/site-routes/" + stored.path)) << stored.url.toStdString();
+    EXPECT_EQ(Backend::client().storage().from("site-routes").download(stored.path), "png bytes");
+    // Same name in the same millisecond: the object is replaced, not refused.
+    SiteRouteService::uploadImage(siteId, "base", "A.PNG", "newer");
+    EXPECT_EQ(Backend::client().storage().from("site-routes").download(stored.path), "newer");
+}
+
+TEST_F(SiteRouteServiceTest, CreateFillsTheCreatorAndDuplicateSharesTheImages)
+{
+    SiteRoute route = draft("A동 진입로");
+    route.resultImageUrl = "https://x/result.png";
+    route.resultImagePath = "result/s/1.png";
+    const SiteRoute created = SiteRouteService::create(route);
+    EXPECT_FALSE(created.id.isEmpty());
+    EXPECT_EQ(created.createdBy, adminId);
+    EXPECT_EQ(created.layout, route.layout);
+
+    const SiteRoute copy = SiteRouteService::duplicate(created.id);
+    EXPECT_NE(copy.id, created.id);
+    EXPECT_EQ(copy.name, "A동 진입로 (복사)");
+    EXPECT_EQ(copy.resultImagePath, "result/s/1.png");
+    EXPECT_EQ(copy.resultImageUrl, "https://x/result.png");
+    EXPECT_EQ(copy.layout, route.layout);
+    EXPECT_EQ(copy.siteId, siteId);
+
+    const SiteRoute blank = SiteRouteService::create(draft("   "));
+    EXPECT_EQ(SiteRouteService::duplicate(blank.id).name, "(복사)");
+
+    // The copy keeps its source's creator, whoever duplicates it.
+    const QString managerId = backend.createUser("mgr@site", "소장", "site_manager", siteId);
+    backend.signIn("mgr@site");
+    EXPECT_EQ(SiteRouteService::duplicate(created.id).createdBy, adminId);
+    EXPECT_EQ(SiteRouteService::create(draft("소장 작성")).createdBy, managerId);
+
+    SiteRouteService::remove(created.id);
+    EXPECT_THROW(SiteRouteService::duplicate(created.id), std::exception);
+    EXPECT_EQ(SiteRouteService::listBySite(siteId).size(), 5) << "nothing was created for the missing source";
+}
+
+TEST(SiteRouteServiceSignedOutTest, CreateSendsANullCreator)
+{
+    test::ScopedFakeBackend backend;
+    backend.transport->reply(201, R"([{"id":"r1","site_id":"s1","name":"x","layout":{},"created_by":null}])");
+    SiteRoute route;
+    route.siteId = "s1";
+    route.name = "x";
+    const SiteRoute created = SiteRouteService::create(route);
+
+    const QJsonObject sent = test::ScopedFakeBackend::body(backend.transport->last());
+    ASSERT_TRUE(sent.contains("created_by"));
+    EXPECT_TRUE(sent.value("created_by").isNull());
+    EXPECT_FALSE(sent.contains("id"));
+    EXPECT_FALSE(sent.contains("updated_at"));
+    EXPECT_EQ(created.id, "r1");
+    EXPECT_FALSE(created.createdBy.has_value());
+}
+
+TEST_F(SiteRouteServiceTest, UpdatedDrawingsListByTheirRealInstant)
+{
+    // Created at 09:00 local (+09:00) and updated at once; a second drawing is created at
+    // 10:00. Read in the server's zone a time without offset would be 09:00 UTC, after 10:00 KST.
+    const SiteRoute early = SiteRouteService::create(draft("아침"));
+    SiteRouteService::update(early.id, {{"name", "아침 수정"}});
+    Clock::setInstance(std::make_shared<FixedClock>(nineOClock.addSecs(3600)));
+    Backend::client().from("site_routes").insert(QJsonObject{{"site_id", siteId}, {"name", "열시"}}).execute();
+
+    const QList<SiteRoute> listed = SiteRouteService::listBySite(siteId);
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].name, "열시");
+    EXPECT_EQ(listed[1].name, "아침 수정");
+    ASSERT_TRUE(listed[1].updatedAt.has_value());
+    EXPECT_EQ(listed[1].updatedAt->toMSecsSinceEpoch(), nineOClock.toMSecsSinceEpoch());
+}
+
+TEST_F(SiteRouteServiceTest, ListsNullUpdatesLastAndOnlyTheSite)
+{
+    SiteSaveArgs other;
+    other.name = "현장 B";
+    const QString otherSite = SiteService::save(other).id;
+    Backend::client().from("site_routes").insert(QJsonObject{{"site_id", siteId}, {"name", "never"}, {"updated_at", QJsonValue()}}).execute();
+    SiteRouteService::create(draft("new"));
+    SiteRoute elsewhere = draft("B");
+    elsewhere.siteId = otherSite;
+    SiteRouteService::create(elsewhere);
+
+    const QList<SiteRoute> listed = SiteRouteService::listBySite(siteId);
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].name, "new");
+    EXPECT_EQ(listed[1].name, "never");
+    EXPECT_FALSE(listed[1].updatedAt.has_value());
+    EXPECT_TRUE(listed[1].createdAt.has_value());
+}
+
+TEST_F(SiteRouteServiceTest, AnUpdateThatReachesNoRowFails)
+{
+    const SiteRoute route = SiteRouteService::create(draft("x"));
+    SiteRouteService::remove(route.id);
+    EXPECT_THROW(SiteRouteService::update(route.id, {{"name", "y"}}), std::runtime_error);
+}
+
+TEST_F(SiteRouteServiceTest, IconPaletteIsPerSiteAndByName)
+{
+    SiteRouteIconService::add(siteId, "콘.png", "https://x/icon/2.png", "icon/s/2.png");
+    const SiteRouteIcon first = SiteRouteIconService::add(siteId, "가드.png", "https://x/icon/1.png", "");
+    EXPECT_EQ(first.name, "가드.png");
+    EXPECT_EQ(first.url, "https://x/icon/1.png");
+    QList<SiteRouteIcon> icons = SiteRouteIconService::listBySite(siteId);
+    ASSERT_EQ(icons.size(), 2);
+    EXPECT_EQ(icons[0].name, "가드.png");
+    SiteRouteIconService::remove(first.id);
+    icons = SiteRouteIconService::listBySite(siteId);
+    ASSERT_EQ(icons.size(), 1);
+    EXPECT_EQ(icons[0].name, "콘.png");
+}

@@ -10,9 +10,49 @@
 #include <QDir>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace veltaro::test {
+
+// Passes requests on to the embedded project, except those a test refuses: they get a
+// 500 answer in the dialect's error form, as a failing hosted project would give.
+class RefusingTransport final : public HttpTransport {
+public:
+    using Refuse = std::function<bool(const HttpRequest&)>;
+
+    explicit RefusingTransport(std::shared_ptr<HttpTransport> inner) : inner_(std::move(inner)) {}
+
+    HttpResponse send(const HttpRequest& request) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (refuse_ && refuse_(request))
+                return {500, {{"Content-Type", "application/json"}},
+                        R"({"code":"XX000","message":"테스트가 거부한 요청","details":null,"hint":null})"};
+        }
+        return inner_->send(request);
+    }
+
+    void refuseWhen(Refuse refuse)
+    {
+        std::lock_guard lock(mutex_);
+        refuse_ = std::move(refuse);
+    }
+
+private:
+    std::shared_ptr<HttpTransport> inner_;
+    std::mutex mutex_;
+    Refuse refuse_;
+};
+
+// Request predicates for refuseWhen.
+inline bool isStorageRequest(const HttpRequest& r) { return r.url.path().startsWith(QStringLiteral("/storage/")); }
+inline bool isTableRequest(const HttpRequest& r, const QString& table, const QByteArray& method = {})
+{
+    return r.url.path() == QStringLiteral("/rest/v1/") + table && (method.isEmpty() || r.method == method);
+}
 
 // A fresh embedded project in a temporary folder, made the process-wide backend for the
 // lifetime of the object. Services under test then talk to it exactly as the program does.
@@ -30,7 +70,8 @@ public:
         options.passwordCost = embedded::PasswordCost::Minimal;
         project_ = EmbeddedProject::open(dir_.file("data"), options);
         origin_ = QUrl(QString::fromLatin1(EmbeddedProject::kOrigin));
-        HttpClient::registerLocalOrigin(origin_, project_);
+        transport_ = std::make_shared<RefusingTransport>(project_);
+        HttpClient::registerLocalOrigin(origin_, transport_);
         reconnect();
     }
 
@@ -69,6 +110,10 @@ public:
         return id;
     }
 
+    // Requests for which `refuse` holds answer 500 instead of reaching the project; an empty
+    // predicate lets everything through again.
+    void refuseWhen(RefusingTransport::Refuse refuse) { transport_->refuseWhen(std::move(refuse)); }
+
     EmbeddedProject& project() { return *project_; }
     std::shared_ptr<EmbeddedProject> shared() { return project_; }
     QString dataDir() const { return dir_.file("data"); }
@@ -77,6 +122,7 @@ private:
     TempDir dir_;
     QUrl origin_;
     std::shared_ptr<EmbeddedProject> project_;
+    std::shared_ptr<RefusingTransport> transport_;
 };
 
 } // namespace veltaro::test

@@ -41,8 +41,12 @@ inline void dropFiles(QWidget* target, const QStringList& paths)
 inline void saveShot(QWidget* widget, const QString& name)
 {
     const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
-    if (!dir.isEmpty())
-        widget->grab().save(QDir(dir).filePath(name));
+    if (dir.isEmpty())
+        return;
+    // Pages the program has already let go of are gone by the time the user could see them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+    widget->grab().save(QDir(dir).filePath(name));
 }
 
 } // namespace veltaro::test

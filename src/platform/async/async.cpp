@@ -23,6 +23,28 @@ QString errorText(const std::exception_ptr& error)
     return text;
 }
 
+namespace detail {
+
+QObject* deliveryContext(QObject* guard)
+{
+    auto* context = new QObject;
+    if (guard && context->thread() != guard->thread())
+        context->moveToThread(guard->thread());
+    return context;
+}
+
+void deliverThrough(QObject* context, QPointer<QObject> alive, std::function<void()> deliver)
+{
+    QMetaObject::invokeMethod(context, [context, alive, deliver = std::move(deliver)] {
+        // Re-checked here, on the guard's own thread, where it cannot die meanwhile.
+        if (alive)
+            deliver();
+        context->deleteLater();
+    }, Qt::QueuedConnection);
+}
+
+} // namespace detail
+
 void runDetached(std::function<void()> work)
 {
     QThreadPool::globalInstance()->start([work = std::move(work)] {

@@ -15,17 +15,26 @@ namespace veltaro {
 // Text of a caught exception, fit for a toast (no "Exception: " prefix).
 QString errorText(const std::exception_ptr& error);
 
-// Runs `work` on the global thread pool and hands its result (or its exception)
-// back on `guard`'s thread, but only while `guard` still exists. Screens use
-// this for every service call so the UI thread never blocks.
+namespace detail {
+// A small object on `guard`'s thread that outlives the guard: the worker posts the result to
+// it, never to the guard itself, so a page deleted while the post is under way is never
+// touched. It deletes itself once the result has been handled.
+QObject* deliveryContext(QObject* guard);
+// Queues `deliver` on `context`'s thread; it runs only if `alive` still points somewhere.
+void deliverThrough(QObject* context, QPointer<QObject> alive, std::function<void()> deliver);
+} // namespace detail
+
+// Runs `work` on `pool` and hands its result (or its exception) back on `guard`'s thread,
+// but only while `guard` still exists. Screens use this for every service call so the UI
+// thread never blocks.
 template <typename Work, typename OnDone, typename OnError>
-void runAsync(QObject* guard, Work work, OnDone onDone, OnError onError)
+void runAsyncOn(QThreadPool& pool, QObject* guard, Work work, OnDone onDone, OnError onError)
 {
     using Result = std::invoke_result_t<Work>;
     QPointer<QObject> alive(guard);
-    QThreadPool::globalInstance()->start([alive, work = std::move(work), onDone = std::move(onDone),
-                                          onError = std::move(onError)]() mutable {
-        std::exception_ptr error;
+    QObject* context = detail::deliveryContext(guard);
+    pool.start([alive, context, work = std::move(work), onDone = std::move(onDone),
+                onError = std::move(onError)]() mutable {
         std::function<void()> deliver;
         try {
             if constexpr (std::is_void_v<Result>) {
@@ -35,17 +44,16 @@ void runAsync(QObject* guard, Work work, OnDone onDone, OnError onError)
                 deliver = [onDone, result = work()]() mutable { onDone(std::move(result)); };
             }
         } catch (...) {
-            error = std::current_exception();
-            deliver = [onError, error]() mutable { onError(error); };
+            deliver = [onError, error = std::current_exception()]() mutable { onError(error); };
         }
-        QObject* target = alive.data();
-        if (!target)
-            return;
-        QMetaObject::invokeMethod(target, [alive, deliver = std::move(deliver)]() mutable {
-            if (alive)
-                deliver();
-        }, Qt::QueuedConnection);
+        detail::deliverThrough(context, alive, std::move(deliver));
     });
+}
+
+template <typename Work, typename OnDone, typename OnError>
+void runAsync(QObject* guard, Work work, OnDone onDone, OnError onError)
+{
+    runAsyncOn(*QThreadPool::globalInstance(), guard, std::move(work), std::move(onDone), std::move(onError));
 }
 
 // Fire-and-forget work whose outcome nobody waits for (archive uploads, error reports).

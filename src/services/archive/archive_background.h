@@ -1,18 +1,19 @@
 #pragma once
 
+#include "services/archive/document_archive_service.h"
+
 #include <QByteArray>
-#include <QDate>
-#include <QString>
 
 #include <functional>
 
 namespace veltaro {
 
-// Archives a document without making the caller wait: builds the PDF and upserts it
-// with source "desktop" on a worker thread. With an empty site id nothing is built.
-// Never throws and never reports to the caller; failures go to the debug log.
-void archiveInBackground(std::function<QByteArray()> buildBytes, const QString& docType, const QString& siteId,
-                         const QString& siteName, const QString& sourceDocId, const QString& title,
-                         const QDate& workDate);
+// Builds a document's PDF and upserts it into the archive, blocking. With an empty site id
+// nothing is built. Never throws: a failed build or upload goes to the debug log, so an
+// archive never fails the action that caused it.
+void archiveNow(const std::function<QByteArray()>& buildBytes, const ArchiveEntry& entry);
+
+// archiveNow on a worker thread; the caller does not wait.
+void archiveInBackground(std::function<QByteArray()> buildBytes, const ArchiveEntry& entry);
 
 } // namespace veltaro

@@ -3,7 +3,6 @@
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonObject>
 
@@ -46,23 +45,20 @@ QString DocumentArchiveService::storageKey(const QString& siteId, const QString&
     return siteId + QLatin1Char('/') + folderOf(docType) + QLatin1Char('/') + sourceDocId + QStringLiteral(".pdf");
 }
 
-void DocumentArchiveService::upsert(const QString& docType, const QByteArray& bytes, const QString& siteId,
-                                    const QString& siteName, const QString& source, const QString& sourceDocId,
-                                    const QString& title, const QDate& workDate)
+void DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray& bytes)
 {
-    const QString workDateText = ymd(workDate);
-    const QString key = storageKey(siteId, docType, sourceDocId);
+    const QString key = storageKey(entry.siteId, entry.docType, entry.sourceDocId);
     try {
         auto& db = Backend::client();
         const StorageBucket documents = db.storage().from(bucket);
         documents.upload(key, bytes, QStringLiteral("application/pdf"), QStringLiteral("0"), true);
         const QString url = documents.getPublicUrl(key);
         const QJsonObject row{
-            {QStringLiteral("site_id"), siteId},   {QStringLiteral("site_name"), siteName},
-            {QStringLiteral("doc_type"), docType}, {QStringLiteral("title"), title},
-            {QStringLiteral("work_date"), workDateText}, {QStringLiteral("source"), source},
-            {QStringLiteral("pdf_url"), url},      {QStringLiteral("pdf_path"), key},
-            {QStringLiteral("source_doc_id"), sourceDocId},
+            {QStringLiteral("site_id"), entry.siteId},   {QStringLiteral("site_name"), entry.siteName},
+            {QStringLiteral("doc_type"), entry.docType}, {QStringLiteral("title"), entry.title},
+            {QStringLiteral("work_date"), ymd(entry.workDate)}, {QStringLiteral("source"), entry.source},
+            {QStringLiteral("pdf_url"), url},            {QStringLiteral("pdf_path"), key},
+            {QStringLiteral("source_doc_id"), entry.sourceDocId},
         };
         db.from(table).upsert(row, QStringLiteral("doc_type,source_doc_id")).execute();
         DocArchiveRefresh::rev().bump();
@@ -144,14 +140,7 @@ QString DocumentArchiveService::ymd(const QDate& date)
 
 RevisionCounter& DocArchiveRefresh::rev()
 {
-    // Lives on the UI thread whichever thread first raises it.
-    static RevisionCounter* counter = [] {
-        auto* created = new RevisionCounter;
-        if (QCoreApplication* app = QCoreApplication::instance())
-            created->moveToThread(app->thread());
-        return created;
-    }();
-    return *counter;
+    return RevisionCounter::shared<DocArchiveRefresh>();
 }
 
 } // namespace veltaro

@@ -13,6 +13,17 @@
 
 namespace veltaro {
 
+// One archived document: where its PDF belongs and how its archive row reads.
+struct ArchiveEntry {
+    QString docType;       // one of DocumentArchiveService::docTypes(), e.g. "사진대지"
+    QString siteId;
+    QString siteName;
+    QString sourceDocId;   // the id of the document's own row
+    QString title;
+    QDate workDate;
+    QString source = QStringLiteral("desktop");  // "desktop" or "auto"
+};
+
 // The common archive every document puts its PDF into after a save and leaves when it
 // is deleted: bucket "documents" plus one document_archive row per (doc_type, source_doc_id).
 class DocumentArchiveService {
@@ -28,9 +39,7 @@ public:
     static QString storageKey(const QString& siteId, const QString& docType, const QString& sourceDocId);
 
     // Stores the PDF (overwriting) and writes its row. Never throws: failures go to the debug log.
-    static void upsert(const QString& docType, const QByteArray& bytes, const QString& siteId,
-                       const QString& siteName, const QString& source, const QString& sourceDocId,
-                       const QString& title, const QDate& workDate);
+    static void upsert(const ArchiveEntry& entry, const QByteArray& bytes);
     // Deletes the stored PDFs and rows of one source document. Never throws.
     static void remove(const QString& docType, const QString& sourceDocId);
     // Deletes one row and its PDF; only a failed row deletion reaches the caller.

@@ -3,6 +3,7 @@
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "services/core/row_writes.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -88,6 +89,18 @@ void PhotoSheetService::updateCaption(const QString& itemId, const QString& capt
         .eq(QStringLiteral("id"), itemId).execute();
 }
 
+void PhotoSheetService::updateCaptions(const QList<PhotoCaptionWrite>& captions)
+{
+    for (const PhotoCaptionWrite& write : captions) {
+        try {
+            updateCaption(write.itemId, write.caption);
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("PhotoSheetService.updateCaptions 실패: ")
+                                      + errorText(std::current_exception());
+        }
+    }
+}
+
 void PhotoSheetService::copyItems(const QString& sourceOwnerId, const QString& targetOwnerId)
 {
     const QList<PhotoSheetItem> source = list(PhotoOwnerType::workPlan, sourceOwnerId);
@@ -123,17 +136,26 @@ QList<PhotoSheet> PhotoSheetService::listSheets(const std::optional<QString>& si
 
 PhotoSheet PhotoSheetService::createSheet(const PhotoSheet& sheet)
 {
-    return PhotoSheet::fromMap(Backend::client().from(sheetsTable).insert(sheet.toInsert()).select().single());
+    PhotoSheet created = PhotoSheet::fromMap(Backend::client().from(sheetsTable).insert(sheet.toInsert()).select().single());
+    revision().bump();
+    return created;
 }
 
 void PhotoSheetService::updateSheet(const QString& sheetId, const QJsonObject& values)
 {
-    Backend::client().from(sheetsTable).update(values).eq(QStringLiteral("id"), sheetId).execute();
+    RowWrites::update(sheetsTable, sheetId, values);
+    revision().bump();
 }
 
 void PhotoSheetService::softDeleteSheet(const QString& sheetId)
 {
-    updateSheet(sheetId, {{QStringLiteral("deleted_at"), Clock::instance().now().toString(Qt::ISODateWithMs)}});
+    RowWrites::softDelete(sheetsTable, sheetId);
+    revision().bump();
+}
+
+RevisionCounter& PhotoSheetService::revision()
+{
+    return RevisionCounter::shared<PhotoSheetService>();
 }
 
 } // namespace veltaro

@@ -2,6 +2,7 @@
 
 #include "models/core/photo_sheet.h"
 #include "models/core/photo_sheet_item.h"
+#include "services/core/revision_counter.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -11,6 +12,12 @@
 #include <optional>
 
 namespace veltaro {
+
+// A caption to store for one attachment row.
+struct PhotoCaptionWrite {
+    QString itemId;
+    QString caption;
+};
 
 // Photo attachments of any owner record (table photo_sheet_items, bucket photo-sheets)
 // and the standalone photo sheets (table photo_sheets). Blocking and thread-safe:
@@ -31,6 +38,8 @@ public:
     // Only a failed row deletion is thrown.
     static void deleteItem(const PhotoSheetItem& item);
     static void updateCaption(const QString& itemId, const QString& caption);
+    // Writes each caption in turn; a failed one does not stop the others and is not reported.
+    static void updateCaptions(const QList<PhotoCaptionWrite>& captions);
     // Copies a work plan's attachment rows to another plan in one insert; the copies share
     // the stored objects and are numbered from 0 in list order.
     static void copyItems(const QString& sourceOwnerId, const QString& targetOwnerId);
@@ -38,8 +47,11 @@ public:
     // Sheets whose deleted_at is null (of one site when given), newest sheet_date first.
     static QList<PhotoSheet> listSheets(const std::optional<QString>& siteId = std::nullopt);
     static PhotoSheet createSheet(const PhotoSheet& sheet);
+    // Both throw noRowChangedMessage when the sheet is gone or hidden.
     static void updateSheet(const QString& sheetId, const QJsonObject& values);
     static void softDeleteSheet(const QString& sheetId);
+    // Raised after every sheet written or deleted.
+    static RevisionCounter& revision();
 
 private:
     static bool objectSharedByOtherRows(const PhotoSheetItem& item);

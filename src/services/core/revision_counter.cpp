@@ -1,11 +1,21 @@
 #include "services/core/revision_counter.h"
 
+#include <QCoreApplication>
+
 namespace veltaro {
 
 void RevisionCounter::bump()
 {
     const int now = ++value_;
     QMetaObject::invokeMethod(this, [this, now] { emit changed(now); }, Qt::AutoConnection);
+}
+
+RevisionCounter* RevisionCounter::makeOnUiThread()
+{
+    auto* counter = new RevisionCounter;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        counter->moveToThread(app->thread());
+    return counter;
 }
 
 } // namespace veltaro

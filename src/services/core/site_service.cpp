@@ -5,7 +5,6 @@
 #include "services/core/auth_service.h"
 #include "services/core/site_scope.h"
 
-#include <QCoreApplication>
 #include <QJsonValue>
 #include <QUuid>
 
@@ -109,15 +108,7 @@ Site SiteService::save(const SiteSaveArgs& args)
 
 void SiteService::softDelete(const QString& id)
 {
-    const QString now = Clock::instance().now().toString(Qt::ISODateWithMs);
-    const QJsonArray changed = Backend::client()
-                                   .from(sitesTable)
-                                   .update(QJsonObject{{QStringLiteral("deleted_at"), now}})
-                                   .eq(QStringLiteral("id"), id)
-                                   .select(QStringLiteral("id"))
-                                   .execute();
-    if (changed.isEmpty())
-        throw std::runtime_error(noRowChangedMessage.toStdString());
+    RowWrites::softDelete(sitesTable, id);
     revision().bump();
 }
 
@@ -166,13 +157,7 @@ QStringList scopedSiteIds()
 
 RevisionCounter& SiteService::revision()
 {
-    static RevisionCounter* counter = [] {
-        auto* created = new RevisionCounter;
-        if (QCoreApplication* app = QCoreApplication::instance())
-            created->moveToThread(app->thread());
-        return created;
-    }();
-    return *counter;
+    return RevisionCounter::shared<SiteService>();
 }
 
 QJsonObject SiteService::saveRow(const SiteSaveArgs& args)

@@ -2,6 +2,7 @@
 
 #include "models/core/site.h"
 #include "services/core/revision_counter.h"
+#include "services/core/row_writes.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -47,8 +48,7 @@ public:
     static QString ensureQrToken(const QString& siteId);
     static QString rotateQrToken(const QString& siteId);
 
-    static inline const QString noRowChangedMessage =
-        QStringLiteral("변경된 행이 없습니다 (권한/RLS 또는 컬럼 확인 필요)");
+    static inline const QString& noRowChangedMessage = veltaro::noRowChangedMessage;
 
     // Raised after every successful save and soft delete.
     static RevisionCounter& revision();

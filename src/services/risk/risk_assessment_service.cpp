@@ -128,6 +128,27 @@ QString RiskAssessmentService::contentTypeForExtension(const QString& extension)
     return QStringLiteral("application/octet-stream");
 }
 
+RaInitial RiskAssessmentService::importInitial(const QByteArray& bytes, const QString& fileName,
+                                               const RaInitialParseResult& parsed, const std::optional<QString>& siteId,
+                                               const QString& source)
+{
+    const qint64 ms = Clock::instance().now().toMSecsSinceEpoch();
+    const QString key = sitePart(siteId) + QLatin1Char('/') + QString::number(ms) + QStringLiteral(".xlsx");
+    const StorageBucket files = Backend::client().storage().from(initialBucket);
+    files.upload(key, bytes, xlsxContentType, kCacheControl, true);
+    RaInitial record;
+    record.siteId = siteId;
+    record.source = source;
+    record.fileName = fileName;
+    record.fileUrl = files.getPublicUrl(key);
+    record.storagePath = key;
+    record.rows = parsed.rows;
+    const RaInitial created = createInitial(record);
+    if (!parsed.libraryItems.isEmpty())
+        bulkInsertLibrary(parsed.libraryItems);
+    return created;
+}
+
 RaInitial RiskAssessmentService::importOriginalOnly(const QByteArray& bytes, const QString& fileName,
                                                     const std::optional<QString>& siteId, const QString& source)
 {

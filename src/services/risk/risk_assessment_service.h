@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/risk/risk_assessment.h"
+#include "services/risk/ra_excel_parser.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -50,6 +51,11 @@ public:
 
     static RaInitial createInitial(const RaInitial& initial);
     static QByteArray downloadInitialFile(const QString& storagePath);
+    // Stores the sheet as "<site|common>/<ms>.xlsx", creates the record with the parsed rows,
+    // then adds the parsed library entries. A failed upload creates nothing; a failed library
+    // insert leaves the record and the file and is thrown.
+    static RaInitial importInitial(const QByteArray& bytes, const QString& fileName, const RaInitialParseResult& parsed,
+                                   const std::optional<QString>& siteId, const QString& source);
     // Stores the file unchanged as "<site|common>/orig_<ms>.<ext>" and creates a record
     // without rows, titled with the file name.
     static RaInitial importOriginalOnly(const QByteArray& bytes, const QString& fileName,
@@ -70,6 +76,12 @@ public:
     // the entry, also when the backend's own rule changed no row.
     static void updateLibraryItem(const QString& id, const QJsonObject& changes);
     static void softDeleteLibrary(const QString& id);
+
+    static RaInitialParseResult parseInitialExcel(const QByteArray& bytes, const std::optional<QString>& siteId)
+    {
+        return RaExcelParser::parseInitial(bytes, siteId);
+    }
+    static RaExcelParseResult parseLibraryExcel(const QByteArray& bytes) { return RaExcelParser::parseLibrary(bytes); }
 
     // Whether the signed-in user may change entries owned by `createdBy` (null: shared).
     static bool mayModify(const std::optional<QString>& createdBy);

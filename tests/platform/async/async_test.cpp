@@ -51,3 +51,36 @@ TEST(RunAsync, DropsResultWhenGuardIsGone)
     test::waitUntil([] { return false; }, 100);
     EXPECT_FALSE(delivered);
 }
+
+// The page dies after the work has finished but before its answer is handled: the answer
+// is dropped on the page's thread and nothing touches the dead page.
+TEST(RunAsync, DropsAnAnswerAlreadyOnItsWayWhenTheGuardDies)
+{
+    QThreadPool pool;
+    auto guard = std::make_unique<QObject>();
+    bool delivered = false;
+    runAsyncOn(pool, guard.get(), [] { return 1; }, [&](int) { delivered = true; },
+               [&](std::exception_ptr) { delivered = true; });
+    pool.waitForDone();  // the answer is posted, not yet handled
+    guard.reset();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(delivered);
+}
+
+TEST(RunAsync, AnswersOnTheThreadOfAGuardLivingElsewhere)
+{
+    QThread owner;
+    owner.start();
+    auto* guard = new QObject;
+    guard->moveToThread(&owner);
+    std::atomic<QThread*> answeredOn{nullptr};
+    QMetaObject::invokeMethod(guard, [guard, &answeredOn] {
+        runAsync(guard, [] { return 7; }, [&answeredOn](int) { answeredOn = QThread::currentThread(); },
+                 [](std::exception_ptr) {});
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return answeredOn.load() != nullptr; }));
+    EXPECT_EQ(answeredOn.load(), &owner);
+    QMetaObject::invokeMethod(guard, [guard] { delete guard; }, Qt::BlockingQueuedConnection);
+    owner.quit();
+    owner.wait();
+}

@@ -12,6 +12,12 @@ namespace {
 
 using test::MemoryBackend;
 
+ArchiveEntry tbmEntry(const QString& siteId, const QString& logId)
+{
+    return {.docType = QStringLiteral("TBM 일지"), .siteId = siteId, .siteName = "A", .sourceDocId = logId,
+            .title = "t", .workDate = QDate(2025, 6, 3)};
+}
+
 TEST(DocumentArchiveTypes, FifteenNamesWhosePositionIsTheFolder)
 {
     ASSERT_EQ(DocumentArchiveService::docTypes().size(), 15);
@@ -42,8 +48,10 @@ struct ArchiveFixture : ::testing::Test {
 
     void archive(const QString& title, const QByteArray& pdf, const QString& source = QStringLiteral("desktop"))
     {
-        DocumentArchiveService::upsert(QStringLiteral("사진대지"), pdf, "site-1", QStringLiteral("A현장"), source, "sheet-1",
-                                       title, QDate(2025, 6, 3));
+        DocumentArchiveService::upsert({.docType = QStringLiteral("사진대지"), .siteId = "site-1",
+                                        .siteName = QStringLiteral("A현장"), .sourceDocId = "sheet-1", .title = title,
+                                        .workDate = QDate(2025, 6, 3), .source = source},
+                                       pdf);
     }
 };
 
@@ -91,8 +99,7 @@ TEST_F(ArchiveFixture, FailuresNeverReachTheCaller)
 TEST_F(ArchiveFixture, RemoveDeletesRowsAndObjectsOfOneSource)
 {
     archive("t", "%PDF");
-    DocumentArchiveService::upsert(QStringLiteral("TBM 일지"), "%PDF tbm", "site-1", "A", "desktop", "sheet-1", "t",
-                                   QDate(2025, 6, 3));
+    DocumentArchiveService::upsert(tbmEntry("site-1", "sheet-1"), "%PDF tbm");
     backend->setRows("document_archive", QJsonArray(backend->rows("document_archive"))
                                              << QJsonObject{{"id", "bare"}, {"doc_type", "사진대지"},
                                                             {"source_doc_id", "sheet-1"}, {"pdf_path", QJsonValue()}});
@@ -128,14 +135,12 @@ TEST_F(ArchiveFixture, RemoveByIdPassesOnlyTheRowFailure)
 TEST_F(ArchiveFixture, BackgroundArchiveNeverFailsItsCaller)
 {
     std::atomic<int> builds{0};
-    archiveInBackground([&] { ++builds; return QByteArray("%PDF"); }, QStringLiteral("TBM 일지"), "", "A", "log-1",
-                        "t", QDate(2025, 6, 3));
+    archiveInBackground([&] { ++builds; return QByteArray("%PDF"); }, tbmEntry("", "log-1"));
 
     // The caller's save has happened; the archive upload fails behind it.
     backend->setRows("tbm_logs", {QJsonObject{{"id", "log-1"}}});
     backend->failWhen([](const HttpRequest& r) { return MemoryBackend::isStorage(r); });
-    EXPECT_NO_THROW(archiveInBackground([&] { ++builds; return QByteArray("%PDF"); }, QStringLiteral("TBM 일지"),
-                                        "site-1", "A", "log-1", "t", QDate(2025, 6, 3)));
+    EXPECT_NO_THROW(archiveInBackground([&] { ++builds; return QByteArray("%PDF"); }, tbmEntry("site-1", "log-1")));
     ASSERT_TRUE(test::waitUntil([&] { return builds == 1 && !backend->requests().isEmpty(); }));
     EXPECT_EQ(builds, 1) << "an empty site id builds nothing";
     EXPECT_TRUE(backend->rows("document_archive").isEmpty());
@@ -143,11 +148,9 @@ TEST_F(ArchiveFixture, BackgroundArchiveNeverFailsItsCaller)
 
     // A builder that throws writes nothing either.
     const qsizetype before = backend->requests().size();
-    archiveInBackground([]() -> QByteArray { throw std::runtime_error("글꼴 없음"); }, QStringLiteral("TBM 일지"),
-                        "site-1", "A", "log-2", "t", QDate(2025, 6, 3));
+    archiveInBackground([]() -> QByteArray { throw std::runtime_error("글꼴 없음"); }, tbmEntry("site-1", "log-2"));
     backend->failWhen({});
-    archiveInBackground([] { return QByteArray("%PDF ok"); }, QStringLiteral("TBM 일지"), "site-1", "A", "log-3", "t",
-                        QDate(2025, 6, 3));
+    archiveInBackground([] { return QByteArray("%PDF ok"); }, tbmEntry("site-1", "log-3"));
     ASSERT_TRUE(test::waitUntil([&] { return backend->rows("document_archive").size() == 1; }));
     EXPECT_EQ(backend->rows("document_archive").first().toObject().value("source_doc_id").toString(), "log-3");
     EXPECT_EQ(backend->rows("document_archive").first().toObject().value("source").toString(), "desktop");

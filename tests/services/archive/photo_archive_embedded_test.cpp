@@ -2,7 +2,6 @@
 
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/scoped_site_source.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 
@@ -23,12 +22,13 @@ struct PhotoArchiveEmbedded : ::testing::Test {
 
 TEST_F(PhotoArchiveEmbedded, ArchivingTwiceLeavesOneRowAndOneObjectAndRemoveTakesBoth)
 {
-    EXPECT_EQ(ScopedSiteSource::load().value(0).id, site.id);
     const PhotoSheet sheet = PhotoSheetService::createSheet(
         {.siteId = site.id, .siteName = site.name, .title = QStringLiteral("6월 점검"), .sheetDate = QDate(2025, 6, 3)});
     for (const QByteArray& pdf : {QByteArray("%PDF first"), QByteArray("%PDF second")})
-        DocumentArchiveService::upsert(QStringLiteral("사진대지"), pdf, site.id, site.name, "desktop", sheet.id,
-                                       sheet.printedTitle(), *sheet.sheetDate);
+        DocumentArchiveService::upsert({.docType = QStringLiteral("사진대지"), .siteId = site.id, .siteName = site.name,
+                                        .sourceDocId = sheet.id, .title = sheet.printedTitle(),
+                                        .workDate = *sheet.sheetDate},
+                                       pdf);
 
     const QList<DocumentArchiveRow> rows = DocumentArchiveService::listBySite(site.id);
     ASSERT_EQ(rows.size(), 1);

@@ -4,6 +4,7 @@
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
 #include "services/core/site_service.h"
+#include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/embedded_backend.h"
 #include "support/ticking_clock.h"
@@ -121,6 +122,31 @@ TEST_F(RiskAssessmentEmbedded, OriginalFilesAreKeyedByExtension)
         EXPECT_EQ(RiskAssessmentService::contentTypeForExtension(RiskAssessmentService::originalExtension(name)), type);
     }
     Clock::setInstance(nullptr);
+}
+
+TEST_F(RiskAssessmentEmbedded, ImportInitialStoresTheSheetItsRowsAndItsLibraryEntries)
+{
+    Clock::setInstance(std::make_shared<FixedClock>(QDateTime::fromMSecsSinceEpoch(1767225600000)));
+    const QByteArray bytes = RaInitialTemplate::buildBytes();
+    const RaInitialParseResult parsed = RiskAssessmentService::parseInitialExcel(bytes, siteA.id);
+    const RaInitial record = RiskAssessmentService::importInitial(bytes, "양식.xlsx", parsed, siteA.id, "직접");
+    const RaInitial common = RiskAssessmentService::importInitial(bytes, "공용.xlsx", parsed, std::nullopt, "용역");
+    Clock::setInstance(nullptr);
+
+    EXPECT_EQ(*record.storagePath, siteA.id + "/1767225600000.xlsx");
+    EXPECT_EQ(record.source, QStringLiteral("직접"));
+    EXPECT_FALSE(record.title);
+    EXPECT_EQ(record.fileName, QStringLiteral("양식.xlsx"));
+    EXPECT_EQ(record.rows, parsed.rows);
+    EXPECT_EQ(RiskAssessmentService::downloadInitialFile(*record.storagePath), bytes);
+    EXPECT_EQ(*common.storagePath, "common/1767225600000.xlsx");
+    EXPECT_FALSE(common.siteId);
+
+    const QList<RaLibraryItem> library = RiskAssessmentService::listLibrary();
+    ASSERT_EQ(library.size(), 2);
+    EXPECT_EQ(library[0].source, QStringLiteral("최초"));
+    EXPECT_EQ(library[0].siteId, siteA.id);
+    EXPECT_FALSE(library[0].createdBy) << "the administrator's entries are shared";
 }
 
 // Counts the requests that reach the embedded project.

@@ -481,27 +481,23 @@ void PhotoSheetPanel::saveCaption(const QString& itemId)
         [](std::exception_ptr) {});
 }
 
-void PhotoSheetPanel::saveAll(std::function<void()> done)
+QList<PhotoCaptionWrite> PhotoSheetPanel::captionWrites() const
 {
-    QList<QPair<QString, QString>> captions;
+    QList<PhotoCaptionWrite> captions;
     for (const PhotoSheetItem& item : std::as_const(items_))
         captions.append({item.id, writeCaption(dates_.value(item.id), tiles_.value(item.id)->captionField->text())});
+    return captions;
+}
+
+void PhotoSheetPanel::saveAll(std::function<void()> done)
+{
     auto finish = [done] {
         if (done)
             done();
     };
     runAsync(
-        this,
-        [captions] {
-            for (const auto& [id, caption] : captions) {
-                try {
-                    PhotoSheetService::updateCaption(id, caption);
-                } catch (...) {
-                    // One failed caption does not stop the others.
-                }
-            }
-        },
-        finish, [finish](std::exception_ptr) { finish(); });
+        this, [captions = captionWrites()] { PhotoSheetService::updateCaptions(captions); }, finish,
+        [finish](std::exception_ptr) { finish(); });
 }
 
 // ---- uploads ----

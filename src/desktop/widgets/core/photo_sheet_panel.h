@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/core/photo_sheet_item.h"
+#include "services/core/photo_sheet_service.h"
 
 #include <QDate>
 #include <QFrame>
@@ -78,6 +79,8 @@ public:
 
     // Writes every caption, one after another; failures are ignored. `done` runs at the end.
     void saveAll(std::function<void()> done = {});
+    // What saveAll writes, for a save that runs on without the panel.
+    QList<PhotoCaptionWrite> captionWrites() const;
     // Forgets the fields and loads the attachments again; the page stays.
     void reload(std::function<void()> done = {});
     void setTitle(const QString& title);

@@ -6,16 +6,18 @@
 #include "desktop/screens/core/photo_sheet_tab.h"
 #include "desktop/screens/core/photo_sheet_write.h"
 #include "platform/clock/clock.h"
+#include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/scoped_site_source.h"
+#include "services/core/site_service.h"
+#include "support/dialogs.h"
+#include "support/embedded_backend.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
-#include "support/memory_backend.h"
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
 #include "support/temp_dir.h"
+#include "support/ticking_clock.h"
 #include "support/wait.h"
-#include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
 
 #include <QComboBox>
@@ -23,49 +25,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 namespace veltaro {
 namespace {
 
-using test::MemoryBackend;
-
-Site site(const QString& id, const QString& name)
-{
-    Site s;
-    s.id = id;
-    s.name = name;
-    return s;
-}
-
-// Presses "삭제" in the confirmation that the next call opens.
-void confirmNextDialog(const char* buttonName = "actionButton")
-{
-    QTimer::singleShot(50, [buttonName] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<ConfirmDialog*>(w); dialog && dialog->isVisible())
-                dialog->findChild<QPushButton*>(buttonName)->click();
-    });
-}
-
 struct PhotoSheetScreens : ::testing::Test {
-    test::ScopedMemoryBackend backend;
+    test::EmbeddedBackend backend;
     test::ScopedFakePrintService printer;
     test::ScopedFakeSystemServices system;
     test::TempDir files;
-    QList<Site> sites{site("site-1", QStringLiteral("한빛 신축공사"))};
+    Site site;
 
     PhotoSheetScreens()
     {
-        Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2025, 6, 3), QTime(10, 0))));
-        ScopedSiteSource::set([this] { return sites; });
+        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 6, 3), QTime(10, 0))));
+        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
+        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
     }
-    ~PhotoSheetScreens() override
-    {
-        ScopedSiteSource::set({});
-        Clock::setInstance(nullptr);
-    }
+    ~PhotoSheetScreens() override { Clock::setInstance(nullptr); }
 
     std::unique_ptr<PhotoSheetTab> openTab()
     {
@@ -74,6 +52,13 @@ struct PhotoSheetScreens : ::testing::Test {
         tab->show();
         EXPECT_TRUE(test::waitUntil([&] { return !tab->isLoading(); }));
         return tab;
+    }
+
+    PhotoSheetWrite* openNewSheet(PhotoSheetTab& tab)
+    {
+        tab.openNew();
+        EXPECT_TRUE(test::waitUntil([&] { return tab.writer() && !tab.writer()->isPreparing(); }));
+        return tab.writer();
     }
 
     static QPushButton* buttonNamed(QWidget* root, const QString& text)
@@ -89,11 +74,13 @@ struct PhotoSheetScreens : ::testing::Test {
         Toast* toast = Toast::current(page->window());
         return toast ? toast->text() : QString();
     }
+
+    QList<DocumentArchiveRow> archived() const { return DocumentArchiveService::listBySite(site.id); }
 };
 
 TEST_F(PhotoSheetScreens, WithoutSitesOnlyTheHint)
 {
-    sites.clear();
+    backend.signInAsNewUser("manager@veltaro.test", QStringLiteral("현장관리자"), "site_manager");
     auto tab = openTab();
     EXPECT_EQ(tab->messageText(), QStringLiteral("먼저 현장을 등록하세요."));
     EXPECT_EQ(tab->siteDropdown(), nullptr);
@@ -112,23 +99,104 @@ TEST_F(PhotoSheetScreens, LeavingANewSheetAtOnceKeepsItUntitled)
     tab->writer()->backButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return tab->rows().size() == 1; }));
     EXPECT_EQ(tab->rows().first()->titleText(), QStringLiteral("(제목 없음)"));
-    EXPECT_EQ(tab->rows().first()->dateText(), QStringLiteral("2025.06.03"));
+    EXPECT_EQ(tab->rows().first()->subtitleText(), QStringLiteral("2025.06.03"));
 }
 
 TEST_F(PhotoSheetScreens, SavingStillEndsWellWhenTheArchiveUploadFails)
 {
     auto tab = openTab();
-    tab->openNew();
-    ASSERT_TRUE(test::waitUntil([&] { return tab->writer() && !tab->writer()->isPreparing(); }));
-    backend->failWhen([](const HttpRequest& r) { return r.url.path().contains("/documents/"); });
-    tab->writer()->saveButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return !toastText(tab->writer()).isEmpty(); }));
-    EXPECT_EQ(toastText(tab->writer()), QStringLiteral("저장 완료"));
-    EXPECT_TRUE(backend->rows("document_archive").isEmpty());
+    PhotoSheetWrite* writer = openNewSheet(*tab);
+    backend.refuseWhen([](const HttpRequest& r) { return r.url.path().contains("/documents/"); });
+    writer->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !toastText(writer).isEmpty(); }));
+    EXPECT_EQ(toastText(writer), QStringLiteral("저장 완료"));
+    EXPECT_TRUE(archived().isEmpty());
+}
+
+TEST_F(PhotoSheetScreens, AFailedSaveSaysSoAndKeepsWhatWasTyped)
+{
+    auto tab = openTab();
+    PhotoSheetWrite* writer = openNewSheet(*tab);
+    writer->titleField()->setText(QStringLiteral("6월 점검"));
+    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "photo_sheets", "PATCH"); });
+    writer->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !writer->isSaving(); }));
+    EXPECT_TRUE(toastText(writer).startsWith(QStringLiteral("저장 실패: "))) << toastText(writer).toStdString();
+    EXPECT_EQ(writer->titleField()->text(), QStringLiteral("6월 점검"));
+    EXPECT_TRUE(archived().isEmpty()) << "nothing is archived for a failed save";
+
+    backend.refuseWhen({});
+    writer->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(writer) == QStringLiteral("저장 완료"); }));
+    ASSERT_EQ(PhotoSheetService::listSheets(site.id).size(), 1) << "the retry updates the one sheet";
+    EXPECT_EQ(PhotoSheetService::listSheets(site.id).first().title, QStringLiteral("6월 점검"));
+}
+
+// The user types, presses "저장" and goes back to the list at once: the save and its archive
+// entry still complete, the list shows the saved title, and no toast reaches the list.
+TEST_F(PhotoSheetScreens, LeavingTheEditorDuringASaveStillCompletesIt)
+{
+    auto tab = openTab();
+    PhotoSheetWrite* writer = openNewSheet(*tab);
+    const QString sheetId = *writer->sheetId();
+    writer->titleField()->setText(QStringLiteral("떠나기 전 저장"));
+    writer->saveButton()->click();
+    ASSERT_TRUE(writer->isSaving());
+    writer->backButton()->click();
+    EXPECT_FALSE(tab->isEditing());
+
+    ASSERT_TRUE(test::waitUntil([&] { return archived().size() == 1; }, 15000));
+    EXPECT_EQ(archived().first().sourceDocId, sheetId);
+    EXPECT_EQ(archived().first().title, QStringLiteral("떠나기 전 저장"));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return tab->rows().size() == 1 && tab->rows().first()->titleText() == QStringLiteral("떠나기 전 저장");
+    }));
+    EXPECT_NE(toastText(tab.get()), QStringLiteral("저장 완료")) << "the answer belongs to the editor that left";
+}
+
+TEST_F(PhotoSheetScreens, TheListFollowsWritesMadeElsewhere)
+{
+    auto tab = openTab();
+    const PhotoSheet other = PhotoSheetService::createSheet(
+        {.siteId = site.id, .siteName = site.name, .title = QStringLiteral("다른 창에서"), .sheetDate = QDate(2025, 6, 2)});
+    ASSERT_TRUE(test::waitUntil([&] { return tab->rows().size() == 1; }));
+    EXPECT_EQ(tab->rows().first()->titleText(), QStringLiteral("다른 창에서"));
+
+    // Deleted through the archive's side: the archive refresh brings the list along.
+    Backend::client().from("photo_sheets").update({{"deleted_at", "2025-06-03T10:00:00"}}).eq("id", other.id).execute();
+    DocumentArchiveService::remove(PhotoSheetWrite::docType, other.id);
+    ASSERT_TRUE(test::waitUntil([&] { return tab->rows().isEmpty(); }));
+    EXPECT_EQ(tab->countLabel()->text(), QStringLiteral("0건"));
+}
+
+TEST_F(PhotoSheetScreens, DeletingASheetThatIsAlreadyGoneIsReportedAsAFailure)
+{
+    const PhotoSheet sheet = PhotoSheetService::createSheet(
+        {.siteId = site.id, .siteName = site.name, .title = QStringLiteral("사라질 것"), .sheetDate = QDate(2025, 6, 1)});
+    auto tab = openTab();
+    ASSERT_EQ(tab->rows().size(), 1);
+    // Another client removes the row while the list still shows it.
+    Backend::client().from("photo_sheets").remove().eq("id", sheet.id).execute();
+    test::answerNextDialog("actionButton");
+    tab->deleteRecord(tab->sheets().first());
+    ASSERT_TRUE(test::waitUntil([&] { return !toastText(tab.get()).isEmpty(); }));
+    EXPECT_EQ(toastText(tab.get()), QStringLiteral("삭제 실패: ") + noRowChangedMessage);
+}
+
+TEST_F(PhotoSheetScreens, CancellingTheDeleteKeepsTheSheet)
+{
+    PhotoSheetService::createSheet(
+        {.siteId = site.id, .siteName = site.name, .title = QStringLiteral("남길 것"), .sheetDate = QDate(2025, 6, 1)});
+    auto tab = openTab();
+    ASSERT_EQ(tab->rows().size(), 1);
+    test::answerNextDialog("cancelButton");
+    tab->rows().first()->deleteButton()->click();
+    EXPECT_EQ(PhotoSheetService::listSheets().size(), 1);
+    EXPECT_EQ(tab->rows().size(), 1);
 }
 
 // An administrator creates a sheet with two dropped photos, saves it, finds it in the
-// archive, previews and prints it, and deletes it again.
+// archive, prints and downloads it, and deletes it again.
 TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
 {
     DesktopRouter router(desktopRoutes(), [] { return true; });
@@ -158,8 +226,11 @@ TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
     ASSERT_TRUE(test::waitUntil([&] { return writer->panel()->items().size() == 2 && !writer->panel()->isBusy(); }));
     writer->titleField()->setText(QStringLiteral("6월 구조물 점검"));
     writer->panel()->tile(0)->captionField->setText(QStringLiteral("기초 타설"));
-    ASSERT_TRUE(test::waitUntil([&] { return writer->panel()->preview()->title() == QStringLiteral("6월 구조물 점검"); }));
-    test::waitUntil([] { return false; }, 300);  // thumbnails arrive
+    ASSERT_TRUE(test::waitUntil([&] {
+        return writer->panel()->preview()->title() == QStringLiteral("6월 구조물 점검")
+               && !writer->panel()->tile(0)->thumbnail->pixmap().isNull()
+               && !writer->panel()->tile(1)->thumbnail->pixmap().isNull();
+    }));
     test::saveShot(view, "photo_sheet_write.png");
 
     writer->saveButton()->click();
@@ -167,25 +238,22 @@ TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
     EXPECT_FALSE(writer->isSaving());
 
     // Archived under folder 11 of the site, titled as typed.
-    const QJsonArray archived = backend->rows("document_archive");
-    ASSERT_EQ(archived.size(), 1);
-    const QJsonObject entry = archived.first().toObject();
-    EXPECT_EQ(entry.value("doc_type").toString(), QStringLiteral("사진대지"));
-    EXPECT_EQ(entry.value("title").toString(), QStringLiteral("6월 구조물 점검"));
-    EXPECT_EQ(entry.value("work_date").toString(), "2025-06-03");
-    EXPECT_EQ(entry.value("source_doc_id").toString(), sheetId);
-    const QString key = "site-1/11/" + sheetId + ".pdf";
-    ASSERT_TRUE(backend->objects("documents").contains(key));
-    const QString archivedPdf = test::writeTestPdf("photo_sheet_archived.pdf", backend->objects("documents").value(key));
+    const QList<DocumentArchiveRow> entries = archived();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().docType, QStringLiteral("사진대지"));
+    EXPECT_EQ(entries.first().title, QStringLiteral("6월 구조물 점검"));
+    EXPECT_EQ(entries.first().workDate.date(), QDate(2025, 6, 3));
+    EXPECT_EQ(entries.first().sourceDocId, sheetId);
+    const QString key = site.id + "/11/" + sheetId + ".pdf";
+    EXPECT_EQ(entries.first().pdfPath, key);
+    const StorageBucket documents = Backend::client().storage().from("documents");
+    const QString archivedPdf = test::writeTestPdf("photo_sheet_archived.pdf", documents.download(key));
     EXPECT_EQ(test::pdfPageCount(archivedPdf), 1);
     EXPECT_TRUE(test::pdfText(archivedPdf).contains(QStringLiteral("기초 타설")));
-    for (const QJsonValue& row : backend->rows("photo_sheet_items")) {
-        if (row.toObject().value("storage_path").toString().endsWith(".png")) {
-            EXPECT_EQ(row.toObject().value("caption").toString(), QStringLiteral("|기초 타설"));
-        }
-    }
+    const QList<PhotoSheetItem> photos = PhotoSheetService::list(PhotoOwnerType::independent, sheetId);
+    ASSERT_EQ(photos.size(), 2);
+    EXPECT_EQ(photos.first().caption, QStringLiteral("|기초 타설"));
 
-    // Preview: the archived PDF as it would show.
     const QString shots = qEnvironmentVariable("VELTARO_SHOTS");
     if (!shots.isEmpty())
         test::popplerOutput("pdftoppm", {"-r", "60", "-png", "-singlefile", archivedPdf, shots + "/photo_sheet_archived"});
@@ -204,25 +272,15 @@ TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
     EXPECT_EQ(tab->rows().first()->titleText(), QStringLiteral("6월 구조물 점검"));
     test::saveShot(view, "photo_sheet_list.png");
 
-    confirmNextDialog();
+    test::answerNextDialog("actionButton");
     tab->rows().first()->deleteButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return tab->rows().isEmpty() && tab->countLabel(); }));
     EXPECT_EQ(tab->countLabel()->text(), QStringLiteral("0건"));
-    EXPECT_TRUE(backend->rows("document_archive").isEmpty());
-    EXPECT_FALSE(backend->objects("documents").contains(key));
-    EXPECT_EQ(backend->rows("photo_sheet_items").size(), 2) << "photos outlive their sheet";
-    EXPECT_EQ(backend->objects("photo-sheets").size(), 2);
-}
-
-TEST_F(PhotoSheetScreens, CancellingTheDeleteKeepsTheSheet)
-{
-    PhotoSheetService::createSheet({.siteId = "site-1", .title = QStringLiteral("남길 것"), .sheetDate = QDate(2025, 6, 1)});
-    auto tab = openTab();
-    ASSERT_EQ(tab->rows().size(), 1);
-    confirmNextDialog("cancelButton");
-    tab->rows().first()->deleteButton()->click();
-    test::waitUntil([] { return false; }, 200);
-    EXPECT_EQ(PhotoSheetService::listSheets().size(), 1);
+    EXPECT_TRUE(archived().isEmpty());
+    EXPECT_ANY_THROW(documents.download(key));
+    const QList<PhotoSheetItem> kept = PhotoSheetService::list(PhotoOwnerType::independent, sheetId);
+    ASSERT_EQ(kept.size(), 2) << "photos outlive their sheet";
+    EXPECT_FALSE(Backend::client().storage().from("photo-sheets").download(*kept.first().storagePath).isEmpty());
 }
 
 } // namespace

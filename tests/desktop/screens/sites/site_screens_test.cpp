@@ -169,7 +169,10 @@ TEST_F(SiteScreensTest, DeletingASiteAsksAndTheListFollowsTheRevision)
 
     answer = true;
     screen.deleteSite(site);
-    ASSERT_TRUE(test::waitUntil([&] { return !screen.isLoading() && screen.sites().isEmpty(); }));
+    // The reload that the revision starts may answer before the delete itself does.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !screen.isLoading() && screen.sites().isEmpty() && !toastText(&screen).isEmpty();
+    }));
     EXPECT_EQ(toastText(&screen), QStringLiteral("삭제되었습니다"));
 
     // A site that is gone meanwhile: the failure is shown and reported to the error log.

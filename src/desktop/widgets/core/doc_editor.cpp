@@ -1,0 +1,205 @@
+#include "desktop/widgets/core/doc_editor.h"
+
+#include "desktop/widgets/core/kit_icons.h"
+#include "theme/app_colors.h"
+#include "widgets/controls.h"
+#include "widgets/svg_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltaro {
+
+// ---- DocumentId ----
+
+DocumentId::DocumentId(std::optional<QString> id) : id_(std::move(id)) {}
+
+std::optional<QString> DocumentId::value() const
+{
+    std::lock_guard lock(valueMutex_);
+    return id_;
+}
+
+QString DocumentId::ensure(const std::function<QString()>& create)
+{
+    std::lock_guard creating(creating_);
+    if (const std::optional<QString> known = value())
+        return *known;
+    const QString made = create();
+    std::lock_guard lock(valueMutex_);
+    id_ = made;
+    return made;
+}
+
+// ---- DocEditor ----
+
+DocEditor::DocEditor(Site site, std::optional<QString> id, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), site_(std::move(site)), id_(std::make_shared<DocumentId>(std::move(id))),
+      onClose_(std::move(onClose))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    stack_ = new QStackedWidget;
+    auto* preparing = new QWidget;
+    (new QVBoxLayout(preparing))->addWidget(busyBar(120), 0, Qt::AlignCenter);
+    stack_->addWidget(preparing);
+    layout->addWidget(stack_);
+}
+
+QThreadPool& DocEditor::savePool()
+{
+    // One at a time, so two saves of one document never interleave their child-row
+    // replacements. Destroyed at exit after waiting for the saves under way.
+    static QThreadPool pool;
+    static const bool serial = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(serial);
+    return pool;
+}
+
+void DocEditor::setContent(QWidget* content)
+{
+    stack_->addWidget(content);
+    if (!preparing_)
+        stack_->setCurrentWidget(content);
+}
+
+QWidget* DocEditor::buildHeader(const QString& heading, const QList<QPushButton*>& actions,
+                                std::function<void()> onSave)
+{
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    backButton_ = iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text, 22), QStringLiteral("목록"),
+                             [this] { leave(); });
+    row->addWidget(backButton_);
+    auto* title = new QLabel(heading);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    row->addWidget(title);
+    row->addStretch(1);
+    for (QPushButton* action : actions) {
+        actions_.append(action);
+        row->addWidget(action);
+    }
+    saveButton_ = new QPushButton(svgIcon(QStringLiteral("save"), Qt::white, 18), QStringLiteral("저장"));
+    saveButton_->setCursor(Qt::PointingHandCursor);
+    saveButton_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px;"
+                                              " padding: 8px 18px; font-weight: 600; }"
+                                              "QPushButton:disabled { background: %2; }")
+                                   .arg(AppColors::documentAccent.name(), AppColors::disabledBackground.name()));
+    connect(saveButton_, &QPushButton::clicked, this, [onSave = std::move(onSave)] { onSave(); });
+    actions_.append(saveButton_);
+    row->addWidget(saveButton_);
+    savingBar_ = busyBar(60);
+    savingBar_->hide();
+    row->addWidget(savingBar_);
+    return header;
+}
+
+QPushButton* DocEditor::outlinedButton(const QString& icon, const QString& label)
+{
+    auto* button = new QPushButton(svgIcon(icon, AppColors::documentAccent, 18), label);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 10px;"
+                                         " padding: 8px 14px; font-weight: 600; }"
+                                         "QPushButton:disabled { color: %3; }")
+                              .arg(AppColors::documentAccent.name(), AppColors::border.name(),
+                                   AppColors::hint.name()));
+    return button;
+}
+
+void DocEditor::createOnOpen(std::function<QString()> create, std::function<void()> ready, OnError onFailure)
+{
+    runAsync(
+        this, [id = id_, create = std::move(create)] { return id->ensure(create); },
+        [this, ready](const QString&) {
+            showPrepared();
+            if (ready)
+                ready();
+        },
+        [this, ready, onFailure](std::exception_ptr error) {
+            showPrepared();
+            if (onFailure)
+                onFailure(error);
+            if (ready)
+                ready();
+        });
+}
+
+void DocEditor::showPrepared()
+{
+    preparing_ = false;
+    if (stack_->count() > 1)
+        stack_->setCurrentIndex(stack_->count() - 1);
+}
+
+void DocEditor::reload()
+{
+    if (!retryLoad_)
+        return;
+    preparing_ = true;
+    stack_->setCurrentIndex(0);
+    retryLoad_();
+}
+
+void DocEditor::leave()
+{
+    if (left_)
+        return;
+    left_ = true;
+    if (onClose_)
+        onClose_();
+}
+
+void DocEditor::refuseSave()
+{
+    Toast::show(this, refusedAfterFailedLoad, Toast::defaultDurationMs, reloadLabel, [this] { reload(); });
+}
+
+void DocEditor::save(SaveTask task, std::function<void()> onSaved, OnError onFailed)
+{
+    if (loadFailed_) {
+        refuseSave();
+        return;
+    }
+    setSaving(true);
+    runAsyncOn(
+        savePool(), this, [task = std::move(task), id = id_] { task(*id); },
+        [this, onSaved = std::move(onSaved)] {
+            setSaving(false);
+            if (!left_ && onSaved)
+                onSaved();
+        },
+        [this, onFailed = std::move(onFailed)](std::exception_ptr error) {
+            setSaving(false);
+            if (left_)
+                return;
+            if (onFailed)
+                onFailed(error);
+            else
+                Toast::showFailure(this, QStringLiteral("저장"), error);
+        });
+}
+
+void DocEditor::setSaving(bool saving)
+{
+    saving_ = saving;
+    for (const QPointer<QPushButton>& action : std::as_const(actions_))
+        if (action)
+            action->setEnabled(!saving);
+    if (saveButton_)
+        saveButton_->setVisible(!saving);
+    if (savingBar_)
+        savingBar_->setVisible(saving);
+    emit savingChanged(saving);
+}
+
+} // namespace veltaro

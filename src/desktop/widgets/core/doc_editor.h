@@ -1,0 +1,145 @@
+#pragma once
+
+#include "models/core/site.h"
+#include "platform/async/async.h"
+#include "widgets/toast.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace veltaro {
+
+// The id of the document an editor writes, shared with the editor's background saves. It is
+// kept as soon as the row is created, even when the rest of that save fails, so a retried
+// save updates the row instead of making a second one. Thread-safe.
+class DocumentId {
+public:
+    explicit DocumentId(std::optional<QString> id = std::nullopt);
+
+    std::optional<QString> value() const;
+    // The id; when there is none yet, `create` inserts the row and answers its id. Callers
+    // queue here, so two of them never create two rows.
+    QString ensure(const std::function<QString()>& create);
+
+private:
+    std::mutex creating_;
+    mutable std::mutex valueMutex_;
+    std::optional<QString> id_;
+};
+
+// The frame every document editor stands on:
+// - a busy bar until the editor is prepared: its row created at once for a new document
+//   (createOnOpen), or what it holds read (loadOnOpen);
+// - after a failed load, "저장" is refused with a message until a reload succeeds, so an
+//   empty form never overwrites stored rows;
+// - a save is one background task that finishes even when the user leaves; its answer is
+//   shown only while this editor is still shown;
+// - an optional header: back button "목록", heading, the editor's actions, and a filled "저장"
+//   that becomes a busy bar while saving (the actions are disabled meanwhile).
+class DocEditor : public QWidget {
+    Q_OBJECT
+public:
+    using OnError = std::function<void(std::exception_ptr)>;
+    // A save's work. Runs on a worker thread: it captures values, never widgets.
+    using SaveTask = std::function<void(DocumentId& id)>;
+
+    static inline const QString refusedAfterFailedLoad =
+        QStringLiteral("내용을 불러오지 못해 저장할 수 없습니다. 다시 불러온 뒤 저장하세요.");
+    static inline const QString reloadLabel = QStringLiteral("다시 불러오기");
+
+    const Site& site() const { return site_; }
+    std::optional<QString> docId() const { return id_->value(); }
+    bool isPreparing() const { return preparing_; }
+    bool isSaving() const { return saving_; }
+    bool hasLoadFailed() const { return loadFailed_; }
+    bool hasLeft() const { return left_; }
+    QToolButton* backButton() const { return backButton_; }
+    QPushButton* saveButton() const { return saveButton_; }
+
+    // Runs the close action once. Saves under way still finish; their answers are dropped.
+    void leave();
+    // Reads the document again after a failed load, with the reader given to loadOnOpen.
+    void reload();
+
+signals:
+    void savingChanged(bool saving);
+
+protected:
+    // `id`: the stored document's id, none for a new one.
+    DocEditor(Site site, std::optional<QString> id, std::function<void()> onClose, QWidget* parent = nullptr);
+
+    // The editor's page, shown once it is prepared.
+    void setContent(QWidget* content);
+    // Back button, heading, `actions` and "저장" (which calls `onSave`), for the content's top.
+    QWidget* buildHeader(const QString& heading, const QList<QPushButton*>& actions, std::function<void()> onSave);
+    // An outlined header button with a green icon, e.g. "PDF 다운로드".
+    static QPushButton* outlinedButton(const QString& icon, const QString& label);
+
+    // Inserts the new document's row at once (`create` answers its id) and then shows the
+    // content; `ready` runs either way, after `onFailure` when the insert failed.
+    void createOnOpen(std::function<QString()> create, std::function<void()> ready, OnError onFailure);
+    // Reads what the document holds and hands it to `apply`, then shows the content. A failure
+    // shows "불러오기 실패: " and refuses "저장" until reload() succeeds.
+    template <typename Data>
+    void loadOnOpen(std::function<Data()> load, std::function<void(Data)> apply);
+    // Shows the content of an editor that has nothing to fetch.
+    void showPrepared();
+
+    // Runs `task` in the background (saves run one after another). `onSaved`, or `onFailed`
+    // (default: "저장 실패: " and the error), runs only while this editor is still shown.
+    void save(SaveTask task, std::function<void()> onSaved, OnError onFailed = {});
+
+private:
+    void setSaving(bool saving);
+    void refuseSave();
+    static QThreadPool& savePool();
+
+    Site site_;
+    std::shared_ptr<DocumentId> id_;
+    std::function<void()> onClose_;
+    std::function<void()> retryLoad_;
+    bool preparing_ = true;
+    bool saving_ = false;
+    bool loadFailed_ = false;
+    bool left_ = false;
+
+    QStackedWidget* stack_ = nullptr;
+    QToolButton* backButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QProgressBar* savingBar_ = nullptr;
+    QList<QPointer<QPushButton>> actions_;
+};
+
+template <typename Data>
+void DocEditor::loadOnOpen(std::function<Data()> load, std::function<void(Data)> apply)
+{
+    retryLoad_ = [this, load, apply] { loadOnOpen<Data>(load, apply); };
+    runAsync(
+        this, load,
+        [this, apply](Data data) {
+            loadFailed_ = false;
+            apply(std::move(data));
+            showPrepared();
+        },
+        [this](std::exception_ptr error) {
+            loadFailed_ = true;
+            Toast::show(this, failureMessage(QStringLiteral("불러오기"), error), Toast::defaultDurationMs, reloadLabel,
+                        [this] { reload(); });
+            showPrepared();
+        });
+}
+
+} // namespace veltaro

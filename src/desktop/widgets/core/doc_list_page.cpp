@@ -1,0 +1,204 @@
+#include "desktop/widgets/core/doc_list_page.h"
+
+#include "desktop/widgets/core/kit_icons.h"
+#include "widgets/controls.h"
+#include "widgets/elided_label.h"
+#include "widgets/svg_icon.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veltaro {
+
+// ---- DocListRow ----
+
+DocListRow::DocListRow(const DocRowView& view, Actions actions, QWidget* parent)
+    : QFrame(parent), onOpen_(actions.open)
+{
+    setObjectName(QStringLiteral("docListRow"));
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("QFrame#docListRow { background: white; border-bottom: 1px solid %1; }")
+                      .arg(AppColors::border.name()));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 12, 10);
+    row->setSpacing(12);
+    auto* icon = new QLabel;
+    icon->setPixmap(svgPixmap(view.icon, AppColors::documentAccent, 24));
+    row->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    title_ = new ElidedLabel(view.title);
+    title_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
+    texts->addWidget(title_);
+    subtitle_ = new QLabel(view.subtitle);
+    subtitle_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::secondaryText.name()));
+    texts->addWidget(subtitle_);
+    row->addLayout(texts, 1);
+    if (actions.output) {
+        output_ = iconButton(svgIcon(QStringLiteral("print"), AppColors::primary, 20), QStringLiteral("출력"),
+                             std::move(actions.output));
+        row->addWidget(output_);
+    }
+    edit_ = iconButton(kitIcon(KitIcon::edit, AppColors::documentAccent, 20), QStringLiteral("편집"), actions.open);
+    row->addWidget(edit_);
+    delete_ = iconButton(kitIcon(KitIcon::bin, actions.deleteColor, 20), QStringLiteral("삭제"),
+                         std::move(actions.remove));
+    row->addWidget(delete_);
+}
+
+QString DocListRow::titleText() const { return static_cast<ElidedLabel*>(title_)->fullText(); }
+
+QString DocListRow::subtitleText() const { return subtitle_->text(); }
+
+void DocListRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onOpen_)
+        onOpen_();
+}
+
+// ---- DocListPageBase ----
+
+DocListPageBase::DocListPageBase(DocListTexts texts, QList<RevisionCounter*> revisions, QWidget* parent)
+    : QWidget(parent), texts_(std::move(texts))
+{
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    for (RevisionCounter* revision : revisions)
+        if (revision)
+            connect(revision, &RevisionCounter::changed, this, [this] { reload(); });
+    present();
+}
+
+std::optional<Site> DocListPageBase::selectedSite() const
+{
+    for (const Site& site : sites_)
+        if (selectedSiteId_ && site.id == *selectedSiteId_)
+            return site;
+    return std::nullopt;
+}
+
+void DocListPageBase::setLoaded(QList<Site> sites)
+{
+    sites_ = std::move(sites);
+    selectedSiteId_ = sites_.isEmpty() ? std::nullopt : std::optional<QString>(sites_.first().id);
+}
+
+void DocListPageBase::setLoading(bool loading)
+{
+    loading_ = loading;
+    present();
+}
+
+QWidget* DocListPageBase::centredMessage(const QString& text)
+{
+    message_ = DocListKit::empty(text);
+    message_->setObjectName(QStringLiteral("docListMessage"));
+    return message_;
+}
+
+void DocListPageBase::present()
+{
+    // The editor stays as it is while the rows behind it are read again.
+    if (editing_ && editor_)
+        return;
+    if (content_) {
+        // Out of the layout at once, so the new face never shares the page with the old one.
+        layout_->removeWidget(content_);
+        content_->hide();
+        content_->deleteLater();
+    }
+    message_ = nullptr;
+    countLabel_ = nullptr;
+    siteDropdown_ = nullptr;
+    if (loading_) {
+        auto* host = new QWidget;
+        (new QVBoxLayout(host))->addWidget(busyBar(120), 0, Qt::AlignCenter);
+        content_ = host;
+    } else if (sites_.isEmpty()) {
+        content_ = centredMessage(texts_.noSiteText);
+    } else if (editing_ && (editor_ = buildEditor())) {
+        content_ = editor_;
+    } else {
+        editing_ = false;
+        content_ = buildListFace();
+    }
+    layout_->addWidget(content_);
+    content_->show();
+}
+
+QWidget* DocListPageBase::buildListFace()
+{
+    auto* host = new QWidget;
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    siteDropdown_ = new QComboBox;
+    for (const Site& site : std::as_const(sites_))
+        siteDropdown_->addItem(site.name, site.id);
+    siteDropdown_->setCurrentIndex(int(std::find_if(sites_.cbegin(), sites_.cend(), [&](const Site& s) {
+                                           return selectedSiteId_ && s.id == *selectedSiteId_;
+                                       }) - sites_.cbegin()));
+    connect(siteDropdown_, &QComboBox::activated, this, &DocListPageBase::selectSite);
+    column->addWidget(DocListKit::topBar({DocListKit::newButton(texts_.newLabel, [this] { openNew(); })},
+                                         siteDropdown_));
+    countLabel_ = new QLabel(QStringLiteral("%1건").arg(recordCount()));
+    countLabel_->setContentsMargins(16, 4, 16, 8);
+    countLabel_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::secondaryText.name()));
+    column->addWidget(countLabel_);
+    if (recordCount() == 0)
+        column->addWidget(centredMessage(texts_.emptyText), 1);
+    else
+        column->addWidget(buildRows(), 1);
+    return host;
+}
+
+QList<DocListRow*> DocListPageBase::rows() const
+{
+    return content_ && !editing_ ? content_->findChildren<DocListRow*>() : QList<DocListRow*>();
+}
+
+QString DocListPageBase::messageText() const { return message_ ? message_->text() : QString(); }
+
+void DocListPageBase::selectSite(int index)
+{
+    if (index < 0 || index >= sites_.size())
+        return;
+    selectedSiteId_ = sites_[index].id;
+    reload();
+}
+
+void DocListPageBase::openNew()
+{
+    if (!selectedSiteId_) {
+        Toast::show(this, texts_.pickSiteFirst);
+        return;
+    }
+    forgetEditing();
+    startEditing();
+}
+
+void DocListPageBase::startEditing()
+{
+    if (!selectedSite())
+        return;
+    editing_ = true;
+    present();
+}
+
+void DocListPageBase::closeEditor()
+{
+    editing_ = false;
+    editor_ = nullptr;
+    present();
+    reload();
+}
+
+} // namespace veltaro

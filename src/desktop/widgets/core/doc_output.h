@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace veltaro {
+
+enum class OutputChoice { print, pdf };
+
+// Printing and saving a built document. The PDF is built off the UI thread; dialogs and
+// answers come back on it only while `page` lives.
+class DocOutput {
+public:
+    // Builds the PDF; runs on a worker thread, so it captures values, never widgets.
+    using Build = std::function<QByteArray()>;
+    using OnError = std::function<void(std::exception_ptr)>;
+
+    // The dialog "출력" ("인쇄하거나 PDF로 저장합니다.") with "취소", "인쇄" and a filled
+    // "PDF 저장"; nothing for "취소" or dismissal.
+    static std::optional<OutputChoice> ask(QWidget* parent);
+
+    // Builds the PDF and opens the system print dialog on it.
+    static void print(QWidget* page, Build build, std::function<void()> onDone, OnError onError);
+    // Asks for a folder ("PDF를 저장할 폴더 선택"): cancelled answers nothing and builds
+    // nothing. Otherwise builds the PDF, writes it there under `fileName` (replacing a file of
+    // that name) and answers the path.
+    static void saveToChosenFolder(QWidget* page, Build build, const QString& fileName,
+                                   std::function<void(std::optional<QString>)> onDone, OnError onError);
+
+    // A list row's "출력": asks, then prints or saves; "저장됨: " and the path after a save,
+    // "출력 실패: " and the error after any failure.
+    static void run(QWidget* page, Build build, const QString& fileName);
+};
+
+} // namespace veltaro

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QProgressBar;
+class QToolButton;
+
+namespace veltaro {
+
+// Small controls every screen makes the same way.
+
+// A flat icon button with a pointing cursor; `onPressed` runs on click when given. An icon
+// size of 0 keeps the style's button icon size.
+QToolButton* iconButton(const QIcon& icon, const QString& tooltip = {}, std::function<void()> onPressed = {},
+                        int iconSize = 0);
+// A thin endless progress bar, `width` wide, shown while something loads or saves.
+QProgressBar* busyBar(int width);
+// A one-line text field with a hint, at least `minHeight` high.
+QLineEdit* textField(const QString& hint = {}, int minHeight = 0);
+
+} // namespace veltaro

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "platform/backend/backend_client.h"
+#include "services/core/row_writes.h"
+#include "support/embedded_backend.h"
+
+#include <QJsonArray>
+#include <QStringList>
+
+namespace veltaro {
+namespace {
+
+// Child rows on the embedded project: photo_sheet_items hangs off (owner_type, owner_id)
+// and numbers its rows with sort_order, like the children of every document.
+struct ReplaceChildren : ::testing::Test {
+    test::EmbeddedBackend backend;
+    const ChildRows photos{.table = "photo_sheet_items", .parent = {{"owner_type", "tbm"}, {"owner_id", "log-1"}}};
+
+    ReplaceChildren() { backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin"); }
+
+    static QJsonArray captions(const QStringList& texts)
+    {
+        QJsonArray rows;
+        for (const QString& text : texts)
+            rows.append(QJsonObject{{"caption", text}});
+        return rows;
+    }
+
+    // The stored children as "caption@sort_order", in their order.
+    static QStringList stored(const ChildRows& of)
+    {
+        PostgrestQuery query = Backend::client().from(of.table).select("caption, sort_order");
+        for (auto it = of.parent.begin(); it != of.parent.end(); ++it)
+            query.eq(it.key(), it.value().toString());
+        QStringList out;
+        for (const QJsonValue& row : query.order("sort_order").order("caption").execute())
+            out << row["caption"].toString() + "@" + QString::number(row["sort_order"].toInt());
+        return out;
+    }
+};
+
+TEST_F(ReplaceChildren, ARefusedInsertKeepsTheOldRowsAndARetryLeavesExactlyTheNewOnes)
+{
+    replaceChildren(photos, captions({"가", "나", "다"}));
+    const QStringList before = stored(photos);
+    ASSERT_EQ(before, (QStringList{"가@0", "나@1", "다@2"}));
+
+    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "photo_sheet_items", "POST"); });
+    EXPECT_ANY_THROW(replaceChildren(photos, captions({"라", "마"})));
+    EXPECT_EQ(stored(photos), before) << "a failed save never leaves the parent without children";
+
+    backend.refuseWhen({});
+    const QJsonArray written = replaceChildren(photos, captions({"라", "마"}));
+    EXPECT_EQ(stored(photos), (QStringList{"라@0", "마@1"}));
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_FALSE(written.first()["id"].toString().isEmpty()) << "the stored rows come back with their ids";
+}
+
+TEST_F(ReplaceChildren, ARefusedDeleteLeavesOldAndNewTogetherAndTheNextSaveCleansUp)
+{
+    replaceChildren(photos, captions({"가", "나"}));
+    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "photo_sheet_items", "DELETE"); });
+    EXPECT_ANY_THROW(replaceChildren(photos, captions({"다"})));
+    EXPECT_EQ(stored(photos), (QStringList{"가@0", "다@0", "나@1"}));
+
+    backend.refuseWhen({});
+    replaceChildren(photos, captions({"라", "마"}));
+    EXPECT_EQ(stored(photos), (QStringList{"라@0", "마@1"}));
+}
+
+TEST_F(ReplaceChildren, TouchesOnlyItsOwnParentAndTakesTheParentFromTheCall)
+{
+    const ChildRows otherLog{.table = photos.table, .parent = {{"owner_type", "tbm"}, {"owner_id", "log-2"}}};
+    const ChildRows sameIdOtherType{.table = photos.table, .parent = {{"owner_type", "meeting"}, {"owner_id", "log-1"}}};
+    replaceChildren(otherLog, captions({"남는 것"}));
+    replaceChildren(sameIdOtherType, captions({"이것도"}));
+
+    // Rows copied from another parent keep neither its id nor its parent columns.
+    QJsonArray copied = captions({"가"});
+    copied[0] = QJsonObject{{"id", "00000000-0000-4000-8000-000000000001"}, {"owner_id", "log-2"}, {"caption", "가"}};
+    replaceChildren(photos, copied);
+    EXPECT_EQ(stored(photos), QStringList{"가@0"});
+
+    replaceChildren(photos, QJsonArray());
+    EXPECT_TRUE(stored(photos).isEmpty()) << "an empty list clears the children";
+    EXPECT_EQ(stored(otherLog), QStringList{"남는 것@0"});
+    EXPECT_EQ(stored(sameIdOtherType), QStringList{"이것도@0"});
+}
+
+TEST_F(ReplaceChildren, ManyOldRowsAndUnnumberedTables)
+{
+    QStringList many;
+    for (int i = 0; i < 230; ++i)
+        many << QString::number(i);
+    replaceChildren(photos, captions(many));
+    ASSERT_EQ(stored(photos).size(), 230);
+    replaceChildren(photos, captions({"하나"}));
+    EXPECT_EQ(stored(photos), QStringList{"하나@0"}) << "old ids are deleted in several requests";
+
+    ChildRows unnumbered = photos;
+    unnumbered.numbered = false;
+    QJsonArray rows{QJsonObject{{"caption", "뒤"}, {"sort_order", 7}}, QJsonObject{{"caption", "앞"}, {"sort_order", 3}}};
+    replaceChildren(unnumbered, rows);
+    EXPECT_EQ(stored(photos), (QStringList{"앞@3", "뒤@7"})) << "the rows' own order columns are kept";
+}
+
+struct RowWritesEmbedded : ::testing::Test {
+    test::EmbeddedBackend backend;
+    RowWritesEmbedded() { backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin"); }
+};
+
+TEST_F(RowWritesEmbedded, AWriteThatReachesNoRowFails)
+{
+    const QString id = Backend::client().from("photo_sheets").insert(QJsonObject{{"title", "t"}}).select("id").single()["id"].toString();
+    RowWrites::update("photo_sheets", id, {{"title", "바뀜"}});
+    RowWrites::softDelete("photo_sheets", id);
+    const QJsonObject row = Backend::client().from("photo_sheets").select().eq("id", id).single();
+    EXPECT_EQ(row["title"].toString(), QStringLiteral("바뀜"));
+    EXPECT_FALSE(row["deleted_at"].toString().isEmpty());
+
+    const QString missing = "00000000-0000-4000-8000-0000000000ff";
+    for (const auto& write : {std::function<void()>([&] { RowWrites::update("photo_sheets", missing, {{"title", "x"}}); }),
+                              std::function<void()>([&] { RowWrites::softDelete("photo_sheets", missing); })}) {
+        try {
+            write();
+            ADD_FAILURE() << "a write of a missing row passed";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), noRowChangedMessage);
+        }
+    }
+}
+
+} // namespace
+} // namespace veltaro

@@ -1,7 +1,7 @@
 #include "services/tbm/tbm_service.h"
 
 #include "platform/backend/backend_client.h"
-#include "platform/clock/clock.h"
+#include "services/core/row_writes.h"
 #include "services/risk/risk_assessment_service.h"
 
 #include <QJsonArray>
@@ -14,6 +14,16 @@ namespace veltaro {
 namespace {
 const QString kLogId = QStringLiteral("tbm_log_id");
 const QString kSortOrder = QStringLiteral("sort_order");
+
+template <typename Record>
+void replace(const QString& logId, const QList<Record>& records)
+{
+    QJsonArray rows;
+    for (const Record& record : records)
+        rows.append(record.toInsert());
+    replaceChildren({.table = Record::table, .parent = {{kLogId, logId}}}, rows);
+    TbmService::revision().bump();
+}
 
 template <typename Record>
 QList<Record> childrenOf(const QString& logId)
@@ -47,21 +57,33 @@ QList<TbmPotential> TbmService::listPotentials(const QString& logId) { return ch
 
 QList<TbmAttendee> TbmService::listAttendees(const QString& logId) { return childrenOf<TbmAttendee>(logId); }
 
+RevisionCounter& TbmService::revision() { return RevisionCounter::shared<TbmService>(); }
+
 TbmLog TbmService::createLog(const TbmLog& log)
 {
-    return TbmLog::fromMap(Backend::client().from(TbmLog::table).insert(log.toInsert()).select().single());
+    const TbmLog created =
+        TbmLog::fromMap(Backend::client().from(TbmLog::table).insert(log.toInsert()).select().single());
+    revision().bump();
+    return created;
 }
 
 void TbmService::updateLog(const QString& id, const QJsonObject& values)
 {
-    Backend::client().from(TbmLog::table).update(values).eq(QStringLiteral("id"), id).execute();
+    RowWrites::update(TbmLog::table, id, values);
+    revision().bump();
 }
 
 void TbmService::softDeleteLog(const QString& id)
 {
-    // Local time without a zone, as the other clients of these rows write it.
-    updateLog(id, {{QStringLiteral("deleted_at"), Clock::instance().now().toString(Qt::ISODateWithMs)}});
+    RowWrites::softDelete(TbmLog::table, id);
+    revision().bump();
 }
+
+void TbmService::replacePairs(const QString& logId, const QList<TbmPair>& rows) { replace(logId, rows); }
+
+void TbmService::replacePotentials(const QString& logId, const QList<TbmPotential>& rows) { replace(logId, rows); }
+
+void TbmService::replaceAttendees(const QString& logId, const QList<TbmAttendee>& rows) { replace(logId, rows); }
 
 QList<RaSusiItem> TbmService::getSusiPool(const QString& siteId)
 {

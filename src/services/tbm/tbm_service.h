@@ -2,6 +2,7 @@
 
 #include "models/risk/risk_assessment.h"
 #include "models/tbm/tbm.h"
+#include "services/core/revision_counter.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -25,9 +26,20 @@ public:
 
     // Inserts the log and answers the stored row with its new id.
     static TbmLog createLog(const TbmLog& log);
+    // Both fail when no row changed (a log deleted elsewhere, or one the rules hide).
     static void updateLog(const QString& id, const QJsonObject& values);
     // Sets deleted_at; the children stay.
     static void softDeleteLog(const QString& id);
+
+    // Replace a log's children with `rows` in list order, numbered 0, 1, 2, ... under
+    // `logId` whatever the rows carry. The new rows are stored before the old ones go, so a
+    // failure never leaves the log without its children.
+    static void replacePairs(const QString& logId, const QList<TbmPair>& rows);
+    static void replacePotentials(const QString& logId, const QList<TbmPotential>& rows);
+    static void replaceAttendees(const QString& logId, const QList<TbmAttendee>& rows);
+
+    // Raised after every write, so open lists reload.
+    static RevisionCounter& revision();
 
     // The site's ad-hoc hazard lines to draw from: blank hazards left out, lines equal after
     // trimming (work, sub-work, hazard, measure) kept once as first met (newest assessment,

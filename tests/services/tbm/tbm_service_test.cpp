@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+
 namespace veltaro {
 namespace {
 
@@ -87,6 +89,71 @@ TEST_F(TbmServiceTest, UpdateWithoutSiteAndDateLeavesThemAndNeverTouchesThePdfAd
     EXPECT_EQ(after.tbmDate, QDate(2025, 3, 5));
     EXPECT_EQ(after.workName, QStringLiteral("양생"));
     EXPECT_EQ(after.pdfUrl, QStringLiteral("https://tablet.example/a.pdf"));
+}
+
+TEST_F(TbmServiceTest, ReplacementNumbersRowsUnderTheLogAndSendsNoSignatureKeyWithoutOne)
+{
+    const TbmLog log = addLog(QDate(2025, 3, 5));
+    QList<QByteArray> inserts;
+    backend.refuseWhen([&](const HttpRequest& r) {
+        if (test::isTableRequest(r, TbmAttendee::table, "POST"))
+            inserts << r.body;
+        return false;
+    });
+    TbmService::replacePairs(log.id, {{.cause = QStringLiteral("가"), .sortOrder = 5},
+                                      {.measure = QStringLiteral("나"), .sortOrder = 5},
+                                      {.cause = QStringLiteral("다"), .sortOrder = 9}});
+    TbmService::replaceAttendees(log.id, {{.name = QStringLiteral("홍길동")},
+                                          {.name = QStringLiteral("서명함"), .signature = QStringLiteral("iVBOR")}});
+    const QList<TbmPair> pairs = TbmService::listPairs(log.id);
+    ASSERT_EQ(pairs.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pairs[i].sortOrder, i);
+        EXPECT_EQ(pairs[i].tbmLogId, log.id);
+    }
+    EXPECT_EQ(pairs[1].measure, QStringLiteral("나"));
+    EXPECT_FALSE(pairs[1].cause);
+    ASSERT_EQ(inserts.size(), 1);
+    const QJsonArray sent = QJsonDocument::fromJson(inserts.first()).array();
+    EXPECT_FALSE(sent[0].toObject().contains("signature"));
+    EXPECT_EQ(sent[1].toObject().value("signature").toString(), QStringLiteral("iVBOR"));
+
+    TbmService::replacePairs(log.id, {});
+    EXPECT_TRUE(TbmService::listPairs(log.id).isEmpty());
+}
+
+TEST_F(TbmServiceTest, AFailedReplacementNeverLosesTheStoredRows)
+{
+    const TbmLog log = addLog(QDate(2025, 3, 5));
+    const auto named = [](QStringList names) {
+        QList<TbmAttendee> rows;
+        for (const QString& name : names)
+            rows.append({.name = name});
+        return rows;
+    };
+    const auto storedNames = [&] {
+        QStringList names;
+        for (const TbmAttendee& a : TbmService::listAttendees(log.id))
+            names << a.name.value_or(QString());
+        return names;
+    };
+    TbmService::replaceAttendees(log.id, named({"갑", "을"}));
+
+    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, TbmAttendee::table, "POST"); });
+    EXPECT_ANY_THROW(TbmService::replaceAttendees(log.id, named({"병"})));
+    EXPECT_EQ(storedNames(), (QStringList{"갑", "을"}));
+
+    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, TbmAttendee::table, "DELETE"); });
+    EXPECT_ANY_THROW(TbmService::replaceAttendees(log.id, named({"병"})));
+    backend.refuseWhen({});
+    TbmService::replaceAttendees(log.id, named({"정", "무"}));
+    EXPECT_EQ(storedNames(), (QStringList{"정", "무"}));
+}
+
+TEST_F(TbmServiceTest, WritesToAMissingLogFail)
+{
+    EXPECT_ANY_THROW(TbmService::updateLog(QStringLiteral("00000000-0000-0000-0000-000000000000"), {{"notice", "x"}}));
+    EXPECT_ANY_THROW(TbmService::softDeleteLog(QStringLiteral("00000000-0000-0000-0000-000000000000")));
 }
 
 } // namespace

@@ -61,3 +61,29 @@ create table if not exists public.tbm_attendees (
 );
 
 create index if not exists tbm_attendees_log_idx on public.tbm_attendees (tbm_log_id, sort_order);
+
+-- Who may read and write what (README, "Access rules"): a site's own logs, and the child
+-- rows through their log. Signatures of workers are in these rows, so no other account of
+-- another site may read them.
+insert into access.rules (target, rule) values
+  ('tbm_logs', 'site'),
+  ('tbm_pairs', 'child of tbm_logs via tbm_log_id'),
+  ('tbm_potentials', 'child of tbm_logs via tbm_log_id'),
+  ('tbm_attendees', 'child of tbm_logs via tbm_log_id')
+on conflict (target) do update set rule = excluded.rule;
+
+-- hosted-only: begin
+-- Closed until the policies built from the rules above open them; never open to anon.
+do $$
+declare
+  t text;
+begin
+  foreach t in array array['tbm_logs', 'tbm_pairs', 'tbm_potentials', 'tbm_attendees']
+  loop
+    execute format('alter table public.%I enable row level security', t);
+    execute format('grant select, insert, update, delete on public.%I to authenticated', t);
+    execute format('revoke all on public.%I from anon', t);
+  end loop;
+end
+$$;
+-- hosted-only: end

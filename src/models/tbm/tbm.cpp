@@ -2,26 +2,12 @@
 
 #include "models/core/json_fields.h"
 
-#include <QDateTime>
 #include <QJsonValue>
 
 namespace veltaro {
 
 namespace {
 using namespace json;
-
-// The value must be text when present; text in no ISO date form reads as none, since the
-// tablet application and older rows may hold anything there.
-std::optional<QDate> lenientDate(const QJsonObject& row, const char* key)
-{
-    const std::optional<QString> text = strictOptText(row, key);
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    QDate date = QDate::fromString(*text, Qt::ISODate);
-    if (!date.isValid())
-        date = QDateTime::fromString(*text, Qt::ISODateWithMs).date();
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-}
 
 // Any number, truncated; absent or null is 0.
 int sortOrderOf(const QJsonObject& row)
@@ -36,7 +22,8 @@ TbmLog TbmLog::fromMap(const QJsonObject& row)
     log.id = requiredText(row, "id");
     log.siteId = strictOptText(row, "site_id");
     log.siteName = strictOptText(row, "site_name");
-    log.tbmDate = lenientDate(row, "tbm_date");
+    // The tablet application and older rows may hold any text here: it reads as no date.
+    log.tbmDate = lenientDate(row, "tbm_date", true);
     log.workCompany = strictOptText(row, "work_company");
     log.workName = strictOptText(row, "work_name");
     log.location = strictOptText(row, "location");
@@ -52,7 +39,7 @@ TbmLog TbmLog::fromMap(const QJsonObject& row)
     log.pdfUrl = strictOptText(row, "pdf_url");
     strictOptText(row, "folder_id");
     strictOptText(row, "display_name");
-    lenientDate(row, "deleted_at");
+    lenientDate(row, "deleted_at", true);
     return log;
 }
 
@@ -75,7 +62,7 @@ QJsonObject TbmLog::toInsert() const
         row.insert(QStringLiteral("site_id"), *siteId);
     row.insert(QStringLiteral("site_name"), orNull(siteName));
     if (tbmDate)
-        row.insert(QStringLiteral("tbm_date"), tbmDate->toString(QStringLiteral("yyyy-MM-dd")));
+        row.insert(QStringLiteral("tbm_date"), wireDate(*tbmDate));
     row.insert(QStringLiteral("work_company"), orNull(workCompany));
     row.insert(QStringLiteral("work_name"), orNull(workName));
     row.insert(QStringLiteral("location"), orNull(location));

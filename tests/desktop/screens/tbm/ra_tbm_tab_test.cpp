@@ -117,10 +117,11 @@ TEST_F(RaTbmTabTest, DeletingSoftDeletesAndLeavesTheArchive)
 
     test::answerNextDialog("actionButton");
     tab.rows().first()->deleteButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return tab.rows().isEmpty(); }));
+    // The soft delete already reloads the list while the archive entry is being removed.
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return tab.rows().isEmpty() && DocumentArchiveService::listBySite(site.id).isEmpty(); }));
     EXPECT_EQ(tab.messageText(), QStringLiteral("작성한 TBM 일지가 없습니다."));
     EXPECT_TRUE(TbmService::listLogs(site.id).isEmpty());
-    EXPECT_TRUE(DocumentArchiveService::listBySite(site.id).isEmpty());
     EXPECT_EQ(TbmService::listPairs(log.id).size(), 1) << "children stay with the soft-deleted log";
 }
 

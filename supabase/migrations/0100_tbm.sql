@@ -71,19 +71,3 @@ insert into access.rules (target, rule) values
   ('tbm_potentials', 'child of tbm_logs via tbm_log_id'),
   ('tbm_attendees', 'child of tbm_logs via tbm_log_id')
 on conflict (target) do update set rule = excluded.rule;
-
--- hosted-only: begin
--- Closed until the policies built from the rules above open them; never open to anon.
-do $$
-declare
-  t text;
-begin
-  foreach t in array array['tbm_logs', 'tbm_pairs', 'tbm_potentials', 'tbm_attendees']
-  loop
-    execute format('alter table public.%I enable row level security', t);
-    execute format('grant select, insert, update, delete on public.%I to authenticated', t);
-    execute format('revoke all on public.%I from anon', t);
-  end loop;
-end
-$$;
--- hosted-only: end

@@ -87,8 +87,16 @@ AccessPolicy::AccessPolicy(const Schema& schema) : schema_(schema)
         check(declared, rule);
         rules_.insert(declared.target, rule);
     }
-    for (const DeclaredRule& declared : schema.declaredRules())
+    for (const DeclaredRule& declared : schema.declaredRules()) {
         checkAcyclic(declared.target, {});
+        for (const AccessWho& who : rules_.value(declared.target).who) {
+            for (const AccessParent& parent : who.parents) {
+                const AccessRule* parentRule = rule(parent.table);
+                if (parentRule && parentRule->ownProfile)
+                    fail(declared, "a row cannot follow an own-profile rule (" + parent.table + ")");
+            }
+        }
+    }
 }
 
 void AccessPolicy::check(const DeclaredRule& declared, const AccessRule& rule) const

@@ -188,6 +188,7 @@ TEST_F(AccessRulesTest, RulesThatCannotHoldStopTheProjectFromOpeningNamingTheLin
         {"insert into access.rules (target, rule) values ('bucket:documents', 'site via site_id');", "path1 to path9"},
         {"insert into access.rules (target, rule) values ('tbm_workers', 'everyone');", "expected site"},
         {"insert into access.rules (target, rule) values ('tbm_workers', 'child of nowhere via site_id');", "no parent table"},
+        {"insert into access.rules (target, rule) values ('tbm_workers', 'child of profiles via site_id');", "own-profile"},
         {"insert into access.rules (target, rule) values\n ('sites', 'child of tbm_workers via id'),\n"
          " ('tbm_workers', 'child of sites via site_id');", "its own parent"},
     };

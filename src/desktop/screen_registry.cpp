@@ -9,6 +9,7 @@ const ScreenRegistry& ScreenRegistry::all()
         registerCoreScreens(r);
         registerSitesScreens(r);
         registerTbmScreens(r);
+        registerArchiveScreens(r);
         return r;
     }();
     return registry;

@@ -33,5 +33,6 @@ private:
 void registerCoreScreens(ScreenRegistry& registry);
 void registerSitesScreens(ScreenRegistry& registry);
 void registerTbmScreens(ScreenRegistry& registry);
+void registerArchiveScreens(ScreenRegistry& registry);
 
 } // namespace veltaro

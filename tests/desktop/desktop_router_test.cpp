@@ -64,7 +64,7 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/env/c2/photos", {"EnvCostWriteScreen", "EnvCostPhotoScreen"}, "c2"},
         {"/desktop/sites/new", {"", ""}, {}},  // built
         {"/desktop/sites/s9", {"", ""}, "s9"},
-        {"/desktop/files/f1/edit", {"SiteFileScreen", "SiteFileDetailScreen", "SiteFileWriteScreen"}, "f1"},
+        {"/desktop/files/f1/edit", {"", "", ""}, "f1"},  // built
         {"/desktop/worklog/w1/edit", {"SafetyWorkLogListScreen", "SafetyWorkLogDetailScreen", "SafetyWorkLogWriteScreen"}, "w1"},
         {"/desktop/heatindex/list", {"HeatIndexListScreen"}, {}},
         {"/desktop/heatindex", {"HeatIndexWriteScreen"}, {}},

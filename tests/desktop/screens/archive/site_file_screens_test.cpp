@@ -5,6 +5,7 @@
 #include "desktop/screens/archive/site_file_write_screen.h"
 #include "services/archive/site_file_service.h"
 #include "services/core/site_service.h"
+#include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
@@ -14,7 +15,10 @@
 #include "theme/app_theme.h"
 #include "widgets/toast.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QTimer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -39,6 +43,25 @@ QString toastText(QWidget* page)
 {
     Toast* toast = Toast::current(page->window());
     return toast ? toast->text() : QString();
+}
+
+// Types `name` into the next "분류 추가" dialog and presses "추가".
+void answerCategoryDialog(const QString& name)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, name] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(widget);
+            if (!dialog || !dialog->isVisible() || dialog->objectName() != "addCategoryDialog")
+                continue;
+            poll->stop();
+            poll->deleteLater();
+            dialog->findChild<QLineEdit*>("categoryName")->setText(name);
+            dialog->findChild<QPushButton*>("actionButton")->click();
+            return;
+        }
+    });
+    poll->start(1);
 }
 
 template <typename Screen>
@@ -163,6 +186,26 @@ TEST_F(SiteFileScreens, TheAdministratorEditsEveryCardAndANewPostWithoutSiteHasN
     }();
     EXPECT_EQ(infos, QStringList({QStringLiteral("강남 현장   ·   2025.03.07"), QStringLiteral("강남 현장   ·   2025.03.07")}));
     test::saveShot(list.get(), "site_files_list.png");
+}
+
+TEST_F(SiteFileScreens, TheAdministratorKeepsTheCategories)
+{
+    auto list = openList();
+    answerCategoryDialog("   ");
+    list->addCategory();
+    answerCategoryDialog(QStringLiteral(" 도면 "));
+    list->addCategory();
+    ASSERT_TRUE(test::waitUntil([&] { return list->categories().size() == 1 && !list->isLoading(); }));
+    EXPECT_EQ(list->categories().first().name, QStringLiteral("도면")) << "blanks add nothing; names are trimmed";
+
+    list->selectCategory(list->categories().first().id);
+    ASSERT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
+    auto* remove = list->findChild<QToolButton*>("removeCategory");
+    ASSERT_TRUE(remove);
+    test::answerNextDialog("actionButton");
+    remove->click();
+    ASSERT_TRUE(test::waitUntil([&] { return list->categories().isEmpty() && !list->isLoading(); }));
+    EXPECT_FALSE(list->selectedCategory()) << "deleting the chosen category returns to 전체";
 }
 
 TEST_F(SiteFileScreens, AWriteElsewhereReloadsTheList)

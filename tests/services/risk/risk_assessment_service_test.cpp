@@ -3,6 +3,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
+#include "services/core/row_writes.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
@@ -43,7 +44,7 @@ TEST_F(RiskAssessmentEmbedded, SusiListsLiveHeadersOfTheSiteNewestFirstAndUndate
     const QString newer = insertRow("ra_susi", {{"site_id", siteA.id}, {"assessed_at", "2026-05-01"}});
     const QString deleted = insertRow("ra_susi", {{"site_id", siteA.id}, {"assessed_at", "2026-06-01"}});
     const QString other = insertRow("ra_susi", {{"site_id", siteB.id}, {"assessed_at", "2026-04-01"}});
-    ASSERT_TRUE(RiskAssessmentService::softDeleteSusi(deleted));
+    RiskAssessmentService::softDeleteSusi(deleted);
 
     QStringList ids;
     for (const RaSusi& susi : RiskAssessmentService::listSusi(siteA.id))
@@ -53,7 +54,7 @@ TEST_F(RiskAssessmentEmbedded, SusiListsLiveHeadersOfTheSiteNewestFirstAndUndate
     EXPECT_EQ(RiskAssessmentService::listSusi(siteB.id).value(0).id, other);
 }
 
-TEST_F(RiskAssessmentEmbedded, SoftDeletesReportWhetherARowChangedAndKeepTheLines)
+TEST_F(RiskAssessmentEmbedded, SoftDeletesFailWhenNoRowChangedAndKeepTheLines)
 {
     const QString susi = insertRow("ra_susi", {{"site_id", siteA.id}});
     insertRow("ra_susi_items", {{"susi_id", susi}, {"hazard", "둘째"}, {"sort_order", 1}});
@@ -63,12 +64,18 @@ TEST_F(RiskAssessmentEmbedded, SoftDeletesReportWhetherARowChangedAndKeepTheLine
     const QString initial = insertRow("ra_initial", {{"site_id", siteA.id}});
     const QString missing = QStringLiteral("00000000-0000-4000-8000-000000000000");
 
-    EXPECT_TRUE(RiskAssessmentService::softDeleteSusi(susi));
-    EXPECT_TRUE(RiskAssessmentService::softDeleteRegular(regular));
-    EXPECT_TRUE(RiskAssessmentService::softDeleteInitial(initial));
-    EXPECT_FALSE(RiskAssessmentService::softDeleteSusi(missing));
-    EXPECT_FALSE(RiskAssessmentService::softDeleteRegular(missing));
-    EXPECT_FALSE(RiskAssessmentService::softDeleteInitial(missing));
+    RiskAssessmentService::softDeleteSusi(susi);
+    RiskAssessmentService::softDeleteRegular(regular);
+    RiskAssessmentService::softDeleteInitial(initial);
+    for (const auto softDelete : {&RiskAssessmentService::softDeleteSusi, &RiskAssessmentService::softDeleteRegular,
+                                  &RiskAssessmentService::softDeleteInitial}) {
+        try {
+            softDelete(missing);
+            ADD_FAILURE() << "a delete that changed no row passed";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), noRowChangedMessage);
+        }
+    }
 
     EXPECT_TRUE(RiskAssessmentService::listSusi(siteA.id).isEmpty());
     EXPECT_TRUE(RiskAssessmentService::listRegular(siteA.id).isEmpty());

@@ -3,6 +3,7 @@
 #   veltaro_add_fuzz_target(NAME name
 #                           SOURCES harness.cpp <the sources under test>...
 #                           [LIBRARIES <imported package targets, e.g. Qt6::Core>...]
+#                           [DEFINITIONS NAME=value...]
 #                           CORPUS dir [dir...])
 #
 # The harness defines `extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t)`.
@@ -58,7 +59,7 @@ if(NOT DEFINED VELTARO_FUZZ_CXX)
 endif()
 
 function(veltaro_add_fuzz_target)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES;CORPUS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES;DEFINITIONS;CORPUS" ${ARGN})
   if(NOT ARG_NAME OR NOT ARG_SOURCES OR NOT ARG_CORPUS)
     message(FATAL_ERROR "veltaro_add_fuzz_target needs NAME, SOURCES and CORPUS")
   endif()
@@ -76,7 +77,7 @@ function(veltaro_add_fuzz_target)
   set(_replay ${ARG_NAME}_fuzz_replay)
   add_executable(${_replay} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/fuzz/replay_main.cpp ${_sources})
   target_include_directories(${_replay} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  target_compile_definitions(${_replay} PRIVATE QT_FORCE_ASSERTS)
+  target_compile_definitions(${_replay} PRIVATE QT_FORCE_ASSERTS ${ARG_DEFINITIONS})
   target_link_libraries(${_replay} PRIVATE ${ARG_LIBRARIES})
   set_target_properties(${_replay} PROPERTIES AUTOMOC OFF)
   if(VELTARO_HAVE_SANITIZERS)
@@ -89,7 +90,7 @@ function(veltaro_add_fuzz_target)
 
   if(VELTARO_FUZZ_CXX)
     set_property(GLOBAL APPEND PROPERTY VELTARO_FUZZ_DEFINITIONS
-      "veltaro_fuzzer(${ARG_NAME} SOURCES ${_sources} LIBRARIES ${ARG_LIBRARIES})")
+      "veltaro_fuzzer(${ARG_NAME} SOURCES ${_sources} LIBRARIES ${ARG_LIBRARIES} DEFINITIONS ${ARG_DEFINITIONS})")
     set(_work ${CMAKE_BINARY_DIR}/fuzzers)
     add_test(NAME fuzz.${ARG_NAME}.fuzz
       COMMAND ${CMAKE_COMMAND} -DFUZZER=${_work}/${ARG_NAME}_fuzzer -DNAME=${ARG_NAME} -DWORK=${_work}

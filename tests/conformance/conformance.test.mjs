@@ -100,9 +100,28 @@ test('a filter value with commas, parentheses, quotes and dots stays one value',
   await supabase.from('sites').insert({ name: tricky });
   const eq = await supabase.from('sites').select('name').eq('name', tricky);
   assert.deepEqual(eq.data, [{ name: tricky }]);
-  const inList = await supabase.from('sites').select('name').in('name', [tricky, 'x']);
-  assert.deepEqual(inList.data, [{ name: tricky }]);
+  // supabase-js quotes it without escaping the inner quotes; PostgREST then reads the list
+  // as malformed, and so does the embedded project. Escaped, it is one value.
+  const unescaped = await supabase.from('sites').select('name').in('name', [tricky, 'x']);
+  assert.equal(unescaped.error.code, 'PGRST100');
+  const escaped = await supabase.from('sites').select('name').filter('name', 'in', '("a,b (c) \\"d\\".e",x)');
+  assert.deepEqual(escaped.data, [{ name: tricky }]);
   await supabase.from('sites').delete().eq('name', tricky);
+});
+
+test('in() and or() read quotes, commas and parentheses in values as PostgREST does', async () => {
+  const names = ["현장 A, (1) 'x'", 'a"b', 'c)d', '50% a+b&c=d'];
+  const { error } = await supabase.from('sites').insert(names.map((name) => ({ name })));
+  assert.equal(error, null);
+  const inList = await supabase.from('sites').select('name').in('name', names).order('name');
+  assert.equal(inList.error, null);
+  assert.deepEqual(inList.data.map((r) => r.name), [...names].sort());
+  const either = await supabase.from('sites').select('name').or('name.eq."c)d",name.in.(a"b,x)').order('name');
+  assert.deepEqual(either.data.map((r) => r.name), ['a"b', 'c)d']);
+  const tooDeep = await supabase.from('sites').select('name').or('and(or(and(or(and(or(and(or(and(name.eq.x)))))))))');
+  assert.equal(tooDeep.status, 400);
+  assert.equal(tooDeep.error.code, '54001');
+  await supabase.from('sites').delete().in('name', names);
 });
 
 test('order with nullslast and nullsfirst', async () => {

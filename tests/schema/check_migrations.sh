@@ -49,4 +49,5 @@ if [ "$buckets" != "documents:true,photo-sheets:true,ra-initial-files:true,site-
   echo "check_migrations: unexpected buckets '$buckets'" >&2
   exit 1
 fi
+psql -f - < "$root/tests/schema/ra_library_rules.sql"
 echo "check_migrations: every migration applied"

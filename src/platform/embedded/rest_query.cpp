@@ -1,7 +1,5 @@
 #include "platform/embedded/rest_query.h"
 
-#include "platform/embedded/rest_error.h"
-
 #include <QUrl>
 
 namespace veltaro::embedded {
@@ -10,56 +8,7 @@ namespace {
 
 const QStringList kOperators = {"eq", "neq", "gt", "gte", "lt", "lte", "like", "ilike", "is", "in"};
 
-// Splits at commas that are outside double quotes and parentheses.
-QStringList splitTopLevel(const QString& text, const QString& context)
-{
-    QStringList parts;
-    QString current;
-    int depth = 0;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            current += c;
-            if (c == '\\' && i + 1 < text.size())
-                current += text.at(++i);
-            else if (c == '"')
-                quoted = false;
-            continue;
-        }
-        if (c == '"') {
-            quoted = true;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            if (--depth < 0)
-                throw parseError("\"failed to parse " + context + " (" + text + ")\"", "unexpected \")\"");
-        } else if (c == ',' && depth == 0) {
-            parts << current;
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (quoted || depth != 0)
-        throw parseError("\"failed to parse " + context + " (" + text + ")\"", "unexpected end of input");
-    parts << current;
-    return parts;
-}
-
-// "a\"b" -> a"b; text without surrounding quotes is returned as it is.
-QString unquote(const QString& text)
-{
-    if (text.size() < 2 || !text.startsWith('"') || !text.endsWith('"'))
-        return text;
-    QString out;
-    for (int i = 1; i < text.size() - 1; ++i) {
-        if (text.at(i) == '\\' && i + 1 < text.size() - 1)
-            ++i;
-        out += text.at(i);
-    }
-    return out;
-}
+using Budget = RestQueryParser::Budget;
 
 bool isIdentifier(const QString& name)
 {
@@ -80,102 +29,299 @@ QString checkedIdentifier(const QString& name, const QString& context)
     return trimmed;
 }
 
-// "op.value" or "not.op.value", as written after a column.
-FilterNode parseOperation(const QString& column, const QString& text, bool quotedValues)
+// Walks one parameter value from left to right; no character is read more than a few
+// times, so the time is linear in the length whatever the value holds.
+class Reader {
+public:
+    Reader(const QString& text, QString context) : text_(text), context_(std::move(context)) {}
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    QChar peek(qsizetype ahead = 0) const { return pos_ + ahead < text_.size() ? text_.at(pos_ + ahead) : QChar(); }
+    bool lookingAt(QStringView word) const { return QStringView(text_).mid(pos_).startsWith(word); }
+    bool accept(QChar c)
+    {
+        if (atEnd() || text_.at(pos_) != c)
+            return false;
+        ++pos_;
+        return true;
+    }
+    bool accept(QStringView word)
+    {
+        if (!lookingAt(word))
+            return false;
+        pos_ += word.size();
+        return true;
+    }
+    void expect(QChar c)
+    {
+        if (!accept(c))
+            fail(QString("expecting \"%1\"").arg(c));
+    }
+    void skipSpaces()
+    {
+        while (!atEnd() && text_.at(pos_).isSpace())
+            ++pos_;
+    }
+    QString takeWhile(bool (*keep)(QChar))
+    {
+        const qsizetype start = pos_;
+        while (!atEnd() && keep(text_.at(pos_)))
+            ++pos_;
+        return text_.mid(start, pos_ - start);
+    }
+    // Up to the next "," or ")" (or the end).
+    QString takeUnquoted()
+    {
+        const qsizetype start = pos_;
+        while (!atEnd() && text_.at(pos_) != ',' && text_.at(pos_) != ')')
+            ++pos_;
+        return text_.mid(start, pos_ - start);
+    }
+    QString takeRest()
+    {
+        const QString rest = text_.mid(pos_);
+        pos_ = text_.size();
+        return rest;
+    }
+    // "a \"b\"" as one value, when the closing quote ends the element (a "," or ")" or
+    // the end follows); otherwise nothing is read and the value is taken unquoted.
+    std::optional<QString> takeQuoted()
+    {
+        if (peek() != '"')
+            return std::nullopt;
+        QString out;
+        for (qsizetype i = pos_ + 1; i < text_.size(); ++i) {
+            const QChar c = text_.at(i);
+            if (c == '\\' && i + 1 < text_.size()) {
+                out += text_.at(++i);
+            } else if (c == '"') {
+                const QChar next = i + 1 < text_.size() ? text_.at(i + 1) : QChar(',');
+                if (next != ',' && next != ')')
+                    return std::nullopt;
+                pos_ = i + 1;
+                return out;
+            } else {
+                out += c;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // "{a,b}" whole, commas included; nothing when no "}" closes it first.
+    std::optional<QString> takeArrayLiteral()
+    {
+        if (peek() != '{')
+            return std::nullopt;
+        for (qsizetype i = pos_ + 1; i < text_.size() && text_.at(i) != '{'; ++i) {
+            if (text_.at(i) == '}') {
+                const QString literal = text_.mid(pos_, i + 1 - pos_);
+                pos_ = i + 1;
+                return literal;
+            }
+        }
+        return std::nullopt;
+    }
+
+    [[noreturn]] void fail(const QString& expecting) const
+    {
+        const QString found = atEnd() ? QString("end of input") : "\"" + QString(text_.at(pos_)) + "\"";
+        throw parseError(QString("\"failed to parse %1 (%2)\" (line 1, column %3)").arg(context_, text_).arg(pos_ + 1),
+                         "unexpected " + found + " " + expecting);
+    }
+
+private:
+    const QString& text_;
+    QString context_;
+    qsizetype pos_ = 0;
+};
+
+bool isNameChar(QChar c)
 {
+    return c.isLetterOrNumber() || c == '_';
+}
+
+bool isOperatorChar(QChar c)
+{
+    return c.isLetter();
+}
+
+// A column name: letters, digits and "_", or the same in double quotes.
+QString readName(Reader& reader)
+{
+    QString name;
+    if (reader.accept('"')) {
+        name = reader.takeWhile([](QChar c) { return c != '"'; });
+        reader.expect('"');
+    } else {
+        name = reader.takeWhile(isNameChar);
+    }
+    if (!isIdentifier(name))
+        reader.fail("expecting a column name");
+    return name;
+}
+
+void spendCondition(Budget& budget)
+{
+    if (--budget.conditions < 0)
+        throw tooComplexError(QString("A request may hold at most %1 filter conditions").arg(RestQueryParser::kMaxConditions));
+}
+
+// "(a,\"b,c\",d)": the elements of an in list.
+QStringList readList(Reader& reader)
+{
+    reader.expect('(');
+    reader.skipSpaces();
+    QStringList values;
+    if (reader.accept(')'))
+        return values;  // in.() matches nothing
+    do {
+        if (const auto quoted = reader.takeQuoted())
+            values << *quoted;
+        else
+            values << reader.takeUnquoted();
+    } while (reader.accept(','));
+    reader.expect(')');
+    reader.skipSpaces();
+    return values;
+}
+
+// The value of a condition inside a logic tree: quoted, a {...} array literal, or up to "," or ")".
+QString readTreeValue(Reader& reader)
+{
+    if (const auto quoted = reader.takeQuoted())
+        return *quoted;
+    if (const auto literal = reader.takeArrayLiteral())
+        return *literal;
+    return reader.takeUnquoted();
+}
+
+// "[not.]op.value" after a column; inTree: inside and(...)/or(...), where "," and ")" end the value.
+FilterNode readOperation(Reader& reader, const QString& column, bool inTree, Budget& budget)
+{
+    spendCondition(budget);
     FilterNode node;
     node.kind = FilterNode::Kind::Condition;
     node.column = column;
-    QString rest = text;
-    if (rest.startsWith("not.")) {
-        node.negate = true;
-        rest = rest.mid(4);
-    }
-    const int dot = rest.indexOf('.');
-    node.op = dot < 0 ? rest : rest.left(dot);
-    if (dot < 0 || !kOperators.contains(node.op))
-        throw parseError("\"failed to parse filter (" + text + ")\" (line 1, column 1)",
-                         "unexpected \"" + node.op + "\" expecting operator");
-    const QString operand = rest.mid(dot + 1);
-    if (node.op == "in") {
-        if (!operand.startsWith('(') || !operand.endsWith(')'))
-            throw parseError("\"failed to parse filter (" + text + ")\"", "expecting \"(\"");
-        const QString inner = operand.mid(1, operand.size() - 2);
-        if (!inner.isEmpty()) {
-            for (const QString& item : splitTopLevel(inner, "filter"))
-                node.values << unquote(item);
-        }
-    } else {
-        node.value = quotedValues ? unquote(operand) : operand;
-    }
+    node.negate = reader.accept(QStringView(u"not."));
+    node.op = reader.takeWhile(isOperatorChar);
+    if (!kOperators.contains(node.op) || !reader.accept('.'))
+        reader.fail("expecting operator (eq, neq, gt, gte, lt, lte, like, ilike, is, in)");
+    if (node.op == "in")
+        node.values = readList(reader);
+    else
+        node.value = inTree ? readTreeValue(reader) : reader.takeRest();
     if (node.op == "is" && !QStringList{"null", "true", "false", "unknown"}.contains(node.value.toLower()))
-        throw parseError("\"failed to parse filter (" + text + ")\"", "unexpected \"" + node.value + "\" expecting null or trilean value");
+        reader.fail("expecting null or trilean value");
     return node;
 }
 
-FilterNode parseTreeItem(const QString& item)
+FilterNode readLogicTree(Reader& reader, FilterNode::Kind kind, int depth, Budget& budget);
+
+// One element of a logic tree: a nested and/or, or a condition on a column.
+FilterNode readTreeItem(Reader& reader, int depth, Budget& budget)
 {
-    QString text = item;
-    bool negate = false;
-    if (text.startsWith("not.")) {
-        negate = true;
-        text = text.mid(4);
-    }
-    for (const QString& logic : {QString("and"), QString("or")}) {
-        if (text.startsWith(logic + "(")) {
-            FilterNode node = RestQueryParser::parseLogicTree(logic, text.mid(logic.size()));
+    reader.skipSpaces();
+    const bool negate = reader.accept(QStringView(u"not."));
+    for (const auto& [word, kind] : {std::pair{u"and(", FilterNode::Kind::And}, std::pair{u"or(", FilterNode::Kind::Or}}) {
+        const QStringView logic(word);
+        if (reader.lookingAt(logic)) {
+            reader.accept(logic.chopped(1));
+            FilterNode node = readLogicTree(reader, kind, depth + 1, budget);
             node.negate = negate;
             return node;
         }
     }
-    const int dot = text.indexOf('.');
-    if (dot <= 0)
-        throw parseError("\"failed to parse logic tree (" + item + ")\"", "unexpected \"" + item + "\"");
-    const QString column = checkedIdentifier(text.left(dot), "logic tree");
-    return parseOperation(column, (negate ? "not." : "") + text.mid(dot + 1), true);
+    const QString column = readName(reader);
+    reader.expect('.');
+    FilterNode node = readOperation(reader, column, true, budget);
+    if (negate)  // "not.col.not.eq.x" negates twice
+        node.negate = !node.negate;
+    return node;
 }
 
-SelectItem parseSelectItem(const QString& raw)
+FilterNode readLogicTree(Reader& reader, FilterNode::Kind kind, int depth, Budget& budget)
 {
-    const QString text = raw.trimmed();
+    if (depth > RestQueryParser::kMaxLogicDepth)
+        throw tooComplexError(QString("Logic trees may nest at most %1 levels").arg(RestQueryParser::kMaxLogicDepth));
+    FilterNode node;
+    node.kind = kind;
+    reader.skipSpaces();
+    reader.expect('(');
+    do {
+        node.children << readTreeItem(reader, depth, budget);
+        reader.skipSpaces();
+    } while (reader.accept(','));
+    reader.expect(')');
+    reader.skipSpaces();
+    return node;
+}
+
+QList<SelectItem> readSelectList(Reader& reader, int depth, Budget& budget);
+
+// *, [alias:]column, or [alias:]relation[!hint](entries).
+SelectItem readSelectItem(Reader& reader, int depth, Budget& budget)
+{
+    if (--budget.selectEntries < 0)
+        throw tooManySelectEntriesError();
     SelectItem item;
-    if (text == "*") {
+    if (reader.accept('*')) {
         item.kind = SelectItem::Kind::Star;
         return item;
     }
-    QString rest = text;
-    const int paren = rest.indexOf('(');
-    const int colon = rest.indexOf(':');
-    if (colon >= 0 && (paren < 0 || colon < paren)) {
-        if (rest.mid(colon, 2) == "::")
-            throw parseError("\"failed to parse select parameter (" + text + ")\"", "casts are not supported");
-        item.alias = checkedIdentifier(rest.left(colon), "select parameter");
-        rest = rest.mid(colon + 1);
+    item.name = readName(reader);
+    if (reader.lookingAt(u"::"))
+        reader.fail("casts are not supported");
+    if (reader.accept(':')) {
+        item.alias = item.name;
+        item.name = readName(reader);
     }
-    const int open = rest.indexOf('(');
-    QString head = open < 0 ? rest : rest.left(open);
-    if (open >= 0) {
-        if (!rest.endsWith(')'))
-            throw parseError("\"failed to parse select parameter (" + text + ")\"", "expecting \")\"");
+    if (reader.lookingAt(u"->"))
+        reader.fail("JSON paths are not supported");
+    const bool hinted = reader.accept('!');
+    if (hinted) {
+        item.hint = readName(reader);
+        if (item.hint == "inner" || item.hint == "left")
+            reader.fail("join modifiers are not supported");
+    }
+    if (reader.accept('(')) {
+        if (depth >= RestQueryParser::kMaxEmbedDepth)
+            throw tooComplexError(QString("Embedded relations may nest at most %1 levels").arg(RestQueryParser::kMaxEmbedDepth));
         item.kind = SelectItem::Kind::Embed;
-        item.children = RestQueryParser::parseSelect(rest.mid(open + 1, rest.size() - open - 2));
-        const int bang = head.indexOf('!');
-        if (bang >= 0) {
-            item.hint = checkedIdentifier(head.mid(bang + 1), "select parameter");
-            head = head.left(bang);
-            if (item.hint == "inner" || item.hint == "left")
-                throw parseError("\"failed to parse select parameter (" + text + ")\"", "join modifiers are not supported");
-        }
-    } else if (head.contains("->")) {
-        throw parseError("\"failed to parse select parameter (" + text + ")\"", "JSON paths are not supported");
+        item.children = readSelectList(reader, depth + 1, budget);
+        reader.expect(')');
+    } else if (hinted) {
+        reader.fail("expecting \"(\"");
     }
-    item.name = checkedIdentifier(head, "select parameter");
     return item;
+}
+
+QList<SelectItem> readSelectList(Reader& reader, int depth, Budget& budget)
+{
+    QList<SelectItem> items;
+    if (reader.atEnd() || reader.peek() == ')')
+        return items;  // all columns
+    do {
+        items << readSelectItem(reader, depth, budget);
+    } while (reader.accept(','));
+    if (!reader.atEnd() && reader.peek() != ')')
+        reader.fail("expecting \",\" or \")\"");
+    return items;
 }
 
 } // namespace
 
-QList<SelectItem> RestQueryParser::parseSelect(const QString& text)
+RestError tooComplexError(const QString& details)
+{
+    return RestError(400, "54001", "statement is too complex", details);
+}
+
+RestError tooManySelectEntriesError()
+{
+    return RestError(400, "54011",
+                     QString("target lists can have at most %1 entries").arg(RestQueryParser::kMaxSelectEntries));
+}
+
+QList<SelectItem> RestQueryParser::parseSelect(const QString& text, Budget* budget)
 {
     QString compact;
     bool quoted = false;
@@ -185,28 +331,33 @@ QList<SelectItem> RestQueryParser::parseSelect(const QString& text)
         if (quoted || !c.isSpace())
             compact += c;
     }
-    QList<SelectItem> items;
-    if (compact.isEmpty())
-        return items;
-    for (const QString& part : splitTopLevel(compact, "select parameter"))
-        items << parseSelectItem(unquote(part));
+    Budget own;
+    Reader reader(compact, "select parameter");
+    const QList<SelectItem> items = readSelectList(reader, 0, budget ? *budget : own);
+    if (!reader.atEnd())
+        reader.fail("expecting \",\"");
     return items;
 }
 
-FilterNode RestQueryParser::parseLogicTree(const QString& operatorName, const QString& text)
+FilterNode RestQueryParser::parseLogicTree(const QString& operatorName, const QString& text, Budget* budget)
 {
-    if (!text.startsWith('(') || !text.endsWith(')'))
-        throw parseError("\"failed to parse logic tree (" + text + ")\" (line 1, column 1)", "expecting \"(\"");
-    FilterNode node;
-    node.kind = operatorName == "or" ? FilterNode::Kind::Or : FilterNode::Kind::And;
-    for (const QString& item : splitTopLevel(text.mid(1, text.size() - 2), "logic tree"))
-        node.children << parseTreeItem(item);
+    Budget own;
+    Reader reader(text, "logic tree");
+    const auto kind = operatorName == "or" ? FilterNode::Kind::Or : FilterNode::Kind::And;
+    FilterNode node = readLogicTree(reader, kind, 1, budget ? *budget : own);
+    if (!reader.atEnd())
+        reader.fail("expecting end of input");
     return node;
 }
 
-FilterNode RestQueryParser::parseColumnFilter(const QString& column, const QString& text)
+FilterNode RestQueryParser::parseColumnFilter(const QString& column, const QString& text, Budget* budget)
 {
-    return parseOperation(column, text, false);
+    Budget own;
+    Reader reader(text, "filter");
+    FilterNode node = readOperation(reader, column, false, budget ? *budget : own);
+    if (!reader.atEnd())
+        reader.fail("expecting end of input");
+    return node;
 }
 
 QList<OrderTerm> RestQueryParser::parseOrder(const QString& text)
@@ -228,11 +379,14 @@ QList<OrderTerm> RestQueryParser::parseOrder(const QString& text)
         }
         terms << term;
     }
+    if (terms.size() > kMaxSelectEntries)
+        throw tooComplexError(QString("An order may have at most %1 terms").arg(kMaxSelectEntries));
     return terms;
 }
 
 template <typename Number>
-void RestQueryParser::parseEmbeddedParameter(RestQuery& query, const QString& name, const QString& value, Number number)
+void RestQueryParser::parseEmbeddedParameter(RestQuery& query, const QString& name, const QString& value, Number number,
+                                             Budget& budget)
 {
     const int dot = name.lastIndexOf('.');
     const QString path = name.left(dot);
@@ -252,15 +406,16 @@ void RestQueryParser::parseEmbeddedParameter(RestQuery& query, const QString& na
     else if (last == "offset")
         embed.offset = number(last, value);
     else if (last == "or" || last == "and")
-        embed.where.children << parseLogicTree(last, value);
+        embed.where.children << parseLogicTree(last, value, &budget);
     else
-        embed.where.children << parseColumnFilter(last, value);
+        embed.where.children << parseColumnFilter(last, value, &budget);
 }
 
 RestQuery RestQueryParser::parse(const QList<QPair<QString, QString>>& params)
 {
     RestQuery query;
     query.where.kind = FilterNode::Kind::And;
+    Budget budget;
     auto number = [](const QString& name, const QString& value) {
         bool ok = false;
         const qint64 n = value.toLongLong(&ok);
@@ -270,7 +425,7 @@ RestQuery RestQueryParser::parse(const QList<QPair<QString, QString>>& params)
     };
     for (const auto& [name, value] : params) {
         if (name == "select") {
-            query.select = parseSelect(value);
+            query.select = parseSelect(value, &budget);
         } else if (name == "order") {
             query.order = parseOrder(value);
         } else if (name == "limit") {
@@ -282,17 +437,21 @@ RestQuery RestQueryParser::parse(const QList<QPair<QString, QString>>& params)
                 query.onConflict << checkedIdentifier(c, "on_conflict");
         } else if (name == "columns") {
             QStringList columns;
-            for (const QString& c : value.split(','))
-                columns << checkedIdentifier(unquote(c.trimmed()), "columns");
+            for (QString c : value.split(',')) {
+                c = c.trimmed();
+                if (c.size() >= 2 && c.startsWith('"') && c.endsWith('"'))
+                    c = c.mid(1, c.size() - 2);
+                columns << checkedIdentifier(c, "columns");
+            }
             query.columns = columns;
         } else if (name == "or" || name == "and" || name == "not.or" || name == "not.and") {
-            FilterNode node = parseLogicTree(name.endsWith("or") ? "or" : "and", value);
+            FilterNode node = parseLogicTree(name.endsWith("or") ? "or" : "and", value, &budget);
             node.negate = name.startsWith("not.");
             query.where.children << node;
         } else if (isIdentifier(name)) {
-            query.where.children << parseColumnFilter(name, value);
+            query.where.children << parseColumnFilter(name, value, &budget);
         } else {
-            parseEmbeddedParameter(query, name, value, number);
+            parseEmbeddedParameter(query, name, value, number, budget);
         }
     }
     return query;

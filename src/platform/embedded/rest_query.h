@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/embedded/rest_error.h"
+
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -62,21 +64,42 @@ struct RestQuery {
 };
 
 // Parses the query parameters of a PostgREST request (names and values already
-// percent-decoded). Malformed text throws RestError 400 PGRST100; values are never
-// interpreted here beyond splitting, so no value can change a filter's shape.
+// percent-decoded) in one pass over each value, as PostgREST reads them. Malformed text
+// throws RestError 400 PGRST100; values are never interpreted here beyond splitting, so
+// no value can change a filter's shape. Requests beyond the limits below, which the
+// database could not run, throw RestError 400 54001 (54011 for too many select entries).
 class RestQueryParser {
 public:
+    // SQLite's parser stack holds about 100 levels: a paged embedded relation takes ~16,
+    // a negated logic tree ~4. These leave room for both at once.
+    static constexpr int kMaxLogicDepth = 8;        // nested and(...)/or(...) in one filter
+    static constexpr int kMaxEmbedDepth = 3;        // nested embedded relations in select
+    static constexpr int kMaxConditions = 400;      // column conditions in one request
+    static constexpr int kMaxSelectEntries = 1664;  // PostgreSQL's own target-list limit
+
     static RestQuery parse(const QList<QPair<QString, QString>>& params);
 
-    static QList<SelectItem> parseSelect(const QString& text);
-    static FilterNode parseLogicTree(const QString& operatorName, const QString& text);
-    static FilterNode parseColumnFilter(const QString& column, const QString& text);
+    // What one request may still add; shared by all its parameters.
+    struct Budget {
+        int conditions = kMaxConditions;
+        int selectEntries = kMaxSelectEntries;
+    };
+
+    // Without a budget, each call has the limits to itself.
+    static QList<SelectItem> parseSelect(const QString& text, Budget* budget = nullptr);
+    static FilterNode parseLogicTree(const QString& operatorName, const QString& text, Budget* budget = nullptr);
+    static FilterNode parseColumnFilter(const QString& column, const QString& text, Budget* budget = nullptr);
     static QList<OrderTerm> parseOrder(const QString& text);
 
 private:
     template <typename Number>
-    static void parseEmbeddedParameter(RestQuery& query, const QString& name, const QString& value, Number number);
+    static void parseEmbeddedParameter(RestQuery& query, const QString& name, const QString& value, Number number,
+                                       Budget& budget);
 };
+
+// A request beyond what one statement may hold (54001 statement_too_complex).
+RestError tooComplexError(const QString& details);
+RestError tooManySelectEntriesError();
 
 // Splits a raw query string at "&" and "=", decoding %XX and "+" as a space.
 QList<QPair<QString, QString>> decodeQueryString(const QByteArray& rawQuery);

@@ -1,5 +1,6 @@
 #include "services/sites/worker_profile_service.h"
 
+#include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 
@@ -74,8 +75,7 @@ void WorkerProfileService::moveToLog(const QString& profileId, const QString& ed
 {
     const QJsonObject values{
         {"site_id", nullable(logKey.siteId)},
-        {"submit_date", logKey.submitDate ? QJsonValue(logKey.submitDate->toString(QStringLiteral("yyyy-MM-dd")))
-                                          : QJsonValue()},
+        {"submit_date", json::wireDateOrNull(logKey.submitDate)},
         {"edu_category", nullable(logKey.eduCategory)},
         {"special_work_no", nullable(logKey.specialWorkNo)},
         {"doc_no", nullable(logKey.docNo)},

@@ -1,5 +1,7 @@
 #include "embedded_fixture.h"
 
+#include "platform/embedded/rest_query.h"
+
 #include <QFile>
 #include <QUrl>
 
@@ -338,14 +340,10 @@ TEST_F(EmbeddedRest, DataAndSchemaSurviveReopening)
 TEST_F(EmbeddedRest, LaterMigrationsApplyOnceOverExistingData)
 {
     TempDir migrations;
-    ASSERT_TRUE(QFile::copy(":/migrations/0001_core.sql", migrations.file("0001_core.sql")));
-    QFile later(migrations.file("0002_later.sql"));
-    ASSERT_TRUE(later.open(QIODevice::WriteOnly));
-    later.write("alter table public.sites add column if not exists code text;\n"
-                "alter table public.sites add constraint sites_code_key unique (code);\n"
-                "alter table public.tbm_workers add column leader_site_id uuid references public.sites (id);\n");
-    later.close();
-    for (int run = 0; run < 2; ++run) {  // the second opening must not apply 0002 again
+    writeMigrations(migrations, "alter table public.sites add column if not exists code text;\n"
+                                "alter table public.sites add constraint sites_code_key unique (code);\n"
+                                "alter table public.tbm_workers add column leader_site_id uuid references public.sites (id);\n");
+    for (int run = 0; run < 2; ++run) {  // the second opening must not apply the later one again
         project.reset();
         project = open(migrations.path());
     }
@@ -369,4 +367,75 @@ TEST_F(EmbeddedRest, LaterMigrationsApplyOnceOverExistingData)
     EXPECT_EQ(row.value("site").toObject().value("name").toString(), "알파");
     const HttpResponse badReference = post("/rest/v1/tbm_workers", QJsonObject{{"name", "x"}, {"leader_site_id", "00000000-0000-0000-0000-000000000009"}});
     EXPECT_EQ(badReference.status, 409);
+}
+
+// What the parser lets through must run, even all limits at once; one step beyond answers
+// 400 in the dialect's form instead of a database failure.
+TEST_F(EmbeddedRest, LargeRequestsRunUpToTheLimitsAndAreRefusedBeyondThem)
+{
+    insert("tbm_workers", QJsonArray{QJsonObject{{"site_id", siteIds[0]}, {"name", "홍길동"}}});
+    using P = embedded::RestQueryParser;
+    auto terms = [](int count, const QString& last) {
+        QStringList list;
+        for (int i = 1; i < count; ++i)
+            list << QString("name.not.eq.n%1").arg(i);
+        return list.join(',') + "," + last;
+    };
+    // Negated and paged at every level: the deepest SQL each limit allows.
+    auto nested = [](int depth, const QString& inner) {
+        QString tree = inner;
+        for (int level = 2; level <= depth; ++level)
+            tree = (level % 2 ? "not.and(" : "not.or(") + tree + ")";
+        return "(" + tree + ")";
+    };
+    auto embedPath = [](int depth) {  // tbm_workers -> sites -> tbm_workers -> ...
+        QStringList path;
+        for (int level = 1; level <= depth; ++level)
+            path << (level % 2 ? "sites" : "tbm_workers");
+        return path.join('.');
+    };
+    auto embeds = [&](int depth, const QString& deepestFilter) {
+        QString select = "name";
+        QString options;
+        for (int level = depth; level > 0; --level) {
+            select = QString(level % 2 ? "sites" : "tbm_workers") + "(name," + select + ")";
+            options += "&" + embedPath(level) + ".order=name.desc&" + embedPath(level) + ".limit=5";
+        }
+        return "select=name," + select + options + "&" + embedPath(depth) + ".or=" + deepestFilter;
+    };
+    auto repeated = [](const QString& item, int count) { return QStringList(count, item).join(','); };
+    // True for the one row under an odd or an even number of "not"s.
+    const QString holds = (P::kMaxLogicDepth - 1) % 2 ? "name.eq.x,name.in.(a,b)" : "name.eq.홍길동,name.eq.x";
+    const QString deepest = nested(P::kMaxLogicDepth, "name.eq.x,name.not.in.(a,b)");
+
+    const struct {
+        QString query;
+        int status;
+        QString code;
+    } cases[] = {
+        {"or=(" + terms(P::kMaxConditions, "name.eq.홍길동") + ")", 200, {}},
+        {"or=" + nested(P::kMaxLogicDepth, holds), 200, {}},
+        {embeds(P::kMaxEmbedDepth, deepest) + "&or=" + nested(P::kMaxLogicDepth, holds), 200, {}},
+        {embeds(P::kMaxEmbedDepth, "(" + terms(P::kMaxConditions, "name.eq.x") + ")"), 200, {}},
+        {"select=" + repeated("name", P::kMaxSelectEntries), 200, {}},
+        {"name=not.like.*" + QString(49999, 'a'), 200, {}},
+        {"or=(" + terms(P::kMaxConditions + 1, "name.eq.홍길동") + ")", 400, "54001"},
+        {"or=(" + terms(999, "name.eq.홍길동") + ")", 400, "54001"},
+        {"or=" + nested(P::kMaxLogicDepth + 1, "name.eq.x"), 400, "54001"},
+        {"or=" + nested(88, "name.eq.x"), 400, "54001"},
+        {embeds(P::kMaxEmbedDepth + 1, "(name.eq.x)"), 400, "54001"},
+        {"select=" + repeated("name", P::kMaxSelectEntries + 1), 400, "54011"},
+        {"select=" + repeated("name", 2000), 400, "54011"},
+        {"name=like.*" + QString(100000, 'a'), 400, "54001"},
+        {"select=sites(" + repeated("*", 200) + ")", 400, "54011"},
+        {"order=" + repeated("name", P::kMaxSelectEntries + 1), 400, "54001"},
+    };
+    for (const auto& c : cases) {
+        const HttpResponse response = get("/rest/v1/tbm_workers?" + c.query.toUtf8());
+        EXPECT_EQ(response.status, c.status) << c.query.left(150).toStdString() << " " << response.body.left(300).constData();
+        if (c.status == 200)
+            EXPECT_EQ(names(response), QStringList{"홍길동"}) << c.query.left(150).toStdString();
+        else
+            EXPECT_EQ(json(response).toObject().value("code").toString(), c.code) << c.query.left(150).toStdString();
+    }
 }

@@ -289,6 +289,13 @@ TEST_F(LibraryRights, OnlyTheOwnerOrTheAdministratorChangesAnEntry)
             EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("이 위험요인을 삭제할 권한이 없습니다. (기본 항목은 개발자만)"));
         }
     }
+    // Sent directly, past the program's own check, the rules change no row either.
+    for (const QString& id : {shared.id, mine.id}) {
+        EXPECT_TRUE(Backend::client().from("ra_library").update(change).eq("id", id).select("id").execute().isEmpty());
+    }
+    EXPECT_TRUE(Backend::client().from("ra_library").select("id").eq("id", mine.id).execute().isEmpty())
+        << "another manager's entry is not even seen";
+    backend.signIn("admin@veltaro.test");
     EXPECT_EQ(storedHazard(shared.id), QStringLiteral("공용 위험"));
     EXPECT_EQ(storedHazard(mine.id), QStringLiteral("가의 위험"));
 
@@ -296,6 +303,8 @@ TEST_F(LibraryRights, OnlyTheOwnerOrTheAdministratorChangesAnEntry)
     EXPECT_THROW(RiskAssessmentService::updateLibraryItem(shared.id, change), std::runtime_error);
     RiskAssessmentService::updateLibraryItem(mine.id, change);
     EXPECT_EQ(storedHazard(mine.id), QStringLiteral("바뀜"));
+    EXPECT_THROW(RiskAssessmentService::updateLibraryItem(mine.id, {{"created_by", QJsonValue()}}), std::runtime_error)
+        << "an owner cannot make an entry shared";
 
     backend.signIn("admin@veltaro.test");
     RiskAssessmentService::updateLibraryItem(shared.id, change);

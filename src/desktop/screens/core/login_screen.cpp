@@ -7,6 +7,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/controls.h"
 #include "widgets/svg_icon.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -36,14 +37,6 @@ QLabel* fieldLabel(const QString& text)
     auto* label = new QLabel(text);
     label->setStyleSheet(QStringLiteral("font-size: 12.5px; font-weight: bold; color: #171A20;"));
     return label;
-}
-
-QLineEdit* textField(const QString& hint)
-{
-    auto* field = new QLineEdit;
-    field->setPlaceholderText(hint);
-    field->setMinimumHeight(48);
-    return field;
 }
 
 QPushButton* primaryButton(const QString& text)
@@ -171,14 +164,14 @@ QWidget* LoginScreen::buildSignInForm()
     layout->setSpacing(8);
 
     layout->addWidget(fieldLabel(QStringLiteral("아이디")));
-    idField_ = textField(QStringLiteral("아이디 입력"));
+    idField_ = textField(QStringLiteral("아이디 입력"), 48);
     idField_->setObjectName(QStringLiteral("idField"));
     idField_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     layout->addWidget(idField_);
     layout->addSpacing(10);
 
     layout->addWidget(fieldLabel(QStringLiteral("비밀번호")));
-    passwordField_ = textField(QStringLiteral("비밀번호 입력"));
+    passwordField_ = textField(QStringLiteral("비밀번호 입력"), 48);
     passwordField_->setObjectName(QStringLiteral("passwordField"));
     passwordField_->setEchoMode(QLineEdit::Password);
     eyeButton_ = new QPushButton(passwordField_);
@@ -254,7 +247,7 @@ QWidget* LoginScreen::buildFirstRunForm()
 
     const auto addField = [&](const QString& label, const QString& hint, const char* name, bool hidden) {
         layout->addWidget(fieldLabel(label));
-        QLineEdit* field = textField(hint);
+        QLineEdit* field = textField(hint, 48);
         field->setObjectName(QLatin1String(name));
         if (hidden)
             field->setEchoMode(QLineEdit::Password);

@@ -11,6 +11,7 @@
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/toast.h"
 
@@ -38,13 +39,7 @@ namespace {
 
 QToolButton* rowButton(KitIcon icon, const QColor& color, const QString& tooltip)
 {
-    auto* button = new QToolButton;
-    button->setIcon(kitIcon(icon, color, 20));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
+    return iconButton(kitIcon(icon, color, 20), tooltip, {}, 20);
 }
 
 QLabel* iconLabel(KitIcon icon, const QColor& color, int size)

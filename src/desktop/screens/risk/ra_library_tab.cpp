@@ -11,6 +11,7 @@
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/controls.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
@@ -56,14 +57,7 @@ QLabel* cellLabel(const QString& text, int weight = 400)
 
 QToolButton* rowButton(KitIcon icon, const QString& tooltip, std::function<void()> onPressed)
 {
-    auto* button = new QToolButton;
-    button->setIcon(kitIcon(icon, AppColors::secondaryText, 18));
-    button->setIconSize(QSize(18, 18));
-    button->setToolTip(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    QObject::connect(button, &QToolButton::clicked, button, std::move(onPressed));
-    return button;
+    return iconButton(kitIcon(icon, AppColors::secondaryText, 18), tooltip, std::move(onPressed), 18);
 }
 
 // What the search runs over: hazard, accident type and measure, one blank apart.

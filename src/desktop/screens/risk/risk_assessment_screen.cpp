@@ -7,6 +7,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "theme/app_colors.h"
+#include "widgets/controls.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -40,17 +41,13 @@ QWidget* buildTab(const QString& screen)
 RiskAssessmentScreen::RiskAssessmentScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("riskAssessmentScreen"));
-    back_ = new QToolButton;
+    back_ = iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text, 24), QStringLiteral("양식 목록"),
+                       [this] {
+                           if (DesktopRouter* router = DesktopRouter::of(this))
+                               router->go(FormPageShell::formsAddress);
+                       },
+                       24);
     back_->setObjectName(QStringLiteral("backButton"));
-    back_->setIcon(kitIcon(KitIcon::chevronLeft, AppColors::text, 24));
-    back_->setIconSize(QSize(24, 24));
-    back_->setToolTip(QStringLiteral("양식 목록"));
-    back_->setAutoRaise(true);
-    back_->setCursor(Qt::PointingHandCursor);
-    connect(back_, &QToolButton::clicked, this, [this] {
-        if (DesktopRouter* router = DesktopRouter::of(this))
-            router->go(FormPageShell::formsAddress);
-    });
     auto* title = new QLabel(QStringLiteral("위험성평가"));
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600;"));
     auto* header = new QHBoxLayout;

@@ -205,7 +205,8 @@ HttpResponse EmbeddedStorage::upload(const HttpRequest& request, const QString& 
     return jsonResponse(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
-// who: null for a public URL, which needs no rule.
+// who: null for a public URL. Objects of a public bucket are read without a rule whichever
+// way they are asked for, as on the hosted service.
 HttpResponse EmbeddedStorage::download(const HttpRequest& request, const QString& bucket, const QString& key,
                                        const AccessContext* who)
 {
@@ -213,7 +214,9 @@ HttpResponse EmbeddedStorage::download(const HttpRequest& request, const QString
     const QString path = filePath(bucket, key);
     auto meta = db_.prepare("SELECT content_type, cache_control, owner FROM _storage_objects WHERE bucket = ? AND name = ?");
     meta->bindAll({bucket, key});
-    if (!meta->step() || (who && !allows(bucket, key, meta->text(2), AccessOp::Read, *who)))
+    if (!meta->step())
+        throw kNotFound;
+    if (who && !schema_.bucket(bucket)->isPublic && !allows(bucket, key, meta->text(2), AccessOp::Read, *who))
         throw kNotFound;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -430,8 +430,8 @@ TEST_F(AccessRulesTest, StoredObjectsFollowTheirBucketsRule)
     const QString photo = "photo-sheets/independent/" + sheetB + "/1_0.jpg";
     EXPECT_EQ(upload(Actor::ManagerA, photo), 403);
     EXPECT_EQ(upload(Actor::ManagerB, photo), 200);
-    EXPECT_EQ(as(Actor::ManagerA, "GET", "/storage/v1/object/authenticated/" + photo.toUtf8()).status, 404);
-    EXPECT_EQ(as(Actor::ManagerB, "GET", "/storage/v1/object/authenticated/" + photo.toUtf8()).status, 200);
+    EXPECT_EQ(as(Actor::ManagerA, "GET", "/storage/v1/object/authenticated/" + photo.toUtf8()).status, 200)
+        << "a public bucket's objects are read without a rule, as their public URLs are";
     EXPECT_EQ(upload(Actor::ManagerB, "photo-sheets/tbm/" + sheetB + "/1_0.jpg"), 403) << "no such owner";
 }
 

@@ -25,6 +25,12 @@ inline const QColor gradeMedium{0xC7, 0x77, 0x00};
 inline const QColor gradeLow{0x0C, 0x8A, 0x66};
 // Kept-as-is files and other neutral records.
 inline const QColor blueGrey{0x60, 0x7D, 0x8B};
+// Bold labels and values on white that carry the primary hue one step darker.
+inline const QColor primaryStrong{0x28, 0x57, 0xCC};
+// The background of a chosen row or chip.
+inline const QColor primaryTint{0xF4, 0xF7, 0xFE};
+// The outline of a red outlined button.
+inline const QColor errorBorder{0xE3, 0xB7, 0xB0};
 } // namespace AppColors
 
 // Corner radii shared by screens.

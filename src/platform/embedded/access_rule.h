@@ -48,12 +48,15 @@ struct AccessWho {
 };
 
 // A table's or bucket's declared rule, by operation. `ownProfile` is the rule of `profiles`:
-// an account reads its own row, the administrator every row and a site manager the worker
-// accounts of the own site; only the administrator (or that site manager, for those
-// workers) changes role, site, activation and feature flags.
+// an account reads and edits its own row, the administrator every row and a site manager
+// the worker accounts of the own site, which stay workers of that site; nobody but the
+// administrator changes the role, site, activation or deletion of the own row.
 struct AccessRule {
     bool ownProfile = false;
     std::array<AccessWho, 4> who;
+    // "author: COLUMN": a new row must carry the inserting account's own id in this column,
+    // the administrator's rows too (rows never name someone else as their author).
+    QString authorColumn;
 
     const AccessWho& operator[](AccessOp op) const { return who[size_t(op)]; }
     // Every column of the row the rule reads.
@@ -74,7 +77,9 @@ struct AccessRule {
 //   own profile                               the rule of profiles (see AccessRule)
 // or clauses joined by ";", each "OPS: WHO" with OPS from read, insert, update, delete and
 // write (= insert, update, delete), and WHO one of: admin, anyone, site via COLUMN,
-// owner via COLUMN, shared or owner via COLUMN (null counts as everybody's), child of ... via COLUMN. An operation no clause names is the
+// owner via COLUMN, shared or owner via COLUMN (null counts as everybody's), child of ... via
+// COLUMN, plus at most one "author: COLUMN" (a table's new rows carry their inserter's id
+// there). An operation no clause names is the
 // administrator's alone. The administrator may always do everything. In bucket rules the
 // columns are path1, path2, ... (the key's segments) and owner (who stored the object).
 AccessRule parseAccessRule(const QString& text);

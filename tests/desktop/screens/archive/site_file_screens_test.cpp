@@ -169,7 +169,11 @@ TEST_F(SiteFileScreens, TheListFiltersBySiteCategoryAndSearchAndOffersTheRightBu
 
 TEST_F(SiteFileScreens, TheAdministratorEditsEveryCardAndANewPostWithoutSiteHasNoQuery)
 {
-    SiteFileService::createPost(siteA.id, std::nullopt, QStringLiteral("본사 글"), std::nullopt);
+    const QString drawings = category(QStringLiteral("도면"));
+    category(QStringLiteral("계획서"));
+    const QString adminPost = SiteFileService::createPost(siteB.id, drawings, QStringLiteral("본사 글"), std::nullopt);
+    SiteFileService::uploadAttachment(adminPost, picked("a.dwg", "a"));
+    SiteFileService::uploadAttachment(adminPost, picked("b.pdf", "b"));
     backend.signInAsNewUser("manager@veltaro.test", QStringLiteral("강남 소장"), "site_manager", siteA.id);
     SiteFileService::createPost(siteA.id, std::nullopt, QStringLiteral("현장 글"), std::nullopt);
     backend.signIn("admin@veltaro.test");
@@ -184,7 +188,9 @@ TEST_F(SiteFileScreens, TheAdministratorEditsEveryCardAndANewPostWithoutSiteHasN
             texts << label->text();
         return texts;
     }();
-    EXPECT_EQ(infos, QStringList({QStringLiteral("강남 현장   ·   2025.03.07"), QStringLiteral("강남 현장   ·   2025.03.07")}));
+    EXPECT_EQ(infos, QStringList({QStringLiteral("강남 현장   ·   2025.03.07"),
+                                  QStringLiteral("도면   ·   판교 현장   ·   2025.03.07")}));
+    EXPECT_EQ(list->findChild<QLabel*>("attachmentCount")->text(), "2");
     test::saveShot(list.get(), "site_files_list.png");
 }
 

@@ -451,7 +451,7 @@ QWidget* SiteFileScreen::buildPostCard(const SiteFilePost& post)
     auto* title = new ElidedLabel(post.title.isEmpty() ? QStringLiteral("(제목 없음)") : post.title);
     title->setObjectName(QStringLiteral("postTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600;"));
-    titleRow->addWidget(title, 1);
+    titleRow->addWidget(title);
     if (!post.attachments.isEmpty()) {
         auto* clip = new QLabel;
         clip->setPixmap(svgPixmap(QStringLiteral("attach"), AppColors::secondaryText, 14));
@@ -460,6 +460,7 @@ QWidget* SiteFileScreen::buildPostCard(const SiteFilePost& post)
         count->setObjectName(QStringLiteral("attachmentCount"));
         titleRow->addWidget(count);
     }
+    titleRow->addStretch(1);
     text->addLayout(titleRow);
     const QString info = SiteFileKit::infoLine(post, !site_);
     if (!info.isEmpty()) {

@@ -335,9 +335,16 @@ TEST_F(RaSusiScreens, FailuresNeverCostStoredLinesNorMakeASecondHeader)
 
     // Deleting from the list takes it out of the archive and the TBM pool.
     ASSERT_TRUE(test::waitUntil([&] { return tab->rows().size() == 2; }));
-    test::answerNextDialog("actionButton");
-    tab->rows().last()->deleteButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return tab->rows().size() == 1; }));
+    const QList<DocumentArchiveRow> archived = DocumentArchiveService::listBySite(site.id);
+    ASSERT_EQ(archived.size(), 1);
+    ASSERT_TRUE(archived.first().pdfPath);
+    for (int left : {1, 0}) {
+        test::answerNextDialog("actionButton");
+        tab->rows().first()->deleteButton()->click();
+        ASSERT_TRUE(test::waitUntil([&] { return tab->rows().size() == left && tab->countLabel(); }));
+    }
+    EXPECT_TRUE(DocumentArchiveService::listBySite(site.id).isEmpty());
+    EXPECT_ANY_THROW(Backend::client().storage().from("documents").download(archived.first().pdfPath.value_or(QString())));
     EXPECT_TRUE(TbmService::getSusiPool(site.id).isEmpty());
 }
 

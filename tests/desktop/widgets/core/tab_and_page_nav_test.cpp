@@ -1,11 +1,9 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
 
-#include "theme/app_theme.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -75,22 +73,6 @@ TEST(SubTabBarTest, EveryTabReportsItsIndexTheCurrentOneToo)
     bar.setCurrent(2);
     EXPECT_TRUE(bar.tab(2)->styleSheet().contains(QStringLiteral("#3068f0")));
     EXPECT_FALSE(bar.tab(1)->styleSheet().contains(QStringLiteral("#3068f0")));
-}
-
-TEST(SubTabBarTest, ScreenshotOfTabsAndPageNav)
-{
-    const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set VELTARO_SHOTS to a folder to save the picture";
-    QWidget page;
-    page.setStyleSheet(AppTheme::desktopTheme().styleSheet + QStringLiteral(" QWidget#page { background: white; }"));
-    page.setObjectName(QStringLiteral("page"));
-    auto* column = new QVBoxLayout(&page);
-    column->addWidget(new SubTabBar({QStringLiteral("목록"), QStringLiteral("근로자정보"), QStringLiteral("교육현황")}, 0, {}));
-    column->addWidget(new ShcPageNav(1, {}, fourPages));
-    page.resize(700, 120);
-    page.show();
-    page.grab().save(QDir(dir).filePath(QStringLiteral("tabs_and_nav.png")));
 }
 
 } // namespace

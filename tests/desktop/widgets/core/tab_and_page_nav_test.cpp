@@ -1,6 +1,6 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
-
+#include "theme/app_colors.h"
 
 #include <gtest/gtest.h>
 
@@ -69,10 +69,17 @@ TEST(SubTabBarTest, EveryTabReportsItsIndexTheCurrentOneToo)
     bar.tab(1)->click();
     bar.tab(2)->click();
     EXPECT_EQ(selected, (QList<int>{1, 2}));
-    EXPECT_TRUE(bar.tab(1)->styleSheet().contains(QStringLiteral("#3068f0")));
+    // The current tab reads in the primary colour, bold; the others in grey.
+    const auto textColour = [&](int i) {
+        bar.tab(i)->ensurePolished();
+        return bar.tab(i)->palette().color(QPalette::ButtonText);
+    };
+    EXPECT_EQ(textColour(1), AppColors::primary);
+    EXPECT_TRUE(bar.tab(1)->font().bold());
     bar.setCurrent(2);
-    EXPECT_TRUE(bar.tab(2)->styleSheet().contains(QStringLiteral("#3068f0")));
-    EXPECT_FALSE(bar.tab(1)->styleSheet().contains(QStringLiteral("#3068f0")));
+    EXPECT_EQ(textColour(2), AppColors::primary);
+    EXPECT_EQ(textColour(1), AppColors::secondaryText);
+    EXPECT_FALSE(bar.tab(1)->font().bold());
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+namespace veltaro {
+
+// The colours of an on-screen paper form (lines, bands, labels), matching its printed PDF.
+namespace FormColors {
+inline const QColor line{0x8F, 0xA9, 0xC4};
+inline const QColor band{0xC9, 0xD8, 0xEC};
+inline const QColor title{0x12, 0x23, 0x3A};
+inline const QColor labelFill{0xDD, 0xE7, 0xF3};
+inline const QColor cellText{20, 20, 20};
+inline const QColor placeholder{0x7B, 0x84, 0x94};
+inline const QColor faint{0, 0, 0, 0x66};  // black at 40 %
+} // namespace FormColors
+
+// The colour of a risk level chip ("상", "중", "하"; grey for anything else).
+inline QColor riskLevelColor(const QString& level)
+{
+    if (level == QStringLiteral("상"))
+        return {0xE0, 0x31, 0x31};
+    if (level == QStringLiteral("중"))
+        return {0xC7, 0x77, 0x00};
+    if (level == QStringLiteral("하"))
+        return {0x0C, 0x8A, 0x66};
+    return {0x7B, 0x84, 0x94};
+}
+
+} // namespace veltaro

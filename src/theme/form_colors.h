@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QString>
 
 namespace veltaro {
 
@@ -15,17 +14,5 @@ inline const QColor cellText{20, 20, 20};
 inline const QColor placeholder{0x7B, 0x84, 0x94};
 inline const QColor faint{0, 0, 0, 0x66};  // black at 40 %
 } // namespace FormColors
-
-// The colour of a risk level chip ("상", "중", "하"; grey for anything else).
-inline QColor riskLevelColor(const QString& level)
-{
-    if (level == QStringLiteral("상"))
-        return {0xE0, 0x31, 0x31};
-    if (level == QStringLiteral("중"))
-        return {0xC7, 0x77, 0x00};
-    if (level == QStringLiteral("하"))
-        return {0x0C, 0x8A, 0x66};
-    return {0x7B, 0x84, 0x94};
-}
 
 } // namespace veltaro

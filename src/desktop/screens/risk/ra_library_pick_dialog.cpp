@@ -1,10 +1,10 @@
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
 
 #include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/risk/ra_level_chip.h"
 #include "platform/async/async.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
-#include "theme/form_colors.h"
 #include "widgets/clickable_frame.h"
 #include "widgets/controls.h"
 
@@ -40,18 +40,6 @@ QFrame* line()
     return divider;
 }
 
-QLabel* levelChip(const QString& level)
-{
-    const QColor color = riskLevelColor(level);
-    QColor fill = color;
-    fill.setAlphaF(0.12);
-    auto* chip = new QLabel(level);
-    chip->setAlignment(Qt::AlignCenter);
-    chip->setFixedWidth(44);
-    chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; font-size: 12px; font-weight: 600;")
-                            .arg(color.name(), fill.name(QColor::HexArgb)));
-    return chip;
-}
 } // namespace
 
 RaLibraryPickDialog::RaLibraryPickDialog(std::optional<QString> siteId, QWidget* parent)
@@ -294,7 +282,9 @@ QWidget* RaLibraryPickDialog::rowFor(const RaLibraryItem& item)
     QLabel* total = cellLabel(QString::number(item.frequency * item.severity), Qt::AlignHCenter | Qt::AlignTop, true);
     total->setFixedWidth(40);
     cells->addWidget(total);
-    cells->addWidget(levelChip(item.level()), 0, Qt::AlignTop);
+    auto* chip = new RaLevelChip(item.level());
+    chip->setFixedWidth(44);
+    cells->addWidget(chip, 0, Qt::AlignTop);
     cells->addWidget(cellLabel(item.measure.value_or(QString())), 5);
     return row;
 }

@@ -2,6 +2,9 @@
 #include "desktop/screens/risk/ra_initial_tab.h"
 #include "desktop/screens/risk/ra_library_tab.h"
 #include "desktop/screens/risk/ra_meeting_tab.h"
+#include "desktop/screens/risk/ra_regular_tab.h"
+#include "desktop/screens/risk/ra_susi_tab.h"
+#include "desktop/screens/risk/ra_work_type_tab.h"
 #include "desktop/screens/risk/risk_assessment_screen.h"
 
 namespace veltaro {
@@ -13,6 +16,9 @@ void registerRiskScreens(ScreenRegistry& registry)
     registry.add<RaInitialTab>(QStringLiteral("RaInitialTab"));
     registry.add<RaLibraryTab>(QStringLiteral("RaLibraryTab"));
     registry.add<RaMeetingTab>(QStringLiteral("RaMeetingTab"));
+    registry.add<RaRegularTab>(QStringLiteral("RaRegularTab"));
+    registry.add<RaSusiTab>(QStringLiteral("RaSusiTab"));
+    registry.add<RaWorkTypeTab>(QStringLiteral("RaWorkTypeTab"));
 }
 
 } // namespace veltaro

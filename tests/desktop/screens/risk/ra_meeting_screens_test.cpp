@@ -390,6 +390,29 @@ TEST_F(RaMeetingScreens, ALateSaveNeverClosesTheNextEditor)
     EXPECT_EQ(tab->editor(), second);
 }
 
+TEST_F(RaMeetingScreens, WithoutItsDraftRowThePhotoPageWaitsAndTheFirstSaveCreatesTheMeeting)
+{
+    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "ra_meeting_logs", "POST"); });
+    bool closed = false;
+    RaMeetingWrite editor(site, std::nullopt, [&] { closed = true; });
+    editor.show();
+    ASSERT_TRUE(waitUntil([&] { return !editor.isPreparing(); }));
+    EXPECT_FALSE(editor.docId());
+    EXPECT_EQ(editor.hazardCount(), 6);
+    editor.selectPage(1);
+    EXPECT_EQ(editor.page(), 0);
+    EXPECT_EQ(toastText(&editor), RaMeetingWrite::photosNotReady);
+
+    backend.refuseWhen({});
+    editor.writerField()->setText(QStringLiteral("안전관리자"));
+    editor.saveMeeting();
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    const QList<RaMeetingLog> stored = RaMeetingService::listLogs(site.id);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().writer, QStringLiteral("안전관리자"));
+    EXPECT_EQ(stored.first().place, RaMeetingWrite::defaultPlace);
+}
+
 TEST_F(RaMeetingScreens, TheHeaderFoldsItsActionsIntoAMenuBelow950)
 {
     RaMeetingWrite editor(site, std::nullopt, [] {});

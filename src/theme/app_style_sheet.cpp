@@ -290,6 +290,22 @@ QPushButton#routeIconPlace { border: none; padding: 0; background: transparent; 
 QPushButton#routeIconDelete { background: @error; border: none; border-radius: 8px; padding: 0; }
 )";
 
+// Sites and workers.
+const char* const sitesRules = R"(
+QLabel[role="keyFieldLabel"] { color: @secondaryText; font-size: 12px; }
+QLabel[role="keyFieldSection"] { color: @primaryStrong; font-weight: 700; font-size: 14px; margin-top: 8px; }
+QPushButton[role="keyFieldDate"], QPushButton[role="keyFieldDateEmpty"] {
+  text-align: left; padding: 6px 10px; border: 1px solid @border; border-radius: 8px; background: white; color: @text;
+}
+QPushButton[role="keyFieldDateEmpty"] { color: @hint; }
+QFrame#attBox { border: 1px solid @border; border-radius: 8px; background: white; }
+QWidget#attendanceSheetBody, QWidget#attendanceSheetBody QWidget { background: white; }
+QPushButton[role="attendanceAdd"] { padding: 4px 8px; font-size: 13px; font-weight: 600; }
+QPushButton[role="attendanceRemove"] { color: @error; font-size: 18px; padding: 0; }
+QPushButton[role="attendanceRemove"]:disabled { color: @border; }
+QWidget#managerApprovalPage { background: white; }
+)";
+
 QString textStyleRules()
 {
     static const TextStyle styles[] = {
@@ -310,7 +326,7 @@ QString appStyleSheet()
     QString sheet = QString::fromUtf8(baseRules) + textStyleRules() + QString::fromUtf8(kitRules)
                     + QString::fromUtf8(photoRules) + QString::fromUtf8(dialogRules)
                     + QString::fromUtf8(shellRules) + QString::fromUtf8(coreRules)
-                    + QString::fromUtf8(routeRules);
+                    + QString::fromUtf8(routeRules) + QString::fromUtf8(sitesRules);
     sheet.replace(QStringLiteral("@family"), AppTheme::ensureFonts());
     for (const auto& [name, value] : tokens())
         sheet.replace(QLatin1Char('@') + name, value);

@@ -1,6 +1,7 @@
 #include "desktop/screens/core/desktop_placeholder_screen.h"
 
 #include "widgets/svg_icon.h"
+#include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 
 #include <QLabel>

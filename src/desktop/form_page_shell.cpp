@@ -3,6 +3,7 @@
 #include "desktop/desktop_router.h"
 #include "theme/app_colors.h"
 #include "widgets/svg_icon.h"
+#include "theme/theme_roles.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ FormPageShell::FormPageShell(const QString& title, QWidget* child, QWidget* pare
             router->go(formsAddress);
     });
     auto* heading = new QLabel(title);
-    heading->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600;"));
+    setRole(heading, "formHeading");
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(24, 20, 24, 0);

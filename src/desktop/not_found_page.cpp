@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_router.h"
 #include "theme/app_theme.h"
+#include "theme/theme_roles.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,9 +14,9 @@ NotFoundPage::NotFoundPage(const QString& path, QWidget* parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("notFoundPage"));
     auto* title = new QLabel(QStringLiteral("페이지를 찾을 수 없습니다"));
-    title->setStyleSheet(AppTheme::css(TextStyle::titleLarge));
+    setTextStyle(title, TextStyle::titleLarge);
     auto* address = new QLabel(path);
-    address->setStyleSheet(AppTheme::css(TextStyle::bodySmall));
+    setTextStyle(address, TextStyle::bodySmall);
     auto* home = new QPushButton(QStringLiteral("처음으로"));
     home->setProperty("kind", QStringLiteral("outlined"));
     connect(home, &QPushButton::clicked, this, [this] {

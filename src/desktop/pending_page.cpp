@@ -1,6 +1,7 @@
 #include "desktop/pending_page.h"
 
 #include "theme/app_theme.h"
+#include "theme/theme_roles.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -23,11 +24,11 @@ PendingPage::PendingPage(const QString& screen, const QVariantMap& arguments, co
 {
     setObjectName(QStringLiteral("pendingPage"));
     auto* name = new QLabel(screen);
-    name->setStyleSheet(AppTheme::css(TextStyle::titleLarge));
+    setTextStyle(name, TextStyle::titleLarge);
     auto* note = new QLabel(QStringLiteral("아직 만들어지지 않은 화면입니다"));
-    note->setStyleSheet(AppTheme::css(TextStyle::bodyLarge));
+    setTextStyle(note, TextStyle::bodyLarge);
     auto* details = new QLabel(address + (arguments.isEmpty() ? QString() : QStringLiteral("\n") + describe(arguments)));
-    details->setStyleSheet(AppTheme::css(TextStyle::bodySmall));
+    setTextStyle(details, TextStyle::bodySmall);
     details->setAlignment(Qt::AlignCenter);
     details->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

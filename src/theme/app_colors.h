@@ -63,6 +63,9 @@ inline const QColor checkOffBorder{0xD0, 0xD4, 0xDA};       // a box that cannot
 inline const QColor onDarkHover{255, 255, 255, 40};         // icon buttons on dark and green bars
 inline const QColor onDarkMuted{255, 255, 255, 179};        // white at 70 %
 inline const QColor offArrow{0, 0, 0, 66};                   // a page arrow with nowhere to go
+inline const QColor inkHalf{0, 0, 0, 128};                  // black at 50 %: a page not yet built
+inline const QColor inkFainter{0, 0, 0, 77};                // black at 30 %: its icon
+inline const QColor cardShadow{0, 0, 0, 0x14};              // under the home cards
 } // namespace AppColors
 
 // Corner radii shared by screens.

@@ -56,6 +56,10 @@ QList<QPair<QString, QString>> tokens()
         {QStringLiteral("inkLine"), hex(AppColors::inkLine)},
         {QStringLiteral("inkFaint"), hex(AppColors::inkFaint)},
         {QStringLiteral("checkOffBorder"), hex(AppColors::checkOffBorder)},
+        {QStringLiteral("primaryStrong"), hex(AppColors::primaryStrong)},
+        {QStringLiteral("primaryTint"), hex(AppColors::primaryTint)},
+        {QStringLiteral("errorBorder"), hex(AppColors::errorBorder)},
+        {QStringLiteral("inkHalf"), hex(AppColors::inkHalf)},
         {QStringLiteral("radiusLg"), QStringLiteral("%1px").arg(AppRadius::lgAll)},
         {QStringLiteral("radiusMd"), QStringLiteral("%1px").arg(AppRadius::mdAll)},
     };
@@ -205,6 +209,103 @@ QWidget#pdfPreviewPanel { background: white; border-radius: 14px; }
 QWidget#pdfPreviewTitleBar { background: @accent; border-top-left-radius: 14px; border-top-right-radius: 14px; }
 )";
 
+// The shell's own pages: sign-in, home, forms, placeholders.
+const char* const coreRules = R"(
+QWidget#loginBackground { background: @page; }
+QFrame#loginCard { background: white; border-radius: 20px; }
+QLabel[role="loginBrand"] { font-size: 25px; font-weight: 800; letter-spacing: 2px; color: @text; }
+QLabel[role="loginTagline"] { font-size: 12.5px; color: @secondaryText; }
+QLabel[role="loginFieldLabel"] { font-size: 12.5px; font-weight: bold; color: @text; }
+QLabel[role="loginIntro"] { font-size: 14px; color: @text; }
+QLabel[role="loginError"] { color: @error; font-size: 14px; border: none; }
+QFrame#errorBox { background: @errorBackground; border: 0.5px solid @error; border-radius: 10px; }
+QFrame#errorBox QLabel { border: none; }
+QPushButton[role="loginPrimary"], QPushButton[role="loginPrimary"]:disabled, QPushButton[role="loginPrimary"]:hover {
+  background: @primary; color: white; font-size: 15px; font-weight: 800; letter-spacing: 2px; border-radius: 14px; border: none;
+}
+QPushButton[role="bareIcon"], QPushButton[role="bareIcon"]:hover { border: none; background: transparent; padding: 0; }
+QLabel[role="pageTitle"] { font-size: 26px; font-weight: 800; letter-spacing: -0.3px; color: @text; }
+QLabel[role="pageSubtitle"] { font-size: 14px; color: @secondaryText; }
+QLabel[role="formHeading"] { font-size: 22px; font-weight: 600; }
+QLabel[role="placeholderText"] { font-size: 16px; color: @inkHalf; }
+QLabel[role="homeGreeting"] { font-size: 24px; font-weight: bold; color: @text; }
+QLabel[role="homeCardTitle"] { font-size: 16px; font-weight: 600; color: @text; }
+QFrame#homeShortcutCard, QFrame#homeStatCard { background: white; border-radius: 16px; }
+QLabel[role="homeStatLabel"] { font-size: 13px; color: @secondaryText; }
+QLabel[role="homeStatCount"] { font-weight: bold; font-size: 26px; color: @text; }
+QLabel[role="homeStatWord"] { font-weight: bold; font-size: 16px; color: @hint; }
+QLabel[role="homeStatCount"][accent="true"], QLabel[role="homeStatWord"][accent="true"] { color: @primary; }
+)";
+
+// The route tab and editor: by object name and the "routeRole" property.
+const char* const routeRules = R"(
+QFrame#routePanel { background: white; border: 1px solid @border; border-radius: 12px; }
+QFrame#routePanel QScrollArea, QScrollArea#routeGridScroll { background: transparent; border: none; }
+QWidget#routeGrid, QScrollArea#routeGridScroll QWidget#qt_scrollarea_viewport { background: transparent; }
+QWidget#routePanelBody, QFrame#routePanel QWidget#qt_scrollarea_viewport { background: transparent; }
+QLabel[routeRole="heading"] { font-size: 12px; font-weight: bold; color: @secondaryText; }
+QLabel[routeRole="label"] { font-size: 11px; color: @secondaryText; }
+QLabel[routeRole="hint"] { font-size: 12px; color: @secondaryText; }
+QLabel[routeRole="note"] { font-size: 11px; color: @secondaryText; }
+QLabel[routeRole="small"] { font-size: 10px; color: @secondaryText; }
+QLabel[routeRole="propLabel"] { font-size: 12px; color: @text; }
+QLabel[routeRole="value"] { font-size: 12px; font-weight: bold; color: @primaryStrong; }
+QLabel[routeRole="tileName"] { font-size: 8px; color: @text; }
+QLineEdit#routeName { background: white; font-size: 13px; padding: 7px 9px; border: 1px solid @border; border-radius: 8px; }
+QLineEdit#routeName:focus { border: 1.5px solid @primary; }
+QPushButton[routeRole="outlined"] { font-size: 13px; color: @primary; background: white; border: 1px solid @border;
+  border-radius: 8px; padding: 6px 10px; }
+QPushButton[routeRole="outlined"]:disabled { color: @hint; }
+QPushButton[routeRole="danger"] { font-size: 13px; color: @error; background: white; border: 1px solid @errorBorder;
+  border-radius: 8px; padding: 6px 10px; }
+QPushButton[routeRole="textDanger"] { font-size: 13px; color: @error; background: transparent; border: none;
+  border-radius: 8px; padding: 6px 8px; }
+QPushButton[routeRole="mini"] { font-size: 11px; font-weight: bold; color: @primaryStrong; background: white;
+  border: 1px solid @border; border-radius: 8px; padding: 4px 6px; min-height: 22px; }
+QPushButton[routeRole="chip"] { font-size: 11px; color: @text; background: white; border: 1px solid @border;
+  border-radius: 7px; padding: 4px 9px; }
+QPushButton[routeRole="chip"][marked="true"] { color: @primaryStrong; font-weight: bold; background: @primaryTint;
+  border: 1px solid @primary; }
+QPushButton[routeRole="save"] { font-size: 14px; font-weight: bold; color: white; background: @primary; border: none;
+  border-radius: 8px; padding: 0; }
+QPushButton[routeRole="save"]:disabled { background: @primary; color: white; }
+QLabel[routeRole="saveText"] { font-size: 14px; font-weight: bold; color: white; background: transparent; }
+QFrame#routeHeader { background: @primary; }
+QLabel#routeHeaderTitle { font-size: 18px; font-weight: 900; color: white; }
+QLabel#routeHeaderPath { font-size: 11px; color: @secondaryText; }
+QToolButton#routeBack { border: none; background: transparent; }
+QFrame#routeCard { background: white; border: 1px solid @border; border-radius: 12px; }
+QFrame#routeCard[ticked="true"] { border: 2px solid @primary; }
+QLabel#routeCardName { font-size: 14px; font-weight: bold; color: @text; }
+QLabel#routeCardDate { font-size: 12px; color: @secondaryText; }
+QPushButton[routeRole="act"] { font-size: 11px; font-weight: 600; color: @primary; background: transparent; border: none;
+  padding: 2px 4px; }
+QPushButton[routeRole="act"][danger="true"] { color: @error; }
+QPushButton[routeRole="new"] { font-size: 14px; font-weight: bold; color: white; background: @primary; border: none;
+  border-radius: 10px; padding: 8px 14px; }
+QLabel[routeRole="count"] { font-size: 13px; color: @secondaryText; }
+QFrame#routeSelectionBar { background: @primaryTint; border-radius: 10px; }
+QLabel[routeRole="selection"] { font-size: 13px; color: @primaryStrong; font-weight: bold; }
+QPushButton#routeIconPlace { border: none; padding: 0; background: transparent; }
+QPushButton#routeIconDelete { background: @error; border: none; border-radius: 8px; padding: 0; }
+)";
+
+// Sites and workers.
+const char* const sitesRules = R"(
+QLabel[role="keyFieldLabel"] { color: @secondaryText; font-size: 12px; }
+QLabel[role="keyFieldSection"] { color: @primaryStrong; font-weight: 700; font-size: 14px; margin-top: 8px; }
+QPushButton[role="keyFieldDate"], QPushButton[role="keyFieldDateEmpty"] {
+  text-align: left; padding: 6px 10px; border: 1px solid @border; border-radius: 8px; background: white; color: @text;
+}
+QPushButton[role="keyFieldDateEmpty"] { color: @hint; }
+QFrame#attBox { border: 1px solid @border; border-radius: 8px; background: white; }
+QWidget#attendanceSheetBody, QWidget#attendanceSheetBody QWidget { background: white; }
+QPushButton[role="attendanceAdd"] { padding: 4px 8px; font-size: 13px; font-weight: 600; }
+QPushButton[role="attendanceRemove"] { color: @error; font-size: 18px; padding: 0; }
+QPushButton[role="attendanceRemove"]:disabled { color: @border; }
+QWidget#managerApprovalPage { background: white; }
+)";
+
 QString textStyleRules()
 {
     static const TextStyle styles[] = {
@@ -224,7 +325,8 @@ QString appStyleSheet()
 {
     QString sheet = QString::fromUtf8(baseRules) + textStyleRules() + QString::fromUtf8(kitRules)
                     + QString::fromUtf8(photoRules) + QString::fromUtf8(dialogRules)
-                    + QString::fromUtf8(shellRules);
+                    + QString::fromUtf8(shellRules) + QString::fromUtf8(coreRules)
+                    + QString::fromUtf8(routeRules) + QString::fromUtf8(sitesRules);
     sheet.replace(QStringLiteral("@family"), AppTheme::ensureFonts());
     for (const auto& [name, value] : tokens())
         sheet.replace(QLatin1Char('@') + name, value);

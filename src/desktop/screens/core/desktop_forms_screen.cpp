@@ -4,6 +4,7 @@
 #include "theme/app_colors.h"
 #include "widgets/flow_layout.h"
 #include "widgets/svg_icon.h"
+#include "theme/theme_roles.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -168,9 +169,9 @@ QWidget* DesktopFormsScreen::buildContent()
 {
     auto* content = new QWidget;
     auto* title = new QLabel(QStringLiteral("양식 작성"));
-    title->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 800; letter-spacing: -0.3px; color: #171A20;"));
+    setRole(title, "pageTitle");
     auto* subtitle = new QLabel(QStringLiteral("작성할 양식을 선택하세요."));
-    subtitle->setStyleSheet(QStringLiteral("font-size: 14px; color: #7B8494;"));
+    setRole(subtitle, "pageSubtitle");
 
     auto* grid = new QWidget;
     grid->setMaximumWidth(maxGridWidth);

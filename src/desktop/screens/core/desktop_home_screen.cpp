@@ -13,6 +13,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
+#include "theme/theme_roles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,11 +24,9 @@
 namespace veltaro {
 
 namespace {
-const QColor valueDark{0x17, 0x1A, 0x20};
-
 void addSoftShadow(QWidget* widget)
 {
-    SoftShadow::under(widget, {.blur = 18, .offset = {0, 4}, .color = QColor(0, 0, 0, 0x14), .cornerRadius = 16});
+    SoftShadow::under(widget, {.blur = 18, .offset = {0, 4}, .color = AppColors::cardShadow, .cornerRadius = 16});
 }
 
 QLabel* iconLabel(const QString& icon, int size)
@@ -55,10 +54,9 @@ public:
         setAccessibleName(item.label);
         setFixedWidth(200);
         setCursor(Qt::PointingHandCursor);
-        setStyleSheet(QStringLiteral("#homeShortcutCard { background: white; border-radius: 16px; }"));
         addSoftShadow(this);
         auto* label = new QLabel(item.label);
-        label->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #171A20;"));
+        setRole(label, "homeCardTitle");
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(20, 20, 20, 20);
         column->setSpacing(16);
@@ -86,10 +84,10 @@ QString statValueText(const std::optional<int>& count)
 QList<HomeStat> homeStats(const HomeStats& stats)
 {
     return {
-        {QStringLiteral("전체 현장"), statValueText(stats.sites), QStringLiteral("apartment"), std::nullopt},
-        {QStringLiteral("전체 사용자"), statValueText(stats.users), QStringLiteral("group"), std::nullopt},
-        {QStringLiteral("안전업무일지"), statValueText(stats.workLogs), QStringLiteral("note_pad"), std::nullopt},
-        {QStringLiteral("시스템 상태"), QStringLiteral("정상"), QStringLiteral("check_circle"), AppColors::primary},
+        {QStringLiteral("전체 현장"), statValueText(stats.sites), QStringLiteral("apartment")},
+        {QStringLiteral("전체 사용자"), statValueText(stats.users), QStringLiteral("group")},
+        {QStringLiteral("안전업무일지"), statValueText(stats.workLogs), QStringLiteral("note_pad")},
+        {QStringLiteral("시스템 상태"), QStringLiteral("정상"), QStringLiteral("check_circle"), true},
     };
 }
 
@@ -99,22 +97,19 @@ StatCard::StatCard(const HomeStat& stat, QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("homeStatCard"));
     setFixedWidth(200);
-    setStyleSheet(QStringLiteral("#homeStatCard { background: white; border-radius: 16px; }"));
     addSoftShadow(this);
 
     auto* label = new ElidedLabel(stat.label);
-    label->setStyleSheet(QStringLiteral("font-size: 13px; color: #7B8494;"));
+    setRole(label, "homeStatLabel");
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     top->addWidget(iconLabel(stat.icon, 20));
     top->addWidget(label, 1);
 
-    const bool whole = isWholeNumber(stat.value);
-    const QColor color = stat.color.value_or(whole ? valueDark : AppColors::hint);
+    // A count reads large; a word ("정상") or a count that did not load ("…") small.
     value_ = new QLabel(stat.value);
-    value_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: %1px; color: %2;")
-                              .arg(whole ? 26 : 16)
-                              .arg(color.name()));
+    value_->setProperty("accent", stat.accent);
+    setRole(value_, isWholeNumber(stat.value) ? "homeStatCount" : "homeStatWord");
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -176,9 +171,9 @@ QWidget* DesktopHomeScreen::buildOverview(const HomeStats& stats)
     const std::optional<Profile> profile = AuthService::currentProfile();
     auto* greeting = new QLabel(QStringLiteral("안녕하세요, %1님").arg(profile ? profile->displayName : QString()));
     greeting->setObjectName(QStringLiteral("homeGreeting"));
-    greeting->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #171A20;"));
+    setRole(greeting, "homeGreeting");
     auto* wish = new QLabel(QStringLiteral("오늘도 안전한 현장 되세요."));
-    wish->setStyleSheet(QStringLiteral("font-size: 14px; color: #7B8494;"));
+    setRole(wish, "pageSubtitle");
 
     auto* statsRow = new QWidget;
     auto* statsFlow = new FlowLayout(statsRow, 16);
@@ -206,7 +201,7 @@ QWidget* DesktopHomeScreen::buildShortcuts()
 {
     auto* box = new QWidget;
     auto* heading = new QLabel(QStringLiteral("빠른 이동"));
-    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #171A20;"));
+    setRole(heading, "homeCardTitle");
     auto* cards = new QWidget;
     auto* flow = new FlowLayout(cards, 16);
     for (const DesktopMenuItem& item : desktopRoleMenu(DesktopRole::developer)) {

@@ -20,7 +20,7 @@ struct HomeStat {
     QString label;
     QString value;
     QString icon;
-    std::optional<QColor> color;
+    bool accent = false;  // the system status, in the primary colour
 };
 
 // "12" for a count, "…" for a failed one.

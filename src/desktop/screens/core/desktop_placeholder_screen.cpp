@@ -1,6 +1,8 @@
 #include "desktop/screens/core/desktop_placeholder_screen.h"
 
 #include "widgets/svg_icon.h"
+#include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,10 +14,10 @@ DesktopPlaceholderScreen::DesktopPlaceholderScreen(const QString& title, QWidget
 {
     setObjectName(QStringLiteral("desktopPlaceholderScreen"));
     auto* icon = new QLabel;
-    icon->setPixmap(svgPixmap(QStringLiteral("construction"), QColor(0, 0, 0, 77), 44));
+    icon->setPixmap(svgPixmap(QStringLiteral("construction"), AppColors::inkFainter, 44));
     auto* text = new QLabel(title + QStringLiteral(" — 준비 중"));
     text->setObjectName(QStringLiteral("placeholderText"));
-    text->setStyleSheet(QStringLiteral("font-size: 16px; color: rgba(0,0,0,128);"));
+    setRole(text, "placeholderText");
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(12);

@@ -10,6 +10,7 @@
 #include "widgets/controls.h"
 #include "widgets/soft_shadow.h"
 #include "widgets/svg_icon.h"
+#include "theme/theme_roles.h"
 
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -36,7 +37,7 @@ const QString kInactive = QStringLiteral("비활성화된 계정입니다. 관�
 QLabel* fieldLabel(const QString& text)
 {
     auto* label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("font-size: 12.5px; font-weight: bold; color: #171A20;"));
+    setRole(label, "loginFieldLabel");
     return label;
 }
 
@@ -45,10 +46,7 @@ QPushButton* primaryButton(const QString& text)
     auto* button = new QPushButton(text);
     button->setFixedHeight(52);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #3068F0; color: white; font-size: 15px; font-weight: 800;"
-        " letter-spacing: 2px; border-radius: 14px; border: none; }"
-        "QPushButton:disabled { background: #3068F0; color: white; }"));
+    setRole(button, "loginPrimary");
     return button;
 }
 
@@ -108,12 +106,10 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#page { background: #F7F8FA; }"));
 
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("loginCard"));
     card->setMaximumWidth(420);
-    card->setStyleSheet(QStringLiteral("QFrame#loginCard { background: white; border-radius: 20px; }"));
 
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(32, 32, 32, 32);
@@ -126,11 +122,11 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     cardLayout->addSpacing(14);
     auto* brand = new QLabel(QStringLiteral("VELTARO"));
     brand->setAlignment(Qt::AlignCenter);
-    brand->setStyleSheet(QStringLiteral("font-size: 25px; font-weight: 800; letter-spacing: 2px; color: #171A20;"));
+    setRole(brand, "loginBrand");
     cardLayout->addWidget(brand);
     auto* tagline = new QLabel(QStringLiteral("현장 안전 관리"));
     tagline->setAlignment(Qt::AlignCenter);
-    tagline->setStyleSheet(QStringLiteral("font-size: 12.5px; color: #7B8494;"));
+    setRole(tagline, "loginTagline");
     cardLayout->addWidget(tagline);
     cardLayout->addSpacing(28);
 
@@ -153,7 +149,6 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(centred);
     centred->setObjectName(QStringLiteral("loginBackground"));
-    centred->setStyleSheet(QStringLiteral("QWidget#loginBackground { background: #F7F8FA; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
@@ -184,7 +179,7 @@ QWidget* LoginScreen::buildSignInForm()
     eyeButton_->setCursor(Qt::PointingHandCursor);
     eyeButton_->setFlat(true);
     eyeButton_->setIconSize(QSize(20, 20));
-    eyeButton_->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+    setRole(eyeButton_, "bareIcon");
     auto* fieldLayout = new QHBoxLayout(passwordField_);
     fieldLayout->setContentsMargins(0, 0, 10, 0);
     fieldLayout->addStretch(1);
@@ -205,18 +200,15 @@ QWidget* LoginScreen::buildSignInForm()
 
     errorBox_ = new QFrame;
     errorBox_->setObjectName(QStringLiteral("errorBox"));
-    errorBox_->setStyleSheet(QStringLiteral(
-        "QFrame#errorBox { background: #FDEBEC; border: 0.5px solid #E03131; border-radius: 10px; }"));
     auto* errorLayout = new QHBoxLayout(errorBox_);
     errorLayout->setContentsMargins(12, 10, 12, 10);
     auto* errorIcon = new QLabel;
     errorIcon->setPixmap(svgPixmap(QStringLiteral("error"), AppColors::error, 18));
-    errorIcon->setStyleSheet(QStringLiteral("border: none;"));
     errorLayout->addWidget(errorIcon, 0, Qt::AlignTop);
     errorLabel_ = new QLabel;
     errorLabel_->setObjectName(QStringLiteral("errorLabel"));
     errorLabel_->setWordWrap(true);
-    errorLabel_->setStyleSheet(QStringLiteral("color: #E03131; font-size: 14px; border: none;"));
+    setRole(errorLabel_, "loginError");
     errorLayout->addWidget(errorLabel_, 1);
     errorBox_->hide();
     layout->addWidget(errorBox_);
@@ -246,7 +238,7 @@ QWidget* LoginScreen::buildFirstRunForm()
     layout->setSpacing(8);
     auto* intro = new QLabel(QStringLiteral("처음 실행되었습니다. 사용할 관리자 계정을 만들어 주세요."));
     intro->setWordWrap(true);
-    intro->setStyleSheet(QStringLiteral("font-size: 14px; color: #171A20;"));
+    setRole(intro, "loginIntro");
     layout->addWidget(intro);
     layout->addSpacing(8);
 
@@ -268,7 +260,7 @@ QWidget* LoginScreen::buildFirstRunForm()
     setupError_ = new QLabel;
     setupError_->setObjectName(QStringLiteral("setupError"));
     setupError_->setWordWrap(true);
-    setupError_->setStyleSheet(QStringLiteral("color: #E03131; font-size: 14px;"));
+    setRole(setupError_, "loginError");
     setupError_->hide();
     layout->addWidget(setupError_);
     layout->addSpacing(6);

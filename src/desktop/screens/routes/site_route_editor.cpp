@@ -1,6 +1,5 @@
 #include "desktop/screens/routes/site_route_editor.h"
 
-#include "desktop/widgets/routes/route_style.h"
 #include "platform/async/async.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
@@ -105,7 +104,6 @@ SiteRouteEditor::SiteRouteEditor(const Site& site, const std::optional<SiteRoute
     : QWidget(parent), site_(site), route_(route), onClose_(std::move(onClose)), state_(new SiteRouteEditorState(this))
 {
     setObjectName(QStringLiteral("page"));
-    setStyleSheet(routesStyleSheet());
     const RoutePanelActions actions{
         [this] { pickBase(); },
         [this] { pickAndUploadIcons(); },

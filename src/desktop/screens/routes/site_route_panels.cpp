@@ -2,7 +2,6 @@
 
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/routes/route_painters.h"
-#include "desktop/widgets/routes/route_style.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_spinner.h"

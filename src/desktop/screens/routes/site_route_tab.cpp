@@ -2,7 +2,6 @@
 
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/routes/route_style.h"
 #include "platform/async/async.h"
 #include "platform/http/image_fetch.h"
 #include "platform/image/scaled_image.h"
@@ -18,6 +17,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
+#include "theme/theme_roles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -223,7 +223,6 @@ void RouteNewCard::paintEvent(QPaintEvent*)
 
 SiteRouteTab::SiteRouteTab(QWidget* parent) : QWidget(parent)
 {
-    setStyleSheet(routesStyleSheet());
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     present();
@@ -346,7 +345,7 @@ QWidget* SiteRouteTab::buildHeader()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     auto* label = new QLabel(QStringLiteral("현장"));
-    label->setStyleSheet(AppTheme::css(TextStyle::labelMedium));
+    setTextStyle(label, TextStyle::labelMedium);
     row->addWidget(label);
     siteDropdown_ = new QComboBox;
     siteDropdown_->setSizeAdjustPolicy(QComboBox::AdjustToContents);

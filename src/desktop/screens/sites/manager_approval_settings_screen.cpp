@@ -8,6 +8,7 @@
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/svg_icon.h"
+#include "theme/theme_roles.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,7 +23,6 @@ ManagerApprovalSettingsScreen::ManagerApprovalSettingsScreen(QWidget* parent, Op
 {
     setObjectName(QStringLiteral("managerApprovalPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#managerApprovalPage { background: white; }"));
     if (const std::optional<Profile> profile = AuthService::currentProfile())
         siteId_ = profile->siteId.value_or(QString());
 

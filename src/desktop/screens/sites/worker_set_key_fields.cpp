@@ -6,6 +6,7 @@
 #include "platform/clock/clock.h"
 #include "services/sites/worker_profile_format.h"
 #include "widgets/svg_icon.h"
+#include "theme/theme_roles.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,14 +18,14 @@ namespace veltaro {
 QLabel* workerFieldLabel(const QString& text)
 {
     auto* label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color:#7B8494; font-size:12px;"));
+    setRole(label, "keyFieldLabel");
     return label;
 }
 
 QLabel* workerSectionTitle(const QString& text)
 {
     auto* label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color:#2857CC; font-weight:700; font-size:14px; margin-top:8px;"));
+    setRole(label, "keyFieldSection");
     return label;
 }
 
@@ -40,9 +41,7 @@ QPushButton* workerDateBox()
 void showWorkerDate(QPushButton* box, const std::optional<QDate>& date)
 {
     box->setText(date ? date->toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("선택"));
-    box->setStyleSheet(QStringLiteral("QPushButton{text-align:left; padding:6px 10px; border:1px solid #E4E7EC;"
-                                      "border-radius:8px; background:white; color:%1;}")
-                           .arg(date ? QStringLiteral("#171A20") : QStringLiteral("#9AA1AE")));
+    setRole(box, date ? "keyFieldDate" : "keyFieldDateEmpty");
 }
 
 WorkerSetKeyFields::WorkerSetKeyFields(QWidget* parent) : QWidget(parent)

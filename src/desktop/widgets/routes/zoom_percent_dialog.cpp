@@ -1,6 +1,7 @@
 #include "desktop/widgets/routes/zoom_percent_dialog.h"
 
 #include "theme/app_theme.h"
+#include "theme/theme_roles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@ ZoomPercentDialog::ZoomPercentDialog(QWidget* parent, long percent) : QDialog(pa
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(8);
     auto* title = new QLabel(QStringLiteral("확대 배율"));
-    title->setStyleSheet(AppTheme::css(TextStyle::titleMedium));
+    setTextStyle(title, TextStyle::titleMedium);
     column->addWidget(title);
 
     auto* row = new QHBoxLayout;
@@ -27,11 +28,11 @@ ZoomPercentDialog::ZoomPercentDialog(QWidget* parent, long percent) : QDialog(pa
     field_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     row->addWidget(field_, 1);
     auto* suffix = new QLabel(QStringLiteral("%"));
-    suffix->setStyleSheet(AppTheme::css(TextStyle::bodyLarge));
+    setTextStyle(suffix, TextStyle::bodyLarge);
     row->addWidget(suffix);
     column->addLayout(row);
     auto* helper = new QLabel(QStringLiteral("50 ~ 300"));
-    helper->setStyleSheet(AppTheme::css(TextStyle::bodySmall));
+    setTextStyle(helper, TextStyle::bodySmall);
     column->addWidget(helper);
 
     auto* buttons = new QHBoxLayout;

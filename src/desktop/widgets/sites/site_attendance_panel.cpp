@@ -7,6 +7,7 @@
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/toast.h"
+#include "theme/theme_roles.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -34,8 +35,6 @@ QFrame* borderedBox()
 {
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("attBox"));
-    box->setStyleSheet(QStringLiteral("#attBox { border: 1px solid %1; border-radius: 8px; background: white; }")
-                           .arg(AppColors::border.name()));
     return box;
 }
 } // namespace
@@ -52,7 +51,7 @@ SiteAttendancePanel::Table::Table(const QString& heading, const QString& nameTit
     headRow->addStretch();
     addButton_ = new QPushButton(QStringLiteral("＋ 항목 추가"));
     addButton_->setCursor(Qt::PointingHandCursor);
-    addButton_->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 8px; font-size: 13px; font-weight: 600; }"));
+    setRole(addButton_, "attendanceAdd");
     connect(addButton_, &QPushButton::clicked, this, [this] { addRow(); });
     headRow->addWidget(addButton_);
     column->addLayout(headRow);
@@ -92,9 +91,7 @@ void SiteAttendancePanel::Table::addRow(const AttItem& item)
     row.count->setFixedWidth(countWidth);
     row.remove->setFixedWidth(removeWidth);
     row.remove->setToolTip(QStringLiteral("삭제"));
-    row.remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 18px; padding: 0; }"
-                                             "QPushButton:disabled { color: %2; }")
-                                  .arg(AppColors::error.name(), AppColors::border.name()));
+    setRole(row.remove, "attendanceRemove");
     QWidget* lineWidget = row.line;
     connect(row.remove, &QPushButton::clicked, this, [this, lineWidget] {
         for (int i = 0; i < rows_.size(); ++i)
@@ -164,7 +161,7 @@ QWidget* SiteAttendancePanel::buildContent()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* inner = new QWidget;
-    inner->setStyleSheet(QStringLiteral("background: white;"));
+    inner->setObjectName(QStringLiteral("attendanceSheetBody"));
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(16);

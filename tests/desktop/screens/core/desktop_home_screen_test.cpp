@@ -9,6 +9,8 @@
 #include "support/wait.h"
 #include "widgets/toast.h"
 
+#include "theme/app_colors.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -88,14 +90,16 @@ TEST(HomeStatTest, ValuesOfCountsAndTheirLook)
     ASSERT_EQ(stats.size(), 4);
     EXPECT_EQ(stats[3].value, "정상");
 
-    StatCard failed(stats[1]);
-    EXPECT_TRUE(failed.valueLabel()->styleSheet().contains("16px")) << "a failed count shows small and pale";
-    EXPECT_TRUE(failed.valueLabel()->styleSheet().contains("#9aa1ae"));
-    StatCard zero(stats[2]);
-    EXPECT_TRUE(zero.valueLabel()->styleSheet().contains("26px"));
-    EXPECT_TRUE(zero.valueLabel()->styleSheet().contains("#171a20"));
-    StatCard status(stats[3]);
-    EXPECT_TRUE(status.valueLabel()->styleSheet().contains("#3068f0"));
+    // What the card shows: size and colour as drawn under the program's style sheet.
+    const auto look = [](const HomeStat& stat) {
+        StatCard card(stat);
+        QLabel* value = card.valueLabel();
+        value->ensurePolished();
+        return std::pair{value->font().pixelSize(), value->palette().color(value->foregroundRole())};
+    };
+    EXPECT_EQ(look(stats[1]), std::pair(16, AppColors::hint)) << "a failed count shows small and pale";
+    EXPECT_EQ(look(stats[2]), std::pair(26, AppColors::text));
+    EXPECT_EQ(look(stats[3]), std::pair(16, AppColors::primary));
 }
 
 TEST_F(HomeScreenTest, AdministratorSeesCountsAndShortcutsAndTheJobsStart)

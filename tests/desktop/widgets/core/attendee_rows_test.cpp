@@ -191,10 +191,13 @@ TEST_F(AttendeeTableTest, ProfilesFillBlankRowsTwoAndFiveAndAppendTheThird)
     });
     HttpClient::setNetworkTransport(network);
     QJsonArray rows;
-    for (const auto& [name, trade, url] : {std::tuple{"김", "전기", "https://cdn.example/sign.png"},
-                                           std::tuple{"이", "배관", "https://cdn.example/gone.png"},
-                                           std::tuple{"박", "도장", ""}})
+    // The picker lists the newest submission first.
+    for (const auto& [name, trade, url, submitted] :
+         {std::tuple{"김", "전기", "https://cdn.example/sign.png", "2025-03-03"},
+          std::tuple{"이", "배관", "https://cdn.example/gone.png", "2025-03-02"},
+          std::tuple{"박", "도장", "", "2025-03-01"}})
         rows.append(QJsonObject{{"site_id", site.id}, {"worker_name", name}, {"trade", trade},
+                                {"submit_date", submitted},
                                 {"signature_url", QString::fromUtf8(url).isEmpty() ? QJsonValue() : QJsonValue(url)}});
     Backend::client().from("worker_profiles").insert(rows).execute();
     table->setEntries(entries({{"", "갑"}, {"", ""}, {"", "을"}, {"", "병"}, {"", ""}, {"", "정"}, {"", "무"}}));

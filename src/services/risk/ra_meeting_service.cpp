@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "services/archive/document_archive_service.h"
 #include "services/core/row_writes.h"
 
 #include <QJsonArray>
@@ -106,6 +107,13 @@ bool RaMeetingService::softDeleteLog(const QString& meetingId)
         return false;
     revision().bump();
     return true;
+}
+
+void RaMeetingService::deleteWithArchive(const QString& meetingId)
+{
+    if (!softDeleteLog(meetingId))
+        throw std::runtime_error(noRowChangedMessage.toStdString());
+    DocumentArchiveService::remove(docType, meetingId);
 }
 
 RevisionCounter& RaMeetingService::revision() { return RevisionCounter::shared<RaMeetingService>(); }

@@ -43,6 +43,10 @@ public:
     // such meeting, or one the user may not change).
     static bool softDeleteLog(const QString& meetingId);
 
+    // A list's delete: the soft delete (throwing noRowChangedMessage when no row changed),
+    // then the meeting's archive entry.
+    static void deleteWithArchive(const QString& meetingId);
+
     // Raised after every meeting written or deleted.
     static RevisionCounter& revision();
 };

@@ -142,17 +142,10 @@ QWidget* DocListPageBase::buildListFace()
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    siteDropdown_ = new QComboBox;
-    for (const Site& site : std::as_const(sites_))
-        siteDropdown_->addItem(site.name, site.id);
-    siteDropdown_->setCurrentIndex(int(std::find_if(sites_.cbegin(), sites_.cend(), [&](const Site& s) {
-                                           return selectedSiteId_ && s.id == *selectedSiteId_;
-                                       }) - sites_.cbegin()));
-    connect(siteDropdown_, &QComboBox::activated, this, &DocListPageBase::selectSite);
     QList<QWidget*> actions;
     if (offersEditor())
         actions.append(DocListKit::newButton(texts_.newLabel, [this] { openNew(); }));
-    column->addWidget(DocListKit::topBar(actions, siteDropdown_));
+    column->addWidget(DocListKit::topBar(actions, buildSiteDropdown()));
     countLabel_ = new QLabel(QStringLiteral("%1건").arg(recordCount()));
     countLabel_->setContentsMargins(16, 4, 16, 8);
     setRole(countLabel_, "listCount");
@@ -162,6 +155,18 @@ QWidget* DocListPageBase::buildListFace()
     else
         column->addWidget(buildRows(), 1);
     return host;
+}
+
+QComboBox* DocListPageBase::buildSiteDropdown()
+{
+    siteDropdown_ = new QComboBox;
+    for (const Site& site : std::as_const(sites_))
+        siteDropdown_->addItem(site.name, site.id);
+    siteDropdown_->setCurrentIndex(int(std::find_if(sites_.cbegin(), sites_.cend(), [&](const Site& s) {
+                                           return selectedSiteId_ && s.id == *selectedSiteId_;
+                                       }) - sites_.cbegin()));
+    connect(siteDropdown_, &QComboBox::activated, this, &DocListPageBase::selectSite);
+    return siteDropdown_;
 }
 
 QList<DocListRow*> DocListPageBase::rows() const

@@ -1,0 +1,218 @@
+#include "desktop/screens/risk/ra_meeting_lines.h"
+
+#include "desktop/widgets/core/kit_icons.h"
+#include "theme/form_colors.h"
+#include "widgets/clickable_frame.h"
+#include "widgets/controls.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QToolButton>
+
+namespace veltaro {
+
+namespace {
+constexpr int kRemoveWidth = 36;
+
+std::optional<QString> orNone(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+QString cellStyle(const QString& selector)
+{
+    return QStringLiteral("%1 { border: 1px solid %2; background: white; }").arg(selector, FormColors::line.name());
+}
+
+// A bordered cell around `content`.
+QFrame* cell(QWidget* content, int margin = 2)
+{
+    auto* frame = new QFrame;
+    frame->setObjectName(QStringLiteral("formCell"));
+    frame->setStyleSheet(cellStyle(QStringLiteral("QFrame#formCell")));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(content);
+    return frame;
+}
+
+QLineEdit* lineField(const QString& text, const QString& hint = {})
+{
+    auto* field = new QLineEdit(text);
+    field->setPlaceholderText(hint);
+    field->setAlignment(Qt::AlignCenter);
+    field->setFrame(false);
+    field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: %1; font-size: 13px; }")
+                             .arg(FormColors::cellText.name()));
+    return field;
+}
+
+QFrame* removeCell(std::function<void()> onRemove)
+{
+    QToolButton* button = iconButton(kitIcon(KitIcon::close, FormColors::faint, 16), QStringLiteral("삭제"),
+                                     std::move(onRemove));
+    button->setObjectName(QStringLiteral("removeLine"));
+    QFrame* frame = cell(button, 0);
+    frame->setFixedWidth(kRemoveWidth);
+    return frame;
+}
+
+QHBoxLayout* lineLayout(QWidget* host)
+{
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    return row;
+}
+} // namespace
+
+GrowingTextEdit::GrowingTextEdit(const QString& hint, int minHeight, Qt::Alignment align, QWidget* parent)
+    : QPlainTextEdit(parent), minHeight_(minHeight)
+{
+    setPlaceholderText(hint);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; font-size: 13px; }")
+                      .arg(FormColors::cellText.name()));
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(align);
+    document()->setDefaultTextOption(option);
+    setFixedHeight(minHeight_);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &GrowingTextEdit::fitHeight);
+}
+
+void GrowingTextEdit::fitHeight()
+{
+    const int lines = qMax(1, int(document()->documentLayout()->documentSize().height()));
+    const int wanted = lines * fontMetrics().lineSpacing() + 2 * int(document()->documentMargin()) + 4;
+    setFixedHeight(qMax(minHeight_, wanted));
+}
+
+// ---- hazard line ----
+
+RaMeetingHazardLine::RaMeetingHazardLine(const RaMeetingRow& row, std::function<void(RaMeetingHazardLine*)> onRemove,
+                                         QWidget* parent)
+    : QWidget(parent)
+{
+    QHBoxLayout* layout = lineLayout(this);
+    division_ = lineField(row.division.value_or(QString()));
+    hazard_ = new GrowingTextEdit(QStringLiteral("중점 위험요인"), 36, Qt::AlignLeft);
+    hazard_->setPlainText(row.hazard.value_or(QString()));
+    measure_ = new GrowingTextEdit(QStringLiteral("개선대책"), 36, Qt::AlignLeft);
+    measure_->setPlainText(row.measure.value_or(QString()));
+    owner_ = lineField(row.owner.value_or(QString()));
+    layout->addWidget(cell(division_), 2);
+    layout->addWidget(cell(hazard_), 6);
+    layout->addWidget(cell(measure_), 6);
+    layout->addWidget(cell(owner_), 2);
+    layout->addWidget(removeCell([this, onRemove] { onRemove(this); }));
+}
+
+RaMeetingRow RaMeetingHazardLine::value() const
+{
+    return {.division = orNone(division_->text().trimmed()),
+            .hazard = orNone(hazard_->trimmedText()),
+            .measure = orNone(measure_->trimmedText()),
+            .owner = orNone(owner_->text().trimmed())};
+}
+
+bool RaMeetingHazardLine::isBlank() const
+{
+    const RaMeetingRow row = value();
+    return !row.division && !row.hazard && !row.measure && !row.owner;
+}
+
+bool RaMeetingHazardLine::isFreeForLibrary() const
+{
+    return hazard_->trimmedText().isEmpty() && measure_->trimmedText().isEmpty();
+}
+
+void RaMeetingHazardLine::setHazardAndMeasure(const QString& hazard, const QString& measure)
+{
+    hazard_->setPlainText(hazard);
+    measure_->setPlainText(measure);
+}
+
+// ---- attendee line ----
+
+RaMeetingAttendeeLine::RaMeetingAttendeeLine(const RaMeetingAttendee& attendee,
+                                             std::function<void(RaMeetingAttendeeLine*)> onSign,
+                                             std::function<void(RaMeetingAttendeeLine*)> onRemove, QWidget* parent)
+    : QWidget(parent)
+{
+    QHBoxLayout* layout = lineLayout(this);
+    number_ = new QLabel;
+    number_->setAlignment(Qt::AlignCenter);
+    number_->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(FormColors::cellText.name()));
+    QFrame* numberCell = cell(number_);
+    numberCell->setFixedWidth(44);
+    layout->addWidget(numberCell);
+    workType_ = new GrowingTextEdit(QStringLiteral("공종명"), 36, Qt::AlignHCenter);
+    name_ = new GrowingTextEdit(QStringLiteral("성명"), 36, Qt::AlignHCenter);
+    layout->addWidget(cell(workType_), 3);
+    layout->addWidget(cell(name_), 3);
+    signCell_ = new ClickableFrame([this, onSign] { onSign(this); });
+    signCell_->setObjectName(QStringLiteral("signCell"));
+    signCell_->setCursor(Qt::PointingHandCursor);
+    signCell_->setMinimumHeight(40);
+    signCell_->setStyleSheet(cellStyle(QStringLiteral("QFrame#signCell")) +
+                             QStringLiteral(" QFrame#signCell:hover { background: %1; }").arg(FormColors::labelFill.name()));
+    auto* signLayout = new QVBoxLayout(signCell_);
+    signLayout->setContentsMargins(4, 4, 4, 4);
+    signView_ = new QLabel;
+    signView_->setAlignment(Qt::AlignCenter);
+    signLayout->addWidget(signView_);
+    layout->addWidget(signCell_, 3);
+    layout->addWidget(removeCell([this, onRemove] { onRemove(this); }));
+    assign(attendee);
+}
+
+void RaMeetingAttendeeLine::setNumber(int number) { number_->setText(QString::number(number)); }
+
+QString RaMeetingAttendeeLine::numberText() const { return number_->text(); }
+
+void RaMeetingAttendeeLine::setSignature(std::optional<QString> signature)
+{
+    signature_ = signature && !signature->isEmpty() ? std::move(signature) : std::nullopt;
+    QPixmap picture;
+    if (signature_)
+        picture.loadFromData(QByteArray::fromBase64(signature_->toLatin1()), "PNG");
+    if (!picture.isNull()) {
+        signView_->setStyleSheet(QString());
+        signView_->setPixmap(picture.scaledToHeight(34, Qt::SmoothTransformation));
+        return;
+    }
+    signView_->setPixmap(QPixmap());
+    signView_->setText(QStringLiteral("(서명)"));
+    signView_->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 10.5pt; font-style: italic;").arg(FormColors::placeholder.name()));
+}
+
+bool RaMeetingAttendeeLine::showsSignature() const { return !signView_->pixmap().isNull(); }
+
+RaMeetingAttendee RaMeetingAttendeeLine::value() const
+{
+    return {.workType = orNone(workType_->trimmedText()), .name = orNone(name_->trimmedText()), .signature = signature_};
+}
+
+bool RaMeetingAttendeeLine::isBlank() const
+{
+    const RaMeetingAttendee attendee = value();
+    return !attendee.workType && !attendee.name && !attendee.signature;
+}
+
+void RaMeetingAttendeeLine::assign(const RaMeetingAttendee& attendee)
+{
+    workType_->setPlainText(attendee.workType.value_or(QString()));
+    name_->setPlainText(attendee.name.value_or(QString()));
+    setSignature(attendee.signature);
+}
+
+} // namespace veltaro

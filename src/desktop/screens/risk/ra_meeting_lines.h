@@ -1,0 +1,85 @@
+#pragma once
+
+#include "models/risk/ra_meeting.h"
+
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+namespace veltaro {
+
+class ClickableFrame;
+
+// A borderless multi-line field that grows with its lines, never below its minimum height.
+class GrowingTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    GrowingTextEdit(const QString& hint, int minHeight, Qt::Alignment align, QWidget* parent = nullptr);
+    QString trimmedText() const { return toPlainText().trimmed(); }
+
+private:
+    void fitHeight();
+    int minHeight_;
+};
+
+// One line of "2. 위험요인 · 개선대책": division, hazard, measure, owner and the remove cell.
+class RaMeetingHazardLine : public QWidget {
+    Q_OBJECT
+public:
+    RaMeetingHazardLine(const RaMeetingRow& row, std::function<void(RaMeetingHazardLine*)> onRemove,
+                        QWidget* parent = nullptr);
+
+    QLineEdit* division() const { return division_; }
+    GrowingTextEdit* hazard() const { return hazard_; }
+    GrowingTextEdit* measure() const { return measure_; }
+    QLineEdit* owner() const { return owner_; }
+    // Trimmed, empty texts as none.
+    RaMeetingRow value() const;
+    bool isBlank() const;
+    // Library entries go into lines whose hazard and measure are empty.
+    bool isFreeForLibrary() const;
+    void setHazardAndMeasure(const QString& hazard, const QString& measure);
+
+private:
+    QLineEdit* division_;
+    GrowingTextEdit* hazard_;
+    GrowingTextEdit* measure_;
+    QLineEdit* owner_;
+};
+
+// One line of "4. 참석자": number, work type, name, the signature cell and the remove cell.
+class RaMeetingAttendeeLine : public QWidget {
+    Q_OBJECT
+public:
+    RaMeetingAttendeeLine(const RaMeetingAttendee& attendee, std::function<void(RaMeetingAttendeeLine*)> onSign,
+                          std::function<void(RaMeetingAttendeeLine*)> onRemove, QWidget* parent = nullptr);
+
+    void setNumber(int number);
+    QString numberText() const;
+    GrowingTextEdit* workType() const { return workType_; }
+    GrowingTextEdit* name() const { return name_; }
+    ClickableFrame* signCell() const { return signCell_; }
+    const std::optional<QString>& signature() const { return signature_; }
+    void setSignature(std::optional<QString> signature);
+    // Whether the cell shows a picture (an unreadable signature shows the placeholder).
+    bool showsSignature() const;
+    RaMeetingAttendee value() const;
+    bool isBlank() const;
+    void assign(const RaMeetingAttendee& attendee);
+
+private:
+    QLabel* number_;
+    GrowingTextEdit* workType_;
+    GrowingTextEdit* name_;
+    ClickableFrame* signCell_;
+    QLabel* signView_;
+    std::optional<QString> signature_;
+};
+
+} // namespace veltaro

@@ -35,7 +35,9 @@ Toast::Toast(QWidget* window, const QString& text, const QString& actionLabel, s
     layout->addWidget(label_, 1);
     if (!actionLabel.isEmpty()) {
         auto* button = new QPushButton(actionLabel, this);
+        button->setObjectName(QStringLiteral("toastAction"));
         connect(button, &QPushButton::clicked, this, [this, action] {
+            closed_ = true;  // acted on: no dismissal notice
             if (action)
                 action();
             hide();
@@ -45,11 +47,23 @@ Toast::Toast(QWidget* window, const QString& text, const QString& actionLabel, s
     }
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
-    connect(timer_, &QTimer::timeout, this, [this] {
-        hide();
-        deleteLater();
-    });
+    connect(timer_, &QTimer::timeout, this, &Toast::closeWithout);
     window->installEventFilter(this);
+}
+
+Toast* Toast::raise(QWidget* page, const QString& text, const QString& actionLabel, std::function<void()> action)
+{
+    QWidget* window = page->window();
+    if (Toast* previous = current(window))
+        previous->closeWithout();
+    auto* toast = new Toast(window, text, actionLabel, std::move(action));
+    toast->page_ = page;
+    if (page != window)
+        connect(page, &QObject::destroyed, toast, [toast] {
+            toast->onDismissed_ = {};  // the page is gone: nothing left to finish
+            toast->closeWithout();
+        });
+    return toast;
 }
 
 Toast* Toast::show(QWidget* page, const QString& text, int durationMs, const QString& actionLabel,
@@ -57,22 +71,53 @@ Toast* Toast::show(QWidget* page, const QString& text, int durationMs, const QSt
 {
     if (!page)
         return nullptr;
-    QWidget* window = page->window();
-    if (Toast* previous = current(window)) {
-        previous->hide();
-        previous->deleteLater();
-    }
-    auto* toast = new Toast(window, text, actionLabel, std::move(action));
-    if (page != window)
-        connect(page, &QObject::destroyed, toast, [toast] {
-            toast->hide();
-            toast->deleteLater();
-        });
+    Toast* toast = raise(page, text, actionLabel, std::move(action));
     toast->place();
     toast->QFrame::show();
-    toast->raise();
+    toast->QWidget::raise();
     toast->timer_->start(durationMs);
     return toast;
+}
+
+Toast* Toast::showPersistent(QWidget* page, const QString& text, Persistent options)
+{
+    if (!page)
+        return nullptr;
+    Toast* toast = raise(page, text, options.actionLabel, std::move(options.action));
+    toast->onDismissed_ = std::move(options.onDismissed);
+    toast->addCloseButton();
+    // A bar about an editor's rows means nothing once the editor is put away.
+    if (page != page->window())
+        page->installEventFilter(toast);
+    toast->place();
+    toast->QFrame::show();
+    toast->QWidget::raise();
+    return toast;
+}
+
+void Toast::addCloseButton()
+{
+    auto* close = new QPushButton(QStringLiteral("✕"), this);
+    close->setObjectName(QStringLiteral("toastClose"));
+    close->setToolTip(QStringLiteral("닫기"));
+    close->setCursor(Qt::PointingHandCursor);
+    close->setFlat(true);
+    connect(close, &QPushButton::clicked, this, &Toast::dismiss);
+    layout()->addWidget(close);
+}
+
+void Toast::dismiss() { closeWithout(); }
+
+void Toast::closeWithout()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    timer_->stop();
+    hide();
+    deleteLater();
+    if (auto notice = std::move(onDismissed_); notice && page_)
+        notice();
 }
 
 Toast* Toast::showFailure(QWidget* page, const QString& action, const std::exception_ptr& error)
@@ -110,6 +155,9 @@ bool Toast::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
+    else if (watched == page_ && watched != parentWidget() && event->type() == QEvent::Hide
+             && !event->spontaneous())
+        closeWithout();
     return QFrame::eventFilter(watched, event);
 }
 

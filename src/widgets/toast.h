@@ -22,23 +22,42 @@ class Toast : public QFrame {
 public:
     static constexpr int defaultDurationMs = 4000;
 
+    // A bar that stays until its action runs, its close button is pressed, a newer toast
+    // replaces it, or its page is hidden or gone.
+    struct Persistent {
+        QString actionLabel;
+        std::function<void()> action;
+        // Runs once when the bar closes without its action, while the page still lives (not
+        // when the page itself is destroyed).
+        std::function<void()> onDismissed;
+    };
+
     static Toast* show(QWidget* page, const QString& text, int durationMs = defaultDurationMs,
                        const QString& actionLabel = {}, std::function<void()> action = {});
+    static Toast* showPersistent(QWidget* page, const QString& text, Persistent options);
     static Toast* showFailure(QWidget* page, const QString& action, const std::exception_ptr& error);
 
     // The toast currently shown in `window`, if any (for tests and for replacing).
     static Toast* current(QWidget* window);
     QString text() const;
+    // Closes the bar as if its close button was pressed.
+    void dismiss();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Toast(QWidget* window, const QString& text, const QString& actionLabel, std::function<void()> action);
+    static Toast* raise(QWidget* page, const QString& text, const QString& actionLabel, std::function<void()> action);
     void place();
+    void addCloseButton();
+    void closeWithout();
 
     QLabel* label_ = nullptr;
     QTimer* timer_ = nullptr;
+    QPointer<QWidget> page_;
+    std::function<void()> onDismissed_;
+    bool closed_ = false;
 };
 
 } // namespace veltaro

@@ -61,3 +61,49 @@ TEST(Toast, ActionButtonRunsItsCallbackAndCloses)
     EXPECT_TRUE(ran);
     EXPECT_TRUE(test::waitUntil([&] { return toast.isNull(); }));
 }
+
+TEST(Toast, APersistentBarStaysUntilActedOnAndTellsOnlyOtherClosings)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto* page = new QWidget(&window);
+    window.show();
+    int undone = 0;
+    int dismissed = 0;
+    const auto raise = [&](const QString& text) {
+        return QPointer<Toast>(Toast::showPersistent(
+            page, text, {.actionLabel = "실행 취소", .action = [&] { ++undone; }, .onDismissed = [&] { ++dismissed; }}));
+    };
+
+    QPointer<Toast> first = raise("갑 삭제됨");
+    QPointer<Toast> second = raise("을 삭제됨");  // replacing the first ends it without its action
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_TRUE(test::waitUntil([&] { return first.isNull(); }));
+    EXPECT_FALSE(second.isNull());
+
+    second->findChild<QPushButton*>("toastAction")->click();
+    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(dismissed, 1);
+
+    QPointer<Toast> third = raise("병 삭제됨");
+    third->findChild<QPushButton*>("toastClose")->click();
+    EXPECT_EQ(dismissed, 2);
+
+    QPointer<Toast> fourth = raise("정 삭제됨");
+    page->hide();  // the editor is put away
+    EXPECT_EQ(dismissed, 3);
+    EXPECT_TRUE(test::waitUntil([&] { return fourth.isNull(); }));
+    EXPECT_EQ(undone, 1);
+}
+
+TEST(Toast, APersistentBarGoesWithItsPageWithoutANotice)
+{
+    QWidget window;
+    auto* page = new QWidget(&window);
+    window.show();
+    bool dismissed = false;
+    QPointer<Toast> bar = Toast::showPersistent(page, "갑 삭제됨", {.onDismissed = [&] { dismissed = true; }});
+    delete page;
+    EXPECT_TRUE(test::waitUntil([&] { return bar.isNull(); }));
+    EXPECT_FALSE(dismissed);
+}

@@ -5,6 +5,7 @@
 #include "platform/pdf/pdf_document.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/tbm/form_pdf_cells.h"
+#include "services/tbm/tbm_service.h"
 
 namespace veltaro {
 
@@ -172,6 +173,18 @@ QByteArray RaTbmPdf::buildBytes(const TbmLog& log, const QList<TbmAttendee>& att
             cells.append({itemCell(shown(a.workType)), itemCell(shown(a.name)), imageCell(a.signature)});
     }
     return build(log, log.execTime.value_or(QString()), pairs, texts, cells);
+}
+
+QByteArray RaTbmPdf::buildFromStore(const TbmLog& log)
+{
+    const QList<TbmPair> pairs = TbmService::listPairs(log.id);
+    QList<TbmPotRow> potentials;
+    for (const TbmPotential& potential : TbmService::listPotentials(log.id))
+        potentials.append(TbmPotRow::from(potential));
+    QList<TbmHandAttendee> attendees;
+    for (const TbmAttendee& attendee : TbmService::listAttendees(log.id))
+        attendees.append(TbmHandAttendee::from(attendee));
+    return buildBytesWithHand(log, attendees, log.execTime.value_or(QString()), pairs, potentials);
 }
 
 QString RaTbmPdf::fileName(const std::optional<QDate>& tbmDate)

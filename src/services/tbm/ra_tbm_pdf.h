@@ -44,6 +44,10 @@ public:
     static QByteArray buildBytes(const TbmLog& log, const QList<TbmAttendee>& attendees, const QList<TbmPair>& pairs,
                                  const QList<TbmPotential>& potentials);
 
+    // The archived document of a saved log: its stored rows read one list after another,
+    // built as the editor hands them over. Also what a rebuild of the archive uses.
+    static QByteArray buildFromStore(const TbmLog& log);
+
     // "03월 05일 TBM일지.pdf"; today's date when there is none.
     static QString fileName(const std::optional<QDate>& tbmDate);
 };

@@ -57,6 +57,15 @@ QList<TbmPotential> TbmService::listPotentials(const QString& logId) { return ch
 
 QList<TbmAttendee> TbmService::listAttendees(const QString& logId) { return childrenOf<TbmAttendee>(logId); }
 
+TbmChildren TbmService::children(const QString& logId)
+{
+    TbmChildren children;
+    children.pairs = listPairs(logId);
+    children.potentials = listPotentials(logId);
+    children.attendees = listAttendees(logId);
+    return children;
+}
+
 RevisionCounter& TbmService::revision() { return RevisionCounter::shared<TbmService>(); }
 
 TbmLog TbmService::createLog(const TbmLog& log)

@@ -12,6 +12,13 @@
 
 namespace veltaro {
 
+// A stored log's child rows, each list by sort_order.
+struct TbmChildren {
+    QList<TbmPair> pairs;
+    QList<TbmPotential> potentials;
+    QList<TbmAttendee> attendees;
+};
+
 // Tool-box meeting logs and their child rows. Blocking and thread-safe: screens run these
 // through runAsync. Nothing is caught: backend and row-format failures reach the caller.
 class TbmService {
@@ -23,6 +30,8 @@ public:
     static QList<TbmPair> listPairs(const QString& logId);
     static QList<TbmPotential> listPotentials(const QString& logId);
     static QList<TbmAttendee> listAttendees(const QString& logId);
+    // The three lists, read one after another.
+    static TbmChildren children(const QString& logId);
 
     // Inserts the log and answers the stored row with its new id.
     static TbmLog createLog(const TbmLog& log);

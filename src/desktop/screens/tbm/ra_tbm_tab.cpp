@@ -1,5 +1,6 @@
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 
+#include "desktop/screens/tbm/ra_tbm_write.h"
 #include "services/tbm/ra_tbm_pdf.h"
 #include "services/tbm/tbm_service.h"
 #include "theme/app_colors.h"
@@ -19,6 +20,8 @@ RaTbmTab::RaTbmTab(QWidget* parent)
               .idOf = [](const TbmLog& log) { return log.id; },
               .softDelete = [](const QString& id) { TbmService::softDeleteLog(id); },
               .row = &RaTbmTab::rowView,
+              .editor = [](const Site& site, const std::optional<TbmLog>& log, std::function<void()> close)
+                  -> QWidget* { return new RaTbmWrite(site, log, std::move(close)); },
               .output =
                   [](const TbmLog& log, const Site&) {
                       return std::pair{DocOutput::Build([log] { return buildStoredPdf(log); }),

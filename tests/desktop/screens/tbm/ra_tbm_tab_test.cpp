@@ -1,4 +1,5 @@
 #include "desktop/screens/tbm/ra_tbm_tab.h"
+#include "desktop/screens/tbm/ra_tbm_write.h"
 
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
@@ -92,11 +93,23 @@ TEST_F(RaTbmTabTest, ListsTheSitesLogsNewestFirstWithTheirSubtitles)
     const DocListRow* row = tab->rows().first();
     EXPECT_EQ(row->outputButton()->toolTip(), QStringLiteral("출력"));
     EXPECT_EQ(row->deleteButton()->toolTip(), QStringLiteral("삭제"));
-    // No editor yet: neither a new button nor "편집".
-    EXPECT_EQ(row->editButton(), nullptr);
-    for (QPushButton* button : tab->findChildren<QPushButton*>())
-        EXPECT_NE(button->text(), QStringLiteral("새 TBM 일지"));
+    EXPECT_EQ(row->editButton()->toolTip(), QStringLiteral("편집"));
     test::saveShot(view, "tbm_list.png");
+
+    // "새 TBM 일지" shows the editor in place of the list; its back button brings the list
+    // back with the new draft listed like any other log.
+    QPushButton* newButton = nullptr;
+    for (QPushButton* button : tab->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("새 TBM 일지"))
+            newButton = button;
+    ASSERT_TRUE(newButton);
+    newButton->click();
+    auto* editor = qobject_cast<RaTbmWrite*>(tab->editor());
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
+    editor->backButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !tab->isEditing() && tab->rows().size() == 4; }));
+    EXPECT_EQ(tab->rows().first()->titleText(), QStringLiteral("2025-03-07 TBM 일지"));
 }
 
 TEST_F(RaTbmTabTest, DeletingSoftDeletesAndLeavesTheArchive)

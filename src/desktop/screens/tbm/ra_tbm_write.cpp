@@ -1,0 +1,695 @@
+#include "desktop/screens/tbm/ra_tbm_write.h"
+
+#include "desktop/screens/tbm/tbm_editor_dialogs.h"
+#include "desktop/widgets/core/attendee_rows.h"
+#include "desktop/widgets/core/doc_output.h"
+#include "desktop/widgets/core/photo_sheet_panel.h"
+#include "desktop/widgets/core/shc_page_nav.h"
+#include "models/core/photo_sheet_item.h"
+#include "platform/clock/clock.h"
+#include "platform/http/http_client.h"
+#include "platform/system/print_service.h"
+#include "services/archive/archive_background.h"
+#include "services/tbm/ra_tbm_pdf.h"
+#include "theme/app_colors.h"
+#include "utils/responsive.h"
+#include "widgets/date_picker.h"
+#include "widgets/growing_text_edit.h"
+#include "widgets/svg_icon.h"
+#include "widgets/toast.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace veltaro {
+
+namespace {
+const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+constexpr int kLabelWidth = 96;
+constexpr int kNumberWidth = 44;
+
+const QString kWorkCompany = QStringLiteral("work_company");
+const QString kWorkName = QStringLiteral("work_name");
+const QString kLocation = QStringLiteral("location");
+const QString kExecTime = QStringLiteral("exec_time");
+const QString kLeaderName = QStringLiteral("leader_name");
+const QString kWorkerRepName = QStringLiteral("worker_rep_name");
+
+std::optional<QString> storedId(const std::optional<TbmLog>& log)
+{
+    return log && !log->id.isEmpty() ? std::optional<QString>(log->id) : std::nullopt;
+}
+
+std::optional<QString> noneIfEmpty(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+QString cellStyle(bool shaded)
+{
+    return QStringLiteral("border: 1px solid %1; background: %2;")
+        .arg(AppColors::border.name(), shaded ? AppColors::pageBackground.name() : QStringLiteral("white"));
+}
+
+QLabel* labelCell(const QString& text, int width = kLabelWidth)
+{
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    if (width > 0)
+        label->setFixedWidth(width);
+    label->setMinimumHeight(40);
+    label->setStyleSheet(cellStyle(true) + QStringLiteral(" font-weight: 600; font-size: 13px;"));
+    return label;
+}
+
+QLabel* numberCell(const QString& text) { return labelCell(text, kNumberWidth); }
+
+QWidget* sectionBand(const QString& title, const QList<QWidget*>& buttons = {})
+{
+    auto* band = new QWidget;
+    band->setAttribute(Qt::WA_StyledBackground);
+    band->setObjectName(QStringLiteral("sectionBand"));
+    band->setStyleSheet(QStringLiteral("QWidget#sectionBand { background: %1; border: 1px solid %2; }")
+                            .arg(AppColors::primaryTint.name(), AppColors::border.name()));
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(10, 6, 10, 6);
+    auto* label = new QLabel(title);
+    label->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px;"));
+    row->addWidget(label);
+    row->addStretch(1);
+    for (QWidget* button : buttons)
+        row->addWidget(button);
+    return band;
+}
+
+QPushButton* bandButton(const QString& label)
+{
+    auto* button = new QPushButton(label);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 8px;"
+                                         " padding: 4px 10px; font-weight: 600; background: white; }")
+                              .arg(AppColors::documentAccent.name(), AppColors::border.name()));
+    return button;
+}
+
+QWidget* hbox(const QList<QPair<QWidget*, int>>& cells)
+{
+    auto* line = new QWidget;
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (const auto& [cell, stretch] : cells)
+        row->addWidget(cell, stretch);
+    return line;
+}
+
+QVBoxLayout* tight(QWidget* host)
+{
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+std::runtime_error httpStatusError(int status)
+{
+    return std::runtime_error(QStringLiteral("HTTP %1").arg(status).toStdString());
+}
+} // namespace
+
+RaTbmWrite::RaTbmWrite(Site site, std::optional<TbmLog> log, std::function<void()> onClose, QWidget* parent)
+    : DocEditor(std::move(site), storedId(log), std::move(onClose), parent), handed_(std::move(log))
+{
+    date_ = handed_ && handed_->tbmDate ? *handed_->tbmDate : Clock::instance().today();
+    if (handed_) {
+        leaderSignature_ = handed_->leaderSign;
+        workerRepSignature_ = handed_->workerRepSign;
+    }
+
+    auto* page = new QWidget;
+    QVBoxLayout* column = tight(page);
+    column->setContentsMargins(16, 12, 16, 8);
+    column->setSpacing(8);
+    copyButton_ = handed_ ? nullptr : outlinedButton(QStringLiteral("folder_copy"), QStringLiteral("복사"));
+    downloadButton_ = outlinedButton(QStringLiteral("download"), QStringLiteral("PDF 다운로드"));
+    printButton_ = outlinedButton(QStringLiteral("print"), QStringLiteral("인쇄"));
+    tempSaveButton_ = outlinedButton(QStringLiteral("save"), QStringLiteral("임시저장"));
+    moreButton_ = outlinedButton(QStringLiteral("expand_more"), QStringLiteral("더보기"));
+    moreMenu_ = new QMenu(moreButton_);
+    if (copyButton_)
+        moreMenu_->addAction(QStringLiteral("복사"), this, &RaTbmWrite::copyFrom);
+    moreMenu_->addAction(QStringLiteral("PDF 다운로드"), this, &RaTbmWrite::downloadPdf);
+    moreMenu_->addAction(QStringLiteral("인쇄"), this, &RaTbmWrite::print);
+    moreMenu_->addAction(QStringLiteral("임시저장"), this, &RaTbmWrite::tempSave);
+    moreButton_->setMenu(moreMenu_);
+    if (copyButton_)
+        connect(copyButton_, &QPushButton::clicked, this, &RaTbmWrite::copyFrom);
+    connect(downloadButton_, &QPushButton::clicked, this, &RaTbmWrite::downloadPdf);
+    connect(printButton_, &QPushButton::clicked, this, &RaTbmWrite::print);
+    connect(tempSaveButton_, &QPushButton::clicked, this, &RaTbmWrite::tempSave);
+    // "PDF 공유하기" needs a share sheet, which this desktop does not have.
+    QList<QPushButton*> actions;
+    if (copyButton_)
+        actions << copyButton_;
+    actions << downloadButton_ << printButton_ << tempSaveButton_ << moreButton_;
+    header_ = buildHeader(QStringLiteral("TBM 일지 작성"), actions, [this] { saveLog(); });
+    header_->installEventFilter(this);
+    column->addWidget(header_);
+
+    pages_ = new QStackedWidget;
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(buildFormPage());
+    pages_->addWidget(scroll);
+    column->addWidget(pages_, 1);
+    nav_ = new ShcPageNav(0, [this](int index) { showPage(index); },
+                          {QStringLiteral("TBM 일지"), QStringLiteral("사진대지")});
+    column->addWidget(nav_);
+    setContent(page);
+    fitHeader(header_->width());
+
+    if (handed_) {
+        fill(*handed_);
+        attendees_->fillUpTo(startAttendeeRows);
+        loadOnOpen<TbmChildren>([id = handed_->id] { return TbmService::children(id); },
+                                [this](TbmChildren children) { fillChildren(children, true); });
+        return;
+    }
+    fill(TbmLog{});
+    attendees_->fillUpTo(startAttendeeRows);
+    createOnOpen([draft = currentLog(true)] { return TbmService::createLog(draft).id; }, {},
+                 [](std::exception_ptr error) {
+                     qDebug().noquote() << QStringLiteral("TBM 초안 생성 실패: ") + errorText(error);
+                 });
+}
+
+// ---- building the form ----
+
+QWidget* RaTbmWrite::buildFormPage()
+{
+    auto* outer = new QWidget;
+    auto* centre = new QHBoxLayout(outer);
+    centre->setContentsMargins(0, 8, 0, 16);
+    auto* form = new QWidget;
+    if (const std::optional<double> max = Responsive::of(this).maxFormWidth())
+        form->setMaximumWidth(int(*max));
+    QVBoxLayout* column = tight(form);
+    column->setSpacing(10);
+
+    auto* title = new QWidget;
+    auto* titleRow = new QHBoxLayout(title);
+    titleRow->addStretch(1);
+    auto* heading = new QLabel(QStringLiteral("T B M 일 지"));
+    heading->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800;"));
+    titleRow->addWidget(heading);
+    auto* sub = new QLabel(QStringLiteral("Tool Box Meeting"));
+    sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::secondaryText.name()));
+    titleRow->addWidget(sub, 0, Qt::AlignBottom);
+    titleRow->addStretch(1);
+    title->setAttribute(Qt::WA_StyledBackground);
+    title->setObjectName(QStringLiteral("titleBand"));
+    title->setStyleSheet(QStringLiteral("QWidget#titleBand { border: 1px solid %1; background: white; }")
+                             .arg(AppColors::border.name()));
+    column->addWidget(title);
+    column->addWidget(buildBasicInfo());
+    column->addWidget(buildPairs());
+    column->addWidget(buildPotentials());
+    column->addWidget(buildAttendees());
+    column->addWidget(buildNotice());
+    column->addStretch(1);
+    centre->addStretch(0);
+    centre->addWidget(form, 1);
+    centre->addStretch(0);
+    return outer;
+}
+
+QWidget* RaTbmWrite::buildBasicInfo()
+{
+    const auto input = [this](const QString& column, const QString& hint = {}) {
+        auto* field = new QLineEdit;
+        field->setPlaceholderText(hint);
+        field->setMinimumHeight(40);
+        field->setStyleSheet(QStringLiteral("QLineEdit { %1 padding: 0 8px; }").arg(cellStyle(false)));
+        fields_.append({column, field});
+        return field;
+    };
+    auto* siteName = new QLabel(site().name);
+    siteName->setMinimumHeight(40);
+    siteName->setStyleSheet(cellStyle(false) + QStringLiteral(" padding: 0 8px;"));
+    dateButton_ = new QPushButton(svgIcon(QStringLiteral("calendar"), AppColors::primary, 18), {});
+    dateButton_->setCursor(Qt::PointingHandCursor);
+    dateButton_->setMinimumHeight(40);
+    dateButton_->setStyleSheet(QStringLiteral("QPushButton { %1 text-align: left; padding: 0 8px; }").arg(cellStyle(false)));
+    connect(dateButton_, &QPushButton::clicked, this, &RaTbmWrite::pickTbmDate);
+    leaderSign_ = new SignatureCell([this] { captureLeaderSign(); });
+    workerRepSign_ = new SignatureCell([this] { captureWorkerRepSign(); });
+    focusHazard_ = new GrowingTextEdit(QStringLiteral("중점 위험요인"));
+    focusHazard_->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(cellStyle(false)));
+
+    QLineEdit* company = input(kWorkCompany);
+    QLineEdit* work = input(kWorkName);
+    QLineEdit* location = input(kLocation);
+    QLineEdit* time = input(kExecTime);
+    QLineEdit* leader = input(kLeaderName, QStringLiteral("성명"));
+    QLineEdit* rep = input(kWorkerRepName, QStringLiteral("성명"));
+
+    auto* host = new QWidget;
+    QVBoxLayout* column = tight(host);
+    column->addWidget(sectionBand(QStringLiteral("1. 기본 정보")));
+    if (Responsive::of(this).isTablet()) {
+        column->addWidget(hbox({{labelCell(QStringLiteral("현장명")), 0}, {siteName, 1},
+                                {labelCell(QStringLiteral("TBM 일시")), 0}, {dateButton_, 1}}));
+        column->addWidget(hbox({{labelCell(QStringLiteral("작업업체")), 0}, {company, 1},
+                                {labelCell(QStringLiteral("작업명")), 0}, {work, 1}}));
+        column->addWidget(hbox({{labelCell(QStringLiteral("TBM 실시장소")), 0}, {location, 1},
+                                {labelCell(QStringLiteral("TBM 실시시간")), 0}, {time, 1}}));
+        column->addWidget(hbox({{labelCell(QStringLiteral("TBM 리더")), 0}, {leader, 1}, {leaderSign_, 1},
+                                {labelCell(QStringLiteral("근로자 대표")), 0}, {rep, 1}, {workerRepSign_, 1}}));
+    } else {
+        column->addWidget(hbox({{labelCell(QStringLiteral("현장명")), 0}, {siteName, 1}}));
+        column->addWidget(hbox({{labelCell(QStringLiteral("TBM 일시")), 0}, {dateButton_, 1}}));
+        column->addWidget(hbox({{labelCell(QStringLiteral("작업업체")), 0}, {company, 1}}));
+        column->addWidget(hbox({{labelCell(QStringLiteral("작업명")), 0}, {work, 1}}));
+        column->addWidget(hbox({{labelCell(QStringLiteral("TBM 실시장소")), 0}, {location, 1}}));
+        column->addWidget(hbox({{labelCell(QStringLiteral("TBM 실시시간")), 0}, {time, 1}}));
+        column->addWidget(hbox({{labelCell(QStringLiteral("TBM 리더")), 0}, {leader, 3}, {leaderSign_, 2}}));
+        column->addWidget(hbox({{labelCell(QStringLiteral("근로자 대표")), 0}, {rep, 3}, {workerRepSign_, 2}}));
+    }
+    column->addWidget(hbox({{labelCell(QStringLiteral("중점 위험요인")), 0}, {focusHazard_, 1}}));
+    return host;
+}
+
+QWidget* RaTbmWrite::buildPairs()
+{
+    chuchulButton_ = bandButton(QStringLiteral("＋ 라이브러리 차출"));
+    connect(chuchulButton_, &QPushButton::clicked, this, &RaTbmWrite::chuchul);
+    auto* host = new QWidget;
+    QVBoxLayout* column = tight(host);
+    column->addWidget(sectionBand(QStringLiteral("2. 위험요인 및 개선대책"), {chuchulButton_}));
+    column->addWidget(hbox({{numberCell(QStringLiteral("No")), 0}, {labelCell(QStringLiteral("위험요인"), 0), 1},
+                            {labelCell(QStringLiteral("개선대책"), 0), 1}}));
+    static const QStringList circled{"①", "②", "③", "④", "⑤", "⑥"};
+    for (int i = 0; i < pairRows; ++i) {
+        pairs_[i].cause = new GrowingTextEdit(QStringLiteral("위험요인"));
+        pairs_[i].measure = new GrowingTextEdit(QStringLiteral("개선대책"));
+        for (GrowingTextEdit* edit : {pairs_[i].cause, pairs_[i].measure})
+            edit->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(cellStyle(false)));
+        column->addWidget(hbox({{numberCell(circled[i]), 0}, {pairs_[i].cause, 1}, {pairs_[i].measure, 1}}));
+    }
+    return host;
+}
+
+QWidget* RaTbmWrite::buildPotentials()
+{
+    fillPotentialsButton_ = bandButton(QStringLiteral("＋ 위 위험요인에서 채우기"));
+    connect(fillPotentialsButton_, &QPushButton::clicked, this, &RaTbmWrite::fillPotentials);
+    auto* host = new QWidget;
+    QVBoxLayout* column = tight(host);
+    column->addWidget(sectionBand(QStringLiteral("3. 잠재위험요소 (중점위험 포함)"), {fillPotentialsButton_}));
+    column->addWidget(hbox({{numberCell(QStringLiteral("No")), 0}, {labelCell(QStringLiteral("잠재위험요소"), 0), 1}}));
+    for (int i = 0; i < potentialRows; ++i) {
+        potentials_[i] = new GrowingTextEdit(QStringLiteral("잠재위험요소"));
+        potentials_[i]->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(cellStyle(false)));
+        column->addWidget(hbox({{numberCell(QString::number(i + 1)), 0}, {potentials_[i], 1}}));
+    }
+    return host;
+}
+
+QWidget* RaTbmWrite::buildAttendees()
+{
+    attendees_ = new AttendeeTable({.siteId = site().id});
+    auto* host = new QWidget;
+    QVBoxLayout* column = tight(host);
+    column->addWidget(sectionBand(QStringLiteral("4. 참석자"), {attendees_->profilesButton(), attendees_->rosterButton()}));
+    column->addWidget(attendees_);
+    return host;
+}
+
+QWidget* RaTbmWrite::buildNotice()
+{
+    notice_ = new GrowingTextEdit({}, 56, 4);
+    notice_->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(cellStyle(false)));
+    notice_->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    auto* host = new QWidget;
+    QVBoxLayout* column = tight(host);
+    column->addWidget(sectionBand(QStringLiteral("5. 특이사항 / 공지사항")));
+    column->addWidget(notice_);
+    return host;
+}
+
+// ---- header ----
+
+bool RaTbmWrite::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == header_ && event->type() == QEvent::Resize)
+        fitHeader(static_cast<QResizeEvent*>(event)->size().width());
+    return DocEditor::eventFilter(watched, event);
+}
+
+void RaTbmWrite::fitHeader(int width)
+{
+    const bool wide = width >= wideHeader;
+    for (QPushButton* button : {copyButton_, downloadButton_, printButton_, tempSaveButton_})
+        if (button)
+            button->setVisible(wide);
+    moreButton_->setVisible(!wide);
+}
+
+// ---- reading and writing the form ----
+
+QLineEdit* RaTbmWrite::field(const QString& column) const
+{
+    for (const auto& [name, edit] : fields_)
+        if (name == column)
+            return edit;
+    return nullptr;
+}
+
+void RaTbmWrite::fill(const TbmLog& log)
+{
+    const auto put = [this](const QString& column, const std::optional<QString>& value) {
+        field(column)->setText(value.value_or(QString()));
+    };
+    put(kWorkCompany, log.workCompany);
+    put(kWorkName, log.workName);
+    put(kLocation, log.location);
+    put(kExecTime, log.execTime);
+    put(kLeaderName, log.leaderName);
+    put(kWorkerRepName, log.workerRepName);
+    focusHazard_->setText(log.focusHazard.value_or(QString()));
+    notice_->setText(log.notice.value_or(QString()));
+    dateButton_->setText(date_.toString(dateFormat));
+    leaderSign_->setSignature(leaderSignature_);
+    workerRepSign_->setSignature(workerRepSignature_);
+}
+
+void RaTbmWrite::setPair(int row, const QString& cause, const QString& measure, const std::optional<QString>& susiId)
+{
+    pairs_[row].cause->setText(cause);
+    pairs_[row].measure->setText(measure);
+    pairs_[row].susiItemId = susiId;
+}
+
+void RaTbmWrite::fillChildren(const TbmChildren& children, bool keepExtras)
+{
+    for (int i = 0; i < pairRows; ++i) {
+        const TbmPair pair = i < children.pairs.size() ? children.pairs[i] : TbmPair{};
+        setPair(i, pair.cause.value_or(QString()), pair.measure.value_or(QString()), pair.susiItemId);
+    }
+    for (int i = 0; i < potentialRows; ++i)
+        potentials_[i]->setText(i < children.potentials.size() ? children.potentials[i].content.value_or(QString())
+                                                               : QString());
+    if (keepExtras) {
+        extraPairs_ = children.pairs.mid(pairRows);
+        extraPotentials_ = children.potentials.mid(potentialRows);
+    }
+    QList<AttendeeEntry> entries;
+    for (const TbmAttendee& a : children.attendees)
+        entries.append({a.workType.value_or(QString()), a.name.value_or(QString()),
+                        keepExtras ? a.signature : std::nullopt});  // a copy brings no signatures
+    attendees_->setEntries(entries);
+    attendees_->fillUpTo(startAttendeeRows);
+}
+
+TbmLog RaTbmWrite::currentLog(std::optional<bool> isDraft) const
+{
+    const auto text = [this](const QString& column) { return std::optional<QString>(field(column)->text().trimmed()); };
+    TbmLog log;
+    log.id = docId().value_or(QString());
+    log.siteId = site().id;
+    log.siteName = site().name;
+    log.tbmDate = date_;
+    log.workCompany = text(kWorkCompany);
+    log.workName = text(kWorkName);
+    log.location = text(kLocation);
+    log.execTime = text(kExecTime);
+    log.focusHazard = focusHazard_->text().trimmed();
+    log.notice = notice_->text().trimmed();
+    log.leaderName = text(kLeaderName);
+    log.leaderSign = leaderSignature_;
+    log.workerRepName = text(kWorkerRepName);
+    log.workerRepSign = workerRepSignature_;
+    log.isDraft = isDraft ? *isDraft : handed_ ? handed_->isDraft : true;
+    return log;
+}
+
+QList<TbmPair> RaTbmWrite::collectPairs() const
+{
+    QList<TbmPair> pairs;
+    for (const PairRow& row : pairs_) {
+        const QString cause = row.cause->text().trimmed();
+        const QString measure = row.measure->text().trimmed();
+        if (cause.isEmpty() && measure.isEmpty())
+            continue;
+        pairs.append({.susiItemId = row.susiItemId, .cause = noneIfEmpty(cause), .measure = noneIfEmpty(measure)});
+    }
+    return pairs;
+}
+
+QList<TbmPotential> RaTbmWrite::collectPots() const
+{
+    QList<TbmPotential> potentials;
+    for (GrowingTextEdit* edit : potentials_)
+        if (const QString content = edit->text().trimmed(); !content.isEmpty())
+            potentials.append({.content = content});
+    return potentials;
+}
+
+QList<TbmAttendee> RaTbmWrite::collectAtts() const
+{
+    QList<TbmAttendee> attendees;
+    for (const AttendeeEntry& entry : attendees_->entries()) {
+        if (entry.isBlank())
+            continue;
+        const std::optional<QString> signature =
+            entry.signature && !entry.signature->isEmpty() ? entry.signature : std::nullopt;
+        attendees.append({.workType = noneIfEmpty(entry.workType.trimmed()),
+                          .name = noneIfEmpty(entry.name.trimmed()),
+                          .signature = signature});
+    }
+    return attendees;
+}
+
+RaTbmWrite::Form RaTbmWrite::currentForm(bool isDraft) const
+{
+    return {currentLog(isDraft), collectPairs() + extraPairs_, collectPots() + extraPotentials_, collectAtts()};
+}
+
+// ---- saving ----
+
+void RaTbmWrite::persist(bool isDraft, std::function<void()> onSaved, const QString& failureAction)
+{
+    const Form form = currentForm(isDraft);
+    const bool archive = !isDraft;
+    const TbmLog shown = currentLog();
+    const Site where = site();
+    save(
+        [form, archive, shown, where](DocumentId& id) {
+            // One task: leaving the page never stops it between a delete and an insert.
+            const QString logId = id.ensure([&] { return TbmService::createLog(form.log).id; });
+            TbmService::updateLog(logId, form.log.toInsert());
+            TbmService::replacePairs(logId, form.pairs);
+            TbmService::replacePotentials(logId, form.potentials);
+            TbmService::replaceAttendees(logId, form.attendees);
+            if (!archive)
+                return;
+            TbmLog log = shown;
+            log.id = logId;
+            const QString title = log.workName.value_or(QString()).trimmed();
+            archiveInBackground([log] { return RaTbmPdf::buildFromStore(log); },
+                                {.docType = docType,
+                                 .siteId = where.id,
+                                 .siteName = where.name,
+                                 .sourceDocId = logId,
+                                 .title = title.isEmpty() ? docType : title,
+                                 .workDate = log.tbmDate.value_or(Clock::instance().today())});
+        },
+        std::move(onSaved),
+        [this, failureAction](std::exception_ptr error) { Toast::showFailure(this, failureAction, error); });
+}
+
+void RaTbmWrite::tempSave()
+{
+    persist(true, [this] { Toast::show(this, QStringLiteral("임시저장되었습니다")); }, QStringLiteral("임시저장"));
+}
+
+void RaTbmWrite::saveLog()
+{
+    persist(
+        false,
+        [this] {
+            // The list comes back at once; the message belongs to the window.
+            Toast::show(window(), QStringLiteral("저장 완료"));
+            leave();
+        },
+        QStringLiteral("저장"));
+}
+
+// ---- the tablet's PDF ----
+
+void RaTbmWrite::fetchStoredPdf(const QString& action, std::function<void(QByteArray)> use)
+{
+    const QString url = handed_ ? handed_->pdfUrl.value_or(QString()).trimmed() : QString();
+    if (url.isEmpty()) {
+        Toast::show(this, action == QStringLiteral("인쇄")
+                              ? QStringLiteral("아직 저장된 PDF가 없습니다. 태블릿 앱에서 작성·저장하면 여기서 인쇄할 수 있습니다.")
+                              : QStringLiteral("아직 저장된 PDF가 없습니다. 태블릿 앱에서 작성·저장하면 여기서 내려받을 수 있습니다."));
+        return;
+    }
+    runAsync(
+        this,
+        [url] {
+            const QUrl address(url);
+            if (HttpClient::originKey(address).isEmpty())
+                throw std::runtime_error("PDF 주소가 올바르지 않습니다.");  // http and https only
+            const HttpResponse response = HttpClient::get(address);
+            if (response.status != 200)
+                throw httpStatusError(response.status);
+            return response.body;
+        },
+        std::move(use), [this, action](std::exception_ptr error) { Toast::showFailure(this, action, error); });
+}
+
+void RaTbmWrite::print()
+{
+    fetchStoredPdf(QStringLiteral("인쇄"), [this](QByteArray pdf) {
+        PrintService::instance().printPdf(this, pdf, RaTbmPdf::fileName(handed_ ? handed_->tbmDate : std::nullopt));
+    });
+}
+
+void RaTbmWrite::downloadPdf()
+{
+    fetchStoredPdf(QStringLiteral("PDF 저장"), [this](QByteArray pdf) {
+        DocOutput::saveToChosenFolder(
+            this, [pdf] { return pdf; }, RaTbmPdf::fileName(handed_->tbmDate),
+            [this](std::optional<QString> path) {
+                if (path)
+                    Toast::show(this, QStringLiteral("저장됨: ") + *path);
+            },
+            [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("PDF 저장"), error); });
+    });
+}
+
+// ---- filling from elsewhere ----
+
+void RaTbmWrite::chuchul()
+{
+    runAsync(
+        this, [siteId = site().id] { return TbmService::getSusiPool(siteId); },
+        [this](QList<RaSusiItem> pool) {
+            if (pool.isEmpty()) {
+                Toast::show(this, QStringLiteral("이 현장의 수시 위험성평가 항목이 없습니다."));
+                return;
+            }
+            auto* dialog = new SusiPickDialog(std::move(pool), pairRows, this);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            connect(dialog, &QDialog::accepted, this, [this, dialog] { applyPicks(dialog->chosen()); });
+            dialog->open();
+        },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("수시 항목 불러오기"), error); });
+}
+
+void RaTbmWrite::applyPicks(const QList<RaSusiItem>& picks)
+{
+    for (int k = 0; k < std::min<int>(pairRows, int(picks.size())); ++k)
+        setPair(k, picks[k].hazard, picks[k].measure.value_or(QString()), noneIfEmpty(picks[k].id));
+}
+
+void RaTbmWrite::fillPotentials()
+{
+    QStringList hazards;
+    for (const PairRow& row : pairs_)
+        if (const QString cause = row.cause->text().trimmed(); !cause.isEmpty())
+            hazards << cause;
+    for (int i = 0; i < potentialRows; ++i)
+        potentials_[i]->setText(hazards.value(i));
+}
+
+void RaTbmWrite::copyFrom()
+{
+    auto* dialog = new TbmCopyDialog(site().id, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const std::optional<TbmLog> chosen = dialog->chosen();
+        if (!chosen)
+            return;
+        const TbmLog from = *chosen;
+        field(kWorkCompany)->setText(from.workCompany.value_or(QString()));
+        field(kWorkName)->setText(from.workName.value_or(QString()));
+        field(kLocation)->setText(from.location.value_or(QString()));
+        field(kExecTime)->setText(from.execTime.value_or(QString()));
+        focusHazard_->setText(from.focusHazard.value_or(QString()));
+        notice_->setText(from.notice.value_or(QString()));
+        runAsync(
+            this, [id = from.id] { return TbmService::children(id); },
+            [this](TbmChildren children) {
+                fillChildren(children, false);
+                Toast::show(this, QStringLiteral("TBM 일지 내용을 복사했습니다. 수정 후 저장하세요."));
+            },
+            [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("복사"), error); });
+    });
+    dialog->open();
+}
+
+void RaTbmWrite::pickTbmDate()
+{
+    if (const std::optional<QDate> chosen = pickDate(this, date_, QDate(2000, 1, 1), QDate(2100, 1, 1))) {
+        date_ = *chosen;
+        dateButton_->setText(date_.toString(dateFormat));
+    }
+}
+
+// ---- pages and signatures ----
+
+int RaTbmWrite::currentPage() const { return pages_->currentIndex(); }
+
+void RaTbmWrite::showPage(int index)
+{
+    if (index == 1) {
+        const std::optional<QString> id = docId();
+        if (!id) {
+            Toast::show(this, QStringLiteral("사진대지를 준비 중입니다. 잠시 후 다시 시도하세요."));
+            return;
+        }
+        if (!photoPage_) {
+            photoPage_ = new PhotoSheetPanel(PhotoOwnerType::tbm, *id, QStringLiteral("TBM 사진대지"));
+            pages_->addWidget(photoPage_);
+        }
+        pages_->setCurrentWidget(photoPage_);
+    } else {
+        pages_->setCurrentIndex(0);
+    }
+    nav_->setCurrent(index);
+}
+
+void RaTbmWrite::captureLeaderSign()
+{
+    captureSignature(this, field(kLeaderName)->text(), QStringLiteral("TBM 리더 서명"), [this](QString base64) {
+        leaderSignature_ = base64;
+        leaderSign_->setSignature(base64);
+    });
+}
+
+void RaTbmWrite::captureWorkerRepSign()
+{
+    captureSignature(this, field(kWorkerRepName)->text(), QStringLiteral("근로자 대표 서명"), [this](QString base64) {
+        workerRepSignature_ = base64;
+        workerRepSign_->setSignature(base64);
+    });
+}
+
+} // namespace veltaro

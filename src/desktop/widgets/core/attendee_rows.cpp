@@ -1,0 +1,392 @@
+#include "desktop/widgets/core/attendee_rows.h"
+
+#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/core/sign_pad.h"
+#include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
+#include "desktop/widgets/sites/worker_profile_picker.h"
+#include "platform/async/async.h"
+#include "platform/speech/tbm_tts.h"
+#include "theme/app_colors.h"
+#include "widgets/controls.h"
+#include "widgets/toast.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSet>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltaro {
+
+namespace {
+constexpr int kNumberWidth = 44;
+constexpr int kRemoveWidth = 36;
+constexpr int kLineHeight = 40;
+
+bool hasText(const std::optional<QString>& text) { return text && !text->isEmpty(); }
+
+QString cellStyle(bool shaded)
+{
+    return QStringLiteral("border: 1px solid %1; background: %2;")
+        .arg(AppColors::border.name(), shaded ? AppColors::pageBackground.name() : QStringLiteral("white"));
+}
+
+QLabel* headerCell(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumHeight(32);
+    label->setStyleSheet(cellStyle(true) + QStringLiteral(" font-weight: 600;"));
+    return label;
+}
+
+QLineEdit* cellInput(const QString& hint)
+{
+    QLineEdit* field = textField(hint, kLineHeight);
+    field->setAlignment(Qt::AlignCenter);
+    return field;
+}
+} // namespace
+
+// ---- entries ----
+
+bool AttendeeEntry::isBlank() const
+{
+    return workType.trimmed().isEmpty() && name.trimmed().isEmpty() && !hasText(signature);
+}
+
+AttendeeEntry AttendeeEntry::fromWorker(const TbmWorker& worker)
+{
+    return {worker.workType.value_or(QString()), worker.name,
+            worker.hasSignature() ? worker.signature : std::nullopt};
+}
+
+void placeIntoBlanks(QList<AttendeeEntry>& rows, const QList<AttendeeEntry>& incoming)
+{
+    for (const AttendeeEntry& entry : incoming) {
+        const auto blank = std::find_if(rows.begin(), rows.end(), [](const AttendeeEntry& r) { return r.isBlank(); });
+        if (blank != rows.end())
+            *blank = entry;
+        else
+            rows.append(entry);
+    }
+}
+
+void captureSignature(QWidget* page, const QString& name, const QString& title,
+                      std::function<void(QString base64)> onSigned)
+{
+    const QString spoken = name.trimmed();
+    if (!spoken.isEmpty())
+        TbmTts::say(spoken + QStringLiteral(" 님"));
+    showSignPad(page, title, [onSigned = std::move(onSigned)](std::optional<QByteArray> png) {
+        if (!png)
+            return;
+        onSigned(QString::fromLatin1(png->toBase64()));
+        TbmTts::say(QStringLiteral("완료"));
+    });
+}
+
+// ---- SignatureCell ----
+
+SignatureCell::SignatureCell(std::function<void()> onClick, QWidget* parent)
+    : QWidget(parent), onClick_(std::move(onClick))
+{
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(kLineHeight);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("SignatureCell { %1 }").arg(cellStyle(false)));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    view_ = new QLabel;
+    view_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(view_);
+    refresh();
+}
+
+void SignatureCell::setSignature(const std::optional<QString>& base64)
+{
+    signature_ = hasText(base64) ? base64 : std::nullopt;
+    refresh();
+}
+
+bool SignatureCell::showsImage() const { return !view_->pixmap().isNull(); }
+
+void SignatureCell::click()
+{
+    if (onClick_)
+        onClick_();
+}
+
+void SignatureCell::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        click();
+}
+
+void SignatureCell::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+void SignatureCell::refresh()
+{
+    QPixmap image;
+    if (signature_)
+        image.loadFromData(QByteArray::fromBase64(signature_->toLatin1()));
+    if (image.isNull()) {
+        view_->setPixmap({});
+        view_->setText(QStringLiteral("(서명)"));
+        view_->setStyleSheet(QStringLiteral("color: %1; font-style: italic;").arg(AppColors::hint.name()));
+        return;
+    }
+    const QSize room = (size() - QSize(6, 6)).expandedTo(QSize(40, 30));
+    view_->setText({});
+    view_->setPixmap(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+// ---- AttendeeTable ----
+
+AttendeeTable::AttendeeTable(Setup setup, QWidget* parent) : QWidget(parent), setup_(std::move(setup))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* header = new QWidget;
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(0);
+    QLabel* number = headerCell(QStringLiteral("No"));
+    number->setFixedWidth(kNumberWidth);
+    headerRow->addWidget(number);
+    headerRow->addWidget(headerCell(setup_.workTypeLabel), 1);
+    headerRow->addWidget(headerCell(QStringLiteral("성명")), 1);
+    headerRow->addWidget(headerCell(QStringLiteral("서명")), 1);
+    QLabel* removeHeader = headerCell({});
+    removeHeader->setFixedWidth(kRemoveWidth);
+    headerRow->addWidget(removeHeader);
+    layout->addWidget(header);
+    lines_ = new QVBoxLayout;
+    lines_->setSpacing(0);
+    layout->addLayout(lines_);
+
+    const auto importButton = [](const QString& label) {
+        auto* button = new QPushButton(label);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 8px;"
+                                             " padding: 4px 10px; font-weight: 600; background: white; }")
+                                  .arg(AppColors::documentAccent.name(), AppColors::border.name()));
+        return button;
+    };
+    profilesButton_ = importButton(QStringLiteral("＋ 근로자정보"));
+    connect(profilesButton_, &QPushButton::clicked, this, &AttendeeTable::importFromProfiles);
+    rosterButton_ = importButton(QStringLiteral("＋ 참석자 추가"));
+    connect(rosterButton_, &QPushButton::clicked, this, &AttendeeTable::addFromRoster);
+}
+
+AttendeeTable::Row AttendeeTable::makeRow(const AttendeeEntry& entry)
+{
+    Row row;
+    row.line = new QWidget;
+    auto* line = new QHBoxLayout(row.line);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    row.number = new QLabel;
+    row.number->setAlignment(Qt::AlignCenter);
+    row.number->setFixedWidth(kNumberWidth);
+    row.number->setStyleSheet(cellStyle(false));
+    line->addWidget(row.number);
+    row.workType = cellInput(setup_.workTypeLabel);
+    row.workType->setText(entry.workType);
+    line->addWidget(row.workType, 1);
+    row.name = cellInput(QStringLiteral("성명"));
+    row.name->setText(entry.name);
+    line->addWidget(row.name, 1);
+    QWidget* owner = row.line;
+    row.signature = new SignatureCell([this, owner] { captureSignAt(indexOf(owner)); });
+    row.signature->setSignature(entry.signature);
+    line->addWidget(row.signature, 1);
+    row.remove = iconButton(kitIcon(KitIcon::close, AppColors::secondaryText, 18), QStringLiteral("삭제"),
+                            [this, owner] { removeAt(indexOf(owner)); });
+    row.remove->setFixedWidth(kRemoveWidth);
+    line->addWidget(row.remove);
+    connect(row.workType, &QLineEdit::textChanged, this, &AttendeeTable::changed);
+    connect(row.name, &QLineEdit::textChanged, this, &AttendeeTable::changed);
+    return row;
+}
+
+void AttendeeTable::insertRow(int at, const AttendeeEntry& entry)
+{
+    at = std::clamp(at, 0, count());
+    Row row = makeRow(entry);
+    lines_->insertWidget(at, row.line);
+    rows_.insert(at, row);
+}
+
+void AttendeeTable::setEntries(const QList<AttendeeEntry>& entries)
+{
+    for (const Row& row : std::as_const(rows_))
+        row.line->deleteLater();
+    rows_.clear();
+    for (const AttendeeEntry& entry : entries)
+        insertRow(count(), entry);
+    renumber();
+    emit changed();
+}
+
+QList<AttendeeEntry> AttendeeTable::entries() const
+{
+    QList<AttendeeEntry> list;
+    for (const Row& row : rows_)
+        list.append(entryOf(row));
+    return list;
+}
+
+AttendeeEntry AttendeeTable::entryOf(const Row& row) const
+{
+    return {row.workType->text(), row.name->text(), row.signature->signature()};
+}
+
+void AttendeeTable::fillUpTo(int wanted)
+{
+    while (count() < wanted)
+        insertRow(count(), {});
+    renumber();
+}
+
+int AttendeeTable::indexOf(const QWidget* line) const
+{
+    for (int i = 0; i < rows_.size(); ++i)
+        if (rows_[i].line == line)
+            return i;
+    return -1;
+}
+
+void AttendeeTable::renumber()
+{
+    for (int i = 0; i < rows_.size(); ++i)
+        rows_[i].number->setText(QString::number(i + 1));
+}
+
+QLineEdit* AttendeeTable::workTypeField(int row) const { return row < count() ? rows_[row].workType : nullptr; }
+QLineEdit* AttendeeTable::nameField(int row) const { return row < count() ? rows_[row].name : nullptr; }
+SignatureCell* AttendeeTable::signatureCell(int row) const { return row < count() ? rows_[row].signature : nullptr; }
+QToolButton* AttendeeTable::removeButton(int row) const { return row < count() ? rows_[row].remove : nullptr; }
+
+void AttendeeTable::insertImported(const QList<AttendeeEntry>& incoming)
+{
+    // Fill blank rows in place (their widgets stay), append the rest.
+    for (const AttendeeEntry& entry : incoming) {
+        const auto blank =
+            std::find_if(rows_.begin(), rows_.end(), [this](const Row& r) { return entryOf(r).isBlank(); });
+        if (blank == rows_.end()) {
+            insertRow(count(), entry);
+            continue;
+        }
+        blank->workType->setText(entry.workType);
+        blank->name->setText(entry.name);
+        blank->signature->setSignature(entry.signature);
+    }
+    renumber();
+    emit changed();
+}
+
+void AttendeeTable::addFromRoster()
+{
+    auto* dialog = new TbmWorkerPickDialog(setup_.siteId, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, dialog] { applyRosterAnswer(dialog->answer()); });
+    dialog->open();
+}
+
+void AttendeeTable::applyRosterAnswer(const std::optional<QList<TbmWorker>>& answer)
+{
+    if (!answer)
+        return;
+    if (answer->isEmpty()) {
+        insertRow(count(), {});
+        renumber();
+        emit changed();
+        return;
+    }
+    QList<AttendeeEntry> incoming;
+    for (const TbmWorker& worker : *answer)
+        incoming.append(AttendeeEntry::fromWorker(worker));
+    insertImported(incoming);
+}
+
+void AttendeeTable::importFromProfiles()
+{
+    QSet<QString> present;
+    for (const Row& row : std::as_const(rows_))
+        if (const QString name = row.name->text().trimmed(); !name.isEmpty())
+            present.insert(name);
+    QPointer<AttendeeTable> self(this);
+    WorkerProfilePickerDialog::show(
+        this, present, &WorkerProfilePickerDialog::nameKey, {setup_.siteId},
+        [self](std::optional<QList<WorkerProfile>> picked) {
+            if (!self || !picked || picked->isEmpty())
+                return;
+            runAsync(
+                self.data(),
+                [profiles = *picked] {
+                    QList<AttendeeEntry> entries;
+                    for (const WorkerProfile& p : profiles)  // one after another, in list order
+                        entries.append({p.trade.value_or(QString()), p.workerName.value_or(QString()),
+                                        fetchSignatureBase64(p.signatureUrl)});
+                    return entries;
+                },
+                [self](QList<AttendeeEntry> entries) {
+                    self->insertImported(entries);
+                    Toast::show(self, QStringLiteral("%1명 불러왔습니다.").arg(entries.size()));
+                },
+                [self](std::exception_ptr error) {
+                    Toast::showFailure(self, QStringLiteral("근로자정보 불러오기"), error);
+                });
+        });
+}
+
+QString AttendeeTable::removedText(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    return (trimmed.isEmpty() ? QStringLiteral("참석자") : trimmed) + QStringLiteral(" 삭제됨");
+}
+
+void AttendeeTable::removeAt(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    const AttendeeEntry removed = entryOf(rows_[index]);
+    rows_.takeAt(index).line->deleteLater();
+    renumber();
+    emit changed();
+    // The removed row lives only in the bar's action: once the bar closes otherwise, it is gone.
+    QPointer<AttendeeTable> self(this);
+    Toast::showPersistent(this, removedText(removed.name),
+                          {.actionLabel = QStringLiteral("실행 취소"), .action = [self, index, removed] {
+                               if (!self)
+                                   return;
+                               self->insertRow(std::min(index, self->count()), removed);
+                               self->renumber();
+                               emit self->changed();
+                           }});
+}
+
+void AttendeeTable::captureSignAt(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    QPointer<SignatureCell> cell = rows_[index].signature;
+    captureSignature(this, rows_[index].name->text(), setup_.signTitle, [this, cell](QString base64) {
+        if (!cell)
+            return;
+        cell->setSignature(base64);
+        emit changed();
+    });
+}
+
+} // namespace veltaro

@@ -14,7 +14,7 @@
 #include "theme/app_colors.h"
 #include "utils/responsive.h"
 #include "widgets/date_picker.h"
-#include "widgets/growing_text_edit.h"
+#include "widgets/form_text_edit.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
@@ -257,7 +257,7 @@ QWidget* RaTbmWrite::buildBasicInfo()
     connect(dateButton_, &QPushButton::clicked, this, &RaTbmWrite::pickTbmDate);
     leaderSign_ = new SignatureCell([this] { captureLeaderSign(); });
     workerRepSign_ = new SignatureCell([this] { captureWorkerRepSign(); });
-    focusHazard_ = new GrowingTextEdit(QStringLiteral("중점 위험요인"));
+    focusHazard_ = new FormTextEdit(QStringLiteral("중점 위험요인"));
     focusHazard_->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(cellStyle(false)));
 
     QLineEdit* company = input(kWorkCompany);
@@ -304,9 +304,9 @@ QWidget* RaTbmWrite::buildPairs()
                             {labelCell(QStringLiteral("개선대책"), 0), 1}}));
     static const QStringList circled{"①", "②", "③", "④", "⑤", "⑥"};
     for (int i = 0; i < pairRows; ++i) {
-        pairs_[i].cause = new GrowingTextEdit(QStringLiteral("위험요인"));
-        pairs_[i].measure = new GrowingTextEdit(QStringLiteral("개선대책"));
-        for (GrowingTextEdit* edit : {pairs_[i].cause, pairs_[i].measure})
+        pairs_[i].cause = new FormTextEdit(QStringLiteral("위험요인"));
+        pairs_[i].measure = new FormTextEdit(QStringLiteral("개선대책"));
+        for (FormTextEdit* edit : {pairs_[i].cause, pairs_[i].measure})
             edit->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(cellStyle(false)));
         column->addWidget(hbox({{numberCell(circled[i]), 0}, {pairs_[i].cause, 1}, {pairs_[i].measure, 1}}));
     }
@@ -322,7 +322,7 @@ QWidget* RaTbmWrite::buildPotentials()
     column->addWidget(sectionBand(QStringLiteral("3. 잠재위험요소 (중점위험 포함)"), {fillPotentialsButton_}));
     column->addWidget(hbox({{numberCell(QStringLiteral("No")), 0}, {labelCell(QStringLiteral("잠재위험요소"), 0), 1}}));
     for (int i = 0; i < potentialRows; ++i) {
-        potentials_[i] = new GrowingTextEdit(QStringLiteral("잠재위험요소"));
+        potentials_[i] = new FormTextEdit(QStringLiteral("잠재위험요소"));
         potentials_[i]->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(cellStyle(false)));
         column->addWidget(hbox({{numberCell(QString::number(i + 1)), 0}, {potentials_[i], 1}}));
     }
@@ -341,7 +341,7 @@ QWidget* RaTbmWrite::buildAttendees()
 
 QWidget* RaTbmWrite::buildNotice()
 {
-    notice_ = new GrowingTextEdit({}, 56, 4);
+    notice_ = new FormTextEdit({}, 56, 4);
     notice_->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(cellStyle(false)));
     notice_->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
     auto* host = new QWidget;
@@ -463,7 +463,7 @@ QList<TbmPair> RaTbmWrite::collectPairs() const
 QList<TbmPotential> RaTbmWrite::collectPots() const
 {
     QList<TbmPotential> potentials;
-    for (GrowingTextEdit* edit : potentials_)
+    for (FormTextEdit* edit : potentials_)
         if (const QString content = edit->text().trimmed(); !content.isEmpty())
             potentials.append({.content = content});
     return potentials;

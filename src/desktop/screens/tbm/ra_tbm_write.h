@@ -22,7 +22,7 @@ class QStackedWidget;
 namespace veltaro {
 
 class AttendeeTable;
-class GrowingTextEdit;
+class FormTextEdit;
 class ShcPageNav;
 class SignatureCell;
 
@@ -65,12 +65,12 @@ public:
 
     QDate tbmDate() const { return date_; }
     QLineEdit* field(const QString& column) const;
-    GrowingTextEdit* focusHazardField() const { return focusHazard_; }
-    GrowingTextEdit* noticeField() const { return notice_; }
-    GrowingTextEdit* causeField(int row) const { return pairs_[row].cause; }
-    GrowingTextEdit* measureField(int row) const { return pairs_[row].measure; }
+    FormTextEdit* focusHazardField() const { return focusHazard_; }
+    FormTextEdit* noticeField() const { return notice_; }
+    FormTextEdit* causeField(int row) const { return pairs_[row].cause; }
+    FormTextEdit* measureField(int row) const { return pairs_[row].measure; }
     std::optional<QString> pairSusiId(int row) const { return pairs_[row].susiItemId; }
-    GrowingTextEdit* potentialField(int row) const { return potentials_[row]; }
+    FormTextEdit* potentialField(int row) const { return potentials_[row]; }
     AttendeeTable* attendees() const { return attendees_; }
     SignatureCell* leaderSignCell() const { return leaderSign_; }
     SignatureCell* workerRepSignCell() const { return workerRepSign_; }
@@ -91,8 +91,8 @@ protected:
 
 private:
     struct PairRow {
-        GrowingTextEdit* cause = nullptr;
-        GrowingTextEdit* measure = nullptr;
+        FormTextEdit* cause = nullptr;
+        FormTextEdit* measure = nullptr;
         std::optional<QString> susiItemId;
     };
     struct Form {
@@ -129,10 +129,10 @@ private:
     QPointer<QWidget> photoPage_;
     ShcPageNav* nav_ = nullptr;
     QList<QPair<QString, QLineEdit*>> fields_;
-    GrowingTextEdit* focusHazard_ = nullptr;
-    GrowingTextEdit* notice_ = nullptr;
+    FormTextEdit* focusHazard_ = nullptr;
+    FormTextEdit* notice_ = nullptr;
     std::array<PairRow, pairRows> pairs_{};
-    std::array<GrowingTextEdit*, potentialRows> potentials_{};
+    std::array<FormTextEdit*, potentialRows> potentials_{};
     AttendeeTable* attendees_ = nullptr;
     SignatureCell* leaderSign_ = nullptr;
     SignatureCell* workerRepSign_ = nullptr;

@@ -17,7 +17,7 @@
 #include "support/photo_test_files.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
-#include "widgets/growing_text_edit.h"
+#include "widgets/form_text_edit.h"
 #include "widgets/toast.h"
 
 #include <gtest/gtest.h>

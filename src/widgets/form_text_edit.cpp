@@ -1,4 +1,4 @@
-#include "widgets/growing_text_edit.h"
+#include "widgets/form_text_edit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -7,7 +7,7 @@
 
 namespace veltaro {
 
-GrowingTextEdit::GrowingTextEdit(const QString& hint, int minHeight, int maxLines, QWidget* parent)
+FormTextEdit::FormTextEdit(const QString& hint, int minHeight, int maxLines, QWidget* parent)
     : QPlainTextEdit(parent), minHeight_(minHeight), maxLines_(maxLines)
 {
     setPlaceholderText(hint);
@@ -16,17 +16,17 @@ GrowingTextEdit::GrowingTextEdit(const QString& hint, int minHeight, int maxLine
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(maxLines_ > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QPlainTextEdit::textChanged, this, &GrowingTextEdit::fitHeight);
+    connect(this, &QPlainTextEdit::textChanged, this, &FormTextEdit::fitHeight);
     fitHeight();
 }
 
-void GrowingTextEdit::resizeEvent(QResizeEvent* event)
+void FormTextEdit::resizeEvent(QResizeEvent* event)
 {
     QPlainTextEdit::resizeEvent(event);
     fitHeight();
 }
 
-void GrowingTextEdit::fitHeight()
+void FormTextEdit::fitHeight()
 {
     // Count the laid-out lines of every block: wrapped lines count too.
     int lines = 0;

@@ -6,10 +6,10 @@ namespace veltaro {
 
 // A plain text input that wraps and grows in height with its text (at least `minHeight`,
 // at most `maxLines` lines when given), as the form cells of the meeting documents do.
-class GrowingTextEdit : public QPlainTextEdit {
+class FormTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
-    explicit GrowingTextEdit(const QString& hint = {}, int minHeight = 40, int maxLines = 0,
+    explicit FormTextEdit(const QString& hint = {}, int minHeight = 40, int maxLines = 0,
                              QWidget* parent = nullptr);
 
     QString text() const { return toPlainText(); }

@@ -21,6 +21,8 @@ class Toast : public QFrame {
     Q_OBJECT
 public:
     static constexpr int defaultDurationMs = 4000;
+    // A duration that keeps the toast until it is acted on or replaced (an undo offer).
+    static constexpr int untilReplaced = 0;
 
     static Toast* show(QWidget* page, const QString& text, int durationMs = defaultDurationMs,
                        const QString& actionLabel = {}, std::function<void()> action = {});

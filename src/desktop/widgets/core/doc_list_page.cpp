@@ -97,7 +97,7 @@ void DocListPageBase::setLoading(bool loading)
     present();
 }
 
-QWidget* DocListPageBase::centredMessage(const QString& text)
+QLabel* DocListPageBase::centredMessage(const QString& text)
 {
     message_ = DocListKit::empty(text);
     message_->setObjectName(QStringLiteral("docListMessage"));
@@ -140,15 +140,8 @@ QWidget* DocListPageBase::buildListFace()
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    siteDropdown_ = new QComboBox;
-    for (const Site& site : std::as_const(sites_))
-        siteDropdown_->addItem(site.name, site.id);
-    siteDropdown_->setCurrentIndex(int(std::find_if(sites_.cbegin(), sites_.cend(), [&](const Site& s) {
-                                           return selectedSiteId_ && s.id == *selectedSiteId_;
-                                       }) - sites_.cbegin()));
-    connect(siteDropdown_, &QComboBox::activated, this, &DocListPageBase::selectSite);
     column->addWidget(DocListKit::topBar({DocListKit::newButton(texts_.newLabel, [this] { openNew(); })},
-                                         siteDropdown_));
+                                         buildSiteDropdown()));
     countLabel_ = new QLabel(QStringLiteral("%1건").arg(recordCount()));
     countLabel_->setContentsMargins(16, 4, 16, 8);
     countLabel_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::secondaryText.name()));
@@ -158,6 +151,18 @@ QWidget* DocListPageBase::buildListFace()
     else
         column->addWidget(buildRows(), 1);
     return host;
+}
+
+QComboBox* DocListPageBase::buildSiteDropdown()
+{
+    siteDropdown_ = new QComboBox;
+    for (const Site& site : std::as_const(sites_))
+        siteDropdown_->addItem(site.name, site.id);
+    siteDropdown_->setCurrentIndex(int(std::find_if(sites_.cbegin(), sites_.cend(), [&](const Site& s) {
+                                           return selectedSiteId_ && s.id == *selectedSiteId_;
+                                       }) - sites_.cbegin()));
+    connect(siteDropdown_, &QComboBox::activated, this, &DocListPageBase::selectSite);
+    return siteDropdown_;
 }
 
 QList<DocListRow*> DocListPageBase::rows() const

@@ -8,6 +8,8 @@ const ScreenRegistry& ScreenRegistry::all()
         ScreenRegistry r;
         registerCoreScreens(r);
         registerSitesScreens(r);
+        registerTbmScreens(r);
+        registerArchiveScreens(r);
         return r;
     }();
     return registry;

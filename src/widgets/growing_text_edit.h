@@ -13,7 +13,7 @@ public:
 
     QString text() const { return toPlainText(); }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override { return {40, sizeHint().height()}; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

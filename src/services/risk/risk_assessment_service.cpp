@@ -3,6 +3,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
+#include "services/core/row_writes.h"
 
 #include <QJsonArray>
 
@@ -49,13 +50,26 @@ QList<Record> listLines(const QString& table, const QString& parentColumn, const
                                  .order(kSortOrder, true, NullsOrder::Last).execute());
 }
 
+// The backend's rule has the last word: a write it refused changed no row, which reads as
+// the same refusal as the program's own check. Other failures pass unchanged.
+template <typename Write>
+void refusedUnlessChanged(Write write, const QString& refusal)
+{
+    try {
+        write();
+    } catch (const std::runtime_error& e) {
+        if (QString::fromUtf8(e.what()) == noRowChangedMessage)
+            throw std::runtime_error(refusal.toStdString());
+        throw;
+    }
+}
+
 bool signedInAsAdmin()
 {
     const std::optional<Profile> profile = AuthService::currentProfile();
     return profile && profile->role == UserRole::admin;
 }
 
-QString nowText() { return isoWithOffset(Clock::instance().now()); }
 } // namespace
 
 QList<RaInitial> RiskAssessmentService::listInitial(const std::optional<QString>& siteId)
@@ -83,16 +97,9 @@ QList<RaSusiItem> RiskAssessmentService::listSusiItems(const QString& susiId)
     return listLines<RaSusiItem>(susiItemsTable, QStringLiteral("susi_id"), susiId);
 }
 
-bool RiskAssessmentService::softDelete(const QString& table, const QString& id)
-{
-    const QJsonArray changed = Backend::client().from(table).update({{kDeletedAt, nowText()}})
-                                   .eq(kId, id).select(kId).execute();
-    return !changed.isEmpty();
-}
-
-bool RiskAssessmentService::softDeleteInitial(const QString& id) { return softDelete(initialTable, id); }
-bool RiskAssessmentService::softDeleteRegular(const QString& id) { return softDelete(regularTable, id); }
-bool RiskAssessmentService::softDeleteSusi(const QString& id) { return softDelete(susiTable, id); }
+void RiskAssessmentService::softDeleteInitial(const QString& id) { RowWrites::softDelete(initialTable, id); }
+void RiskAssessmentService::softDeleteRegular(const QString& id) { RowWrites::softDelete(regularTable, id); }
+void RiskAssessmentService::softDeleteSusi(const QString& id) { RowWrites::softDelete(susiTable, id); }
 
 RaInitial RiskAssessmentService::createInitial(const RaInitial& initial)
 {
@@ -245,16 +252,14 @@ void RiskAssessmentService::updateLibraryItem(const QString& id, const QJsonObje
 {
     if (!canModifyLibrary(id))
         throw std::runtime_error(noRightToEditMessage.toStdString());
-    // The backend's rule has the last word: a refused update answers no row.
-    const QJsonArray changed = Backend::client().from(libraryTable).update(changes).eq(kId, id).select(kId).execute();
-    if (changed.isEmpty())
-        throw std::runtime_error(noRightToEditMessage.toStdString());
+    refusedUnlessChanged([&] { RowWrites::update(libraryTable, id, changes); }, noRightToEditMessage);
 }
 
 void RiskAssessmentService::softDeleteLibrary(const QString& id)
 {
-    if (!canModifyLibrary(id) || !softDelete(libraryTable, id))
+    if (!canModifyLibrary(id))
         throw std::runtime_error(noRightToDeleteMessage.toStdString());
+    refusedUnlessChanged([&] { RowWrites::softDelete(libraryTable, id); }, noRightToDeleteMessage);
 }
 
 } // namespace veltaro

@@ -43,11 +43,11 @@ public:
     static QList<RaRegularItem> listRegularItems(const QString& regularId);
     static QList<RaSusiItem> listSusiItems(const QString& susiId);
 
-    // Set deleted_at to now; lines stay. Each answers whether a row changed (false: no such
-    // row, or one the user may not change).
-    static bool softDeleteInitial(const QString& id);
-    static bool softDeleteRegular(const QString& id);
-    static bool softDeleteSusi(const QString& id);
+    // Set deleted_at to now; lines stay. A delete that changed no row (no such row, or one
+    // the user may not change) throws noRowChangedMessage.
+    static void softDeleteInitial(const QString& id);
+    static void softDeleteRegular(const QString& id);
+    static void softDeleteSusi(const QString& id);
 
     static RaInitial createInitial(const RaInitial& initial);
     static QByteArray downloadInitialFile(const QString& storagePath);
@@ -89,7 +89,6 @@ public:
 private:
     static std::optional<QString> ownerForInsert();
     static bool canModifyLibrary(const QString& id);
-    static bool softDelete(const QString& table, const QString& id);
     static QString sitePart(const std::optional<QString>& siteId);
 };
 

@@ -1,0 +1,16 @@
+#include "desktop/screen_registry.h"
+#include "desktop/screens/risk/ra_initial_tab.h"
+#include "desktop/screens/risk/ra_library_tab.h"
+#include "desktop/screens/risk/risk_assessment_screen.h"
+
+namespace veltaro {
+
+void registerRiskScreens(ScreenRegistry& registry)
+{
+    registry.add<RiskAssessmentScreen>(QStringLiteral("RiskAssessmentScreen"));
+    // The tabs of RiskAssessmentScreen, by the names it asks for.
+    registry.add<RaInitialTab>(QStringLiteral("RaInitialTab"));
+    registry.add<RaLibraryTab>(QStringLiteral("RaLibraryTab"));
+}
+
+} // namespace veltaro

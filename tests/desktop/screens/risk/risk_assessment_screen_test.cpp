@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "desktop/desktop_router.h"
+#include "desktop/desktop_routes.h"
+#include "desktop/pending_page.h"
+#include "desktop/screens/risk/ra_initial_tab.h"
+#include "desktop/screens/risk/ra_library_tab.h"
+#include "desktop/screens/risk/risk_assessment_screen.h"
+#include "desktop/widgets/core/sub_tab_bar.h"
+#include "services/core/site_service.h"
+#include "support/embedded_backend.h"
+#include "support/wait.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace veltaro {
+namespace {
+
+struct RiskAssessmentScreenTest : ::testing::Test {
+    test::EmbeddedBackend backend;
+    RiskAssessmentScreenTest() { backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin"); }
+    ~RiskAssessmentScreenTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(RiskAssessmentScreenTest, OpensOnTheAdHocTabAndPendsTheTabsOthersBuild)
+{
+    RiskAssessmentScreen screen;
+    EXPECT_EQ(screen.currentIndex(), 0);
+    EXPECT_EQ(screen.tabBar()->current(), 0);
+    QStringList labels;
+    for (int i = 0; i < 5; ++i)
+        labels << screen.tabBar()->tab(i)->text();
+    EXPECT_EQ(labels, QStringList({"수시 위험성평가", "최초 위험성평가", "정기 위험성평가", "위험요인 라이브러리", "공종 관리"}));
+    const QStringList pending{"RaSusiTab", "", "RaRegularTab", "", "RaWorkTypeTab"};
+    for (int i : {0, 2, 4}) {
+        screen.tabBar()->tab(i)->click();
+        auto* page = qobject_cast<PendingPage*>(screen.currentTab());
+        ASSERT_NE(page, nullptr) << i;
+        EXPECT_EQ(page->screen(), pending[i]);
+    }
+    screen.tabBar()->tab(1)->click();
+    EXPECT_NE(qobject_cast<RaInitialTab*>(screen.currentTab()), nullptr);
+}
+
+TEST_F(RiskAssessmentScreenTest, EveryVisitBuildsAndLoadsTheTabAfresh)
+{
+    RiskAssessmentScreen screen;
+    screen.show();
+    screen.tabBar()->tab(3)->click();
+    auto* first = qobject_cast<RaLibraryTab*>(screen.currentTab());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(screen.tabBar()->current(), 3);
+    ASSERT_TRUE(test::waitUntil([&] { return !first->isLoading(); }));
+
+    screen.tabBar()->tab(1)->click();
+    screen.tabBar()->tab(3)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* second = qobject_cast<RaLibraryTab*>(screen.currentTab());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isLoading()) << "a fresh tab loads again";
+    EXPECT_EQ(screen.findChildren<RaLibraryTab*>().size(), 1) << "only the shown tab exists";
+    EXPECT_EQ(screen.findChildren<RaInitialTab*>().size(), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return !second->isLoading(); }));
+}
+
+TEST_F(RiskAssessmentScreenTest, TheRouteShowsItAndItsBackButtonLeadsToTheForms)
+{
+    DesktopRouter router{desktopRoutes(), [] { return true; }};
+    router.go("/desktop/risk");
+    auto* screen = qobject_cast<RiskAssessmentScreen*>(router.currentPage());
+    ASSERT_NE(screen, nullptr);
+    screen->tabBar()->tab(3)->click();
+    EXPECT_EQ(screen->backButton()->toolTip(), QStringLiteral("양식 목록"));
+    screen->backButton()->click();
+    EXPECT_EQ(router.location(), "/desktop/forms");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+} // namespace veltaro

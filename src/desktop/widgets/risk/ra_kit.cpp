@@ -2,10 +2,14 @@
 
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/controls.h"
 
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -51,6 +55,16 @@ QLabel* emptyText(const QString& text)
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     return l;
+}
+
+QString constructionPeriod(const Site& site)
+{
+    if (!site.constructionStart && !site.constructionEnd)
+        return {};
+    const auto day = [](const std::optional<QDate>& date) {
+        return date ? date->toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    };
+    return day(site.constructionStart) + QStringLiteral(" ~ ") + day(site.constructionEnd);
 }
 
 void addCell(QBoxLayout* row, QWidget* cell, Column column)
@@ -160,6 +174,42 @@ bool RaBusyLayer::eventFilter(QObject* watched, QEvent* event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
+}
+
+RaNameDialog::RaNameDialog(const QString& title, const QString& hint, const QString& acceptLabel, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(title);
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(14);
+    layout->addWidget(RaKit::label(title, 17, 600));
+    field_ = textField(hint, 36);
+    field_->setMinimumWidth(280);
+    layout->addWidget(field_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("취소"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    accept_ = RaKit::button(KitIcon::add, acceptLabel, true, [this] { accept(); });
+    accept_->setObjectName(QStringLiteral("acceptButton"));
+    accept_->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(accept_);
+    layout->addLayout(buttons);
+    field_->setFocus();
+}
+
+std::optional<QString> RaNameDialog::ask(QWidget* parent, const QString& title, const QString& hint,
+                                         const QString& acceptLabel)
+{
+    RaNameDialog dialog(title, hint, acceptLabel, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString name = dialog.field()->text().trimmed();
+    return name.isEmpty() ? std::nullopt : std::optional(name);
 }
 
 } // namespace veltaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/widgets/core/kit_icons.h"
+#include "models/core/site.h"
 
 #include <QDialog>
 #include <QList>
@@ -9,9 +10,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace veltaro {
@@ -25,6 +28,10 @@ QPushButton* button(KitIcon icon, const QString& label, bool filled, std::functi
 QLabel* label(const QString& text, int size, int weight = 400, bool secondary = false);
 // A centred grey text standing in for an empty list.
 QLabel* emptyText(const QString& text);
+
+// A site's construction period for the printed assessments: "start ~ end" as yyyy-MM-dd,
+// a missing side left empty; "" with neither.
+QString constructionPeriod(const Site& site);
 
 // A cell of a row of columns: a fixed width in px, or a share (flex) of what is left.
 struct Column {
@@ -61,6 +68,23 @@ public:
     QStringList texts() const;
 
 private:
+    QPushButton* accept_ = nullptr;
+};
+
+// A short question for one name: a text field with a hint and "취소" with an accept button.
+// The answer is the trimmed text; none for "취소", dismissal or an empty text.
+class RaNameDialog : public QDialog {
+    Q_OBJECT
+public:
+    RaNameDialog(const QString& title, const QString& hint, const QString& acceptLabel, QWidget* parent = nullptr);
+    QLineEdit* field() const { return field_; }
+    QPushButton* acceptButton() const { return accept_; }
+
+    static std::optional<QString> ask(QWidget* parent, const QString& title, const QString& hint,
+                                      const QString& acceptLabel);
+
+private:
+    QLineEdit* field_ = nullptr;
     QPushButton* accept_ = nullptr;
 };
 

@@ -5,6 +5,10 @@
 #include "desktop/pending_page.h"
 #include "desktop/screens/risk/ra_initial_tab.h"
 #include "desktop/screens/risk/ra_library_tab.h"
+#include "desktop/screens/risk/ra_regular_tab.h"
+#include "desktop/screens/risk/ra_susi_tab.h"
+#include "desktop/screens/risk/ra_work_type_tab.h"
+#include "services/risk/risk_assessment_service.h"
 #include "desktop/screens/risk/risk_assessment_screen.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "services/core/site_service.h"
@@ -24,7 +28,7 @@ struct RiskAssessmentScreenTest : ::testing::Test {
     ~RiskAssessmentScreenTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
-TEST_F(RiskAssessmentScreenTest, OpensOnTheAdHocTabAndPendsTheTabsOthersBuild)
+TEST_F(RiskAssessmentScreenTest, OpensOnTheAdHocTabAndHoldsEveryTab)
 {
     RiskAssessmentScreen screen;
     EXPECT_EQ(screen.currentIndex(), 0);
@@ -33,15 +37,37 @@ TEST_F(RiskAssessmentScreenTest, OpensOnTheAdHocTabAndPendsTheTabsOthersBuild)
     for (int i = 0; i < 5; ++i)
         labels << screen.tabBar()->tab(i)->text();
     EXPECT_EQ(labels, QStringList({"수시 위험성평가", "최초 위험성평가", "정기 위험성평가", "위험요인 라이브러리", "공종 관리"}));
-    const QStringList pending{"RaSusiTab", "", "RaRegularTab", "", "RaWorkTypeTab"};
-    for (int i : {0, 2, 4}) {
+    EXPECT_NE(qobject_cast<RaSusiTab*>(screen.currentTab()), nullptr);
+    const QList<const char*> classes{"veltaro::RaSusiTab", "veltaro::RaInitialTab", "veltaro::RaRegularTab",
+                                     "veltaro::RaLibraryTab", "veltaro::RaWorkTypeTab"};
+    for (int i = 4; i >= 0; --i) {
         screen.tabBar()->tab(i)->click();
-        auto* page = qobject_cast<PendingPage*>(screen.currentTab());
-        ASSERT_NE(page, nullptr) << i;
-        EXPECT_EQ(page->screen(), pending[i]);
+        EXPECT_EQ(qobject_cast<PendingPage*>(screen.currentTab()), nullptr) << i;
+        EXPECT_STREQ(screen.currentTab()->metaObject()->className(), classes[i]);
     }
-    screen.tabBar()->tab(1)->click();
-    EXPECT_NE(qobject_cast<RaInitialTab*>(screen.currentTab()), nullptr);
+}
+
+TEST_F(RiskAssessmentScreenTest, MovingBetweenTabsLoadsTheRegularListAgainForTheFirstSite)
+{
+    const Site site = SiteService::save({.name = QStringLiteral("가 현장")});
+    RaRegular regular;
+    regular.siteId = site.id;
+    regular.siteName = site.name;
+    regular.year = 2026;
+    RiskAssessmentScreen screen;
+    screen.show();
+    screen.tabBar()->tab(4)->click();
+    auto* types = qobject_cast<RaWorkTypeTab*>(screen.currentTab());
+    ASSERT_NE(types, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !types->isLoading(); }));
+    RiskAssessmentService::createRegular(regular);
+
+    screen.tabBar()->tab(2)->click();
+    auto* list = qobject_cast<RaRegularTab*>(screen.currentTab());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
+    EXPECT_EQ(list->selectedSiteId(), site.id);
+    EXPECT_EQ(list->records().size(), 1) << "read afresh on the visit";
 }
 
 TEST_F(RiskAssessmentScreenTest, EveryVisitBuildsAndLoadsTheTabAfresh)

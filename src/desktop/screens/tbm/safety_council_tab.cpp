@@ -99,7 +99,7 @@ QWidget* SafetyCouncilTab::buildListFace()
     column->addWidget(monthBar_);
     auto* divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::border.name()));
+    divider->setProperty("divider", true);
     column->addWidget(divider);
     results_ = buildResults();
     column->addWidget(results_, 1);

@@ -14,6 +14,7 @@
 #include "services/tbm/safety_council_pdf.h"
 #include "services/tbm/safety_council_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/clickable_frame.h"
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
@@ -44,23 +45,21 @@ std::optional<QString> noneIfEmpty(const QString& text)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-QLabel* label(const QString& text, const QString& style = {})
+QLabel* label(const QString& text, const char* role = nullptr)
 {
     auto* l = new QLabel(text);
     l->setWordWrap(true);
-    if (!style.isEmpty())
-        l->setStyleSheet(style);
+    if (role)
+        setRole(l, role);
     return l;
 }
-
-QString textColour(const QColor& colour) { return QStringLiteral("color: %1;").arg(colour.name()); }
 
 QWidget* sectionTitle(const QString& title, const QList<QWidget*>& actions = {})
 {
     auto* host = new QWidget;
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(0, 12, 0, 4);
-    row->addWidget(label(title, QStringLiteral("font-size: 15px; font-weight: 600; ") + textColour(AppColors::primaryStrong)),
+    row->addWidget(label(title, "councilSection"),
                    1);
     for (QWidget* action : actions)
         row->addWidget(action);
@@ -86,10 +85,6 @@ QWidget* tableRow(const QList<Cell>& cells, bool header = false)
 {
     auto* host = new QFrame;
     host->setObjectName(header ? QStringLiteral("councilHeaderRow") : QStringLiteral("councilRow"));
-    host->setStyleSheet(header ? QStringLiteral("QFrame#councilHeaderRow { background: %1; border-radius: 6px; }")
-                                     .arg(AppColors::primaryTint.name())
-                               : QStringLiteral("QFrame#councilRow { border-bottom: 1px solid %1; }")
-                                     .arg(AppColors::border.name()));
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(6, 4, 6, 4);
     row->setSpacing(6);
@@ -103,14 +98,14 @@ QWidget* tableRow(const QList<Cell>& cells, bool header = false)
 
 QLabel* headerLabel(const QString& text)
 {
-    QLabel* l = label(text, QStringLiteral("font-weight: 600; ") + textColour(AppColors::text));
+    QLabel* l = label(text, "councilStrong");
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
 
 QLabel* numberLabel(const QString& text)
 {
-    QLabel* l = label(text, textColour(AppColors::secondaryText));
+    QLabel* l = label(text, "councilMuted");
     l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     l->setContentsMargins(0, 6, 0, 0);
     return l;
@@ -143,8 +138,8 @@ CouncilCopyDialog::CouncilCopyDialog(QList<SafetyCouncilLog> candidates, QWidget
     resize(600, 520);
     auto* column = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("안전보건협의체 회의록 복사"), QStringLiteral("font-size: 16px; font-weight: 600;")), 1);
-    head->addWidget(label(QStringLiteral("복사할 회의록을 선택하세요"), textColour(AppColors::secondaryText)));
+    head->addWidget(label(QStringLiteral("안전보건협의체 회의록 복사"), "dialogTitle"), 1);
+    head->addWidget(label(QStringLiteral("복사할 회의록을 선택하세요"), "councilMuted"));
     column->addLayout(head);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -201,13 +196,13 @@ void CouncilCopyDialog::rebuild()
         connect(tick, &QCheckBox::toggled, this, [this, i](bool on) { setTicked(i, on); }, Qt::QueuedConnection);
         line->addWidget(tick, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
-        texts->addWidget(label(firstLine(log), QStringLiteral("font-weight: 600;")));
+        texts->addWidget(label(firstLine(log), "councilStrong"));
         QStringList second;
         for (const std::optional<QString>& part : {log.place, log.writer})
             if (part && !part->isEmpty())
                 second << *part;
         if (!second.isEmpty())
-            texts->addWidget(label(second.join(QStringLiteral(" · ")), textColour(AppColors::secondaryText)));
+            texts->addWidget(label(second.join(QStringLiteral(" · ")), "councilMuted"));
         line->addLayout(texts, 1);
         rows_->addWidget(row);
     }
@@ -280,20 +275,15 @@ QWidget* SafetyCouncilWrite::buildForm()
 
     auto* band = new QFrame;
     band->setObjectName(QStringLiteral("councilBand"));
-    band->setStyleSheet(QStringLiteral("QFrame#councilBand { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                            .arg(AppColors::primaryTint.name(), AppColors::border.name()));
     auto* bandRow = new QHBoxLayout(band);
-    bandRow->addWidget(label(QStringLiteral("안 전 보 건 협 의 체 회 의 록"),
-                             QStringLiteral("font-size: 20px; font-weight: 700; letter-spacing: 2px; ")
-                                 + textColour(AppColors::primaryStrong)),
-                       1);
-    bandRow->addWidget(label(QStringLiteral("산업안전보건법 제75조"), textColour(AppColors::secondaryText)));
+    bandRow->addWidget(label(QStringLiteral("안 전 보 건 협 의 체 회 의 록"), "councilBandTitle"), 1);
+    bandRow->addWidget(label(QStringLiteral("산업안전보건법 제75조"), "councilMuted"));
     column->addWidget(band);
-    QLabel* title = label(kDocTitle, QStringLiteral("font-size: 17px; font-weight: 600;"));
+    QLabel* title = label(kDocTitle, "councilTitle");
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     QLabel* basis = label(QStringLiteral("근거: 산업안전보건법 제75조 · 시행규칙 제79조 · 매월 정기 개최 (도급인·관계수급인 협의)"),
-                          textColour(AppColors::secondaryText));
+                          "councilMuted");
     basis->setAlignment(Qt::AlignCenter);
     column->addWidget(basis);
 
@@ -337,7 +327,7 @@ QWidget* SafetyCouncilWrite::buildMeetingSection()
         {QStringLiteral("참석인원"), fields_[3]},  {QStringLiteral("회의시간"), fields_[4]},
     };
     for (int i = 0; i < 6; ++i) {
-        grid->addWidget(label(cells[i].label, QStringLiteral("font-weight: 600;")), i / 3, (i % 3) * 2);
+        grid->addWidget(label(cells[i].label, "councilStrong"), i / 3, (i % 3) * 2);
         grid->addWidget(cells[i].input, i / 3, (i % 3) * 2 + 1);
         grid->setColumnStretch((i % 3) * 2 + 1, 1);
     }
@@ -362,8 +352,8 @@ QWidget* SafetyCouncilWrite::buildStatutorySection()
         decisions_[i] = new GrowingTextEdit({}, QStringLiteral("결정사항 / 조치사항"));
         notes_[i] = new GrowingTextEdit({}, QStringLiteral("비고"));
         column->addWidget(tableRow({{numberLabel(agenda[i].number), 40},
-                                    {label(agenda[i].title, QStringLiteral("font-weight: 600;")), 0, 4},
-                                    {label(agenda[i].matters, textColour(AppColors::secondaryText)), 0, 5},
+                                    {label(agenda[i].title, "councilStrong"), 0, 4},
+                                    {label(agenda[i].matters, "councilMuted"), 0, 5},
                                     {decisions_[i], 0, 5},
                                     {notes_[i], 0, 2}}));
     }
@@ -388,7 +378,7 @@ QWidget* SafetyCouncilWrite::buildExtraSection()
     extraRows_->setSpacing(0);
     column->addWidget(rows);
     column->addWidget(label(QStringLiteral("※ 예: 안전보건교육 · 산업재해예방 · 안전점검 · 개인보호구점검 등"),
-                            textColour(AppColors::hint)));
+                            "councilHint"));
     return host;
 }
 
@@ -497,7 +487,7 @@ QWidget* SafetyCouncilWrite::signatureCell(int index)
         shown->setPixmap(QPixmap::fromImage(image.scaledToHeight(34, Qt::SmoothTransformation)));
     } else {
         shown->setText(QStringLiteral("(서명)"));
-        shown->setStyleSheet(QStringLiteral("font-style: italic; ") + textColour(AppColors::hint));
+        setRole(shown, "councilSignEmpty");
     }
     layout->addWidget(shown);
     return cell;

@@ -176,6 +176,20 @@ QLabel[role="sidebarUserRole"] { color: @sidebarMuted; font-size: 11px; backgrou
 )";
 
 // Dialogs and sheets of the kit.
+// The safety council editor's form.
+const char* const councilRules = R"(
+QFrame#councilBand { background: @primaryFaint; border: 1px solid @border; border-radius: 10px; }
+QLabel[role="councilBandTitle"] { font-size: 20px; font-weight: 700; letter-spacing: 2px; color: @primaryDeep; }
+QLabel[role="councilTitle"] { font-size: 17px; font-weight: 600; }
+QLabel[role="councilSection"] { font-size: 15px; font-weight: 600; color: @primaryDeep; }
+QLabel[role="councilStrong"] { font-weight: 600; }
+QLabel[role="councilMuted"] { color: @secondaryText; }
+QLabel[role="councilHint"] { color: @hint; }
+QLabel[role="councilSignEmpty"] { font-style: italic; color: @hint; }
+QFrame#councilHeaderRow { background: @primaryFaint; border-radius: 6px; }
+QFrame#councilRow { border: none; border-bottom: 1px solid @border; }
+)";
+
 const char* const dialogRules = R"(
 QLabel[role="dialogTitle"] { font-size: 17px; font-weight: 500; color: @text; font-weight: bold; }
 QFrame#toast { background: @toastBackground; border-radius: 8px; }
@@ -324,7 +338,7 @@ QString textStyleRules()
 QString appStyleSheet()
 {
     QString sheet = QString::fromUtf8(baseRules) + textStyleRules() + QString::fromUtf8(kitRules)
-                    + QString::fromUtf8(photoRules) + QString::fromUtf8(dialogRules)
+                    + QString::fromUtf8(photoRules) + QString::fromUtf8(councilRules) + QString::fromUtf8(dialogRules)
                     + QString::fromUtf8(shellRules) + QString::fromUtf8(coreRules)
                     + QString::fromUtf8(routeRules) + QString::fromUtf8(sitesRules);
     sheet.replace(QStringLiteral("@family"), AppTheme::ensureFonts());

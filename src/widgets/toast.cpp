@@ -75,7 +75,8 @@ Toast* Toast::show(QWidget* page, const QString& text, int durationMs, const QSt
     toast->place();
     toast->QFrame::show();
     toast->QWidget::raise();
-    toast->timer_->start(durationMs);
+    if (durationMs != untilReplaced)
+        toast->timer_->start(durationMs);
     return toast;
 }
 

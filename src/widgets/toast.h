@@ -21,6 +21,8 @@ class Toast : public QFrame {
     Q_OBJECT
 public:
     static constexpr int defaultDurationMs = 4000;
+    // A duration that keeps the toast until it is acted on or replaced (an undo offer).
+    static constexpr int untilReplaced = 0;
 
     // A bar that stays until its action runs, its close button is pressed, a newer toast
     // replaces it, or its page is hidden or gone.

@@ -70,7 +70,7 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/heatindex", {"HeatIndexWriteScreen"}, {}},
         {"/desktop/workplan/write", {"WorkPlanPermitTab", "WorkPlanWrite"}, {}},
         {"/desktop/tbm", {""}, {}},  // built
-        {"/desktop/council", {"SafetyCouncilTab"}, {}},
+        {"/desktop/council", {""}, {}},  // built
         {"/desktop/workers", {""}, {}},
         {"/desktop/sites/s9/extra", {}, {}},
         {"/desktop/unknown", {}, {}},
@@ -296,11 +296,11 @@ TEST_F(RouterTest, RebuildPagesRecreatesEveryOpenPageForTheSameAddress)
 
 TEST_F(RouterTest, FramesPlaceholdersAndUnknownAddresses)
 {
-    router.go("/desktop/council");
+    router.go("/desktop/ppe");
     auto* frame = qobject_cast<FormPageShell*>(router.currentPage());
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->title(), QStringLiteral("안전보건협의체 회의록"));
-    EXPECT_EQ(qobject_cast<PendingPage*>(frame->child())->screen(), "SafetyCouncilTab");
+    EXPECT_EQ(frame->title(), QStringLiteral("근로자 정보 및 보호구 지급대장"));
+    EXPECT_EQ(qobject_cast<PendingPage*>(frame->child())->screen(), "PpeLedgerTab");
 
     router.view()->resize(800, 600);
     auto* back = frame->findChild<QToolButton*>("backButton");

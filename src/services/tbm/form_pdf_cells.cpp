@@ -24,9 +24,11 @@ Node numberCell(const QString& text)
     return box(fitText(text, {.size = 9, .align = Qt::AlignCenter}), {.padding = kCellPadding, .minHeight = 26});
 }
 
-Node itemCell(const QString& text)
+Node itemCell(const QString& text) { return textCell(text, {.size = 13, .align = Qt::AlignCenter}, 24); }
+
+Node textCell(const QString& text, const TextStyle& style, double minHeight)
 {
-    return box(pdf::text(text, {.size = 13, .align = Qt::AlignCenter}), {.padding = kCellPadding, .minHeight = 24});
+    return box(pdf::text(text, style), {.padding = kCellPadding, .minHeight = minHeight});
 }
 
 Node imageCell(const std::optional<QString>& base64)

@@ -28,6 +28,8 @@ pdf::Node valueCell(const QString& text);
 pdf::Node numberCell(const QString& text);
 // Body text (hazards, names): 13 pt, centred, wrapping, at least 24 pt high.
 pdf::Node itemCell(const QString& text);
+// Wrapping text in `style` on the form's cell padding, at least `minHeight` high.
+pdf::Node textCell(const QString& text, const pdf::TextStyle& style, double minHeight);
 // A base64 PNG drawn 22 pt high; blank when missing or unreadable.
 pdf::Node imageCell(const std::optional<QString>& base64);
 // A one-line text in its own framed box (the notice): 9 pt, at least 38 pt high.

@@ -99,7 +99,7 @@ void DocListPageBase::setLoading(bool loading)
     present();
 }
 
-QWidget* DocListPageBase::centredMessage(const QString& text)
+QLabel* DocListPageBase::centredMessage(const QString& text)
 {
     message_ = DocListKit::empty(text);
     message_->setObjectName(QStringLiteral("docListMessage"));

@@ -124,6 +124,11 @@ protected:
     virtual void forgetEditing() = 0;
     // Shows buildEditor() in place of the list.
     void startEditing();
+    // The pieces of the standard face, for a face of the page's own: the site drop-down
+    // (choosing a site reads its rows) and the centred grey text in place of a list.
+    QComboBox* buildSiteDropdown();
+    QLabel* buildMessage(const QString& text) { return centredMessage(text); }
+
     void setLoaded(QList<Site> sites);
     void setLoading(bool loading);
     void present();
@@ -134,7 +139,7 @@ protected:
     const DocListTexts texts_;
 
 private:
-    QWidget* centredMessage(const QString& text);
+    QLabel* centredMessage(const QString& text);
 
     QList<Site> sites_;
     std::optional<QString> selectedSiteId_;

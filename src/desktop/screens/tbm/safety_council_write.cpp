@@ -1,0 +1,823 @@
+#include "desktop/screens/tbm/safety_council_write.h"
+
+#include "constants/tbm/council_agenda.h"
+#include "desktop/widgets/core/doc_output.h"
+#include "desktop/widgets/core/photo_sheet_panel.h"
+#include "desktop/widgets/core/shc_page_nav.h"
+#include "desktop/widgets/core/sign_pad.h"
+#include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
+#include "desktop/widgets/sites/worker_profile_picker.h"
+#include "models/core/photo_sheet_item.h"
+#include "platform/clock/clock.h"
+#include "platform/speech/tbm_tts.h"
+#include "services/archive/archive_background.h"
+#include "services/tbm/safety_council_pdf.h"
+#include "services/tbm/safety_council_service.h"
+#include "theme/app_colors.h"
+#include "theme/theme_roles.h"
+#include "widgets/clickable_frame.h"
+#include "widgets/controls.h"
+#include "widgets/date_picker.h"
+#include "widgets/growing_text_edit.h"
+#include "widgets/svg_icon.h"
+#include "widgets/toast.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace veltaro {
+
+namespace {
+
+GrowingTextEdit* growingText(const QString& text, const QString& hint)
+{
+    auto* edit = new GrowingTextEdit(hint);
+    edit->setText(text);
+    return edit;
+}
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kDocTitle = QStringLiteral("안전보건협의체 회의록");
+constexpr int kFormWidth = 820;
+
+std::optional<QString> noneIfEmpty(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+QLabel* label(const QString& text, const char* role = nullptr)
+{
+    auto* l = new QLabel(text);
+    l->setWordWrap(true);
+    if (role)
+        setRole(l, role);
+    return l;
+}
+
+QWidget* sectionTitle(const QString& title, const QList<QWidget*>& actions = {})
+{
+    auto* host = new QWidget;
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(0, 12, 0, 4);
+    row->addWidget(label(title, "councilSection"),
+                   1);
+    for (QWidget* action : actions)
+        row->addWidget(action);
+    return host;
+}
+
+QPushButton* smallButton(const QString& text, std::function<void()> onClick)
+{
+    auto* button = new QPushButton(text);
+    button->setCursor(Qt::PointingHandCursor);
+    QObject::connect(button, &QPushButton::clicked, button, std::move(onClick));
+    return button;
+}
+
+// One line of a form table: fixed columns keep their width, the others share the rest.
+struct Cell {
+    QWidget* widget;
+    int fixedWidth = 0;
+    int stretch = 0;
+};
+
+QWidget* tableRow(const QList<Cell>& cells, bool header = false)
+{
+    auto* host = new QFrame;
+    host->setObjectName(header ? QStringLiteral("councilHeaderRow") : QStringLiteral("councilRow"));
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(6);
+    for (const Cell& cell : cells) {
+        if (cell.fixedWidth > 0)
+            cell.widget->setFixedWidth(cell.fixedWidth);
+        row->addWidget(cell.widget, cell.stretch, header ? Qt::Alignment() : Qt::AlignTop);
+    }
+    return host;
+}
+
+QLabel* headerLabel(const QString& text)
+{
+    QLabel* l = label(text, "councilStrong");
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+QLabel* numberLabel(const QString& text)
+{
+    QLabel* l = label(text, "councilMuted");
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    l->setContentsMargins(0, 6, 0, 0);
+    return l;
+}
+
+QToolButton* deleteButton(std::function<void()> onClick)
+{
+    return iconButton(svgIcon(QStringLiteral("close"), AppColors::secondaryText, 18), QStringLiteral("삭제"),
+                      std::move(onClick));
+}
+
+void clearLayout(QVBoxLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+} // namespace
+
+// ---- copy dialog ----
+
+CouncilCopyDialog::CouncilCopyDialog(QList<SafetyCouncilLog> candidates, QWidget* parent)
+    : QDialog(parent), candidates_(std::move(candidates))
+{
+    setWindowTitle(QStringLiteral("안전보건협의체 회의록 복사"));
+    resize(600, 520);
+    auto* column = new QVBoxLayout(this);
+    auto* head = new QHBoxLayout;
+    head->addWidget(label(QStringLiteral("안전보건협의체 회의록 복사"), "dialogTitle"), 1);
+    head->addWidget(label(QStringLiteral("복사할 회의록을 선택하세요"), "councilMuted"));
+    column->addLayout(head);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto* list = new QWidget;
+    rows_ = new QVBoxLayout(list);
+    rows_->setAlignment(Qt::AlignTop);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("닫기"));
+    close->setObjectName(QStringLiteral("cancelButton"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    copy_ = new QPushButton(QStringLiteral("복사"));
+    copy_->setObjectName(QStringLiteral("actionButton"));
+    connect(copy_, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(close);
+    buttons->addWidget(copy_);
+    column->addLayout(buttons);
+    rebuild();
+}
+
+QString CouncilCopyDialog::firstLine(const SafetyCouncilLog& log)
+{
+    const QString round = log.round.value_or(QString()).trimmed();
+    const QString date = log.meetDate ? QLocale(QLocale::Korean).toString(*log.meetDate, QStringLiteral("yyyy-MM-dd (ddd)"))
+                                      : QString();
+    return (date + QStringLiteral("  ") + (round.isEmpty() ? kDocTitle : round)).trimmed();
+}
+
+void CouncilCopyDialog::setTicked(int index, bool ticked)
+{
+    if (ticked)
+        chosen_ = index;
+    else if (chosen_ == index)
+        chosen_ = -1;
+    rebuild();
+}
+
+std::optional<SafetyCouncilLog> CouncilCopyDialog::chosen() const
+{
+    return chosen_ >= 0 ? std::optional(candidates_[chosen_]) : std::nullopt;
+}
+
+void CouncilCopyDialog::rebuild()
+{
+    clearLayout(rows_);
+    for (int i = 0; i < candidates_.size(); ++i) {
+        const SafetyCouncilLog& log = candidates_[i];
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        auto* tick = new QCheckBox;
+        tick->setChecked(i == chosen_);
+        connect(tick, &QCheckBox::toggled, this, [this, i](bool on) { setTicked(i, on); }, Qt::QueuedConnection);
+        line->addWidget(tick, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(label(firstLine(log), "councilStrong"));
+        QStringList second;
+        for (const std::optional<QString>& part : {log.place, log.writer})
+            if (part && !part->isEmpty())
+                second << *part;
+        if (!second.isEmpty())
+            texts->addWidget(label(second.join(QStringLiteral(" · ")), "councilMuted"));
+        line->addLayout(texts, 1);
+        rows_->addWidget(row);
+    }
+    copy_->setEnabled(chosen_ >= 0);
+}
+
+// ---- editor ----
+
+bool SafetyCouncilWrite::AttendeeLine::isBlank() const
+{
+    return workType.trimmed().isEmpty() && name.trimmed().isEmpty() && (!signature || signature->isEmpty());
+}
+
+SafetyCouncilWrite::SafetyCouncilWrite(Site site, std::optional<SafetyCouncilLog> log, std::function<void()> onClose,
+                                       QWidget* parent)
+    : DocEditor(std::move(site), log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
+                parent)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 12, 16, 8);
+    column->setSpacing(8);
+    QList<QPushButton*> actions;
+    if (!log) {
+        copyButton_ = outlinedButton(QStringLiteral("folder_copy"), QStringLiteral("복사"));
+        connect(copyButton_, &QPushButton::clicked, this, &SafetyCouncilWrite::copyFromCouncil);
+        actions << copyButton_;
+    }
+    QPushButton* download = outlinedButton(QStringLiteral("download"), QStringLiteral("PDF 다운로드"));
+    connect(download, &QPushButton::clicked, this, &SafetyCouncilWrite::downloadPdf);
+    QPushButton* printButton = outlinedButton(QStringLiteral("print"), QStringLiteral("인쇄"));
+    connect(printButton, &QPushButton::clicked, this, &SafetyCouncilWrite::print);
+    actions << download << printButton;
+    column->addWidget(buildHeader(QStringLiteral("안전보건협의체 회의록 작성"), actions, [this] { saveLog(); }));
+
+    pages_ = new QStackedWidget;
+    pages_->addWidget(buildForm());
+    pages_->addWidget(new QWidget);  // the photo sheet, made once the minutes have a row
+    column->addWidget(pages_, 1);
+    nav_ = new ShcPageNav(0, [this](int index) { showPage(index); }, {kDocTitle, QStringLiteral("사진대지")});
+    column->addWidget(nav_);
+    setContent(page);
+
+    fillFrom(log.value_or(SafetyCouncilLog{}));
+    if (!log)
+        placeField()->setText(defaultPlace);
+    if (docId()) {
+        loadOnOpen<Children>(
+            [id = *docId()] {
+                return Children{SafetyCouncilService::listExtraRows(id), SafetyCouncilService::listAttendees(id)};
+            },
+            [this](Children children) { applyChildren(children); });
+        return;
+    }
+    padRows();
+    SafetyCouncilLog draft = currentLog();
+    createOnOpen([draft] { return SafetyCouncilService::createLog(draft).id; }, {},
+                 [](std::exception_ptr error) {
+                     qDebug().noquote() << QStringLiteral("안전보건협의체 회의록 초안 생성 실패: ") + errorText(error);
+                 });
+}
+
+QWidget* SafetyCouncilWrite::buildForm()
+{
+    auto* form = new QWidget;
+    form->setMaximumWidth(kFormWidth);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 24);
+    column->setSpacing(4);
+
+    auto* band = new QFrame;
+    band->setObjectName(QStringLiteral("councilBand"));
+    auto* bandRow = new QHBoxLayout(band);
+    bandRow->addWidget(label(QStringLiteral("안 전 보 건 협 의 체 회 의 록"), "councilBandTitle"), 1);
+    bandRow->addWidget(label(QStringLiteral("산업안전보건법 제75조"), "councilMuted"));
+    column->addWidget(band);
+    QLabel* title = label(kDocTitle, "councilTitle");
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    QLabel* basis = label(QStringLiteral("근거: 산업안전보건법 제75조 · 시행규칙 제79조 · 매월 정기 개최 (도급인·관계수급인 협의)"),
+                          "councilMuted");
+    basis->setAlignment(Qt::AlignCenter);
+    column->addWidget(basis);
+
+    column->addWidget(buildMeetingSection());
+    column->addWidget(buildStatutorySection());
+    column->addWidget(buildExtraSection());
+    column->addWidget(buildAttendeeSection());
+    column->addStretch(1);
+
+    auto* centre = new QWidget;
+    auto* centring = new QHBoxLayout(centre);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addWidget(form);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(centre);
+    return scroll;
+}
+
+QWidget* SafetyCouncilWrite::buildMeetingSection()
+{
+    auto* host = new QWidget;
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(sectionTitle(QStringLiteral("1. 회의 정보")));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    dateButton_ = new QPushButton(svgIcon(QStringLiteral("calendar"), AppColors::primary, 18), QString());
+    dateButton_->setCursor(Qt::PointingHandCursor);
+    connect(dateButton_, &QPushButton::clicked, this, &SafetyCouncilWrite::pickMeetDate);
+    const QString hints[5] = {QStringLiteral("제 7 차"), {}, {}, {}, QStringLiteral("14:00~14:40")};
+    for (int i = 0; i < 5; ++i)
+        fields_[i] = textField(hints[i], 34);
+    const struct {
+        QString label;
+        QWidget* input;
+    } cells[] = {
+        {QStringLiteral("개최일자"), dateButton_}, {QStringLiteral("회의차수"), fields_[0]},
+        {QStringLiteral("작성자"), fields_[1]},    {QStringLiteral("회의장소"), fields_[2]},
+        {QStringLiteral("참석인원"), fields_[3]},  {QStringLiteral("회의시간"), fields_[4]},
+    };
+    for (int i = 0; i < 6; ++i) {
+        grid->addWidget(label(cells[i].label, "councilStrong"), i / 3, (i % 3) * 2);
+        grid->addWidget(cells[i].input, i / 3, (i % 3) * 2 + 1);
+        grid->setColumnStretch((i % 3) * 2 + 1, 1);
+    }
+    column->addLayout(grid);
+    return host;
+}
+
+QWidget* SafetyCouncilWrite::buildStatutorySection()
+{
+    auto* host = new QWidget;
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(sectionTitle(QStringLiteral("2. 안전보건협의체 협의사항")));
+    column->addWidget(tableRow({{headerLabel(QStringLiteral("번호")), 40}, {headerLabel(QStringLiteral("협의 항목")), 0, 4},
+                                {headerLabel(QStringLiteral("협의 내용")), 0, 5},
+                                {headerLabel(QStringLiteral("결정사항 / 조치사항")), 0, 5},
+                                {headerLabel(QStringLiteral("비고")), 0, 2}},
+                               true));
+    const auto& agenda = councilAgenda();
+    for (int i = 0; i < int(agenda.size()); ++i) {
+        decisions_[i] = new GrowingTextEdit(QStringLiteral("결정사항 / 조치사항"));
+        notes_[i] = new GrowingTextEdit(QStringLiteral("비고"));
+        column->addWidget(tableRow({{numberLabel(agenda[i].number), 40},
+                                    {label(agenda[i].title, "councilStrong"), 0, 4},
+                                    {label(agenda[i].matters, "councilMuted"), 0, 5},
+                                    {decisions_[i], 0, 5},
+                                    {notes_[i], 0, 2}}));
+    }
+    return host;
+}
+
+QWidget* SafetyCouncilWrite::buildExtraSection()
+{
+    auto* host = new QWidget;
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(sectionTitle(QStringLiteral("3. 추가 협의사항"),
+                                   {smallButton(QStringLiteral("＋ 추가"), [this] { addExtraRow(); })}));
+    column->addWidget(tableRow({{headerLabel(QStringLiteral("번호")), 40}, {headerLabel(QStringLiteral("협의 항목")), 0, 4},
+                                {headerLabel(QStringLiteral("협의 내용 / 결정사항")), 0, 8},
+                                {headerLabel(QStringLiteral("비고")), 0, 2}, {new QWidget, 36}},
+                               true));
+    auto* rows = new QWidget;
+    extraRows_ = new QVBoxLayout(rows);
+    extraRows_->setContentsMargins(0, 0, 0, 0);
+    extraRows_->setSpacing(0);
+    column->addWidget(rows);
+    column->addWidget(label(QStringLiteral("※ 예: 안전보건교육 · 산업재해예방 · 안전점검 · 개인보호구점검 등"),
+                            "councilHint"));
+    return host;
+}
+
+QWidget* SafetyCouncilWrite::buildAttendeeSection()
+{
+    auto* host = new QWidget;
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(sectionTitle(QStringLiteral("4. 참석자"),
+                                   {smallButton(QStringLiteral("＋ 근로자정보"), [this] { importFromProfiles(); }),
+                                    smallButton(QStringLiteral("＋ 참석자 추가"), [this] { addFromRoster(); })}));
+    column->addWidget(tableRow({{headerLabel(QStringLiteral("No")), 44}, {headerLabel(QStringLiteral("공종명(업체)")), 0, 1},
+                                {headerLabel(QStringLiteral("성명")), 0, 1}, {headerLabel(QStringLiteral("서명")), 0, 1},
+                                {new QWidget, 36}},
+                               true));
+    auto* rows = new QWidget;
+    attendeeRows_ = new QVBoxLayout(rows);
+    attendeeRows_->setContentsMargins(0, 0, 0, 0);
+    attendeeRows_->setSpacing(0);
+    column->addWidget(rows);
+    return host;
+}
+
+void SafetyCouncilWrite::fillFrom(const SafetyCouncilLog& log)
+{
+    meetDate_ = log.meetDate.value_or(Clock::instance().today());
+    dateButton_->setText(meetDate_.toString(kDateFormat));
+    const std::optional<QString> texts[5] = {log.round, log.writer, log.place.value_or(defaultPlace), log.attendeeCount,
+                                             log.meetTime};
+    for (int i = 0; i < 5; ++i)
+        fields_[i]->setText(texts[i].value_or(QString()));
+    const QList<CouncilStatutory> statutory = SafetyCouncilLog::pad(log.statutory);
+    for (int i = 0; i < SafetyCouncilLog::statutoryCount; ++i) {
+        decisions_[i]->setPlainText(statutory[i].decision);
+        notes_[i]->setPlainText(statutory[i].note);
+    }
+}
+
+void SafetyCouncilWrite::applyChildren(const Children& children)
+{
+    extras_.clear();
+    for (const SafetyCouncilExtraRow& row : children.extras)
+        extras_.append({row.item.value_or(QString()), row.content.value_or(QString()), row.note.value_or(QString())});
+    attendees_.clear();
+    for (const SafetyCouncilAttendee& a : children.attendees)
+        attendees_.append({a.workType.value_or(QString()), a.name.value_or(QString()), a.signature});
+    padRows();
+}
+
+void SafetyCouncilWrite::padRows()
+{
+    while (extras_.size() < minExtraRows)
+        extras_.append(ExtraLine{});
+    while (attendees_.size() < minAttendeeRows)
+        attendees_.append(AttendeeLine{});
+    rebuildExtras();
+    rebuildAttendees();
+}
+
+void SafetyCouncilWrite::rebuildExtras()
+{
+    clearLayout(extraRows_);
+    for (int i = 0; i < extras_.size(); ++i) {
+        const ExtraLine& line = extras_[i];
+        auto* item = growingText(line.item, QStringLiteral("협의 항목"));
+        auto* content = growingText(line.content, QStringLiteral("협의 내용 / 결정사항"));
+        auto* note = growingText(line.note, QStringLiteral("비고"));
+        connect(item, &QPlainTextEdit::textChanged, this, [this, i, item] { extras_[i].item = item->text(); });
+        connect(content, &QPlainTextEdit::textChanged, this, [this, i, content] { extras_[i].content = content->text(); });
+        connect(note, &QPlainTextEdit::textChanged, this, [this, i, note] { extras_[i].note = note->text(); });
+        extraRows_->addWidget(tableRow({{numberLabel(QString::number(i + 1)), 40}, {item, 0, 4}, {content, 0, 8},
+                                        {note, 0, 2}, {deleteButton([this, i] { removeExtraRow(i); }), 36}}));
+    }
+}
+
+void SafetyCouncilWrite::rebuildAttendees()
+{
+    clearLayout(attendeeRows_);
+    for (int i = 0; i < attendees_.size(); ++i) {
+        const AttendeeLine& line = attendees_[i];
+        auto* workType = growingText(line.workType, QStringLiteral("공종명(업체)"));
+        auto* name = growingText(line.name, QStringLiteral("성명"));
+        connect(workType, &QPlainTextEdit::textChanged, this,
+                [this, i, workType] { attendees_[i].workType = workType->text(); });
+        connect(name, &QPlainTextEdit::textChanged, this, [this, i, name] { attendees_[i].name = name->text(); });
+        attendeeRows_->addWidget(tableRow({{numberLabel(QString::number(i + 1)), 44}, {workType, 0, 1}, {name, 0, 1},
+                                           {signatureCell(i), 0, 1},
+                                           {deleteButton([this, i] { removeAttendee(i); }), 36}}));
+    }
+}
+
+QWidget* SafetyCouncilWrite::signatureCell(int index)
+{
+    auto* cell = new ClickableFrame([this, index] { captureSign(index); });
+    cell->setObjectName(QStringLiteral("signatureCell"));
+    cell->setCursor(Qt::PointingHandCursor);
+    cell->setMinimumHeight(40);
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(4, 2, 4, 2);
+    auto* shown = new QLabel;
+    shown->setAlignment(Qt::AlignCenter);
+    QImage image;
+    const std::optional<QString>& signature = attendees_[index].signature;
+    if (signature && !signature->isEmpty() && image.loadFromData(QByteArray::fromBase64(signature->toLatin1()))) {
+        shown->setPixmap(QPixmap::fromImage(image.scaledToHeight(34, Qt::SmoothTransformation)));
+    } else {
+        shown->setText(QStringLiteral("(서명)"));
+        setRole(shown, "councilSignEmpty");
+    }
+    layout->addWidget(shown);
+    return cell;
+}
+
+SafetyCouncilLog SafetyCouncilWrite::currentLog() const
+{
+    SafetyCouncilLog log;
+    log.id = docId().value_or(QString());
+    log.siteId = site().id;
+    log.siteName = site().name;
+    log.meetDate = meetDate_;
+    log.round = fields_[0]->text().trimmed();
+    log.writer = fields_[1]->text().trimmed();
+    log.place = fields_[2]->text().trimmed();
+    log.attendeeCount = fields_[3]->text().trimmed();
+    log.meetTime = fields_[4]->text().trimmed();
+    QList<CouncilStatutory> statutory;
+    for (int i = 0; i < SafetyCouncilLog::statutoryCount; ++i)
+        statutory.append({decisions_[i]->text().trimmed(), notes_[i]->text().trimmed()});
+    log.statutory = SafetyCouncilLog::pad(statutory);
+    return log;
+}
+
+QList<SafetyCouncilExtraRow> SafetyCouncilWrite::collectExtraRows() const
+{
+    QList<SafetyCouncilExtraRow> rows;
+    for (const ExtraLine& line : extras_) {
+        const QString item = line.item.trimmed(), content = line.content.trimmed(), note = line.note.trimmed();
+        if (item.isEmpty() && content.isEmpty() && note.isEmpty())
+            continue;
+        rows.append({.item = noneIfEmpty(item), .content = noneIfEmpty(content), .note = noneIfEmpty(note)});
+    }
+    return rows;
+}
+
+QList<SafetyCouncilAttendee> SafetyCouncilWrite::collectAttendees() const
+{
+    QList<SafetyCouncilAttendee> rows;
+    for (const AttendeeLine& line : attendees_) {
+        if (line.isBlank())
+            continue;
+        rows.append({.workType = noneIfEmpty(line.workType.trimmed()),
+                     .name = noneIfEmpty(line.name.trimmed()),
+                     .signature = line.signature && !line.signature->isEmpty() ? line.signature : std::nullopt});
+    }
+    return rows;
+}
+
+bool SafetyCouncilWrite::hasCouncilContent(const SafetyCouncilLog& log)
+{
+    for (const std::optional<QString>& text : {log.round, log.writer, log.attendeeCount, log.meetTime})
+        if (!text.value_or(QString()).trimmed().isEmpty())
+            return true;
+    return std::any_of(log.statutory.cbegin(), log.statutory.cend(),
+                       [](const CouncilStatutory& entry) { return !entry.isBlank(); });
+}
+
+QList<SafetyCouncilLog> SafetyCouncilWrite::copyCandidates(const QList<SafetyCouncilLog>& logs,
+                                                           const std::optional<QString>& ownId)
+{
+    QList<SafetyCouncilLog> candidates;
+    for (const SafetyCouncilLog& log : logs)
+        if ((!ownId || log.id != *ownId) && hasCouncilContent(log))
+            candidates.append(log);
+    return candidates;
+}
+
+int SafetyCouncilWrite::currentPage() const { return pages_->currentIndex(); }
+
+void SafetyCouncilWrite::setExtraLine(int index, const ExtraLine& line)
+{
+    extras_[index] = line;
+    rebuildExtras();
+}
+
+void SafetyCouncilWrite::setAttendeeLine(int index, const AttendeeLine& line)
+{
+    attendees_[index] = line;
+    rebuildAttendees();
+}
+
+void SafetyCouncilWrite::addExtraRow()
+{
+    extras_.append(ExtraLine{});
+    rebuildExtras();
+}
+
+void SafetyCouncilWrite::removeExtraRow(int index)
+{
+    if (index < 0 || index >= extras_.size())
+        return;
+    extras_.removeAt(index);
+    rebuildExtras();
+}
+
+void SafetyCouncilWrite::removeAttendee(int index)
+{
+    if (index < 0 || index >= attendees_.size())
+        return;
+    const AttendeeLine removed = attendees_.takeAt(index);
+    rebuildAttendees();
+    const QString name = removed.name.trimmed();
+    QPointer<SafetyCouncilWrite> self(this);
+    Toast::show(this, (name.isEmpty() ? QStringLiteral("참석자") : name) + QStringLiteral(" 삭제됨"), Toast::untilReplaced,
+                QStringLiteral("실행 취소"), [self, index, removed] {
+                    if (!self)
+                        return;
+                    self->attendees_.insert(std::min<int>(index, int(self->attendees_.size())), removed);
+                    self->rebuildAttendees();
+                });
+}
+
+void SafetyCouncilWrite::placeAttendees(const QList<AttendeeLine>& people)
+{
+    for (const AttendeeLine& person : people) {
+        const auto blank = std::find_if(attendees_.begin(), attendees_.end(), [](const AttendeeLine& l) { return l.isBlank(); });
+        if (blank != attendees_.end())
+            *blank = person;
+        else
+            attendees_.append(person);
+    }
+    rebuildAttendees();
+}
+
+void SafetyCouncilWrite::pickMeetDate()
+{
+    if (const std::optional<QDate> chosen = pickDate(this, meetDate_, QDate(2000, 1, 1), QDate(2100, 1, 1))) {
+        meetDate_ = *chosen;
+        dateButton_->setText(meetDate_.toString(kDateFormat));
+    }
+}
+
+void SafetyCouncilWrite::captureSign(int index)
+{
+    if (index < 0 || index >= attendees_.size())
+        return;
+    const QString name = attendees_[index].name.trimmed();
+    if (!name.isEmpty())
+        TbmTts::say(name + QStringLiteral(" 님"));
+    QPointer<SafetyCouncilWrite> self(this);
+    showSignPad(this, QStringLiteral("서명"), [self, index](std::optional<QByteArray> png) {
+        if (!self || !png || index >= self->attendees_.size())
+            return;
+        self->attendees_[index].signature = QString::fromLatin1(png->toBase64());
+        self->rebuildAttendees();
+        TbmTts::say(QStringLiteral("완료"));
+    });
+}
+
+void SafetyCouncilWrite::addFromRoster()
+{
+    TbmWorkerPickDialog dialog(site().id, this);
+    dialog.exec();
+    const std::optional<QList<TbmWorker>>& answer = dialog.answer();
+    if (!answer)
+        return;
+    if (answer->isEmpty()) {
+        attendees_.append(AttendeeLine{});
+        rebuildAttendees();
+        return;
+    }
+    QList<AttendeeLine> people;
+    for (const TbmWorker& worker : *answer)
+        people.append({worker.workType.value_or(QString()), worker.name,
+                       worker.signature && !worker.signature->isEmpty() ? worker.signature : std::nullopt});
+    placeAttendees(people);
+}
+
+void SafetyCouncilWrite::importFromProfiles()
+{
+    QSet<QString> present;
+    for (const AttendeeLine& line : std::as_const(attendees_))
+        if (!line.name.trimmed().isEmpty())
+            present.insert(line.name.trimmed());
+    QPointer<SafetyCouncilWrite> self(this);
+    WorkerProfilePickerDialog::show(
+        this, present, &WorkerProfilePickerDialog::nameKey, {site().id},
+        [self](std::optional<QList<WorkerProfile>> chosen) {
+            if (!self || !chosen || chosen->isEmpty())
+                return;
+            runAsync(
+                self.data(),
+                [profiles = *chosen] {
+                    QList<AttendeeLine> people;
+                    for (const WorkerProfile& p : profiles)
+                        people.append({p.trade.value_or(QString()), p.workerName.value_or(QString()),
+                                       fetchSignatureBase64(p.signatureUrl)});
+                    return people;
+                },
+                [self, count = chosen->size()](QList<AttendeeLine> people) {
+                    self->placeAttendees(people);
+                    Toast::show(self, QString::number(count) + QStringLiteral("명 불러왔습니다."));
+                },
+                [](std::exception_ptr) {});
+        });
+}
+
+void SafetyCouncilWrite::saveLog()
+{
+    const SafetyCouncilLog log = currentLog();
+    const QList<SafetyCouncilExtraRow> extras = collectExtraRows();
+    const QList<SafetyCouncilAttendee> attendees = collectAttendees();
+    const Site site = this->site();
+    save(
+        [log, extras, attendees, site](DocumentId& id) {
+            bool created = false;
+            const QString logId = id.ensure([&] {
+                created = true;
+                return SafetyCouncilService::createLog(log).id;
+            });
+            if (!created)
+                SafetyCouncilService::updateLog(logId, log.toUpdate());
+            SafetyCouncilService::replaceExtraRows(logId, extras);
+            SafetyCouncilService::replaceAttendees(logId, attendees);
+            SafetyCouncilLog stored = log;
+            stored.id = logId;
+            archiveInBackground([stored] { return SafetyCouncilPdf::buildStored(stored); },
+                                {.docType = SafetyCouncilPdf::docType,
+                                 .siteId = site.id,
+                                 .siteName = site.name,
+                                 .sourceDocId = logId,
+                                 .title = kDocTitle,
+                                 .workDate = *log.meetDate});
+        },
+        [this] {
+            Toast::show(this, QStringLiteral("저장 완료"));
+            leave();
+        });
+}
+
+void SafetyCouncilWrite::downloadPdf()
+{
+    const SafetyCouncilLog log = currentLog();
+    DocOutput::saveToChosenFolder(
+        this,
+        [log, attendees = collectAttendees(), extras = collectExtraRows()] {
+            return SafetyCouncilPdf::buildBytes(log, attendees, extras);
+        },
+        SafetyCouncilPdf::fileName(log.meetDate),
+        [this](std::optional<QString> path) {
+            if (path)
+                Toast::show(this, QStringLiteral("저장됨: ") + *path);
+        },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("PDF 저장"), error); });
+}
+
+void SafetyCouncilWrite::print()
+{
+    DocOutput::print(
+        this,
+        [log = currentLog(), attendees = collectAttendees(), extras = collectExtraRows()] {
+            return SafetyCouncilPdf::buildBytes(log, attendees, extras);
+        },
+        {}, [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("인쇄"), error); });
+}
+
+void SafetyCouncilWrite::copyFromCouncil()
+{
+    runAsync(
+        this, [siteId = site().id] { return SafetyCouncilService::listLogs(siteId); },
+        [this](QList<SafetyCouncilLog> logs) {
+            const QList<SafetyCouncilLog> candidates = copyCandidates(logs, docId());
+            if (candidates.isEmpty()) {
+                Toast::show(this, QStringLiteral("복사할 이전 안전보건협의체 회의록이 없습니다."));
+                return;
+            }
+            CouncilCopyDialog dialog(candidates, this);
+            if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
+                return;
+            applyCopy(*dialog.chosen());
+        },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("불러오기"), error); });
+}
+
+void SafetyCouncilWrite::applyCopy(const SafetyCouncilLog& chosen)
+{
+    if (chosen.meetDate) {
+        meetDate_ = *chosen.meetDate;
+        dateButton_->setText(meetDate_.toString(kDateFormat));
+    }
+    const std::optional<QString> texts[5] = {chosen.round, chosen.writer, chosen.place, chosen.attendeeCount,
+                                             chosen.meetTime};
+    for (int i = 0; i < 5; ++i)
+        fields_[i]->setText(texts[i].value_or(QString()));
+    const QList<CouncilStatutory> statutory = SafetyCouncilLog::pad(chosen.statutory);
+    for (int i = 0; i < SafetyCouncilLog::statutoryCount; ++i) {
+        decisions_[i]->setPlainText(statutory[i].decision);
+        notes_[i]->setPlainText(statutory[i].note);
+    }
+    runAsync(
+        this,
+        [id = chosen.id] {
+            return Children{SafetyCouncilService::listExtraRows(id), SafetyCouncilService::listAttendees(id)};
+        },
+        [this](Children children) {
+            applyChildren(children);
+            Toast::show(this, QStringLiteral("안전보건협의체 회의록 내용을 복사했습니다. 수정 후 저장하세요."));
+        },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("복사"), error); });
+}
+
+void SafetyCouncilWrite::showPage(int page)
+{
+    if (page == 1) {
+        const std::optional<QString> id = docId();
+        if (!id) {
+            Toast::show(this, QStringLiteral("사진대지를 준비 중입니다. 잠시 후 다시 시도하세요."));
+            nav_->setCurrent(0);
+            return;
+        }
+        if (!photos_) {
+            photos_ = new PhotoSheetPanel(PhotoOwnerType::safetyCouncil, *id,
+                                          QStringLiteral("안전보건협의체 회의록 사진대지"));
+            QWidget* placeholder = pages_->widget(1);
+            pages_->insertWidget(1, photos_);
+            pages_->removeWidget(placeholder);
+            placeholder->deleteLater();
+        }
+    }
+    pages_->setCurrentIndex(page);
+    nav_->setCurrent(page);
+}
+
+} // namespace veltaro

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "desktop/widgets/core/doc_editor.h"
+#include "models/tbm/safety_council.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+#include <array>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace veltaro {
+
+class GrowingTextEdit;
+class PhotoSheetPanel;
+class ShcPageNav;
+
+// Picks one earlier set of minutes to copy from ("안전보건협의체 회의록 복사").
+class CouncilCopyDialog : public QDialog {
+    Q_OBJECT
+public:
+    CouncilCopyDialog(QList<SafetyCouncilLog> candidates, QWidget* parent = nullptr);
+
+    // At most one is ticked: ticking one clears the others, unticking it clears the choice.
+    void setTicked(int index, bool ticked);
+    std::optional<SafetyCouncilLog> chosen() const;
+    QPushButton* copyButton() const { return copy_; }
+    // "2025-03-04 (화)  제 7 차", the round or the document name without one.
+    static QString firstLine(const SafetyCouncilLog& log);
+
+private:
+    void rebuild();
+
+    QList<SafetyCouncilLog> candidates_;
+    int chosen_ = -1;
+    QVBoxLayout* rows_ = nullptr;
+    QPushButton* copy_ = nullptr;
+};
+
+// Writes one set of safety council minutes: meeting data, the five statutory items, further
+// agenda lines and signed attendees, with the photo sheet as a second page. New minutes get
+// their row as soon as the editor opens.
+class SafetyCouncilWrite : public DocEditor {
+    Q_OBJECT
+public:
+    static inline const QString defaultPlace = QStringLiteral("현장 회의실");
+    static constexpr int minExtraRows = 2;
+    static constexpr int minAttendeeRows = 8;
+
+    struct ExtraLine {
+        QString item;
+        QString content;
+        QString note;
+    };
+    struct AttendeeLine {
+        QString workType;
+        QString name;
+        std::optional<QString> signature;  // base64 PNG
+
+        bool isBlank() const;
+    };
+
+    SafetyCouncilWrite(Site site, std::optional<SafetyCouncilLog> log, std::function<void()> onClose,
+                       QWidget* parent = nullptr);
+
+    // The minutes as the form holds them: texts trimmed, five statutory entries.
+    SafetyCouncilLog currentLog() const;
+    // Rows with any text (extra) or any text or signature (attendees); empty texts as none.
+    QList<SafetyCouncilExtraRow> collectExtraRows() const;
+    QList<SafetyCouncilAttendee> collectAttendees() const;
+    // Any of round, writer, attendee count and time, or a statutory decision or note.
+    static bool hasCouncilContent(const SafetyCouncilLog& log);
+    // The earlier minutes "복사" offers: not these, and with content.
+    static QList<SafetyCouncilLog> copyCandidates(const QList<SafetyCouncilLog>& logs,
+                                                  const std::optional<QString>& ownId);
+
+    QDate meetDate() const { return meetDate_; }
+    QLineEdit* roundField() const { return fields_[0]; }
+    QLineEdit* writerField() const { return fields_[1]; }
+    QLineEdit* placeField() const { return fields_[2]; }
+    QLineEdit* attendeeCountField() const { return fields_[3]; }
+    QLineEdit* meetTimeField() const { return fields_[4]; }
+    GrowingTextEdit* decisionField(int item) const { return decisions_[item]; }
+    GrowingTextEdit* noteField(int item) const { return notes_[item]; }
+    const QList<ExtraLine>& extraLines() const { return extras_; }
+    const QList<AttendeeLine>& attendeeLines() const { return attendees_; }
+    QPushButton* copyButton() const { return copyButton_; }
+    int currentPage() const;
+
+    void setExtraLine(int index, const ExtraLine& line);
+    void setAttendeeLine(int index, const AttendeeLine& line);
+    void addExtraRow();
+    void removeExtraRow(int index);
+    // Removes the row at once; "실행 취소" on the message puts it back.
+    void removeAttendee(int index);
+    // Puts the people into the first blank rows, appending where none is left.
+    void placeAttendees(const QList<AttendeeLine>& people);
+    void saveLog();
+    void copyFromCouncil();
+    void showPage(int page);
+
+private:
+    struct Children {
+        QList<SafetyCouncilExtraRow> extras;
+        QList<SafetyCouncilAttendee> attendees;
+    };
+
+    QWidget* buildForm();
+    QWidget* buildMeetingSection();
+    QWidget* buildStatutorySection();
+    QWidget* buildExtraSection();
+    QWidget* buildAttendeeSection();
+    void fillFrom(const SafetyCouncilLog& log);
+    void applyChildren(const Children& children);
+    void padRows();
+    void rebuildExtras();
+    void rebuildAttendees();
+    QWidget* signatureCell(int index);
+    void pickMeetDate();
+    void captureSign(int index);
+    void addFromRoster();
+    void importFromProfiles();
+    void downloadPdf();
+    void print();
+    void applyCopy(const SafetyCouncilLog& chosen);
+
+    QDate meetDate_;
+    QPushButton* dateButton_ = nullptr;
+    std::array<QLineEdit*, 5> fields_{};
+    std::array<GrowingTextEdit*, 5> decisions_{};
+    std::array<GrowingTextEdit*, 5> notes_{};
+    QList<ExtraLine> extras_;
+    QList<AttendeeLine> attendees_;
+    QVBoxLayout* extraRows_ = nullptr;
+    QVBoxLayout* attendeeRows_ = nullptr;
+    QPushButton* copyButton_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    ShcPageNav* nav_ = nullptr;
+    QPointer<PhotoSheetPanel> photos_;
+};
+
+} // namespace veltaro

@@ -70,29 +70,15 @@ QHBoxLayout* lineLayout(QWidget* host)
 }
 } // namespace
 
-GrowingTextEdit::GrowingTextEdit(const QString& hint, int minHeight, Qt::Alignment align, QWidget* parent)
-    : QPlainTextEdit(parent), minHeight_(minHeight)
+RaMeetingCellEdit::RaMeetingCellEdit(const QString& hint, int minHeight, Qt::Alignment align, QWidget* parent)
+    : GrowingTextEdit(hint, minHeight, 0, parent)
 {
-    setPlaceholderText(hint);
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(true);
     setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; font-size: 13px; }")
                       .arg(FormColors::cellText.name()));
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(align);
     document()->setDefaultTextOption(option);
-    setFixedHeight(minHeight_);
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &GrowingTextEdit::fitHeight);
-}
-
-void GrowingTextEdit::fitHeight()
-{
-    const int lines = qMax(1, int(document()->documentLayout()->documentSize().height()));
-    const int wanted = lines * fontMetrics().lineSpacing() + 2 * int(document()->documentMargin()) + 4;
-    setFixedHeight(qMax(minHeight_, wanted));
 }
 
 // ---- hazard line ----
@@ -103,9 +89,9 @@ RaMeetingHazardLine::RaMeetingHazardLine(const RaMeetingRow& row, std::function<
 {
     QHBoxLayout* layout = lineLayout(this);
     division_ = lineField(row.division.value_or(QString()));
-    hazard_ = new GrowingTextEdit(QStringLiteral("중점 위험요인"), 36, Qt::AlignLeft);
+    hazard_ = new RaMeetingCellEdit(QStringLiteral("중점 위험요인"), 36, Qt::AlignLeft);
     hazard_->setPlainText(row.hazard.value_or(QString()));
-    measure_ = new GrowingTextEdit(QStringLiteral("개선대책"), 36, Qt::AlignLeft);
+    measure_ = new RaMeetingCellEdit(QStringLiteral("개선대책"), 36, Qt::AlignLeft);
     measure_->setPlainText(row.measure.value_or(QString()));
     owner_ = lineField(row.owner.value_or(QString()));
     layout->addWidget(cell(division_), 2);
@@ -154,8 +140,8 @@ RaMeetingAttendeeLine::RaMeetingAttendeeLine(const RaMeetingAttendee& attendee,
     QFrame* numberCell = cell(number_);
     numberCell->setFixedWidth(44);
     layout->addWidget(numberCell);
-    workType_ = new GrowingTextEdit(QStringLiteral("공종명"), 36, Qt::AlignHCenter);
-    name_ = new GrowingTextEdit(QStringLiteral("성명"), 36, Qt::AlignHCenter);
+    workType_ = new RaMeetingCellEdit(QStringLiteral("공종명"), 36, Qt::AlignHCenter);
+    name_ = new RaMeetingCellEdit(QStringLiteral("성명"), 36, Qt::AlignHCenter);
     layout->addWidget(cell(workType_), 3);
     layout->addWidget(cell(name_), 3);
     signCell_ = new ClickableFrame([this, onSign] { onSign(this); });

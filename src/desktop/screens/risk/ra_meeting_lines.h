@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/risk/ra_meeting.h"
+#include "widgets/growing_text_edit.h"
 
 #include <QFrame>
 #include <QPlainTextEdit>
@@ -16,16 +17,12 @@ namespace veltaro {
 
 class ClickableFrame;
 
-// A borderless multi-line field that grows with its lines, never below its minimum height.
-class GrowingTextEdit : public QPlainTextEdit {
+// A borderless form cell that grows with its lines, never below its minimum height.
+class RaMeetingCellEdit : public GrowingTextEdit {
     Q_OBJECT
 public:
-    GrowingTextEdit(const QString& hint, int minHeight, Qt::Alignment align, QWidget* parent = nullptr);
+    RaMeetingCellEdit(const QString& hint, int minHeight, Qt::Alignment align, QWidget* parent = nullptr);
     QString trimmedText() const { return toPlainText().trimmed(); }
-
-private:
-    void fitHeight();
-    int minHeight_;
 };
 
 // One line of "2. 위험요인 · 개선대책": division, hazard, measure, owner and the remove cell.
@@ -36,8 +33,8 @@ public:
                         QWidget* parent = nullptr);
 
     QLineEdit* division() const { return division_; }
-    GrowingTextEdit* hazard() const { return hazard_; }
-    GrowingTextEdit* measure() const { return measure_; }
+    RaMeetingCellEdit* hazard() const { return hazard_; }
+    RaMeetingCellEdit* measure() const { return measure_; }
     QLineEdit* owner() const { return owner_; }
     // Trimmed, empty texts as none.
     RaMeetingRow value() const;
@@ -48,8 +45,8 @@ public:
 
 private:
     QLineEdit* division_;
-    GrowingTextEdit* hazard_;
-    GrowingTextEdit* measure_;
+    RaMeetingCellEdit* hazard_;
+    RaMeetingCellEdit* measure_;
     QLineEdit* owner_;
 };
 
@@ -62,8 +59,8 @@ public:
 
     void setNumber(int number);
     QString numberText() const;
-    GrowingTextEdit* workType() const { return workType_; }
-    GrowingTextEdit* name() const { return name_; }
+    RaMeetingCellEdit* workType() const { return workType_; }
+    RaMeetingCellEdit* name() const { return name_; }
     ClickableFrame* signCell() const { return signCell_; }
     const std::optional<QString>& signature() const { return signature_; }
     void setSignature(std::optional<QString> signature);
@@ -75,8 +72,8 @@ public:
 
 private:
     QLabel* number_;
-    GrowingTextEdit* workType_;
-    GrowingTextEdit* name_;
+    RaMeetingCellEdit* workType_;
+    RaMeetingCellEdit* name_;
     ClickableFrame* signCell_;
     QLabel* signView_;
     std::optional<QString> signature_;

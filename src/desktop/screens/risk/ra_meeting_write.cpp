@@ -330,8 +330,8 @@ QWidget* RaMeetingWrite::buildContentSection()
     heads->addWidget(formLabel(QStringLiteral("회의 내용")), 1);
     heads->addWidget(formLabel(QStringLiteral("지난 FEED-BACK")), 1);
     column->addLayout(heads);
-    content_ = new GrowingTextEdit(QStringLiteral("회의 내용"), 84, Qt::AlignLeft);
-    feedback_ = new GrowingTextEdit(QStringLiteral("지난 FEED-BACK"), 84, Qt::AlignLeft);
+    content_ = new RaMeetingCellEdit(QStringLiteral("회의 내용"), 84, Qt::AlignLeft);
+    feedback_ = new RaMeetingCellEdit(QStringLiteral("지난 FEED-BACK"), 84, Qt::AlignLeft);
     auto* fields = new QHBoxLayout;
     fields->setSpacing(0);
     fields->addWidget(boxed(content_), 1);

@@ -107,8 +107,6 @@ protected:
     // The standard list face: "현장" with the site drop-down and the new button, the count
     // ("3건"), then the rows or the empty text. Override for another face.
     virtual QWidget* buildListFace();
-    // The drop-down of the scoped sites for a face of its own; choosing one reads its rows.
-    QComboBox* buildSiteDropdown();
     // The rows of the standard face (only called when there are rows).
     virtual QWidget* buildRows() = 0;
     virtual int recordCount() const = 0;

@@ -3,10 +3,19 @@
 //       (the password is read from standard input, one line)
 //   serve --data DIR --port N
 //       (HTTP on 127.0.0.1 only; prints the URL and the anon key; stops on SIGTERM)
+//   rebuild-archive --data DIR
+//       (rebuilds every archived document as the folder's first active administrator;
+//        exit 0 when nothing failed, 1 otherwise)
 #include "loopback_server.h"
+#include "platform/backend/backend_client.h"
 #include "platform/embedded/embedded_project.h"
+#include "platform/http/http_client.h"
+#include "services/archive/document_archive_service.h"
+#include "services/core/auth_service.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -38,7 +47,8 @@ int usage()
     err() << "usage:\n"
              "  veltaro-admin create-user --data DIR --email ID --name NAME --role admin|site_manager|worker [--site SITE_ID]\n"
              "      (password on standard input)\n"
-             "  veltaro-admin serve --data DIR --port N\n";
+             "  veltaro-admin serve --data DIR --port N\n"
+             "  veltaro-admin rebuild-archive --data DIR\n";
     err().flush();
     return 2;
 }
@@ -96,14 +106,76 @@ int serve(QCoreApplication& app, const QHash<QString, QString>& opts)
     return app.exec();
 }
 
+// Signs in as the folder's first active administrator without a password, for this run
+// only (nothing is kept on disk), and signs out again at the end.
+class AdministratorSession {
+public:
+    explicit AdministratorSession(const QString& dataDir)
+        : project_(EmbeddedProject::open(dataDir)), origin_(QString::fromLatin1(EmbeddedProject::kOrigin))
+    {
+        const QJsonObject session = project_->openAdministratorSession();
+        HttpClient::registerLocalOrigin(origin_, project_);
+        Backend::initialize(std::make_shared<BackendClient>(origin_, QString::fromLatin1(project_->anonKey()),
+                                                            HttpClient::transport(), QString()));
+        Backend::client().auth().adoptSession(session);
+        AuthService::init();
+    }
+
+    ~AdministratorSession()
+    {
+        try {
+            AuthService::signOut();
+        } catch (...) {
+        }
+        Backend::initialize(nullptr);
+        HttpClient::unregisterLocalOrigin(origin_);
+    }
+
+private:
+    std::shared_ptr<EmbeddedProject> project_;
+    QUrl origin_;
+};
+
+int rebuildArchive(const QHash<QString, QString>& opts)
+{
+    const QString dataDir = opts.value("data");
+    if (dataDir.isEmpty())
+        return usage();
+    if (!QDir(dataDir).exists()) {
+        err() << "veltaro-admin: 데이터 폴더가 없습니다: " << dataDir << "\n";
+        return 1;
+    }
+    AdministratorSession session(dataDir);
+    QTextStream out(stdout);
+    const BackfillResult result = DocumentArchiveService::backfillAll([&out](int done, int total) {
+        if (done == 0)
+            return;
+        out << "반영 중… " << done << "/" << total << "\n";
+        out.flush();
+    });
+    out << "반영 " << result.ok << "건 · 실패 " << result.fail << "건\n";
+    out.flush();
+    return result.fail == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The rebuild draws PDFs, which needs the GUI side of Qt, but never a window.
+    const bool drawsPdfs = argc > 1 && qstrcmp(argv[1], "rebuild-archive") == 0;
+    if (drawsPdfs && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        drawsPdfs ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     const QStringList args = app.arguments();
     const QString command = args.value(1);
     try {
+        if (command == "rebuild-archive") {
+            const auto opts = options(args, {"data"});
+            return opts ? rebuildArchive(*opts) : usage();
+        }
         if (command == "create-user") {
             const auto opts = options(args, {"data", "email", "name", "role", "site"});
             return opts ? createUser(*opts) : usage();

@@ -82,6 +82,16 @@ AuthSession AuthClient::signInWithPassword(const QString& email, const QString& 
     return session;
 }
 
+AuthSession AuthClient::adoptSession(const QJsonObject& json)
+{
+    std::lock_guard auth(authMutex_);
+    const auto session = AuthSession::fromJson(json, nowSecs());
+    if (!session)
+        throw AuthError(QStringLiteral("세션을 해석할 수 없습니다"), std::nullopt);
+    adopt(*session);
+    return *session;
+}
+
 void AuthClient::signOut()
 {
     std::lock_guard auth(authMutex_);

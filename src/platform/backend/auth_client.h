@@ -42,6 +42,9 @@ public:
 
     // Throws AuthError when refused, NetworkError when there was no answer.
     AuthSession signInWithPassword(const QString& email, const QString& password);
+    // Takes a session issued outside the auth interface (a local tool's session from the
+    // embedded project), in the token grant's form. Throws AuthError when it is not one.
+    AuthSession adoptSession(const QJsonObject& json);
     // Ends the sign-in here at once, then revokes it on the server. Throws when the
     // server could not be told; the local sign-in is gone either way.
     void signOut();

@@ -246,6 +246,11 @@ HttpResponse EmbeddedAuth::passwordGrant(const QJsonObject& body)
     const QByteArray utf8 = password.toUtf8();
     if (crypto_pwhash_argon2id_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) != 0)
         throw kInvalidCredentials;
+    return jsonResponse(200, QJsonDocument(startSession(userId)).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject EmbeddedAuth::startSession(const QString& userId)
+{
     SqliteTransaction transaction(db_);
     const QString sessionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     auto session = db_.prepare("INSERT INTO _auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)");
@@ -256,7 +261,7 @@ HttpResponse EmbeddedAuth::passwordGrant(const QJsonObject& body)
     seen->step();
     const QJsonObject result = issueSession(userId, sessionId);
     transaction.commit();
-    return jsonResponse(200, QJsonDocument(result).toJson(QJsonDocument::Compact));
+    return result;
 }
 
 HttpResponse EmbeddedAuth::refreshGrant(const QJsonObject& body)

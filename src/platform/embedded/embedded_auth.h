@@ -49,6 +49,9 @@ public:
     HttpResponse handle(const HttpRequest& request, const QString& path, const QByteArray& rawQuery);
 
     bool hasAccounts() const;
+    // A new session of the user, answered as the password grant answers; for local tools
+    // that act as an account without its password.
+    QJsonObject startSession(const QString& userId);
     // Creates the sign-in identity; throws AuthFailure (duplicate, weak password).
     QString createUser(const QString& email, const QString& password);
     void setPassword(const QString& userId, const QString& password);

@@ -194,6 +194,24 @@ QString EmbeddedProject::createAccountChecked(const QString& email, const QStrin
     }
 }
 
+QJsonObject EmbeddedProject::openAdministratorSession()
+{
+    std::lock_guard lock(mutex_);
+    const Table* profiles = schema_.table("profiles");
+    if (profiles && profiles->column("role")) {
+        QByteArray sql = "SELECT id FROM profiles WHERE role = 'admin'";
+        if (profiles->column("deleted_at"))
+            sql += " AND deleted_at IS NULL";
+        if (profiles->column("is_active"))
+            sql += " AND is_active = 1";
+        sql += profiles->column("created_at") ? " ORDER BY created_at, rowid LIMIT 1" : " ORDER BY rowid LIMIT 1";
+        auto first = db_->prepare(sql);
+        if (first->step())
+            return auth_->startSession(first->text(0));
+    }
+    throw EmbeddedProjectError(QString("활성 관리자 계정이 없습니다: %1").arg(dataDir_).toStdString());
+}
+
 // The caller's facts for the access rules, from the profiles row; an inactive or deleted
 // profile counts as none, so such an account is refused everywhere at once.
 AccessContext EmbeddedProject::accessContext(const Caller& caller)

@@ -4,6 +4,7 @@
 #include "platform/embedded/schema.h"
 #include "platform/http/http_types.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <memory>
@@ -62,6 +63,10 @@ public:
     // An account with its profiles row; role admin, site_manager or worker.
     QString createAccount(const QString& email, const QString& displayName, const QString& role,
                           const QString& siteId, const QString& password);
+    // A session of the folder's first active administrator, as the password grant answers
+    // it, for local tools (veltaro-admin) that act without a password. Throws
+    // EmbeddedProjectError when the folder has no active administrator.
+    QJsonObject openAdministratorSession();
 
 private:
     EmbeddedProject() = default;

@@ -2,14 +2,46 @@
 
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
+#include "platform/http/http_client.h"
+#include "services/archive/archive_rebuild.h"
+#include "services/archive/archive_registry.h"
 
 #include <QDebug>
 #include <QJsonObject>
+#include <QUrl>
+
+#include <stdexcept>
 
 namespace veltaro {
 
 namespace {
 QString currentError() { return errorText(std::current_exception()); }
+
+// An object address of this backend's public storage: same scheme, host and port as the
+// backend, no user part, and a decoded path of "<base>/storage/v1/object/public/<bucket>/<key>"
+// whose segments are never empty, "." or "..".
+bool isPublicStorageUrl(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const QUrl base = Backend::client().baseUrl();
+    if (!url.isValid() || url.isRelative() || !url.userInfo().isEmpty() || HttpClient::originKey(url).isEmpty()
+        || HttpClient::originKey(url) != HttpClient::originKey(base))
+        return false;
+    QString prefix = base.path(QUrl::FullyDecoded);
+    while (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    prefix += QStringLiteral("/storage/v1/object/public/");
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (!path.startsWith(prefix))
+        return false;
+    const QStringList segments = path.mid(prefix.size()).split(QLatin1Char('/'));
+    if (segments.size() < 2)
+        return false;
+    for (const QString& segment : segments)
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return false;
+    return true;
+}
 } // namespace
 
 const QStringList& DocumentArchiveService::docTypes()
@@ -45,7 +77,7 @@ QString DocumentArchiveService::storageKey(const QString& siteId, const QString&
     return siteId + QLatin1Char('/') + folderOf(docType) + QLatin1Char('/') + sourceDocId + QStringLiteral(".pdf");
 }
 
-void DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray& bytes)
+bool DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray& bytes)
 {
     const QString key = storageKey(entry.siteId, entry.docType, entry.sourceDocId);
     try {
@@ -62,8 +94,10 @@ void DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray&
         };
         db.from(table).upsert(row, QStringLiteral("doc_type,source_doc_id")).execute();
         DocArchiveRefresh::rev().bump();
+        return true;
     } catch (...) {
         qDebug().noquote() << QStringLiteral("DocumentArchiveService.upsert 실패 (key=%1): %2").arg(key, currentError());
+        return false;
     }
 }
 
@@ -123,6 +157,25 @@ QList<DocumentArchiveRow> DocumentArchiveService::listBySite(const QString& site
         qDebug().noquote() << QStringLiteral("DocumentArchiveService.listBySite 실패: ") + currentError();
         return {};
     }
+}
+
+BackfillResult DocumentArchiveService::backfillAll(const std::function<void(int, int)>& onProgress)
+{
+    return runRebuild(ArchiveRegistry::rebuildBlocks(), onProgress);
+}
+
+QByteArray DocumentArchiveService::fetchStoredPdf(const QString& url)
+{
+    if (!isPublicStorageUrl(url))
+        throw std::runtime_error(QStringLiteral("보관 저장소의 주소가 아닙니다: %1").arg(url).toStdString());
+    const HttpResponse response = HttpClient::get(QUrl(url));
+    if (response.status != 200)
+        throw std::runtime_error(QStringLiteral("HTTP %1").arg(response.status).toStdString());
+    if (response.body.size() > maxStoredPdfBytes)
+        throw std::runtime_error(QStringLiteral("PDF가 너무 큽니다 (%1바이트)").arg(response.body.size()).toStdString());
+    if (!response.body.startsWith("%PDF-"))
+        throw std::runtime_error(QStringLiteral("PDF 파일이 아닙니다").toStdString());
+    return response.body;
 }
 
 QString DocumentArchiveService::docTitle(const QDate& date, const QString& text)

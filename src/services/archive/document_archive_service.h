@@ -9,9 +9,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace veltaro {
+
+// What a rebuild did: documents that failed and documents archived.
+struct BackfillResult {
+    int fail = 0;
+    int ok = 0;
+    bool operator==(const BackfillResult&) const = default;
+};
 
 // One archived document: where its PDF belongs and how its archive row reads.
 struct ArchiveEntry {
@@ -38,14 +46,29 @@ public:
     // "<site id>/<folder>/<source id>.pdf"
     static QString storageKey(const QString& siteId, const QString& docType, const QString& sourceDocId);
 
-    // Stores the PDF (overwriting) and writes its row. Never throws: failures go to the debug log.
-    static void upsert(const ArchiveEntry& entry, const QByteArray& bytes);
+    // Stores the PDF (overwriting) and writes its row. Never throws: failures go to the debug
+    // log. Answers whether both the upload and the row write succeeded.
+    static bool upsert(const ArchiveEntry& entry, const QByteArray& bytes);
     // Deletes the stored PDFs and rows of one source document. Never throws.
     static void remove(const QString& docType, const QString& sourceDocId);
     // Deletes one row and its PDF; only a failed row deletion reaches the caller.
     static void removeById(const QString& id, const std::optional<QString>& pdfPath);
     // The site's rows, newest work date first; empty on any failure.
     static QList<DocumentArchiveRow> listBySite(const QString& siteId);
+
+    // Rebuilds the archive of every document the caller may read (every site for the
+    // administrator; the rules keep anyone else to the own site): every list is read first,
+    // then one job per document runs, one after another. onProgress gets (0, total) before
+    // the first job and (i + 1, total) after each; it is called on the calling thread.
+    // Never throws.
+    static BackfillResult backfillAll(const std::function<void(int done, int total)>& onProgress = {});
+
+    // The body of a PDF that another app stored in this backend's public storage: only an
+    // http(s) URL under "<backend URL>/storage/v1/object/public/", status 200, a body that
+    // starts with "%PDF-" and holds at most maxStoredPdfBytes. Throws with a Korean message
+    // for anything else.
+    static QByteArray fetchStoredPdf(const QString& url);
+    static constexpr qint64 maxStoredPdfBytes = 50LL * 1024 * 1024;
 
     // "2025-03-07 일일안전·순회점검"
     static QString docTitle(const QDate& date, const QString& text);

@@ -224,3 +224,28 @@ TEST_F(EmbeddedAuthTest, ConcurrentRequestsFromWorkerThreadsAllLand)
     EXPECT_EQ(get("/rest/v1/tbm_workers?select=id", {{"Prefer", "count=exact"}}).header("Content-Range"),
               QByteArray("0-159/160"));
 }
+
+TEST_F(EmbeddedAuthTest, LocalToolsGetASessionOfTheFirstActiveAdministrator)
+{
+    // The first administrator is deactivated: the next active one is taken, never a manager.
+    const QString manager = project->createAccount("kim@veltaro.test", "김현장", "site_manager", {}, "manager-pw");
+    const QString second = project->createAccount("second@veltaro.test", "둘째", "admin", {}, "second-pw");
+    ASSERT_EQ(call("PATCH", "/rest/v1/profiles?id=eq." + adminId.toUtf8(), toBytes(QJsonObject{{"is_active", false}}),
+                   {{"Prefer", "return=minimal"}}).status, 204);
+
+    const QJsonObject session = project->openAdministratorSession();
+    EXPECT_EQ(session.value("user").toObject().value("id").toString(), second);
+    const QByteArray access = session.value("access_token").toString().toUtf8();
+    const HttpResponse profiles = call("GET", "/rest/v1/profiles?select=id", {}, {}, access);
+    EXPECT_EQ(profiles.status, 200);
+    EXPECT_TRUE(names(profiles, "id").contains(manager)) << "the session acts as the administrator";
+    EXPECT_EQ(call("POST", "/auth/v1/logout", {}, {}, access).status, 204);
+    EXPECT_EQ(call("GET", "/rest/v1/sites?select=id", {}, {}, access).status, 401) << "and ends like any session";
+
+    TempDir other;
+    EmbeddedOptions options;
+    options.passwordCost = embedded::PasswordCost::Minimal;
+    const auto withoutAdministrator = EmbeddedProject::open(other.path(), options);
+    withoutAdministrator->createAccount("lee@veltaro.test", "이현장", "site_manager", {}, "manager-pw");
+    EXPECT_THROW(withoutAdministrator->openAdministratorSession(), EmbeddedProjectError);
+}

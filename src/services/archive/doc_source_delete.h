@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace veltaro {
+
+// Deletes an archived document's source record through the service that owns it, chosen
+// by the archive row's exact type name (ArchiveRegistry::sourceDeleteBranches). The
+// archive entry itself is left to the caller, who removes it only after this succeeded.
+class DocSourceDelete {
+public:
+    // Throws with a Korean message when the owner's delete fails or changes no row, and
+    // for a known type whose owner cannot delete yet. A text that is not a document type
+    // deletes nothing and only writes a debug line.
+    static void softDelete(const QString& docType, const QString& sourceDocId);
+};
+
+} // namespace veltaro

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include "platform/clock/clock.h"
+#include "services/archive/archive_rebuild.h"
+#include "services/archive/document_archive_service.h"
+#include "services/core/photo_sheet_service.h"
+#include "services/core/site_service.h"
+#include "support/debug_lines.h"
+#include "support/embedded_backend.h"
+#include "support/memory_backend.h"
+
+#include <stdexcept>
+
+namespace veltaro {
+namespace {
+
+using Progress = QList<QPair<int, int>>;
+
+// Pins "now" for the test's lifetime.
+struct PinnedClock {
+    explicit PinnedClock(QDateTime at) { Clock::setInstance(std::make_shared<FixedClock>(std::move(at))); }
+    ~PinnedClock() { Clock::setInstance(nullptr); }
+};
+
+BackfillResult backfill(Progress* progress)
+{
+    return DocumentArchiveService::backfillAll([progress](int done, int total) { progress->append({done, total}); });
+}
+
+struct ArchiveRebuild : ::testing::Test {
+    test::EmbeddedBackend backend;
+
+    ArchiveRebuild() { backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin"); }
+
+    PhotoSheet sheet(const std::optional<Site>& site, const QString& title, std::optional<QDate> date)
+    {
+        return PhotoSheetService::createSheet({.siteId = site ? std::optional(site->id) : std::nullopt,
+                                               .siteName = site ? std::optional(site->name) : std::nullopt,
+                                               .title = title, .sheetDate = date});
+    }
+
+    QJsonArray archiveRows() { return Backend::client().from("document_archive").select().execute(); }
+    QJsonObject archiveRowOf(const QString& sourceId)
+    {
+        return Backend::client().from("document_archive").select().eq("source_doc_id", sourceId).single();
+    }
+};
+
+TEST_F(ArchiveRebuild, NothingToRebuildReportsZeroOfZeroOnce)
+{
+    Progress progress;
+    EXPECT_EQ(backfill(&progress), (BackfillResult{0, 0}));
+    EXPECT_EQ(progress, (Progress{{0, 0}}));
+}
+
+TEST_F(ArchiveRebuild, PhotoSheetsOfEverySiteAreArchivedOnceAndASheetWithoutSiteFails)
+{
+    const PinnedClock clock(QDateTime(QDate(2026, 2, 14), QTime(9, 30)));
+    const Site live = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+    const Site gone = SiteService::save({.name = QStringLiteral("철거된 현장")});
+    const PhotoSheet first = sheet(live, QStringLiteral("  6월 점검  "), QDate(2025, 6, 3));
+    const PhotoSheet ofGone = sheet(gone, QString(), std::nullopt);
+    sheet(std::nullopt, QStringLiteral("현장 없음"), QDate(2025, 6, 1));
+    SiteService::softDelete(gone.id);
+
+    Progress progress;
+    EXPECT_EQ(backfill(&progress), (BackfillResult{.fail = 1, .ok = 2}));
+    EXPECT_EQ(progress, (Progress{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+
+    ASSERT_EQ(archiveRows().size(), 2);
+    const QJsonObject ofLive = archiveRowOf(first.id);
+    const QJsonObject ofDeleted = archiveRowOf(ofGone.id);
+    EXPECT_EQ(ofLive.value("title").toString(), QStringLiteral("6월 점검"));
+    EXPECT_EQ(ofLive.value("site_name").toString(), live.name);
+    EXPECT_EQ(ofLive.value("work_date").toString(), "2025-06-03");
+    EXPECT_EQ(ofLive.value("doc_type").toString(), QStringLiteral("사진대지"));
+    EXPECT_EQ(ofLive.value("source").toString(), "desktop");
+    EXPECT_EQ(ofDeleted.value("site_name").toString(), QString()) << "a deleted site is not in the site list";
+    EXPECT_EQ(ofDeleted.value("title").toString(), QStringLiteral("사진대지"));
+    EXPECT_EQ(ofDeleted.value("work_date").toString(), "2026-02-14") << "an undated sheet takes today";
+
+    const StorageBucket documents = Backend::client().storage().from("documents");
+    EXPECT_TRUE(documents.download(ofLive.value("pdf_path").toString()).startsWith("%PDF-"));
+
+    progress.clear();
+    EXPECT_EQ(backfill(&progress), (BackfillResult{.fail = 1, .ok = 2}));
+    EXPECT_EQ(archiveRows().size(), 2) << "a second run updates the same rows";
+}
+
+TEST_F(ArchiveRebuild, AFailedUploadOrRowWriteCountsAsFailed)
+{
+    const Site site = SiteService::save({.name = QStringLiteral("현장")});
+    sheet(site, "a", QDate(2025, 1, 2));
+    sheet(site, "b", QDate(2025, 1, 3));
+
+    Progress progress;
+    backend.refuseWhen([](const HttpRequest& r) { return test::isStorageRequest(r) && r.method == "POST"; });
+    EXPECT_EQ(backfill(&progress), (BackfillResult{.fail = 2, .ok = 0}));
+    EXPECT_TRUE(archiveRows().isEmpty());
+
+    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "document_archive", "POST"); });
+    EXPECT_EQ(backfill(&progress), (BackfillResult{.fail = 2, .ok = 0}));
+    backend.refuseWhen({});
+    EXPECT_TRUE(archiveRows().isEmpty());
+}
+
+TEST_F(ArchiveRebuild, ASiteManagerRebuildsOnlyTheOwnSite)
+{
+    const Site own = SiteService::save({.name = QStringLiteral("우리 현장")});
+    const Site other = SiteService::save({.name = QStringLiteral("남의 현장")});
+    sheet(own, "own", QDate(2025, 1, 2));
+    sheet(other, "other", QDate(2025, 1, 3));
+    backend.signInAsNewUser("kim@veltaro.test", QStringLiteral("김현장"), "site_manager", own.id);
+
+    Progress progress;
+    EXPECT_EQ(backfill(&progress), (BackfillResult{.fail = 0, .ok = 1}));
+    backend.signIn("admin@veltaro.test");
+    const QJsonArray rows = archiveRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().toObject().value("site_id").toString(), own.id);
+}
+
+// The engine itself, with blocks made for the test.
+struct RebuildEngine : ::testing::Test {
+    test::EmbeddedBackend backend;
+    test::DebugLines lines;
+    QStringList ran;
+    Site site;
+
+    RebuildEngine()
+    {
+        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
+        site = SiteService::save({.name = QStringLiteral("가")});
+    }
+
+    RebuildJob job(const QString& id, std::function<void(RebuildRun&)> body = {})
+    {
+        return {id, QString(), [this, id, body](RebuildRun& run) {
+                    ran << id;
+                    if (body)
+                        body(run);
+                    else
+                        run.countOk();
+                }};
+    }
+};
+
+TEST_F(RebuildEngine, ListsAreReadInBlockOrderBeforeAnyJobAndFailuresCostOnlyTheirOwn)
+{
+    QStringList listed;
+    const QList<RebuildBlock> blocks{
+        {2, QStringLiteral("둘"),
+         [&](const RebuildRun& run, QList<RebuildJob>& jobs) {
+             listed << "2";
+             EXPECT_EQ(run.siteName(site.id), QStringLiteral("가"));
+             EXPECT_EQ(run.siteName(std::nullopt), QString());
+             jobs << job("b1");
+             throw std::runtime_error("목록 실패");
+         }},
+        {1, QStringLiteral("하나"),
+         [&](const RebuildRun&, QList<RebuildJob>& jobs) {
+             listed << "1";
+             EXPECT_TRUE(ran.isEmpty()) << "no job runs before every list is read";
+             jobs << job("a1", [](RebuildRun&) { throw std::runtime_error("빌드 실패"); })
+                  << RebuildJob{"a2", " ym=2024-07", [](RebuildRun&) { throw std::runtime_error("또 실패"); }};
+         }},
+        {3, QStringLiteral("셋"), [&](const RebuildRun&, QList<RebuildJob>& jobs) { listed << "3"; jobs << job("c1"); }},
+    };
+
+    Progress progress;
+    const BackfillResult result = runRebuild(blocks, [&](int done, int total) { progress.append({done, total}); });
+
+    EXPECT_EQ(listed, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(ran, (QStringList{"a1", "b1", "c1"}));
+    EXPECT_EQ(result, (BackfillResult{.fail = 2, .ok = 2}));
+    EXPECT_EQ(progress, (Progress{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("보관허브 반영 블록 실패 [둘]: 목록 실패")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("보관허브 반영실패 [하나] id=a1 : 빌드 실패")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("보관허브 반영실패 [하나] id=a2 ym=2024-07 : 또 실패")));
+}
+
+TEST_F(RebuildEngine, WithoutASiteListDocumentsStillArchiveWithEmptyNames)
+{
+    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "sites"); });
+    const QString siteId = site.id;
+    const QList<RebuildBlock> blocks{{1, "x", [&, siteId](const RebuildRun& run, QList<RebuildJob>& jobs) {
+                                          EXPECT_TRUE(run.sites().isEmpty());
+                                          jobs << RebuildJob{"d1", {}, [siteId](RebuildRun& r) {
+                                                                 r.put("%PDF-1", {.docType = QStringLiteral("사진대지"),
+                                                                                  .siteId = siteId, .sourceDocId = "d1",
+                                                                                  .workDate = QDate(2025, 1, 1)});
+                                                             }};
+                                          jobs << RebuildJob{"d2", {}, [](RebuildRun& r) { r.put("%PDF-1", {}); }};
+                                      }}};
+    EXPECT_EQ(runRebuild(blocks, {}), (BackfillResult{.fail = 1, .ok = 1}));
+    backend.refuseWhen({});
+    const QList<DocumentArchiveRow> rows = DocumentArchiveService::listBySite(site.id);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().siteName, QString());
+}
+
+TEST(ArchiveRebuildDates, FromYearMonthCarriesMonthsAndFallsBackToNow)
+{
+    const QDateTime now(QDate(2026, 5, 17), QTime(14, 5, 6));
+    const PinnedClock clock(now);
+    struct Case {
+        const char* text;
+        QDateTime expected;
+    } cases[] = {
+        {"2024-07", QDateTime(QDate(2024, 7, 1), QTime(0, 0))},
+        {"2024-13", QDateTime(QDate(2025, 1, 1), QTime(0, 0))},
+        {"2024-00", QDateTime(QDate(2023, 12, 1), QTime(0, 0))},
+        {"2024-07-15", QDateTime(QDate(2024, 7, 1), QTime(0, 0))},
+        {"", now},
+        {"2024", now},
+        {"x-1", now},
+        {"2024-7월", now},
+        {"2024- 7", now},
+        {"2024-", now},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fromYearMonth(QString::fromUtf8(c.text)), c.expected) << c.text;
+    EXPECT_EQ(rebuildDate(std::nullopt), now.date());
+    EXPECT_EQ(rebuildDate(QDate(2024, 2, 29)), QDate(2024, 2, 29));
+}
+
+// Hazard reports hand over a URL another app wrote; only this backend's public storage is fetched.
+TEST(ArchiveStoredPdf, OnlyPdfsOfTheOwnPublicStorageAreFetched)
+{
+    test::ScopedMemoryBackend backend;
+    backend->putObject("documents", "s1/12/ok.pdf", "%PDF-1.7 report");
+    backend->putObject("documents", "s1/12/page.pdf", "<html>not found</html>");
+    backend->putObject("documents", "s1/12/huge.pdf",
+                       "%PDF-" + QByteArray(int(DocumentArchiveService::maxStoredPdfBytes), 'x'));
+    const QString storage = QStringLiteral("https://memory.veltaro.test/storage/v1/object/public/");
+
+    EXPECT_EQ(DocumentArchiveService::fetchStoredPdf(storage + "documents/s1/12/ok.pdf"), "%PDF-1.7 report");
+    const qsizetype requestsBefore = backend->requests().size();
+    for (const QString& refused : {
+             QStringLiteral("https://evil.example/storage/v1/object/public/documents/s1/12/ok.pdf"),
+             QStringLiteral("https://memory.veltaro.test.evil.example/storage/v1/object/public/documents/s1/12/ok.pdf"),
+             QStringLiteral("https://user@memory.veltaro.test/storage/v1/object/public/documents/s1/12/ok.pdf"),
+             QStringLiteral("http://memory.veltaro.test/storage/v1/object/public/documents/s1/12/ok.pdf"),
+             QStringLiteral("file:///etc/passwd"),
+             QStringLiteral("https://memory.veltaro.test/rest/v1/profiles"),
+             QStringLiteral("https://memory.veltaro.test/storage/v1/object/public/documents/../../../rest/v1/x"),
+             QStringLiteral("https://memory.veltaro.test/storage/v1/object/public/documents/%2e%2e/x"),
+             QStringLiteral("https://memory.veltaro.test/storage/v1/object/public/documents"),
+             QString(),
+         })
+        EXPECT_ANY_THROW(DocumentArchiveService::fetchStoredPdf(refused)) << refused.toStdString();
+    EXPECT_EQ(backend->requests().size(), requestsBefore) << "a refused address is never requested";
+
+    for (const char* key : {"s1/12/missing.pdf", "s1/12/page.pdf", "s1/12/huge.pdf"})
+        EXPECT_ANY_THROW(DocumentArchiveService::fetchStoredPdf(storage + "documents/" + key)) << key;
+}
+
+} // namespace
+} // namespace veltaro

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "services/core/photo_sheet_service.h"
+#include "services/core/site_service.h"
+#include "support/embedded_backend.h"
+
+#include <QProcess>
+
+namespace veltaro {
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QStringList out;
+    QString err;
+};
+
+ToolRun runAdmin(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(VELTARO_ADMIN_TOOL), arguments);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    ToolRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+TEST(RebuildArchiveCommand, RebuildsEveryDocumentAsTheFoldersAdministrator)
+{
+    test::EmbeddedBackend backend;
+    backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
+    const Site site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+    for (const char* title : {"첫 사진대지", "둘째 사진대지"})
+        PhotoSheetService::createSheet({.siteId = site.id, .title = QString::fromUtf8(title), .sheetDate = QDate(2025, 6, 3)});
+
+    const ToolRun run = runAdmin({"rebuild-archive", "--data", backend.dataDir()});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, (QStringList{QStringLiteral("반영 중… 1/2"), QStringLiteral("반영 중… 2/2"),
+                                    QStringLiteral("반영 2건 · 실패 0건")}));
+    const QJsonArray rows = Backend::client().from("document_archive").select().execute();
+    ASSERT_EQ(rows.size(), 2);
+    const StorageBucket documents = Backend::client().storage().from("documents");
+    for (const QJsonValue& row : rows) {
+        EXPECT_EQ(row.toObject().value("site_name").toString(), site.name);
+        EXPECT_TRUE(documents.download(row.toObject().value("pdf_path").toString()).startsWith("%PDF-"));
+    }
+}
+
+TEST(RebuildArchiveCommand, FailuresAFolderWithoutAdministratorAndUsageHaveTheirExitCodes)
+{
+    test::EmbeddedBackend backend;
+    backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
+    PhotoSheetService::createSheet({.title = QStringLiteral("현장 없는 사진대지")});
+    const ToolRun failed = runAdmin({"rebuild-archive", "--data", backend.dataDir()});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.out.value(failed.out.size() - 1), QStringLiteral("반영 0건 · 실패 1건"));
+
+    test::EmbeddedBackend empty;
+    empty.createUser("kim@veltaro.test", QStringLiteral("김현장"), "site_manager");
+    const ToolRun refused = runAdmin({"rebuild-archive", "--data", empty.dataDir()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("활성 관리자 계정이 없습니다"))) << refused.err.toStdString();
+
+    EXPECT_EQ(runAdmin({"rebuild-archive"}).exitCode, 2);
+    EXPECT_EQ(runAdmin({"rebuild-archive", "--data", backend.dataDir(), "--site", "x"}).exitCode, 2);
+    const ToolRun usage = runAdmin({"help"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_TRUE(usage.err.contains("rebuild-archive --data DIR"));
+}
+
+} // namespace
+} // namespace veltaro

@@ -3,6 +3,10 @@
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/row_writes.h"
+#include "services/risk/ra_meeting_pdf.h"
+#include "services/risk/ra_meeting_service.h"
+#include "services/risk/ra_regular_pdf.h"
+#include "services/risk/ra_susi_pdf.h"
 #include "services/risk/risk_assessment_service.h"
 
 #include <exception>
@@ -53,12 +57,70 @@ RebuildBlock photoSheetBlock()
     });
 }
 
+// 5 위험성평가·수시
+RebuildBlock susiBlock()
+{
+    return recordBlock<RaSusi>({
+        .number = 5,
+        .label = QStringLiteral("위험성평가·수시"),
+        .list = [] { return RiskAssessmentService::listSusi(); },
+        .idOf = [](const RaSusi& susi) { return susi.id; },
+        .archive =
+            [](const RaSusi& susi, RebuildRun& run) {
+                run.put(RaSusiPdf::buildBytes(susi, RiskAssessmentService::listSusiItems(susi.id)),
+                        {.docType = QStringLiteral("위험성평가"), .siteId = susi.siteId.value_or(QString()),
+                         .sourceDocId = susi.id, .title = QStringLiteral("수시 위험성평가"),
+                         .workDate = rebuildDate(susi.assessedAt)});
+            },
+    });
+}
+
+// 6 위험성평가·정기
+RebuildBlock regularBlock()
+{
+    return recordBlock<RaRegular>({
+        .number = 6,
+        .label = QStringLiteral("위험성평가·정기"),
+        .list = [] { return RiskAssessmentService::listRegular(); },
+        .idOf = [](const RaRegular& regular) { return regular.id; },
+        .archive =
+            [](const RaRegular& regular, RebuildRun& run) {
+                run.put(RaRegularPdf::buildBytes(regular, RiskAssessmentService::listRegularItems(regular.id)),
+                        {.docType = QStringLiteral("위험성평가"), .siteId = regular.siteId.value_or(QString()),
+                         .sourceDocId = regular.id, .title = QStringLiteral("정기 위험성평가"),
+                         .workDate = rebuildDate(regular.assessedAt)});
+            },
+    });
+}
+
+// 7 위험성평가 회의록
+RebuildBlock meetingBlock()
+{
+    return recordBlock<RaMeetingLog>({
+        .number = 7,
+        .label = RaMeetingService::docType,
+        .list = [] { return RaMeetingService::listLogs(); },
+        .idOf = [](const RaMeetingLog& log) { return log.id; },
+        .archive =
+            [](const RaMeetingLog& log, RebuildRun& run) {
+                const QList<RaMeetingRow> rows = RaMeetingService::listRows(log.id);
+                run.put(RaMeetingPdf::buildBytes(log, RaMeetingService::listAttendees(log.id), rows),
+                        {.docType = RaMeetingService::docType, .siteId = log.siteId.value_or(QString()),
+                         .sourceDocId = log.id, .title = RaMeetingService::docType,
+                         .workDate = rebuildDate(log.meetDate)});
+            },
+    });
+}
+
 } // namespace
 
 QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
 {
     // Blocks 1 to 16 in the order the rebuild runs them; a document adds its own here.
     return {
+        susiBlock(),
+        regularBlock(),
+        meetingBlock(),
         photoSheetBlock(),
     };
 }
@@ -72,6 +134,11 @@ QList<SourceDeleteBranch> ArchiveRegistry::sourceDeleteBranches()
              softDeleteInAny({[&] { RiskAssessmentService::softDeleteSusi(id); },
                               [&] { RiskAssessmentService::softDeleteRegular(id); },
                               [&] { RiskAssessmentService::softDeleteInitial(id); }});
+         }},
+        {RaMeetingService::docType,
+         [](const QString& id) {
+             if (!RaMeetingService::softDeleteLog(id))
+                 throw std::runtime_error(noRowChangedMessage.toStdString());
          }},
         {QStringLiteral("사진대지"), [](const QString& id) { PhotoSheetService::softDeleteSheet(id); }},
     };

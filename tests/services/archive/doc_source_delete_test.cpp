@@ -86,6 +86,36 @@ TEST_F(SourceDelete, RiskAssessmentDeletesWhicheverTableHoldsTheId)
               noRowChangedMessage);
 }
 
+TEST_F(SourceDelete, RiskDocumentsAreRebuiltWithTheirTitlesAndMeetingsDeleteTheirLog)
+{
+    const QString susi = insert("ra_susi", {{"assessed_at", "2025-03-07"}});
+    const QString regular = insert("ra_regular", {{"assessed_at", "2025-04-01"}});
+    const QString meeting = insert("ra_meeting_logs", {{"meet_date", "2025-05-02"}});
+
+    EXPECT_EQ(DocumentArchiveService::backfillAll({}), (BackfillResult{.fail = 0, .ok = 3}));
+    const auto archived = [](const QString& source) {
+        return Backend::client().from("document_archive").select().eq("source_doc_id", source).single();
+    };
+    const QList<std::tuple<QString, QString, QString, QString>> expected{
+        {susi, QStringLiteral("위험성평가"), QStringLiteral("수시 위험성평가"), "2025-03-07"},
+        {regular, QStringLiteral("위험성평가"), QStringLiteral("정기 위험성평가"), "2025-04-01"},
+        {meeting, QStringLiteral("위험성평가 회의록"), QStringLiteral("위험성평가 회의록"), "2025-05-02"},
+    };
+    for (const auto& [source, type, title, date] : expected) {
+        const QJsonObject row = archived(source);
+        EXPECT_EQ(row.value("doc_type").toString(), type);
+        EXPECT_EQ(row.value("title").toString(), title);
+        EXPECT_EQ(row.value("work_date").toString(), date);
+    }
+
+    DocSourceDelete::softDelete(QStringLiteral("위험성평가 회의록"), meeting);
+    EXPECT_FALSE(rowOf("ra_meeting_logs", meeting).value("deleted_at").isNull());
+    EXPECT_EQ(messageOf([] {
+                  DocSourceDelete::softDelete(QStringLiteral("위험성평가 회의록"), "00000000-0000-4000-8000-000000000000");
+              }),
+              noRowChangedMessage);
+}
+
 TEST_F(SourceDelete, UnknownTypesDeleteNothingAndKnownTypesWithoutAnOwnerAreRefused)
 {
     const PhotoSheet sheet = PhotoSheetService::createSheet({.siteId = site.id});

@@ -167,8 +167,10 @@ TEST_F(SafetyCouncilScreens, ASelectedDeleteThatFailsHalfwaySaysSoAndReloads)
     });
     test::answerNextDialog("actionButton");
     tab->deleteSelected();
-    ASSERT_TRUE(test::waitUntil([&] { return tab->shownLogs().size() == 2; }));
-    EXPECT_TRUE(toastText(tab.get()).startsWith(QStringLiteral("삭제 실패: "))) << toastText(tab.get()).toStdString();
+    // The first delete's reload can show two logs before the failing one has answered.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return toastText(tab.get()).startsWith(QStringLiteral("삭제 실패: ")) && tab->shownLogs().size() == 2;
+    })) << toastText(tab.get()).toStdString();
     EXPECT_EQ(roundsOf(tab->shownLogs()), (QStringList{"제 3 차", "제 2 차"}));
     EXPECT_EQ(tab->selection(), (QStringList{second.id, third.id}));
 }

@@ -12,15 +12,12 @@
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
 #include "widgets/confirm_dialog.h"
+#include "desktop/screens/risk/ra_library_pick_dialog.h"
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
-#if __has_include("desktop/screens/risk/ra_library_pick_dialog.h")
-#include "desktop/screens/risk/ra_library_pick_dialog.h"
-#define VELTARO_HAS_LIBRARY_PICK 1
-#endif
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -806,7 +803,6 @@ void RaSusiWrite::setBusy(bool busy)
 
 void RaSusiWrite::pickFromLibrary()
 {
-#ifdef VELTARO_HAS_LIBRARY_PICK
     RaLibraryPickDialog dialog(std::optional(site().id), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -818,7 +814,6 @@ void RaSusiWrite::pickFromLibrary()
         added << RaSusiEditRow::fromLibrary(entry);
     appendRows(added);
     Toast::show(this, QStringLiteral("%1개 항목을 평가표에 담았습니다.").arg(chosen.size()));
-#endif
 }
 
 void RaSusiWrite::copyFromPrevious()

@@ -68,4 +68,13 @@ QJsonArray replaceChildren(const ChildRows& children, const QJsonArray& rows)
     return stored;
 }
 
+QJsonArray listChildren(const ChildRows& children)
+{
+    PostgrestQuery query = Backend::client().from(children.table).select();
+    for (auto it = children.parent.begin(); it != children.parent.end(); ++it)
+        query.eq(it.key(), it.value().toString());
+    query.order(QStringLiteral("sort_order"), true, NullsOrder::Last);
+    return query.execute();
+}
+
 } // namespace veltaro

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 namespace veltaro {
@@ -32,5 +33,29 @@ struct ChildRows {
 // a failure leaves the old rows, or old and new together, which the next call cleans up;
 // never a parent without children. Throws what the backend throws.
 QJsonArray replaceChildren(const ChildRows& children, const QJsonArray& rows);
+
+// The parent's child rows in "sort_order", rows without one last.
+QJsonArray listChildren(const ChildRows& children);
+
+// replaceChildren and listChildren for records with `table`, `toInsert()` and `fromMap()`.
+template <typename Record>
+void replaceChildRecords(const QJsonObject& parent, const QList<Record>& records)
+{
+    QJsonArray rows;
+    for (const Record& record : records)
+        rows.append(record.toInsert());
+    replaceChildren({.table = Record::table, .parent = parent}, rows);
+}
+
+template <typename Record>
+QList<Record> childRecords(const QJsonObject& parent)
+{
+    const QJsonArray rows = listChildren({.table = Record::table, .parent = parent});
+    QList<Record> records;
+    records.reserve(rows.size());
+    for (const QJsonValue& row : rows)
+        records.append(Record::fromMap(row.toObject()));
+    return records;
+}
 
 } // namespace veltaro

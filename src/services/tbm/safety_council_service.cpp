@@ -13,23 +13,14 @@ const QString kLogId = QStringLiteral("log_id");
 template <typename Record>
 void replace(const QString& logId, const QList<Record>& records)
 {
-    QJsonArray rows;
-    for (const Record& record : records)
-        rows.append(record.toInsert());
-    replaceChildren({.table = Record::table, .parent = {{kLogId, logId}}}, rows);
+    replaceChildRecords({{kLogId, logId}}, records);
     SafetyCouncilService::revision().bump();
 }
 
 template <typename Record>
 QList<Record> childrenOf(const QString& logId)
 {
-    const QJsonArray rows = Backend::client().from(Record::table).select().eq(kLogId, logId)
-                                .order(QStringLiteral("sort_order"), true, NullsOrder::Last).execute();
-    QList<Record> records;
-    records.reserve(rows.size());
-    for (const QJsonValue& row : rows)
-        records.append(Record::fromMap(row.toObject()));
-    return records;
+    return childRecords<Record>({{kLogId, logId}});
 }
 } // namespace
 

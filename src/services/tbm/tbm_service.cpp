@@ -13,28 +13,18 @@ namespace veltaro {
 
 namespace {
 const QString kLogId = QStringLiteral("tbm_log_id");
-const QString kSortOrder = QStringLiteral("sort_order");
 
 template <typename Record>
 void replace(const QString& logId, const QList<Record>& records)
 {
-    QJsonArray rows;
-    for (const Record& record : records)
-        rows.append(record.toInsert());
-    replaceChildren({.table = Record::table, .parent = {{kLogId, logId}}}, rows);
+    replaceChildRecords({{kLogId, logId}}, records);
     TbmService::revision().bump();
 }
 
 template <typename Record>
 QList<Record> childrenOf(const QString& logId)
 {
-    const QJsonArray rows = Backend::client().from(Record::table).select().eq(kLogId, logId)
-                                .order(kSortOrder, true, NullsOrder::Last).execute();
-    QList<Record> records;
-    records.reserve(rows.size());
-    for (const QJsonValue& row : rows)
-        records.append(Record::fromMap(row.toObject()));
-    return records;
+    return childRecords<Record>({{kLogId, logId}});
 }
 } // namespace
 

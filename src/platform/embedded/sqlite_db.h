@@ -18,6 +18,8 @@ public:
     SqliteError(const std::string& message, int extendedCode)
         : std::runtime_error(message), extendedCode_(extendedCode) {}
     int extendedCode() const { return extendedCode_; }
+    // Another connection holds the lock (SQLITE_BUSY, SQLITE_LOCKED): worth a retry.
+    bool isBusy() const;
 
 private:
     int extendedCode_;
@@ -64,9 +66,15 @@ public:
     qint64 changes() const;
     sqlite3* handle() const { return db_; }
 
+    // How long a statement waits for another connection's lock before failing busy.
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return busyTimeoutMs_; }
+
 private:
     sqlite3* db_ = nullptr;
+    int busyTimeoutMs_ = 0;
 };
+
 
 // Rolls back unless committed.
 class SqliteTransaction {

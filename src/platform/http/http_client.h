@@ -15,8 +15,10 @@ public:
     static QUrl embeddedOrigin() { return QUrl(QStringLiteral("http://embedded.veltaro.invalid")); }
 
     static HttpResponse send(const HttpRequest& request);
-    // GET of a public URL, as stored in rows (photos, PDFs). The caller checks the status.
-    static HttpResponse get(const QUrl& url);
+    // GET of a public URL, as stored in rows (photos, PDFs): no headers, redirects only
+    // on the same scheme or up to https, at most maxBytes received (else NetworkError).
+    // The caller checks the status.
+    static HttpResponse get(const QUrl& url, qint64 maxBytes);
 
     static void registerLocalOrigin(const QUrl& origin, std::shared_ptr<HttpTransport> transport);
     static void unregisterLocalOrigin(const QUrl& origin);

@@ -17,7 +17,7 @@ std::optional<QByteArray> fetchImage(const QString& url, qint64 maxBytes)
     if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return std::nullopt;
     try {
-        const HttpResponse response = HttpClient::get(target);
+        const HttpResponse response = HttpClient::get(target, maxBytes);
         if (response.status != 200 || response.body.size() > maxBytes)
             return std::nullopt;
         if (QImage::fromData(response.body).isNull())

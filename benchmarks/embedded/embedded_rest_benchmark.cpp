@@ -1,6 +1,9 @@
 // A filtered, ordered list of 10,000 rows: through the embedded REST path (parse,
 // SQL, JSON answer) against the same query prepared and read on SQLite directly.
+// A head count through REST against count(*) on SQLite. A site's list of 100 rows in
+// a table of 100,000 rows against the same list in a table of 1,000 rows (indexes).
 #include "platform/embedded/embedded_project.h"
+#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +56,7 @@ struct Fixture {
         }
     }
 
-    Fixture()
+    explicit Fixture(int listed = kListed, int others = kOthers)
     {
         project = EmbeddedProject::open(dir.path(), {embedded::PasswordCost::Minimal, {}});
         project->createFirstAdministrator("bench@veltaro.test", "bench", "bench-password");
@@ -64,8 +67,8 @@ struct Fixture {
         signIn.body = R"({"email":"bench@veltaro.test","password":"bench-password"})";
         token = QJsonDocument::fromJson(project->send(signIn).body).object().value("access_token").toString().toUtf8();
         siteId = addSite("측정 현장");
-        addWorkers(siteId, kListed);
-        addWorkers(addSite("다른 현장"), kOthers);
+        addWorkers(siteId, listed);
+        addWorkers(addSite("다른 현장"), others);
     }
 };
 
@@ -124,8 +127,79 @@ void BM_SqliteDirectList(benchmark::State& state)
     sqlite3_close(db);
 }
 
+void BM_EmbeddedRestHeadCount(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    HttpRequest request;
+    request.method = "HEAD";
+    request.url = QUrl::fromEncoded(QByteArray(EmbeddedProject::kOrigin) + "/rest/v1/tbm_workers?select=id&site_id=eq."
+                                    + f.siteId.toUtf8() + "&deleted_at=is.null");
+    request.setHeader("Authorization", "Bearer " + f.token);
+    request.setHeader("Prefer", "count=exact");
+    if (!f.project->send(request).header("Content-Range").endsWith("/" + QByteArray::number(kListed)))
+        state.SkipWithError("unexpected count");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.project->send(request).headers.size());
+}
+
+void BM_SqliteDirectCount(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    sqlite3* db = nullptr;
+    const QByteArray file = (f.dir.path() + "/" + EmbeddedProject::kDatabaseFile).toUtf8();
+    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM tbm_workers WHERE site_id = ? AND deleted_at IS NULL", -1, &stmt, nullptr);
+    const QByteArray site = f.siteId.toUtf8();
+    for (auto _ : state) {
+        sqlite3_bind_text(stmt, 1, site.constData(), int(site.size()), SQLITE_STATIC);
+        sqlite3_step(stmt);
+        if (sqlite3_column_int(stmt, 0) != kListed)
+            state.SkipWithError("unexpected count");
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// One site's 100 rows, listed through REST, beside tables of 1,000 and 100,000 rows.
+void siteList(benchmark::State& state, Fixture& f)
+{
+    HttpRequest request;
+    request.url = QUrl::fromEncoded(QByteArray(EmbeddedProject::kOrigin) + "/rest/v1/tbm_workers?select=*&site_id=eq."
+                                    + f.siteId.toUtf8() + "&deleted_at=is.null&order=work_type.asc,name.asc");
+    request.setHeader("Authorization", "Bearer " + f.token);
+    if (QJsonDocument::fromJson(f.project->send(request).body).array().size() != 100)
+        state.SkipWithError("unexpected answer");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.project->send(request).body.data());
+}
+
+void BM_SiteListIn1kTable(benchmark::State& state)
+{
+    static Fixture small(100, 900);
+    siteList(state, small);
+}
+
+void BM_SiteListIn100kTable(benchmark::State& state)
+{
+    static Fixture large(100, 99900);
+    siteList(state, large);
+}
+
 } // namespace
 
 BENCHMARK(BM_SqliteDirectList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmbeddedRestList)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_SqliteDirectCount)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmbeddedRestHeadCount)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SiteListIn1kTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SiteListIn100kTable)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    return veltaro::bench::runWithRatios(argc, argv,
+                                         {{"BM_EmbeddedRestList", "BM_SqliteDirectList", 2.0},
+                                          {"BM_EmbeddedRestHeadCount", "BM_SqliteDirectCount", 1.2},
+                                          {"BM_SiteListIn100kTable", "BM_SiteListIn1kTable", 2.0}});
+}

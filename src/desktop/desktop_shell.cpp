@@ -4,10 +4,10 @@
 #include "platform/async/async.h"
 #include "theme/app_colors.h"
 #include "widgets/elided_label.h"
+#include "widgets/soft_shadow.h"
 #include "widgets/svg_icon.h"
 
 #include <QAbstractItemView>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -55,11 +55,7 @@ public:
     HeaderBadge()
     {
         setFixedSize(44, 44);
-        auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(12);
-        shadow->setOffset(0, 3);
-        shadow->setColor(QColor(0, 0, 0, 60));
-        setGraphicsEffect(shadow);
+        SoftShadow::under(this, {.blur = 12, .offset = {0, 3}, .color = QColor(0, 0, 0, 60), .cornerRadius = 10});
     }
 
 protected:

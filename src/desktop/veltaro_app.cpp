@@ -3,6 +3,7 @@
 #include "constants/core/webform.h"
 #include "desktop/app_window.h"
 #include "desktop/live_shell_session.h"
+#include "desktop/startup_probe.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/embedded/embedded_project.h"
 #include "desktop/screens/core/login_screen.h"
@@ -63,6 +64,8 @@ FirstRunSetup firstRunOf(const std::shared_ptr<EmbeddedProject>& project)
 }
 } // namespace
 
+// The window is shown only when its first page is built: mapped earlier, it shows black
+// (or an empty shell) until the backend is open and the page is made.
 int runVeltaro(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -74,13 +77,12 @@ int runVeltaro(int argc, char** argv)
 
     AppWindow window;
     window.prepare();
-    window.showAndFocus();
 
     BackendConfig config;
     try {
         config = resolveBackendConfig(BackendConfigInputs::fromProcess(QCoreApplication::arguments()));
     } catch (const EnvFileError& error) {
-        QMessageBox::critical(&window, QStringLiteral("설정 오류"), QString::fromUtf8(error.what()));
+        QMessageBox::critical(nullptr, QStringLiteral("설정 오류"), QString::fromUtf8(error.what()));
         return 2;
     }
 
@@ -88,7 +90,7 @@ int runVeltaro(int argc, char** argv)
     try {
         embedded = connectBackend(config);
     } catch (const std::exception& error) {
-        QMessageBox::critical(&window, QStringLiteral("데이터 폴더 오류"), QString::fromUtf8(error.what()));
+        QMessageBox::critical(nullptr, QStringLiteral("데이터 폴더 오류"), QString::fromUtf8(error.what()));
         return 3;
     }
     if (embedded)
@@ -103,6 +105,8 @@ int runVeltaro(int argc, char** argv)
     }
     SiteScope::ensureLoaded();
     VeltaroApp root(window, config, std::make_shared<LiveShellSession>(), [] { return AuthService::isLoggedIn(); });
+    installStartupProbe(root.router().currentPage());
+    window.showAndFocus();
     return app.exec();
 }
 

@@ -1,9 +1,12 @@
 #include "widgets/pdf_preview_dialog.h"
 
+#include "widgets/controls.h"
+
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 
 #include "platform/pdf/pdf_rasterizer.h"
+#include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
@@ -33,14 +36,11 @@ namespace {
 
 const QColor kPageAreaGrey(0xED, 0xED, 0xED);
 
-QToolButton* iconButton(const QString& icon, const QString& tooltip, QWidget* parent)
+// A white icon button for the dark and green bars.
+QToolButton* barButton(const QString& icon, const QString& tooltip, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
-    button->setIcon(svgIcon(icon, Qt::white, 22));
-    button->setIconSize(QSize(22, 22));
-    button->setToolTip(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
+    QToolButton* button = iconButton(svgIcon(icon, Qt::white, 22), tooltip, {}, 22);
+    button->setParent(parent);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 6px; border-radius: 6px; }"
                                          "QToolButton:hover { background: rgba(255,255,255,40); }"
                                          "QToolButton:disabled { opacity: 0.4; }"));
@@ -59,9 +59,7 @@ QFont titleFont()
 
 QString temporaryPdfName(const QString& fileName)
 {
-    QString name = fileName;
-    for (const QChar c : QStringLiteral("\\/:*?\"<>|"))
-        name.replace(c, QLatin1Char('_'));
+    QString name = cleanFileName(fileName);
     if (!name.toLower().endsWith(QStringLiteral(".pdf")))
         name += QStringLiteral(".pdf");
     return name;
@@ -76,7 +74,7 @@ void openExternally(QWidget* dialog, const QByteArray& bytes, const QString& fil
     };
     try {
         SystemServices& system = SystemServices::instance();
-        const QString path = QDir(system.tempFolder()).filePath(temporaryPdfName(fileName));
+        const QString path = pathInsideFolder(system.tempFolder(), temporaryPdfName(fileName));
         writeFileReplacing(path, bytes);
         if (!system.openExternally(QUrl::fromLocalFile(path)))
             toast(QStringLiteral("이 파일을 열 수 있는 앱을 찾지 못했습니다"));
@@ -115,7 +113,7 @@ PdfPagesView::PdfPagesView(QByteArray bytes, QString jobName, QWidget* parent)
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(12, 4, 12, 4);
     barLayout->addStretch(1);
-    printButton_ = iconButton(QStringLiteral("print"), QStringLiteral("인쇄"), bar);
+    printButton_ = barButton(QStringLiteral("print"), QStringLiteral("인쇄"), bar);
     connect(printButton_, &QToolButton::clicked, this,
             [this] { PrintService::instance().printPdf(window(), bytes_, jobName_); });
     barLayout->addWidget(printButton_);
@@ -183,9 +181,9 @@ PdfPreviewDialog::PdfPreviewDialog(QWidget* caller, QByteArray bytes, QString fi
     titleLabel_->setFont(titleFont());
     titleLabel_->setStyleSheet(QStringLiteral("color: white;"));
     barLayout->addWidget(titleLabel_, 1);
-    fullScreenButton_ = iconButton(QStringLiteral("fullscreen"), QStringLiteral("전체화면"), titleBar);
-    openButton_ = iconButton(QStringLiteral("open_in_new"), QStringLiteral("다른 앱으로 열기"), titleBar);
-    closeButton_ = iconButton(QStringLiteral("close"), QString(), titleBar);
+    fullScreenButton_ = barButton(QStringLiteral("fullscreen"), QStringLiteral("전체화면"), titleBar);
+    openButton_ = barButton(QStringLiteral("open_in_new"), QStringLiteral("다른 앱으로 열기"), titleBar);
+    closeButton_ = barButton(QStringLiteral("close"), QString(), titleBar);
     barLayout->addWidget(fullScreenButton_);
     barLayout->addWidget(openButton_);
     barLayout->addWidget(closeButton_);
@@ -339,10 +337,10 @@ FullscreenPdfViewer::FullscreenPdfViewer(QByteArray bytes, QString title, QStrin
     header_->setFont(titleFont());
     header_->setStyleSheet(QStringLiteral("color: white;"));
     barLayout->addWidget(header_, 1);
-    previousButton_ = iconButton(QStringLiteral("chevron_left"), QStringLiteral("이전 쪽"), bar);
-    nextButton_ = iconButton(QStringLiteral("chevron_right"), QStringLiteral("다음 쪽"), bar);
-    auto* print = iconButton(QStringLiteral("print"), QStringLiteral("인쇄"), bar);
-    auto* close = iconButton(QStringLiteral("close"), QString(), bar);
+    previousButton_ = barButton(QStringLiteral("chevron_left"), QStringLiteral("이전 쪽"), bar);
+    nextButton_ = barButton(QStringLiteral("chevron_right"), QStringLiteral("다음 쪽"), bar);
+    auto* print = barButton(QStringLiteral("print"), QStringLiteral("인쇄"), bar);
+    auto* close = barButton(QStringLiteral("close"), QString(), bar);
     for (QToolButton* b : {previousButton_, nextButton_, print, close})
         barLayout->addWidget(b);
     layout->addWidget(bar);

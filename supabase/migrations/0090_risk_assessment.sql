@@ -172,3 +172,16 @@ drop policy if exists "ra-initial-files signed-in update" on storage.objects;
 create policy "ra-initial-files signed-in update" on storage.objects for update to authenticated
   using (bucket_id = 'ra-initial-files');
 -- hosted-only: end
+
+-- Who may read and write what (README, "Access rules"). Stored files are keyed
+-- "<site id or common>/...".
+insert into access.rules (target, rule) values
+  ('ra_work_types', 'site'),
+  ('ra_initial', 'site'),
+  ('ra_regular', 'site'),
+  ('ra_regular_items', 'child of ra_regular via regular_id'),
+  ('ra_susi', 'site'),
+  ('ra_susi_items', 'child of ra_susi via susi_id'),
+  ('ra_library', 'shared read, owner write via created_by'),
+  ('bucket:ra-initial-files', 'site via path1')
+on conflict (target) do update set rule = excluded.rule;

@@ -76,3 +76,10 @@ create policy "site-routes delete" on storage.objects for delete to authenticate
     select 1 from public.profiles p where p.id = auth.uid() and coalesce(p.is_active, false)
       and (p.role = 'admin' or p.site_id::text = split_part(name, '/', 2))));
 -- hosted-only: end
+
+-- Who may read and write what (README, "Access rules").
+insert into access.rules (target, rule) values
+  ('site_routes', 'site'),
+  ('site_route_icons', 'site'),
+  ('bucket:site-routes', 'site via path2')
+on conflict (target) do update set rule = excluded.rule;

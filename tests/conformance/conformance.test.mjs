@@ -282,3 +282,46 @@ test('functions: an administrator creates an account that can then sign in', asy
   assert.ok(refused.error);
   assert.equal(refused.error.context.status, 403);
 });
+
+test('a worker cannot make itself administrator, and then cannot create accounts', async () => {
+  const created = await supabase.functions.invoke('create-user', {
+    body: { email: 'worker@conformance.test', password: 'worker-pw', display_name: '근로자', role: 'worker',
+            phone: null, job_grade: null, job_title: null },
+  });
+  assert.equal(created.error, null);
+  const workerId = created.data.user_id;
+  const attach = await supabase.from('profiles').update({ site_id: siteIds['알파'] }).eq('id', workerId);
+  assert.equal(attach.error, null);
+
+  const worker = newClient();
+  assert.equal((await worker.auth.signInWithPassword({ email: 'worker@conformance.test', password: 'worker-pw' })).error, null);
+  const raised = await worker.from('profiles').update({ role: 'admin' }).eq('id', workerId);
+  assert.equal(raised.error.code, '42501');
+  assert.equal(raised.status, 403);
+  const own = await worker.from('profiles').select('role, site_id').eq('id', workerId).single();
+  assert.deepEqual(own.data, { role: 'worker', site_id: siteIds['알파'] });
+
+  const account = await worker.functions.invoke('create-user', {
+    body: { email: 'mine@conformance.test', password: 'taken-over', display_name: '나', role: 'admin' },
+  });
+  assert.equal(account.error.context.status, 403);
+
+  // The worker reaches its own site's rows, not another site's.
+  const workers = await worker.from('tbm_workers').select('name, site_id');
+  assert.equal(workers.error, null);
+  assert.ok(workers.data.length > 0);
+  assert.ok(workers.data.every((row) => row.site_id === siteIds['알파']));
+  const planted = await worker.from('tbm_workers').insert({ site_id: siteIds['베타'], name: '심기' });
+  assert.equal(planted.error.code, '42501');
+});
+
+test('an update or delete without a filter is refused', async () => {
+  const update = await supabase.from('sites').update({ name: '전부' });
+  assert.equal(update.status, 400);
+  assert.equal(update.error.code, '21000');
+  assert.equal(update.error.message, 'UPDATE requires a WHERE clause');
+  const remove = await supabase.from('home_memos').delete();
+  assert.equal(remove.error.message, 'DELETE requires a WHERE clause');
+  const { data } = await supabase.from('sites').select('name').eq('name', '전부');
+  assert.deepEqual(data, []);
+});

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Applies every migration in supabase/migrations to a throwaway PostgreSQL cluster
-# (a stand-in for the hosted auth and storage schemas first) and fails on any error.
+# (a stand-in for the hosted auth and storage schemas first) and fails on any error; then
+# plays the access cases that veltaro_access_cases_sql prints (its path is the argument).
+#   check_migrations.sh PATH_TO_veltaro_access_cases_sql
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+cases_tool="${1:?usage: check_migrations.sh PATH_TO_veltaro_access_cases_sql}"
 pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
 if [ -z "$pgbin" ]; then
   echo "check_migrations: PostgreSQL is not installed (scripts/install-deps)" >&2
@@ -49,4 +52,8 @@ if [ "$buckets" != "documents:true,photo-sheets:true,ra-initial-files:true,site-
   echo "check_migrations: unexpected buckets '$buckets'" >&2
   exit 1
 fi
-echo "check_migrations: every migration applied"
+
+# Every declared rule, as each role: the same cases the embedded project plays.
+"$cases_tool" "$root/supabase/migrations" > "$work/access_cases.sql"
+psql -o /dev/null -f - < "$work/access_cases.sql"
+echo "check_migrations: every migration applied, every access case held"

@@ -1,5 +1,6 @@
 -- The smallest stand-in for what the hosted service provides before our migrations run:
--- the auth and storage schemas, auth.uid(), and the roles anon and authenticated.
+-- the auth and storage schemas, auth.uid(), the roles anon and authenticated, and the
+-- hosted service's generous default grants (so the policies alone must keep rows apart).
 do $$
 begin
   if not exists (select 1 from pg_roles where rolname = 'anon') then
@@ -18,8 +19,10 @@ create table if not exists auth.users (
   raw_user_meta_data jsonb default '{}'::jsonb,
   created_at timestamptz default now()
 );
+-- As the hosted service reads it: the sub claim of the request's token.
 create or replace function auth.uid() returns uuid language sql stable as $$
-  select nullif(current_setting('request.jwt.claim.sub', true), '')::uuid
+  select coalesce(nullif(current_setting('request.jwt.claim.sub', true), ''),
+                  (nullif(current_setting('request.jwt.claims', true), '')::jsonb ->> 'sub'))::uuid
 $$;
 
 create schema if not exists storage;
@@ -37,3 +40,7 @@ create table if not exists storage.objects (
   created_at timestamptz default now()
 );
 alter table storage.objects enable row level security;
+
+grant usage on schema public, auth, storage to anon, authenticated;
+alter default privileges in schema public grant all on tables to anon, authenticated;
+grant all on storage.objects, storage.buckets to anon, authenticated;

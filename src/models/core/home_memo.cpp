@@ -16,7 +16,7 @@ HomeMemo HomeMemo::fromMap(const QJsonObject& row)
     memo.id = json::requiredText(row, "id");
     memo.content = json::strictOptText(row, "content").value_or(QString());
     if (const auto date = json::strictOptText(row, "memo_date")) {
-        const QDate parsed = QDate::fromString(date->left(10), QStringLiteral("yyyy-MM-dd"));
+        const QDate parsed = QDate::fromString(date->left(10), json::wireDateFormat);
         if (parsed.isValid())
             memo.memoDate = parsed;
     }

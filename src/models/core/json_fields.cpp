@@ -157,6 +157,32 @@ void requireTimestampUnlessBlank(const QJsonObject& row, const char* key)
     requireTimestamp(row, key, true);
 }
 
+QString wireDate(const QDate& date) { return date.toString(wireDateFormat); }
+
+QJsonValue wireDateOrNull(const std::optional<QDate>& date) { return date ? QJsonValue(wireDate(*date)) : QJsonValue(); }
+
+std::optional<QDate> lenientDate(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() == 10) {
+        const QDate date = QDate::fromString(trimmed, wireDateFormat);
+        return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    }
+    // The day as written: a stored date must not move with the reader's time zone.
+    const QDateTime parsed = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+    return parsed.isValid() ? std::optional<QDate>(parsed.date()) : std::nullopt;
+}
+
+std::optional<QDate> lenientDate(const QJsonObject& row, const char* key, bool textRequired)
+{
+    if (textRequired) {
+        const std::optional<QString> text = strictOptText(row, key);
+        return text ? lenientDate(*text) : std::nullopt;
+    }
+    const QJsonValue v = field(row, key);
+    return v.isString() ? lenientDate(v.toString()) : std::nullopt;
+}
+
 QJsonValue orNull(const std::optional<QString>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
 QJsonValue orNull(const std::optional<bool>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
 QJsonValue orNull(const std::optional<int>& value) { return value ? QJsonValue(*value) : QJsonValue(); }

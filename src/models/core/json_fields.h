@@ -41,6 +41,19 @@ void requireTimestamp(const QJsonObject& row, const char* key, bool nullable = f
 // As requireTimestamp, but absent, null and "" pass.
 void requireTimestampUnlessBlank(const QJsonObject& row, const char* key);
 
+// Dates on the wire are "yyyy-MM-dd" text.
+inline const QString wireDateFormat = QStringLiteral("yyyy-MM-dd");
+QString wireDate(const QDate& date);
+QJsonValue wireDateOrNull(const std::optional<QDate>& date);
+
+// The one lenient date reader: "yyyy-MM-dd", or an ISO-8601 date-time, read as the day it
+// names (without moving it into local time); anything else (blank, another shape, an
+// impossible day) gives nothing.
+std::optional<QDate> lenientDate(const QString& text);
+// The same for a row's key. Absent and null give nothing; a value that is not text gives
+// nothing too, unless `textRequired`, where it fails the row with RowFormatError.
+std::optional<QDate> lenientDate(const QJsonObject& row, const char* key, bool textRequired = false);
+
 // Writes null for an absent optional.
 QJsonValue orNull(const std::optional<QString>& value);
 QJsonValue orNull(const std::optional<bool>& value);

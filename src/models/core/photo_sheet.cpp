@@ -6,19 +6,6 @@
 
 namespace veltaro {
 
-namespace {
-// Present values must be text; text that is not an ISO date reads as none.
-std::optional<QDate> lenientDate(const QJsonObject& row, const char* key)
-{
-    const std::optional<QString> text = json::strictOptText(row, key);
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    QDate date = QDate::fromString(*text, Qt::ISODate);
-    if (!date.isValid())
-        date = QDateTime::fromString(*text, Qt::ISODateWithMs).date();
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-}
-} // namespace
 
 PhotoSheet PhotoSheet::fromMap(const QJsonObject& row)
 {
@@ -27,8 +14,9 @@ PhotoSheet PhotoSheet::fromMap(const QJsonObject& row)
     sheet.siteId = json::optText(row, "site_id");
     sheet.siteName = json::optText(row, "site_name");
     sheet.title = json::optText(row, "title");
-    sheet.sheetDate = lenientDate(row, "sheet_date");
-    lenientDate(row, "deleted_at");
+    // Present values must be text; text that is not a date reads as none.
+    sheet.sheetDate = json::lenientDate(row, "sheet_date", true);
+    json::lenientDate(row, "deleted_at", true);
     return sheet;
 }
 
@@ -41,7 +29,7 @@ QJsonObject PhotoSheet::toInsert() const
     if (siteId)
         row.insert(QStringLiteral("site_id"), *siteId);
     if (sheetDate)
-        row.insert(QStringLiteral("sheet_date"), sheetDate->toString(QStringLiteral("yyyy-MM-dd")));
+        row.insert(QStringLiteral("sheet_date"), json::wireDate(*sheetDate));
     return row;
 }
 

@@ -83,7 +83,7 @@ QString captionLineForPrinting(const std::optional<QString>& caption)
 
 QString writeCaption(const std::optional<QDate>& date, const QString& text)
 {
-    return (date ? date->toString(QStringLiteral("yyyy-MM-dd")) : QString()) + bar + text;
+    return (date ? json::wireDate(*date) : QString()) + bar + text;
 }
 
 QString displayCaption(const std::optional<QDate>& date, const QString& text)

@@ -12,8 +12,6 @@
 namespace veltaro {
 
 namespace {
-const QString kWireDate = QStringLiteral("yyyy-MM-dd");
-
 // Any number keeps its integer part (toward zero); out-of-range values are clamped
 // rather than cast, which would be undefined.
 std::optional<int> wholePart(const QJsonObject& row, const char* key)
@@ -25,24 +23,6 @@ std::optional<int> wholePart(const QJsonObject& row, const char* key)
     constexpr double lo = std::numeric_limits<int>::min();
     constexpr double hi = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(whole, lo, hi));
-}
-
-// Absent, null, non-text or unreadable text gives no date.
-std::optional<QDate> lenientDate(const QJsonObject& row, const char* key)
-{
-    const QJsonValue v = row.value(QLatin1String(key));
-    if (!v.isString())
-        return std::nullopt;
-    const QString raw = v.toString().trimmed();
-    QDate date = QDate::fromString(raw.left(10), kWireDate);
-    if (!date.isValid())
-        date = QDateTime::fromString(raw, Qt::ISODateWithMs).date();
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-}
-
-QJsonValue dateOrNull(const std::optional<QDate>& date)
-{
-    return date ? QJsonValue(date->toString(kWireDate)) : QJsonValue();
 }
 
 void readLine(const QJsonObject& row, RaLineFields& line)
@@ -137,7 +117,7 @@ RaRegular RaRegular::fromMap(const QJsonObject& row)
     regular.siteId = json::optText(row, "site_id");
     regular.siteName = json::optText(row, "site_name");
     regular.year = wholePart(row, "year");
-    regular.assessedAt = lenientDate(row, "assessed_at");
+    regular.assessedAt = json::lenientDate(row, "assessed_at");
     return regular;
 }
 
@@ -149,7 +129,7 @@ QJsonObject RaRegular::toInsert() const
     };
     putSiteId(row, siteId);
     if (assessedAt)
-        row.insert(QStringLiteral("assessed_at"), dateOrNull(assessedAt));
+        row.insert(QStringLiteral("assessed_at"), json::wireDateOrNull(assessedAt));
     return row;
 }
 
@@ -160,7 +140,7 @@ RaSusi RaSusi::fromMap(const QJsonObject& row)
     susi.siteId = json::optText(row, "site_id");
     susi.siteName = json::optText(row, "site_name");
     susi.period = json::optText(row, "period");
-    susi.assessedAt = lenientDate(row, "assessed_at");
+    susi.assessedAt = json::lenientDate(row, "assessed_at");
     return susi;
 }
 
@@ -172,7 +152,7 @@ QJsonObject RaSusi::toInsert() const
     };
     putSiteId(row, siteId);
     if (assessedAt)
-        row.insert(QStringLiteral("assessed_at"), dateOrNull(assessedAt));
+        row.insert(QStringLiteral("assessed_at"), json::wireDateOrNull(assessedAt));
     return row;
 }
 

@@ -32,10 +32,6 @@ std::optional<QDateTime> timestamp(const QJsonObject& row, const char* key)
     return QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
 }
 
-QJsonValue dateValue(const std::optional<QDate>& date)
-{
-    return date ? QJsonValue(date->toString(QStringLiteral("yyyy-MM-dd"))) : QJsonValue();
-}
 } // namespace
 
 const QStringList& WorkerProfile::writtenColumns()
@@ -93,13 +89,13 @@ QJsonObject WorkerProfile::toMap() const
     using json::orNull;
     return {
         {"site_id", orNull(siteId)},
-        {"submit_date", dateValue(submitDate)},
+        {"submit_date", json::wireDateOrNull(submitDate)},
         {"edu_category", orNull(eduCategory)},
         {"special_work_no", orNull(specialWorkNo)},
         {"doc_no", orNull(docNo)},
         {"worker_name", orNull(workerName)},
         {"resident_no", orNull(residentNo)},
-        {"birth_date", dateValue(birthDate)},
+        {"birth_date", json::wireDateOrNull(birthDate)},
         {"company_name", orNull(companyName)},
         {"trade", orNull(trade)},
         {"address", orNull(address)},
@@ -119,7 +115,7 @@ QJsonObject WorkerProfile::toMap() const
         {"medication_name", orNull(medicationName)},
         {"ppe_items", QJsonArray::fromStringList(ppeItems)},
         {"ppe_etc", orNull(ppeEtc)},
-        {"ppe_issue_date", dateValue(ppeIssueDate)},
+        {"ppe_issue_date", json::wireDateOrNull(ppeIssueDate)},
         {"education_log_id", orNull(educationLogId)},
     };
 }

@@ -9,15 +9,6 @@
 namespace veltaro {
 
 namespace {
-std::optional<QDate> lenientDate(const QJsonObject& row, const char* key)
-{
-    const std::optional<QString> raw = json::optText(row, key);
-    if (!raw)
-        return std::nullopt;
-    const std::optional<QDateTime> parsed = parseLocalDateTime(*raw);
-    return parsed ? std::optional<QDate>(parsed->date()) : std::nullopt;
-}
-
 QString textOf(const QJsonValue& value)
 {
     if (value.isString())
@@ -39,8 +30,8 @@ WorkPermitLog WorkPermitLog::fromMap(const QJsonObject& row)
     log.id = json::requiredText(row, "id");
     log.siteId = json::optText(row, "site_id");
     log.siteName = json::optText(row, "site_name");
-    log.permitDate = lenientDate(row, "permit_date");
-    log.writeDate = lenientDate(row, "write_date");
+    log.permitDate = json::lenientDate(row, "permit_date");
+    log.writeDate = json::lenientDate(row, "write_date");
     log.workName = json::optText(row, "work_name");
     log.workPeriod = json::optText(row, "work_period");
     log.workLocation = json::optText(row, "work_location");
@@ -58,9 +49,9 @@ QJsonObject WorkPermitLog::toInsert() const
         row.insert(QStringLiteral("site_id"), *siteId);
     row.insert(QStringLiteral("site_name"), json::orNull(siteName));
     if (permitDate)
-        row.insert(QStringLiteral("permit_date"), permitDate->toString(QStringLiteral("yyyy-MM-dd")));
+        row.insert(QStringLiteral("permit_date"), json::wireDate(*permitDate));
     if (writeDate)
-        row.insert(QStringLiteral("write_date"), writeDate->toString(QStringLiteral("yyyy-MM-dd")));
+        row.insert(QStringLiteral("write_date"), json::wireDate(*writeDate));
     row.insert(QStringLiteral("work_name"), json::orNull(workName));
     row.insert(QStringLiteral("work_period"), json::orNull(workPeriod));
     row.insert(QStringLiteral("work_location"), json::orNull(workLocation));

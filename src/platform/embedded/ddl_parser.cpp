@@ -159,7 +159,16 @@ public:
         } else if (accept("alter")) {
             return alterTable();
         } else if (accept("insert")) {
-            return insertBuckets();
+            expect("into");
+            const QString target = identifier();
+            if (!acceptSymbol("."))
+                fail("only inserts into storage.buckets and access.rules are supported");
+            const QString table = identifier();
+            if (target == "storage" && table == "buckets")
+                return insertBuckets();
+            if (target == "access" && table == "rules")
+                return insertRules();
+            fail("only inserts into storage.buckets and access.rules are supported");
         }
         fail("statement not supported by the embedded project");
     }
@@ -583,43 +592,67 @@ private:
         }
     }
 
+    // Rows of literal values: ('a', 'b', true), (...); words (true, false) and strings.
+    QList<QPair<int, QStringList>> literalRows(qsizetype width)
+    {
+        QList<QPair<int, QStringList>> rows;
+        do {
+            const int line = peek().line;
+            expectSymbol("(");
+            QStringList values;
+            do {
+                const Token& t = peek();
+                if (t.kind != Token::Kind::String && t.kind != Token::Kind::Word)
+                    fail("values must be literals");
+                values << t.text;
+                ++i_;
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+            if (values.size() != width)
+                fail("value count does not match the column list");
+            rows.append({line, values});
+        } while (acceptSymbol(","));
+        if (accept("on")) {
+            while (i_ < t_.size())
+                ++i_;  // on conflict ...: a later row for the same key replaces the earlier one
+        }
+        expectEnd();
+        return rows;
+    }
+
+    // insert into access.rules (target, rule) values ('table', 'site'), ...
+    void insertRules()
+    {
+        const QStringList columns = identifierList();
+        const qsizetype targetIndex = columns.indexOf("target");
+        const qsizetype ruleIndex = columns.indexOf("rule");
+        if (targetIndex < 0 || ruleIndex < 0 || columns.size() != 2)
+            fail("access rules are (target, rule)");
+        expect("values");
+        for (const auto& [line, values] : literalRows(columns.size())) {
+            if (values[targetIndex].isEmpty() || values[ruleIndex].trimmed().isEmpty())
+                fail("an access rule needs a target and a rule");
+            schema_.declareRule(DeclaredRule{values[targetIndex], values[ruleIndex], QString("%1:%2").arg(file_).arg(line)});
+        }
+    }
+
     // insert into storage.buckets (id, name, public) values ('a', 'a', true), ...
     void insertBuckets()
     {
-        expect("into");
-        if (identifier() != "storage" || !acceptSymbol(".") || identifier() != "buckets")
-            fail("only inserts into storage.buckets are supported");
         const QStringList columns = identifierList();
         const int idIndex = columns.indexOf("id");
         const int publicIndex = columns.indexOf("public");
         if (idIndex < 0)
             fail("a bucket needs an id");
         expect("values");
-        do {
-            expectSymbol("(");
-            QStringList values;
-            do {
-                const Token& t = peek();
-                if (t.kind != Token::Kind::String && t.kind != Token::Kind::Word)
-                    fail("bucket values must be literals");
-                values << t.text;
-                ++i_;
-            } while (acceptSymbol(","));
-            expectSymbol(")");
-            if (values.size() != columns.size())
-                fail("value count does not match the column list");
+        for (const auto& [line, values] : literalRows(columns.size())) {
             Bucket bucket;
             bucket.id = values[idIndex];
             bucket.isPublic = publicIndex >= 0 && values[publicIndex] == "true";
             if (bucket.id.isEmpty() || bucket.id.contains('/') || bucket.id.contains('\\') || bucket.id.startsWith('.'))
                 fail("bucket id not usable as a folder name");
             schema_.setBucket(bucket);
-        } while (acceptSymbol(","));
-        if (accept("on")) {
-            while (i_ < t_.size())
-                ++i_;  // on conflict ... : re-declaring a bucket just updates it
         }
-        expectEnd();
     }
 
     QByteArray sqliteColumn(const Column& column) const

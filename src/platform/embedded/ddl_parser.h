@@ -22,6 +22,7 @@ public:
 //   alter table [public.]name add [constraint name] unique (columns)
 //   create [unique] index [if not exists] name on [public.]table (columns)
 //   insert into storage.buckets (id, name, public) values (...) [on conflict ...]
+//   insert into access.rules (target, rule) values (...) [on conflict ...]
 // Text between "-- hosted-only: begin" and "-- hosted-only: end" is for the hosted
 // database alone (row-level rules, triggers on auth.users) and is skipped on purpose.
 // Anything else is refused with DdlError, so the two databases never drift apart silently.

@@ -1,5 +1,6 @@
 #include "platform/embedded/embedded_project.h"
 
+#include "platform/embedded/access_policy.h"
 #include "platform/embedded/ddl_parser.h"
 #include "platform/embedded/embedded_storage.h"
 #include "platform/embedded/owner_only.h"
@@ -25,6 +26,7 @@ using namespace embedded;
 namespace {
 
 const QStringList kRoles = {"admin", "site_manager", "worker"};
+const QStringList kSiteManagerRoles = {"site_manager", "hq_manager"};
 
 HttpResponse functionReply(int status, const QJsonObject& body)
 {
@@ -72,8 +74,12 @@ std::unique_ptr<EmbeddedProject> EmbeddedProject::open(const QString& dataDir, c
                                                               project->dataDir_ + "/" + kStorageFolder);
         project->storage_->createTables();
         project->loadSchemaAndMigrate(options.migrationsDir);
-        project->rest_ = std::make_unique<RestEngine>(project->schema_, *project->db_);
+        project->policy_ = std::make_unique<AccessPolicy>(project->schema_);
+        project->storage_->setPolicy(project->policy_.get());
+        project->rest_ = std::make_unique<RestEngine>(project->schema_, *project->policy_, *project->db_);
         makeOwnerOnly(project->dataDir_);  // files made by SQLite or by an older version
+    } catch (const AccessRuleError& error) {
+        throw EmbeddedProjectError(QString("접근 규칙을 적용할 수 없습니다: %1").arg(error.what()).toStdString());
     } catch (const SqliteError& error) {
         throw EmbeddedProjectError(QString("로컬 데이터베이스를 열 수 없습니다: %1").arg(error.what()).toStdString());
     } catch (const DdlError& error) {
@@ -197,17 +203,49 @@ QString EmbeddedProject::createAccountChecked(const QString& email, const QStrin
     }
 }
 
-// An active, not deleted account whose role is admin.
-bool EmbeddedProject::isAdministrator(const QString& userId)
+// The caller's facts for the access rules, from the profiles row; an inactive or deleted
+// profile counts as none, so such an account is refused everywhere at once.
+AccessContext EmbeddedProject::accessContext(const Caller& caller)
 {
+    AccessContext who;
+    who.userId = caller.userId;
     const Table* profiles = schema_.table("profiles");
-    QByteArray sql = "SELECT 1 FROM profiles WHERE id = ? AND role = 'admin'";
+    if (!profiles || !profiles->column("role") || !profiles->column("site_id"))
+        return who;
+    QByteArray sql = "SELECT role, site_id FROM profiles WHERE id = ?";
     if (profiles->column("deleted_at"))
         sql += " AND deleted_at IS NULL";
     if (profiles->column("is_active"))
         sql += " AND is_active = 1";
     auto statement = db_->prepare(sql);
-    statement->bind(1, userId);
+    statement->bind(1, caller.userId);
+    if (!statement->step())
+        return who;
+    const QString role = statement->text(0);
+    who.active = true;
+    who.admin = role == "admin";
+    who.siteManager = kSiteManagerRoles.contains(role);
+    who.siteId = statement->isNull(1) ? QString() : statement->text(1);
+    return who;
+}
+
+std::optional<AccessContext> EmbeddedProject::storageCaller(const HttpRequest& request)
+{
+    const auto caller = auth_->verify(bearerToken(request));
+    if (!caller || caller->isAnon())
+        return std::nullopt;
+    return accessContext(*caller);
+}
+
+// The administrator manages every account; a site manager the worker accounts of the own site.
+bool EmbeddedProject::managesAccount(const AccessContext& who, const QString& userId)
+{
+    if (who.admin)
+        return true;
+    if (!who.siteManager || who.siteId.isEmpty())
+        return false;
+    auto statement = db_->prepare("SELECT 1 FROM profiles WHERE id = ? AND role = 'worker' AND site_id = ?");
+    statement->bindAll({userId, who.siteId});
     return statement->step();
 }
 
@@ -218,14 +256,17 @@ HttpResponse EmbeddedProject::functionRequest(const HttpRequest& request, const 
         return functionError(401, "로그인이 필요합니다");
     if (name != "create-user" && name != "reset-password")
         return functionError(404, "알 수 없는 함수입니다: " + name);
-    if (!schema_.table("profiles") || !isAdministrator(caller->userId))
-        return functionError(403, "관리자만 사용할 수 있습니다");
+    const AccessContext who = accessContext(*caller);
+    if (!schema_.table("profiles") || !(who.admin || (who.siteManager && !who.siteId.isEmpty())))
+        return functionError(403, "계정을 관리할 권한이 없습니다");
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     try {
         if (name == "reset-password") {
             const QString userId = body.value("user_id").toString();
             if (userId.isEmpty() || !auth_->userExists(userId))
                 return functionError(404, "계정을 찾을 수 없습니다");
+            if (!managesAccount(who, userId))
+                return functionError(403, "이 계정을 관리할 권한이 없습니다");
             auth_->setPassword(userId, body.value("new_password").toString());
             return functionReply(200, QJsonObject{{"ok", true}});
         }
@@ -235,9 +276,13 @@ HttpResponse EmbeddedProject::functionRequest(const HttpRequest& request, const 
             return functionError(400, "아이디와 이름을 입력해주세요");
         if (!kRoles.contains(role))
             return functionError(400, "알 수 없는 역할입니다: " + role);
+        if (!who.admin && role != "worker")
+            return functionError(403, "현장관리자는 현장근로자 계정만 만들 수 있습니다");
         QJsonObject profile;
         for (const char* key : {"email", "display_name", "role", "phone", "job_grade", "job_title"})
             profile.insert(key, body.value(key));
+        if (!who.admin)
+            profile.insert("site_id", who.siteId);  // a site manager's workers belong to the own site
         const QString id = createAccountLocked(profile, body.value("password").toString());
         return functionReply(200, QJsonObject{{"user_id", id}});
     } catch (const AuthFailure& failure) {
@@ -268,7 +313,7 @@ HttpResponse EmbeddedProject::restRequest(const HttpRequest& request, const QStr
                                                                           : request.header("Accept-Profile");
     if (!profile.isEmpty() && profile != "public")
         throw RestError(406, "PGRST106", "The schema must be one of the following: public");
-    return rest_->handle(request, table, request.url.query(QUrl::FullyEncoded).toUtf8());
+    return rest_->handle(request, table, request.url.query(QUrl::FullyEncoded).toUtf8(), accessContext(*caller));
 }
 
 HttpResponse EmbeddedProject::dispatch(const HttpRequest& request)
@@ -290,7 +335,7 @@ HttpResponse EmbeddedProject::dispatch(const HttpRequest& request)
         }
     }
     if (path.startsWith("/storage/v1/"))
-        return storage_->handle(request, path.mid(12), auth_->verify(bearerToken(request)));
+        return storage_->handle(request, path.mid(12), storageCaller(request));
     if (path.startsWith("/functions/v1/") && request.method.toUpper() == "POST")
         return functionRequest(request, path.mid(14));
     return jsonResponse(404, R"({"message":"no route matched"})");

@@ -13,6 +13,8 @@
 #include <stdexcept>
 
 namespace veltaro::embedded {
+class AccessPolicy;
+struct AccessContext;
 class EmbeddedStorage;
 class RestEngine;
 class SqliteDb;
@@ -38,8 +40,9 @@ struct EmbeddedOptions {
 
 // The hosted project's four interfaces (REST, auth, storage, functions) answered
 // in-process from a SQLite database (WAL) and a storage folder in a data folder.
-// Tables come from supabase/migrations. Every request needs a valid token except
-// sign-in, token refresh and reads from public buckets; the anon key reaches no table.
+// Tables, buckets and their access rules come from supabase/migrations. Every request
+// needs a valid token except sign-in, token refresh and reads from public buckets; the
+// anon key reaches no table, and a deactivated account reaches nothing but its own profile.
 // Safe to call from several threads: requests are served one at a time.
 class EmbeddedProject final : public HttpTransport {
 public:
@@ -57,6 +60,7 @@ public:
     // A token of role anon signed with this installation's secret.
     QByteArray anonKey() const;
     const embedded::Schema& schema() const { return schema_; }
+    const embedded::AccessPolicy& accessPolicy() const { return *policy_; }
 
     // First run: the sign-in page offers to create the first administrator while this is false.
     bool hasAccounts();
@@ -78,12 +82,15 @@ private:
     QString createAccountLocked(const QJsonObject& profile, const QString& password);
     QString createAccountChecked(const QString& email, const QString& displayName, const QString& role,
                                  const QString& siteId, const QString& password, bool onlyFirst);
-    bool isAdministrator(const QString& userId);
+    embedded::AccessContext accessContext(const embedded::Caller& caller);
+    std::optional<embedded::AccessContext> storageCaller(const HttpRequest& request);
+    bool managesAccount(const embedded::AccessContext& who, const QString& userId);
 
     QString dataDir_;
     int busyTimeoutMs_ = 5000;
     std::function<void()> onWaitingForLock_;
     embedded::Schema schema_;
+    std::unique_ptr<embedded::AccessPolicy> policy_;
     std::unique_ptr<embedded::SqliteDb> db_;
     std::unique_ptr<embedded::EmbeddedAuth> auth_;
     std::unique_ptr<embedded::EmbeddedStorage> storage_;

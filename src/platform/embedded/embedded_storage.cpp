@@ -32,6 +32,7 @@ HttpResponse failureResponse(const StorageFailure& failure)
 }
 
 const StorageFailure kNotFound{404, "not_found", "Object not found"};
+const StorageFailure kRefused{403, "Unauthorized", "new row violates row-level security policy"};
 
 struct FormPart {
     QByteArray name;
@@ -172,29 +173,55 @@ QString EmbeddedStorage::filePath(const QString& bucket, const QString& key) con
     return path;
 }
 
-HttpResponse EmbeddedStorage::upload(const HttpRequest& request, const QString& bucket, const QString& key, bool replace)
+bool EmbeddedStorage::allows(const QString& bucket, const QString& key, const QString& owner, AccessOp op,
+                             const AccessContext& who) const
+{
+    if (!policy_)
+        return false;
+    QVariantList params;
+    const QByteArray condition = policy_->condition(bucketTarget(bucket), op,
+                                                    RowRef::fromValues(AccessPolicy::objectColumns(key, owner)), who, params);
+    auto statement = db_.prepare("SELECT coalesce((" + condition + "), 0)");
+    statement->bindAll(params);
+    return statement->step() && statement->int64(0) == 1;
+}
+
+std::optional<EmbeddedStorage::StoredObject> EmbeddedStorage::stored(const QString& bucket, const QString& key) const
+{
+    auto statement = db_.prepare("SELECT id, owner FROM _storage_objects WHERE bucket = ? AND name = ?");
+    statement->bindAll({bucket, key});
+    if (!statement->step())
+        return std::nullopt;
+    return StoredObject{statement->text(0), statement->isNull(1) ? QString() : statement->text(1)};
+}
+
+HttpResponse EmbeddedStorage::upload(const HttpRequest& request, const QString& bucket, const QString& key, bool replace,
+                                     const AccessContext& who)
 {
     checkBucket(bucket);
     const QString path = filePath(bucket, key);
     const bool upsert = replace || request.header("x-upsert").trimmed().toLower() == "true";
-    auto existing = db_.prepare("SELECT id FROM _storage_objects WHERE bucket = ? AND name = ?");
-    existing->bindAll({bucket, key});
-    const bool exists = existing->step();
-    const QString id = exists ? existing->text(0) : QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (exists && !upsert)
+    const std::optional<StoredObject> existing = stored(bucket, key);
+    if (existing && !upsert)
         throw StorageFailure{409, "Duplicate", "The resource already exists"};
+    const bool allowed = existing ? allows(bucket, key, existing->owner, AccessOp::Update, who)
+                                  : allows(bucket, key, who.userId, AccessOp::Insert, who);
+    if (!allowed)
+        throw kRefused;
+    const QString id = existing ? existing->id : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString owner = existing ? existing->owner : who.userId;
     const Upload content = uploadFrom(request);
     checkHeaderValues(content);
     checkNoFolderConflict(bucket, key);
     writeObject(path, content.data);
     const QString now = ValueCodec::nowTimestamp();
     const QByteArray contentType = content.contentType.isEmpty() ? QByteArray("application/octet-stream") : content.contentType;
-    auto write = db_.prepare("INSERT INTO _storage_objects (bucket, name, id, content_type, cache_control, size, created_at, updated_at) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (bucket, name) DO UPDATE SET "
+    auto write = db_.prepare("INSERT INTO _storage_objects (bucket, name, id, content_type, cache_control, size, owner, "
+                             "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (bucket, name) DO UPDATE SET "
                              "content_type = excluded.content_type, cache_control = excluded.cache_control, "
                              "size = excluded.size, updated_at = excluded.updated_at");
     write->bindAll({bucket, key, id, QString::fromUtf8(contentType), QString::fromUtf8(content.cacheControl),
-                    qint64(content.data.size()), now, now});
+                    qint64(content.data.size()), owner.isEmpty() ? QVariant() : QVariant(owner), now, now});
     write->step();
     const QJsonObject body{{"Key", bucket + "/" + key}, {"Id", id}};
     return jsonResponse(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
@@ -238,13 +265,18 @@ void EmbeddedStorage::writeObject(const QString& path, const QByteArray& data) c
     file.setAutoRemove(false);  // renamed away
 }
 
-HttpResponse EmbeddedStorage::download(const HttpRequest& request, const QString& bucket, const QString& key)
+// who: null for a public URL. Objects of a public bucket are read without a rule whichever
+// way they are asked for, as on the hosted service.
+HttpResponse EmbeddedStorage::download(const HttpRequest& request, const QString& bucket, const QString& key,
+                                       const AccessContext* who)
 {
     checkBucket(bucket);
     const QString path = filePath(bucket, key);
-    auto meta = db_.prepare("SELECT content_type, cache_control FROM _storage_objects WHERE bucket = ? AND name = ?");
+    auto meta = db_.prepare("SELECT content_type, cache_control, owner FROM _storage_objects WHERE bucket = ? AND name = ?");
     meta->bindAll({bucket, key});
     if (!meta->step())
+        throw kNotFound;
+    if (who && !schema_.bucket(bucket)->isPublic && !allows(bucket, key, meta->text(2), AccessOp::Read, *who))
         throw kNotFound;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -263,7 +295,8 @@ HttpResponse EmbeddedStorage::download(const HttpRequest& request, const QString
     return response;
 }
 
-HttpResponse EmbeddedStorage::remove(const HttpRequest& request, const QString& bucket)
+// Objects the rule does not let the caller delete stay, and are left out of the answer.
+HttpResponse EmbeddedStorage::remove(const HttpRequest& request, const QString& bucket, const AccessContext& who)
 {
     checkBucket(bucket);
     const QJsonArray prefixes = QJsonDocument::fromJson(request.body).object().value("prefixes").toArray();
@@ -272,6 +305,9 @@ HttpResponse EmbeddedStorage::remove(const HttpRequest& request, const QString& 
         const QString key = value.toString();
         if (!isValidKey(key))
             continue;  // such an object cannot exist
+        const std::optional<StoredObject> existing = stored(bucket, key);
+        if (!existing || !allows(bucket, key, existing->owner, AccessOp::Delete, who))
+            continue;
         auto meta = db_.prepare("DELETE FROM _storage_objects WHERE bucket = ? AND name = ? RETURNING id, content_type, size, created_at, updated_at");
         meta->bindAll({bucket, key});
         if (!meta->step())
@@ -287,7 +323,8 @@ HttpResponse EmbeddedStorage::remove(const HttpRequest& request, const QString& 
     return jsonResponse(200, QJsonDocument(removed).toJson(QJsonDocument::Compact));
 }
 
-HttpResponse EmbeddedStorage::handle(const HttpRequest& request, const QString& path, const std::optional<Caller>& caller)
+HttpResponse EmbeddedStorage::handle(const HttpRequest& request, const QString& path,
+                                     const std::optional<AccessContext>& who)
 {
     try {
         const QByteArray method = request.method.toUpper();
@@ -300,20 +337,20 @@ HttpResponse EmbeddedStorage::handle(const HttpRequest& request, const QString& 
             const auto declared = schema_.bucket(bucket);
             if (!declared || !declared->isPublic)
                 throw StorageFailure{400, "Bucket not found", "Bucket not found"};
-            return download(request, bucket, rest.section('/', 1));
+            return download(request, bucket, rest.section('/', 1), nullptr);
         }
-        if (!caller || caller->isAnon())
-            throw StorageFailure{403, "Unauthorized", "new row violates row-level security policy"};
+        if (!who)
+            throw kRefused;
         if (rest.startsWith("authenticated/"))
             rest = rest.mid(14);
         const QString bucket = rest.section('/', 0, 0);
         const QString key = rest.section('/', 1);
         if (method == "DELETE" && key.isEmpty())
-            return remove(request, bucket);
+            return remove(request, bucket, *who);
         if (method == "POST" || method == "PUT")
-            return upload(request, bucket, key, method == "PUT");
+            return upload(request, bucket, key, method == "PUT", *who);
         if (method == "GET" || method == "HEAD")
-            return download(request, bucket, key);
+            return download(request, bucket, key, &*who);
         throw kNotFound;
     } catch (const StorageFailure& failure) {
         return failureResponse(failure);

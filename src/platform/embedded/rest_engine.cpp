@@ -84,6 +84,12 @@ QByteArray rowidListParam(const QList<qint64>& rowids)
 
 } // namespace
 
+RestError rowSecurityError(const QString& tableName, bool usingExpression)
+{
+    return RestError(403, "42501", QString("new row violates row-level security policy %1for table \"%2\"")
+                                       .arg(usingExpression ? "(USING expression) " : "", tableName));
+}
+
 RestError restErrorFromSqlite(const SqliteError& error, const QString& tableName)
 {
     const QString message = QString::fromStdString(error.what());
@@ -256,6 +262,8 @@ QByteArray RestEngine::embedExpr(const Table& parent, const QString& parentAlias
         build.usedPaths.insert(embedPath);
         conditions << "(" + whereExpr(*target, alias, options->where, build.params) + ")";
     }
+    // An embed never shows a row its own table's rule hides.
+    conditions << "(" + policy_.condition(target->name, AccessOp::Read, RowRef::of(alias), *build.who, build.params) + ")";
     const QByteArray from = " FROM " + quoteIdent(target->name) + " " + alias.toUtf8() + " WHERE " + conditions.join(" AND ");
     if (manyToOne)
         return "json((SELECT " + object + from + " LIMIT 1))";
@@ -434,43 +442,50 @@ QByteArray RestEngine::selectExpr(const Table& table, const RestQuery& query, Se
 }
 
 // The one WHERE of every read of matching rows (list, head count, update and delete
-// targets), so that whatever narrows a list narrows its count the same way.
-QByteArray RestEngine::filterClause(const Table& table, const RestQuery& query, QVariantList& params) const
+// targets), so that whatever narrows a list narrows its count the same way; it holds the
+// caller's read rule too.
+QByteArray RestEngine::filterClause(const Call& call, QVariantList& params) const
 {
-    return " WHERE " + whereExpr(table, "t0", query.where, params);
+    QByteArray sql = " WHERE (" + whereExpr(call.table, "t0", call.query.where, params) + ") AND (";
+    sql += policy_.condition(call.table.name, AccessOp::Read, RowRef::of("t0"), call.who, params) + ")";
+    return sql;
 }
 
-RestEngine::RowSet RestEngine::selectRows(const Table& table, const RestQuery& query) const
+RestEngine::RowSet RestEngine::selectRows(const Call& call) const
 {
     SelectBuild build;
-    QByteArray sql = "SELECT " + selectExpr(table, query, build) + " FROM " + quoteIdent(table.name) + " t0";
+    build.who = &call.who;
+    QByteArray sql = "SELECT " + selectExpr(call.table, call.query, build) + " FROM " + quoteIdent(call.table.name) + " t0";
     QVariantList& params = build.params;
-    sql += filterClause(table, query, params);
-    sql += orderExpr(table, "t0", query.order);
-    if (query.limit || query.offset) {
+    sql += filterClause(call, params);
+    sql += orderExpr(call.table, "t0", call.query.order);
+    if (call.query.limit || call.query.offset) {
         sql += " LIMIT ? OFFSET ?";
-        params << query.limit.value_or(-1) << query.offset.value_or(0);
+        params << call.query.limit.value_or(-1) << call.query.offset.value_or(0);
     }
     auto statement = db_.prepare(sql);
     statement->bindAll(params);
     return collect(*statement, build.layout);
 }
 
-RestEngine::RowSet RestEngine::rowsByRowid(const Table& table, const RestQuery& query, const QList<qint64>& rowids) const
+RestEngine::RowSet RestEngine::rowsByRowid(const Call& call, const QList<qint64>& rowids) const
 {
     SelectBuild build;
-    const QByteArray sql = "SELECT " + selectExpr(table, query, build) + " FROM json_each(?) ids JOIN "
-                           + quoteIdent(table.name) + " t0 ON t0.rowid = ids.value ORDER BY ids.key";
-    auto statement = db_.prepare(sql);
+    build.who = &call.who;
+    QByteArray sql = "SELECT " + selectExpr(call.table, call.query, build) + " FROM json_each(?) ids JOIN "
+                     + quoteIdent(call.table.name) + " t0 ON t0.rowid = ids.value WHERE ";
     build.params << rowidListParam(rowids);
+    sql += policy_.condition(call.table.name, AccessOp::Read, RowRef::of("t0"), call.who, build.params);
+    auto statement = db_.prepare(sql + " ORDER BY ids.key");
     statement->bindAll(build.params);
     return collect(*statement, build.layout);
 }
 
-QList<qint64> RestEngine::matchingRowids(const Table& table, const RestQuery& query) const
+QList<qint64> RestEngine::matchingRowids(const Call& call, AccessOp op) const
 {
     QVariantList params;
-    const QByteArray sql = "SELECT t0.rowid FROM " + quoteIdent(table.name) + " t0" + filterClause(table, query, params);
+    QByteArray sql = "SELECT t0.rowid FROM " + quoteIdent(call.table.name) + " t0" + filterClause(call, params) + " AND (";
+    sql += policy_.condition(call.table.name, op, RowRef::of("t0"), call.who, params) + ")";
     auto statement = db_.prepare(sql);
     statement->bindAll(params);
     QList<qint64> rowids;
@@ -479,14 +494,50 @@ QList<qint64> RestEngine::matchingRowids(const Table& table, const RestQuery& qu
     return rowids;
 }
 
-qint64 RestEngine::count(const Table& table, const RestQuery& query) const
+qint64 RestEngine::count(const Call& call) const
 {
     QVariantList params;
-    const QByteArray sql = "SELECT count(*) FROM " + quoteIdent(table.name) + " t0" + filterClause(table, query, params);
+    const QByteArray sql = "SELECT count(*) FROM " + quoteIdent(call.table.name) + " t0" + filterClause(call, params);
     auto statement = db_.prepare(sql);
     statement->bindAll(params);
     statement->step();
     return statement->int64(0);
+}
+
+bool RestEngine::anyBreaks(const Call& call, AccessOp op, const QList<qint64>& rowids) const
+{
+    if (rowids.isEmpty())
+        return false;
+    QVariantList params{rowidListParam(rowids)};
+    QByteArray sql = "SELECT 1 FROM " + quoteIdent(call.table.name) + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND (";
+    sql += policy_.condition(call.table.name, op, RowRef::of("t0"), call.who, params) + ") IS NOT 1 LIMIT 1";
+    auto statement = db_.prepare(sql);
+    statement->bindAll(params);
+    return statement->step();
+}
+
+bool RestEngine::allows(const Call& call, AccessOp op, const QHash<QString, QVariant>& row) const
+{
+    QVariantList params;
+    const QByteArray condition = policy_.condition(call.table.name, op, RowRef::fromValues(row), call.who, params);
+    auto statement = db_.prepare("SELECT coalesce((" + condition + "), 0)");
+    statement->bindAll(params);
+    return statement->step() && statement->int64(0) == 1;
+}
+
+// An own profile keeps its role, site, activation and flags unless the administrator changes them.
+void RestEngine::checkChangesAllowed(const Call& call, const QList<QPair<QString, QVariant>>& changes,
+                                     const QList<qint64>& rowids) const
+{
+    if (rowids.isEmpty())
+        return;
+    QVariantList params{rowidListParam(rowids)};
+    QByteArray sql = "SELECT 1 FROM " + quoteIdent(call.table.name) + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND (";
+    sql += policy_.forbiddenChange(call.table.name, "t0", changes, call.who, params) + ") LIMIT 1";
+    auto statement = db_.prepare(sql);
+    statement->bindAll(params);
+    if (statement->step())
+        throw rowSecurityError(call.table.name);
 }
 
 HttpResponse RestEngine::rowsResponse(const HttpRequest& request, int status, const RowSet& rows) const
@@ -500,9 +551,21 @@ HttpResponse RestEngine::rowsResponse(const HttpRequest& request, int status, co
     return jsonResponse(status, rows.json);
 }
 
-HttpResponse RestEngine::read(const HttpRequest& request, const Table& table, const RestQuery& givenQuery, const Prefer& prefer)
+HttpResponse RestEngine::writtenRows(const HttpRequest& request, const Call& call, int status,
+                                     const QList<qint64>& rowids) const
 {
-    RestQuery query = givenQuery;
+    if (!call.prefer.representation)
+        return jsonResponse(status == 201 ? 201 : 204, {});
+    const RowSet rows = rowsByRowid(call, rowids);
+    // Rows handed back must be readable, as the hosted project checks them on RETURNING.
+    if (rows.count < rowids.size())
+        throw rowSecurityError(call.table.name);
+    return rowsResponse(request, status, rows);
+}
+
+HttpResponse RestEngine::read(const HttpRequest& request, const Call& givenCall)
+{
+    RestQuery query = givenCall.query;
     const QByteArray range = request.header("Range");
     if (!query.limit && !query.offset && !range.isEmpty()) {
         const QList<QByteArray> bounds = range.split('-');
@@ -511,6 +574,7 @@ HttpResponse RestEngine::read(const HttpRequest& request, const Table& table, co
         if (!bounds.value(1).isEmpty())
             query.limit = bounds.value(1).toLongLong() - from + 1;
     }
+    const Call call{givenCall.table, query, givenCall.prefer, givenCall.who};
     const qint64 first = query.offset.value_or(0);
     qint64 shown = 0;
     std::optional<qint64> total;
@@ -519,22 +583,23 @@ HttpResponse RestEngine::read(const HttpRequest& request, const Table& table, co
         // A head answer has no body: one count(*) gives both the span and the total. The
         // select and order are still checked, so a bad column fails as it does for a list.
         SelectBuild unused;
-        selectExpr(table, query, unused);
-        orderExpr(table, "t0", query.order);
-        total = count(table, query);
+        unused.who = &call.who;
+        selectExpr(call.table, query, unused);
+        orderExpr(call.table, "t0", query.order);
+        total = count(call);
         shown = std::max<qint64>(0, *total - first);
         if (query.limit)
             shown = std::min(shown, std::max<qint64>(0, *query.limit));
         response = jsonResponse(200, {});
     } else {
-        const RowSet rows = selectRows(table, query);
+        const RowSet rows = selectRows(call);
         shown = rows.count;
         response = rowsResponse(request, 200, rows);
     }
-    if (prefer.countExact && !total)
-        total = count(table, query);
+    if (call.prefer.countExact && !total)
+        total = count(call);
     const QString span = shown == 0 ? QString("*") : QString("%1-%2").arg(first).arg(first + shown - 1);
-    const QString totalText = prefer.countExact ? QString::number(*total) : QString("*");
+    const QString totalText = call.prefer.countExact ? QString::number(*total) : QString("*");
     response.headers.append({"Content-Range", (span + "/" + totalText).toUtf8()});
     return response;
 }
@@ -584,33 +649,69 @@ QByteArray RestEngine::insertSql(const Table& table, const QStringList& given, c
     return sql + " RETURNING rowid";
 }
 
-QList<qint64> RestEngine::insertRows(const Table& table, const QJsonArray& rows, const RestQuery& query, const Prefer& prefer)
+std::optional<qint64> RestEngine::conflictingRowid(const Call& call, const QHash<QString, QVariant>& row) const
 {
-    const QStringList given = insertedColumns(table, rows, query);
-    auto statement = db_.prepare(insertSql(table, given, query, prefer));
+    const QStringList conflict = call.query.onConflict.isEmpty() ? call.table.primaryKey : call.query.onConflict;
+    QByteArrayList conditions;
+    QVariantList params;
+    for (const QString& c : conflict) {
+        if (!row.value(c).isValid())
+            return std::nullopt;  // NULLs never conflict
+        conditions << quoteIdent(c) + " = ?";
+        params << row.value(c);
+    }
+    auto statement = db_.prepare("SELECT rowid FROM " + quoteIdent(call.table.name) + " WHERE " + conditions.join(" AND "));
+    statement->bindAll(params);
+    if (!statement->step())
+        return std::nullopt;
+    return statement->int64(0);
+}
+
+// Every proposed row must pass the insert rule (also when an upsert ends as an update, as
+// on the hosted project); a row an upsert overwrites must pass the update rule before and after.
+QList<qint64> RestEngine::insertRows(const Call& call, const QJsonArray& rows, bool checked)
+{
+    const Table& table = call.table;
+    const QStringList given = insertedColumns(table, rows, call.query);
+    auto statement = db_.prepare(insertSql(table, given, call.query, call.prefer));
     QList<qint64> rowids;
+    QList<qint64> overwritten;
     for (const QJsonValue& value : rows) {
         if (!value.isObject())
             throw RestError(400, "PGRST102", "All object keys must match");
         const QJsonObject row = value.toObject();
-        int index = 1;
+        QHash<QString, QVariant> values;
         for (const Column& c : table.columns) {
             // A listed key missing from this row is null unless defaults were asked for.
             if (row.contains(c.name) && given.contains(c.name))
-                statement->bind(index++, ValueCodec::fromJson(c, row.value(c.name)));
-            else if (given.contains(c.name) && !prefer.missingDefault)
-                statement->bind(index++, QVariant());
+                values.insert(c.name, ValueCodec::fromJson(c, row.value(c.name)));
+            else if (given.contains(c.name) && !call.prefer.missingDefault)
+                values.insert(c.name, QVariant());
             else
-                statement->bind(index++, ValueCodec::defaultFor(c));
+                values.insert(c.name, ValueCodec::defaultFor(c));
         }
+        if (checked && !allows(call, AccessOp::Insert, values))
+            throw rowSecurityError(table.name);
+        if (checked && call.prefer.mergeDuplicates) {
+            if (const auto existing = conflictingRowid(call, values)) {
+                if (anyBreaks(call, AccessOp::Update, {*existing}))
+                    throw rowSecurityError(table.name, true);
+                overwritten << *existing;
+            }
+        }
+        int index = 1;
+        for (const Column& c : table.columns)
+            statement->bind(index++, values.value(c.name));
         while (statement->step())
             rowids << statement->int64(0);
         statement->reset();
     }
+    if (anyBreaks(call, AccessOp::Update, overwritten))
+        throw rowSecurityError(table.name);
     return rowids;
 }
 
-HttpResponse RestEngine::insert(const HttpRequest& request, const Table& table, const RestQuery& query, const Prefer& prefer)
+HttpResponse RestEngine::insert(const HttpRequest& request, const Call& call)
 {
     QJsonParseError parseStatus;
     const QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseStatus);
@@ -618,72 +719,82 @@ HttpResponse RestEngine::insert(const HttpRequest& request, const Table& table, 
         throw RestError(400, "PGRST102", "Empty or invalid json");
     const QJsonArray rows = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
     SqliteTransaction transaction(db_);
-    const QList<qint64> rowids = insertRows(table, rows, query, prefer);
-    HttpResponse response = prefer.representation ? rowsResponse(request, 201, rowsByRowid(table, query, rowids))
-                                                  : jsonResponse(201, {});
+    const QList<qint64> rowids = insertRows(call, rows, true);
+    HttpResponse response = writtenRows(request, call, 201, rowids);
     transaction.commit();
     return response;
 }
 
-HttpResponse RestEngine::update(const HttpRequest& request, const Table& table, const RestQuery& query, const Prefer& prefer)
+HttpResponse RestEngine::update(const HttpRequest& request, const Call& call)
 {
     QJsonParseError parseStatus;
     const QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseStatus);
     if (parseStatus.error != QJsonParseError::NoError || !doc.isObject())
         throw RestError(400, "PGRST102", "Empty or invalid json");
-    const QJsonObject changes = doc.object();
+    const QJsonObject body = doc.object();
     QByteArrayList sets;
-    QVariantList params;
-    for (auto it = changes.begin(); it != changes.end(); ++it) {
-        const Column* c = table.column(it.key());
+    QList<QPair<QString, QVariant>> changes;
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        const Column* c = call.table.column(it.key());
         if (!c)
-            throw RestError(400, "PGRST204", QString("Could not find the '%1' column of '%2' in the schema cache").arg(it.key(), table.name));
+            throw RestError(400, "PGRST204", QString("Could not find the '%1' column of '%2' in the schema cache").arg(it.key(), call.table.name));
         sets << quoteIdent(c->name) + " = ?";
-        params << ValueCodec::fromJson(*c, it.value());
+        changes.append({c->name, ValueCodec::fromJson(*c, it.value())});
     }
+    // One request never rewrites a whole table (the hosted project's safe-update rule).
+    if (call.query.where.children.isEmpty())
+        throw RestError(400, "21000", "UPDATE requires a WHERE clause");
     SqliteTransaction transaction(db_);
-    const QList<qint64> rowids = matchingRowids(table, query);
+    const QList<qint64> rowids = matchingRowids(call, AccessOp::Update);
+    checkChangesAllowed(call, changes, rowids);
     if (!sets.isEmpty() && !rowids.isEmpty()) {
-        auto statement = db_.prepare("UPDATE " + quoteIdent(table.name) + " SET " + sets.join(", ")
+        auto statement = db_.prepare("UPDATE " + quoteIdent(call.table.name) + " SET " + sets.join(", ")
                                      + " WHERE rowid IN (SELECT value FROM json_each(?))");
+        QVariantList params;
+        for (const auto& change : changes)
+            params << change.second;
         params << rowidListParam(rowids);
         statement->bindAll(params);
         statement->step();
     }
-    HttpResponse response = prefer.representation ? rowsResponse(request, 200, rowsByRowid(table, query, rowids))
-                                                  : jsonResponse(204, {});
+    if (anyBreaks(call, AccessOp::Update, rowids))
+        throw rowSecurityError(call.table.name);
+    HttpResponse response = writtenRows(request, call, 200, rowids);
     transaction.commit();
     return response;
 }
 
-HttpResponse RestEngine::remove(const HttpRequest& request, const Table& table, const RestQuery& query, const Prefer& prefer)
+HttpResponse RestEngine::remove(const HttpRequest& request, const Call& call)
 {
+    if (call.query.where.children.isEmpty())
+        throw RestError(400, "21000", "DELETE requires a WHERE clause");
     SqliteTransaction transaction(db_);
-    const QList<qint64> rowids = matchingRowids(table, query);
-    HttpResponse response = prefer.representation ? rowsResponse(request, 200, rowsByRowid(table, query, rowids))
-                                                  : jsonResponse(204, {});
-    auto statement = db_.prepare("DELETE FROM " + quoteIdent(table.name) + " WHERE rowid IN (SELECT value FROM json_each(?))");
+    const QList<qint64> rowids = matchingRowids(call, AccessOp::Delete);
+    HttpResponse response = writtenRows(request, call, 200, rowids);
+    auto statement = db_.prepare("DELETE FROM " + quoteIdent(call.table.name) + " WHERE rowid IN (SELECT value FROM json_each(?))");
     statement->bind(1, rowidListParam(rowids));
     statement->step();
     transaction.commit();
     return response;
 }
 
-HttpResponse RestEngine::handle(const HttpRequest& request, const QString& tableName, const QByteArray& rawQuery)
+HttpResponse RestEngine::handle(const HttpRequest& request, const QString& tableName, const QByteArray& rawQuery,
+                                const AccessContext& who)
 {
     const Table& table = tableOrThrow(tableName);
     const RestQuery query = RestQueryParser::parse(decodeQueryString(rawQuery));
     const Prefer prefer = parsePrefer(request.header("Prefer"));
+    const Call call{table, query, prefer, who};
     try {
         const QByteArray method = request.method.toUpper();
         if (method == "GET" || method == "HEAD")
-            return read(request, table, query, prefer);
+            return read(request, call);
         if (method == "POST")
-            return insert(request, table, query, prefer);
+            return insert(request, call);
         if (method == "PATCH")
-            return update(request, table, query, prefer);
+            return update(request, call);
         if (method == "DELETE")
-            return remove(request, table, query, prefer);
+            return remove(request, call);
     } catch (const SqliteError& error) {
         throw restErrorFromSqlite(error, table.name);
     }
@@ -695,9 +806,13 @@ QJsonObject RestEngine::insertRow(const QString& tableName, const QJsonObject& r
     const Table& table = tableOrThrow(tableName);
     Prefer prefer;
     prefer.missingDefault = true;
+    const RestQuery query;
+    AccessContext owner;
+    owner.admin = true;
+    const Call call{table, query, prefer, owner};
     try {
-        const QList<qint64> rowids = insertRows(table, QJsonArray{row}, RestQuery{}, prefer);
-        return QJsonDocument::fromJson(rowsByRowid(table, RestQuery{}, rowids).json).array().at(0).toObject();
+        const QList<qint64> rowids = insertRows(call, QJsonArray{row}, false);
+        return QJsonDocument::fromJson(rowsByRowid(call, rowids).json).array().at(0).toObject();
     } catch (const SqliteError& error) {
         throw restErrorFromSqlite(error, table.name);
     }

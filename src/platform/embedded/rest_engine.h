@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/embedded/access_policy.h"
 #include "platform/embedded/rest_error.h"
 #include "platform/embedded/rest_query.h"
 #include "platform/embedded/schema.h"
@@ -15,13 +16,16 @@ namespace veltaro::embedded {
 
 // Answers /rest/v1/<table> requests from a schema and a SQLite database. Every value
 // travels as a bound parameter; every identifier is checked against the schema first.
-// The caller holds the database lock and has checked the caller's rights.
+// Every request reaches only the rows its caller's access rules allow, as the hosted
+// project's row-level policies do. The caller holds the database lock.
 class RestEngine {
 public:
-    RestEngine(const Schema& schema, SqliteDb& db) : schema_(schema), db_(db) {}
+    RestEngine(const Schema& schema, const AccessPolicy& policy, SqliteDb& db)
+        : schema_(schema), policy_(policy), db_(db) {}
 
     // Throws RestError for anything the dialect answers with an error body.
-    HttpResponse handle(const HttpRequest& request, const QString& tableName, const QByteArray& rawQuery);
+    HttpResponse handle(const HttpRequest& request, const QString& tableName, const QByteArray& rawQuery,
+                        const AccessContext& who);
 
     // Inserts one row the way a POST would and answers it as JSON (used for profiles).
     QJsonObject insertRow(const QString& tableName, const QJsonObject& row);
@@ -48,6 +52,7 @@ private:
     // State of building one SELECT: aliases, bound values in SQL order, embed options used,
     // and the layout of the top-level values.
     struct SelectBuild {
+        const AccessContext* who = nullptr;
         QList<OutputColumn> layout;
         const QMap<QString, EmbedQuery>* embedded = nullptr;
         int aliasCounter = 0;
@@ -62,7 +67,6 @@ private:
                          SelectBuild& build) const;
     QByteArray selectExpr(const Table& table, const RestQuery& query, SelectBuild& build) const;
     QByteArray whereExpr(const Table& table, const QString& alias, const FilterNode& node, QVariantList& params) const;
-    QByteArray filterClause(const Table& table, const RestQuery& query, QVariantList& params) const;
     QByteArray conditionExpr(const Table& table, const QString& alias, const FilterNode& node, QVariantList& params) const;
     QByteArray orderExpr(const Table& table, const QString& alias, const QList<OrderTerm>& order) const;
 
@@ -74,24 +78,44 @@ private:
     RowSet collect(SqliteStatement& statement, const QList<OutputColumn>& layout) const;
     static void addOutput(SelectBuild& build, const QString& key, OutputColumn::Kind kind);
     static void countEntries(SelectBuild& build, qsizetype entries);
-    RowSet selectRows(const Table& table, const RestQuery& query) const;
-    RowSet rowsByRowid(const Table& table, const RestQuery& query, const QList<qint64>& rowids) const;
-    QList<qint64> matchingRowids(const Table& table, const RestQuery& query) const;
-    qint64 count(const Table& table, const RestQuery& query) const;
+    // One request's table, query, preferences and caller.
+    struct Call {
+        const Table& table;
+        const RestQuery& query;
+        const Prefer& prefer;
+        const AccessContext& who;
+    };
 
-    HttpResponse read(const HttpRequest& request, const Table& table, const RestQuery& query, const Prefer& prefer);
-    HttpResponse insert(const HttpRequest& request, const Table& table, const RestQuery& query, const Prefer& prefer);
-    HttpResponse update(const HttpRequest& request, const Table& table, const RestQuery& query, const Prefer& prefer);
-    HttpResponse remove(const HttpRequest& request, const Table& table, const RestQuery& query, const Prefer& prefer);
+    QByteArray filterClause(const Call& call, QVariantList& params) const;
+    RowSet selectRows(const Call& call) const;
+    RowSet rowsByRowid(const Call& call, const QList<qint64>& rowids) const;
+    QList<qint64> matchingRowids(const Call& call, AccessOp op) const;
+    qint64 count(const Call& call) const;
+    // Whether a row among rowids is one that `op`'s condition does not allow.
+    bool anyBreaks(const Call& call, AccessOp op, const QList<qint64>& rowids) const;
+    bool allows(const Call& call, AccessOp op, const QHash<QString, QVariant>& row) const;
+    void checkChangesAllowed(const Call& call, const QList<QPair<QString, QVariant>>& changes,
+                             const QList<qint64>& rowids) const;
+
+    HttpResponse read(const HttpRequest& request, const Call& call);
+    HttpResponse insert(const HttpRequest& request, const Call& call);
+    HttpResponse update(const HttpRequest& request, const Call& call);
+    HttpResponse remove(const HttpRequest& request, const Call& call);
     QStringList insertedColumns(const Table& table, const QJsonArray& rows, const RestQuery& query) const;
     QByteArray insertSql(const Table& table, const QStringList& given, const RestQuery& query, const Prefer& prefer) const;
-    QList<qint64> insertRows(const Table& table, const QJsonArray& rows, const RestQuery& query, const Prefer& prefer);
+    QList<qint64> insertRows(const Call& call, const QJsonArray& rows, bool checked);
+    std::optional<qint64> conflictingRowid(const Call& call, const QHash<QString, QVariant>& row) const;
 
     HttpResponse rowsResponse(const HttpRequest& request, int status, const RowSet& rows) const;
+    HttpResponse writtenRows(const HttpRequest& request, const Call& call, int status, const QList<qint64>& rowids) const;
 
     const Schema& schema_;
+    const AccessPolicy& policy_;
     SqliteDb& db_;
 };
+
+// PostgREST's answer to a row its policies refuse (403 for a signed-in caller).
+RestError rowSecurityError(const QString& tableName, bool usingExpression = false);
 
 // Turns a SQLite constraint failure into the dialect's error (23505, 23503, 23502).
 RestError restErrorFromSqlite(const SqliteError& error, const QString& tableName);

@@ -74,6 +74,26 @@ void Schema::setBucket(const Bucket& bucket)
     buckets_.insert(bucket.id, bucket);
 }
 
+void Schema::declareRule(const DeclaredRule& rule)
+{
+    for (DeclaredRule& existing : rules_) {
+        if (existing.target == rule.target) {
+            existing = rule;
+            return;
+        }
+    }
+    rules_.append(rule);
+}
+
+const DeclaredRule* Schema::declaredRule(const QString& target) const
+{
+    for (const DeclaredRule& rule : rules_) {
+        if (rule.target == target)
+            return &rule;
+    }
+    return nullptr;
+}
+
 QByteArray quoteIdent(const QString& name)
 {
     QByteArray out = "\"";

@@ -52,6 +52,18 @@ struct Bucket {
     bool isPublic = false;
 };
 
+// An access rule as a migration declares it (vocabulary: access_rule.h).
+struct DeclaredRule {
+    QString target;  // a table name, or bucketTarget(id)
+    QString text;
+    QString source;  // "file:line"
+};
+
+inline QString bucketTarget(const QString& bucketId)
+{
+    return QStringLiteral("bucket:") + bucketId;
+}
+
 // Everything the migrations declare, in declaration order.
 class Schema {
 public:
@@ -64,9 +76,15 @@ public:
     void setBucket(const Bucket& bucket);
     QList<Bucket> buckets() const { return buckets_.values(); }
 
+    // A later declaration of the same target replaces the earlier one.
+    void declareRule(const DeclaredRule& rule);
+    const DeclaredRule* declaredRule(const QString& target) const;
+    const QList<DeclaredRule>& declaredRules() const { return rules_; }
+
 private:
     QList<Table> tables_;
     QMap<QString, Bucket> buckets_;
+    QList<DeclaredRule> rules_;
 };
 
 // SQL identifiers are always quoted; names come from the schema, never from requests.

@@ -1,8 +1,8 @@
 #include "platform/http/image_fetch.h"
 
 #include "platform/http/http_client.h"
+#include "platform/image/scaled_image.h"
 
-#include <QImage>
 #include <QUrl>
 
 namespace veltaro {
@@ -20,7 +20,8 @@ std::optional<QByteArray> fetchImage(const QString& url, qint64 maxBytes)
         const HttpResponse response = HttpClient::get(target, maxBytes);
         if (response.status != 200 || response.body.size() > maxBytes)
             return std::nullopt;
-        if (QImage::fromData(response.body).isNull())
+        // The header is enough to know it is an image; decoding is left to whoever shows it.
+        if (!encodedImageSize(response.body).isValid())
             return std::nullopt;
         return response.body;
     } catch (...) {

@@ -75,10 +75,10 @@ private:
     double size_;
 };
 
-// Gives its child a share of the free height of a column (expanded, flexible, spacer).
-class FlexElement final : public Element {
+// Lays out as its one child (none: nothing); wrappers override only what they add.
+class SingleChild : public Element {
 public:
-    FlexElement(Node child, double flex, bool loose) : child_(std::move(child)), flex_(flex), loose_(loose) {}
+    explicit SingleChild(Node child) : child_(std::move(child)) {}
 
     double naturalWidth(LayoutContext& ctx) const override { return child_ ? child_->naturalWidth(ctx) : 0; }
     void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const override
@@ -94,8 +94,6 @@ public:
     {
         return child_ ? child_->headHeight(ctx, width) : 0;
     }
-    double flex() const override { return flex_; }
-    bool looseFlex() const override { return loose_; }
 
 protected:
     double measure(LayoutContext& ctx, double width) const override
@@ -103,29 +101,33 @@ protected:
         return child_ ? child_->height(ctx, width) : 0;
     }
 
-private:
     Node child_;
+};
+
+// Gives its child a share of the free height of a column (expanded, flexible, spacer).
+class FlexElement final : public SingleChild {
+public:
+    FlexElement(Node child, double flex, bool loose) : SingleChild(std::move(child)), flex_(flex), loose_(loose) {}
+
+    double flex() const override { return flex_; }
+    bool looseFlex() const override { return loose_; }
+
+private:
     double flex_;
     bool loose_;
 };
 
 // Marks a block for the page flow; lays out as its child.
-class FlowMark final : public Element {
+class FlowMark final : public SingleChild {
 public:
-    FlowMark(Node child, FlowRole role) : child_(std::move(child)), role_(role) {}
+    FlowMark(Node child, FlowRole role) : SingleChild(std::move(child)), role_(role) {}
 
-    double naturalWidth(LayoutContext& ctx) const override { return child_ ? child_->naturalWidth(ctx) : 0; }
-    void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const override
-    {
-        if (child_)
-            child_->paint(ctx, painter, rect);
-    }
     std::optional<Split> split(LayoutContext& ctx, double width, double available, bool mustProgress) const override
     {
         // Kept together unless it cannot fit even a whole page.
-        if (!child_ || (role_ == FlowRole::keepTogether && !mustProgress))
+        if (role_ == FlowRole::keepTogether && !mustProgress)
             return std::nullopt;
-        return child_->split(ctx, width, available, mustProgress);
+        return SingleChild::split(ctx, width, available, mustProgress);
     }
     double headHeight(LayoutContext& ctx, double width) const override
     {
@@ -135,14 +137,7 @@ public:
     }
     FlowRole role() const override { return role_; }
 
-protected:
-    double measure(LayoutContext& ctx, double width) const override
-    {
-        return child_ ? child_->height(ctx, width) : 0;
-    }
-
 private:
-    Node child_;
     FlowRole role_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/pdf/pdf_fonts.h"
 
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 
 #include <stdexcept>
@@ -15,11 +16,26 @@ namespace veltaro::pdf {
 
 namespace {
 
+// The fonts are stored uncompressed in the program: registering them straight from the
+// program's own pages costs no copy, and FreeType reads only the tables it needs. (By file
+// name, Qt would read the whole 4.6 MB file into memory once to register it and once
+// more for each face it opens.)
+int registerFont(const QString& path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return -1;
+    const QByteArray bytes = resource.compressionAlgorithm() == QResource::NoCompression
+                                 ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+                                 : resource.uncompressedData();
+    return QFontDatabase::addApplicationFontFromData(bytes);
+}
+
 QString registerFonts()
 {
     initFontResource();
-    const int regular = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/NanumGothic.ttf"));
-    const int bold = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/NanumGothicBold.ttf"));
+    const int regular = registerFont(QStringLiteral(":/fonts/NanumGothic.ttf"));
+    const int bold = registerFont(QStringLiteral(":/fonts/NanumGothicBold.ttf"));
     if (regular < 0 || bold < 0)
         throw std::runtime_error("문서 글꼴(나눔고딕)을 불러오지 못했습니다");
     const QStringList families = QFontDatabase::applicationFontFamilies(regular);

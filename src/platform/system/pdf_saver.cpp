@@ -1,5 +1,6 @@
 #include "platform/system/pdf_saver.h"
 
+#include "platform/system/file_names.h"
 #include "platform/system/system_services.h"
 
 #include <QDebug>
@@ -10,26 +11,9 @@
 
 namespace veltaro {
 
-namespace {
-
-// Callers' names are used as given unless they would escape the folder.
-QString insideFolderName(const QString& fileName)
-{
-    QString name = fileName;
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    name.replace(QLatin1Char('\\'), QLatin1Char('_'));
-    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
-        name.prepend(QLatin1Char('_'));
-    if (name != fileName)
-        qWarning().noquote() << "PdfSaver.save: 폴더 밖을 가리키는 파일 이름을 바꿈:" << fileName << "->" << name;
-    return name;
-}
-
-} // namespace
-
 QString PdfSaver::targetPath(const QString& folder, const QString& fileName)
 {
-    return QDir::cleanPath(QDir(folder).absolutePath() + QDir::separator() + insideFolderName(fileName));
+    return pathInsideFolder(folder, fileName);
 }
 
 std::optional<QString> PdfSaver::save(const QByteArray& bytes, const QString& fileName)

@@ -15,8 +15,8 @@ public:
     // A failed write throws with a message fit for a toast.
     static std::optional<QString> save(const QByteArray& bytes, const QString& fileName);
 
-    // The file inside `folder` for `fileName`. A name that would leave the folder (path
-    // separators, "..") has its separators turned into "_" so it always stays inside.
+    // The file inside `folder` for `fileName` (pathInsideFolder: the name is kept, but it can
+    // never leave the folder).
     static QString targetPath(const QString& folder, const QString& fileName);
 };
 

@@ -1,5 +1,6 @@
 #include "services/core/home_memo_service.h"
 
+#include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
@@ -18,8 +19,6 @@ QString profileSiteId()
     const std::optional<Profile> profile = AuthService::currentProfile();
     return profile ? profile->siteId.value_or(QString()) : QString();
 }
-
-QString ymd(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
 // Live memos of the profile's site. A profile without a site is bound to no site and so
 // sees no memo at all, rather than the memos of every site.
@@ -68,7 +67,7 @@ QList<HomeMemo> HomeMemoService::listDailyByDate(const QDate& date)
 {
     return readSafely("listDailyByDate", [&](PostgrestQuery& q) {
         q.eq(QStringLiteral("category"), dailyCategory)
-            .eq(QStringLiteral("memo_date"), ymd(date))
+            .eq(QStringLiteral("memo_date"), json::wireDate(date))
             .order(QStringLiteral("created_at"));
     });
 }
@@ -90,7 +89,7 @@ HomeMemo HomeMemoService::add(const QString& category, const QString& content, c
         {QStringLiteral("content"), content},
     };
     if (memoDate)
-        row.insert(QStringLiteral("memo_date"), ymd(*memoDate));
+        row.insert(QStringLiteral("memo_date"), json::wireDate(*memoDate));
     row.insert(QStringLiteral("is_favorite"), false);
     row.insert(QStringLiteral("is_deleted"), false);
     const std::optional<QString> userId = AuthService::currentUserId();
@@ -122,7 +121,7 @@ QStringList HomeMemoService::listDailyContentsForDate(const QString& siteId, con
                                 .eq(QStringLiteral("is_deleted"), false)
                                 .eq(QStringLiteral("category"), dailyCategory)
                                 .eq(QStringLiteral("site_id"), siteId)
-                                .eq(QStringLiteral("memo_date"), ymd(date))
+                                .eq(QStringLiteral("memo_date"), json::wireDate(date))
                                 .order(QStringLiteral("created_at"))
                                 .execute();
     QStringList contents;

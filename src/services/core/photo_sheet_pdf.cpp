@@ -1,14 +1,13 @@
 #include "services/core/photo_sheet_pdf.h"
 
 #include "platform/async/async.h"
-#include "platform/http/http_client.h"
-#include "platform/image/scaled_image.h"
+#include "platform/http/image_fetch.h"
+#include "platform/system/file_names.h"
 #include "services/core/photo_sheet_service.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QMutex>
-#include <QUrl>
 
 namespace veltaro {
 
@@ -44,27 +43,12 @@ Node photoPage(const QString& title, const PhotoSheetPdf::PhotoImg* first, const
 
 std::optional<PhotoSheetPdf::PhotoImg> download(const PhotoSheetItem& item)
 {
-    try {
-        // Whatever body comes back is decoded; an error page simply fails to decode.
-        HttpResponse response = HttpClient::get(QUrl(*item.fileUrl));
-        if (!encodedImageSize(response.body).isValid())
-            return std::nullopt;
-        return PhotoSheetPdf::PhotoImg{std::move(response.body), item.caption};
-    } catch (...) {
+    std::optional<QByteArray> bytes = fetchImage(*item.fileUrl);
+    if (!bytes)
         return std::nullopt;
-    }
+    return PhotoSheetPdf::PhotoImg{std::move(*bytes), item.caption};
 }
 
-// Characters that Windows and most file systems refuse in a name, and control characters.
-QString safeFileNamePart(const QString& text)
-{
-    static const QString refused = QStringLiteral("\\/:*?\"<>|");
-    QString cleaned = text;
-    for (QChar& c : cleaned)
-        if (refused.contains(c) || c.unicode() < 0x20)
-            c = QLatin1Char('_');
-    return cleaned;
-}
 } // namespace
 
 QString PhotoSheetPdf::spacedTitle(const QString& title)
@@ -80,7 +64,7 @@ QString PhotoSheetPdf::fileName(const PhotoSheet& sheet)
     const QString dateLabel = sheet.sheetDate
                                   ? QStringLiteral("%1월 %2일").arg(sheet.sheetDate->month()).arg(sheet.sheetDate->day())
                                   : PhotoSheet::defaultTitle;
-    return safeFileNamePart(dateLabel + QLatin1Char(' ') + sheet.printedTitle()) + QStringLiteral(".pdf");
+    return cleanFileName(dateLabel + QLatin1Char(' ') + sheet.printedTitle()) + QStringLiteral(".pdf");
 }
 
 QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::loadPhotos(const QString& ownerType, const QString& ownerId)

@@ -1,5 +1,6 @@
 #include "services/core/site_service.h"
 
+#include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
@@ -11,11 +12,6 @@
 namespace veltaro {
 
 namespace {
-QJsonValue dateValue(const std::optional<QDate>& date)
-{
-    return date ? QJsonValue(date->toString(QStringLiteral("yyyy-MM-dd"))) : QJsonValue();
-}
-
 template <typename T, typename Convert>
 void putIfPassed(QJsonObject& row, const char* key, const Passed<T>& arg, Convert convert)
 {
@@ -32,7 +28,7 @@ QJsonValue valueOrNull(const Passed<T>& arg, Convert convert)
 const auto asText = [](const QString& v) { return QJsonValue(v); };
 const auto asFlag = [](bool v) { return QJsonValue(v); };
 const auto asNumber = [](double v) { return QJsonValue(v); };
-const auto asDate = [](const QDate& v) { return dateValue(v); };
+const auto asDate = [](const QDate& v) { return QJsonValue(json::wireDate(v)); };
 
 const QString sitesTable = QStringLiteral("sites");
 

@@ -3,6 +3,7 @@
 #include "constants/edu/edu_kind.h"
 #include "constants/edu/edu_legal_content.h"
 #include "platform/qr/qr_code.h"
+#include "platform/system/file_names.h"
 
 #include <QStringList>
 
@@ -93,10 +94,7 @@ QString specialWorkEntry(int no)
 
 QString regQrFileName(const QString& siteName)
 {
-    QString cleaned = siteName;
-    for (QChar bad : QStringLiteral("\\/:*?\"<>|"))
-        cleaned.remove(bad);
-    cleaned = cleaned.trimmed();
+    QString cleaned = cleanFileName(siteName, QString()).trimmed();
     if (cleaned.isEmpty())
         cleaned = QStringLiteral("현장");
     return cleaned + QStringLiteral(" 근로자등록QR.png");

@@ -1,9 +1,13 @@
 #include "services/sites/worker_profile_service.h"
 
+#include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <array>
 
 namespace veltaro {
 
@@ -74,8 +78,7 @@ void WorkerProfileService::moveToLog(const QString& profileId, const QString& ed
 {
     const QJsonObject values{
         {"site_id", nullable(logKey.siteId)},
-        {"submit_date", logKey.submitDate ? QJsonValue(logKey.submitDate->toString(QStringLiteral("yyyy-MM-dd")))
-                                          : QJsonValue()},
+        {"submit_date", json::wireDateOrNull(logKey.submitDate)},
         {"edu_category", nullable(logKey.eduCategory)},
         {"special_work_no", nullable(logKey.specialWorkNo)},
         {"doc_no", nullable(logKey.docNo)},
@@ -123,18 +126,18 @@ void WorkerProfileService::softDelete(const QString& profileId)
 
 QString WorkerProfileService::uploadSignature(const QByteArray& png)
 {
-    return upload(signatureObjectKey(epochMs()), png, QStringLiteral("image/png"));
+    return upload(signatureObjectKey(epochMs(), randomKeyPart()), png, QStringLiteral("image/png"));
 }
 
 QString WorkerProfileService::uploadPhoto(const QByteArray& bytes, const QString& fileName)
 {
-    return upload(photoObjectKey(epochMs(), fileName), bytes, QStringLiteral("application/octet-stream"));
+    return upload(photoObjectKey(epochMs(), randomKeyPart(), fileName), bytes, QStringLiteral("application/octet-stream"));
 }
 
-QString WorkerProfileService::photoObjectKey(qint64 epochMs, const QString& fileName)
+QString WorkerProfileService::photoObjectKey(qint64 epochMs, const QString& randomPart, const QString& fileName)
 {
     static const QRegularExpression notAlnum(QStringLiteral("[^a-zA-Z0-9]"));
-    const QString stem = QStringLiteral("photo/") + QString::number(epochMs);
+    const QString stem = QStringLiteral("photo/") + QString::number(epochMs) + QLatin1Char('_') + randomPart;
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return stem;
@@ -142,9 +145,17 @@ QString WorkerProfileService::photoObjectKey(qint64 epochMs, const QString& file
     return extension.isEmpty() ? stem : stem + QLatin1Char('.') + extension;
 }
 
-QString WorkerProfileService::signatureObjectKey(qint64 epochMs)
+QString WorkerProfileService::signatureObjectKey(qint64 epochMs, const QString& randomPart)
 {
-    return QStringLiteral("sign/") + QString::number(epochMs) + QStringLiteral(".png");
+    return QStringLiteral("sign/") + QString::number(epochMs) + QLatin1Char('_') + randomPart + QStringLiteral(".png");
+}
+
+QString WorkerProfileService::randomKeyPart()
+{
+    std::array<quint32, 4> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    QByteArray bytes(reinterpret_cast<const char*>(words.data()), qsizetype(sizeof(words)));
+    return QString::fromLatin1(bytes.toHex());
 }
 
 } // namespace veltaro

@@ -42,10 +42,13 @@ public:
     static QString uploadSignature(const QByteArray& png);
     static QString uploadPhoto(const QByteArray& bytes, const QString& fileName);
 
-    // "photo/<ms>.<ext>": ext is the text after the last "." of the name, ASCII letters and
-    // digits only, case kept; "photo/<ms>" when it is empty.
-    static QString photoObjectKey(qint64 epochMs, const QString& fileName);
-    static QString signatureObjectKey(qint64 epochMs);
+    // "photo/<ms>_<random>.<ext>": ext is the text after the last "." of the name, ASCII
+    // letters and digits only, case kept; "photo/<ms>_<random>" when it is empty. The random
+    // part (128 bits) keeps keys unguessable: the bucket serves public URLs.
+    static QString photoObjectKey(qint64 epochMs, const QString& randomPart, const QString& fileName);
+    static QString signatureObjectKey(qint64 epochMs, const QString& randomPart);
+    // 32 lowercase hexadecimal digits from the system's secure random source.
+    static QString randomKeyPart();
     // The columns update() writes.
     static QJsonObject updateRow(const WorkerProfile& profile);
 };

@@ -1,6 +1,7 @@
 // A REST query string comes from whoever can reach the project. Whatever it holds, the
 // answer is rows or an error the caller caused (4xx): never a crash, and never a 500,
 // which would mean the engine built SQL the database cannot run.
+#include "platform/embedded/access_policy.h"
 #include "platform/embedded/ddl_parser.h"
 #include "platform/embedded/rest_engine.h"
 
@@ -20,7 +21,9 @@ namespace {
 struct Project {
     Schema schema;
     SqliteDb db{":memory:"};
+    std::unique_ptr<AccessPolicy> policy;
     std::unique_ptr<RestEngine> rest;
+    AccessContext manager;  // a site manager, so every read carries its rule's condition
 
     Project()
     {
@@ -34,8 +37,10 @@ struct Project {
             for (const QByteArray& statement : ddl)
                 db.exec(statement);
         }
-        rest = std::make_unique<RestEngine>(schema, db);
+        policy = std::make_unique<AccessPolicy>(schema);
+        rest = std::make_unique<RestEngine>(schema, *policy, db);
         const QJsonObject site = rest->insertRow("sites", {{"name", "현장 A"}, {"address", "서울"}});
+        manager = AccessContext{"00000000-0000-4000-8000-000000000001", true, false, true, site.value("id").toString()};
         rest->insertRow("tbm_workers", {{"site_id", site.value("id")}, {"name", "홍길동"}, {"work_type", "철근"}});
         rest->insertRow("home_memos", {{"site_id", site.value("id")}, {"category", "daily"}, {"content", "메모"}});
     }
@@ -53,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HttpRequest request;
     request.method = "GET";
     try {
-        project.rest->handle(request, table, mark < 0 ? input : input.mid(mark + 1));
+        project.rest->handle(request, table, mark < 0 ? input : input.mid(mark + 1), project.manager);
     } catch (const RestError& error) {
         if (error.status >= 500) {
             std::fprintf(stderr, "%d %s: %s\n", error.status, qPrintable(error.code), qPrintable(error.message));

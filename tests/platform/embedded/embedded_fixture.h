@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +34,18 @@ protected:
         options.passwordCost = embedded::PasswordCost::Minimal;
         options.migrationsDir = migrationsDir;
         return EmbeddedProject::open(dir.path(), options);
+    }
+
+    // The program's migrations copied into `folder`, followed by `extra` as a later migration.
+    static void writeMigrations(const TempDir& folder, const QByteArray& extra = {})
+    {
+        for (const QString& name : QDir(":/migrations").entryList({"*.sql"}, QDir::Files, QDir::Name))
+            ASSERT_TRUE(QFile::copy(":/migrations/" + name, folder.file(name)));
+        if (extra.isEmpty())
+            return;
+        QFile later(folder.file("9999_test.sql"));
+        ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+        later.write(extra);
     }
 
     // pathAndQuery is sent as written (already percent-encoded where it matters).

@@ -345,14 +345,10 @@ TEST_F(EmbeddedRest, DataAndSchemaSurviveReopening)
 TEST_F(EmbeddedRest, LaterMigrationsApplyOnceOverExistingData)
 {
     TempDir migrations;
-    ASSERT_TRUE(QFile::copy(":/migrations/0001_core.sql", migrations.file("0001_core.sql")));
-    QFile later(migrations.file("0002_later.sql"));
-    ASSERT_TRUE(later.open(QIODevice::WriteOnly));
-    later.write("alter table public.sites add column if not exists code text;\n"
-                "alter table public.sites add constraint sites_code_key unique (code);\n"
-                "alter table public.tbm_workers add column leader_site_id uuid references public.sites (id);\n");
-    later.close();
-    for (int run = 0; run < 2; ++run) {  // the second opening must not apply 0002 again
+    writeMigrations(migrations, "alter table public.sites add column if not exists code text;\n"
+                                "alter table public.sites add constraint sites_code_key unique (code);\n"
+                                "alter table public.tbm_workers add column leader_site_id uuid references public.sites (id);\n");
+    for (int run = 0; run < 2; ++run) {  // the second opening must not apply the later one again
         project.reset();
         project = open(migrations.path());
     }

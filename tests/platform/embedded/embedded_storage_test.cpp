@@ -80,11 +80,8 @@ TEST_F(EmbeddedStorageTest, KeysThatCouldLeaveTheBucketAreRefused)
 TEST_F(EmbeddedStorageTest, PrivateBucketsHaveNoPublicUrls)
 {
     TempDir migrations;
-    ASSERT_TRUE(QFile::copy(":/migrations/0001_core.sql", migrations.file("0001_core.sql")));
-    QFile extra(migrations.file("0002_private.sql"));
-    ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
-    extra.write("insert into storage.buckets (id, name, public) values ('private-docs', 'private-docs', false);\n");
-    extra.close();
+    writeMigrations(migrations, "insert into storage.buckets (id, name, public) values ('private-docs', 'private-docs', false);\n"
+                                "insert into access.rules (target, rule) values ('bucket:private-docs', 'read, write: anyone');\n");
     project.reset();
     project = open(migrations.path());
     ASSERT_EQ(upload("private-docs/a.pdf", "secret").status, 200);

@@ -1,3 +1,4 @@
+#include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"
 #include "support/fake_system_services.h"
 #include "support/temp_dir.h"
@@ -74,4 +75,26 @@ TEST(PdfSaver, AFailedWriteReachesTheCaller)
     test::TempDir dir;
     system->folderToChoose = dir.file(QStringLiteral("missing/folder"));
     EXPECT_THROW(PdfSaver::save("%PDF", QStringLiteral("a.pdf")), std::runtime_error);
+}
+
+TEST(FileNames, StoredTextNeverLeavesTheFolderNorBringsControlCharacters)
+{
+    const struct {
+        QString name;
+        QString cleaned;    // cleanFileName
+        QString inside;     // pathInsideFolder's file name
+    } cases[] = {
+        {QStringLiteral("6월 3일 점검.pdf"), QStringLiteral("6월 3일 점검.pdf"), QStringLiteral("6월 3일 점검.pdf")},
+        {QStringLiteral("a/b:c*?.pdf"), QStringLiteral("a_b_c__.pdf"), QStringLiteral("a_b:c*?.pdf")},
+        {QStringLiteral("줄\n바꿈\t탭\x01.pdf"), QStringLiteral("줄_바꿈_탭_.pdf"), QStringLiteral("줄_바꿈_탭_.pdf")},
+        {QStringLiteral("\"<>|\\"), QStringLiteral("_____"), QStringLiteral("\"<>|_")},
+        {QStringLiteral(".."), QStringLiteral(".."), QStringLiteral("_..")},
+    };
+    test::TempDir dir;
+    const QString folder = QDir(dir.path()).absolutePath();
+    for (const auto& c : cases) {
+        EXPECT_EQ(cleanFileName(c.name), c.cleaned) << c.name.toStdString();
+        EXPECT_EQ(pathInsideFolder(folder, c.name), folder + QLatin1Char('/') + c.inside) << c.name.toStdString();
+    }
+    EXPECT_EQ(cleanFileName(QStringLiteral("A/B:C\n"), QString()), QStringLiteral("ABC"));
 }

@@ -1,4 +1,5 @@
 #include "services/core/home_memo_service.h"
+#include "platform/backend/backend_errors.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
@@ -87,18 +88,29 @@ TEST_F(HomeMemoServiceTest, EditsReachTheRow)
     EXPECT_TRUE(QDateTime::fromString(row.value("updated_at").toString(), Qt::ISODateWithMs).isValid());
 }
 
-TEST_F(HomeMemoServiceTest, AProfileWithoutASiteSeesNoMemosAndItsMemosReachNoWorkLog)
+TEST_F(HomeMemoServiceTest, AProfileWithoutASiteSeesNoMemosAndCannotKeepAny)
 {
     backend.createUser("nosite@x", "무소속", "site_manager");
     signInAs("nosite@x");
-    const HomeMemo own = HomeMemoService::add("daily", "소속 없는 메모", QDate(2026, 3, 5));
-    HomeMemoService::add("important", "소속 없는 중요");
-
+    // A memo belongs to a site; without one there is nowhere to keep it.
+    try {
+        HomeMemoService::add("daily", "소속 없는 메모", QDate(2026, 3, 5));
+        ADD_FAILURE() << "a memo without a site was stored";
+    } catch (const PostgrestError& error) {
+        EXPECT_EQ(error.code(), "42501");
+    }
     EXPECT_TRUE(HomeMemoService::listAllDaily().isEmpty()) << "not the memos of every site";
     EXPECT_TRUE(HomeMemoService::listDailyByDate(QDate(2026, 3, 5)).isEmpty());
     EXPECT_TRUE(HomeMemoService::listImportant().isEmpty());
+}
+
+TEST_F(HomeMemoServiceTest, TheAdministratorsMemosCarryNoSite)
+{
+    signInAs("admin@hq");
+    const HomeMemo own = HomeMemoService::add("daily", "본사 메모", QDate(2026, 3, 5));
     const QJsonObject row = Backend::client().from("home_memos").select("*").eq("id", own.id).single();
     EXPECT_TRUE(row.value("site_id").isNull()) << "no site_id is written";
+    EXPECT_TRUE(HomeMemoService::listDailyContentsForDate(siteA, QDate(2026, 3, 5)).isEmpty());
 }
 
 TEST_F(HomeMemoServiceTest, DailyContentsForTheGeneratorDropBlankAndDeletedMemos)
@@ -112,7 +124,10 @@ TEST_F(HomeMemoServiceTest, DailyContentsForTheGeneratorDropBlankAndDeletedMemos
 
     EXPECT_EQ(HomeMemoService::listDailyContentsForDate(siteA, day), QStringList({"  자재 반입  "}))
         << "untrimmed, blank and deleted memos dropped, other sites and categories ignored";
+    EXPECT_TRUE(HomeMemoService::listDailyContentsForDate(siteB, day).isEmpty()) << "site B's memos are not site A's to read";
+    signInAs("b@site");
     EXPECT_EQ(HomeMemoService::listDailyContentsForDate(siteB, day), QStringList({"B 현장 메모"}));
+    signInAs("a@site");
     EXPECT_EQ(HomeMemoService::listDailyByDate(day).size(), 2) << "the blank memo is still listed on the board";
 }
 

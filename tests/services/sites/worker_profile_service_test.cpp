@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace veltaro {
 namespace {
@@ -114,20 +116,32 @@ TEST_F(WorkerProfileServiceTest, CloneInsertsAWaitingCopyAndAnswersItsId)
 TEST_F(WorkerProfileServiceTest, UploadKeys)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"scan.JPG", "photo/42.JPG"}, {"a.b-c", "photo/42.bc"}, {"ends.", "photo/42"},
-        {"nodot", "photo/42"},        {"x.한글", "photo/42"},     {"archive.tar.gz", "photo/42.gz"},
+        {"scan.JPG", "photo/42_r.JPG"}, {"a.b-c", "photo/42_r.bc"}, {"ends.", "photo/42_r"},
+        {"nodot", "photo/42_r"},        {"x.한글", "photo/42_r"},     {"archive.tar.gz", "photo/42_r.gz"},
     };
     for (const auto& [name, key] : cases)
-        EXPECT_EQ(WorkerProfileService::photoObjectKey(42, QString::fromUtf8(name)), QString::fromLatin1(key)) << name;
+        EXPECT_EQ(WorkerProfileService::photoObjectKey(42, "r", QString::fromUtf8(name)), QString::fromLatin1(key)) << name;
 
     backend.transport->reply(200, R"({"Key":"worker-docs/sign/x.png"})");
     const QString url = WorkerProfileService::uploadSignature("png-bytes");
     const qint64 ms = QDateTime(QDate(2025, 3, 5), QTime(9, 30)).toMSecsSinceEpoch();
     const HttpRequest r = backend.transport->last();
-    EXPECT_TRUE(r.url.path().endsWith(QStringLiteral("/worker-docs/sign/%1.png").arg(ms))) << r.url.toString().toStdString();
+    static const QRegularExpression signKey(QStringLiteral("/worker-docs/sign/%1_[0-9a-f]{32}\\.png$").arg(ms));
+    EXPECT_TRUE(signKey.match(r.url.path()).hasMatch()) << r.url.toString().toStdString();
     EXPECT_EQ(r.header("content-type"), "image/png");
     EXPECT_EQ(r.header("x-upsert"), "true");
-    EXPECT_EQ(url, QStringLiteral("https://proj.example/storage/v1/object/public/worker-docs/sign/%1.png").arg(ms));
+    EXPECT_EQ(url, QStringLiteral("https://proj.example/storage/v1/object/public") + r.url.path().section("/object", 1));
+}
+
+TEST_F(WorkerProfileServiceTest, KeysOfTheSameMomentAreNotGuessable)
+{
+    // The bucket is public: one key must not lead to another stored at the same millisecond.
+    QSet<QString> parts;
+    for (int i = 0; i < 64; ++i)
+        parts.insert(WorkerProfileService::randomKeyPart());
+    EXPECT_EQ(parts.size(), 64);
+    for (const QString& part : parts)
+        EXPECT_EQ(part.size(), 32) << part.toStdString();
 }
 
 } // namespace

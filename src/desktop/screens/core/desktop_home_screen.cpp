@@ -9,11 +9,11 @@
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/elided_label.h"
+#include "widgets/soft_shadow.h"
 #include "widgets/flow_layout.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -27,11 +27,7 @@ const QColor valueDark{0x17, 0x1A, 0x20};
 
 void addSoftShadow(QWidget* widget)
 {
-    auto* shadow = new QGraphicsDropShadowEffect(widget);
-    shadow->setBlurRadius(18);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 0x14));
-    widget->setGraphicsEffect(shadow);
+    SoftShadow::under(widget, {.blur = 18, .offset = {0, 4}, .color = QColor(0, 0, 0, 0x14), .cornerRadius = 16});
 }
 
 QLabel* iconLabel(const QString& icon, int size)

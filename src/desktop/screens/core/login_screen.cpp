@@ -7,10 +7,12 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/controls.h"
+#include "widgets/soft_shadow.h"
 #include "widgets/svg_icon.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,14 +40,6 @@ QLabel* fieldLabel(const QString& text)
     return label;
 }
 
-QLineEdit* textField(const QString& hint)
-{
-    auto* field = new QLineEdit;
-    field->setPlaceholderText(hint);
-    field->setMinimumHeight(48);
-    return field;
-}
-
 QPushButton* primaryButton(const QString& text)
 {
     auto* button = new QPushButton(text);
@@ -56,6 +50,16 @@ QPushButton* primaryButton(const QString& text)
         " letter-spacing: 2px; border-radius: 14px; border: none; }"
         "QPushButton:disabled { background: #3068F0; color: white; }"));
     return button;
+}
+
+// Read as PNG and nothing else: left to guess, the reader loads image plugins (MNG,
+// TIFF, WebP with their libraries) before the first page can be shown.
+QPixmap logoPixmap()
+{
+    QImageReader reader(QStringLiteral(":/assets/images/logo.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    reader.setScaledSize(reader.size().scaled(88, 88, Qt::KeepAspectRatio));
+    return QPixmap::fromImage(reader.read());
 }
 
 QString withoutPassword(QString text, const QString& password)
@@ -110,19 +114,13 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     card->setObjectName(QStringLiteral("loginCard"));
     card->setMaximumWidth(420);
     card->setStyleSheet(QStringLiteral("QFrame#loginCard { background: white; border-radius: 20px; }"));
-    auto* shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(24);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 0x14));
-    card->setGraphicsEffect(shadow);
 
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(32, 32, 32, 32);
     cardLayout->setSpacing(0);
 
     auto* logo = new QLabel;
-    logo->setPixmap(QPixmap(QStringLiteral(":/assets/images/logo.png"))
-                        .scaled(88, 88, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setPixmap(logoPixmap());
     logo->setAlignment(Qt::AlignCenter);
     cardLayout->addWidget(logo);
     cardLayout->addSpacing(14);
@@ -136,17 +134,17 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     cardLayout->addWidget(tagline);
     cardLayout->addSpacing(28);
 
-    // Only the shown form counts for the card's height.
+    // Only the shown form counts for the card's height. The first-run form is made only
+    // when the project has no account: most starts never show it.
     signInForm_ = buildSignInForm();
-    firstRunForm_ = buildFirstRunForm();
-    firstRunForm_->hide();
     cardLayout->addWidget(signInForm_);
-    cardLayout->addWidget(firstRunForm_);
+    cardLayout_ = cardLayout;
 
     auto* centred = new QWidget;
     auto* centredLayout = new QHBoxLayout(centred);
     centredLayout->addStretch(1);
-    centredLayout->addWidget(card, 0, Qt::AlignVCenter);
+    centredLayout->addWidget(new SoftShadow(card, {.blur = 24, .offset = {0, 4}, .color = QColor(0, 0, 0, 0x14), .cornerRadius = 20}),
+                             0, Qt::AlignVCenter);
     centredLayout->addStretch(1);
     card->setMinimumWidth(420);
 
@@ -171,14 +169,14 @@ QWidget* LoginScreen::buildSignInForm()
     layout->setSpacing(8);
 
     layout->addWidget(fieldLabel(QStringLiteral("아이디")));
-    idField_ = textField(QStringLiteral("아이디 입력"));
+    idField_ = textField(QStringLiteral("아이디 입력"), 48);
     idField_->setObjectName(QStringLiteral("idField"));
     idField_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     layout->addWidget(idField_);
     layout->addSpacing(10);
 
     layout->addWidget(fieldLabel(QStringLiteral("비밀번호")));
-    passwordField_ = textField(QStringLiteral("비밀번호 입력"));
+    passwordField_ = textField(QStringLiteral("비밀번호 입력"), 48);
     passwordField_->setObjectName(QStringLiteral("passwordField"));
     passwordField_->setEchoMode(QLineEdit::Password);
     eyeButton_ = new QPushButton(passwordField_);
@@ -254,7 +252,7 @@ QWidget* LoginScreen::buildFirstRunForm()
 
     const auto addField = [&](const QString& label, const QString& hint, const char* name, bool hidden) {
         layout->addWidget(fieldLabel(label));
-        QLineEdit* field = textField(hint);
+        QLineEdit* field = textField(hint, 48);
         field->setObjectName(QLatin1String(name));
         if (hidden)
             field->setEchoMode(QLineEdit::Password);
@@ -297,8 +295,13 @@ void LoginScreen::showFirstRunIfNeeded()
 
 void LoginScreen::showForm(bool firstRun)
 {
+    if (firstRun && !firstRunForm_) {
+        firstRunForm_ = buildFirstRunForm();
+        cardLayout_->addWidget(firstRunForm_);
+    }
     signInForm_->setVisible(!firstRun);
-    firstRunForm_->setVisible(firstRun);
+    if (firstRunForm_)
+        firstRunForm_->setVisible(firstRun);
 }
 
 QString LoginScreen::errorText() const

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QFrame;
+class QVBoxLayout;
 
 namespace veltaro {
 
@@ -52,8 +53,9 @@ private:
     void showFirstRunIfNeeded();
     void showForm(bool firstRun);
 
+    QVBoxLayout* cardLayout_ = nullptr;
     QWidget* signInForm_ = nullptr;
-    QWidget* firstRunForm_ = nullptr;
+    QWidget* firstRunForm_ = nullptr;   // made only when needed
     QLineEdit* idField_ = nullptr;
     QLineEdit* passwordField_ = nullptr;
     QPushButton* eyeButton_ = nullptr;

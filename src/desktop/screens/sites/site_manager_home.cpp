@@ -8,6 +8,7 @@
 #include "services/core/home_memo_service.h"
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 
@@ -107,17 +108,6 @@ QLabel* greyText(const QString& text)
     auto* label = styled(text, QStringLiteral("color: #9AA1AE; font-size: 12px;"));
     label->setAlignment(Qt::AlignCenter);
     return label;
-}
-
-QToolButton* iconButton(const QIcon& icon, const QString& tooltip = {})
-{
-    auto* button = new QToolButton;
-    button->setIcon(icon);
-    button->setIconSize(QSize(16, 16));
-    button->setAutoRaise(true);
-    button->setToolTip(tooltip);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
 }
 
 struct Card {
@@ -409,7 +399,7 @@ QWidget* SiteManagerHome::buildCostCard(const QString& emoji, const QString& tit
 
 QWidget* SiteManagerHome::buildWorkCard()
 {
-    QToolButton* refresh = iconButton(kitIcon(KitIcon::refresh, AppColors::secondaryText, 16), QStringLiteral("새로고침"));
+    QToolButton* refresh = iconButton(kitIcon(KitIcon::refresh, AppColors::secondaryText, 16), QStringLiteral("새로고침"), {}, 16);
     connect(refresh, &QToolButton::clicked, this, [this] { reload(); });
     Card card = makeCard(QStringLiteral("📋"), QStringLiteral("작업계획서 / 작업허가서 현황"),
                          QStringLiteral("작업기간에 오늘 포함 시 표시 · ") + mmddKo(todayDate()), refresh);
@@ -440,7 +430,7 @@ QLineEdit* SiteManagerHome::addField(QVBoxLayout* into, std::function<void()> on
     field->setPlaceholderText(QStringLiteral("메모 추가"));
     field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #E4E7EC; border-radius: 8px; padding: 4px 8px;"
                                         " background: white; font-size: 12px; }"));
-    QToolButton* add = iconButton(kitIcon(KitIcon::add, AppColors::primary, 16));
+    QToolButton* add = iconButton(kitIcon(KitIcon::add, AppColors::primary, 16), {}, {}, 16);
     connect(field, &QLineEdit::returnPressed, this, onAdd);
     connect(add, &QToolButton::clicked, this, onAdd);
     auto* row = new QHBoxLayout;
@@ -560,7 +550,7 @@ void SiteManagerHome::refreshImportant()
         text->setWordWrap(true);
         text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
         layout->addWidget(text, 1);
-        QToolButton* close = iconButton(kitIcon(KitIcon::close, AppColors::hint, 14));
+        QToolButton* close = iconButton(kitIcon(KitIcon::close, AppColors::hint, 14), {}, {}, 16);
         connect(close, &QToolButton::clicked, this, [this, id = memo.id] { deleteMemo(id); });
         layout->addWidget(close);
         importantList_->addWidget(row);
@@ -579,12 +569,13 @@ void SiteManagerHome::refreshDaily(QVBoxLayout* list, const QList<HomeMemo>& mem
         layout->setContentsMargins(4, 3, 4, 3);
         layout->setSpacing(4);
         QToolButton* star = iconButton(memo.isFavorite ? svgIcon(QStringLiteral("star_filled"), gold, 16)
-                                                       : svgIcon(QStringLiteral("star"), AppColors::hint, 16));
+                                                       : svgIcon(QStringLiteral("star"), AppColors::hint, 16),
+                                       {}, {}, 16);
         star->setObjectName(memo.isFavorite ? QStringLiteral("starOn") : QStringLiteral("starOff"));
         connect(star, &QToolButton::clicked, this, [this, memo] { toggleFavorite(memo); });
         auto* text = new ElidedLabel(memo.content);
         text->setStyleSheet(QStringLiteral("font-size: 12px; color: #171A20;"));
-        QToolButton* close = iconButton(kitIcon(KitIcon::close, AppColors::hint, 14));
+        QToolButton* close = iconButton(kitIcon(KitIcon::close, AppColors::hint, 14), {}, {}, 16);
         connect(close, &QToolButton::clicked, this, [this, id = memo.id] { deleteMemo(id); });
         layout->addWidget(star);
         layout->addWidget(text, 1);

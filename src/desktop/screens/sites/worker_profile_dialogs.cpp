@@ -5,6 +5,8 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/qr_view.h"
 #include "platform/async/async.h"
+#include "platform/system/file_names.h"
+#include "platform/system/pdf_saver.h"
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
 #include "services/sites/worker_profile_format.h"
@@ -15,15 +17,12 @@
 #include "widgets/toast.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <stdexcept>
 
 namespace veltaro {
 
@@ -170,12 +169,9 @@ std::optional<QString> WorkerRegQrDialog::savePng()
 {
     try {
         const QByteArray png = WorkerProfileFormat::regQrPng(url());
-        const QString path = QDir(SystemServices::instance().downloadsFolder())
-                                 .filePath(WorkerProfileFormat::regQrFileName(site_.name));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size() || !file.flush())
-            throw std::runtime_error(file.errorString().toStdString());
-        file.close();
+        const QString path = pathInsideFolder(SystemServices::instance().downloadsFolder(),
+                                              WorkerProfileFormat::regQrFileName(site_.name));
+        writeFileReplacing(path, png);
         Toast::show(this, QStringLiteral("이미지 저장 완료: ") + QDir::toNativeSeparators(path));
         return path;
     } catch (...) {

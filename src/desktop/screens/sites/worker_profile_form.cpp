@@ -10,6 +10,7 @@
 #include "services/sites/worker_profile_format.h"
 #include "services/sites/worker_profile_service.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/controls.h"
 #include "widgets/flow_layout.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -32,14 +33,7 @@ namespace veltaro {
 namespace {
 const QStringList kImageExtensions = {"jpg", "jpeg", "png", "gif", "bmp", "webp", "heic"};
 constexpr int kThumb = 76;
-
-QLineEdit* textField(const QString& hint = {})
-{
-    auto* field = new QLineEdit;
-    field->setPlaceholderText(hint);
-    field->setMinimumHeight(34);
-    return field;
-}
+constexpr int kFieldHeight = 34;
 
 QWidget* labelled(const QString& label, QWidget* control)
 {
@@ -226,10 +220,10 @@ QWidget* WorkerProfileForm::buildBody()
 void WorkerProfileForm::addPersonal(QVBoxLayout* layout)
 {
     layout->addWidget(workerSectionTitle(QStringLiteral("인적사항")));
-    name_ = textField();
+    name_ = textField({}, kFieldHeight);
     layout->addWidget(labelled(QStringLiteral("성명"), name_));
 
-    resident_ = textField(QStringLiteral("000000-0000000"));
+    resident_ = textField(QStringLiteral("000000-0000000"), kFieldHeight);
     resident_->setInputMethodHints(Qt::ImhDigitsOnly);
     resident_->setStyleSheet(QStringLiteral("QLineEdit{lineedit-password-character: 9679;}"));
     connect(resident_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -242,14 +236,14 @@ void WorkerProfileForm::addPersonal(QVBoxLayout* layout)
     layout->addWidget(labelled(QStringLiteral("주민등록번호"), resident_));
     setResidentShown(false);
 
-    company_ = textField();
-    trade_ = textField();
-    address_ = textField();
+    company_ = textField({}, kFieldHeight);
+    trade_ = textField({}, kFieldHeight);
+    address_ = textField({}, kFieldHeight);
     layout->addWidget(labelled(QStringLiteral("업체"), company_));
     layout->addWidget(labelled(QStringLiteral("공종/직종"), trade_));
     layout->addWidget(labelled(QStringLiteral("주소"), address_));
 
-    phone_ = textField(QStringLiteral("010-0000-0000"));
+    phone_ = textField(QStringLiteral("010-0000-0000"), kFieldHeight);
     phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     connect(phone_, &QLineEdit::textEdited, this, [this](const QString& text) {
         phone_->setText(WorkerProfileFormat::formatPhone(text));
@@ -261,7 +255,7 @@ void WorkerProfileForm::addPersonal(QVBoxLayout* layout)
 void WorkerProfileForm::addHealth(QVBoxLayout* layout)
 {
     layout->addWidget(workerSectionTitle(QStringLiteral("작업 전 건강상태 문진")));
-    bloodPressure_ = textField(QStringLiteral("수축기/이완기, 예: 120/80"));
+    bloodPressure_ = textField(QStringLiteral("수축기/이완기, 예: 120/80"), kFieldHeight);
     layout->addWidget(labelled(QStringLiteral("혈압"), bloodPressure_));
     chronicChips_ = flowBox(8, 4);
     layout->addWidget(labelled(QStringLiteral("기저질환"), chronicChips_));
@@ -271,7 +265,7 @@ void WorkerProfileForm::addHealth(QVBoxLayout* layout)
     layout->addWidget(labelled(QStringLiteral("자각증상"), symptomChips_));
     medicationToggle_ = flowBox(8, 4);
     layout->addWidget(labelled(QStringLiteral("복약 상태"), medicationToggle_));
-    medicationName_ = textField();
+    medicationName_ = textField({}, kFieldHeight);
     medicationNameRow_ = labelled(QStringLiteral("약품명"), medicationName_);
     layout->addWidget(medicationNameRow_);
 }
@@ -281,7 +275,7 @@ void WorkerProfileForm::addPpe(QVBoxLayout* layout)
     layout->addWidget(workerSectionTitle(QStringLiteral("개인보호구 지급")));
     ppeChips_ = flowBox(8, 4);
     layout->addWidget(labelled(QStringLiteral("품목"), ppeChips_));
-    ppeEtc_ = textField();
+    ppeEtc_ = textField({}, kFieldHeight);
     ppeEtcRow_ = labelled(QStringLiteral("기타 품목"), ppeEtc_);
     layout->addWidget(ppeEtcRow_);
     ppeDate_ = workerDateBox();

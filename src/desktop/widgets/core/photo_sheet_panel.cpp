@@ -3,11 +3,12 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
-#include "platform/http/http_client.h"
+#include "platform/http/image_fetch.h"
 #include "platform/image/scaled_image.h"
 #include "platform/system/system_services.h"
 #include "services/core/photo_sheet_service.h"
 #include "theme/app_colors.h"
+#include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -50,15 +51,6 @@ QByteArray readWhole(const QString& path)
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         throw DropReadError(QStringLiteral("파일을 읽을 수 없습니다: %1").arg(path).toStdString());
     return file.readAll();
-}
-
-QProgressBar* busyBar(int width)
-{
-    auto* bar = new QProgressBar;
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedSize(width, 6);
-    return bar;
 }
 
 QString dateLabel(const std::optional<QDate>& date)
@@ -434,7 +426,8 @@ void PhotoSheetPanel::fetchImage(const PhotoSheetItem& item)
     runAsync(
         this,
         [url = *item.fileUrl, ratio = devicePixelRatioF()] {
-            return decodeForShowing(HttpClient::get(QUrl(url)).body, ratio);
+            const std::optional<QByteArray> bytes = veltaro::fetchImage(url);
+            return bytes ? decodeForShowing(*bytes, ratio) : ShownPhoto{};
         },
         [this, id = item.id](ShownPhoto shown) {
             if (shown.preview.isNull() || !tiles_.contains(id))

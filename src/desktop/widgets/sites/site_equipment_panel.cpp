@@ -9,6 +9,7 @@
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/toast.h"
 
@@ -33,17 +34,6 @@ constexpr int sheetWidth = 480;
 const QColor selectedFill(0xE8, 0xEF, 0xFE);
 const QColor tileBorder(0x8F, 0xA9, 0xC4, 89);
 const QColor titleFill(0xEE, 0xF4, 0xFF);
-
-QToolButton* iconButton(KitIcon icon, const QColor& color, const QString& tip, std::function<void()> onPressed)
-{
-    auto* button = new QToolButton;
-    button->setIcon(kitIcon(icon, color, 20));
-    button->setToolTip(tip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    QObject::connect(button, &QToolButton::clicked, button, [onPressed = std::move(onPressed)] { onPressed(); });
-    return button;
-}
 
 QScrollArea* scrolling(QWidget* inner)
 {
@@ -290,8 +280,8 @@ QWidget* SiteEquipmentPanel::tile(const SiteEquipment& entry)
                                        : SettingsKit::outlinedButton(QStringLiteral("선택"), [this, id] { toggleSelected(id); });
         row->addWidget(choose);
     } else {
-        row->addWidget(iconButton(KitIcon::edit, AppColors::secondaryText, QStringLiteral("수정"), [this, entry] { openEdit(entry); }));
-        row->addWidget(iconButton(KitIcon::bin, AppColors::error, QStringLiteral("삭제"), [this, entry] { deleteEntry(entry); }));
+        row->addWidget(iconButton(kitIcon(KitIcon::edit, AppColors::secondaryText, 20), QStringLiteral("수정"), [this, entry] { openEdit(entry); }));
+        row->addWidget(iconButton(kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"), [this, entry] { deleteEntry(entry); }));
     }
     return frame;
 }

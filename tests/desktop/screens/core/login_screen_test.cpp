@@ -67,7 +67,8 @@ TEST(LoginScreen, WrongPasswordShowsTheAuthMessageWithoutThePassword)
 TEST(LoginScreen, InactiveAccountIsRefusedAndSignedOutAgain)
 {
     test::EmbeddedBackend backend;
-    const QString id = backend.signInAsNewUser("m@site", "현장", "site_manager");
+    backend.signInAsNewUser("admin@hq", "관리자", "admin");
+    const QString id = backend.createUser("m@site", "현장", "site_manager");
     Backend::client().from("profiles").update(QJsonObject{{"is_active", false}}).eq("id", id).execute();
     AuthService::signOut();
 

@@ -1,0 +1,271 @@
+#include "platform/embedded/access_policy.h"
+
+#include <QRegularExpression>
+
+namespace veltaro::embedded {
+
+namespace {
+
+// Columns of an own profile that only the administrator changes; a site manager changing a
+// worker of the own site may not touch the first three either (role and site are held by
+// the update condition itself).
+const QStringList kFixedForEveryone = {"id", "email", "created_at"};
+const QStringList kFixedForSelf = {"role", "site_id", "is_active", "ai_test_enabled", "ai_settings_enabled", "deleted_at"};
+
+constexpr int kMaxPathSegments = 9;
+
+[[noreturn]] void fail(const DeclaredRule& declared, const QString& what)
+{
+    throw AccessRuleError(QString("%1: %2: %3").arg(declared.source, declared.target, what).toStdString());
+}
+
+// Builds a condition left to right, so parameters land in the order of their "?".
+// (Operands of "+" have no fixed order of evaluation; those of "<<" do.)
+struct Sql {
+    QVariantList& params;
+    QByteArray text;
+
+    Sql& operator<<(const QByteArray& part)
+    {
+        text += part;
+        return *this;
+    }
+    Sql& operator<<(const char* part)
+    {
+        text += part;
+        return *this;
+    }
+};
+
+// A column of the row: the alias's column, or the row's value as a parameter.
+struct Col {
+    const RowRef& row;
+    QString name;
+};
+
+struct Val {
+    QVariant value;
+};
+
+Sql& operator<<(Sql& sql, const Col& column)
+{
+    if (!column.row.alias.isEmpty())
+        return sql << column.row.alias.toUtf8() + "." + quoteIdent(column.name);
+    sql.params << column.row.values.value(column.name);
+    return sql << "?";
+}
+
+Sql& operator<<(Sql& sql, const Val& value)
+{
+    sql.params << value.value;
+    return sql << "?";
+}
+
+bool isBucketTarget(const QString& target)
+{
+    return target.startsWith(bucketTarget({}));
+}
+
+bool isObjectColumn(const QString& column)
+{
+    static const QRegularExpression path("^path([1-9])$");
+    return column == "owner" || path.match(column).hasMatch();
+}
+
+} // namespace
+
+AccessPolicy::AccessPolicy(const Schema& schema) : schema_(schema)
+{
+    for (const DeclaredRule& declared : schema.declaredRules()) {
+        AccessRule rule;
+        try {
+            rule = parseAccessRule(declared.text);
+        } catch (const AccessRuleError& error) {
+            fail(declared, QString::fromUtf8(error.what()));
+        }
+        check(declared, rule);
+        rules_.insert(declared.target, rule);
+    }
+    for (const DeclaredRule& declared : schema.declaredRules())
+        checkAcyclic(declared.target, {});
+}
+
+void AccessPolicy::check(const DeclaredRule& declared, const AccessRule& rule) const
+{
+    const bool bucket = isBucketTarget(declared.target);
+    const Table* table = bucket ? nullptr : schema_.table(declared.target);
+    if (bucket && !schema_.bucket(declared.target.mid(bucketTarget({}).size())))
+        fail(declared, "no such bucket");
+    if (!bucket && !table)
+        fail(declared, "no such table (declare the rule after the table)");
+    if (bucket && rule.ownProfile)
+        fail(declared, "own profile is a rule for a table");
+    for (const QString& column : rule.columns()) {
+        if (bucket ? !isObjectColumn(column) : !table->column(column))
+            fail(declared, bucket ? "bucket rules name path1 to path9 or owner, not " + column : "no column " + column);
+    }
+    for (const AccessWho& who : rule.who) {
+        if (who.kind != AccessWho::Kind::Child)
+            continue;
+        for (const AccessParent& parent : who.parents) {
+            const Table* parentTable = schema_.table(parent.table);
+            // A parent chosen by kind may be a table that a later migration adds.
+            if (!parentTable && parent.kind.isEmpty())
+                fail(declared, "no parent table " + parent.table);
+            if (parentTable && parentTable->primaryKey.size() != 1)
+                fail(declared, "parent " + parent.table + " needs a one-column primary key");
+        }
+    }
+}
+
+void AccessPolicy::checkAcyclic(const QString& target, QStringList path) const
+{
+    if (path.contains(target))
+        throw AccessRuleError(QString("access rules: %1 is its own parent (%2)").arg(target, path.join(" -> ")).toStdString());
+    path << target;
+    const auto it = rules_.constFind(target);
+    if (it == rules_.constEnd())
+        return;
+    for (const AccessWho& who : it->who) {
+        if (who.kind != AccessWho::Kind::Child)
+            continue;
+        for (const AccessParent& parent : who.parents) {
+            if (schema_.table(parent.table))
+                checkAcyclic(parent.table, path);
+        }
+    }
+}
+
+const AccessRule* AccessPolicy::rule(const QString& target) const
+{
+    const auto it = rules_.constFind(target);
+    return it == rules_.constEnd() ? nullptr : &it.value();
+}
+
+QStringList AccessPolicy::targetsWithoutRule() const
+{
+    QStringList missing;
+    for (const Table& table : schema_.tables()) {
+        if (!rules_.contains(table.name))
+            missing << table.name;
+    }
+    for (const Bucket& bucket : schema_.buckets()) {
+        if (!rules_.contains(bucketTarget(bucket.id)))
+            missing << bucketTarget(bucket.id);
+    }
+    return missing;
+}
+
+QByteArray AccessPolicy::condition(const QString& target, AccessOp op, const RowRef& row, const AccessContext& who,
+                                   QVariantList& params) const
+{
+    int aliases = 0;
+    return conditionAt(target, op, row, who, params, aliases);
+}
+
+QByteArray AccessPolicy::conditionAt(const QString& target, AccessOp op, const RowRef& row, const AccessContext& who,
+                                     QVariantList& params, int& aliases) const
+{
+    const AccessRule* found = rule(target);
+    if (!found)
+        return "0";
+    if (who.admin)
+        return "1";
+    if (found->ownProfile)
+        return profileCondition(op, row, who, params);
+    if (!who.active)
+        return "0";
+    return whoCondition((*found)[op], op, row, who, params, aliases);
+}
+
+QByteArray AccessPolicy::whoCondition(const AccessWho& w, AccessOp op, const RowRef& row, const AccessContext& who,
+                                      QVariantList& params, int& aliases) const
+{
+    Sql sql{params, {}};
+    switch (w.kind) {
+    case AccessWho::Kind::Admin: return "0";
+    case AccessWho::Kind::Anyone: return "1";
+    case AccessWho::Kind::Site:
+        if (who.siteId.isEmpty())
+            return "0";
+        return (sql << Col{row, w.column} << " = " << Val{who.siteId}).text;
+    case AccessWho::Kind::Owner: return (sql << Col{row, w.column} << " = " << Val{who.userId}).text;
+    case AccessWho::Kind::Child: break;
+    }
+    // Reading a child reads its parent; writing a child changes its parent.
+    const AccessOp parentOp = op == AccessOp::Read ? AccessOp::Read : AccessOp::Update;
+    int options = 0;
+    for (const AccessParent& parent : w.parents) {
+        const Table* table = schema_.table(parent.table);
+        if (!table)
+            continue;
+        sql << (options++ > 0 ? " OR (" : "(");
+        if (!parent.kind.isEmpty())
+            sql << Col{row, w.kindColumn} << " = " << Val{parent.kind} << " AND ";
+        const QByteArray alias = "acc" + QByteArray::number(++aliases);
+        sql << "EXISTS (SELECT 1 FROM " << quoteIdent(table->name) << " " << alias << " WHERE " << alias << "."
+            << quoteIdent(table->primaryKey.first()) << " = " << Col{row, w.column} << " AND ("
+            << conditionAt(table->name, parentOp, RowRef::of(QString::fromUtf8(alias)), who, params, aliases) << ")))";
+    }
+    return options == 0 ? QByteArray("0") : sql.text;
+}
+
+QByteArray AccessPolicy::profileCondition(AccessOp op, const RowRef& row, const AccessContext& who,
+                                          QVariantList& params) const
+{
+    if (op == AccessOp::Insert || op == AccessOp::Delete || who.userId.isEmpty())
+        return "0";
+    // Even a deactivated account reads its own row: the sign-in shows why it is refused.
+    if (op == AccessOp::Update && !who.active)
+        return "0";
+    Sql sql{params, {}};
+    sql << Col{row, "id"} << " = " << Val{who.userId};
+    if (who.siteManager && !who.siteId.isEmpty()) {
+        sql << " OR (" << Col{row, "role"} << " = " << Val{QStringLiteral("worker")} << " AND " << Col{row, "site_id"}
+            << " = " << Val{who.siteId} << ")";
+    }
+    return sql.text;
+}
+
+QByteArray AccessPolicy::forbiddenChange(const QString& table, const QString& alias,
+                                         const QList<QPair<QString, QVariant>>& changes, const AccessContext& who,
+                                         QVariantList& params) const
+{
+    const AccessRule* found = rule(table);
+    if (who.admin || !found || !found->ownProfile)
+        return "0";
+    const RowRef row = RowRef::of(alias);
+    Sql sql{params, {}};
+    auto differs = [&](const QStringList& fixed) {
+        int parts = 0;
+        for (const auto& [column, value] : changes) {
+            if (fixed.contains(column))
+                sql << (parts++ > 0 ? " OR " : "") << Col{row, column} << " IS NOT " << Val{value};
+        }
+        if (parts == 0)
+            sql << "0";
+    };
+    sql << "(" << Col{row, "id"} << " = " << Val{who.userId} << " AND (";
+    differs(kFixedForEveryone + kFixedForSelf);
+    sql << ")) OR (";
+    differs(kFixedForEveryone);
+    sql << ")";
+    return sql.text;
+}
+
+QStringList AccessPolicy::fixedProfileColumns()
+{
+    return kFixedForEveryone + kFixedForSelf;
+}
+
+QHash<QString, QVariant> AccessPolicy::objectColumns(const QString& key, const QString& owner)
+{
+    QHash<QString, QVariant> values;
+    const QStringList segments = key.split('/');
+    for (int i = 0; i < kMaxPathSegments && i < segments.size(); ++i)
+        values.insert(QString("path%1").arg(i + 1), segments[i]);
+    values.insert("owner", owner.isEmpty() ? QVariant() : QVariant(owner));
+    return values;
+}
+
+} // namespace veltaro::embedded

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/embedded/access_rule.h"
+#include "platform/embedded/schema.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QVariant>
+
+namespace veltaro::embedded {
+
+// What the rules need to know about whoever sent a request, read once per request.
+struct AccessContext {
+    QString userId;            // empty: the anon key
+    bool active = false;       // a profile that is active and not deleted
+    bool admin = false;        // active, role admin
+    bool siteManager = false;  // active, role site_manager (or the older hq_manager)
+    QString siteId;            // the active profile's site; empty otherwise
+};
+
+// Where the columns a rule names come from: a row of the query under `alias`, or values not
+// stored yet (a row about to be inserted, the segments of a storage key).
+struct RowRef {
+    QString alias;
+    QHash<QString, QVariant> values;
+
+    static RowRef of(const QString& alias) { return RowRef{alias, {}}; }
+    static RowRef fromValues(QHash<QString, QVariant> values) { return RowRef{{}, std::move(values)}; }
+};
+
+// The declared rules of a schema, checked once, turned into SQL conditions per request.
+// Every value in a condition is a bound parameter; names come from the schema.
+class AccessPolicy {
+public:
+    // Throws AccessRuleError naming the migration and line of a rule that cannot hold.
+    explicit AccessPolicy(const Schema& schema);
+
+    const AccessRule* rule(const QString& target) const;
+    // Tables and buckets that declare no rule: nobody reaches them.
+    QStringList targetsWithoutRule() const;
+
+    // A condition that holds for the rows (or the object) `who` may `op`. A target without
+    // a rule gives one that never holds. Values are appended to `params` in SQL order.
+    QByteArray condition(const QString& target, AccessOp op, const RowRef& row, const AccessContext& who,
+                         QVariantList& params) const;
+
+    // For own-profile tables: a condition that holds for rows in which `changes` would alter
+    // a column the caller may not change (role, site, activation, flags on the own row).
+    QByteArray forbiddenChange(const QString& table, const QString& alias, const QList<QPair<QString, QVariant>>& changes,
+                               const AccessContext& who, QVariantList& params) const;
+
+    // Columns of an own profile that its owner may not change.
+    static QStringList fixedProfileColumns();
+
+    // The columns of a storage object that bucket rules may name.
+    static QHash<QString, QVariant> objectColumns(const QString& key, const QString& owner);
+
+private:
+    QByteArray conditionAt(const QString& target, AccessOp op, const RowRef& row, const AccessContext& who,
+                           QVariantList& params, int& aliases) const;
+    QByteArray whoCondition(const AccessWho& w, AccessOp op, const RowRef& row, const AccessContext& who,
+                            QVariantList& params, int& aliases) const;
+    QByteArray profileCondition(AccessOp op, const RowRef& row, const AccessContext& who, QVariantList& params) const;
+    void check(const DeclaredRule& declared, const AccessRule& rule) const;
+    void checkAcyclic(const QString& target, QStringList path) const;
+
+    const Schema& schema_;
+    QHash<QString, AccessRule> rules_;
+};
+
+} // namespace veltaro::embedded

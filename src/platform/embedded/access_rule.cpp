@@ -1,0 +1,202 @@
+#include "platform/embedded/access_rule.h"
+
+#include <QRegularExpression>
+
+namespace veltaro::embedded {
+
+namespace {
+
+const QString kIdent = QStringLiteral("[a-z_][a-z0-9_]*");
+
+[[noreturn]] void fail(const QString& text, const QString& what)
+{
+    throw AccessRuleError(QString("access rule \"%1\": %2").arg(text, what).toStdString());
+}
+
+QRegularExpression anchored(const QString& pattern)
+{
+    return QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"));
+}
+
+bool matchWhole(const QRegularExpression& re, const QString& text, QRegularExpressionMatch* match)
+{
+    *match = re.match(text);
+    return match->hasMatch();
+}
+
+// "TABLE" or "KIND(v1=T1, v2=T2)"
+void parseParents(const QString& whole, const QString& text, AccessWho& who)
+{
+    static const QRegularExpression name = anchored(kIdent);
+    static const QRegularExpression kinds = anchored(QString("(%1) ?\\((.*)\\)").arg(kIdent));
+    static const QRegularExpression entryPattern = anchored(QString(" ?([A-Za-z0-9_-]+) ?= ?(%1) ?").arg(kIdent));
+    QRegularExpressionMatch m;
+    if (matchWhole(name, text, &m)) {
+        who.parents = {AccessParent{{}, text}};
+        return;
+    }
+    if (!matchWhole(kinds, text, &m))
+        fail(whole, "expected a parent table or KIND(value=table, ...) after \"child of\"");
+    who.kindColumn = m.captured(1);
+    for (const QString& raw : m.captured(2).split(',')) {
+        QRegularExpressionMatch entry;
+        if (!matchWhole(entryPattern, raw, &entry))
+            fail(whole, "expected value=table in \"" + raw.trimmed() + "\"");
+        for (const AccessParent& seen : who.parents) {
+            if (seen.kind == entry.captured(1))
+                fail(whole, "kind \"" + seen.kind + "\" named twice");
+        }
+        who.parents.append(AccessParent{entry.captured(1), entry.captured(2)});
+    }
+}
+
+AccessWho parseWho(const QString& whole, const QString& text)
+{
+    static const QRegularExpression siteOrOwner = anchored(QString("(site|owner) via (%1)").arg(kIdent));
+    static const QRegularExpression child = anchored(QString("child of (.+) via (%1)").arg(kIdent));
+    AccessWho who;
+    QRegularExpressionMatch m;
+    if (text == "admin")
+        return who;
+    if (text == "anyone") {
+        who.kind = AccessWho::Kind::Anyone;
+    } else if (text == "site") {
+        who.kind = AccessWho::Kind::Site;
+        who.column = "site_id";
+    } else if (matchWhole(siteOrOwner, text, &m)) {
+        who.kind = m.captured(1) == "site" ? AccessWho::Kind::Site : AccessWho::Kind::Owner;
+        who.column = m.captured(2);
+    } else if (matchWhole(child, text, &m)) {
+        who.kind = AccessWho::Kind::Child;
+        who.column = m.captured(2);
+        parseParents(whole, m.captured(1), who);
+    } else {
+        fail(whole, "expected admin, anyone, site [via COLUMN], owner via COLUMN or child of ... via COLUMN, not \""
+                        + text + "\"");
+    }
+    return who;
+}
+
+AccessRule uniform(const AccessWho& who)
+{
+    AccessRule rule;
+    rule.who.fill(who);
+    return rule;
+}
+
+AccessRule parseClauses(const QString& text)
+{
+    AccessRule rule;
+    std::array<bool, 4> named{};
+    for (const QString& raw : text.split(';')) {
+        const QString clause = raw.trimmed();
+        const qsizetype colon = clause.indexOf(':');
+        if (colon < 0)
+            fail(text, "expected \"OPERATIONS: WHO\" in \"" + clause + "\"");
+        const AccessWho who = parseWho(text, clause.mid(colon + 1).trimmed());
+        for (const QString& rawOp : clause.left(colon).split(',')) {
+            const QString op = rawOp.trimmed();
+            QList<AccessOp> ops;
+            if (op == "write")
+                ops = {AccessOp::Insert, AccessOp::Update, AccessOp::Delete};
+            for (AccessOp candidate : kAccessOps) {
+                if (op == accessOpName(candidate))
+                    ops = {candidate};
+            }
+            if (ops.isEmpty())
+                fail(text, "unknown operation \"" + op + "\" (read, insert, update, delete, write)");
+            for (AccessOp each : ops) {
+                if (named[size_t(each)])
+                    fail(text, "operation " + accessOpName(each) + " named twice");
+                named[size_t(each)] = true;
+                rule.who[size_t(each)] = who;
+            }
+        }
+    }
+    return rule;
+}
+
+} // namespace
+
+QString accessOpName(AccessOp op)
+{
+    switch (op) {
+    case AccessOp::Read: return "read";
+    case AccessOp::Insert: return "insert";
+    case AccessOp::Update: return "update";
+    case AccessOp::Delete: return "delete";
+    }
+    return {};
+}
+
+QString AccessWho::text() const
+{
+    switch (kind) {
+    case Kind::Admin: return "admin";
+    case Kind::Anyone: return "anyone";
+    case Kind::Site: return "site via " + column;
+    case Kind::Owner: return "owner via " + column;
+    case Kind::Child: {
+        if (kindColumn.isEmpty())
+            return "child of " + parents.value(0).table + " via " + column;
+        QStringList entries;
+        for (const AccessParent& p : parents)
+            entries << p.kind + "=" + p.table;
+        return "child of " + kindColumn + "(" + entries.join(", ") + ") via " + column;
+    }
+    }
+    return {};
+}
+
+QStringList AccessRule::columns() const
+{
+    QStringList out;
+    if (ownProfile)
+        out << "id" << "role" << "site_id";
+    for (const AccessWho& w : who) {
+        for (const QString& c : {w.column, w.kindColumn}) {
+            if (!c.isEmpty() && !out.contains(c))
+                out << c;
+        }
+    }
+    return out;
+}
+
+AccessRule parseAccessRule(const QString& given)
+{
+    const QString text = given.simplified();
+    if (text.isEmpty())
+        fail(given, "empty rule");
+    if (text.contains(':'))
+        return parseClauses(text);
+    QRegularExpressionMatch m;
+    if (text == "own profile") {
+        AccessRule rule;
+        rule.ownProfile = true;
+        return rule;
+    }
+    if (text == "admin only")
+        return uniform(AccessWho{});
+    if (text == "insert only") {
+        AccessRule rule;
+        rule.who[size_t(AccessOp::Insert)].kind = AccessWho::Kind::Anyone;
+        return rule;
+    }
+    if (text == "shared read, admin write") {
+        AccessRule rule;
+        rule.who[size_t(AccessOp::Read)].kind = AccessWho::Kind::Anyone;
+        return rule;
+    }
+    static const QRegularExpression sharedOwner = anchored(QString("shared read, owner write via (%1)").arg(kIdent));
+    if (matchWhole(sharedOwner, text, &m)) {
+        AccessRule rule = uniform(AccessWho{AccessWho::Kind::Owner, m.captured(1), {}, {}});
+        rule.who[size_t(AccessOp::Read)] = AccessWho{AccessWho::Kind::Anyone, {}, {}, {}};
+        return rule;
+    }
+    if (text.startsWith("site") || text.startsWith("child of "))
+        return uniform(parseWho(text, text));
+    fail(text, "expected site, site via COLUMN, child of ... via COLUMN, shared read, owner write via COLUMN, "
+               "shared read, admin write, admin only, insert only, own profile, or clauses \"OPERATIONS: WHO; ...\"");
+}
+
+} // namespace veltaro::embedded

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <stdexcept>
+
+namespace veltaro::embedded {
+
+// Rule text that does not follow the vocabulary; the message says what was expected.
+class AccessRuleError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class AccessOp { Read = 0, Insert = 1, Update = 2, Delete = 3 };
+
+inline constexpr std::array<AccessOp, 4> kAccessOps{AccessOp::Read, AccessOp::Insert, AccessOp::Update,
+                                                    AccessOp::Delete};
+
+QString accessOpName(AccessOp op);
+
+// One parent a child row follows. `kind` is empty for a fixed parent, otherwise the value of
+// the row's kind column that points at this parent table.
+struct AccessParent {
+    QString kind;
+    QString table;
+};
+
+// Who, besides the administrator, may do one operation on a row.
+struct AccessWho {
+    enum class Kind {
+        Admin,   // nobody else
+        Anyone,  // every active account
+        Site,    // the row's `column` holds the account's site id
+        Owner,   // the row's `column` holds the account's user id
+        Child,   // the row follows the parent row whose key is in `column`
+    };
+    Kind kind = Kind::Admin;
+    QString column;
+    QString kindColumn;            // Child with several parents: the column naming the parent
+    QList<AccessParent> parents;   // Child: one fixed parent, or one per kind
+
+    QString text() const;
+};
+
+// A table's or bucket's declared rule, by operation. `ownProfile` is the rule of `profiles`:
+// an account reads its own row, the administrator every row and a site manager the worker
+// accounts of the own site; only the administrator (or that site manager, for those
+// workers) changes role, site, activation and feature flags.
+struct AccessRule {
+    bool ownProfile = false;
+    std::array<AccessWho, 4> who;
+
+    const AccessWho& operator[](AccessOp op) const { return who[size_t(op)]; }
+    // Every column of the row the rule reads.
+    QStringList columns() const;
+};
+
+// The vocabulary, one rule per table or bucket:
+//   site                                      read and write: the site whose id is in site_id
+//   site via COLUMN                           the same, with the site id in COLUMN
+//   child of TABLE via COLUMN                 a row follows its parent's rule (reads the
+//                                             parent's read, writes the parent's update)
+//   child of KIND(v1=TABLE1, v2=TABLE2) via COLUMN
+//                                             the parent table is chosen by the value of KIND
+//   shared read, owner write via COLUMN       every active account reads; COLUMN = user id writes
+//   shared read, admin write
+//   admin only
+//   insert only                               every active account inserts; the administrator reads
+//   own profile                               the rule of profiles (see AccessRule)
+// or clauses joined by ";", each "OPS: WHO" with OPS from read, insert, update, delete and
+// write (= insert, update, delete), and WHO one of: admin, anyone, site via COLUMN,
+// owner via COLUMN, child of ... via COLUMN. An operation no clause names is the
+// administrator's alone. The administrator may always do everything. In bucket rules the
+// columns are path1, path2, ... (the key's segments) and owner (who stored the object).
+AccessRule parseAccessRule(const QString& text);
+
+} // namespace veltaro::embedded

@@ -1,0 +1,144 @@
+#include "widgets/soft_shadow.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QtWidgets/qdrawutil.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace veltaro {
+
+namespace {
+// Three box blurs of the alpha channel in each direction: close to a Gaussian.
+void blurAlpha(QImage& image, int radius)
+{
+    const int w = image.width(), h = image.height();
+    std::vector<int> line(size_t(std::max(w, h)));
+    const int box = std::max(1, radius / 3);
+    auto pass = [&](bool horizontal) {
+        const int length = horizontal ? w : h, count = horizontal ? h : w;
+        for (int i = 0; i < count; ++i) {
+            auto at = [&](int k) -> uchar& {
+                return horizontal ? image.scanLine(i)[k * 4 + 3] : image.scanLine(k)[i * 4 + 3];
+            };
+            for (int k = 0; k < length; ++k)
+                line[size_t(k)] = at(k);
+            int sum = 0;
+            for (int k = -box; k <= box; ++k)
+                sum += line[size_t(std::clamp(k, 0, length - 1))];
+            for (int k = 0; k < length; ++k) {
+                at(k) = uchar(sum / (2 * box + 1));
+                sum += line[size_t(std::min(k + box + 1, length - 1))] - line[size_t(std::max(k - box, 0))];
+            }
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        pass(true);
+        pass(false);
+    }
+}
+
+QPixmap shadowTile(const SoftShadow::Style& style, int inner)
+{
+    const int side = inner + 2 * style.blur;
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(style.blur, style.blur, inner, inner), style.cornerRadius, style.cornerRadius);
+        p.fillPath(box, QColor(0, 0, 0, 255));
+    }
+    blurAlpha(image, style.blur);
+    // Colour the blurred coverage with the shadow colour.
+    QImage tinted(image.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* src = image.constScanLine(y);
+        auto* dst = reinterpret_cast<QRgb*>(tinted.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int a = src[x * 4 + 3] * style.color.alpha() / 255;
+            dst[x] = qPremultiply(qRgba(style.color.red(), style.color.green(), style.color.blue(), a));
+        }
+    }
+    return QPixmap::fromImage(tinted);
+}
+QPixmap tileFor(const SoftShadow::Style& style)
+{
+    // Past two blurs and a corner from each end the shadow no longer changes along an
+    // edge: that middle strip is what gets stretched.
+    return shadowTile(style, 2 * (style.blur + style.cornerRadius) + 4);
+}
+
+void paintShadow(QPainter& painter, const QRect& card, const SoftShadow::Style& style, const QPixmap& tile)
+{
+    const QRect under = card.translated(style.offset).adjusted(-style.blur, -style.blur, style.blur, style.blur);
+    const int edge = 2 * style.blur + style.cornerRadius;
+    qDrawBorderPixmap(&painter, under, QMargins(edge, edge, edge, edge), tile);
+}
+
+// Follows the card to whichever parent it is given and paints its shadow there.
+class ParentPaintedShadow : public QObject {
+public:
+    ParentPaintedShadow(QWidget* card, SoftShadow::Style style)
+        : QObject(card), card_(card), style_(style), tile_(tileFor(style))
+    {
+        card->installEventFilter(this);
+        attach();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == card_ && event->type() == QEvent::ParentChange) {
+            attach();
+        } else if (watched == parent_ && event->type() == QEvent::Paint && card_->isVisible()) {
+            QPainter painter(parent_);
+            paintShadow(painter, card_->geometry(), style_, tile_);
+        }
+        return false;
+    }
+
+private:
+    void attach()
+    {
+        if (parent_)
+            parent_->removeEventFilter(this);
+        parent_ = card_->parentWidget();
+        if (parent_)
+            parent_->installEventFilter(this);
+    }
+
+    QWidget* card_;
+    QPointer<QWidget> parent_;
+    SoftShadow::Style style_;
+    QPixmap tile_;
+};
+} // namespace
+
+void SoftShadow::under(QWidget* card, Style style)
+{
+    new ParentPaintedShadow(card, style);
+}
+
+SoftShadow::SoftShadow(QWidget* child, Style style, QWidget* parent)
+    : QWidget(parent), child_(child), style_(style)
+{
+    auto* layout = new QVBoxLayout(this);
+    const int b = style_.blur;
+    layout->setContentsMargins(b - style_.offset.x(), b - style_.offset.y(), b + style_.offset.x(), b + style_.offset.y());
+    layout->addWidget(child_);
+    tile_ = tileFor(style_);
+}
+
+void SoftShadow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintShadow(painter, child_->geometry(), style_, tile_);
+}
+
+} // namespace veltaro

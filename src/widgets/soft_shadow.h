@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QWidget>
+
+namespace veltaro {
+
+// A soft shadow under one child with rounded corners, painted from a small blurred
+// image cut in nine pieces. QGraphicsDropShadowEffect renders the whole child off-screen
+// and blurs it on every paint; this costs a few small draws, so a page with a shadowed
+// card still paints its first frame at once.
+class SoftShadow : public QWidget {
+public:
+    struct Style {
+        int blur = 24;              // how far the shadow fades out
+        QPoint offset{0, 4};
+        QColor color{0, 0, 0, 0x14};
+        int cornerRadius = 20;      // the child's
+    };
+
+    SoftShadow(QWidget* child, Style style, QWidget* parent = nullptr);
+    QWidget* child() const { return child_; }
+
+    // The same shadow without a wrapper, painted by the card's parent just before the
+    // parent's own paint: the card keeps its place in any layout. For parents that paint
+    // no background of their own (plain containers), like a graphics effect's shadow.
+    static void under(QWidget* card, Style style);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* child_;
+    Style style_;
+    QPixmap tile_;   // the shadow of a small rounded box; corners and edges are cut from it
+};
+
+} // namespace veltaro

@@ -1,0 +1,453 @@
+#include "embedded_fixture.h"
+
+#include "platform/embedded/access_policy.h"
+#include "support/access_cases.h"
+
+#include <iostream>
+
+using namespace veltaro;
+using namespace veltaro::test;
+
+namespace {
+
+const QString kPassword = "access-pw-1";
+
+// Sites A and B, and the cast of the access cases signed in on the embedded project.
+class AccessRulesTest : public EmbeddedFixture {
+protected:
+    void SetUp() override
+    {
+        EmbeddedFixture::SetUp();
+        const QJsonArray sites = insert("sites", QJsonArray{QJsonObject{{"name", "현장 A"}}, QJsonObject{{"name", "현장 B"}}});
+        cast.siteA = sites[0].toObject().value("id").toString();
+        cast.siteB = sites[1].toObject().value("id").toString();
+        cast.users[Actor::Admin] = adminId;
+        tokens[Actor::Admin] = token;
+        addAccount(Actor::ManagerA, "a@site", "site_manager", cast.siteA);
+        addAccount(Actor::ManagerB, "b@site", "site_manager", cast.siteB);
+        addAccount(Actor::WorkerA, "worker@site", "worker", cast.siteA);
+        addAccount(Actor::InactiveA, "gone@site", "site_manager", cast.siteA);
+        const HttpResponse deactivated = call("PATCH", "/rest/v1/profiles?id=eq." + cast.users[Actor::InactiveA].toUtf8(),
+                                              toBytes(QJsonObject{{"is_active", false}}));
+        ASSERT_EQ(deactivated.status, 204) << deactivated.body.constData();
+        tokens[Actor::Anon] = project->anonKey();
+    }
+
+    void addAccount(Actor actor, const QString& email, const QString& role, const QString& site)
+    {
+        cast.users[actor] = project->createAccount(email, email, role, site, kPassword);
+        tokens[actor] = signIn(email, kPassword).value("access_token").toString().toUtf8();
+    }
+
+    HttpResponse as(Actor actor, const QByteArray& method, const QByteArray& path, const QByteArray& body = {},
+                    const HttpHeaders& headers = {})
+    {
+        return call(method, path, body, headers, tokens.value(actor));
+    }
+
+    static QString code(const HttpResponse& response) { return json(response).toObject().value("code").toString(); }
+
+    static bool refused(const HttpResponse& response)
+    {
+        return (response.status == 401 || response.status == 403) && code(response) == "42501";
+    }
+
+    // Plays one step; answers what happened in the words of AccessStep (allowed or not),
+    // or a description of an answer that is neither.
+    std::optional<bool> play(const AccessStep& step, QString& unexpected)
+    {
+        const QByteArray path = "/rest/v1/" + step.table.toUtf8();
+        const QByteArray byKey = "?" + step.key.toUtf8() + "=eq." + step.id.toUtf8();
+        const HttpHeaders representation{{"Prefer", "return=representation"}};
+        HttpResponse response;
+        switch (step.kind) {
+        case AccessStep::Kind::Setup:
+        case AccessStep::Kind::Insert:
+            response = as(step.actor, "POST", path, toBytes(step.row), {{"Prefer", "missing=default"}});
+            if (response.status == 201)
+                return true;
+            break;
+        case AccessStep::Kind::Read:
+            response = as(step.actor, "GET", path + byKey + "&select=" + step.key.toUtf8());
+            if (response.status == 200)
+                return json(response).toArray().size() == 1;
+            break;
+        case AccessStep::Kind::Update:
+            response = as(step.actor, "PATCH", path + byKey, toBytes(QJsonObject{{step.column, step.value}}), representation);
+            if (response.status == 200)
+                return json(response).toArray().size() == 1;
+            break;
+        case AccessStep::Kind::Delete:
+            response = as(step.actor, "DELETE", path + byKey, {}, representation);
+            if (response.status == 200)
+                return json(response).toArray().size() == 1;
+            break;
+        }
+        if (refused(response))
+            return false;
+        unexpected = QString("%1 %2").arg(response.status).arg(QString::fromUtf8(response.body));
+        return std::nullopt;
+    }
+
+    AccessCast cast;
+    QHash<Actor, QByteArray> tokens;
+};
+
+QStringList tablesOf(const QList<AccessStep>& steps)
+{
+    QStringList tables;
+    for (const AccessStep& step : steps) {
+        if (step.kind != AccessStep::Kind::Setup && !tables.contains(step.table))
+            tables << step.table;
+    }
+    return tables;
+}
+
+} // namespace
+
+TEST_F(AccessRulesTest, EveryTableAndBucketDeclaresItsRule)
+{
+    EXPECT_EQ(project->accessPolicy().targetsWithoutRule(), QStringList())
+        << "declare their rules in a migration: insert into access.rules (target, rule) values (...)";
+}
+
+TEST_F(AccessRulesTest, EveryDeclaredRuleHoldsForEachRole)
+{
+    const QList<AccessStep> steps = accessSteps(project->schema(), project->accessPolicy(), cast);
+    for (const AccessStep& step : steps) {
+        QString unexpected;
+        const std::optional<bool> outcome = play(step, unexpected);
+        if (step.kind == AccessStep::Kind::Setup)
+            ASSERT_EQ(outcome, std::optional<bool>(true)) << step.what.toStdString() << ": " << unexpected.toStdString();
+        else if (!outcome)
+            ADD_FAILURE() << step.what.toStdString() << ": answered " << unexpected.toStdString();
+        else
+            EXPECT_EQ(*outcome, step.allowed) << step.what.toStdString();
+    }
+    const QStringList tables = tablesOf(steps);
+    EXPECT_EQ(tables.size(), project->schema().tables().size());
+    std::cout << "[ access   ] " << steps.size() << " cases over " << tables.size() << " tables: "
+              << tables.join(", ").toStdString() << std::endl;
+}
+
+TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)
+{
+    using embedded::AccessWho;
+    using K = AccessWho::Kind;
+    const struct {
+        QString text;
+        std::array<K, 4> who;  // read, insert, update, delete
+        QString readColumn;
+    } cases[] = {
+        {"site", {K::Site, K::Site, K::Site, K::Site}, "site_id"},
+        {"  site   via   id ", {K::Site, K::Site, K::Site, K::Site}, "id"},
+        {"child of tbm_logs via log_id", {K::Child, K::Child, K::Child, K::Child}, "log_id"},
+        {"shared read, owner write via created_by", {K::Anyone, K::Owner, K::Owner, K::Owner}, ""},
+        {"shared read, admin write", {K::Anyone, K::Admin, K::Admin, K::Admin}, ""},
+        {"admin only", {K::Admin, K::Admin, K::Admin, K::Admin}, ""},
+        {"insert only", {K::Admin, K::Anyone, K::Admin, K::Admin}, ""},
+        {"read: anyone; update: site via id", {K::Anyone, K::Admin, K::Site, K::Admin}, ""},
+        {"read, insert: anyone; update, delete: admin", {K::Anyone, K::Anyone, K::Admin, K::Admin}, ""},
+        {"read: site; write: owner via created_by", {K::Site, K::Owner, K::Owner, K::Owner}, "site_id"},
+    };
+    for (const auto& c : cases) {
+        const embedded::AccessRule rule = embedded::parseAccessRule(c.text);
+        for (embedded::AccessOp op : embedded::kAccessOps)
+            EXPECT_EQ(rule[op].kind, c.who[size_t(op)]) << c.text.toStdString() << " " << accessOpName(op).toStdString();
+        EXPECT_EQ(rule[embedded::AccessOp::Read].column, c.readColumn) << c.text.toStdString();
+    }
+
+    const embedded::AccessRule poly = embedded::parseAccessRule("child of owner_type(independent=photo_sheets, tbm=tbm_logs) via owner_id");
+    const AccessWho& child = poly[embedded::AccessOp::Update];
+    EXPECT_EQ(child.kindColumn, "owner_type");
+    ASSERT_EQ(child.parents.size(), 2);
+    EXPECT_EQ(child.parents[1].kind, "tbm");
+    EXPECT_EQ(child.parents[1].table, "tbm_logs");
+    EXPECT_TRUE(embedded::parseAccessRule("own profile").ownProfile);
+}
+
+TEST(AccessRuleVocabulary, TextOutsideTheVocabularyIsRefused)
+{
+    for (const QString& text : {"", "everyone", "site via", "site via Site-Id", "read: nobody", "reed: anyone",
+                                "read: anyone; read: admin", "write: anyone; insert: admin", "child of via x",
+                                "child of k(a=t1, a=t2) via c", "child of k(a) via c", "shared read, owner write",
+                                "read anyone", "own profiles"}) {
+        EXPECT_THROW(embedded::parseAccessRule(text), embedded::AccessRuleError) << text.toStdString();
+    }
+}
+
+TEST_F(AccessRulesTest, RulesThatCannotHoldStopTheProjectFromOpeningNamingTheLine)
+{
+    const struct {
+        QByteArray migration;
+        QString message;
+    } cases[] = {
+        {"insert into access.rules (target, rule) values ('tbm_workers', 'site via nope');", "no column nope"},
+        {"insert into access.rules (target, rule) values ('no_table', 'site');", "no such table"},
+        {"insert into access.rules (target, rule) values ('bucket:nope', 'admin only');", "no such bucket"},
+        {"insert into access.rules (target, rule) values ('bucket:documents', 'site via site_id');", "path1 to path9"},
+        {"insert into access.rules (target, rule) values ('tbm_workers', 'everyone');", "expected site"},
+        {"insert into access.rules (target, rule) values ('tbm_workers', 'child of nowhere via site_id');", "no parent table"},
+        {"insert into access.rules (target, rule) values\n ('sites', 'child of tbm_workers via id'),\n"
+         " ('tbm_workers', 'child of sites via site_id');", "its own parent"},
+    };
+    for (const auto& c : cases) {
+        TempDir migrations;
+        writeMigrations(migrations, c.migration);
+        try {
+            EmbeddedOptions options;
+            options.passwordCost = embedded::PasswordCost::Minimal;
+            options.migrationsDir = migrations.path();
+            TempDir data;
+            EmbeddedProject::open(data.path(), options);
+            ADD_FAILURE() << "opened with " << c.migration.constData();
+        } catch (const EmbeddedProjectError& error) {
+            const QString message = QString::fromUtf8(error.what());
+            EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
+            if (!c.message.contains("own parent"))
+                EXPECT_TRUE(message.contains("9999_test.sql:1")) << message.toStdString();
+        }
+    }
+}
+
+TEST_F(AccessRulesTest, ATableWithoutARuleIsClosedEvenToTheAdministratorAndNamed)
+{
+    TempDir migrations;
+    writeMigrations(migrations, "create table public.loose_notes (id uuid primary key default gen_random_uuid(), body text);\n");
+    project.reset();
+    project = open(migrations.path());
+    token = signIn(kAdminEmail, kAdminPassword).value("access_token").toString().toUtf8();
+    EXPECT_EQ(project->accessPolicy().targetsWithoutRule(), QStringList{"loose_notes"});
+    const HttpResponse write = post("/rest/v1/loose_notes", QJsonObject{{"body", "x"}});
+    EXPECT_EQ(write.status, 403);
+    EXPECT_EQ(json(write).toObject().value("message").toString(),
+              "new row violates row-level security policy for table \"loose_notes\"");
+    EXPECT_EQ(json(get("/rest/v1/loose_notes")).toArray().size(), 0);
+}
+
+TEST_F(AccessRulesTest, TheWorkersEscalationIsRefusedAtTheFirstStep)
+{
+    const QByteArray self = "/rest/v1/profiles?id=eq." + cast.users[Actor::WorkerA].toUtf8();
+    for (const QJsonObject& change : {QJsonObject{{"role", "admin"}}, QJsonObject{{"site_id", cast.siteB}},
+                                      QJsonObject{{"is_active", true}, {"ai_test_enabled", true}}}) {
+        const HttpResponse raised = as(Actor::WorkerA, "PATCH", self, toBytes(change));
+        EXPECT_EQ(raised.status, 403) << raised.body.constData();
+        EXPECT_EQ(code(raised), "42501");
+    }
+    const QJsonObject profile = json(as(Actor::WorkerA, "GET", self + "&select=role,site_id")).toArray()[0].toObject();
+    EXPECT_EQ(profile, (QJsonObject{{"role", "worker"}, {"site_id", cast.siteA}}));
+    // What the worker may change of its own row stays open.
+    EXPECT_EQ(as(Actor::WorkerA, "PATCH", self, toBytes(QJsonObject{{"phone", "010-1"}})).status, 204);
+
+    const QJsonObject account{{"email", "mine@x"}, {"password", "taken-over"}, {"display_name", "나"}, {"role", "admin"}};
+    EXPECT_EQ(as(Actor::WorkerA, "POST", "/functions/v1/create-user", toBytes(account)).status, 403);
+    const HttpResponse reset = as(Actor::WorkerA, "POST", "/functions/v1/reset-password",
+                                  toBytes(QJsonObject{{"user_id", adminId}, {"new_password", "hijacked"}}));
+    EXPECT_EQ(reset.status, 403);
+    signIn(kAdminEmail, kAdminPassword);
+}
+
+TEST_F(AccessRulesTest, SiteManagersManageOnlyTheWorkerAccountsOfTheirSite)
+{
+    const QByteArray worker = "/rest/v1/profiles?id=eq." + cast.users[Actor::WorkerA].toUtf8();
+    EXPECT_EQ(names(as(Actor::ManagerA, "GET", "/rest/v1/profiles?select=id&order=email"), "id"),
+              (QStringList{cast.users[Actor::ManagerA], cast.users[Actor::WorkerA]}))
+        << "the own row and the site's workers, not site B's manager or the administrator";
+    EXPECT_EQ(as(Actor::ManagerA, "PATCH", worker, toBytes(QJsonObject{{"is_active", false}, {"job_title", "반장"}})).status, 204);
+    EXPECT_FALSE(json(get(worker + "&select=is_active")).toArray()[0].toObject().value("is_active").toBool());
+    for (const QJsonObject& change : {QJsonObject{{"role", "site_manager"}}, QJsonObject{{"site_id", cast.siteB}},
+                                      QJsonObject{{"email", "other@x"}}}) {
+        const HttpResponse refused = as(Actor::ManagerA, "PATCH", worker, toBytes(change));
+        EXPECT_EQ(refused.status, 403) << QJsonDocument(change).toJson().constData();
+    }
+    EXPECT_EQ(json(as(Actor::ManagerB, "PATCH", worker, toBytes(QJsonObject{{"job_title", "x"}}), {{"Prefer", "return=representation"}}))
+                  .toArray().size(), 0);
+
+    // Accounts a site manager creates are workers of the own site.
+    const HttpResponse created = as(Actor::ManagerA, "POST", "/functions/v1/create-user",
+                                    toBytes(QJsonObject{{"email", "new@site"}, {"password", "new-worker-pw"},
+                                                        {"display_name", "신규"}, {"role", "worker"}}));
+    ASSERT_EQ(created.status, 200) << created.body.constData();
+    const QString newId = json(created).toObject().value("user_id").toString();
+    const QJsonObject made = json(get("/rest/v1/profiles?select=role,site_id&id=eq." + newId.toUtf8())).toArray()[0].toObject();
+    EXPECT_EQ(made, (QJsonObject{{"role", "worker"}, {"site_id", cast.siteA}}));
+    const HttpResponse manager = as(Actor::ManagerA, "POST", "/functions/v1/create-user",
+                                    toBytes(QJsonObject{{"email", "boss@site"}, {"password", "boss-pw-1"},
+                                                        {"display_name", "상사"}, {"role", "site_manager"}}));
+    EXPECT_EQ(manager.status, 403);
+
+    auto reset = [&](Actor actor, const QString& userId) {
+        return as(actor, "POST", "/functions/v1/reset-password",
+                  toBytes(QJsonObject{{"user_id", userId}, {"new_password", "reset-pw-1"}})).status;
+    };
+    EXPECT_EQ(reset(Actor::ManagerA, newId), 200);
+    EXPECT_EQ(reset(Actor::ManagerB, newId), 403);
+    EXPECT_EQ(reset(Actor::ManagerA, cast.users[Actor::ManagerB]), 403);
+    EXPECT_EQ(reset(Actor::ManagerA, adminId), 403);
+}
+
+TEST_F(AccessRulesTest, ADeactivatedAccountReachesNothingButItsOwnProfile)
+{
+    insert("tbm_workers", QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"name", "홍길동"}}});
+    const QByteArray own = "/rest/v1/profiles?select=is_active&id=eq." + cast.users[Actor::InactiveA].toUtf8();
+    EXPECT_EQ(json(as(Actor::InactiveA, "GET", own)).toArray().size(), 1) << "the sign-in reads why it is refused";
+    EXPECT_EQ(json(as(Actor::InactiveA, "GET", "/rest/v1/tbm_workers?select=name")).toArray().size(), 0);
+    EXPECT_EQ(json(as(Actor::InactiveA, "GET", "/rest/v1/sites?select=id")).toArray().size(), 0);
+    EXPECT_EQ(as(Actor::InactiveA, "PATCH", own, toBytes(QJsonObject{{"is_active", true}})).status, 204);
+    EXPECT_FALSE(json(get(own)).toArray()[0].toObject().value("is_active").toBool());
+    EXPECT_EQ(as(Actor::InactiveA, "POST", "/storage/v1/object/worker-docs/photo/x.png", "png").status, 403);
+    EXPECT_EQ(as(Actor::InactiveA, "POST", "/functions/v1/create-user",
+                 toBytes(QJsonObject{{"email", "w@x"}, {"password", "worker-pw"}, {"display_name", "w"}, {"role", "worker"}}))
+                  .status, 403);
+
+    // Deactivating takes effect on the next request of a session that is already open.
+    EXPECT_EQ(json(as(Actor::ManagerA, "GET", "/rest/v1/tbm_workers?select=name")).toArray().size(), 1);
+    call("PATCH", "/rest/v1/profiles?id=eq." + cast.users[Actor::ManagerA].toUtf8(), toBytes(QJsonObject{{"is_active", false}}));
+    EXPECT_EQ(json(as(Actor::ManagerA, "GET", "/rest/v1/tbm_workers?select=name")).toArray().size(), 0);
+    call("PATCH", "/rest/v1/profiles?id=eq." + cast.users[Actor::ManagerA].toUtf8(),
+         toBytes(QJsonObject{{"is_active", true}, {"deleted_at", "2025-01-01T00:00:00Z"}}));
+    EXPECT_EQ(json(as(Actor::ManagerA, "GET", "/rest/v1/tbm_workers?select=name")).toArray().size(), 0) << "deleted counts as gone";
+}
+
+TEST_F(AccessRulesTest, EmbeddedRowsFollowTheirOwnTablesRule)
+{
+    insert("tbm_workers", QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"name", "에이"}},
+                                     QJsonObject{{"site_id", cast.siteB}, {"name", "비"}}});
+    // Sites are shared; their workers are not.
+    const QJsonArray sites = json(as(Actor::ManagerA, "GET", "/rest/v1/sites?select=name,tbm_workers(name)&order=name")).toArray();
+    ASSERT_EQ(sites.size(), 2);
+    EXPECT_EQ(sites[0].toObject().value("tbm_workers").toArray(), (QJsonArray{QJsonObject{{"name", "에이"}}}));
+    EXPECT_EQ(sites[1].toObject().value("tbm_workers").toArray(), QJsonArray());
+
+    // A to-one embed of a hidden row reads as null.
+    const QJsonArray sheets = insert("photo_sheets", QJsonArray{QJsonObject{{"site_id", cast.siteB}, {"title", "B"}}});
+    insert("document_archive", QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"doc_type", "사진대지"}, {"source_doc_id", "x"}}});
+    const QJsonArray archive = json(as(Actor::ManagerA, "GET", "/rest/v1/document_archive?select=doc_type,sites(name)")).toArray();
+    ASSERT_EQ(archive.size(), 1);
+    EXPECT_EQ(archive[0].toObject().value("sites").toObject().value("name").toString(), "현장 A");
+    const QByteArray items = "/rest/v1/photo_sheet_items?select=id&owner_id=eq." + sheets[0].toObject().value("id").toString().toUtf8();
+    insert("photo_sheet_items", QJsonArray{QJsonObject{{"owner_type", "independent"}, {"owner_id", sheets[0].toObject().value("id")}}});
+    EXPECT_EQ(json(as(Actor::ManagerA, "GET", items)).toArray().size(), 0);
+    EXPECT_EQ(json(as(Actor::ManagerB, "GET", items)).toArray().size(), 1);
+    EXPECT_EQ(json(as(Actor::ManagerB, "GET", "/rest/v1/photo_sheet_items?select=id&owner_type=eq.tbm")).toArray().size(), 0)
+        << "kinds whose table does not exist yet reach nobody but the administrator";
+}
+
+TEST_F(AccessRulesTest, UpdatesAndDeletesWithoutAFilterAreRefused)
+{
+    const struct {
+        QByteArray method;
+        QByteArray path;
+        QByteArray body;
+        QString message;
+    } cases[] = {
+        {"PATCH", "/rest/v1/sites", R"({"name":"전부"})", "UPDATE requires a WHERE clause"},
+        {"PATCH", "/rest/v1/sites?select=id", R"({"name":"전부"})", "UPDATE requires a WHERE clause"},
+        {"DELETE", "/rest/v1/sites", "", "DELETE requires a WHERE clause"},
+        {"DELETE", "/rest/v1/sites?order=name", "", "DELETE requires a WHERE clause"},
+    };
+    for (const auto& c : cases) {
+        const HttpResponse refused = call(c.method, c.path, c.body);
+        EXPECT_EQ(refused.status, 400) << c.path.constData();
+        EXPECT_EQ(code(refused), "21000");
+        EXPECT_EQ(json(refused).toObject().value("message").toString(), c.message);
+    }
+    EXPECT_EQ(names(get("/rest/v1/sites?select=name&order=name")), (QStringList{"현장 A", "현장 B"}));
+    EXPECT_EQ(call("DELETE", "/rest/v1/sites?name=eq.none").status, 204) << "any filter will do";
+}
+
+TEST_F(AccessRulesTest, UpsertsPassTheInsertRuleAndTheRuleOfTheRowTheyOverwrite)
+{
+    const QJsonArray rowB = insert("tbm_workers", QJsonArray{QJsonObject{{"site_id", cast.siteB}, {"name", "비"}}});
+    const HttpHeaders merge{{"Prefer", "resolution=merge-duplicates,return=representation"}};
+    // Claims site A but overwrites site B's row.
+    const QJsonObject takeover{{"id", rowB[0].toObject().value("id")}, {"site_id", cast.siteA}, {"name", "탈취"}};
+    const HttpResponse overwrite = as(Actor::ManagerA, "POST", "/rest/v1/tbm_workers", toBytes(takeover), merge);
+    EXPECT_EQ(overwrite.status, 403);
+    EXPECT_EQ(json(overwrite).toObject().value("message").toString(),
+              "new row violates row-level security policy (USING expression) for table \"tbm_workers\"");
+    const HttpResponse intoB = as(Actor::ManagerA, "POST", "/rest/v1/site_approval_settings?on_conflict=site_id",
+                                  toBytes(QJsonObject{{"site_id", cast.siteB}, {"safety_name", "가짜"}}), merge);
+    EXPECT_EQ(intoB.status, 403);
+    EXPECT_EQ(names(get("/rest/v1/tbm_workers?select=name")), QStringList{"비"});
+
+    const HttpResponse own = as(Actor::ManagerA, "POST", "/rest/v1/site_approval_settings?on_conflict=site_id",
+                                toBytes(QJsonObject{{"site_id", cast.siteA}, {"safety_name", "안전"}}), merge);
+    EXPECT_EQ(own.status, 201) << own.body.constData();
+    // Moving the own row to another site fails the check after the update.
+    const HttpResponse moved = as(Actor::ManagerA, "PATCH", "/rest/v1/site_approval_settings?site_id=eq." + cast.siteA.toUtf8(),
+                                  toBytes(QJsonObject{{"site_id", cast.siteB}}));
+    EXPECT_EQ(moved.status, 403);
+    EXPECT_EQ(json(get("/rest/v1/site_approval_settings?select=site_id")).toArray()[0].toObject().value("site_id").toString(),
+              cast.siteA);
+}
+
+TEST_F(AccessRulesTest, RowsHandedBackMustBeReadable)
+{
+    const QJsonObject entry{{"context", "저장"}, {"message", "실패"}};
+    EXPECT_EQ(as(Actor::ManagerA, "POST", "/rest/v1/error_logs", toBytes(entry)).status, 201);
+    const HttpResponse echoed = as(Actor::ManagerA, "POST", "/rest/v1/error_logs", toBytes(entry), {{"Prefer", "return=representation"}});
+    EXPECT_EQ(echoed.status, 403) << "the error log is the administrator's to read";
+    EXPECT_EQ(json(get("/rest/v1/error_logs?select=id")).toArray().size(), 1);
+}
+
+TEST_F(AccessRulesTest, StoredObjectsFollowTheirBucketsRule)
+{
+    auto upload = [&](Actor actor, const QString& bucketAndKey, bool upsert = false) {
+        return as(actor, "POST", "/storage/v1/object/" + bucketAndKey.toUtf8(), "bytes",
+                  {{"Content-Type", "application/pdf"}, {"x-upsert", upsert ? "true" : "false"}}).status;
+    };
+    auto remove = [&](Actor actor, const QString& bucket, const QString& key) {
+        return json(as(actor, "DELETE", "/storage/v1/object/" + bucket.toUtf8(), toBytes(QJsonObject{{"prefixes", QJsonArray{key}}})))
+            .toArray().size();
+    };
+    auto publicStatus = [&](const QString& bucketAndKey) {
+        return call("GET", "/storage/v1/object/public/" + bucketAndKey.toUtf8(), {}, {}, QByteArray()).status;
+    };
+
+    // The archive: under a site's id only that site's manager (and the administrator) writes.
+    const QString ofA = cast.siteA + "/0/a.pdf", ofB = cast.siteB + "/0/b.pdf";
+    EXPECT_EQ(upload(Actor::ManagerA, "documents/" + ofA), 200);
+    EXPECT_EQ(upload(Actor::ManagerA, "documents/" + cast.siteB + "/0/planted.pdf"), 403);
+    EXPECT_EQ(upload(Actor::Admin, "documents/" + ofB), 200);
+    EXPECT_EQ(upload(Actor::ManagerA, "documents/" + ofB, true), 403);
+    EXPECT_EQ(remove(Actor::ManagerA, "documents", ofB), 0);
+    EXPECT_EQ(publicStatus("documents/" + ofB), 200) << "stored public URLs keep working";
+    EXPECT_EQ(remove(Actor::ManagerB, "documents", ofB), 1);
+
+    // Worker documents: every active account adds; only the administrator overwrites or deletes.
+    EXPECT_EQ(upload(Actor::WorkerA, "worker-docs/photo/1-a.png"), 200);
+    EXPECT_EQ(upload(Actor::WorkerA, "worker-docs/photo/1-a.png", true), 403);
+    EXPECT_EQ(remove(Actor::ManagerA, "worker-docs", "photo/1-a.png"), 0);
+    EXPECT_EQ(upload(Actor::Admin, "worker-docs/photo/1-a.png", true), 200);
+    EXPECT_EQ(upload(Actor::Anon, "worker-docs/photo/2-a.png"), 403);
+
+    // Photos follow the record they belong to.
+    const QString sheetB = insert("photo_sheets", QJsonArray{QJsonObject{{"site_id", cast.siteB}}})[0].toObject().value("id").toString();
+    const QString photo = "photo-sheets/independent/" + sheetB + "/1_0.jpg";
+    EXPECT_EQ(upload(Actor::ManagerA, photo), 403);
+    EXPECT_EQ(upload(Actor::ManagerB, photo), 200);
+    EXPECT_EQ(as(Actor::ManagerA, "GET", "/storage/v1/object/authenticated/" + photo.toUtf8()).status, 200)
+        << "a public bucket's objects are read without a rule, as their public URLs are";
+    EXPECT_EQ(upload(Actor::ManagerB, "photo-sheets/tbm/" + sheetB + "/1_0.jpg"), 403) << "no such owner";
+}
+
+TEST_F(AccessRulesTest, PrivateBucketObjectsAreReadOnlyByThoseTheRuleNames)
+{
+    TempDir migrations;
+    writeMigrations(migrations, "insert into storage.buckets (id, name, public) values ('site-private', 'site-private', false);\n"
+                                "insert into access.rules (target, rule) values ('bucket:site-private', 'site via path1');\n");
+    project.reset();
+    project = open(migrations.path());
+    for (Actor actor : {Actor::Admin, Actor::ManagerA, Actor::ManagerB}) {
+        const QString email = actor == Actor::Admin ? kAdminEmail : actor == Actor::ManagerA ? "a@site" : "b@site";
+        tokens[actor] = signIn(email, actor == Actor::Admin ? kAdminPassword : kPassword).value("access_token").toString().toUtf8();
+    }
+    const QByteArray key = "site-private/" + cast.siteA.toUtf8() + "/plan.pdf";
+    ASSERT_EQ(as(Actor::ManagerA, "POST", "/storage/v1/object/" + key, "secret").status, 200);
+    EXPECT_EQ(as(Actor::ManagerA, "GET", "/storage/v1/object/authenticated/" + key).body, "secret");
+    EXPECT_EQ(as(Actor::Admin, "GET", "/storage/v1/object/authenticated/" + key).status, 200);
+    EXPECT_EQ(as(Actor::ManagerB, "GET", "/storage/v1/object/authenticated/" + key).status, 404);
+    EXPECT_EQ(call("GET", "/storage/v1/object/" + key, {}, {}, project->anonKey()).status, 403);
+    EXPECT_EQ(call("GET", "/storage/v1/object/public/" + key, {}, {}, QByteArray()).status, 400);
+}

@@ -1,0 +1,262 @@
+// Prints the access cases as SQL for the PostgreSQL check (check_migrations.sh): the same
+// cases the embedded project plays (tests/support/access_cases.h), each run as its actor
+// with request.jwt.claims set, plus the storage cases and the escalation replay. A case
+// that goes the other way raises a warning naming it; the last statement fails when any did.
+//   veltaro_access_cases_sql MIGRATIONS_DIR > cases.sql
+#include "platform/embedded/access_policy.h"
+#include "platform/embedded/ddl_parser.h"
+#include "support/access_cases.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTextStream>
+
+using namespace veltaro;
+using namespace veltaro::embedded;
+using namespace veltaro::test;
+
+namespace {
+
+QTextStream out(stdout);
+
+QString literal(const QString& text)
+{
+    return "'" + QString(text).replace('\'', "''") + "'";
+}
+
+QString valueSql(const QJsonValue& value, const QString& type)
+{
+    if (value.isNull() || value.isUndefined())
+        return "null";
+    if (value.isBool())
+        return value.toBool() ? "true" : "false";
+    if (value.isDouble())
+        return literal(QString::number(value.toDouble(), 'g', 17)) + "::" + type;
+    if (value.isObject() || value.isArray()) {
+        const QJsonDocument doc = value.isObject() ? QJsonDocument(value.toObject()) : QJsonDocument(value.toArray());
+        return literal(QString::fromUtf8(doc.toJson(QJsonDocument::Compact))) + "::jsonb";
+    }
+    return literal(value.toString()) + "::" + type;
+}
+
+class Emitter {
+public:
+    Emitter(const Schema& schema, const AccessCast& cast) : schema_(schema), cast_(cast) {}
+
+    void fixture()
+    {
+        out << "insert into public.sites (id, name) values (" << literal(cast_.siteA) << ", '현장 A'), ("
+            << literal(cast_.siteB) << ", '현장 B');\n";
+        for (auto it = cast_.users.begin(); it != cast_.users.end(); ++it)
+            out << "insert into auth.users (id, email) values (" << literal(*it) << ", " << literal(*it + "@access.test")
+                << ");\n";
+        role(Actor::Admin, "admin", {});
+        role(Actor::ManagerA, "site_manager", cast_.siteA);
+        role(Actor::ManagerB, "site_manager", cast_.siteB);
+        role(Actor::WorkerA, "worker", cast_.siteA);
+        role(Actor::InactiveA, "site_manager", cast_.siteA);
+        out << "update public.profiles set is_active = false where id = " << literal(cast_.users[Actor::InactiveA]) << ";\n";
+        out << "select set_config('veltaro.access_failures', '0', false);\n";
+    }
+
+    // One statement as `actor`. Counted: allowed means exactly one row; refused means none
+    // or an insufficient-privilege error (42501).
+    void check(Actor actor, const QString& statement, bool allowed, const QString& what, bool counted = false)
+    {
+        const QString fail = "perform set_config('veltaro.access_failures', "
+                             "(current_setting('veltaro.access_failures')::int + 1)::text, false);";
+        const QString claims = actor == Actor::Anon
+                                   ? QString(R"({"role":"anon"})")
+                                   : QString(R"({"sub":"%1","role":"authenticated"})").arg(cast_.users[actor]);
+        out << "select set_config('request.jwt.claims', " << literal(claims) << ", false);\n";
+        out << "set role " << (actor == Actor::Anon ? "anon" : "authenticated") << ";\n";
+        out << "do $case$\ndeclare n bigint := 0;\nbegin\n  " << statement << ";\n";
+        if (!counted)
+            out << "  get diagnostics n = row_count;\n";
+        out << "  if (n = 1) is distinct from " << (allowed ? "true" : "false") << " then\n"
+            << "    raise warning 'access case failed: % (% rows)', " << literal(what) << ", n;\n    " << fail << "\n  end if;\n"
+            << "exception\n  when insufficient_privilege then\n"
+            << "    if " << (allowed ? "true" : "false") << " then\n"
+            << "      raise warning 'access case failed: % (%)', " << literal(what) << ", sqlerrm;\n      " << fail << "\n"
+            << "    end if;\n"
+            << "  when others then\n    raise warning 'access case failed: % (% %)', " << literal(what)
+            << ", sqlstate, sqlerrm;\n    " << fail << "\nend\n$case$;\nreset role;\n";
+    }
+
+    void step(const AccessStep& s)
+    {
+        const Table& table = *schema_.table(s.table);
+        const QString target = "public." + s.table;
+        const QString byKey = s.key + " = " + valueSql(s.id, columnTypeName(table.column(s.key)->type));
+        switch (s.kind) {
+        case AccessStep::Kind::Setup:
+        case AccessStep::Kind::Insert: {
+            if (s.table == "profiles") {  // a profile needs its sign-in identity first
+                out << "insert into auth.users (id, email) values (" << literal(s.id) << ", " << literal(s.id + "@access.test")
+                    << ") on conflict (id) do nothing;\ndelete from public.profiles where id = " << literal(s.id) << ";\n";
+            }
+            QStringList columns, values;
+            for (auto it = s.row.begin(); it != s.row.end(); ++it) {
+                columns << it.key();
+                values << valueSql(it.value(), columnTypeName(table.column(it.key())->type));
+            }
+            check(s.actor, "insert into " + target + " (" + columns.join(", ") + ") values (" + values.join(", ") + ")",
+                  s.allowed, s.what);
+            break;
+        }
+        case AccessStep::Kind::Read:
+            check(s.actor, "select count(*) into n from " + target + " where " + byKey, s.allowed, s.what, true);
+            break;
+        case AccessStep::Kind::Update:
+            check(s.actor,
+                  "update " + target + " set " + s.column + " = "
+                      + valueSql(s.value, columnTypeName(table.column(s.column)->type)) + " where " + byKey,
+                  s.allowed, s.what);
+            break;
+        case AccessStep::Kind::Delete:
+            check(s.actor, "delete from " + target + " where " + byKey, s.allowed, s.what);
+            break;
+        }
+    }
+
+    void object(Actor actor, const QString& op, const QString& bucket, const QString& name, bool allowed)
+    {
+        const QString where = "bucket_id = " + literal(bucket) + " and name = " + literal(name);
+        const QString what = QString("bucket %1: %2 %3 %4 — expected %5")
+                                 .arg(bucket, actorName(actor), op, name, allowed ? "allowed" : "refused");
+        if (op == "stores")
+            check(actor, "insert into storage.objects (bucket_id, name, owner) values (" + literal(bucket) + ", "
+                             + literal(name) + ", " + (actor == Actor::Anon ? "null" : literal(cast_.users[actor]) + "::uuid") + ")",
+                  allowed, what);
+        else if (op == "overwrites")
+            check(actor, "update storage.objects set owner = owner where " + where, allowed, what);
+        else if (op == "deletes")
+            check(actor, "delete from storage.objects where " + where, allowed, what);
+        else
+            check(actor, "select count(*) into n from storage.objects where " + where, allowed, what, true);
+    }
+
+    void storage()
+    {
+        const QString ofA = cast_.siteA + "/0/a.pdf", ofB = cast_.siteB + "/0/b.pdf";
+        object(Actor::ManagerA, "stores", "documents", ofA, true);
+        object(Actor::ManagerA, "stores", "documents", cast_.siteB + "/0/planted.pdf", false);
+        object(Actor::Admin, "stores", "documents", ofB, true);
+        object(Actor::ManagerA, "overwrites", "documents", ofB, false);
+        object(Actor::ManagerA, "deletes", "documents", ofB, false);
+        object(Actor::ManagerB, "deletes", "documents", ofB, true);
+
+        object(Actor::WorkerA, "stores", "worker-docs", "photo/1-a.png", true);
+        object(Actor::WorkerA, "overwrites", "worker-docs", "photo/1-a.png", false);
+        object(Actor::ManagerA, "deletes", "worker-docs", "photo/1-a.png", false);
+        object(Actor::Admin, "overwrites", "worker-docs", "photo/1-a.png", true);
+        object(Actor::Anon, "stores", "worker-docs", "photo/2-a.png", false);
+        object(Actor::InactiveA, "stores", "worker-docs", "photo/3-a.png", false);
+
+        // A private bucket, declared here as a migration would.
+        out << "insert into storage.buckets (id, name, public) values ('access-check', 'access-check', false);\n"
+               "insert into access.rules (target, rule) values ('bucket:access-check', 'site via path1');\n";
+        const QString plan = cast_.siteA + "/plan.pdf";
+        object(Actor::ManagerA, "stores", "access-check", plan, true);
+        object(Actor::ManagerA, "reads", "access-check", plan, true);
+        object(Actor::Admin, "reads", "access-check", plan, true);
+        object(Actor::ManagerB, "reads", "access-check", plan, false);
+        object(Actor::Anon, "reads", "access-check", plan, false);
+    }
+
+    // A worker raises itself to administrator, then calls create-user: refused at the first step.
+    void escalation()
+    {
+        const QString worker = literal(cast_.users[Actor::WorkerA]);
+        auto profileUpdate = [&](Actor actor, const QString& set, bool allowed, const QString& what) {
+            check(actor, "update public.profiles set " + set + " where id = " + worker, allowed, what);
+        };
+        auto fact = [&](Actor actor, const QString& call, bool expected, const QString& what) {
+            check(actor, "select count(*) into n from (select 1 where " + call + ") x", expected, what, true);
+        };
+        profileUpdate(Actor::WorkerA, "role = 'admin'", false, "escalation: the worker makes itself administrator");
+        profileUpdate(Actor::WorkerA, "site_id = " + literal(cast_.siteB), false, "escalation: the worker moves to site B");
+        profileUpdate(Actor::WorkerA, "is_active = true, ai_test_enabled = true", false, "the worker switches its own flags");
+        fact(Actor::WorkerA, "public.can_create_account('admin')", false, "escalation: the worker may call create-user");
+        fact(Actor::WorkerA, "public.can_manage_account(" + literal(cast_.users[Actor::Admin]) + ")", false,
+             "escalation: the worker may reset the administrator's password");
+        profileUpdate(Actor::WorkerA, "phone = '010-1'", true, "the worker changes its own phone");
+        check(Actor::WorkerA, "select count(*) into n from public.profiles where role = 'admin'", false,
+              "the worker reads the administrator's profile", true);
+
+        fact(Actor::ManagerA, "public.can_create_account('worker')", true, "site A's manager creates workers");
+        fact(Actor::ManagerA, "public.can_create_account('site_manager')", false, "site A's manager creates a manager");
+        fact(Actor::ManagerA, "public.can_manage_account(" + worker + ")", true, "site A's manager manages its worker");
+        fact(Actor::ManagerB, "public.can_manage_account(" + worker + ")", false, "site B's manager manages A's worker");
+        profileUpdate(Actor::ManagerA, "role = 'site_manager'", false, "site A's manager promotes its worker");
+        profileUpdate(Actor::ManagerA, "site_id = " + literal(cast_.siteB), false, "site A's manager moves its worker away");
+        profileUpdate(Actor::ManagerB, "job_title = 'x'", false, "site B's manager edits A's worker");
+        check(Actor::InactiveA, "select count(*) into n from public.profiles where id = " + literal(cast_.users[Actor::InactiveA]),
+              true, "a deactivated account reads its own profile", true);
+        profileUpdate(Actor::ManagerA, "is_active = false, job_title = '반장'", true, "site A's manager deactivates its worker");
+        fact(Actor::WorkerA, "public.is_active_account()", false, "a deactivated worker counts as active");
+        out << "update public.profiles set is_active = true where id = " << worker << ";\n";
+    }
+
+    void verdict()
+    {
+        out << "do $$ begin\n  if current_setting('veltaro.access_failures')::int > 0 then\n"
+               "    raise exception '% access cases failed', current_setting('veltaro.access_failures');\n"
+               "  end if;\nend $$;\n";
+    }
+
+private:
+    void role(Actor actor, const QString& role, const QString& site)
+    {
+        out << "update public.profiles set role = " << literal(role) << ", site_id = "
+            << (site.isEmpty() ? QString("null") : literal(site) + "::uuid") << " where id = " << literal(cast_.users[actor])
+            << ";\n";
+    }
+
+    const Schema& schema_;
+    const AccessCast& cast_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        QTextStream(stderr) << "usage: veltaro_access_cases_sql MIGRATIONS_DIR\n";
+        return 2;
+    }
+    Schema schema;
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    for (const QString& name : folder.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        DdlParser::apply(QString::fromUtf8(file.readAll()), name, schema, nullptr);
+    }
+    const AccessPolicy policy(schema);
+    AccessCast cast{"0a000000-0000-4000-8000-00000000000a", "0b000000-0000-4000-8000-00000000000b", {}};
+    cast.users = {{Actor::Admin, "1a000000-0000-4000-8000-000000000001"},
+                  {Actor::ManagerA, "1a000000-0000-4000-8000-000000000002"},
+                  {Actor::ManagerB, "1b000000-0000-4000-8000-000000000003"},
+                  {Actor::WorkerA, "1a000000-0000-4000-8000-000000000004"},
+                  {Actor::InactiveA, "1a000000-0000-4000-8000-000000000005"}};
+    Emitter emitter(schema, cast);
+    emitter.fixture();
+    emitter.escalation();
+    emitter.storage();
+    const QList<AccessStep> steps = accessSteps(schema, policy, cast);
+    for (const AccessStep& step : steps)
+        emitter.step(step);
+    QStringList tables;
+    for (const AccessStep& step : steps) {
+        if (!tables.contains(step.table))
+            tables << step.table;
+    }
+    out << "\\echo 'access cases: " << steps.size() << " over " << tables.size() << " tables: " << tables.join(", ") << "'\n";
+    emitter.verdict();
+    return 0;
+}

@@ -1,7 +1,8 @@
 // A filtered, ordered list of 10,000 rows: through the embedded REST path (parse,
-// SQL, JSON answer) against the same query prepared and read on SQLite directly.
-// A head count through REST against count(*) on SQLite. A site's list of 100 rows in
-// a table of 100,000 rows against the same list in a table of 1,000 rows (indexes).
+// SQL, JSON answer) against the same query prepared and read on SQLite directly, also as
+// the site's manager, whose every read carries the site rule. A head count through REST
+// against count(*) on SQLite. A site's list of 100 rows in a table of 100,000 rows against
+// the same list in a table of 1,000 rows (indexes).
 #include "platform/embedded/embedded_project.h"
 #include "ratio_reporter.h"
 
@@ -25,6 +26,7 @@ struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<EmbeddedProject> project;
     QByteArray token;
+    QByteArray managerToken;
     QString siteId;
 
     HttpResponse send(const QByteArray& method, const QByteArray& path, const QByteArray& body = {})
@@ -56,19 +58,26 @@ struct Fixture {
         }
     }
 
+    QByteArray signIn(const QByteArray& email)
+    {
+        HttpRequest request;
+        request.method = "POST";
+        request.url = QUrl(QString(EmbeddedProject::kOrigin) + "/auth/v1/token?grant_type=password");
+        request.setHeader("Authorization", "Bearer " + project->anonKey());
+        request.body = R"({"email":")" + email + R"(","password":"bench-password"})";
+        return QJsonDocument::fromJson(project->send(request).body).object().value("access_token").toString().toUtf8();
+    }
+
     explicit Fixture(int listed = kListed, int others = kOthers)
     {
         project = EmbeddedProject::open(dir.path(), {embedded::PasswordCost::Minimal, {}});
         project->createFirstAdministrator("bench@veltaro.test", "bench", "bench-password");
-        HttpRequest signIn;
-        signIn.method = "POST";
-        signIn.url = QUrl(QString(EmbeddedProject::kOrigin) + "/auth/v1/token?grant_type=password");
-        signIn.setHeader("Authorization", "Bearer " + project->anonKey());
-        signIn.body = R"({"email":"bench@veltaro.test","password":"bench-password"})";
-        token = QJsonDocument::fromJson(project->send(signIn).body).object().value("access_token").toString().toUtf8();
+        token = signIn("bench@veltaro.test");
         siteId = addSite("측정 현장");
         addWorkers(siteId, listed);
         addWorkers(addSite("다른 현장"), others);
+        project->createAccount("manager@veltaro.test", "manager", "site_manager", siteId, "bench-password");
+        managerToken = signIn("manager@veltaro.test");
     }
 };
 
@@ -78,14 +87,14 @@ Fixture& fixture()
     return instance;
 }
 
-void BM_EmbeddedRestList(benchmark::State& state)
+void listAs(benchmark::State& state, const QByteArray& token)
 {
     Fixture& f = fixture();
     const QByteArray path = "/rest/v1/tbm_workers?select=*&site_id=eq." + f.siteId.toUtf8()
                             + "&deleted_at=is.null&order=work_type.asc,name.asc";
     HttpRequest request;
     request.url = QUrl::fromEncoded(QByteArray(EmbeddedProject::kOrigin) + path);
-    request.setHeader("Authorization", "Bearer " + f.token);
+    request.setHeader("Authorization", "Bearer " + token);
     const HttpResponse first = f.project->send(request);
     if (first.status != 200 || QJsonDocument::fromJson(first.body).array().size() != kListed)
         state.SkipWithError("unexpected answer");
@@ -94,6 +103,9 @@ void BM_EmbeddedRestList(benchmark::State& state)
         benchmark::DoNotOptimize(response.body.data());
     }
 }
+
+void BM_EmbeddedRestList(benchmark::State& state) { listAs(state, fixture().token); }
+void BM_EmbeddedRestListAsSiteManager(benchmark::State& state) { listAs(state, fixture().managerToken); }
 
 void BM_SqliteDirectList(benchmark::State& state)
 {
@@ -191,6 +203,7 @@ void BM_SiteListIn100kTable(benchmark::State& state)
 
 BENCHMARK(BM_SqliteDirectList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmbeddedRestList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmbeddedRestListAsSiteManager)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteDirectCount)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmbeddedRestHeadCount)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SiteListIn1kTable)->Unit(benchmark::kMicrosecond);
@@ -200,6 +213,7 @@ int main(int argc, char** argv)
 {
     return veltaro::bench::runWithRatios(argc, argv,
                                          {{"BM_EmbeddedRestList", "BM_SqliteDirectList", 2.0},
+                                          {"BM_EmbeddedRestListAsSiteManager", "BM_SqliteDirectList", 2.0},
                                           {"BM_EmbeddedRestHeadCount", "BM_SqliteDirectCount", 1.2},
                                           {"BM_SiteListIn100kTable", "BM_SiteListIn1kTable", 2.0}});
 }

@@ -19,6 +19,12 @@ inline const QColor sidebarTop{0x28, 0x57, 0xCC};
 inline const QColor sidebarBottom{0x1D, 0x3F, 0x94};
 inline const QColor errorBackground{0xFD, 0xEB, 0xEC};
 inline const QColor shadow{0, 0, 0, 0x11};
+// Bold labels and values on white that carry the primary hue one step darker.
+inline const QColor primaryStrong{0x28, 0x57, 0xCC};
+// The background of a chosen row or chip.
+inline const QColor primaryTint{0xF4, 0xF7, 0xFE};
+// The outline of a red outlined button.
+inline const QColor errorBorder{0xE3, 0xB7, 0xB0};
 } // namespace AppColors
 
 // Corner radii shared by screens.

@@ -209,9 +209,8 @@ insert into storage.buckets (id, name, public) values
 on conflict (id) do nothing;
 
 -- hosted-only: begin
--- Row-level rules, the profiles row of a new auth user and storage rules exist only
--- in the hosted database. The embedded project enforces the same rights in code:
--- signed-in users reach every table, the anon key reaches none.
+-- The profiles row of a new auth user exists only in the hosted database. The open
+-- policies below are replaced by those built from the access rules (0040, 0041).
 alter table public.profiles
   add constraint profiles_id_fkey foreign key (id) references auth.users (id) on delete cascade;
 

@@ -276,9 +276,10 @@ language sql immutable set search_path = '' as $$
   end
 $$;
 
--- Only the administrator changes an account's role, site, activation and flags; nobody
--- but the administrator changes its id, e-mail or creation time. A site manager's workers
--- stay workers of that site through the update policy itself.
+-- Only the administrator changes an account's own role, site, activation and deletion;
+-- nobody but the administrator changes an id, e-mail or creation time. A site manager's
+-- workers stay workers of that site through the update policy itself. The AI flags only
+-- show or hide tabs: an account switches its own, as the user page offers.
 create or replace function access.guard_own_profile() returns trigger
 language plpgsql set search_path = '' as $$
 begin
@@ -288,9 +289,7 @@ begin
   if new.id is distinct from old.id or new.email is distinct from old.email
      or new.created_at is distinct from old.created_at
      or (old.id = auth.uid() and (new.role is distinct from old.role or new.site_id is distinct from old.site_id
-         or new.is_active is distinct from old.is_active or new.ai_test_enabled is distinct from old.ai_test_enabled
-         or new.ai_settings_enabled is distinct from old.ai_settings_enabled
-         or new.deleted_at is distinct from old.deleted_at)) then
+         or new.is_active is distinct from old.is_active or new.deleted_at is distinct from old.deleted_at)) then
     raise exception using errcode = '42501',
       message = format('new row violates row-level security policy for table "%s"', tg_table_name);
   end if;

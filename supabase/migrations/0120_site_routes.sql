@@ -35,49 +35,8 @@ insert into storage.buckets (id, name, public) values
   ('site-routes', 'site-routes', true)
 on conflict (id) do nothing;
 
--- hosted-only: begin
--- The administrator reaches every site's drawings; anyone else only those of the site of
--- an active profile. Object writes follow the site in the key's second segment.
-do $$
-declare
-  t text;
-begin
-  foreach t in array array['site_routes', 'site_route_icons']
-  loop
-    execute format('alter table public.%I enable row level security', t);
-    execute format('drop policy if exists "site rule" on public.%I', t);
-    execute format($p$create policy "site rule" on public.%I for all to authenticated
-      using (exists (select 1 from public.profiles p where p.id = auth.uid() and coalesce(p.is_active, false)
-                     and (p.role = 'admin' or p.site_id = %I.site_id)))
-      with check (exists (select 1 from public.profiles p where p.id = auth.uid() and coalesce(p.is_active, false)
-                          and (p.role = 'admin' or p.site_id = %I.site_id)))$p$, t, t, t);
-    execute format('grant select, insert, update, delete on public.%I to authenticated', t);
-    execute format('revoke all on public.%I from anon', t);
-  end loop;
-end
-$$;
-
-drop policy if exists "site-routes read" on storage.objects;
-create policy "site-routes read" on storage.objects for select to authenticated
-  using (bucket_id = 'site-routes');
-drop policy if exists "site-routes insert" on storage.objects;
-create policy "site-routes insert" on storage.objects for insert to authenticated
-  with check (bucket_id = 'site-routes' and exists (
-    select 1 from public.profiles p where p.id = auth.uid() and coalesce(p.is_active, false)
-      and (p.role = 'admin' or p.site_id::text = split_part(name, '/', 2))));
-drop policy if exists "site-routes update" on storage.objects;
-create policy "site-routes update" on storage.objects for update to authenticated
-  using (bucket_id = 'site-routes' and exists (
-    select 1 from public.profiles p where p.id = auth.uid() and coalesce(p.is_active, false)
-      and (p.role = 'admin' or p.site_id::text = split_part(name, '/', 2))));
-drop policy if exists "site-routes delete" on storage.objects;
-create policy "site-routes delete" on storage.objects for delete to authenticated
-  using (bucket_id = 'site-routes' and exists (
-    select 1 from public.profiles p where p.id = auth.uid() and coalesce(p.is_active, false)
-      and (p.role = 'admin' or p.site_id::text = split_part(name, '/', 2))));
--- hosted-only: end
-
--- Who may read and write what (README, "Access rules").
+-- Who may read and write what (README, "Access rules"); the hosted policies are built from
+-- these rows. Object keys carry the site in their second segment.
 insert into access.rules (target, rule) values
   ('site_routes', 'site'),
   ('site_route_icons', 'site'),

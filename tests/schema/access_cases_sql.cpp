@@ -179,11 +179,11 @@ public:
         };
         profileUpdate(Actor::WorkerA, "role = 'admin'", false, "escalation: the worker makes itself administrator");
         profileUpdate(Actor::WorkerA, "site_id = " + literal(cast_.siteB), false, "escalation: the worker moves to site B");
-        profileUpdate(Actor::WorkerA, "is_active = true, ai_test_enabled = true", false, "the worker switches its own flags");
+        profileUpdate(Actor::WorkerA, "deleted_at = now()", false, "the worker deletes its own account");
         fact(Actor::WorkerA, "public.can_create_account('admin')", false, "escalation: the worker may call create-user");
         fact(Actor::WorkerA, "public.can_manage_account(" + literal(cast_.users[Actor::Admin]) + ")", false,
              "escalation: the worker may reset the administrator's password");
-        profileUpdate(Actor::WorkerA, "phone = '010-1'", true, "the worker changes its own phone");
+        profileUpdate(Actor::WorkerA, "phone = '010-1', ai_test_enabled = true", true, "the worker changes its phone and AI tab");
         check(Actor::WorkerA, "select count(*) into n from public.profiles where role = 'admin'", false,
               "the worker reads the administrator's profile", true);
 
@@ -244,6 +244,11 @@ int main(int argc, char** argv)
                   {Actor::ManagerB, "1b000000-0000-4000-8000-000000000003"},
                   {Actor::WorkerA, "1a000000-0000-4000-8000-000000000004"},
                   {Actor::InactiveA, "1a000000-0000-4000-8000-000000000005"}};
+    const QStringList missing = policy.targetsWithoutRule();
+    if (!missing.isEmpty()) {  // closed to everybody: the cases below would only say "refused"
+        out << "do $$ begin raise exception 'no access rule declared for: %', " << literal(missing.join(", ")) << "; end $$;\n";
+        return 0;
+    }
     Emitter emitter(schema, cast);
     emitter.fixture();
     emitter.escalation();

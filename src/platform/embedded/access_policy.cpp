@@ -6,11 +6,12 @@ namespace veltaro::embedded {
 
 namespace {
 
-// Columns of an own profile that only the administrator changes; a site manager changing a
-// worker of the own site may not touch the first three either (role and site are held by
-// the update condition itself).
+// Columns of a profile that only the administrator changes: the first list on every row,
+// the second on the caller's own row. A site manager's workers keep role and site through
+// the update condition itself. The AI flags only show or hide tabs: an account switches
+// its own, as the user page offers.
 const QStringList kFixedForEveryone = {"id", "email", "created_at"};
-const QStringList kFixedForSelf = {"role", "site_id", "is_active", "ai_test_enabled", "ai_settings_enabled", "deleted_at"};
+const QStringList kFixedForSelf = {"role", "site_id", "is_active", "deleted_at"};
 
 constexpr int kMaxPathSegments = 9;
 
@@ -86,8 +87,16 @@ AccessPolicy::AccessPolicy(const Schema& schema) : schema_(schema)
         check(declared, rule);
         rules_.insert(declared.target, rule);
     }
-    for (const DeclaredRule& declared : schema.declaredRules())
+    for (const DeclaredRule& declared : schema.declaredRules()) {
         checkAcyclic(declared.target, {});
+        for (const AccessWho& who : rules_.value(declared.target).who) {
+            for (const AccessParent& parent : who.parents) {
+                const AccessRule* parentRule = rule(parent.table);
+                if (parentRule && parentRule->ownProfile)
+                    fail(declared, "a row cannot follow an own-profile rule (" + parent.table + ")");
+            }
+        }
+    }
 }
 
 void AccessPolicy::check(const DeclaredRule& declared, const AccessRule& rule) const

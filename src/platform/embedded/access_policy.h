@@ -45,7 +45,7 @@ public:
                          QVariantList& params) const;
 
     // For own-profile tables: a condition that holds for rows in which `changes` would alter
-    // a column the caller may not change (role, site, activation, flags on the own row).
+    // a column the caller may not change (role, site, activation, deletion of the own row).
     QByteArray forbiddenChange(const QString& table, const QString& alias, const QList<QPair<QString, QVariant>>& changes,
                                const AccessContext& who, QVariantList& params) const;
 

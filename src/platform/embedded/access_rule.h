@@ -47,9 +47,9 @@ struct AccessWho {
 };
 
 // A table's or bucket's declared rule, by operation. `ownProfile` is the rule of `profiles`:
-// an account reads its own row, the administrator every row and a site manager the worker
-// accounts of the own site; only the administrator (or that site manager, for those
-// workers) changes role, site, activation and feature flags.
+// an account reads and edits its own row, the administrator every row and a site manager
+// the worker accounts of the own site, which stay workers of that site; nobody but the
+// administrator changes the role, site, activation or deletion of the own row.
 struct AccessRule {
     bool ownProfile = false;
     std::array<AccessWho, 4> who;

@@ -15,4 +15,11 @@ constexpr qint64 maxFetchedImageBytes = 8LL * 1024 * 1024;
 // for anything else. Never throws.
 std::optional<QByteArray> fetchImage(const QString& url, qint64 maxBytes = maxFetchedImageBytes);
 
+// The same fetch, saying why there is no image ("HTTP 404", ...) for callers that report it.
+struct FetchedImage {
+    std::optional<QByteArray> bytes;
+    QString failure;  // empty when bytes are set
+};
+FetchedImage fetchImageExplained(const QString& url, qint64 maxBytes = maxFetchedImageBytes);
+
 } // namespace veltaro

@@ -2,14 +2,13 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
-#include "services/core/site_service.h"
+#include "services/core/row_writes.h"
 
 #include <QJsonArray>
 #include <QMimeDatabase>
 
 #include <algorithm>
 
-#include <stdexcept>
 
 namespace veltaro {
 
@@ -74,9 +73,7 @@ void SiteRouteService::update(const QString& id, const QJsonObject& values)
 {
     QJsonObject row = values;
     row.insert(QStringLiteral("updated_at"), isoWithOffset(Clock::instance().now()));
-    const QJsonArray changed = Backend::client().from(table).update(row).eq(kId, id).select(kId).execute();
-    if (changed.isEmpty())
-        throw std::runtime_error(SiteService::noRowChangedMessage.toStdString());
+    RowWrites::update(table, id, row);
 }
 
 void SiteRouteService::remove(const QString& id)

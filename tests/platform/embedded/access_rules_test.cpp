@@ -188,6 +188,7 @@ TEST_F(AccessRulesTest, RulesThatCannotHoldStopTheProjectFromOpeningNamingTheLin
         {"insert into access.rules (target, rule) values ('bucket:documents', 'site via site_id');", "path1 to path9"},
         {"insert into access.rules (target, rule) values ('tbm_workers', 'everyone');", "expected site"},
         {"insert into access.rules (target, rule) values ('tbm_workers', 'child of nowhere via site_id');", "no parent table"},
+        {"insert into access.rules (target, rule) values ('tbm_workers', 'child of profiles via site_id');", "own-profile"},
         {"insert into access.rules (target, rule) values\n ('sites', 'child of tbm_workers via id'),\n"
          " ('tbm_workers', 'child of sites via site_id');", "its own parent"},
     };
@@ -229,7 +230,7 @@ TEST_F(AccessRulesTest, TheWorkersEscalationIsRefusedAtTheFirstStep)
 {
     const QByteArray self = "/rest/v1/profiles?id=eq." + cast.users[Actor::WorkerA].toUtf8();
     for (const QJsonObject& change : {QJsonObject{{"role", "admin"}}, QJsonObject{{"site_id", cast.siteB}},
-                                      QJsonObject{{"is_active", true}, {"ai_test_enabled", true}}}) {
+                                      QJsonObject{{"deleted_at", "2025-01-01T00:00:00Z"}}}) {
         const HttpResponse raised = as(Actor::WorkerA, "PATCH", self, toBytes(change));
         EXPECT_EQ(raised.status, 403) << raised.body.constData();
         EXPECT_EQ(code(raised), "42501");
@@ -237,7 +238,7 @@ TEST_F(AccessRulesTest, TheWorkersEscalationIsRefusedAtTheFirstStep)
     const QJsonObject profile = json(as(Actor::WorkerA, "GET", self + "&select=role,site_id")).toArray()[0].toObject();
     EXPECT_EQ(profile, (QJsonObject{{"role", "worker"}, {"site_id", cast.siteA}}));
     // What the worker may change of its own row stays open.
-    EXPECT_EQ(as(Actor::WorkerA, "PATCH", self, toBytes(QJsonObject{{"phone", "010-1"}})).status, 204);
+    EXPECT_EQ(as(Actor::WorkerA, "PATCH", self, toBytes(QJsonObject{{"phone", "010-1"}, {"ai_test_enabled", true}})).status, 204);
 
     const QJsonObject account{{"email", "mine@x"}, {"password", "taken-over"}, {"display_name", "나"}, {"role", "admin"}};
     EXPECT_EQ(as(Actor::WorkerA, "POST", "/functions/v1/create-user", toBytes(account)).status, 403);

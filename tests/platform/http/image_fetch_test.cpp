@@ -51,5 +51,13 @@ TEST(FetchImage, OnlyAnImageAnsweredWithStatus200WithinTheCap)
     EXPECT_FALSE(fetchImage("ftp://cdn.example/ok.png"));
     EXPECT_FALSE(fetchImage("  "));
     EXPECT_EQ(network->requests().size(), asked) << "other schemes are never asked for";
+
+    // The explained form says why, for a caller that shows it.
+    EXPECT_EQ(fetchImageExplained("https://cdn.example/missing.png").failure, "HTTP 404");
+    EXPECT_EQ(fetchImageExplained("https://cdn.example/page.png").failure, "이미지가 아닙니다");
+    EXPECT_EQ(fetchImageExplained("https://cdn.example/big.png", image.size() + 10).failure, "이미지가 너무 큽니다");
+    const FetchedImage ok = fetchImageExplained("https://cdn.example/ok.png");
+    EXPECT_EQ(ok.bytes, image);
+    EXPECT_TRUE(ok.failure.isEmpty());
     HttpClient::setNetworkTransport(nullptr);
 }

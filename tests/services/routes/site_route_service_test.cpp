@@ -182,3 +182,25 @@ TEST_F(SiteRouteServiceTest, IconPaletteIsPerSiteAndByName)
     ASSERT_EQ(icons.size(), 1);
     EXPECT_EQ(icons[0].name, "콘.png");
 }
+
+// A site manager reaches the drawings, icons and images of the own site only.
+TEST_F(SiteRouteServiceTest, ASiteManagerStaysOnTheOwnSite)
+{
+    SiteSaveArgs other;
+    other.name = "현장 B";
+    const QString otherSite = SiteService::save(other).id;
+    SiteRoute theirs = draft("B 경로");
+    theirs.siteId = otherSite;
+    SiteRouteService::create(theirs);
+    SiteRouteIconService::add(otherSite, "b.png", "https://x/b.png", "");
+
+    backend.createUser("mgr@a", "소장", "site_manager", siteId);
+    backend.signIn("mgr@a");
+    EXPECT_TRUE(SiteRouteService::listBySite(otherSite).isEmpty());
+    EXPECT_TRUE(SiteRouteIconService::listBySite(otherSite).isEmpty());
+    EXPECT_THROW(SiteRouteService::uploadImage(otherSite, "base", "x.png", "bytes"), std::exception)
+        << "the key's second segment is the site";
+    EXPECT_THROW(SiteRouteService::create(theirs), std::exception);
+    EXPECT_NO_THROW(SiteRouteService::uploadImage(siteId, "base", "x.png", "bytes"));
+    EXPECT_NO_THROW(SiteRouteService::create(draft("A 경로")));
+}

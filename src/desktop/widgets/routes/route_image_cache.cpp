@@ -2,28 +2,13 @@
 
 #include "platform/async/async.h"
 #include "platform/http/image_fetch.h"
-
-#include <QBuffer>
-#include <QImageReader>
+#include "platform/image/scaled_image.h"
 
 namespace veltaro {
 
 RouteImageCache::RouteImageCache(int maxSide, qint64 maxBytes, QObject* parent)
     : QObject(parent), maxSide_(maxSide), maxBytes_(maxBytes)
 {
-}
-
-QImage RouteImageCache::decode(const QByteArray& bytes, int maxSide)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > maxSide)
-        reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
-    return reader.read();
 }
 
 RouteImageCache::State RouteImageCache::state(const QString& url)
@@ -37,7 +22,7 @@ RouteImageCache::State RouteImageCache::state(const QString& url)
         this,
         [url, maxSide = maxSide_, maxBytes = maxBytes_] {
             const std::optional<QByteArray> bytes = fetchImage(url, maxBytes);
-            return bytes ? decode(*bytes, maxSide) : QImage();
+            return bytes ? decodeToFit(*bytes, QSize(maxSide, maxSide)) : QImage();
         },
         [this, url](QImage image) {
             Entry& entry = entries_[url];

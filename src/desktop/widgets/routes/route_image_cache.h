@@ -24,9 +24,6 @@ public:
     // True while any load has not settled.
     bool busy() const { return pending_ > 0; }
 
-    // Decodes bytes at most maxSide on their longer side; null when they are no image.
-    static QImage decode(const QByteArray& bytes, int maxSide);
-
 signals:
     void imageSettled(const QString& url);
 

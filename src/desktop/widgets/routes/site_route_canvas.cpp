@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/routes/route_painters.h"
 #include "desktop/widgets/routes/zoom_percent_dialog.h"
+#include "platform/http/image_fetch.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/svg_icon.h"
@@ -29,7 +30,7 @@ constexpr double zoomBarMargin = 12;
 constexpr double zoomBarHeight = 32;
 // Marks of the selection and the handles.
 const QColor markColor = AppColors::primary;
-const QColor zoomTextColor = AppColors::sidebarTop;
+const QColor zoomTextColor = AppColors::primaryStrong;
 
 bool isTool(const SiteRouteEditorState& s, const char* name) { return s.tool == QLatin1String(name); }
 
@@ -123,7 +124,7 @@ QString percentText(double zoom) { return QString::number(std::lround(zoom * 100
 } // namespace
 
 SiteRouteCanvas::SiteRouteCanvas(SiteRouteEditorState* state, QWidget* parent)
-    : QWidget(parent), state_(state), base_(maxBaseSide, maxBaseBytes), icons_(maxIconSide, 8LL * 1024 * 1024)
+    : QWidget(parent), state_(state), base_(maxBaseSide, maxBaseBytes), icons_(maxIconSide, maxFetchedImageBytes)
 {
     setMouseTracking(true);
     setMinimumSize(200, 160);

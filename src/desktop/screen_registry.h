@@ -32,5 +32,6 @@ private:
 // One registration function per area; each lives beside that area's screens.
 void registerCoreScreens(ScreenRegistry& registry);
 void registerSitesScreens(ScreenRegistry& registry);
+void registerArchiveScreens(ScreenRegistry& registry);
 
 } // namespace veltaro

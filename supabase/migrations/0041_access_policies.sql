@@ -113,6 +113,9 @@ begin
         raise exception 'access rule "%": expected "OPERATIONS: WHO" in "%"', rule, clause;
       end if;
       ops := split_part(clause, ':', 1);
+      if btrim(ops) = 'author' then
+        continue;  -- access.author reads it
+      end if;
       foreach o in array string_to_array(ops, ',') loop
         o := btrim(o);
         if o not in ('read', 'insert', 'update', 'delete', 'write') then
@@ -145,6 +148,32 @@ begin
     return access.holder_of(r, rule);
   end if;
   raise exception 'access rule "%": expected site, site via COLUMN, child of ... via COLUMN, shared read, owner write via COLUMN, shared read, admin write, admin only, insert only, own profile, or clauses "OPERATIONS: WHO; ..."', rule;
+end
+$$;
+
+-- The column of "author: COLUMN" in a rule's clauses, or null: a new row must carry the
+-- inserting account's own id there, the administrator's rows too.
+create or replace function access.author(rule text) returns text
+language plpgsql immutable set search_path = '' as $$
+declare
+  clause text;
+  found text;
+begin
+  if position(':' in rule) = 0 then return null; end if;
+  foreach clause in array string_to_array(regexp_replace(rule, '\s+', ' ', 'g'), ';') loop
+    clause := btrim(clause);
+    if btrim(split_part(clause, ':', 1)) <> 'author' then
+      continue;
+    end if;
+    if found is not null then
+      raise exception 'access rule "%": author named twice', rule;
+    end if;
+    found := btrim(substr(clause, position(':' in clause) + 1));
+    if found !~ '^[a-z_][a-z0-9_]*$' then
+      raise exception 'access rule "%": expected "author: COLUMN", not "%"', rule, clause;
+    end if;
+  end loop;
+  return found;
 end
 $$;
 
@@ -309,6 +338,7 @@ declare
   cmd text;
   body text;
   bucket text;
+  author text;
 begin
   for r in select * from access.rules loop
     if r.target like 'bucket:%' then
@@ -333,11 +363,17 @@ begin
       continue;
     end if;
     execute format('grant select, insert, update, delete on public.%I to authenticated', t.relname);
+    author := access.author(r.rule);
     foreach op in array array['read', 'insert', 'update', 'delete'] loop
       cmd := case op when 'read' then 'select' else op end;
       body := case when access.holder(r.rule, op) ->> 'kind' = 'own profile'
                    then access.profile_policy_sql(op)
                    else access.policy_sql(t.relname, op, quote_ident(t.relname)) end;
+      if op = 'insert' and author is not null then
+        body := format('(%s) and %s = (select auth.uid())%s', body,
+                       access.column_sql(quote_ident(t.relname), t.relname, author),
+                       case when access.column_type(t.relname, author) = 'uuid' then '' else '::text' end);
+      end if;
       execute format('create policy %I on public.%I for %s to authenticated %s',
                      'access: ' || op, t.relname, cmd,
                      case op when 'insert' then format('with check (%s)', body)
@@ -356,6 +392,9 @@ begin
   end loop;
   for r in select * from access.rules x where x.target like 'bucket:%' loop
     bucket := substr(r.target, 8);
+    if access.author(r.rule) is not null then
+      raise exception 'access rule of %: author is a rule for a table', r.target;
+    end if;
     foreach op in array array['read', 'insert', 'update', 'delete'] loop
       cmd := case op when 'read' then 'select' else op end;
       body := format('bucket_id = %L and (%s)', bucket, access.policy_sql(r.target, op, 'objects'));

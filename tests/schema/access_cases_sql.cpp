@@ -156,6 +156,14 @@ public:
         object(Actor::Anon, "stores", "worker-docs", "photo/2-a.png", false);
         object(Actor::InactiveA, "stores", "worker-docs", "photo/3-a.png", false);
 
+        // Notices' files: everybody reads them, only the administrator stores or removes them.
+        object(Actor::ManagerA, "stores", "notice-files", "n1/1_2s.pdf", false);
+        object(Actor::Admin, "stores", "notice-files", "n1/1_2s.pdf", true);
+        object(Actor::ManagerA, "reads", "notice-files", "n1/1_2s.pdf", true);
+        object(Actor::ManagerA, "overwrites", "notice-files", "n1/1_2s.pdf", false);
+        object(Actor::ManagerA, "deletes", "notice-files", "n1/1_2s.pdf", false);
+        object(Actor::Anon, "reads", "notice-files", "n1/1_2s.pdf", false);
+
         // A private bucket, declared here as a migration would.
         out << "insert into storage.buckets (id, name, public) values ('access-check', 'access-check', false);\n"
                "insert into access.rules (target, rule) values ('bucket:access-check', 'site via path1');\n";

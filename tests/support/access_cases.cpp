@@ -111,6 +111,8 @@ private:
         const AccessRule* rule = policy_.rule(table);
         if (!f.signedIn || !rule)
             return false;
+        if (op == AccessOp::Insert && !rule->authorColumn.isEmpty() && row.value(rule->authorColumn).toString() != f.uid)
+            return false;
         if (f.admin)
             return true;
         if (rule->ownProfile) {
@@ -192,6 +194,15 @@ private:
         return row;
     }
 
+    // The row as `actor` sends it: a table with an author column carries the sender's id there.
+    QJsonObject authoredBy(const Table& table, QJsonObject row, Actor actor) const
+    {
+        const QString column = ruleOf(table.name).authorColumn;
+        if (!column.isEmpty())
+            row.insert(column, facts_[actor].uid.isEmpty() ? QJsonValue() : QJsonValue(facts_[actor].uid));
+        return row;
+    }
+
     void attachParent(QJsonObject& row, const AccessWho& who, Side side, int depth)
     {
         for (const AccessParent& parent : who.parents) {
@@ -218,7 +229,7 @@ private:
     // Stores a row through the administrator and answers its key.
     QString store(const Table& table, Side side, int depth)
     {
-        const QJsonObject row = build(table, side, depth);
+        const QJsonObject row = authoredBy(table, build(table, side, depth), Actor::Admin);
         AccessStep step = stepFor(AccessStep::Kind::Setup, Actor::Admin, table, row);
         step.row = row;
         step.what = table.name + ": the administrator stores a row of site " + sideName(side) + " that other cases need";
@@ -298,13 +309,24 @@ private:
         // Inserts: site A's manager into A and into B; refused rows are stored by the administrator.
         for (const auto& [side, row] : {std::pair{Side::A, &rowA}, std::pair{Side::B, &rowB}}) {
             const QJsonObject fresh = anchor ? build(table, side) : *row;
-            add(AccessStep::Kind::Insert, Actor::ManagerA, table, fresh, "a new row of site " + sideName(side));
-            if (!steps_.last().allowed)
-                add(AccessStep::Kind::Insert, Actor::Admin, table, fresh, "a new row of site " + sideName(side));
-            remember(table.name, fresh);
+            QJsonObject sent = authoredBy(table, fresh, Actor::ManagerA);
+            add(AccessStep::Kind::Insert, Actor::ManagerA, table, sent, "a new row of site " + sideName(side));
+            if (!steps_.last().allowed) {
+                sent = authoredBy(table, fresh, Actor::Admin);
+                add(AccessStep::Kind::Insert, Actor::Admin, table, sent, "a new row of site " + sideName(side));
+            }
+            remember(table.name, sent);
+            if (!anchor)
+                *row = sent;
         }
         add(AccessStep::Kind::Insert, Actor::Anon, table, build(table, Side::A), "a new row of site A");
-        add(AccessStep::Kind::Insert, Actor::InactiveA, table, build(table, Side::A), "a new row of site A");
+        add(AccessStep::Kind::Insert, Actor::InactiveA, table, authoredBy(table, build(table, Side::A), Actor::InactiveA),
+            "a new row of site A");
+        if (!ruleOf(table.name).authorColumn.isEmpty()) {
+            const QJsonObject forged = authoredBy(table, build(table, Side::A), Actor::ManagerB);
+            add(AccessStep::Kind::Insert, Actor::Admin, table, forged, "a new row of site A in site B's manager's name");
+            add(AccessStep::Kind::Insert, Actor::ManagerA, table, forged, "a new row of site A in site B's manager's name");
+        }
 
         add(AccessStep::Kind::Read, Actor::ManagerA, table, rowB, "a row of site B");
         add(AccessStep::Kind::Read, Actor::ManagerA, table, rowA, "a row of site A");

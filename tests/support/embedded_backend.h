@@ -8,30 +8,42 @@
 #include "support/temp_dir.h"
 
 #include <QDir>
+#include <QList>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace veltaro::test {
 
 // Passes requests on to the embedded project, except those a test refuses: they get a
-// 500 answer in the dialect's error form, as a failing hosted project would give.
+// 500 answer in the dialect's error form, as a failing hosted project would give. A test
+// may also answer requests itself (intercept) and read every request sent (requests).
 class RefusingTransport final : public HttpTransport {
 public:
     using Refuse = std::function<bool(const HttpRequest&)>;
+    // Answers a request instead of the project when it returns a response. It runs on the
+    // sending thread, so it may also hold a request back until the test lets it go.
+    using Interceptor = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
 
     explicit RefusingTransport(std::shared_ptr<HttpTransport> inner) : inner_(std::move(inner)) {}
 
     HttpResponse send(const HttpRequest& request) override
     {
+        Interceptor interceptor;
         {
             std::lock_guard lock(mutex_);
+            requests_.append(request);
             if (refuse_ && refuse_(request))
                 return {500, {{"Content-Type", "application/json"}},
                         R"({"code":"XX000","message":"테스트가 거부한 요청","details":null,"hint":null})"};
+            interceptor = interceptor_;
         }
+        if (interceptor)
+            if (std::optional<HttpResponse> answer = interceptor(request))
+                return *answer;
         return inner_->send(request);
     }
 
@@ -41,10 +53,24 @@ public:
         refuse_ = std::move(refuse);
     }
 
+    void intercept(Interceptor interceptor)
+    {
+        std::lock_guard lock(mutex_);
+        interceptor_ = std::move(interceptor);
+    }
+
+    QList<HttpRequest> requests() const
+    {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
 private:
     std::shared_ptr<HttpTransport> inner_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     Refuse refuse_;
+    Interceptor interceptor_;
+    QList<HttpRequest> requests_;
 };
 
 // Request predicates for refuseWhen.
@@ -113,6 +139,10 @@ public:
     // Requests for which `refuse` holds answer 500 instead of reaching the project; an empty
     // predicate lets everything through again.
     void refuseWhen(RefusingTransport::Refuse refuse) { transport_->refuseWhen(std::move(refuse)); }
+    // The interceptor answers a request itself when it returns a response; empty stops it.
+    void intercept(RefusingTransport::Interceptor interceptor) { transport_->intercept(std::move(interceptor)); }
+    // Every request sent so far, with its token.
+    QList<HttpRequest> requests() const { return transport_->requests(); }
 
     EmbeddedProject& project() { return *project_; }
     std::shared_ptr<EmbeddedProject> shared() { return project_; }

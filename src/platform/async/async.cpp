@@ -1,5 +1,6 @@
 #include "platform/async/async.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <stdexcept>
@@ -54,6 +55,12 @@ void runDetached(std::function<void()> work)
             qWarning().noquote() << "백그라운드 작업 실패:" << errorText(std::current_exception());
         }
     });
+}
+
+void postToApplication(std::function<void()> call)
+{
+    // The application object outlives every page, so the call always has a receiver.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
 }
 
 } // namespace veltaro

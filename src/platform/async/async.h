@@ -59,4 +59,20 @@ void runAsync(QObject* guard, Work work, OnDone onDone, OnError onError)
 // Fire-and-forget work whose outcome nobody waits for (archive uploads, error reports).
 void runDetached(std::function<void()> work);
 
+// From any thread: runs `step` later on the application's thread, only while `guard`
+// still exists then. Take the QPointer on the guard's own thread, before the work starts;
+// a long job uses this to report each finished step to its page, which may be gone.
+template <typename T>
+void postWhileAlive(const QPointer<T>& guard, std::function<void()> step)
+{
+    void postToApplication(std::function<void()> call);
+    postToApplication([guard, step = std::move(step)] {
+        if (guard)
+            step();
+    });
+}
+
+// From any thread: runs `call` later on the application's thread.
+void postToApplication(std::function<void()> call);
+
 } // namespace veltaro

@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeDatabase>
 
 namespace veltaro {
 
@@ -26,6 +27,12 @@ QStringList keySegments(const QString& key)
             refuse();
     }
     return segments;
+}
+
+QByteArray mediaTypeOfKey(const QString& key)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(key, QMimeDatabase::MatchExtension);
+    return type.isDefault() ? QByteArray("application/octet-stream") : type.name().toUtf8();
 }
 
 QString encodedPath(const QStringList& segments)
@@ -54,7 +61,7 @@ QString StorageBucket::upload(const QString& key, const QByteArray& bytes, const
     const BackendEndpoint& endpoint = context_->endpoint();
     HttpRequest request = endpoint.request("POST", endpoint.url(QStringLiteral("storage/v1/object/") + objectPath(key)));
     request.setHeader("cache-control", "max-age=" + cacheControl.toUtf8());
-    request.setHeader("content-type", contentType.toUtf8());
+    request.setHeader("content-type", contentType.isEmpty() ? mediaTypeOfKey(key) : contentType.toUtf8());
     request.setHeader("x-upsert", upsert ? "true" : "false");
     request.body = bytes;
     const HttpResponse response = context_->sendAuthorized(request);

@@ -18,7 +18,9 @@ public:
     StorageBucket(std::shared_ptr<BackendContext> context, QString bucket);
 
     // Stores bytes under key; upsert replaces an existing object, otherwise an
-    // existing key fails. cacheControl is in seconds ("3600", "0"). Returns the key.
+    // existing key fails. cacheControl is in seconds ("3600", "0"). An empty contentType
+    // is the usual media type of the key's extension (application/octet-stream when the
+    // extension has none), as the hosted clients derive it. Returns the key.
     QString upload(const QString& key, const QByteArray& bytes,
                    const QString& contentType = QStringLiteral("application/octet-stream"),
                    const QString& cacheControl = QStringLiteral("3600"), bool upsert = false) const;

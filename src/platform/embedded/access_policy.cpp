@@ -109,6 +109,8 @@ void AccessPolicy::check(const DeclaredRule& declared, const AccessRule& rule) c
         fail(declared, "no such table (declare the rule after the table)");
     if (bucket && rule.ownProfile)
         fail(declared, "own profile is a rule for a table");
+    if (bucket && !rule.authorColumn.isEmpty())
+        fail(declared, "author is a rule for a table");
     for (const QString& column : rule.columns()) {
         if (bucket ? !isObjectColumn(column) : !table->column(column))
             fail(declared, bucket ? "bucket rules name path1 to path9 or owner, not " + column : "no column " + column);
@@ -169,7 +171,15 @@ QByteArray AccessPolicy::condition(const QString& target, AccessOp op, const Row
                                    QVariantList& params) const
 {
     int aliases = 0;
-    return conditionAt(target, op, row, who, params, aliases);
+    const QByteArray allowed = conditionAt(target, op, row, who, params, aliases);
+    const AccessRule* found = rule(target);
+    if (op != AccessOp::Insert || !found || found->authorColumn.isEmpty())
+        return allowed;
+    // The author check binds the administrator too.
+    Sql sql{params, {}};
+    return (sql << "(" << allowed << ") AND " << Col{row, found->authorColumn} << " = "
+                << Val{who.userId.isEmpty() ? QVariant() : QVariant(who.userId)})
+        .text;
 }
 
 QByteArray AccessPolicy::conditionAt(const QString& target, AccessOp op, const RowRef& row, const AccessContext& who,

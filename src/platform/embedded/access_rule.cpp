@@ -93,6 +93,16 @@ AccessRule parseClauses(const QString& text)
         const qsizetype colon = clause.indexOf(':');
         if (colon < 0)
             fail(text, "expected \"OPERATIONS: WHO\" in \"" + clause + "\"");
+        if (clause.left(colon).trimmed() == "author") {
+            static const QRegularExpression column = anchored(kIdent);
+            const QString name = clause.mid(colon + 1).trimmed();
+            if (!column.match(name).hasMatch())
+                fail(text, "expected \"author: COLUMN\", not \"" + clause + "\"");
+            if (!rule.authorColumn.isEmpty())
+                fail(text, "author named twice");
+            rule.authorColumn = name;
+            continue;
+        }
         const AccessWho who = parseWho(text, clause.mid(colon + 1).trimmed());
         for (const QString& rawOp : clause.left(colon).split(',')) {
             const QString op = rawOp.trimmed();
@@ -159,6 +169,8 @@ QStringList AccessRule::columns() const
                 out << c;
         }
     }
+    if (!authorColumn.isEmpty() && !out.contains(authorColumn))
+        out << authorColumn;
     return out;
 }
 

@@ -53,6 +53,9 @@ struct AccessWho {
 struct AccessRule {
     bool ownProfile = false;
     std::array<AccessWho, 4> who;
+    // "author: COLUMN": a new row must carry the inserting account's own id in this column,
+    // the administrator's rows too (rows never name someone else as their author).
+    QString authorColumn;
 
     const AccessWho& operator[](AccessOp op) const { return who[size_t(op)]; }
     // Every column of the row the rule reads.
@@ -73,7 +76,8 @@ struct AccessRule {
 //   own profile                               the rule of profiles (see AccessRule)
 // or clauses joined by ";", each "OPS: WHO" with OPS from read, insert, update, delete and
 // write (= insert, update, delete), and WHO one of: admin, anyone, site via COLUMN,
-// owner via COLUMN, child of ... via COLUMN. An operation no clause names is the
+// owner via COLUMN, child of ... via COLUMN, plus at most one "author: COLUMN" (a table's
+// new rows carry their inserter's id there). An operation no clause names is the
 // administrator's alone. The administrator may always do everything. In bucket rules the
 // columns are path1, path2, ... (the key's segments) and owner (who stored the object).
 AccessRule parseAccessRule(const QString& text);

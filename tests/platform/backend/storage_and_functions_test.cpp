@@ -46,6 +46,24 @@ TEST(StorageBucket, UploadSendsBytesWithCacheTypeAndUpsertHeaders)
     EXPECT_EQ(r.header("x-upsert"), "false");
 }
 
+TEST(StorageBucket, WithoutAContentTypeTheKeysExtensionNamesIt)
+{
+    Fixture f;
+    const StorageBucket bucket = f.client.storage().from("notice-files");
+    const QList<std::pair<QString, QByteArray>> cases = {
+        {"n/1_2s.pdf", "application/pdf"},
+        {"n/1_2s.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+        {"n/1_2s.PNG", "image/png"},
+        {"n/1_2s.zzq", "application/octet-stream"},
+        {"n/1_2s", "application/octet-stream"},
+    };
+    for (const auto& [key, expected] : cases) {
+        f.transport->reply(200, "{}");
+        bucket.upload(key, "x", QString());
+        EXPECT_EQ(f.transport->last().header("content-type"), expected) << key.toStdString();
+    }
+}
+
 TEST(StorageBucket, PublicUrlDownloadAndRemove)
 {
     Fixture f;

@@ -164,6 +164,13 @@ TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)
     EXPECT_EQ(child.parents[1].kind, "tbm");
     EXPECT_EQ(child.parents[1].table, "tbm_logs");
     EXPECT_TRUE(embedded::parseAccessRule("own profile").ownProfile);
+
+    const embedded::AccessRule authored =
+        embedded::parseAccessRule("read: anyone; insert: site; update, delete: owner via uploaded_by; author: uploaded_by");
+    EXPECT_EQ(authored.authorColumn, "uploaded_by");
+    EXPECT_EQ(authored[embedded::AccessOp::Insert].kind, K::Site);
+    EXPECT_EQ(authored[embedded::AccessOp::Delete].kind, K::Owner);
+    EXPECT_TRUE(embedded::parseAccessRule("site").authorColumn.isEmpty());
 }
 
 TEST(AccessRuleVocabulary, TextOutsideTheVocabularyIsRefused)
@@ -171,7 +178,8 @@ TEST(AccessRuleVocabulary, TextOutsideTheVocabularyIsRefused)
     for (const QString& text : {"", "everyone", "site via", "site via Site-Id", "read: nobody", "reed: anyone",
                                 "read: anyone; read: admin", "write: anyone; insert: admin", "child of via x",
                                 "child of k(a=t1, a=t2) via c", "child of k(a) via c", "shared read, owner write",
-                                "read anyone", "own profiles"}) {
+                                "read anyone", "own profiles", "read: anyone; author: by; author: by",
+                                "author: Created-By", "author, read: anyone", "read: anyone; author:"}) {
         EXPECT_THROW(embedded::parseAccessRule(text), embedded::AccessRuleError) << text.toStdString();
     }
 }
@@ -187,6 +195,9 @@ TEST_F(AccessRulesTest, RulesThatCannotHoldStopTheProjectFromOpeningNamingTheLin
         {"insert into access.rules (target, rule) values ('bucket:nope', 'admin only');", "no such bucket"},
         {"insert into access.rules (target, rule) values ('bucket:documents', 'site via site_id');", "path1 to path9"},
         {"insert into access.rules (target, rule) values ('tbm_workers', 'everyone');", "expected site"},
+        {"insert into access.rules (target, rule) values ('tbm_workers', 'read: site; author: nobody');", "no column nobody"},
+        {"insert into access.rules (target, rule) values ('bucket:documents', 'read: anyone; author: owner');",
+         "author is a rule for a table"},
         {"insert into access.rules (target, rule) values ('tbm_workers', 'child of nowhere via site_id');", "no parent table"},
         {"insert into access.rules (target, rule) values ('tbm_workers', 'child of profiles via site_id');", "own-profile"},
         {"insert into access.rules (target, rule) values\n ('sites', 'child of tbm_workers via id'),\n"

@@ -21,7 +21,8 @@ Node slot(const PhotoSheetPdf::PhotoImg* photo)
 {
     const Node picture = photo ? image(photo->encoded) : Node(emptyBox({}));
     const QString caption = photo ? captionLineForPrinting(photo->caption) : QString();
-    const Node captionLine = box(text(caption, {.size = 13, .align = Qt::AlignLeft | Qt::AlignVCenter}),
+    // A long caption is cut with "…" rather than pushing the photo off its page.
+    const Node captionLine = box(text(caption, {.size = 13, .align = Qt::AlignLeft | Qt::AlignVCenter, .maxLines = 3}),
                                  {.padding = Edges::symmetric(10, 9),
                                   .border = {.top = {kRule, Qt::black}},
                                   .minHeight = 40});
@@ -53,9 +54,11 @@ std::optional<PhotoSheetPdf::PhotoImg> download(const PhotoSheetItem& item)
 
 QString PhotoSheetPdf::spacedTitle(const QString& title)
 {
+    // By code point: a character outside the basic plane is two UTF-16 units, and a blank
+    // between them would leave two halves that print as nothing but "�".
     QStringList characters;
-    for (const QChar c : title)
-        characters << QString(c);
+    for (const char32_t c : title.toUcs4())
+        characters << QString::fromUcs4(&c, 1);
     return characters.join(QLatin1Char(' '));
 }
 

@@ -8,6 +8,7 @@ const ScreenRegistry& ScreenRegistry::all()
         ScreenRegistry r;
         registerCoreScreens(r);
         registerSitesScreens(r);
+        registerTbmScreens(r);
         registerArchiveScreens(r);
         return r;
     }();

@@ -58,6 +58,7 @@ QPushButton[kind="danger"] { color: %ERROR%; }
 QPushButton[kind="dangerFilled"] { background: %ERROR%; color: white; }
 QFrame[card="true"] { background: white; border-radius: 16px; }
 QDialog { background: white; }
+QDialog#fullscreenPdfViewer { background: black; }
 QFrame[divider="true"] { background: %BORDER%; max-height: 1px; min-height: 1px; border: none; }
 QToolTip { color: %TEXT%; background: white; border: 1px solid %BORDER%; }
 QScrollArea { background: transparent; border: none; }

@@ -1,5 +1,7 @@
 #include "platform/async/async.h"
 
+#include "platform/backend/backend_errors.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -14,6 +16,10 @@ QString errorText(const std::exception_ptr& error)
     try {
         if (error)
             std::rethrow_exception(error);
+    } catch (const PostgrestError& e) {
+        text = e.userMessage();  // never the backend's English
+    } catch (const StorageError& e) {
+        text = e.userMessage();
     } catch (const std::exception& e) {
         text = QString::fromUtf8(e.what());
     } catch (...) {

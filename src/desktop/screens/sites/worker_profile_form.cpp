@@ -1,5 +1,7 @@
 #include "desktop/screens/sites/worker_profile_form.h"
 
+#include "platform/image/scaled_image.h"
+
 #include "desktop/screens/sites/worker_date_picker.h"
 #include "desktop/screens/sites/worker_set_key_fields.h"
 #include "desktop/widgets/core/kit_icons.h"
@@ -529,7 +531,10 @@ void WorkerProfileForm::pickSingle(std::function<void(const QString&)> store)
     const QString name = QFileInfo(path).fileName();
     const int session = session_;
     runAsync(
-        this, [bytes = *bytes, name] { return WorkerProfileService::uploadPhoto(bytes, name); },
+        this, [bytes = *bytes, name] {
+            requireDecodableImage(bytes, name);
+            return WorkerProfileService::uploadPhoto(bytes, name);
+        },
         [this, session, store](QString url) {
             if (session != session_)
                 return;
@@ -580,7 +585,10 @@ void WorkerProfileForm::uploadNext(QStringList queue, QStringList* list, const Q
         return;
     const QString name = QFileInfo(path).fileName();
     runAsync(
-        this, [bytes = *bytes, name] { return WorkerProfileService::uploadPhoto(bytes, name); },
+        this, [bytes = *bytes, name] {
+            requireDecodableImage(bytes, name);
+            return WorkerProfileService::uploadPhoto(bytes, name);
+        },
         [this, queue, list, failureAction, session](QString url) {
             if (session != session_)
                 return;

@@ -46,6 +46,8 @@ QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, QComb
 }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,
 QDateEdit:focus, QComboBox:focus { border: 1.5px solid %PRIMARY%; }
+QLineEdit[outlined="true"] { background: white; border: 1px solid %BORDER%; }
+QLineEdit[outlined="true"]:focus { border: 1.5px solid %PRIMARY%; }
 QLineEdit[error="true"] { border: 1px solid %ERROR%; }
 QLineEdit[error="true"]:focus { border: 1.5px solid %ERROR%; }
 QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: %HINT%; }

@@ -38,4 +38,11 @@ QLineEdit* textField(const QString& hint, int minHeight)
     return field;
 }
 
+QLineEdit* outlinedField(const QString& hint, int minHeight)
+{
+    QLineEdit* field = textField(hint, minHeight);
+    field->setProperty("outlined", true);
+    return field;
+}
+
 } // namespace veltaro

@@ -222,10 +222,10 @@ QWidget* WorkerProfileForm::buildBody()
 void WorkerProfileForm::addPersonal(QVBoxLayout* layout)
 {
     layout->addWidget(workerSectionTitle(QStringLiteral("인적사항")));
-    name_ = textField({}, kFieldHeight);
+    name_ = outlinedField({}, kFieldHeight);
     layout->addWidget(labelled(QStringLiteral("성명"), name_));
 
-    resident_ = textField(QStringLiteral("000000-0000000"), kFieldHeight);
+    resident_ = outlinedField(QStringLiteral("000000-0000000"), kFieldHeight);
     resident_->setInputMethodHints(Qt::ImhDigitsOnly);
     resident_->setStyleSheet(QStringLiteral("QLineEdit{lineedit-password-character: 9679;}"));
     connect(resident_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -238,14 +238,14 @@ void WorkerProfileForm::addPersonal(QVBoxLayout* layout)
     layout->addWidget(labelled(QStringLiteral("주민등록번호"), resident_));
     setResidentShown(false);
 
-    company_ = textField({}, kFieldHeight);
-    trade_ = textField({}, kFieldHeight);
-    address_ = textField({}, kFieldHeight);
+    company_ = outlinedField({}, kFieldHeight);
+    trade_ = outlinedField({}, kFieldHeight);
+    address_ = outlinedField({}, kFieldHeight);
     layout->addWidget(labelled(QStringLiteral("업체"), company_));
     layout->addWidget(labelled(QStringLiteral("공종/직종"), trade_));
     layout->addWidget(labelled(QStringLiteral("주소"), address_));
 
-    phone_ = textField(QStringLiteral("010-0000-0000"), kFieldHeight);
+    phone_ = outlinedField(QStringLiteral("010-0000-0000"), kFieldHeight);
     phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     connect(phone_, &QLineEdit::textEdited, this, [this](const QString& text) {
         phone_->setText(WorkerProfileFormat::formatPhone(text));
@@ -257,7 +257,7 @@ void WorkerProfileForm::addPersonal(QVBoxLayout* layout)
 void WorkerProfileForm::addHealth(QVBoxLayout* layout)
 {
     layout->addWidget(workerSectionTitle(QStringLiteral("작업 전 건강상태 문진")));
-    bloodPressure_ = textField(QStringLiteral("수축기/이완기, 예: 120/80"), kFieldHeight);
+    bloodPressure_ = outlinedField(QStringLiteral("수축기/이완기, 예: 120/80"), kFieldHeight);
     layout->addWidget(labelled(QStringLiteral("혈압"), bloodPressure_));
     chronicChips_ = flowBox(8, 4);
     layout->addWidget(labelled(QStringLiteral("기저질환"), chronicChips_));
@@ -267,7 +267,7 @@ void WorkerProfileForm::addHealth(QVBoxLayout* layout)
     layout->addWidget(labelled(QStringLiteral("자각증상"), symptomChips_));
     medicationToggle_ = flowBox(8, 4);
     layout->addWidget(labelled(QStringLiteral("복약 상태"), medicationToggle_));
-    medicationName_ = textField({}, kFieldHeight);
+    medicationName_ = outlinedField({}, kFieldHeight);
     medicationNameRow_ = labelled(QStringLiteral("약품명"), medicationName_);
     layout->addWidget(medicationNameRow_);
 }
@@ -277,7 +277,7 @@ void WorkerProfileForm::addPpe(QVBoxLayout* layout)
     layout->addWidget(workerSectionTitle(QStringLiteral("개인보호구 지급")));
     ppeChips_ = flowBox(8, 4);
     layout->addWidget(labelled(QStringLiteral("품목"), ppeChips_));
-    ppeEtc_ = textField({}, kFieldHeight);
+    ppeEtc_ = outlinedField({}, kFieldHeight);
     ppeEtcRow_ = labelled(QStringLiteral("기타 품목"), ppeEtc_);
     layout->addWidget(ppeEtcRow_);
     ppeDate_ = workerDateBox();

@@ -492,3 +492,18 @@ TEST(WorkerSetKeyFieldsTest, SpecialNumberOnlyForTheSpecialKind)
 
 } // namespace
 } // namespace veltaro
+
+// The form is white, as a field's fill nearly is: every text field needs its outline.
+TEST_F(WorkerProfileScreenTest, FormFieldsShowTheirEdgeOnTheWhiteForm)
+{
+    WorkerProfileTabScreen* screen = openScreen();
+    screen->openNew();
+    ASSERT_TRUE(waitUntil([&] { return screen->formOpen(); }));
+    WorkerProfileForm* form = screen->form();
+    for (QLineEdit* field : {form->nameField(), form->residentField(), form->phoneField(), form->tradeField()}) {
+        const QImage shot = form->grab().toImage();
+        const QPoint at = field->mapTo(form, QPoint(0, field->height() / 2));
+        EXPECT_NE(shot.pixelColor(at), shot.pixelColor(at - QPoint(3, 0))) << "no edge at " << field->objectName().toStdString();
+    }
+    saveShot(form, "worker_profile_form_fields.png");
+}

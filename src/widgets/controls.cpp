@@ -38,11 +38,4 @@ QLineEdit* textField(const QString& hint, int minHeight)
     return field;
 }
 
-QLineEdit* outlinedField(const QString& hint, int minHeight)
-{
-    QLineEdit* field = textField(hint, minHeight);
-    field->setProperty("outlined", true);
-    return field;
-}
-
 } // namespace veltaro

@@ -21,8 +21,5 @@ QToolButton* iconButton(const QIcon& icon, const QString& tooltip = {}, std::fun
 QProgressBar* busyBar(int width);
 // A one-line text field with a hint, at least `minHeight` high.
 QLineEdit* textField(const QString& hint = {}, int minHeight = 0);
-// The same with a visible edge, for fields on a surface of the field's own fill (the page
-// background) and for forms whose fields are outlined.
-QLineEdit* outlinedField(const QString& hint = {}, int minHeight = 0);
 
 } // namespace veltaro

@@ -4,8 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
-
 namespace veltaro {
 
 namespace {
@@ -50,14 +48,6 @@ QString httpFallback(const char* what, int status)
     return QStringLiteral("%1 (HTTP %2)").arg(QString::fromUtf8(what)).arg(status);
 }
 
-bool isKorean(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
-}
-
-const QString kBusy = QStringLiteral("다른 작업이 데이터베이스를 쓰고 있습니다. 잠시 후 다시 시도해주세요");
-const QString kDenied = QStringLiteral("권한이 없습니다");
-
 } // namespace
 
 QJsonValue parseJsonBody(const QByteArray& body)
@@ -88,34 +78,6 @@ PostgrestError PostgrestError::fromResponse(const HttpResponse& response)
                           firstText(o, {"details"}), firstText(o, {"hint"}), response.status);
 }
 
-QString PostgrestError::userMessage() const
-{
-    if (code_ == QLatin1String("PGRST116"))
-        return details_.contains(QLatin1String(" 0 rows")) || details_.isEmpty()
-                   ? QStringLiteral("해당 자료를 찾을 수 없습니다")
-                   : QStringLiteral("같은 조건의 자료가 여러 개 있습니다");
-    if (code_ == QLatin1String("23505"))
-        return QStringLiteral("이미 같은 자료가 있습니다");
-    if (code_ == QLatin1String("23503"))
-        return QStringLiteral("연결된 자료가 없거나 다른 자료가 아직 쓰고 있습니다");
-    if (code_ == QLatin1String("23502"))
-        return QStringLiteral("필수 항목이 비어 있습니다");
-    if (code_ == QLatin1String("23514"))
-        return QStringLiteral("입력값이 허용 범위를 벗어났습니다");
-    if (code_.startsWith(QLatin1String("22")))
-        return QStringLiteral("입력 형식이 올바르지 않습니다");
-    if (code_ == QLatin1String("42501") || code_.startsWith(QLatin1String("PGRST3")) || httpStatus_ == 401
-        || httpStatus_ == 403)
-        return kDenied;
-    if (httpStatus_ == 503 || code_ == QLatin1String("55P03"))
-        return kBusy;
-    if (isKorean(message_))
-        return message_;
-    if (httpStatus_ >= 500 || httpStatus_ == 0)
-        return QStringLiteral("서버 오류로 요청을 처리하지 못했습니다") + (httpStatus_ ? QStringLiteral(" (HTTP %1)").arg(httpStatus_) : QString());
-    return QStringLiteral("요청을 처리하지 못했습니다") + (code_.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(code_));
-}
-
 AuthError::AuthError(QString message, std::optional<QString> statusCode, QString errorCode)
     : std::runtime_error(message.toStdString()), message_(std::move(message)), statusCode_(std::move(statusCode)),
       errorCode_(std::move(errorCode))
@@ -142,22 +104,6 @@ StorageError::StorageError(QString message, int httpStatus, QString errorCode)
     : std::runtime_error(message.toStdString()), message_(std::move(message)), httpStatus_(httpStatus),
       errorCode_(std::move(errorCode))
 {
-}
-
-QString StorageError::userMessage() const
-{
-    if (isKorean(message_))
-        return message_;
-    switch (httpStatus_) {
-    case 400: return QStringLiteral("파일 이름이나 내용이 올바르지 않습니다");
-    case 401:
-    case 403: return kDenied;
-    case 404: return QStringLiteral("파일을 찾을 수 없습니다");
-    case 409: return QStringLiteral("같은 이름의 파일이 이미 있습니다");
-    case 413: return QStringLiteral("파일이 너무 큽니다");
-    case 503: return kBusy;
-    default: return QStringLiteral("파일 저장소 오류") + (httpStatus_ ? QStringLiteral(" (HTTP %1)").arg(httpStatus_) : QString());
-    }
 }
 
 StorageError StorageError::fromResponse(const HttpResponse& response)

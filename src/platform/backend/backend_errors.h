@@ -23,8 +23,6 @@ public:
     const QString& details() const { return details_; }
     const QString& hint() const { return hint_; }
     int httpStatus() const { return httpStatus_; }
-    // What a person reads: Korean, from the code; the backend's own text only when Korean.
-    QString userMessage() const;
 
 private:
     QString message_, code_, details_, hint_;
@@ -60,8 +58,6 @@ public:
     const QString& message() const { return message_; }
     int httpStatus() const { return httpStatus_; }  // 0 when refused before sending
     const QString& errorCode() const { return errorCode_; }
-    // What a person reads: Korean, from the status; the service's own text only when Korean.
-    QString userMessage() const;
 
 private:
     QString message_;

@@ -78,7 +78,6 @@ struct TextStyle {
     double letterSpacing = 0;        // between characters; letter-spaced text keeps one line per line break
     double lineSpacing = 0;          // extra space between lines
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;   // horizontal and vertical placement in the given box
-    int maxLines = 0;                // > 0: wrapped text stops after this many lines, the last cut with "…"
 };
 
 struct BoxStyle {

@@ -1,4 +1,5 @@
 #include "platform/pdf/pdf_element.h"
+#include "platform/pdf/pdf_clipped_text.h"
 
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
@@ -60,7 +61,8 @@ QString printable(const QString& text)
 // The text is shaped once per width: measuring keeps the laid-out lines for painting.
 class WrappedText final : public Element {
 public:
-    WrappedText(const QString& text, TextStyle style) : text_(printable(text)), style_(std::move(style))
+    WrappedText(const QString& text, TextStyle style, int maxLines = 0)
+        : text_(printable(text)), style_(std::move(style)), maxLines_(maxLines)
     {
         text_.replace(QLatin1Char('\n'), QChar::LineSeparator);
     }
@@ -128,9 +130,9 @@ private:
             const QFont font = ctx.font(style_);
             auto lines = std::make_shared<Lines>(text_, font, ctx.device());
             lines->bottoms = lay(lines->layout, width);
-            if (style_.maxLines > 0 && lines->bottoms.size() > style_.maxLines) {
+            if (maxLines_ > 0 && lines->bottoms.size() > maxLines_) {
                 // The lines before the last kept one stay; the rest is one line cut with "…".
-                const int keep = lines->layout.lineAt(style_.maxLines - 1).textStart();
+                const int keep = lines->layout.lineAt(maxLines_ - 1).textStart();
                 QString rest = text_.mid(keep);
                 rest.replace(QChar::LineSeparator, QLatin1Char(' '));
                 const QFontMetricsF fm(font, ctx.device());
@@ -165,6 +167,7 @@ private:
 
     QString text_;
     TextStyle style_;
+    int maxLines_;   // > 0: the lines after it are cut, the last kept one ending in "…"
 };
 
 // Letter spacing is placed by hand: the PDF device ignores a font's absolute spacing.
@@ -293,6 +296,11 @@ Node text(const QString& t, const TextStyle& style)
 Node fitText(const QString& t, const TextStyle& style)
 {
     return std::make_shared<FittedText>(t, style);
+}
+
+Node clippedText(const QString& t, const TextStyle& style, int maxLines)
+{
+    return std::make_shared<WrappedText>(t, style, maxLines);
 }
 
 } // namespace veltaro::pdf

@@ -2,6 +2,7 @@
 
 #include "platform/async/async.h"
 #include "platform/http/image_fetch.h"
+#include "platform/pdf/pdf_clipped_text.h"
 #include "platform/system/file_names.h"
 #include "services/core/photo_sheet_service.h"
 
@@ -24,7 +25,7 @@ Node slot(const PhotoSheetPdf::PhotoImg* photo, const Style& style)
     const Node picture = photo ? image(photo->encoded) : Node(emptyBox({}));
     const QString caption = photo ? captionLineForPrinting(photo->caption) : QString();
     // A long caption is cut with "…" rather than pushing the photo off its page.
-    const Node captionLine = box(text(caption, {.size = style.captionSize, .align = style.captionAlign, .maxLines = 3}),
+    const Node captionLine = box(clippedText(caption, {.size = style.captionSize, .align = style.captionAlign}, 3),
                                  {.padding = style.captionPadding,
                                   .border = {.top = {kRule, style.lineColor}},
                                   .minHeight = style.captionMinHeight});

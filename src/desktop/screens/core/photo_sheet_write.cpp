@@ -7,7 +7,6 @@
 #include "services/core/photo_sheet_service.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
-#include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -88,7 +87,8 @@ QWidget* PhotoSheetWrite::buildTitleRow()
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     column->addLayout(row);
-    titleField_ = outlinedField();
+    titleField_ = new QLineEdit;
+    titleField_->setProperty("outlined", true);
     titleField_->setFixedWidth(360);
     label->setBuddy(titleField_);
     row->addWidget(titleField_);

@@ -163,6 +163,9 @@ WorkerProfileForm::WorkerProfileForm(QWidget* parent) : QWidget(parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(buildBody());
     layout->addWidget(scroll, 1);
+    // The form's common outlined frame: on white, a field's own fill hardly shows.
+    for (QLineEdit* field : textFields())
+        field->setProperty("outlined", true);
 }
 
 QWidget* WorkerProfileForm::buildHeader()
@@ -222,10 +225,10 @@ QWidget* WorkerProfileForm::buildBody()
 void WorkerProfileForm::addPersonal(QVBoxLayout* layout)
 {
     layout->addWidget(workerSectionTitle(QStringLiteral("인적사항")));
-    name_ = outlinedField({}, kFieldHeight);
+    name_ = textField({}, kFieldHeight);
     layout->addWidget(labelled(QStringLiteral("성명"), name_));
 
-    resident_ = outlinedField(QStringLiteral("000000-0000000"), kFieldHeight);
+    resident_ = textField(QStringLiteral("000000-0000000"), kFieldHeight);
     resident_->setInputMethodHints(Qt::ImhDigitsOnly);
     resident_->setStyleSheet(QStringLiteral("QLineEdit{lineedit-password-character: 9679;}"));
     connect(resident_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -238,14 +241,14 @@ void WorkerProfileForm::addPersonal(QVBoxLayout* layout)
     layout->addWidget(labelled(QStringLiteral("주민등록번호"), resident_));
     setResidentShown(false);
 
-    company_ = outlinedField({}, kFieldHeight);
-    trade_ = outlinedField({}, kFieldHeight);
-    address_ = outlinedField({}, kFieldHeight);
+    company_ = textField({}, kFieldHeight);
+    trade_ = textField({}, kFieldHeight);
+    address_ = textField({}, kFieldHeight);
     layout->addWidget(labelled(QStringLiteral("업체"), company_));
     layout->addWidget(labelled(QStringLiteral("공종/직종"), trade_));
     layout->addWidget(labelled(QStringLiteral("주소"), address_));
 
-    phone_ = outlinedField(QStringLiteral("010-0000-0000"), kFieldHeight);
+    phone_ = textField(QStringLiteral("010-0000-0000"), kFieldHeight);
     phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     connect(phone_, &QLineEdit::textEdited, this, [this](const QString& text) {
         phone_->setText(WorkerProfileFormat::formatPhone(text));
@@ -257,7 +260,7 @@ void WorkerProfileForm::addPersonal(QVBoxLayout* layout)
 void WorkerProfileForm::addHealth(QVBoxLayout* layout)
 {
     layout->addWidget(workerSectionTitle(QStringLiteral("작업 전 건강상태 문진")));
-    bloodPressure_ = outlinedField(QStringLiteral("수축기/이완기, 예: 120/80"), kFieldHeight);
+    bloodPressure_ = textField(QStringLiteral("수축기/이완기, 예: 120/80"), kFieldHeight);
     layout->addWidget(labelled(QStringLiteral("혈압"), bloodPressure_));
     chronicChips_ = flowBox(8, 4);
     layout->addWidget(labelled(QStringLiteral("기저질환"), chronicChips_));
@@ -267,7 +270,7 @@ void WorkerProfileForm::addHealth(QVBoxLayout* layout)
     layout->addWidget(labelled(QStringLiteral("자각증상"), symptomChips_));
     medicationToggle_ = flowBox(8, 4);
     layout->addWidget(labelled(QStringLiteral("복약 상태"), medicationToggle_));
-    medicationName_ = outlinedField({}, kFieldHeight);
+    medicationName_ = textField({}, kFieldHeight);
     medicationNameRow_ = labelled(QStringLiteral("약품명"), medicationName_);
     layout->addWidget(medicationNameRow_);
 }
@@ -277,7 +280,7 @@ void WorkerProfileForm::addPpe(QVBoxLayout* layout)
     layout->addWidget(workerSectionTitle(QStringLiteral("개인보호구 지급")));
     ppeChips_ = flowBox(8, 4);
     layout->addWidget(labelled(QStringLiteral("품목"), ppeChips_));
-    ppeEtc_ = outlinedField({}, kFieldHeight);
+    ppeEtc_ = textField({}, kFieldHeight);
     ppeEtcRow_ = labelled(QStringLiteral("기타 품목"), ppeEtc_);
     layout->addWidget(ppeEtcRow_);
     ppeDate_ = workerDateBox();
@@ -332,9 +335,14 @@ void WorkerProfileForm::setResidentShown(bool shown)
     }
 }
 
+QList<QLineEdit*> WorkerProfileForm::textFields() const
+{
+    return {name_, resident_, company_, trade_, address_, phone_, bloodPressure_, medicationName_, ppeEtc_};
+}
+
 void WorkerProfileForm::resetTexts()
 {
-    for (QLineEdit* field : {name_, resident_, company_, trade_, address_, phone_, bloodPressure_, medicationName_, ppeEtc_})
+    for (QLineEdit* field : textFields())
         field->clear();
 }
 

@@ -493,6 +493,9 @@ TEST(WorkerSetKeyFieldsTest, SpecialNumberOnlyForTheSpecialKind)
 } // namespace
 } // namespace veltaro
 
+namespace veltaro {
+namespace {
+
 // The form is white, as a field's fill nearly is: every text field needs its outline.
 TEST_F(WorkerProfileScreenTest, FormFieldsShowTheirEdgeOnTheWhiteForm)
 {
@@ -507,3 +510,6 @@ TEST_F(WorkerProfileScreenTest, FormFieldsShowTheirEdgeOnTheWhiteForm)
     }
     saveShot(form, "worker_profile_form_fields.png");
 }
+
+} // namespace
+} // namespace veltaro

@@ -310,6 +310,7 @@ TEST_F(ShellTest, ALongSiteNameStaysInsideTheSidebarAndNewSitesShowAtOnce)
     EXPECT_EQ(popup->width(), selector()->width()) << "the list is never wider than the selector";
     const QImage list = popup->grab().toImage();
     test::saveShot(router.view(), "site_selector_long_name.png");
+    test::saveShot(popup, "site_selector_popup.png");
     for (const QPoint at : {QPoint(1, 1), QPoint(1, list.height() - 2), QPoint(list.width() - 2, list.height() - 2)})
         EXPECT_LT(list.pixelColor(at).lightness(), 128) << "no white band at " << at.x() << "," << at.y();
     selector()->hidePopup();

@@ -217,9 +217,12 @@ TEST_F(HomeScreenTest, RowsOfTheScaledCanvasOpenWhatTheyShow)
         return home && !home->loading() && rowWithText(home->canvas(), "월 메모모음");
     }));
 
-    clickThroughCanvas(home, rowWithText(home->canvas(), "2월 메모모음"));
+    // The page may still rebuild its rows (a reload on becoming active): each try finds
+    // the row again.
     QDialog* month = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
+        if (QWidget* row = rowWithText(home->canvas(), "2월 메모모음"))
+            clickThroughCanvas(home, row);
         for (QDialog* d : home->findChildren<QDialog*>())
             if (d->isVisible() && d->windowTitle() == QStringLiteral("2026년 2월 메모"))
                 month = d;
@@ -227,11 +230,11 @@ TEST_F(HomeScreenTest, RowsOfTheScaledCanvasOpenWhatTheyShow)
     }));
     month->close();
 
-    QWidget* plan = rowWithText(home->canvas(), "지하 1층 터파기");
-    ASSERT_TRUE(plan);
-    clickThroughCanvas(home, plan);
-    EXPECT_TRUE(test::waitUntil([&] { return router.location() == QStringLiteral("/desktop/workplan/write"); }))
-        << router.location().toStdString();
+    EXPECT_TRUE(test::waitUntil([&] {
+        if (QWidget* plan = rowWithText(home->canvas(), "지하 1층 터파기"))
+            clickThroughCanvas(home, plan);
+        return router.location() == QStringLiteral("/desktop/workplan/write");
+    })) << router.location().toStdString();
 }
 
 TEST_F(HomeScreenTest, LongImportantMemosKeepTheirCloseButtonAndEndInAnEllipsis)

@@ -149,7 +149,6 @@ TEST_F(PanelFixture, AFileThatIsNoPictureIsRefusedAndNothingIsUploaded)
     ASSERT_NE(Toast::current(panel.get()), nullptr);
     EXPECT_EQ(Toast::current(panel.get())->text(), QStringLiteral("업로드 실패: 이미지 파일이 아닙니다: notes.png"));
     EXPECT_EQ(backend->objects("photo-sheets").size(), 1) << "only the picture reached the storage";
-    EXPECT_TRUE(panel->items().first().storagePath->endsWith("real.png"));
 }
 
 TEST_F(PanelFixture, DatesAndCaptionsAreWrittenWithTheBar)

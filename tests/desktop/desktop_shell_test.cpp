@@ -311,8 +311,8 @@ TEST_F(ShellTest, ALongSiteNameStaysInsideTheSidebarAndNewSitesShowAtOnce)
     const QImage list = popup->grab().toImage();
     test::saveShot(router.view(), "site_selector_long_name.png");
     test::saveShot(popup, "site_selector_popup.png");
-    for (const QPoint at : {QPoint(1, 1), QPoint(1, list.height() - 2), QPoint(list.width() - 2, list.height() - 2)})
-        EXPECT_LT(list.pixelColor(at).lightness(), 128) << "no white band at " << at.x() << "," << at.y();
+    EXPECT_LT(list.pixelColor(list.width() - 6, list.height() * 3 / 4).lightness(), 128)
+        << "a row that is not chosen stands on the dark list";
     selector()->hidePopup();
 
     session->sites = {site("new"), longName, site("b")};

@@ -1,5 +1,6 @@
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
+#include "desktop/pending_page.h"
 #include "desktop/screens/core/desktop_home_screen.h"
 #include "desktop/screens/sites/site_manager_home.h"
 #include "platform/clock/clock.h"
@@ -230,11 +231,18 @@ TEST_F(HomeScreenTest, RowsOfTheScaledCanvasOpenWhatTheyShow)
     }));
     month->close();
 
-    EXPECT_TRUE(test::waitUntil([&] {
-        if (QWidget* plan = rowWithText(home->canvas(), "지하 1층 터파기"))
+    // The plan's editor is pushed over the home page (the address stays "/desktop").
+    QWidget* homePage = router.currentPage();
+    ASSERT_TRUE(test::waitUntil([&] {
+        if (QWidget* plan = rowWithText(home->canvas(), "지하 1층 터파기"); plan && router.currentPage() == homePage)
             clickThroughCanvas(home, plan);
-        return router.location() == QStringLiteral("/desktop/workplan/write");
-    })) << router.location().toStdString();
+        return router.currentPage() != homePage;
+    }));
+    QWidget* opened = router.currentPage();
+    auto* pending = qobject_cast<PendingPage*>(opened);
+    EXPECT_TRUE(pending ? pending->screen() == QStringLiteral("WorkPlanWrite")
+                        : QString::fromLatin1(opened->metaObject()->className()).endsWith("WorkPlanWrite"))
+        << opened->metaObject()->className();
 }
 
 TEST_F(HomeScreenTest, LongImportantMemosKeepTheirCloseButtonAndEndInAnEllipsis)

@@ -10,6 +10,7 @@ const ScreenRegistry& ScreenRegistry::all()
         registerSitesScreens(r);
         registerTbmScreens(r);
         registerArchiveScreens(r);
+        registerRiskScreens(r);
         return r;
     }();
     return registry;

@@ -34,5 +34,6 @@ void registerCoreScreens(ScreenRegistry& registry);
 void registerSitesScreens(ScreenRegistry& registry);
 void registerTbmScreens(ScreenRegistry& registry);
 void registerArchiveScreens(ScreenRegistry& registry);
+void registerRiskScreens(ScreenRegistry& registry);
 
 } // namespace veltaro

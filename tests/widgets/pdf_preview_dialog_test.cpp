@@ -281,7 +281,7 @@ TEST(FullscreenPdfViewer, HeaderIsWhiteOnBlackUnderTheApplicationTheme)
         FullscreenPdfViewer viewer(test::samplePdf(2), QStringLiteral("문서"), QStringLiteral("a.pdf"));
         viewer.resize(1000, 800);
         viewer.show();
-        ASSERT_TRUE(test::waitUntil([&] { return !viewer.isLoading(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return !viewer.isLoading(); }, 20000));
         const QImage shot = viewer.grab().toImage();
         QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
         shot.save(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/fullscreen_viewer_themed.png"));

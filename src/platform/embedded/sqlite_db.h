@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -25,9 +26,13 @@ private:
     int extendedCode_;
 };
 
+class SqliteDb;
+
 class SqliteStatement {
 public:
     SqliteStatement(sqlite3* db, const QByteArray& sql);
+    // A statement leased from the connection's cache goes back to it when destroyed.
+    SqliteStatement(SqliteDb& owner, sqlite3_stmt* stmt, const QByteArray& sql);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -51,6 +56,8 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    SqliteDb* owner_ = nullptr;
+    QByteArray sql_;
 };
 
 // One connection; callers serialise access (the project holds one mutex).
@@ -71,8 +78,15 @@ public:
     int busyTimeout() const { return busyTimeoutMs_; }
 
 private:
+    friend class SqliteStatement;
+    void giveBack(const QByteArray& sql, sqlite3_stmt* stmt);
+
+    // Requests repeat the same few statements; preparing them again costs more than the
+    // count or lookup they run. Leased statements leave the cache, so one in use is never shared.
+    static constexpr int kCachedStatements = 64;
     sqlite3* db_ = nullptr;
     int busyTimeoutMs_ = 0;
+    QHash<QByteArray, sqlite3_stmt*> cached_;
 };
 
 

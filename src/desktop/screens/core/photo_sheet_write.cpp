@@ -6,7 +6,7 @@
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/photo_sheet_service.h"
 #include "theme/app_colors.h"
-#include "theme/app_theme.h"
+#include "theme/theme_roles.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -46,7 +46,7 @@ PhotoSheetWrite::PhotoSheetWrite(Site site, std::optional<PhotoSheet> sheet, std
     bodyLayout_->addWidget(buildTitleRow());
     auto* divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::border.name()));
+    setRole(divider, "lineFill");
     bodyLayout_->addWidget(divider);
     setContent(ready);
 
@@ -82,7 +82,7 @@ QWidget* PhotoSheetWrite::buildTitleRow()
     // page's own grey.
     auto* label = new QLabel(QStringLiteral("제목 (예: 6월 구조물 점검)"));
     label->setObjectName(QStringLiteral("titleLabel"));
-    label->setStyleSheet(AppTheme::css(TextStyle::labelMedium));
+    setTextStyle(label, TextStyle::labelMedium);
     column->addWidget(label);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
@@ -110,7 +110,7 @@ void PhotoSheetWrite::showReady()
     // Without a row there is no owner for photos: only going back makes sense.
     auto* notice = new QLabel(QStringLiteral("사진대지를 만들지 못했습니다. 목록으로 돌아가 다시 시도하세요."));
     notice->setAlignment(Qt::AlignCenter);
-    notice->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::secondaryText.name()));
+    setRole(notice, "editorNotice");
     bodyLayout_->addWidget(notice, 1);
 }
 

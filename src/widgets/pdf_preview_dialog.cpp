@@ -313,8 +313,6 @@ FullscreenPdfViewer::FullscreenPdfViewer(QByteArray bytes, QString title, QStrin
 {
     setWindowTitle(title_);
     setModal(true);
-    // The theme's rule for this name keeps it black: its white dialog rule beats any palette.
-    setObjectName(QStringLiteral("fullscreenPdfViewer"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);

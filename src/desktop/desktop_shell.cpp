@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_router.h"
 #include "platform/async/async.h"
+#include "services/core/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/elided_label.h"
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -129,6 +132,49 @@ SiteScopeSelector::SiteScopeSelector(std::shared_ptr<ShellSession> session, QWid
             SiteScope::set(itemData(index).toString());
     });
     connect(&SiteScope::notifier(), &SiteScopeNotifier::selectedChanged, this, [this] { followSelection(); });
+    // A site added or removed on the site list shows here at once.
+    connect(&SiteService::revision(), &RevisionCounter::changed, this, [this] {
+        if (loadStarted_)
+            load();
+    });
+}
+
+// The list opens as wide as the selector, never wider than the sidebar; long names end in "…".
+void SiteScopeSelector::showPopup()
+{
+    view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QComboBox::showPopup();
+    QWidget* popup = view()->window();
+    popup->setFixedWidth(width());
+    popup->move(mapToGlobal(QPoint(0, 0)).x(), popup->y());
+}
+
+QString SiteScopeSelector::elided(const QString& text, const QStyleOptionComboBox& option) const
+{
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    return fontMetrics().elidedText(text, Qt::ElideRight, field.width());
+}
+
+QString SiteScopeSelector::shownText() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return elided(currentIndex() < 0 ? placeholderText() : option.currentText, option);
+}
+
+// The chosen name is cut with "…" where the field ends.
+void SiteScopeSelector::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+        option.currentText = placeholderText();
+    }
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = elided(option.currentText, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void SiteScopeSelector::showEvent(QShowEvent* event)

@@ -16,6 +16,8 @@
 
 class QLabel;
 
+class QStyleOptionComboBox;
+
 namespace veltaro {
 
 class DesktopRouter;
@@ -76,11 +78,17 @@ public:
     const QList<Site>& sites() const { return sites_; }
     bool loaded() const { return loaded_; }
 
+    void showPopup() override;
+    // The text the closed selector shows: the chosen name, cut with "…" to the field.
+    QString shownText() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void load();
+    QString elided(const QString& text, const QStyleOptionComboBox& option) const;
     void fill(const QList<Site>& sites);
     void followSelection();
 

@@ -1,42 +1,57 @@
 #include "desktop/pending_page.h"
 
+#include "desktop/role_menu.h"
+#include "desktop/screens/core/desktop_forms_screen.h"
 #include "theme/app_theme.h"
 #include "theme/theme_roles.h"
 
 #include <QLabel>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace veltaro {
 
-namespace {
-QString describe(const QVariantMap& arguments)
+QString PendingPage::titleFor(const QString& address)
 {
-    QStringList lines;
-    for (auto it = arguments.cbegin(); it != arguments.cend(); ++it)
-        lines.append(it.key() + QStringLiteral(": ") + it.value().toString());
-    return lines.join(QLatin1Char('\n'));
+    const QString path = QUrl(address).path();
+    QList<std::pair<QString, QString>> entries;  // route, label
+    for (DesktopRole role : {DesktopRole::developer, DesktopRole::siteManager})
+        for (const DesktopMenuItem& item : desktopRoleMenu(role))
+            entries.append({item.route, item.label});
+    for (const FormItem& item : desktopFormItems())
+        entries.append({item.route, item.label});
+    QString title;
+    qsizetype longest = 0;
+    for (const auto& [route, label] : entries) {
+        const bool leads = path == route || path.startsWith(route + QLatin1Char('/'));
+        if (route != QStringLiteral("/desktop") && leads && route.size() > longest) {
+            longest = route.size();
+            title = label;
+        }
+    }
+    return title;
 }
-} // namespace
 
+// A person sees the page's name and that it is not there yet; what the route would hand
+// the screen stays with the object for tests and the debugger.
 PendingPage::PendingPage(const QString& screen, const QVariantMap& arguments, const QString& address,
                          QWidget* parent)
     : QWidget(parent), screen_(screen), arguments_(arguments)
 {
     setObjectName(QStringLiteral("pendingPage"));
-    auto* name = new QLabel(screen);
-    setTextStyle(name, TextStyle::titleLarge);
-    auto* note = new QLabel(QStringLiteral("아직 만들어지지 않은 화면입니다"));
-    setTextStyle(note, TextStyle::bodyLarge);
-    auto* details = new QLabel(address + (arguments.isEmpty() ? QString() : QStringLiteral("\n") + describe(arguments)));
-    setTextStyle(details, TextStyle::bodySmall);
-    details->setAlignment(Qt::AlignCenter);
-    details->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
     layout->addStretch();
-    for (QLabel* label : {name, note, details})
-        layout->addWidget(label, 0, Qt::AlignHCenter);
+    if (const QString title = titleFor(address); !title.isEmpty()) {
+        auto* name = new QLabel(title);
+        name->setObjectName(QStringLiteral("pendingTitle"));
+        setTextStyle(name, TextStyle::titleLarge);
+        layout->addWidget(name, 0, Qt::AlignHCenter);
+    }
+    auto* note = new QLabel(QStringLiteral("아직 만들어지지 않은 화면입니다"));
+    note->setObjectName(QStringLiteral("pendingNote"));
+    setTextStyle(note, TextStyle::bodyLarge);
+    layout->addWidget(note, 0, Qt::AlignHCenter);
     layout->addStretch();
 }
 

@@ -64,14 +64,18 @@ FirstRunSetup firstRunOf(const std::shared_ptr<EmbeddedProject>& project)
 }
 } // namespace
 
+void setApplicationIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("VELTARO"));
+    QCoreApplication::setApplicationName(QStringLiteral("veltaro"));
+}
+
 // The window is shown only when its first page is built: mapped earlier, it shows black
 // (or an empty shell) until the backend is open and the page is made.
 int runVeltaro(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("VELTARO"));
-    QCoreApplication::setApplicationName(QStringLiteral("veltaro"));
-    QApplication::setApplicationDisplayName(QStringLiteral("VELTARO"));
+    setApplicationIdentity();
     installKoreanLocale(app);
     AppTheme::apply(app);
 

@@ -12,6 +12,10 @@ namespace veltaro {
 class AppWindow;
 class ShellSession;
 
+// The names the program files its settings under. No display name: Qt would add it to
+// every window title on its way to the window system ("… — VELTARO").
+void setApplicationIdentity();
+
 // Sets the Korean locale whatever the system's, and loads Qt's Korean texts of
 // its standard dialogs and context menus.
 void installKoreanLocale(QApplication& app);

@@ -77,6 +77,8 @@ QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, QComb
 }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,
 QDateEdit:focus, QComboBox:focus { border: 1.5px solid @primary; }
+QLineEdit[outlined="true"] { background: white; border: 1px solid @border; }
+QLineEdit[outlined="true"]:focus { border: 1.5px solid @primary; }
 QLineEdit[error="true"] { border: 1px solid @error; }
 QLineEdit[error="true"]:focus { border: 1.5px solid @error; }
 QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: @hint; }
@@ -167,6 +169,7 @@ QWidget#sidebar QComboBox#siteScopeSelector QAbstractItemView {
   background: @sidebarBottom; color: white; font-size: 13px; border: none; outline: none;
   selection-background-color: @sidebarActive;
 }
+QWidget#sidebar QComboBox#siteScopeSelector QFrame { background: @sidebarBottom; border: none; }
 QWidget#sidebar QToolButton#logoutButton { border: none; background: transparent; border-radius: 8px; padding: 4px; }
 QWidget#sidebar QToolButton#logoutButton:hover { background: @sidebarPressed; }
 QLabel[role="sidebarProduct"] { color: white; font-size: 17px; font-weight: 700; letter-spacing: 0.5px; }

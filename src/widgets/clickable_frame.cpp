@@ -10,6 +10,13 @@ ClickableFrame::ClickableFrame(std::function<void()> onClick, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
 }
 
+// Accepted, so that the release comes back here also inside a graphics view, which
+// hands the release only to the item that took the press.
+void ClickableFrame::mousePressEvent(QMouseEvent* event)
+{
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
 void ClickableFrame::mouseReleaseEvent(QMouseEvent* event)
 {
     // The click may rebuild the list this frame sits in, so nothing touches it afterwards.

@@ -13,6 +13,7 @@ public:
     explicit ClickableFrame(std::function<void()> onClick, QWidget* parent = nullptr);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -1,10 +1,16 @@
 #include "widgets/date_picker.h"
 
+#include "platform/clock/clock.h"
+#include "theme/app_colors.h"
+
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLocale>
+#include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace veltaro {
 
@@ -15,13 +21,59 @@ DatePickerFunction& installedPicker()
     return picker;
 }
 
+// The theme's calendar: no week numbers, roomy cells, the chosen day on a primary disc,
+// today ringed, Sundays red, and days of the neighbouring months and outside the range grey.
+class ThemedCalendar final : public QCalendarWidget {
+public:
+    ThemedCalendar()
+    {
+        setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
+        setFirstDayOfWeek(Qt::Sunday);
+        setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+        setGridVisible(false);
+        setMinimumSize(340, 300);
+    }
+
+protected:
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->fillRect(rect, Qt::white);
+        const bool inMonth = date.month() == monthShown() && date.year() == yearShown();
+        const bool inRange = date >= minimumDate() && date <= maximumDate();
+        const bool chosen = date == selectedDate();
+        const qreal side = std::min(rect.width(), rect.height()) - 6;
+        const QRectF disc(rect.center().x() - side / 2 + 0.5, rect.center().y() - side / 2 + 0.5, side, side);
+        if (chosen) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(AppColors::primary);
+            painter->drawEllipse(disc);
+        } else if (date == Clock::instance().today()) {
+            painter->setPen(QPen(AppColors::primary, 1.2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(disc);
+        }
+        QColor ink = AppColors::text;
+        if (chosen)
+            ink = Qt::white;
+        else if (!inMonth || !inRange)
+            ink = AppColors::hint;
+        else if (date.dayOfWeek() == Qt::Sunday)
+            ink = AppColors::error;
+        painter->setPen(ink);
+        painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+        painter->restore();
+    }
+};
+
 std::optional<QDate> showCalendarDialog(QWidget* parent, QDate initial, QDate first, QDate last)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("날짜 선택"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget;
-    calendar->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    auto* calendar = new ThemedCalendar;
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(initial);
     layout->addWidget(calendar);

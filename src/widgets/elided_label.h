@@ -4,15 +4,19 @@
 
 namespace veltaro {
 
-// A one-line label that cuts its text with "…" when it does not fit.
+// A label of at most `maxLines` lines (one unless set) that wraps at word boundaries, or
+// anywhere in a word too long for a line, and cuts the last line with "…" when the text
+// does not fit. It never asks for more width than it is given.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
     explicit ElidedLabel(const QString& text = {}, QWidget* parent = nullptr);
     void setFullText(const QString& text);
+    void setMaxLines(int lines);
     QString fullText() const { return fullText_; }
     QString shownText() const { return text(); }
     QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -20,6 +24,7 @@ protected:
 private:
     void refresh();
     QString fullText_;
+    int maxLines_ = 1;
 };
 
 } // namespace veltaro

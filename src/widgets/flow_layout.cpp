@@ -12,11 +12,21 @@ FlowLayout::FlowLayout(int horizontalSpacing, int verticalSpacing, QWidget* pare
 
 FlowLayout::~FlowLayout() { clear(); }
 
-void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+// Every change of the items invalidates the layout: otherwise its geometry is not worked
+// out again and new items pile up where the layout last placed nothing.
+void FlowLayout::addItem(QLayoutItem* item)
+{
+    items_.append(item);
+    invalidate();
+}
 
 QLayoutItem* FlowLayout::takeAt(int index)
 {
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    if (index < 0 || index >= items_.size())
+        return nullptr;
+    QLayoutItem* item = items_.takeAt(index);
+    invalidate();
+    return item;
 }
 
 void FlowLayout::clear()

@@ -85,8 +85,8 @@ void paintShadow(QPainter& painter, const QRect& card, const SoftShadow::Style& 
 // Follows the card to whichever parent it is given and paints its shadow there.
 class ParentPaintedShadow : public QObject {
 public:
-    ParentPaintedShadow(QWidget* card, SoftShadow::Style style)
-        : QObject(card), card_(card), style_(style), tile_(tileFor(style))
+    ParentPaintedShadow(QWidget* card, SoftShadow::Style style, std::function<qreal()> strength)
+        : QObject(card), card_(card), style_(style), tile_(tileFor(style)), strength_(std::move(strength))
     {
         card->installEventFilter(this);
         attach();
@@ -97,8 +97,12 @@ public:
         if (watched == card_ && event->type() == QEvent::ParentChange) {
             attach();
         } else if (watched == parent_ && event->type() == QEvent::Paint && card_->isVisible()) {
-            QPainter painter(parent_);
-            paintShadow(painter, card_->geometry(), style_, tile_);
+            const qreal strength = strength_ ? strength_() : 1.0;
+            if (strength > 0) {
+                QPainter painter(parent_);
+                painter.setOpacity(strength);
+                paintShadow(painter, card_->geometry(), style_, tile_);
+            }
         }
         return false;
     }
@@ -117,12 +121,18 @@ private:
     QPointer<QWidget> parent_;
     SoftShadow::Style style_;
     QPixmap tile_;
+    std::function<qreal()> strength_;
 };
 } // namespace
 
 void SoftShadow::under(QWidget* card, Style style)
 {
-    new ParentPaintedShadow(card, style);
+    new ParentPaintedShadow(card, style, {});
+}
+
+void SoftShadow::under(QWidget* card, Style style, std::function<qreal()> strength)
+{
+    new ParentPaintedShadow(card, style, std::move(strength));
 }
 
 SoftShadow::SoftShadow(QWidget* child, Style style, QWidget* parent)

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
+
 namespace veltaro {
 
 // A soft shadow under one child with rounded corners, painted from a small blurred
@@ -26,6 +28,9 @@ public:
     // parent's own paint: the card keeps its place in any layout. For parents that paint
     // no background of their own (plain containers), like a graphics effect's shadow.
     static void under(QWidget* card, Style style);
+    // The same, drawn at strength() (0 to 1) each time: a shadow that fades in on hover.
+    // The card asks its parent to repaint when the strength changes.
+    static void under(QWidget* card, Style style, std::function<qreal()> strength);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

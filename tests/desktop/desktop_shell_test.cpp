@@ -5,9 +5,12 @@
 #include "desktop/pending_page.h"
 #include "support/fake_shell_session.h"
 #include "support/memory_preferences.h"
+#include "support/photo_test_files.h"
+#include "services/core/site_service.h"
 #include "support/wait.h"
 #include "widgets/elided_label.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QToolButton>
@@ -282,6 +285,40 @@ TEST_F(ShellTest, LogoutSignsOutAndReturnsToTheSignInPage)
     ASSERT_TRUE(test::waitUntil([this] { return router.location() == "/login"; }));
     EXPECT_FALSE(router.inShell());
     EXPECT_EQ(SiteScope::selected(), QStringLiteral("c")) << "the selected site stays remembered";
+}
+
+} // namespace
+} // namespace veltaro
+
+namespace veltaro {
+namespace {
+
+TEST_F(ShellTest, ALongSiteNameStaysInsideTheSidebarAndNewSitesShowAtOnce)
+{
+    Site longName = site("long");
+    longName.name = QStringLiteral("서울특별시 강남구 테헤란로 공동주택 신축공사 제2공구 지하주차장 및 부대토목공사 현장");
+    session->sites = {longName, site("b")};
+    open(profile(UserRole::admin), "/desktop");
+    ASSERT_TRUE(waitForSites());
+    ASSERT_EQ(SiteScope::selected(), QStringLiteral("long"));
+    EXPECT_TRUE(selector()->shownText().endsWith(QChar(0x2026))) << selector()->shownText().toStdString();
+    EXPECT_LE(selector()->geometry().right(), Sidebar::fixedWidth);
+
+    selector()->showPopup();
+    QWidget* popup = selector()->view()->window();
+    ASSERT_TRUE(test::waitUntil([&] { return popup->isVisible(); }));
+    EXPECT_EQ(popup->width(), selector()->width()) << "the list is never wider than the selector";
+    const QImage list = popup->grab().toImage();
+    test::saveShot(router.view(), "site_selector_long_name.png");
+    test::saveShot(popup, "site_selector_popup.png");
+    EXPECT_LT(list.pixelColor(list.width() - 6, list.height() * 3 / 4).lightness(), 128)
+        << "a row that is not chosen stands on the dark list";
+    selector()->hidePopup();
+
+    session->sites = {site("new"), longName, site("b")};
+    SiteService::revision().bump();
+    EXPECT_TRUE(test::waitUntil([&] { return selector()->count() == 3; })) << "a site added on the site list";
+    EXPECT_EQ(SiteScope::selected(), QStringLiteral("long")) << "the choice stays";
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "support/sample_pdf.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "theme/app_theme.h"
 #include "widgets/toast.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -267,4 +269,29 @@ TEST(PdfPreviewDialog, TitleBarActionsPrintTheBytesUnderTheFileName)
     sendMouse(&dialog, QEvent::MouseButtonPress, QPoint(5, 5));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// The application's style sheet paints dialogs white; the viewer's header (white title and
+// buttons) must still stand on black.
+TEST(FullscreenPdfViewer, HeaderIsWhiteOnBlackUnderTheApplicationTheme)
+{
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(AppTheme::desktopTheme().styleSheet);
+    {
+        FullscreenPdfViewer viewer(test::samplePdf(2), QStringLiteral("문서"), QStringLiteral("a.pdf"));
+        viewer.resize(1000, 800);
+        viewer.show();
+        ASSERT_TRUE(test::waitUntil([&] { return !viewer.isLoading(); }, 20000));
+        const QImage shot = viewer.grab().toImage();
+        QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
+        shot.save(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/fullscreen_viewer_themed.png"));
+        EXPECT_EQ(shot.pixelColor(4, 4), QColor(Qt::black)) << "the header's background";
+        int white = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = 0; y < 40; ++y)
+                white += shot.pixelColor(x, y).lightness() > 200;
+        EXPECT_GT(white, 50) << "the title and the buttons show";
+        EXPECT_LT(white, shot.width() * 40 / 4) << "on a dark bar, not a white one";
+    }
+    qApp->setStyleSheet(before);
 }

@@ -127,6 +127,7 @@ void LoopbackServer::readFrom(QTcpSocket* socket)
     HttpRequest request;
     bool bad = false;
     while (takeRequest(buffer, request, bad)) {
+        request.peerAddress = socket->peerAddress().toString();
         HttpResponse response;
         try {
             response = transport_.send(request);

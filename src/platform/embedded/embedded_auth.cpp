@@ -17,6 +17,7 @@ namespace veltaro::embedded {
 namespace {
 
 const char* kIssuer = "veltaro-embedded";
+constexpr qint64 kAnonKeyExpiry = 4'102'444'800;  // 2100-01-01T00:00:00Z
 
 qint64 nowSeconds()
 {
@@ -51,7 +52,10 @@ const AuthFailure kInvalidCredentials(400, "invalid_credentials", "Invalid login
 HttpResponse authErrorResponse(const AuthFailure& failure)
 {
     const QJsonObject body{{"code", failure.status}, {"error_code", failure.errorCode}, {"msg", failure.message}};
-    return jsonResponse(failure.status, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    HttpResponse response = jsonResponse(failure.status, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    if (failure.retryAfterSeconds > 0)
+        response.headers.append({"Retry-After", QByteArray::number(failure.retryAfterSeconds)});
+    return response;
 }
 
 QByteArray bearerToken(const HttpRequest& request)
@@ -79,7 +83,9 @@ void EmbeddedAuth::createTables()
 
 QByteArray EmbeddedAuth::anonKey() const
 {
-    return Jwt::sign(QJsonObject{{"iss", kIssuer}, {"ref", "embedded"}, {"role", "anon"}}, secret_);
+    // Like the hosted service's anon keys, long-lived but not endless; fixed, so the key
+    // stays the same from run to run.
+    return Jwt::sign(QJsonObject{{"iss", kIssuer}, {"ref", "embedded"}, {"role", "anon"}, {"exp", kAnonKeyExpiry}}, secret_);
 }
 
 std::optional<Caller> EmbeddedAuth::verify(const QByteArray& token) const
@@ -87,7 +93,8 @@ std::optional<Caller> EmbeddedAuth::verify(const QByteArray& token) const
     const auto claims = Jwt::verify(token, secret_);
     if (!claims)
         return std::nullopt;
-    if (claims->contains("exp") && claims->value("exp").toDouble() <= double(nowSeconds()))
+    // A token without an expiry would be good for ever.
+    if (!claims->value("exp").isDouble() || claims->value("exp").toDouble() <= double(nowSeconds()))
         return std::nullopt;
     Caller caller;
     caller.role = claims->value("role").toString();
@@ -231,21 +238,34 @@ QJsonObject EmbeddedAuth::issueSession(const QString& userId, const QString& ses
                        {"user", user}};
 }
 
-HttpResponse EmbeddedAuth::passwordGrant(const QJsonObject& body)
+bool EmbeddedAuth::passwordMatches(const QByteArray& hash, const QString& password) const
+{
+    const QByteArray utf8 = password.toUtf8();
+    return crypto_pwhash_argon2id_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+}
+
+HttpResponse EmbeddedAuth::passwordGrant(const QJsonObject& body, const QString& address)
 {
     const QString email = normalizedEmail(body.value("email").toString());
     const QString password = body.value("password").toString();
     if (email.isEmpty() || password.isEmpty())
         throw kInvalidCredentials;
+    if (const qint64 wait = throttle_.waitSeconds(email, address, nowSeconds()))
+        throw AuthFailure(429, "over_request_rate_limit", "Request rate limit reached", wait);
+    // An unknown account costs the same hash as a wrong password, so the answer's time
+    // does not tell which accounts exist. Made before the first lookup of either kind.
+    if (unknownAccountHash_.isEmpty())
+        unknownAccountHash_ = hashPassword(randomToken()).toLatin1();
     auto statement = db_.prepare("SELECT id, password_hash FROM _auth_users WHERE email = ?");
     statement->bind(1, email);
-    if (!statement->step())
+    const bool known = statement->step();
+    const bool matches = passwordMatches(known ? statement->bytes(1) : unknownAccountHash_, password);
+    if (!known || !matches) {
+        throttle_.failed(email, address, nowSeconds());
         throw kInvalidCredentials;
+    }
+    throttle_.succeeded(email);
     const QString userId = statement->text(0);
-    const QByteArray hash = statement->bytes(1);
-    const QByteArray utf8 = password.toUtf8();
-    if (crypto_pwhash_argon2id_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) != 0)
-        throw kInvalidCredentials;
     return jsonResponse(200, QJsonDocument(startSession(userId)).toJson(QJsonDocument::Compact));
 }
 
@@ -271,20 +291,37 @@ HttpResponse EmbeddedAuth::refreshGrant(const QJsonObject& body)
     if (token.isEmpty())
         throw notFound;
     SqliteTransaction transaction(db_);
-    auto statement = db_.prepare("SELECT r.session_id, s.user_id FROM _auth_refresh_tokens r "
+    auto statement = db_.prepare("SELECT r.session_id, s.user_id, r.revoked FROM _auth_refresh_tokens r "
                                  "JOIN _auth_sessions s ON s.id = r.session_id "
-                                 "WHERE r.digest = ? AND r.revoked = 0 AND s.revoked = 0");
+                                 "WHERE r.digest = ? AND s.revoked = 0");
     statement->bind(1, tokenDigest(token));
     if (!statement->step())
         throw notFound;
     const QString sessionId = statement->text(0);
     const QString userId = statement->text(1);
+    if (statement->int64(2) != 0) {
+        // A spent token came back: one of its two holders is not the user. The session ends
+        // for both, as the hosted service does.
+        revokeSession(sessionId);
+        transaction.commit();
+        throw AuthFailure(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
+    }
     auto spend = db_.prepare("UPDATE _auth_refresh_tokens SET revoked = 1 WHERE digest = ?");
     spend->bind(1, tokenDigest(token));
     spend->step();
     const QJsonObject result = issueSession(userId, sessionId);
     transaction.commit();
     return jsonResponse(200, QJsonDocument(result).toJson(QJsonDocument::Compact));
+}
+
+void EmbeddedAuth::revokeSession(const QString& sessionId)
+{
+    auto session = db_.prepare("UPDATE _auth_sessions SET revoked = 1 WHERE id = ?");
+    session->bind(1, sessionId);
+    session->step();
+    auto tokens = db_.prepare("UPDATE _auth_refresh_tokens SET revoked = 1 WHERE session_id = ?");
+    tokens->bind(1, sessionId);
+    tokens->step();
 }
 
 HttpResponse EmbeddedAuth::logout(const Caller& caller, const QByteArray& rawQuery)
@@ -315,7 +352,7 @@ HttpResponse EmbeddedAuth::handle(const HttpRequest& request, const QString& pat
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
         const QString grant = QUrlQuery(QString::fromUtf8(rawQuery)).queryItemValue("grant_type");
         if (grant == "password")
-            return passwordGrant(body);
+            return passwordGrant(body, request.peerAddress.isEmpty() ? QStringLiteral("local") : request.peerAddress);
         if (grant == "refresh_token")
             return refreshGrant(body);
         throw AuthFailure(400, "unsupported_grant_type", "unsupported_grant_type");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/embedded/sign_in_throttle.h"
 #include "platform/embedded/sqlite_db.h"
 #include "platform/http/http_types.h"
 
@@ -25,11 +26,13 @@ struct Caller {
 // An auth failure answered in the hosted auth service's shape.
 class AuthFailure : public std::runtime_error {
 public:
-    AuthFailure(int status, QString errorCode, const QString& message)
-        : std::runtime_error(message.toStdString()), status(status), errorCode(std::move(errorCode)), message(message) {}
+    AuthFailure(int status, QString errorCode, const QString& message, qint64 retryAfterSeconds = 0)
+        : std::runtime_error(message.toStdString()), status(status), errorCode(std::move(errorCode)), message(message),
+          retryAfterSeconds(retryAfterSeconds) {}
     int status;
     QString errorCode;
     QString message;
+    qint64 retryAfterSeconds;  // sent as Retry-After when not 0
 };
 
 // Accounts (argon2id hashes), sessions, access tokens (HS256) and refresh tokens,
@@ -62,8 +65,10 @@ private:
     QJsonObject issueSession(const QString& userId, const QString& sessionId);
     QByteArray accessToken(const QString& userId, const QString& email, const QString& sessionId) const;
     QString newRefreshToken(const QString& sessionId);
-    HttpResponse passwordGrant(const QJsonObject& body);
+    HttpResponse passwordGrant(const QJsonObject& body, const QString& address);
+    bool passwordMatches(const QByteArray& hash, const QString& password) const;
     HttpResponse refreshGrant(const QJsonObject& body);
+    void revokeSession(const QString& sessionId);
     HttpResponse logout(const Caller& caller, const QByteArray& rawQuery);
     QString hashPassword(const QString& password) const;
     void checkPasswordStrength(const QString& password) const;
@@ -71,6 +76,8 @@ private:
     SqliteDb& db_;
     QByteArray secret_;
     PasswordCost cost_;
+    SignInThrottle throttle_;
+    mutable QByteArray unknownAccountHash_;  // made on first need, at the same cost as real ones
 };
 
 HttpResponse authErrorResponse(const AuthFailure& failure);

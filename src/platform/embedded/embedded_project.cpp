@@ -3,16 +3,21 @@
 #include "platform/embedded/access_policy.h"
 #include "platform/embedded/ddl_parser.h"
 #include "platform/embedded/embedded_storage.h"
+#include "platform/embedded/owner_only.h"
 #include "platform/embedded/rest_engine.h"
 #include "platform/embedded/sqlite_db.h"
 #include "platform/embedded/value_codec.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <sodium.h>
+
+#include <chrono>
+#include <thread>
 
 namespace veltaro {
 
@@ -49,14 +54,17 @@ std::unique_ptr<EmbeddedProject> EmbeddedProject::open(const QString& dataDir, c
         throw EmbeddedProjectError("암호 라이브러리를 초기화할 수 없습니다");
     std::unique_ptr<EmbeddedProject> project(new EmbeddedProject);
     project->dataDir_ = QDir(dataDir).absolutePath();
-    const bool created = !QDir(project->dataDir_).exists();
     if (!QDir().mkpath(project->dataDir_))
         throw EmbeddedProjectError(QString("데이터 폴더를 만들 수 없습니다: %1").arg(project->dataDir_).toStdString());
-    if (created)  // a folder the user chose keeps its own permissions
-        QFile::setPermissions(project->dataDir_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Owner-only before anything is written into it, whoever made it.
+    makeOwnerOnly(project->dataDir_);
     const QString dbPath = project->dataDir_ + "/" + kDatabaseFile;
     try {
         project->db_ = std::make_unique<SqliteDb>(dbPath);
+        // Statements never sleep on a lock while the project is held; send() waits instead.
+        project->db_->setBusyTimeout(0);
+        project->busyTimeoutMs_ = options.busyTimeoutMs;
+        project->onWaitingForLock_ = options.onWaitingForLock;
         QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
         project->db_->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON; "
                            "PRAGMA case_sensitive_like = ON;");
@@ -69,6 +77,7 @@ std::unique_ptr<EmbeddedProject> EmbeddedProject::open(const QString& dataDir, c
         project->policy_ = std::make_unique<AccessPolicy>(project->schema_);
         project->storage_->setPolicy(project->policy_.get());
         project->rest_ = std::make_unique<RestEngine>(project->schema_, *project->policy_, *project->db_);
+        makeOwnerOnly(project->dataDir_);  // files made by SQLite or by an older version
     } catch (const AccessRuleError& error) {
         throw EmbeddedProjectError(QString("접근 규칙을 적용할 수 없습니다: %1").arg(error.what()).toStdString());
     } catch (const SqliteError& error) {
@@ -301,6 +310,8 @@ HttpResponse EmbeddedProject::functionRequest(const HttpRequest& request, const 
             return functionError(400, "비밀번호는 6자 이상이어야 합니다");
         return functionError(failure.status, failure.message);
     } catch (const RestError& error) {
+        if (error.status == 503)
+            return busyResponse(request);
         return functionError(400, error.message);
     }
 }
@@ -348,12 +359,51 @@ HttpResponse EmbeddedProject::dispatch(const HttpRequest& request)
     return jsonResponse(404, R"({"message":"no route matched"})");
 }
 
+// Each interface answers a locked database in its own error form.
+HttpResponse EmbeddedProject::busyResponse(const HttpRequest& request)
+{
+    const QString path = request.url.path(QUrl::FullyDecoded);
+    if (path.startsWith("/rest/v1/"))
+        return restErrorResponse(databaseBusyError());
+    HttpResponse response;
+    if (path.startsWith("/auth/v1/")) {
+        response = authErrorResponse(AuthFailure(503, "unexpected_failure", "database is locked"));
+    } else if (path.startsWith("/storage/v1/")) {
+        const QJsonObject body{{"statusCode", "503"}, {"error", "DatabaseBusy"}, {"message", "database is locked"}};
+        response = jsonResponse(503, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    } else {
+        response = functionError(503, "다른 작업이 데이터베이스를 쓰고 있습니다. 잠시 후 다시 시도해주세요");
+    }
+    response.headers.append({"Retry-After", QByteArray::number(kRetryAfterSeconds)});
+    return response;
+}
+
 HttpResponse EmbeddedProject::send(const HttpRequest& request)
+{
+    const QByteArray method = request.method.toUpper();
+    const bool read = method == "GET" || method == "HEAD";
+    QElapsedTimer waited;
+    waited.start();
+    for (int pause = 5;; pause = std::min(pause * 2, 100)) {
+        HttpResponse response = sendOnce(request);
+        // 503 is only ever a locked database: the failed attempt was rolled back whole.
+        if (response.status != 503 || read || waited.elapsed() + pause > busyTimeoutMs_)
+            return response;
+        if (onWaitingForLock_)
+            onWaitingForLock_();
+        // Waiting without the project's lock: reads and other writes go on meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    }
+}
+
+HttpResponse EmbeddedProject::sendOnce(const HttpRequest& request)
 {
     std::lock_guard lock(mutex_);
     try {
         return dispatch(request);
     } catch (const SqliteError& error) {
+        if (error.isBusy())
+            return busyResponse(request);
         return restErrorResponse(RestError(500, "XX000", QString::fromStdString(error.what())));
     } catch (const RestError& error) {
         return restErrorResponse(error);

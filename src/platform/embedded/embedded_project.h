@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -30,6 +32,11 @@ public:
 struct EmbeddedOptions {
     embedded::PasswordCost passwordCost = embedded::PasswordCost::Interactive;
     QString migrationsDir;  // empty: the migrations compiled into the program
+    // How long a write waits for another process's lock (the project keeps serving other
+    // requests meanwhile); reads never wait. Either answers 503 with Retry-After after that.
+    int busyTimeoutMs = 5000;
+    // Called each time a write starts waiting for such a lock (tests).
+    std::function<void()> onWaitingForLock;
 };
 
 // The hosted project's four interfaces (REST, auth, storage, functions) answered
@@ -73,6 +80,8 @@ private:
     void loadSchemaAndMigrate(const QString& migrationsDir);
     QByteArray loadOrCreateSecret();
     HttpResponse dispatch(const HttpRequest& request);
+    HttpResponse sendOnce(const HttpRequest& request);
+    static HttpResponse busyResponse(const HttpRequest& request);
     HttpResponse restRequest(const HttpRequest& request, const QString& table);
     HttpResponse functionRequest(const HttpRequest& request, const QString& name);
     QString createAccountLocked(const QJsonObject& profile, const QString& password);
@@ -83,6 +92,8 @@ private:
     bool managesAccount(const embedded::AccessContext& who, const QString& userId);
 
     QString dataDir_;
+    int busyTimeoutMs_ = 5000;
+    std::function<void()> onWaitingForLock_;
     embedded::Schema schema_;
     std::unique_ptr<embedded::AccessPolicy> policy_;
     std::unique_ptr<embedded::SqliteDb> db_;

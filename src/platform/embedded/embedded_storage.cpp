@@ -1,5 +1,6 @@
 #include "platform/embedded/embedded_storage.h"
 
+#include "platform/embedded/owner_only.h"
 #include "platform/embedded/rest_engine.h"
 #include "platform/embedded/value_codec.h"
 
@@ -9,8 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QUuid>
+
+#include <filesystem>
 
 namespace veltaro::embedded {
 
@@ -85,6 +88,26 @@ struct Upload {
     QByteArray cacheControl;
 };
 
+// A stored value is sent back as a response header: no CR, LF or other control character
+// may turn it into a header of its own.
+bool isSafeHeaderValue(const QByteArray& value)
+{
+    for (const char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && u != '\t') || u == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+void checkHeaderValues(const Upload& upload)
+{
+    for (const auto& [name, value] : {std::pair{"contentType", &upload.contentType}, std::pair{"cacheControl", &upload.cacheControl}}) {
+        if (!isSafeHeaderValue(*value))
+            throw StorageFailure{400, "InvalidRequest", QString("Invalid %1: control characters are not allowed").arg(name)};
+    }
+}
+
 // A raw body with its headers, or the file part of a form upload.
 Upload uploadFrom(const HttpRequest& request)
 {
@@ -124,10 +147,10 @@ void EmbeddedStorage::createTables()
 
 bool EmbeddedStorage::isValidKey(const QString& key)
 {
-    if (key.isEmpty() || key.size() > 1024 || key.contains(QChar(0)) || key.contains('\\'))
+    if (key.isEmpty() || key.toUtf8().size() > kMaxKeyBytes || key.contains(QChar(0)) || key.contains('\\'))
         return false;
     for (const QString& segment : key.split('/')) {
-        if (segment.isEmpty() || segment == "." || segment == "..")
+        if (segment.isEmpty() || segment == "." || segment == ".." || segment.toUtf8().size() > kMaxSegmentBytes)
             return false;
     }
     return true;
@@ -188,10 +211,9 @@ HttpResponse EmbeddedStorage::upload(const HttpRequest& request, const QString& 
     const QString id = existing ? existing->id : QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString owner = existing ? existing->owner : who.userId;
     const Upload content = uploadFrom(request);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content.data) != content.data.size() || !file.commit())
-        throw StorageFailure{500, "internal", "파일을 저장할 수 없습니다: " + file.errorString()};
+    checkHeaderValues(content);
+    checkNoFolderConflict(bucket, key);
+    writeObject(path, content.data);
     const QString now = ValueCodec::nowTimestamp();
     const QByteArray contentType = content.contentType.isEmpty() ? QByteArray("application/octet-stream") : content.contentType;
     auto write = db_.prepare("INSERT INTO _storage_objects (bucket, name, id, content_type, cache_control, size, owner, "
@@ -203,6 +225,44 @@ HttpResponse EmbeddedStorage::upload(const HttpRequest& request, const QString& 
     write->step();
     const QJsonObject body{{"Key", bucket + "/" + key}, {"Id", id}};
     return jsonResponse(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+// A file system cannot hold "a" as an object and "a/b" beside it, as object stores can.
+void EmbeddedStorage::checkNoFolderConflict(const QString& bucket, const QString& key) const
+{
+    const QString bucketDir = QDir(root_).filePath(bucket);
+    const QStringList segments = key.split('/');
+    QString path = bucketDir;
+    for (int i = 0; i < segments.size(); ++i) {
+        path = QDir(path).filePath(segments[i]);
+        const QFileInfo info(path);
+        if (!info.exists())
+            return;
+        const bool last = i == segments.size() - 1;
+        if (info.isSymLink() || (last ? info.isDir() : !info.isDir()))
+            throw StorageFailure{400, "InvalidKey",
+                                 QString("Invalid key: %1 (an object and a folder cannot share a name)").arg(key)};
+    }
+}
+
+// Written beside the buckets under a short name, then renamed into place: the object's own
+// name may use the whole name length a folder allows, and readers never see half a file.
+void EmbeddedStorage::writeObject(const QString& path, const QByteArray& data) const
+{
+    const QString partial = QDir(root_).filePath(kPartialFolder);
+    if (!makeOwnerOnlyPath(root_, partial) || !makeOwnerOnlyPath(root_, QFileInfo(path).absolutePath()))
+        throw StorageFailure{500, "internal", "저장 폴더를 만들 수 없습니다"};
+    QTemporaryFile file(QDir(partial).filePath("XXXXXX"));
+    file.setAutoRemove(true);
+    if (!file.open() || file.write(data) != data.size() || !file.flush())
+        throw StorageFailure{500, "internal", "파일을 저장할 수 없습니다: " + file.errorString()};
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), error);
+    if (error)
+        throw StorageFailure{500, "internal", "파일을 저장할 수 없습니다: " + QString::fromStdString(error.message())};
+    file.setAutoRemove(false);  // renamed away
 }
 
 // who: null for a public URL. Objects of a public bucket are read without a rule whichever
@@ -225,9 +285,11 @@ HttpResponse EmbeddedStorage::download(const HttpRequest& request, const QString
     response.status = 200;
     if (request.method.toUpper() != "HEAD")
         response.body = file.readAll();
-    response.headers.append({"Content-Type", meta->bytes(0)});
+    // Values stored before control characters were refused are not sent on.
+    const QByteArray contentType = meta->bytes(0);
+    response.headers.append({"Content-Type", isSafeHeaderValue(contentType) ? contentType : "application/octet-stream"});
     response.headers.append({"Content-Length", QByteArray::number(file.size())});
-    const QByteArray cacheControl = meta->bytes(1);
+    const QByteArray cacheControl = isSafeHeaderValue(meta->bytes(1)) ? meta->bytes(1) : QByteArray();
     response.headers.append({"Cache-Control", cacheControl.isEmpty() ? QByteArray("no-cache")
                                                                       : "max-age=" + cacheControl.split('=').last()});
     return response;

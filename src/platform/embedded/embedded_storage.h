@@ -23,8 +23,14 @@ public:
     // path: what follows /storage/v1/. who: null when the request carried no valid user token.
     HttpResponse handle(const HttpRequest& request, const QString& path, const std::optional<AccessContext>& who);
 
-    // A key is usable when it is relative, has no empty, "." or ".." segment,
-    // no backslash and no NUL.
+    static constexpr int kMaxKeyBytes = 1024;
+    static constexpr int kMaxSegmentBytes = 255;  // a file name's limit
+    // Where uploads are written before they are renamed into their bucket; no bucket id
+    // starts with ".".
+    static constexpr const char* kPartialFolder = ".partial";
+
+    // A key is usable when it is relative, has no empty, "." or ".." segment, no backslash
+    // and no NUL, and fits the byte limits above (UTF-8).
     static bool isValidKey(const QString& key);
 
 private:
@@ -41,6 +47,8 @@ private:
     };
     std::optional<StoredObject> stored(const QString& bucket, const QString& key) const;
     void checkBucket(const QString& bucket) const;
+    void checkNoFolderConflict(const QString& bucket, const QString& key) const;
+    void writeObject(const QString& path, const QByteArray& data) const;
     QString filePath(const QString& bucket, const QString& key) const;
 
     const Schema& schema_;

@@ -20,9 +20,19 @@ QByteArray mac(const QByteArray& input, const QByteArray& secret)
     return out;
 }
 
-std::optional<QJsonObject> decodeObject(const QByteArray& part)
+// Only the one spelling the signer writes: unpadded base64url. Padding or stray bits would
+// give one token many forms that all verify.
+std::optional<QByteArray> decodePart(const QByteArray& part)
 {
     const auto decoded = QByteArray::fromBase64Encoding(part, kBase64Url | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.toBase64(kBase64Url) != part)
+        return std::nullopt;
+    return decoded.decoded;
+}
+
+std::optional<QJsonObject> decodeObject(const QByteArray& part)
+{
+    const auto decoded = decodePart(part);
     if (!decoded)
         return std::nullopt;
     const QJsonDocument doc = QJsonDocument::fromJson(*decoded);
@@ -46,10 +56,10 @@ std::optional<QJsonObject> Jwt::verify(const QByteArray& token, const QByteArray
     const QList<QByteArray> parts = token.split('.');
     if (parts.size() != 3)
         return std::nullopt;
-    const auto signature = QByteArray::fromBase64Encoding(parts[2], kBase64Url | QByteArray::AbortOnBase64DecodingErrors);
+    const auto signature = decodePart(parts[2]);
     const QByteArray expected = mac(parts[0] + "." + parts[1], secret);
-    if (!signature || signature.decoded.size() != expected.size()
-        || sodium_memcmp(signature.decoded.constData(), expected.constData(), size_t(expected.size())) != 0)
+    if (!signature || signature->size() != expected.size()
+        || sodium_memcmp(signature->constData(), expected.constData(), size_t(expected.size())) != 0)
         return std::nullopt;
     const auto header = decodeObject(parts[0]);
     if (!header || header->value("alg").toString() != "HS256")

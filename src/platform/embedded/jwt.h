@@ -11,7 +11,8 @@ namespace veltaro::embedded {
 class Jwt {
 public:
     static QByteArray sign(const QJsonObject& claims, const QByteArray& secret);
-    // The claims when the signature holds and the header names HS256; exp is the caller's business.
+    // The claims when the signature holds, every part is unpadded base64url as signed, and
+    // the header names HS256; exp is the caller's business.
     static std::optional<QJsonObject> verify(const QByteArray& token, const QByteArray& secret);
 };
 

@@ -114,6 +114,8 @@ RestError restErrorFromSqlite(const SqliteError& error, const QString& tableName
                          QString("insert or update on table \"%1\" violates foreign key constraint").arg(tableName),
                          "Key is not present in the referenced table, or is still referenced.");
     default:
+        if (error.isBusy())
+            return databaseBusyError();
         return RestError(500, "XX000", message);
     }
 }
@@ -136,7 +138,10 @@ HttpResponse jsonResponse(int status, const QByteArray& body, const QByteArray& 
 HttpResponse restErrorResponse(const RestError& error)
 {
     QJsonObject body{{"code", error.code}, {"message", error.message}, {"details", error.details}, {"hint", error.hint}};
-    return jsonResponse(error.status, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    HttpResponse response = jsonResponse(error.status, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    if (error.status == 503)
+        response.headers.append({"Retry-After", QByteArray::number(kRetryAfterSeconds)});
+    return response;
 }
 
 RestEngine::Prefer RestEngine::parsePrefer(const QByteArray& header)

@@ -28,4 +28,11 @@ inline RestError parseError(const QString& message, const QString& details = {})
     return RestError(400, "PGRST100", message, details.isEmpty() ? QJsonValue() : QJsonValue(details));
 }
 
+// Another process holds the database; the answer carries Retry-After (seconds).
+constexpr int kRetryAfterSeconds = 1;
+inline RestError databaseBusyError()
+{
+    return RestError(503, "55P03", "database is locked", QJsonValue::Null, "Retry the request in a moment");
+}
+
 } // namespace veltaro::embedded

@@ -133,7 +133,19 @@ SqliteDb::SqliteDb(const QString& path)
         throw SqliteError("open " + path.toStdString() + ": " + message, SQLITE_CANTOPEN);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 5000);
+    setBusyTimeout(5000);
+}
+
+void SqliteDb::setBusyTimeout(int milliseconds)
+{
+    busyTimeoutMs_ = milliseconds;
+    sqlite3_busy_timeout(db_, milliseconds);
+}
+
+bool SqliteError::isBusy() const
+{
+    const int primary = extendedCode_ & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 SqliteDb::~SqliteDb()

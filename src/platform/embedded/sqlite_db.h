@@ -19,6 +19,8 @@ public:
     SqliteError(const std::string& message, int extendedCode)
         : std::runtime_error(message), extendedCode_(extendedCode) {}
     int extendedCode() const { return extendedCode_; }
+    // Another connection holds the lock (SQLITE_BUSY, SQLITE_LOCKED): worth a retry.
+    bool isBusy() const;
 
 private:
     int extendedCode_;
@@ -71,6 +73,10 @@ public:
     qint64 changes() const;
     sqlite3* handle() const { return db_; }
 
+    // How long a statement waits for another connection's lock before failing busy.
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return busyTimeoutMs_; }
+
 private:
     friend class SqliteStatement;
     void giveBack(const QByteArray& sql, sqlite3_stmt* stmt);
@@ -79,8 +85,10 @@ private:
     // count or lookup they run. Leased statements leave the cache, so one in use is never shared.
     static constexpr int kCachedStatements = 64;
     sqlite3* db_ = nullptr;
+    int busyTimeoutMs_ = 0;
     QHash<QByteArray, sqlite3_stmt*> cached_;
 };
+
 
 // Rolls back unless committed.
 class SqliteTransaction {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -23,6 +24,8 @@ struct Transfer {
     bool tooLarge = false;
 };
 
+// Counts what arrives after decompression, so neither a missing length nor a small
+// compressed body can fill memory past the caller's cap.
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
@@ -41,8 +44,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     const size_t bytes = size * count;
     const QByteArray line = QByteArray(data, static_cast<qsizetype>(bytes)).trimmed();
     if (line.startsWith("HTTP/")) {
-        // A new status line: the headers of a redirect hop are dropped.
-        transfer->response.headers.clear();
+        transfer->response.headers.clear();  // an interim answer (100 Continue) is dropped
     } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
         transfer->response.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
@@ -52,10 +54,33 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
-HeaderList buildHeaders(const HttpRequest& request)
+bool isTokenChar(char c)
+{
+    static const QByteArray extra = "!#$%&'*+-.^_`|~";
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || extra.contains(c);
+}
+
+// A header whose name or value could end the line would smuggle headers of its own.
+// The value is never quoted back: it may be a credential.
+void checkHeaders(const HttpHeaders& headers)
+{
+    for (const auto& [name, value] : headers) {
+        bool ok = !name.isEmpty() && std::all_of(name.begin(), name.end(), isTokenChar);
+        for (const char c : value) {
+            const auto u = static_cast<unsigned char>(c);
+            ok = ok && (u >= 0x20 || u == '\t') && u != 0x7f;
+        }
+        if (!ok)
+            throw NetworkError(QStringLiteral("요청 헤더에 쓸 수 없는 문자가 있습니다: %1")
+                                   .arg(QString::fromLatin1(name.left(64)))
+                                   .toStdString());
+    }
+}
+
+HeaderList buildHeaders(const HttpHeaders& headers)
 {
     curl_slist* list = nullptr;
-    for (const auto& [name, value] : request.headers) {
+    for (const auto& [name, value] : headers) {
         const QByteArray line = value.isEmpty() ? name + ";" : name + ": " + value;
         list = curl_slist_append(list, line.constData());
     }
@@ -64,28 +89,26 @@ HeaderList buildHeaders(const HttpRequest& request)
     return HeaderList(list, &curl_slist_free_all);
 }
 
-void setMethodAndBody(CURL* curl, const HttpRequest& request)
+void setMethodAndBody(CURL* curl, const QByteArray& method, const QByteArray& body)
 {
-    const QByteArray method = request.method.toUpper();
     if (method == "HEAD") {
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
         return;
     }
     if (method != "GET")
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
-    if (method != "GET" && (!request.body.isEmpty() || method == "POST" || method == "PUT" || method == "PATCH")) {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
+    if (method != "GET" && (!body.isEmpty() || method == "POST" || method == "PUT" || method == "PATCH")) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
     }
 }
 
-// Schemes, TLS, redirects, time and size: what every transfer must keep to.
-void applyLimits(CURL* h, const CurlTransport::Options& options)
+// Schemes, TLS, time, speed and size: what every transfer keeps to. Redirects are
+// followed by send(), one hop at a time, so that each hop can be judged.
+void applyLimits(CURL* h, const CurlTransport::Options& options, qint64 maxBytes)
 {
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
 #ifdef Q_OS_WIN
@@ -94,7 +117,9 @@ void applyLimits(CURL* h, const CurlTransport::Options& options)
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxResponseBytes));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options.lowSpeedBytesPerSecond));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.lowSpeedSeconds));
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
 }
 
@@ -110,12 +135,20 @@ QString describe(const QUrl& url)
         throw NetworkError(QStringLiteral("응답이 너무 큽니다: %1").arg(where).toStdString());
     if (code == CURLE_OPERATION_TIMEDOUT)
         throw NetworkError(QStringLiteral("서버 응답 시간이 초과되었습니다: %1").arg(where).toStdString());
-    if (code == CURLE_TOO_MANY_REDIRECTS)
-        throw NetworkError(QStringLiteral("주소가 너무 여러 번 옮겨졌습니다: %1").arg(where).toStdString());
-    if (code == CURLE_UNSUPPORTED_PROTOCOL)
-        throw NetworkError(QStringLiteral("허용되지 않는 주소로 옮겨졌습니다: %1").arg(where).toStdString());
     const QString reason = detail && *detail ? QString::fromUtf8(detail) : QString::fromUtf8(curl_easy_strerror(code));
     throw NetworkError(QStringLiteral("서버에 연결할 수 없습니다: %1 (%2)").arg(where, reason).toStdString());
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(a.scheme().toLower() == QLatin1String("https") ? 443 : 80)
+               == b.port(b.scheme().toLower() == QLatin1String("https") ? 443 : 80);
 }
 
 } // namespace
@@ -134,6 +167,13 @@ bool CurlTransport::isSupportedUrl(const QUrl& url)
         && !url.host().isEmpty();
 }
 
+bool CurlTransport::mayRedirect(const QUrl& from, const QUrl& to)
+{
+    const QString before = from.scheme().toLower();
+    const QString after = to.scheme().toLower();
+    return isSupportedUrl(to) && (before == after || (before == QLatin1String("http") && after == QLatin1String("https")));
+}
+
 HttpResponse CurlTransport::send(const HttpRequest& request)
 {
     if (!isSupportedUrl(request.url)) {
@@ -141,34 +181,64 @@ HttpResponse CurlTransport::send(const HttpRequest& request)
                                .arg(request.url.scheme().isEmpty() ? request.url.toString() : request.url.scheme() + ":")
                                .toStdString());
     }
+    checkHeaders(request.headers);
+    Hop hop{request.url, request.method.toUpper(), request.headers, request.body};
+    for (int redirects = 0;; ++redirects) {
+        QUrl next;
+        HttpResponse response = sendHop(hop, request, &next);
+        if (request.redirects == RedirectPolicy::None || !isRedirect(response.status) || next.isEmpty())
+            return response;
+        if (redirects >= options_.maxRedirects)
+            throw NetworkError(QStringLiteral("주소가 너무 여러 번 옮겨졌습니다: %1").arg(describe(request.url)).toStdString());
+        if (!mayRedirect(hop.url, next))
+            throw NetworkError(QStringLiteral("허용되지 않는 주소로 옮겨졌습니다: %1").arg(describe(request.url)).toStdString());
+        if (!sameOrigin(hop.url, next)) {
+            // Whatever identified the caller to one host stays there.
+            hop.headers.clear();
+            next.setUserInfo({});
+        }
+        if (response.status == 303 || ((response.status == 301 || response.status == 302) && hop.method == "POST")) {
+            hop.method = hop.method == "HEAD" ? "HEAD" : "GET";
+            hop.body.clear();
+        }
+        hop.url = next;
+    }
+}
+
+HttpResponse CurlTransport::sendHop(const Hop& hop, const HttpRequest& request, QUrl* location)
+{
     CurlHandle curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
         throw NetworkError("네트워크를 초기화할 수 없습니다");
 
     Transfer transfer;
-    transfer.maxBytes = options_.maxResponseBytes;
-    const QByteArray url = request.url.toEncoded();
-    const HeaderList headers = buildHeaders(request);
+    transfer.maxBytes = request.maxResponseBytes > 0 ? std::min(request.maxResponseBytes, options_.maxResponseBytes)
+                                                     : options_.maxResponseBytes;
+    const QByteArray url = hop.url.toEncoded();
+    const HeaderList headers = buildHeaders(hop.headers);
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    applyLimits(h, options_);
+    applyLimits(h, options_, transfer.maxBytes);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-    setMethodAndBody(h, request);
+    setMethodAndBody(h, hop.method, hop.body);
 
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK)
-        throwFailure(code, transfer, request.url, errorBuffer);
+        throwFailure(code, transfer, hop.url, errorBuffer);
 
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     transfer.response.status = static_cast<int>(status);
+    char* redirect = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
+        *location = QUrl::fromEncoded(QByteArray(redirect), QUrl::StrictMode);
     return transfer.response;
 }
 

@@ -4,15 +4,19 @@
 
 namespace veltaro {
 
-// HTTP and HTTPS over libcurl. TLS is always verified; any other scheme
-// (file:, ftp:, ...) is refused before anything is opened.
+// HTTP and HTTPS over libcurl. TLS is always verified; any other scheme (file:, ftp:, ...)
+// is refused before anything is opened, and so is a header with a control character.
+// Redirects are followed only as the request's RedirectPolicy allows; a transfer slower
+// than lowSpeedBytesPerSecond for lowSpeedSeconds is abandoned.
 class CurlTransport final : public HttpTransport {
 public:
     struct Options {
         int connectTimeoutMs = 15'000;
         int totalTimeoutMs = 180'000;
+        int lowSpeedBytesPerSecond = 1024;
+        int lowSpeedSeconds = 30;
         int maxRedirects = 5;
-        qint64 maxResponseBytes = 200LL * 1024 * 1024;
+        qint64 maxResponseBytes = 200LL * 1024 * 1024;  // a request may ask for less, never more
     };
 
     CurlTransport();
@@ -22,8 +26,18 @@ public:
 
     // True for the schemes this transport will fetch (http, https).
     static bool isSupportedUrl(const QUrl& url);
+    // Whether a file may move from one address to the other: same scheme, or http to https.
+    static bool mayRedirect(const QUrl& from, const QUrl& to);
 
 private:
+    struct Hop {
+        QUrl url;
+        QByteArray method;
+        HttpHeaders headers;
+        QByteArray body;
+    };
+    HttpResponse sendHop(const Hop& hop, const HttpRequest& request, QUrl* location);
+
     Options options_;
 };
 

@@ -63,11 +63,13 @@ HttpResponse HttpClient::send(const HttpRequest& request)
     return route(request.url)->send(request);
 }
 
-HttpResponse HttpClient::get(const QUrl& url)
+HttpResponse HttpClient::get(const QUrl& url, qint64 maxBytes)
 {
     HttpRequest request;
     request.method = "GET";
     request.url = url;
+    request.redirects = RedirectPolicy::SameSchemeOrUpgrade;
+    request.maxResponseBytes = maxBytes;
     return send(request);
 }
 

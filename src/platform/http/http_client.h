@@ -15,8 +15,13 @@ public:
     static QUrl embeddedOrigin() { return QUrl(QStringLiteral("http://embedded.veltaro.invalid")); }
 
     static HttpResponse send(const HttpRequest& request);
-    // GET of a public URL, as stored in rows (photos, PDFs). The caller checks the status.
-    static HttpResponse get(const QUrl& url);
+    // Largest stored public file (a document PDF) fetched when the caller names no cap.
+    static constexpr qint64 kMaxPublicFileBytes = 64LL * 1024 * 1024;
+
+    // GET of a public URL, as stored in rows (photos, PDFs): no headers, redirects only
+    // on the same scheme or up to https, at most maxBytes received (else NetworkError).
+    // The caller checks the status.
+    static HttpResponse get(const QUrl& url, qint64 maxBytes = kMaxPublicFileBytes);
 
     static void registerLocalOrigin(const QUrl& origin, std::shared_ptr<HttpTransport> transport);
     static void unregisterLocalOrigin(const QUrl& origin);

@@ -22,7 +22,7 @@ FetchedImage fetchImageExplained(const QString& url, qint64 maxBytes)
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return failed(QStringLiteral("이미지 주소가 올바르지 않습니다"));
     try {
-        const HttpResponse response = HttpClient::get(target);
+        const HttpResponse response = HttpClient::get(target, maxBytes);
         if (response.status != 200)
             return failed(QStringLiteral("HTTP %1").arg(response.status));
         if (response.body.size() > maxBytes)

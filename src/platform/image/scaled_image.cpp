@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <stdexcept>
+
 namespace veltaro {
 
 namespace {
@@ -39,6 +41,12 @@ QSize encodedImageSize(const QByteArray& encoded)
 QImage decodeToFit(const QByteArray& encoded, const QSize& box)
 {
     return encoded.isEmpty() ? QImage() : decodeAt(encoded, box, Qt::KeepAspectRatio);
+}
+
+void requireDecodableImage(const QByteArray& encoded, const QString& fileName)
+{
+    if (decodeToFit(encoded, QSize(16, 16)).isNull())
+        throw std::runtime_error(QStringLiteral("이미지 파일이 아닙니다: %1").arg(fileName).toStdString());
 }
 
 QImage decodeSquareThumbnail(const QByteArray& encoded, int side)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 namespace veltaro {
 
@@ -16,6 +17,10 @@ QSize encodedImageSize(const QByteArray& encoded);
 // Decoded to fit inside `box` keeping its aspect ratio, never enlarged; a null image when
 // the bytes do not decode. An empty box decodes at full size.
 QImage decodeToFit(const QByteArray& encoded, const QSize& box);
+
+// Throws (with a Korean message naming the file) unless the bytes decode as a picture:
+// a text file named ".png" must never be stored as a photo. Decodes small, so cheap.
+void requireDecodableImage(const QByteArray& encoded, const QString& fileName);
 
 // Decoded to cover a square of `side` pixels and cut to it from the centre (a thumbnail).
 QImage decodeSquareThumbnail(const QByteArray& encoded, int side);

@@ -1,4 +1,5 @@
 #include "platform/pdf/pdf_element.h"
+#include "platform/pdf/pdf_clipped_text.h"
 
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
@@ -36,18 +37,32 @@ double horizontalOffset(Qt::Alignment a, double free)
 }
 
 // Tabs become blanks and other control characters go: the PDF writer cannot name them.
-QString printable(QString text)
+// Half a surrogate pair and the replacement character would print as "�": a character
+// that cannot be printed is left out, as the font's missing glyphs are.
+QString printable(const QString& text)
 {
-    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\n'); });
-    return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+        } else if (c == QLatin1Char('\t')) {
+            out += QLatin1Char(' ');
+        } else if (!c.isSurrogate() && c != QChar::ReplacementCharacter && (c.unicode() >= 0x20 || c == QLatin1Char('\n'))) {
+            out += c;
+        }
+    }
+    return out;
 }
 
 // Wrapped text: QTextLayout breaks at word boundaries, or anywhere in a word wider than the box.
 // The text is shaped once per width: measuring keeps the laid-out lines for painting.
 class WrappedText final : public Element {
 public:
-    WrappedText(const QString& text, TextStyle style) : text_(printable(text)), style_(std::move(style))
+    WrappedText(const QString& text, TextStyle style, int maxLines = 0)
+        : text_(printable(text)), style_(std::move(style)), maxLines_(maxLines)
     {
         text_.replace(QLatin1Char('\n'), QChar::LineSeparator);
     }
@@ -112,8 +127,19 @@ private:
     std::shared_ptr<const Lines> shaped(LayoutContext& ctx, double width) const
     {
         return ctx.shaped<Lines>(this, width, [&] {
-            auto lines = std::make_shared<Lines>(text_, ctx.font(style_), ctx.device());
+            const QFont font = ctx.font(style_);
+            auto lines = std::make_shared<Lines>(text_, font, ctx.device());
             lines->bottoms = lay(lines->layout, width);
+            if (maxLines_ > 0 && lines->bottoms.size() > maxLines_) {
+                // The lines before the last kept one stay; the rest is one line cut with "…".
+                const int keep = lines->layout.lineAt(maxLines_ - 1).textStart();
+                QString rest = text_.mid(keep);
+                rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+                const QFontMetricsF fm(font, ctx.device());
+                lines = std::make_shared<Lines>(text_.left(keep) + fm.elidedText(rest, Qt::ElideRight, width), font,
+                                                ctx.device());
+                lines->bottoms = lay(lines->layout, width);
+            }
             return lines;
         });
     }
@@ -141,6 +167,7 @@ private:
 
     QString text_;
     TextStyle style_;
+    int maxLines_;   // > 0: the lines after it are cut, the last kept one ending in "…"
 };
 
 // Letter spacing is placed by hand: the PDF device ignores a font's absolute spacing.
@@ -269,6 +296,11 @@ Node text(const QString& t, const TextStyle& style)
 Node fitText(const QString& t, const TextStyle& style)
 {
     return std::make_shared<FittedText>(t, style);
+}
+
+Node clippedText(const QString& t, const TextStyle& style, int maxLines)
+{
+    return std::make_shared<WrappedText>(t, style, maxLines);
 }
 
 } // namespace veltaro::pdf

@@ -2,6 +2,7 @@
 
 #include "platform/async/async.h"
 #include "platform/http/image_fetch.h"
+#include "platform/pdf/pdf_clipped_text.h"
 #include "platform/system/file_names.h"
 #include "services/core/photo_sheet_service.h"
 
@@ -23,7 +24,8 @@ Node slot(const PhotoSheetPdf::PhotoImg* photo, const Style& style)
 {
     const Node picture = photo ? image(photo->encoded) : Node(emptyBox({}));
     const QString caption = photo ? captionLineForPrinting(photo->caption) : QString();
-    const Node captionLine = box(text(caption, {.size = style.captionSize, .align = style.captionAlign}),
+    // A long caption is cut with "…" rather than pushing the photo off its page.
+    const Node captionLine = box(clippedText(caption, {.size = style.captionSize, .align = style.captionAlign}, 3),
                                  {.padding = style.captionPadding,
                                   .border = {.top = {kRule, style.lineColor}},
                                   .minHeight = style.captionMinHeight});
@@ -66,9 +68,11 @@ std::optional<PhotoSheetPdf::PhotoImg> download(const PhotoSheetItem& item)
 
 QString PhotoSheetPdf::spacedTitle(const QString& title)
 {
+    // By code point: a character outside the basic plane is two UTF-16 units, and a blank
+    // between them would leave two halves that print as nothing but "�".
     QStringList characters;
-    for (const QChar c : title)
-        characters << QString(c);
+    for (const char32_t c : title.toUcs4())
+        characters << QString::fromUcs4(&c, 1);
     return characters.join(QLatin1Char(' '));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/async/async.h"
+#include "platform/backend/backend_errors.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -83,4 +84,33 @@ TEST(RunAsync, AnswersOnTheThreadOfAGuardLivingElsewhere)
     QMetaObject::invokeMethod(guard, [guard] { delete guard; }, Qt::BlockingQueuedConnection);
     owner.quit();
     owner.wait();
+}
+
+// What a person reads after a refused request: Korean, whatever the backend said.
+TEST(ErrorText, BackendRefusalsReadInKorean)
+{
+    const struct {
+        std::exception_ptr error;
+        const char* shown;
+    } cases[] = {
+        {std::make_exception_ptr(PostgrestError("Cannot coerce the result to a single JSON object", "PGRST116",
+                                                "The result contains 0 rows", {}, 406)),
+         "해당 자료를 찾을 수 없습니다"},
+        {std::make_exception_ptr(PostgrestError("duplicate key value violates unique constraint", "23505", {}, {}, 409)),
+         "이미 같은 자료가 있습니다"},
+        {std::make_exception_ptr(PostgrestError("invalid input syntax for type date", "22007", {}, {}, 400)),
+         "입력 형식이 올바르지 않습니다"},
+        {std::make_exception_ptr(PostgrestError("permission denied for table sites", "42501", {}, {}, 403)),
+         "권한이 없습니다"},
+        {std::make_exception_ptr(PostgrestError("database is locked", "55P03", {}, {}, 503)),
+         "다른 작업이 데이터베이스를 쓰고 있습니다. 잠시 후 다시 시도해주세요"},
+        {std::make_exception_ptr(PostgrestError("prepare: no such column", "XX000", {}, {}, 500)),
+         "서버 오류로 요청을 처리하지 못했습니다 (HTTP 500)"},
+        {std::make_exception_ptr(PostgrestError("변경된 행이 없습니다", {}, {}, {}, 200)), "변경된 행이 없습니다"},
+        {std::make_exception_ptr(StorageError("The resource already exists", 409, "Duplicate")),
+         "같은 이름의 파일이 이미 있습니다"},
+        {std::make_exception_ptr(StorageError("Object not found", 404)), "파일을 찾을 수 없습니다"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorText(c.error), QString::fromUtf8(c.shown)) << c.shown;
 }

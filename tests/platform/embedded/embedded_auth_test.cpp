@@ -2,6 +2,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/embedded/jwt.h"
+#include "platform/embedded/sign_in_throttle.h"
 
 #include <QFile>
 #include <QThread>
@@ -76,11 +77,91 @@ TEST_F(EmbeddedAuthTest, RefreshRotatesTheRefreshToken)
     token = session.value("access_token").toString().toUtf8();
     EXPECT_EQ(get("/rest/v1/sites?select=id").status, 200);
 
-    const HttpResponse reused = refresh(refreshToken);
-    EXPECT_EQ(reused.status, 400);
-    EXPECT_EQ(json(reused).toObject().value("error_code").toString(), "refresh_token_not_found");
-    EXPECT_EQ(refresh("made-up").status, 400);
+    EXPECT_EQ(json(refresh("made-up")).toObject().value("error_code").toString(), "refresh_token_not_found");
 }
+
+TEST_F(EmbeddedAuthTest, ASpentRefreshTokenUsedAgainEndsItsSession)
+{
+    const QJsonObject rotated = json(refresh(refreshToken)).toObject();
+    const QString next = rotated.value("refresh_token").toString();
+    token = rotated.value("access_token").toString().toUtf8();
+    const QJsonObject otherSession = signIn(kAdminEmail, kAdminPassword);
+
+    const HttpResponse reused = refresh(refreshToken);  // the thief, or the user, replays it
+    EXPECT_EQ(reused.status, 400);
+    EXPECT_EQ(json(reused).toObject().value("error_code").toString(), "refresh_token_already_used");
+    EXPECT_EQ(get("/rest/v1/sites?select=id").status, 401) << "the session's access token is refused";
+    EXPECT_EQ(refresh(next).status, 400) << "and so is its newest refresh token";
+    EXPECT_EQ(call("GET", "/rest/v1/sites?select=id", {}, {}, otherSession.value("access_token").toString().toUtf8()).status, 200)
+        << "other sessions of the account live on";
+}
+
+TEST_F(EmbeddedAuthTest, TokensMustBeSpelledAsSignedAndCarryAnExpiry)
+{
+    QFile secretFile(dir.file(EmbeddedProject::kSecretFile));
+    ASSERT_TRUE(secretFile.open(QIODevice::ReadOnly));
+    const QByteArray secret = QByteArray::fromHex(secretFile.readAll().trimmed());
+    QJsonObject endless = embedded::Jwt::verify(token, secret).value();
+    endless.remove("exp");
+    // The last character of a 32-byte signature carries two unused bits: another spelling
+    // of the same bytes.
+    const QByteArray alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    QByteArray strayBits = token;
+    strayBits.back() = alphabet.at(alphabet.indexOf(strayBits.back()) ^ 1);
+
+    const struct {
+        QByteArray bearer;
+        const char* why;
+    } refused[] = {
+        {token + "=", "a signature with padding"},
+        {token + "==", "a signature with two pad characters"},
+        {strayBits, "a signature with stray bits"},
+        {embedded::Jwt::sign(endless, secret), "a signed user token without exp"},
+        {embedded::Jwt::sign(QJsonObject{{"role", "anon"}}, secret), "an anon token without exp"},
+    };
+    for (const auto& c : refused) {
+        const HttpResponse response = call("GET", "/rest/v1/sites?select=id", {}, {}, c.bearer);
+        EXPECT_EQ(response.status, 401) << c.why;
+        EXPECT_EQ(json(response).toObject().value("code").toString(), "PGRST301") << c.why;
+    }
+    EXPECT_EQ(get("/rest/v1/sites?select=id").status, 200);
+    EXPECT_EQ(json(call("GET", "/rest/v1/sites?select=id", {}, {}, project->anonKey())).toObject().value("code").toString(),
+              "42501") << "the anon key is still a valid token (of a role that reaches no table)";
+}
+
+TEST_F(EmbeddedAuthTest, RepeatedFailuresBackOffPerAccountAndPerAddress)
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    auto at = [&](qint64 seconds) { Clock::setInstance(std::make_shared<FixedClock>(start.addSecs(seconds))); };
+    auto attempt = [&](const QString& email, const QString& password) {
+        return call("POST", "/auth/v1/token?grant_type=password",
+                    toBytes(QJsonObject{{"email", email}, {"password", password}}), {}, project->anonKey());
+    };
+    using Throttle = embedded::SignInThrottle;
+    at(0);
+    for (int i = 0; i < Throttle::kFreeAccountFailures; ++i)
+        EXPECT_EQ(attempt(kAdminEmail, "wrong").status, 400);
+    const HttpResponse limited = attempt(kAdminEmail, kAdminPassword);  // even the right password waits
+    EXPECT_EQ(limited.status, 429);
+    EXPECT_EQ(json(limited).toObject().value("error_code").toString(), "over_request_rate_limit");
+    EXPECT_EQ(limited.header("Retry-After"), "1");
+    EXPECT_EQ(attempt("nobody@veltaro.test", "x").status, 400) << "other accounts are not held up by one";
+
+    at(1);
+    EXPECT_EQ(attempt(kAdminEmail, "wrong").status, 400);
+    EXPECT_EQ(attempt(kAdminEmail, kAdminPassword).header("Retry-After"), "2") << "each failure doubles the wait";
+    at(3);
+    EXPECT_EQ(attempt(kAdminEmail, kAdminPassword).status, 200);
+    EXPECT_EQ(attempt(kAdminEmail, "wrong").status, 400) << "a success starts the account over";
+
+    // Made-up accounts from one address are counted together.
+    for (int i = 0; i < Throttle::kFreeAddressFailures; ++i)
+        attempt(QString("guess%1@veltaro.test").arg(i), "x");
+    EXPECT_EQ(attempt("guess-next@veltaro.test", "x").status, 429);
+    at(3 + Throttle::kForgetAfterSecs);
+    EXPECT_EQ(attempt("guess-next@veltaro.test", "x").status, 400) << "a quiet hour forgets";
+}
+
 
 TEST_F(EmbeddedAuthTest, LogoutRevokesTheSessionsTokens)
 {

@@ -5,6 +5,11 @@
 #include <QFile>
 #include <QUrl>
 
+#include <sqlite3.h>
+
+#include <future>
+#include <mutex>
+
 using namespace veltaro;
 using namespace veltaro::test;
 
@@ -438,4 +443,72 @@ TEST_F(EmbeddedRest, LargeRequestsRunUpToTheLimitsAndAreRefusedBeyondThem)
         else
             EXPECT_EQ(json(response).toObject().value("code").toString(), c.code) << c.query.left(150).toStdString();
     }
+}
+
+// Another process (a second program, veltaro-admin) in the middle of a write.
+class LockedDatabase {
+public:
+    explicit LockedDatabase(const QString& path)
+    {
+        sqlite3_open(path.toUtf8().constData(), &db_);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE; DELETE FROM home_memos;", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~LockedDatabase() { release(); }
+    void release()
+    {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(EmbeddedRest, AWriteWaitsForAnotherProcessesLockWithoutHoldingUpReads)
+{
+    std::promise<void> waiting;
+    std::once_flag first;
+    EmbeddedOptions options;
+    options.passwordCost = embedded::PasswordCost::Minimal;
+    options.busyTimeoutMs = 120'000;
+    options.onWaitingForLock = [&] { std::call_once(first, [&] { waiting.set_value(); }); };
+    project.reset();
+    project = EmbeddedProject::open(dir.path(), options);
+
+    LockedDatabase lock(dir.file(EmbeddedProject::kDatabaseFile));
+    auto write = std::async(std::launch::async, [this] { return post("/rest/v1/sites", QJsonObject{{"name", "기다림"}}); });
+    waiting.get_future().wait();
+    EXPECT_EQ(names(get("/rest/v1/sites?select=name&order=name")), (QStringList{"감마", "베타", "알파"}));
+    EXPECT_EQ(write.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the write cannot be done yet";
+    lock.release();
+    EXPECT_EQ(write.get().status, 201) << "the write goes through once the lock is freed";
+}
+
+TEST_F(EmbeddedRest, ALockHeldPastTheWaitAnswers503WithARetryHintInEachInterfacesForm)
+{
+    EmbeddedOptions options;
+    options.passwordCost = embedded::PasswordCost::Minimal;
+    options.busyTimeoutMs = 30;
+    project.reset();
+    project = EmbeddedProject::open(dir.path(), options);
+    {
+        const LockedDatabase lock(dir.file(EmbeddedProject::kDatabaseFile));
+        const struct {
+            HttpResponse response;
+            const char* key;
+            QJsonValue value;
+        } answers[] = {
+            {post("/rest/v1/sites", QJsonObject{{"name", "잠김"}}), "code", "55P03"},
+            {call("POST", "/storage/v1/object/documents/a.pdf", "x"), "statusCode", "503"},
+            {call("POST", "/auth/v1/token?grant_type=password", toBytes(QJsonObject{{"email", kAdminEmail}, {"password", kAdminPassword}}),
+                  {}, project->anonKey()), "code", 503},
+        };
+        for (const auto& answer : answers) {
+            EXPECT_EQ(answer.response.status, 503) << answer.response.body.constData();
+            EXPECT_EQ(answer.response.header("Retry-After"), "1");
+            EXPECT_EQ(json(answer.response).toObject().value(answer.key), answer.value) << answer.response.body.constData();
+        }
+    }
+    EXPECT_EQ(post("/rest/v1/sites", QJsonObject{{"name", "풀림"}}).status, 201);
 }

@@ -3,7 +3,11 @@
 #include "platform/embedded/embedded_storage.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QUrl>
+
+#include <sqlite3.h>
 
 using namespace veltaro;
 using namespace veltaro::test;
@@ -104,4 +108,88 @@ TEST_F(EmbeddedStorageTest, FormUploadsStoreTheFilePartOnly)
                                      {{"Content-Type", "multipart/form-data; boundary=XyZ"}});
     EXPECT_EQ(broken.status, 400);
     EXPECT_EQ(publicGet("worker-docs/sign/b.png").status, 404);
+}
+
+TEST_F(EmbeddedStorageTest, KeysTheFileSystemCannotHoldAreRefusedInTheStorageForm)
+{
+    const QString longest = QString(84, QChar(u'가')) + "pdf";  // 255 bytes in UTF-8
+    const HttpResponse fits = upload("documents/" + QUrl::toPercentEncoding(longest) + "/" + QUrl::toPercentEncoding(longest), "x");
+    ASSERT_EQ(fits.status, 200) << fits.body.constData();
+    ASSERT_EQ(upload("documents/a/b", "file b").status, 200);
+    ASSERT_EQ(upload("documents/x/y/z", "file z").status, 200);
+
+    const QByteArray refused[] = {
+        "documents/" + QUrl::toPercentEncoding(longest + "a"),                        // a segment over 255 bytes
+        "documents/" + QByteArrayList(5, QByteArray(250, 'k')).join('/'),             // a key over 1024 bytes
+        "documents/a/b/c",                                                          // b is an object
+        "documents/x/y",                                                            // y is a folder
+        "documents/x",
+    };
+    for (const QByteArray& key : refused) {
+        const HttpResponse response = upload(key, "evil", true);
+        EXPECT_EQ(response.status, 400) << key.left(80).constData() << " " << response.body.constData();
+        EXPECT_EQ(json(response).toObject().value("statusCode").toString(), "400");
+        EXPECT_EQ(json(response).toObject().value("error").toString(), "InvalidKey");
+    }
+    EXPECT_EQ(publicGet("documents/a/b").body, "file b");
+    EXPECT_EQ(publicGet("documents/x/y/z").body, "file z");
+    EXPECT_TRUE(QDir(dir.file("storage/.partial")).isEmpty());
+}
+
+TEST_F(EmbeddedStorageTest, ControlCharactersInStoredHeaderValuesAreRefusedAndNeverSentOn)
+{
+    auto form = [](const QByteArray& cacheControl, const QByteArray& contentType) {
+        return "--XyZ\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n" + cacheControl + "\r\n"
+               "--XyZ\r\nContent-Disposition: form-data; name=\"\"; filename=\"blob\"\r\n"
+               "Content-Type: " + contentType + "\r\n\r\nbytes\r\n--XyZ--\r\n";
+    };
+    const HttpHeaders multipart{{"Content-Type", "multipart/form-data; boundary=XyZ"}};
+    const struct {
+        QByteArray body;
+        HttpHeaders headers;
+    } attempts[] = {
+        {form("60\r\nSet-Cookie: a=b", "image/png"), multipart},
+        {form("60", "image/png\x01"), multipart},
+        {"bytes", {{"Content-Type", "image/png"}, {"Cache-Control", "max-age=60\nX-Evil: 1"}}},
+        {"bytes", {{"Content-Type", "text/html\r\nX-Evil: 1"}}},
+    };
+    for (const auto& attempt : attempts) {
+        const HttpResponse response = call("POST", "/storage/v1/object/worker-docs/sign/evil.png", attempt.body, attempt.headers);
+        EXPECT_EQ(response.status, 400) << response.body.constData();
+        EXPECT_EQ(json(response).toObject().value("error").toString(), "InvalidRequest");
+        EXPECT_EQ(publicGet("worker-docs/sign/evil.png").status, 404);
+    }
+    // A value stored before the check is not echoed as a header.
+    ASSERT_EQ(upload("worker-docs/old.png", "old").status, 200);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file(EmbeddedProject::kDatabaseFile).toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE _storage_objects SET cache_control = 'max-age=1\r\nSet-Cookie: a=b', "
+                               "content_type = 'image/png\r\nX-Evil: 1'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const HttpResponse old = publicGet("worker-docs/old.png");
+    EXPECT_EQ(old.body, "old");
+    for (const auto& [name, value] : old.headers)
+        EXPECT_FALSE(value.contains('\r') || value.contains('\n')) << name.constData();
+}
+
+TEST_F(EmbeddedStorageTest, TheDataFolderIsOwnerOnlyWhoeverMadeIt)
+{
+    ASSERT_EQ(upload("photo-sheets/tbm/L1/a.png", "x").status, 200);
+    project.reset();
+    // Rights an older version or another tool left behind are mended on the next open.
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(dir.file("storage/photo-sheets/tbm/L1/a.png"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    project = open();
+    ASSERT_EQ(upload("photo-sheets/tbm/L2/b.png", "y").status, 200);
+
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                        | QFile::ExeOther;
+    QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    int checked = 0;
+    for (; it.hasNext(); ++checked)
+        EXPECT_EQ(QFileInfo(it.next()).permissions() & others, 0) << it.filePath().toStdString();
+    EXPECT_EQ(QFileInfo(dir.path()).permissions() & others, 0);
+    EXPECT_GE(checked, 10);
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 
 #include <future>
 
@@ -61,10 +62,26 @@ private:
         ++requests_;
         const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
         const QByteArray body = buffer.mid(end + 4, length);
+        const QByteArray path = requestLine.value(1);
         buffers_.remove(socket);
-        socket->write(answer(requestLine.value(0), requestLine.value(1), body, custom));
+        if (path == "/stall") {  // a tenth of the body, then silence with the connection open
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789");
+            return;
+        }
+        if (path == "/headers") {  // the request's header lines, names in lower case
+            QByteArrayList seen;
+            for (const QByteArray& line : lines.mid(1)) {
+                const qsizetype colon = line.indexOf(':');
+                seen << line.left(colon).trimmed().toLower() + ":" + line.mid(colon + 1).trimmed();
+            }
+            socket->write(response("200 OK", "", method(requestLine) + "\n" + seen.join('\n') + "\n" + body));
+        } else {
+            socket->write(answer(requestLine.value(0), path, body, custom));
+        }
         socket->disconnectFromHost();
     }
+
+    static QByteArray method(const QList<QByteArray>& requestLine) { return requestLine.value(0); }
 
     static QByteArray response(const QByteArray& status, const QByteArray& headers, const QByteArray& body,
                                bool withLength = true)
@@ -92,6 +109,13 @@ private:
             return response("200 OK", "", QByteArray(1 << 20, 'x'));
         if (path == "/big-unannounced")
             return response("200 OK", "", QByteArray(1 << 20, 'x'), false);
+        if (path == "/bomb")  // 4 KB on the wire, 4 MB once inflated
+            return response("200 OK", "Content-Encoding: deflate\r\n", qCompress(QByteArray(4 << 20, '\0'), 9).mid(4), false);
+        if (path.startsWith("/redirect/")) {  // /redirect/307?to=<address>
+            const QByteArray status = path.mid(10, 3);
+            const QByteArray to = QByteArray::fromPercentEncoding(path.mid(path.indexOf("?to=") + 4));
+            return response(status + " Moved", "Location: " + to + "\r\n", "");
+        }
         return response("200 OK", "", method + "|" + body + "|" + custom);
     }
 };
@@ -109,6 +133,25 @@ HttpRequest get(const QUrl& url)
     HttpRequest request;
     request.url = url;
     return request;
+}
+
+// What HttpClient::get sends for a stored photo or PDF.
+HttpRequest publicFile(const QUrl& url, qint64 maxBytes = 0)
+{
+    HttpRequest request = get(url);
+    request.redirects = RedirectPolicy::SameSchemeOrUpgrade;
+    request.maxResponseBytes = maxBytes;
+    return request;
+}
+
+QString failureOf(CurlTransport& transport, const HttpRequest& request)
+{
+    try {
+        const HttpResponse response = sendAsync(transport, request);
+        return QString("answered %1").arg(response.status);
+    } catch (const NetworkError& e) {
+        return QString::fromUtf8(e.what());
+    }
 }
 
 CurlTransport smallTransport()
@@ -153,7 +196,7 @@ TEST(CurlTransport, GetsFromALoopbackServer)
     EXPECT_EQ(response.status, 404);  // an HTTP error is an answer, not an exception
     EXPECT_EQ(response.body, "nope");
 
-    response = sendAsync(transport, get(server.url("/hop")));
+    response = sendAsync(transport, publicFile(server.url("/hop")));
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, "hello");
     EXPECT_TRUE(response.header("X-Hop").isEmpty());  // only the final answer's headers
@@ -190,12 +233,8 @@ TEST(CurlTransport, RedirectLoopsOversizedBodiesAndRedirectsToFilesFail)
     for (const Case& c : {Case{"/loop", "여러 번 옮겨졌습니다"}, Case{"/big", "너무 큽니다"},
                           Case{"/big-unannounced", "너무 큽니다"}, Case{"/to-file", "허용되지 않는 주소"}}) {
         SCOPED_TRACE(c.path);
-        try {
-            sendAsync(transport, get(server.url(QString::fromUtf8(c.path))));
-            ADD_FAILURE() << "must fail";
-        } catch (const NetworkError& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.reason))) << e.what();
-        }
+        const QString failure = failureOf(transport, publicFile(server.url(QString::fromUtf8(c.path))));
+        EXPECT_TRUE(failure.contains(QString::fromUtf8(c.reason))) << failure.toStdString();
     }
 }
 
@@ -207,4 +246,105 @@ TEST(CurlTransport, UnreachableServerIsANetworkError)
     closed.close();
     CurlTransport transport = smallTransport();
     EXPECT_THROW(transport.send(get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)))), NetworkError);
+}
+
+TEST(CurlTransport, BackendCallsNeverFollowARedirect)
+{
+    LoopbackServer server, elsewhere;
+    CurlTransport transport = smallTransport();
+    for (const char* status : {"301", "302", "303", "307", "308"}) {
+        HttpRequest signIn = get(server.url(QString("/redirect/%1?to=").arg(status)
+                                            + QUrl::toPercentEncoding(elsewhere.url("/headers").toString())));
+        signIn.method = "POST";
+        signIn.setHeader("apikey", "project-key");
+        signIn.body = R"({"email":"a@b","password":"secret"})";
+        const HttpResponse response = sendAsync(transport, signIn);
+        EXPECT_EQ(response.status, QByteArray(status).toInt()) << "the answer itself, for the caller to judge";
+    }
+    EXPECT_EQ(elsewhere.requestsSeen(), 0) << "neither the password nor the key went anywhere else";
+}
+
+TEST(CurlTransport, PublicFilesFollowOnTheSameSchemeAndLeaveHeadersWithTheirHost)
+{
+    LoopbackServer server, elsewhere;
+    CurlTransport transport = smallTransport();
+    auto via = [&](const char* status, const QUrl& to) {
+        HttpRequest request = publicFile(server.url(QString("/redirect/%1?to=").arg(status) + QUrl::toPercentEncoding(to.toString())));
+        request.setHeader("X-Custom", "credential");
+        return request;
+    };
+    const HttpResponse sameHost = sendAsync(transport, via("302", server.url("/headers")));
+    EXPECT_TRUE(sameHost.body.contains("x-custom:credential")) << sameHost.body.constData();
+
+    QUrl withUser = elsewhere.url("/headers");
+    withUser.setUserInfo("user:password");
+    const HttpResponse otherHost = sendAsync(transport, via("307", withUser));
+    EXPECT_EQ(otherHost.status, 200);
+    EXPECT_FALSE(otherHost.body.contains("x-custom")) << otherHost.body.constData();
+    EXPECT_FALSE(otherHost.body.toLower().contains("authorization")) << otherHost.body.constData();
+
+    const struct {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } moves[] = {
+        {"http://a.example/x", "http://b.example/y", true},
+        {"http://a.example/x", "https://b.example/y", true},
+        {"https://a.example/x", "https://a.example/y", true},
+        {"https://a.example/x", "http://a.example/y", false},
+        {"https://a.example/x", "HTTP://a.example/y", false},
+        {"http://a.example/x", "ftp://a.example/y", false},
+        {"http://a.example/x", "file:///etc/passwd", false},
+        {"http://a.example/x", "http:///no-host", false},
+    };
+    for (const auto& move : moves)
+        EXPECT_EQ(CurlTransport::mayRedirect(QUrl(move.from), QUrl(move.to)), move.allowed) << move.from << " -> " << move.to;
+}
+
+TEST(CurlTransport, HeadersThatCouldEndTheirLineAreRefusedBeforeSending)
+{
+    LoopbackServer server;
+    CurlTransport transport = smallTransport();
+    const HttpHeaders attempts[] = {
+        {{"X-Custom", "v1\r\nX-Evil: 1"}},
+        {{"X-Custom", "v1\nX-Evil: 1"}},
+        {{"X-Custom", QByteArray("v1\0rest", 7)}},
+        {{"X-Evil: 1\r\nX-Custom", "v1"}},
+        {{"Bad Name", "v1"}},
+    };
+    for (const HttpHeaders& headers : attempts) {
+        HttpRequest request = get(server.url("/echo"));
+        request.headers = headers;
+        const QString failure = failureOf(transport, request);
+        EXPECT_TRUE(failure.contains("헤더")) << failure.toStdString();
+        EXPECT_FALSE(failure.contains("v1")) << "a header value is never repeated: it may be a credential";
+    }
+    EXPECT_EQ(server.requestsSeen(), 0);
+    HttpRequest tab = get(server.url("/echo"));
+    tab.setHeader("X-Custom", "a\tb");
+    EXPECT_EQ(sendAsync(transport, tab).status, 200);
+}
+
+TEST(CurlTransport, TheCallersCapStopsTheTransferWhileItArrives)
+{
+    LoopbackServer server;
+    CurlTransport transport;  // allows 200 MB
+    EXPECT_EQ(sendAsync(transport, publicFile(server.url("/bomb"))).body.size(), 4 << 20) << "inflated as sent";
+    for (const char* path : {"/bomb", "/big", "/big-unannounced"}) {
+        const QString failure = failureOf(transport, publicFile(server.url(path), 64 * 1024));
+        EXPECT_TRUE(failure.contains("너무 큽니다")) << path << " " << failure.toStdString();
+    }
+    EXPECT_EQ(sendAsync(transport, publicFile(server.url("/big"), 2 << 20)).body.size(), 1 << 20);
+}
+
+TEST(CurlTransport, ATransferThatStallsBelowTheLowSpeedIsAbandoned)
+{
+    LoopbackServer server;
+    CurlTransport::Options options;
+    options.lowSpeedSeconds = 1;  // 30 in the program
+    CurlTransport transport(options);
+    EXPECT_EQ(CurlTransport::Options{}.lowSpeedBytesPerSecond, 1024);
+    EXPECT_EQ(CurlTransport::Options{}.lowSpeedSeconds, 30);
+    const QString failure = failureOf(transport, get(server.url("/stall")));
+    EXPECT_TRUE(failure.contains("시간이 초과")) << failure.toStdString();
 }

@@ -1,5 +1,6 @@
 #include "platform/backend/backend_client.h"
 #include "platform/http/http_client.h"
+#include "platform/http/image_fetch.h"
 #include "platform/http/url_search_params.h"
 #include "support/fake_http_transport.h"
 
@@ -59,6 +60,22 @@ TEST_F(HttpClientTest, GetHandsBackTheStatusToCheck)
     EXPECT_EQ(response.status, 404);
     EXPECT_FALSE(response.ok());
     EXPECT_EQ(local->last().method, "GET");
+}
+
+TEST_F(HttpClientTest, StoredFilesCarryTheirCallersCapAndRedirectRuleAndBackendCallsFollowNothing)
+{
+    network->reply(200, "not an image");
+    EXPECT_FALSE(fetchImage("https://files.example/a.png", 1234));
+    EXPECT_EQ(network->last().maxResponseBytes, 1234);
+    EXPECT_EQ(network->last().redirects, RedirectPolicy::SameSchemeOrUpgrade);
+    EXPECT_TRUE(network->last().headers.isEmpty());
+    HttpClient::get(QUrl("https://files.example/a.pdf"));
+    EXPECT_EQ(network->last().maxResponseBytes, HttpClient::kMaxPublicFileBytes);
+
+    BackendClient client(QUrl("https://project.example"), "anon", HttpClient::transport(), QString());
+    network->reply(200, "[]");
+    client.from("sites").select().execute();
+    EXPECT_EQ(network->last().redirects, RedirectPolicy::None);
 }
 
 TEST_F(HttpClientTest, BackendClientOnTheEmbeddedOriginNeedsNoSocket)

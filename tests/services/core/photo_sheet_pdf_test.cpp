@@ -152,6 +152,48 @@ TEST_F(PhotoPdfFixture, AppendedWorkPlanPagesFollowTheDocument)
     EXPECT_TRUE(test::pdfText(path, 2).contains(QStringLiteral("사 진 대 지")));
 }
 
+// A caption of 2,000 characters stays in its box: both photos keep their page, the text
+// is cut with "…" and nothing runs off the page.
+TEST_F(PhotoPdfFixture, AVeryLongCaptionIsCutAndLeavesBothPhotosOnTheirPage)
+{
+    addPhotos("independent", "sheet-long", {Qt::red, Qt::blue});
+    QJsonArray rows = backend->rows("photo_sheet_items");
+    QJsonObject first = rows[0].toObject();
+    first["caption"] = QStringLiteral("2024-06-03|") + QStringLiteral("거푸집 동바리 설치 상태 확인 ").repeated(100);
+    rows[0] = first;
+    backend->setRows("photo_sheet_items", rows);
+
+    const QByteArray pdf = PhotoSheetPdf::buildBytes({.id = "sheet-long", .title = QStringLiteral("긴 설명")});
+    const QList<QImage> images = pages(pdf);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_TRUE(halfShows(images[0], true, Qt::red));
+    EXPECT_TRUE(halfShows(images[0], false, Qt::blue)) << "the second photo keeps its slot";
+    const QString path = test::writeTestPdf("photo_sheet_long_caption.pdf", pdf);
+    const QString text = test::pdfText(path);
+    EXPECT_TRUE(text.contains(QChar(0x2026))) << text.toStdString();
+    EXPECT_LT(text.count(QStringLiteral("동바리")), 30) << "only the lines that fit are printed";
+    EXPECT_TRUE(text.contains(QStringLiteral("2024-06-03 사진 2")));
+}
+
+// Characters outside the basic plane (emoji) are whole characters when spacing the title,
+// and nothing the font cannot print shows as "�", in the title or a caption.
+TEST_F(PhotoPdfFixture, CharactersTheFontLacksAreLeftOutNeverPrintedAsReplacement)
+{
+    EXPECT_EQ(PhotoSheetPdf::spacedTitle(QStringLiteral("점검\U0001F477현장")), QStringLiteral("점 검 \U0001F477 현 장"));
+    addPhotos("independent", "sheet-emoji", {Qt::red});
+    QJsonArray rows = backend->rows("photo_sheet_items");
+    QJsonObject first = rows[0].toObject();
+    first["caption"] = QStringLiteral("2024-06-03|안전모 \U0001F477 착용") + QChar(0xD83D) + QStringLiteral(" 확인");
+    rows[0] = first;
+    backend->setRows("photo_sheet_items", rows);
+
+    const QByteArray pdf = PhotoSheetPdf::buildBytes({.id = "sheet-emoji", .title = QStringLiteral("점검\U0001F477현장")});
+    const QString text = test::pdfText(test::writeTestPdf("photo_sheet_emoji.pdf", pdf));
+    EXPECT_FALSE(text.contains(QChar::ReplacementCharacter)) << text.toStdString();
+    EXPECT_TRUE(QString(text).remove(QRegularExpression("\\s")).contains(QStringLiteral("점검"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("확인")));
+}
+
 TEST(PhotoSheetFileName, DateLabelTitleAndNoUnsafeCharacters)
 {
     struct Case {

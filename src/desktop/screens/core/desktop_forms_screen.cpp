@@ -3,6 +3,7 @@
 #include "desktop/desktop_router.h"
 #include "theme/app_colors.h"
 #include "widgets/flow_layout.h"
+#include "widgets/soft_shadow.h"
 #include "widgets/svg_icon.h"
 #include "theme/theme_roles.h"
 
@@ -64,6 +65,9 @@ const QList<FormItem>& desktopFormItems()
     return items;
 }
 
+// 8 below the card, blurred over 22; it fades in with the hover.
+const SoftShadow::Style hoverShadow{.blur = 22, .offset = {0, 8}, .color = QColor(0, 0, 0, 0x22), .cornerRadius = 16};
+
 bool formCardIsWhite(const QString& label)
 {
     static const QStringList white{
@@ -83,9 +87,14 @@ FormCard::FormCard(const FormItem& item, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setAccessibleName(item.label);
     animation_->setDuration(140);
+    // The hover shadow is blurred over 22 around the card, so its parent paints it.
+    SoftShadow::under(this, hoverShadow, [this] { return progress_; });
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         progress_ = value.toReal();
         update();
+        if (parentWidget())
+            parentWidget()->update(geometry().adjusted(-hoverShadow.blur, -hoverShadow.blur, hoverShadow.blur,
+                                                       hoverShadow.blur + hoverShadow.offset.y()));
     });
 }
 
@@ -117,15 +126,6 @@ void FormCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal lift = 2 * progress_;
     const QRectF card = QRectF(rect()).adjusted(1, 3, -1, -3).translated(0, -lift);
-    if (progress_ > 0) {
-        // A soft shadow 8 below the card, spread over a few translucent layers.
-        for (int i = 0; i < 6; ++i) {
-            QColor shade(0, 0, 0, static_cast<int>(0x22 * progress_ / 6));
-            QPainterPath path;
-            path.addRoundedRect(card.translated(0, 8 * progress_).adjusted(-i, -i, i, i), 16 + i, 16 + i);
-            painter.fillPath(path, shade);
-        }
-    }
     QPainterPath face;
     face.addRoundedRect(card, 16, 16);
     painter.fillPath(face, faceColor());

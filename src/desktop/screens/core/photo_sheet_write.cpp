@@ -75,12 +75,22 @@ PhotoSheetWrite::PhotoSheetWrite(Site site, std::optional<PhotoSheet> sheet, std
 QWidget* PhotoSheetWrite::buildTitleRow()
 {
     auto* host = new QWidget;
-    auto* row = new QHBoxLayout(host);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    // A label that stays when the field is filled; the field is outlined, as it sits on the
+    // page's own grey.
+    auto* label = new QLabel(QStringLiteral("제목 (예: 6월 구조물 점검)"));
+    label->setObjectName(QStringLiteral("titleLabel"));
+    setTextStyle(label, TextStyle::labelMedium);
+    column->addWidget(label);
+    auto* row = new QHBoxLayout;
     row->setSpacing(12);
+    column->addLayout(row);
     titleField_ = new QLineEdit;
-    titleField_->setPlaceholderText(QStringLiteral("제목 (예: 6월 구조물 점검)"));
+    titleField_->setProperty("outlined", true);
     titleField_->setFixedWidth(360);
+    label->setBuddy(titleField_);
     row->addWidget(titleField_);
     dateButton_ = new QPushButton(svgIcon(QStringLiteral("calendar"), AppColors::primary, 18), QString());
     dateButton_->setCursor(Qt::PointingHandCursor);

@@ -84,6 +84,8 @@ public:
     }
 
 protected:
+    // Taken, or the scaled canvas (a graphics view) never sends the release here.
+    void mousePressEvent(QMouseEvent* event) override { event->setAccepted(event->button() == Qt::LeftButton); }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (onClick && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -546,9 +548,11 @@ void SiteManagerHome::refreshImportant()
         auto* row = new ClickRow;
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(10, 5, 4, 5);
-        auto* text = styled(memo.content, QStringLiteral("font-size: 12px; color: #171A20;"));
-        text->setWordWrap(true);
-        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
+        // Two lines at most, cut with "…"; a long word never pushes the close button out.
+        auto* text = new ElidedLabel(memo.content);
+        text->setObjectName(QStringLiteral("importantMemo"));
+        text->setStyleSheet(QStringLiteral("font-size: 12px; color: #171A20;"));
+        text->setMaxLines(2);
         layout->addWidget(text, 1);
         QToolButton* close = iconButton(kitIcon(KitIcon::close, AppColors::hint, 14), {}, {}, 16);
         connect(close, &QToolButton::clicked, this, [this, id = memo.id] { deleteMemo(id); });

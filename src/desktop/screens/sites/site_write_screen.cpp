@@ -10,6 +10,7 @@
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/svg_icon.h"
+#include "widgets/switch_box.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
@@ -117,7 +118,7 @@ QWidget* SiteWriteScreen::buildForm()
     fields->addWidget(field(QStringLiteral("현장명 *"), name_));
     fields->addWidget(field(QStringLiteral("주소"), address_));
 
-    active_ = new QCheckBox(QStringLiteral("활성 현장"));
+    active_ = new SwitchBox(QStringLiteral("활성 현장"));
     active_->setChecked(true);
     active_->setStyleSheet(QStringLiteral("font-size: 13px;"));
     fields->addWidget(active_);

@@ -1,5 +1,7 @@
 #include "desktop/screens/sites/worker_profile_form.h"
 
+#include "platform/image/scaled_image.h"
+
 #include "desktop/screens/sites/worker_date_picker.h"
 #include "desktop/screens/sites/worker_set_key_fields.h"
 #include "desktop/widgets/core/kit_icons.h"
@@ -161,6 +163,9 @@ WorkerProfileForm::WorkerProfileForm(QWidget* parent) : QWidget(parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(buildBody());
     layout->addWidget(scroll, 1);
+    // The form's common outlined frame: on white, a field's own fill hardly shows.
+    for (QLineEdit* field : textFields())
+        field->setProperty("outlined", true);
 }
 
 QWidget* WorkerProfileForm::buildHeader()
@@ -330,9 +335,14 @@ void WorkerProfileForm::setResidentShown(bool shown)
     }
 }
 
+QList<QLineEdit*> WorkerProfileForm::textFields() const
+{
+    return {name_, resident_, company_, trade_, address_, phone_, bloodPressure_, medicationName_, ppeEtc_};
+}
+
 void WorkerProfileForm::resetTexts()
 {
-    for (QLineEdit* field : {name_, resident_, company_, trade_, address_, phone_, bloodPressure_, medicationName_, ppeEtc_})
+    for (QLineEdit* field : textFields())
         field->clear();
 }
 
@@ -529,7 +539,10 @@ void WorkerProfileForm::pickSingle(std::function<void(const QString&)> store)
     const QString name = QFileInfo(path).fileName();
     const int session = session_;
     runAsync(
-        this, [bytes = *bytes, name] { return WorkerProfileService::uploadPhoto(bytes, name); },
+        this, [bytes = *bytes, name] {
+            requireDecodableImage(bytes, name);
+            return WorkerProfileService::uploadPhoto(bytes, name);
+        },
         [this, session, store](QString url) {
             if (session != session_)
                 return;
@@ -580,7 +593,10 @@ void WorkerProfileForm::uploadNext(QStringList queue, QStringList* list, const Q
         return;
     const QString name = QFileInfo(path).fileName();
     runAsync(
-        this, [bytes = *bytes, name] { return WorkerProfileService::uploadPhoto(bytes, name); },
+        this, [bytes = *bytes, name] {
+            requireDecodableImage(bytes, name);
+            return WorkerProfileService::uploadPhoto(bytes, name);
+        },
         [this, queue, list, failureAction, session](QString url) {
             if (session != session_)
                 return;

@@ -104,6 +104,7 @@ private:
     void addPpe(QVBoxLayout* layout);
     void addAttachments(QVBoxLayout* layout);
     void addConsents(QVBoxLayout* layout);
+    QList<QLineEdit*> textFields() const;
     void resetTexts();
     void refreshChoices();
     void refreshAttachments();

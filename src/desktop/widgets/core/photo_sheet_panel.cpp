@@ -530,6 +530,7 @@ void PhotoSheetPanel::uploadNext(UploadQueue queue, bool reportReadFailures)
         this,
         [type = ownerType_, id = ownerId_, source, sortOrder] {
             const QByteArray bytes = source.bytes.isEmpty() ? readWhole(source.path) : source.bytes;
+            requireDecodableImage(bytes, source.fileName);
             return PhotoSheetService::upload(type, id, source.fileName, bytes, sortOrder);
         },
         [this, queue, reportReadFailures](PhotoSheetItem item) {

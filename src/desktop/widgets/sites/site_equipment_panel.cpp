@@ -331,7 +331,6 @@ void SiteEquipmentPanel::showForm(bool shown)
 void SiteEquipmentPanel::openAdd()
 {
     editingId_.reset();
-    editingType_.clear();
     name_->clear();
     chosenKind_ = options_.filterType.isEmpty() ? nullptr : WorkPlanType::byKey(options_.filterType);
     setRowsFromKind();
@@ -341,7 +340,6 @@ void SiteEquipmentPanel::openAdd()
 void SiteEquipmentPanel::openEdit(const SiteEquipment& entry)
 {
     editingId_ = entry.id;
-    editingType_ = entry.equipType;
     name_->setText(entry.name);
     chosenKind_ = WorkPlanType::byKey(entry.equipType);
     kindBox_->setCurrentIndex(chosenKind_ ? kindBox_->findData(chosenKind_->key) : -1);
@@ -446,15 +444,12 @@ void SiteEquipmentPanel::save()
     const QString name = name_->text().trimmed();
     const WorkPlanType kind = *chosenKind_;
     const std::optional<QString> editingId = editingId_;
-    // A kind changed while editing is stored with the entry, so its label matches its titles.
-    const bool kindChanged = editingId && kind.key != editingType_;
+    // An edited entry keeps its stored kind: choosing another kind only brings its titles.
     runAsync(
         this,
-        [siteId = siteId_, kind, editingId, kindChanged, name, fields, values] {
+        [siteId = siteId_, kind, editingId, name, fields, values] {
             if (!editingId)
                 SiteEquipmentService::create(siteId, kind.key, kind.label, name, fields, values);
-            else if (kindChanged)
-                SiteEquipmentService::updateWithType(*editingId, kind.key, kind.label, name, fields, values);
             else
                 SiteEquipmentService::update(*editingId, name, fields, values);
         },

@@ -101,7 +101,6 @@ private:
     QString query_;
     QStringList selected_;
     std::optional<QString> editingId_;
-    QString editingType_;
     const WorkPlanType* chosenKind_ = nullptr;
     QList<FieldRow> rows_;
 

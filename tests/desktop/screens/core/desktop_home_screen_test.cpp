@@ -1,3 +1,6 @@
+#include "desktop/desktop_router.h"
+#include "desktop/desktop_routes.h"
+#include "desktop/pending_page.h"
 #include "desktop/screens/core/desktop_home_screen.h"
 #include "desktop/screens/sites/site_manager_home.h"
 #include "platform/clock/clock.h"
@@ -5,15 +8,19 @@
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
+#include "support/mouse_events.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
+#include "widgets/elided_label.h"
 #include "widgets/toast.h"
 
 #include "theme/app_colors.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -172,4 +179,95 @@ TEST_F(HomeScreenTest, SiteManagerSeesTheDashboardAndKeepsMemos)
     home->deleteMemo(home->data().memos.important[1].id); // the starred daily memo, removed from the card
     ASSERT_TRUE(test::waitUntil([&] { return home->data().memos.important.size() == 1; }));
     EXPECT_EQ(home->data().memos.today.size(), 1) << "it leaves its day column as well";
+}
+
+namespace {
+// The row (a frame named homeRow) that holds a label with `text`.
+QWidget* rowWithText(QWidget* canvas, const QString& text)
+{
+    for (QLabel* label : canvas->findChildren<QLabel*>()) {
+        if (!label->text().contains(text))
+            continue;
+        for (QWidget* w = label; w && w != canvas; w = w->parentWidget())
+            if (w->objectName() == QStringLiteral("homeRow"))
+                return w;
+    }
+    return nullptr;
+}
+
+// A click on the graphics view that holds the scaled canvas, as a person makes it.
+void clickThroughCanvas(SiteManagerHome* home, QWidget* row)
+{
+    auto* view = home->findChild<QGraphicsView*>();
+    ASSERT_TRUE(view);
+    const QPoint inCanvas = row->mapTo(home->canvas(), row->rect().center());
+    test::click(view->viewport(), view->mapFromScene(QPointF(inCanvas)));
+}
+} // namespace
+
+TEST_F(HomeScreenTest, RowsOfTheScaledCanvasOpenWhatTheyShow)
+{
+    insert("work_plan_logs", {{"site_id", site}, {"work_name", "지하 1층 터파기"}, {"work_period", "2026-03-01 ~ 03-20"}});
+    backend.signInAsNewUser("mgr@site", "김현장", "site_manager", site);
+    HomeMemoService::add("daily", "2월 메모", QDate(2026, 2, 10));
+
+    DesktopRouter router(desktopRoutes(), [] { return true; });
+    QWidget* view = router.view();
+    view->resize(1192, 860);
+    view->show();
+    router.go(QStringLiteral("/desktop"));
+    SiteManagerHome* home = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        home = view->findChild<SiteManagerHome*>();
+        return home && !home->loading() && rowWithText(home->canvas(), "월 메모모음");
+    }));
+
+    // The page may still rebuild its rows (a reload on becoming active): each try finds
+    // the row again.
+    QDialog* month = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        if (QWidget* row = rowWithText(home->canvas(), "2월 메모모음"))
+            clickThroughCanvas(home, row);
+        for (QDialog* d : home->findChildren<QDialog*>())
+            if (d->isVisible() && d->windowTitle() == QStringLiteral("2026년 2월 메모"))
+                month = d;
+        return month != nullptr;
+    }));
+    month->close();
+
+    // The plan's editor is pushed over the home page (the address stays "/desktop").
+    QWidget* homePage = router.currentPage();
+    ASSERT_TRUE(test::waitUntil([&] {
+        if (QWidget* plan = rowWithText(home->canvas(), "지하 1층 터파기"); plan && router.currentPage() == homePage)
+            clickThroughCanvas(home, plan);
+        return router.currentPage() != homePage;
+    }));
+    QWidget* opened = router.currentPage();
+    auto* pending = qobject_cast<PendingPage*>(opened);
+    EXPECT_TRUE(pending ? pending->screen() == QStringLiteral("WorkPlanWrite")
+                        : QString::fromLatin1(opened->metaObject()->className()).endsWith("WorkPlanWrite"))
+        << opened->metaObject()->className();
+}
+
+TEST_F(HomeScreenTest, LongImportantMemosKeepTheirCloseButtonAndEndInAnEllipsis)
+{
+    backend.signInAsNewUser("mgr@site", "김현장", "site_manager", site);
+    HomeMemoService::add("important", QString(300, QChar(u'가')));
+    HomeMemoService::add("important", QStringLiteral("콘크리트 타설 전 거푸집 동바리 점검 ").repeated(8));
+    SiteManagerHome* home = open()->siteManagerHome();
+    ASSERT_TRUE(test::waitUntil([&] { return !home->loading(); }));
+    const QList<ElidedLabel*> memos = home->canvas()->findChildren<ElidedLabel*>("importantMemo");
+    ASSERT_EQ(memos.size(), 2);
+    for (ElidedLabel* memo : memos) {
+        QWidget* row = memo->parentWidget();
+        auto* close = row->findChild<QToolButton*>();
+        ASSERT_TRUE(close);
+        EXPECT_LE(close->geometry().right(), row->width()) << "the × stays on the card";
+        EXPECT_GT(close->geometry().left(), memo->geometry().left());
+        const QStringList lines = memo->text().split('\n');
+        EXPECT_EQ(lines.size(), 2) << memo->text().toStdString();
+        EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << memo->text().toStdString();
+        for (const QString& line : lines)
+            EXPECT_LE(memo->fontMetrics().horizontalAdvance(line), memo->contentsRect().width());
+    }
 }

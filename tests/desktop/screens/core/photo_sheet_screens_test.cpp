@@ -18,14 +18,17 @@
 #include "support/temp_dir.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
+#include "theme/app_theme.h"
 #include "widgets/toast.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace veltaro {
 namespace {
@@ -281,6 +284,47 @@ TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
     const QList<PhotoSheetItem> kept = PhotoSheetService::list(PhotoOwnerType::independent, sheetId);
     ASSERT_EQ(kept.size(), 2) << "photos outlive their sheet";
     EXPECT_FALSE(Backend::client().storage().from("photo-sheets").download(*kept.first().storagePath).isEmpty());
+}
+
+} // namespace
+} // namespace veltaro
+
+namespace veltaro {
+namespace {
+
+// The title field sits on the page's grey, which is also a field's fill: it needs its own
+// edge and a label that stays when it is filled.
+TEST_F(PhotoSheetScreens, TheTitleFieldHasAVisibleEdgeAndLabel)
+{
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(AppTheme::desktopTheme().styleSheet);
+    {
+        QWidget page;
+        page.setObjectName(QStringLiteral("page"));
+        page.resize(900, 600);
+        auto* layout = new QVBoxLayout(&page);
+        auto* writer = new PhotoSheetWrite(site, std::nullopt, [] {});
+        layout->addWidget(writer);
+        page.show();
+        ASSERT_TRUE(test::waitUntil([&] { return !writer->isPreparing(); }));
+        writer->titleField()->setText(QStringLiteral("6월 구조물 점검"));
+        auto* label = writer->findChild<QLabel*>(QStringLiteral("titleLabel"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), QStringLiteral("제목 (예: 6월 구조물 점검)"));
+        EXPECT_TRUE(label->isVisible()) << "the label stays with text in the field";
+
+        QLineEdit* field = writer->titleField();
+        const QImage shot = page.grab().toImage();
+        test::saveShot(&page, "photo_sheet_title_field.png");
+        const QPoint topLeft = field->mapTo(&page, QPoint(0, 0));
+        const int middle = field->height() / 2;
+        const QColor outside = shot.pixelColor(topLeft + QPoint(-3, middle));
+        const QColor edge = shot.pixelColor(topLeft + QPoint(0, middle));
+        const QColor inside = shot.pixelColor(topLeft + QPoint(field->width() - 20, middle));
+        EXPECT_NE(edge, outside) << "an edge shows where the field begins";
+        EXPECT_NE(inside, outside) << "its fill differs from the surface around it";
+    }
+    qApp->setStyleSheet(before);
 }
 
 } // namespace

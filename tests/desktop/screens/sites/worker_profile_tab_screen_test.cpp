@@ -16,6 +16,7 @@
 #include "support/fake_system_services.h"
 #include "support/memory_table_backend.h"
 #include "support/mouse_events.h"
+#include "support/photo_test_files.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -437,20 +438,22 @@ TEST_F(WorkerProfileScreenTest, GridUploadsGoOnAfterAFailure)
     WorkerProfileTabScreen* screen = openScreen();
     screen->openNew();
     ASSERT_TRUE(waitUntil([&] { return screen->formOpen(); }));
-    QStringList files;
-    for (const char* content : {"one", "bad", "three"}) {
-        const QString path = QDir(downloads.path()).filePath(QString::fromLatin1(content) + ".png");
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        files << path;
-    }
-    backend.refuse = [](const HttpRequest& r) { return r.body == "bad"; };
-    system->filesToOpen = files;
+    const QString bad = test::writeImageFile(downloads.path(), "bad.png", Qt::blue);
+    const QString notes = QDir(downloads.path()).filePath("notes.png");  // a text file with an image's name
+    QFile text(notes);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    QFile badFile(bad);
+    ASSERT_TRUE(badFile.open(QIODevice::ReadOnly));
+    backend.refuse = [refused = badFile.readAll()](const HttpRequest& r) { return r.body == refused; };
+    system->filesToOpen = {test::writeImageFile(downloads.path(), "one.png", Qt::red), bad, notes,
+                           test::writeImageFile(downloads.path(), "three.png", Qt::green)};
     screen->form()->pickPhotos();
     ASSERT_TRUE(waitUntil([&] { return screen->form()->photoUrls().size() == 2; }));
     EXPECT_TRUE(screen->form()->photoUrls().at(0).endsWith(".png"));
-    EXPECT_TRUE(toastText(screen->form()).startsWith(QStringLiteral("사진 업로드 실패: ")));
+    EXPECT_EQ(toastText(screen->form()), QStringLiteral("사진 업로드 실패: 이미지 파일이 아닙니다: notes.png"))
+        << "the picked text file is refused before any upload";
 
     screen->form()->pickIdCard();  // several picked: only the first is used
     ASSERT_TRUE(waitUntil([&] { return screen->form()->idCardUrl().has_value(); }));
@@ -485,6 +488,27 @@ TEST(WorkerSetKeyFieldsTest, SpecialNumberOnlyForTheSpecialKind)
     fields.setValues(std::nullopt, QStringLiteral("nonsense"), std::nullopt, 2);
     EXPECT_EQ(fields.kind(), std::nullopt);
     EXPECT_EQ(fields.kindBox()->placeholderText(), QStringLiteral("교육종류 선택"));
+}
+
+} // namespace
+} // namespace veltaro
+
+namespace veltaro {
+namespace {
+
+// The form is white, as a field's fill nearly is: every text field needs its outline.
+TEST_F(WorkerProfileScreenTest, FormFieldsShowTheirEdgeOnTheWhiteForm)
+{
+    WorkerProfileTabScreen* screen = openScreen();
+    screen->openNew();
+    ASSERT_TRUE(waitUntil([&] { return screen->formOpen(); }));
+    WorkerProfileForm* form = screen->form();
+    for (QLineEdit* field : {form->nameField(), form->residentField(), form->phoneField(), form->tradeField()}) {
+        const QImage shot = form->grab().toImage();
+        const QPoint at = field->mapTo(form, QPoint(0, field->height() / 2));
+        EXPECT_NE(shot.pixelColor(at), shot.pixelColor(at - QPoint(3, 0))) << "no edge at " << field->objectName().toStdString();
+    }
+    saveShot(form, "worker_profile_form_fields.png");
 }
 
 } // namespace

@@ -135,6 +135,22 @@ TEST_F(PanelFixture, UploadFailureIsReportedAndChangesNothing)
     EXPECT_TRUE(panel->items().isEmpty());
 }
 
+// A file that only carries an image's name is refused before anything is stored, so it is
+// never counted, previewed and then missing from the PDF.
+TEST_F(PanelFixture, AFileThatIsNoPictureIsRefusedAndNothingIsUploaded)
+{
+    open();
+    QFile text(files.file("notes.png"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("this is a text file, not a picture\n");
+    text.close();
+    test::dropFiles(panel.get(), {files.file("notes.png"), test::writeImageFile(files.path(), "real.png", Qt::red)});
+    ASSERT_TRUE(test::waitUntil([&] { return !panel->isBusy() && panel->items().size() == 1; }));
+    ASSERT_NE(Toast::current(panel.get()), nullptr);
+    EXPECT_EQ(Toast::current(panel.get())->text(), QStringLiteral("업로드 실패: 이미지 파일이 아닙니다: notes.png"));
+    EXPECT_EQ(backend->objects("photo-sheets").size(), 1) << "only the picture reached the storage";
+}
+
 TEST_F(PanelFixture, DatesAndCaptionsAreWrittenWithTheBar)
 {
     addStoredPhotos(2, QStringLiteral("다른 앱 글"));

@@ -228,7 +228,7 @@ TEST_F(SheetTest, EquipmentFormChecksItsInputAndStoresANewEntry)
     EXPECT_EQ(stored.displayName(), QStringLiteral("DX140"));
 }
 
-TEST_F(SheetTest, ChangingTheKindWhileEditingStoresTheNewKindWithItsTitles)
+TEST_F(SheetTest, ChangingTheKindWhileEditingStoresTheNewTitlesUnderTheOldKind)
 {
     addEquipment(QStringLiteral("excavator"), QStringLiteral("굴착기"), QStringLiteral("1호"));
     SiteEquipmentPanel* panel = openEquipment();
@@ -242,8 +242,8 @@ TEST_F(SheetTest, ChangingTheKindWhileEditingStoresTheNewKindWithItsTitles)
     panel->save();
     ASSERT_TRUE(test::waitUntil([&] { return !panel->isFormShown() && !panel->isLoading(); }));
     const SiteEquipment stored = SiteEquipmentService::listBySite(siteId).first();
-    EXPECT_EQ(stored.equipType, QStringLiteral("mobile_crane"));
-    EXPECT_EQ(stored.equipLabel, QStringLiteral("이동식크레인"));
+    EXPECT_EQ(stored.equipType, QStringLiteral("excavator")) << "an excavator never turns into another kind";
+    EXPECT_EQ(stored.equipLabel, QStringLiteral("굴착기"));
     EXPECT_EQ(stored.fields, WorkPlanType::byKey(QStringLiteral("mobile_crane"))->equipFields());
     EXPECT_EQ(stored.values.value(QStringLiteral("붐 길이(m)")), QStringLiteral("40"));
 }

@@ -1,0 +1,43 @@
+#include "widgets/date_picker.h"
+
+#include "platform/clock/clock.h"
+#include "support/photo_test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QTimer>
+
+using namespace veltaro;
+
+namespace {
+class FixedDay final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 3, 5), QTime(9, 0)); }
+};
+} // namespace
+
+// The themed calendar: its days of other months are grey, Sundays red, the chosen day on a
+// blue disc; the day the person picks is what the picker answers.
+TEST(DatePicker, TheThemedCalendarAnswersThePickedDay)
+{
+    Clock::setInstance(std::make_shared<FixedDay>());
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        auto* calendar = dialog->findChild<QCalendarWidget*>();
+        ASSERT_TRUE(calendar);
+        seen = true;
+        EXPECT_EQ(calendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader) << "no week numbers";
+        EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Sunday);
+        test::saveShot(dialog, "date_picker.png");
+        calendar->setSelectedDate(QDate(2026, 3, 12));
+        dialog->accept();
+    });
+    EXPECT_EQ(pickDate(nullptr, QDate(2026, 3, 5), QDate(2020, 1, 1), QDate(2030, 12, 31)), QDate(2026, 3, 12));
+    EXPECT_TRUE(seen);
+    Clock::setInstance(nullptr);
+}

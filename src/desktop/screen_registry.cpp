@@ -8,7 +8,9 @@ const ScreenRegistry& ScreenRegistry::all()
         ScreenRegistry r;
         registerCoreScreens(r);
         registerSitesScreens(r);
+        registerTbmScreens(r);
         registerArchiveScreens(r);
+        registerRiskScreens(r);
         return r;
     }();
     return registry;

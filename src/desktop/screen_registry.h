@@ -32,6 +32,8 @@ private:
 // One registration function per area; each lives beside that area's screens.
 void registerCoreScreens(ScreenRegistry& registry);
 void registerSitesScreens(ScreenRegistry& registry);
+void registerTbmScreens(ScreenRegistry& registry);
 void registerArchiveScreens(ScreenRegistry& registry);
+void registerRiskScreens(ScreenRegistry& registry);
 
 } // namespace veltaro

@@ -19,6 +19,12 @@ inline const QColor sidebarTop{0x28, 0x57, 0xCC};
 inline const QColor sidebarBottom{0x1D, 0x3F, 0x94};
 inline const QColor errorBackground{0xFD, 0xEB, 0xEC};
 inline const QColor shadow{0, 0, 0, 0x11};
+// Risk grades "상", "중", "하" (chips, grids, the grade column of assessments).
+inline const QColor gradeHigh{0xE0, 0x31, 0x31};
+inline const QColor gradeMedium{0xC7, 0x77, 0x00};
+inline const QColor gradeLow{0x0C, 0x8A, 0x66};
+// Kept-as-is files and other neutral records.
+inline const QColor blueGrey{0x60, 0x7D, 0x8B};
 // Bold labels and values on white that carry the primary hue one step darker.
 inline const QColor primaryStrong{0x28, 0x57, 0xCC};
 // The background of a chosen row or chip.

@@ -49,7 +49,7 @@ language sql stable security definer set search_path = '' as $$
             where p.id = account_id and p.role = 'worker' and p.site_id = public.my_site_id()))
 $$;
 
--- One rule's holder of one operation, as JSON: {"kind": admin|anyone|site|owner|child,
+-- One rule's holder of one operation, as JSON: {"kind": admin|anyone|site|owner|shared or owner|child,
 -- "column", "kind_column", "parents": [{"kind", "table"}]}, or {"kind": "own profile"}.
 create or replace function access.holder_of(who text, whole text) returns jsonb
 language plpgsql immutable set search_path = '' as $$
@@ -62,13 +62,13 @@ begin
   if who = 'admin' then return '{"kind": "admin"}'; end if;
   if who = 'anyone' then return '{"kind": "anyone"}'; end if;
   if who = 'site' then return '{"kind": "site", "column": "site_id"}'; end if;
-  m := regexp_match(who, '^(site|owner) via ([a-z_][a-z0-9_]*)$');
+  m := regexp_match(who, '^(site|owner|shared or owner) via ([a-z_][a-z0-9_]*)$');
   if m is not null then
     return jsonb_build_object('kind', m[1], 'column', m[2]);
   end if;
   m := regexp_match(who, '^child of (.+) via ([a-z_][a-z0-9_]*)$');
   if m is null then
-    raise exception 'access rule "%": expected admin, anyone, site [via COLUMN], owner via COLUMN or child of ... via COLUMN, not "%"', whole, who;
+    raise exception 'access rule "%": expected admin, anyone, site [via COLUMN], owner via COLUMN, shared or owner via COLUMN or child of ... via COLUMN, not "%"', whole, who;
   end if;
   if m[1] ~ '^[a-z_][a-z0-9_]*$' then
     return jsonb_build_object('kind', 'child', 'column', m[2], 'parents', jsonb_build_array(jsonb_build_object('kind', '', 'table', m[1])));
@@ -245,6 +245,12 @@ begin
         return format('%s = (select auth.uid())', ref);
       end if;
       return format('%s = (select auth.uid())::text', ref);
+    when 'shared or owner' then
+      -- A null owner is a shared row.
+      if tbl is not null and access.column_type(tbl, col) = 'uuid' then
+        return format('(%s is null or %s = (select auth.uid()))', ref, ref);
+      end if;
+      return format('(%s is null or %s = (select auth.uid())::text)', ref, ref);
     when 'own profile' then
       raise exception 'access rules: own profile cannot be a parent';
     else null;

@@ -69,7 +69,8 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/heatindex/list", {"HeatIndexListScreen"}, {}},
         {"/desktop/heatindex", {"HeatIndexWriteScreen"}, {}},
         {"/desktop/workplan/write", {"WorkPlanPermitTab", "WorkPlanWrite"}, {}},
-        {"/desktop/tbm", {"RaTbmTab"}, {}},
+        {"/desktop/tbm", {""}, {}},  // built
+        {"/desktop/council", {"SafetyCouncilTab"}, {}},
         {"/desktop/workers", {""}, {}},
         {"/desktop/sites/s9/extra", {}, {}},
         {"/desktop/unknown", {}, {}},
@@ -295,11 +296,11 @@ TEST_F(RouterTest, RebuildPagesRecreatesEveryOpenPageForTheSameAddress)
 
 TEST_F(RouterTest, FramesPlaceholdersAndUnknownAddresses)
 {
-    router.go("/desktop/tbm");
+    router.go("/desktop/council");
     auto* frame = qobject_cast<FormPageShell*>(router.currentPage());
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->title(), QStringLiteral("TBM 일지"));
-    EXPECT_EQ(qobject_cast<PendingPage*>(frame->child())->screen(), "RaTbmTab");
+    EXPECT_EQ(frame->title(), QStringLiteral("안전보건협의체 회의록"));
+    EXPECT_EQ(qobject_cast<PendingPage*>(frame->child())->screen(), "SafetyCouncilTab");
 
     router.view()->resize(800, 600);
     auto* back = frame->findChild<QToolButton*>("backButton");

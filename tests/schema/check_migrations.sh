@@ -52,6 +52,7 @@ if [ "$buckets" != "documents:true,notice-files:false,photo-sheets:true,ra-initi
   echo "check_migrations: unexpected buckets '$buckets'" >&2
   exit 1
 fi
+psql -f - < "$root/tests/schema/ra_library_rules.sql"
 
 # Every declared rule, as each role: the same cases the embedded project plays.
 "$cases_tool" "$root/supabase/migrations" > "$work/access_cases.sql"

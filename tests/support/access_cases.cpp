@@ -131,6 +131,9 @@ private:
         case AccessWho::Kind::Anyone: return true;
         case AccessWho::Kind::Site: return !f.site.isEmpty() && row.value(who.column).toString() == f.site;
         case AccessWho::Kind::Owner: return row.value(who.column).toString() == f.uid;
+        case AccessWho::Kind::SharedOrOwner:
+            return row.value(who.column).isNull() || row.value(who.column).isUndefined()
+                   || row.value(who.column).toString() == f.uid;
         case AccessWho::Kind::Child: break;
         }
         const auto parent = known_.constFind(row.value(who.column).toString());
@@ -173,7 +176,7 @@ private:
                 continue;
             if (who.kind == AccessWho::Kind::Site)
                 row.insert(who.column, site(side));
-            else if (who.kind == AccessWho::Kind::Owner)
+            else if (who.kind == AccessWho::Kind::Owner || who.kind == AccessWho::Kind::SharedOrOwner)
                 row.insert(who.column, manager(side));
             else if (who.kind == AccessWho::Kind::Child)
                 attachParent(row, who, side, depth);
@@ -345,6 +348,27 @@ private:
         add(AccessStep::Kind::Delete, Actor::ManagerA, table, rowA, "a row of site A");
         if (!goneB)
             add(AccessStep::Kind::Delete, Actor::Admin, table, rowB, "a row of site B");
+        playSharedRows(table);
+    }
+
+    // Rows whose owner column is null are everybody's under "shared or owner": a site
+    // manager's insert, read, update and delete of such a row follow the rule's model.
+    void playSharedRows(const Table& table)
+    {
+        for (const AccessWho& who : ruleOf(table.name).who) {
+            if (who.kind != AccessWho::Kind::SharedOrOwner)
+                continue;
+            QJsonObject shared = build(table, Side::A);
+            shared.insert(who.column, QJsonValue());
+            add(AccessStep::Kind::Insert, Actor::ManagerA, table, shared, "a new shared row");
+            if (!steps_.last().allowed)
+                add(AccessStep::Kind::Insert, Actor::Admin, table, shared, "a new shared row");
+            remember(table.name, shared);
+            add(AccessStep::Kind::Read, Actor::ManagerB, table, shared, "a shared row");
+            add(AccessStep::Kind::Update, Actor::ManagerB, table, shared, "a shared row");
+            add(AccessStep::Kind::Delete, Actor::ManagerB, table, shared, "a shared row");
+            return;
+        }
     }
 
     const Schema& schema_;

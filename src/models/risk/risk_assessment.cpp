@@ -2,7 +2,6 @@
 
 #include "models/core/json_fields.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 
 #include <algorithm>

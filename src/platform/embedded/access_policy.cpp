@@ -209,6 +209,8 @@ QByteArray AccessPolicy::whoCondition(const AccessWho& w, AccessOp op, const Row
             return "0";
         return (sql << Col{row, w.column} << " = " << Val{who.siteId}).text;
     case AccessWho::Kind::Owner: return (sql << Col{row, w.column} << " = " << Val{who.userId}).text;
+    case AccessWho::Kind::SharedOrOwner:
+        return (sql << "(" << Col{row, w.column} << " IS NULL OR " << Col{row, w.column} << " = " << Val{who.userId} << ")").text;
     case AccessWho::Kind::Child: break;
     }
     // Reading a child reads its parent; writing a child changes its parent.

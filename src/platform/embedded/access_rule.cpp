@@ -52,7 +52,7 @@ void parseParents(const QString& whole, const QString& text, AccessWho& who)
 
 AccessWho parseWho(const QString& whole, const QString& text)
 {
-    static const QRegularExpression siteOrOwner = anchored(QString("(site|owner) via (%1)").arg(kIdent));
+    static const QRegularExpression siteOrOwner = anchored(QString("(site|owner|shared or owner) via (%1)").arg(kIdent));
     static const QRegularExpression child = anchored(QString("child of (.+) via (%1)").arg(kIdent));
     AccessWho who;
     QRegularExpressionMatch m;
@@ -64,14 +64,17 @@ AccessWho parseWho(const QString& whole, const QString& text)
         who.kind = AccessWho::Kind::Site;
         who.column = "site_id";
     } else if (matchWhole(siteOrOwner, text, &m)) {
-        who.kind = m.captured(1) == "site" ? AccessWho::Kind::Site : AccessWho::Kind::Owner;
+        who.kind = m.captured(1) == "site"    ? AccessWho::Kind::Site
+                   : m.captured(1) == "owner" ? AccessWho::Kind::Owner
+                                              : AccessWho::Kind::SharedOrOwner;
         who.column = m.captured(2);
     } else if (matchWhole(child, text, &m)) {
         who.kind = AccessWho::Kind::Child;
         who.column = m.captured(2);
         parseParents(whole, m.captured(1), who);
     } else {
-        fail(whole, "expected admin, anyone, site [via COLUMN], owner via COLUMN or child of ... via COLUMN, not \""
+        fail(whole, "expected admin, anyone, site [via COLUMN], owner via COLUMN, shared or owner via COLUMN or "
+                    "child of ... via COLUMN, not \""
                         + text + "\"");
     }
     return who;
@@ -146,6 +149,7 @@ QString AccessWho::text() const
     case Kind::Anyone: return "anyone";
     case Kind::Site: return "site via " + column;
     case Kind::Owner: return "owner via " + column;
+    case Kind::SharedOrOwner: return "shared or owner via " + column;
     case Kind::Child: {
         if (kindColumn.isEmpty())
             return "child of " + parents.value(0).table + " via " + column;

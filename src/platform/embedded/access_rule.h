@@ -36,6 +36,7 @@ struct AccessWho {
         Anyone,  // every active account
         Site,    // the row's `column` holds the account's site id
         Owner,   // the row's `column` holds the account's user id
+        SharedOrOwner,  // the row's `column` is null (shared) or holds the account's user id
         Child,   // the row follows the parent row whose key is in `column`
     };
     Kind kind = Kind::Admin;
@@ -76,8 +77,9 @@ struct AccessRule {
 //   own profile                               the rule of profiles (see AccessRule)
 // or clauses joined by ";", each "OPS: WHO" with OPS from read, insert, update, delete and
 // write (= insert, update, delete), and WHO one of: admin, anyone, site via COLUMN,
-// owner via COLUMN, child of ... via COLUMN, plus at most one "author: COLUMN" (a table's
-// new rows carry their inserter's id there). An operation no clause names is the
+// owner via COLUMN, shared or owner via COLUMN (null counts as everybody's), child of ... via
+// COLUMN, plus at most one "author: COLUMN" (a table's new rows carry their inserter's id
+// there). An operation no clause names is the
 // administrator's alone. The administrator may always do everything. In bucket rules the
 // columns are path1, path2, ... (the key's segments) and owner (who stored the object).
 AccessRule parseAccessRule(const QString& text);

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -33,6 +34,31 @@ void writeFileReplacing(const QString& path, const QByteArray& bytes)
         throw std::runtime_error(QStringLiteral("파일을 쓸 수 없습니다: %1 (%2)").arg(path, file.errorString()).toStdString());
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw std::runtime_error(QStringLiteral("파일을 쓰지 못했습니다: %1 (%2)").arg(path, file.errorString()).toStdString());
+}
+
+QString writeFileNumbered(const QString& folder, const QString& fileName, const QByteArray& bytes)
+{
+    const QString first = PdfSaver::targetPath(folder, fileName);
+    const QFileInfo info(first);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+    const QString suffix = dot < 0 ? QString() : name.mid(dot);
+    // NewOnly fails for a taken name, so a file appearing meanwhile is never replaced.
+    for (int n = 0; n < 10000; ++n) {
+        const QString path =
+            n == 0 ? first : QDir(info.absolutePath()).filePath(QStringLiteral("%1(%2)%3").arg(base).arg(n).arg(suffix));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(path))
+                continue;
+            throw std::runtime_error(QStringLiteral("파일을 쓸 수 없습니다: %1 (%2)").arg(path, file.errorString()).toStdString());
+        }
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            throw std::runtime_error(QStringLiteral("파일을 쓰지 못했습니다: %1 (%2)").arg(path, file.errorString()).toStdString());
+        return path;
+    }
+    throw std::runtime_error(QStringLiteral("같은 이름의 파일이 너무 많습니다: %1").arg(first).toStdString());
 }
 
 } // namespace veltaro

@@ -23,4 +23,9 @@ public:
 // Writes bytes to `path`, replacing what is there, flushed to disk; throws on failure.
 void writeFileReplacing(const QString& path, const QByteArray& bytes);
 
+// Writes bytes into `folder` under `fileName` (kept inside the folder as targetPath does)
+// without ever replacing a file: a taken name gets "(1)", "(2)", ... before its extension
+// ("report.pdf" -> "report(1).pdf"). Answers the path written; throws on failure.
+QString writeFileNumbered(const QString& folder, const QString& fileName, const QByteArray& bytes);
+
 } // namespace veltaro

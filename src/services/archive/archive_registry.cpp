@@ -13,16 +13,18 @@ namespace veltaro {
 namespace {
 
 // Runs every soft delete in turn (a failure does not stop the next one) and succeeds when
-// one of them changed a row; otherwise the first failure, or noRowChangedMessage, is thrown.
-void softDeleteInAny(const QList<std::function<bool()>>& deletes)
+// one of them changed a row; otherwise the first real failure, or noRowChangedMessage, is
+// thrown.
+void softDeleteInAny(const QList<std::function<void()>>& deletes)
 {
     bool changed = false;
     std::exception_ptr firstError;
     for (const auto& softDelete : deletes) {
         try {
-            changed = softDelete() || changed;
-        } catch (...) {
-            if (!firstError)
+            softDelete();
+            changed = true;
+        } catch (const std::exception& error) {
+            if (!firstError && QString::fromUtf8(error.what()) != noRowChangedMessage)
                 firstError = std::current_exception();
         }
     }
@@ -67,9 +69,9 @@ QList<SourceDeleteBranch> ArchiveRegistry::sourceDeleteBranches()
         {QStringLiteral("위험성평가"),
          [](const QString& id) {
              // Regular and ad-hoc assessments share the type: only the table holding the id changes.
-             softDeleteInAny({[&] { return RiskAssessmentService::softDeleteSusi(id); },
-                              [&] { return RiskAssessmentService::softDeleteRegular(id); },
-                              [&] { return RiskAssessmentService::softDeleteInitial(id); }});
+             softDeleteInAny({[&] { RiskAssessmentService::softDeleteSusi(id); },
+                              [&] { RiskAssessmentService::softDeleteRegular(id); },
+                              [&] { RiskAssessmentService::softDeleteInitial(id); }});
          }},
         {QStringLiteral("사진대지"), [](const QString& id) { PhotoSheetService::softDeleteSheet(id); }},
     };

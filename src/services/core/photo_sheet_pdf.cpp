@@ -17,27 +17,40 @@ using namespace pdf;
 constexpr double kMargin = 28;
 constexpr double kRule = 0.8;
 
-Node slot(const PhotoSheetPdf::PhotoImg* photo)
+using Style = PhotoSheetPdf::PageStyle;
+
+Node slot(const PhotoSheetPdf::PhotoImg* photo, const Style& style)
 {
     const Node picture = photo ? image(photo->encoded) : Node(emptyBox({}));
     const QString caption = photo ? captionLineForPrinting(photo->caption) : QString();
-    const Node captionLine = box(text(caption, {.size = 13, .align = Qt::AlignLeft | Qt::AlignVCenter}),
-                                 {.padding = Edges::symmetric(10, 9),
-                                  .border = {.top = {kRule, Qt::black}},
-                                  .minHeight = 40});
-    return box(column({expanded(box(picture, {.padding = Edges::all(8)})), captionLine}),
-               {.border = Border::all(kRule)});
+    const Node captionLine = box(text(caption, {.size = style.captionSize, .align = style.captionAlign}),
+                                 {.padding = style.captionPadding,
+                                  .border = {.top = {kRule, style.lineColor}},
+                                  .minHeight = style.captionMinHeight});
+    return box(column({expanded(box(picture, {.padding = Edges::all(style.photoPadding)})), captionLine}),
+               {.border = Border::all(kRule, style.lineColor)});
 }
 
-Node photoPage(const QString& title, const PhotoSheetPdf::PhotoImg* first, const PhotoSheetPdf::PhotoImg* second)
+Node title(const QString& text, const Style& style)
+{
+    const QString shown = style.spaceOutTitle ? PhotoSheetPdf::spacedTitle(text) : text;
+    if (!style.framedTitle)
+        return fitText(shown, {.size = style.titleSize, .bold = true, .letterSpacing = style.titleLetterSpacing,
+                               .align = Qt::AlignHCenter | Qt::AlignTop});
+    return box(fitText(shown, {.size = style.titleSize, .bold = true, .letterSpacing = style.titleLetterSpacing,
+                               .align = Qt::AlignCenter}),
+               {.padding = Edges::symmetric(6, 8), .border = Border::all(0.7, style.lineColor)});
+}
+
+Node photoPage(const QString& heading, const PhotoSheetPdf::PhotoImg* first, const PhotoSheetPdf::PhotoImg* second,
+               const Style& style)
 {
     return column({
-        fitText(PhotoSheetPdf::spacedTitle(title),
-                {.size = 24, .bold = true, .letterSpacing = 2, .align = Qt::AlignHCenter | Qt::AlignTop}),
-        gap(14),
-        expanded(slot(first)),
+        title(heading, style),
+        gap(style.gapBelowTitle),
+        expanded(slot(first, style)),
         gap(12),
-        expanded(slot(second)),
+        expanded(slot(second, style)),
     });
 }
 
@@ -86,17 +99,34 @@ QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::loadPhotos(const QString& ownerTyp
     return photos;
 }
 
+PhotoSheetPdf::PageStyle PhotoSheetPdf::PageStyle::formTitleBlock(double titleSize, double letterSpacing,
+                                                                  const QColor& lineColor)
+{
+    PageStyle style;
+    style.framedTitle = true;
+    style.spaceOutTitle = false;
+    style.titleSize = titleSize;
+    style.titleLetterSpacing = letterSpacing;
+    style.gapBelowTitle = 10;
+    style.captionSize = 10;
+    style.captionAlign = Qt::AlignCenter;
+    style.captionMinHeight = 34;
+    style.captionPadding = Edges::all(8);
+    style.lineColor = lineColor;
+    return style;
+}
+
 void PhotoSheetPdf::addPhotoPages(PdfDocument& doc, const QString& title, const QList<PhotoImg>& photos,
-                                  bool withEmptyPage)
+                                  bool withEmptyPage, const PageStyle& style)
 {
     if (photos.isEmpty()) {
         if (withEmptyPage)
-            doc.addPage(photoPage(title, nullptr, nullptr), PageFormat::a4Portrait(kMargin));
+            doc.addPage(photoPage(title, nullptr, nullptr, style), PageFormat::a4Portrait(kMargin));
         return;
     }
     for (qsizetype i = 0; i < photos.size(); i += 2) {
         const PhotoImg* second = i + 1 < photos.size() ? &photos[i + 1] : nullptr;
-        doc.addPage(photoPage(title, &photos[i], second), PageFormat::a4Portrait(kMargin));
+        doc.addPage(photoPage(title, &photos[i], second, style), PageFormat::a4Portrait(kMargin));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/pdf/pdf_document.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -23,6 +24,26 @@ public:
         std::optional<QString> caption;
     };
 
+    // How a photo page looks: the sheet's own plain spaced-out title, or the framed title
+    // block of the meeting forms whose photo pages follow the form.
+    struct PageStyle {
+        bool framedTitle = false;     // a bordered block instead of a plain line
+        bool spaceOutTitle = true;    // "사진대지" -> "사 진 대 지"
+        double titleSize = 24;
+        double titleLetterSpacing = 2;
+        double gapBelowTitle = 14;
+        double captionSize = 13;
+        Qt::Alignment captionAlign = Qt::AlignLeft | Qt::AlignVCenter;
+        double captionMinHeight = 40;
+        pdf::Edges captionPadding = pdf::Edges::symmetric(10, 9);
+        double photoPadding = 8;
+        QColor lineColor = Qt::black;
+
+        static PageStyle photoSheet() { return {}; }
+        // The title in a 0.7 pt box at `titleSize` with `letterSpacing`; captions centred in 10 pt.
+        static PageStyle formTitleBlock(double titleSize, double letterSpacing, const QColor& lineColor);
+    };
+
     // The whole document of a standalone sheet from its "independent" photos. The last
     // document built is kept: saving archives it and "인쇄" or "PDF 저장" right after
     // gets the same bytes without decoding every photo again. Only a sheet whose title,
@@ -35,7 +56,7 @@ public:
     static QList<PhotoImg> loadPhotos(const QString& ownerType, const QString& ownerId);
     // One page per two photos; a single page of empty slots when `withEmptyPage` and there are none.
     static void addPhotoPages(pdf::PdfDocument& doc, const QString& title, const QList<PhotoImg>& photos,
-                              bool withEmptyPage);
+                              bool withEmptyPage, const PageStyle& style = PageStyle::photoSheet());
     // "사진대지" -> "사 진 대 지"
     static QString spacedTitle(const QString& title);
     // "<month>월 <day>일 <title>.pdf", "사진대지 <title>.pdf" without a date. Characters a file

@@ -3,8 +3,14 @@
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
+#include "services/core/row_writes.h"
 
 #include <QJsonArray>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
 
 #include <stdexcept>
 
@@ -49,14 +55,29 @@ QList<Record> listLines(const QString& table, const QString& parentColumn, const
                                  .order(kSortOrder, true, NullsOrder::Last).execute());
 }
 
+// The backend's rule has the last word: a write it refused changed no row, which reads as
+// the same refusal as the program's own check. Other failures pass unchanged.
+template <typename Write>
+void refusedUnlessChanged(Write write, const QString& refusal)
+{
+    try {
+        write();
+    } catch (const std::runtime_error& e) {
+        if (QString::fromUtf8(e.what()) == noRowChangedMessage)
+            throw std::runtime_error(refusal.toStdString());
+        throw;
+    }
+}
+
 bool signedInAsAdmin()
 {
     const std::optional<Profile> profile = AuthService::currentProfile();
     return profile && profile->role == UserRole::admin;
 }
 
-QString nowText() { return isoWithOffset(Clock::instance().now()); }
 } // namespace
+
+RevisionCounter& RiskAssessmentService::revision() { return RevisionCounter::shared<RiskAssessmentService>(); }
 
 QList<RaInitial> RiskAssessmentService::listInitial(const std::optional<QString>& siteId)
 {
@@ -83,16 +104,9 @@ QList<RaSusiItem> RiskAssessmentService::listSusiItems(const QString& susiId)
     return listLines<RaSusiItem>(susiItemsTable, QStringLiteral("susi_id"), susiId);
 }
 
-bool RiskAssessmentService::softDelete(const QString& table, const QString& id)
-{
-    const QJsonArray changed = Backend::client().from(table).update({{kDeletedAt, nowText()}})
-                                   .eq(kId, id).select(kId).execute();
-    return !changed.isEmpty();
-}
-
-bool RiskAssessmentService::softDeleteInitial(const QString& id) { return softDelete(initialTable, id); }
-bool RiskAssessmentService::softDeleteRegular(const QString& id) { return softDelete(regularTable, id); }
-bool RiskAssessmentService::softDeleteSusi(const QString& id) { return softDelete(susiTable, id); }
+void RiskAssessmentService::softDeleteInitial(const QString& id) { RowWrites::softDelete(initialTable, id); }
+void RiskAssessmentService::softDeleteRegular(const QString& id) { RowWrites::softDelete(regularTable, id); }
+void RiskAssessmentService::softDeleteSusi(const QString& id) { RowWrites::softDelete(susiTable, id); }
 
 RaInitial RiskAssessmentService::createInitial(const RaInitial& initial)
 {
@@ -165,6 +179,171 @@ RaInitial RiskAssessmentService::importOriginalOnly(const QByteArray& bytes, con
     record.fileUrl = files.getPublicUrl(key);
     record.storagePath = key;
     return createInitial(record);
+}
+
+QList<RaWorkType> RiskAssessmentService::listWorkTypes(const std::optional<QString>& siteId)
+{
+    PostgrestQuery query = Backend::client().from(workTypesTable).select();
+    if (siteId)
+        query.eq(kSiteId, *siteId);
+    query.order(QStringLiteral("name"), true, NullsOrder::Last);
+    return recordsOf<RaWorkType>(query.execute());
+}
+
+RaWorkType RiskAssessmentService::addWorkType(const QString& name, const std::optional<QString>& siteId)
+{
+    QJsonObject row{{QStringLiteral("name"), name}};
+    if (siteId)
+        row.insert(kSiteId, *siteId);
+    return RaWorkType::fromMap(Backend::client().from(workTypesTable).insert(row).select().single());
+}
+
+void RiskAssessmentService::deleteWorkType(const QString& id)
+{
+    Backend::client().from(workTypesTable).remove().eq(kId, id).execute();
+}
+
+namespace {
+QString trimmedOr(const std::optional<QString>& text)
+{
+    return text ? text->trimmed() : QString();
+}
+
+// Lines with equal keys are one line of the seed.
+QString seedKey(const std::optional<QString>& repWork, const std::optional<QString>& subWork, const QString& hazard,
+                const std::optional<QString>& measure)
+{
+    return QStringList{trimmedOr(repWork), trimmedOr(subWork), hazard.trimmed(), trimmedOr(measure)}.join(
+        QLatin1Char('|'));
+}
+
+std::optional<QString> textOrNone(const QJsonObject& row, const QString& key)
+{
+    const QJsonValue v = row.value(key);
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 15);
+    return std::nullopt;
+}
+
+int wholeOr1(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return 1;
+    const double whole = std::trunc(v.toDouble());
+    return std::abs(whole) < 1e9 ? static_cast<int>(whole) : 1;
+}
+} // namespace
+
+QList<RaRegularItem> RiskAssessmentService::buildRegularSeed(const QString& siteId, int year)
+{
+    QList<RaRegularItem> seed;
+    QSet<QString> keys;
+    for (const RaInitial& initial : listInitial(siteId)) {
+        for (const QJsonObject& row : initial.rows) {
+            RaRegularItem line;
+            line.hazard = textOrNone(row, QStringLiteral("hazard")).value_or(QString()).trimmed();
+            if (line.hazard.isEmpty())
+                continue;
+            line.repWork = textOrNone(row, QStringLiteral("rep_work"));
+            line.subWork = textOrNone(row, QStringLiteral("sub_work"));
+            line.measure = textOrNone(row, QStringLiteral("measure"));
+            const QString key = seedKey(line.repWork, line.subWork, line.hazard, line.measure);
+            if (keys.contains(key))
+                continue;
+            keys.insert(key);
+            line.accidentType = textOrNone(row, QStringLiteral("accident_type"));
+            line.frequency = wholeOr1(row.value(QStringLiteral("frequency")));
+            line.severity = wholeOr1(row.value(QStringLiteral("severity")));
+            seed.append(line);
+        }
+    }
+    for (const RaSusi& susi : listSusi(siteId)) {
+        if (susi.assessedAt && susi.assessedAt->year() != year)
+            continue;
+        for (const RaSusiItem& item : listSusiItems(susi.id)) {
+            const QString hazard = item.hazard.trimmed();
+            if (hazard.isEmpty())
+                continue;
+            const QString key = seedKey(item.repWork, item.subWork, hazard, item.measure);
+            if (keys.contains(key))
+                continue;
+            keys.insert(key);
+            RaRegularItem line;
+            line.repWork = item.repWork;
+            line.subWork = item.subWork;
+            line.hazard = hazard;
+            line.accidentType = item.accidentType;
+            line.frequency = item.frequency;
+            line.severity = item.severity;
+            line.measure = item.measure;
+            seed.append(line);
+        }
+    }
+    // Stable: lines of one work type keep the order they were gathered in.
+    std::stable_sort(seed.begin(), seed.end(), [](const RaRegularItem& a, const RaRegularItem& b) {
+        const QString ka = trimmedOr(a.repWork);
+        const QString kb = trimmedOr(b.repWork);
+        if (ka.isEmpty() != kb.isEmpty())
+            return kb.isEmpty();
+        return ka < kb;
+    });
+    return seed;
+}
+
+RaRegular RiskAssessmentService::createRegular(const RaRegular& regular)
+{
+    const RaRegular stored =
+        RaRegular::fromMap(Backend::client().from(regularTable).insert(regular.toInsert()).select().single());
+    revision().bump();
+    return stored;
+}
+
+void RiskAssessmentService::updateRegular(const QString& id, const QJsonObject& values)
+{
+    RowWrites::update(regularTable, id, values);
+    revision().bump();
+}
+
+QList<RaRegularItem> RiskAssessmentService::replaceRegularItems(const QString& regularId,
+                                                                const QList<RaRegularItem>& items)
+{
+    QJsonArray rows;
+    for (const RaRegularItem& item : items)
+        rows.append(item.toInsert());
+    const QJsonArray stored =
+        replaceChildren({.table = regularItemsTable, .parent = {{QStringLiteral("regular_id"), regularId}}}, rows);
+    QList<RaRegularItem> lines = recordsOf<RaRegularItem>(stored);
+    std::sort(lines.begin(), lines.end(),
+              [](const RaRegularItem& a, const RaRegularItem& b) { return a.sortOrder < b.sortOrder; });
+    return lines;
+}
+
+RaSusi RiskAssessmentService::createSusi(const RaSusi& susi)
+{
+    const RaSusi stored = RaSusi::fromMap(Backend::client().from(susiTable).insert(susi.toInsert()).select().single());
+    revision().bump();
+    return stored;
+}
+
+void RiskAssessmentService::updateSusi(const QString& id, const QJsonObject& values)
+{
+    RowWrites::update(susiTable, id, values);
+    revision().bump();
+}
+
+QList<RaSusiItem> RiskAssessmentService::replaceSusiItems(const QString& susiId, const QList<RaSusiItem>& items)
+{
+    QJsonArray rows;
+    for (const RaSusiItem& item : items)
+        rows.append(item.toInsert());
+    const QJsonArray stored =
+        replaceChildren({.table = susiItemsTable, .parent = {{QStringLiteral("susi_id"), susiId}}}, rows);
+    QList<RaSusiItem> lines = recordsOf<RaSusiItem>(stored);
+    std::sort(lines.begin(), lines.end(),
+              [](const RaSusiItem& a, const RaSusiItem& b) { return a.sortOrder < b.sortOrder; });
+    return lines;
 }
 
 std::optional<QString> RiskAssessmentService::ownerForInsert()
@@ -245,16 +424,14 @@ void RiskAssessmentService::updateLibraryItem(const QString& id, const QJsonObje
 {
     if (!canModifyLibrary(id))
         throw std::runtime_error(noRightToEditMessage.toStdString());
-    // The backend's rule has the last word: a refused update answers no row.
-    const QJsonArray changed = Backend::client().from(libraryTable).update(changes).eq(kId, id).select(kId).execute();
-    if (changed.isEmpty())
-        throw std::runtime_error(noRightToEditMessage.toStdString());
+    refusedUnlessChanged([&] { RowWrites::update(libraryTable, id, changes); }, noRightToEditMessage);
 }
 
 void RiskAssessmentService::softDeleteLibrary(const QString& id)
 {
-    if (!canModifyLibrary(id) || !softDelete(libraryTable, id))
+    if (!canModifyLibrary(id))
         throw std::runtime_error(noRightToDeleteMessage.toStdString());
+    refusedUnlessChanged([&] { RowWrites::softDelete(libraryTable, id); }, noRightToDeleteMessage);
 }
 
 } // namespace veltaro

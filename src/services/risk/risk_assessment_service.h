@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/risk/risk_assessment.h"
+#include "services/core/revision_counter.h"
 #include "services/risk/ra_excel_parser.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@ public:
     static inline const QString susiTable = QStringLiteral("ra_susi");
     static inline const QString susiItemsTable = QStringLiteral("ra_susi_items");
     static inline const QString libraryTable = QStringLiteral("ra_library");
+    static inline const QString workTypesTable = QStringLiteral("ra_work_types");
     static inline const QString initialBucket = QStringLiteral("ra-initial-files");
 
     static inline const QString xlsxContentType =
@@ -34,6 +36,9 @@ public:
     // Rows per library request.
     static constexpr int libraryPageSize = 1000;
 
+    // Raised after every stored regular or ad-hoc assessment, so open lists reload.
+    static RevisionCounter& revision();
+
     // Newest created_at first.
     static QList<RaInitial> listInitial(const std::optional<QString>& siteId = std::nullopt);
     // Newest assessed_at first.
@@ -43,11 +48,11 @@ public:
     static QList<RaRegularItem> listRegularItems(const QString& regularId);
     static QList<RaSusiItem> listSusiItems(const QString& susiId);
 
-    // Set deleted_at to now; lines stay. Each answers whether a row changed (false: no such
-    // row, or one the user may not change).
-    static bool softDeleteInitial(const QString& id);
-    static bool softDeleteRegular(const QString& id);
-    static bool softDeleteSusi(const QString& id);
+    // Set deleted_at to now; lines stay. A delete that changed no row (no such row, or one
+    // the user may not change) throws noRowChangedMessage.
+    static void softDeleteInitial(const QString& id);
+    static void softDeleteRegular(const QString& id);
+    static void softDeleteSusi(const QString& id);
 
     static RaInitial createInitial(const RaInitial& initial);
     static QByteArray downloadInitialFile(const QString& storagePath);
@@ -83,13 +88,38 @@ public:
     }
     static RaExcelParseResult parseLibraryExcel(const QByteArray& bytes) { return RaExcelParser::parseLibrary(bytes); }
 
+    // A site's work types (every site's without one), by name as the backend sorts text.
+    static QList<RaWorkType> listWorkTypes(const std::optional<QString>& siteId = std::nullopt);
+    // Inserts the name (and the site when given) and answers the stored row.
+    static RaWorkType addWorkType(const QString& name, const std::optional<QString>& siteId);
+    // Deletes the row outright; work types have no soft delete.
+    static void deleteWorkType(const QString& id);
+
+    // The lines a new regular assessment of `year` starts with: the site's initial rows, then
+    // the lines of its ad-hoc assessments of that year (undated ones always), the first of
+    // equal keys (work type, sub-work, hazard, measure, each trimmed) winning; ordered by
+    // trimmed work type, blank ones last. Not stored.
+    static QList<RaRegularItem> buildRegularSeed(const QString& siteId, int year);
+    static RaRegular createRegular(const RaRegular& regular);
+    // Fails with noRowChangedMessage when no row changed.
+    static void updateRegular(const QString& id, const QJsonObject& values);
+    // Replaces the header's lines (regular_id and sort_order 0, 1, ... forced); the old lines
+    // stay until the new ones are stored. Answers the stored lines.
+    static QList<RaRegularItem> replaceRegularItems(const QString& regularId, const QList<RaRegularItem>& items);
+
+    static RaSusi createSusi(const RaSusi& susi);
+    // Fails with noRowChangedMessage when no row changed.
+    static void updateSusi(const QString& id, const QJsonObject& values);
+    // Replaces the assessment's lines (susi_id and sort_order 0, 1, ... forced); the old lines
+    // stay until the new ones are stored, so the TBM hazard pool never loses them on a failure.
+    static QList<RaSusiItem> replaceSusiItems(const QString& susiId, const QList<RaSusiItem>& items);
+
     // Whether the signed-in user may change entries owned by `createdBy` (null: shared).
     static bool mayModify(const std::optional<QString>& createdBy);
 
 private:
     static std::optional<QString> ownerForInsert();
     static bool canModifyLibrary(const QString& id);
-    static bool softDelete(const QString& table, const QString& id);
     static QString sitePart(const std::optional<QString>& siteId);
 };
 

@@ -149,6 +149,8 @@ TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)
         {"read: anyone; update: site via id", {K::Anyone, K::Admin, K::Site, K::Admin}, ""},
         {"read, insert: anyone; update, delete: admin", {K::Anyone, K::Anyone, K::Admin, K::Admin}, ""},
         {"read: site; write: owner via created_by", {K::Site, K::Owner, K::Owner, K::Owner}, "site_id"},
+        {"read: shared or owner via created_by; write: owner via created_by",
+         {K::SharedOrOwner, K::Owner, K::Owner, K::Owner}, "created_by"},
     };
     for (const auto& c : cases) {
         const embedded::AccessRule rule = embedded::parseAccessRule(c.text);
@@ -178,6 +180,7 @@ TEST(AccessRuleVocabulary, TextOutsideTheVocabularyIsRefused)
     for (const QString& text : {"", "everyone", "site via", "site via Site-Id", "read: nobody", "reed: anyone",
                                 "read: anyone; read: admin", "write: anyone; insert: admin", "child of via x",
                                 "child of k(a=t1, a=t2) via c", "child of k(a) via c", "shared read, owner write",
+                                "read: shared via created_by", "read: shared or owner",
                                 "read anyone", "own profiles", "read: anyone; author: by; author: by",
                                 "author: Created-By", "author, read: anyone", "read: anyone; author:"}) {
         EXPECT_THROW(embedded::parseAccessRule(text), embedded::AccessRuleError) << text.toStdString();

@@ -77,6 +77,31 @@ TEST(PdfSaver, AFailedWriteReachesTheCaller)
     EXPECT_THROW(PdfSaver::save("%PDF", QStringLiteral("a.pdf")), std::runtime_error);
 }
 
+TEST(PdfSaver, NumberedWritesNeverReplaceAFile)
+{
+    test::TempDir dir;
+    const QString folder = QDir(dir.path()).absolutePath();
+    struct Case {
+        QString name;
+        QStringList written;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("a.b.txt"), {"a.b.txt", "a.b(1).txt", "a.b(2).txt"}},
+        {QStringLiteral("README"), {"README", "README(1)", "README(2)"}},
+        {QStringLiteral("..\\evil.xlsx"), {".._evil.xlsx", ".._evil(1).xlsx", ".._evil(2).xlsx"}},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray bytes = QByteArray::number(i);
+            const QString path = writeFileNumbered(folder, c.name, bytes);
+            EXPECT_EQ(path, folder + QLatin1Char('/') + c.written[i]) << c.name.toStdString();
+            EXPECT_EQ(readAll(path), bytes);
+        }
+        EXPECT_EQ(readAll(folder + QLatin1Char('/') + c.written[0]), "0") << "the first file is untouched";
+    }
+    EXPECT_THROW(writeFileNumbered(dir.file("missing"), "a.txt", "x"), std::runtime_error);
+}
+
 TEST(FileNames, StoredTextNeverLeavesTheFolderNorBringsControlCharacters)
 {
     const struct {

@@ -3,6 +3,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
+#include "services/core/row_writes.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
@@ -43,7 +44,7 @@ TEST_F(RiskAssessmentEmbedded, SusiListsLiveHeadersOfTheSiteNewestFirstAndUndate
     const QString newer = insertRow("ra_susi", {{"site_id", siteA.id}, {"assessed_at", "2026-05-01"}});
     const QString deleted = insertRow("ra_susi", {{"site_id", siteA.id}, {"assessed_at", "2026-06-01"}});
     const QString other = insertRow("ra_susi", {{"site_id", siteB.id}, {"assessed_at", "2026-04-01"}});
-    ASSERT_TRUE(RiskAssessmentService::softDeleteSusi(deleted));
+    RiskAssessmentService::softDeleteSusi(deleted);
 
     QStringList ids;
     for (const RaSusi& susi : RiskAssessmentService::listSusi(siteA.id))
@@ -53,7 +54,7 @@ TEST_F(RiskAssessmentEmbedded, SusiListsLiveHeadersOfTheSiteNewestFirstAndUndate
     EXPECT_EQ(RiskAssessmentService::listSusi(siteB.id).value(0).id, other);
 }
 
-TEST_F(RiskAssessmentEmbedded, SoftDeletesReportWhetherARowChangedAndKeepTheLines)
+TEST_F(RiskAssessmentEmbedded, SoftDeletesFailWhenNoRowChangedAndKeepTheLines)
 {
     const QString susi = insertRow("ra_susi", {{"site_id", siteA.id}});
     insertRow("ra_susi_items", {{"susi_id", susi}, {"hazard", "둘째"}, {"sort_order", 1}});
@@ -63,12 +64,18 @@ TEST_F(RiskAssessmentEmbedded, SoftDeletesReportWhetherARowChangedAndKeepTheLine
     const QString initial = insertRow("ra_initial", {{"site_id", siteA.id}});
     const QString missing = QStringLiteral("00000000-0000-4000-8000-000000000000");
 
-    EXPECT_TRUE(RiskAssessmentService::softDeleteSusi(susi));
-    EXPECT_TRUE(RiskAssessmentService::softDeleteRegular(regular));
-    EXPECT_TRUE(RiskAssessmentService::softDeleteInitial(initial));
-    EXPECT_FALSE(RiskAssessmentService::softDeleteSusi(missing));
-    EXPECT_FALSE(RiskAssessmentService::softDeleteRegular(missing));
-    EXPECT_FALSE(RiskAssessmentService::softDeleteInitial(missing));
+    RiskAssessmentService::softDeleteSusi(susi);
+    RiskAssessmentService::softDeleteRegular(regular);
+    RiskAssessmentService::softDeleteInitial(initial);
+    for (const auto softDelete : {&RiskAssessmentService::softDeleteSusi, &RiskAssessmentService::softDeleteRegular,
+                                  &RiskAssessmentService::softDeleteInitial}) {
+        try {
+            softDelete(missing);
+            ADD_FAILURE() << "a delete that changed no row passed";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), noRowChangedMessage);
+        }
+    }
 
     EXPECT_TRUE(RiskAssessmentService::listSusi(siteA.id).isEmpty());
     EXPECT_TRUE(RiskAssessmentService::listRegular(siteA.id).isEmpty());
@@ -282,6 +289,13 @@ TEST_F(LibraryRights, OnlyTheOwnerOrTheAdministratorChangesAnEntry)
             EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("이 위험요인을 삭제할 권한이 없습니다. (기본 항목은 개발자만)"));
         }
     }
+    // Sent directly, past the program's own check, the rules change no row either.
+    for (const QString& id : {shared.id, mine.id}) {
+        EXPECT_TRUE(Backend::client().from("ra_library").update(change).eq("id", id).select("id").execute().isEmpty());
+    }
+    EXPECT_TRUE(Backend::client().from("ra_library").select("id").eq("id", mine.id).execute().isEmpty())
+        << "another manager's entry is not even seen";
+    backend.signIn("admin@veltaro.test");
     EXPECT_EQ(storedHazard(shared.id), QStringLiteral("공용 위험"));
     EXPECT_EQ(storedHazard(mine.id), QStringLiteral("가의 위험"));
 
@@ -289,6 +303,8 @@ TEST_F(LibraryRights, OnlyTheOwnerOrTheAdministratorChangesAnEntry)
     EXPECT_THROW(RiskAssessmentService::updateLibraryItem(shared.id, change), std::runtime_error);
     RiskAssessmentService::updateLibraryItem(mine.id, change);
     EXPECT_EQ(storedHazard(mine.id), QStringLiteral("바뀜"));
+    EXPECT_THROW(RiskAssessmentService::updateLibraryItem(mine.id, {{"created_by", QJsonValue()}}), std::runtime_error)
+        << "an owner cannot make an entry shared";
 
     backend.signIn("admin@veltaro.test");
     RiskAssessmentService::updateLibraryItem(shared.id, change);

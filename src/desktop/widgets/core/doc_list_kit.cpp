@@ -177,6 +177,13 @@ DocListView::DocListView(ItemBuilder itemBuilder, int itemCount, QWidget* parent
     buildVisible();
 }
 
+void DocListView::setItemSpacing(const QMargins& margins, int spacing)
+{
+    items_->setContentsMargins(margins);
+    items_->setSpacing(spacing);
+    buildVisible();
+}
+
 QWidget* DocListView::item(int index) const
 {
     if (index < 0 || index >= built_)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QList>
+#include <QMargins>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
@@ -41,6 +42,8 @@ public:
     using ItemBuilder = std::function<QWidget*(int index)>;
     DocListView(ItemBuilder itemBuilder, int itemCount, QWidget* parent = nullptr);
 
+    // The space around and between the items (16 around, 8 between unless set).
+    void setItemSpacing(const QMargins& margins, int spacing);
     int itemCount() const { return count_; }
     int builtCount() const { return built_; }
     QWidget* item(int index) const;

@@ -47,8 +47,12 @@ DocListRow::DocListRow(const DocRowView& view, Actions actions, QWidget* parent)
                              std::move(actions.output));
         row->addWidget(output_);
     }
-    edit_ = iconButton(kitIcon(KitIcon::edit, AppColors::documentAccent, 20), QStringLiteral("편집"), actions.open);
-    row->addWidget(edit_);
+    if (actions.open) {
+        edit_ = iconButton(kitIcon(KitIcon::edit, AppColors::documentAccent, 20), QStringLiteral("편집"), actions.open);
+        row->addWidget(edit_);
+    } else {
+        setCursor(Qt::ArrowCursor);
+    }
     delete_ = iconButton(kitIcon(KitIcon::bin, actions.deleteColor, 20), QStringLiteral("삭제"),
                          std::move(actions.remove));
     row->addWidget(delete_);
@@ -147,8 +151,10 @@ QWidget* DocListPageBase::buildListFace()
                                            return selectedSiteId_ && s.id == *selectedSiteId_;
                                        }) - sites_.cbegin()));
     connect(siteDropdown_, &QComboBox::activated, this, &DocListPageBase::selectSite);
-    column->addWidget(DocListKit::topBar({DocListKit::newButton(texts_.newLabel, [this] { openNew(); })},
-                                         siteDropdown_));
+    QList<QWidget*> actions;
+    if (offersEditor())
+        actions.append(DocListKit::newButton(texts_.newLabel, [this] { openNew(); }));
+    column->addWidget(DocListKit::topBar(actions, siteDropdown_));
     countLabel_ = new QLabel(QStringLiteral("%1건").arg(recordCount()));
     countLabel_->setContentsMargins(16, 4, 16, 8);
     countLabel_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::secondaryText.name()));

@@ -37,12 +37,12 @@ struct DocRowView {
 };
 
 // One row of a standard document list: icon, title over subtitle, and at the right "출력"
-// (when offered), "편집" and "삭제". A click on the row opens it like "편집".
+// (when offered), "편집" (when the row opens) and "삭제". A click on the row opens it like "편집".
 class DocListRow : public QFrame {
     Q_OBJECT
 public:
     struct Actions {
-        std::function<void()> open;
+        std::function<void()> open;               // no "편집" and no click when empty
         std::function<void()> remove;
         std::function<void()> output;             // no "출력" button when empty
         QColor deleteColor = AppColors::error;
@@ -115,6 +115,8 @@ protected:
     virtual void reload() = 0;
     // The editor of the record being edited (none: a new one); nullptr shows nothing.
     virtual QWidget* buildEditor() = 0;
+    // Whether the page has an editor: without one there is no new button and rows do not open.
+    virtual bool offersEditor() const = 0;
 
     // Forgets the record being edited: the next editor is for a new document.
     virtual void forgetEditing() = 0;
@@ -250,7 +252,8 @@ protected:
     DocListRow* buildRow(const Record& record)
     {
         DocListRow::Actions actions{
-            .open = [this, record] { openEditor(record); },
+            .open = setup_.editor ? std::function<void()>([this, record] { openEditor(record); })
+                                  : std::function<void()>(),
             .remove = [this, record] { deleteRecord(record); },
             .output = setup_.output ? std::function<void()>([this, record] { outputRecord(record); })
                                     : std::function<void()>(),
@@ -312,6 +315,7 @@ protected:
     }
 
     void forgetEditing() override { editing_.reset(); }
+    bool offersEditor() const override { return bool(setup_.editor); }
 
     QWidget* buildEditor() override
     {

@@ -13,9 +13,11 @@ const char* pathOf(KitIcon icon)
     switch (icon) {
     case KitIcon::add: return "M12 5v14M5 12h14";
     case KitIcon::download: return "M12 4v11M7 10l5 5 5-5M5 19h14";
+    case KitIcon::upload: return "M12 15V4M7 9l5-5 5 5M5 19h14";
     case KitIcon::copy: return "M9 9h10v11H9zM5 15V4h10";
     case KitIcon::edit: return "M4 20h4L19 9l-4-4L4 16zM13 7l4 4";
     case KitIcon::bin: return "M5 7h14M10 4h4M7 7l1 13h8l1-13M10 11v6M14 11v6";
+    case KitIcon::sweep: return "M3 7h10M6.5 4h3M4.5 7l1 12h5l1-12M15 8h6M15 12h5M15 16h4";
     case KitIcon::refresh: return "M19 12a7 7 0 1 1-2.05-4.95M19 4v4h-4";
     case KitIcon::close: return "M6 6l12 12M18 6L6 18";
     case KitIcon::expand: return "M14 4h6v6M10 20H4v-6M20 4l-7 7M4 20l7-7";
@@ -24,6 +26,8 @@ const char* pathOf(KitIcon icon)
     case KitIcon::arrowRight: return "M4 12h15M13 6l6 6-6 6";
     case KitIcon::chevronLeft: return "M15 5l-7 7 7 7";
     case KitIcon::chevronRight: return "M9 5l7 7-7 7";
+    case KitIcon::document: return "M6 3h8l4 4v14H6zM14 3v4h4M9 12h6M9 16h6";
+    case KitIcon::box: return "M3 8l9-4 9 4v9l-9 4-9-4zM3 8l9 4 9-4M12 12v9";
     }
     return "";
 }

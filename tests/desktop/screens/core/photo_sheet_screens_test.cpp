@@ -274,9 +274,9 @@ TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
 
     test::answerNextDialog("actionButton");
     tab->rows().first()->deleteButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return tab->rows().isEmpty() && tab->countLabel(); }));
+    // The soft delete already reloads the list while the archive entry is being removed.
+    ASSERT_TRUE(test::waitUntil([&] { return tab->rows().isEmpty() && tab->countLabel() && archived().isEmpty(); }));
     EXPECT_EQ(tab->countLabel()->text(), QStringLiteral("0건"));
-    EXPECT_TRUE(archived().isEmpty());
     EXPECT_ANY_THROW(documents.download(key));
     const QList<PhotoSheetItem> kept = PhotoSheetService::list(PhotoOwnerType::independent, sheetId);
     ASSERT_EQ(kept.size(), 2) << "photos outlive their sheet";

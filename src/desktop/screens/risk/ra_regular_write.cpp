@@ -1,0 +1,484 @@
+#include "desktop/screens/risk/ra_regular_write.h"
+
+#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/risk/ra_grid.h"
+#include "desktop/widgets/risk/ra_kit.h"
+#include "desktop/widgets/risk/ra_level_chip.h"
+#include "platform/async/async.h"
+#include "platform/clock/clock.h"
+#include "services/archive/document_archive_service.h"
+#include "services/risk/ra_regular_pdf.h"
+#include "services/risk/risk_assessment_service.h"
+#include "theme/app_colors.h"
+#include "widgets/controls.h"
+#include "widgets/date_picker.h"
+#include "widgets/svg_icon.h"
+#include "widgets/toast.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltaro {
+
+namespace {
+
+const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+
+using RaKit::Column;
+// No, 세부작업, 위험요인, 재해형태, 빈도, 강도, 계, 관리, 개선대책, 담당자, 확인자, remove.
+const QList<Column> gridColumns{{32, 0}, {0, 3}, {0, 5}, {0, 3}, {50, 0}, {50, 0},
+                                {40, 0}, {48, 0}, {0, 5}, {74, 0}, {74, 0}, {40, 0}};
+const QStringList gridTitles{QStringLiteral("No"),   QStringLiteral("세부작업"), QStringLiteral("위험요인"),
+                             QStringLiteral("재해형태"), QStringLiteral("빈도"), QStringLiteral("강도"),
+                             QStringLiteral("계"),   QStringLiteral("관리"),     QStringLiteral("개선대책"),
+                             QStringLiteral("담당자"), QStringLiteral("확인자"), QString()};
+
+std::optional<QString> trimmedOrNull(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional(t);
+}
+
+QString groupNameOf(const std::optional<QString>& repWork)
+{
+    const QString name = repWork ? repWork->trimmed() : QString();
+    return name.isEmpty() ? RaRegularWrite::unassignedGroup : name;
+}
+
+// The PDF of what was stored goes into the archive; a failure is only logged.
+void archiveRegular(const RaRegular& header, const ArchiveEntry& entry)
+{
+    try {
+        const QByteArray bytes = RaRegularPdf::buildBytes(header, RiskAssessmentService::listRegularItems(header.id));
+        DocumentArchiveService::upsert(entry, bytes);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("정기 위험성평가 보관 허브 업로드 실패: ")
+                                  + errorText(std::current_exception());
+    }
+}
+
+} // namespace
+
+// --- row -------------------------------------------------------------------------------
+
+RaRegularRow::RaRegularRow(const RaRegularItem& line, QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("raRegularRow"));
+    setStyleSheet(QStringLiteral("QFrame#raRegularRow { border-bottom: 1px solid %1; }").arg(AppColors::border.name()));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(6);
+    number_ = new QLabel;
+    number_->setAlignment(Qt::AlignCenter);
+    sub = new RaGrowingText(line.subWork.value_or(QString()));
+    hazard = new RaGrowingText(line.hazard);
+    type = new RaGrowingText(line.accidentType.value_or(QString()));
+    frequency = new RaScoreChoice(line.frequency);
+    severity = new RaScoreChoice(line.severity);
+    total = new QLabel;
+    total->setAlignment(Qt::AlignCenter);
+    level = new QLabel;
+    level->setAlignment(Qt::AlignCenter);
+    measure = new RaGrowingText(line.measure.value_or(QString()));
+    owner = new RaGrowingText(line.owner.value_or(QString()));
+    checker = new RaGrowingText(line.checker.value_or(QString()));
+    removeButton = iconButton(kitIcon(KitIcon::close, AppColors::secondaryText, 18), QString(),
+                              [this] { emit removeRequested(); }, 18);
+    const QList<QWidget*> cells{number_, sub,  hazard,  type,  frequency, severity,
+                                total,   level, measure, owner, checker,   removeButton};
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        RaKit::addCell(row, cells.at(i), gridColumns.at(i));
+    for (QWidget* cell : {static_cast<QWidget*>(number_), static_cast<QWidget*>(frequency),
+                          static_cast<QWidget*>(severity), static_cast<QWidget*>(total), static_cast<QWidget*>(level),
+                          static_cast<QWidget*>(removeButton)})
+        row->setAlignment(cell, Qt::AlignTop);
+    connect(frequency, &QComboBox::currentIndexChanged, this, [this] { showGrade(); });
+    connect(severity, &QComboBox::currentIndexChanged, this, [this] { showGrade(); });
+    showGrade();
+}
+
+void RaRegularRow::setNumber(int number) { number_->setText(QString::number(number)); }
+
+void RaRegularRow::showGrade()
+{
+    const int f = frequency->value();
+    const int s = severity->value();
+    total->setText(QString::number(f * s));
+    total->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 700;"));
+    const QString grade = RaGrade::level(f, s);
+    level->setText(grade);
+    level->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(raLevelColor(grade).name()));
+}
+
+RaRegularItem RaRegularRow::line() const
+{
+    RaRegularItem item;
+    item.subWork = sub->text();
+    item.hazard = hazard->text();
+    item.accidentType = type->text();
+    item.frequency = frequency->value();
+    item.severity = severity->value();
+    item.measure = measure->text();
+    item.owner = owner->text();
+    item.checker = checker->text();
+    return item;
+}
+
+// --- editor ----------------------------------------------------------------------------
+
+RaRegularWrite::RaRegularWrite(Site site, std::optional<RaRegular> record, std::function<void()> onClose,
+                               QWidget* parent)
+    : DocEditor(std::move(site), record ? std::optional(record->id) : std::nullopt, std::move(onClose), parent),
+      record_(std::move(record))
+{
+    const QDate today = Clock::instance().today();
+    assessedAt_ = record_ && record_->assessedAt ? *record_->assessedAt : today;
+    const int year = record_ && record_->year ? *record_->year : today.year();
+
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->setSpacing(12);
+    layout->addWidget(buildHeader(QStringLiteral("정기 위험성평가 작성"), {}, [this] { saveRegular(); }));
+    layout->addWidget(buildInfoRow());
+    year_->setText(QString::number(year));
+
+    tabs_ = new QTabBar;
+    tabs_->setExpanding(false);
+    tabs_->setUsesScrollButtons(true);
+    tabs_->setDocumentMode(true);
+    pages_ = new QStackedWidget;
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < pages_->count())
+            pages_->setCurrentIndex(index);
+    });
+    layout->addWidget(tabs_);
+    layout->addWidget(pages_, 1);
+    setContent(page);
+
+    if (record_) {
+        loadOnOpen<QList<RaRegularItem>>([id = record_->id] { return RiskAssessmentService::listRegularItems(id); },
+                                         [this](QList<RaRegularItem> lines) { ingest(lines); });
+    } else {
+        // The seed is built once, for the year shown when the editor opens.
+        const int seedYear = yearOf(year_->text()).value_or(today.year());
+        loadOnOpen<QList<RaRegularItem>>(
+            [siteId = this->site().id, seedYear] { return RiskAssessmentService::buildRegularSeed(siteId, seedYear); },
+            [this](QList<RaRegularItem> lines) { ingest(lines); });
+    }
+}
+
+QWidget* RaRegularWrite::buildInfoRow()
+{
+    auto* info = new QWidget;
+    auto* row = new QHBoxLayout(info);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(RaKit::label(QStringLiteral("현장명"), 13, 700));
+    row->addWidget(RaKit::label(site().name, 13));
+    row->addSpacing(16);
+    row->addWidget(RaKit::label(QStringLiteral("평가연도"), 13, 700));
+    year_ = textField(QString(), 34);
+    year_->setFixedWidth(80);
+    year_->setInputMethodHints(Qt::ImhDigitsOnly);
+    row->addWidget(year_);
+    row->addSpacing(16);
+    row->addWidget(RaKit::label(QStringLiteral("평가일자"), 13, 700));
+    dateButton_ = new QPushButton(svgIcon(QStringLiteral("calendar"), AppColors::primary, 16), QString());
+    dateButton_->setCursor(Qt::PointingHandCursor);
+    connect(dateButton_, &QPushButton::clicked, this, [this] { pickAssessedDate(); });
+    dateButton_->setText(assessedAt_ ? assessedAt_->toString(dateFormat) : QStringLiteral("선택"));
+    row->addWidget(dateButton_);
+    row->addStretch(1);
+    addWorkButton_ = RaKit::button(KitIcon::add, QStringLiteral("공종 추가"), false, [this] { askWork(); });
+    row->addWidget(addWorkButton_);
+    return info;
+}
+
+std::optional<int> RaRegularWrite::yearOf(const QString& text)
+{
+    bool ok = false;
+    const int year = text.trimmed().toInt(&ok);
+    return ok ? std::optional(year) : std::nullopt;
+}
+
+QStringList RaRegularWrite::groupNames() const
+{
+    QStringList names;
+    for (const Group& group : groups_)
+        names << group.name;
+    return names;
+}
+
+QList<RaRegularRow*> RaRegularWrite::rowsOf(int group) const
+{
+    QList<RaRegularRow*> rows;
+    if (group < 0 || group >= groups_.size())
+        return rows;
+    for (const QPointer<RaRegularRow>& row : groups_.at(group).rowList) {
+        if (row)
+            rows << row.data();
+    }
+    return rows;
+}
+
+int RaRegularWrite::currentGroup() const { return tabs_->currentIndex(); }
+
+void RaRegularWrite::showGroup(int group) { tabs_->setCurrentIndex(group); }
+
+void RaRegularWrite::setAssessedAt(const QDate& date)
+{
+    assessedAt_ = date;
+    dateButton_->setText(date.toString(dateFormat));
+}
+
+void RaRegularWrite::ingest(const QList<RaRegularItem>& lines)
+{
+    for (Group& group : groups_)
+        group.page->deleteLater();
+    groups_.clear();
+    for (const RaRegularItem& line : lines) {
+        const QString name = groupNameOf(line.repWork);
+        int index = int(groupNames().indexOf(name));
+        if (index < 0) {
+            appendGroup(name);
+            index = int(groups_.size()) - 1;
+        }
+        auto* row = new RaRegularRow(line);
+        connect(row, &RaRegularRow::removeRequested, this, [this, row] { removeRow(row); });
+        groups_[index].rows->addWidget(row);
+        groups_[index].rowList << row;
+    }
+    if (groups_.isEmpty())
+        appendGroup(unassignedGroup);
+    for (int i = 0; i < groups_.size(); ++i)
+        refreshGroup(i);
+    rebuildTabs();
+}
+
+void RaRegularWrite::appendGroup(const QString& name)
+{
+    Group group;
+    group.name = name;
+    group.page = new QWidget;
+    auto* layout = new QVBoxLayout(group.page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(RaGrid::headerBand(gridTitles, gridColumns));
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    group.hint = RaKit::emptyText(QStringLiteral("항목이 없습니다. 아래 [행 추가]로 입력하세요."));
+    group.hint->setContentsMargins(0, 24, 0, 24);
+    column->addWidget(group.hint);
+    group.rows = new QVBoxLayout;
+    group.rows->setSpacing(0);
+    column->addLayout(group.rows);
+    auto* addRowButton = RaKit::button(KitIcon::add, QStringLiteral("행 추가"), false, {});
+    addRowButton->setObjectName(QStringLiteral("raAddRow"));
+    const QWidget* page = group.page;
+    connect(addRowButton, &QPushButton::clicked, this, [this, page] {
+        for (int i = 0; i < groups_.size(); ++i) {
+            if (groups_.at(i).page == page)
+                addRow(i);
+        }
+    });
+    auto* foot = new QHBoxLayout;
+    foot->setContentsMargins(8, 8, 8, 8);
+    foot->addWidget(addRowButton);
+    foot->addStretch(1);
+    column->addLayout(foot);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+    pages_->addWidget(group.page);
+    groups_ << group;
+}
+
+void RaRegularWrite::rebuildTabs()
+{
+    const QSignalBlocker block(tabs_);
+    while (tabs_->count() > 0)
+        tabs_->removeTab(0);
+    for (int i = 0; i < groups_.size(); ++i)
+        tabs_->addTab(QString());
+    for (int i = 0; i < groups_.size(); ++i)
+        refreshGroup(i);
+    tabs_->setCurrentIndex(groups_.isEmpty() ? -1 : 0);
+    if (!groups_.isEmpty())
+        pages_->setCurrentWidget(groups_.first().page);
+}
+
+void RaRegularWrite::refreshGroup(int group)
+{
+    Group& g = groups_[group];
+    QList<QPointer<RaRegularRow>> alive;
+    for (const QPointer<RaRegularRow>& row : g.rowList) {
+        if (row)
+            alive << row;
+    }
+    g.rowList = alive;
+    for (int i = 0; i < alive.size(); ++i)
+        alive.at(i)->setNumber(i + 1);
+    g.hint->setVisible(alive.isEmpty());
+    if (group < tabs_->count())
+        tabs_->setTabText(group, QStringLiteral("%1 (%2)").arg(g.name).arg(alive.size()));
+}
+
+RaRegularRow* RaRegularWrite::addRow(int group)
+{
+    if (group < 0 || group >= groups_.size())
+        return nullptr;
+    auto* row = new RaRegularRow;
+    connect(row, &RaRegularRow::removeRequested, this, [this, row] { removeRow(row); });
+    Group& g = groups_[group];
+    g.rows->addWidget(row);
+    g.rowList << row;
+    refreshGroup(group);
+    return row;
+}
+
+int RaRegularWrite::groupOfRow(const RaRegularRow* row) const
+{
+    for (int i = 0; i < groups_.size(); ++i) {
+        for (const QPointer<RaRegularRow>& r : groups_.at(i).rowList) {
+            if (r == row)
+                return i;
+        }
+    }
+    return -1;
+}
+
+void RaRegularWrite::removeRow(RaRegularRow* row)
+{
+    const int group = groupOfRow(row);
+    if (group < 0)
+        return;
+    groups_[group].rowList.removeAll(row);
+    row->hide();
+    row->deleteLater();
+    refreshGroup(group);
+}
+
+void RaRegularWrite::addWork(const QString& typed)
+{
+    const QString name = typed.trimmed();
+    if (name.isEmpty())
+        return;
+    if (groupNames().contains(name)) {
+        Toast::show(this, QStringLiteral("이미 있는 공종입니다."));
+        return;
+    }
+    appendGroup(name);
+    const int group = int(groups_.size()) - 1;
+    addRow(group);
+    rebuildTabs();
+}
+
+void RaRegularWrite::askWork()
+{
+    if (const std::optional<QString> name =
+            RaNameDialog::ask(this, QStringLiteral("공종 추가"), QStringLiteral("공종명"), QStringLiteral("추가")))
+        addWork(*name);
+}
+
+void RaRegularWrite::pickAssessedDate()
+{
+    const QDate initial = assessedAt_.value_or(Clock::instance().today());
+    if (const std::optional<QDate> chosen = pickDate(this, initial, QDate(2000, 1, 1), QDate(2100, 1, 1)))
+        setAssessedAt(*chosen);
+}
+
+RaRegular RaRegularWrite::currentHeader() const
+{
+    RaRegular header;
+    header.id = docId().value_or(QString());
+    header.siteId = record_ ? record_->siteId : std::optional(site().id);
+    header.siteName = site().name;
+    header.year = yearOf(year_->text());
+    header.assessedAt = assessedAt_;
+    return header;
+}
+
+QList<RaRegularItem> RaRegularWrite::collectLines() const
+{
+    QList<RaRegularItem> lines;
+    for (int g = 0; g < groups_.size(); ++g) {
+        const QString& name = groups_.at(g).name;
+        for (RaRegularRow* row : rowsOf(g)) {
+            const RaRegularItem typed = row->line();
+            const std::optional<QString> sub = trimmedOrNull(*typed.subWork);
+            const std::optional<QString> measure = trimmedOrNull(*typed.measure);
+            const QString hazard = typed.hazard.trimmed();
+            if (!sub && hazard.isEmpty() && !measure)
+                continue;
+            RaRegularItem line;
+            line.repWork = name == unassignedGroup ? std::nullopt : std::optional(name);
+            line.subWork = sub;
+            line.hazard = hazard;
+            line.accidentType = trimmedOrNull(*typed.accidentType);
+            line.frequency = typed.frequency;
+            line.severity = typed.severity;
+            line.measure = measure;
+            line.owner = trimmedOrNull(*typed.owner);
+            line.checker = trimmedOrNull(*typed.checker);
+            line.sortOrder = int(lines.size());
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+void RaRegularWrite::saveRegular()
+{
+    const RaRegular header = currentHeader();
+    QJsonObject values{{QStringLiteral("site_name"), site().name},
+                       {QStringLiteral("year"), header.year ? QJsonValue(*header.year) : QJsonValue()}};
+    if (header.assessedAt)
+        values.insert(QStringLiteral("assessed_at"), header.assessedAt->toString(dateFormat));
+    const QList<RaRegularItem> lines = collectLines();
+    const ArchiveEntry entry{
+        .docType = docType,
+        .siteId = site().id,
+        .siteName = site().name,
+        .title = archiveTitle,
+        .workDate = header.assessedAt.value_or(Clock::instance().today()),
+    };
+    save(
+        [header, values, lines, entry](DocumentId& id) {
+            bool created = false;
+            // Kept as soon as the header exists, so a retry after a later failure updates it.
+            const QString regularId = id.ensure([&] {
+                created = true;
+                return RiskAssessmentService::createRegular(header).id;
+            });
+            if (!created)
+                RiskAssessmentService::updateRegular(regularId, values);
+            RiskAssessmentService::replaceRegularItems(regularId, lines);
+            RaRegular stored = header;
+            stored.id = regularId;
+            ArchiveEntry archived = entry;
+            archived.sourceDocId = regularId;
+            archiveRegular(stored, archived);
+        },
+        [this] {
+            QWidget* list = parentWidget();
+            leave();
+            Toast::show(list ? list : this, QStringLiteral("저장 완료"));
+        });
+}
+
+} // namespace veltaro

@@ -1,0 +1,1021 @@
+#include "desktop/screens/risk/ra_susi_write.h"
+
+#include "desktop/widgets/core/doc_output.h"
+#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/risk/ra_grid.h"
+#include "desktop/widgets/risk/ra_kit.h"
+#include "desktop/widgets/risk/ra_level_chip.h"
+#include "platform/async/async.h"
+#include "platform/clock/clock.h"
+#include "services/archive/document_archive_service.h"
+#include "services/risk/ra_susi_pdf.h"
+#include "services/risk/risk_assessment_service.h"
+#include "theme/app_colors.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/controls.h"
+#include "widgets/date_picker.h"
+#include "widgets/svg_icon.h"
+#include "widgets/toast.h"
+
+#if __has_include("desktop/screens/risk/ra_library_pick_dialog.h")
+#include "desktop/screens/risk/ra_library_pick_dialog.h"
+#define VELTARO_HAS_LIBRARY_PICK 1
+#endif
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <atomic>
+
+namespace veltaro {
+
+namespace {
+
+const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+
+using RaKit::Column;
+// tick, No, copy-from-above, 대표공종, 세부작업, 위험요인, 재해형태, 빈도, 강도, 계, 관리, 개선대책, remove.
+const QList<Column> gridColumns{{36, 0}, {24, 0}, {28, 0}, {0, 3}, {0, 3}, {0, 5}, {0, 2},
+                                {50, 0}, {50, 0}, {30, 0}, {40, 0}, {0, 5}, {36, 0}};
+
+std::optional<QString> trimmedOrNull(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional(t);
+}
+
+int nextRowKey()
+{
+    static std::atomic<int> counter{0};
+    return ++counter;
+}
+
+QLineEdit* gridLine(const QString& text)
+{
+    auto* field = new QLineEdit(text);
+    field->setObjectName(QStringLiteral("raGridLine"));
+    field->setStyleSheet(QStringLiteral("QLineEdit#raGridLine { font-size: 12px; border: 1px solid %1; border-radius: 6px;"
+                                        " padding: 4px; background: white; }")
+                             .arg(AppColors::border.name()));
+    return field;
+}
+
+QString susiTitle(const RaSusi& susi)
+{
+    return (susi.assessedAt ? susi.assessedAt->toString(dateFormat) : QStringLiteral("-"))
+           + QStringLiteral(" 수시 위험성평가");
+}
+
+// The PDF of what was stored goes into the archive; a failure is only logged.
+void archiveSusi(const RaSusi& header, const ArchiveEntry& entry)
+{
+    try {
+        const QByteArray bytes = RaSusiPdf::buildBytes(header, RiskAssessmentService::listSusiItems(header.id));
+        DocumentArchiveService::upsert(entry, bytes);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("수시 위험성평가 보관 허브 업로드 실패: ")
+                                  + errorText(std::current_exception());
+    }
+}
+
+// "이전 평가서 복사": the site's other assessments; a click chooses one.
+std::optional<RaSusi> chooseEarlier(QWidget* parent, const QList<RaSusi>& choices)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("raSusiCopyDialog"));
+    dialog.setWindowTitle(QStringLiteral("이전 평가서 복사"));
+    dialog.setFixedSize(440, 440);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(RaKit::label(dialog.windowTitle(), 17, 600));
+    auto* list = new QListWidget;
+    list->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid %1; padding: 8px; }")
+                            .arg(AppColors::border.name()));
+    for (const RaSusi& susi : choices) {
+        QStringList parts;
+        if (susi.siteName && !susi.siteName->isEmpty())
+            parts << *susi.siteName;
+        if (susi.period && !susi.period->isEmpty())
+            parts << *susi.period;
+        QString text = susiTitle(susi);
+        if (!parts.isEmpty())
+            text += QLatin1Char('\n') + parts.join(QStringLiteral(" · "));
+        list->addItem(new QListWidgetItem(svgIcon(QStringLiteral("clipboard"), AppColors::primary, 20), text));
+    }
+    layout->addWidget(list, 1);
+    int chosen = -1;
+    QObject::connect(list, &QListWidget::itemClicked, &dialog, [&](QListWidgetItem* item) {
+        chosen = list->row(item);
+        dialog.accept();
+    });
+    if (dialog.exec() != QDialog::Accepted || chosen < 0)
+        return std::nullopt;
+    return choices.at(chosen);
+}
+
+} // namespace
+
+// --- rows ------------------------------------------------------------------------------
+
+RaSusiEditRow RaSusiEditRow::empty()
+{
+    RaSusiEditRow row;
+    row.key = nextRowKey();
+    return row;
+}
+
+RaSusiEditRow RaSusiEditRow::fromLibrary(const RaLibraryItem& entry)
+{
+    RaSusiEditRow row = empty();
+    row.hazard = entry.hazard;
+    row.accidentType = entry.accidentType.value_or(QString());
+    row.frequency = entry.frequency;
+    row.severity = entry.severity;
+    row.measure = entry.measure.value_or(QString());
+    row.workerOpinion = entry.workerOpinion;
+    return row;
+}
+
+RaSusiEditRow RaSusiEditRow::fromItem(const RaSusiItem& item)
+{
+    RaSusiEditRow row = empty();
+    row.workType = item.repWork;
+    row.subWork = item.subWork.value_or(QString());
+    row.hazard = item.hazard;
+    row.accidentType = item.accidentType.value_or(QString());
+    row.frequency = item.frequency;
+    row.severity = item.severity;
+    row.measure = item.measure.value_or(QString());
+    row.owner = item.owner.value_or(QString());
+    row.checker = item.checker.value_or(QString());
+    row.workerOpinion = item.workerOpinion;
+    return row;
+}
+
+RaSusiItem RaSusiEditRow::toItem(const QString& susiId) const
+{
+    RaSusiItem item;
+    item.susiId = susiId;
+    item.repWork = workType;
+    item.subWork = trimmedOrNull(subWork);
+    item.hazard = hazard.trimmed();
+    item.accidentType = trimmedOrNull(accidentType);
+    item.frequency = frequency;
+    item.severity = severity;
+    item.measure = trimmedOrNull(measure);
+    item.owner = trimmedOrNull(owner);
+    item.checker = trimmedOrNull(checker);
+    item.workerOpinion = workerOpinion;
+    return item;
+}
+
+RaSusiGridRow::RaSusiGridRow(const RaSusiEditRow& row, const QStringList& workTypes, QWidget* parent)
+    : QFrame(parent), row_(row)
+{
+    setObjectName(QStringLiteral("raSusiRow"));
+    setStyleSheet(QStringLiteral("QFrame#raSusiRow { border-bottom: 1px solid %1; }").arg(AppColors::border.name()));
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(8, 4, 8, 4);
+    line->setSpacing(6);
+    tick = new QCheckBox;
+    number_ = new QLabel;
+    number_->setAlignment(Qt::AlignCenter);
+    copyAbove = iconButton(svgIcon(QStringLiteral("expand_more"), AppColors::primary, 18),
+                           QStringLiteral("위 행의 공종·세부작업 복사"), [this] { emit copyAboveRequested(); }, 18);
+    workTypePicker = new QComboBox;
+    workTypePicker->setPlaceholderText(QStringLiteral("공종"));
+    sub = gridLine(row.subWork);
+    hazard = new RaGrowingText(row.hazard);
+    type = gridLine(row.accidentType);
+    frequency = new RaScoreChoice(row.frequency);
+    severity = new RaScoreChoice(row.severity);
+    total = new QLabel;
+    total->setAlignment(Qt::AlignCenter);
+    level = new QLabel;
+    measure = new RaGrowingText(row.measure);
+    removeButton = iconButton(kitIcon(KitIcon::bin, AppColors::secondaryText, 18), QStringLiteral("행 삭제"),
+                              [this] { emit removeRequested(); }, 18);
+    const QList<QWidget*> cells{tick, number_, copyAbove, workTypePicker, sub, hazard, type,
+                                frequency, severity, total, level, measure, removeButton};
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        RaKit::addCell(line, cells.at(i), gridColumns.at(i));
+        line->setAlignment(cells.at(i), Qt::AlignTop);
+    }
+    setWorkTypes(workTypes);
+    connect(tick, &QCheckBox::toggled, this, &RaSusiGridRow::ticked);
+    connect(workTypePicker, &QComboBox::activated, this,
+            [this](int index) { row_.workType = workTypePicker->itemText(index); });
+    connect(frequency, &QComboBox::currentIndexChanged, this, [this] { showGrade(); });
+    connect(severity, &QComboBox::currentIndexChanged, this, [this] { showGrade(); });
+    showGrade();
+}
+
+RaSusiEditRow RaSusiGridRow::row() const
+{
+    RaSusiEditRow out = row_;
+    out.subWork = sub->text();
+    out.hazard = hazard->text();
+    out.accidentType = type->text();
+    out.frequency = frequency->value();
+    out.severity = severity->value();
+    out.measure = measure->text();
+    return out;
+}
+
+void RaSusiGridRow::setPosition(int index)
+{
+    number_->setText(QString::number(index + 1));
+    copyAbove->setEnabled(index > 0);
+}
+
+void RaSusiGridRow::setWorkTypes(const QStringList& names)
+{
+    const QSignalBlocker block(workTypePicker);
+    workTypePicker->clear();
+    workTypePicker->addItems(names);
+    setWorkType(row_.workType);
+}
+
+// The picker shows the name only when the site lists it; the row keeps it either way.
+void RaSusiGridRow::setWorkType(const std::optional<QString>& name)
+{
+    row_.workType = name;
+    const QSignalBlocker block(workTypePicker);
+    workTypePicker->setCurrentIndex(name ? workTypePicker->findText(*name, Qt::MatchExactly | Qt::MatchCaseSensitive)
+                                         : -1);
+}
+
+void RaSusiGridRow::setSubWork(const QString& text) { sub->setText(text); }
+
+void RaSusiGridRow::setTicked(bool on)
+{
+    const QSignalBlocker block(tick);
+    tick->setChecked(on);
+}
+
+void RaSusiGridRow::showGrade()
+{
+    const int f = frequency->value();
+    const int s = severity->value();
+    total->setText(QString::number(f * s));
+    total->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
+    const QString grade = RaGrade::level(f, s);
+    const QColor color = raLevelColor(grade);
+    level->setText(grade);
+    level->setAlignment(Qt::AlignCenter);
+    level->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 31); border-radius: 4px;"
+                                        " padding: 2px 6px; font-size: 11px; font-weight: 600;")
+                             .arg(color.name())
+                             .arg(color.red())
+                             .arg(color.green())
+                             .arg(color.blue()));
+}
+
+// --- bulk apply ------------------------------------------------------------------------
+
+RaBulkApplyDialog::RaBulkApplyDialog(const QStringList& workTypes, int ticked, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("선택 %1행에 적용").arg(ticked));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(12);
+    layout->addWidget(RaKit::label(windowTitle(), 17, 600));
+    auto* typeLine = new QHBoxLayout;
+    workTypeBox = new QCheckBox(QStringLiteral("대표공종"));
+    workTypeBox->setChecked(true);
+    workTypePicker = new QComboBox;
+    workTypePicker->addItems(workTypes);
+    workTypePicker->setMinimumWidth(220);
+    typeLine->addWidget(workTypeBox);
+    typeLine->addWidget(workTypePicker, 1);
+    auto* subLine = new QHBoxLayout;
+    subWorkBox = new QCheckBox(QStringLiteral("세부작업"));
+    subWorkField = textField(QStringLiteral("세부작업 입력"), 34);
+    subWorkField->setEnabled(false);
+    subLine->addWidget(subWorkBox);
+    subLine->addWidget(subWorkField, 1);
+    connect(workTypeBox, &QCheckBox::toggled, workTypePicker, &QWidget::setEnabled);
+    connect(subWorkBox, &QCheckBox::toggled, subWorkField, &QWidget::setEnabled);
+    layout->addLayout(typeLine);
+    layout->addLayout(subLine);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("취소"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QPushButton* apply = RaKit::button(KitIcon::edit, QStringLiteral("적용"), true, [this] { accept(); });
+    apply->setObjectName(QStringLiteral("acceptButton"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(apply);
+    layout->addLayout(buttons);
+    setFixedWidth(360 + 48);
+}
+
+RaBulkValue RaBulkApplyDialog::value() const
+{
+    return {
+        .applyWorkType = workTypeBox->isChecked(),
+        .workType = workTypePicker->currentIndex() >= 0 ? std::optional(workTypePicker->currentText()) : std::nullopt,
+        .applySubWork = subWorkBox->isChecked(),
+        .subWork = subWorkField->text().trimmed(),
+    };
+}
+
+// --- work-type list --------------------------------------------------------------------
+
+RaWorkTypeListDialog::RaWorkTypeListDialog(const QString& siteId, QList<RaWorkType> types, QWidget* parent)
+    : QDialog(parent), siteId_(siteId), types_(std::move(types))
+{
+    setObjectName(QStringLiteral("raWorkTypeListDialog"));
+    setWindowTitle(QStringLiteral("대표공종 목록"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->addWidget(RaKit::label(windowTitle(), 17, 600));
+    auto* body = new QWidget;
+    body->setFixedSize(380, 420);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* entry = new QHBoxLayout;
+    name_ = textField(QStringLiteral("공종명 입력"), 34);
+    connect(name_, &QLineEdit::returnPressed, this, [this] { addTyped(); });
+    add_ = RaKit::button(KitIcon::add, QStringLiteral("추가"), true, [this] { addTyped(); });
+    entry->addWidget(name_, 1);
+    entry->addWidget(add_);
+    column->addLayout(entry);
+    auto* ticks = new QHBoxLayout;
+    all_ = new QCheckBox(QStringLiteral("전체 선택"));
+    connect(all_, &QCheckBox::clicked, this, [this](bool on) {
+        ticked_.clear();
+        if (on) {
+            for (const RaWorkType& type : types_)
+                ticked_ << type.id;
+        }
+        showTypes();
+    });
+    tickedLabel_ = RaKit::label(QString(), 13, 600);
+    delete_ = new QPushButton(kitIcon(KitIcon::bin, AppColors::error, 18), QStringLiteral("선택 삭제"));
+    delete_->setFlat(true);
+    connect(delete_, &QPushButton::clicked, this, [this] { deleteTicked(); });
+    ticks->addWidget(all_);
+    ticks->addWidget(tickedLabel_);
+    ticks->addStretch(1);
+    ticks->addWidget(delete_);
+    column->addLayout(ticks);
+    auto* divider = new QFrame;
+    divider->setProperty("divider", true);
+    divider->setFixedHeight(1);
+    column->addWidget(divider);
+    listHolder_ = new QVBoxLayout;
+    column->addLayout(listHolder_, 1);
+    layout->addWidget(body);
+    auto* foot = new QHBoxLayout;
+    foot->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("닫기"));
+    close->setObjectName(QStringLiteral("closeButton"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    foot->addWidget(close);
+    layout->addLayout(foot);
+    showTypes();
+}
+
+QList<QCheckBox*> RaWorkTypeListDialog::ticks() const
+{
+    return list_ ? list_->findChildren<QCheckBox*>() : QList<QCheckBox*>();
+}
+
+void RaWorkTypeListDialog::showTypes()
+{
+    if (list_)
+        list_->deleteLater();
+    all_->setChecked(!types_.isEmpty() && ticked_.size() == types_.size());
+    tickedLabel_->setText(ticked_.isEmpty() ? QString() : QStringLiteral("%1개").arg(ticked_.size()));
+    delete_->setEnabled(!ticked_.isEmpty());
+    delete_->setStyleSheet(ticked_.isEmpty() ? QString() : QStringLiteral("color: %1;").arg(AppColors::error.name()));
+    if (types_.isEmpty()) {
+        list_ = RaKit::emptyText(QStringLiteral("등록된 공종이 없습니다."));
+    } else {
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* content = new QWidget;
+        auto* rows = new QVBoxLayout(content);
+        rows->setContentsMargins(0, 0, 0, 0);
+        for (const RaWorkType& type : types_) {
+            auto* box = new QCheckBox(type.name);
+            box->setStyleSheet(QStringLiteral("font-size: 14px;"));
+            box->setChecked(ticked_.contains(type.id));
+            connect(box, &QCheckBox::toggled, this, [this, id = type.id](bool on) {
+                ticked_.removeAll(id);
+                if (on)
+                    ticked_ << id;
+                showTypes();
+            });
+            rows->addWidget(box);
+        }
+        rows->addStretch(1);
+        scroll->setWidget(content);
+        list_ = scroll;
+    }
+    listHolder_->addWidget(list_);
+}
+
+void RaWorkTypeListDialog::showMessage(const QString& text) { Toast::show(this, text); }
+
+void RaWorkTypeListDialog::setBusy(bool busy)
+{
+    busy_ = busy;
+    add_->setEnabled(!busy);
+}
+
+void RaWorkTypeListDialog::reload()
+{
+    runAsync(
+        this, [siteId = siteId_] { return RiskAssessmentService::listWorkTypes(siteId); },
+        [this](QList<RaWorkType> types) {
+            types_ = std::move(types);
+            QStringList kept;
+            for (const RaWorkType& type : types_) {
+                if (ticked_.contains(type.id))
+                    kept << type.id;
+            }
+            ticked_ = kept;
+            setBusy(false);
+            showTypes();
+        },
+        [this](std::exception_ptr) { setBusy(false); });
+}
+
+void RaWorkTypeListDialog::addTyped()
+{
+    const QString name = name_->text().trimmed();
+    if (name.isEmpty() || busy_)
+        return;
+    for (const RaWorkType& type : types_) {
+        if (type.name == name) {
+            showMessage(QStringLiteral("이미 등록된 공종입니다."));
+            return;
+        }
+    }
+    setBusy(true);
+    runAsync(
+        this, [name, siteId = siteId_] { return RiskAssessmentService::addWorkType(name, siteId); },
+        [this](RaWorkType) {
+            name_->clear();
+            reload();
+        },
+        [this](std::exception_ptr error) {
+            setBusy(false);
+            Toast::showFailure(this, QStringLiteral("등록"), error);
+        });
+}
+
+void RaWorkTypeListDialog::deleteTicked()
+{
+    if (ticked_.isEmpty() || busy_)
+        return;
+    if (!ConfirmDialog::ask(this, QStringLiteral("공종 삭제"),
+                            QStringLiteral("선택한 %1개 공종을 삭제할까요?").arg(ticked_.size())))
+        return;
+    setBusy(true);
+    runAsync(
+        this,
+        [ids = ticked_] {
+            for (const QString& id : ids)
+                RiskAssessmentService::deleteWorkType(id);
+        },
+        [this] {
+            ticked_.clear();
+            reload();
+        },
+        [this](std::exception_ptr error) {
+            setBusy(false);
+            Toast::showFailure(this, QStringLiteral("삭제"), error);
+            reload();
+        });
+}
+
+// --- editor ----------------------------------------------------------------------------
+
+RaSusiWrite::RaSusiWrite(Site site, QList<RaWorkType> workTypes, std::optional<RaSusi> record,
+                         std::function<void()> onClose, std::function<void()> onWorkTypesChanged, QWidget* parent)
+    : DocEditor(std::move(site), record ? std::optional(record->id) : std::nullopt, std::move(onClose), parent),
+      record_(std::move(record)), workTypes_(std::move(workTypes)), onWorkTypesChanged_(std::move(onWorkTypesChanged))
+{
+    assessedAt_ = record_ && record_->assessedAt ? *record_->assessedAt : Clock::instance().today();
+
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->setSpacing(12);
+    QList<QPushButton*> actions;
+    if (record_) {
+        printButton_ = outlinedButton(QStringLiteral("print"), QStringLiteral("인쇄"));
+        downloadButton_ = outlinedButton(QStringLiteral("download"), QStringLiteral("PDF 다운로드"));
+        connect(printButton_, &QPushButton::clicked, this, [this] { print(); });
+        connect(downloadButton_, &QPushButton::clicked, this, [this] { downloadPdf(); });
+        actions << printButton_ << downloadButton_;
+    }
+    layout->addWidget(buildHeader(record_ ? QStringLiteral("수시 위험성평가 수정") : QStringLiteral("수시 위험성평가 작성"),
+                                  actions, [this] { saveSusi(); }));
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(buildFields());
+    column->addWidget(buildToolBox());
+
+    auto* bar = new QHBoxLayout;
+    applyButton_ = RaKit::button(KitIcon::edit, QString(), false, [this] { applyToChecked(); });
+    count_ = RaKit::label(QString(), 13, 400, true);
+    bar->addWidget(applyButton_);
+    bar->addStretch(1);
+    bar->addWidget(count_);
+    column->addLayout(bar);
+
+    selectAll_ = new QCheckBox;
+    connect(selectAll_, &QCheckBox::clicked, this, [this](bool on) { tickAll(on); });
+    QWidget* header = RaGrid::headerBand({QString(), QStringLiteral("No"), QString(), QStringLiteral("대표공종"),
+                                          QStringLiteral("세부작업"), QStringLiteral("위험요인"),
+                                          QStringLiteral("재해형태"), QStringLiteral("빈도"), QStringLiteral("강도"),
+                                          QStringLiteral("계"), QStringLiteral("관리"), QStringLiteral("개선대책"),
+                                          QString()},
+                                         gridColumns);
+    if (auto* first = header->layout()->itemAt(0)->widget()) {
+        static_cast<QHBoxLayout*>(header->layout())->replaceWidget(first, selectAll_);
+        first->deleteLater();
+        selectAll_->setFixedWidth(gridColumns.first().width);
+    }
+    column->addWidget(header);
+    rowsLayout_ = new QVBoxLayout;
+    rowsLayout_->setSpacing(0);
+    column->addLayout(rowsLayout_);
+    column->addStretch(1);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+    setContent(page);
+    busyLayer_ = new RaBusyLayer(this);
+    connect(this, &DocEditor::savingChanged, this, [this](bool saving) { setBusy(saving); });
+    showRows();
+
+    if (record_) {
+        loadOnOpen<QList<RaSusiItem>>([id = record_->id] { return RiskAssessmentService::listSusiItems(id); },
+                                      [this](QList<RaSusiItem> items) {
+                                          for (QPointer<RaSusiGridRow>& row : gridRows_)
+                                              delete row.data();
+                                          gridRows_.clear();
+                                          ticked_.clear();
+                                          QList<RaSusiEditRow> rows;
+                                          for (const RaSusiItem& item : items)
+                                              rows << RaSusiEditRow::fromItem(item);
+                                          appendRows(rows);
+                                      });
+    } else {
+        showPrepared();
+    }
+    // The site's work types as they are now; the list the tab had may be older.
+    refreshWorkTypes();
+}
+
+QWidget* RaSusiWrite::buildFields()
+{
+    auto* fields = new QWidget;
+    auto* row = new QHBoxLayout(fields);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(RaKit::label(QStringLiteral("현장명"), 13, 700));
+    auto* siteName = textField(QString(), 34);
+    siteName->setText(site().name);
+    siteName->setReadOnly(true);
+    siteName->setFixedWidth(220);
+    row->addWidget(siteName);
+    row->addSpacing(12);
+    row->addWidget(RaKit::label(QStringLiteral("적용기간"), 13, 700));
+    period_ = textField(QStringLiteral("예: 2026-06-15 ~ 준공"), 34);
+    period_->setFixedWidth(260);
+    period_->setText(record_ ? record_->period.value_or(QString()) : QString());
+    row->addWidget(period_);
+    row->addSpacing(12);
+    row->addWidget(RaKit::label(QStringLiteral("평가일자"), 13, 700));
+    dateButton_ = new QPushButton(svgIcon(QStringLiteral("calendar"), AppColors::primary, 16),
+                                  assessedAt_.toString(dateFormat));
+    dateButton_->setFixedWidth(160);
+    dateButton_->setCursor(Qt::PointingHandCursor);
+    connect(dateButton_, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QDate> chosen = pickDate(this, assessedAt_, QDate(2020, 1, 1), QDate(2100, 1, 1)))
+            setAssessedAt(*chosen);
+    });
+    row->addWidget(dateButton_);
+    row->addStretch(1);
+    return fields;
+}
+
+QWidget* RaSusiWrite::buildToolBox()
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    copyButton_ = RaKit::button(KitIcon::copy, QStringLiteral("이전 작성 복사"), false, [this] { copyFromPrevious(); });
+    row->addWidget(copyButton_);
+    row->addWidget(RaKit::button(KitIcon::search, QStringLiteral("라이브러리에서 차출"), false, [this] { pickFromLibrary(); }));
+    row->addWidget(RaKit::button(KitIcon::add, QStringLiteral("직접 입력"), false, [this] { addEmptyRow(); }));
+    row->addWidget(RaKit::button(KitIcon::add, QStringLiteral("대표공종 등록"), false, [this] { registerWorkType(); }));
+    row->addWidget(RaKit::button(KitIcon::edit, QStringLiteral("대표공종 목록"), false, [this] { openWorkTypeList(); }));
+    row->addStretch(1);
+    return box;
+}
+
+void RaSusiWrite::setAssessedAt(const QDate& date)
+{
+    assessedAt_ = date;
+    dateButton_->setText(date.toString(dateFormat));
+}
+
+QStringList RaSusiWrite::workTypeNames() const
+{
+    QStringList names;
+    for (const RaWorkType& type : workTypes_)
+        names << type.name;
+    return names;
+}
+
+QList<RaSusiGridRow*> RaSusiWrite::rows() const
+{
+    QList<RaSusiGridRow*> out;
+    for (const QPointer<RaSusiGridRow>& row : gridRows_) {
+        if (row)
+            out << row.data();
+    }
+    return out;
+}
+
+QList<RaSusiEditRow> RaSusiWrite::editRows() const
+{
+    QList<RaSusiEditRow> out;
+    for (RaSusiGridRow* row : rows())
+        out << row->row();
+    return out;
+}
+
+QString RaSusiWrite::emptyText() const { return empty_ && empty_->isVisible() ? empty_->text() : QString(); }
+
+void RaSusiWrite::showRows()
+{
+    const QList<RaSusiGridRow*> shown = rows();
+    for (int i = 0; i < shown.size(); ++i)
+        shown.at(i)->setPosition(i);
+    if (shown.isEmpty() && !empty_) {
+        empty_ = RaKit::emptyText(QStringLiteral("항목이 없습니다. [직접 입력] 또는 [라이브러리에서 차출]로 추가하세요."));
+        empty_->setContentsMargins(0, 32, 0, 32);
+        rowsLayout_->addWidget(empty_);
+    }
+    if (empty_)
+        empty_->setVisible(shown.isEmpty());
+    count_->setText(QStringLiteral("%1개 항목").arg(shown.size()));
+    updateApplyBar();
+}
+
+void RaSusiWrite::updateApplyBar()
+{
+    const int n = int(ticked_.size());
+    applyButton_->setEnabled(n > 0);
+    applyButton_->setText(n > 0 ? QStringLiteral("선택 %1행에 공종·세부작업 적용").arg(n)
+                                : QStringLiteral("선택 행에 공종·세부작업 적용"));
+    const QSignalBlocker block(selectAll_);
+    selectAll_->setChecked(!gridRows_.isEmpty() && n == rows().size());
+}
+
+void RaSusiWrite::appendRows(const QList<RaSusiEditRow>& added)
+{
+    const QStringList names = workTypeNames();
+    for (const RaSusiEditRow& data : added) {
+        auto* row = new RaSusiGridRow(data, names);
+        const int key = data.key;
+        connect(row, &RaSusiGridRow::ticked, this, [this, key](bool on) { setTicked(key, on); });
+        connect(row, &RaSusiGridRow::removeRequested, this, [this, key] { removeRow(key); });
+        connect(row, &RaSusiGridRow::copyAboveRequested, this, [this, row] { copyFromAbove(int(rows().indexOf(row))); });
+        rowsLayout_->addWidget(row);
+        gridRows_ << row;
+    }
+    showRows();
+}
+
+void RaSusiWrite::addEmptyRow() { appendRows({RaSusiEditRow::empty()}); }
+
+void RaSusiWrite::setTicked(int key, bool on)
+{
+    if (on)
+        ticked_.insert(key);
+    else
+        ticked_.remove(key);
+    for (RaSusiGridRow* row : rows()) {
+        if (row->key() == key)
+            row->setTicked(on);
+    }
+    updateApplyBar();
+}
+
+void RaSusiWrite::tickAll(bool on)
+{
+    ticked_.clear();
+    for (RaSusiGridRow* row : rows()) {
+        row->setTicked(on);
+        if (on)
+            ticked_.insert(row->key());
+    }
+    updateApplyBar();
+}
+
+void RaSusiWrite::removeRow(int key)
+{
+    ticked_.remove(key);
+    for (qsizetype i = 0; i < gridRows_.size(); ++i) {
+        if (gridRows_.at(i) && gridRows_.at(i)->key() == key) {
+            RaSusiGridRow* row = gridRows_.takeAt(i);
+            row->hide();
+            row->deleteLater();
+            break;
+        }
+    }
+    showRows();
+}
+
+void RaSusiWrite::copyFromAbove(int index)
+{
+    const QList<RaSusiGridRow*> shown = rows();
+    if (index <= 0 || index >= shown.size()) {
+        Toast::show(this, QStringLiteral("위에 행이 없습니다."));
+        return;
+    }
+    const RaSusiEditRow above = shown.at(index - 1)->row();
+    shown.at(index)->setWorkType(above.workType);
+    shown.at(index)->setSubWork(above.subWork);
+}
+
+void RaSusiWrite::applyToChecked()
+{
+    if (ticked_.isEmpty()) {
+        Toast::show(this, QStringLiteral("먼저 적용할 행을 체크하세요."));
+        return;
+    }
+    RaBulkApplyDialog dialog(workTypeNames(), int(ticked_.size()), this);
+    if (dialog.exec() == QDialog::Accepted)
+        applyBulk(dialog.value());
+}
+
+void RaSusiWrite::applyBulk(const RaBulkValue& value)
+{
+    for (RaSusiGridRow* row : rows()) {
+        if (!ticked_.contains(row->key()))
+            continue;
+        if (value.applyWorkType && value.workType)
+            row->setWorkType(value.workType);
+        if (value.applySubWork)
+            row->setSubWork(value.subWork);
+    }
+    Toast::show(this, QStringLiteral("%1개 행에 적용했습니다.").arg(ticked_.size()));
+}
+
+void RaSusiWrite::setBusy(bool busy)
+{
+    busy_ = busy;
+    busyLayer_->setBusy(busy);
+    copyButton_->setEnabled(!busy);
+    for (QPushButton* button : {printButton_, downloadButton_, saveButton()}) {
+        if (button)
+            button->setEnabled(!busy);
+    }
+}
+
+void RaSusiWrite::pickFromLibrary()
+{
+#ifdef VELTARO_HAS_LIBRARY_PICK
+    RaLibraryPickDialog dialog(std::optional(site().id), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QList<RaLibraryItem> chosen = dialog.chosen();
+    if (chosen.isEmpty())
+        return;
+    QList<RaSusiEditRow> added;
+    for (const RaLibraryItem& entry : chosen)
+        added << RaSusiEditRow::fromLibrary(entry);
+    appendRows(added);
+    Toast::show(this, QStringLiteral("%1개 항목을 평가표에 담았습니다.").arg(chosen.size()));
+#endif
+}
+
+void RaSusiWrite::copyFromPrevious()
+{
+    if (busy_)
+        return;
+    setBusy(true);
+    runAsync(
+        this, [siteId = site().id] { return RiskAssessmentService::listSusi(siteId); },
+        [this](QList<RaSusi> all) {
+            setBusy(false);
+            const std::optional<QString> self = docId();
+            QList<RaSusi> choices;
+            for (const RaSusi& susi : all) {
+                if (!self || susi.id != *self)
+                    choices << susi;
+            }
+            if (choices.isEmpty()) {
+                Toast::show(this, QStringLiteral("복사할 이전 평가서가 없습니다."));
+                return;
+            }
+            const std::optional<RaSusi> chosen = chooseEarlier(this, choices);
+            if (!chosen)
+                return;
+            setBusy(true);
+            runAsync(
+                this, [id = chosen->id] { return RiskAssessmentService::listSusiItems(id); },
+                [this, period = chosen->period](QList<RaSusiItem> items) {
+                    QList<RaSusiEditRow> added;
+                    for (const RaSusiItem& item : items)
+                        added << RaSusiEditRow::fromItem(item);
+                    appendRows(added);
+                    if (period_->text().trimmed().isEmpty() && period && !period->isEmpty())
+                        period_->setText(*period);
+                    setBusy(false);
+                    Toast::show(this, QStringLiteral("%1개 항목을 복사했습니다.").arg(items.size()));
+                },
+                [this](std::exception_ptr error) {
+                    setBusy(false);
+                    Toast::showFailure(this, QStringLiteral("복사"), error);
+                });
+        },
+        [this](std::exception_ptr error) {
+            setBusy(false);
+            Toast::showFailure(this, QStringLiteral("목록 불러오기"), error);
+        });
+}
+
+void RaSusiWrite::registerWorkType()
+{
+    const std::optional<QString> name = RaNameDialog::ask(this, QStringLiteral("대표공종 등록"),
+                                                          QStringLiteral("공종명 입력 (예: 가설)"), QStringLiteral("등록"));
+    if (!name)
+        return;
+    if (workTypeNames().contains(*name)) {
+        Toast::show(this, QStringLiteral("이미 등록된 공종입니다."));
+        return;
+    }
+    runAsync(
+        this, [name = *name, siteId = site().id] { return RiskAssessmentService::addWorkType(name, siteId); },
+        [this, name = *name](RaWorkType) {
+            workTypesChanged([this, name] { Toast::show(this, QStringLiteral("공종 등록됨: ") + name); });
+        },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("등록"), error); });
+}
+
+void RaSusiWrite::openWorkTypeList()
+{
+    RaWorkTypeListDialog dialog(site().id, workTypes_, this);
+    dialog.exec();
+    workTypesChanged();
+}
+
+void RaSusiWrite::workTypesChanged(std::function<void()> then)
+{
+    if (onWorkTypesChanged_)
+        onWorkTypesChanged_();
+    refreshWorkTypes(std::move(then));
+}
+
+void RaSusiWrite::refreshWorkTypes(std::function<void()> then)
+{
+    runAsync(
+        this, [siteId = site().id] { return RiskAssessmentService::listWorkTypes(siteId); },
+        [this, then](QList<RaWorkType> types) {
+            workTypes_ = std::move(types);
+            const QStringList names = workTypeNames();
+            for (RaSusiGridRow* row : rows())
+                row->setWorkTypes(names);
+            if (then)
+                then();
+        },
+        [](std::exception_ptr) {
+            // The work types shown before stay.
+        });
+}
+
+void RaSusiWrite::saveSusi()
+{
+    if (busy_)
+        return;
+    const QList<RaSusiEditRow> edited = editRows();
+    if (edited.isEmpty()) {
+        Toast::show(this, QStringLiteral("항목을 1개 이상 추가하세요."));
+        return;
+    }
+    RaSusi header = record_.value_or(RaSusi{});
+    header.siteId = record_ ? record_->siteId : std::optional(site().id);
+    header.siteName = site().name;
+    header.period = period_->text().trimmed();
+    header.assessedAt = assessedAt_;
+    const QJsonObject values{{QStringLiteral("site_name"), site().name},
+                             {QStringLiteral("period"), *header.period},
+                             {QStringLiteral("assessed_at"), assessedAt_.toString(dateFormat)}};
+    QList<RaSusiItem> lines;
+    for (const RaSusiEditRow& row : edited)
+        lines << row.toItem(QString());
+    ArchiveEntry entry{
+        .docType = docType,
+        .siteId = site().id,
+        .siteName = site().name,
+        .title = archiveTitle,
+        .workDate = assessedAt_,
+    };
+    save(
+        [header, values, lines, entry](DocumentId& id) mutable {
+            bool created = false;
+            // Kept as soon as the header exists, so a retry after a later failure updates it.
+            const QString susiId = id.ensure([&] {
+                created = true;
+                return RiskAssessmentService::createSusi(header).id;
+            });
+            if (!created)
+                RiskAssessmentService::updateSusi(susiId, values);
+            RiskAssessmentService::replaceSusiItems(susiId, lines);
+            header.id = susiId;
+            entry.sourceDocId = susiId;
+            archiveSusi(header, entry);
+        },
+        [this] {
+            QWidget* list = parentWidget();
+            leave();
+            Toast::show(list ? list : this, QStringLiteral("저장 완료"));
+        });
+}
+
+void RaSusiWrite::withStoredLines(std::function<void(QList<RaSusiItem>)> use)
+{
+    if (!record_) {
+        Toast::show(this, QStringLiteral("먼저 저장한 뒤 출력할 수 있습니다."));
+        return;
+    }
+    setBusy(true);
+    runAsync(
+        this, [id = record_->id] { return RiskAssessmentService::listSusiItems(id); },
+        [this, use = std::move(use)](QList<RaSusiItem> items) {
+            setBusy(false);
+            if (items.isEmpty()) {
+                Toast::show(this, QStringLiteral("출력할 항목이 없습니다."));
+                return;
+            }
+            use(std::move(items));
+        },
+        [this](std::exception_ptr error) {
+            setBusy(false);
+            Toast::showFailure(this, QStringLiteral("출력"), error);
+        });
+}
+
+void RaSusiWrite::print()
+{
+    withStoredLines([this](QList<RaSusiItem> items) {
+        setBusy(true);
+        DocOutput::print(
+            this, [susi = *record_, items] { return RaSusiPdf::buildBytes(susi, items); }, [this] { setBusy(false); },
+            [this](std::exception_ptr error) {
+                setBusy(false);
+                Toast::showFailure(this, QStringLiteral("인쇄"), error);
+            });
+    });
+}
+
+void RaSusiWrite::downloadPdf()
+{
+    withStoredLines([this](QList<RaSusiItem> items) {
+        setBusy(true);
+        DocOutput::saveToChosenFolder(
+            this, [susi = *record_, items] { return RaSusiPdf::buildBytes(susi, items); },
+            RaSusiPdf::fileName(*record_),
+            [this](std::optional<QString> path) {
+                setBusy(false);
+                if (path)
+                    Toast::show(this, QStringLiteral("저장됨: ") + *path);
+            },
+            [this](std::exception_ptr error) {
+                setBusy(false);
+                Toast::showFailure(this, QStringLiteral("저장"), error);
+            });
+    });
+}
+
+} // namespace veltaro

@@ -1,0 +1,22 @@
+#include "desktop/screen_registry.h"
+#include "desktop/screens/risk/ra_initial_tab.h"
+#include "desktop/screens/risk/ra_library_tab.h"
+#include "desktop/screens/risk/ra_regular_tab.h"
+#include "desktop/screens/risk/ra_susi_tab.h"
+#include "desktop/screens/risk/ra_work_type_tab.h"
+#include "desktop/screens/risk/risk_assessment_screen.h"
+
+namespace veltaro {
+
+void registerRiskScreens(ScreenRegistry& registry)
+{
+    registry.add<RiskAssessmentScreen>(QStringLiteral("RiskAssessmentScreen"));
+    // The tabs of RiskAssessmentScreen, by the names it asks for.
+    registry.add<RaInitialTab>(QStringLiteral("RaInitialTab"));
+    registry.add<RaLibraryTab>(QStringLiteral("RaLibraryTab"));
+    registry.add<RaRegularTab>(QStringLiteral("RaRegularTab"));
+    registry.add<RaSusiTab>(QStringLiteral("RaSusiTab"));
+    registry.add<RaWorkTypeTab>(QStringLiteral("RaWorkTypeTab"));
+}
+
+} // namespace veltaro

@@ -1,0 +1,79 @@
+#include "desktop/widgets/risk/ra_grid.h"
+
+#include "theme/app_colors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace veltaro {
+
+RaGrowingText::RaGrowingText(const QString& text, QWidget* parent) : QPlainTextEdit(text, parent)
+{
+    setObjectName(QStringLiteral("raGridText"));
+    setTabChangesFocus(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setStyleSheet(QStringLiteral("QPlainTextEdit#raGridText { font-size: 13px; border: 1px solid %1; border-radius: 6px;"
+                                 " padding: 2px 4px; background: white; }"
+                                 " QPlainTextEdit#raGridText:focus { border-color: %2; }")
+                      .arg(AppColors::border.name(), AppColors::primary.name()));
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { fitHeight(); });
+    fitHeight();
+}
+
+void RaGrowingText::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    fitHeight();
+}
+
+void RaGrowingText::fitHeight()
+{
+    const int lines = std::max(1, int(document()->size().height()));
+    const int lineHeight = fontMetrics().lineSpacing();
+    const int frame = contentsMargins().top() + contentsMargins().bottom() + int(document()->documentMargin() * 2) + 6;
+    const int height = std::max(34, lines * lineHeight + frame);
+    if (height != this->height())
+        setFixedHeight(height);
+}
+
+RaScoreChoice::RaScoreChoice(int value, QWidget* parent) : QComboBox(parent)
+{
+    for (int score = 1; score <= 3; ++score)
+        addItem(QString::number(score), score);
+    setValue(value);
+}
+
+void RaScoreChoice::setValue(int value) { setCurrentIndex(std::clamp(value, 1, 3) - 1); }
+
+namespace RaGrid {
+
+QLabel* headerCell(const QString& text)
+{
+    auto* cell = new QLabel(text);
+    cell->setAlignment(Qt::AlignCenter);
+    cell->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700;"));
+    return cell;
+}
+
+QWidget* headerBand(const QStringList& titles, const QList<RaKit::Column>& columns)
+{
+    auto* band = new QWidget;
+    band->setObjectName(QStringLiteral("raGridHeader"));
+    band->setAttribute(Qt::WA_StyledBackground);
+    band->setStyleSheet(QStringLiteral("QWidget#raGridHeader { background: %1; }").arg(AppColors::pageBackground.name()));
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(6);
+    for (qsizetype i = 0; i < titles.size() && i < columns.size(); ++i)
+        RaKit::addCell(row, headerCell(titles.at(i)), columns.at(i));
+    return band;
+}
+
+} // namespace RaGrid
+
+} // namespace veltaro

@@ -1,0 +1,215 @@
+#include "desktop/widgets/risk/ra_kit.h"
+
+#include "theme/app_colors.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/controls.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace veltaro::RaKit {
+
+QPushButton* button(KitIcon icon, const QString& label, bool filled, std::function<void()> onPressed)
+{
+    const QColor ink = filled ? QColor(Qt::white) : AppColors::primary;
+    auto* b = new QPushButton(kitIcon(icon, ink, 18), label);
+    b->setIconSize(QSize(18, 18));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setProperty("raButton", filled ? QStringLiteral("filled") : QStringLiteral("outlined"));
+    b->setStyleSheet(
+        filled ? QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px; padding: 8px 14px;"
+                                " font-size: 14px; font-weight: 600; }"
+                                " QPushButton:disabled { background: %2; color: %3; }")
+                     .arg(AppColors::primary.name(), AppColors::disabledBackground.name(), AppColors::hint.name())
+               : QStringLiteral("QPushButton { border: 1px solid %1; color: %2; border-radius: 10px; padding: 7px 12px;"
+                                " font-size: 14px; background: white; }"
+                                " QPushButton:disabled { color: %3; }")
+                     .arg(AppColors::border.name(), AppColors::primary.name(), AppColors::hint.name()));
+    if (onPressed)
+        QObject::connect(b, &QPushButton::clicked, b, std::move(onPressed));
+    return b;
+}
+
+QLabel* label(const QString& text, int size, int weight, bool secondary)
+{
+    auto* l = new QLabel(text);
+    l->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2;%3")
+                         .arg(size)
+                         .arg(weight)
+                         .arg(secondary ? QStringLiteral(" color: %1;").arg(AppColors::secondaryText.name()) : QString()));
+    return l;
+}
+
+QLabel* emptyText(const QString& text)
+{
+    QLabel* l = label(text, 14, 400, true);
+    l->setObjectName(QStringLiteral("emptyText"));
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    return l;
+}
+
+QString constructionPeriod(const Site& site)
+{
+    if (!site.constructionStart && !site.constructionEnd)
+        return {};
+    const auto day = [](const std::optional<QDate>& date) {
+        return date ? date->toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    };
+    return day(site.constructionStart) + QStringLiteral(" ~ ") + day(site.constructionEnd);
+}
+
+void addCell(QBoxLayout* row, QWidget* cell, Column column)
+{
+    if (column.width > 0) {
+        cell->setFixedWidth(column.width);
+        row->addWidget(cell, 0);
+        return;
+    }
+    // Ignored: the share decides the width, not the text.
+    QSizePolicy policy = cell->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    cell->setSizePolicy(policy);
+    row->addWidget(cell, column.flex);
+}
+
+} // namespace veltaro::RaKit
+
+namespace veltaro {
+
+RaImportConfirmDialog::RaImportConfirmDialog(const Spec& spec, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("raImportConfirm"));
+    setWindowTitle(spec.title);
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(8);
+    layout->addWidget(RaKit::label(spec.title, 17, 600));
+    const auto addLines = [&](const QList<Line>& lines) {
+        for (const Line& line : lines) {
+            QLabel* l = RaKit::label(line.text, 14, line.weight);
+            l->setWordWrap(true);
+            l->setFixedWidth(spec.width);
+            layout->addWidget(l);
+        }
+    };
+    addLines(spec.before);
+    if (!spec.errors.isEmpty()) {
+        layout->addWidget(RaKit::label(spec.errorsHeading, 13, 700));
+        QLabel* messages = RaKit::label(spec.errors.join(QLatin1Char('\n')), 12);
+        messages->setObjectName(QStringLiteral("errorMessages"));
+        messages->setWordWrap(true);
+        messages->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        messages->setContentsMargins(8, 6, 8, 6);
+        auto* box = new QScrollArea;
+        box->setObjectName(QStringLiteral("errorBox"));
+        box->setWidget(messages);
+        box->setWidgetResizable(true);
+        box->setFixedWidth(spec.width);
+        box->setMaximumHeight(160);
+        box->setMinimumHeight(std::min(160, messages->sizeHint().height() + 4));
+        if (spec.paleRedBox) {
+            box->setStyleSheet(QStringLiteral("QScrollArea#errorBox, QScrollArea#errorBox > QWidget > QWidget"
+                                              " { background: %1; border-radius: 8px; }")
+                                   .arg(AppColors::errorBackground.name()));
+        }
+        layout->addWidget(box);
+    }
+    addLines(spec.after);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("취소"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    accept_ = RaKit::button(KitIcon::upload, spec.acceptLabel, true, {});
+    accept_->setIcon(QIcon());
+    accept_->setObjectName(QStringLiteral("actionButton"));
+    accept_->setEnabled(spec.acceptEnabled);
+    buttons->addWidget(cancel);
+    buttons->addWidget(accept_);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(accept_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QStringList RaImportConfirmDialog::texts() const
+{
+    QStringList out;
+    for (const QLabel* l : findChildren<QLabel*>())
+        out << l->text();
+    return out;
+}
+
+RaBusyLayer::RaBusyLayer(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("raBusyLayer"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#raBusyLayer { background: rgba(0, 0, 0, 13); }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new BusySpinner(AppColors::primary, 32, 3.0), 0, Qt::AlignCenter);
+    parent->installEventFilter(this);
+    setGeometry(parent->rect());
+    hide();
+}
+
+void RaBusyLayer::setBusy(bool busy)
+{
+    setGeometry(parentWidget()->rect());
+    raise();
+    setVisible(busy);
+}
+
+bool RaBusyLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+RaNameDialog::RaNameDialog(const QString& title, const QString& hint, const QString& acceptLabel, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(title);
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(14);
+    layout->addWidget(RaKit::label(title, 17, 600));
+    field_ = textField(hint, 36);
+    field_->setMinimumWidth(280);
+    layout->addWidget(field_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("취소"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    accept_ = RaKit::button(KitIcon::add, acceptLabel, true, [this] { accept(); });
+    accept_->setObjectName(QStringLiteral("acceptButton"));
+    accept_->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(accept_);
+    layout->addLayout(buttons);
+    field_->setFocus();
+}
+
+std::optional<QString> RaNameDialog::ask(QWidget* parent, const QString& title, const QString& hint,
+                                         const QString& acceptLabel)
+{
+    RaNameDialog dialog(title, hint, acceptLabel, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString name = dialog.field()->text().trimmed();
+    return name.isEmpty() ? std::nullopt : std::optional(name);
+}
+
+} // namespace veltaro

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "desktop/widgets/core/kit_icons.h"
+#include "models/core/site.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace veltaro {
+
+// Pieces the risk-assessment tabs share.
+namespace RaKit {
+
+// A compact button with a kit icon: outlined, or filled in the primary colour.
+QPushButton* button(KitIcon icon, const QString& label, bool filled, std::function<void()> onPressed);
+// A label of `size` px in `weight`, grey when `secondary`.
+QLabel* label(const QString& text, int size, int weight = 400, bool secondary = false);
+// A centred grey text standing in for an empty list.
+QLabel* emptyText(const QString& text);
+
+// A site's construction period for the printed assessments: "start ~ end" as yyyy-MM-dd,
+// a missing side left empty; "" with neither.
+QString constructionPeriod(const Site& site);
+
+// A cell of a row of columns: a fixed width in px, or a share (flex) of what is left.
+struct Column {
+    int width = 0;
+    int flex = 0;
+};
+void addCell(QBoxLayout* row, QWidget* cell, Column column);
+
+} // namespace RaKit
+
+// The question before an Excel import is stored: what was read, the rejected rows' messages
+// (in a scrolling box at most 160 high) and "취소" with a filled accept button, enabled only
+// when there is something to store.
+class RaImportConfirmDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Line {
+        QString text;
+        int weight = 400;
+    };
+    struct Spec {
+        QString title;
+        int width = 420;
+        QList<Line> before;      // above the messages
+        QString errorsHeading;   // shown with the messages only
+        bool paleRedBox = false;
+        QStringList errors;
+        QList<Line> after;       // below the messages
+        QString acceptLabel;
+        bool acceptEnabled = true;
+    };
+    explicit RaImportConfirmDialog(const Spec& spec, QWidget* parent = nullptr);
+    QPushButton* acceptButton() const { return accept_; }
+    QStringList texts() const;
+
+private:
+    QPushButton* accept_ = nullptr;
+};
+
+// A short question for one name: a text field with a hint and "취소" with an accept button.
+// The answer is the trimmed text; none for "취소", dismissal or an empty text.
+class RaNameDialog : public QDialog {
+    Q_OBJECT
+public:
+    RaNameDialog(const QString& title, const QString& hint, const QString& acceptLabel, QWidget* parent = nullptr);
+    QLineEdit* field() const { return field_; }
+    QPushButton* acceptButton() const { return accept_; }
+
+    static std::optional<QString> ask(QWidget* parent, const QString& title, const QString& hint,
+                                      const QString& acceptLabel);
+
+private:
+    QLineEdit* field_ = nullptr;
+    QPushButton* accept_ = nullptr;
+};
+
+// A translucent layer with a spinner that covers its parent while an action runs.
+class RaBusyLayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit RaBusyLayer(QWidget* parent);
+    void setBusy(bool busy);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace veltaro

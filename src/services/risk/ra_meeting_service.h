@@ -1,0 +1,50 @@
+#pragma once
+
+#include "models/risk/ra_meeting.h"
+#include "services/core/revision_counter.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace veltaro {
+
+// Risk-assessment meeting minutes and their child rows. Blocking and thread-safe: screens
+// run these through runAsync. Backend failures are thrown.
+class RaMeetingService {
+public:
+    static inline const QString docType = QStringLiteral("위험성평가 회의록");
+    static inline const QString logsTable = QStringLiteral("ra_meeting_logs");
+    static inline const QString rowsTable = QStringLiteral("ra_meeting_rows");
+    static inline const QString attendeesTable = QStringLiteral("ra_meeting_attendees");
+
+    // Live meetings (of one site when given), newest meet_date first, undated last.
+    static QList<RaMeetingLog> listLogs(const std::optional<QString>& siteId = std::nullopt);
+    // By ascending sort_order.
+    static QList<RaMeetingRow> listRows(const QString& meetingId);
+    static QList<RaMeetingAttendee> listAttendees(const QString& meetingId);
+
+    // Inserts the record (never its id) and answers the stored row.
+    static RaMeetingLog createLog(const RaMeetingLog& log);
+    // Throws noRowChangedMessage when the meeting is gone or hidden.
+    static void updateLog(const QString& meetingId, const QJsonObject& columns);
+    // Replace the meeting's children with `rows` in list order, numbered from 0 (ids,
+    // meeting ids and sort orders of the records are ignored). The new rows go in before
+    // the old ones are deleted, so a failure never leaves a meeting without them.
+    static void replaceRows(const QString& meetingId, const QList<RaMeetingRow>& rows);
+    static void replaceAttendees(const QString& meetingId, const QList<RaMeetingAttendee>& attendees);
+    // A new meeting dated today with the source's texts, rows and attendees (signatures,
+    // photos and the PDF stay behind). Answers the new meeting; what was stored before a
+    // failure stays stored.
+    static RaMeetingLog copyLog(const RaMeetingLog& source);
+    // Sets deleted_at to now; the children stay. Answers whether a row changed (false: no
+    // such meeting, or one the user may not change).
+    static bool softDeleteLog(const QString& meetingId);
+
+    // Raised after every meeting written or deleted.
+    static RevisionCounter& revision();
+};
+
+} // namespace veltaro

@@ -1,0 +1,73 @@
+#include "services/tbm/form_pdf_cells.h"
+
+namespace veltaro::formpdf {
+
+using namespace pdf;
+
+namespace {
+const Edges kCellPadding = Edges::symmetric(5, 4);
+} // namespace
+
+Node labelCell(const QString& text)
+{
+    return box(fitText(text, {.size = 9, .bold = true, .color = inkColor, .align = Qt::AlignCenter}),
+               {.padding = kCellPadding, .fill = labelFill, .minHeight = 18});
+}
+
+Node valueCell(const QString& text)
+{
+    return box(fitText(text, {.size = 9, .align = Qt::AlignCenter}), {.padding = kCellPadding, .minHeight = 18});
+}
+
+Node numberCell(const QString& text)
+{
+    return box(fitText(text, {.size = 9, .align = Qt::AlignCenter}), {.padding = kCellPadding, .minHeight = 26});
+}
+
+Node itemCell(const QString& text)
+{
+    return box(pdf::text(text, {.size = 13, .align = Qt::AlignCenter}), {.padding = kCellPadding, .minHeight = 24});
+}
+
+Node imageCell(const std::optional<QString>& base64)
+{
+    const Node picture = base64 && !base64->isEmpty() ? imageBase64(*base64, {.height = 22}) : Node();
+    return box(picture, {.padding = Edges::symmetric(3, 1), .minHeight = 24});
+}
+
+Node singleCell(const QString& text)
+{
+    return box(fitText(text, {.size = 9, .align = Qt::AlignCenter}),
+               {.padding = Edges::all(6), .border = Border::all(gridWidth, lineColor), .minHeight = 38});
+}
+
+Node sectionBar(const QString& title)
+{
+    return box(text(title, {.size = 10, .bold = true, .color = inkColor}),
+               {.padding = Edges::symmetric(9, 4), .border = Border::all(gridWidth, lineColor), .fill = barFill});
+}
+
+Node titleBlock(const QString& title, double size, double letterSpacing)
+{
+    return box(fitText(title, {.size = size, .bold = true, .color = inkColor, .letterSpacing = letterSpacing,
+                               .align = Qt::AlignCenter}),
+               {.padding = Edges::symmetric(6, 8), .border = Border::all(gridWidth, lineColor)});
+}
+
+Table gridTable(QList<Col> columns, int headerRows)
+{
+    Table t;
+    t.columns = std::move(columns);
+    t.grid = Border::all(gridWidth, lineColor);
+    t.headerRows = headerRows;
+    return t;
+}
+
+QString circledNumber(int number)
+{
+    if (number >= 1 && number <= 20)
+        return QString(QChar(0x2460 + number - 1));
+    return QString::number(number);
+}
+
+} // namespace veltaro::formpdf

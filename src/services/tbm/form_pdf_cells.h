@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/pdf/pdf_layout.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace veltaro::formpdf {
+
+// The cell kinds of the printed meeting forms (TBM log, safety council minutes): shaded
+// labels, one-line values that shrink to their cell, wrapping body text, signatures 22 pt
+// high, section bars and the framed title block, all on a 0.7 pt grid.
+inline const QColor lineColor{0x8F, 0xA9, 0xC4};
+inline const QColor labelFill{0xDD, 0xE7, 0xF3};
+inline const QColor barFill{0xC9, 0xD8, 0xEC};
+inline const QColor inkColor{0x12, 0x23, 0x3A};
+inline constexpr double gridWidth = 0.7;
+inline constexpr double pageMargin = 28;
+
+// Label or column header: 9 pt bold on the shade, one line, at least 18 pt high.
+pdf::Node labelCell(const QString& text);
+// A stored value: 9 pt, one line scaled down to fit, at least 18 pt high.
+pdf::Node valueCell(const QString& text);
+// A row number: 9 pt, one line, at least 26 pt high.
+pdf::Node numberCell(const QString& text);
+// Body text (hazards, names): 13 pt, centred, wrapping, at least 24 pt high.
+pdf::Node itemCell(const QString& text);
+// A base64 PNG drawn 22 pt high; blank when missing or unreadable.
+pdf::Node imageCell(const std::optional<QString>& base64);
+// A one-line text in its own framed box (the notice): 9 pt, at least 38 pt high.
+pdf::Node singleCell(const QString& text);
+// Full-width shaded bar with the section title at its left in 10 pt bold.
+pdf::Node sectionBar(const QString& title);
+// Full-width framed title, centred, bold.
+pdf::Node titleBlock(const QString& title, double size, double letterSpacing);
+// A table on the form grid; `headerRows` repeat on continuation pages.
+pdf::Table gridTable(QList<pdf::Col> columns, int headerRows = 0);
+// "①".."⑳" for 1..20, the plain number otherwise.
+QString circledNumber(int number);
+
+} // namespace veltaro::formpdf

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "models/tbm/tbm.h"
+#include "platform/backend/backend_client.h"
+#include "services/core/site_service.h"
+#include "services/tbm/tbm_service.h"
+#include "support/embedded_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+namespace veltaro::test {
+
+// An administrator signed in on a fresh embedded project with one site.
+struct TbmFixture : ::testing::Test {
+    EmbeddedBackend backend;
+    Site site;
+
+    TbmFixture()
+    {
+        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
+        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+    }
+
+    TbmLog addLog(const std::optional<QDate>& date, const QString& workName = {}, bool draft = false,
+                  const std::optional<QString>& siteId = std::nullopt)
+    {
+        TbmLog log;
+        log.siteId = siteId.value_or(site.id);
+        log.siteName = site.name;
+        log.tbmDate = date;
+        log.workName = workName;
+        log.isDraft = draft;
+        return TbmService::createLog(log);
+    }
+
+    // (work type, name) lines stored straight into tbm_attendees in order.
+    static void addAttendees(const QString& logId, const QList<QPair<QString, QString>>& lines)
+    {
+        QJsonArray rows;
+        for (int i = 0; i < lines.size(); ++i)
+            rows.append(QJsonObject{{"tbm_log_id", logId}, {"work_type", lines[i].first},
+                                    {"name", lines[i].second}, {"sort_order", i}});
+        Backend::client().from(TbmAttendee::table).insert(rows).execute();
+    }
+};
+
+} // namespace veltaro::test

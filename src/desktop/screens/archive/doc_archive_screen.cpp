@@ -1,6 +1,7 @@
 #include "desktop/screens/archive/doc_archive_screen.h"
 
 #include "desktop/desktop_router.h"
+#include "desktop/pending_page.h"
 #include "desktop/screens/archive/archive_duplicate_dialog.h"
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "desktop/widgets/core/kit_icons.h"
@@ -744,8 +745,11 @@ QWidget* DocArchiveScreen::buildListPane()
     column->addWidget(buildListHeader());
     QWidget* body = nullptr;
     if (!searching() && DocArchiveTree::isEtcNode(activeId_)) {
-        // The "기타" folders of the site are managed in their own pane.
-        body = centredMessage(QStringLiteral("기타 폴더 관리(_EtcFolderManager)는 준비 중입니다."));
+        // The "기타" folders of the site get their own manager; until it exists, its pending page.
+        body = new PendingPage(QStringLiteral("_EtcFolderManager"),
+                               {{QStringLiteral("siteId"), DocArchiveTree::siteOfNode(activeId_)},
+                                {QStringLiteral("docType"), QStringLiteral("기타")}},
+                               QString());
     } else if (!searching() && activeId_.isEmpty()) {
         body = centredMessage(QStringLiteral("왼쪽에서 폴더를 선택하세요."));
     } else {

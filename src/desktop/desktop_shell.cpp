@@ -3,6 +3,7 @@
 #include "desktop/desktop_router.h"
 #include "platform/async/async.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/elided_label.h"
 #include "widgets/soft_shadow.h"
 #include "widgets/svg_icon.h"
@@ -21,41 +22,13 @@
 namespace veltaro {
 
 namespace {
-const QColor inactiveText(0xCF, 0xDD, 0xF9);
-const QColor mutedText(0x9D, 0xB9, 0xF0);
-const QColor gold(0xC9, 0xA2, 0x27);
-const QColor paleGold(0xE9, 0xD9, 0xA8);
-
-const QString sidebarStyle = QStringLiteral(R"(
-QFrame#sidebarEntry { border-radius: 12px; background: transparent; }
-QFrame#sidebarEntry:hover { background: rgba(255,255,255,0.06); }
-QFrame#sidebarEntry[active="true"] { background: rgba(255,255,255,0.12); }
-QFrame#sidebarEntry QLabel { color: #CFDDF9; font-size: 14px; font-weight: 400; background: transparent; }
-QFrame#sidebarEntry[active="true"] QLabel { color: white; font-weight: 700; }
-QScrollArea#sidebarMenu, QScrollArea#sidebarMenu > QWidget > QWidget { background: transparent; }
-QFrame#userBox { background: rgba(0,0,0,0.18); border-radius: 11px; }
-QComboBox#siteScopeSelector {
-  background: rgba(255,255,255,0.12); border: none; border-radius: 10px; padding: 9px 12px;
-  color: white; font-size: 13px;
-}
-QComboBox#siteScopeSelector:focus { border: none; }
-QComboBox#siteScopeSelector::drop-down { border: none; width: 24px; }
-QComboBox#siteScopeSelector::down-arrow { image: url(:/icons/expand_more_light.svg); width: 16px; height: 16px; }
-QComboBox#siteScopeSelector QAbstractItemView {
-  background: #1D3F94; color: white; font-size: 13px; border: none; outline: none;
-  selection-background-color: rgba(255,255,255,0.12);
-}
-QToolButton#logoutButton { border: none; background: transparent; border-radius: 8px; padding: 4px; }
-QToolButton#logoutButton:hover { background: rgba(255,255,255,0.08); }
-)");
-
 // The 44 x 44 product badge with "安".
 class HeaderBadge : public QWidget {
 public:
     HeaderBadge()
     {
         setFixedSize(44, 44);
-        SoftShadow::under(this, {.blur = 12, .offset = {0, 3}, .color = QColor(0, 0, 0, 60), .cornerRadius = 10});
+        SoftShadow::under(this, {.blur = 12, .offset = {0, 3}, .color = AppColors::badgeShadow, .cornerRadius = 10});
     }
 
 protected:
@@ -64,8 +37,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, paleGold);
-        gradient.setColorAt(1, gold);
+        gradient.setColorAt(0, AppColors::badgeGoldLight);
+        gradient.setColorAt(1, AppColors::badgeGold);
         QPainterPath shape;
         shape.addRoundedRect(rect(), 10, 10);
         p.fillPath(shape, gradient);
@@ -88,19 +61,13 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(gold, 1.5));
+        p.setPen(QPen(AppColors::badgeGold, 1.5));
         p.setBrush(AppColors::primary);
         p.drawEllipse(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
         p.drawPixmap(7, 7, svgPixmap(QStringLiteral("person"), Qt::white, 16, devicePixelRatioF()));
     }
 };
 
-QLabel* styledLabel(const QString& text, const QString& css)
-{
-    auto* label = new QLabel(text);
-    label->setStyleSheet(css);
-    return label;
-}
 } // namespace
 
 // ---- SidebarEntry
@@ -125,7 +92,7 @@ void SidebarEntry::setActive(bool active)
 {
     active_ = active;
     setProperty("active", active);
-    icon_->setPixmap(svgPixmap(item_.icon, active ? QColor(Qt::white) : inactiveText, 18));
+    icon_->setPixmap(svgPixmap(item_.icon, active ? QColor(Qt::white) : AppColors::sidebarText, 18));
     style()->unpolish(this);
     style()->polish(this);
     for (QWidget* child : findChildren<QWidget*>()) {
@@ -151,7 +118,7 @@ SiteScopeSelector::SiteScopeSelector(std::shared_ptr<ShellSession> session, QWid
     setMinimumContentsLength(8);
     view()->setTextElideMode(Qt::ElideRight);
     QPalette pal = palette();
-    pal.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 170));
+    pal.setColor(QPalette::PlaceholderText, AppColors::sidebarPlaceholder);
     pal.setColor(QPalette::Text, Qt::white);
     pal.setColor(QPalette::ButtonText, Qt::white);
     setPalette(pal);
@@ -219,7 +186,6 @@ Sidebar::Sidebar(std::shared_ptr<ShellSession> session, DesktopRouter& router, Q
 {
     setObjectName(QStringLiteral("sidebar"));
     setFixedWidth(fixedWidth);
-    setStyleSheet(sidebarStyle);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 22, 0, 14);
@@ -264,10 +230,8 @@ QWidget* Sidebar::buildHeader()
     row->addWidget(new HeaderBadge);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(styledLabel(QStringLiteral("VELTARO"),
-                                  QStringLiteral("color: white; font-size: 17px; font-weight: 700; letter-spacing: 0.5px;")));
-    titles->addWidget(styledLabel(QStringLiteral("안전관리 · 데스크톱"),
-                                  QStringLiteral("color: #9DB9F0; font-size: 11.5px;")));
+    titles->addWidget(styledLabel(QStringLiteral("VELTARO"), "sidebarProduct"));
+    titles->addWidget(styledLabel(QStringLiteral("안전관리 · 데스크톱"), "sidebarTagline"));
     row->addLayout(titles, 1);
     return header;
 }
@@ -303,12 +267,12 @@ QWidget* Sidebar::buildUserBox()
     box->setObjectName(QStringLiteral("userBox"));
     auto* name = new ElidedLabel(profile_ ? profile_->displayName : QStringLiteral("사용자"));
     name->setObjectName(QStringLiteral("userName"));
-    name->setStyleSheet(QStringLiteral("color: white; font-size: 13px; font-weight: 600; background: transparent;"));
-    auto* roleLabel = styledLabel(desktopRoleLabel(role_), QStringLiteral("color: #9DB9F0; font-size: 11px; background: transparent;"));
+    setRole(name, "sidebarUserName");
+    auto* roleLabel = styledLabel(desktopRoleLabel(role_), "sidebarUserRole");
     roleLabel->setObjectName(QStringLiteral("userRole"));
     auto* logout = new QToolButton;
     logout->setObjectName(QStringLiteral("logoutButton"));
-    logout->setIcon(svgIcon(QStringLiteral("logout"), mutedText, 18));
+    logout->setIcon(svgIcon(QStringLiteral("logout"), AppColors::sidebarMuted, 18));
     logout->setIconSize(QSize(18, 18));
     logout->setToolTip(QStringLiteral("로그아웃"));
     logout->setCursor(Qt::PointingHandCursor);

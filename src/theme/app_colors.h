@@ -4,19 +4,34 @@
 
 namespace veltaro {
 
-// The program's fixed colours, shared by the style sheet and custom painting.
+// The program's colours by role, shared by the application style sheet (where they are
+// written as @name) and by custom painting. Screens name a role, never a value.
 namespace AppColors {
 inline const QColor primary{0x30, 0x68, 0xF0};
+inline const QColor primaryDeep{0x28, 0x57, 0xCC};          // text on primaryFaint
+inline const QColor primaryFaint{0xE8, 0xEF, 0xFE};         // current tab, assigned pill
+inline const QColor primarySoft{0x9D, 0xB5, 0xF6};          // primary button while disabled
 inline const QColor error{0xE0, 0x31, 0x31};
 inline const QColor pageBackground{0xF7, 0xF8, 0xFA};
 inline const QColor text{0x17, 0x1A, 0x20};
 inline const QColor secondaryText{0x7B, 0x84, 0x94};
 inline const QColor hint{0x9A, 0xA1, 0xAE};
 inline const QColor border{0xE4, 0xE7, 0xEC};
+inline const QColor borderStrong{0xC9, 0xCE, 0xD6};         // dashed upload tiles
 inline const QColor disabledBackground{0xE5, 0xE7, 0xEB};
 inline const QColor documentAccent{0x0F, 0x6E, 0x56};
 inline const QColor sidebarTop{0x28, 0x57, 0xCC};
 inline const QColor sidebarBottom{0x1D, 0x3F, 0x94};
+inline const QColor sidebarMuted{0x9D, 0xB9, 0xF0};         // secondary text on the sidebar
+inline const QColor sidebarText{0xCF, 0xDD, 0xF9};          // menu entries that are not current
+inline const QColor sidebarPlaceholder{255, 255, 255, 170};
+inline const QColor sidebarHover{255, 255, 255, 15};        // white at 6 %
+inline const QColor sidebarActive{255, 255, 255, 30};       // white at 12 %
+inline const QColor sidebarPressed{255, 255, 255, 20};      // white at 8 %
+inline const QColor sidebarUserBox{0, 0, 0, 45};            // black at 18 %
+inline const QColor badgeGold{0xC9, 0xA2, 0x27};
+inline const QColor badgeGoldLight{0xE9, 0xD9, 0xA8};
+inline const QColor badgeShadow{0, 0, 0, 60};
 inline const QColor errorBackground{0xFD, 0xEB, 0xEC};
 inline const QColor shadow{0, 0, 0, 0x11};
 // Risk grades "상", "중", "하" (chips, grids, the grade column of assessments).
@@ -31,6 +46,23 @@ inline const QColor primaryStrong{0x28, 0x57, 0xCC};
 inline const QColor primaryTint{0xF4, 0xF7, 0xFE};
 // The outline of a red outlined button.
 inline const QColor errorBorder{0xE3, 0xB7, 0xB0};
+inline const QColor selectionFill{0xFB, 0xF6, 0xE9};        // the list's selection bar
+inline const QColor selectionBorder{0xE9, 0xD9, 0xA8};
+inline const QColor toastBackground{0x32, 0x32, 0x32};
+inline const QColor toastAction{0x8F, 0xB3, 0xFF};
+inline const QColor pdfPageArea{0xED, 0xED, 0xED};          // behind previewed pages
+inline const QColor pdfPageEdge{0xD0, 0xD0, 0xD0};
+inline const QColor dropTint{0x30, 0x68, 0xF0, 0x1F};        // over a page while files are dragged in
+inline const QColor sheetSubtitle{0xF5, 0xE3, 0xA3};        // on the side sheet's blue head
+inline const QColor sheetShadow{0, 0, 0, 0x40};
+inline const QColor sheetBarrier{0, 0, 0, 0x42};            // over the page behind a side sheet
+inline const QColor inkMuted{0, 0, 0, 138};                 // black at 54 %: quiet text
+inline const QColor inkLine{0, 0, 0, 51};                   // black at 20 %: thin outlines
+inline const QColor inkFaint{0, 0, 0, 15};                  // black at 6 %: tags
+inline const QColor checkOffBorder{0xD0, 0xD4, 0xDA};       // a box that cannot be ticked
+inline const QColor onDarkHover{255, 255, 255, 40};         // icon buttons on dark and green bars
+inline const QColor onDarkMuted{255, 255, 255, 179};        // white at 70 %
+inline const QColor offArrow{0, 0, 0, 66};                   // a page arrow with nowhere to go
 } // namespace AppColors
 
 // Corner radii shared by screens.

@@ -2,6 +2,7 @@
 
 #include "platform/pdf/pdf_fonts.h"
 #include "theme/app_colors.h"
+#include "theme/app_style_sheet.h"
 
 #include <QApplication>
 
@@ -34,45 +35,6 @@ StyleSpec spec(TextStyle style)
 
 QString hex(const QColor& c) { return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb); }
 
-QString buildStyleSheet()
-{
-    // Sizes are logical pixels, as the widgets are laid out in them.
-    QString css = QStringLiteral(R"(
-QWidget { font-family: "%FAMILY%"; color: %TEXT%; }
-QMainWindow, QWidget#page { background: %PAGE%; }
-QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, QComboBox {
-  background: %PAGE%; border: 1.5px solid transparent; border-radius: 12px; padding: 12px; font-size: 15px;
-  selection-background-color: %PRIMARY%;
-}
-QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,
-QDateEdit:focus, QComboBox:focus { border: 1.5px solid %PRIMARY%; }
-QLineEdit[error="true"] { border: 1px solid %ERROR%; }
-QLineEdit[error="true"]:focus { border: 1.5px solid %ERROR%; }
-QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: %HINT%; }
-QPushButton { border-radius: 14px; padding: 12px 16px; color: %PRIMARY%; background: transparent; border: none; font-size: 15px; }
-QPushButton:hover { background: rgba(48,104,240,0.06); }
-QPushButton[kind="filled"] { background: %PRIMARY%; color: white; padding: 15px 24px; font-size: 17px; font-weight: 500; letter-spacing: 1px; }
-QPushButton[kind="filled"]:disabled { background: %DISABLED%; color: %HINT%; }
-QPushButton[kind="outlined"] { border: 1px solid %BORDER%; }
-QPushButton[kind="danger"] { color: %ERROR%; }
-QPushButton[kind="dangerFilled"] { background: %ERROR%; color: white; }
-QFrame[card="true"] { background: white; border-radius: 16px; }
-QDialog { background: white; }
-QFrame[divider="true"] { background: %BORDER%; max-height: 1px; min-height: 1px; border: none; }
-QToolTip { color: %TEXT%; background: white; border: 1px solid %BORDER%; }
-QScrollArea { background: transparent; border: none; }
-)");
-    css.replace(QStringLiteral("%FAMILY%"), AppTheme::ensureFonts());
-    css.replace(QStringLiteral("%TEXT%"), hex(AppColors::text));
-    css.replace(QStringLiteral("%PAGE%"), hex(AppColors::pageBackground));
-    css.replace(QStringLiteral("%PRIMARY%"), hex(AppColors::primary));
-    css.replace(QStringLiteral("%ERROR%"), hex(AppColors::error));
-    css.replace(QStringLiteral("%HINT%"), hex(AppColors::hint));
-    css.replace(QStringLiteral("%BORDER%"), hex(AppColors::border));
-    css.replace(QStringLiteral("%DISABLED%"), hex(AppColors::disabledBackground));
-    return css;
-}
-
 QPalette buildPalette()
 {
     QPalette p;
@@ -103,7 +65,7 @@ QString AppTheme::ensureFonts()
 
 DesktopTheme AppTheme::desktopTheme()
 {
-    return {buildPalette(), buildStyleSheet()};
+    return {buildPalette(), appStyleSheet()};
 }
 
 void AppTheme::apply(QApplication& app)

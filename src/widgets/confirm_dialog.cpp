@@ -1,6 +1,7 @@
 #include "widgets/confirm_dialog.h"
 
 #include "theme/app_theme.h"
+#include "theme/theme_roles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,13 +23,13 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QStrin
 
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("confirmTitle"));
-    titleLabel->setStyleSheet(AppTheme::css(TextStyle::titleLarge) + QStringLiteral(" font-weight: bold;"));
+    setRole(titleLabel, "dialogTitle");
     layout->addWidget(titleLabel);
 
     auto* messageLabel = new QLabel(message, this);
     messageLabel->setObjectName(QStringLiteral("confirmMessage"));
     messageLabel->setWordWrap(true);
-    messageLabel->setStyleSheet(AppTheme::css(TextStyle::bodyLarge));
+    setTextStyle(messageLabel, TextStyle::bodyLarge);
     layout->addWidget(messageLabel);
 
     auto* buttons = new QHBoxLayout;

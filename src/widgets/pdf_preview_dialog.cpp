@@ -1,5 +1,6 @@
 #include "widgets/pdf_preview_dialog.h"
 
+#include "theme/theme_roles.h"
 #include "widgets/controls.h"
 
 #include "widgets/elided_label.h"
@@ -34,16 +35,12 @@ namespace veltaro {
 
 namespace {
 
-const QColor kPageAreaGrey(0xED, 0xED, 0xED);
-
 // A white icon button for the dark and green bars.
 QToolButton* barButton(const QString& icon, const QString& tooltip, QWidget* parent)
 {
     QToolButton* button = iconButton(svgIcon(icon, Qt::white, 22), tooltip, {}, 22);
     button->setParent(parent);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 6px; border-radius: 6px; }"
-                                         "QToolButton:hover { background: rgba(255,255,255,40); }"
-                                         "QToolButton:disabled { opacity: 0.4; }"));
+    setRole(button, "onDarkButton");
     return button;
 }
 
@@ -98,7 +95,7 @@ PdfPagesView::PdfPagesView(QByteArray bytes, QString jobName, QWidget* parent)
     auto* content = new QWidget;
     content->setAutoFillBackground(true);
     QPalette palette = content->palette();
-    palette.setColor(QPalette::Window, kPageAreaGrey);
+    palette.setColor(QPalette::Window, AppColors::pdfPageArea);
     content->setPalette(palette);
     pagesLayout_ = new QVBoxLayout(content);
     pagesLayout_->setContentsMargins(16, 16, 16, 16);
@@ -109,7 +106,6 @@ PdfPagesView::PdfPagesView(QByteArray bytes, QString jobName, QWidget* parent)
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("pdfActionBar"));
-    bar->setStyleSheet(QStringLiteral("QWidget#pdfActionBar { background: %1; }").arg(AppColors::documentAccent.name()));
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(12, 4, 12, 4);
     barLayout->addStretch(1);
@@ -139,7 +135,7 @@ void PdfPagesView::addPage(const QByteArray& png)
     const QPixmap page = QPixmap::fromImage(QImage::fromData(png));
     label->setPixmap(page);
     label->setFixedSize(page.size() + QSize(2, 2));
-    label->setStyleSheet(QStringLiteral("background: white; border: 1px solid #D0D0D0;"));
+    setRole(label, "pdfPage");
     pagesLayout_->addWidget(label, 0, Qt::AlignHCenter);
     pageLabels_.append(label);
     emit pagesChanged();
@@ -164,7 +160,6 @@ PdfPreviewDialog::PdfPreviewDialog(QWidget* caller, QByteArray bytes, QString fi
     panel_ = new QWidget(this);
     panel_->setObjectName(QStringLiteral("pdfPreviewPanel"));
     panel_->setAttribute(Qt::WA_StyledBackground);
-    panel_->setStyleSheet(QStringLiteral("QWidget#pdfPreviewPanel { background: white; border-radius: 14px; }"));
     auto* layout = new QVBoxLayout(panel_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -172,14 +167,11 @@ PdfPreviewDialog::PdfPreviewDialog(QWidget* caller, QByteArray bytes, QString fi
     auto* titleBar = new QWidget(panel_);
     titleBar->setObjectName(QStringLiteral("pdfPreviewTitleBar"));
     titleBar->setAttribute(Qt::WA_StyledBackground);
-    titleBar->setStyleSheet(QStringLiteral("QWidget#pdfPreviewTitleBar { background: %1; border-top-left-radius: 14px;"
-                                           " border-top-right-radius: 14px; }")
-                                .arg(AppColors::documentAccent.name()));
     auto* barLayout = new QHBoxLayout(titleBar);
     barLayout->setContentsMargins(16, 8, 8, 8);
     titleLabel_ = new ElidedLabel(title_, titleBar);
     titleLabel_->setFont(titleFont());
-    titleLabel_->setStyleSheet(QStringLiteral("color: white;"));
+    setRole(titleLabel_, "onDarkText");
     barLayout->addWidget(titleLabel_, 1);
     fullScreenButton_ = barButton(QStringLiteral("fullscreen"), QStringLiteral("전체화면"), titleBar);
     openButton_ = barButton(QStringLiteral("open_in_new"), QStringLiteral("다른 앱으로 열기"), titleBar);
@@ -325,6 +317,8 @@ FullscreenPdfViewer::FullscreenPdfViewer(QByteArray bytes, QString title, QStrin
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
+    // Black, whatever the application gives plain dialogs: its header is white on black.
+    keepOwnPalette(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -335,7 +329,7 @@ FullscreenPdfViewer::FullscreenPdfViewer(QByteArray bytes, QString title, QStrin
     barLayout->setContentsMargins(16, 6, 8, 6);
     header_ = new QLabel(title_, bar);
     header_->setFont(titleFont());
-    header_->setStyleSheet(QStringLiteral("color: white;"));
+    setRole(header_, "onDarkText");
     barLayout->addWidget(header_, 1);
     previousButton_ = barButton(QStringLiteral("chevron_left"), QStringLiteral("이전 쪽"), bar);
     nextButton_ = barButton(QStringLiteral("chevron_right"), QStringLiteral("다음 쪽"), bar);
@@ -356,7 +350,7 @@ FullscreenPdfViewer::FullscreenPdfViewer(QByteArray bytes, QString title, QStrin
     errorLabel_ = new QLabel(body_);
     errorLabel_->setAlignment(Qt::AlignCenter);
     errorLabel_->setWordWrap(true);
-    errorLabel_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,179); font-size: 15px;"));
+    setRole(errorLabel_, "onDarkError");
     pageView_ = new ZoomablePageView(zoom_, body_);
     body_->addWidget(spinnerPage);
     body_->addWidget(errorLabel_);

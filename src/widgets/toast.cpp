@@ -28,9 +28,6 @@ Toast::Toast(QWidget* window, const QString& text, const QString& actionLabel, s
     : QFrame(window)
 {
     setObjectName(QStringLiteral("toast"));
-    setStyleSheet(QStringLiteral("QFrame#toast { background: #323232; border-radius: 8px; }"
-                                 "QLabel { color: white; font-size: 14px; }"
-                                 "QPushButton { color: #8FB3FF; font-weight: bold; padding: 4px 8px; }"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 12, 12);
     label_ = new QLabel(text, this);

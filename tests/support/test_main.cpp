@@ -13,7 +13,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("VELTARO-tests"));
     QCoreApplication::setApplicationName(QStringLiteral("veltaro-tests"));
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
-    veltaro::AppTheme::ensureFonts();
+    // Widgets are styled as in the program, so tests see what a user sees.
+    veltaro::AppTheme::apply(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,9 +1,12 @@
 // veltaro_shell_preview OUTPUT_DIR: writes shell-*.png, the shell of each role at 1440 x 900
-// over sample sites (and over none), so its look can be checked.
+// over sample sites (and over none), and screen-*.png, every built screen and dialog over a
+// sample project, so their look can be checked and compared between builds.
 #include "desktop/app_window.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
+#include "desktop/veltaro_app.h"
 #include "platform/config/preference_store.h"
+#include "screen_gallery.h"
 #include "theme/app_theme.h"
 
 #include <QApplication>
@@ -72,6 +75,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installKoreanLocale(app);
     AppTheme::apply(app);
     PreferenceStore::setInstance(std::make_shared<MemoryStore>());
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
@@ -83,5 +87,6 @@ int main(int argc, char** argv)
            out.filePath(QStringLiteral("shell-form-page.png")));
     render(sampleProfile(UserRole::admin, QStringLiteral("김관리")), QStringLiteral("/desktop/nowhere"),
            out.filePath(QStringLiteral("shell-no-sites.png")), {});
+    renderScreenGallery(out);
     return 0;
 }

@@ -19,9 +19,17 @@ SqliteStatement::SqliteStatement(sqlite3* db, const QByteArray& sql) : db_(db)
         fail(db, "prepare");
 }
 
+SqliteStatement::SqliteStatement(SqliteDb& owner, sqlite3_stmt* stmt, const QByteArray& sql)
+    : db_(owner.handle()), stmt_(stmt), owner_(&owner), sql_(sql)
+{
+}
+
 SqliteStatement::~SqliteStatement()
 {
-    sqlite3_finalize(stmt_);
+    if (owner_)
+        owner_->giveBack(sql_, stmt_);
+    else
+        sqlite3_finalize(stmt_);
 }
 
 void SqliteStatement::bind(int index, const QVariant& value)
@@ -130,6 +138,8 @@ SqliteDb::SqliteDb(const QString& path)
 
 SqliteDb::~SqliteDb()
 {
+    for (sqlite3_stmt* stmt : std::as_const(cached_))
+        sqlite3_finalize(stmt);
     sqlite3_close(db_);
 }
 
@@ -145,7 +155,23 @@ void SqliteDb::exec(const QByteArray& sql)
 
 std::unique_ptr<SqliteStatement> SqliteDb::prepare(const QByteArray& sql)
 {
-    return std::make_unique<SqliteStatement>(db_, sql);
+    if (sqlite3_stmt* stmt = cached_.take(sql))
+        return std::make_unique<SqliteStatement>(*this, stmt, sql);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        fail(db_, "prepare");
+    return std::make_unique<SqliteStatement>(*this, stmt, sql);
+}
+
+void SqliteDb::giveBack(const QByteArray& sql, sqlite3_stmt* stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (cached_.contains(sql) || cached_.size() >= kCachedStatements) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    cached_.insert(sql, stmt);
 }
 
 qint64 SqliteDb::changes() const { return sqlite3_changes64(db_); }

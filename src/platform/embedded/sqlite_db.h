@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -23,9 +24,13 @@ private:
     int extendedCode_;
 };
 
+class SqliteDb;
+
 class SqliteStatement {
 public:
     SqliteStatement(sqlite3* db, const QByteArray& sql);
+    // A statement leased from the connection's cache goes back to it when destroyed.
+    SqliteStatement(SqliteDb& owner, sqlite3_stmt* stmt, const QByteArray& sql);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -49,6 +54,8 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    SqliteDb* owner_ = nullptr;
+    QByteArray sql_;
 };
 
 // One connection; callers serialise access (the project holds one mutex).
@@ -65,7 +72,14 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
+    friend class SqliteStatement;
+    void giveBack(const QByteArray& sql, sqlite3_stmt* stmt);
+
+    // Requests repeat the same few statements; preparing them again costs more than the
+    // count or lookup they run. Leased statements leave the cache, so one in use is never shared.
+    static constexpr int kCachedStatements = 64;
     sqlite3* db_ = nullptr;
+    QHash<QByteArray, sqlite3_stmt*> cached_;
 };
 
 // Rolls back unless committed.

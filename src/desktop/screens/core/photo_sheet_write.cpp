@@ -6,6 +6,7 @@
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/photo_sheet_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -45,7 +46,7 @@ PhotoSheetWrite::PhotoSheetWrite(Site site, std::optional<PhotoSheet> sheet, std
     bodyLayout_->addWidget(buildTitleRow());
     auto* divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::border.name()));
+    setRole(divider, "lineFill");
     bodyLayout_->addWidget(divider);
     setContent(ready);
 
@@ -99,7 +100,7 @@ void PhotoSheetWrite::showReady()
     // Without a row there is no owner for photos: only going back makes sense.
     auto* notice = new QLabel(QStringLiteral("사진대지를 만들지 못했습니다. 목록으로 돌아가 다시 시도하세요."));
     notice->setAlignment(Qt::AlignCenter);
-    notice->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::secondaryText.name()));
+    setRole(notice, "editorNotice");
     bodyLayout_->addWidget(notice, 1);
 }
 

@@ -202,6 +202,8 @@ RaSusiGridRow::RaSusiGridRow(const RaSusiEditRow& row, const QStringList& workTy
     total->setAlignment(Qt::AlignCenter);
     level = new QLabel;
     measure = new RaGrowingText(row.measure);
+    hazard->setMaxLines(3);
+    measure->setMaxLines(3);
     removeButton = iconButton(kitIcon(KitIcon::bin, AppColors::secondaryText, 18), QStringLiteral("행 삭제"),
                               [this] { emit removeRequested(); }, 18);
     const QList<QWidget*> cells{tick, number_, copyAbove, workTypePicker, sub, hazard, type,

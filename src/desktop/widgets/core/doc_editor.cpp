@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/kit_icons.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/svg_icon.h"
 
@@ -82,7 +83,7 @@ QWidget* DocEditor::buildHeader(const QString& heading, const QList<QPushButton*
                              [this] { leave(); });
     row->addWidget(backButton_);
     auto* title = new QLabel(heading);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    setRole(title, "editorHeading");
     row->addWidget(title);
     row->addStretch(1);
     for (QPushButton* action : actions) {
@@ -91,10 +92,7 @@ QWidget* DocEditor::buildHeader(const QString& heading, const QList<QPushButton*
     }
     saveButton_ = new QPushButton(svgIcon(QStringLiteral("save"), Qt::white, 18), QStringLiteral("저장"));
     saveButton_->setCursor(Qt::PointingHandCursor);
-    saveButton_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px;"
-                                              " padding: 8px 18px; font-weight: 600; }"
-                                              "QPushButton:disabled { background: %2; }")
-                                   .arg(AppColors::documentAccent.name(), AppColors::disabledBackground.name()));
+    setRole(saveButton_, "editorSave");
     connect(saveButton_, &QPushButton::clicked, this, [onSave = std::move(onSave)] { onSave(); });
     actions_.append(saveButton_);
     row->addWidget(saveButton_);
@@ -108,11 +106,7 @@ QPushButton* DocEditor::outlinedButton(const QString& icon, const QString& label
 {
     auto* button = new QPushButton(svgIcon(icon, AppColors::documentAccent, 18), label);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 10px;"
-                                         " padding: 8px 14px; font-weight: 600; }"
-                                         "QPushButton:disabled { color: %3; }")
-                              .arg(AppColors::documentAccent.name(), AppColors::border.name(),
-                                   AppColors::hint.name()));
+    setRole(button, "editorAction");
     return button;
 }
 

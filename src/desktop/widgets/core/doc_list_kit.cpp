@@ -4,6 +4,7 @@
 
 #include "desktop/widgets/core/kit_icons.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -18,18 +19,14 @@
 namespace veltaro {
 
 namespace {
-const QColor selectionFill(0xFB, 0xF6, 0xE9);
-const QColor selectionBorder(0xE9, 0xD9, 0xA8);
 constexpr int preloadPx = 400;  // items are built this far below the visible part
 
-QPushButton* textButton(KitIcon icon, const QString& label, const QColor& color, std::function<void()> onPressed)
+QPushButton* textButton(KitIcon icon, const QString& label, bool danger, std::function<void()> onPressed)
 {
-    auto* button = new QPushButton(kitIcon(icon, color, 18), label);
+    auto* button = new QPushButton(kitIcon(icon, danger ? AppColors::error : AppColors::documentAccent, 18), label);
     button->setIconSize(QSize(18, 18));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 6px 8px; border-radius: 8px; font-size: 13px;"
-                                         " font-weight: 600; }")
-                              .arg(color.name()));
+    setRole(button, danger ? "kitDangerAction" : "kitAction");
     QObject::connect(button, &QPushButton::clicked, button, [onPressed = std::move(onPressed)] {
         if (onPressed)
             onPressed();
@@ -47,14 +44,6 @@ QCheckBox* tickBox(bool ticked, std::function<void(bool)> onChange)
             onChange(value);
     });
     return box;
-}
-
-QLabel* greyLabel(const QString& text, int pixelSize)
-{
-    auto* label = new QLabel(text);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: %2px;").arg(AppColors::secondaryText.name()).arg(pixelSize));
-    return label;
 }
 
 QToolButton* arrowButton(KitIcon icon, const QString& tooltip, std::function<void()> onPressed)
@@ -80,11 +69,9 @@ QVBoxLayout* rowTexts(const QString& title, const QString& subtitle)
     auto* titleLabel = new ElidedLabel(title);
     titleLabel->setObjectName(QStringLiteral("rowTitle"));
     titleLabel->setToolTip(title);
-    titleLabel->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; border: none;"));
+    setRole(titleLabel, "kitRowTitle");
     texts->addWidget(titleLabel);
-    QLabel* sub = greyLabel(subtitle, 12);
-    sub->setStyleSheet(sub->styleSheet() + QStringLiteral(" border: none;"));
-    texts->addWidget(sub);
+    texts->addWidget(styledLabel(subtitle, "kitRowSubtitle"));
     return texts;
 }
 
@@ -114,12 +101,9 @@ MonthSearchBar::MonthSearchBar(QDate month, std::function<void()> onPrevMonth, s
 
     auto* monthBox = new QFrame;
     monthBox->setObjectName(QStringLiteral("monthBox"));
-    monthBox->setStyleSheet(QStringLiteral("QFrame#monthBox { border: 1px solid %1; border-radius: 10px; background: white; }")
-                                .arg(AppColors::border.name()));
     auto* monthRow = new QHBoxLayout(monthBox);
     monthRow->setContentsMargins(4, 2, 4, 2);
-    month_ = new QLabel;
-    month_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; border: none;"));
+    month_ = styledLabel({}, "kitMonth");
     monthRow->addWidget(arrowButton(KitIcon::arrowLeft, QStringLiteral("이전 달"), std::move(onPrevMonth)));
     monthRow->addWidget(month_);
     monthRow->addWidget(arrowButton(KitIcon::arrowRight, QStringLiteral("다음 달"), std::move(onNextMonth)));
@@ -130,10 +114,7 @@ MonthSearchBar::MonthSearchBar(QDate month, std::function<void()> onPrevMonth, s
     search_->setFixedWidth(240);
     search_->setPlaceholderText(searchHint);
     search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
-    search_->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 10px;"
-                                          " padding: 8px; font-size: 14px; }"
-                                          " QLineEdit:focus { border: 1.5px solid %2; }")
-                               .arg(AppColors::border.name(), AppColors::documentAccent.name()));
+    setRole(search_, "kitSearch");
     connect(search_, &QLineEdit::textChanged, this, [onSearch = std::move(onSearch)](const QString& text) {
         if (onSearch)
             onSearch(text);
@@ -165,8 +146,7 @@ DocListView::DocListView(ItemBuilder itemBuilder, int itemCount, QWidget* parent
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("docListContent"));
-    // The list shows the page's own background between its cards.
-    content->setStyleSheet(QStringLiteral("QWidget#docListContent { background: transparent; }"));
+    // The list shows the page's own background between its cards (see the style sheet).
     viewport()->setAutoFillBackground(false);
     items_ = new QVBoxLayout(content);
     items_->setContentsMargins(16, 16, 16, 16);
@@ -219,9 +199,7 @@ QWidget* DocListKit::topBar(const QList<QWidget*>& actions, QWidget* siteDropdow
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 12, 16, 8);
     row->setSpacing(8);
-    auto* label = new QLabel(QStringLiteral("현장"));
-    label->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 14px;"));
-    row->addWidget(label);
+    row->addWidget(styledLabel(QStringLiteral("현장"), "kitSiteLabel"));
     if (siteDropdown)
         row->addWidget(siteDropdown);
     row->addStretch(1);
@@ -235,9 +213,7 @@ QPushButton* DocListKit::newButton(const QString& label, std::function<void()> o
     auto* button = new QPushButton(kitIcon(KitIcon::add, Qt::white, 18), label);
     button->setIconSize(QSize(18, 18));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px;"
-                                         " padding: 9px 16px; font-size: 14px; font-weight: 600; }")
-                              .arg(AppColors::documentAccent.name()));
+    setRole(button, "kitNew");
     QObject::connect(button, &QPushButton::clicked, button, [onPressed = std::move(onPressed)] {
         if (onPressed)
             onPressed();
@@ -258,23 +234,19 @@ QWidget* DocListKit::selectionBar(bool allTicked, int count, std::function<void(
 {
     auto* bar = new QFrame;
     bar->setObjectName(QStringLiteral("selectionBar"));
-    bar->setStyleSheet(QStringLiteral("QFrame#selectionBar { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                           .arg(selectionFill.name(), selectionBorder.name()));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 4, 12, 4);
     row->setSpacing(8);
     row->addWidget(tickBox(allTicked, std::move(onToggleAll)));
-    auto* all = new QLabel(QStringLiteral("전체선택"));
-    all->setStyleSheet(QStringLiteral("font-size: 14px;"));
-    row->addWidget(all);
+    row->addWidget(styledLabel(QStringLiteral("전체선택"), "kitTickAll"));
     if (count >= 1)
-        row->addWidget(greyLabel(QStringLiteral("%1개 선택됨").arg(count), 13));
+        row->addWidget(styledLabel(QStringLiteral("%1개 선택됨").arg(count), "kitCount"));
     row->addStretch(1);
     if (count > 0 && onDownloadSelected)
-        row->addWidget(textButton(KitIcon::download, QStringLiteral("PDF 다운로드"), AppColors::documentAccent,
+        row->addWidget(textButton(KitIcon::download, QStringLiteral("PDF 다운로드"), false,
                                   std::move(onDownloadSelected)));
     if (count > 0)
-        row->addWidget(textButton(KitIcon::bin, QStringLiteral("선택 삭제"), AppColors::error, std::move(onDelete)));
+        row->addWidget(textButton(KitIcon::bin, QStringLiteral("선택 삭제"), true, std::move(onDelete)));
     return bar;
 }
 
@@ -284,16 +256,14 @@ QWidget* DocListKit::row(bool ticked, const QString& title, const QString& subti
 {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("docRow"));
-    card->setStyleSheet(QStringLiteral("QFrame#docRow { background: white; border: 1px solid %1; border-radius: 12px; }")
-                            .arg(AppColors::border.name()));
     auto* line = new QHBoxLayout(card);
     line->setContentsMargins(12, 10, 8, 10);
     line->setSpacing(8);
     line->addWidget(tickBox(ticked, std::move(onCheck)));
     line->addLayout(rowTexts(title, subtitle), 1);
-    line->addWidget(textButton(KitIcon::download, QStringLiteral("PDF"), AppColors::documentAccent, std::move(onPdf)));
-    line->addWidget(textButton(KitIcon::copy, QStringLiteral("복사"), AppColors::documentAccent, std::move(onCopy)));
-    line->addWidget(textButton(KitIcon::edit, QStringLiteral("수정"), AppColors::documentAccent, std::move(onEdit)));
+    line->addWidget(textButton(KitIcon::download, QStringLiteral("PDF"), false, std::move(onPdf)));
+    line->addWidget(textButton(KitIcon::copy, QStringLiteral("복사"), false, std::move(onCopy)));
+    line->addWidget(textButton(KitIcon::edit, QStringLiteral("수정"), false, std::move(onEdit)));
     line->addWidget(binButton(std::move(onDelete)));
     return card;
 }
@@ -305,7 +275,7 @@ DocListView* DocListKit::listView(DocListView::ItemBuilder itemBuilder, int item
 
 QLabel* DocListKit::empty(const QString& text)
 {
-    QLabel* label = greyLabel(text, 14);
+    QLabel* label = styledLabel(text, "kitEmpty");
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;

@@ -1,6 +1,7 @@
 #include "desktop/widgets/core/doc_list_page.h"
 
 #include "desktop/widgets/core/kit_icons.h"
+#include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
@@ -25,8 +26,6 @@ DocListRow::DocListRow(const DocRowView& view, Actions actions, QWidget* parent)
 {
     setObjectName(QStringLiteral("docListRow"));
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QFrame#docListRow { background: white; border-bottom: 1px solid %1; }")
-                      .arg(AppColors::border.name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 12, 10);
     row->setSpacing(12);
@@ -36,10 +35,9 @@ DocListRow::DocListRow(const DocRowView& view, Actions actions, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     title_ = new ElidedLabel(view.title);
-    title_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
+    setRole(title_, "listRowTitle");
     texts->addWidget(title_);
-    subtitle_ = new QLabel(view.subtitle);
-    subtitle_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::secondaryText.name()));
+    subtitle_ = styledLabel(view.subtitle, "listRowSubtitle");
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
     if (actions.output) {
@@ -157,7 +155,7 @@ QWidget* DocListPageBase::buildListFace()
     column->addWidget(DocListKit::topBar(actions, siteDropdown_));
     countLabel_ = new QLabel(QStringLiteral("%1건").arg(recordCount()));
     countLabel_->setContentsMargins(16, 4, 16, 8);
-    countLabel_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::secondaryText.name()));
+    setRole(countLabel_, "listCount");
     column->addWidget(countLabel_);
     if (recordCount() == 0)
         column->addWidget(centredMessage(texts_.emptyText), 1);

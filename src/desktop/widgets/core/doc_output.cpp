@@ -5,6 +5,7 @@
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
 #include "theme/app_theme.h"
+#include "theme/theme_roles.h"
 #include "widgets/toast.h"
 
 #include <QDialog>
@@ -37,10 +38,10 @@ std::optional<OutputChoice> DocOutput::ask(QWidget* parent)
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(12);
     auto* title = new QLabel(QStringLiteral("출력"), &dialog);
-    title->setStyleSheet(AppTheme::css(TextStyle::titleLarge) + QStringLiteral(" font-weight: bold;"));
+    setRole(title, "dialogTitle");
     layout->addWidget(title);
     auto* message = new QLabel(QStringLiteral("인쇄하거나 PDF로 저장합니다."), &dialog);
-    message->setStyleSheet(AppTheme::css(TextStyle::bodyLarge));
+    setTextStyle(message, TextStyle::bodyLarge);
     layout->addWidget(message);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -1,6 +1,7 @@
 #include "desktop/widgets/core/output_section_dialog.h"
 
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -38,7 +39,7 @@ QWidget* sectionRow(QCheckBox* box, bool unavailable, QWidget* parent)
     layout->addWidget(box);
     if (unavailable) {
         auto* note = new QLabel(QStringLiteral("저장 후 사용 가능"), row);
-        note->setStyleSheet(QStringLiteral("font-size: 11pt; color: #7B8494; margin-left: 26px;"));
+        setRole(note, "sectionUnavailable");
         layout->addWidget(note);
     }
     return row;
@@ -51,19 +52,14 @@ OutputSectionDialog::OutputSectionDialog(QWidget* parent, const QSet<int>& disab
 {
     setWindowTitle(QStringLiteral("출력할 항목 선택"));
     setModal(true);
-    const QString accent = AppColors::documentAccent.name();
-    setStyleSheet(QStringLiteral("QCheckBox { font-size: 14pt; spacing: 8px; }"
-                                 "QCheckBox::indicator:checked { background: %1; border: 1px solid %1; border-radius: 3px; }"
-                                 "QCheckBox::indicator:unchecked { background: white; border: 1px solid #9AA1AE; border-radius: 3px; }"
-                                 "QCheckBox::indicator:disabled { background: #E5E7EB; border: 1px solid #D0D4DA; }")
-                      .arg(accent));
+    setObjectName(QStringLiteral("outputSectionDialog"));
 
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("출력할 항목 선택"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: 700;"));
+    setRole(title, "sectionDialogTitle");
     layout->addWidget(title);
     auto* hint = new QLabel(QStringLiteral("선택한 항목이 순서대로 1개 PDF로 합쳐집니다."), this);
-    hint->setStyleSheet(QStringLiteral("font-size: 13pt; color: rgba(0,0,0,138);"));
+    setRole(hint, "sectionDialogHint");
     layout->addWidget(hint);
     layout->addSpacing(8);
 
@@ -85,14 +81,10 @@ OutputSectionDialog::OutputSectionDialog(QWidget* parent, const QSet<int>& disab
     cancel_->setFlat(true);
     print_ = new QPushButton(tintedIcon(QStringLiteral("print"), AppColors::documentAccent), QStringLiteral("인쇄"), this);
     print_->setIconSize(QSize(18, 18));
-    print_->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; border-radius: 6px; padding: 6px 14px; }"
-                                         "QPushButton:disabled { border-color: #D0D4DA; color: #9AA1AE; }")
-                              .arg(accent));
+    setRole(print_, "sectionPrint");
     save_ = new QPushButton(tintedIcon(QStringLiteral("download"), Qt::white), QStringLiteral("PDF 저장"), this);
     save_->setIconSize(QSize(18, 18));
-    save_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 14px; }"
-                                        "QPushButton:disabled { background: #E5E7EB; color: #9AA1AE; }")
-                             .arg(accent));
+    setRole(save_, "sectionSave");
     save_->setDefault(true);
     for (QPushButton* b : {cancel_, print_, save_})
         actions->addWidget(b);

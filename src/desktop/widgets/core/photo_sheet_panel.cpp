@@ -8,6 +8,7 @@
 #include "platform/system/system_services.h"
 #include "services/core/photo_sheet_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"
@@ -149,27 +150,23 @@ void PhotoPreviewPage::paintSlot(QPainter& painter, const QRectF& area, const Sl
 PhotoTile::PhotoTile(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("photoTile"));
-    setStyleSheet(QStringLiteral("QFrame#photoTile { background: white; border: 1px solid %1; border-radius: 10px; }")
-                      .arg(AppColors::border.name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(8);
     thumbnail = new QLabel;
     thumbnail->setFixedSize(thumbSize, thumbSize);
-    thumbnail->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(AppColors::pageBackground.name()));
+    setRole(thumbnail, "photoThumbnail");
     row->addWidget(thumbnail);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto* top = new QHBoxLayout;
-    number = new QLabel;
-    number->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13px;"));
+    number = styledLabel({}, "photoNumber");
     top->addWidget(number);
     dateButton = new QPushButton;
     dateButton->setIcon(svgIcon(QStringLiteral("calendar"), AppColors::primary, 16));
     dateButton->setCursor(Qt::PointingHandCursor);
-    dateButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 2px 6px; font-size: 12px; }")
-                                  .arg(AppColors::primary.name()));
+    setRole(dateButton, "photoDate");
     top->addWidget(dateButton);
     top->addStretch(1);
     texts->addLayout(top);
@@ -215,7 +212,7 @@ QWidget* PhotoSheetPanel::buildContent()
     row->addWidget(buildPreviewColumn(), 5);
     auto* divider = new QFrame;
     divider->setFixedWidth(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::border.name()));
+    setRole(divider, "lineFill");
     row->addWidget(divider);
     row->addWidget(buildSidePanel(), 4);
     return content;
@@ -224,7 +221,7 @@ QWidget* PhotoSheetPanel::buildContent()
 QWidget* PhotoSheetPanel::buildPreviewColumn()
 {
     auto* column = new QWidget;
-    column->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::pageBackground.name()));
+    column->setObjectName(QStringLiteral("photoPreviewColumn"));
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(16, 16, 16, 8);
     preview_ = new PhotoPreviewPage;
@@ -236,8 +233,7 @@ QWidget* PhotoSheetPanel::buildPreviewColumn()
     previousButton_->setAutoRaise(true);
     connect(previousButton_, &QToolButton::clicked, this, [this] { goToPage(page_ - 1); });
     nav->addWidget(previousButton_);
-    pageLabel_ = new QLabel;
-    pageLabel_->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    pageLabel_ = styledLabel({}, "photoPage");
     nav->addWidget(pageLabel_);
     nextButton_ = new QToolButton;
     nextButton_->setIcon(kitIcon(KitIcon::chevronRight, AppColors::text, 20));
@@ -256,8 +252,7 @@ QWidget* PhotoSheetPanel::buildSidePanel()
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(8);
     auto* headerRow = new QHBoxLayout;
-    header_ = new QLabel;
-    header_->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
+    header_ = styledLabel({}, "photoHeader");
     headerRow->addWidget(header_);
     headerRow->addStretch(1);
     busyIndicator_ = busyBar(48);
@@ -265,7 +260,7 @@ QWidget* PhotoSheetPanel::buildSidePanel()
     layout->addLayout(headerRow);
     auto* hint = new QLabel(QStringLiteral("사진을 끌어다 놓거나 [+ 사진]으로 추가하세요."));
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::secondaryText.name()));
+    setRole(hint, "photoHint");
     layout->addWidget(hint);
 
     auto* scroll = new QScrollArea;
@@ -277,7 +272,7 @@ QWidget* PhotoSheetPanel::buildSidePanel()
     tilesLayout_->setSpacing(8);
     emptyLabel_ = new QLabel(QStringLiteral("등록된 사진이 없습니다"));
     emptyLabel_->setAlignment(Qt::AlignCenter);
-    emptyLabel_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::secondaryText.name()));
+    setRole(emptyLabel_, "photoEmpty");
     tilesLayout_->addWidget(emptyLabel_, 1);
     tilesLayout_->addStretch(1);
     scroll->setWidget(tilesHost);
@@ -285,9 +280,7 @@ QWidget* PhotoSheetPanel::buildSidePanel()
 
     addButton_ = new QPushButton(svgIcon(QStringLiteral("add_photo"), AppColors::primary, 18), QStringLiteral("+ 사진"));
     addButton_->setCursor(Qt::PointingHandCursor);
-    addButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 10px;"
-                                             " padding: 8px 14px; font-weight: 600; }")
-                                  .arg(AppColors::primary.name()));
+    setRole(addButton_, "photoAdd");
     connect(addButton_, &QPushButton::clicked, this, &PhotoSheetPanel::pickFiles);
     layout->addWidget(addButton_);
     return side;
@@ -298,15 +291,10 @@ QWidget* PhotoSheetPanel::buildOverlay()
     auto* overlay = new QWidget(this);
     overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
     overlay->setAttribute(Qt::WA_StyledBackground);
-    QColor tint = AppColors::primary;
-    tint.setAlpha(0x1F);
-    overlay->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, %4);")
-                               .arg(tint.red()).arg(tint.green()).arg(tint.blue()).arg(tint.alpha()));
+    overlay->setObjectName(QStringLiteral("photoDropOverlay"));
     auto* layout = new QVBoxLayout(overlay);
     auto* box = new QLabel(QStringLiteral("여기에 사진을 놓으세요"));
-    box->setStyleSheet(QStringLiteral("background: white; border: 2px solid %1; border-radius: 14px; padding: 18px 28px;"
-                                      " color: %1; font-size: 16px; font-weight: 700;")
-                           .arg(AppColors::primary.name()));
+    setRole(box, "photoDropBox");
     layout->addWidget(box, 0, Qt::AlignCenter);
     overlay->hide();
     return overlay;

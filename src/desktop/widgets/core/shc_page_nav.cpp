@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/kit_icons.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -9,18 +10,9 @@
 namespace veltaro {
 
 namespace {
-const QColor disabledArrow(0, 0, 0, 66);  // black at 26 %
-
-QString arrowCss(bool enabled)
-{
-    return QStringLiteral("QPushButton { font-size: 13px; font-weight: 600; color: %1; padding: 6px 10px;"
-                          " border-radius: 8px; background: transparent; }")
-        .arg(enabled ? AppColors::documentAccent.name() : disabledArrow.name(QColor::HexArgb));
-}
-
 QIcon arrowIcon(KitIcon icon, bool enabled)
 {
-    return kitIcon(icon, enabled ? AppColors::documentAccent : disabledArrow, 18);
+    return kitIcon(icon, enabled ? AppColors::documentAccent : AppColors::offArrow, 18);
 }
 } // namespace
 
@@ -75,21 +67,15 @@ void ShcPageNav::restyle()
     const bool hasNext = current_ < chips_.size() - 1;
     previous_->setEnabled(hasPrevious);
     previous_->setIcon(arrowIcon(KitIcon::chevronLeft, hasPrevious));
-    previous_->setStyleSheet(arrowCss(hasPrevious));
+    setRole(previous_, hasPrevious ? "pageArrow" : "pageArrowOff");
     next_->setEnabled(hasNext);
     next_->setIcon(arrowIcon(KitIcon::chevronRight, hasNext));
-    next_->setStyleSheet(arrowCss(hasNext));
+    setRole(next_, hasNext ? "pageArrow" : "pageArrowOff");
 
     for (int i = 0; i < chips_.size(); ++i) {
         const bool isCurrent = i == current_;
         chips_[i]->setCursor(isCurrent ? Qt::ArrowCursor : Qt::PointingHandCursor);
-        chips_[i]->setStyleSheet(
-            isCurrent ? QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700; font-size: 12.5px;"
-                                       " border-radius: 14px; padding: 6px 14px; border: none; }")
-                            .arg(AppColors::documentAccent.name())
-                      : QStringLiteral("QPushButton { background: white; color: rgba(0,0,0,138); font-weight: 500;"
-                                       " font-size: 12.5px; border-radius: 14px; padding: 6px 14px;"
-                                       " border: 0.8px solid rgba(0,0,0,51); }"));
+        setRole(chips_[i], isCurrent ? "pageChipCurrent" : "pageChip");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "desktop/widgets/core/side_sheet.h"
 
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 
@@ -17,22 +18,18 @@
 namespace veltaro {
 
 namespace {
-const QColor paleGold(0xF5, 0xE3, 0xA3);
-
 QWidget* headBar(const QString& title, const QString& subtitle, std::function<void()> onClose)
 {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("sheetHead"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#sheetHead { background: %1; }").arg(AppColors::primary.name()));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(18, 12, 8, 12);
     row->setSpacing(6);
     auto* titleLabel = new QLabel(title);
-    titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: 700;"));
+    setRole(titleLabel, "sheetTitle");
     auto* siteLabel = new ElidedLabel(QStringLiteral("· ") + subtitle);
     siteLabel->setObjectName(QStringLiteral("sheetSubtitle"));
-    siteLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(paleGold.name()));
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("sheetClose"));
     close->setIcon(svgIcon(QStringLiteral("close"), Qt::white, 20));
@@ -69,11 +66,10 @@ SideSheet::SideSheet(QWidget* window, const QString& title, const QString& subti
     panel_ = new QWidget(this);
     panel_->setObjectName(QStringLiteral("sideSheetPanel"));
     panel_->setAttribute(Qt::WA_StyledBackground);
-    panel_->setStyleSheet(QStringLiteral("#sideSheetPanel { background: white; }"));
     auto* shadow = new QGraphicsDropShadowEffect(panel_);
     shadow->setBlurRadius(24);
     shadow->setOffset(-2, 0);
-    shadow->setColor(QColor(0, 0, 0, 0x40));
+    shadow->setColor(AppColors::sheetShadow);
     panel_->setGraphicsEffect(shadow);
     panelLayout_ = new QVBoxLayout(panel_);
     panelLayout_->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +129,7 @@ void SideSheet::mousePressEvent(QMouseEvent* event)
 void SideSheet::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, barrierAlpha));
+    painter.fillRect(rect(), AppColors::sheetBarrier);
 }
 
 } // namespace veltaro

@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/kit_icons.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -40,19 +41,6 @@ int exportSide(double logical)
     return std::clamp(int(logical), 1, 4000);
 }
 
-QString outlinedButtonCss()
-{
-    return QStringLiteral(
-    "QPushButton { border: 1px solid %1; border-radius: 10px; padding: 8px 16px; color: %2; font-size: 14px; }")
-    .arg(AppColors::border.name(), AppColors::documentAccent.name());
-}
-QString filledButtonCss()
-{
-    return QStringLiteral(
-    "QPushButton { background: %1; color: white; border: none; border-radius: 10px; padding: 8px 20px;"
-    " font-size: 14px; font-weight: 600; }")
-    .arg(AppColors::documentAccent.name());
-}
 } // namespace
 
 SignPadCanvas::SignPadCanvas(QWidget* parent) : QWidget(parent)
@@ -156,7 +144,7 @@ SignPadDialog::SignPadDialog(const QString& title, QWidget* parent) : QDialog(pa
 
     auto* heading = new QLabel(title);
     heading->setObjectName(QStringLiteral("signPadTitle"));
-    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::text.name()));
+    setRole(heading, "signPadHeading");
     column->addWidget(heading);
     column->addSpacing(12);
 
@@ -169,11 +157,11 @@ SignPadDialog::SignPadDialog(const QString& title, QWidget* parent) : QDialog(pa
     auto* clearButton = new QPushButton(kitIcon(KitIcon::refresh, AppColors::documentAccent, 18),
                                         QStringLiteral("지우기"));
     clearButton->setIconSize(QSize(18, 18));
-    clearButton->setStyleSheet(outlinedButtonCss());
+    setRole(clearButton, "signPadOutlined");
     auto* cancelButton = new QPushButton(QStringLiteral("취소"));
-    cancelButton->setStyleSheet(outlinedButtonCss());
+    setRole(cancelButton, "signPadOutlined");
     auto* confirmButton = new QPushButton(QStringLiteral("입력"));
-    confirmButton->setStyleSheet(filledButtonCss());
+    setRole(confirmButton, "signPadFilled");
     for (QPushButton* b : {clearButton, cancelButton, confirmButton})
         b->setAutoDefault(false);
     buttons->addWidget(clearButton);

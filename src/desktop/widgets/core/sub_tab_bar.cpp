@@ -1,15 +1,11 @@
 #include "desktop/widgets/core/sub_tab_bar.h"
 
-#include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 
 namespace veltaro {
-
-namespace {
-const QColor currentTabFill(0xE8, 0xEF, 0xFE);
-}
 
 SubTabBar::SubTabBar(const QStringList& labels, int current, std::function<void(int)> onSelect, QWidget* parent)
     : QWidget(parent), current_(current), onSelect_(std::move(onSelect))
@@ -40,15 +36,8 @@ void SubTabBar::setCurrent(int current)
 
 void SubTabBar::restyle()
 {
-    for (int i = 0; i < tabs_.size(); ++i) {
-        const bool isCurrent = i == current_;
-        tabs_[i]->setStyleSheet(
-            QStringLiteral("QPushButton { border-radius: 12px; padding: 8px 14px; font-size: 14px; background: %1;"
-                           " color: %2; font-weight: %3; }")
-                .arg(isCurrent ? currentTabFill.name() : QStringLiteral("transparent"),
-                     isCurrent ? AppColors::primary.name() : AppColors::secondaryText.name(),
-                     isCurrent ? QStringLiteral("700") : QStringLiteral("500")));
-    }
+    for (int i = 0; i < tabs_.size(); ++i)
+        setRole(tabs_[i], i == current_ ? "tabCurrent" : "tab");
 }
 
 } // namespace veltaro

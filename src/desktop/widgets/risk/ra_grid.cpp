@@ -31,9 +31,21 @@ void RaGrowingText::resizeEvent(QResizeEvent* event)
     fitHeight();
 }
 
+void RaGrowingText::setMaxLines(int lines)
+{
+    maxLines_ = lines;
+    fitHeight();
+}
+
 void RaGrowingText::fitHeight()
 {
-    const int lines = std::max(1, int(document()->size().height()));
+    int lines = std::max(1, int(document()->size().height()));
+    if (maxLines_ > 0 && lines > maxLines_) {
+        lines = maxLines_;
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     const int lineHeight = fontMetrics().lineSpacing();
     const int frame = contentsMargins().top() + contentsMargins().bottom() + int(document()->documentMargin() * 2) + 6;
     const int height = std::max(34, lines * lineHeight + frame);

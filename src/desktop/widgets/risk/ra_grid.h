@@ -19,12 +19,15 @@ public:
     explicit RaGrowingText(const QString& text = {}, QWidget* parent = nullptr);
     QString text() const { return toPlainText(); }
     void setText(const QString& text) { setPlainText(text); }
+    // Beyond `lines` lines the box stops growing and scrolls; 0 grows without end.
+    void setMaxLines(int lines);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void fitHeight();
+    int maxLines_ = 0;
 };
 
 // A choice of 1, 2 and 3 (frequency or severity).

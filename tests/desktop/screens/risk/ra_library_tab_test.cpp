@@ -122,6 +122,7 @@ TEST_F(RaLibraryTabTest, ASiteManagerChangesOnlyTheirOwnEntries)
         modifiable += own ? 1 : 0;
     }
     EXPECT_EQ(modifiable, 2);
+    test::saveShot(tab.get(), "ra_library_rows_site_manager.png");
     // "계" is frequency x severity and the chip follows the grade.
     EXPECT_EQ(tab->rows().value(0)->cellTexts(),
               QStringList({"굴착 중 토사 붕괴", "", "3", "3", "9", "상", "흙막이 설치"}));
@@ -132,6 +133,7 @@ TEST_F(RaLibraryTabTest, ASiteManagerChangesOnlyTheirOwnEntries)
     ASSERT_EQ(adminTab->rows().size(), 5);
     for (RaLibraryRow* row : adminTab->rows())
         EXPECT_NE(row->checkBox(), nullptr);
+    test::saveShot(adminTab.get(), "ra_library_rows_admin.png");
 }
 
 TEST_F(RaLibraryTabTest, SelectAllTakesOnlyOwnEntriesSoDeletingThemAllSucceeds)

@@ -181,6 +181,27 @@ TEST_F(RaSusiScreens, SavingStoresEveryRowInGridOrderAndArchivesThePdf)
     EXPECT_FALSE(test::pdfText(saved).simplified().contains(QStringLiteral("2026-01-05")));
 }
 
+TEST(RaSusiTabRows, TitleByDateAndSubtitleBySiteAndPeriod)
+{
+    struct Case {
+        std::optional<QString> siteName, period;
+        std::optional<QDate> date;
+        const char* title;
+        const char* subtitle;
+    };
+    for (const Case& c : {Case{"한빛", std::nullopt, QDate(2026, 6, 5), "2026-06-05 수시 위험성평가", "한빛"},
+                          Case{std::nullopt, "6월 공정", std::nullopt, "- 수시 위험성평가", " · 6월 공정"},
+                          Case{"한빛", "", std::nullopt, "- 수시 위험성평가", "한빛"}}) {
+        RaSusi susi;
+        susi.siteName = c.siteName;
+        susi.period = c.period;
+        susi.assessedAt = c.date;
+        const DocRowView view = RaSusiTab::rowView(susi);
+        EXPECT_EQ(view.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(view.subtitle, QString::fromUtf8(c.subtitle));
+    }
+}
+
 TEST_F(RaSusiScreens, CopyingFromAnEarlierAssessmentAppendsItsLines)
 {
     const QString older = storedSusi("2026-05-01", QStringLiteral("5월 공정"), {"감전", "끼임"});
@@ -314,9 +335,16 @@ TEST_F(RaSusiScreens, FailuresNeverCostStoredLinesNorMakeASecondHeader)
 
     // Deleting from the list takes it out of the archive and the TBM pool.
     ASSERT_TRUE(test::waitUntil([&] { return tab->rows().size() == 2; }));
-    test::answerNextDialog("actionButton");
-    tab->rows().last()->deleteButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return tab->rows().size() == 1; }));
+    const QList<DocumentArchiveRow> archived = DocumentArchiveService::listBySite(site.id);
+    ASSERT_EQ(archived.size(), 1);
+    ASSERT_TRUE(archived.first().pdfPath);
+    for (int left : {1, 0}) {
+        test::answerNextDialog("actionButton");
+        tab->rows().first()->deleteButton()->click();
+        ASSERT_TRUE(test::waitUntil([&] { return tab->rows().size() == left && tab->countLabel(); }));
+    }
+    EXPECT_TRUE(DocumentArchiveService::listBySite(site.id).isEmpty());
+    EXPECT_ANY_THROW(Backend::client().storage().from("documents").download(archived.first().pdfPath.value_or(QString())));
     EXPECT_TRUE(TbmService::getSusiPool(site.id).isEmpty());
 }
 

@@ -3,12 +3,10 @@
 
 #include "support/wait.h"
 
-#include "theme/app_theme.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,36 +183,6 @@ TEST(DocListKitTest, TopBarAndNewButton)
 
     std::unique_ptr<QLabel> empty(DocListKit::empty(QStringLiteral("2025년 3월에 작성한 안전보건협의체 회의록이 없습니다.")));
     EXPECT_TRUE(empty->alignment() & Qt::AlignCenter);
-}
-
-TEST(DocListKitTest, ScreenshotOfAListPage)
-{
-    const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set VELTARO_SHOTS to a folder to save the picture";
-    QWidget page;
-    page.setObjectName(QStringLiteral("page"));
-    page.setStyleSheet(AppTheme::desktopTheme().styleSheet);
-    auto* column = new QVBoxLayout(&page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(DocListKit::topBar({DocListKit::newButton(QStringLiteral("새 회의록"), {})},
-                                         new QLabel(QStringLiteral("제1현장"))));
-    column->addWidget(DocListKit::monthSearchBar(QDate(2025, 3, 1), {}, {}, QStringLiteral("검색"), {}));
-    auto* pad = new QWidget;
-    auto* padded = new QVBoxLayout(pad);
-    padded->setContentsMargins(16, 0, 16, 0);
-    padded->addWidget(DocListKit::selectionBar(false, 2, {}, [] {}, [] {}));
-    column->addWidget(pad);
-    column->addWidget(DocListKit::listView(
-        [](int i) {
-            return DocListKit::row(i < 2, QStringLiteral("3월 %1일 안전보건협의체 회의록").arg(i + 1),
-                                   QStringLiteral("2025-03-%1").arg(i + 1, 2, 10, QChar(u'0')), {}, {}, {}, {}, {});
-        },
-        6), 1);
-    page.resize(900, 600);
-    page.show();
-    test::waitUntil([&] { return page.isVisible(); });
-    page.grab().save(QDir(dir).filePath(QStringLiteral("doc_list_kit.png")));
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -249,29 +248,6 @@ TEST_F(SignSlotTest, WithoutOnMoveOnlyTheHandlesWork)
 
     test::click(slot, slot->removeHandleRect().center());
     EXPECT_EQ(clears, 1);
-}
-
-TEST_F(SignSlotTest, ScreenshotOfASelectedSlot)
-{
-    const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set VELTARO_SHOTS to a folder to save the picture";
-    auto* emptyCell = new QFrame(container);
-    emptyCell->setGeometry(160, 60, 100, 50);
-    emptyCell->setStyleSheet(QStringLiteral("QFrame { border: 1px solid #888; }"));
-    emptyCell->show();
-    SignSlotValues emptyValues;
-    emptyValues.emptyLabel = QStringLiteral("＋ 직인/서명");
-    auto* emptySlot = new SignSlot(emptyCell, &host);
-    emptySlot->setValues(emptyValues);
-    values.scale = 1.3;
-    slot->setValues(values);
-    select();
-    host.grab().save(QDir(dir).filePath(QStringLiteral("sign_slot_selected.png")));
-    QImage zoomed(host.size() * 3, QImage::Format_ARGB32);  // the handles up close
-    zoomed.setDevicePixelRatio(3);
-    host.render(&zoomed);
-    zoomed.copy(QRect(slot->pos() * 3, slot->size() * 3)).save(QDir(dir).filePath(QStringLiteral("sign_slot_zoom.png")));
 }
 
 } // namespace

@@ -1,11 +1,9 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
-
-#include "theme/app_theme.h"
+#include "theme/app_colors.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -71,26 +69,17 @@ TEST(SubTabBarTest, EveryTabReportsItsIndexTheCurrentOneToo)
     bar.tab(1)->click();
     bar.tab(2)->click();
     EXPECT_EQ(selected, (QList<int>{1, 2}));
-    EXPECT_TRUE(bar.tab(1)->styleSheet().contains(QStringLiteral("#3068f0")));
+    // The current tab reads in the primary colour, bold; the others in grey.
+    const auto textColour = [&](int i) {
+        bar.tab(i)->ensurePolished();
+        return bar.tab(i)->palette().color(QPalette::ButtonText);
+    };
+    EXPECT_EQ(textColour(1), AppColors::primary);
+    EXPECT_TRUE(bar.tab(1)->font().bold());
     bar.setCurrent(2);
-    EXPECT_TRUE(bar.tab(2)->styleSheet().contains(QStringLiteral("#3068f0")));
-    EXPECT_FALSE(bar.tab(1)->styleSheet().contains(QStringLiteral("#3068f0")));
-}
-
-TEST(SubTabBarTest, ScreenshotOfTabsAndPageNav)
-{
-    const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set VELTARO_SHOTS to a folder to save the picture";
-    QWidget page;
-    page.setStyleSheet(AppTheme::desktopTheme().styleSheet + QStringLiteral(" QWidget#page { background: white; }"));
-    page.setObjectName(QStringLiteral("page"));
-    auto* column = new QVBoxLayout(&page);
-    column->addWidget(new SubTabBar({QStringLiteral("목록"), QStringLiteral("근로자정보"), QStringLiteral("교육현황")}, 0, {}));
-    column->addWidget(new ShcPageNav(1, {}, fourPages));
-    page.resize(700, 120);
-    page.show();
-    page.grab().save(QDir(dir).filePath(QStringLiteral("tabs_and_nav.png")));
+    EXPECT_EQ(textColour(2), AppColors::primary);
+    EXPECT_EQ(textColour(1), AppColors::secondaryText);
+    EXPECT_FALSE(bar.tab(1)->font().bold());
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "theme/app_theme.h"
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace veltaro {
+
+// How a widget looks is said once, in the application style sheet (theme/app_style_sheet.cpp),
+// by the widget's style role or object name; screens never write colours or sizes inline.
+//
+//   setRole(countLabel, "meta");                 // QLabel[role="meta"] { ... }
+//   auto* title = styledLabel(text, "rowTitle");
+//   setTextStyle(label, TextStyle::titleLarge);  // the theme's text styles
+//
+// Changing a role after the widget is shown restyles it at once.
+void setRole(QWidget* widget, const char* role);
+QString roleOf(const QWidget* widget);
+QLabel* styledLabel(const QString& text, const char* role);
+
+// The role of a theme text style ("titleLarge", "bodySmall", ...).
+const char* textStyleRole(TextStyle style);
+void setTextStyle(QWidget* widget, TextStyle style);
+
+// Marks a dialog or window that paints with its own palette (a dark viewer): the
+// application's plain dialog background leaves it alone.
+void keepOwnPalette(QWidget* widget);
+
+} // namespace veltaro

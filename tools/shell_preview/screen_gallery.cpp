@@ -1,0 +1,553 @@
+#include "screen_gallery.h"
+
+#include "desktop/app_window.h"
+#include "desktop/desktop_router.h"
+#include "desktop/desktop_routes.h"
+#include "desktop/desktop_shell.h"
+#include "desktop/form_page_shell.h"
+#include "desktop/live_shell_session.h"
+#include "desktop/screens/core/photo_sheet_tab.h"
+#include "desktop/screens/sites/worker_profile_dialogs.h"
+#include "desktop/screens/sites/worker_profile_tab_screen.h"
+#include "desktop/widgets/core/doc_list_kit.h"
+#include "desktop/widgets/core/doc_output.h"
+#include "desktop/widgets/core/output_section_dialog.h"
+#include "desktop/widgets/core/qr_view.h"
+#include "desktop/widgets/core/shc_page_nav.h"
+#include "desktop/widgets/core/side_sheet.h"
+#include "desktop/widgets/core/sign_pad.h"
+#include "desktop/widgets/core/sign_slot.h"
+#include "desktop/widgets/core/sub_tab_bar.h"
+#include "desktop/widgets/sites/site_approval_settings_dialog.h"
+#include "desktop/widgets/sites/site_attendance_panel.h"
+#include "desktop/widgets/sites/site_equipment_panel.h"
+#include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
+#include "desktop/widgets/sites/worker_profile_picker.h"
+#include "constants/workplan/work_plan_type.h"
+#include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
+#include "platform/embedded/embedded_project.h"
+#include "platform/http/http_client.h"
+#include "services/core/auth_service.h"
+#include "services/core/home_memo_service.h"
+#include "services/core/photo_sheet_pdf.h"
+#include "services/core/photo_sheet_service.h"
+#include "services/core/site_scope.h"
+#include "services/core/site_service.h"
+#include "services/sites/site_approval_settings_service.h"
+#include "services/sites/site_attendance_defaults_service.h"
+#include "services/sites/site_equipment_service.h"
+#include "services/sites/tbm_worker_service.h"
+#include "services/sites/worker_profile_service.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/date_picker.h"
+#include "widgets/pdf_preview_dialog.h"
+#include "widgets/toast.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace veltaro {
+
+namespace {
+
+constexpr const char* kPassword = "gallery-password-1";
+
+void settle(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Something still loads while a busy bar or spinner shows.
+bool busy(QWidget* root)
+{
+    for (QProgressBar* bar : root->findChildren<QProgressBar*>())
+        if (bar->isVisible() && bar->maximum() == 0)
+            return true;
+    for (BusySpinner* spinner : root->findChildren<BusySpinner*>())
+        if (spinner->isVisible())
+            return true;
+    return false;
+}
+
+// Waits for `ready` (and for no busy bar under `root`), then lets late images and
+// animations end, so that two runs give the same picture.
+void waitFor(QWidget* root, const std::function<bool()>& ready = {}, int maxMs = 8000)
+{
+    QDeadlineTimer deadline(maxMs);
+    while (!deadline.hasExpired() && ((ready && !ready()) || busy(root)))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    settle(500);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+}
+
+QByteArray png(QSize size, const QColor& fill, const QColor& mark)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(fill);
+    QPainter painter(&image);
+    painter.setPen(QPen(mark, 6));
+    painter.drawLine(QPoint(size.width() / 6, size.height() * 5 / 6), QPoint(size.width() * 5 / 6, size.height() / 6));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray signaturePng()
+{
+    QImage image(457, 217, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPolyline(QPolygon({{60, 150}, {140, 60}, {220, 150}, {320, 80}, {400, 120}}));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The embedded project with sample data, made the process-wide backend.
+class SampleProject {
+public:
+    SampleProject()
+    {
+        EmbeddedOptions options;
+        options.passwordCost = embedded::PasswordCost::Minimal;
+        project_ = EmbeddedProject::open(dir_.filePath(QStringLiteral("data")), options);
+        origin_ = QUrl(QString::fromLatin1(EmbeddedProject::kOrigin));
+        HttpClient::registerLocalOrigin(origin_, project_);
+        Backend::initialize(std::make_shared<BackendClient>(origin_, QString::fromLatin1(project_->anonKey()),
+                                                            HttpClient::transport(),
+                                                            dir_.filePath(QStringLiteral("session.json"))));
+        project_->createAccount(QStringLiteral("admin@veltaro.example"), QStringLiteral("김관리"), QStringLiteral("admin"),
+                                QString(), QString::fromLatin1(kPassword));
+        signIn(QStringLiteral("admin@veltaro.example"));
+        seed();
+    }
+    ~SampleProject()
+    {
+        AuthService::setCurrentProfileForTesting(std::nullopt);
+        Backend::initialize(nullptr);
+        HttpClient::unregisterLocalOrigin(origin_);
+    }
+
+    void signIn(const QString& email)
+    {
+        AuthService::signIn(email, QString::fromLatin1(kPassword));
+        SiteScope::resetForTesting();
+    }
+
+    // A site manager of the main site.
+    void signInAsManager()
+    {
+        if (!managerMade_) {
+            project_->createAccount(QStringLiteral("manager@veltaro.example"), QStringLiteral("박현장"),
+                                    QStringLiteral("site_manager"), main.id, QString::fromLatin1(kPassword));
+            managerMade_ = true;
+        }
+        signIn(QStringLiteral("manager@veltaro.example"));
+    }
+
+    Site main;
+    PhotoSheet sheet;
+    QByteArray samplePdf;
+
+private:
+    void seed()
+    {
+        SiteService::save({.name = QStringLiteral("세종 공동주택 A-3블록"),
+                           .address = std::optional<QString>(QStringLiteral("세종특별자치시 나성동 123")),
+                           .isActive = std::optional<bool>(false),
+                           .constructionStart = std::optional<QDate>(QDate(2025, 9, 1))});
+        SiteService::save({.name = QStringLiteral("부산 항만 배후단지 조성공사")});
+        // Fixed id and token: the registration QR code is the same picture in every run.
+        Backend::client().from(QStringLiteral("sites")).insert(QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("5e0f0d1c-0000-4000-8000-000000000001")},
+            {QStringLiteral("name"), QStringLiteral("판교 물류센터 신축공사")},
+            {QStringLiteral("address"), QStringLiteral("경기도 성남시 분당구 판교로 100")},
+            {QStringLiteral("construction_start"), QStringLiteral("2025-01-06")},
+            {QStringLiteral("construction_end"), QStringLiteral("2026-06-30")},
+            {QStringLiteral("daily_work_hours"), 8},
+            {QStringLiteral("qr_token"), QStringLiteral("0123456789abcdef0123456789abcdef")},
+        }).execute();
+        main = *SiteService::getById(QStringLiteral("5e0f0d1c-0000-4000-8000-000000000001"));
+
+        sheet = PhotoSheetService::createSheet({.siteId = main.id, .siteName = main.name,
+                                                .title = QStringLiteral("6월 구조물 점검"),
+                                                .sheetDate = QDate(2025, 6, 3)});
+        const PhotoSheetItem first = PhotoSheetService::upload(
+            PhotoOwnerType::independent, sheet.id, QStringLiteral("기초.png"),
+            png({640, 480}, QColor(0xD9, 0x48, 0x1E), Qt::white), 0);
+        PhotoSheetService::updateCaption(first.id, QStringLiteral("2025-06-02|기초 타설"));
+        PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("철근.png"),
+                                  png({480, 640}, QColor(0x2F, 0x6F, 0xD0), Qt::white), 1);
+        PhotoSheetService::createSheet({.siteId = main.id, .siteName = main.name, .title = std::nullopt,
+                                        .sheetDate = QDate(2025, 5, 28)});
+        samplePdf = PhotoSheetPdf::buildBytes(sheet);
+
+        SiteApprovalSettings approval;
+        approval.siteId = main.id;
+        approval.safetyName = QStringLiteral("김안전");
+        approval.safetySeal = SiteApprovalSettingsService::encodeImageBytes(png({120, 120}, Qt::white, Qt::red));
+        approval.managerName = QStringLiteral("이소장");
+        SiteApprovalSettingsService::save(approval);
+
+        SiteAttendanceDefaults attendance;
+        attendance.siteId = main.id;
+        attendance.staffCount = QStringLiteral("4");
+        attendance.companies = {{QStringLiteral("가나건설"), QStringLiteral("12")}, {QStringLiteral("다라전기"), QStringLiteral("5")}};
+        attendance.equipment = {{QStringLiteral("굴착기"), QStringLiteral("2")}};
+        SiteAttendanceDefaultsService::save(attendance);
+
+        const WorkPlanType* excavator = WorkPlanType::byKey(QStringLiteral("excavator"));
+        QMap<QString, QString> values;
+        for (const QString& field : excavator->equipFields())
+            values.insert(field, QStringLiteral("값"));
+        values[QStringLiteral("장비명(모델명)")] = QStringLiteral("DX140LCR");
+        values[QStringLiteral("제조사")] = QStringLiteral("두산");
+        SiteEquipmentService::create(main.id, excavator->key, excavator->label, QStringLiteral("1호 굴착기"),
+                                     excavator->equipFields(), values);
+
+        for (const auto& [trade, name] : {std::pair{QStringLiteral("철근"), QStringLiteral("김철수")},
+                                          std::pair{QStringLiteral("형틀"), QStringLiteral("이영희")},
+                                          std::pair{QStringLiteral("전기"), QStringLiteral("박민수")}}) {
+            TbmWorker worker;
+            worker.siteId = main.id;
+            worker.workType = trade;
+            worker.name = name;
+            TbmWorkerService::add(worker);
+        }
+
+        for (const auto& [name, company] : {std::pair{QStringLiteral("김철수"), QStringLiteral("가나건설")},
+                                            std::pair{QStringLiteral("최지훈"), QStringLiteral("다라전기")}}) {
+            WorkerProfile profile;
+            profile.siteId = main.id;
+            profile.submitDate = QDate(2025, 6, 2);
+            profile.eduCategory = QStringLiteral("hire");
+            profile.docNo = 1;
+            profile.workerName = name;
+            profile.residentNo = QStringLiteral("900101-1234567");
+            profile.companyName = company;
+            profile.trade = QStringLiteral("철근");
+            profile.phone = QStringLiteral("010-1234-5678");
+            profile.privacyAgreed = true;
+            WorkerProfileService::create(profile);
+        }
+    }
+
+    QTemporaryDir dir_;
+    QUrl origin_;
+    std::shared_ptr<EmbeddedProject> project_;
+    bool managerMade_ = false;
+};
+
+// The program's window with the router, signed in as whoever the project has signed in.
+class Window {
+public:
+    Window()
+    {
+        router_.setShellFactory(DesktopShell::factory(std::make_shared<LiveShellSession>()));
+        window_.setCentralWidget(router_.view());
+        window_.resize(AppWindow::openingSize);
+        window_.show();
+    }
+
+    DesktopRouter& router() { return router_; }
+    QWidget* widget() { return &window_; }
+
+    void go(const QString& address, const std::function<bool()>& ready = {})
+    {
+        router_.go(address);
+        waitFor(&window_, ready);
+    }
+
+    template <typename Screen>
+    Screen* page()
+    {
+        QWidget* current = router_.currentPage();
+        if (auto* frame = qobject_cast<FormPageShell*>(current))
+            current = frame->child();
+        return qobject_cast<Screen*>(current);
+    }
+
+private:
+    DesktopRouter router_{desktopRoutes(), [] { return AuthService::isLoggedIn(); }};
+    AppWindow window_;
+};
+
+class Gallery {
+public:
+    explicit Gallery(QDir out) : out_(std::move(out)) {}
+
+    void save(QWidget* widget, const QString& name)
+    {
+        waitFor(widget);
+        widget->grab().save(out_.filePath(QStringLiteral("screen-%1.png").arg(name)));
+    }
+
+    // Runs `open`, which ends up in a modal dialog's own event loop, and pictures that dialog
+    // from inside its loop before closing it.
+    void saveModal(const QString& name, const std::function<void()>& open)
+    {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, name] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll->stop();
+            save(dialog, name);
+            dialog->reject();
+            poll->deleteLater();
+        });
+        poll->start(20);
+        open();
+    }
+
+private:
+    QDir out_;
+};
+
+void routesAsAdministrator(Gallery& gallery, SampleProject& project)
+{
+    Window window;
+    window.go(QStringLiteral("/desktop"));
+    gallery.save(window.widget(), QStringLiteral("home-administrator"));
+    window.go(QStringLiteral("/desktop/forms"));
+    gallery.save(window.widget(), QStringLiteral("forms"));
+    window.go(QStringLiteral("/desktop/sites"));
+    gallery.save(window.widget(), QStringLiteral("site-list"));
+    window.go(QStringLiteral("/desktop/sites/new"));
+    gallery.save(window.widget(), QStringLiteral("site-new"));
+    window.go(QStringLiteral("/desktop/sites/") + project.main.id);
+    gallery.save(window.widget(), QStringLiteral("site-edit"));
+    window.go(QStringLiteral("/desktop/approval-settings"));
+    gallery.save(window.widget(), QStringLiteral("approval-settings"));
+    window.go(QStringLiteral("/desktop/tbm"));
+    gallery.save(window.widget(), QStringLiteral("pending"));
+    window.go(QStringLiteral("/desktop/workers"));
+    gallery.save(window.widget(), QStringLiteral("placeholder"));
+    window.go(QStringLiteral("/desktop/nowhere"));
+    gallery.save(window.widget(), QStringLiteral("not-found"));
+
+    window.go(QStringLiteral("/desktop/photosheet"));
+    gallery.save(window.widget(), QStringLiteral("photo-sheet-list"));
+    if (auto* tab = window.page<PhotoSheetTab>()) {
+        tab->openEditor(tab->sheets().value(0));
+        waitFor(window.widget(), [tab] { return tab->writer() && !tab->writer()->isPreparing(); });
+        gallery.save(window.widget(), QStringLiteral("photo-sheet-write"));
+        Toast::show(tab->writer(), QStringLiteral("저장 완료"));
+        gallery.save(window.widget(), QStringLiteral("toast"));
+    }
+
+    window.go(QStringLiteral("/desktop/edu/workers"));
+    gallery.save(window.widget(), QStringLiteral("worker-list"));
+    if (auto* workers = window.page<WorkerProfileTabScreen>()) {
+        if (!workers->profiles().isEmpty()) {
+            workers->openEdit(workers->profiles().first());
+            gallery.save(window.widget(), QStringLiteral("worker-form"));
+            workers->closeForm();
+            const WorkerProfile first = workers->profiles().first();
+            gallery.saveModal(QStringLiteral("worker-clone"), [&] { workers->openClone(first); });
+        }
+        workers->openRegQr();
+        waitFor(window.widget(), [workers] { return workers->qrDialog() && workers->qrDialog()->isVisible(); });
+        if (workers->qrDialog()) {
+            gallery.save(workers->qrDialog(), QStringLiteral("worker-registration-qr"));
+            workers->qrDialog()->close();
+        }
+    }
+}
+
+void routesAsSiteManager(Gallery& gallery, SampleProject& project)
+{
+    project.signInAsManager();
+    HomeMemoService::add(HomeMemoService::dailyCategory, QStringLiteral("오후 3시 타워크레인 점검"));
+    HomeMemoService::add(HomeMemoService::importantCategory, QStringLiteral("다음 주 안전보건협의체 회의"));
+    Window window;
+    window.go(QStringLiteral("/desktop"));
+    gallery.save(window.widget(), QStringLiteral("home-site-manager"));
+    // A site manager's page opens the settings dialog at once.
+    gallery.saveModal(QStringLiteral("approval-settings-site-manager"),
+                      [&] { window.go(QStringLiteral("/desktop/approval-settings")); });
+    gallery.save(window.widget(), QStringLiteral("approval-settings-page-site-manager"));
+    project.signIn(QStringLiteral("admin@veltaro.example"));
+}
+
+void signIn(Gallery& gallery)
+{
+    AuthService::signOut();
+    Window window;
+    window.go(QStringLiteral("/login"));
+    gallery.save(window.widget(), QStringLiteral("login"));
+}
+
+void dialogs(Gallery& gallery, SampleProject& project)
+{
+    QWidget page;
+    page.setObjectName(QStringLiteral("page"));
+    page.resize(1200, 800);
+    page.show();
+
+    gallery.saveModal(QStringLiteral("confirm"), [&] {
+        ConfirmDialog::ask(&page, QStringLiteral("사진대지 삭제"), QStringLiteral("이 사진대지를 삭제할까요?"));
+    });
+    gallery.saveModal(QStringLiteral("output-choice"), [&] { DocOutput::ask(&page); });
+    gallery.saveModal(QStringLiteral("output-sections"), [&] {
+        showOutputSectionDialog(&page, {2}, {QStringLiteral("사용내역서"), QStringLiteral("세부내역서"),
+                                             QStringLiteral("증빙서류"), QStringLiteral("사진대지")});
+    });
+    gallery.saveModal(QStringLiteral("date-picker"), [&] { pickDate(&page, QDate(2025, 6, 3), QDate(2000, 1, 1), QDate(2100, 1, 1)); });
+
+    SignPadDialog* pad = showSignPad(&page, QStringLiteral("김철수 서명"), [](std::optional<QByteArray>) {});
+    gallery.save(pad, QStringLiteral("sign-pad"));
+    pad->reject();
+
+    auto* preview = new PdfPreviewDialog(&page, project.samplePdf, QStringLiteral("6월 3일 사진대지.pdf"),
+                                         QStringLiteral("사진대지 미리보기"));
+    preview->show();
+    waitFor(preview, [preview] { return preview->pagesView()->renderedPageCount() > 0; });
+    gallery.save(preview, QStringLiteral("pdf-preview"));
+    preview->openFullScreen();
+    if (FullscreenPdfViewer* viewer = preview->viewer()) {
+        waitFor(viewer);
+        gallery.save(viewer, QStringLiteral("pdf-fullscreen"));
+        viewer->close();
+    }
+    preview->reject();
+    delete preview;
+
+    auto* approval = new SiteApprovalSettingsDialog(&page, project.main.id, project.main.name);
+    approval->show();
+    waitFor(approval, [approval] { return !approval->isLoading(); });
+    gallery.save(approval, QStringLiteral("approval-dialog"));
+    delete approval;
+
+    auto* roster = new TbmWorkerPickDialog(project.main.id, &page);
+    roster->show();
+    waitFor(roster, [roster] { return !roster->isLoading(); });
+    gallery.save(roster, QStringLiteral("tbm-worker-pick"));
+    delete roster;
+
+    WorkerProfilePickerDialog::show(&page, {}, WorkerProfilePickerDialog::nameKey, {project.main.id},
+                                    [](std::optional<QList<WorkerProfile>>) {});
+    WorkerProfilePickerDialog* picker = nullptr;
+    waitFor(&page, [&] { return (picker = page.findChild<WorkerProfilePickerDialog*>()) != nullptr; });
+    if (picker) {
+        gallery.save(picker, QStringLiteral("worker-picker"));
+        picker->reject();
+    }
+
+    SideSheet* attendance = showSiteAttendancePanel(&page, {}, project.main.id, project.main.name);
+    gallery.save(&page, QStringLiteral("attendance-sheet"));
+    attendance->dismiss();
+    waitFor(&page, [attendance] { return !attendance->isVisible(); });
+    SideSheet* equipment = showSiteEquipmentPanel(&page, project.main.id, project.main.name, {});
+    gallery.save(&page, QStringLiteral("equipment-sheet"));
+    if (auto* panel = qobject_cast<SiteEquipmentPanel*>(equipment->body())) {
+        panel->openAdd();
+        panel->chooseKind(WorkPlanType::byKey(QStringLiteral("excavator")));
+        gallery.save(&page, QStringLiteral("equipment-form"));
+    }
+    equipment->dismiss();
+}
+
+// The document kit's pieces on a white page, as document screens will compose them.
+void kit(Gallery& gallery)
+{
+    QWidget page;
+    page.setObjectName(QStringLiteral("page"));
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(DocListKit::topBar({DocListKit::newButton(QStringLiteral("새 회의록"), {})},
+                                         new QLabel(QStringLiteral("제1현장"))));
+    column->addWidget(DocListKit::monthSearchBar(QDate(2025, 3, 1), {}, {}, QStringLiteral("검색"), {}));
+    auto* pad = new QWidget;
+    auto* padded = new QVBoxLayout(pad);
+    padded->setContentsMargins(16, 0, 16, 0);
+    padded->addWidget(DocListKit::selectionBar(false, 2, {}, [] {}, [] {}));
+    column->addWidget(pad);
+    column->addWidget(new SubTabBar({QStringLiteral("목록"), QStringLiteral("근로자정보"), QStringLiteral("교육현황")}, 0, {}));
+    column->addWidget(new ShcPageNav(1, {}, {QStringLiteral("사용내역서"), QStringLiteral("세부내역서"),
+                                             QStringLiteral("증빙서류"), QStringLiteral("사진대지")}));
+    column->addWidget(DocListKit::listView(
+                          [](int i) {
+                              return DocListKit::row(i < 2, QStringLiteral("3월 %1일 안전보건협의체 회의록").arg(i + 1),
+                                                     QStringLiteral("2025-03-%1").arg(i + 1, 2, 10, QChar(u'0')), {}, {},
+                                                     {}, {}, {});
+                          },
+                          4),
+                      1);
+    auto* signRow = new QWidget;
+    signRow->setFixedHeight(140);
+    auto* qr = new QrView(QStringLiteral("https://worker.veltaro.example?site=s1&t=token"), 120, signRow);
+    qr->move(16, 10);
+    auto* cell = new QFrame(signRow);
+    cell->setGeometry(200, 40, 120, 60);
+    cell->setFrameShape(QFrame::Box);
+    auto* slot = new SignSlot(cell, signRow);
+    SignSlotValues values;
+    values.image = signaturePng();
+    slot->setValues(values);
+    auto* emptyCell = new QFrame(signRow);
+    emptyCell->setGeometry(360, 40, 120, 60);
+    emptyCell->setFrameShape(QFrame::Box);
+    auto* emptySlot = new SignSlot(emptyCell, signRow);
+    SignSlotValues empty;
+    empty.emptyLabel = QStringLiteral("＋ 직인/서명");
+    emptySlot->setValues(empty);
+    column->addWidget(signRow);
+    page.resize(900, 760);
+    page.show();
+    waitFor(&page);
+    // A tap selects the signed slot: its handles show.
+    const QPointF centre = slot->boxRect().center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, centre, slot->mapToGlobal(centre), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(slot, &event);
+    }
+    gallery.save(&page, QStringLiteral("document-kit"));
+}
+
+} // namespace
+
+void renderScreenGallery(const QDir& out)
+{
+    Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2025, 6, 3), QTime(10, 0))));
+    QApplication::setCursorFlashTime(0);  // a caret that never blinks pictures the same
+    setDatePicker({});
+    Gallery gallery(out);
+    {
+        SampleProject project;
+        routesAsAdministrator(gallery, project);
+        routesAsSiteManager(gallery, project);
+        dialogs(gallery, project);
+        kit(gallery);
+        signIn(gallery);
+    }
+    Clock::setInstance(nullptr);
+}
+
+} // namespace veltaro

@@ -11,7 +11,7 @@
 namespace veltaro {
 
 ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QString& message,
-                             const QString& actionWord)
+                             const QString& actionWord, Action action)
     : QDialog(parent)
 {
     setWindowTitle(title);
@@ -38,7 +38,7 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QStrin
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto* confirm = new QPushButton(actionWord, this);
     confirm->setObjectName(QStringLiteral("actionButton"));
-    confirm->setProperty("kind", QStringLiteral("danger"));
+    confirm->setProperty("kind", action == Action::destructive ? QStringLiteral("danger") : QStringLiteral("filled"));
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
     layout->addLayout(buttons);
@@ -47,9 +47,10 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QStrin
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-bool ConfirmDialog::ask(QWidget* parent, const QString& title, const QString& message, const QString& actionWord)
+bool ConfirmDialog::ask(QWidget* parent, const QString& title, const QString& message, const QString& actionWord,
+                        Action action)
 {
-    ConfirmDialog dialog(parent, title, message, actionWord);
+    ConfirmDialog dialog(parent, title, message, actionWord, action);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -4,16 +4,19 @@
 
 namespace veltaro {
 
-// A confirmation with "취소" and a red action word (default "삭제").
+// A confirmation with "취소" and an action word (default "삭제"): red for what destroys,
+// filled blue for an action that only runs.
 class ConfirmDialog : public QDialog {
     Q_OBJECT
 public:
+    enum class Action { destructive, primary };
+
     ConfirmDialog(QWidget* parent, const QString& title, const QString& message,
-                  const QString& actionWord = QStringLiteral("삭제"));
+                  const QString& actionWord = QStringLiteral("삭제"), Action action = Action::destructive);
 
     // Shows the dialog modally; true only when the action word was pressed.
     static bool ask(QWidget* parent, const QString& title, const QString& message,
-                    const QString& actionWord = QStringLiteral("삭제"));
+                    const QString& actionWord = QStringLiteral("삭제"), Action action = Action::destructive);
 };
 
 } // namespace veltaro

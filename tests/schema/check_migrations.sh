@@ -57,4 +57,40 @@ psql -f - < "$root/tests/schema/ra_library_rules.sql"
 # Every declared rule, as each role: the same cases the embedded project plays.
 "$cases_tool" "$root/supabase/migrations" > "$work/access_cases.sql"
 psql -o /dev/null -f - < "$work/access_cases.sql"
+# The archive and its calendar view as a site manager (JWT subject set) and as the
+# administrator: the manager reaches only the own site's rows, through the view too.
+psql -o /dev/null <<'SQL'
+insert into public.sites (id, name) values
+  ('a0000000-0000-4000-8000-00000000000a', '현장A'), ('b0000000-0000-4000-8000-00000000000b', '현장B');
+insert into auth.users (id, email) values
+  ('c0000000-0000-4000-8000-00000000000c', 'archive-manager@veltaro.test'),
+  ('d0000000-0000-4000-8000-00000000000d', 'archive-admin@veltaro.test');
+update public.profiles set role = 'site_manager', site_id = 'a0000000-0000-4000-8000-00000000000a'
+  where id = 'c0000000-0000-4000-8000-00000000000c';
+update public.profiles set role = 'admin' where id = 'd0000000-0000-4000-8000-00000000000d';
+insert into public.document_archive (site_id, doc_type, title, work_date, source_doc_id, pdf_url) values
+  ('a0000000-0000-4000-8000-00000000000a', 'TBM 일지', 'A', '2025-03-07', 'calendar-a', 'http://x/a.pdf'),
+  ('b0000000-0000-4000-8000-00000000000b', 'TBM 일지', 'B', '2025-03-07', 'calendar-b', 'http://x/b.pdf');
+SQL
+archive_case() {  # user id, statement, expected text
+  local got
+  got="$(psql -At <<SQL | tail -n 1
+select set_config('request.jwt.claims', '{"sub":"$1","role":"authenticated"}', false);
+set role authenticated;
+$2
+SQL
+)"
+  if [ "$got" != "$3" ]; then
+    echo "check_migrations: as $1, '$2' gave '$got', expected '$3'" >&2
+    exit 1
+  fi
+}
+manager=c0000000-0000-4000-8000-00000000000c
+admin=d0000000-0000-4000-8000-00000000000d
+archive_case $manager "select string_agg(title, ',' order by title) from public.document_calendar where doc_date >= '2025-03-01' and doc_date < '2025-04-01';" "A"
+archive_case $manager "select doc_type || '/' || doc_label from public.document_calendar;" "tbm/TBM 일지"
+archive_case $manager "select count(*) from public.document_archive where source_doc_id = 'calendar-b';" "0"
+archive_case $manager "with gone as (delete from public.document_archive where source_doc_id = 'calendar-b' returning 1) select count(*) from gone;" "0"
+archive_case $admin "select string_agg(title, ',' order by title) from public.document_calendar;" "A,B"
+archive_case $admin "with gone as (delete from public.document_archive where source_doc_id = 'calendar-b' returning 1) select count(*) from gone;" "1"
 echo "check_migrations: every migration applied, every access case held"

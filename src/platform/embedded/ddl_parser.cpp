@@ -149,6 +149,13 @@ public:
     void run()
     {
         if (accept("create")) {
+            if (accept("or")) {
+                expect("replace");
+                expect("view");
+                return createView();
+            }
+            if (accept("view"))
+                return createView();
             if (accept("extension"))
                 return createExtension();
             if (accept("table"))
@@ -569,6 +576,134 @@ private:
         checkColumnsExist(table);
         for (qsizetype i = uniqueBefore; i < table.uniqueKeys.size(); ++i)
             addSqliteUniqueIndex(table.name, table.uniqueKeys[i]);
+    }
+
+    static QByteArray sqlString(const QString& text)
+    {
+        QString doubled = text;
+        doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return "'" + doubled.toUtf8() + "'";
+    }
+
+    // A literal of a view's select: a string, a number or null.
+    QByteArray viewLiteral()
+    {
+        const Token& t = peek();
+        if (t.kind == Token::Kind::String) {
+            ++i_;
+            return sqlString(t.text);
+        }
+        if (t.kind == Token::Kind::Number) {
+            ++i_;
+            return t.text.toUtf8();
+        }
+        if (accept("null"))
+            return "NULL";
+        fail("expected a text, a number or null");
+    }
+
+    QByteArray viewColumn(const Table& base, const Column** column)
+    {
+        const QString name = identifier();
+        *column = base.column(name);
+        if (!*column)
+            fail("view names unknown column " + name);
+        return "b." + quoteIdent(name);
+    }
+
+    // One select item: a column, a literal, or case (simple or searched) over columns and
+    // literals. `source` is the base column a plain column item copies, for its type.
+    QByteArray viewExpression(const Table& base, const Column** source)
+    {
+        *source = nullptr;
+        if (!accept("case")) {
+            const Token& t = peek();
+            if (t.kind == Token::Kind::String || t.kind == Token::Kind::Number || isWord("null"))
+                return viewLiteral();
+            return viewColumn(base, source);
+        }
+        const Column* ignored = nullptr;
+        QByteArray sql = "CASE";
+        const bool searched = isWord("when");
+        if (!searched)
+            sql += " " + viewColumn(base, &ignored);
+        if (!isWord("when"))
+            fail("expected \"when\"");
+        while (accept("when")) {
+            sql += " WHEN ";
+            if (searched) {
+                sql += viewColumn(base, &ignored);
+                expectSymbol("=");
+                sql += " = ";
+            }
+            sql += viewLiteral();
+            expect("then");
+            sql += " THEN " + viewLiteral();
+        }
+        if (accept("else"))
+            sql += " ELSE " + viewLiteral();
+        expect("end");
+        return sql + " END";
+    }
+
+    // create [or replace] view [public.]name [with (options)] as select items from [public.]table
+    // The view is read only; its rows are those of the one table it selects from.
+    void createView()
+    {
+        const QString name = tableName();
+        if (schema_.table(name))
+            fail("a table named " + name + " is already declared");
+        if (accept("with")) {
+            expectSymbol("(");
+            while (i_ < t_.size() && !isSymbol(")"))
+                ++i_;  // security_invoker and the like concern the hosted database only
+            expectSymbol(")");
+        }
+        expect("as");
+        expect("select");
+        const int itemsAt = i_;
+        while (i_ < t_.size() && !isWord("from"))
+            ++i_;
+        expect("from");
+        const QString baseName = tableName();
+        expectEnd();
+        const Table* base = schema_.table(baseName);
+        if (!base)
+            fail("table " + baseName + " is not declared");
+        const int end = i_;
+        i_ = itemsAt;
+
+        Table view;
+        view.name = name;
+        view.viewOf = baseName;
+        QByteArrayList items{"b.rowid AS " + quoteIdent(kViewRowid)};
+        do {
+            const Column* source = nullptr;
+            const QByteArray expression = viewExpression(*base, &source);
+            QString alias;
+            if (accept("as"))
+                alias = identifier();
+            else if (source)
+                alias = source->name;
+            else
+                fail("a computed column needs a name (as ...)");
+            if (view.column(alias))
+                fail("column " + alias + " is named twice");
+            Column column;
+            column.name = alias;
+            column.type = source ? source->type : ColumnType::Text;
+            view.columns.append(column);
+            items << expression + " AS " + quoteIdent(alias);
+        } while (acceptSymbol(","));
+        if (!isWord("from"))
+            fail("expected \"from\"");
+        i_ = end;
+        schema_.setView(view);
+        if (ddl_) {
+            ddl_->append("DROP VIEW IF EXISTS " + quoteIdent(name));
+            ddl_->append("CREATE VIEW " + quoteIdent(name) + " AS SELECT " + items.join(", ") + " FROM "
+                         + quoteIdent(baseName) + " b");
+        }
     }
 
     void createIndex(bool unique)

@@ -21,6 +21,8 @@ public:
 //   alter table [public.]name add column [if not exists] column
 //   alter table [public.]name add [constraint name] unique (columns)
 //   create [unique] index [if not exists] name on [public.]table (columns)
+//   create [or replace] view [public.]name [with (...)] as select items from [public.]table
+//       (items: a column, a literal or a case over one column, each "as" a name; read only)
 //   insert into storage.buckets (id, name, public) values (...) [on conflict ...]
 //   insert into access.rules (target, rule) values (...) [on conflict ...]
 // Text between "-- hosted-only: begin" and "-- hosted-only: end" is for the hosted

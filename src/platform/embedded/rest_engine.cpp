@@ -165,7 +165,7 @@ RestEngine::Prefer RestEngine::parsePrefer(const QByteArray& header)
 
 const Table& RestEngine::tableOrThrow(const QString& name) const
 {
-    const Table* table = schema_.table(name);
+    const Table* table = schema_.relation(name);
     if (!table)
         throw RestError(404, "PGRST205", QString("Could not find the table 'public.%1' in the schema cache").arg(name));
     return *table;
@@ -447,8 +447,20 @@ QByteArray RestEngine::selectExpr(const Table& table, const RestQuery& query, Se
 QByteArray RestEngine::filterClause(const Call& call, QVariantList& params) const
 {
     QByteArray sql = " WHERE (" + whereExpr(call.table, "t0", call.query.where, params) + ") AND (";
-    sql += policy_.condition(call.table.name, AccessOp::Read, RowRef::of("t0"), call.who, params) + ")";
+    sql += readCondition(call.table, "t0", call.who, params) + ")";
     return sql;
+}
+
+// A view shows the rows of its table that the caller may read there, as a view that runs
+// with its invoker's rights does on the hosted project.
+QByteArray RestEngine::readCondition(const Table& table, const QByteArray& alias, const AccessContext& who,
+                                     QVariantList& params) const
+{
+    if (table.viewOf.isEmpty())
+        return policy_.condition(table.name, AccessOp::Read, RowRef::of(QString::fromUtf8(alias)), who, params);
+    return "EXISTS (SELECT 1 FROM " + quoteIdent(table.viewOf) + " v0 WHERE v0.rowid = " + alias + "."
+           + quoteIdent(kViewRowid) + " AND ("
+           + policy_.condition(table.viewOf, AccessOp::Read, RowRef::of(QStringLiteral("v0")), who, params) + "))";
 }
 
 RestEngine::RowSet RestEngine::selectRows(const Call& call) const
@@ -789,6 +801,8 @@ HttpResponse RestEngine::handle(const HttpRequest& request, const QString& table
         const QByteArray method = request.method.toUpper();
         if (method == "GET" || method == "HEAD")
             return read(request, call);
+        if (!table.viewOf.isEmpty())
+            throw RestError(405, "PGRST117", QString("Cannot change the read-only view '%1'").arg(table.name));
         if (method == "POST")
             return insert(request, call);
         if (method == "PATCH")

@@ -41,6 +41,8 @@ private:
     static Prefer parsePrefer(const QByteArray& header);
 
     const Table& tableOrThrow(const QString& name) const;
+    QByteArray readCondition(const Table& table, const QByteArray& alias, const AccessContext& who,
+                             QVariantList& params) const;
     const Column& columnOrThrow(const Table& table, const QString& name) const;
 
     // How one value of a top-level row is written out.

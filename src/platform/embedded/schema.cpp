@@ -62,6 +62,31 @@ void Schema::addTable(const Table& table)
     tables_.append(table);
 }
 
+void Schema::setView(const Table& view)
+{
+    for (Table& existing : views_) {
+        if (existing.name == view.name) {
+            existing = view;
+            return;
+        }
+    }
+    views_.append(view);
+}
+
+const Table* Schema::view(const QString& name) const
+{
+    for (const Table& v : views_)
+        if (v.name == name)
+            return &v;
+    return nullptr;
+}
+
+const Table* Schema::relation(const QString& name) const
+{
+    const Table* found = table(name);
+    return found ? found : view(name);
+}
+
 std::optional<Bucket> Schema::bucket(const QString& id) const
 {
     if (!buckets_.contains(id))

@@ -39,6 +39,9 @@ struct ForeignKey {
 
 struct Table {
     QString name;
+    // For a read-only view: the one table it selects from (its rows follow that table's
+    // access rule). Empty for a table.
+    QString viewOf;
     QList<Column> columns;
     QStringList primaryKey;
     QList<QStringList> uniqueKeys;  // the primary key is not repeated here
@@ -72,6 +75,11 @@ public:
     Table* mutableTable(const QString& name);
     void addTable(const Table& table);
     const QList<Table>& tables() const { return tables_; }
+    // A view replaces an earlier one of the same name.
+    void setView(const Table& view);
+    const Table* view(const QString& name) const;
+    // A table, or else a view, of that name.
+    const Table* relation(const QString& name) const;
 
     std::optional<Bucket> bucket(const QString& id) const;
     void setBucket(const Bucket& bucket);
@@ -84,9 +92,13 @@ public:
 
 private:
     QList<Table> tables_;
+    QList<Table> views_;
     QMap<QString, Bucket> buckets_;
     QList<DeclaredRule> rules_;
 };
+
+// The hidden column of a view that carries its base table's rowid.
+inline const QString kViewRowid = QStringLiteral("__base_rowid");
 
 // SQL identifiers are always quoted; names come from the schema, never from requests.
 QByteArray quoteIdent(const QString& name);

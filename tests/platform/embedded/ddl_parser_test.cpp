@@ -109,7 +109,15 @@ TEST(DdlParser, RefusesWhatItCannotHonourNamingFileAndLine)
         const char* sql;
         const char* mentions;
     } cases[] = {
-        {"create view v as select 1", "not supported"},
+        {"create view v as select 1", "expected \"from\""},
+        {"create table a (id uuid primary key); create view v as select nope from a", "unknown column"},
+        {"create table a (id uuid primary key); create view v as select case id when 'x' then 'y' end from a",
+         "needs a name"},
+        {"create view v as select id from missing", "not declared"},
+        {"create table a (id uuid primary key); create view v as select id from a where id is null", "unexpected text"},
+        {"create table a (id uuid primary key); create view v as select id, id from a", "named twice"},
+        {"create table a (id uuid primary key); create view a as select id from a", "already declared"},
+        {"create table a (id uuid primary key); create view v as select lower(id) as x from a", "unknown column lower"},
         {"create table a (id uuid primary key, n integer check (n > 0))", "column constraint"},
         {"create table a (id uuid primary key, check (id is not null))", "check constraints"},
         {"create table a (id uuid primary key, tags text[])", "array"},
@@ -142,6 +150,31 @@ TEST(DdlParser, RefusesWhatItCannotHonourNamingFileAndLine)
             EXPECT_TRUE(message.contains(c.mentions)) << c.sql << " -> " << message.toStdString();
         }
     }
+}
+
+TEST(DdlParser, ReadsAReadOnlyViewOverOneTable)
+{
+    QByteArrayList ddl;
+    const Schema schema = parse("create table t (id uuid primary key, kind text, day date);\n"
+                                "create or replace view public.v with (security_invoker = true) as select\n"
+                                "  case kind when 'a' then 'x' when 'it''s' then 'y' else 'z' end as code,\n"
+                                "  case when kind = 'a' then 1 else null end as n, kind as label, day from public.t",
+                                &ddl);
+    const Table* view = schema.relation("v");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(schema.table("v"), nullptr) << "a view is not a table";
+    EXPECT_EQ(view->viewOf, "t");
+    QStringList names;
+    for (const Column& c : view->columns)
+        names << c.name;
+    EXPECT_EQ(names, (QStringList{"code", "n", "label", "day"}));
+    EXPECT_EQ(view->column("day")->type, ColumnType::Date) << "a copied column keeps its type";
+    EXPECT_EQ(view->column("code")->type, ColumnType::Text);
+    ASSERT_EQ(ddl.size(), 3);
+    EXPECT_EQ(ddl.at(1), "DROP VIEW IF EXISTS \"v\"");
+    EXPECT_EQ(ddl.at(2), "CREATE VIEW \"v\" AS SELECT b.rowid AS \"__base_rowid\", CASE b.\"kind\" WHEN 'a' THEN 'x' "
+                         "WHEN 'it''s' THEN 'y' ELSE 'z' END AS \"code\", CASE WHEN b.\"kind\" = 'a' THEN 1 ELSE NULL "
+                         "END AS \"n\", b.\"kind\" AS \"label\", b.\"day\" AS \"day\" FROM \"t\" b");
 }
 
 TEST(DdlParser, ReportsTheLineOfTheRefusedStatement)

@@ -1,4 +1,6 @@
 #include "desktop/screen_registry.h"
+#include "desktop/screens/archive/doc_archive_screen.h"
+#include "desktop/screens/archive/document_calendar_screen.h"
 #include "desktop/screens/archive/notice_screen.h"
 #include "desktop/screens/archive/site_file_detail_screen.h"
 #include "desktop/screens/archive/site_file_screen.h"
@@ -19,6 +21,10 @@ void registerArchiveScreens(ScreenRegistry& registry)
         if (!id.isEmpty())
             return new SiteFileWriteScreen(id, std::nullopt, std::nullopt);
         return new SiteFileWriteScreen(std::nullopt, state.query(QStringLiteral("site")), state.query(QStringLiteral("cat")));
+    });
+    registry.add<DocumentCalendarScreen>(QStringLiteral("DocumentCalendarScreen"));
+    registry.add(QStringLiteral("DocArchiveScreen"), [](const RouteState& state) -> QWidget* {
+        return new DocArchiveScreen(state.extra.value(QStringLiteral("editable"), true).toBool());
     });
 }
 

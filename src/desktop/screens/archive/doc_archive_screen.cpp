@@ -1,0 +1,845 @@
+#include "desktop/screens/archive/doc_archive_screen.h"
+
+#include "desktop/desktop_router.h"
+#include "desktop/pending_page.h"
+#include "desktop/screens/archive/archive_duplicate_dialog.h"
+#include "desktop/widgets/archive/progress_overlay.h"
+#include "desktop/widgets/core/kit_icons.h"
+#include "platform/async/async.h"
+#include "platform/http/http_client.h"
+#include "platform/system/pdf_saver.h"
+#include "platform/system/system_services.h"
+#include "services/archive/doc_source_delete.h"
+#include "services/archive/document_archive_service.h"
+#include "services/core/auth_service.h"
+#include "services/core/site_scope.h"
+#include "services/core/site_service.h"
+#include "theme/action_colors.h"
+#include "theme/app_colors.h"
+#include "utils/responsive.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/clickable_frame.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/controls.h"
+#include "widgets/elided_label.h"
+#include "widgets/pdf_preview_dialog.h"
+#include "widgets/toast.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace veltaro {
+
+namespace {
+
+struct Loaded {
+    QList<Site> sites;
+    QList<DocumentArchiveRow> rows;
+};
+
+QLabel* label(const QString& text, const QString& style)
+{
+    auto* l = new QLabel(text);
+    l->setStyleSheet(style);
+    return l;
+}
+
+// An outlined white-on-blue text button of the app bar.
+QPushButton* lineButton(const QString& text, const QString& name)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: 1px solid "
+                                         "rgba(255,255,255,0.7); border-radius: 8px; padding: 6px 12px; "
+                                         "font-size: 13px; font-weight: 600; }"
+                                         "QPushButton:hover { background: rgba(255,255,255,0.12); }"));
+    return button;
+}
+
+QToolButton* barIcon(KitIcon icon, const QString& tooltip, const QString& name, const QColor& color = Qt::white)
+{
+    QToolButton* button = iconButton(kitIcon(icon, color, 20), tooltip, {}, 20);
+    button->setObjectName(name);
+    return button;
+}
+
+QScrollArea* scrolling(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QString bold(const QString& color) { return QStringLiteral("color: %1; font-weight: bold;").arg(color); }
+
+// Pulling the list down past its top reloads, as the pull-to-refresh of a touch list does.
+class PullToReload : public QObject {
+public:
+    PullToReload(QScrollArea* area, std::function<void()> reload) : QObject(area), area_(area), reload_(std::move(reload))
+    {
+        area->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel && area_->verticalScrollBar()->value() == 0) {
+            const auto* wheel = static_cast<QWheelEvent*>(event);
+            if (wheel->angleDelta().y() > 0 && ++pulls_ >= 3) {
+                pulls_ = 0;
+                reload_();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QScrollArea* area_;
+    std::function<void()> reload_;
+    int pulls_ = 0;
+};
+
+} // namespace
+
+DocArchiveScreen::DocArchiveScreen(bool canEdit, QWidget* parent) : QWidget(parent), canEdit_(canEdit)
+{
+    setObjectName(QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+
+    searchField_ = textField(QStringLiteral("파일명 · 종류 검색"));
+    searchField_->setObjectName(QStringLiteral("archiveSearch"));
+    searchField_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
+    searchField_->setStyleSheet(QStringLiteral("QLineEdit { background: white; border-radius: 8px; padding: 4px 8px; }"));
+    connect(searchField_, &QLineEdit::textChanged, this, &DocArchiveScreen::setQuery);
+
+    overlay_ = new ProgressOverlay(this);
+    render();
+    load();
+}
+
+bool DocArchiveScreen::isWide() const { return Responsive::of(this).isTablet(); }
+
+bool DocArchiveScreen::isDeveloper() const
+{
+    return resolveDesktopRole(AuthService::currentProfile()) == DesktopRole::developer;
+}
+
+bool DocArchiveScreen::searching() const { return searchOpen_ && !query_.trimmed().isEmpty(); }
+
+void DocArchiveScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isWide() != wideShown_)
+        render();
+}
+
+// ---- loading and the tree ----
+
+void DocArchiveScreen::load()
+{
+    loading_ = true;
+    error_.clear();
+    renderContent();
+    runAsync(
+        this,
+        [] {
+            Loaded result;
+            try {
+                result.sites = SiteService::getScoped();
+            } catch (...) {
+            }
+            for (const Site& site : std::as_const(result.sites))
+                result.rows += DocumentArchiveService::listBySite(site.id);
+            return result;
+        },
+        [this](Loaded result) {
+            rows_ = result.rows;
+            roots_ = DocArchiveTree::build(result.sites, rows_);
+            if (!activeId_.isEmpty() && !DocArchiveTree::find(roots_, activeId_)) {
+                activeId_.clear();
+                activePath_.clear();
+            } else if (!activeId_.isEmpty()) {
+                activePath_ = DocArchiveTree::labelPath(roots_, activeId_);
+            }
+            loading_ = false;
+            renderContent();
+            emit loaded();
+        },
+        [this](std::exception_ptr error) {
+            error_ = errorText(error);
+            loading_ = false;
+            renderContent();
+            emit loaded();
+        });
+}
+
+void DocArchiveScreen::tapNode(const QString& nodeId)
+{
+    const DocNode* node = DocArchiveTree::find(roots_, nodeId);
+    if (!node)
+        return;
+    if (!node->children.isEmpty()) {
+        if (!expanded_.remove(nodeId))
+            expanded_.insert(nodeId);
+    }
+    activeId_ = nodeId;
+    activePath_ = DocArchiveTree::labelPath(roots_, nodeId);
+    if (searchOpen_)
+        setSearchOpen(false);
+    else
+        renderContent();
+}
+
+void DocArchiveScreen::toggleCheck(const QString& nodeId, bool ticked)
+{
+    const DocNode* node = DocArchiveTree::find(roots_, nodeId);
+    if (!node)
+        return;
+    for (const QString& key : DocArchiveTree::descKeys(*node))
+        ticked ? void(ticked_.insert(key)) : void(ticked_.remove(key));
+    renderContent();
+}
+
+bool DocArchiveScreen::allTicked() const
+{
+    const QStringList keys = DocArchiveTree::allKeys(roots_);
+    return !keys.isEmpty() && std::all_of(keys.begin(), keys.end(), [this](const QString& k) { return ticked_.contains(k); });
+}
+
+void DocArchiveScreen::toggleAll(bool ticked)
+{
+    for (const QString& key : DocArchiveTree::allKeys(roots_))
+        ticked ? void(ticked_.insert(key)) : void(ticked_.remove(key));
+    renderContent();
+}
+
+void DocArchiveScreen::setSearchOpen(bool open)
+{
+    searchOpen_ = open;
+    if (!open) {
+        const QSignalBlocker quiet(searchField_);
+        searchField_->clear();
+        query_.clear();
+    }
+    render();
+    if (open)
+        searchField_->setFocus();
+}
+
+void DocArchiveScreen::setQuery(const QString& query)
+{
+    query_ = query;
+    if (searchField_->text() != query) {
+        const QSignalBlocker quiet(searchField_);
+        searchField_->setText(query);
+    }
+    renderContent();
+}
+
+void DocArchiveScreen::backToTree()
+{
+    activeId_.clear();
+    activePath_.clear();
+    setSearchOpen(false);
+}
+
+QList<DocumentArchiveRow> DocArchiveScreen::listedRows() const
+{
+    if (searching())
+        return DocArchiveTree::search(rows_, query_);
+    const DocNode* node = activeId_.isEmpty() ? nullptr : DocArchiveTree::find(roots_, activeId_);
+    if (!node || DocArchiveTree::isEtcNode(node->id))
+        return {};
+    return DocArchiveTree::newestFirst(node->rows);
+}
+
+bool DocArchiveScreen::showsListAlone() const
+{
+    if (searching())
+        return true;
+    const DocNode* node = activeId_.isEmpty() ? nullptr : DocArchiveTree::find(roots_, activeId_);
+    return node && node->children.isEmpty();
+}
+
+// ---- actions ----
+
+void DocArchiveScreen::setBusy(bool busy, int done, int total, const QString& text)
+{
+    busy_ = busy;
+    overlay_->setProgress(done, total, text);
+    overlay_->setVisible(busy);
+}
+
+void DocArchiveScreen::fetchPdf(const DocumentArchiveRow& row, const QString& failureWord,
+                                std::function<void(const QByteArray&)> onBytes)
+{
+    setBusy(true);
+    const QString url = DocArchiveTree::bust(row.pdfUrl.value_or(QString()));
+    runAsync(
+        this,
+        [url] {
+            const QUrl target(url);
+            if (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https"))
+                throw std::runtime_error("저장된 PDF의 주소가 올바르지 않습니다");
+            const HttpResponse response = HttpClient::get(target);
+            if (response.status != 200)
+                throw std::runtime_error(QStringLiteral("HTTP %1").arg(response.status).toStdString());
+            return response.body;
+        },
+        [this, failureWord, onBytes = std::move(onBytes)](QByteArray bytes) {
+            QPointer<DocArchiveScreen> alive(this);
+            try {
+                onBytes(bytes);
+            } catch (...) {
+                if (alive)
+                    Toast::showFailure(this, failureWord, std::current_exception());
+            }
+            if (!alive)
+                return;
+            setBusy(false);
+            emit actionFinished();
+        },
+        [this, failureWord](std::exception_ptr error) {
+            setBusy(false);
+            Toast::showFailure(this, failureWord, error);
+            emit actionFinished();
+        });
+}
+
+void DocArchiveScreen::preview(const DocumentArchiveRow& row)
+{
+    if (!row.pdfUrl || row.pdfUrl->isEmpty()) {
+        Toast::show(this, QStringLiteral("저장된 PDF가 없습니다."));
+        return;
+    }
+    const QString name = DocArchiveTree::fileName(row);
+    fetchPdf(row, QStringLiteral("미리보기"),
+             [this, name](const QByteArray& bytes) { showPdfFilePreview(this, bytes, name, name); });
+}
+
+void DocArchiveScreen::download(const DocumentArchiveRow& row)
+{
+    if (!row.pdfUrl || row.pdfUrl->isEmpty()) {
+        Toast::show(this, QStringLiteral("저장된 PDF가 없습니다."));
+        return;
+    }
+    const QString name = DocArchiveTree::fileName(row);
+    fetchPdf(row, QStringLiteral("다운로드"), [this, name](const QByteArray& bytes) {
+        if (const std::optional<QString> path = PdfSaver::save(bytes, name))
+            Toast::show(this, QStringLiteral("저장 완료: ") + *path);
+    });
+}
+
+void DocArchiveScreen::deleteRow(const DocumentArchiveRow& row)
+{
+    const QString message = DocArchiveTree::fileName(row)
+                            + QStringLiteral("\n\n원본 문서와 보관 서류를 모두 삭제합니다. 되돌릴 수 없습니다.");
+    if (!ConfirmDialog::ask(this, QStringLiteral("서류 삭제"), message))
+        return;
+    // The source goes first; when it cannot be deleted the entry stays, or a rebuild would
+    // bring it back while the list says it is gone.
+    runAsync(
+        this,
+        [row] {
+            DocSourceDelete::softDelete(row.docType, row.sourceDocId);
+            DocumentArchiveService::removeById(row.id, row.pdfPath);
+        },
+        [this, id = row.id] {
+            rows_.removeIf([&id](const DocumentArchiveRow& r) { return r.id == id; });
+            Toast::show(this, QStringLiteral("삭제되었습니다."));
+            emit actionFinished();
+            load();
+        },
+        [this](std::exception_ptr error) {
+            Toast::showFailure(this, QStringLiteral("삭제"), error);
+            emit actionFinished();
+        });
+}
+
+void DocArchiveScreen::exportChecked()
+{
+    const QList<DocumentArchiveRow> targets = ArchiveExport::targets(rows_, ticked_);
+    if (targets.isEmpty()) {
+        Toast::show(this, QStringLiteral("내보낼 폴더를 선택하세요."));
+        return;
+    }
+    const QString destination = SystemServices::instance().chooseFolder(this, QStringLiteral("내보낼 위치 선택"));
+    if (destination.isEmpty())
+        return;
+    setBusy(true, 0, int(targets.size()), QStringLiteral("내보내는 중…"));
+    const QPointer<DocArchiveScreen> guard(this);
+    const int total = int(targets.size());
+    ArchiveExport::Run run;
+    run.fetch = [](const QString& url) -> std::optional<QByteArray> {
+        try {
+            const QUrl target(DocArchiveTree::bust(url));
+            if (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https"))
+                return std::nullopt;
+            const HttpResponse response = HttpClient::get(target);
+            return response.status == 200 ? std::optional(response.body) : std::nullopt;
+        } catch (...) {
+            return std::nullopt;
+        }
+    };
+    // The question is asked on the window's thread while the copy waits for the answer.
+    run.askDuplicate = [guard](const QString& name, bool& stop) {
+        std::optional<ArchiveExport::Answer> answer;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                if (!guard) {
+                    stop = true;
+                    return;
+                }
+                answer = ArchiveDuplicateDialog::ask(guard, name);
+            },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    };
+    run.onStep = [guard, total](int done) {
+        postWhileAlive(guard, [guard, done, total] {
+            guard->overlay_->setProgress(done, total, QStringLiteral("내보내는 중…"));
+        });
+    };
+    runAsync(
+        this, [targets, destination, run] { return ArchiveExport::exportRows(targets, destination, run); },
+        [this, destination](std::optional<ArchiveExport::Counts> counts) {
+            setBusy(false);
+            if (counts)
+                Toast::show(this, ArchiveExport::summary(*counts, destination));
+            emit actionFinished();
+        },
+        [this](std::exception_ptr error) {
+            setBusy(false);
+            Toast::showFailure(this, QStringLiteral("내보내기"), error);
+            emit actionFinished();
+        });
+}
+
+void DocArchiveScreen::runBackfill()
+{
+    if (!ConfirmDialog::ask(this, QStringLiteral("기존 서류 일괄 반영"),
+                            QStringLiteral("전체 현장의 기존 작성 서류를 보관 허브에 다시 반영합니다.\n"
+                                           "건수가 많으면 시간이 걸릴 수 있습니다. 진행할까요?"),
+                            QStringLiteral("반영"), ConfirmDialog::Action::primary))
+        return;
+    setBusy(true, 0, 0, QStringLiteral("반영 중…"));
+    const QPointer<DocArchiveScreen> guard(this);
+    runAsync(
+        this,
+        [guard] {
+            return DocumentArchiveService::backfillAll([guard](int done, int total) {
+                postWhileAlive(guard, [guard, done, total] {
+                    guard->overlay_->setProgress(done, total, QStringLiteral("반영 중…"));
+                });
+            });
+        },
+        [this](BackfillResult result) {
+            setBusy(false);
+            Toast::show(this, QStringLiteral("반영 %1건 · 실패 %2건").arg(result.ok).arg(result.fail));
+            emit actionFinished();
+            load();
+        },
+        [this](std::exception_ptr error) {
+            setBusy(false);
+            Toast::showFailure(this, QStringLiteral("반영"), error);
+        });
+}
+
+// ---- drawing ----
+
+void DocArchiveScreen::render()
+{
+    wideShown_ = isWide();
+    // The field outlives the bar it sits in, so typing keeps its text and focus.
+    searchField_->hide();
+    searchField_->setParent(this);
+    if (appBar_) {
+        column_->removeWidget(appBar_);
+        appBar_->deleteLater();
+    }
+    appBar_ = buildAppBar();
+    column_->insertWidget(0, appBar_);
+    renderContent();
+}
+
+void DocArchiveScreen::renderContent()
+{
+    if (content_) {
+        column_->removeWidget(content_);
+        content_->hide();
+        content_->deleteLater();
+    }
+    if (loading_) {
+        content_ = new QWidget;
+        auto* centre = new QVBoxLayout(content_);
+        centre->addWidget(new BusySpinner(AppColors::primary, 32, 3), 0, Qt::AlignCenter);
+    } else if (!error_.isEmpty()) {
+        content_ = label(QStringLiteral("불러오기 실패: ") + error_, QStringLiteral("color: %1;").arg(AppColors::error.name()));
+        static_cast<QLabel*>(content_)->setAlignment(Qt::AlignCenter);
+        static_cast<QLabel*>(content_)->setWordWrap(true);
+    } else if (wideShown_) {
+        content_ = new QWidget;
+        auto* panes = new QHBoxLayout(content_);
+        panes->setContentsMargins(0, 0, 0, 0);
+        panes->setSpacing(0);
+        panes->addWidget(buildTreePane());
+        panes->addWidget(buildListPane(), 1);
+    } else if (showsListAlone()) {
+        content_ = new QWidget;
+        auto* stack = new QVBoxLayout(content_);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        stack->addWidget(buildBackBar());
+        stack->addWidget(buildListPane(), 1);
+    } else {
+        content_ = buildTreePane();
+    }
+    content_->setObjectName(content_->objectName().isEmpty() ? QStringLiteral("archiveContent") : content_->objectName());
+    column_->addWidget(content_, 1);
+    overlay_->raise();
+}
+
+QWidget* DocArchiveScreen::buildAppBar()
+{
+    auto* bar = new QFrame;
+    bar->setObjectName(QStringLiteral("archiveAppBar"));
+    bar->setStyleSheet(QStringLiteral("QFrame#archiveAppBar { background: %1; }").arg(AppColors::primary.name()));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 10, 16, 10);
+    row->setSpacing(8);
+    QToolButton* back = barIcon(KitIcon::chevronLeft, QStringLiteral("뒤로"), QStringLiteral("archiveBack"));
+    back->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255,255,255,0.16); border-radius: 8px; padding: 4px; }"));
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (DesktopRouter* router = DesktopRouter::of(this); router && router->canPop())
+            router->pop();
+    });
+    row->addWidget(back);
+    row->addWidget(wideShown_ ? buildWideBar() : buildNarrowBar(), 1);
+    return bar;
+}
+
+QWidget* DocArchiveScreen::buildWideBar()
+{
+    auto* host = new QWidget;
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(label(QStringLiteral("서류 조회"), QStringLiteral("color: white; font-weight: bold; font-size: 18px;")));
+    if (searchOpen_) {
+        searchField_->setFixedWidth(240);
+        row->addWidget(searchField_);
+        searchField_->show();
+    }
+    row->addStretch(1);
+    if (isDeveloper()) {
+        QPushButton* rebuild = lineButton(QStringLiteral("기존 서류 일괄 반영"), QStringLiteral("rebuildButton"));
+        connect(rebuild, &QPushButton::clicked, this, &DocArchiveScreen::runBackfill);
+        row->addWidget(rebuild);
+    }
+    QPushButton* refresh = lineButton(QStringLiteral("↻ 새로고침"), QStringLiteral("refreshButton"));
+    connect(refresh, &QPushButton::clicked, this, &DocArchiveScreen::load);
+    row->addWidget(refresh);
+    QPushButton* search = lineButton(QStringLiteral("🔍 검색"), QStringLiteral("searchButton"));
+    connect(search, &QPushButton::clicked, this, [this] { setSearchOpen(!searchOpen_); });
+    row->addWidget(search);
+    if (canEdit_) {
+        auto* exportButton = new QPushButton;
+        exportButton->setObjectName(QStringLiteral("exportButton"));
+        exportButton->setCursor(Qt::PointingHandCursor);
+        exportButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 8px; padding: 4px 12px; }")
+                                        .arg(AppColors::gold.name()));
+        auto* texts = new QHBoxLayout(exportButton);
+        texts->setContentsMargins(12, 4, 12, 4);
+        texts->setSpacing(4);
+        texts->addWidget(label(QStringLiteral("⬇ PC로 내보내기"), QStringLiteral("color: white; font-weight: bold; font-size: 13px;")));
+        texts->addWidget(label(QStringLiteral("(체크한 폴더)"), QStringLiteral("color: white; font-size: 11px;")));
+        exportButton->setMinimumSize(texts->sizeHint());
+        connect(exportButton, &QPushButton::clicked, this, &DocArchiveScreen::exportChecked);
+        row->addWidget(exportButton);
+    }
+    return host;
+}
+
+QWidget* DocArchiveScreen::buildNarrowBar()
+{
+    auto* host = new QWidget;
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    if (searchOpen_) {
+        searchField_->setMinimumWidth(0);
+        searchField_->setMaximumWidth(QWIDGETSIZE_MAX);
+        row->addWidget(searchField_, 1);
+        searchField_->show();
+    } else {
+        auto* title = new ElidedLabel(QStringLiteral("서류 조회"));
+        title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 18px;"));
+        row->addWidget(title, 1);
+    }
+    QToolButton* refresh = barIcon(KitIcon::refresh, QStringLiteral("새로고침"), QStringLiteral("refreshIcon"));
+    connect(refresh, &QToolButton::clicked, this, &DocArchiveScreen::load);
+    row->addWidget(refresh);
+    QToolButton* search = barIcon(searchOpen_ ? KitIcon::close : KitIcon::search, QStringLiteral("검색"),
+                                  QStringLiteral("searchIcon"));
+    connect(search, &QToolButton::clicked, this, [this] { setSearchOpen(!searchOpen_); });
+    row->addWidget(search);
+    if (canEdit_) {
+        QToolButton* exportIcon = barIcon(KitIcon::download, QStringLiteral("PC로 내보내기"), QStringLiteral("exportIcon"),
+                                          AppColors::gold);
+        connect(exportIcon, &QToolButton::clicked, this, &DocArchiveScreen::exportChecked);
+        row->addWidget(exportIcon);
+    }
+    return host;
+}
+
+QWidget* DocArchiveScreen::buildTreePane()
+{
+    auto* pane = new QFrame;
+    pane->setObjectName(QStringLiteral("archiveTree"));
+    pane->setStyleSheet(QStringLiteral("QFrame#archiveTree { background: %1; border-right: 1px solid %2; }")
+                            .arg(AppColors::pageBackground.name(), AppColors::border.name()));
+    if (wideShown_)
+        pane->setFixedWidth(270);
+    auto* outer = new QVBoxLayout(pane);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (roots_.isEmpty()) {
+        auto* empty = label(QStringLiteral("보관된 서류가 없습니다."), QStringLiteral("color: %1;").arg(AppColors::secondaryText.name()));
+        empty->setAlignment(Qt::AlignCenter);
+        outer->addWidget(empty);
+        return pane;
+    }
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("archiveTreeRows"));
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(6, 8, 6, 8);
+    column->setSpacing(2);
+    if (canEdit_) {
+        auto* all = new ClickableFrame([this] { toggleAll(!allTicked()); });
+        all->setObjectName(QStringLiteral("tickAllRow"));
+        auto* row = new QHBoxLayout(all);
+        row->setContentsMargins(8, 6, 8, 6);
+        auto* box = new QCheckBox;
+        box->setObjectName(QStringLiteral("tickAll"));
+        box->setChecked(allTicked());
+        connect(box, &QCheckBox::clicked, this, [this] { toggleAll(!allTicked()); });
+        row->addWidget(box);
+        row->addWidget(label(QStringLiteral("전체선택"), bold(AppColors::primary.name())), 1);
+        column->addWidget(all);
+    }
+    for (const DocNode& root : std::as_const(roots_))
+        addNodeRows(column, root);
+    column->addStretch(1);
+    outer->addWidget(scrolling(list));
+    return pane;
+}
+
+void DocArchiveScreen::addNodeRows(QVBoxLayout* column, const DocNode& node)
+{
+    column->addWidget(buildNodeRow(node));
+    if (!node.children.isEmpty() && expanded_.contains(node.id))
+        for (const DocNode& child : node.children)
+            addNodeRows(column, child);
+}
+
+QWidget* DocArchiveScreen::buildNodeRow(const DocNode& node)
+{
+    const bool active = node.id == activeId_;
+    const QString id = node.id;
+    auto* frame = new ClickableFrame([this, id] { tapNode(id); });
+    frame->setObjectName(QStringLiteral("nodeRow"));
+    frame->setProperty("nodeId", id);
+    frame->setStyleSheet(active ? QStringLiteral("QFrame#nodeRow { background: %1; border: 1px solid %2; border-radius: 6px; }")
+                                      .arg(AppColors::primaryTint.name(), AppColors::primary.name())
+                                : QStringLiteral("QFrame#nodeRow { border: 1px solid transparent; }"));
+    auto* row = new QHBoxLayout(frame);
+    static const int indent[] = {8, 24, 42};
+    row->setContentsMargins(indent[std::clamp(node.level, 0, 2)], 5, 6, 5);
+    row->setSpacing(6);
+    if (canEdit_) {
+        auto* box = new QCheckBox;
+        box->setObjectName(QStringLiteral("nodeTick"));
+        box->setChecked(ticked_.contains(id));
+        connect(box, &QCheckBox::clicked, this, [this, id](bool on) { toggleCheck(id, on); });
+        row->addWidget(box);
+    }
+    const bool open = expanded_.contains(id) || (active && node.children.isEmpty());
+    row->addWidget(new QLabel(open ? QStringLiteral("📂") : QStringLiteral("📁")));
+    auto* text = new ElidedLabel(node.label);
+    text->setStyleSheet(active ? bold(AppColors::primary.name()) : QStringLiteral("color: %1;").arg(AppColors::text.name()));
+    row->addWidget(text, 1);
+    return frame;
+}
+
+QWidget* DocArchiveScreen::centredMessage(const QString& text)
+{
+    auto* message = label(text, QStringLiteral("color: %1;").arg(AppColors::secondaryText.name()));
+    message->setObjectName(QStringLiteral("listMessage"));
+    message->setAlignment(Qt::AlignCenter);
+    message->setMinimumHeight(200);
+    return message;
+}
+
+QWidget* DocArchiveScreen::buildCrumb()
+{
+    if (activePath_.isEmpty())
+        return label(QStringLiteral("왼쪽에서 폴더를 선택하세요."), QStringLiteral("color: %1;").arg(AppColors::secondaryText.name()));
+    QStringList parts;
+    for (int i = 0; i < activePath_.size(); ++i) {
+        const bool edge = i == 0 || i == activePath_.size() - 1;
+        parts << QStringLiteral("<span style=\"%1\">%2</span>")
+                     .arg(edge ? bold(AppColors::primary.name()) : QStringLiteral("color: %1;").arg(AppColors::text.name()),
+                          activePath_.at(i).toHtmlEscaped());
+    }
+    auto* crumb = label(parts.join(QStringLiteral("<span style=\"color: %1;\">&nbsp;&nbsp;▸&nbsp;&nbsp;</span>")
+                                       .arg(AppColors::secondaryText.name())),
+                        QString());
+    crumb->setObjectName(QStringLiteral("crumb"));
+    crumb->setToolTip(activePath_.join(QStringLiteral("  ▸  ")));
+    return crumb;
+}
+
+QWidget* DocArchiveScreen::buildListHeader()
+{
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 12, 16, 8);
+    if (searching()) {
+        auto* caption = label(QStringLiteral("검색 결과: '%1'").arg(query_.trimmed()), bold(AppColors::primary.name()));
+        caption->setObjectName(QStringLiteral("searchCaption"));
+        row->addWidget(caption, 1);
+    } else {
+        row->addWidget(buildCrumb(), 1);
+    }
+    return header;
+}
+
+QWidget* DocArchiveScreen::buildListPane()
+{
+    auto* pane = new QWidget;
+    pane->setObjectName(QStringLiteral("archiveList"));
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildListHeader());
+    QWidget* body = nullptr;
+    if (!searching() && DocArchiveTree::isEtcNode(activeId_)) {
+        // The "기타" folders of the site get their own manager; until it exists, its pending page.
+        body = new PendingPage(QStringLiteral("_EtcFolderManager"),
+                               {{QStringLiteral("siteId"), DocArchiveTree::siteOfNode(activeId_)},
+                                {QStringLiteral("docType"), QStringLiteral("기타")}},
+                               QString());
+    } else if (!searching() && activeId_.isEmpty()) {
+        body = centredMessage(QStringLiteral("왼쪽에서 폴더를 선택하세요."));
+    } else {
+        const QList<DocumentArchiveRow> rows = listedRows();
+        body = rows.isEmpty() ? centredMessage(QStringLiteral("표시할 서류가 없습니다.")) : buildDayList(rows);
+    }
+    QScrollArea* scroll = scrolling(body);
+    new PullToReload(scroll, [this] { load(); });
+    column->addWidget(scroll, 1);
+    return pane;
+}
+
+QWidget* DocArchiveScreen::buildDayList(const QList<DocumentArchiveRow>& rows)
+{
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("dayList"));
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(16, 4, 16, 16);
+    column->setSpacing(6);
+    for (const auto& [day, dayRows] : DocArchiveTree::groupByDay(rows)) {
+        auto* divider = label(QStringLiteral("📁 ") + DocArchiveTree::dayLabel(day),
+                              QStringLiteral("color: %1; font-weight: 600; padding-top: 8px;").arg(AppColors::secondaryText.name()));
+        divider->setObjectName(QStringLiteral("dayDivider"));
+        column->addWidget(divider);
+        for (const DocumentArchiveRow& row : dayRows)
+            column->addWidget(buildFileRow(row));
+    }
+    column->addStretch(1);
+    return list;
+}
+
+QWidget* DocArchiveScreen::buildFileRow(const DocumentArchiveRow& row)
+{
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("fileRow"));
+    card->setProperty("rowId", row.id);
+    card->setStyleSheet(QStringLiteral("QFrame#fileRow { background: white; border: 1px solid %1; border-radius: %2px; }")
+                            .arg(AppColors::border.name())
+                            .arg(AppRadius::mdAll));
+    auto* line = new QHBoxLayout(card);
+    line->setContentsMargins(12, 8, 8, 8);
+    line->setSpacing(10);
+    auto* badge = label(QStringLiteral("PDF"), QStringLiteral("color: white; background: %1; border-radius: 4px; "
+                                                                "padding: 2px 6px; font-size: 11px; font-weight: bold;")
+                                                   .arg(AppColors::error.name()));
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    line->addWidget(badge);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = new ElidedLabel(DocArchiveTree::fileName(row));
+    name->setObjectName(QStringLiteral("fileName"));
+    name->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(AppColors::text.name()));
+    texts->addWidget(name);
+    auto* kind = new ElidedLabel(row.docType + QStringLiteral(" · ") + row.source);
+    kind->setObjectName(QStringLiteral("fileKind"));
+    kind->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::secondaryText.name()));
+    texts->addWidget(kind);
+    line->addLayout(texts, 1);
+
+    auto* previewButton = new QPushButton(QStringLiteral("👁 미리보기"));
+    previewButton->setObjectName(QStringLiteral("previewButton"));
+    previewButton->setProperty("kind", QStringLiteral("outlined"));
+    connect(previewButton, &QPushButton::clicked, this, [this, row] { preview(row); });
+    line->addWidget(previewButton);
+    auto* downloadButton = new QPushButton(QStringLiteral("⬇ 다운로드"));
+    downloadButton->setObjectName(QStringLiteral("downloadButton"));
+    downloadButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; "
+                                                 "padding: 6px 12px; font-weight: 600; }")
+                                      .arg(AppColors::gold.name()));
+    connect(downloadButton, &QPushButton::clicked, this, [this, row] { download(row); });
+    line->addWidget(downloadButton);
+    QToolButton* bin = iconButton(kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"),
+                                  [this, row] { deleteRow(row); }, 20);
+    bin->setObjectName(QStringLiteral("deleteButton"));
+    line->addWidget(bin);
+    return card;
+}
+
+QWidget* DocArchiveScreen::buildBackBar()
+{
+    auto* bar = new ClickableFrame([this] { backToTree(); });
+    bar->setObjectName(QStringLiteral("backBar"));
+    bar->setStyleSheet(QStringLiteral("QFrame#backBar { background: white; border-bottom: 1px solid %1; }").arg(AppColors::border.name()));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 8, 8, 8);
+    auto* chevron = new QLabel;
+    chevron->setPixmap(kitIcon(KitIcon::chevronLeft, AppColors::primary, 20).pixmap(20, 20));
+    row->addWidget(chevron);
+    row->addWidget(label(QStringLiteral("폴더 목록"), bold(AppColors::primary.name())), 1);
+    return bar;
+}
+
+} // namespace veltaro

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "desktop/screens/archive/doc_archive_screen.h"
+#include "desktop/widgets/archive/progress_overlay.h"
+#include "platform/clock/clock.h"
+#include "services/archive/document_archive_service.h"
+#include "services/core/photo_sheet_service.h"
+#include "services/core/site_service.h"
+#include "support/dialogs.h"
+#include "support/embedded_backend.h"
+#include "support/fake_system_services.h"
+#include "support/photo_test_files.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "theme/app_theme.h"
+#include "widgets/toast.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace veltaro {
+namespace {
+
+const QString kTbm = QStringLiteral("TBM 일지");
+
+struct ArchiveScreen : ::testing::Test {
+    test::EmbeddedBackend backend;
+    test::ScopedFakeSystemServices system;
+    test::TempDir folder;
+    Site site;
+
+    ArchiveScreen()
+    {
+        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사 관리자"), "admin");
+        site = SiteService::save({.name = QStringLiteral("현장A")});
+    }
+
+    void archive(const QString& type, const QString& sourceId, const QString& title, const QDate& date)
+    {
+        ASSERT_TRUE(DocumentArchiveService::upsert({.docType = type, .siteId = site.id, .siteName = site.name,
+                                                    .sourceDocId = sourceId, .title = title, .workDate = date},
+                                                   "%PDF-1.4 " + sourceId.toUtf8()));
+    }
+
+    std::unique_ptr<DocArchiveScreen> open(QSize size = {1200, 800})
+    {
+        auto screen = std::make_unique<DocArchiveScreen>();
+        screen->setStyleSheet(AppTheme::desktopTheme().styleSheet);
+        screen->resize(size);
+        screen->show();
+        EXPECT_TRUE(test::waitUntil([&] { return !screen->isLoading(); }));
+        return screen;
+    }
+
+    static QString toastText(QWidget* page)
+    {
+        Toast* toast = Toast::current(page->window());
+        return toast ? toast->text() : QString();
+    }
+    static QString monthId(const Site& s, const QString& type, const QString& ym)
+    {
+        return DocArchiveTree::monthNodeId(s.id, type, ym);
+    }
+};
+
+TEST_F(ArchiveScreen, TicksGoDownTheTreeAndNeverUp)
+{
+    archive(kTbm, "t1", "a", QDate(2025, 3, 5));
+    archive(kTbm, "t2", "b", QDate(2025, 4, 5));
+    auto screen = open();
+    screen->toggleAll(true);
+    EXPECT_TRUE(screen->allTicked());
+    screen->toggleCheck(monthId(site, kTbm, "2025-03"), false);
+    EXPECT_FALSE(screen->allTicked());
+    EXPECT_FALSE(screen->findChild<QCheckBox*>("tickAll")->isChecked());
+    EXPECT_TRUE(screen->ticked().contains(DocArchiveTree::typeNodeId(site.id, kTbm)));
+    EXPECT_TRUE(screen->ticked().contains("site:" + site.id));
+    EXPECT_TRUE(screen->ticked().contains(monthId(site, kTbm, "2025-04")));
+}
+
+TEST_F(ArchiveScreen, ActiveMonthListsItsDaysAndSearchCoversEveryRow)
+{
+    archive(kTbm, "t1", QStringLiteral("거푸집 작업"), QDate(2025, 3, 5));
+    archive(kTbm, "t2", QStringLiteral("철근 작업"), QDate(2025, 3, 7));
+    archive(kTbm, "t3", QStringLiteral("도장"), QDate(2025, 2, 7));
+    archive(QStringLiteral("사진대지"), "p1", QStringLiteral("현장 사진"), QDate(2025, 3, 7));
+    auto screen = open();
+    screen->tapNode("site:" + site.id);
+    screen->tapNode(DocArchiveTree::typeNodeId(site.id, kTbm));
+    screen->tapNode(monthId(site, kTbm, "2025-03"));
+    EXPECT_EQ(screen->listedRows().size(), 2);
+    QStringList days;
+    for (QLabel* divider : screen->findChildren<QLabel*>("dayDivider"))
+        days << divider->text();
+    EXPECT_EQ(days, (QStringList{QStringLiteral("📁 03월 07일"), QStringLiteral("📁 03월 05일")}));
+    EXPECT_EQ(screen->activePath().join(QStringLiteral("  ▸  ")),
+              QStringLiteral("현장A  ▸  TBM 일지  ▸  25년 03월"));
+    test::saveShot(screen.get(), "archive_wide_month.png");
+
+    screen->setSearchOpen(true);
+    screen->findChild<QLineEdit*>("archiveSearch")->setText("tbm");
+    EXPECT_EQ(screen->listedRows().size(), 3) << "every TBM row, also of another month";
+    EXPECT_TRUE(screen->findChild<QLabel*>("searchCaption"));
+    test::saveShot(screen.get(), "archive_search.png");
+
+    screen->tapNode(DocArchiveTree::typeNodeId(site.id, QStringLiteral("사진대지")));
+    EXPECT_TRUE(screen->findChild<QLineEdit*>("archiveSearch")->text().isEmpty()) << "selecting a node closes the search";
+    EXPECT_EQ(screen->listedRows().size(), 1);
+}
+
+TEST_F(ArchiveScreen, NarrowWindowsShowOnePaneAtATime)
+{
+    archive(kTbm, "t1", "a", QDate(2025, 3, 5));
+    auto screen = open({900, 599});
+    EXPECT_FALSE(screen->isWide());
+    screen->tapNode("site:" + site.id);
+    EXPECT_FALSE(screen->showsListAlone()) << "a site with children keeps the tree";
+    screen->tapNode(DocArchiveTree::typeNodeId(site.id, kTbm));
+    screen->tapNode(monthId(site, kTbm, "2025-03"));
+    EXPECT_TRUE(screen->showsListAlone());
+    ASSERT_TRUE(test::waitUntil([&] { return screen->findChild<QWidget*>("backBar") != nullptr; }));
+    test::saveShot(screen.get(), "archive_narrow.png");
+    screen->backToTree();
+    EXPECT_TRUE(screen->activeId().isEmpty());
+
+    screen->resize(900, 600);
+    EXPECT_TRUE(screen->isWide());
+    EXPECT_TRUE(screen->findChild<QPushButton*>("rebuildButton")) << "the developer's rebuild shows only when wide";
+}
+
+TEST_F(ArchiveScreen, ARefusedSourceDeleteKeepsTheRowAndADeleteRemovesTheEmptyMonth)
+{
+    archive(kTbm, "t1", "a", QDate(2025, 3, 5));
+    const PhotoSheet sheet = PhotoSheetService::createSheet({.siteId = site.id, .title = "p"});
+    archive(QStringLiteral("사진대지"), sheet.id, "p", QDate(2025, 3, 6));
+    auto screen = open();
+    const auto rowOf = [&](const QString& type) {
+        for (const DocumentArchiveRow& r : screen->rows())
+            if (r.docType == type)
+                return r;
+        return DocumentArchiveRow{};
+    };
+
+    bool finished = false;
+    QObject::connect(screen.get(), &DocArchiveScreen::actionFinished, [&] { finished = true; });
+    test::answerNextDialog("actionButton");
+    screen->deleteRow(rowOf(kTbm));
+    ASSERT_TRUE(test::waitUntil([&] { return finished; }));
+    EXPECT_TRUE(toastText(screen.get()).startsWith(QStringLiteral("삭제 실패: "))) << toastText(screen.get()).toStdString();
+    EXPECT_EQ(DocumentArchiveService::listBySite(site.id).size(), 2) << "the entry stays while its source stays";
+
+    const QString month = monthId(site, QStringLiteral("사진대지"), "2025-03");
+    screen->tapNode(month);
+    finished = false;
+    test::answerNextDialog("actionButton");
+    screen->deleteRow(rowOf(QStringLiteral("사진대지")));
+    ASSERT_TRUE(test::waitUntil([&] { return finished && !screen->isLoading(); }));
+    EXPECT_EQ(toastText(screen.get()), QStringLiteral("삭제되었습니다."));
+    EXPECT_EQ(DocumentArchiveService::listBySite(site.id).size(), 1);
+    EXPECT_FALSE(DocArchiveTree::find(screen->roots(), month)) << "its last row gone, the month goes";
+    EXPECT_TRUE(screen->activeId().isEmpty());
+    EXPECT_TRUE(screen->activePath().isEmpty());
+}
+
+TEST_F(ArchiveScreen, ExportAsksAboutADuplicateAndEndsWithItsSummary)
+{
+    archive(kTbm, "t1", QStringLiteral("같은 이름"), QDate(2025, 3, 5));
+    archive(kTbm, "t2", QStringLiteral("같은 이름"), QDate(2025, 3, 6));
+    archive(kTbm, "t3", QStringLiteral("사라진 PDF"), QDate(2025, 3, 7));
+    Backend::client().storage().from("documents").remove(
+        {DocumentArchiveService::storageKey(site.id, kTbm, "t3")});
+    auto screen = open();
+    system->folderToChoose = folder.path();
+
+    bool finished = false;
+    QObject::connect(screen.get(), &DocArchiveScreen::actionFinished, [&] { finished = true; });
+    screen->exportChecked();
+    EXPECT_EQ(toastText(screen.get()), QStringLiteral("내보낼 폴더를 선택하세요."));
+
+    screen->toggleCheck(DocArchiveTree::typeNodeId(site.id, kTbm), true);
+    QString dialogText;
+    bool shot = false;
+    auto* poll = new QTimer(screen.get());
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() != "duplicateDialog" || !widget->isVisible())
+                continue;
+            dialogText = widget->findChild<QLabel*>("duplicateMessage")->text();
+            if (!shot) {
+                shot = true;
+                test::saveShot(widget, "archive_duplicate_dialog.png");
+            }
+            widget->findChild<QPushButton*>("renameButton")->click();
+        }
+    });
+    poll->start(5);
+    screen->exportChecked();
+    EXPECT_TRUE(screen->overlay()->isVisible());
+    ASSERT_TRUE(test::waitUntil([&] { return finished; }, 15000));
+    poll->stop();
+    EXPECT_FALSE(screen->overlay()->isVisible());
+    EXPECT_TRUE(dialogText.contains(QStringLiteral("같은 이름.pdf")));
+    EXPECT_EQ(toastText(screen.get()), QStringLiteral("내보내기 완료 · 복사 2건 · 건너뜀 0건 · 덮어씀 0건 · 실패 1건\n저장 위치: ")
+                                           + folder.path());
+    const QString month = QDir(folder.path()).filePath(QStringLiteral("현장A/TBM 일지/25년 03월"));
+    EXPECT_TRUE(QFile::exists(month + QStringLiteral("/같은 이름.pdf")));
+    EXPECT_TRUE(QFile::exists(month + QStringLiteral("/같은 이름 (1).pdf")));
+}
+
+TEST_F(ArchiveScreen, RebuildRunsUnderTheOverlayAndReloads)
+{
+    PhotoSheetService::createSheet({.siteId = site.id, .title = QStringLiteral("사진"), .sheetDate = QDate(2025, 3, 5)});
+    auto screen = open();
+    EXPECT_TRUE(screen->rows().isEmpty());
+    bool finished = false;
+    QObject::connect(screen.get(), &DocArchiveScreen::actionFinished, [&] { finished = true; });
+    test::answerNextDialog("cancelButton");
+    screen->runBackfill();
+    EXPECT_FALSE(screen->overlay()->isVisible()) << "cancelled: nothing runs";
+
+    test::answerNextDialog("actionButton");
+    screen->runBackfill();
+    EXPECT_TRUE(screen->overlay()->isVisible());
+    ASSERT_TRUE(test::waitUntil([&] { return finished && !screen->isLoading(); }));
+    EXPECT_EQ(toastText(screen.get()), QStringLiteral("반영 1건 · 실패 0건"));
+    EXPECT_EQ(screen->rows().size(), 1);
+}
+
+TEST(ArchiveProgressOverlay, PercentOrSpinner)
+{
+    QWidget page;
+    page.resize(600, 400);
+    auto* overlay = new ProgressOverlay(&page);
+    overlay->setProgress(3, 8, QStringLiteral("반영 중…"));
+    EXPECT_DOUBLE_EQ(*overlay->fraction(), 0.375);
+    EXPECT_EQ(overlay->percentText(), "38%");
+    EXPECT_EQ(overlay->labelText(), QStringLiteral("반영 중…"));
+    page.show();
+    overlay->show();
+    EXPECT_EQ(overlay->geometry(), page.rect());
+    test::saveShot(&page, "archive_overlay_38.png");
+    overlay->setProgress(0, 0, {});
+    EXPECT_FALSE(overlay->fraction());
+    EXPECT_EQ(overlay->percentText(), QString());
+    EXPECT_EQ(overlay->labelText(), QStringLiteral("처리 중…"));
+}
+
+} // namespace
+} // namespace veltaro

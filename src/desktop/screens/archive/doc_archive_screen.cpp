@@ -24,6 +24,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/pdf_preview_dialog.h"
 #include "widgets/toast.h"
+#include "widgets/retire_widget.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -477,7 +478,7 @@ void DocArchiveScreen::render()
     searchField_->setParent(this);
     if (appBar_) {
         column_->removeWidget(appBar_);
-        appBar_->deleteLater();
+        retireWidget(appBar_);
     }
     appBar_ = buildAppBar();
     column_->insertWidget(0, appBar_);
@@ -488,8 +489,7 @@ void DocArchiveScreen::renderContent()
 {
     if (content_) {
         column_->removeWidget(content_);
-        content_->hide();
-        content_->deleteLater();
+        retireWidget(content_);
     }
     if (loading_) {
         content_ = new QWidget;

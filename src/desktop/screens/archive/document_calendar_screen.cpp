@@ -18,6 +18,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/pdf_preview_dialog.h"
 #include "widgets/toast.h"
+#include "widgets/retire_widget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -374,8 +375,7 @@ void DocumentCalendarScreen::render()
     searchField_->setParent(this);
     if (body_) {
         column_->removeWidget(body_);
-        body_->hide();
-        body_->deleteLater();
+        retireWidget(body_);
     }
     body_ = new QWidget;
     auto* column = new QVBoxLayout(body_);

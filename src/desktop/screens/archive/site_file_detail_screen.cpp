@@ -16,6 +16,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
+#include "widgets/retire_widget.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -223,7 +224,7 @@ void SiteFileDetailScreen::render()
         states_->setCurrentIndex(Failed);
         return;
     }
-    SiteFileKit::retire(page_);
+    retireWidget(page_);
     page_ = buildPage();
     pageHost_->addWidget(page_);
     page_->show();

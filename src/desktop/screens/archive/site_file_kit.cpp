@@ -73,13 +73,4 @@ QWidget* centredScroll(QWidget* content, int maxWidth)
     return scroll;
 }
 
-void retire(QWidget* part)
-{
-    if (!part)
-        return;
-    part->hide();
-    part->setParent(nullptr);
-    part->deleteLater();
-}
-
 } // namespace veltaro::SiteFileKit

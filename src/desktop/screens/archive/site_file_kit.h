@@ -31,9 +31,6 @@ bool canEdit(const SiteFilePost& post);
 void styleDropDown(QComboBox* box);
 // Puts `content` in the middle of a scrolling area, as wide as it may be up to `maxWidth`.
 QWidget* centredScroll(QWidget* content, int maxWidth);
-// Takes a drawn part out of its page at once (hidden, unparented) and deletes it once the
-// event that redraws is over, since that event may come from inside the part.
-void retire(QWidget* part);
 
 } // namespace SiteFileKit
 } // namespace veltaro

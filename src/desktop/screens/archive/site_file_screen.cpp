@@ -16,6 +16,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
+#include "widgets/retire_widget.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -331,7 +332,7 @@ void SiteFileScreen::render()
 
 void SiteFileScreen::renderBody()
 {
-    SiteFileKit::retire(body_);
+    retireWidget(body_);
     body_ = new QWidget;
     auto* row = new QHBoxLayout(body_);
     row->setContentsMargins(0, 0, 0, 0);

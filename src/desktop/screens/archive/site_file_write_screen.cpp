@@ -16,6 +16,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
+#include "widgets/retire_widget.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -528,7 +529,7 @@ void SiteFileWriteScreen::renderSaving()
 
 void SiteFileWriteScreen::renderRows()
 {
-    SiteFileKit::retire(rowsWidget_);
+    retireWidget(rowsWidget_);
     rowsWidget_ = new QWidget;
     auto* column = new QVBoxLayout(rowsWidget_);
     column->setContentsMargins(0, 0, 0, 0);

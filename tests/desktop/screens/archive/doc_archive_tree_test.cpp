@@ -76,7 +76,8 @@ TEST(DocArchiveTree, MonthsAreNewestFirstAndStrayTypesStayOnTheSite)
     ManualMonths manual;
     manual["s1"][tbm] = {"2023-04"};
     const DocNode* withManual = DocArchiveTree::find(DocArchiveTree::build({kSite}, rows, manual), "site:s1/type:" + tbm);
-    EXPECT_EQ(labels(withManual->children).last(), QStringLiteral("23년 04월"));
+    EXPECT_EQ(labels(withManual->children).at(3), QStringLiteral("23년 04월"));
+    EXPECT_TRUE(withManual->children.at(3).rows.isEmpty());
 }
 
 TEST(DocArchiveTree, KeysPathsAndIds)

@@ -6,6 +6,12 @@
 #include "desktop/desktop_shell.h"
 #include "desktop/form_page_shell.h"
 #include "desktop/live_shell_session.h"
+#include "desktop/screens/archive/archive_duplicate_dialog.h"
+#include "desktop/screens/archive/notice_editor.h"
+#include "desktop/screens/archive/notice_screen.h"
+#include "desktop/screens/archive/site_file_detail_screen.h"
+#include "desktop/screens/archive/site_file_screen.h"
+#include "desktop/screens/archive/site_file_write_screen.h"
 #include "desktop/screens/core/photo_sheet_tab.h"
 #include "desktop/screens/sites/worker_profile_dialogs.h"
 #include "desktop/screens/sites/worker_profile_tab_screen.h"
@@ -28,6 +34,8 @@
 #include "platform/clock/clock.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
+#include "services/archive/notice_service.h"
+#include "services/archive/site_file_service.h"
 #include "services/core/auth_service.h"
 #include "services/core/home_memo_service.h"
 #include "services/core/photo_sheet_pdf.h"
@@ -531,6 +539,105 @@ void kit(Gallery& gallery)
     gallery.save(&page, QStringLiteral("document-kit"));
 }
 
+
+PickedFile sampleFile(const QString& name, int size)
+{
+    return {name, size, QByteArray(size, 'x')};
+}
+
+// Notices and the site file library, with their dialogs; seeded here so the pages before
+// them picture the same project as ever.
+void archivePages(Gallery& gallery, SampleProject& project)
+{
+    const QString urgent = NoticeService::createNotice(
+        QStringLiteral("동절기 콘크리트 양생 관리 철저"),
+        QStringLiteral("한파 특보 기간에는 보온 양생을 철저히 하고\n매일 오전 양생 온도를 기록하십시오."),
+        NoticeImportance::urgent, true);
+    NoticeService::uploadAttachment(urgent, sampleFile(QStringLiteral("양생 관리 기준.pdf"), 120'000));
+    NoticeService::uploadAttachment(urgent, sampleFile(QStringLiteral("온도 기록표.xlsx"), 18'000));
+    NoticeService::createNotice(QStringLiteral("12월 정기 안전교육 일정 안내"), QStringLiteral("12월 20일 오전 7시"),
+                                NoticeImportance::important, false);
+    NoticeService::createNotice(QStringLiteral("사무실 이전 안내"), QString(), NoticeImportance::normal, false);
+
+    SiteFileService::addCategory(QStringLiteral("도면"));
+    SiteFileService::addCategory(QStringLiteral("공문"));
+    const QList<FileCategory> categories = SiteFileService::listCategories();
+    const std::optional<QString> firstCategory =
+        categories.isEmpty() ? std::nullopt : std::optional(categories.first().id);
+    const QString post = SiteFileService::createPost(project.main.id, firstCategory, QStringLiteral("지하 2층 구조 도면"),
+                                                     QStringLiteral("변경된 기둥 배근 상세를 반영한 도면입니다."));
+    const FileAttachment drawing =
+        SiteFileService::uploadAttachment(post, sampleFile(QStringLiteral("B2 구조도.pdf"), 2'400'000));
+    SiteFileService::uploadAttachment(post, sampleFile(QStringLiteral("배근 상세.dwg"), 640'000));
+    const QString bare = SiteFileService::createPost(project.main.id, std::nullopt, QStringLiteral("현장 연락망"), std::nullopt);
+
+    Window window;
+    window.go(QStringLiteral("/desktop/notices"));
+    gallery.save(window.widget(), QStringLiteral("notice-list"));
+    if (auto* notices = window.page<NoticeScreen>(); notices && !notices->notices().isEmpty()) {
+        const Notice first = notices->notices().first();
+        notices->select(first);
+        waitFor(window.widget(), [notices] { return !notices->isLoadingAttachments(); });
+        if (!notices->attachments().isEmpty())
+            notices->setTicked(notices->attachments().first().id, true);
+        gallery.save(window.widget(), QStringLiteral("notice-preview"));
+        notices->select(notices->notices().last());
+        waitFor(window.widget(), [notices] { return !notices->isLoadingAttachments(); });
+        gallery.save(window.widget(), QStringLiteral("notice-preview-empty"));
+        notices->startCreate();
+        if (NoticeEditor* editor = notices->editor())
+            editor->addFiles({sampleFile(QStringLiteral("공지 첨부.hwp"), 30'000)});
+        gallery.save(window.widget(), QStringLiteral("notice-new"));
+        notices->startEdit(first);
+        NoticeEditor* editor = notices->editor();
+        waitFor(window.widget(), [editor] { return !editor || !editor->isLoadingAttachments(); });
+        if (editor) {
+            const QList<NoticeAttachment> stored = NoticeService::listAttachments(first.id);
+            if (!stored.isEmpty())
+                editor->toggleRemoval(stored.first().id);
+        }
+        gallery.save(window.widget(), QStringLiteral("notice-edit"));
+        notices->cancelEdit();
+    }
+
+    window.go(QStringLiteral("/desktop/files"));
+    gallery.save(window.widget(), QStringLiteral("site-file-list"));
+    if (auto* files = window.page<SiteFileScreen>()) {
+        files->selectCategory(firstCategory);
+        waitFor(window.widget(), [files] { return !files->isLoading(); });
+        gallery.save(window.widget(), QStringLiteral("site-file-list-category"));
+        gallery.saveModal(QStringLiteral("site-file-add-category"), [files] { files->addCategory(); });
+    }
+    window.go(QStringLiteral("/desktop/files/") + post);
+    if (auto* detail = window.page<SiteFileDetailScreen>()) {
+        detail->setTicked(drawing.id, true);
+        gallery.save(window.widget(), QStringLiteral("site-file-detail"));
+    }
+    window.go(QStringLiteral("/desktop/files/") + bare);
+    gallery.save(window.widget(), QStringLiteral("site-file-detail-bare"));
+    window.go(QStringLiteral("/desktop/files/new"));
+    gallery.save(window.widget(), QStringLiteral("site-file-new"));
+    window.go(QStringLiteral("/desktop/files/") + post + QStringLiteral("/edit"));
+    if (auto* writer = window.page<SiteFileWriteScreen>())
+        writer->addPicked({sampleFile(QStringLiteral("추가 도면.png"), 90'000)});
+    gallery.save(window.widget(), QStringLiteral("site-file-edit"));
+
+    project.signInAsManager();
+    {
+        Window managerWindow;
+        managerWindow.go(QStringLiteral("/desktop/files/new"));
+        gallery.save(managerWindow.widget(), QStringLiteral("site-file-new-site-manager"));
+    }
+    project.signIn(QStringLiteral("admin@veltaro.example"));
+
+    QWidget page;
+    page.setObjectName(QStringLiteral("page"));
+    page.resize(1200, 800);
+    page.show();
+    gallery.saveModal(QStringLiteral("archive-duplicate"),
+                      [&] { ArchiveDuplicateDialog::ask(&page, QStringLiteral("6월 3일 사진대지.pdf")); });
+}
+
 } // namespace
 
 void renderScreenGallery(const QDir& out)
@@ -545,6 +652,7 @@ void renderScreenGallery(const QDir& out)
         routesAsSiteManager(gallery, project);
         dialogs(gallery, project);
         kit(gallery);
+        archivePages(gallery, project);
         signIn(gallery);
     }
     Clock::setInstance(nullptr);

@@ -52,6 +52,21 @@ inline const QColor toastBackground{0x32, 0x32, 0x32};
 inline const QColor toastAction{0x8F, 0xB3, 0xFF};
 inline const QColor pdfPageArea{0xED, 0xED, 0xED};          // behind previewed pages
 inline const QColor pdfPageEdge{0xD0, 0xD0, 0xD0};
+// Notices and the site file library.
+inline const QColor noticeSelected{0xE8, 0xF3, 0xEF};       // the chosen notice, "새 파일" chips
+inline const QColor noticeTicked{0xEF, 0xF6, 0xF3};         // a ticked attachment
+inline const QColor noticeTickedOutline{0x30, 0x68, 0xF0, 103};  // primary at 40 %
+inline const QColor noticeImportant{0xC7, 0x77, 0x00};
+// The importance badges: their text colour at 12 %.
+inline const QColor noticeUrgentFill{0xE0, 0x31, 0x31, 31};
+inline const QColor noticeImportantFill{0xC7, 0x77, 0x00, 31};
+inline const QColor noticeNormalFill{0x7B, 0x84, 0x94, 31};
+inline const QColor libraryChosen{0xE1, 0xF5, 0xEE};        // the chosen category, the fixed site
+inline const QColor libraryChosenText{0x04, 0x34, 0x2C};
+inline const QColor libraryMuted{0x88, 0x87, 0x80};
+inline const QColor libraryProgressText{0x5F, 0x5E, 0x5A};
+inline const QColor libraryTrack{0xE3, 0xE1, 0xDA};         // behind upload and download progress
+inline const QColor inputOutline = border.darker(115);      // the settings kit's inputs
 inline const QColor dropTint{0x30, 0x68, 0xF0, 0x1F};        // over a page while files are dragged in
 inline const QColor sheetSubtitle{0xF5, 0xE3, 0xA3};        // on the side sheet's blue head
 inline const QColor sheetShadow{0, 0, 0, 0x40};

@@ -60,6 +60,19 @@ QList<QPair<QString, QString>> tokens()
         {QStringLiteral("primaryTint"), hex(AppColors::primaryTint)},
         {QStringLiteral("errorBorder"), hex(AppColors::errorBorder)},
         {QStringLiteral("inkHalf"), hex(AppColors::inkHalf)},
+        {QStringLiteral("noticeSelected"), hex(AppColors::noticeSelected)},
+        {QStringLiteral("noticeTickedOutline"), hex(AppColors::noticeTickedOutline)},
+        {QStringLiteral("noticeTicked"), hex(AppColors::noticeTicked)},
+        {QStringLiteral("noticeImportantFill"), hex(AppColors::noticeImportantFill)},
+        {QStringLiteral("noticeImportant"), hex(AppColors::noticeImportant)},
+        {QStringLiteral("noticeUrgentFill"), hex(AppColors::noticeUrgentFill)},
+        {QStringLiteral("noticeNormalFill"), hex(AppColors::noticeNormalFill)},
+        {QStringLiteral("libraryChosenText"), hex(AppColors::libraryChosenText)},
+        {QStringLiteral("libraryChosen"), hex(AppColors::libraryChosen)},
+        {QStringLiteral("libraryMuted"), hex(AppColors::libraryMuted)},
+        {QStringLiteral("libraryProgressText"), hex(AppColors::libraryProgressText)},
+        {QStringLiteral("libraryTrack"), hex(AppColors::libraryTrack)},
+        {QStringLiteral("inputOutline"), hex(AppColors::inputOutline)},
         {QStringLiteral("radiusLg"), QStringLiteral("%1px").arg(AppRadius::lgAll)},
         {QStringLiteral("radiusMd"), QStringLiteral("%1px").arg(AppRadius::mdAll)},
     };
@@ -147,6 +160,92 @@ QLabel[role="photoEmpty"] { color: @secondaryText; font-size: 13px; }
 QPushButton[role="photoAdd"] { color: @primary; border: 1px solid @primary; border-radius: 10px; padding: 8px 14px; font-weight: 600; }
 QWidget#photoDropOverlay { background: @dropTint; }
 QLabel[role="photoDropBox"] { background: white; border: 2px solid @primary; border-radius: 14px; padding: 18px 28px; color: @primary; font-size: 16px; font-weight: 700; }
+)";
+
+// Notices, the site file library, its duplicate-name dialog and the settings kit.
+const char* const archiveRules = R"(
+QLabel[role="archiveTitle"] { font-size: 20px; font-weight: 700; }
+QLabel[role="archiveHeading"] { font-size: 18px; font-weight: 600; }
+QLabel[role="archiveDialogTitle"] { font-size: 18px; font-weight: 700; }
+QLabel[role="archiveSection"] { font-size: 14px; font-weight: 600; }
+QLabel[role="archiveFieldLabel"] { font-size: 13px; font-weight: 600; }
+QLabel[role="archiveFileName"] { font-size: 13px; }
+QLabel[role="archiveLoadError"] { color: @error; font-size: 14px; }
+QComboBox[role="archiveDropDown"]::drop-down { border: none; width: 28px; }
+QComboBox[role="archiveDropDown"]::down-arrow { image: url(:/icons/expand_more.svg); width: 16px; height: 16px; }
+QProgressBar[role="archiveProgressLine"] { background: @libraryTrack; border: none; }
+QProgressBar[role="archiveProgressLine"]::chunk { background: @primary; }
+QFrame#noticeListPane { background: white; border-right: 1px solid @border; }
+QWidget#noticeRows { background: white; }
+QFrame#noticeRow { background: white; }
+QFrame#noticeRow[selected="true"] { background: @noticeSelected; }
+QLabel#importanceBadge { color: @secondaryText; background: @noticeNormalFill; font-size: 11px; font-weight: 600; border-radius: 6px; padding: 2px 8px; }
+QLabel#importanceBadge[importance="important"] { color: @noticeImportant; background: @noticeImportantFill; }
+QLabel#importanceBadge[importance="urgent"] { color: @error; background: @noticeUrgentFill; }
+QLabel[role="noticeCount"] { color: @secondaryText; font-size: 14px; }
+QLabel[role="noticePlaceholder"] { color: @secondaryText; font-size: 15px; }
+QLabel[role="noticeTitle"] { font-size: 24px; font-weight: bold; }
+QLabel[role="noticeByline"] { color: @secondaryText; font-size: 13px; }
+QLabel[role="noticeBody"] { font-size: 15px; }
+QLabel[role="noticeBody"][empty="true"] { color: @secondaryText; }
+QLabel[role="noticeAttachmentHeading"] { font-weight: 600; }
+QLabel[role="noticeTickedCount"] { color: @secondaryText; font-size: 13px; }
+QFrame#noticeAttachmentRow { background: white; border: 1px solid @border; border-radius: 8px; }
+QFrame#noticeAttachmentRow[ticked="true"] { background: @noticeTicked; border: 1px solid @noticeTickedOutline; }
+QPushButton[role="noticeButton"] { padding: 8px 14px; font-size: 14px; border-radius: 8px; letter-spacing: 0; }
+QPushButton[role="noticeRetry"] { padding: 8px 16px; font-size: 14px; border-radius: 8px; }
+QPushButton[role="noticeAction"] { padding: 6px 10px; font-size: 14px; }
+QPushButton[role="noticeSmallFilled"] { padding: 6px 12px; font-size: 13px; border-radius: 8px; letter-spacing: 0; }
+QLabel[role="noticeEditorHeading"] { font-size: 22px; font-weight: bold; }
+QLineEdit[role="noticeField"], QPlainTextEdit[role="noticeField"], QComboBox[role="noticeField"] {
+  background: white; border: 1px solid @border; border-radius: 8px; padding: 8px 10px; font-size: 14px;
+}
+QComboBox[role="noticeField"]::drop-down { border: none; width: 28px; }
+QComboBox[role="noticeField"]::down-arrow { image: url(:/icons/expand_more.svg); width: 16px; height: 16px; }
+QLabel[role="noticeEditorHint"] { color: @secondaryText; font-size: 11px; margin-top: 4px; }
+QLabel[role="noticeRemovedFile"] { color: @secondaryText; }
+QLabel[role="noticeNewChip"] { color: @primary; background: @noticeSelected; font-size: 10px; border-radius: 6px; padding: 1px 6px; }
+QPushButton[role="noticeCancel"] { padding: 10px 20px; border-radius: 8px; }
+QPushButton[role="noticeSubmit"] { padding: 10px 24px; border-radius: 8px; font-size: 15px; }
+QPushButton[role="noticeSubmit"]:disabled { background: @primary; }
+QProgressBar[role="noticeGauge"] { background: @border; border: none; border-radius: 5px; }
+QProgressBar[role="noticeGauge"]::chunk { background: @primary; border-radius: 5px; }
+QLabel[role="noticeGaugePercent"] { color: @primary; font-weight: 600; }
+QFrame[role="categoryTile"] { background: transparent; }
+QFrame[role="categoryTileChosen"] { background: @libraryChosen; border-radius: 8px; }
+QLabel[role="categoryName"] { font-size: 13px; color: @text; font-weight: 400; }
+QLabel[role="categoryNameChosen"] { font-size: 13px; color: @libraryChosenText; font-weight: 600; }
+QLabel[role="categoryCount"] { font-size: 11px; color: @secondaryText; }
+QLabel[role="categoryCountChosen"] { font-size: 11px; color: @primary; }
+QPushButton[role="categoryAdd"] { color: @primary; padding: 10px; }
+QFrame[role="siteFileCard"] { background: white; border: 1px solid @border; border-radius: 10px; }
+QFrame[role="siteFileAttachment"] { background: white; border: 1px solid @border; border-radius: 8px; }
+QLabel[role="siteFileInfo"] { color: @libraryMuted; font-size: 12px; }
+QLabel[role="siteFileNote"] { color: @libraryMuted; font-size: 11px; }
+QLabel[role="siteFileNone"] { color: @libraryMuted; font-size: 13px; }
+QLabel[role="siteFileNoFiles"] { border: 1px solid @border; border-radius: 8px; padding: 16px; color: @libraryMuted; font-size: 12px; }
+QLabel[role="siteFileDescription"] { background: @page; border-radius: 10px; padding: 14px; font-size: 14px; }
+QLabel[role="siteFileProgress"] { color: @libraryProgressText; font-size: 12px; }
+QLabel[role="siteFileProgressSmall"] { color: @libraryProgressText; font-size: 11px; }
+QLabel[role="siteFilePercent"] { color: @primary; font-size: 12px; font-weight: 700; }
+QProgressBar[role="siteFileGauge"] { background: @libraryTrack; border: none; border-radius: 4px; }
+QProgressBar[role="siteFileGauge"]::chunk { background: @primary; border-radius: 4px; }
+QLabel[role="siteFileSiteBadge"] { background: @libraryChosen; color: @libraryChosenText; border-radius: 8px; padding: 12px 14px; font-size: 13px; }
+QLabel[role="siteFileNewTag"] { color: @primary; background: @libraryChosen; border-radius: 6px; padding: 1px 6px; font-size: 10px; }
+QPushButton[role="siteFileDelete"] { color: @error; border-color: @errorBorder; }
+QLabel#duplicateHeader { background: @primary; color: white; font-weight: bold; padding: 14px 18px;
+  border-top-left-radius: @radiusMd; border-top-right-radius: @radiusMd; }
+QDialog#duplicateDialog QPushButton { border-radius: 8px; padding: 9px 6px; font-weight: 600; }
+QDialog#duplicateDialog QPushButton#skipButton { background: @primary; color: white; }
+QDialog#duplicateDialog QPushButton#overwriteButton { background: @primaryTint; color: @primaryStrong; }
+QDialog#duplicateDialog QPushButton#renameButton { background: white; color: @text; border: 1px solid @border; }
+QLabel[role="duplicateApplyToAll"] { color: @secondaryText; }
+QPushButton[role="settingsFilled"] { background: @primary; color: white; border-radius: 8px; padding: 8px 14px; font-size: 14px; font-weight: 600; }
+QPushButton[role="settingsFilled"]:disabled { background: @disabled; color: @hint; }
+QPushButton[role="settingsOutlined"] { border: 1px solid @border; border-radius: 8px; padding: 7px 12px; font-size: 14px; color: @primary; background: white; }
+QPushButton[role="settingsOutlined"]:disabled { color: @hint; }
+QLineEdit[role="settingsInput"] { background: white; border: 1px solid @inputOutline; border-radius: 6px; padding: 6px 8px; font-size: 14px; }
+QLineEdit[role="settingsInput"]:focus { border: 1.5px solid @primary; }
 )";
 
 // The shell: the sidebar with its menu, site selector and user box.
@@ -341,7 +440,7 @@ QString textStyleRules()
 QString appStyleSheet()
 {
     QString sheet = QString::fromUtf8(baseRules) + textStyleRules() + QString::fromUtf8(kitRules)
-                    + QString::fromUtf8(photoRules) + QString::fromUtf8(councilRules) + QString::fromUtf8(dialogRules)
+                    + QString::fromUtf8(photoRules) + QString::fromUtf8(archiveRules) + QString::fromUtf8(councilRules) + QString::fromUtf8(dialogRules)
                     + QString::fromUtf8(shellRules) + QString::fromUtf8(coreRules)
                     + QString::fromUtf8(routeRules) + QString::fromUtf8(sitesRules);
     sheet.replace(QStringLiteral("@family"), AppTheme::ensureFonts());

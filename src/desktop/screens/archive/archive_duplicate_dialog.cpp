@@ -1,6 +1,6 @@
 #include "desktop/screens/archive/archive_duplicate_dialog.h"
 
-#include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/clickable_frame.h"
 
 #include <QCheckBox>
@@ -23,10 +23,6 @@ ArchiveDuplicateDialog::ArchiveDuplicateDialog(QWidget* parent, const QString& f
 
     auto* header = new QLabel(QStringLiteral("PC로 내보내기 — 같은 이름 파일 발견"));
     header->setObjectName(QStringLiteral("duplicateHeader"));
-    header->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; padding: 14px 18px; "
-                                         "border-top-left-radius: %2px; border-top-right-radius: %2px;")
-                              .arg(AppColors::primary.name())
-                              .arg(AppRadius::mdAll));
     column->addWidget(header);
 
     auto* message = new QLabel(QStringLiteral("<b>%1</b> 가 대상 폴더에 이미 있습니다.").arg(fileName.toHtmlEscaped()));
@@ -38,24 +34,19 @@ ArchiveDuplicateDialog::ArchiveDuplicateDialog(QWidget* parent, const QString& f
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(18, 0, 18, 0);
     buttons->setSpacing(8);
+    // Each button's look goes by its object name.
     const struct {
         const char* name;
         QString text;
         ArchiveExport::Choice choice;
-        QString style;
     } choices[] = {
-        {"skipButton", QStringLiteral("건너뛰기 (기본)"), ArchiveExport::Choice::skip,
-         QStringLiteral("background: %1; color: white;").arg(AppColors::primary.name())},
-        {"overwriteButton", QStringLiteral("덮어쓰기"), ArchiveExport::Choice::overwrite,
-         QStringLiteral("background: %1; color: %2;").arg(AppColors::primaryTint.name(), AppColors::primaryStrong.name())},
-        {"renameButton", QStringLiteral("이름 변경"), ArchiveExport::Choice::rename,
-         QStringLiteral("background: white; color: %1; border: 1px solid %2;").arg(AppColors::text.name(), AppColors::border.name())},
+        {"skipButton", QStringLiteral("건너뛰기 (기본)"), ArchiveExport::Choice::skip},
+        {"overwriteButton", QStringLiteral("덮어쓰기"), ArchiveExport::Choice::overwrite},
+        {"renameButton", QStringLiteral("이름 변경"), ArchiveExport::Choice::rename},
     };
     for (const auto& choice : choices) {
         auto* button = new QPushButton(choice.text);
         button->setObjectName(QString::fromLatin1(choice.name));
-        button->setStyleSheet(QStringLiteral("QPushButton { %1 border-radius: 8px; padding: 9px 6px; font-weight: 600; }")
-                                  .arg(choice.style));
         connect(button, &QPushButton::clicked, this, [this, c = choice.choice] { answer(c); });
         buttons->addWidget(button, 1);
     }
@@ -67,9 +58,7 @@ ArchiveDuplicateDialog::ArchiveDuplicateDialog(QWidget* parent, const QString& f
     applyToAll_ = new QCheckBox;
     applyToAll_->setObjectName(QStringLiteral("applyToAll"));
     toggleRow->addWidget(applyToAll_);
-    auto* text = new QLabel(QStringLiteral("이후 모든 중복에 동일 적용"));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::secondaryText.name()));
-    toggleRow->addWidget(text, 1);
+    toggleRow->addWidget(styledLabel(QStringLiteral("이후 모든 중복에 동일 적용"), "duplicateApplyToAll"), 1);
     column->addWidget(toggle);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/system/system_services.h"
 #include "services/archive/notice_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
@@ -28,19 +29,11 @@
 namespace veltaro {
 
 namespace {
-const QColor kChipBackground(0xE8, 0xF3, 0xEF);
-
 QLabel* fieldLabel(const QString& text)
 {
-    auto* label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; margin-bottom: 6px;"));
+    QLabel* label = styledLabel(text, "archiveFieldLabel");
+    label->setContentsMargins(0, 0, 0, 6);
     return label;
-}
-
-QString denseField()
-{
-    return QStringLiteral("background: white; border: 1px solid %1; border-radius: 8px; padding: 8px 10px; font-size: 14px;")
-        .arg(AppColors::border.name());
 }
 
 // One attachment of the form: icon, name, size, the "새 파일" chip and its button.
@@ -61,19 +54,12 @@ QWidget* attachmentFormRow(const QString& fileName, std::optional<qint64> size, 
     font.setStrikeOut(removed);
     name->setFont(font);
     if (removed)
-        name->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::secondaryText.name()));
+        setRole(name, "noticeRemovedFile");
     line->addWidget(name, 1);
-    if (size) {
-        auto* sizeLabel = new QLabel(formatSizeSpaced(size));
-        sizeLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::secondaryText.name()));
-        line->addWidget(sizeLabel);
-    }
-    if (isNew) {
-        auto* chip = new QLabel(QStringLiteral("새 파일"));
-        chip->setStyleSheet(QStringLiteral("color: %1; background: %2; font-size: 10px; border-radius: 6px; padding: 1px 6px;")
-                                .arg(AppColors::primary.name(), kChipBackground.name()));
-        line->addWidget(chip);
-    }
+    if (size)
+        line->addWidget(styledLabel(formatSizeSpaced(size), textStyleRole(TextStyle::bodySmall)));
+    if (isNew)
+        line->addWidget(styledLabel(QStringLiteral("새 파일"), "noticeNewChip"));
     QToolButton* button = iconButton(svgIcon(removed ? QStringLiteral("undo") : QStringLiteral("close"),
                                              AppColors::secondaryText, 18),
                                      removed ? QStringLiteral("되돌리기") : QStringLiteral("제거"), std::move(onButton), 18);
@@ -135,15 +121,14 @@ void NoticeEditor::build()
     form->setContentsMargins(32, 32, 32, 32);
     form->setSpacing(0);
 
-    heading_ = new QLabel;
-    heading_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
+    heading_ = styledLabel(QString(), "noticeEditorHeading");
     form->addWidget(heading_);
     form->addSpacing(20);
 
     form->addWidget(fieldLabel(QStringLiteral("제목")));
     title_ = new QLineEdit;
     title_->setPlaceholderText(QStringLiteral("제목 입력"));
-    title_->setStyleSheet(denseField());
+    setRole(title_, "noticeField");
     form->addWidget(title_);
     form->addSpacing(16);
 
@@ -154,9 +139,7 @@ void NoticeEditor::build()
     importance_ = new QComboBox;
     for (NoticeImportance importance : noticeImportances())
         importance_->addItem(noticeImportanceLabel(importance), noticeImportanceValue(importance));
-    importance_->setStyleSheet(QStringLiteral("QComboBox { %1 } QComboBox::drop-down { border: none; width: 28px; }"
-                                              "QComboBox::down-arrow { image: url(:/icons/expand_more.svg); width: 16px; height: 16px; }")
-                                   .arg(denseField()));
+    setRole(importance_, "noticeField");
     importance_->setMinimumWidth(160);
     importanceColumn->addWidget(importance_);
     settings->addLayout(importanceColumn);
@@ -170,7 +153,7 @@ void NoticeEditor::build()
     form->addWidget(fieldLabel(QStringLiteral("본문")));
     body_ = new QPlainTextEdit;
     body_->setPlaceholderText(QStringLiteral("내용 입력"));
-    body_->setStyleSheet(denseField());
+    setRole(body_, "noticeField");
     connect(body_, &QPlainTextEdit::textChanged, this, &NoticeEditor::fitBodyHeight);
     form->addWidget(body_);
     fitBodyHeight();
@@ -186,19 +169,18 @@ void NoticeEditor::build()
 
     pick_ = new QPushButton(svgIcon(QStringLiteral("attach"), AppColors::primary, 18), QStringLiteral("파일 첨부"));
     pick_->setProperty("kind", QStringLiteral("outlined"));
-    pick_->setStyleSheet(QStringLiteral("padding: 8px 14px; font-size: 14px; border-radius: 8px;"));
+    setRole(pick_, "noticeButton");
     connect(pick_, &QPushButton::clicked, this, &NoticeEditor::pickFiles);
     form->addWidget(pick_, 0, Qt::AlignLeft);
-    auto* hint = new QLabel(QStringLiteral("엑셀·CSV·PDF·캐드(dwg/dxf)·이미지·한글(hwp)·워드·PPT·압축(zip) 지원"));
-    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; margin-top: 4px;").arg(AppColors::secondaryText.name()));
-    form->addWidget(hint);
+    form->addWidget(styledLabel(QStringLiteral("엑셀·CSV·PDF·캐드(dwg/dxf)·이미지·한글(hwp)·워드·PPT·압축(zip) 지원"),
+                                "noticeEditorHint"));
     form->addSpacing(24);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     cancel_ = new QPushButton(QStringLiteral("취소"));
     cancel_->setProperty("kind", QStringLiteral("outlined"));
-    cancel_->setStyleSheet(QStringLiteral("padding: 10px 20px; border-radius: 8px;"));
+    setRole(cancel_, "noticeCancel");
     connect(cancel_, &QPushButton::clicked, this, [this] {
         if (!saving_ && onCancel_)
             onCancel_();
@@ -207,9 +189,7 @@ void NoticeEditor::build()
     submit_ = new QPushButton;
     submit_->setProperty("kind", QStringLiteral("filled"));
     // While saving it stays blue behind its white spinner.
-    submit_->setStyleSheet(QStringLiteral("QPushButton { padding: 10px 24px; border-radius: 8px; font-size: 15px; }"
-                                          "QPushButton:disabled { background: %1; }")
-                               .arg(AppColors::primary.name()));
+    setRole(submit_, "noticeSubmit");
     submit_->setMinimumWidth(96);
     connect(submit_, &QPushButton::clicked, this, &NoticeEditor::submit);
     auto* submitLayout = new QHBoxLayout(submit_);
@@ -226,17 +206,13 @@ void NoticeEditor::build()
     gaugeBar_->setTextVisible(false);
     gaugeBar_->setFixedHeight(10);
     gaugeBar_->setRange(0, 1000);
-    gaugeBar_->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 5px; }"
-                                            "QProgressBar::chunk { background: %2; border-radius: 5px; }")
-                                 .arg(AppColors::border.name(), AppColors::primary.name()));
+    setRole(gaugeBar_, "noticeGauge");
     gaugeLine->addWidget(gaugeBar_, 1);
-    gaugePercent_ = new QLabel;
+    gaugePercent_ = styledLabel(QString(), "noticeGaugePercent");
     gaugePercent_->setFixedWidth(42);
     gaugePercent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    gaugePercent_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::primary.name()));
     gaugeLine->addWidget(gaugePercent_);
-    gaugeCount_ = new QLabel;
-    gaugeCount_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::secondaryText.name()));
+    gaugeCount_ = styledLabel(QString(), textStyleRole(TextStyle::bodySmall));
     gaugeLine->addWidget(gaugeCount_);
     buttons->addWidget(gauge_, 1);
     buttons->addStretch(0);

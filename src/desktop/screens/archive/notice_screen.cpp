@@ -10,6 +10,7 @@
 #include "services/archive/notice_service.h"
 #include "services/core/auth_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/clickable_frame.h"
 #include "widgets/confirm_dialog.h"
@@ -29,16 +30,6 @@
 namespace veltaro {
 
 namespace {
-const QColor kSelectedRow(0xE8, 0xF3, 0xEF);
-const QColor kTickedRow(0xEF, 0xF6, 0xF3);
-
-QLabel* greyLabel(const QString& text, int pixelSize)
-{
-    auto* label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(AppColors::secondaryText.name()).arg(pixelSize));
-    return label;
-}
-
 QWidget* hairline()
 {
     auto* line = new QFrame;
@@ -83,23 +74,19 @@ NoticeScreen::NoticeScreen(QWidget* parent) : QWidget(parent)
     auto* listPane = new QFrame;
     listPane->setObjectName(QStringLiteral("noticeListPane"));
     listPane->setFixedWidth(340);
-    listPane->setStyleSheet(QStringLiteral("QFrame#noticeListPane { background: white; border-right: 1px solid %1; }")
-                                .arg(AppColors::border.name()));
     auto* listColumn = new QVBoxLayout(listPane);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(20, 16, 16, 16);
     header->setSpacing(8);
-    auto* title = new QLabel(QStringLiteral("공지"));
-    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
-    header->addWidget(title);
-    count_ = greyLabel(QString(), 14);
+    header->addWidget(styledLabel(QStringLiteral("공지"), "archiveTitle"));
+    count_ = styledLabel(QString(), "noticeCount");
     header->addWidget(count_);
     header->addStretch(1);
     newButton_ = new QPushButton(kitIcon(KitIcon::add, Qt::white, 18), QStringLiteral("새 공지"));
     newButton_->setProperty("kind", QStringLiteral("filled"));
-    newButton_->setStyleSheet(QStringLiteral("padding: 8px 14px; font-size: 14px; border-radius: 8px; letter-spacing: 0;"));
+    setRole(newButton_, "noticeButton");
     connect(newButton_, &QPushButton::clicked, this, &NoticeScreen::startCreate);
     header->addWidget(newButton_);
     listColumn->addLayout(header);
@@ -127,7 +114,7 @@ QColor NoticeScreen::importanceColor(NoticeImportance importance)
 {
     switch (importance) {
     case NoticeImportance::urgent: return AppColors::error;
-    case NoticeImportance::important: return QColor(0xC7, 0x77, 0x00);
+    case NoticeImportance::important: return AppColors::noticeImportant;
     case NoticeImportance::normal: break;
     }
     return AppColors::secondaryText;
@@ -135,14 +122,9 @@ QColor NoticeScreen::importanceColor(NoticeImportance importance)
 
 QLabel* NoticeScreen::importanceBadge(NoticeImportance importance)
 {
-    const QColor color = importanceColor(importance);
-    QColor fill = color;
-    fill.setAlphaF(0.12);
     auto* badge = new QLabel(noticeImportanceLabel(importance));
     badge->setObjectName(QStringLiteral("importanceBadge"));
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; font-size: 11px; font-weight: 600; "
-                                        "border-radius: 6px; padding: 2px 8px;")
-                             .arg(color.name(), fill.name(QColor::HexArgb)));
+    badge->setProperty("importance", noticeImportanceValue(importance));
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return badge;
 }
@@ -379,20 +361,19 @@ QWidget* NoticeScreen::buildListBody()
         column->addWidget(text);
         auto* retry = new QPushButton(QStringLiteral("다시 시도"));
         retry->setProperty("kind", QStringLiteral("filled"));
-        retry->setStyleSheet(QStringLiteral("padding: 8px 16px; font-size: 14px; border-radius: 8px;"));
+        setRole(retry, "noticeRetry");
         connect(retry, &QPushButton::clicked, this, [this] { load(); });
         column->addWidget(retry, 0, Qt::AlignCenter);
         column->addStretch(1);
         return host;
     }
     if (notices_.isEmpty()) {
-        auto* empty = greyLabel(QStringLiteral("등록된 공지가 없습니다."), 14);
+        auto* empty = styledLabel(QStringLiteral("등록된 공지가 없습니다."), "kitEmpty");
         empty->setAlignment(Qt::AlignCenter);
         return empty;
     }
     auto* rows = new QWidget;
     rows->setObjectName(QStringLiteral("noticeRows"));
-    rows->setStyleSheet(QStringLiteral("QWidget#noticeRows { background: white; }"));
     auto* column = new QVBoxLayout(rows);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -411,7 +392,6 @@ QWidget* NoticeScreen::buildNoticeRow(const Notice& notice)
     row->setCursor(Qt::PointingHandCursor);
     const bool marked = !editor_ && selected_ && selected_->id == notice.id;
     row->setProperty("selected", marked);
-    row->setStyleSheet(QStringLiteral("QFrame#noticeRow { background: %1; }").arg(marked ? kSelectedRow.name() : QStringLiteral("white")));
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(20, 12, 20, 12);
     column->setSpacing(6);
@@ -424,9 +404,9 @@ QWidget* NoticeScreen::buildNoticeRow(const Notice& notice)
     column->addLayout(badges);
     auto* title = new ElidedLabel(notice.title);
     title->setObjectName(QStringLiteral("noticeRowTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600;"));
+    setRole(title, "kitRowTitle");
     column->addWidget(title);
-    column->addWidget(greyLabel(fmtDate(notice.createdAt), 12));
+    column->addWidget(styledLabel(fmtDate(notice.createdAt), textStyleRole(TextStyle::bodySmall)));
     return row;
 }
 
@@ -444,7 +424,7 @@ void NoticeScreen::renderRight()
         return;
     }
     if (!selected_) {
-        auto* placeholder = greyLabel(QStringLiteral("왼쪽에서 공지를 선택하세요."), 15);
+        auto* placeholder = styledLabel(QStringLiteral("왼쪽에서 공지를 선택하세요."), "noticePlaceholder");
         placeholder->setObjectName(QStringLiteral("noticePlaceholder"));
         placeholder->setAlignment(Qt::AlignCenter);
         rightContent_ = placeholder;
@@ -471,12 +451,12 @@ QWidget* NoticeScreen::buildPreview(const Notice& notice)
     top->addStretch(1);
     if (isAdmin()) {
         auto* edit = new QPushButton(kitIcon(KitIcon::edit, AppColors::primary, 16), QStringLiteral("수정"));
-        edit->setStyleSheet(QStringLiteral("padding: 6px 10px; font-size: 14px;"));
+        setRole(edit, "noticeAction");
         connect(edit, &QPushButton::clicked, this, [this, notice] { startEdit(notice); });
         top->addWidget(edit);
         auto* remove = new QPushButton(kitIcon(KitIcon::bin, AppColors::error, 16), QStringLiteral("삭제"));
         remove->setProperty("kind", QStringLiteral("danger"));
-        remove->setStyleSheet(QStringLiteral("padding: 6px 10px; font-size: 14px;"));
+        setRole(remove, "noticeAction");
         connect(remove, &QPushButton::clicked, this, [this, notice] { deleteNotice(notice); });
         top->addWidget(remove);
     }
@@ -485,9 +465,10 @@ QWidget* NoticeScreen::buildPreview(const Notice& notice)
     auto* title = new QLabel(notice.title);
     title->setObjectName(QStringLiteral("noticeTitle"));
     title->setWordWrap(true);
-    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold;"));
+    setRole(title, "noticeTitle");
     column->addWidget(title);
-    auto* byline = greyLabel(notice.createdByName.value_or(QStringLiteral("—")) + QStringLiteral(" · ") + fmtDate(notice.createdAt), 13);
+    auto* byline = styledLabel(notice.createdByName.value_or(QStringLiteral("—")) + QStringLiteral(" · ") + fmtDate(notice.createdAt),
+                               "noticeByline");
     byline->setObjectName(QStringLiteral("noticeByline"));
     column->addWidget(byline);
     column->addWidget(hairline());
@@ -496,13 +477,13 @@ QWidget* NoticeScreen::buildPreview(const Notice& notice)
     body->setObjectName(QStringLiteral("noticeBody"));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    body->setProperty("empty", notice.body.isEmpty());
+    setRole(body, "noticeBody");
     if (notice.body.isEmpty()) {
         body->setText(QStringLiteral("(내용 없음)"));
-        body->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(AppColors::secondaryText.name()));
     } else {
         body->setTextFormat(Qt::RichText);
         body->setText(bodyHtml(notice.body));
-        body->setStyleSheet(QStringLiteral("font-size: 15px;"));
     }
     column->addWidget(body);
     column->addSpacing(12);
@@ -519,7 +500,7 @@ QWidget* NoticeScreen::buildAttachmentSection()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (attachmentsLoading_) {
-        column->addWidget(greyLabel(QStringLiteral("첨부 불러오는 중..."), 12));
+        column->addWidget(styledLabel(QStringLiteral("첨부 불러오는 중..."), textStyleRole(TextStyle::bodySmall)));
         return section;
     }
     if (attachments_.isEmpty())
@@ -527,16 +508,14 @@ QWidget* NoticeScreen::buildAttachmentSection()
     const int tickedCount = int(tickedAttachments().size());
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    auto* heading = new QLabel(QStringLiteral("첨부 파일 (%1)").arg(attachments_.size()));
-    heading->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    header->addWidget(heading);
+    header->addWidget(styledLabel(QStringLiteral("첨부 파일 (%1)").arg(attachments_.size()), "noticeAttachmentHeading"));
     header->addStretch(1);
     if (tickedCount > 0)
-        header->addWidget(greyLabel(QStringLiteral("%1개 선택").arg(tickedCount), 13));
+        header->addWidget(styledLabel(QStringLiteral("%1개 선택").arg(tickedCount), "noticeTickedCount"));
     auto* downloadTicked = new QPushButton(kitIcon(KitIcon::download, Qt::white, 16), QStringLiteral("선택 다운로드"));
     downloadTicked->setObjectName(QStringLiteral("downloadSelectedButton"));
     downloadTicked->setProperty("kind", QStringLiteral("filled"));
-    downloadTicked->setStyleSheet(QStringLiteral("padding: 6px 12px; font-size: 13px; border-radius: 8px; letter-spacing: 0;"));
+    setRole(downloadTicked, "noticeSmallFilled");
     downloadTicked->setEnabled(tickedCount > 0);
     connect(downloadTicked, &QPushButton::clicked, this, &NoticeScreen::downloadSelected);
     header->addWidget(downloadTicked);
@@ -551,11 +530,7 @@ QWidget* NoticeScreen::buildAttachmentRow(const NoticeAttachment& attachment)
     const bool ticked = ticked_.contains(attachment.id);
     auto* row = new QFrame;
     row->setObjectName(QStringLiteral("noticeAttachmentRow"));
-    QColor border = AppColors::primary;
-    border.setAlphaF(0.4);
-    row->setStyleSheet(QStringLiteral("QFrame#noticeAttachmentRow { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                           .arg(ticked ? kTickedRow.name() : QStringLiteral("white"),
-                                ticked ? border.name(QColor::HexArgb) : AppColors::border.name()));
+    row->setProperty("ticked", ticked);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(10, 6, 6, 6);
     line->setSpacing(8);
@@ -570,7 +545,7 @@ QWidget* NoticeScreen::buildAttachmentRow(const NoticeAttachment& attachment)
     name->setObjectName(QStringLiteral("attachmentName"));
     line->addWidget(name, 1);
     if (attachment.sizeBytes)
-        line->addWidget(greyLabel(fmtSize(attachment.sizeBytes), 12));
+        line->addWidget(styledLabel(fmtSize(attachment.sizeBytes), textStyleRole(TextStyle::bodySmall)));
     line->addWidget(iconButton(kitIcon(KitIcon::download, AppColors::secondaryText, 18), QStringLiteral("다운로드"),
                                [this, attachment] { download(attachment); }, 18));
     return row;

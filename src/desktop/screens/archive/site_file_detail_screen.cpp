@@ -10,6 +10,7 @@
 #include "services/archive/site_file_service.h"
 #include "services/core/monitor_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
@@ -36,13 +37,12 @@ namespace veltaro {
 namespace {
 enum State { Spinner, Failed, Shown };
 constexpr int kBodyMaxWidth = 760;
-const QColor kTextSnippet{0x7B, 0x84, 0x94};
 
 QPixmap typePixmap(const QString& fileName, int size)
 {
     const FileKind kind = fileKindOf(fileName);
     // Text snippets are drawn in the page's secondary grey here.
-    return kind == FileKind::snippet ? fileKindPixmap(kind, kTextSnippet, size) : fileKindPixmap(kind, size);
+    return kind == FileKind::snippet ? fileKindPixmap(kind, AppColors::secondaryText, size) : fileKindPixmap(kind, size);
 }
 
 int percent(double fraction) { return int(std::lround(fraction * 100)); }
@@ -56,7 +56,7 @@ SiteFileDetailScreen::SiteFileDetailScreen(QString postId, QWidget* parent) : QW
     states_ = new QStackedWidget;
     auto* spinner = new QWidget;
     (new QVBoxLayout(spinner))->addWidget(new BusySpinner(AppColors::primary, 32, 3.0), 0, Qt::AlignCenter);
-    errorLabel_ = SettingsKit::label({}, 14, 400, AppColors::error);
+    errorLabel_ = styledLabel(QString(), "archiveLoadError");
     errorLabel_->setObjectName(QStringLiteral("loadError"));
     errorLabel_->setAlignment(Qt::AlignCenter);
     errorLabel_->setWordWrap(true);
@@ -245,13 +245,12 @@ QWidget* SiteFileDetailScreen::buildPage()
         bar->setFixedHeight(3);
         bar->setRange(0, progress_ > 0 ? 1000 : 0);
         bar->setValue(int(progress_ * 1000));
-        bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; } QProgressBar::chunk { background: %2; }")
-                               .arg(SiteFileKit::progressTrack.name(), AppColors::primary.name()));
+        setRole(bar, "archiveProgressLine");
         column->addWidget(bar);
     } else {
         auto* line = new QFrame;
         line->setFixedHeight(1);
-        line->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::border.name()));
+        line->setProperty("divider", true);
         column->addWidget(line);
     }
 
@@ -259,12 +258,12 @@ QWidget* SiteFileDetailScreen::buildPage()
     auto* content = new QVBoxLayout(body);
     content->setContentsMargins(20, 20, 20, 20);
     content->setSpacing(0);
-    auto* title = SettingsKit::label(post_->title, 20, 700);
+    auto* title = styledLabel(post_->title, "archiveTitle");
     title->setObjectName(QStringLiteral("postTitle"));
     title->setWordWrap(true);
     content->addWidget(title);
     content->addSpacing(6);
-    auto* info = SettingsKit::label(SiteFileKit::infoLine(*post_, true), 12, 400, SiteFileKit::mutedText);
+    auto* info = styledLabel(SiteFileKit::infoLine(*post_, true), "siteFileInfo");
     info->setObjectName(QStringLiteral("postInfo"));
     content->addWidget(info);
     content->addSpacing(16);
@@ -274,8 +273,7 @@ QWidget* SiteFileDetailScreen::buildPage()
         box->setObjectName(QStringLiteral("description"));
         box->setWordWrap(true);
         box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        box->setStyleSheet(QStringLiteral("#description { background: %1; border-radius: 10px; padding: 14px; font-size: 14px; }")
-                               .arg(AppColors::pageBackground.name()));
+        setRole(box, "siteFileDescription");
         content->addWidget(box);
         content->addSpacing(20);
     }
@@ -297,7 +295,7 @@ QWidget* SiteFileDetailScreen::buildTopBar()
     back->setObjectName(QStringLiteral("back"));
     back->setEnabled(!downloading_);
     row->addWidget(back);
-    row->addWidget(SettingsKit::label(QStringLiteral("자료 상세"), 18, 600));
+    row->addWidget(styledLabel(QStringLiteral("자료 상세"), "archiveHeading"));
     row->addStretch();
     if (SiteFileKit::canEdit(*post_)) {
         auto* edit = SettingsKit::outlinedButton(QStringLiteral("수정"), [this] {
@@ -310,8 +308,7 @@ QWidget* SiteFileDetailScreen::buildTopBar()
         auto* remove = SettingsKit::outlinedButton(QStringLiteral("삭제"), [this] { deletePost(); });
         remove->setObjectName(QStringLiteral("deletePost"));
         remove->setIcon(kitIcon(KitIcon::bin, AppColors::error, 16));
-        remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %2; }")
-                                  .arg(AppColors::error.name(), AppColors::errorBorder.name()));
+        setRole(remove, "siteFileDelete");
         remove->setEnabled(!downloading_);
         row->addWidget(edit);
         row->addWidget(remove);
@@ -328,7 +325,7 @@ QWidget* SiteFileDetailScreen::buildAttachmentSection()
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(SettingsKit::label(QStringLiteral("첨부파일 %1").arg(attachments.size()), 14, 600));
+    header->addWidget(styledLabel(QStringLiteral("첨부파일 %1").arg(attachments.size()), "archiveSection"));
     header->addStretch();
     if (!attachments.isEmpty()) {
         const bool all = ticked_.size() == attachments.size();
@@ -355,13 +352,13 @@ QWidget* SiteFileDetailScreen::buildAttachmentSection()
     column->addLayout(header);
     column->addSpacing(8);
     if (downloading_) {
-        auto* progress = SettingsKit::label(progressLine(), 12, 400, SiteFileKit::progressText);
+        auto* progress = styledLabel(progressLine(), "siteFileProgress");
         progress->setObjectName(QStringLiteral("progressLine"));
         column->addWidget(progress);
         column->addSpacing(6);
     }
     if (attachments.isEmpty()) {
-        auto* none = SettingsKit::label(QStringLiteral("첨부파일이 없습니다."), 13, 400, SiteFileKit::mutedText);
+        auto* none = styledLabel(QStringLiteral("첨부파일이 없습니다."), "siteFileNone");
         none->setAlignment(Qt::AlignCenter);
         none->setContentsMargins(0, 20, 0, 20);
         column->addWidget(none);
@@ -376,8 +373,7 @@ QWidget* SiteFileDetailScreen::buildAttachmentRow(const FileAttachment& attachme
     auto* row = new QFrame;
     row->setObjectName(QStringLiteral("attachmentRow"));
     row->setProperty("attachmentId", attachment.id);
-    row->setStyleSheet(QStringLiteral("#attachmentRow { border: 1px solid %1; border-radius: 8px; background: white; }")
-                           .arg(AppColors::border.name()));
+    setRole(row, "siteFileAttachment");
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(8, 6, 6, 6);
     line->setSpacing(10);
@@ -391,10 +387,10 @@ QWidget* SiteFileDetailScreen::buildAttachmentRow(const FileAttachment& attachme
     icon->setPixmap(typePixmap(attachment.fileName, 20));
     line->addWidget(icon);
     auto* name = new ElidedLabel(attachment.fileName);
-    name->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    setRole(name, "archiveFileName");
     line->addWidget(name, 1);
     if (attachment.fileSize.value_or(0) > 0)
-        line->addWidget(SettingsKit::label(formatSizeCompact(*attachment.fileSize), 12, 400, AppColors::secondaryText));
+        line->addWidget(styledLabel(formatSizeCompact(*attachment.fileSize), textStyleRole(TextStyle::bodySmall)));
     auto* download = iconButton(kitIcon(KitIcon::download, AppColors::secondaryText, 18), QStringLiteral("다운로드"),
                                 [this, attachment] { downloadOne(attachment); }, 18);
     download->setObjectName(QStringLiteral("downloadOne"));

@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_router.h"
 #include "services/core/auth_service.h"
+#include "theme/theme_roles.h"
 #include "widgets/toast.h"
 
 #include <QComboBox>
@@ -52,8 +53,7 @@ bool canEdit(const SiteFilePost& post)
 
 void styleDropDown(QComboBox* box)
 {
-    box->setStyleSheet(QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }"
-                                      "QComboBox::down-arrow { image: url(:/icons/expand_more.svg); width: 16px; height: 16px; }"));
+    setRole(box, "archiveDropDown");
 }
 
 QWidget* centredScroll(QWidget* content, int maxWidth)

@@ -2,7 +2,6 @@
 
 #include "models/archive/site_file.h"
 
-#include <QColor>
 #include <QString>
 
 class QComboBox;
@@ -14,12 +13,6 @@ namespace veltaro {
 namespace SiteFileKit {
 
 inline const QString listAddress = QStringLiteral("/desktop/files");
-// The tint of a chosen category and of the editor's fixed site.
-inline const QColor chosenTint{0xE1, 0xF5, 0xEE};
-inline const QColor chosenText{0x04, 0x34, 0x2C};
-inline const QColor mutedText{0x88, 0x87, 0x80};
-inline const QColor progressText{0x5F, 0x5E, 0x5A};
-inline const QColor progressTrack{0xE3, 0xE1, 0xDA};
 
 // Category, site (when `withSite`) and "yyyy.MM.dd", each only when present, joined by "   ·   ".
 QString infoLine(const SiteFilePost& post, bool withSite);

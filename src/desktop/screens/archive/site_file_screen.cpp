@@ -9,6 +9,7 @@
 #include "services/core/auth_service.h"
 #include "services/core/site_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/clickable_frame.h"
 #include "widgets/confirm_dialog.h"
@@ -44,7 +45,6 @@ QWidget* divider(bool vertical = false)
         line->setFixedWidth(1);
     else
         line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::border.name()));
     return line;
 }
 
@@ -65,8 +65,8 @@ std::optional<QString> askCategoryName(QWidget* parent)
     dialog.setWindowTitle(QStringLiteral("분류 추가"));
     auto* column = new QVBoxLayout(&dialog);
     column->setContentsMargins(24, 20, 24, 16);
-    column->addWidget(SettingsKit::label(QStringLiteral("분류 추가"), 18, 700));
-    column->addWidget(SettingsKit::label(QStringLiteral("분류명"), 13, 600));
+    column->addWidget(styledLabel(QStringLiteral("분류 추가"), "archiveDialogTitle"));
+    column->addWidget(styledLabel(QStringLiteral("분류명"), "archiveFieldLabel"));
     auto* name = SettingsKit::input();
     name->setObjectName(QStringLiteral("categoryName"));
     column->addWidget(name);
@@ -107,7 +107,7 @@ SiteFileScreen::SiteFileScreen(QWidget* parent) : QWidget(parent)
     states_ = new QStackedWidget;
     auto* spinner = new QWidget;
     (new QVBoxLayout(spinner))->addWidget(new BusySpinner(AppColors::primary, 32, 3.0), 0, Qt::AlignCenter);
-    errorLabel_ = SettingsKit::label({}, 14, 400, AppColors::error);
+    errorLabel_ = styledLabel(QString(), "archiveLoadError");
     errorLabel_->setObjectName(QStringLiteral("loadError"));
     errorLabel_->setAlignment(Qt::AlignCenter);
     errorLabel_->setWordWrap(true);
@@ -278,7 +278,7 @@ QWidget* SiteFileScreen::buildHeader()
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(24, 16, 24, 14);
     row->setSpacing(12);
-    row->addWidget(SettingsKit::label(QStringLiteral("자료실"), 20, 700));
+    row->addWidget(styledLabel(QStringLiteral("자료실"), "archiveTitle"));
     siteFilter_ = new QComboBox;
     siteFilter_->setObjectName(QStringLiteral("siteFilter"));
     siteFilter_->setMinimumWidth(180);
@@ -356,7 +356,7 @@ QWidget* SiteFileScreen::buildCategoryPanel()
     auto* list = new QVBoxLayout(tiles);
     list->setContentsMargins(10, 10, 10, 10);
     list->setSpacing(2);
-    auto* caption = SettingsKit::label(QStringLiteral("분류"), 12, 400, AppColors::secondaryText);
+    auto* caption = styledLabel(QStringLiteral("분류"), textStyleRole(TextStyle::bodySmall));
     caption->setContentsMargins(6, 0, 0, 6);
     list->addWidget(caption);
     list->addWidget(buildCategoryTile(QStringLiteral("전체"), std::nullopt, int(posts_.size())));
@@ -370,7 +370,7 @@ QWidget* SiteFileScreen::buildCategoryPanel()
         add->setObjectName(QStringLiteral("addCategory"));
         add->setFlat(true);
         add->setCursor(Qt::PointingHandCursor);
-        add->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 10px; }").arg(AppColors::primary.name()));
+        setRole(add, "categoryAdd");
         connect(add, &QPushButton::clicked, this, [this] { addCategory(); });
         column->addWidget(add);
     }
@@ -384,8 +384,7 @@ QWidget* SiteFileScreen::buildCategoryTile(const QString& name, const std::optio
     auto* tile = new ClickableFrame([this, id] { selectCategory(id); });
     tile->setObjectName(QStringLiteral("categoryTile"));
     tile->setProperty("categoryId", id.value_or(QString()));
-    tile->setStyleSheet(chosen ? QStringLiteral("#categoryTile { background: %1; border-radius: 8px; }").arg(SiteFileKit::chosenTint.name())
-                               : QStringLiteral("#categoryTile { background: transparent; }"));
+    setRole(tile, chosen ? "categoryTileChosen" : "categoryTile");
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(8, 7, 6, 7);
     row->setSpacing(8);
@@ -393,12 +392,10 @@ QWidget* SiteFileScreen::buildCategoryTile(const QString& name, const std::optio
     icon->setPixmap(svgPixmap(id ? QStringLiteral("folder") : QStringLiteral("folder_copy"), tone, 17));
     row->addWidget(icon);
     auto* label = new ElidedLabel(name);
-    label->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; font-weight: %2;")
-                             .arg((chosen ? SiteFileKit::chosenText : AppColors::text).name())
-                             .arg(chosen ? 600 : 400));
+    setRole(label, chosen ? "categoryNameChosen" : "categoryName");
     row->addWidget(label, 1);
     if (count) {
-        auto* number = SettingsKit::label(QString::number(*count), 11, 400, tone);
+        auto* number = styledLabel(QString::number(*count), chosen ? "categoryCountChosen" : "categoryCount");
         number->setObjectName(QStringLiteral("categoryCount"));
         row->addWidget(number);
     }
@@ -416,7 +413,7 @@ QWidget* SiteFileScreen::buildPostList()
 {
     const QList<SiteFilePost> shown = filteredPosts();
     if (shown.isEmpty()) {
-        auto* empty = SettingsKit::label(QStringLiteral("게시물이 없습니다."), 14, 400, AppColors::secondaryText);
+        auto* empty = styledLabel(QStringLiteral("게시물이 없습니다."), "kitEmpty");
         empty->setObjectName(QStringLiteral("emptyPosts"));
         empty->setAlignment(Qt::AlignCenter);
         return empty;
@@ -436,8 +433,7 @@ QWidget* SiteFileScreen::buildPostCard(const SiteFilePost& post)
     auto* card = new ClickableFrame([this, post] { openPost(post); });
     card->setObjectName(QStringLiteral("postCard"));
     card->setProperty("postId", post.id);
-    card->setStyleSheet(QStringLiteral("#postCard { background: white; border: 1px solid %1; border-radius: 10px; }")
-                            .arg(AppColors::border.name()));
+    setRole(card, "siteFileCard");
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 10, 12);
     row->setSpacing(12);
@@ -451,13 +447,13 @@ QWidget* SiteFileScreen::buildPostCard(const SiteFilePost& post)
     titleRow->setSpacing(6);
     auto* title = new ElidedLabel(post.title.isEmpty() ? QStringLiteral("(제목 없음)") : post.title);
     title->setObjectName(QStringLiteral("postTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600;"));
+    setRole(title, "kitRowTitle");
     titleRow->addWidget(title);
     if (!post.attachments.isEmpty()) {
         auto* clip = new QLabel;
         clip->setPixmap(svgPixmap(QStringLiteral("attach"), AppColors::secondaryText, 14));
         titleRow->addWidget(clip);
-        auto* count = SettingsKit::label(QString::number(post.attachments.size()), 12, 400, AppColors::secondaryText);
+        auto* count = styledLabel(QString::number(post.attachments.size()), textStyleRole(TextStyle::bodySmall));
         count->setObjectName(QStringLiteral("attachmentCount"));
         titleRow->addWidget(count);
     }
@@ -465,7 +461,7 @@ QWidget* SiteFileScreen::buildPostCard(const SiteFilePost& post)
     text->addLayout(titleRow);
     const QString info = SiteFileKit::infoLine(post, !site_);
     if (!info.isEmpty()) {
-        auto* line = SettingsKit::label(info, 12, 400, AppColors::secondaryText);
+        auto* line = styledLabel(info, textStyleRole(TextStyle::bodySmall));
         line->setObjectName(QStringLiteral("postInfo"));
         text->addWidget(line);
     }

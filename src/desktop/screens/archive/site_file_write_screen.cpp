@@ -10,6 +10,7 @@
 #include "services/core/monitor_service.h"
 #include "services/core/site_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "desktop/widgets/archive/file_type_icon.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/controls.h"
@@ -61,7 +62,7 @@ QString rowIconName(const QString& fileName)
 
 QLabel* fieldLabel(const QString& text)
 {
-    auto* label = SettingsKit::label(text, 13, 600);
+    QLabel* label = styledLabel(text, "archiveFieldLabel");
     label->setContentsMargins(0, 0, 0, 6);
     return label;
 }
@@ -97,7 +98,7 @@ SiteFileWriteScreen::SiteFileWriteScreen(std::optional<QString> postId, std::opt
     states_ = new QStackedWidget;
     auto* spinner = new QWidget;
     (new QVBoxLayout(spinner))->addWidget(new BusySpinner(AppColors::primary, 32, 3.0), 0, Qt::AlignCenter);
-    errorLabel_ = SettingsKit::label({}, 14, 400, AppColors::error);
+    errorLabel_ = styledLabel(QString(), "archiveLoadError");
     errorLabel_->setObjectName(QStringLiteral("loadError"));
     errorLabel_->setAlignment(Qt::AlignCenter);
     errorLabel_->setWordWrap(true);
@@ -333,7 +334,7 @@ QWidget* SiteFileWriteScreen::buildTopBar()
                        [this] { SiteFileKit::goBack(this); }, 24);
     back_->setObjectName(QStringLiteral("back"));
     row->addWidget(back_);
-    heading_ = SettingsKit::label(postId_ ? QStringLiteral("게시물 수정") : QStringLiteral("새 게시물 등록"), 18, 600);
+    heading_ = styledLabel(postId_ ? QStringLiteral("게시물 수정") : QStringLiteral("새 게시물 등록"), "archiveHeading");
     heading_->setObjectName(QStringLiteral("heading"));
     row->addWidget(heading_);
     row->addStretch();
@@ -346,8 +347,8 @@ QWidget* SiteFileWriteScreen::buildTopBar()
     auto* line = new QHBoxLayout;
     progressLabel_ = new ElidedLabel;
     progressLabel_->setObjectName(QStringLiteral("progressText"));
-    progressLabel_->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(SiteFileKit::progressText.name()));
-    percentLabel_ = SettingsKit::label({}, 12, 700, AppColors::primary);
+    setRole(progressLabel_, "siteFileProgressSmall");
+    percentLabel_ = styledLabel(QString(), "siteFilePercent");
     percentLabel_->setObjectName(QStringLiteral("progressPercent"));
     line->addWidget(progressLabel_, 1);
     line->addWidget(percentLabel_);
@@ -356,10 +357,7 @@ QWidget* SiteFileWriteScreen::buildTopBar()
     progressBar_->setTextVisible(false);
     progressBar_->setFixedHeight(7);
     progressBar_->setRange(0, 1000);
-    progressBar_->setStyleSheet(
-        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
-                       "QProgressBar::chunk { background: %2; border-radius: 4px; }")
-            .arg(SiteFileKit::progressTrack.name(), AppColors::primary.name()));
+    setRole(progressBar_, "siteFileGauge");
     block->addWidget(progressBar_);
     row->addWidget(progressBlock_);
     row->addSpacing(12);
@@ -387,11 +385,10 @@ QWidget* SiteFileWriteScreen::buildForm()
     topBar_ = new QProgressBar;
     topBar_->setTextVisible(false);
     topBar_->setFixedHeight(3);
-    topBar_->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; } QProgressBar::chunk { background: %2; }")
-                               .arg(SiteFileKit::progressTrack.name(), AppColors::primary.name()));
+    setRole(topBar_, "archiveProgressLine");
     divider_ = new QFrame;
     divider_->setFixedHeight(1);
-    divider_->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::border.name()));
+    divider_->setProperty("divider", true);
     column->addWidget(topBar_);
     column->addWidget(divider_);
 
@@ -421,10 +418,8 @@ QWidget* SiteFileWriteScreen::buildForm()
     SiteFileKit::styleDropDown(siteBox_);
     connect(siteBox_, &QComboBox::activated, this,
             [this](int index) { selectSite(nonEmpty(siteBox_->itemData(index).toString())); });
-    siteBadge_ = new QLabel;
+    siteBadge_ = styledLabel(QString(), "siteFileSiteBadge");
     siteBadge_->setObjectName(QStringLiteral("siteBadge"));
-    siteBadge_->setStyleSheet(QStringLiteral("#siteBadge { background: %1; color: %2; border-radius: 8px; padding: 12px 14px; font-size: 13px; }")
-                                  .arg(SiteFileKit::chosenTint.name(), SiteFileKit::chosenText.name()));
     right->addWidget(siteBox_);
     right->addWidget(siteBadge_);
     halves->addLayout(left, 1);
@@ -446,9 +441,9 @@ QWidget* SiteFileWriteScreen::buildForm()
     fields->addSpacing(16);
 
     auto* filesHeader = new QHBoxLayout;
-    filesHeader->addWidget(SettingsKit::label(QStringLiteral("첨부파일"), 13, 600));
+    filesHeader->addWidget(styledLabel(QStringLiteral("첨부파일"), "archiveFieldLabel"));
     filesHeader->addSpacing(8);
-    filesHeader->addWidget(SettingsKit::label(QStringLiteral("(파일당 최대 50MB)"), 11, 400, SiteFileKit::mutedText));
+    filesHeader->addWidget(styledLabel(QStringLiteral("(파일당 최대 50MB)"), "siteFileNote"));
     filesHeader->addStretch();
     pickButton_ = SettingsKit::outlinedButton(QStringLiteral("파일 선택"), [this] { pickFiles(); });
     pickButton_->setObjectName(QStringLiteral("pickFiles"));
@@ -538,8 +533,7 @@ void SiteFileWriteScreen::renderRows()
         auto* empty = new QLabel(QStringLiteral("첨부된 파일이 없습니다. [파일 선택]으로 추가하세요."));
         empty->setObjectName(QStringLiteral("noFiles"));
         empty->setAlignment(Qt::AlignCenter);
-        empty->setStyleSheet(QStringLiteral("#noFiles { border: 1px solid %1; border-radius: 8px; padding: 16px; color: %2; font-size: 12px; }")
-                                 .arg(AppColors::border.name(), SiteFileKit::mutedText.name()));
+        setRole(empty, "siteFileNoFiles");
         column->addWidget(empty);
     }
     for (const Row& row : std::as_const(rows_))
@@ -552,8 +546,7 @@ QWidget* SiteFileWriteScreen::buildRow(const Row& row)
 {
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("attachmentRow"));
-    frame->setStyleSheet(QStringLiteral("#attachmentRow { border: 1px solid %1; border-radius: 8px; background: white; }")
-                             .arg(AppColors::border.name()));
+    setRole(frame, "siteFileAttachment");
     auto* line = new QHBoxLayout(frame);
     line->setContentsMargins(12, 10, 8, 10);
     line->setSpacing(10);
@@ -561,16 +554,14 @@ QWidget* SiteFileWriteScreen::buildRow(const Row& row)
     icon->setPixmap(svgPixmap(rowIconName(row.name()), AppColors::primary, 18));
     line->addWidget(icon);
     auto* name = new ElidedLabel(row.name());
-    name->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    setRole(name, "archiveFileName");
     line->addWidget(name, 1);
     const qint64 size = row.stored ? row.stored->fileSize.value_or(0) : row.picked ? row.picked->size : 0;
     if (size > 0)
-        line->addWidget(SettingsKit::label(formatSizeCompact(size), 12, 400, AppColors::secondaryText));
+        line->addWidget(styledLabel(formatSizeCompact(size), textStyleRole(TextStyle::bodySmall)));
     if (row.picked) {
-        auto* tag = new QLabel(QStringLiteral("새 파일"));
+        auto* tag = styledLabel(QStringLiteral("새 파일"), "siteFileNewTag");
         tag->setObjectName(QStringLiteral("newTag"));
-        tag->setStyleSheet(QStringLiteral("#newTag { color: %1; background: %2; border-radius: 6px; padding: 1px 6px; font-size: 10px; }")
-                               .arg(AppColors::primary.name(), SiteFileKit::chosenTint.name()));
         line->addWidget(tag);
     }
     auto* remove = iconButton(kitIcon(KitIcon::close, AppColors::secondaryText, 16), QStringLiteral("제거"),

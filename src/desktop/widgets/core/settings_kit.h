@@ -18,8 +18,8 @@ class BusySpinner;
 // Small building blocks shared by the site and site-settings screens.
 namespace SettingsKit {
 
-// A compact filled button in the primary colour (or `color`).
-QPushButton* filledButton(const QString& text, std::function<void()> onPressed, const QColor& color = QColor());
+// A compact filled button in the primary colour.
+QPushButton* filledButton(const QString& text, std::function<void()> onPressed);
 QPushButton* outlinedButton(const QString& text, std::function<void()> onPressed);
 // A label in the given size, weight and colour.
 QLabel* label(const QString& text, int pixelSize, int weight = 400, const QColor& color = QColor());

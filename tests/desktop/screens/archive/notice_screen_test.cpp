@@ -11,6 +11,7 @@
 #include "support/temp_dir.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
+#include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/toast.h"
 
@@ -137,6 +138,39 @@ TEST_F(NoticeBoard, AdministratorReadsTheSelectedNoticeWithItsAttachments)
     board->findChildren<QCheckBox*>().first()->click();
     EXPECT_TRUE(visibleButton(board.get(), QStringLiteral("선택 다운로드"))->isEnabled());
     test::saveShot(board.get(), "notice_board.png");
+}
+
+// What the user sees under the program's style sheet: the chosen notice and a ticked file
+// are tinted, and each importance has its own colour.
+TEST_F(NoticeBoard, TheChosenNoticeATickedFileAndEachImportanceShowInTheirColours)
+{
+    NoticeService::createNotice(QStringLiteral("일반"), "", NoticeImportance::normal, false);
+    NoticeService::createNotice(QStringLiteral("중요"), "", NoticeImportance::important, false);
+    const QString urgent = NoticeService::createNotice(QStringLiteral("긴급"), "", NoticeImportance::urgent, true);
+    NoticeService::uploadAttachment(urgent, picked(QStringLiteral("a.pdf"), "%PDF"));
+    auto board = openBoard();
+    selectAndWait(*board, 0);
+    board->setTicked(board->attachments().first().id, true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const auto fill = [](QWidget* widget) { return widget->grab().toImage().pixelColor(4, widget->height() / 2); };
+    QList<QColor> rowFills;
+    for (QWidget* row : board->findChildren<QWidget*>("noticeRow"))
+        rowFills << fill(row);
+    EXPECT_EQ(rowFills, (QList<QColor>{AppColors::noticeSelected, Qt::white, Qt::white}));
+    auto* ticked = board->findChild<QWidget*>("noticeAttachmentRow");
+    ASSERT_TRUE(ticked);
+    EXPECT_EQ(fill(ticked), AppColors::noticeTicked);
+
+    const QMap<QString, QColor> inks{{"긴급", AppColors::error}, {"중요", AppColors::noticeImportant},
+                                     {"일반", AppColors::secondaryText}};
+    int badges = 0;
+    for (QLabel* badge : board->findChildren<QLabel*>("importanceBadge")) {
+        badge->ensurePolished();
+        EXPECT_EQ(badge->palette().color(badge->foregroundRole()), inks.value(badge->text())) << badge->text().toStdString();
+        ++badges;
+    }
+    EXPECT_EQ(badges, 4) << "three rows and the preview";
 }
 
 TEST_F(NoticeBoard, OthersReadAndDownloadButNeverWrite)

@@ -12,7 +12,9 @@
 #include "support/temp_dir.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
+#include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "widgets/elided_label.h"
 #include "widgets/toast.h"
 
 #include <QApplication>
@@ -212,6 +214,28 @@ TEST_F(SiteFileScreens, TheAdministratorKeepsTheCategories)
     remove->click();
     ASSERT_TRUE(test::waitUntil([&] { return list->categories().isEmpty() && !list->isLoading(); }));
     EXPECT_FALSE(list->selectedCategory()) << "deleting the chosen category returns to 전체";
+}
+
+TEST_F(SiteFileScreens, TheChosenCategoryIsTintedUnderTheProgramsStyleSheet)
+{
+    const QString drawings = category(QStringLiteral("도면"));
+    auto list = openList();
+    list->selectCategory(drawings);
+    ASSERT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QImage shot = list->grab().toImage();
+    int tiles = 0;
+    for (QWidget* tile : list->findChildren<QWidget*>("categoryTile")) {
+        const bool chosen = tile->property("categoryId").toString() == drawings;
+        EXPECT_EQ(shot.pixelColor(tile->mapTo(list.get(), QPoint(tile->width() / 2, 2))),
+                  chosen ? AppColors::libraryChosen : AppColors::pageBackground);
+        auto* name = tile->findChild<ElidedLabel*>();
+        ASSERT_TRUE(name);
+        name->ensurePolished();
+        EXPECT_EQ(name->palette().color(name->foregroundRole()), chosen ? AppColors::libraryChosenText : AppColors::text);
+        ++tiles;
+    }
+    EXPECT_EQ(tiles, 2) << "전체 and 도면";
 }
 
 TEST_F(SiteFileScreens, AWriteElsewhereReloadsTheList)

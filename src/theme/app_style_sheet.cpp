@@ -163,7 +163,7 @@ QLabel[role="photoDropBox"] { background: white; border: 2px solid @primary; bor
 )";
 
 // Notices, the site file library, its duplicate-name dialog and the settings kit.
-const char* const archiveRules = R"(
+const char* const libraryRules = R"(
 QLabel[role="archiveTitle"] { font-size: 20px; font-weight: 700; }
 QLabel[role="archiveHeading"] { font-size: 18px; font-weight: 600; }
 QLabel[role="archiveDialogTitle"] { font-size: 18px; font-weight: 700; }
@@ -440,7 +440,7 @@ QString textStyleRules()
 QString appStyleSheet()
 {
     QString sheet = QString::fromUtf8(baseRules) + textStyleRules() + QString::fromUtf8(kitRules)
-                    + QString::fromUtf8(photoRules) + QString::fromUtf8(archiveRules) + QString::fromUtf8(councilRules) + QString::fromUtf8(dialogRules)
+                    + QString::fromUtf8(photoRules) + QString::fromUtf8(libraryRules) + QString::fromUtf8(councilRules) + QString::fromUtf8(dialogRules)
                     + QString::fromUtf8(shellRules) + QString::fromUtf8(coreRules)
                     + QString::fromUtf8(routeRules) + QString::fromUtf8(sitesRules);
     sheet.replace(QStringLiteral("@family"), AppTheme::ensureFonts());

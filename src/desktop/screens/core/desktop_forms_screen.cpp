@@ -18,8 +18,8 @@
 namespace veltaro {
 
 namespace {
-const QColor paleFace{0xF4, 0xF7, 0xFE};
-const QColor hoveredTile{0xE8, 0xEF, 0xFE};
+const QColor& paleFace = AppColors::primaryTint;
+const QColor& hoveredTile = AppColors::primaryFaint;
 
 QColor mix(const QColor& a, const QColor& b, qreal t)
 {
@@ -66,7 +66,7 @@ const QList<FormItem>& desktopFormItems()
 }
 
 // 8 below the card, blurred over 22; it fades in with the hover.
-const SoftShadow::Style hoverShadow{.blur = 22, .offset = {0, 8}, .color = QColor(0, 0, 0, 0x22), .cornerRadius = 16};
+const SoftShadow::Style hoverShadow{.blur = 22, .offset = {0, 8}, .color = AppColors::cardHoverShadow, .cornerRadius = 16};
 
 bool formCardIsWhite(const QString& label)
 {

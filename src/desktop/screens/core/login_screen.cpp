@@ -139,7 +139,7 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     auto* centred = new QWidget;
     auto* centredLayout = new QHBoxLayout(centred);
     centredLayout->addStretch(1);
-    centredLayout->addWidget(new SoftShadow(card, {.blur = 24, .offset = {0, 4}, .color = QColor(0, 0, 0, 0x14), .cornerRadius = 20}),
+    centredLayout->addWidget(new SoftShadow(card, {.blur = 24, .offset = {0, 4}, .color = AppColors::cardShadow, .cornerRadius = 20}),
                              0, Qt::AlignVCenter);
     centredLayout->addStretch(1);
     card->setMinimumWidth(420);

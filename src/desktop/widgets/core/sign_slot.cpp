@@ -22,7 +22,6 @@ constexpr double resizeHandleReach = 7;
 constexpr double labelPadding = 4;
 // Movement below this is still a tap (a mouse jitters by a pixel or two).
 constexpr double dragSlop = 2;
-const QColor emptyLabelColor(0xB4, 0xB2, 0xA9);
 
 QRectF alignedIn(const QSizeF& size, const QRectF& area, Qt::Alignment alignment)
 {
@@ -245,7 +244,7 @@ void SignSlot::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (isEmpty()) {
         painter.setFont(emptyLabelFont(font()));
-        painter.setPen(emptyLabelColor);
+        painter.setPen(AppColors::signSlotEmptyText);
         painter.drawText(box_, Qt::AlignCenter, values_.emptyLabel);
         return;
     }

@@ -352,6 +352,7 @@ QLabel[role="etcEmpty"] { color: @secondaryText; font-size: 14px; }
 QLabel[role="etcError"] { color: @error; font-size: 14px; }
 QWidget#moveDialogHeader { background: @primary; }
 QLabel[role="moveDialogTitle"] { color: white; font-weight: 800; font-size: 16px; }
+QDialog#moveTargetDialog QScrollArea, QDialog#moveTargetDialog QScrollArea > QWidget > QWidget { background: white; }
 QFrame#moveEntry { border-radius: 8px; }
 QFrame#moveEntry:hover { background: @primaryTint; }
 QWidget#imageDialogTitleBar { background: @primary; }

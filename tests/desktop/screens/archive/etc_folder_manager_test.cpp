@@ -277,6 +277,7 @@ TEST_F(EtcFolders, ImagesOpenFittedAndZoomNoFurtherThanFiveTimes)
         QObject::connect(dialog, &EtcImageDialog::settled, [&] { settled = true; });
         test::waitUntil([&] { return settled; });
         broken = dialog->isBroken();
+        test::saveShot(dialog, "archive_etc_image.png");
         dialog->zoomBy(10);
         zoom = dialog->zoom();
         dialog->reject();

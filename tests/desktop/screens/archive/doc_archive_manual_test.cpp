@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/screens/archive/doc_archive_screen.h"
+#include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/document_archive_service.h"
@@ -229,6 +230,27 @@ TEST_F(ManualFiles, WithoutEditingRowsOnlyShowAndNothingTakesDrops)
     EXPECT_FALSE(screen->findChild<QPushButton*>("uploadButton"));
     EXPECT_FALSE(dayGroup(*screen, "2025-03-05")->acceptDrops());
     EXPECT_FALSE(screen->findChild<QScrollArea*>("listBody")->acceptDrops());
+}
+
+TEST_F(ManualFiles, APreviewOfAVanishedObjectSaysWhyAndLiftsTheOverlay)
+{
+    archive("t1", "a", QDate(2025, 3, 5));
+    const DocFile file = manual(QStringLiteral("도면.pdf"), QDate(2025, 3, 5));
+    Backend::client().storage().from(DocFileService::bucket).remove({*file.path});
+    auto screen = open();
+    openMonth(*screen, "2025-03", 1);
+    bool finished = false;
+    QObject::connect(screen.get(), &DocArchiveScreen::actionFinished, [&] { finished = true; });
+    screen->manualPreview(file);
+    EXPECT_TRUE(screen->isBusy());
+    ASSERT_TRUE(test::waitUntil([&] { return finished; }));
+    EXPECT_FALSE(screen->isBusy());
+    EXPECT_TRUE(toastText(screen.get()).startsWith(QStringLiteral("미리보기 실패: HTTP 4"))) << toastText(screen.get()).toStdString();
+
+    DocFile unstored = file;
+    unstored.url = QString();
+    screen->manualDownload(unstored);
+    EXPECT_EQ(toastText(screen.get()), QStringLiteral("저장된 PDF가 없습니다."));
 }
 
 TEST_F(ManualFiles, ADraggedFileMovesOnlyToAnotherDay)

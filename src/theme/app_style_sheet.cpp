@@ -243,6 +243,7 @@ QDialog#duplicateDialog QPushButton#skipButton { background: @primary; color: wh
 QDialog#duplicateDialog QPushButton#overwriteButton { background: @primaryTint; color: @primaryStrong; }
 QDialog#duplicateDialog QPushButton#renameButton { background: white; color: @text; border: 1px solid @border; }
 QLabel[role="duplicateApplyToAll"] { color: @secondaryText; }
+QLabel[role="pdfTitle"] { color: white; font-size: 15pt; font-weight: bold; }
 QPushButton[role="settingsFilled"] { background: @primary; color: white; border-radius: 8px; padding: 8px 14px; font-size: 14px; font-weight: 600; }
 QPushButton[role="settingsFilled"]:disabled { background: @disabled; color: @hint; }
 QPushButton[role="settingsOutlined"] { border: 1px solid @border; border-radius: 8px; padding: 7px 12px; font-size: 14px; color: @primary; background: white; }

@@ -12,7 +12,6 @@
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
 #include "theme/app_colors.h"
-#include "theme/app_theme.h"
 #include "widgets/toast.h"
 
 #include <QCloseEvent>
@@ -42,14 +41,6 @@ QToolButton* barButton(const QString& icon, const QString& tooltip, QWidget* par
     button->setParent(parent);
     setRole(button, "onDarkButton");
     return button;
-}
-
-QFont titleFont()
-{
-    QFont font(AppTheme::ensureFonts());
-    font.setPointSizeF(15);
-    font.setWeight(QFont::Bold);
-    return font;
 }
 
 } // namespace
@@ -170,8 +161,7 @@ PdfPreviewDialog::PdfPreviewDialog(QWidget* caller, QByteArray bytes, QString fi
     auto* barLayout = new QHBoxLayout(titleBar);
     barLayout->setContentsMargins(16, 8, 8, 8);
     titleLabel_ = new ElidedLabel(title_, titleBar);
-    titleLabel_->setFont(titleFont());
-    setRole(titleLabel_, "onDarkText");
+    setRole(titleLabel_, "pdfTitle");
     barLayout->addWidget(titleLabel_, 1);
     fullScreenButton_ = barButton(QStringLiteral("fullscreen"), QStringLiteral("전체화면"), titleBar);
     openButton_ = barButton(QStringLiteral("open_in_new"), QStringLiteral("다른 앱으로 열기"), titleBar);
@@ -213,7 +203,7 @@ void PdfPreviewDialog::placePanel()
 void PdfPreviewDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 0x8A));
+    painter.fillRect(rect(), AppColors::previewScrim);
 }
 
 void PdfPreviewDialog::mousePressEvent(QMouseEvent* event)
@@ -328,8 +318,7 @@ FullscreenPdfViewer::FullscreenPdfViewer(QByteArray bytes, QString title, QStrin
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(16, 6, 8, 6);
     header_ = new QLabel(title_, bar);
-    header_->setFont(titleFont());
-    setRole(header_, "onDarkText");
+    setRole(header_, "pdfTitle");
     barLayout->addWidget(header_, 1);
     previousButton_ = barButton(QStringLiteral("chevron_left"), QStringLiteral("이전 쪽"), bar);
     nextButton_ = barButton(QStringLiteral("chevron_right"), QStringLiteral("다음 쪽"), bar);

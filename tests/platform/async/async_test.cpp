@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
@@ -113,4 +114,23 @@ TEST(ErrorText, BackendRefusalsReadInKorean)
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorText(c.error), QString::fromUtf8(c.shown)) << c.shown;
+}
+
+// At quit the program waits for what is still running: a save, and the upload it started.
+TEST(BackgroundWork, WaitingEndsOnlyAfterSavesAndTheWorkTheyStarted)
+{
+    std::atomic<int> finished{0};
+    QSemaphore gate;
+    savePool().start([&] {
+        gate.acquire();
+        runDetached([&] {
+            gate.acquire();
+            ++finished;
+        });
+        ++finished;
+        gate.release();
+    });
+    runDetached([&] { gate.release(); });
+    waitForBackgroundWork();
+    EXPECT_EQ(finished.load(), 2);
 }

@@ -3,6 +3,7 @@
 #include "desktop/screens/tbm/tbm_editor_dialogs.h"
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/core/doc_output.h"
+#include "desktop/widgets/core/header_fold.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "models/core/photo_sheet_item.h"
@@ -19,14 +20,12 @@
 #include "widgets/toast.h"
 
 #include <QDebug>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -148,13 +147,8 @@ RaTbmWrite::RaTbmWrite(Site site, std::optional<TbmLog> log, std::function<void(
     printButton_ = outlinedButton(QStringLiteral("print"), QStringLiteral("인쇄"));
     tempSaveButton_ = outlinedButton(QStringLiteral("save"), QStringLiteral("임시저장"));
     moreButton_ = outlinedButton(QStringLiteral("expand_more"), QStringLiteral("더보기"));
-    moreMenu_ = new QMenu(moreButton_);
-    if (copyButton_)
-        moreMenu_->addAction(QStringLiteral("복사"), this, &RaTbmWrite::copyFrom);
-    moreMenu_->addAction(QStringLiteral("PDF 다운로드"), this, &RaTbmWrite::downloadPdf);
-    moreMenu_->addAction(QStringLiteral("인쇄"), this, &RaTbmWrite::print);
-    moreMenu_->addAction(QStringLiteral("임시저장"), this, &RaTbmWrite::tempSave);
-    moreButton_->setMenu(moreMenu_);
+    fold_ = new HeaderFold(moreButton_, {copyButton_, downloadButton_, printButton_, tempSaveButton_},
+                           HeaderFold::defaultWideWidth, this);
     if (copyButton_)
         connect(copyButton_, &QPushButton::clicked, this, &RaTbmWrite::copyFrom);
     connect(downloadButton_, &QPushButton::clicked, this, &RaTbmWrite::downloadPdf);
@@ -166,7 +160,6 @@ RaTbmWrite::RaTbmWrite(Site site, std::optional<TbmLog> log, std::function<void(
         actions << copyButton_;
     actions << downloadButton_ << printButton_ << tempSaveButton_ << moreButton_;
     header_ = buildHeader(QStringLiteral("TBM 일지 작성"), actions, [this] { saveLog(); });
-    header_->installEventFilter(this);
     column->addWidget(header_);
 
     pages_ = new QStackedWidget;
@@ -180,7 +173,7 @@ RaTbmWrite::RaTbmWrite(Site site, std::optional<TbmLog> log, std::function<void(
                           {QStringLiteral("TBM 일지"), QStringLiteral("사진대지")});
     column->addWidget(nav_);
     setContent(page);
-    fitHeader(header_->width());
+    fold_->watch(header_);
 
     if (handed_) {
         fill(*handed_);
@@ -351,23 +344,7 @@ QWidget* RaTbmWrite::buildNotice()
     return host;
 }
 
-// ---- header ----
-
-bool RaTbmWrite::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == header_ && event->type() == QEvent::Resize)
-        fitHeader(static_cast<QResizeEvent*>(event)->size().width());
-    return DocEditor::eventFilter(watched, event);
-}
-
-void RaTbmWrite::fitHeader(int width)
-{
-    const bool wide = width >= wideHeader;
-    for (QPushButton* button : {copyButton_, downloadButton_, printButton_, tempSaveButton_})
-        if (button)
-            button->setVisible(wide);
-    moreButton_->setVisible(!wide);
-}
+QMenu* RaTbmWrite::moreMenu() const { return fold_->menu(); }
 
 // ---- reading and writing the form ----
 

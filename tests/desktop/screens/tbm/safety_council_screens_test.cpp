@@ -22,6 +22,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -382,6 +384,12 @@ TEST_F(SafetyCouncilScreens, ScreenshotsOfTheEditorAndTheMonthList)
     editor->writerField()->setText(QStringLiteral("홍길동"));
     editor->decisionField(0)->setPlainText(QStringLiteral("도급인 07:00, 관계수급인 07:30 작업 시작"));
     test::saveShot(editor.get(), QStringLiteral("council_editor.png"));
+    editor->attendees()->setEntries({{QStringLiteral("(주)한빛종합건설 전기공사 협력업체"), QStringLiteral("김철수"), {}}, {}, {}});
+    editor->resize(949 + 32, 900);
+    QScrollArea* scroll = editor->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    test::saveShot(editor.get(), QStringLiteral("council_editor_949.png"));
 }
 
 } // namespace

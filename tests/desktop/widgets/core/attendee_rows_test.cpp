@@ -108,10 +108,16 @@ struct AttendeeTableTest : ::testing::Test {
         return *said;
     }
 
-    SignPadDialog* pad()
+    // The open pad; a closed one may linger until its deferred delete runs.
+    SignPadDialog* pad(QWidget* owner = nullptr)
     {
         SignPadDialog* found = nullptr;
-        waitUntil([&] { return (found = table->findChild<SignPadDialog*>()) && found->isVisible(); });
+        waitUntil([&] {
+            for (SignPadDialog* dialog : (owner ? owner : table)->findChildren<SignPadDialog*>())
+                if (dialog->isVisible())
+                    return (found = dialog) != nullptr;
+            return false;
+        });
         return found;
     }
     static void press(SignPadDialog* dialog, const QString& label)
@@ -295,8 +301,8 @@ TEST_F(AttendeeTableTest, AWrappingTableGrowsItsInputsAndKeepsImportsAndSigning)
     EXPECT_EQ(wrapped->entries()[2].workType, QStringLiteral("형틀"));
 
     wrapped->signatureCell(0)->click();
-    SignPadDialog* sign = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (sign = wrapped->findChild<SignPadDialog*>()) && sign->isVisible(); }));
+    SignPadDialog* sign = pad(wrapped);
+    ASSERT_TRUE(sign);
     EXPECT_EQ(sign->windowTitle(), QStringLiteral("서명"));
     EXPECT_EQ(spoken(), QStringList{"홍길동 님"});
     test::drag(sign->canvas(), {QPointF(40, 40), QPointF(200, 120)});

@@ -248,7 +248,7 @@ void AttendeeTable::insertRow(int at, const AttendeeEntry& entry)
 void AttendeeTable::setEntries(const QList<AttendeeEntry>& entries)
 {
     for (const Row& row : std::as_const(rows_))
-        row.line->deleteLater();
+        dropLine(row.line);
     rows_.clear();
     for (const AttendeeEntry& entry : entries)
         insertRow(count(), entry);
@@ -267,6 +267,14 @@ QList<AttendeeEntry> AttendeeTable::entries() const
 AttendeeEntry AttendeeTable::entryOf(const Row& row) const
 {
     return {inputText(row.workType), inputText(row.name), row.signature->signature()};
+}
+
+void AttendeeTable::dropLine(QWidget* line)
+{
+    // Out of the layout at once, so the rows left take its room before it is deleted.
+    lines_->removeWidget(line);
+    line->hide();
+    line->deleteLater();
 }
 
 void AttendeeTable::fillUpTo(int wanted)
@@ -381,7 +389,7 @@ void AttendeeTable::removeAt(int index)
     if (index < 0 || index >= count())
         return;
     const AttendeeEntry removed = entryOf(rows_[index]);
-    rows_.takeAt(index).line->deleteLater();
+    dropLine(rows_.takeAt(index).line);
     renumber();
     emit changed();
     // The removed row lives only in the bar's action: once the bar closes otherwise, it is gone.

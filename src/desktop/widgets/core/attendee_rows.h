@@ -129,6 +129,7 @@ private:
     QWidget* makeInput(const QString& hint, const QString& text);
     Row makeRow(const AttendeeEntry& entry);
     void insertRow(int at, const AttendeeEntry& entry);
+    void dropLine(QWidget* line);
     AttendeeEntry entryOf(const Row& row) const;
     int indexOf(const QWidget* line) const;
     void renumber();

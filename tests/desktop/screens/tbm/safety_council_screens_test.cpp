@@ -386,6 +386,11 @@ TEST_F(SafetyCouncilScreens, ScreenshotsOfTheEditorAndTheMonthList)
     test::saveShot(editor.get(), QStringLiteral("council_editor.png"));
     editor->attendees()->setEntries({{QStringLiteral("(주)한빛종합건설 전기공사 협력업체"), QStringLiteral("김철수"), {}}, {}, {}});
     editor->resize(949 + 32, 900);
+    // Grown inputs settle their rows over a few passes of the event loop.
+    AttendeeTable* table = editor->attendees();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return table->nameInput(2)->parentWidget()->y() > 0 && table->height() >= table->sizeHint().height();
+    }));
     QScrollArea* scroll = editor->findChild<QScrollArea*>();
     ASSERT_TRUE(scroll);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());

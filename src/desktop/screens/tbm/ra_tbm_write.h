@@ -34,7 +34,7 @@ class SignatureCell;
 class RaTbmWrite : public DocEditor {
     Q_OBJECT
 public:
-    static inline const QString docType = QStringLiteral("TBM 일지");
+    static inline const QString& docType = TbmService::docType;
     static constexpr int pairRows = 6;
     static constexpr int potentialRows = 3;
     static constexpr int startAttendeeRows = 7;

@@ -42,7 +42,7 @@ GrowingTextEdit* growingText(const QString& text, const QString& hint)
 }
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-const QString kDocTitle = QStringLiteral("안전보건협의체 회의록");
+const QString& kDocTitle = SafetyCouncilPdf::docType;
 constexpr int kFormWidth = 820;
 
 std::optional<QString> noneIfEmpty(const QString& text)

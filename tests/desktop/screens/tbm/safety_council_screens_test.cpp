@@ -188,8 +188,10 @@ TEST_F(SafetyCouncilScreens, ACopyIsDatedTodayWithAttendeesWithoutSignatures)
     SafetyCouncilService::replaceExtraRows(log.id, {{.item = QStringLiteral("교육")}});
     auto tab = openTab();
     tab->copyLog(log);
-    ASSERT_TRUE(test::waitUntil([&] { return tab->shownLogs().size() == 1; }));
-    EXPECT_EQ(toastText(tab.get()), QStringLiteral("복사했습니다."));
+    // The new row alone already reloads the list (its revision moves): wait for the whole copy.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return toastText(tab.get()) == QStringLiteral("복사했습니다.") && tab->shownLogs().size() == 1;
+    })) << toastText(tab.get()).toStdString();
     const SafetyCouncilLog copy = tab->shownLogs().first();
     EXPECT_EQ(copy.meetDate, kToday);
     EXPECT_EQ(copy.round, QStringLiteral("제 6 차"));

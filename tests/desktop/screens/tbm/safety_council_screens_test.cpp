@@ -2,6 +2,7 @@
 
 #include "desktop/screens/tbm/safety_council_tab.h"
 #include "desktop/screens/tbm/safety_council_write.h"
+#include "desktop/widgets/core/attendee_rows.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/site_service.h"
@@ -14,11 +15,15 @@
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -183,8 +188,10 @@ TEST_F(SafetyCouncilScreens, ACopyIsDatedTodayWithAttendeesWithoutSignatures)
     SafetyCouncilService::replaceExtraRows(log.id, {{.item = QStringLiteral("교육")}});
     auto tab = openTab();
     tab->copyLog(log);
-    ASSERT_TRUE(test::waitUntil([&] { return tab->shownLogs().size() == 1; }));
-    EXPECT_EQ(toastText(tab.get()), QStringLiteral("복사했습니다."));
+    // The new row alone already reloads the list (its revision moves): wait for the whole copy.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return toastText(tab.get()) == QStringLiteral("복사했습니다.") && tab->shownLogs().size() == 1;
+    })) << toastText(tab.get()).toStdString();
     const SafetyCouncilLog copy = tab->shownLogs().first();
     EXPECT_EQ(copy.meetDate, kToday);
     EXPECT_EQ(copy.round, QStringLiteral("제 6 차"));
@@ -203,7 +210,7 @@ TEST_F(SafetyCouncilScreens, ANewEditorStoresItsRowAtOnceWithTodayAndTheDefaultP
     const SafetyCouncilLog row = stored(*editor->docId());
     EXPECT_EQ(row.meetDate, kToday);
     EXPECT_EQ(row.place, QStringLiteral("현장 회의실"));
-    EXPECT_EQ(editor->attendeeLines().size(), 8);
+    EXPECT_EQ(editor->attendees()->count(), 8);
     EXPECT_EQ(editor->extraLines().size(), 2);
     ASSERT_TRUE(editor->copyButton());
     editor->backButton()->click();
@@ -227,13 +234,13 @@ TEST_F(SafetyCouncilScreens, SavingStoresTheFormsRowsAndFiveStatutoryEntries)
                                                     {.name = QStringLiteral("박민수")}});
     bool closed = false;
     auto editor = openEditor(stored(log.id), &closed);
-    ASSERT_EQ(editor->attendeeLines().size(), 8);
-    EXPECT_EQ(editor->attendeeLines()[2].name, QStringLiteral("박민수"));
+    ASSERT_EQ(editor->attendees()->count(), 8);
+    EXPECT_EQ(editor->attendees()->entries()[2].name, QStringLiteral("박민수"));
     ASSERT_GE(editor->extraLines().size(), 2);
 
     editor->setExtraLine(0, {{}, {}, QStringLiteral("비고만")});
     editor->setExtraLine(1, {QStringLiteral(" "), {}, {}});
-    editor->setAttendeeLine(3, {{}, {}, QStringLiteral("c2lnbg==")});
+    editor->attendees()->signatureCell(3)->setSignature(QStringLiteral("c2lnbg=="));
     editor->decisionField(1)->setPlainText(QStringLiteral("  무전기 3번 채널  "));
     editor->saveButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return closed; }));
@@ -303,26 +310,66 @@ TEST_F(SafetyCouncilScreens, CopyOffersOnlyOtherMinutesWithContentAndMovesTheDat
     });
     poll->start(1);
     editor->copyFromCouncil();
-    ASSERT_TRUE(test::waitUntil([&] { return editor->attendeeLines().value(0).name == QStringLiteral("김철수"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return editor->attendees()->entries().value(0).name == QStringLiteral("김철수"); }));
     EXPECT_EQ(editor->meetDate(), QDate(2025, 2, 11));
     EXPECT_EQ(editor->roundField()->text(), QStringLiteral("제 6 차"));
-    EXPECT_EQ(editor->attendeeLines().size(), 8);
-    EXPECT_EQ(editor->attendeeLines()[0].signature, QStringLiteral("c2lnbg=="));
+    EXPECT_EQ(editor->attendees()->count(), 8);
+    EXPECT_EQ(editor->attendees()->entries()[0].signature, QStringLiteral("c2lnbg=="));
     EXPECT_EQ(toastText(editor.get()), QStringLiteral("안전보건협의체 회의록 내용을 복사했습니다. 수정 후 저장하세요."));
 }
 
-TEST_F(SafetyCouncilScreens, RemovingAnAttendeeOffersUndoAtItsPlace)
+TEST_F(SafetyCouncilScreens, AttendeesWrapSignAsSignedAndComeBackAtTheirPlaceAfterUndo)
 {
     auto editor = openEditor(std::nullopt);
-    editor->setAttendeeLine(4, {QStringLiteral("전기"), QStringLiteral("이영희"), {}});
-    editor->removeAttendee(4);
-    EXPECT_EQ(editor->attendeeLines().size(), 7);
+    AttendeeTable* table = editor->attendees();
+    ASSERT_TRUE(qobject_cast<GrowingTextEdit*>(table->nameInput(0))) << "work type and name wrap and grow";
+    EXPECT_EQ(table->nameField(0), nullptr);
+    EXPECT_EQ(table->profilesButton()->text(), QStringLiteral("＋ 근로자정보"));
+
+    table->setEntries({{}, {QStringLiteral("철근"), QStringLiteral("김철수"), {}}, {}, {}, {},
+                       {QStringLiteral("전기"), QStringLiteral("이영희"), {}}, {}, {}});
+    table->removeAt(5);
+    EXPECT_EQ(table->count(), 7);
     EXPECT_EQ(toastText(editor.get()), QStringLiteral("이영희 삭제됨"));
-    editor->removeAttendee(0);
+    Toast* undo = Toast::current(editor->window());
+    ASSERT_TRUE(undo);
+    undo->findChild<QPushButton*>("toastAction")->click();
+    ASSERT_EQ(table->count(), 8);
+    EXPECT_EQ(table->entries()[5].name, QStringLiteral("이영희"));
+    table->removeAt(0);
     EXPECT_EQ(toastText(editor.get()), QStringLiteral("참석자 삭제됨"));
 
-    editor->placeAttendees({{QStringLiteral("철근"), QStringLiteral("김철수"), {}}});
-    EXPECT_EQ(editor->attendeeLines()[0].name, QStringLiteral("김철수"));
+    // The roster's workers go into the first blank rows.
+    table->applyRosterAnswer(QList<TbmWorker>{{.workType = QStringLiteral("형틀"), .name = QStringLiteral("박민수")}});
+    EXPECT_EQ(table->entries()[0].name, QStringLiteral("김철수"));
+    EXPECT_EQ(table->entries()[1].name, QStringLiteral("박민수"));
+    EXPECT_EQ(editor->collectAttendees().size(), 3);
+}
+
+TEST_F(SafetyCouncilScreens, TheHeaderFoldsCopyDownloadAndPrintIntoMoreBelow950)
+{
+    auto editor = openEditor(std::nullopt);
+    // The header spans the page less its side margins (16 each).
+    for (const auto& [width, folded] : {std::pair{950 + 32, false}, {949 + 32, true}}) {
+        SCOPED_TRACE(width);
+        editor->resize(width, 900);
+        ASSERT_TRUE(test::waitUntil([&] { return editor->moreButton()->isVisible() == folded; }));
+        for (QPushButton* button : {editor->copyButton(), editor->downloadButton(), editor->printButton()})
+            EXPECT_EQ(button->isVisible(), !folded) << button->text().toStdString();
+        EXPECT_TRUE(editor->saveButton()->isVisible());
+    }
+    QStringList entries;
+    for (QAction* action : editor->moreMenu()->actions())
+        entries << action->text();
+    EXPECT_EQ(entries, (QStringList{"복사", "PDF 다운로드", "인쇄"}));
+
+    auto stored = openEditor(this->stored(*editor->docId()));
+    stored->resize(949 + 32, 900);
+    ASSERT_TRUE(test::waitUntil([&] { return stored->moreButton()->isVisible(); }));
+    QStringList storedEntries;
+    for (QAction* action : stored->moreMenu()->actions())
+        storedEntries << action->text();
+    EXPECT_EQ(storedEntries, (QStringList{"PDF 다운로드", "인쇄"})) << "copying is offered to new minutes only";
 }
 
 TEST_F(SafetyCouncilScreens, ScreenshotsOfTheEditorAndTheMonthList)
@@ -339,6 +386,17 @@ TEST_F(SafetyCouncilScreens, ScreenshotsOfTheEditorAndTheMonthList)
     editor->writerField()->setText(QStringLiteral("홍길동"));
     editor->decisionField(0)->setPlainText(QStringLiteral("도급인 07:00, 관계수급인 07:30 작업 시작"));
     test::saveShot(editor.get(), QStringLiteral("council_editor.png"));
+    editor->attendees()->setEntries({{QStringLiteral("(주)한빛종합건설 전기공사 협력업체"), QStringLiteral("김철수"), {}}, {}, {}});
+    editor->resize(949 + 32, 900);
+    // Grown inputs settle their rows over a few passes of the event loop.
+    AttendeeTable* table = editor->attendees();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return table->nameInput(2)->parentWidget()->y() > 0 && table->height() >= table->sizeHint().height();
+    }));
+    QScrollArea* scroll = editor->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    test::saveShot(editor.get(), QStringLiteral("council_editor_949.png"));
 }
 
 } // namespace

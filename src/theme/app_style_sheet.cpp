@@ -91,7 +91,7 @@ QPushButton[kind="danger"] { color: @error; }
 QPushButton[kind="dangerFilled"] { background: @error; color: white; }
 QFrame[card="true"] { background: white; border-radius: 16px; }
 QDialog { background: white; }
-QDialog[ownPalette="true"] { background: transparent; }
+QDialog[role="darkWindow"] { background: black; }
 QFrame[divider="true"] { background: @border; max-height: 1px; min-height: 1px; border: none; }
 QToolTip { color: @text; background: white; border: 1px solid @border; }
 QScrollArea { background: transparent; border: none; }

@@ -201,7 +201,8 @@ TEST_F(SafetyCouncilScreens, ACopyIsDatedTodayWithAttendeesWithoutSignatures)
     SafetyCouncilService::replaceExtraRows(log.id, {{.item = QStringLiteral("교육")}});
     auto tab = openTab();
     tab->copyLog(log);
-    ASSERT_TRUE(test::waitUntil([&] { return tab->shownLogs().size() == 1; }));
+    // The reload the copy starts may answer before the copy's own message shows.
+    ASSERT_TRUE(test::waitUntil([&] { return tab->shownLogs().size() == 1 && !toastText(tab.get()).isEmpty(); }));
     EXPECT_EQ(toastText(tab.get()), QStringLiteral("복사했습니다."));
     const SafetyCouncilLog copy = tab->shownLogs().first();
     EXPECT_EQ(copy.meetDate, kToday);

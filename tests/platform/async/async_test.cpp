@@ -39,18 +39,13 @@ TEST(RunAsync, DeliversExceptionWithoutExceptionPrefix)
 TEST(RunAsync, DropsResultWhenGuardIsGone)
 {
     auto guard = std::make_unique<QObject>();
-    std::atomic<bool> release{false};
-    std::atomic<bool> finished{false};
+    QSemaphore release;
     bool delivered = false;
-    runAsync(guard.get(), [&] {
-        while (!release)
-            QThread::msleep(1);
-        finished = true;
-    }, [&] { delivered = true; }, [&](std::exception_ptr) { delivered = true; });
+    runAsync(guard.get(), [&] { release.acquire(); }, [&] { delivered = true; },
+             [&](std::exception_ptr) { delivered = true; });
     guard.reset();
-    release = true;
-    ASSERT_TRUE(test::waitUntil([&] { return finished.load(); }));
-    test::waitUntil([] { return false; }, 100);
+    release.release();
+    ASSERT_TRUE(test::settle());  // the work is over and whatever it answered is handled
     EXPECT_FALSE(delivered);
 }
 

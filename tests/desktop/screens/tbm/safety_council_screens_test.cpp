@@ -8,9 +8,8 @@
 #include "services/core/site_service.h"
 #include "services/tbm/safety_council_service.h"
 #include "support/dialogs.h"
-#include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 #include "support/photo_test_files.h"
-#include "support/ticking_clock.h"
 #include "support/wait.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
@@ -20,6 +19,8 @@
 #include <QMenu>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,16 +34,9 @@ namespace {
 const QDate kToday(2025, 3, 20);
 
 struct SafetyCouncilScreens : ::testing::Test {
-    test::EmbeddedBackend backend;
-    Site site;
-
-    SafetyCouncilScreens()
-    {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(kToday, QTime(10, 0))));
-        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
-    }
-    ~SafetyCouncilScreens() override { Clock::setInstance(nullptr); }
+    test::SampleSites sample{QDateTime(kToday, QTime(10, 0))};
+    test::EmbeddedBackend& backend = sample.backend;
+    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
 
     SafetyCouncilLog addLog(const std::optional<QDate>& date, const QString& round = {},
                             const std::optional<QString>& place = std::nullopt)
@@ -91,6 +85,30 @@ struct SafetyCouncilScreens : ::testing::Test {
         for (const SafetyCouncilLog& log : logs)
             rounds << log.round.value_or(QString());
         return rounds;
+    }
+
+    // Shown, and its whole rectangle inside `root`.
+    static bool wholeIn(QWidget* widget, QWidget* root)
+    {
+        const QRect at(widget->mapTo(root, QPoint(0, 0)), widget->size());
+        return widget->isVisibleTo(root) && root->rect().contains(at) && !widget->visibleRegion().isEmpty();
+    }
+
+    static QStringList labelTexts(QWidget* root)
+    {
+        QStringList texts;
+        for (QLabel* label : root->findChildren<QLabel*>())
+            if (label->isVisibleTo(root))
+                texts << label->text();
+        return texts;
+    }
+
+    static bool buttonShown(QWidget* root, const QString& text)
+    {
+        for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+            if (button->text() == text && button->isVisibleTo(root))
+                return true;
+        return false;
     }
 
     SafetyCouncilLog stored(const QString& id)
@@ -374,17 +392,41 @@ TEST_F(SafetyCouncilScreens, TheHeaderFoldsCopyDownloadAndPrintIntoMoreBelow950)
 
 TEST_F(SafetyCouncilScreens, ScreenshotsOfTheEditorAndTheMonthList)
 {
-    if (qEnvironmentVariableIsEmpty("VELTARO_SHOTS"))
-        GTEST_SKIP() << "VELTARO_SHOTS not set";
     const SafetyCouncilLog a = addLog(QDate(2025, 3, 4), QStringLiteral("제 7 차"));
     addLog(QDate(2025, 3, 18), QStringLiteral("제 8 차"));
+    addLog(QDate(2025, 2, 18), QStringLiteral("제 6 차"));
     auto tab = openTab();
+    // One row per minutes of the month, each whole in the page with its subtitle and actions.
+    const QList<SafetyCouncilLog> shown = tab->shownLogs();
+    ASSERT_EQ(shown.size(), 2);
+    const QList<QFrame*> rows = tab->findChildren<QFrame*>(QStringLiteral("docRow"));
+    ASSERT_EQ(rows.size(), 2);
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_TRUE(wholeIn(rows[i], tab.get())) << i;
+        EXPECT_TRUE(labelTexts(rows[i]).contains(SafetyCouncilTab::subtitle(shown[i]))) << labelTexts(rows[i]).join('|').toStdString();
+        for (const QString& action : {QStringLiteral("PDF"), QStringLiteral("복사"), QStringLiteral("수정")})
+            EXPECT_TRUE(buttonShown(rows[i], action)) << action.toStdString();
+    }
     test::saveShot(tab.get(), QStringLiteral("council_list.png"));
 
     SafetyCouncilService::replaceAttendees(a.id, {{.workType = QStringLiteral("철근"), .name = QStringLiteral("김철수")}});
     auto editor = openEditor(stored(a.id));
     editor->writerField()->setText(QStringLiteral("홍길동"));
     editor->decisionField(0)->setPlainText(QStringLiteral("도급인 07:00, 관계수급인 07:30 작업 시작"));
+    EXPECT_EQ(editor->roundField()->text(), QStringLiteral("제 7 차"));
+    EXPECT_EQ(editor->meetTimeField()->text(), QStringLiteral("14:00~14:40"));
+    for (QWidget* field : std::initializer_list<QWidget*>{editor->roundField(), editor->writerField(), editor->placeField(),
+                                                          editor->attendeeCountField(), editor->meetTimeField()})
+        EXPECT_TRUE(wholeIn(field, editor.get())) << field->metaObject()->className();
+    EXPECT_TRUE(editor->decisionField(0)->isVisibleTo(editor.get()));
+    ASSERT_GE(editor->attendeeLines().size(), SafetyCouncilWrite::minAttendeeRows);
+    EXPECT_EQ(editor->attendeeLines()[0].name, QStringLiteral("김철수"));
+    GrowingTextEdit* attendee = nullptr;
+    for (GrowingTextEdit* field : editor->findChildren<GrowingTextEdit*>())
+        if (field->text() == QStringLiteral("김철수"))
+            attendee = field;
+    ASSERT_NE(attendee, nullptr) << "the stored attendee is shown in a field";
+    EXPECT_TRUE(attendee->isVisibleTo(editor.get()));
     test::saveShot(editor.get(), QStringLiteral("council_editor.png"));
     editor->attendees()->setEntries({{QStringLiteral("(주)한빛종합건설 전기공사 협력업체"), QStringLiteral("김철수"), {}}, {}, {}});
     editor->resize(949 + 32, 900);

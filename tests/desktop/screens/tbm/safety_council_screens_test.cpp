@@ -419,8 +419,8 @@ TEST_F(SafetyCouncilScreens, ScreenshotsOfTheEditorAndTheMonthList)
                                                           editor->attendeeCountField(), editor->meetTimeField()})
         EXPECT_TRUE(wholeIn(field, editor.get())) << field->metaObject()->className();
     EXPECT_TRUE(editor->decisionField(0)->isVisibleTo(editor.get()));
-    ASSERT_GE(editor->attendeeLines().size(), SafetyCouncilWrite::minAttendeeRows);
-    EXPECT_EQ(editor->attendeeLines()[0].name, QStringLiteral("김철수"));
+    ASSERT_GE(editor->attendees()->entries().size(), SafetyCouncilWrite::minAttendeeRows);
+    EXPECT_EQ(editor->attendees()->entries()[0].name, QStringLiteral("김철수"));
     GrowingTextEdit* attendee = nullptr;
     for (GrowingTextEdit* field : editor->findChildren<GrowingTextEdit*>())
         if (field->text() == QStringLiteral("김철수"))

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 #include <QtWidgets/qdrawutil.h>
 
@@ -68,11 +69,22 @@ QPixmap shadowTile(const SoftShadow::Style& style, int inner)
     }
     return QPixmap::fromImage(tinted);
 }
+// A page of cards shares one tile per style: blurring it for every card cost the home
+// page a good part of its first frame.
 QPixmap tileFor(const SoftShadow::Style& style)
 {
+    const QString key = QStringLiteral("veltaro-shadow-%1-%2-%3")
+                            .arg(style.blur)
+                            .arg(style.cornerRadius)
+                            .arg(style.color.rgba(), 8, 16, QLatin1Char('0'));
+    QPixmap tile;
+    if (QPixmapCache::find(key, &tile))
+        return tile;
     // Past two blurs and a corner from each end the shadow no longer changes along an
     // edge: that middle strip is what gets stretched.
-    return shadowTile(style, 2 * (style.blur + style.cornerRadius) + 4);
+    tile = shadowTile(style, 2 * (style.blur + style.cornerRadius) + 4);
+    QPixmapCache::insert(key, tile);
+    return tile;
 }
 
 void paintShadow(QPainter& painter, const QRect& card, const SoftShadow::Style& style, const QPixmap& tile)

@@ -20,11 +20,15 @@ void blurAlpha(QImage& image, int radius)
     const int w = image.width(), h = image.height();
     std::vector<int> line(size_t(std::max(w, h)));
     const int box = std::max(1, radius / 3);
+    // The pixels are addressed directly: scanLine() checks for a shared copy on every call,
+    // which made this blur a good part of the sign-in page's first frame.
+    uchar* const alpha = image.bits() + 3;
+    const qsizetype stride = image.bytesPerLine();
     auto pass = [&](bool horizontal) {
         const int length = horizontal ? w : h, count = horizontal ? h : w;
         for (int i = 0; i < count; ++i) {
             auto at = [&](int k) -> uchar& {
-                return horizontal ? image.scanLine(i)[k * 4 + 3] : image.scanLine(k)[i * 4 + 3];
+                return horizontal ? alpha[i * stride + k * 4] : alpha[k * stride + i * 4];
             };
             for (int k = 0; k < length; ++k)
                 line[size_t(k)] = at(k);

@@ -153,8 +153,10 @@ void DesktopHomeScreen::buildForAdministrator()
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(buildOverview({}));
+    // In place before the overview joins it: setWidget polishes the overview, and moving
+    // a polished tree to a new parent polishes it all again.
     stack_->addWidget(scroll);
+    scroll->setWidget(buildOverview({}));
     runAsync(
         this, [] { return HomeStatsService::load(); }, [this](const HomeStats& stats) { showStats(stats); },
         [this](const std::exception_ptr&) { showStats({}); });

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <QDebug>
 #include <QLibrary>
 #include <QString>
 
@@ -30,10 +31,10 @@ template <typename F>
 void resolve(QLibrary& library, const char* name, F& function)
 {
     function = reinterpret_cast<F>(library.resolve(name));
-    if (!function)
-        throw NetworkError(QStringLiteral("네트워크 라이브러리(libcurl)가 올바르지 않습니다: %1 없음")
-                               .arg(QLatin1String(name))
-                               .toStdString());
+    if (!function) {
+        qWarning().noquote() << "libcurl: no" << name;
+        throw NetworkError("네트워크 라이브러리(libcurl)가 올바르지 않습니다");
+    }
 }
 
 CurlApi loadCurl()
@@ -43,10 +44,10 @@ CurlApi loadCurl()
 #else
     QLibrary library(QStringLiteral("curl"), 4);
 #endif
-    if (!library.load())
-        throw NetworkError(QStringLiteral("네트워크 라이브러리(libcurl)를 불러올 수 없습니다: %1")
-                               .arg(library.errorString())
-                               .toStdString());
+    if (!library.load()) {
+        qWarning().noquote() << "libcurl:" << library.errorString();
+        throw NetworkError("네트워크 라이브러리(libcurl)를 불러올 수 없습니다");
+    }
     CurlApi api{};
     resolve(library, "curl_global_init", api.globalInit);
     resolve(library, "curl_easy_init", api.easyInit);

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QLibrary>
 #include <QPainter>
@@ -42,14 +43,13 @@ QStringList moduleFolders()
 
 OpenPdfPages loadReaderModule()
 {
-    QString why;
     for (const QString& folder : moduleFolders()) {
         QLibrary module(QDir(folder).filePath(QLatin1String(pdfReaderModuleName)));
         if (auto open = reinterpret_cast<OpenPdfPages>(module.resolve(openPdfPagesSymbol)))
             return open;   // stays loaded: QLibrary does not unload on destruction
-        why = module.errorString();
+        qWarning().noquote() << "PDF reader module:" << module.errorString();
     }
-    throw PdfRenderError(QStringLiteral("PDF를 읽는 모듈을 불러올 수 없습니다: %1").arg(why).toStdString());
+    throw PdfRenderError("PDF를 읽는 모듈을 불러올 수 없습니다");
 }
 
 // Loaded once, on first use, from any thread; a failed load is tried again next time.

@@ -7,6 +7,15 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/live_shell_session.h"
 #include "desktop/screens/core/photo_sheet_tab.h"
+#include "desktop/screens/risk/ra_initial_tab.h"
+#include "desktop/screens/risk/ra_library_pick_dialog.h"
+#include "desktop/screens/risk/ra_library_tab.h"
+#include "desktop/screens/risk/ra_meeting_copy_dialog.h"
+#include "desktop/screens/risk/ra_meeting_tab.h"
+#include "desktop/screens/risk/ra_meeting_write.h"
+#include "desktop/screens/risk/ra_regular_tab.h"
+#include "desktop/screens/risk/ra_susi_tab.h"
+#include "desktop/screens/risk/risk_assessment_screen.h"
 #include "desktop/screens/sites/worker_profile_dialogs.h"
 #include "desktop/screens/sites/worker_profile_tab_screen.h"
 #include "desktop/widgets/core/doc_list_kit.h"
@@ -34,6 +43,9 @@
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
+#include "services/risk/ra_meeting_service.h"
+#include "services/risk/ra_templates.h"
+#include "services/risk/risk_assessment_service.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/sites/site_attendance_defaults_service.h"
 #include "services/sites/site_equipment_service.h"
@@ -172,6 +184,8 @@ public:
 
     Site main;
     PhotoSheet sheet;
+    RaSusi susi;
+    RaMeetingLog meeting;
     QByteArray samplePdf;
 
 private:
@@ -255,6 +269,47 @@ private:
             profile.privacyAgreed = true;
             WorkerProfileService::create(profile);
         }
+        seedRisk();
+    }
+
+    void seedRisk()
+    {
+        for (const QString& name : {QStringLiteral("가설"), QStringLiteral("철근콘크리트")})
+            RiskAssessmentService::addWorkType(name, main.id);
+        const QByteArray form = RaInitialTemplate::buildBytes();
+        RiskAssessmentService::importInitial(form, QStringLiteral("최초 위험성평가.xlsx"),
+                                             RiskAssessmentService::parseInitialExcel(form, main.id), main.id,
+                                             RaInitial::sourceService);
+        RiskAssessmentService::importOriginalOnly("hwp", QStringLiteral("회사 원본.hwp"), main.id, RaInitial::sourceDirect);
+        // The absorbed sheet also fills the library; one entry only, since entries made in the
+        // same instant list in no fixed order.
+
+        const RaLineFields line{.repWork = QStringLiteral("가설"), .subWork = QStringLiteral("비계 설치"),
+                                .hazard = QStringLiteral("고소작업 중 떨어짐"), .accidentType = QStringLiteral("떨어짐"),
+                                .frequency = 2, .severity = 3, .measure = QStringLiteral("안전대 체결"),
+                                .owner = QStringLiteral("김반장")};
+        susi = RiskAssessmentService::createSusi({.siteId = main.id, .siteName = main.name,
+                                                   .period = QStringLiteral("2025.06.03 ~ 2025.06.30"),
+                                                   .assessedAt = QDate(2025, 6, 3)});
+        RaSusiItem susiItem;
+        static_cast<RaLineFields&>(susiItem) = line;
+        RiskAssessmentService::replaceSusiItems(susi.id, {susiItem});
+        const RaRegular regular = RiskAssessmentService::createRegular(
+            {.siteId = main.id, .siteName = main.name, .year = 2025, .assessedAt = QDate(2025, 3, 2)});
+        RaRegularItem regularItem;
+        static_cast<RaLineFields&>(regularItem) = line;
+        RiskAssessmentService::replaceRegularItems(regular.id, {regularItem});
+
+        meeting = RaMeetingService::createLog({.siteId = main.id, .siteName = main.name, .meetDate = QDate(2025, 6, 3),
+                                               .workType = QStringLiteral("철근"), .place = QStringLiteral("현장 사무실"),
+                                               .attendeeCount = QStringLiteral("12"),
+                                               .meetTime = QStringLiteral("08:00~08:30")});
+        RaMeetingService::replaceRows(meeting.id, {RaMeetingRow{.division = QStringLiteral("철근"),
+                                                                .hazard = QStringLiteral("자재 인양 중 낙하"),
+                                                                .measure = QStringLiteral("신호수 배치"),
+                                                                .owner = QStringLiteral("김반장")}});
+        RaMeetingService::createLog({.siteId = main.id, .siteName = main.name, .meetDate = QDate(2025, 6, 2),
+                                     .place = QStringLiteral("현장 사무실")});
     }
 
     QTemporaryDir dir_;
@@ -377,6 +432,76 @@ void routesAsAdministrator(Gallery& gallery, SampleProject& project)
             gallery.save(workers->qrDialog(), QStringLiteral("worker-registration-qr"));
             workers->qrDialog()->close();
         }
+    }
+}
+
+// The risk assessment tabs, their editors and dialogs.
+void risk(Gallery& gallery, SampleProject& project)
+{
+    Window window;
+    window.go(QStringLiteral("/desktop/risk"));
+    if (auto* screen = window.page<RiskAssessmentScreen>()) {
+        const QStringList names{QStringLiteral("susi"), QStringLiteral("initial"), QStringLiteral("regular"),
+                                QStringLiteral("library"), QStringLiteral("work-type")};
+        for (int i = 0; i < names.size(); ++i) {
+            screen->showTab(i);
+            waitFor(window.widget());
+            gallery.save(window.widget(), QStringLiteral("risk-") + names[i]);
+        }
+        screen->showTab(0);
+        waitFor(window.widget());
+        if (auto* susi = qobject_cast<RaSusiTab*>(screen->currentTab())) {
+            susi->openEditor(susi->records().value(0));
+            waitFor(window.widget(), [susi] { return susi->writer() && !susi->writer()->isPreparing(); });
+            gallery.save(window.widget(), QStringLiteral("risk-susi-write"));
+        }
+        screen->showTab(2);
+        waitFor(window.widget());
+        if (auto* regular = qobject_cast<RaRegularTab*>(screen->currentTab())) {
+            regular->openEditor(regular->records().value(0));
+            waitFor(window.widget(), [regular] { return regular->writer() && !regular->writer()->isPreparing(); });
+            gallery.save(window.widget(), QStringLiteral("risk-regular-write"));
+        }
+    }
+
+    window.go(QStringLiteral("/desktop/meeting"));
+    gallery.save(window.widget(), QStringLiteral("risk-meeting-list"));
+    if (auto* meetings = window.page<RaMeetingTab>()) {
+        meetings->openEditor(project.meeting);
+        waitFor(window.widget(), [meetings] {
+            auto* editor = qobject_cast<RaMeetingWrite*>(meetings->editor());
+            return editor && !editor->isPreparing();
+        });
+        gallery.save(window.widget(), QStringLiteral("risk-meeting-write"));
+    }
+
+    QWidget page;
+    page.resize(1200, 800);
+    page.show();
+    auto* pick = new RaLibraryPickDialog(project.main.id, &page);
+    pick->show();
+    waitFor(pick, [pick] { return !pick->isLoading(); });
+    gallery.save(pick, QStringLiteral("risk-library-pick"));
+    delete pick;
+
+    auto* copy = new RaMeetingCopyDialog(RaMeetingService::listLogs(project.main.id), &page);
+    copy->show();
+    gallery.save(copy, QStringLiteral("risk-meeting-copy"));
+    delete copy;
+
+    auto* item = new RaLibraryItemDialog(RiskAssessmentService::listLibrary().value(0), &page);
+    item->show();
+    gallery.save(item, QStringLiteral("risk-library-item"));
+    delete item;
+
+    for (const RaInitial& initial : RiskAssessmentService::listInitial(project.main.id)) {
+        if (initial.isOriginal())
+            continue;
+        auto* preview = new RaInitialPreviewDialog(initial, &page);
+        preview->show();
+        gallery.save(preview, QStringLiteral("risk-initial-preview"));
+        delete preview;
+        break;
     }
 }
 
@@ -542,6 +667,7 @@ void renderScreenGallery(const QDir& out)
     {
         SampleProject project;
         routesAsAdministrator(gallery, project);
+        risk(gallery, project);
         routesAsSiteManager(gallery, project);
         dialogs(gallery, project);
         kit(gallery);

@@ -465,7 +465,7 @@ void SiteManagerHome::refreshHeader()
     const std::optional<Profile> profile = AuthService::currentProfile();
     QString text = QStringLiteral("📍 ");
     if (data_.site && !data_.site->name.isEmpty())
-        text += QStringLiteral("<b style='color:%1'>%2</b> – ").arg(AppColors::primary.name(), data_.site->name.toHtmlEscaped());
+        text += QStringLiteral("<b style='color:%1'>%2</b> – ").arg(AppColors::primary.name().toUpper(), data_.site->name.toHtmlEscaped());
     text += QStringLiteral("현장관리자 – %1 – %2")
                 .arg((profile ? profile->displayName : QString()).toHtmlEscaped(),
                      HomeMemo::ymdKo(Clock::instance().today()));

@@ -45,8 +45,10 @@ QFrame* line(QFrame::Shape shape)
 
 QString presenceMark(const QString& label, bool present)
 {
-    return label + (present ? QStringLiteral(" <span style='color:%1'>○</span>").arg(kGreen.name())
-                            : QStringLiteral(" <span style='color:%1'>×</span>").arg(AppColors::hint.name()));
+    // Upper-case hex, as the rich text has always been written.
+    const QColor mark = present ? kGreen : AppColors::hint;
+    return label + QStringLiteral(" <span style='color:%1'>%2</span>")
+                       .arg(mark.name().toUpper(), present ? QStringLiteral("○") : QStringLiteral("×"));
 }
 
 QLabel* statusIcon(const QString& icon, const QString& label, bool present)
@@ -236,7 +238,7 @@ QWidget* WorkerProfileTabScreen::buildRow(const WorkerProfile& p)
                           .arg(p.workerName.value_or(QStringLiteral("(이름 없음)")).toHtmlEscaped()) +
                       (detail.isEmpty() ? QString()
                                         : QStringLiteral("&nbsp;&nbsp;<span style='font-size:13px; color:%1'>%2</span>")
-                                              .arg(AppColors::secondaryText.name(), detail.toHtmlEscaped())));
+                                              .arg(AppColors::secondaryText.name().toUpper(), detail.toHtmlEscaped())));
     nameLine->setObjectName(QStringLiteral("nameLine"));
     auto* setKey = new QLabel(WorkerProfileFormat::setKeyLabel(p));
     setKey->setObjectName(QStringLiteral("setKey"));

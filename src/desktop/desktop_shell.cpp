@@ -10,6 +10,7 @@
 #include "widgets/svg_icon.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -143,6 +144,12 @@ SiteScopeSelector::SiteScopeSelector(std::shared_ptr<ShellSession> session, QWid
 void SiteScopeSelector::showPopup()
 {
     view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The popup reads its top and bottom margins (the selector's padding) only when it is made
+    // or restyled. It is made in the constructor, before the sidebar's rules reach the selector,
+    // so it would keep the general combo padding: the list, sized with the sidebar padding, then
+    // falls short of its rows and scrolls. Restyle it against the rules that hold now.
+    QEvent restyle(QEvent::StyleChange);
+    QCoreApplication::sendEvent(view()->parentWidget(), &restyle);
     QComboBox::showPopup();
     QWidget* popup = view()->window();
     popup->setFixedWidth(width());

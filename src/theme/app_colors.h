@@ -66,6 +66,7 @@ inline const QColor offArrow{0, 0, 0, 66};                   // a page arrow wit
 inline const QColor inkHalf{0, 0, 0, 128};                  // black at 50 %: a page not yet built
 inline const QColor inkFainter{0, 0, 0, 77};                // black at 30 %: its icon
 inline const QColor cardShadow{0, 0, 0, 0x14};              // under the home cards
+inline const QColor paleGreen{0xE8, 0xF5, 0xE9};            // where a dragged file will land
 
 // Sites, workers and risk assessment.
 inline const QColor inputBorder{0xC6, 0xC9, 0xCD};          // compact settings inputs

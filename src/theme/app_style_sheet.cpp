@@ -1,5 +1,6 @@
 #include "theme/app_style_sheet.h"
 
+#include "theme/action_colors.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/form_colors.h"
@@ -94,6 +95,8 @@ QList<QPair<QString, QString>> tokens()
         {QStringLiteral("formCellText"), hex(FormColors::cellText)},
         {QStringLiteral("formPlaceholder"), hex(FormColors::placeholder)},
         {QStringLiteral("formFaint"), hex(FormColors::faint)},
+        {QStringLiteral("paleGreen"), hex(AppColors::paleGreen)},
+        {QStringLiteral("gold"), hex(AppColors::gold)},
         {QStringLiteral("radiusLg"), QStringLiteral("%1px").arg(AppRadius::lgAll)},
         {QStringLiteral("radiusMd"), QStringLiteral("%1px").arg(AppRadius::mdAll)},
     };
@@ -125,7 +128,7 @@ QPushButton[kind="danger"] { color: @error; }
 QPushButton[kind="dangerFilled"] { background: @error; color: white; }
 QFrame[card="true"] { background: white; border-radius: 16px; }
 QDialog { background: white; }
-QDialog[ownPalette="true"] { background: transparent; }
+QDialog[role="darkWindow"] { background: black; }
 QFrame[divider="true"] { background: @border; max-height: 1px; min-height: 1px; border: none; }
 QToolTip { color: @text; background: white; border: 1px solid @border; }
 QScrollArea { background: transparent; border: none; }
@@ -567,6 +570,40 @@ QPushButton[role="raDangerText"] { color: @error; }
 QCheckBox[role="raCheckText"] { font-size: 14px; }
 )";
 
+// The archive: dated files among the day groups, the "기타" folders and their dialogs.
+const char* const archiveRules = R"(
+QPushButton[role="archiveUpload"] { background: white; color: @primary; border: 1px solid @border; border-radius: 8px;
+  padding: 5px 12px; font-size: 13px; font-weight: 600; }
+QPushButton[role="etcNewFolder"] { background: @primary; color: white; border: none; border-radius: 8px;
+  padding: 6px 14px; font-size: 13px; font-weight: 700; }
+QPushButton[role="archiveSmall"] { color: @primary; border: 1px solid @border; border-radius: 8px; padding: 5px 10px; font-size: 13px; }
+QPushButton[role="archiveGold"] { background: @gold; color: white; border-radius: 8px; padding: 6px 12px; font-weight: 600; font-size: 13px; }
+QLabel[role="archivePdfBadge"] { color: white; background: @error; border-radius: 4px; padding: 2px 6px; font-size: 11px; font-weight: bold; }
+QLabel[role="archiveManualChip"] { color: @primaryDeep; background: @primaryFaint; border-radius: 8px; padding: 2px 8px; font-size: 11px; font-weight: 600; }
+QFrame#manualRow, QFrame#etcFolderRow, QFrame#etcFileRow { background: white; border: 1px solid @border; border-radius: @radiusMd; }
+QFrame#folderOpen { background: transparent; border: none; }
+QLabel[role="etcName"] { font-weight: bold; color: @text; border: none; }
+QLabel[role="etcExtBadge"] { color: @secondaryText; background: @page; border: 1px solid @border; border-radius: 4px; padding: 2px 4px; font-size: 11px; font-weight: 700; }
+QFrame[role="archiveDayGroup"] { border: 1.5px solid transparent; border-radius: 10px; background: transparent; }
+QFrame[role="archiveDayGroupHover"] { border: 1.5px solid @primary; border-radius: 10px; background: @paleGreen; }
+QScrollArea[role="archiveDropOver"] { border: 2px solid @primary; background: @paleGreen; }
+QScrollArea[role="archiveDropOver"] > QWidget > QWidget#dayList { background: @paleGreen; }
+QFrame#etcBar { background: white; border-bottom: 1px solid @border; }
+QLabel[role="etcPathSeparator"] { color: @secondaryText; }
+QLabel[role="etcPathCurrent"] { color: @primary; font-weight: bold; font-size: 14px; }
+QPushButton[role="etcPathEntry"] { color: @text; font-weight: 400; font-size: 14px; padding: 2px 4px; }
+QLabel[role="etcEmpty"] { color: @secondaryText; font-size: 14px; }
+QLabel[role="etcError"] { color: @error; font-size: 14px; }
+QWidget#moveDialogHeader { background: @primary; }
+QLabel[role="moveDialogTitle"] { color: white; font-weight: 800; font-size: 16px; }
+QDialog#moveTargetDialog QScrollArea, QDialog#moveTargetDialog QScrollArea > QWidget > QWidget { background: white; }
+QFrame#moveEntry { border-radius: 8px; }
+QFrame#moveEntry:hover { background: @primaryTint; }
+QWidget#imageDialogTitleBar { background: @primary; }
+QLabel[role="imageDialogTitle"] { color: white; font-weight: bold; font-size: 15px; }
+QScrollArea#imageDialogBody, QScrollArea#imageDialogBody > QWidget { background: @pdfPageArea; }
+)";
+
 QString textStyleRules()
 {
     static const TextStyle styles[] = {
@@ -587,7 +624,7 @@ QString appStyleSheet()
     QString sheet = QString::fromUtf8(baseRules) + textStyleRules() + QString::fromUtf8(kitRules)
                     + QString::fromUtf8(photoRules) + QString::fromUtf8(councilRules) + QString::fromUtf8(dialogRules)
                     + QString::fromUtf8(shellRules) + QString::fromUtf8(coreRules)
-                    + QString::fromUtf8(routeRules) + QString::fromUtf8(sitesRules)
+                    + QString::fromUtf8(routeRules) + QString::fromUtf8(sitesRules) + QString::fromUtf8(archiveRules)
                     + QString::fromUtf8(siteScreenRules) + QString::fromUtf8(riskRules);
     sheet.replace(QStringLiteral("@family"), AppTheme::ensureFonts());
     for (const auto& [name, value] : tokens())

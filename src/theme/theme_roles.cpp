@@ -59,9 +59,4 @@ void setTextStyle(QWidget* widget, TextStyle style)
     setRole(widget, textStyleRole(style));
 }
 
-void keepOwnPalette(QWidget* widget)
-{
-    setStyleProperty(widget, "ownPalette", true);
-}
-
 } // namespace veltaro

@@ -25,8 +25,4 @@ QLabel* styledLabel(const QString& text, const char* role);
 const char* textStyleRole(TextStyle style);
 void setTextStyle(QWidget* widget, TextStyle style);
 
-// Marks a dialog or window that paints with its own palette (a dark viewer): the
-// application's plain dialog background leaves it alone.
-void keepOwnPalette(QWidget* widget);
-
 } // namespace veltaro

@@ -317,8 +317,8 @@ FullscreenPdfViewer::FullscreenPdfViewer(QByteArray bytes, QString title, QStrin
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
-    // Black, whatever the application gives plain dialogs: its header is white on black.
-    keepOwnPalette(this);
+    // Black, not the white the sheet gives plain dialogs: its header is white on black.
+    setRole(this, "darkWindow");
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

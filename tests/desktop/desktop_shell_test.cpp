@@ -11,6 +11,7 @@
 #include "widgets/elided_label.h"
 
 #include <QAbstractItemView>
+#include <QScrollBar>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QToolButton>
@@ -308,6 +309,7 @@ TEST_F(ShellTest, ALongSiteNameStaysInsideTheSidebarAndNewSitesShowAtOnce)
     QWidget* popup = selector()->view()->window();
     ASSERT_TRUE(test::waitUntil([&] { return popup->isVisible(); }));
     EXPECT_EQ(popup->width(), selector()->width()) << "the list is never wider than the selector";
+    EXPECT_EQ(selector()->view()->verticalScrollBar()->maximum(), 0) << "both rows show, nothing scrolls";
     const QImage list = popup->grab().toImage();
     test::saveShot(router.view(), "site_selector_long_name.png");
     test::saveShot(popup, "site_selector_popup.png");

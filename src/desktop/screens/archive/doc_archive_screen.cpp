@@ -1,14 +1,17 @@
 #include "desktop/screens/archive/doc_archive_screen.h"
 
 #include "desktop/desktop_router.h"
-#include "desktop/pending_page.h"
 #include "desktop/screens/archive/archive_duplicate_dialog.h"
+#include "desktop/screens/archive/etc_folder_manager.h"
+#include "desktop/widgets/archive/file_type_icon.h"
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "platform/async/async.h"
 #include "platform/http/http_client.h"
 #include "platform/system/pdf_saver.h"
+#include "platform/system/picked_file.h"
 #include "platform/system/system_services.h"
+#include "services/archive/doc_file_service.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/auth_service.h"
@@ -16,18 +19,28 @@
 #include "services/core/site_service.h"
 #include "theme/action_colors.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "utils/responsive.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/clickable_frame.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
+#include "widgets/date_picker.h"
 #include "widgets/elided_label.h"
 #include "widgets/pdf_preview_dialog.h"
 #include "widgets/toast.h"
 #include "widgets/retire_widget.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QGraphicsOpacityEffect>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +63,164 @@ namespace {
 struct Loaded {
     QList<Site> sites;
     QList<DocumentArchiveRow> rows;
+    QList<DocFile> files;
+};
+
+struct UploadCounts {
+    int done = 0;
+    int failed = 0;
+};
+
+QString uploadSummary(const UploadCounts& counts)
+{
+    QString text = QStringLiteral("업로드 완료 %1건").arg(counts.done);
+    if (counts.failed > 0)
+        text += QStringLiteral(" · 실패 %1건").arg(counts.failed);
+    return text;
+}
+
+const QString kTypeMark = QStringLiteral("/type:");
+
+// The list body; while uploading is allowed it also takes PDFs dropped from the desktop.
+class DropScrollArea : public QScrollArea {
+public:
+    std::function<void(bool)> onHover;
+    std::function<void(const QList<QUrl>&)> onDrop;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (!onDrop || !event->mimeData()->hasUrls())
+            return event->ignore();
+        event->acceptProposedAction();
+        onHover(true);
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (onDrop && event->mimeData()->hasUrls())
+            event->acceptProposedAction();
+    }
+    void dragLeaveEvent(QDragLeaveEvent*) override
+    {
+        if (onHover)
+            onHover(false);
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        if (!onDrop || !event->mimeData()->hasUrls())
+            return event->ignore();
+        event->acceptProposedAction();
+        onDrop(event->mimeData()->urls());
+    }
+};
+
+// One day of the list; with editing on, a dated file dragged from another day drops here.
+class DayGroup : public QFrame {
+public:
+    std::function<bool(const QString& fileId)> accepts;
+    std::function<void(const QString& fileId)> onDrop;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (!takes(event->mimeData()))
+            return event->ignore();
+        event->acceptProposedAction();
+        setRole(this, "archiveDayGroupHover");
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (takes(event->mimeData()))
+            event->acceptProposedAction();
+    }
+    void dragLeaveEvent(QDragLeaveEvent*) override { setRole(this, "archiveDayGroup"); }
+    void dropEvent(QDropEvent* event) override
+    {
+        setRole(this, "archiveDayGroup");
+        if (!takes(event->mimeData()))
+            return event->ignore();
+        event->acceptProposedAction();
+        onDrop(idOf(event->mimeData()));
+    }
+
+private:
+    static QString idOf(const QMimeData* data)
+    {
+        return QString::fromUtf8(data->data(DocArchiveScreen::manualFileMimeType));
+    }
+    bool takes(const QMimeData* data) const
+    {
+        return accepts && data->hasFormat(DocArchiveScreen::manualFileMimeType) && accepts(idOf(data));
+    }
+};
+
+// What the pointer carries while a dated file is dragged: its PDF icon and name.
+QPixmap dragChip(const QString& name)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    constexpr int kMaxWidth = 220;
+    constexpr int kShadow = 4;
+    const int textRoom = kMaxWidth - 16 - 18 - 8 - 12;
+    const QString text = metrics.elidedText(name, Qt::ElideRight, textRoom);
+    const QSize chip(std::min(kMaxWidth, 16 + 18 + 8 + metrics.horizontalAdvance(text) + 12), 34);
+    const qreal ratio = 2.0;
+    QPixmap pixmap((chip + QSize(2 * kShadow, 2 * kShadow)) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = kShadow; i > 0; --i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(AppColors::shadow.red(), AppColors::shadow.green(), AppColors::shadow.blue(), 10));
+        p.drawRoundedRect(QRectF(kShadow - i, kShadow - i + 2, chip.width() + 2 * i, chip.height() + 2 * i), 10 + i, 10 + i);
+    }
+    const QRectF body(kShadow, kShadow, chip.width(), chip.height());
+    p.setBrush(Qt::white);
+    p.setPen(QPen(AppColors::primary, 1.5));
+    p.drawRoundedRect(body.adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
+    p.drawPixmap(QRect(kShadow + 12, kShadow + 8, 18, 18), fileKindPixmap(FileKind::pdf, AppColors::error, 18));
+    p.setFont(font);
+    p.setPen(AppColors::text);
+    p.drawText(QRectF(kShadow + 12 + 18 + 8, kShadow, textRoom, chip.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+    return pixmap;
+}
+
+// A dated file's row; with editing on it can be dragged onto another day.
+class ManualRow : public QFrame {
+public:
+    ManualRow(DocFile file, bool draggable) : file_(std::move(file)), draggable_(draggable) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        pressedAt_ = event->position().toPoint();
+        QFrame::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!draggable_ || !(event->buttons() & Qt::LeftButton)
+            || (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+            return QFrame::mouseMoveEvent(event);
+        auto* drag = new QDrag(this);
+        drag->setMimeData(DocArchiveScreen::manualFileMime(file_));
+        drag->setPixmap(dragChip(file_.name));
+        drag->setHotSpot(QPoint(20, 20));
+        // The row stays in place, faded, while it travels.
+        auto* fade = new QGraphicsOpacityEffect(this);
+        fade->setOpacity(0.4);
+        setGraphicsEffect(fade);
+        const QPointer<ManualRow> alive(this);
+        drag->exec(Qt::MoveAction);
+        if (alive)
+            setGraphicsEffect(nullptr);
+    }
+
+private:
+    DocFile file_;
+    bool draggable_;
+    QPoint pressedAt_;
 };
 
 QLabel* label(const QString& text, const QString& style)
@@ -170,13 +341,19 @@ void DocArchiveScreen::load()
                 result.sites = SiteService::getScoped();
             } catch (...) {
             }
-            for (const Site& site : std::as_const(result.sites))
+            for (const Site& site : std::as_const(result.sites)) {
                 result.rows += DocumentArchiveService::listBySite(site.id);
+                // A site whose files cannot be listed only lacks their month nodes.
+                try {
+                    result.files += DocFileService::listDatedBySite(site.id);
+                } catch (...) {
+                }
+            }
             return result;
         },
         [this](Loaded result) {
             rows_ = result.rows;
-            roots_ = DocArchiveTree::build(result.sites, rows_);
+            roots_ = DocArchiveTree::build(result.sites, rows_, DocArchiveTree::manualMonths(result.files));
             if (!activeId_.isEmpty() && !DocArchiveTree::find(roots_, activeId_)) {
                 activeId_.clear();
                 activePath_.clear();
@@ -186,6 +363,7 @@ void DocArchiveScreen::load()
             loading_ = false;
             renderContent();
             emit loaded();
+            loadManualForActive();
         },
         [this](std::exception_ptr error) {
             error_ = errorText(error);
@@ -210,7 +388,51 @@ void DocArchiveScreen::tapNode(const QString& nodeId)
         setSearchOpen(false);
     else
         renderContent();
+    loadManualForActive();
 }
+
+void DocArchiveScreen::loadManualForActive()
+{
+    const QString nodeId = activeId_;
+    const int serial = ++manualSerial_;
+    const std::optional<QPair<QString, QString>> typeAndMonth = DocArchiveTree::typeAndMonthOf(nodeId);
+    if (!typeAndMonth) {
+        const bool shown = !manualFiles_.isEmpty();
+        manualFiles_.clear();
+        manualFor_ = nodeId.isEmpty() ? std::nullopt : std::optional(nodeId);
+        if (shown)
+            renderContent();
+        return;
+    }
+    runAsync(
+        this,
+        [site = DocArchiveTree::siteOfNode(nodeId), type = typeAndMonth->first, month = typeAndMonth->second] {
+            try {
+                return DocArchiveTree::inMonth(DocFileService::listDatedByType(type, site), month);
+            } catch (...) {
+                return QList<DocFile>{};
+            }
+        },
+        [this, serial, nodeId](QList<DocFile> files) {
+            if (serial != manualSerial_)
+                return;
+            manualFiles_ = files;
+            manualFor_ = nodeId;
+            renderContent();
+        },
+        [](std::exception_ptr) {});
+}
+
+QList<DocFile> DocArchiveScreen::listedManualFiles() const
+{
+    if (searching() || !activeId_.contains(kTypeMark) || manualFor_ != activeId_)
+        return {};
+    return manualFiles_;
+}
+
+bool DocArchiveScreen::uploadAllowed() const { return canEdit_ && !searching() && activeId_.contains(kTypeMark); }
+
+EtcFolderManager* DocArchiveScreen::etcManager() const { return etcManager_; }
 
 void DocArchiveScreen::toggleCheck(const QString& nodeId, bool ticked)
 {
@@ -263,6 +485,7 @@ void DocArchiveScreen::backToTree()
     activeId_.clear();
     activePath_.clear();
     setSearchOpen(false);
+    loadManualForActive();
 }
 
 QList<DocumentArchiveRow> DocArchiveScreen::listedRows() const
@@ -292,11 +515,12 @@ void DocArchiveScreen::setBusy(bool busy, int done, int total, const QString& te
     overlay_->setVisible(busy);
 }
 
-void DocArchiveScreen::fetchPdf(const DocumentArchiveRow& row, const QString& failureWord,
-                                std::function<void(const QByteArray&)> onBytes)
+void DocArchiveScreen::fetchPdf(const QString& storedUrl, const QString& failureWord,
+                                std::function<void(const QByteArray&)> onBytes, bool withOverlay)
 {
-    setBusy(true);
-    const QString url = DocArchiveTree::bust(row.pdfUrl.value_or(QString()));
+    if (withOverlay)
+        setBusy(true);
+    const QString url = DocArchiveTree::bust(storedUrl);
     runAsync(
         this,
         [url] {
@@ -308,7 +532,7 @@ void DocArchiveScreen::fetchPdf(const DocumentArchiveRow& row, const QString& fa
                 throw std::runtime_error(QStringLiteral("HTTP %1").arg(response.status).toStdString());
             return response.body;
         },
-        [this, failureWord, onBytes = std::move(onBytes)](QByteArray bytes) {
+        [this, failureWord, withOverlay, onBytes = std::move(onBytes)](QByteArray bytes) {
             QPointer<DocArchiveScreen> alive(this);
             try {
                 onBytes(bytes);
@@ -318,11 +542,13 @@ void DocArchiveScreen::fetchPdf(const DocumentArchiveRow& row, const QString& fa
             }
             if (!alive)
                 return;
-            setBusy(false);
+            if (withOverlay)
+                setBusy(false);
             emit actionFinished();
         },
-        [this, failureWord](std::exception_ptr error) {
-            setBusy(false);
+        [this, failureWord, withOverlay](std::exception_ptr error) {
+            if (withOverlay)
+                setBusy(false);
             Toast::showFailure(this, failureWord, error);
             emit actionFinished();
         });
@@ -335,7 +561,7 @@ void DocArchiveScreen::preview(const DocumentArchiveRow& row)
         return;
     }
     const QString name = DocArchiveTree::fileName(row);
-    fetchPdf(row, QStringLiteral("미리보기"),
+    fetchPdf(*row.pdfUrl, QStringLiteral("미리보기"),
              [this, name](const QByteArray& bytes) { showPdfFilePreview(this, bytes, name, name); });
 }
 
@@ -346,7 +572,7 @@ void DocArchiveScreen::download(const DocumentArchiveRow& row)
         return;
     }
     const QString name = DocArchiveTree::fileName(row);
-    fetchPdf(row, QStringLiteral("다운로드"), [this, name](const QByteArray& bytes) {
+    fetchPdf(*row.pdfUrl, QStringLiteral("다운로드"), [this, name](const QByteArray& bytes) {
         if (const std::optional<QString> path = PdfSaver::save(bytes, name))
             Toast::show(this, QStringLiteral("저장 완료: ") + *path);
     });
@@ -371,6 +597,169 @@ void DocArchiveScreen::deleteRow(const DocumentArchiveRow& row)
             Toast::show(this, QStringLiteral("삭제되었습니다."));
             emit actionFinished();
             load();
+        },
+        [this](std::exception_ptr error) {
+            Toast::showFailure(this, QStringLiteral("삭제"), error);
+            emit actionFinished();
+        });
+}
+
+// ---- dated manual files ----
+
+const QString DocArchiveScreen::manualFileMimeType = QStringLiteral("application/x-veltaro-doc-file");
+
+QMimeData* DocArchiveScreen::manualFileMime(const DocFile& file)
+{
+    auto* data = new QMimeData;
+    data->setData(manualFileMimeType, file.id.toUtf8());
+    return data;
+}
+
+std::optional<DocFile> DocArchiveScreen::manualFileById(const QString& id) const
+{
+    for (const DocFile& file : manualFiles_)
+        if (file.id == id)
+            return file;
+    return std::nullopt;
+}
+
+void DocArchiveScreen::setDragOver(bool over)
+{
+    dragOver_ = over;
+    if (dropArea_)
+        setRole(dropArea_, over ? "archiveDropOver" : "archiveDrop");
+}
+
+void DocArchiveScreen::uploadManual()
+{
+    const std::optional<QPair<QString, QString>> parts = DocArchiveTree::typeParts(activeId_);
+    if (!parts)
+        return;
+    const QPointer<DocArchiveScreen> alive(this);
+    const QStringList paths = SystemServices::instance().openFiles(this, QStringLiteral("업로드할 PDF 선택"), {QStringLiteral("pdf")});
+    if (!alive || paths.isEmpty())
+        return;
+    QList<DroppedItem> items;
+    for (const PickedFile& file : PickedFile::readAll(paths))
+        items.append({file.name, file.bytes ? file.bytes : std::optional<QByteArray>(QByteArray())});
+    uploadDated(parts->first, parts->second, items);
+}
+
+void DocArchiveScreen::onExternalDrop(const QList<DroppedItem>& items)
+{
+    setDragOver(false);
+    const std::optional<QPair<QString, QString>> parts = DocArchiveTree::typeParts(activeId_);
+    if (!parts)
+        return;
+    QList<DroppedItem> taken;
+    for (const DroppedItem& item : items)
+        if (DocArchiveTree::droppedName(item.path).toLower().endsWith(QLatin1String(".pdf")))
+            taken.append(item);
+    if (taken.isEmpty()) {
+        Toast::show(this, QStringLiteral("PDF 파일만 업로드할 수 있습니다."));
+        return;
+    }
+    uploadDated(parts->first, parts->second, taken);
+}
+
+void DocArchiveScreen::uploadDated(const QString& siteId, const QString& docType, const QList<DroppedItem>& items)
+{
+    const QPointer<DocArchiveScreen> alive(this);
+    const std::optional<QDate> day = pickDate(this, uploadDefaultDate(), QDate(2000, 1, 1), QDate(2100, 1, 1));
+    if (!alive || !day)
+        return;
+    setBusy(true);
+    runAsync(
+        this,
+        [items, day = *day, siteId, docType] {
+            UploadCounts counts;
+            for (const DroppedItem& item : items) {
+                // A picked file that could not be read comes with empty bytes and fails.
+                std::optional<QByteArray> bytes = item.bytes;
+                if (!bytes) {
+                    QFile file(item.path);
+                    if (file.open(QIODevice::ReadOnly))
+                        bytes = file.readAll();
+                }
+                if (!bytes || bytes->isEmpty()) {
+                    ++counts.failed;
+                    continue;
+                }
+                try {
+                    DocFileService::uploadDated(*bytes, day, docType, DocArchiveTree::droppedName(item.path), siteId);
+                    ++counts.done;
+                } catch (...) {
+                    ++counts.failed;
+                }
+            }
+            return counts;
+        },
+        [this](UploadCounts counts) {
+            load();
+            setBusy(false);
+            Toast::show(this, uploadSummary(counts));
+            emit actionFinished();
+        },
+        [this](std::exception_ptr error) {
+            setBusy(false);
+            Toast::showFailure(this, QStringLiteral("업로드"), error);
+            emit actionFinished();
+        });
+}
+
+void DocArchiveScreen::moveManualToDate(const DocFile& file, const QDate& day)
+{
+    if (file.docDate && *file.docDate == day)
+        return;
+    runAsync(
+        this, [id = file.id, day] { DocFileService::moveDate(day, id); },
+        [this] {
+            load();
+            Toast::show(this, QStringLiteral("이동했습니다."));
+            emit actionFinished();
+        },
+        [this](std::exception_ptr error) {
+            Toast::showFailure(this, QStringLiteral("이동"), error);
+            emit actionFinished();
+        });
+}
+
+void DocArchiveScreen::manualPreview(const DocFile& file)
+{
+    if (!file.url || file.url->isEmpty()) {
+        Toast::show(this, QStringLiteral("저장된 PDF가 없습니다."));
+        return;
+    }
+    fetchPdf(*file.url, QStringLiteral("미리보기"),
+             [this, name = file.name](const QByteArray& bytes) { showPdfFilePreview(this, bytes, name, name); });
+}
+
+void DocArchiveScreen::manualDownload(const DocFile& file)
+{
+    if (!file.url || file.url->isEmpty()) {
+        Toast::show(this, QStringLiteral("저장된 PDF가 없습니다."));
+        return;
+    }
+    fetchPdf(
+        *file.url, QStringLiteral("다운로드"),
+        [this, name = file.name](const QByteArray& bytes) {
+            if (const std::optional<QString> path = PdfSaver::save(bytes, name))
+                Toast::show(this, QStringLiteral("저장됨: ") + *path);
+        },
+        false);
+}
+
+void DocArchiveScreen::manualDelete(const DocFile& file)
+{
+    if (!ConfirmDialog::ask(this, QStringLiteral("파일 삭제"),
+                            file.name + QStringLiteral("\n\n이 수동 업로드 파일을 삭제합니다. 되돌릴 수 없습니다.")))
+        return;
+    runAsync(
+        this, [id = file.id, key = file.path] { DocFileService::softDelete(id, key); },
+        [this] {
+            load();
+            Toast::show(this, QStringLiteral("삭제되었습니다."));
+            emit actionFinished();
         },
         [this](std::exception_ptr error) {
             Toast::showFailure(this, QStringLiteral("삭제"), error);
@@ -487,6 +876,13 @@ void DocArchiveScreen::render()
 
 void DocArchiveScreen::renderContent()
 {
+    // The "기타" manager keeps its place in the folders while the same site stays active.
+    if (etcManager_) {
+        etcManager_->hide();
+        etcManager_->setParent(this);
+    }
+    etcPlaced_ = false;
+    dropArea_ = nullptr;
     if (content_) {
         column_->removeWidget(content_);
         retireWidget(content_);
@@ -518,6 +914,10 @@ void DocArchiveScreen::renderContent()
     }
     content_->setObjectName(content_->objectName().isEmpty() ? QStringLiteral("archiveContent") : content_->objectName());
     column_->addWidget(content_, 1);
+    if (etcManager_ && !etcPlaced_) {
+        retireWidget(etcManager_);
+        etcManager_ = nullptr;
+    }
     overlay_->raise();
 }
 
@@ -732,6 +1132,14 @@ QWidget* DocArchiveScreen::buildListHeader()
     } else {
         row->addWidget(buildCrumb(), 1);
     }
+    if (uploadAllowed()) {
+        auto* upload = new QPushButton(QStringLiteral("＋ 업로드"));
+        upload->setObjectName(QStringLiteral("uploadButton"));
+        upload->setCursor(Qt::PointingHandCursor);
+        setRole(upload, "archiveUpload");
+        connect(upload, &QPushButton::clicked, this, &DocArchiveScreen::uploadManual);
+        row->addWidget(upload);
+    }
     return header;
 }
 
@@ -743,42 +1151,137 @@ QWidget* DocArchiveScreen::buildListPane()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildListHeader());
-    QWidget* body = nullptr;
     if (!searching() && DocArchiveTree::isEtcNode(activeId_)) {
-        // The "기타" folders of the site get their own manager; until it exists, its pending page.
-        body = new PendingPage(QStringLiteral("_EtcFolderManager"),
-                               {{QStringLiteral("siteId"), DocArchiveTree::siteOfNode(activeId_)},
-                                {QStringLiteral("docType"), QStringLiteral("기타")}},
-                               QString());
-    } else if (!searching() && activeId_.isEmpty()) {
-        body = centredMessage(QStringLiteral("왼쪽에서 폴더를 선택하세요."));
-    } else {
-        const QList<DocumentArchiveRow> rows = listedRows();
-        body = rows.isEmpty() ? centredMessage(QStringLiteral("표시할 서류가 없습니다.")) : buildDayList(rows);
+        const QString siteId = DocArchiveTree::siteOfNode(activeId_);
+        if (etcManager_ && etcManager_->siteId() != siteId) {
+            retireWidget(etcManager_);
+            etcManager_ = nullptr;
+        }
+        if (!etcManager_)
+            etcManager_ = new EtcFolderManager(siteId, DocFileService::etcType);
+        column->addWidget(etcManager_, 1);
+        etcManager_->show();
+        etcPlaced_ = true;
+        return pane;
     }
-    QScrollArea* scroll = scrolling(body);
+    QScrollArea* scroll = nullptr;
+    if (uploadAllowed()) {
+        auto* drop = new DropScrollArea;
+        drop->setAcceptDrops(true);
+        drop->viewport()->setAcceptDrops(true);
+        drop->onHover = [this](bool over) { setDragOver(over); };
+        drop->onDrop = [this](const QList<QUrl>& urls) {
+            QList<DroppedItem> items;
+            for (const QUrl& url : urls)
+                if (url.isLocalFile())
+                    items.append({url.toLocalFile(), std::nullopt});
+            onExternalDrop(items);
+        };
+        scroll = drop;
+        dropArea_ = drop;
+        setRole(drop, dragOver_ ? "archiveDropOver" : "archiveDrop");
+    } else {
+        scroll = new QScrollArea;
+    }
+    scroll->setObjectName(QStringLiteral("listBody"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(buildListBody());
     new PullToReload(scroll, [this] { load(); });
     column->addWidget(scroll, 1);
     return pane;
 }
 
-QWidget* DocArchiveScreen::buildDayList(const QList<DocumentArchiveRow>& rows)
+QWidget* DocArchiveScreen::buildListBody()
+{
+    if (!searching() && activeId_.isEmpty())
+        return centredMessage(QStringLiteral("왼쪽에서 폴더를 선택하세요."));
+    const QList<DocumentArchiveRow> rows = listedRows();
+    const QList<DocFile> files = listedManualFiles();
+    if (rows.isEmpty() && files.isEmpty())
+        return centredMessage(uploadAllowed() ? QStringLiteral("표시할 서류가 없습니다.\n(PDF를 끌어다 놓거나 ＋업로드)")
+                                              : QStringLiteral("표시할 서류가 없습니다."));
+    return buildDayList(rows, files);
+}
+
+QWidget* DocArchiveScreen::buildDayList(const QList<DocumentArchiveRow>& rows, const QList<DocFile>& files)
 {
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("dayList"));
     auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(16, 4, 16, 16);
-    column->setSpacing(6);
-    for (const auto& [day, dayRows] : DocArchiveTree::groupByDay(rows)) {
-        auto* divider = label(QStringLiteral("📁 ") + DocArchiveTree::dayLabel(day),
-                              QStringLiteral("color: %1; font-weight: 600; padding-top: 8px;").arg(AppColors::secondaryText.name()));
-        divider->setObjectName(QStringLiteral("dayDivider"));
-        column->addWidget(divider);
-        for (const DocumentArchiveRow& row : dayRows)
-            column->addWidget(buildFileRow(row));
-    }
+    column->setContentsMargins(12, 4, 12, 16);
+    column->setSpacing(2);
+    for (const auto& [day, entries] : DocArchiveTree::groupEntries(rows, files))
+        column->addWidget(buildDayGroup(day, entries));
     column->addStretch(1);
     return list;
+}
+
+QWidget* DocArchiveScreen::buildDayGroup(const QString& dayKey, const QList<DayEntry>& entries)
+{
+    auto* group = new DayGroup;
+    group->setObjectName(QStringLiteral("dayGroup"));
+    group->setProperty("day", dayKey);
+    setRole(group, "archiveDayGroup");
+    if (canEdit_) {
+        const QDate day = QDate::fromString(dayKey, QStringLiteral("yyyy-MM-dd"));
+        group->setAcceptDrops(true);
+        group->accepts = [this, day](const QString& id) {
+            const std::optional<DocFile> file = manualFileById(id);
+            return file && (!file->docDate || *file->docDate != day);
+        };
+        group->onDrop = [this, day](const QString& id) {
+            if (const std::optional<DocFile> file = manualFileById(id))
+                moveManualToDate(*file, day);
+        };
+    }
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(6);
+    auto* divider = label(QStringLiteral("📁 ") + DocArchiveTree::dayLabel(dayKey),
+                          QStringLiteral("color: %1; font-weight: 600; padding-top: 8px;").arg(AppColors::secondaryText.name()));
+    divider->setObjectName(QStringLiteral("dayDivider"));
+    column->addWidget(divider);
+    for (const DayEntry& entry : entries)
+        column->addWidget(entry.row ? buildFileRow(*entry.row) : buildManualFileRow(*entry.file));
+    return group;
+}
+
+QWidget* DocArchiveScreen::buildManualFileRow(const DocFile& file)
+{
+    auto* card = new ManualRow(file, canEdit_);
+    card->setObjectName(QStringLiteral("manualRow"));
+    card->setProperty("fileId", file.id);
+    auto* line = new QHBoxLayout(card);
+    line->setContentsMargins(12, 8, 8, 8);
+    line->setSpacing(10);
+    auto* badge = styledLabel(QStringLiteral("PDF"), "archivePdfBadge");
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    line->addWidget(badge);
+    auto* name = new ElidedLabel(file.name);
+    name->setObjectName(QStringLiteral("fileName"));
+    setRole(name, "etcName");
+    line->addWidget(name, 1);
+    auto* chip = styledLabel(QStringLiteral("수동"), "archiveManualChip");
+    chip->setObjectName(QStringLiteral("manualChip"));
+    line->addWidget(chip);
+    auto* previewButton = new QPushButton(QStringLiteral("👁 미리보기"));
+    previewButton->setObjectName(QStringLiteral("previewButton"));
+    setRole(previewButton, "archiveSmall");
+    connect(previewButton, &QPushButton::clicked, this, [this, file] { manualPreview(file); });
+    line->addWidget(previewButton);
+    auto* downloadButton = new QPushButton(QStringLiteral("⬇ 다운로드"));
+    downloadButton->setObjectName(QStringLiteral("downloadButton"));
+    setRole(downloadButton, "archiveGold");
+    connect(downloadButton, &QPushButton::clicked, this, [this, file] { manualDownload(file); });
+    line->addWidget(downloadButton);
+    if (canEdit_) {
+        QToolButton* bin = iconButton(kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"),
+                                      [this, file] { manualDelete(file); }, 20);
+        bin->setObjectName(QStringLiteral("deleteButton"));
+        line->addWidget(bin);
+    }
+    return card;
 }
 
 QWidget* DocArchiveScreen::buildFileRow(const DocumentArchiveRow& row)

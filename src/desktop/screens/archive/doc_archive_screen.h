@@ -2,6 +2,7 @@
 
 #include "desktop/screens/archive/doc_archive_tree.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -10,10 +11,12 @@
 
 class QFrame;
 class QLineEdit;
+class QMimeData;
 class QVBoxLayout;
 
 namespace veltaro {
 
+class EtcFolderManager;
 class ProgressOverlay;
 
 // "서류 조회": the archived documents of the visible site as a tree (site, the 15 types and
@@ -52,6 +55,32 @@ public:
     // The narrow back bar "폴더 목록".
     void backToTree();
 
+    // The dated files of the active type or month, once loaded for it.
+    const QList<DocFile>& manualFiles() const { return manualFiles_; }
+    // The dated files the list pane shows now.
+    QList<DocFile> listedManualFiles() const;
+    // Whether the list offers "＋ 업로드" and takes dropped PDFs.
+    bool uploadAllowed() const;
+    bool isDragOver() const { return dragOver_; }
+    QDate uploadDefaultDate() const { return DocArchiveTree::uploadDefaultDate(activeId_); }
+    // The "기타" manager shown for the active "기타" node, if any.
+    EtcFolderManager* etcManager() const;
+
+    // A file dropped from the desktop: its path, and its bytes when the drop carries them.
+    struct DroppedItem {
+        QString path;
+        std::optional<QByteArray> bytes;
+    };
+    void uploadManual();
+    void onExternalDrop(const QList<DroppedItem>& items);
+    void manualPreview(const DocFile& file);
+    void manualDownload(const DocFile& file);
+    void manualDelete(const DocFile& file);
+    void moveManualToDate(const DocFile& file, const QDate& day);
+    // What a dragged dated file carries; day groups take only this.
+    static QMimeData* manualFileMime(const DocFile& file);
+    static const QString manualFileMimeType;
+
     void preview(const DocumentArchiveRow& row);
     void download(const DocumentArchiveRow& row);
     void deleteRow(const DocumentArchiveRow& row);
@@ -71,8 +100,12 @@ private:
     bool isDeveloper() const;
     bool searching() const;
     void setBusy(bool busy, int done = 0, int total = 0, const QString& label = {});
-    void fetchPdf(const DocumentArchiveRow& row, const QString& failureWord,
-                  std::function<void(const QByteArray&)> onBytes);
+    void fetchPdf(const QString& url, const QString& failureWord, std::function<void(const QByteArray&)> onBytes,
+                  bool withOverlay = true);
+    void loadManualForActive();
+    void uploadDated(const QString& siteId, const QString& docType, const QList<DroppedItem>& items);
+    void setDragOver(bool over);
+    std::optional<DocFile> manualFileById(const QString& id) const;
 
     void render();
     void renderContent();
@@ -85,8 +118,11 @@ private:
     QWidget* buildListPane();
     QWidget* buildListHeader();
     QWidget* buildCrumb();
-    QWidget* buildDayList(const QList<DocumentArchiveRow>& rows);
+    QWidget* buildListBody();
+    QWidget* buildDayList(const QList<DocumentArchiveRow>& rows, const QList<DocFile>& files);
+    QWidget* buildDayGroup(const QString& dayKey, const QList<DayEntry>& entries);
     QWidget* buildFileRow(const DocumentArchiveRow& row);
+    QWidget* buildManualFileRow(const DocFile& file);
     QWidget* buildBackBar();
     QWidget* centredMessage(const QString& text);
 
@@ -101,6 +137,10 @@ private:
     QStringList activePath_;
     bool searchOpen_ = false;
     QString query_;
+    QList<DocFile> manualFiles_;
+    std::optional<QString> manualFor_;
+    int manualSerial_ = 0;
+    bool dragOver_ = false;
     bool busy_ = false;
     bool wideShown_ = true;
     int loadSerial_ = 0;
@@ -110,6 +150,9 @@ private:
     QWidget* content_ = nullptr;
     QLineEdit* searchField_ = nullptr;
     ProgressOverlay* overlay_ = nullptr;
+    QWidget* dropArea_ = nullptr;
+    QPointer<EtcFolderManager> etcManager_;
+    bool etcPlaced_ = false;
 };
 
 } // namespace veltaro

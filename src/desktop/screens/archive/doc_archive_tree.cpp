@@ -74,6 +74,8 @@ bool isInside(const QString& folder, const QString& path)
 }
 } // namespace
 
+QString DayEntry::name() const { return row ? DocArchiveTree::fileName(*row) : file ? file->name : QString(); }
+
 namespace DocArchiveTree {
 
 QString ym(const QDate& date) { return QString::number(date.year()) + QLatin1Char('-') + two(date.month()); }
@@ -232,6 +234,70 @@ QList<QPair<QString, QList<DocumentArchiveRow>>> groupByDay(const QList<Document
         groups.append({key, day});
     }
     return groups;
+}
+
+QList<QPair<QString, QList<DayEntry>>> groupEntries(const QList<DocumentArchiveRow>& rows, const QList<DocFile>& files)
+{
+    QHash<QString, QList<DayEntry>> byDay;
+    for (const DocumentArchiveRow& row : rows)
+        byDay[dayKey(row.workDate.date())] << DayEntry{row, std::nullopt};
+    for (const DocFile& file : files)
+        if (file.docDate)
+            byDay[dayKey(*file.docDate)] << DayEntry{std::nullopt, file};
+    QStringList keys = byDay.keys();
+    std::sort(keys.begin(), keys.end(), std::greater<>());
+    QList<QPair<QString, QList<DayEntry>>> groups;
+    for (const QString& key : keys) {
+        QList<DayEntry> day = byDay.value(key);
+        std::stable_sort(day.begin(), day.end(),
+                         [](const DayEntry& a, const DayEntry& b) { return a.name().toLower() < b.name().toLower(); });
+        groups.append({key, day});
+    }
+    return groups;
+}
+
+ManualMonths manualMonths(const QList<DocFile>& files)
+{
+    ManualMonths months;
+    for (const DocFile& file : files)
+        if (file.siteId && file.docDate)
+            months[*file.siteId][file.docType].insert(ym(*file.docDate));
+    return months;
+}
+
+std::optional<QPair<QString, QString>> typeParts(const QString& nodeId)
+{
+    const std::optional<QPair<QString, QString>> typeAndMonth = typeAndMonthOf(nodeId);
+    if (!typeAndMonth)
+        return std::nullopt;
+    return QPair<QString, QString>{siteOfNode(nodeId), typeAndMonth->first};
+}
+
+QList<DocFile> inMonth(const QList<DocFile>& files, const QString& monthKey)
+{
+    if (monthKey.isEmpty())
+        return files;
+    QList<DocFile> kept;
+    for (const DocFile& file : files)
+        if (file.docDate && ym(*file.docDate) == monthKey)
+            kept << file;
+    return kept;
+}
+
+QDate uploadDefaultDate(const QString& nodeId)
+{
+    const QDate today = Clock::instance().today();
+    const std::optional<QPair<QString, QString>> typeAndMonth = typeAndMonthOf(nodeId);
+    if (!typeAndMonth || typeAndMonth->second.isEmpty())
+        return today;
+    const QDate first = ymToDate(typeAndMonth->second);
+    return first.year() == today.year() && first.month() == today.month() ? today : first;
+}
+
+QString droppedName(const QString& path)
+{
+    // A Windows path may come in on any desktop; the file info splits at "/" only.
+    return QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
 }
 
 QString bust(const QString& url)

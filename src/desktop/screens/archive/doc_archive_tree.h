@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/archive/doc_file.h"
 #include "models/archive/document_archive_row.h"
 #include "models/core/site.h"
 
@@ -28,6 +29,14 @@ struct DocNode {
 
 // Months that hold manual files: site id -> type name -> month keys ("2025-03").
 using ManualMonths = QHash<QString, QHash<QString, QSet<QString>>>;
+
+// One entry of a day group: an archive row or a user's dated file.
+struct DayEntry {
+    std::optional<DocumentArchiveRow> row;
+    std::optional<DocFile> file;
+
+    QString name() const;
+};
 
 // The archive screen's model, free of widgets: tree, names, search, day groups and the
 // export's paths.
@@ -79,8 +88,24 @@ QString dayLabel(const QString& dayKey);
 // Rows grouped by day, newest day first; inside a day by file name, case-insensitive.
 QList<QPair<QString, QList<DocumentArchiveRow>>> groupByDay(const QList<DocumentArchiveRow>& rows);
 
+// Rows and dated files together by day, newest day first; inside a day by name,
+// case-insensitive. Files without a day are left out.
+QList<QPair<QString, QList<DayEntry>>> groupEntries(const QList<DocumentArchiveRow>& rows, const QList<DocFile>& files);
+
 // The URL with "v=<epoch ms>" so that no cached copy is served.
 QString bust(const QString& url);
+
+// The months of files that have a site and a day.
+ManualMonths manualMonths(const QList<DocFile>& files);
+// For a type or month node id: (site id, type name); nothing for other ids.
+std::optional<QPair<QString, QString>> typeParts(const QString& nodeId);
+// The files whose day lies in the month key; all of them for an empty key.
+QList<DocFile> inMonth(const QList<DocFile>& files, const QString& monthKey);
+// The day an upload under the node starts on: the first of a month node's month, or
+// today for the current month and for any other node.
+QDate uploadDefaultDate(const QString& nodeId);
+// The file name of a dropped path, cut at either separator.
+QString droppedName(const QString& path);
 
 } // namespace DocArchiveTree
 

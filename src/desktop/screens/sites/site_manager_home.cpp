@@ -172,6 +172,22 @@ void clearRows(QVBoxLayout* rows)
     }
 }
 
+// Rows added to a shown list are otherwise shown and placed only on a later pass of the event
+// loop, sitting unplaced at a default size until then; placing them now keeps the page whole
+// by the time it says it is loaded.
+void placeRows(QVBoxLayout* rows)
+{
+    QWidget* list = rows->parentWidget();
+    if (!list || !list->isVisible())
+        return;
+    for (int i = 0; i < rows->count(); ++i) {
+        QWidget* row = rows->itemAt(i)->widget();
+        if (row && !row->isVisible() && !row->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            row->show();
+    }
+    rows->activate();
+}
+
 void showEmpty(QVBoxLayout* rows, const QString& text)
 {
     rows->addStretch();
@@ -267,6 +283,8 @@ void SiteManagerHome::applyMemos(const MemoBoardLists& memos)
     refreshDaily(todayList_, memos.today);
     refreshDaily(tomorrowList_, memos.tomorrow);
     refreshMonths();
+    for (QVBoxLayout* list : {importantList_, todayList_, tomorrowList_, monthList_})
+        placeRows(list);
 }
 
 void SiteManagerHome::reloadMemos(std::function<void()> then)
@@ -520,6 +538,8 @@ void SiteManagerHome::refreshWork()
     fill(planList_, plans, QStringLiteral("/desktop/workplan/write"), QStringLiteral("오늘 진행 중인 작업계획서가 없습니다."));
     fill(permitList_, permits, QStringLiteral("/desktop/workplan/permit-write"),
          QStringLiteral("오늘 진행 중인 작업허가서가 없습니다."));
+    placeRows(planList_);
+    placeRows(permitList_);
 }
 
 void SiteManagerHome::refreshImportant()

@@ -262,6 +262,8 @@ TEST_F(HomeScreenTest, LongImportantMemosKeepTheirCloseButtonAndEndInAnEllipsis)
         QWidget* row = memo->parentWidget();
         auto* close = row->findChild<QToolButton*>();
         ASSERT_TRUE(close);
+        EXPECT_TRUE(row->isVisible()) << "the rows are shown once the page says it is loaded";
+        EXPECT_LE(row->width(), row->parentWidget()->width()) << "and placed in their list";
         EXPECT_LE(close->geometry().right(), row->width()) << "the × stays on the card";
         EXPECT_GT(close->geometry().left(), memo->geometry().left());
         const QStringList lines = memo->text().split('\n');

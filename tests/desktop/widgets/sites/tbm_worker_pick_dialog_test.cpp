@@ -158,7 +158,8 @@ TEST_F(TbmWorkerPickDialogTest, LoadFailureIsShownInTheList)
 {
     backend.transport->onRequest([](const HttpRequest&) { return HttpResponse{500, {}, R"({"message":"down"})"}; });
     TbmWorkerPickDialog* dialog = open();
-    EXPECT_EQ(dialog->loadError(), QStringLiteral("down"));
+    EXPECT_EQ(dialog->loadError(), QStringLiteral("서버 오류로 요청을 처리하지 못했습니다 (HTTP 500)"))
+        << "the backend's English text never reaches the list";
     EXPECT_TRUE(dialog->selectAllBox()->parentWidget()->isHidden());
 }
 

@@ -15,6 +15,7 @@
 #include "desktop/screens/risk/ra_meeting_write.h"
 #include "desktop/screens/risk/ra_regular_tab.h"
 #include "desktop/screens/risk/ra_susi_tab.h"
+#include "desktop/screens/risk/ra_susi_write.h"
 #include "desktop/screens/risk/risk_assessment_screen.h"
 #include "desktop/screens/sites/worker_profile_dialogs.h"
 #include "desktop/screens/sites/worker_profile_tab_screen.h"
@@ -32,6 +33,7 @@
 #include "desktop/widgets/sites/site_equipment_panel.h"
 #include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
+#include "desktop/widgets/risk/ra_kit.h"
 #include "constants/workplan/work_plan_type.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
@@ -59,6 +61,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QLabel>
@@ -494,6 +497,33 @@ void risk(Gallery& gallery, SampleProject& project)
     gallery.save(item, QStringLiteral("risk-library-item"));
     delete item;
 
+    auto* name = new RaNameDialog(QStringLiteral("대표공종 등록"), QStringLiteral("공종명 입력"), QStringLiteral("등록"), &page);
+    name->show();
+    gallery.save(name, QStringLiteral("risk-name"));
+    delete name;
+
+    auto* types = new RaWorkTypeListDialog(project.main.id, RiskAssessmentService::listWorkTypes(project.main.id), &page);
+    types->show();
+    waitFor(types, [types] { return !types->isBusy(); });
+    if (!types->ticks().isEmpty())
+        types->ticks().first()->setChecked(true);  // a tick turns "선택 삭제" red
+    gallery.save(types, QStringLiteral("risk-work-type-list"));
+    delete types;
+
+    auto* import = new RaImportConfirmDialog(
+        {.title = QStringLiteral("최초 위험성평가 흡수"),
+         .width = 440,
+         .before = {{QStringLiteral("파일: 최초 위험성평가.xlsx")}, {QStringLiteral("정상 1행 · 오류 2행"), true}},
+         .errorsHeading = QStringLiteral("오류 행(제외됨)"),
+         .paleRedBox = true,
+         .errors = {QStringLiteral("3행: 위험요인이 비어 있습니다."), QStringLiteral("4행: 빈도는 1~3입니다.")},
+         .after = {{QStringLiteral("정상 행이 DB와 라이브러리에 흡수됩니다.")}},
+         .acceptLabel = QStringLiteral("흡수")},
+        &page);
+    import->show();
+    gallery.save(import, QStringLiteral("risk-import-confirm"));
+    delete import;
+
     for (const RaInitial& initial : RiskAssessmentService::listInitial(project.main.id)) {
         if (initial.isOriginal())
             continue;
@@ -596,6 +626,17 @@ void dialogs(Gallery& gallery, SampleProject& project)
         gallery.save(&page, QStringLiteral("equipment-form"));
     }
     equipment->dismiss();
+    waitFor(&page, [equipment] { return !equipment->isVisible(); });
+
+    // Picking for a work plan: one tile chosen.
+    SideSheet* pick = showSiteEquipmentPanel(&page, project.main.id, project.main.name, {.pickMode = true});
+    if (auto* panel = qobject_cast<SiteEquipmentPanel*>(pick->body())) {
+        waitFor(&page, [panel] { return !panel->isLoading(); });
+        if (!panel->entries().isEmpty())
+            panel->toggleSelected(panel->entries().first().id);
+        gallery.save(&page, QStringLiteral("equipment-pick"));
+    }
+    pick->dismiss();
 }
 
 // The document kit's pieces on a white page, as document screens will compose them.

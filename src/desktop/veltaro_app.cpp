@@ -4,6 +4,7 @@
 #include "desktop/app_window.h"
 #include "desktop/live_shell_session.h"
 #include "desktop/startup_probe.h"
+#include "platform/async/async.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/embedded/embedded_project.h"
 #include "desktop/screens/core/login_screen.h"
@@ -111,7 +112,9 @@ int runVeltaro(int argc, char** argv)
     VeltaroApp root(window, config, std::make_shared<LiveShellSession>(), [] { return AuthService::isLoggedIn(); });
     installStartupProbe(root.router().currentPage());
     window.showAndFocus();
-    return app.exec();
+    const int code = app.exec();
+    waitForBackgroundWork();
+    return code;
 }
 
 } // namespace veltaro

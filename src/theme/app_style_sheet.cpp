@@ -225,9 +225,31 @@ QLabel[role="councilSection"] { font-size: 15px; font-weight: 600; color: @prima
 QLabel[role="councilStrong"] { font-weight: 600; }
 QLabel[role="councilMuted"] { color: @secondaryText; }
 QLabel[role="councilHint"] { color: @hint; }
-QLabel[role="councilSignEmpty"] { font-style: italic; color: @hint; }
 QFrame#councilHeaderRow { background: @primaryFaint; border-radius: 6px; }
 QFrame#councilRow { border: none; border-bottom: 1px solid @border; }
+)";
+
+// The TBM log editor's form: bordered cells like the paper form.
+const char* const tbmRules = R"(
+QWidget#tbmTitleBand { border: 1px solid @border; background: white; }
+QLabel[role="tbmHeading"] { font-size: 22px; font-weight: 800; }
+QLabel[role="tbmSubheading"] { font-size: 12px; color: @secondaryText; }
+QWidget#tbmSectionBand { background: @primaryTint; border: 1px solid @border; }
+QLabel[role="tbmSectionTitle"] { font-weight: 700; font-size: 14px; }
+QLabel[role="tbmLabelCell"] { border: 1px solid @border; background: @page; font-weight: 600; font-size: 13px; }
+QLabel[role="tbmCell"], QLineEdit[role="tbmCell"] { border: 1px solid @border; background: white; padding: 0 8px; }
+QPushButton[role="tbmCell"] { border: 1px solid @border; background: white; text-align: left; padding: 0 8px; }
+QPlainTextEdit[role="tbmCell"] { border: 1px solid @border; background: white; }
+)";
+
+// The attendee table of the meeting forms (TBM log, council minutes).
+const char* const attendeeRules = R"(
+QLabel[role="attendeeHeaderCell"] { border: 1px solid @border; background: @page; font-weight: 600; }
+QWidget[role="attendeeCell"] { border: 1px solid @border; background: white; }
+QLabel[role="signatureEmpty"] { border: none; background: transparent; color: @hint; font-style: italic; }
+QLabel[role="signatureImage"] { border: none; background: transparent; }
+QPushButton[role="attendeeImport"] { color: @accent; border: 1px solid @border; border-radius: 8px; padding: 4px 10px;
+  font-weight: 600; background: white; }
 )";
 
 const char* const dialogRules = R"(
@@ -622,7 +644,7 @@ QString textStyleRules()
 QString appStyleSheet()
 {
     QString sheet = QString::fromUtf8(baseRules) + textStyleRules() + QString::fromUtf8(kitRules)
-                    + QString::fromUtf8(photoRules) + QString::fromUtf8(councilRules) + QString::fromUtf8(dialogRules)
+                    + QString::fromUtf8(photoRules) + QString::fromUtf8(councilRules) + QString::fromUtf8(tbmRules) + QString::fromUtf8(attendeeRules) + QString::fromUtf8(dialogRules)
                     + QString::fromUtf8(shellRules) + QString::fromUtf8(coreRules)
                     + QString::fromUtf8(routeRules) + QString::fromUtf8(sitesRules) + QString::fromUtf8(archiveRules)
                     + QString::fromUtf8(siteScreenRules) + QString::fromUtf8(riskRules);

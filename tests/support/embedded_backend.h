@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QList>
 #include <QUrl>
 
@@ -143,6 +144,18 @@ public:
     void intercept(RefusingTransport::Interceptor interceptor) { transport_->intercept(std::move(interceptor)); }
     // Every request sent so far, with its token.
     QList<HttpRequest> requests() const { return transport_->requests(); }
+
+    // The keys of every object stored in `bucket`, sorted.
+    QStringList objectKeys(const QString& bucket) const
+    {
+        const QDir root(QDir(dataDir()).filePath(QString::fromLatin1(EmbeddedProject::kStorageFolder) + "/" + bucket));
+        QStringList keys;
+        QDirIterator files(root.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            keys << root.relativeFilePath(files.next());
+        keys.sort();
+        return keys;
+    }
 
     EmbeddedProject& project() { return *project_; }
     std::shared_ptr<EmbeddedProject> shared() { return project_; }

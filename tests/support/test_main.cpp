@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/async/async.h"
 #include "theme/app_theme.h"
 
 #include <QApplication>
@@ -16,5 +17,8 @@ int main(int argc, char** argv)
     // Widgets are styled as in the program, so tests see what a user sees.
     veltaro::AppTheme::apply(app);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int code = RUN_ALL_TESTS();
+    // A save a test left running may still draw its PDF: let it end while fonts exist.
+    veltaro::waitForBackgroundWork();
+    return code;
 }

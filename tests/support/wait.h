@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -26,6 +27,24 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     loop.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return done();
+}
+
+// Lets the background tasks of the shared pool (runAsync, page rendering) finish and
+// delivers what they posted, until nothing more is under way: a delivered answer may start
+// the next task. Use it before showing that something did NOT happen, instead of waiting
+// for a while. Answers false when the work did not end in time.
+inline bool settle(int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    do {
+        if (!pool->waitForDone(static_cast<int>(deadline.remainingTime())))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    } while (pool->activeThreadCount() > 0 && !deadline.hasExpired());
+    return pool->activeThreadCount() == 0;
 }
 
 } // namespace veltaro::test

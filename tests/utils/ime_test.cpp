@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <memory>
 
@@ -44,7 +45,10 @@ TEST(CommitImeTest, WaitsEvenWithoutFocusAndDropsTheCallbackOfAClosedScreen)
     screen.reset();
     ASSERT_TRUE(test::waitUntil([&] { return kept; }));
     EXPECT_GE(clock.elapsed(), imeCommitDelayMs - 5);
-    test::waitUntil([] { return false; }, 60);
+    // Both were due together: a timer set now comes due only after the dropped one would have.
+    bool later = false;
+    QTimer::singleShot(imeCommitDelayMs, [&] { later = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return later; }));
     EXPECT_FALSE(dropped);
 }
 

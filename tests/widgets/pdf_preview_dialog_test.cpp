@@ -1,6 +1,7 @@
 #include "widgets/pdf_preview_dialog.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
+#include "support/photo_test_files.h"
 #include "support/sample_pdf.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -187,8 +188,7 @@ TEST(FullscreenPdfViewer, ADoubleClickOnAPageTogglesItsZoomAndPagingBackKeepsIt)
     ASSERT_TRUE(test::waitUntil([&] { return !viewer.isLoading(); }));
 
     ZoomablePageView* page = viewer.pageView();
-    QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
-    viewer.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/fullscreen_viewer.png"));
+    test::saveShot(&viewer, QStringLiteral("fullscreen_viewer.png"));
     const QPoint at(300, 200);
     doubleClick(page, at);
     EXPECT_DOUBLE_EQ(PageZoom::largestScale(viewer.zoom().transformFor(0)), 2.5);
@@ -225,7 +225,7 @@ TEST(FullscreenPdfViewer, ClosingStopsTheRenderingWithoutAToast)
     const int atClose = viewer.renderedPageCount();
     EXPECT_FALSE(viewer.isRendering());
     EXPECT_EQ(viewer.zoom().trackedPages(), 0);
-    test::waitUntil([] { return false; }, 500);
+    ASSERT_TRUE(test::settle());
     EXPECT_EQ(viewer.renderedPageCount(), atClose);
     EXPECT_LT(atClose, 40);
     EXPECT_EQ(Toast::current(&viewer), nullptr);
@@ -255,9 +255,8 @@ TEST(PdfPreviewDialog, TitleBarActionsPrintTheBytesUnderTheFileName)
     EXPECT_EQ(printer->jobs[0].pdf, bytes);
     EXPECT_EQ(printer->jobs[0].jobName, QStringLiteral("체감온도측정일지.pdf"));
 
-    test::waitUntil([] { return false; }, 100);   // let the page list lay itself out
-    QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
-    dialog.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/pdf_preview_dialog.png"));
+    ASSERT_TRUE(test::settle());
+    test::saveShot(&dialog, QStringLiteral("pdf_preview_dialog.png"));
 
     dialog.fullScreenButton()->click();
     ASSERT_NE(dialog.viewer(), nullptr);
@@ -283,8 +282,7 @@ TEST(FullscreenPdfViewer, HeaderIsWhiteOnBlackUnderTheApplicationTheme)
         viewer.show();
         ASSERT_TRUE(test::waitUntil([&] { return !viewer.isLoading(); }, 20000));
         const QImage shot = viewer.grab().toImage();
-        QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
-        shot.save(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/fullscreen_viewer_themed.png"));
+        test::saveShot(&viewer, QStringLiteral("fullscreen_viewer_themed.png"));
         EXPECT_EQ(shot.pixelColor(4, 4), QColor(Qt::black)) << "the header's background";
         int white = 0;
         for (int x = 0; x < shot.width(); ++x)

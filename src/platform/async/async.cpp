@@ -121,6 +121,24 @@ void runDetached(std::function<void()> work)
     });
 }
 
+QThreadPool& savePool()
+{
+    static QThreadPool pool;
+    static const bool serial = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(serial);
+    return pool;
+}
+
+void waitForBackgroundWork()
+{
+    // A save may start a detached archive upload and an upload nothing more: saves first.
+    savePool().waitForDone();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 void postToApplication(std::function<void()> call)
 {
     // The application object outlives every page, so the call always has a receiver.

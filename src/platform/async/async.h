@@ -59,6 +59,15 @@ void runAsync(QObject* guard, Work work, OnDone onDone, OnError onError)
 // Fire-and-forget work whose outcome nobody waits for (archive uploads, error reports).
 void runDetached(std::function<void()> work);
 
+// The pool of saves that must finish even when their page is gone. One at a time, so two
+// saves of one document never interleave their child-row replacements.
+QThreadPool& savePool();
+
+// Waits until every background task (loads, saves, uploads) has ended. Called before the
+// application object goes: a late task may still draw a PDF with its fonts, and a save
+// under way at quit should still complete.
+void waitForBackgroundWork();
+
 // From any thread: runs `step` later on the application's thread, only while `guard`
 // still exists then. Take the QPointer on the guard's own thread, before the work starts;
 // a long job uses this to report each finished step to its page, which may be gone.

@@ -8,6 +8,10 @@
 #include "services/risk/ra_regular_pdf.h"
 #include "services/risk/ra_susi_pdf.h"
 #include "services/risk/risk_assessment_service.h"
+#include "services/tbm/ra_tbm_pdf.h"
+#include "services/tbm/safety_council_pdf.h"
+#include "services/tbm/safety_council_service.h"
+#include "services/tbm/tbm_service.h"
 
 #include <exception>
 #include <stdexcept>
@@ -53,6 +57,25 @@ RebuildBlock photoSheetBlock()
                         {.docType = QStringLiteral("사진대지"), .siteId = sheet.siteId.value_or(QString()),
                          .sourceDocId = sheet.id, .title = sheet.printedTitle(),
                          .workDate = rebuildDate(sheet.sheetDate)});
+            },
+    });
+}
+
+// 4 TBM 일지 (drafts included)
+RebuildBlock tbmBlock()
+{
+    return recordBlock<TbmLog>({
+        .number = 4,
+        .label = TbmService::docType,
+        .list = [] { return TbmService::listLogs(); },
+        .idOf = [](const TbmLog& log) { return log.id; },
+        .archive =
+            [](const TbmLog& log, RebuildRun& run) {
+                const QString workName = log.workName.value_or(QString()).trimmed();
+                run.put(RaTbmPdf::buildFromStore(log),
+                        {.docType = TbmService::docType, .siteId = log.siteId.value_or(QString()),
+                         .sourceDocId = log.id, .title = workName.isEmpty() ? TbmService::docType : workName,
+                         .workDate = rebuildDate(log.tbmDate)});
             },
     });
 }
@@ -112,15 +135,35 @@ RebuildBlock meetingBlock()
     });
 }
 
+// 8 안전보건협의체 회의록
+RebuildBlock councilBlock()
+{
+    return recordBlock<SafetyCouncilLog>({
+        .number = 8,
+        .label = SafetyCouncilPdf::docType,
+        .list = [] { return SafetyCouncilService::listLogs(); },
+        .idOf = [](const SafetyCouncilLog& log) { return log.id; },
+        .archive =
+            [](const SafetyCouncilLog& log, RebuildRun& run) {
+                run.put(SafetyCouncilPdf::buildStored(log),
+                        {.docType = SafetyCouncilPdf::docType, .siteId = log.siteId.value_or(QString()),
+                         .sourceDocId = log.id, .title = SafetyCouncilPdf::docType,
+                         .workDate = rebuildDate(log.meetDate)});
+            },
+    });
+}
+
 } // namespace
 
 QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
 {
     // Blocks 1 to 16 in the order the rebuild runs them; a document adds its own here.
     return {
+        tbmBlock(),
         susiBlock(),
         regularBlock(),
         meetingBlock(),
+        councilBlock(),
         photoSheetBlock(),
     };
 }
@@ -128,6 +171,7 @@ QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
 QList<SourceDeleteBranch> ArchiveRegistry::sourceDeleteBranches()
 {
     return {
+        {TbmService::docType, [](const QString& id) { TbmService::softDeleteLog(id); }},
         {QStringLiteral("위험성평가"),
          [](const QString& id) {
              // Regular and ad-hoc assessments share the type: only the table holding the id changes.
@@ -141,6 +185,7 @@ QList<SourceDeleteBranch> ArchiveRegistry::sourceDeleteBranches()
                  throw std::runtime_error(noRowChangedMessage.toStdString());
          }},
         {QStringLiteral("사진대지"), [](const QString& id) { PhotoSheetService::softDeleteSheet(id); }},
+        {SafetyCouncilPdf::docType, [](const QString& id) { SafetyCouncilService::softDeleteLog(id); }},
     };
 }
 

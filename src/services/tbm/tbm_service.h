@@ -23,6 +23,8 @@ struct TbmChildren {
 // through runAsync. Nothing is caught: backend and row-format failures reach the caller.
 class TbmService {
 public:
+    static inline const QString docType = QStringLiteral("TBM 일지");
+
     // Live logs (drafts included) of one site, or of every site; newest tbm_date first,
     // undated last.
     static QList<TbmLog> listLogs(const std::optional<QString>& siteId = std::nullopt);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
@@ -38,18 +39,13 @@ TEST(RunAsync, DeliversExceptionWithoutExceptionPrefix)
 TEST(RunAsync, DropsResultWhenGuardIsGone)
 {
     auto guard = std::make_unique<QObject>();
-    std::atomic<bool> release{false};
-    std::atomic<bool> finished{false};
+    QSemaphore release;
     bool delivered = false;
-    runAsync(guard.get(), [&] {
-        while (!release)
-            QThread::msleep(1);
-        finished = true;
-    }, [&] { delivered = true; }, [&](std::exception_ptr) { delivered = true; });
+    runAsync(guard.get(), [&] { release.acquire(); }, [&] { delivered = true; },
+             [&](std::exception_ptr) { delivered = true; });
     guard.reset();
-    release = true;
-    ASSERT_TRUE(test::waitUntil([&] { return finished.load(); }));
-    test::waitUntil([] { return false; }, 100);
+    release.release();
+    ASSERT_TRUE(test::settle());  // the work is over and whatever it answered is handled
     EXPECT_FALSE(delivered);
 }
 
@@ -113,4 +109,23 @@ TEST(ErrorText, BackendRefusalsReadInKorean)
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorText(c.error), QString::fromUtf8(c.shown)) << c.shown;
+}
+
+// At quit the program waits for what is still running: a save, and the upload it started.
+TEST(BackgroundWork, WaitingEndsOnlyAfterSavesAndTheWorkTheyStarted)
+{
+    std::atomic<int> finished{0};
+    QSemaphore gate;
+    savePool().start([&] {
+        gate.acquire();
+        runDetached([&] {
+            gate.acquire();
+            ++finished;
+        });
+        ++finished;
+        gate.release();
+    });
+    runDetached([&] { gate.release(); });
+    waitForBackgroundWork();
+    EXPECT_EQ(finished.load(), 2);
 }

@@ -14,6 +14,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <thread>
 
 using namespace veltaro;
@@ -43,6 +46,34 @@ unsigned modeOf(const QString& path)
         return 0;
     return info.st_mode & 0777;
 }
+
+// A fixed time that notes which other threads have read it, so a test can hold an answer
+// until they all have.
+class ReadersClock final : public Clock {
+public:
+    explicit ReadersClock(QDateTime at) : at_(std::move(at)) {}
+    QDateTime now() const override
+    {
+        if (std::this_thread::get_id() != owner_) {
+            std::lock_guard lock(mutex_);
+            readers_.insert(std::this_thread::get_id());
+            read_.notify_all();
+        }
+        return at_;
+    }
+    bool waitForReaders(std::size_t count) const
+    {
+        std::unique_lock lock(mutex_);
+        return read_.wait_for(lock, std::chrono::seconds(10), [&] { return readers_.size() >= count; });
+    }
+
+private:
+    QDateTime at_;
+    std::thread::id owner_ = std::this_thread::get_id();
+    mutable std::mutex mutex_;
+    mutable std::condition_variable read_;
+    mutable std::set<std::thread::id> readers_;
+};
 
 class AuthClientTest : public ::testing::Test {
 protected:
@@ -276,18 +307,21 @@ TEST_F(AuthClientTest, ConcurrentRequestsShareOneRefresh)
 {
     auto client = newClient();
     signIn(*client);
-    setNow(kStart.addSecs(7200));
+    auto clock = std::make_shared<ReadersClock>(kStart.addSecs(7200));
+    Clock::setInstance(clock);
+    constexpr int kThreads = 8;
     std::atomic<int> refreshes = 0;
     transport->onRequest([&](const HttpRequest& r) {
         if (r.url.path() == "/auth/v1/token") {
             ++refreshes;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // Every thread has found the token expiring before the new one arrives.
+            EXPECT_TRUE(clock->waitForReaders(kThreads));
             return HttpResponse{200, {}, sessionBody("access-2", "refresh-2", kStart.toSecsSinceEpoch() + 99999)};
         }
         return HttpResponse{200, {}, "[]"};
     });
     std::vector<std::thread> threads;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kThreads; ++i)
         threads.emplace_back([&] { client->from("sites").select().execute(); });
     for (auto& t : threads)
         t.join();

@@ -84,7 +84,7 @@ TEST(PdfRenderJob, DeliversPagesInOrderOffTheUiThreadAndNothingAfterCancel)
     QObject::connect(cancelled.get(), &PdfRenderJob::failed, [&] { done = true; });
     cancelled->start();
     ASSERT_TRUE(test::waitUntil([&] { return delivered > 0; }));
-    test::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(test::settle());
     EXPECT_EQ(delivered, 1);
     EXPECT_FALSE(done);
 }

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock/clock.h"
+#include "platform/embedded/embedded_project.h"
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
 #include "support/debug_lines.h"
 #include "support/embedded_backend.h"
-#include "support/memory_backend.h"
+#include "support/sample_sites.h"
 
 #include <stdexcept>
 
@@ -227,32 +228,38 @@ TEST(ArchiveRebuildDates, FromYearMonthCarriesMonthsAndFallsBackToNow)
 // Hazard reports hand over a URL another app wrote; only this backend's public storage is fetched.
 TEST(ArchiveStoredPdf, OnlyPdfsOfTheOwnPublicStorageAreFetched)
 {
-    test::ScopedMemoryBackend backend;
-    backend->putObject("documents", "s1/12/ok.pdf", "%PDF-1.7 report");
-    backend->putObject("documents", "s1/12/page.pdf", "<html>not found</html>");
-    backend->putObject("documents", "s1/12/huge.pdf",
-                       "%PDF-" + QByteArray(int(DocumentArchiveService::maxStoredPdfBytes), 'x'));
-    const QString storage = QStringLiteral("https://memory.veltaro.test/storage/v1/object/public/");
+    test::SampleSites sample;
+    const QString site = sample.addSite(QStringLiteral("한빛 신축공사")).id;
+    const QString folder = site + "/12/";
+    test::putObject("documents", folder + "ok.pdf", "%PDF-1.7 report");
+    test::putObject("documents", folder + "page.pdf", "<html>not found</html>");
+    test::putObject("documents", folder + "huge.pdf", "%PDF-" + QByteArray(int(DocumentArchiveService::maxStoredPdfBytes), 'x'));
+    ASSERT_EQ(sample.backend.objectKeys("documents"),
+              (QStringList{folder + "huge.pdf", folder + "ok.pdf", folder + "page.pdf"}));
+    const QUrl origin(QString::fromLatin1(EmbeddedProject::kOrigin));
+    const QString host = origin.host();
+    const QString storage = origin.toString() + "/storage/v1/object/public/";
+    const QString otherScheme = origin.scheme() == "https" ? QStringLiteral("http") : QStringLiteral("https");
 
-    EXPECT_EQ(DocumentArchiveService::fetchStoredPdf(storage + "documents/s1/12/ok.pdf"), "%PDF-1.7 report");
-    const qsizetype requestsBefore = backend->requests().size();
+    EXPECT_EQ(DocumentArchiveService::fetchStoredPdf(storage + "documents/" + folder + "ok.pdf"), "%PDF-1.7 report");
+    const qsizetype requestsBefore = sample.backend.requests().size();
     for (const QString& refused : {
-             QStringLiteral("https://evil.example/storage/v1/object/public/documents/s1/12/ok.pdf"),
-             QStringLiteral("https://memory.veltaro.test.evil.example/storage/v1/object/public/documents/s1/12/ok.pdf"),
-             QStringLiteral("https://user@memory.veltaro.test/storage/v1/object/public/documents/s1/12/ok.pdf"),
-             QStringLiteral("http://memory.veltaro.test/storage/v1/object/public/documents/s1/12/ok.pdf"),
+             "https://evil.example/storage/v1/object/public/documents/" + folder + "ok.pdf",
+             origin.scheme() + "://" + host + ".evil.example/storage/v1/object/public/documents/" + folder + "ok.pdf",
+             origin.scheme() + "://user@" + host + "/storage/v1/object/public/documents/" + folder + "ok.pdf",
+             otherScheme + "://" + host + "/storage/v1/object/public/documents/" + folder + "ok.pdf",
              QStringLiteral("file:///etc/passwd"),
-             QStringLiteral("https://memory.veltaro.test/rest/v1/profiles"),
-             QStringLiteral("https://memory.veltaro.test/storage/v1/object/public/documents/../../../rest/v1/x"),
-             QStringLiteral("https://memory.veltaro.test/storage/v1/object/public/documents/%2e%2e/x"),
-             QStringLiteral("https://memory.veltaro.test/storage/v1/object/public/documents"),
+             origin.toString() + "/rest/v1/profiles",
+             storage + "documents/../../../rest/v1/x",
+             storage + "documents/%2e%2e/x",
+             storage + "documents",
              QString(),
          })
         EXPECT_ANY_THROW(DocumentArchiveService::fetchStoredPdf(refused)) << refused.toStdString();
-    EXPECT_EQ(backend->requests().size(), requestsBefore) << "a refused address is never requested";
+    EXPECT_EQ(sample.backend.requests().size(), requestsBefore) << "a refused address is never requested";
 
-    for (const char* key : {"s1/12/missing.pdf", "s1/12/page.pdf", "s1/12/huge.pdf"})
-        EXPECT_ANY_THROW(DocumentArchiveService::fetchStoredPdf(storage + "documents/" + key)) << key;
+    for (const QString& key : {QStringLiteral("missing.pdf"), QStringLiteral("page.pdf"), QStringLiteral("huge.pdf")})
+        EXPECT_ANY_THROW(DocumentArchiveService::fetchStoredPdf(storage + "documents/" + folder + key)) << key.toStdString();
 }
 
 } // namespace

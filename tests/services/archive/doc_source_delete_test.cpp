@@ -9,6 +9,7 @@
 #include "services/risk/risk_assessment_service.h"
 #include "support/debug_lines.h"
 #include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 
 #include <QSet>
 
@@ -43,7 +44,7 @@ struct SourceDelete : ::testing::Test {
     QString insert(const QString& table, QJsonObject row)
     {
         row.insert("site_id", site.id);
-        return Backend::client().from(table).insert(row).select("id").single().value("id").toString();
+        return test::insertRow(table, row);
     }
 };
 

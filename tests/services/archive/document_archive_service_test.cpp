@@ -2,15 +2,14 @@
 
 #include "services/archive/archive_background.h"
 #include "services/archive/document_archive_service.h"
-#include "support/memory_backend.h"
+#include "platform/embedded/embedded_project.h"
+#include "support/sample_sites.h"
 #include "support/wait.h"
 
 #include <atomic>
 
 namespace veltaro {
 namespace {
-
-using test::MemoryBackend;
 
 ArchiveEntry tbmEntry(const QString& siteId, const QString& logId)
 {
@@ -44,40 +43,47 @@ TEST(DocumentArchiveTypes, WorkDateTextAndTitles)
 }
 
 struct ArchiveFixture : ::testing::Test {
-    test::ScopedMemoryBackend backend;
+    test::SampleSites sample;
+    test::EmbeddedBackend& backend = sample.backend;
+    const QString site = sample.addSite(QStringLiteral("A현장")).id;
 
     void archive(const QString& title, const QByteArray& pdf, const QString& source = QStringLiteral("desktop"))
     {
-        DocumentArchiveService::upsert({.docType = QStringLiteral("사진대지"), .siteId = "site-1",
+        DocumentArchiveService::upsert({.docType = QStringLiteral("사진대지"), .siteId = site,
                                         .siteName = QStringLiteral("A현장"), .sourceDocId = "sheet-1", .title = title,
                                         .workDate = QDate(2025, 6, 3), .source = source},
                                        pdf);
     }
+    static QJsonArray archiveRows() { return test::tableRows("document_archive"); }
+    QStringList documents() const { return backend.objectKeys("documents"); }
+    // The requests sent since `from`, leaving out the sign-in's.
+    QList<HttpRequest> sentSince(qsizetype from) const { return backend.requests().mid(from); }
 };
 
 TEST_F(ArchiveFixture, ArchivingTwiceKeepsOneRowAndOneObject)
 {
     const int revisionBefore = DocArchiveRefresh::rev().value();
+    const qsizetype start = backend.requests().size();
     archive(QStringLiteral("첫 제목"), "%PDF first");
-    const QString firstId = backend->rows("document_archive").first().toObject().value("id").toString();
+    const QString firstId = archiveRows().first().toObject().value("id").toString();
     archive(QStringLiteral("둘째 제목"), "%PDF second", QStringLiteral("auto"));
 
-    const QJsonArray rows = backend->rows("document_archive");
+    const QJsonArray rows = archiveRows();
     ASSERT_EQ(rows.size(), 1);
     const QJsonObject row = rows.first().toObject();
     EXPECT_EQ(row.value("id").toString(), firstId);
     EXPECT_EQ(row.value("title").toString(), QStringLiteral("둘째 제목"));
     EXPECT_EQ(row.value("source").toString(), "auto");
     EXPECT_EQ(row.value("work_date").toString(), "2025-06-03");
-    EXPECT_EQ(row.value("pdf_path").toString(), "site-1/11/sheet-1.pdf");
-    EXPECT_EQ(row.value("pdf_url").toString(),
-              "https://memory.veltaro.test/storage/v1/object/public/documents/site-1/11/sheet-1.pdf");
-    const auto objects = backend->objects("documents");
-    ASSERT_EQ(objects.size(), 1);
-    EXPECT_EQ(objects.value("site-1/11/sheet-1.pdf"), "%PDF second");
+    EXPECT_EQ(row.value("pdf_path").toString(), site + "/11/sheet-1.pdf");
+    EXPECT_EQ(row.value("pdf_url").toString(), QString::fromLatin1(EmbeddedProject::kOrigin) +
+                                                   "/storage/v1/object/public/documents/" + site + "/11/sheet-1.pdf");
+    EXPECT_EQ(documents(), QStringList{site + "/11/sheet-1.pdf"});
+    EXPECT_EQ(test::storedObject("documents", site + "/11/sheet-1.pdf"), "%PDF second");
     EXPECT_EQ(DocArchiveRefresh::rev().value(), revisionBefore + 2);
 
-    const HttpRequest upload = backend->requests().first();
+    const HttpRequest upload = sentSince(start).first();
+    EXPECT_TRUE(test::isStorageRequest(upload));
     EXPECT_EQ(upload.header("content-type"), "application/pdf");
     EXPECT_EQ(upload.header("cache-control"), "max-age=0");
     EXPECT_EQ(upload.header("x-upsert"), "true");
@@ -85,50 +91,58 @@ TEST_F(ArchiveFixture, ArchivingTwiceKeepsOneRowAndOneObject)
 
 TEST_F(ArchiveFixture, FailuresNeverReachTheCaller)
 {
-    backend->failWhen([](const HttpRequest& r) { return MemoryBackend::isStorage(r); });
+    backend.refuseWhen(test::isStorageRequest);
     EXPECT_NO_THROW(archive("t", "%PDF"));
-    EXPECT_TRUE(backend->rows("document_archive").isEmpty()) << "a failed upload leaves no row";
+    EXPECT_TRUE(archiveRows().isEmpty()) << "a failed upload leaves no row";
 
-    backend->failWhen([](const HttpRequest& r) { return MemoryBackend::isTable(r, "document_archive"); });
+    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "document_archive"); });
     EXPECT_NO_THROW(archive("t", "%PDF"));
-    EXPECT_EQ(backend->objects("documents").size(), 1) << "a failed row write leaves the object";
+    EXPECT_EQ(documents().size(), 1) << "a failed row write leaves the object";
     EXPECT_NO_THROW(DocumentArchiveService::remove(QStringLiteral("사진대지"), "sheet-1"));
-    EXPECT_TRUE(DocumentArchiveService::listBySite("site-1").isEmpty());
+    backend.refuseWhen({});
+    EXPECT_TRUE(DocumentArchiveService::listBySite(site).isEmpty());
 }
 
 TEST_F(ArchiveFixture, RemoveDeletesRowsAndObjectsOfOneSource)
 {
     archive("t", "%PDF");
-    DocumentArchiveService::upsert(tbmEntry("site-1", "sheet-1"), "%PDF tbm");
-    backend->setRows("document_archive", QJsonArray(backend->rows("document_archive"))
-                                             << QJsonObject{{"id", "bare"}, {"doc_type", "사진대지"},
-                                                            {"source_doc_id", "sheet-1"}, {"pdf_path", QJsonValue()}});
+    DocumentArchiveService::upsert(tbmEntry(site, "sheet-1"), "%PDF tbm");
+    test::insertRow("document_archive", {{"doc_type", "사진대지"}, {"source_doc_id", "sheet-1 bare"}, {"pdf_path", QJsonValue()}});
 
     DocumentArchiveService::remove(QStringLiteral("사진대지"), "sheet-1");
 
-    const QJsonArray left = backend->rows("document_archive");
-    ASSERT_EQ(left.size(), 1) << "the same id under another type stays";
-    EXPECT_EQ(left.first().toObject().value("doc_type").toString(), QStringLiteral("TBM 일지"));
-    EXPECT_EQ(backend->objects("documents").keys(), QStringList{"site-1/3/sheet-1.pdf"});
+    const QJsonArray left = archiveRows();
+    ASSERT_EQ(left.size(), 2) << "the same id under another type stays, and so does another source";
+    EXPECT_EQ(left[0].toObject().value("doc_type").toString(), QStringLiteral("TBM 일지"));
+    EXPECT_EQ(documents(), QStringList{site + "/3/sheet-1.pdf"});
+
+    // A row without a stored object goes without a storage request.
+    const qsizetype beforeBare = backend.requests().size();
+    DocumentArchiveService::remove(QStringLiteral("사진대지"), "sheet-1 bare");
+    EXPECT_EQ(archiveRows().size(), 1);
+    for (const HttpRequest& r : sentSince(beforeBare))
+        EXPECT_FALSE(test::isStorageRequest(r)) << r.url.toString().toStdString();
 
     // Never archived: two queries, nothing changes.
-    const qsizetype before = backend->requests().size();
+    const qsizetype before = backend.requests().size();
     DocumentArchiveService::remove(QStringLiteral("사진대지"), "never");
-    EXPECT_EQ(backend->requests().size(), before + 2);
+    EXPECT_EQ(backend.requests().size(), before + 2);
+    EXPECT_EQ(archiveRows().size(), 1);
 }
 
 TEST_F(ArchiveFixture, RemoveByIdPassesOnlyTheRowFailure)
 {
     archive("t", "%PDF");
-    const QList<DocumentArchiveRow> rows = DocumentArchiveService::listBySite("site-1");
+    const QList<DocumentArchiveRow> rows = DocumentArchiveService::listBySite(site);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().docType, QStringLiteral("사진대지"));
 
-    backend->failWhen([](const HttpRequest& r) { return MemoryBackend::isStorage(r); });
+    backend.refuseWhen(test::isStorageRequest);
     EXPECT_NO_THROW(DocumentArchiveService::removeById(rows.first().id, rows.first().pdfPath));
-    EXPECT_TRUE(backend->rows("document_archive").isEmpty());
+    backend.refuseWhen({});
+    EXPECT_TRUE(archiveRows().isEmpty());
 
-    backend->failWhen([](const HttpRequest& r) { return MemoryBackend::isTable(r, "document_archive"); });
+    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "document_archive"); });
     EXPECT_ANY_THROW(DocumentArchiveService::removeById("x", std::nullopt));
 }
 
@@ -138,23 +152,28 @@ TEST_F(ArchiveFixture, BackgroundArchiveNeverFailsItsCaller)
     archiveInBackground([&] { ++builds; return QByteArray("%PDF"); }, tbmEntry("", "log-1"));
 
     // The caller's save has happened; the archive upload fails behind it.
-    backend->setRows("tbm_logs", {QJsonObject{{"id", "log-1"}}});
-    backend->failWhen([](const HttpRequest& r) { return MemoryBackend::isStorage(r); });
-    EXPECT_NO_THROW(archiveInBackground([&] { ++builds; return QByteArray("%PDF"); }, tbmEntry("site-1", "log-1")));
-    ASSERT_TRUE(test::waitUntil([&] { return builds == 1 && !backend->requests().isEmpty(); }));
+    const QString log = test::insertRow("tbm_logs", {{"site_id", site}});
+    const qsizetype start = backend.requests().size();
+    backend.refuseWhen(test::isStorageRequest);
+    EXPECT_NO_THROW(archiveInBackground([&] { ++builds; return QByteArray("%PDF"); }, tbmEntry(site, log)));
+    ASSERT_TRUE(test::waitUntil([&] { return builds == 1 && backend.requests().size() > start; }));
+    ASSERT_TRUE(test::settle());
     EXPECT_EQ(builds, 1) << "an empty site id builds nothing";
-    EXPECT_TRUE(backend->rows("document_archive").isEmpty());
-    EXPECT_EQ(backend->rows("tbm_logs").size(), 1);
+    backend.refuseWhen({});
+    EXPECT_TRUE(archiveRows().isEmpty());
+    EXPECT_EQ(test::tableRows("tbm_logs").size(), 1);
 
     // A builder that throws writes nothing either.
-    const qsizetype before = backend->requests().size();
-    archiveInBackground([]() -> QByteArray { throw std::runtime_error("글꼴 없음"); }, tbmEntry("site-1", "log-2"));
-    backend->failWhen({});
-    archiveInBackground([] { return QByteArray("%PDF ok"); }, tbmEntry("site-1", "log-3"));
-    ASSERT_TRUE(test::waitUntil([&] { return backend->rows("document_archive").size() == 1; }));
-    EXPECT_EQ(backend->rows("document_archive").first().toObject().value("source_doc_id").toString(), "log-3");
-    EXPECT_EQ(backend->rows("document_archive").first().toObject().value("source").toString(), "desktop");
-    EXPECT_EQ(backend->requests().size(), before + 2);
+    backend.refuseWhen(test::isStorageRequest);
+    const qsizetype before = backend.requests().size();
+    archiveInBackground([]() -> QByteArray { throw std::runtime_error("글꼴 없음"); }, tbmEntry(site, "log-2"));
+    ASSERT_TRUE(test::settle());
+    backend.refuseWhen({});
+    EXPECT_EQ(backend.requests().size(), before) << "nothing sent for the failed build";
+    archiveInBackground([] { return QByteArray("%PDF ok"); }, tbmEntry(site, "log-3"));
+    ASSERT_TRUE(test::waitUntil([&] { return archiveRows().size() == 1; }));
+    EXPECT_EQ(archiveRows().first().toObject().value("source_doc_id").toString(), "log-3");
+    EXPECT_EQ(archiveRows().first().toObject().value("source").toString(), "desktop");
 }
 
 } // namespace

@@ -3,21 +3,15 @@
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
-#include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 
 namespace veltaro {
 namespace {
 
 // The same contract against the embedded project, whose tables come from the migrations.
 struct PhotoArchiveEmbedded : ::testing::Test {
-    test::EmbeddedBackend backend;
-    Site site;
-
-    PhotoArchiveEmbedded()
-    {
-        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
-    }
+    test::SampleSites sample;
+    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
 };
 
 TEST_F(PhotoArchiveEmbedded, ArchivingTwiceLeavesOneRowAndOneObjectAndRemoveTakesBoth)

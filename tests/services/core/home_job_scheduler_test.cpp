@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QThread>
 
 #include <condition_variable>
 #include <mutex>
@@ -110,6 +109,8 @@ public:
     FixedAttendance(AutoAttendanceOutcome outcome, QStringList* order = nullptr) : outcome_(outcome), order_(order) {}
     AutoAttendanceOutcome runIfDue(const QStringList& siteIds) override
     {
+        // A generator run queued or under way at this moment would be one side by side.
+        ranBesideGenerator = ranBesideGenerator || HomeJobScheduler::generatorBusy();
         seen = siteIds;
         if (order_)
             order_->append("attendance");
@@ -118,6 +119,7 @@ public:
     }
     QStringList seen;
     std::atomic<int> calls{0};
+    std::atomic<bool> ranBesideGenerator{false};
 
 private:
     AutoAttendanceOutcome outcome_;
@@ -213,7 +215,6 @@ TEST_F(HomeJobSchedulerTest, AttendanceFillFollowsTheGeneratorAndReportsItsToast
     Reported reported(scheduler.get());
     scheduler->start();
     ASSERT_TRUE(test::waitUntil([&] { return generator->minutes().size() == 1; }));
-    QThread::msleep(50);
     EXPECT_EQ(attendance->calls, 0) << "not side by side with the generator";
     generator->release();
 
@@ -221,6 +222,7 @@ TEST_F(HomeJobSchedulerTest, AttendanceFillFollowsTheGeneratorAndReportsItsToast
     EXPECT_EQ(reported.texts.value(0), "출역현황 자동 반영 완료 (TBM 3건)");
     EXPECT_EQ(attendance->seen, QStringList({"s1", "s2"}));
     EXPECT_EQ(generator->order, QStringList({"generator", "attendance"}));
+    EXPECT_FALSE(attendance->ranBesideGenerator) << "the fill waited for the held generator run";
 }
 
 TEST_F(HomeJobSchedulerTest, AttendanceFillStaysQuietWithoutSitesOrOutcomeOrAfterClose)
@@ -242,10 +244,14 @@ TEST_F(HomeJobSchedulerTest, AttendanceFillStaysQuietWithoutSitesOrOutcomeOrAfte
     auto closing = makeScheduler(filled, [] { return QStringList{"s1"}; });
     closing->start();
     closing.reset();
+    // A fill queued last: once its toast is here, whatever the jobs before it posted has been delivered.
+    auto lastFill = std::make_shared<FixedAttendance>(AutoAttendanceOutcome{AutoAttendanceMode::carriedOver, 0});
+    auto last = makeScheduler(lastFill, [] { return QStringList{"s1"}; });
+    Reported lastSpy(last.get());
+    last->start();
     generator->release();
-    ASSERT_TRUE(test::waitUntil([&] { return filled->calls == 1; }));
-    QCoreApplication::processEvents();
-    test::waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(test::waitUntil([&] { return lastSpy.count() == 1; }));
+    EXPECT_EQ(filled->calls, 1) << "the closed page's fill still ran";
     EXPECT_EQ(quietSpy.count(), 0);
     EXPECT_EQ(noSitesSpy.count(), 0);
 }

@@ -2,8 +2,7 @@
 #include "platform/backend/backend_errors.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
-#include "support/embedded_backend.h"
-#include "support/ticking_clock.h"
+#include "support/sample_sites.h"
 
 #include <gtest/gtest.h>
 
@@ -23,34 +22,19 @@ class HomeMemoServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SiteScope::resetForTesting();
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2026, 3, 5), QTime(9, 0))));
-        backend.signInAsNewUser("admin@hq", "관리자", "admin");
-        siteA = addSite("현장 A");
-        siteB = addSite("현장 B");
-        backend.createUser("b@site", "B 관리자", "site_manager", siteB);
-        backend.createUser("a@site", "A 관리자", "site_manager", siteA);
+        sample.addManager("b@site", "B 관리자", siteB);
+        sample.addManager("a@site", "A 관리자", siteA);
         signInAs("b@site");
         HomeMemoService::add("daily", "B 현장 메모", QDate(2026, 3, 5));
         signInAs("a@site");
     }
-    void TearDown() override
-    {
-        Clock::setInstance(nullptr);
-        SiteScope::resetForTesting();
-    }
 
-    static QString addSite(const QString& name)
-    {
-        SiteSaveArgs args;
-        args.name = name;
-        return SiteService::save(args).id;
-    }
     void signInAs(const char* email) { backend.signIn(email); }
 
-    test::EmbeddedBackend backend;
-    QString siteA;
-    QString siteB;
+    test::SampleSites sample{QDateTime(QDate(2026, 3, 5), QTime(9, 0))};
+    test::EmbeddedBackend& backend = sample.backend;
+    QString siteA = sample.addSite("현장 A").id;
+    QString siteB = sample.addSite("현장 B").id;
 };
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/core/photo_sheet_pdf.h"
-#include "support/memory_backend.h"
+#include "support/sample_sites.h"
 #include "support/pdf_tools.h"
 
 #include <QBuffer>
@@ -23,22 +23,29 @@ QByteArray solidPng(const QColor& color)
 }
 
 struct PhotoPdfFixture : ::testing::Test {
-    test::ScopedMemoryBackend backend;
+    test::SampleSites sample;
+    test::EmbeddedBackend& backend = sample.backend;
 
-    // Photos of one owner, each a solid colour; a null colour stores an error page instead.
-    void addPhotos(const QString& ownerType, const QString& ownerId, const QList<QColor>& colors)
+    // Photos of one owner, each a solid colour; a null colour stores no picture under the
+    // row's key. Answers the rows' ids.
+    static QStringList addPhotos(const QString& ownerType, const QString& ownerId, const QList<QColor>& colors)
     {
-        QJsonArray rows = backend->rows("photo_sheet_items");
+        QStringList ids;
         for (int i = 0; i < colors.size(); ++i) {
             const QString key = QStringLiteral("%1/%2/%3.png").arg(ownerType, ownerId).arg(i);
             if (colors[i].isValid())
-                backend->putObject("photo-sheets", key, solidPng(colors[i]));
-            rows.append(QJsonObject{{"id", QStringLiteral("%1-%2").arg(ownerId).arg(i)}, {"owner_type", ownerType},
-                                    {"owner_id", ownerId}, {"sort_order", i}, {"storage_path", key},
-                                    {"file_url", test::MemoryBackend::origin.toString() + "/storage/v1/object/public/photo-sheets/" + key},
+                test::putObject("photo-sheets", key, solidPng(colors[i]));
+            ids << test::insertRow("photo_sheet_items",
+                                   {{"owner_type", ownerType}, {"owner_id", ownerId}, {"sort_order", i}, {"storage_path", key},
+                                    {"file_url", Backend::client().storage().from("photo-sheets").getPublicUrl(key)},
                                     {"caption", QStringLiteral("2024-06-03|사진 %1").arg(i + 1)}});
         }
-        backend->setRows("photo_sheet_items", rows);
+        return ids;
+    }
+
+    static void setCaption(const QString& id, const QString& caption)
+    {
+        Backend::client().from("photo_sheet_items").update({{"caption", caption}}).eq("id", id).execute();
     }
 
     static QList<QImage> pages(const QByteArray& pdf)
@@ -70,8 +77,6 @@ struct PhotoPdfFixture : ::testing::Test {
     }
 };
 
-using test::MemoryBackend;
-
 TEST_F(PhotoPdfFixture, FivePhotosMakeThreePagesWithTheFifthAboveAnEmptySlot)
 {
     const QList<QColor> colors{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
@@ -94,23 +99,19 @@ TEST_F(PhotoPdfFixture, FivePhotosMakeThreePagesWithTheFifthAboveAnEmptySlot)
 // Print and archive share the last build; it must never outlive a change of what it shows.
 TEST_F(PhotoPdfFixture, TheKeptBuildIsServedOnlyWhileNothingItShowsChanged)
 {
-    addPhotos("independent", "sheet-1", {Qt::red, Qt::green});
+    const QStringList ids = addPhotos("independent", "sheet-1", {Qt::red, Qt::green});
     const PhotoSheet sheet{.id = "sheet-1", .title = QStringLiteral("점검")};
     const QByteArray first = PhotoSheetPdf::buildBytes(sheet);
     EXPECT_EQ(PhotoSheetPdf::buildBytes(sheet), first);
 
     // The same stored key now holds another picture.
-    backend->putObject("photo-sheets", "independent/sheet-1/0.png", solidPng(Qt::blue));
+    test::putObject("photo-sheets", "independent/sheet-1/0.png", solidPng(Qt::blue));
     const QList<QImage> repainted = pages(PhotoSheetPdf::buildBytes(sheet));
     ASSERT_EQ(repainted.size(), 1);
     EXPECT_TRUE(halfShows(repainted[0], true, Qt::blue));
     EXPECT_FALSE(halfShows(repainted[0], true, Qt::red));
 
-    QJsonArray rows = backend->rows("photo_sheet_items");
-    QJsonObject second = rows[1].toObject();
-    second["caption"] = QStringLiteral("2024-06-04|바뀐 설명");
-    rows[1] = second;
-    backend->setRows("photo_sheet_items", rows);
+    setCaption(ids[1], QStringLiteral("2024-06-04|바뀐 설명"));
     const QString captioned = test::writeTestPdf("photo_sheet_recaptioned.pdf", PhotoSheetPdf::buildBytes(sheet));
     EXPECT_TRUE(test::pdfText(captioned).contains(QStringLiteral("바뀐 설명")));
 
@@ -135,7 +136,7 @@ TEST_F(PhotoPdfFixture, WithoutPhotosOneEmptyPageTitledWithTheSpacedDefault)
     EXPECT_TRUE(test::pdfText(path).contains(QStringLiteral("사 진 대 지")));
     EXPECT_EQ(PhotoSheetPdf::spacedTitle(QStringLiteral("사진대지")), QStringLiteral("사 진 대 지"));
 
-    backend->failWhen([](const HttpRequest&) { return true; });
+    backend.refuseWhen([](const HttpRequest&) { return true; });
     EXPECT_EQ(pages(PhotoSheetPdf::buildBytes({.id = "sheet-1"})).size(), 1) << "a failed list prints no photos";
 }
 
@@ -156,12 +157,8 @@ TEST_F(PhotoPdfFixture, AppendedWorkPlanPagesFollowTheDocument)
 // is cut with "…" and nothing runs off the page.
 TEST_F(PhotoPdfFixture, AVeryLongCaptionIsCutAndLeavesBothPhotosOnTheirPage)
 {
-    addPhotos("independent", "sheet-long", {Qt::red, Qt::blue});
-    QJsonArray rows = backend->rows("photo_sheet_items");
-    QJsonObject first = rows[0].toObject();
-    first["caption"] = QStringLiteral("2024-06-03|") + QStringLiteral("거푸집 동바리 설치 상태 확인 ").repeated(100);
-    rows[0] = first;
-    backend->setRows("photo_sheet_items", rows);
+    const QStringList ids = addPhotos("independent", "sheet-long", {Qt::red, Qt::blue});
+    setCaption(ids[0], QStringLiteral("2024-06-03|") + QStringLiteral("거푸집 동바리 설치 상태 확인 ").repeated(100));
 
     const QByteArray pdf = PhotoSheetPdf::buildBytes({.id = "sheet-long", .title = QStringLiteral("긴 설명")});
     const QList<QImage> images = pages(pdf);
@@ -180,12 +177,8 @@ TEST_F(PhotoPdfFixture, AVeryLongCaptionIsCutAndLeavesBothPhotosOnTheirPage)
 TEST_F(PhotoPdfFixture, CharactersTheFontLacksAreLeftOutNeverPrintedAsReplacement)
 {
     EXPECT_EQ(PhotoSheetPdf::spacedTitle(QStringLiteral("점검\U0001F477현장")), QStringLiteral("점 검 \U0001F477 현 장"));
-    addPhotos("independent", "sheet-emoji", {Qt::red});
-    QJsonArray rows = backend->rows("photo_sheet_items");
-    QJsonObject first = rows[0].toObject();
-    first["caption"] = QStringLiteral("2024-06-03|안전모 \U0001F477 착용") + QChar(0xD83D) + QStringLiteral(" 확인");
-    rows[0] = first;
-    backend->setRows("photo_sheet_items", rows);
+    const QStringList ids = addPhotos("independent", "sheet-emoji", {Qt::red});
+    setCaption(ids[0], QStringLiteral("2024-06-03|안전모 \U0001F477 착용") + QChar(0xD83D) + QStringLiteral(" 확인"));
 
     const QByteArray pdf = PhotoSheetPdf::buildBytes({.id = "sheet-emoji", .title = QStringLiteral("점검\U0001F477현장")});
     const QString text = test::pdfText(test::writeTestPdf("photo_sheet_emoji.pdf", pdf));

@@ -2,7 +2,7 @@
 
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/risk/ra_meeting_pdf.h"
-#include "support/memory_backend.h"
+#include "support/sample_sites.h"
 #include "support/pdf_tools.h"
 
 #include <QBuffer>
@@ -113,21 +113,19 @@ TEST(RaMeetingPdfNames, DateLabelAndFileName)
 }
 
 struct RaMeetingPdfPhotos : ::testing::Test {
-    test::ScopedMemoryBackend backend;
+    test::SampleSites sample;
+    test::EmbeddedBackend& backend = sample.backend;
 
-    void addPhotos(const QString& ownerId, const QStringList& captions)
+    static void addPhotos(const QString& ownerId, const QStringList& captions)
     {
-        QJsonArray rows;
         for (int i = 0; i < captions.size(); ++i) {
             const QString key = QStringLiteral("meeting/%1/%2.png").arg(ownerId).arg(i);
-            backend->putObject("photo-sheets", key, png(Qt::blue, {120, 80}));
-            rows.append(QJsonObject{{"id", QStringLiteral("%1-%2").arg(ownerId).arg(i)}, {"owner_type", "meeting"},
-                                    {"owner_id", ownerId}, {"sort_order", i}, {"storage_path", key},
-                                    {"file_url", test::MemoryBackend::origin.toString() +
-                                                     "/storage/v1/object/public/photo-sheets/" + key},
-                                    {"caption", captions[i]}});
+            test::putObject("photo-sheets", key, png(Qt::blue, {120, 80}));
+            test::insertRow("photo_sheet_items",
+                            {{"owner_type", "meeting"}, {"owner_id", ownerId}, {"sort_order", i}, {"storage_path", key},
+                             {"file_url", Backend::client().storage().from("photo-sheets").getPublicUrl(key)},
+                             {"caption", captions[i]}});
         }
-        backend->setRows("photo_sheet_items", rows);
     }
 };
 
@@ -154,7 +152,7 @@ TEST_F(RaMeetingPdfPhotos, ThreePhotosAddTwoCaptionedPhotoPages)
         firstPage(bytes).save(QDir(dir).filePath("ra_meeting_pdf.png"));
 
     log.id.clear();
-    backend->failWhen([](const HttpRequest&) { return true; });
+    backend.refuseWhen([](const HttpRequest&) { return true; });
     EXPECT_EQ(test::pdfPageCount(test::writeTestPdf("ra_meeting_unsaved.pdf", RaMeetingPdf::buildBytes(log, {}, {}))), 1)
         << "a meeting never stored makes no photo request and gets no photo page";
 }

@@ -5,7 +5,7 @@
 #include "services/core/row_writes.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_meeting_service.h"
-#include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 
 #include <QJsonArray>
 
@@ -13,16 +13,10 @@ namespace veltaro {
 namespace {
 
 struct RaMeetingServiceTest : ::testing::Test {
-    test::EmbeddedBackend backend;
-    Site siteA;
-    Site siteB;
-
-    RaMeetingServiceTest()
-    {
-        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        siteA = SiteService::save({.name = QStringLiteral("가 현장")});
-        siteB = SiteService::save({.name = QStringLiteral("나 현장")});
-    }
+    test::SampleSites sample;
+    test::EmbeddedBackend& backend = sample.backend;
+    Site siteA = sample.addSite(QStringLiteral("가 현장"));
+    Site siteB = sample.addSite(QStringLiteral("나 현장"));
 
     QString meeting(const Site& site, std::optional<QDate> date = std::nullopt)
     {

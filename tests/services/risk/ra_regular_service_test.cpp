@@ -4,16 +4,14 @@
 #include "services/core/site_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 
 #include <QJsonArray>
 
 namespace veltaro {
 namespace {
 
-QString insertRow(const QString& table, const QJsonObject& row)
-{
-    return Backend::client().from(table).insert(row).select("id").single().value("id").toString();
-}
+using test::insertRow;
 
 struct RegularAssessmentEmbedded : ::testing::Test {
     test::EmbeddedBackend backend;

@@ -8,6 +8,7 @@
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 #include "support/ticking_clock.h"
 
 #include <QJsonArray>
@@ -19,10 +20,7 @@
 namespace veltaro {
 namespace {
 
-QString insertRow(const QString& table, const QJsonObject& row)
-{
-    return Backend::client().from(table).insert(row).select("id").single().value("id").toString();
-}
+using test::insertRow;
 
 struct RiskAssessmentEmbedded : ::testing::Test {
     test::EmbeddedBackend backend;

@@ -4,8 +4,7 @@
 #include "services/sites/site_manager_dashboard.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
-#include "support/embedded_backend.h"
-#include "support/ticking_clock.h"
+#include "support/sample_sites.h"
 
 #include <gtest/gtest.h>
 
@@ -133,28 +132,13 @@ namespace {
 // A site manager's site with statements, plans and permits, read in January 2026.
 class DashboardLoadTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SiteScope::resetForTesting();
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2026, 1, 12), QTime(9, 0))));
-        backend.signInAsNewUser("admin@hq", "관리자", "admin");
-        SiteSaveArgs args;
-        args.name = "한빛 현장";
-        site = SiteService::save(args).id;
-        args.name = "다른 현장";
-        other = SiteService::save(args).id;
-        backend.createUser("mgr@site", "김현장", "site_manager", site);
-    }
-    void TearDown() override
-    {
-        Clock::setInstance(nullptr);
-        SiteScope::resetForTesting();
-    }
-    void insert(const char* table, QJsonObject row) { Backend::client().from(table).insert(row).execute(); }
+    void SetUp() override { sample.addManager("mgr@site", "김현장", site); }
+    static void insert(const char* table, const QJsonObject& row) { test::insertRow(table, row); }
 
-    test::EmbeddedBackend backend;
-    QString site;
-    QString other;
+    test::SampleSites sample{QDateTime(QDate(2026, 1, 12), QTime(9, 0))};
+    test::EmbeddedBackend& backend = sample.backend;
+    QString site = sample.addSite("한빛 현장").id;
+    QString other = sample.addSite("다른 현장").id;
 };
 } // namespace
 

@@ -5,7 +5,7 @@
 #include "services/sites/site_equipment_service.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
-#include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -20,23 +20,15 @@ using namespace veltaro;
 namespace {
 class SiteSettingsServicesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SiteScope::resetForTesting();
-        backend.signInAsNewUser("admin@hq", "관리자", "admin");
-        SiteSaveArgs args;
-        args.name = "현장 A";
-        siteId = SiteService::save(args).id;
-    }
-    void TearDown() override { SiteScope::resetForTesting(); }
 
     QJsonArray rows(const char* table, const QString& siteColumnValue)
     {
         return Backend::client().from(QString::fromLatin1(table)).select().eq(QStringLiteral("site_id"), siteColumnValue).execute();
     }
 
-    test::EmbeddedBackend backend;
-    QString siteId;
+    test::SampleSites sample;
+    test::EmbeddedBackend& backend = sample.backend;
+    QString siteId = sample.addSite("현장 A").id;
 };
 
 QByteArray pngBytes()

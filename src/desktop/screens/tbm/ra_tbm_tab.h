@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/doc_list_page.h"
 #include "models/tbm/tbm.h"
+#include "services/tbm/tbm_service.h"
 
 namespace veltaro {
 
@@ -10,7 +11,7 @@ namespace veltaro {
 class RaTbmTab : public DocListPage<TbmLog> {
     Q_OBJECT
 public:
-    static inline const QString docType = QStringLiteral("TBM 일지");
+    static inline const QString& docType = TbmService::docType;
 
     explicit RaTbmTab(QWidget* parent = nullptr);
 

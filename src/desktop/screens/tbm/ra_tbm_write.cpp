@@ -3,6 +3,7 @@
 #include "desktop/screens/tbm/tbm_editor_dialogs.h"
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/core/doc_output.h"
+#include "desktop/widgets/core/header_fold.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "models/core/photo_sheet_item.h"
@@ -12,6 +13,7 @@
 #include "services/archive/archive_background.h"
 #include "services/tbm/ra_tbm_pdf.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "utils/responsive.h"
 #include "widgets/date_picker.h"
 #include "widgets/growing_text_edit.h"
@@ -19,14 +21,12 @@
 #include "widgets/toast.h"
 
 #include <QDebug>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -57,12 +57,6 @@ std::optional<QString> noneIfEmpty(const QString& text)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-QString cellStyle(bool shaded)
-{
-    return QStringLiteral("border: 1px solid %1; background: %2;")
-        .arg(AppColors::border.name(), shaded ? AppColors::pageBackground.name() : QStringLiteral("white"));
-}
-
 QLabel* labelCell(const QString& text, int width = kLabelWidth)
 {
     auto* label = new QLabel(text);
@@ -71,7 +65,7 @@ QLabel* labelCell(const QString& text, int width = kLabelWidth)
     if (width > 0)
         label->setFixedWidth(width);
     label->setMinimumHeight(40);
-    label->setStyleSheet(cellStyle(true) + QStringLiteral(" font-weight: 600; font-size: 13px;"));
+    setRole(label, "tbmLabelCell");
     return label;
 }
 
@@ -81,14 +75,10 @@ QWidget* sectionBand(const QString& title, const QList<QWidget*>& buttons = {})
 {
     auto* band = new QWidget;
     band->setAttribute(Qt::WA_StyledBackground);
-    band->setObjectName(QStringLiteral("sectionBand"));
-    band->setStyleSheet(QStringLiteral("QWidget#sectionBand { background: %1; border: 1px solid %2; }")
-                            .arg(AppColors::primaryTint.name(), AppColors::border.name()));
+    band->setObjectName(QStringLiteral("tbmSectionBand"));
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(10, 6, 10, 6);
-    auto* label = new QLabel(title);
-    label->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px;"));
-    row->addWidget(label);
+    row->addWidget(styledLabel(title, "tbmSectionTitle"));
     row->addStretch(1);
     for (QWidget* button : buttons)
         row->addWidget(button);
@@ -99,9 +89,7 @@ QPushButton* bandButton(const QString& label)
 {
     auto* button = new QPushButton(label);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 8px;"
-                                         " padding: 4px 10px; font-weight: 600; background: white; }")
-                              .arg(AppColors::documentAccent.name(), AppColors::border.name()));
+    setRole(button, "attendeeImport");  // the section band's buttons look like the attendee imports
     return button;
 }
 
@@ -148,13 +136,8 @@ RaTbmWrite::RaTbmWrite(Site site, std::optional<TbmLog> log, std::function<void(
     printButton_ = outlinedButton(QStringLiteral("print"), QStringLiteral("인쇄"));
     tempSaveButton_ = outlinedButton(QStringLiteral("save"), QStringLiteral("임시저장"));
     moreButton_ = outlinedButton(QStringLiteral("expand_more"), QStringLiteral("더보기"));
-    moreMenu_ = new QMenu(moreButton_);
-    if (copyButton_)
-        moreMenu_->addAction(QStringLiteral("복사"), this, &RaTbmWrite::copyFrom);
-    moreMenu_->addAction(QStringLiteral("PDF 다운로드"), this, &RaTbmWrite::downloadPdf);
-    moreMenu_->addAction(QStringLiteral("인쇄"), this, &RaTbmWrite::print);
-    moreMenu_->addAction(QStringLiteral("임시저장"), this, &RaTbmWrite::tempSave);
-    moreButton_->setMenu(moreMenu_);
+    fold_ = new HeaderFold(moreButton_, {copyButton_, downloadButton_, printButton_, tempSaveButton_},
+                           HeaderFold::defaultWideWidth, this);
     if (copyButton_)
         connect(copyButton_, &QPushButton::clicked, this, &RaTbmWrite::copyFrom);
     connect(downloadButton_, &QPushButton::clicked, this, &RaTbmWrite::downloadPdf);
@@ -166,7 +149,6 @@ RaTbmWrite::RaTbmWrite(Site site, std::optional<TbmLog> log, std::function<void(
         actions << copyButton_;
     actions << downloadButton_ << printButton_ << tempSaveButton_ << moreButton_;
     header_ = buildHeader(QStringLiteral("TBM 일지 작성"), actions, [this] { saveLog(); });
-    header_->installEventFilter(this);
     column->addWidget(header_);
 
     pages_ = new QStackedWidget;
@@ -180,7 +162,7 @@ RaTbmWrite::RaTbmWrite(Site site, std::optional<TbmLog> log, std::function<void(
                           {QStringLiteral("TBM 일지"), QStringLiteral("사진대지")});
     column->addWidget(nav_);
     setContent(page);
-    fitHeader(header_->width());
+    fold_->watch(header_);
 
     if (handed_) {
         fill(*handed_);
@@ -213,17 +195,11 @@ QWidget* RaTbmWrite::buildFormPage()
     auto* title = new QWidget;
     auto* titleRow = new QHBoxLayout(title);
     titleRow->addStretch(1);
-    auto* heading = new QLabel(QStringLiteral("T B M 일 지"));
-    heading->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800;"));
-    titleRow->addWidget(heading);
-    auto* sub = new QLabel(QStringLiteral("Tool Box Meeting"));
-    sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::secondaryText.name()));
-    titleRow->addWidget(sub, 0, Qt::AlignBottom);
+    titleRow->addWidget(styledLabel(QStringLiteral("T B M 일 지"), "tbmHeading"));
+    titleRow->addWidget(styledLabel(QStringLiteral("Tool Box Meeting"), "tbmSubheading"), 0, Qt::AlignBottom);
     titleRow->addStretch(1);
     title->setAttribute(Qt::WA_StyledBackground);
-    title->setObjectName(QStringLiteral("titleBand"));
-    title->setStyleSheet(QStringLiteral("QWidget#titleBand { border: 1px solid %1; background: white; }")
-                             .arg(AppColors::border.name()));
+    title->setObjectName(QStringLiteral("tbmTitleBand"));
     column->addWidget(title);
     column->addWidget(buildBasicInfo());
     column->addWidget(buildPairs());
@@ -243,22 +219,22 @@ QWidget* RaTbmWrite::buildBasicInfo()
         auto* field = new QLineEdit;
         field->setPlaceholderText(hint);
         field->setMinimumHeight(40);
-        field->setStyleSheet(QStringLiteral("QLineEdit { %1 padding: 0 8px; }").arg(cellStyle(false)));
+        setRole(field, "tbmCell");
         fields_.append({column, field});
         return field;
     };
     auto* siteName = new QLabel(site().name);
     siteName->setMinimumHeight(40);
-    siteName->setStyleSheet(cellStyle(false) + QStringLiteral(" padding: 0 8px;"));
+    setRole(siteName, "tbmCell");
     dateButton_ = new QPushButton(svgIcon(QStringLiteral("calendar"), AppColors::primary, 18), {});
     dateButton_->setCursor(Qt::PointingHandCursor);
     dateButton_->setMinimumHeight(40);
-    dateButton_->setStyleSheet(QStringLiteral("QPushButton { %1 text-align: left; padding: 0 8px; }").arg(cellStyle(false)));
+    setRole(dateButton_, "tbmCell");
     connect(dateButton_, &QPushButton::clicked, this, &RaTbmWrite::pickTbmDate);
     leaderSign_ = new SignatureCell([this] { captureLeaderSign(); });
     workerRepSign_ = new SignatureCell([this] { captureWorkerRepSign(); });
     focusHazard_ = new GrowingTextEdit(QStringLiteral("중점 위험요인"));
-    focusHazard_->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(cellStyle(false)));
+    setRole(focusHazard_, "tbmCell");
 
     QLineEdit* company = input(kWorkCompany);
     QLineEdit* work = input(kWorkName);
@@ -307,7 +283,7 @@ QWidget* RaTbmWrite::buildPairs()
         pairs_[i].cause = new GrowingTextEdit(QStringLiteral("위험요인"));
         pairs_[i].measure = new GrowingTextEdit(QStringLiteral("개선대책"));
         for (GrowingTextEdit* edit : {pairs_[i].cause, pairs_[i].measure})
-            edit->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(cellStyle(false)));
+            setRole(edit, "tbmCell");
         column->addWidget(hbox({{numberCell(circled[i]), 0}, {pairs_[i].cause, 1}, {pairs_[i].measure, 1}}));
     }
     return host;
@@ -323,7 +299,7 @@ QWidget* RaTbmWrite::buildPotentials()
     column->addWidget(hbox({{numberCell(QStringLiteral("No")), 0}, {labelCell(QStringLiteral("잠재위험요소"), 0), 1}}));
     for (int i = 0; i < potentialRows; ++i) {
         potentials_[i] = new GrowingTextEdit(QStringLiteral("잠재위험요소"));
-        potentials_[i]->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(cellStyle(false)));
+        setRole(potentials_[i], "tbmCell");
         column->addWidget(hbox({{numberCell(QString::number(i + 1)), 0}, {potentials_[i], 1}}));
     }
     return host;
@@ -342,7 +318,7 @@ QWidget* RaTbmWrite::buildAttendees()
 QWidget* RaTbmWrite::buildNotice()
 {
     notice_ = new GrowingTextEdit({}, 56, 4);
-    notice_->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(cellStyle(false)));
+    setRole(notice_, "tbmCell");
     notice_->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
     auto* host = new QWidget;
     QVBoxLayout* column = tight(host);
@@ -351,23 +327,7 @@ QWidget* RaTbmWrite::buildNotice()
     return host;
 }
 
-// ---- header ----
-
-bool RaTbmWrite::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == header_ && event->type() == QEvent::Resize)
-        fitHeader(static_cast<QResizeEvent*>(event)->size().width());
-    return DocEditor::eventFilter(watched, event);
-}
-
-void RaTbmWrite::fitHeader(int width)
-{
-    const bool wide = width >= wideHeader;
-    for (QPushButton* button : {copyButton_, downloadButton_, printButton_, tempSaveButton_})
-        if (button)
-            button->setVisible(wide);
-    moreButton_->setVisible(!wide);
-}
+QMenu* RaTbmWrite::moreMenu() const { return fold_->menu(); }
 
 // ---- reading and writing the form ----
 

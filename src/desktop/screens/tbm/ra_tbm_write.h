@@ -23,6 +23,7 @@ namespace veltaro {
 
 class AttendeeTable;
 class GrowingTextEdit;
+class HeaderFold;
 class ShcPageNav;
 class SignatureCell;
 
@@ -33,12 +34,10 @@ class SignatureCell;
 class RaTbmWrite : public DocEditor {
     Q_OBJECT
 public:
-    static inline const QString docType = QStringLiteral("TBM 일지");
+    static inline const QString& docType = TbmService::docType;
     static constexpr int pairRows = 6;
     static constexpr int potentialRows = 3;
     static constexpr int startAttendeeRows = 7;
-    // Header width from which the actions stand as buttons rather than in "더보기".
-    static constexpr int wideHeader = 950;
 
     RaTbmWrite(Site site, std::optional<TbmLog> log, std::function<void()> onClose, QWidget* parent = nullptr);
 
@@ -82,12 +81,9 @@ public:
     QPushButton* downloadButton() const { return downloadButton_; }
     QPushButton* copyButton() const { return copyButton_; }
     QPushButton* moreButton() const { return moreButton_; }
-    QMenu* moreMenu() const { return moreMenu_; }
+    QMenu* moreMenu() const;
     ShcPageNav* pageNav() const { return nav_; }
     int currentPage() const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct PairRow {
@@ -109,7 +105,6 @@ private:
     QWidget* buildAttendees();
     QWidget* buildNotice();
     void buildHeaderActions(QWidget* header);
-    void fitHeader(int width);
     void fill(const TbmLog& log);
     void fillChildren(const TbmChildren& children, bool keepExtras);
     void setPair(int row, const QString& cause, const QString& measure, const std::optional<QString>& susiId);
@@ -145,7 +140,7 @@ private:
     QPushButton* printButton_ = nullptr;
     QPushButton* tempSaveButton_ = nullptr;
     QPushButton* moreButton_ = nullptr;
-    QMenu* moreMenu_ = nullptr;
+    HeaderFold* fold_ = nullptr;
 };
 
 } // namespace veltaro

@@ -18,7 +18,7 @@
 namespace veltaro {
 
 namespace {
-const QString kTitle = QStringLiteral("안전보건협의체 회의록");
+const QString& kTitle = SafetyCouncilPdf::docType;
 
 QString trimmed(const std::optional<QString>& text) { return text.value_or(QString()).trimmed(); }
 

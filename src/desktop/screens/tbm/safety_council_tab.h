@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/doc_list_page.h"
 #include "models/tbm/safety_council.h"
+#include "services/tbm/safety_council_pdf.h"
 
 #include <QDate>
 #include <QPointer>
@@ -17,7 +18,7 @@ class MonthSearchBar;
 class SafetyCouncilTab : public DocListPage<SafetyCouncilLog> {
     Q_OBJECT
 public:
-    static inline const QString docType = QStringLiteral("안전보건협의체 회의록");
+    static inline const QString& docType = SafetyCouncilPdf::docType;
 
     explicit SafetyCouncilTab(QWidget* parent = nullptr);
 

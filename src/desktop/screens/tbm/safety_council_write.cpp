@@ -1,21 +1,18 @@
 #include "desktop/screens/tbm/safety_council_write.h"
 
 #include "constants/tbm/council_agenda.h"
+#include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/core/doc_output.h"
+#include "desktop/widgets/core/header_fold.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/shc_page_nav.h"
-#include "desktop/widgets/core/sign_pad.h"
-#include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
-#include "desktop/widgets/sites/worker_profile_picker.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/clock/clock.h"
-#include "platform/speech/tbm_tts.h"
 #include "services/archive/archive_background.h"
 #include "services/tbm/safety_council_pdf.h"
 #include "services/tbm/safety_council_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
-#include "widgets/clickable_frame.h"
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/growing_text_edit.h"
@@ -45,7 +42,7 @@ GrowingTextEdit* growingText(const QString& text, const QString& hint)
 }
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-const QString kDocTitle = QStringLiteral("안전보건협의체 회의록");
+const QString& kDocTitle = SafetyCouncilPdf::docType;
 constexpr int kFormWidth = 820;
 
 std::optional<QString> noneIfEmpty(const QString& text)
@@ -219,11 +216,6 @@ void CouncilCopyDialog::rebuild()
 
 // ---- editor ----
 
-bool SafetyCouncilWrite::AttendeeLine::isBlank() const
-{
-    return workType.trimmed().isEmpty() && name.trimmed().isEmpty() && (!signature || signature->isEmpty());
-}
-
 SafetyCouncilWrite::SafetyCouncilWrite(Site site, std::optional<SafetyCouncilLog> log, std::function<void()> onClose,
                                        QWidget* parent)
     : DocEditor(std::move(site), log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
@@ -239,12 +231,15 @@ SafetyCouncilWrite::SafetyCouncilWrite(Site site, std::optional<SafetyCouncilLog
         connect(copyButton_, &QPushButton::clicked, this, &SafetyCouncilWrite::copyFromCouncil);
         actions << copyButton_;
     }
-    QPushButton* download = outlinedButton(QStringLiteral("download"), QStringLiteral("PDF 다운로드"));
-    connect(download, &QPushButton::clicked, this, &SafetyCouncilWrite::downloadPdf);
-    QPushButton* printButton = outlinedButton(QStringLiteral("print"), QStringLiteral("인쇄"));
-    connect(printButton, &QPushButton::clicked, this, &SafetyCouncilWrite::print);
-    actions << download << printButton;
-    column->addWidget(buildHeader(QStringLiteral("안전보건협의체 회의록 작성"), actions, [this] { saveLog(); }));
+    downloadButton_ = outlinedButton(QStringLiteral("download"), QStringLiteral("PDF 다운로드"));
+    connect(downloadButton_, &QPushButton::clicked, this, &SafetyCouncilWrite::downloadPdf);
+    printButton_ = outlinedButton(QStringLiteral("print"), QStringLiteral("인쇄"));
+    connect(printButton_, &QPushButton::clicked, this, &SafetyCouncilWrite::print);
+    moreButton_ = outlinedButton(QStringLiteral("expand_more"), QStringLiteral("더보기"));
+    fold_ = new HeaderFold(moreButton_, {copyButton_, downloadButton_, printButton_}, HeaderFold::defaultWideWidth, this);
+    actions << downloadButton_ << printButton_ << moreButton_;
+    QWidget* header = buildHeader(QStringLiteral("안전보건협의체 회의록 작성"), actions, [this] { saveLog(); });
+    column->addWidget(header);
 
     pages_ = new QStackedWidget;
     pages_->addWidget(buildForm());
@@ -253,6 +248,7 @@ SafetyCouncilWrite::SafetyCouncilWrite(Site site, std::optional<SafetyCouncilLog
     nav_ = new ShcPageNav(0, [this](int index) { showPage(index); }, {kDocTitle, QStringLiteral("사진대지")});
     column->addWidget(nav_);
     setContent(page);
+    fold_->watch(header);
 
     fillFrom(log.value_or(SafetyCouncilLog{}));
     if (!log)
@@ -396,18 +392,10 @@ QWidget* SafetyCouncilWrite::buildAttendeeSection()
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(sectionTitle(QStringLiteral("4. 참석자"),
-                                   {smallButton(QStringLiteral("＋ 근로자정보"), [this] { importFromProfiles(); }),
-                                    smallButton(QStringLiteral("＋ 참석자 추가"), [this] { addFromRoster(); })}));
-    column->addWidget(tableRow({{headerLabel(QStringLiteral("No")), 44}, {headerLabel(QStringLiteral("공종명(업체)")), 0, 1},
-                                {headerLabel(QStringLiteral("성명")), 0, 1}, {headerLabel(QStringLiteral("서명")), 0, 1},
-                                {new QWidget, 36}},
-                               true));
-    auto* rows = new QWidget;
-    attendeeRows_ = new QVBoxLayout(rows);
-    attendeeRows_->setContentsMargins(0, 0, 0, 0);
-    attendeeRows_->setSpacing(0);
-    column->addWidget(rows);
+    attendees_ = new AttendeeTable(
+        {.siteId = site().id, .workTypeLabel = QStringLiteral("공종명(업체)"), .signTitle = QStringLiteral("서명"), .wrapping = true});
+    column->addWidget(sectionTitle(QStringLiteral("4. 참석자"), {attendees_->profilesButton(), attendees_->rosterButton()}));
+    column->addWidget(attendees_);
     return host;
 }
 
@@ -431,9 +419,10 @@ void SafetyCouncilWrite::applyChildren(const Children& children)
     extras_.clear();
     for (const SafetyCouncilExtraRow& row : children.extras)
         extras_.append({row.item.value_or(QString()), row.content.value_or(QString()), row.note.value_or(QString())});
-    attendees_.clear();
+    QList<AttendeeEntry> entries;
     for (const SafetyCouncilAttendee& a : children.attendees)
-        attendees_.append({a.workType.value_or(QString()), a.name.value_or(QString()), a.signature});
+        entries.append({a.workType.value_or(QString()), a.name.value_or(QString()), a.signature});
+    attendees_->setEntries(entries);
     padRows();
 }
 
@@ -441,10 +430,8 @@ void SafetyCouncilWrite::padRows()
 {
     while (extras_.size() < minExtraRows)
         extras_.append(ExtraLine{});
-    while (attendees_.size() < minAttendeeRows)
-        attendees_.append(AttendeeLine{});
+    attendees_->fillUpTo(minAttendeeRows);
     rebuildExtras();
-    rebuildAttendees();
 }
 
 void SafetyCouncilWrite::rebuildExtras()
@@ -461,44 +448,6 @@ void SafetyCouncilWrite::rebuildExtras()
         extraRows_->addWidget(tableRow({{numberLabel(QString::number(i + 1)), 40}, {item, 0, 4}, {content, 0, 8},
                                         {note, 0, 2}, {deleteButton([this, i] { removeExtraRow(i); }), 36}}));
     }
-}
-
-void SafetyCouncilWrite::rebuildAttendees()
-{
-    clearLayout(attendeeRows_);
-    for (int i = 0; i < attendees_.size(); ++i) {
-        const AttendeeLine& line = attendees_[i];
-        auto* workType = growingText(line.workType, QStringLiteral("공종명(업체)"));
-        auto* name = growingText(line.name, QStringLiteral("성명"));
-        connect(workType, &QPlainTextEdit::textChanged, this,
-                [this, i, workType] { attendees_[i].workType = workType->text(); });
-        connect(name, &QPlainTextEdit::textChanged, this, [this, i, name] { attendees_[i].name = name->text(); });
-        attendeeRows_->addWidget(tableRow({{numberLabel(QString::number(i + 1)), 44}, {workType, 0, 1}, {name, 0, 1},
-                                           {signatureCell(i), 0, 1},
-                                           {deleteButton([this, i] { removeAttendee(i); }), 36}}));
-    }
-}
-
-QWidget* SafetyCouncilWrite::signatureCell(int index)
-{
-    auto* cell = new ClickableFrame([this, index] { captureSign(index); });
-    cell->setObjectName(QStringLiteral("signatureCell"));
-    cell->setCursor(Qt::PointingHandCursor);
-    cell->setMinimumHeight(40);
-    auto* layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(4, 2, 4, 2);
-    auto* shown = new QLabel;
-    shown->setAlignment(Qt::AlignCenter);
-    QImage image;
-    const std::optional<QString>& signature = attendees_[index].signature;
-    if (signature && !signature->isEmpty() && image.loadFromData(QByteArray::fromBase64(signature->toLatin1()))) {
-        shown->setPixmap(QPixmap::fromImage(image.scaledToHeight(34, Qt::SmoothTransformation)));
-    } else {
-        shown->setText(QStringLiteral("(서명)"));
-        setRole(shown, "councilSignEmpty");
-    }
-    layout->addWidget(shown);
-    return cell;
 }
 
 SafetyCouncilLog SafetyCouncilWrite::currentLog() const
@@ -535,7 +484,7 @@ QList<SafetyCouncilExtraRow> SafetyCouncilWrite::collectExtraRows() const
 QList<SafetyCouncilAttendee> SafetyCouncilWrite::collectAttendees() const
 {
     QList<SafetyCouncilAttendee> rows;
-    for (const AttendeeLine& line : attendees_) {
+    for (const AttendeeEntry& line : attendees_->entries()) {
         if (line.isBlank())
             continue;
         rows.append({.workType = noneIfEmpty(line.workType.trimmed()),
@@ -566,16 +515,12 @@ QList<SafetyCouncilLog> SafetyCouncilWrite::copyCandidates(const QList<SafetyCou
 
 int SafetyCouncilWrite::currentPage() const { return pages_->currentIndex(); }
 
+QMenu* SafetyCouncilWrite::moreMenu() const { return fold_->menu(); }
+
 void SafetyCouncilWrite::setExtraLine(int index, const ExtraLine& line)
 {
     extras_[index] = line;
     rebuildExtras();
-}
-
-void SafetyCouncilWrite::setAttendeeLine(int index, const AttendeeLine& line)
-{
-    attendees_[index] = line;
-    rebuildAttendees();
 }
 
 void SafetyCouncilWrite::addExtraRow()
@@ -592,106 +537,12 @@ void SafetyCouncilWrite::removeExtraRow(int index)
     rebuildExtras();
 }
 
-void SafetyCouncilWrite::removeAttendee(int index)
-{
-    if (index < 0 || index >= attendees_.size())
-        return;
-    const AttendeeLine removed = attendees_.takeAt(index);
-    rebuildAttendees();
-    const QString name = removed.name.trimmed();
-    QPointer<SafetyCouncilWrite> self(this);
-    Toast::show(this, (name.isEmpty() ? QStringLiteral("참석자") : name) + QStringLiteral(" 삭제됨"), Toast::untilReplaced,
-                QStringLiteral("실행 취소"), [self, index, removed] {
-                    if (!self)
-                        return;
-                    self->attendees_.insert(std::min<int>(index, int(self->attendees_.size())), removed);
-                    self->rebuildAttendees();
-                });
-}
-
-void SafetyCouncilWrite::placeAttendees(const QList<AttendeeLine>& people)
-{
-    for (const AttendeeLine& person : people) {
-        const auto blank = std::find_if(attendees_.begin(), attendees_.end(), [](const AttendeeLine& l) { return l.isBlank(); });
-        if (blank != attendees_.end())
-            *blank = person;
-        else
-            attendees_.append(person);
-    }
-    rebuildAttendees();
-}
-
 void SafetyCouncilWrite::pickMeetDate()
 {
     if (const std::optional<QDate> chosen = pickDate(this, meetDate_, QDate(2000, 1, 1), QDate(2100, 1, 1))) {
         meetDate_ = *chosen;
         dateButton_->setText(meetDate_.toString(kDateFormat));
     }
-}
-
-void SafetyCouncilWrite::captureSign(int index)
-{
-    if (index < 0 || index >= attendees_.size())
-        return;
-    const QString name = attendees_[index].name.trimmed();
-    if (!name.isEmpty())
-        TbmTts::say(name + QStringLiteral(" 님"));
-    QPointer<SafetyCouncilWrite> self(this);
-    showSignPad(this, QStringLiteral("서명"), [self, index](std::optional<QByteArray> png) {
-        if (!self || !png || index >= self->attendees_.size())
-            return;
-        self->attendees_[index].signature = QString::fromLatin1(png->toBase64());
-        self->rebuildAttendees();
-        TbmTts::say(QStringLiteral("완료"));
-    });
-}
-
-void SafetyCouncilWrite::addFromRoster()
-{
-    TbmWorkerPickDialog dialog(site().id, this);
-    dialog.exec();
-    const std::optional<QList<TbmWorker>>& answer = dialog.answer();
-    if (!answer)
-        return;
-    if (answer->isEmpty()) {
-        attendees_.append(AttendeeLine{});
-        rebuildAttendees();
-        return;
-    }
-    QList<AttendeeLine> people;
-    for (const TbmWorker& worker : *answer)
-        people.append({worker.workType.value_or(QString()), worker.name,
-                       worker.signature && !worker.signature->isEmpty() ? worker.signature : std::nullopt});
-    placeAttendees(people);
-}
-
-void SafetyCouncilWrite::importFromProfiles()
-{
-    QSet<QString> present;
-    for (const AttendeeLine& line : std::as_const(attendees_))
-        if (!line.name.trimmed().isEmpty())
-            present.insert(line.name.trimmed());
-    QPointer<SafetyCouncilWrite> self(this);
-    WorkerProfilePickerDialog::show(
-        this, present, &WorkerProfilePickerDialog::nameKey, {site().id},
-        [self](std::optional<QList<WorkerProfile>> chosen) {
-            if (!self || !chosen || chosen->isEmpty())
-                return;
-            runAsync(
-                self.data(),
-                [profiles = *chosen] {
-                    QList<AttendeeLine> people;
-                    for (const WorkerProfile& p : profiles)
-                        people.append({p.trade.value_or(QString()), p.workerName.value_or(QString()),
-                                       fetchSignatureBase64(p.signatureUrl)});
-                    return people;
-                },
-                [self, count = chosen->size()](QList<AttendeeLine> people) {
-                    self->placeAttendees(people);
-                    Toast::show(self, QString::number(count) + QStringLiteral("명 불러왔습니다."));
-                },
-                [](std::exception_ptr) {});
-        });
 }
 
 void SafetyCouncilWrite::saveLog()

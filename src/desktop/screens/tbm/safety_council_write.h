@@ -12,13 +12,16 @@
 #include <optional>
 
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 
 namespace veltaro {
 
+class AttendeeTable;
 class GrowingTextEdit;
+class HeaderFold;
 class PhotoSheetPanel;
 class ShcPageNav;
 
@@ -59,13 +62,6 @@ public:
         QString content;
         QString note;
     };
-    struct AttendeeLine {
-        QString workType;
-        QString name;
-        std::optional<QString> signature;  // base64 PNG
-
-        bool isBlank() const;
-    };
 
     SafetyCouncilWrite(Site site, std::optional<SafetyCouncilLog> log, std::function<void()> onClose,
                        QWidget* parent = nullptr);
@@ -90,18 +86,17 @@ public:
     GrowingTextEdit* decisionField(int item) const { return decisions_[item]; }
     GrowingTextEdit* noteField(int item) const { return notes_[item]; }
     const QList<ExtraLine>& extraLines() const { return extras_; }
-    const QList<AttendeeLine>& attendeeLines() const { return attendees_; }
+    AttendeeTable* attendees() const { return attendees_; }
     QPushButton* copyButton() const { return copyButton_; }
+    QPushButton* downloadButton() const { return downloadButton_; }
+    QPushButton* printButton() const { return printButton_; }
+    QPushButton* moreButton() const { return moreButton_; }
+    QMenu* moreMenu() const;
     int currentPage() const;
 
     void setExtraLine(int index, const ExtraLine& line);
-    void setAttendeeLine(int index, const AttendeeLine& line);
     void addExtraRow();
     void removeExtraRow(int index);
-    // Removes the row at once; "실행 취소" on the message puts it back.
-    void removeAttendee(int index);
-    // Puts the people into the first blank rows, appending where none is left.
-    void placeAttendees(const QList<AttendeeLine>& people);
     void saveLog();
     void copyFromCouncil();
     void showPage(int page);
@@ -121,12 +116,7 @@ private:
     void applyChildren(const Children& children);
     void padRows();
     void rebuildExtras();
-    void rebuildAttendees();
-    QWidget* signatureCell(int index);
     void pickMeetDate();
-    void captureSign(int index);
-    void addFromRoster();
-    void importFromProfiles();
     void downloadPdf();
     void print();
     void applyCopy(const SafetyCouncilLog& chosen);
@@ -137,10 +127,13 @@ private:
     std::array<GrowingTextEdit*, 5> decisions_{};
     std::array<GrowingTextEdit*, 5> notes_{};
     QList<ExtraLine> extras_;
-    QList<AttendeeLine> attendees_;
     QVBoxLayout* extraRows_ = nullptr;
-    QVBoxLayout* attendeeRows_ = nullptr;
+    AttendeeTable* attendees_ = nullptr;
     QPushButton* copyButton_ = nullptr;
+    QPushButton* downloadButton_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* moreButton_ = nullptr;
+    HeaderFold* fold_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     ShcPageNav* nav_ = nullptr;
     QPointer<PhotoSheetPanel> photos_;

@@ -7,6 +7,8 @@
 #include "platform/async/async.h"
 #include "platform/speech/tbm_tts.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
+#include "widgets/growing_text_edit.h"
 #include "widgets/controls.h"
 #include "widgets/toast.h"
 
@@ -29,26 +31,34 @@ constexpr int kLineHeight = 40;
 
 bool hasText(const std::optional<QString>& text) { return text && !text->isEmpty(); }
 
-QString cellStyle(bool shaded)
+QLabel* cellLabel(const QString& text, const char* role)
 {
-    return QStringLiteral("border: 1px solid %1; background: %2;")
-        .arg(AppColors::border.name(), shaded ? AppColors::pageBackground.name() : QStringLiteral("white"));
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    setRole(label, role);
+    return label;
 }
 
 QLabel* headerCell(const QString& text)
 {
-    auto* label = new QLabel(text);
-    label->setAlignment(Qt::AlignCenter);
+    QLabel* label = cellLabel(text, "attendeeHeaderCell");
     label->setMinimumHeight(32);
-    label->setStyleSheet(cellStyle(true) + QStringLiteral(" font-weight: 600;"));
     return label;
 }
 
-QLineEdit* cellInput(const QString& hint)
+QString inputText(const QWidget* input)
 {
-    QLineEdit* field = textField(hint, kLineHeight);
-    field->setAlignment(Qt::AlignCenter);
-    return field;
+    if (const auto* line = qobject_cast<const QLineEdit*>(input))
+        return line->text();
+    return static_cast<const GrowingTextEdit*>(input)->text();
+}
+
+void setInputText(QWidget* input, const QString& text)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(input))
+        line->setText(text);
+    else
+        static_cast<GrowingTextEdit*>(input)->setText(text);
 }
 } // namespace
 
@@ -98,7 +108,7 @@ SignatureCell::SignatureCell(std::function<void()> onClick, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(kLineHeight);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("SignatureCell { %1 }").arg(cellStyle(false)));
+    setRole(this, "attendeeCell");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     view_ = new QLabel;
@@ -141,10 +151,11 @@ void SignatureCell::refresh()
     if (image.isNull()) {
         view_->setPixmap({});
         view_->setText(QStringLiteral("(서명)"));
-        view_->setStyleSheet(QStringLiteral("color: %1; font-style: italic;").arg(AppColors::hint.name()));
+        setRole(view_, "signatureEmpty");
         return;
     }
     const QSize room = (size() - QSize(6, 6)).expandedTo(QSize(40, 30));
+    setRole(view_, "signatureImage");
     view_->setText({});
     view_->setPixmap(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
@@ -177,15 +188,28 @@ AttendeeTable::AttendeeTable(Setup setup, QWidget* parent) : QWidget(parent), se
     const auto importButton = [](const QString& label) {
         auto* button = new QPushButton(label);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 8px;"
-                                             " padding: 4px 10px; font-weight: 600; background: white; }")
-                                  .arg(AppColors::documentAccent.name(), AppColors::border.name()));
+        setRole(button, "attendeeImport");
         return button;
     };
     profilesButton_ = importButton(QStringLiteral("＋ 근로자정보"));
     connect(profilesButton_, &QPushButton::clicked, this, &AttendeeTable::importFromProfiles);
     rosterButton_ = importButton(QStringLiteral("＋ 참석자 추가"));
     connect(rosterButton_, &QPushButton::clicked, this, &AttendeeTable::addFromRoster);
+}
+
+QWidget* AttendeeTable::makeInput(const QString& hint, const QString& text)
+{
+    if (setup_.wrapping) {
+        auto* edit = new GrowingTextEdit(hint, kLineHeight);
+        edit->setText(text);
+        connect(edit, &QPlainTextEdit::textChanged, this, &AttendeeTable::changed);
+        return edit;
+    }
+    QLineEdit* field = textField(hint, kLineHeight);
+    field->setAlignment(Qt::AlignCenter);
+    field->setText(text);
+    connect(field, &QLineEdit::textChanged, this, &AttendeeTable::changed);
+    return field;
 }
 
 AttendeeTable::Row AttendeeTable::makeRow(const AttendeeEntry& entry)
@@ -195,16 +219,12 @@ AttendeeTable::Row AttendeeTable::makeRow(const AttendeeEntry& entry)
     auto* line = new QHBoxLayout(row.line);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(0);
-    row.number = new QLabel;
-    row.number->setAlignment(Qt::AlignCenter);
+    row.number = cellLabel({}, "attendeeCell");
     row.number->setFixedWidth(kNumberWidth);
-    row.number->setStyleSheet(cellStyle(false));
     line->addWidget(row.number);
-    row.workType = cellInput(setup_.workTypeLabel);
-    row.workType->setText(entry.workType);
+    row.workType = makeInput(setup_.workTypeLabel, entry.workType);
     line->addWidget(row.workType, 1);
-    row.name = cellInput(QStringLiteral("성명"));
-    row.name->setText(entry.name);
+    row.name = makeInput(QStringLiteral("성명"), entry.name);
     line->addWidget(row.name, 1);
     QWidget* owner = row.line;
     row.signature = new SignatureCell([this, owner] { captureSignAt(indexOf(owner)); });
@@ -214,8 +234,6 @@ AttendeeTable::Row AttendeeTable::makeRow(const AttendeeEntry& entry)
                             [this, owner] { removeAt(indexOf(owner)); });
     row.remove->setFixedWidth(kRemoveWidth);
     line->addWidget(row.remove);
-    connect(row.workType, &QLineEdit::textChanged, this, &AttendeeTable::changed);
-    connect(row.name, &QLineEdit::textChanged, this, &AttendeeTable::changed);
     return row;
 }
 
@@ -230,7 +248,7 @@ void AttendeeTable::insertRow(int at, const AttendeeEntry& entry)
 void AttendeeTable::setEntries(const QList<AttendeeEntry>& entries)
 {
     for (const Row& row : std::as_const(rows_))
-        row.line->deleteLater();
+        dropLine(row.line);
     rows_.clear();
     for (const AttendeeEntry& entry : entries)
         insertRow(count(), entry);
@@ -248,7 +266,15 @@ QList<AttendeeEntry> AttendeeTable::entries() const
 
 AttendeeEntry AttendeeTable::entryOf(const Row& row) const
 {
-    return {row.workType->text(), row.name->text(), row.signature->signature()};
+    return {inputText(row.workType), inputText(row.name), row.signature->signature()};
+}
+
+void AttendeeTable::dropLine(QWidget* line)
+{
+    // Out of the layout at once, so the rows left take its room before it is deleted.
+    lines_->removeWidget(line);
+    line->hide();
+    line->deleteLater();
 }
 
 void AttendeeTable::fillUpTo(int wanted)
@@ -272,8 +298,10 @@ void AttendeeTable::renumber()
         rows_[i].number->setText(QString::number(i + 1));
 }
 
-QLineEdit* AttendeeTable::workTypeField(int row) const { return row < count() ? rows_[row].workType : nullptr; }
-QLineEdit* AttendeeTable::nameField(int row) const { return row < count() ? rows_[row].name : nullptr; }
+QWidget* AttendeeTable::workTypeInput(int row) const { return row < count() ? rows_[row].workType : nullptr; }
+QWidget* AttendeeTable::nameInput(int row) const { return row < count() ? rows_[row].name : nullptr; }
+QLineEdit* AttendeeTable::workTypeField(int row) const { return qobject_cast<QLineEdit*>(workTypeInput(row)); }
+QLineEdit* AttendeeTable::nameField(int row) const { return qobject_cast<QLineEdit*>(nameInput(row)); }
 SignatureCell* AttendeeTable::signatureCell(int row) const { return row < count() ? rows_[row].signature : nullptr; }
 QToolButton* AttendeeTable::removeButton(int row) const { return row < count() ? rows_[row].remove : nullptr; }
 
@@ -287,8 +315,8 @@ void AttendeeTable::insertImported(const QList<AttendeeEntry>& incoming)
             insertRow(count(), entry);
             continue;
         }
-        blank->workType->setText(entry.workType);
-        blank->name->setText(entry.name);
+        setInputText(blank->workType, entry.workType);
+        setInputText(blank->name, entry.name);
         blank->signature->setSignature(entry.signature);
     }
     renumber();
@@ -323,7 +351,7 @@ void AttendeeTable::importFromProfiles()
 {
     QSet<QString> present;
     for (const Row& row : std::as_const(rows_))
-        if (const QString name = row.name->text().trimmed(); !name.isEmpty())
+        if (const QString name = inputText(row.name).trimmed(); !name.isEmpty())
             present.insert(name);
     QPointer<AttendeeTable> self(this);
     WorkerProfilePickerDialog::show(
@@ -361,7 +389,7 @@ void AttendeeTable::removeAt(int index)
     if (index < 0 || index >= count())
         return;
     const AttendeeEntry removed = entryOf(rows_[index]);
-    rows_.takeAt(index).line->deleteLater();
+    dropLine(rows_.takeAt(index).line);
     renumber();
     emit changed();
     // The removed row lives only in the bar's action: once the bar closes otherwise, it is gone.
@@ -381,7 +409,7 @@ void AttendeeTable::captureSignAt(int index)
     if (index < 0 || index >= count())
         return;
     QPointer<SignatureCell> cell = rows_[index].signature;
-    captureSignature(this, rows_[index].name->text(), setup_.signTitle, [this, cell](QString base64) {
+    captureSignature(this, inputText(rows_[index].name), setup_.signTitle, [this, cell](QString base64) {
         if (!cell)
             return;
         cell->setSignature(base64);

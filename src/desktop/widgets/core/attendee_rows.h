@@ -79,6 +79,8 @@ public:
         QString siteId;
         QString workTypeLabel = QStringLiteral("공종명");
         QString signTitle = QStringLiteral("참석자 서명");
+        // Work type and name wrap and grow with their text instead of one centred line.
+        bool wrapping = false;
     };
 
     explicit AttendeeTable(Setup setup, QWidget* parent = nullptr);
@@ -91,6 +93,10 @@ public:
 
     QPushButton* profilesButton() const { return profilesButton_; }
     QPushButton* rosterButton() const { return rosterButton_; }
+    // The row's inputs: a QLineEdit, or a GrowingTextEdit in a wrapping table.
+    QWidget* workTypeInput(int row) const;
+    QWidget* nameInput(int row) const;
+    // The one-line inputs; nullptr in a wrapping table.
     QLineEdit* workTypeField(int row) const;
     QLineEdit* nameField(int row) const;
     SignatureCell* signatureCell(int row) const;
@@ -114,14 +120,16 @@ private:
     struct Row {
         QWidget* line = nullptr;
         QLabel* number = nullptr;
-        QLineEdit* workType = nullptr;
-        QLineEdit* name = nullptr;
+        QWidget* workType = nullptr;
+        QWidget* name = nullptr;
         SignatureCell* signature = nullptr;
         QToolButton* remove = nullptr;
     };
 
+    QWidget* makeInput(const QString& hint, const QString& text);
     Row makeRow(const AttendeeEntry& entry);
     void insertRow(int at, const AttendeeEntry& entry);
+    void dropLine(QWidget* line);
     AttendeeEntry entryOf(const Row& row) const;
     int indexOf(const QWidget* line) const;
     void renumber();

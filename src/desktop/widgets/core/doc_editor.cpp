@@ -11,7 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,19 +50,6 @@ DocEditor::DocEditor(Site site, std::optional<QString> id, std::function<void()>
     (new QVBoxLayout(preparing))->addWidget(busyBar(120), 0, Qt::AlignCenter);
     stack_->addWidget(preparing);
     layout->addWidget(stack_);
-}
-
-QThreadPool& DocEditor::savePool()
-{
-    // One at a time, so two saves of one document never interleave their child-row
-    // replacements. Destroyed at exit after waiting for the saves under way.
-    static QThreadPool pool;
-    static const bool serial = [] {
-        pool.setMaxThreadCount(1);
-        return true;
-    }();
-    Q_UNUSED(serial);
-    return pool;
 }
 
 void DocEditor::setContent(QWidget* content)
@@ -166,7 +152,7 @@ void DocEditor::save(SaveTask task, std::function<void()> onSaved, OnError onFai
     }
     setSaving(true);
     runAsyncOn(
-        savePool(), this, [task = std::move(task), id = id_] { task(*id); },
+        veltaro::savePool(), this, [task = std::move(task), id = id_] { task(*id); },
         [this, onSaved = std::move(onSaved)] {
             setSaving(false);
             if (!left_ && onSaved)

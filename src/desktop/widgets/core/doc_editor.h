@@ -105,7 +105,6 @@ protected:
 private:
     void setSaving(bool saving);
     void refuseSave();
-    static QThreadPool& savePool();
 
     Site site_;
     std::shared_ptr<DocumentId> id_;

@@ -1,6 +1,7 @@
 #include "desktop/desktop_router.h"
 #include "desktop/screens/core/desktop_forms_screen.h"
 #include "support/wait.h"
+#include "support/photo_test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,6 @@
 using namespace veltaro;
 
 namespace {
-void saveShot(QWidget* widget, const char* name)
-{
-    const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
-    if (!dir.isEmpty())
-        widget->grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
-}
-
 // Cards per row, top to bottom.
 QList<int> rowsOf(const QList<FormCard*>& cards)
 {
@@ -72,7 +66,7 @@ TEST(DesktopFormsScreenTest, WideGridStandsInRowsOfFourAndNarrowOnesWrap)
     EXPECT_LE(screen.cards()[3]->geometry().right() - screen.cards()[0]->x(), DesktopFormsScreen::maxGridWidth);
     screen.cards()[5]->setHovered(true);
     test::waitUntil([&] { return screen.cards()[5]->hoverProgress() == 1.0; }, 1000);
-    saveShot(&screen, "forms_grid.png");
+    test::saveShot(&screen, "forms_grid.png");
 
     screen.resize(900, 900);
     QCoreApplication::processEvents();

@@ -7,10 +7,10 @@
 #include "services/core/home_memo_service.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
-#include "support/embedded_backend.h"
 #include "support/mouse_events.h"
-#include "support/ticking_clock.h"
+#include "support/sample_sites.h"
 #include "support/wait.h"
+#include "support/photo_test_files.h"
 #include "widgets/elided_label.h"
 #include "widgets/toast.h"
 
@@ -28,13 +28,6 @@
 using namespace veltaro;
 
 namespace {
-void saveShot(QWidget* widget, const char* name)
-{
-    const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
-    if (!dir.isEmpty())
-        widget->grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
-}
-
 class NoTimer final : public RepeatingTimer {
 public:
     void start(int, std::function<void()>) override {}
@@ -54,22 +47,7 @@ public:
 
 class HomeScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SiteScope::resetForTesting();
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2026, 3, 5), QTime(18, 0))));
-        backend.signInAsNewUser("admin@hq", "박관리", "admin");
-        SiteSaveArgs args;
-        args.name = "한빛 아파트 신축공사";
-        site = SiteService::save(args).id;
-        args.name = "두번째 현장";
-        SiteService::save(args);
-    }
-    void TearDown() override
-    {
-        Clock::setInstance(nullptr);
-        SiteScope::resetForTesting();
-    }
+    void SetUp() override { sample.addSite("두번째 현장"); }
     DesktopHomeScreen* open(std::shared_ptr<AutoLogJob> generator = nullptr,
                             std::shared_ptr<AutoAttendanceJob> fill = nullptr)
     {
@@ -81,10 +59,11 @@ protected:
         host->show();
         return screen;
     }
-    void insert(const char* table, QJsonObject row) { Backend::client().from(table).insert(row).execute(); }
+    static void insert(const char* table, const QJsonObject& row) { test::insertRow(table, row); }
 
-    test::EmbeddedBackend backend;
-    QString site;
+    test::SampleSites sample{QDateTime(QDate(2026, 3, 5), QTime(18, 0)), QStringLiteral("박관리")};
+    test::EmbeddedBackend& backend = sample.backend;
+    QString site = sample.addSite("한빛 아파트 신축공사").id;
     std::unique_ptr<QWidget> host;
 };
 } // namespace
@@ -130,7 +109,7 @@ TEST_F(HomeScreenTest, AdministratorSeesCountsAndShortcutsAndTheJobsStart)
     EXPECT_TRUE(test::waitUntil([&] { return generator->calls == 1; }));
     EXPECT_TRUE(test::waitUntil([&] { return Toast::current(host.get()) != nullptr; }));
     EXPECT_EQ(Toast::current(host.get())->text(), "출역현황 전일 명단 반영");
-    saveShot(host.get(), "home_administrator.png");
+    test::saveShot(host.get(), "home_administrator.png");
 }
 
 TEST_F(HomeScreenTest, SiteManagerSeesTheDashboardAndKeepsMemos)
@@ -174,7 +153,7 @@ TEST_F(HomeScreenTest, SiteManagerSeesTheDashboardAndKeepsMemos)
     ASSERT_TRUE(test::waitUntil([&] { return home->data().memos.important.size() == 2; }));
     EXPECT_TRUE(home->data().memos.today[0].isFavorite);
     EXPECT_EQ(home->canvas()->findChildren<QToolButton*>("starOn").size(), 1);
-    saveShot(host.get(), "home_site_manager.png");
+    test::saveShot(host.get(), "home_site_manager.png");
 
     home->deleteMemo(home->data().memos.important[1].id); // the starred daily memo, removed from the card
     ASSERT_TRUE(test::waitUntil([&] { return home->data().memos.important.size() == 1; }));

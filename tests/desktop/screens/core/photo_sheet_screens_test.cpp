@@ -10,13 +10,12 @@
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
 #include "support/dialogs.h"
-#include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
 #include "support/temp_dir.h"
-#include "support/ticking_clock.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
 #include "widgets/toast.h"
@@ -34,19 +33,12 @@ namespace veltaro {
 namespace {
 
 struct PhotoSheetScreens : ::testing::Test {
-    test::EmbeddedBackend backend;
+    test::SampleSites sample{QDateTime(QDate(2025, 6, 3), QTime(10, 0))};
+    test::EmbeddedBackend& backend = sample.backend;
     test::ScopedFakePrintService printer;
     test::ScopedFakeSystemServices system;
     test::TempDir files;
-    Site site;
-
-    PhotoSheetScreens()
-    {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 6, 3), QTime(10, 0))));
-        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
-    }
-    ~PhotoSheetScreens() override { Clock::setInstance(nullptr); }
+    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
 
     std::unique_ptr<PhotoSheetTab> openTab()
     {

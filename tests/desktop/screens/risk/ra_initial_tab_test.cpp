@@ -10,11 +10,10 @@
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/dialogs.h"
-#include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/temp_dir.h"
-#include "support/ticking_clock.h"
 #include "support/wait.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
@@ -32,20 +31,14 @@ namespace veltaro {
 namespace {
 
 struct RaInitialTabTest : ::testing::Test {
-    test::EmbeddedBackend backend;
+    test::SampleSites sample{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
+    test::EmbeddedBackend& backend = sample.backend;
     test::ScopedFakeSystemServices system;
     test::TempDir files;
     test::TempDir downloads;
-    Site site;
+    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
 
-    RaInitialTabTest()
-    {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 0))));
-        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
-        system->downloads = downloads.path();
-    }
-    ~RaInitialTabTest() override { Clock::setInstance(nullptr); }
+    RaInitialTabTest() { system->downloads = downloads.path(); }
 
     std::unique_ptr<RaInitialTab> openTab()
     {

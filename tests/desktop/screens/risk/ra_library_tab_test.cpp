@@ -8,11 +8,10 @@
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/dialogs.h"
-#include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/temp_dir.h"
-#include "support/ticking_clock.h"
 #include "support/wait.h"
 #include "widgets/toast.h"
 
@@ -30,17 +29,15 @@ namespace veltaro {
 namespace {
 
 struct RaLibraryTabTest : ::testing::Test {
-    test::EmbeddedBackend backend;
+    test::SampleSites sample{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
+    test::EmbeddedBackend& backend = sample.backend;
     test::ScopedFakeSystemServices system;
     test::TempDir files;
-    Site site;
+    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
     QString managerId;
 
     RaLibraryTabTest()
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 0))));
-        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
         add(QStringLiteral("굴착 중 토사 붕괴"), 3, 3, QStringLiteral("흙막이 설치"));
         add(QStringLiteral("고소작업 중 떨어짐"), 2, 2, QStringLiteral("안전대 체결"));
         managerId = backend.createUser("manager@veltaro.test", QStringLiteral("현장소장"), "site_manager", site.id);
@@ -52,7 +49,6 @@ struct RaLibraryTabTest : ::testing::Test {
         add(QStringLiteral("지게차 충돌"), 1, 2, {});
         system->downloads = files.path();
     }
-    ~RaLibraryTabTest() override { Clock::setInstance(nullptr); }
 
     static void add(const QString& hazard, int frequency, int severity, const QString& measure)
     {
@@ -128,7 +124,7 @@ TEST_F(RaLibraryTabTest, ASiteManagerChangesOnlyTheirOwnEntries)
               QStringList({"굴착 중 토사 붕괴", "", "3", "3", "9", "상", "흙막이 설치"}));
     EXPECT_EQ(tab->rows().value(2)->cellTexts().mid(2), QStringList({"1", "3", "3", "중", "불티 비산방지포"}));
 
-    backend.signIn("admin@veltaro.test");
+    sample.signInAdmin();
     auto adminTab = openTab();
     ASSERT_EQ(adminTab->rows().size(), 5);
     for (RaLibraryRow* row : adminTab->rows())

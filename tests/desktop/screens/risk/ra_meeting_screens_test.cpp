@@ -385,7 +385,7 @@ TEST_F(RaMeetingScreens, ALateSaveNeverClosesTheNextEditor)
         return std::any_of(logs.cbegin(), logs.cend(), [](const RaMeetingLog& l) { return l.workType == "첫 회의"; }) &&
                !DocumentArchiveService::listBySite(site.id).isEmpty();
     }));
-    waitUntil([] { return false; }, 100);
+    ASSERT_TRUE(test::settle());
     EXPECT_TRUE(tab->isEditing());
     EXPECT_EQ(tab->editor(), second);
 }

@@ -13,6 +13,7 @@
 #include "services/risk/risk_assessment_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"
@@ -35,10 +36,7 @@
 namespace veltaro {
 namespace {
 
-QString insertRow(const QString& table, const QJsonObject& row)
-{
-    return Backend::client().from(table).insert(row).select("id").single().value("id").toString();
-}
+using test::insertRow;
 
 struct RaRegularScreens : ::testing::Test {
     test::EmbeddedBackend backend;

@@ -737,6 +737,6 @@ TEST_F(RouteScreensTest, ScreenshotsOfTheTabAndTheEditor)
     EXPECT_GT(editor->canvas()->width(), 900) << "the canvas takes the width the panels leave";
     EXPECT_EQ(editor->leftPanel()->width(), 190);
     EXPECT_EQ(editor->rightPanel()->width(), 208);
-    test::waitUntil([] { return false; }, 150);
+    ASSERT_TRUE(test::settle());
     test::saveShot(&editorHost, "route_editor.png");
 }

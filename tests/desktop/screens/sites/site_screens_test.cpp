@@ -6,8 +6,9 @@
 #include "services/sites/site_approval_settings_service.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
-#include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 #include "support/fake_system_services.h"
+#include "support/photo_test_files.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QToolButton>
 
 using namespace veltaro;
@@ -38,9 +38,14 @@ Site addSite(const QString& name, std::optional<QString> address = std::nullopt,
     args.constructionStart = start;
     args.constructionEnd = end;
     args.isActive = std::optional<bool>(active);
-    const Site site = SiteService::save(args);
-    QThread::msleep(5); // distinct created_at, so the list order is fixed
-    return site;
+    return test::SampleSites::addSite(args);
+}
+
+// Shown, and its whole rectangle inside `root`.
+bool wholeIn(QWidget* widget, QWidget* root)
+{
+    const QRect at(widget->mapTo(root, QPoint(0, 0)), widget->size());
+    return widget->isVisibleTo(root) && root->rect().contains(at) && !widget->visibleRegion().isEmpty();
 }
 
 QStringList texts(QWidget* root, const QString& objectName)
@@ -59,17 +64,7 @@ QStringList texts(QWidget* root, const QString& objectName)
 
 class SiteScreensTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SiteScope::resetForTesting();
-        backend.createUser("admin@hq", "관리자", "admin");
-        backend.signIn("admin@hq");
-    }
-    void TearDown() override
-    {
-        SiteWriteScreen::setDatePicker({});
-        SiteScope::resetForTesting();
-    }
+    void TearDown() override { SiteWriteScreen::setDatePicker({}); }
 
     template <typename Screen>
     void show(Screen& screen)
@@ -85,7 +80,9 @@ protected:
         return toast ? toast->text() : QString();
     }
 
-    test::EmbeddedBackend backend;
+    // Sites saved one after the other list in a fixed order.
+    test::SampleSites sample{QDateTime(QDate(2026, 3, 5), QTime(9, 0))};
+    test::EmbeddedBackend& backend = sample.backend;
 };
 
 QString pngFile(test::TempDir& dir)
@@ -164,7 +161,7 @@ TEST_F(SiteScreensTest, DeletingASiteAsksAndTheListFollowsTheRevision)
     });
     screen.deleteSite(site);
     EXPECT_EQ(message, QStringLiteral("삭제할까요?|지울 현장 현장을 삭제합니다."));
-    test::waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(test::settle());
     EXPECT_EQ(screen.sites().size(), 1) << "answered no";
 
     answer = true;
@@ -336,7 +333,7 @@ TEST_F(SiteScreensTest, ManagerPageOpensTheDialogOnceForTheirOwnSite)
     QStringList opened;
     ManagerApprovalSettingsScreen page(nullptr, [&](QWidget*, const QString& id, const QString& name) { opened << id + "|" + name; });
     ASSERT_TRUE(test::waitUntil([&] { return !opened.isEmpty(); }));
-    test::waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(test::settle());
     EXPECT_EQ(opened, QStringList{own.id + QStringLiteral("|우리 현장")});
     page.open();
     EXPECT_EQ(opened.size(), 2);
@@ -346,15 +343,12 @@ TEST_F(SiteScreensTest, ManagerPageOpensTheDialogOnceForTheirOwnSite)
     QStringList none;
     ManagerApprovalSettingsScreen noSite(nullptr, [&](QWidget*, const QString& id, const QString&) { none << id; });
     ASSERT_TRUE(test::waitUntil([&] { return !noSite.isLoading(); }));
-    test::waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(test::settle());
     EXPECT_TRUE(none.isEmpty());
 }
 
 TEST_F(SiteScreensTest, ScreenshotsOfTheSiteListFormAndApprovalDialog)
 {
-    const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set VELTARO_SHOTS to a folder to save the picture";
     addSite(QStringLiteral("판교 물류센터 신축공사"), QStringLiteral("경기도 성남시 분당구 판교로 100"), QDate(2026, 1, 5), QDate(2027, 6, 30));
     addSite(QStringLiteral("세종 공동주택 A-3블록"), std::nullopt, QDate(2025, 9, 1), std::nullopt, false);
     const Site site = addSite(QStringLiteral("부산 항만 배후단지 조성공사"));
@@ -362,7 +356,26 @@ TEST_F(SiteScreensTest, ScreenshotsOfTheSiteListFormAndApprovalDialog)
     SiteListScreen list;
     show(list);
     ASSERT_TRUE(test::waitUntil([&] { return !list.isLoading(); }));
-    ASSERT_TRUE(list.grab().save(QDir(dir).filePath(QStringLiteral("site_list.png"))));
+    // Newest first, one card under the other, each whole inside the page and its name unclipped.
+    const QList<QWidget*> cards = list.findChildren<QWidget*>(QStringLiteral("siteCard"));
+    ASSERT_EQ(cards.size(), 3);
+    QStringList names;
+    for (int i = 0; i < cards.size(); ++i) {
+        EXPECT_TRUE(wholeIn(cards[i], &list)) << i;
+        if (i > 0)
+            EXPECT_LE(cards[i - 1]->mapTo(&list, QPoint(0, cards[i - 1]->height())).y(), cards[i]->mapTo(&list, QPoint(0, 0)).y());
+        auto* name = cards[i]->findChild<QLabel*>(QStringLiteral("siteName"));
+        names << name->text();
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width()) << name->text().toStdString();
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("부산 항만 배후단지 조성공사"), QStringLiteral("세종 공동주택 A-3블록"),
+                                  QStringLiteral("판교 물류센터 신축공사")}));
+    EXPECT_EQ(texts(&list, "siteSecondLine"),
+              (QStringList{QStringLiteral("공사기간 미입력"), QStringLiteral("2025.09.01"),
+                           QStringLiteral("경기도 성남시 분당구 판교로 100   ·   2026.01.05 ~ 2027.06.30")}));
+    ASSERT_NE(cards[1]->findChild<QLabel*>(QStringLiteral("inactiveTag")), nullptr) << "the stopped site is marked";
+    EXPECT_TRUE(cards[1]->findChild<QLabel*>(QStringLiteral("inactiveTag"))->isVisibleTo(&list));
+    test::saveShot(&list, QStringLiteral("site_list.png"));
 
     SiteWriteScreen form(site.id);
     show(form);
@@ -371,7 +384,14 @@ TEST_F(SiteScreensTest, ScreenshotsOfTheSiteListFormAndApprovalDialog)
     form.pickStart();
     SiteWriteScreen::setDatePicker([](QWidget*, const QDate&) { return std::optional<QDate>(QDate(2026, 3, 31)); });
     form.pickEnd();
-    ASSERT_TRUE(form.grab().save(QDir(dir).filePath(QStringLiteral("site_form.png"))));
+    EXPECT_EQ(form.nameInput()->text(), site.name);
+    EXPECT_EQ(form.startButton()->text(), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(form.endButton()->text(), QStringLiteral("2026-03-31"));
+    EXPECT_EQ(form.periodLabel()->text(), QStringLiteral("총 31일 (시작~종료 당일 포함)"));
+    for (QWidget* part : std::initializer_list<QWidget*>{form.nameInput(), form.addressInput(), form.hoursInput(),
+                                                         form.startButton(), form.endButton(), form.periodLabel()})
+        EXPECT_TRUE(wholeIn(part, &form)) << part->metaObject()->className();
+    test::saveShot(&form, QStringLiteral("site_form.png"));
 
     test::ScopedFakeSystemServices system;
     test::TempDir files;
@@ -382,5 +402,13 @@ TEST_F(SiteScreensTest, ScreenshotsOfTheSiteListFormAndApprovalDialog)
     ASSERT_TRUE(test::waitUntil([&] { return !dialog.isLoading(); }));
     dialog.nameInput(SiteApprovalSettingsDialog::Role::safety)->setText(QStringLiteral("김안전"));
     dialog.pickImage(SiteApprovalSettingsDialog::Role::safety, SiteApprovalSettingsDialog::Image::seal);
-    ASSERT_TRUE(dialog.grab().save(QDir(dir).filePath(QStringLiteral("approval_dialog.png"))));
+    EXPECT_EQ(texts(&dialog, "approvalSiteName"), QStringList{QStringLiteral("· ") + site.name});
+    QWidget* seal = dialog.imageBox(SiteApprovalSettingsDialog::Role::safety, SiteApprovalSettingsDialog::Image::seal);
+    ASSERT_TRUE(wholeIn(seal, &dialog));
+    // The picked seal is drawn in its box, the empty signature box beside it is not.
+    const QImage shown = dialog.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(seal->mapTo(&dialog, seal->rect().center())), QColor(0xC2, 0x40, 0x2F));
+    QWidget* signature = dialog.imageBox(SiteApprovalSettingsDialog::Role::safety, SiteApprovalSettingsDialog::Image::sign);
+    EXPECT_NE(shown.pixelColor(signature->mapTo(&dialog, signature->rect().center())), QColor(0xC2, 0x40, 0x2F));
+    test::saveShot(&dialog, QStringLiteral("approval_dialog.png"));
 }

@@ -14,9 +14,9 @@
 
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
-#include "support/memory_table_backend.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
+#include "support/sample_sites.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -36,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QUuid>
 
 #include <atomic>
 #include <stdexcept>
@@ -43,26 +44,9 @@
 namespace veltaro {
 namespace {
 
-using test::MemoryTableBackend;
 using test::waitUntil;
 
 const QString kTable = QStringLiteral("worker_profiles");
-
-// A clock that moves one second on every reading, so that upload keys differ.
-class TickingClock : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(QDate(2025, 3, 5), QTime(10, 0)).addSecs(ticks_++); }
-
-private:
-    mutable std::atomic<int> ticks_{0};
-};
-
-void saveShot(QWidget* widget, const char* name)
-{
-    const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
-    if (!dir.isEmpty())
-        widget->grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
-}
 
 QString toastText(QWidget* page)
 {
@@ -108,22 +92,15 @@ class WorkerProfileScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Clock::setInstance(std::make_shared<TickingClock>());
-        backend.insertRow(QStringLiteral("sites"), site(QStringLiteral("s1"), QStringLiteral("서울 A/B:현장"), "tok1"));
-        signInAs(UserRole::siteManager, QStringLiteral("s1"));
+        Backend::client().from("sites").update({{"qr_token", "tok1"}}).eq("id", siteId).execute();
+        backend.signInAsNewUser("mgr@site", QStringLiteral("현장 관리자"), "site_manager", siteId);
         system->downloads = downloads.path();
         setWorkerDatePicker([this](QWidget*, const QDate&) { return nextDate; });
         host.setStyleSheet(AppTheme::desktopTheme().styleSheet);
         host.resize(1240, 860);
         AppTheme::ensureFonts();
     }
-    void TearDown() override
-    {
-        setWorkerDatePicker(nullptr);
-        AuthService::setCurrentProfileForTesting(std::nullopt);
-        SiteScope::resetForTesting();
-        Clock::setInstance(nullptr);
-    }
+    void TearDown() override { setWorkerDatePicker(nullptr); }
 
     WorkerProfileTabScreen* openScreen()
     {
@@ -153,23 +130,31 @@ protected:
         return waitUntil([&] { return done; });
     }
 
-    static QJsonObject site(const QString& id, const QString& name, const char* token)
+    // Newest first, as the list shows them.
+    static QJsonArray storedProfiles()
     {
-        return {{"id", id}, {"name", name}, {"qr_token", token ? QJsonValue(QString::fromLatin1(token)) : QJsonValue()},
-                {"created_at", "2025-01-01T00:00:00+09:00"}, {"updated_at", "2025-01-01T00:00:00+09:00"}};
+        return Backend::client().from(kTable).select("*").order("created_at", false).execute();
     }
-    static void signInAs(UserRole role, std::optional<QString> siteId)
+    static QJsonObject storedProfile(const QString& id)
     {
-        Profile profile;
-        profile.id = QStringLiteral("u1");
-        profile.displayName = QStringLiteral("현장 관리자");
-        profile.role = role;
-        profile.siteId = std::move(siteId);
-        profile.isActive = true;
-        AuthService::setCurrentProfileForTesting(profile);
+        return Backend::client().from(kTable).select("*").eq("id", id).single();
+    }
+    int storedFiles() const { return int(backend.objectKeys("worker-docs").size()); }
+
+    // The next write (a row or a file) answers 500; the ones after it go through.
+    void refuseNextWrite()
+    {
+        auto left = std::make_shared<std::atomic<int>>(1);
+        backend.refuseWhen([left](const HttpRequest& r) {
+            const bool write = r.method != "GET" && (r.url.path().startsWith("/rest/") || test::isStorageRequest(r));
+            return write && left->fetch_sub(1) > 0;
+        });
     }
 
-    MemoryTableBackend backend;
+    // Every reading a second later, so that upload keys differ and the list order is fixed.
+    test::SampleSites sample{QDateTime(QDate(2025, 3, 5), QTime(10, 0))};
+    test::EmbeddedBackend& backend = sample.backend;
+    const QString siteId = sample.addSite(QStringLiteral("서울 A/B:현장")).id;
     test::ScopedFakeSystemServices system;
     test::ScopedFakePrintService printer;
     test::TempDir downloads;
@@ -210,22 +195,22 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
     buttonIn(pad, QStringLiteral("입력"))->click();
     ASSERT_TRUE(waitUntil([&] { return form->signatureUrl().has_value(); }));
     EXPECT_TRUE(form->signatureUrl()->contains(QStringLiteral("/worker-docs/sign/")));
-    EXPECT_EQ(backend.objectCount(), 1);
-    waitUntil([] { return false; }, 150);  // the thumbnail loads
-    saveShot(screen, "worker_profile_form.png");
+    EXPECT_EQ(storedFiles(), 1);
+    ASSERT_TRUE(test::settle());  // the thumbnail loads
+    test::saveShot(screen, "worker_profile_form.png");
     QScrollBar* bar = form->findChild<QScrollArea*>()->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
-    saveShot(form, "worker_profile_form_health.png");
+    test::saveShot(form, "worker_profile_form_health.png");
     bar->setValue(bar->maximum());
-    saveShot(form, "worker_profile_form_attachments.png");
+    test::saveShot(form, "worker_profile_form_attachments.png");
 
     ASSERT_TRUE(saveAndWait(screen));
     EXPECT_EQ(toastText(screen), QStringLiteral("저장했습니다."));
     EXPECT_FALSE(screen->formOpen());
-    const QList<QJsonObject> stored = backend.rows(kTable);
+    const QJsonArray stored = storedProfiles();
     ASSERT_EQ(stored.size(), 1);
-    const QJsonObject row = stored.first();
-    EXPECT_EQ(row.value("site_id").toString(), "s1");
+    const QJsonObject row = stored.first().toObject();
+    EXPECT_EQ(row.value("site_id").toString(), siteId);
     EXPECT_EQ(row.value("edu_category").toString(), "hire");
     EXPECT_EQ(row.value("resident_no").toString(), "900101-1234567");
     EXPECT_EQ(row.value("birth_date").toString(), "1990-01-01");
@@ -245,10 +230,10 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
     EXPECT_TRUE(listed->findChild<QLabel*>("nameLine")->text().contains(QStringLiteral("900101-1******")));
     EXPECT_FALSE(listed->findChild<QLabel*>("nameLine")->text().contains(QStringLiteral("1234567")));
     EXPECT_EQ(listed->findChild<QLabel*>("setKey")->text(), QStringLiteral("2025-03-05  ·  채용 시 교육  ·  문서 1"));
-    waitUntil([] { return false; }, 100);  // the list lays out
+    ASSERT_TRUE(test::settle());  // the list lays out
     EXPECT_TRUE(listed->isVisible());
     EXPECT_GT(listed->height(), 40);
-    saveShot(screen, "worker_profile_list.png");
+    test::saveShot(screen, "worker_profile_list.png");
 
     // Copied into another education set: a waiting copy with the same person.
     whenShown<WorkerCloneDialog>([](WorkerCloneDialog* dialog) {
@@ -257,8 +242,7 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
         emit dialog->setKey()->kindBox()->activated(5);
         dialog->setKey()->specialBox()->setCurrentIndex(25);
         dialog->setKey()->docBox()->setCurrentIndex(2);
-        waitUntil([] { return false; }, 100);
-        saveShot(dialog, "worker_profile_clone.png");
+        test::saveShot(dialog, "worker_profile_clone.png");
         dialog->cloneButton()->click();
     });
     bool cloned = false;
@@ -266,8 +250,8 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
     screen->openClone(screen->filtered().first());
     ASSERT_TRUE(waitUntil([&] { return cloned; }));
     EXPECT_EQ(toastText(screen), QStringLiteral("복제했습니다."));
-    ASSERT_EQ(backend.rows(kTable).size(), 2);
-    const QJsonObject copy = backend.rows(kTable).first();
+    ASSERT_EQ(storedProfiles().size(), 2);
+    const QJsonObject copy = storedProfiles().first().toObject();
     EXPECT_EQ(copy.value("edu_category").toString(), "special");
     EXPECT_EQ(copy.value("special_work_no").toInt(), 26);
     EXPECT_EQ(copy.value("doc_no").toInt(), 3);
@@ -279,9 +263,9 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
     screen->qrButton()->click();
     ASSERT_TRUE(waitUntil([&] { return screen->qrDialog() && screen->qrDialog()->isVisible(); }));
     WorkerRegQrDialog* qr = screen->qrDialog();
-    EXPECT_TRUE(qr->url().endsWith(QStringLiteral("?site=s1&t=tok1")));
+    EXPECT_TRUE(qr->url().endsWith("?site=" + siteId + "&t=tok1")) << qr->url().toStdString();
     EXPECT_EQ(qr->qrView()->data(), qr->url());
-    saveShot(qr, "worker_reg_qr.png");
+    test::saveShot(qr, "worker_reg_qr.png");
     qr->printButton()->click();
     ASSERT_EQ(printer->jobs.size(), 1);
     EXPECT_TRUE(printer->jobs.first().pdf.startsWith("%PDF"));
@@ -301,7 +285,7 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
     whenShown<ConfirmDialog>([](ConfirmDialog* d) { d->findChild<QPushButton*>("actionButton")->click(); });
     qr->rotateButton()->click();
     ASSERT_TRUE(waitUntil([&] { return rotated; }));
-    const QString rotatedToken = backend.row(QStringLiteral("sites"), QStringLiteral("s1")).value("qr_token").toString();
+    const QString rotatedToken = SiteService::getQrToken(siteId).value_or(QString());
     EXPECT_EQ(rotatedToken.size(), 32);
     EXPECT_TRUE(qr->url().endsWith(QStringLiteral("&t=") + rotatedToken));
     EXPECT_EQ(qr->qrView()->data(), qr->url());
@@ -311,7 +295,12 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
     EXPECT_NE(printer->jobs.at(1).pdf, printer->jobs.at(0).pdf) << "printing follows the new token";
 
     // A rotation that no site row took is an error, not a new QR.
-    backend.removeRow(QStringLiteral("sites"), QStringLiteral("s1"));
+    // Answered as the hosted project answers an update its rules filtered out: no row.
+    backend.intercept([](const HttpRequest& r) -> std::optional<HttpResponse> {
+        if (!test::isTableRequest(r, "sites", "PATCH"))
+            return std::nullopt;
+        return HttpResponse{200, {{"Content-Type", "application/json"}}, "[]"};
+    });
     qr->rotate();
     ASSERT_TRUE(waitUntil([&] { return toastText(qr).startsWith(QStringLiteral("재발급 실패: ")); }));
     EXPECT_TRUE(qr->url().endsWith(QStringLiteral("&t=") + rotatedToken)) << "the shown token stays";
@@ -349,28 +338,29 @@ TEST_F(WorkerProfileScreenTest, SaveRefusesMissingFieldsInOrder)
         EXPECT_FALSE(form->isSaving());
         c.mend();
     }
-    EXPECT_TRUE(backend.rows(kTable).isEmpty());
+    EXPECT_TRUE(storedProfiles().isEmpty());
     EXPECT_EQ(form->phoneField()->text(), QStringLiteral("021-2345-678"));
 
-    backend.failWrites = 1;
+    refuseNextWrite();
     form->saveButton()->click();
     ASSERT_TRUE(waitUntil([&] { return toastText(screen).startsWith(QStringLiteral("저장 실패: ")); }));
     EXPECT_TRUE(screen->formOpen()) << "the form keeps what was entered";
     EXPECT_EQ(form->nameField()->text(), QStringLiteral("김철수"));
     EXPECT_TRUE(form->saveButton()->isEnabled());
     ASSERT_TRUE(saveAndWait(screen)) << "pressing 저장 again retries";
-    EXPECT_EQ(backend.rows(kTable).size(), 1);
+    EXPECT_EQ(storedProfiles().size(), 1);
 }
 
 TEST_F(WorkerProfileScreenTest, EditingKeepsTheEducationLogAndReadsOlderKinds)
 {
-    backend.insertRow(kTable, {{"id", "w1"}, {"site_id", "s1"}, {"submit_date", "2025-02-01"},
-                               {"edu_category", "cb_general"}, {"worker_name", "박영희"},
-                               {"resident_no", "0002293123456"}, {"company_name", "다라"}, {"phone", "01099998888"},
-                               {"education_log_id", "log-7"}, {"id_card_url", ""}, {"contract_urls", QJsonArray{"u"}}});
+    const QString log = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString w1 = test::insertRow(kTable, {{"site_id", siteId}, {"submit_date", "2025-02-01"},
+                                                {"edu_category", "cb_general"}, {"worker_name", "박영희"},
+                                                {"resident_no", "0002293123456"}, {"company_name", "다라"}, {"phone", "01099998888"},
+                                                {"education_log_id", log}, {"id_card_url", ""}, {"contract_urls", QJsonArray{"u"}}});
     WorkerProfileTabScreen* screen = openScreen();
     ASSERT_EQ(screen->filtered().size(), 1);
-    QWidget* listed = screen->row("w1");
+    QWidget* listed = screen->row(w1);
     ASSERT_NE(listed, nullptr);
     EXPECT_TRUE(listed->findChild<QLabel*>("setKey")->text().contains(QStringLiteral("채용 시 교육")));
     const QString marks = listed->findChild<QLabel*>("marks")->text();
@@ -387,14 +377,13 @@ TEST_F(WorkerProfileScreenTest, EditingKeepsTheEducationLogAndReadsOlderKinds)
     EXPECT_EQ(form->contractUrls(), QStringList{"u"});
 
     // The administrator has since selected another site.
-    backend.insertRow(QStringLiteral("sites"), site(QStringLiteral("s2"), QStringLiteral("다른 현장"), nullptr));
-    signInAs(UserRole::admin, std::nullopt);
-    SiteScope::set(QStringLiteral("s2"));
+    sample.signInAdmin();
+    SiteScope::set(sample.addSite(QStringLiteral("다른 현장")).id);
     type(form->addressField(), QStringLiteral("서울시"));
     ASSERT_TRUE(saveAndWait(screen));
-    const QJsonObject row = backend.row(kTable, "w1");
-    EXPECT_EQ(row.value("education_log_id").toString(), "log-7") << "an edit keeps the assignment";
-    EXPECT_EQ(row.value("site_id").toString(), "s1") << "an edit keeps the profile's site";
+    const QJsonObject row = storedProfile(w1);
+    EXPECT_EQ(row.value("education_log_id").toString(), log) << "an edit keeps the assignment";
+    EXPECT_EQ(row.value("site_id").toString(), siteId) << "an edit keeps the profile's site";
     EXPECT_EQ(row.value("edu_category").toString(), "hire");
     EXPECT_EQ(row.value("birth_date").toString(), "2000-02-29");
     EXPECT_EQ(row.value("address").toString(), "서울시");
@@ -403,8 +392,8 @@ TEST_F(WorkerProfileScreenTest, EditingKeepsTheEducationLogAndReadsOlderKinds)
 
 TEST_F(WorkerProfileScreenTest, DeletingTheOpenProfileClosesTheForm)
 {
-    backend.insertRow(kTable, {{"id", "w1"}, {"site_id", "s1"}, {"worker_name", "이"}});
-    backend.insertRow(kTable, {{"id", "w2"}, {"site_id", "s1"}});
+    const QString w1 = test::insertRow(kTable, {{"site_id", siteId}, {"worker_name", "이"}});
+    test::insertRow(kTable, {{"site_id", siteId}});
     WorkerProfileTabScreen* screen = openScreen();
     ASSERT_EQ(screen->filtered().size(), 2);
     screen->openEdit(screen->profiles().last());
@@ -417,7 +406,7 @@ TEST_F(WorkerProfileScreenTest, DeletingTheOpenProfileClosesTheForm)
     screen->deleteProfile(screen->profiles().last());
     EXPECT_EQ(screen->profiles().size(), 2);
 
-    backend.failWrites = 1;
+    refuseNextWrite();
     whenShown<ConfirmDialog>([](ConfirmDialog* d) { d->findChild<QPushButton*>("actionButton")->click(); });
     screen->deleteProfile(screen->profiles().last());
     ASSERT_TRUE(waitUntil([&] { return toastText(screen).startsWith(QStringLiteral("삭제 실패: ")); }));
@@ -430,7 +419,7 @@ TEST_F(WorkerProfileScreenTest, DeletingTheOpenProfileClosesTheForm)
     ASSERT_TRUE(waitUntil([&] { return deleted; }));
     EXPECT_EQ(screen->profiles().size(), 1);
     EXPECT_FALSE(screen->formOpen());
-    EXPECT_FALSE(backend.row(kTable, "w1").value("deleted_at").isNull());
+    EXPECT_FALSE(storedProfile(w1).value("deleted_at").isNull());
 }
 
 TEST_F(WorkerProfileScreenTest, GridUploadsGoOnAfterAFailure)
@@ -446,7 +435,7 @@ TEST_F(WorkerProfileScreenTest, GridUploadsGoOnAfterAFailure)
     text.close();
     QFile badFile(bad);
     ASSERT_TRUE(badFile.open(QIODevice::ReadOnly));
-    backend.refuse = [refused = badFile.readAll()](const HttpRequest& r) { return r.body == refused; };
+    backend.refuseWhen([refused = badFile.readAll()](const HttpRequest& r) { return r.body == refused; });
     system->filesToOpen = {test::writeImageFile(downloads.path(), "one.png", Qt::red), bad, notes,
                            test::writeImageFile(downloads.path(), "three.png", Qt::green)};
     screen->form()->pickPhotos();
@@ -457,7 +446,7 @@ TEST_F(WorkerProfileScreenTest, GridUploadsGoOnAfterAFailure)
 
     screen->form()->pickIdCard();  // several picked: only the first is used
     ASSERT_TRUE(waitUntil([&] { return screen->form()->idCardUrl().has_value(); }));
-    EXPECT_EQ(backend.objectCount(), 3);
+    EXPECT_EQ(storedFiles(), 3);
     screen->form()->removePhoto(screen->form()->photoUrls().first());
     EXPECT_EQ(screen->form()->photoUrls().size(), 1);
 }
@@ -465,7 +454,7 @@ TEST_F(WorkerProfileScreenTest, GridUploadsGoOnAfterAFailure)
 TEST_F(WorkerProfileScreenTest, QrWithoutSiteOrTokenOnlyTellsSo)
 {
     WorkerProfileTabScreen* screen = openScreen();
-    signInAs(UserRole::siteManager, std::nullopt);  // a site manager without a site
+    backend.signInAsNewUser("nosite@site", QStringLiteral("무소속"), "site_manager");  // a site manager without a site
     screen->openRegQr();
     ASSERT_TRUE(waitUntil([&] { return toastText(screen) == QStringLiteral("현장이 없습니다"); }));
     EXPECT_EQ(screen->qrDialog(), nullptr);
@@ -508,7 +497,7 @@ TEST_F(WorkerProfileScreenTest, FormFieldsShowTheirEdgeOnTheWhiteForm)
         const QPoint at = field->mapTo(form, QPoint(0, field->height() / 2));
         EXPECT_NE(shot.pixelColor(at), shot.pixelColor(at - QPoint(3, 0))) << "no edge at " << field->objectName().toStdString();
     }
-    saveShot(form, "worker_profile_form_fields.png");
+    test::saveShot(form, "worker_profile_form_fields.png");
 }
 
 } // namespace

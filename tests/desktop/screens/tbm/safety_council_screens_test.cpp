@@ -2,23 +2,29 @@
 
 #include "desktop/screens/tbm/safety_council_tab.h"
 #include "desktop/screens/tbm/safety_council_write.h"
+#include "desktop/widgets/core/attendee_rows.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/site_service.h"
 #include "services/tbm/safety_council_service.h"
 #include "support/dialogs.h"
-#include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 #include "support/photo_test_files.h"
-#include "support/ticking_clock.h"
 #include "support/wait.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -28,16 +34,9 @@ namespace {
 const QDate kToday(2025, 3, 20);
 
 struct SafetyCouncilScreens : ::testing::Test {
-    test::EmbeddedBackend backend;
-    Site site;
-
-    SafetyCouncilScreens()
-    {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(kToday, QTime(10, 0))));
-        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
-    }
-    ~SafetyCouncilScreens() override { Clock::setInstance(nullptr); }
+    test::SampleSites sample{QDateTime(kToday, QTime(10, 0))};
+    test::EmbeddedBackend& backend = sample.backend;
+    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
 
     SafetyCouncilLog addLog(const std::optional<QDate>& date, const QString& round = {},
                             const std::optional<QString>& place = std::nullopt)
@@ -86,6 +85,30 @@ struct SafetyCouncilScreens : ::testing::Test {
         for (const SafetyCouncilLog& log : logs)
             rounds << log.round.value_or(QString());
         return rounds;
+    }
+
+    // Shown, and its whole rectangle inside `root`.
+    static bool wholeIn(QWidget* widget, QWidget* root)
+    {
+        const QRect at(widget->mapTo(root, QPoint(0, 0)), widget->size());
+        return widget->isVisibleTo(root) && root->rect().contains(at) && !widget->visibleRegion().isEmpty();
+    }
+
+    static QStringList labelTexts(QWidget* root)
+    {
+        QStringList texts;
+        for (QLabel* label : root->findChildren<QLabel*>())
+            if (label->isVisibleTo(root))
+                texts << label->text();
+        return texts;
+    }
+
+    static bool buttonShown(QWidget* root, const QString& text)
+    {
+        for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+            if (button->text() == text && button->isVisibleTo(root))
+                return true;
+        return false;
     }
 
     SafetyCouncilLog stored(const QString& id)
@@ -183,8 +206,10 @@ TEST_F(SafetyCouncilScreens, ACopyIsDatedTodayWithAttendeesWithoutSignatures)
     SafetyCouncilService::replaceExtraRows(log.id, {{.item = QStringLiteral("교육")}});
     auto tab = openTab();
     tab->copyLog(log);
-    ASSERT_TRUE(test::waitUntil([&] { return tab->shownLogs().size() == 1; }));
-    EXPECT_EQ(toastText(tab.get()), QStringLiteral("복사했습니다."));
+    // The new row alone already reloads the list (its revision moves): wait for the whole copy.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return toastText(tab.get()) == QStringLiteral("복사했습니다.") && tab->shownLogs().size() == 1;
+    })) << toastText(tab.get()).toStdString();
     const SafetyCouncilLog copy = tab->shownLogs().first();
     EXPECT_EQ(copy.meetDate, kToday);
     EXPECT_EQ(copy.round, QStringLiteral("제 6 차"));
@@ -203,7 +228,7 @@ TEST_F(SafetyCouncilScreens, ANewEditorStoresItsRowAtOnceWithTodayAndTheDefaultP
     const SafetyCouncilLog row = stored(*editor->docId());
     EXPECT_EQ(row.meetDate, kToday);
     EXPECT_EQ(row.place, QStringLiteral("현장 회의실"));
-    EXPECT_EQ(editor->attendeeLines().size(), 8);
+    EXPECT_EQ(editor->attendees()->count(), 8);
     EXPECT_EQ(editor->extraLines().size(), 2);
     ASSERT_TRUE(editor->copyButton());
     editor->backButton()->click();
@@ -227,13 +252,13 @@ TEST_F(SafetyCouncilScreens, SavingStoresTheFormsRowsAndFiveStatutoryEntries)
                                                     {.name = QStringLiteral("박민수")}});
     bool closed = false;
     auto editor = openEditor(stored(log.id), &closed);
-    ASSERT_EQ(editor->attendeeLines().size(), 8);
-    EXPECT_EQ(editor->attendeeLines()[2].name, QStringLiteral("박민수"));
+    ASSERT_EQ(editor->attendees()->count(), 8);
+    EXPECT_EQ(editor->attendees()->entries()[2].name, QStringLiteral("박민수"));
     ASSERT_GE(editor->extraLines().size(), 2);
 
     editor->setExtraLine(0, {{}, {}, QStringLiteral("비고만")});
     editor->setExtraLine(1, {QStringLiteral(" "), {}, {}});
-    editor->setAttendeeLine(3, {{}, {}, QStringLiteral("c2lnbg==")});
+    editor->attendees()->signatureCell(3)->setSignature(QStringLiteral("c2lnbg=="));
     editor->decisionField(1)->setPlainText(QStringLiteral("  무전기 3번 채널  "));
     editor->saveButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return closed; }));
@@ -303,42 +328,117 @@ TEST_F(SafetyCouncilScreens, CopyOffersOnlyOtherMinutesWithContentAndMovesTheDat
     });
     poll->start(1);
     editor->copyFromCouncil();
-    ASSERT_TRUE(test::waitUntil([&] { return editor->attendeeLines().value(0).name == QStringLiteral("김철수"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return editor->attendees()->entries().value(0).name == QStringLiteral("김철수"); }));
     EXPECT_EQ(editor->meetDate(), QDate(2025, 2, 11));
     EXPECT_EQ(editor->roundField()->text(), QStringLiteral("제 6 차"));
-    EXPECT_EQ(editor->attendeeLines().size(), 8);
-    EXPECT_EQ(editor->attendeeLines()[0].signature, QStringLiteral("c2lnbg=="));
+    EXPECT_EQ(editor->attendees()->count(), 8);
+    EXPECT_EQ(editor->attendees()->entries()[0].signature, QStringLiteral("c2lnbg=="));
     EXPECT_EQ(toastText(editor.get()), QStringLiteral("안전보건협의체 회의록 내용을 복사했습니다. 수정 후 저장하세요."));
 }
 
-TEST_F(SafetyCouncilScreens, RemovingAnAttendeeOffersUndoAtItsPlace)
+TEST_F(SafetyCouncilScreens, AttendeesWrapSignAsSignedAndComeBackAtTheirPlaceAfterUndo)
 {
     auto editor = openEditor(std::nullopt);
-    editor->setAttendeeLine(4, {QStringLiteral("전기"), QStringLiteral("이영희"), {}});
-    editor->removeAttendee(4);
-    EXPECT_EQ(editor->attendeeLines().size(), 7);
+    AttendeeTable* table = editor->attendees();
+    ASSERT_TRUE(qobject_cast<GrowingTextEdit*>(table->nameInput(0))) << "work type and name wrap and grow";
+    EXPECT_EQ(table->nameField(0), nullptr);
+    EXPECT_EQ(table->profilesButton()->text(), QStringLiteral("＋ 근로자정보"));
+
+    table->setEntries({{}, {QStringLiteral("철근"), QStringLiteral("김철수"), {}}, {}, {}, {},
+                       {QStringLiteral("전기"), QStringLiteral("이영희"), {}}, {}, {}});
+    table->removeAt(5);
+    EXPECT_EQ(table->count(), 7);
     EXPECT_EQ(toastText(editor.get()), QStringLiteral("이영희 삭제됨"));
-    editor->removeAttendee(0);
+    Toast* undo = Toast::current(editor->window());
+    ASSERT_TRUE(undo);
+    undo->findChild<QPushButton*>("toastAction")->click();
+    ASSERT_EQ(table->count(), 8);
+    EXPECT_EQ(table->entries()[5].name, QStringLiteral("이영희"));
+    table->removeAt(0);
     EXPECT_EQ(toastText(editor.get()), QStringLiteral("참석자 삭제됨"));
 
-    editor->placeAttendees({{QStringLiteral("철근"), QStringLiteral("김철수"), {}}});
-    EXPECT_EQ(editor->attendeeLines()[0].name, QStringLiteral("김철수"));
+    // The roster's workers go into the first blank rows.
+    table->applyRosterAnswer(QList<TbmWorker>{{.workType = QStringLiteral("형틀"), .name = QStringLiteral("박민수")}});
+    EXPECT_EQ(table->entries()[0].name, QStringLiteral("김철수"));
+    EXPECT_EQ(table->entries()[1].name, QStringLiteral("박민수"));
+    EXPECT_EQ(editor->collectAttendees().size(), 3);
+}
+
+TEST_F(SafetyCouncilScreens, TheHeaderFoldsCopyDownloadAndPrintIntoMoreBelow950)
+{
+    auto editor = openEditor(std::nullopt);
+    // The header spans the page less its side margins (16 each).
+    for (const auto& [width, folded] : {std::pair{950 + 32, false}, {949 + 32, true}}) {
+        SCOPED_TRACE(width);
+        editor->resize(width, 900);
+        ASSERT_TRUE(test::waitUntil([&] { return editor->moreButton()->isVisible() == folded; }));
+        for (QPushButton* button : {editor->copyButton(), editor->downloadButton(), editor->printButton()})
+            EXPECT_EQ(button->isVisible(), !folded) << button->text().toStdString();
+        EXPECT_TRUE(editor->saveButton()->isVisible());
+    }
+    QStringList entries;
+    for (QAction* action : editor->moreMenu()->actions())
+        entries << action->text();
+    EXPECT_EQ(entries, (QStringList{"복사", "PDF 다운로드", "인쇄"}));
+
+    auto stored = openEditor(this->stored(*editor->docId()));
+    stored->resize(949 + 32, 900);
+    ASSERT_TRUE(test::waitUntil([&] { return stored->moreButton()->isVisible(); }));
+    QStringList storedEntries;
+    for (QAction* action : stored->moreMenu()->actions())
+        storedEntries << action->text();
+    EXPECT_EQ(storedEntries, (QStringList{"PDF 다운로드", "인쇄"})) << "copying is offered to new minutes only";
 }
 
 TEST_F(SafetyCouncilScreens, ScreenshotsOfTheEditorAndTheMonthList)
 {
-    if (qEnvironmentVariableIsEmpty("VELTARO_SHOTS"))
-        GTEST_SKIP() << "VELTARO_SHOTS not set";
     const SafetyCouncilLog a = addLog(QDate(2025, 3, 4), QStringLiteral("제 7 차"));
     addLog(QDate(2025, 3, 18), QStringLiteral("제 8 차"));
+    addLog(QDate(2025, 2, 18), QStringLiteral("제 6 차"));
     auto tab = openTab();
+    // One row per minutes of the month, each whole in the page with its subtitle and actions.
+    const QList<SafetyCouncilLog> shown = tab->shownLogs();
+    ASSERT_EQ(shown.size(), 2);
+    const QList<QFrame*> rows = tab->findChildren<QFrame*>(QStringLiteral("docRow"));
+    ASSERT_EQ(rows.size(), 2);
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_TRUE(wholeIn(rows[i], tab.get())) << i;
+        EXPECT_TRUE(labelTexts(rows[i]).contains(SafetyCouncilTab::subtitle(shown[i]))) << labelTexts(rows[i]).join('|').toStdString();
+        for (const QString& action : {QStringLiteral("PDF"), QStringLiteral("복사"), QStringLiteral("수정")})
+            EXPECT_TRUE(buttonShown(rows[i], action)) << action.toStdString();
+    }
     test::saveShot(tab.get(), QStringLiteral("council_list.png"));
 
     SafetyCouncilService::replaceAttendees(a.id, {{.workType = QStringLiteral("철근"), .name = QStringLiteral("김철수")}});
     auto editor = openEditor(stored(a.id));
     editor->writerField()->setText(QStringLiteral("홍길동"));
     editor->decisionField(0)->setPlainText(QStringLiteral("도급인 07:00, 관계수급인 07:30 작업 시작"));
+    EXPECT_EQ(editor->roundField()->text(), QStringLiteral("제 7 차"));
+    EXPECT_EQ(editor->meetTimeField()->text(), QStringLiteral("14:00~14:40"));
+    for (QWidget* field : std::initializer_list<QWidget*>{editor->roundField(), editor->writerField(), editor->placeField(),
+                                                          editor->attendeeCountField(), editor->meetTimeField()})
+        EXPECT_TRUE(wholeIn(field, editor.get())) << field->metaObject()->className();
+    EXPECT_TRUE(editor->decisionField(0)->isVisibleTo(editor.get()));
+    ASSERT_GE(editor->attendees()->entries().size(), SafetyCouncilWrite::minAttendeeRows);
+    EXPECT_EQ(editor->attendees()->entries()[0].name, QStringLiteral("김철수"));
+    GrowingTextEdit* attendee = nullptr;
+    for (GrowingTextEdit* field : editor->findChildren<GrowingTextEdit*>())
+        if (field->text() == QStringLiteral("김철수"))
+            attendee = field;
+    ASSERT_NE(attendee, nullptr) << "the stored attendee is shown in a field";
+    EXPECT_TRUE(attendee->isVisibleTo(editor.get()));
     test::saveShot(editor.get(), QStringLiteral("council_editor.png"));
+    editor->attendees()->setEntries({{QStringLiteral("(주)한빛종합건설 전기공사 협력업체"), QStringLiteral("김철수"), {}}, {}, {}});
+    editor->resize(949 + 32, 900);
+    // Grown inputs settle their rows over a few passes of the event loop.
+    AttendeeTable* table = editor->attendees();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return table->nameInput(2)->parentWidget()->y() > 0 && table->height() >= table->sizeHint().height();
+    }));
+    QScrollArea* scroll = editor->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    test::saveShot(editor.get(), QStringLiteral("council_editor_949.png"));
 }
 
 } // namespace

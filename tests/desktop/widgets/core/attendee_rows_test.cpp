@@ -10,6 +10,7 @@
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/wait.h"
+#include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
 
 #include <gtest/gtest.h>
@@ -107,10 +108,16 @@ struct AttendeeTableTest : ::testing::Test {
         return *said;
     }
 
-    SignPadDialog* pad()
+    // The open pad; a closed one may linger until its deferred delete runs.
+    SignPadDialog* pad(QWidget* owner = nullptr)
     {
         SignPadDialog* found = nullptr;
-        waitUntil([&] { return (found = table->findChild<SignPadDialog*>()) && found->isVisible(); });
+        waitUntil([&] {
+            for (SignPadDialog* dialog : (owner ? owner : table)->findChildren<SignPadDialog*>())
+                if (dialog->isVisible())
+                    return (found = dialog) != nullptr;
+            return false;
+        });
         return found;
     }
     static void press(SignPadDialog* dialog, const QString& label)
@@ -267,6 +274,41 @@ TEST_F(AttendeeTableTest, SigningSpeaksTheNameThenCompletionAndNothingAfterACanc
     ASSERT_TRUE(unnamed);
     EXPECT_EQ(spoken().size(), 3) << "an empty name speaks nothing before the pad";
     press(unnamed, QStringLiteral("취소"));
+}
+
+TEST_F(AttendeeTableTest, AWrappingTableGrowsItsInputsAndKeepsImportsAndSigning)
+{
+    auto* wrapped = new AttendeeTable({.siteId = site.id,
+                                       .workTypeLabel = QStringLiteral("공종명(업체)"),
+                                       .signTitle = QStringLiteral("서명"),
+                                       .wrapping = true},
+                                      &window);
+    wrapped->resize(600, 500);
+    wrapped->show();
+    wrapped->setEntries(entries({{"", "  홍길동 "}, {"", ""}, {"", ""}}));
+    auto* name = qobject_cast<GrowingTextEdit*>(wrapped->nameInput(0));
+    auto* workType = qobject_cast<GrowingTextEdit*>(wrapped->workTypeInput(1));
+    ASSERT_TRUE(name && workType);
+    EXPECT_EQ(wrapped->nameField(0), nullptr);
+    EXPECT_EQ(workType->placeholderText(), QStringLiteral("공종명(업체)"));
+
+    const int oneLine = workType->height();
+    workType->setText(QStringLiteral("(주)한빛종합건설 전기공사 협력업체 현장대리인 및 안전관리 담당 부서"));
+    EXPECT_TRUE(waitUntil([&] { return workType->height() > oneLine; })) << "a long company name wraps";
+
+    wrapped->applyRosterAnswer(QList<TbmWorker>{{.workType = QStringLiteral("형틀"), .name = QStringLiteral("김")}});
+    EXPECT_EQ(names(*wrapped), (QStringList{"  홍길동 ", "", "김"})) << "a row with only a work type is not blank";
+    EXPECT_EQ(wrapped->entries()[2].workType, QStringLiteral("형틀"));
+
+    wrapped->signatureCell(0)->click();
+    SignPadDialog* sign = pad(wrapped);
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(sign->windowTitle(), QStringLiteral("서명"));
+    EXPECT_EQ(spoken(), QStringList{"홍길동 님"});
+    test::drag(sign->canvas(), {QPointF(40, 40), QPointF(200, 120)});
+    press(sign, QStringLiteral("입력"));
+    EXPECT_TRUE(wrapped->signatureCell(0)->showsImage());
+    EXPECT_TRUE(wrapped->entries()[0].signature.has_value());
 }
 
 } // namespace

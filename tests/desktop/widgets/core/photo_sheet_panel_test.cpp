@@ -2,7 +2,7 @@
 
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "platform/clock/clock.h"
-#include "support/memory_backend.h"
+#include "support/sample_sites.h"
 #include "support/photo_test_files.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -17,22 +17,20 @@
 namespace veltaro {
 namespace {
 
-using test::MemoryBackend;
-
 struct PanelFixture : ::testing::Test {
-    test::ScopedMemoryBackend backend;
+    test::SampleSites sample;
+    test::EmbeddedBackend& backend = sample.backend;
     test::TempDir files;
     std::unique_ptr<PhotoSheetPanel> panel;
+    QStringList stored;  // ids of the rows addStoredPhotos wrote, in order
 
     ~PanelFixture() override { setDatePicker({}); }
 
     void addStoredPhotos(int count, const QString& caption = "|")
     {
-        QJsonArray rows;
         for (int i = 0; i < count; ++i)
-            rows.append(QJsonObject{{"id", QStringLiteral("p%1").arg(i)}, {"owner_type", "independent"}, {"owner_id", "s1"},
-                                    {"sort_order", i}, {"caption", caption}});
-        backend->setRows("photo_sheet_items", rows);
+            stored << test::insertRow("photo_sheet_items", {{"owner_type", "independent"}, {"owner_id", "s1"},
+                                                            {"sort_order", i}, {"caption", caption}});
     }
 
     void open()
@@ -43,9 +41,12 @@ struct PanelFixture : ::testing::Test {
         ASSERT_TRUE(test::waitUntil([&] { return !panel->isLoading(); }));
     }
 
-    QString storedCaption(const QString& id) const
+    static QJsonArray photoRows() { return test::tableRows("photo_sheet_items"); }
+    QStringList photoObjects() const { return backend.objectKeys("photo-sheets"); }
+
+    static QString storedCaption(const QString& id)
     {
-        for (const QJsonValue& row : backend->rows("photo_sheet_items"))
+        for (const QJsonValue& row : photoRows())
             if (row.toObject().value("id") == id)
                 return row.toObject().value("caption").toString();
         return "<missing>";
@@ -79,7 +80,7 @@ TEST_F(PanelFixture, PagesOfTwoAndDeletingMovesOffAVanishedPage)
     ASSERT_TRUE(test::waitUntil([&] { return panel->items().size() == 2; }));
     EXPECT_EQ(panel->pageText(), "1 / 1");
     EXPECT_EQ(panel->headerText(), QStringLiteral("사진 2장"));
-    EXPECT_EQ(backend->rows("photo_sheet_items").size(), 2);
+    EXPECT_EQ(photoRows().size(), 2);
 
     panel->tile(0)->deleteButton->click();
     ASSERT_TRUE(test::waitUntil([&] { return panel->items().size() == 1; }));
@@ -115,7 +116,7 @@ TEST_F(PanelFixture, DropTakesOnlyImageNamesAndKeepsTheirCase)
     ASSERT_TRUE(test::waitUntil([&] { return !panel->isBusy(); }));
     ASSERT_EQ(panel->items().size(), 1);
     EXPECT_TRUE(panel->items().first().storagePath->endsWith(".PNG"));
-    EXPECT_EQ(backend->objects("photo-sheets").size(), 1);
+    EXPECT_EQ(photoObjects().size(), 1);
     EXPECT_EQ(Toast::current(panel.get()), nullptr) << "skipped entries raise no message";
 
     // A folder whose name looks like an image fails to read and says so.
@@ -128,11 +129,14 @@ TEST_F(PanelFixture, DropTakesOnlyImageNamesAndKeepsTheirCase)
 TEST_F(PanelFixture, UploadFailureIsReportedAndChangesNothing)
 {
     open();
-    backend->failWhen([](const HttpRequest& r) { return MemoryBackend::isStorage(r); });
+    backend.refuseWhen(test::isStorageRequest);
     test::dropFiles(panel.get(), {test::writeImageFile(files.path(), "a.jpg", Qt::blue, "JPG")});
     ASSERT_TRUE(test::waitUntil([&] { return Toast::current(panel.get()) != nullptr && !panel->isBusy(); }));
     EXPECT_TRUE(Toast::current(panel.get())->text().startsWith(QStringLiteral("업로드 실패: ")));
     EXPECT_TRUE(panel->items().isEmpty());
+    backend.refuseWhen({});
+    EXPECT_TRUE(photoRows().isEmpty());
+    EXPECT_TRUE(photoObjects().isEmpty());
 }
 
 // A file that only carries an image's name is refused before anything is stored, so it is
@@ -148,7 +152,7 @@ TEST_F(PanelFixture, AFileThatIsNoPictureIsRefusedAndNothingIsUploaded)
     ASSERT_TRUE(test::waitUntil([&] { return !panel->isBusy() && panel->items().size() == 1; }));
     ASSERT_NE(Toast::current(panel.get()), nullptr);
     EXPECT_EQ(Toast::current(panel.get())->text(), QStringLiteral("업로드 실패: 이미지 파일이 아닙니다: notes.png"));
-    EXPECT_EQ(backend->objects("photo-sheets").size(), 1) << "only the picture reached the storage";
+    EXPECT_EQ(photoObjects().size(), 1) << "only the picture reached the storage";
 }
 
 TEST_F(PanelFixture, DatesAndCaptionsAreWrittenWithTheBar)
@@ -161,7 +165,7 @@ TEST_F(PanelFixture, DatesAndCaptionsAreWrittenWithTheBar)
     // Cancelling the picker changes and saves nothing.
     setDatePicker([](QWidget*, QDate, QDate, QDate) { return std::optional<QDate>(); });
     panel->tile(0)->dateButton->click();
-    EXPECT_FALSE(panel->dateOf("p0"));
+    EXPECT_FALSE(panel->dateOf(stored[0]));
 
     QDate offered;
     setDatePicker([&](QWidget*, QDate initial, QDate first, QDate last) {
@@ -173,14 +177,14 @@ TEST_F(PanelFixture, DatesAndCaptionsAreWrittenWithTheBar)
     panel->tile(0)->dateButton->click();
     EXPECT_EQ(offered, Clock::instance().today());
     EXPECT_EQ(panel->tile(0)->dateButton->text(), "2024-06-03");
-    ASSERT_TRUE(test::waitUntil([&] { return storedCaption("p0") == QStringLiteral("2024-06-03|다른 앱 글"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return storedCaption(stored[0]) == QStringLiteral("2024-06-03|다른 앱 글"); }));
     EXPECT_EQ(panel->preview()->upper().caption, QStringLiteral("2024-06-03 다른 앱 글"));
 
     panel->tile(1)->captionField->setText("");
     bool saved = false;
     panel->saveAll([&] { saved = true; });
     ASSERT_TRUE(test::waitUntil([&] { return saved; }));
-    EXPECT_EQ(storedCaption("p1"), "|");
+    EXPECT_EQ(storedCaption(stored[1]), "|");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/mouse_events.h"
 #include "theme/app_theme.h"
 #include "support/wait.h"
+#include "support/photo_test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,6 @@ QPointF at(double x, double y)
 QImage decode(const std::optional<QByteArray>& png)
 {
     return png ? QImage::fromData(*png, "PNG") : QImage();
-}
-
-void saveShot(QWidget* widget, const char* name)
-{
-    const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
-    if (!dir.isEmpty())
-        widget->grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
 }
 
 TEST(SignPadCanvasTest, ExportsOneTransparentPixelPerLogicalPixel)
@@ -123,7 +117,7 @@ TEST_F(SignPadDialogTest, ConfirmAnswersTheDrawing)
     ASSERT_TRUE(test::waitUntil([&] { return dialog->isVisible(); }));
     EXPECT_EQ(dialog->canvas()->size(), QSize(460, 220));
     drag(dialog->canvas(), {at(60, 150), at(120, 60), at(180, 150), at(240, 70), at(300, 140), at(380, 90)});
-    saveShot(dialog, "sign_pad.png");
+    test::saveShot(dialog, "sign_pad.png");
     button(dialog, QStringLiteral("입력"))->click();
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(decode(answer).size(), QSize(457, 217));

@@ -5,10 +5,12 @@
 #include "services/sites/site_equipment_service.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
-#include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 #include "support/mouse_events.h"
+#include "support/photo_test_files.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
+#include "widgets/elided_label.h"
 #include "widgets/toast.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +18,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QImage>
+#include <QPropertyAnimation>
 #include <QPushButton>
-#include <QThread>
+
+#include <cstdlib>
 
 using namespace veltaro;
 
@@ -26,17 +31,11 @@ class SheetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SiteScope::resetForTesting();
-        backend.signInAsNewUser("admin@hq", "관리자", "admin");
-        SiteSaveArgs args;
-        args.name = "제1현장";
-        siteId = SiteService::save(args).id;
         window.resize(1200, 800);
         window.setObjectName(QStringLiteral("page"));
         window.setStyleSheet(AppTheme::desktopTheme().styleSheet);
         window.show();
     }
-    void TearDown() override { SiteScope::resetForTesting(); }
 
     QString toastText() const
     {
@@ -62,14 +61,55 @@ protected:
 
     QString addEquipment(const QString& type, const QString& label, const QString& name)
     {
-        const QString id = SiteEquipmentService::create(siteId, type, label, name, {QStringLiteral("제조사")},
-                                                        {{QStringLiteral("제조사"), QStringLiteral("두산")}});
-        QThread::msleep(5); // distinct updated_at, so the list order is fixed
-        return id;
+        return SiteEquipmentService::create(siteId, type, label, name, {QStringLiteral("제조사")},
+                                            {{QStringLiteral("제조사"), QStringLiteral("두산")}});
     }
 
-    test::EmbeddedBackend backend;
-    QString siteId;
+    // The sheet has stopped sliding and stands at the window's right edge.
+    bool slidIn()
+    {
+        return test::waitUntil([this] {
+            return sheet && !sheet->findChild<QPropertyAnimation*>() &&
+                   sheet->panel()->geometry().right() == sheet->width() - 1;
+        });
+    }
+
+    // Seen whole: shown, and its rectangle within the window.
+    bool insideWindow(QWidget* widget) const
+    {
+        const QRect at(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        return widget->isVisibleTo(&window) && window.rect().contains(at) && !widget->visibleRegion().isEmpty();
+    }
+
+    int visibleButtons(QWidget* root, const QString& text) const
+    {
+        int count = 0;
+        for (QPushButton* button : root->findChildren<QPushButton*>())
+            count += button->isVisibleTo(&window) && button->text() == text;
+        return count;
+    }
+
+    static QStringList shownNames(QWidget* panel)
+    {
+        QStringList names;
+        for (ElidedLabel* name : panel->findChildren<ElidedLabel*>(QStringLiteral("equipmentName")))
+            if (name->isVisible())
+                names << name->fullText();
+        return names;
+    }
+
+    // `after` is `before` under the sheet's black barrier.
+    static bool dimmed(const QColor& before, const QColor& after)
+    {
+        const auto under = [](int channel) { return channel * (255 - SideSheet::barrierAlpha) / 255; };
+        return std::abs(after.red() - under(before.red())) <= 3 && std::abs(after.green() - under(before.green())) <= 3 &&
+               std::abs(after.blue() - under(before.blue())) <= 3;
+    }
+
+    // Entries saved one after the other list in a fixed order.
+    test::SampleSites sample{QDateTime(QDate(2026, 3, 5), QTime(9, 0))};
+    test::EmbeddedBackend& backend = sample.backend;
+    QString siteId = sample.addSite(QStringLiteral("제1현장")).id;
     QWidget window;
     QPointer<SideSheet> sheet;
 };
@@ -147,8 +187,7 @@ TEST_F(SheetTest, AfterAFailedLoadSaveCannotOverwriteTheStoredDefaults)
     EXPECT_TRUE(panel->staffInput()->text().isEmpty());
 
     panel->saveButton()->click();
-    QMetaObject::invokeMethod(panel, [] {}, Qt::QueuedConnection);
-    test::waitUntil([] { return false; }, 100);
+    ASSERT_TRUE(test::settle());
     EXPECT_EQ(SiteAttendanceDefaultsService::get(siteId), stored);
 }
 
@@ -288,9 +327,6 @@ TEST_F(SheetTest, EquipmentDeletionAsksFirstAndRemovesSelectedEntriesInTurn)
 
 TEST_F(SheetTest, ScreenshotOfTheEquipmentSheet)
 {
-    const QString dir = qEnvironmentVariable("VELTARO_SHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set VELTARO_SHOTS to a folder to save the picture";
     const WorkPlanType* excavator = WorkPlanType::byKey(QStringLiteral("excavator"));
     QMap<QString, QString> values;
     for (const QString& f : excavator->equipFields())
@@ -301,19 +337,50 @@ TEST_F(SheetTest, ScreenshotOfTheEquipmentSheet)
     values[QStringLiteral("검사유효기간")] = QStringLiteral("2026-12-31");
     SiteEquipmentService::create(siteId, excavator->key, excavator->label, QStringLiteral("1호 굴착기"), excavator->equipFields(), values);
     addEquipment(QStringLiteral("forklift"), QStringLiteral("지게차"), QString());
+    const QImage page = window.grab().toImage();
     SiteEquipmentPanelOptions options;
     options.pickMode = true;
     SiteEquipmentPanel* panel = openEquipment(options);
     panel->toggleSelected(panel->entries().first().id);
-    test::waitUntil([] { return false; }, 300); // let the slide-in finish
-    ASSERT_TRUE(window.grab().save(QDir(dir).filePath(QStringLiteral("equipment_sheet.png"))));
+    ASSERT_TRUE(slidIn());
+
+    // The page is dimmed under the whole window; the panel stands whole at its right edge.
+    const QImage shown = window.grab().toImage();
+    EXPECT_EQ(sheet->geometry(), window.rect());
+    EXPECT_EQ(sheet->panel()->geometry(), QRect(window.width() - 480, 0, 480, window.height()));
+    EXPECT_TRUE(dimmed(page.pixelColor(100, 300), shown.pixelColor(100, 300)))
+        << qPrintable(shown.pixelColor(100, 300).name());
+    // Tiles newest first, the picked one marked, the pick bar below them.
+    EXPECT_EQ(shownNames(panel), QStringList({QStringLiteral("지게차"), QStringLiteral("1호 굴착기")}));
+    EXPECT_EQ(visibleButtons(panel, QStringLiteral("선택됨")), 1);
+    EXPECT_EQ(visibleButtons(panel, QStringLiteral("선택")), 1);
+    EXPECT_EQ(visibleButtons(panel, QStringLiteral("이 제원 넣기")), 1);
+    test::saveShot(&window, QStringLiteral("equipment_sheet.png"));
+
     panel->openAdd();
     panel->chooseKind(excavator);
-    ASSERT_TRUE(window.grab().save(QDir(dir).filePath(QStringLiteral("equipment_form.png"))));
+    ASSERT_TRUE(panel->isFormShown());
+    EXPECT_EQ(panel->chosenKind(), excavator);
+    EXPECT_TRUE(panel->kindBox()->currentText().endsWith(excavator->label)) << panel->kindBox()->currentText().toStdString();
+    ASSERT_EQ(panel->fieldRowCount(), excavator->equipFields().size());
+    for (int row = 0; row < panel->fieldRowCount(); ++row) {
+        EXPECT_EQ(panel->titleInput(row)->text(), excavator->equipFields().at(row));
+        EXPECT_TRUE(panel->titleInput(row)->isVisibleTo(&window));
+    }
+    EXPECT_TRUE(insideWindow(panel->nameInput()));
+    EXPECT_EQ(visibleButtons(panel, QStringLiteral("이 제원 넣기")), 0) << "the form replaces the list";
+    test::saveShot(&window, QStringLiteral("equipment_form.png"));
+
     sheet->dismiss();
     SiteAttendancePanel* attendance = openAttendance();
     attendance->companies()->nameInput(0)->setText(QStringLiteral("가나건설"));
     attendance->companies()->countInput(0)->setText(QStringLiteral("3"));
-    test::waitUntil([] { return false; }, 300);
-    ASSERT_TRUE(window.grab().save(QDir(dir).filePath(QStringLiteral("attendance_sheet.png"))));
+    ASSERT_TRUE(slidIn());
+    EXPECT_EQ(sheet->panel()->geometry(), QRect(window.width() - 460, 0, 460, window.height()));
+    for (QWidget* shownPart : std::initializer_list<QWidget*>{attendance->staffInput(), attendance->companies()->nameInput(0),
+                                                              attendance->companies()->countInput(0),
+                                                              attendance->equipment()->nameInput(0),
+                                                              attendance->saveButton(), attendance->applyButton()})
+        EXPECT_TRUE(insideWindow(shownPart)) << qPrintable(shownPart->metaObject()->className());
+    test::saveShot(&window, QStringLiteral("attendance_sheet.png"));
 }

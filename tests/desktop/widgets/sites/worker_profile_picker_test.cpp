@@ -3,7 +3,8 @@
 #include "widgets/toast.h"
 
 #include "support/fake_http_transport.h"
-#include "support/memory_table_backend.h"
+#include "support/photo_test_files.h"
+#include "support/sample_sites.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +41,9 @@ TEST(WorkerProfilePickerTest, PreselectsWhatTheDocumentLacks)
     WorkerProfilePickerDialog dialog(loaded, {QStringLiteral("이영희")}, WorkerProfilePickerDialog::nameKey);
     EXPECT_EQ(ids(dialog.chosen()), (QStringList{"1", "2", "4", "5"}));
     EXPECT_EQ(dialog.confirmButton()->text(), QStringLiteral("선택 불러오기 (4)"));
-    if (const QString dir = qEnvironmentVariable("VELTARO_SHOTS"); !dir.isEmpty()) {
+    if (!qEnvironmentVariableIsEmpty("VELTARO_SHOTS")) {
         dialog.QDialog::show();
-        test::waitUntil([] { return false; }, 50);
-        dialog.grab().save(QDir(dir).filePath("worker_profile_picker.png"));
+        test::saveShot(&dialog, "worker_profile_picker.png");
     }
 
     dialog.setSearch(QStringLiteral(" 이영 "));
@@ -61,11 +61,14 @@ TEST(WorkerProfilePickerTest, PreselectsWhatTheDocumentLacks)
 
 TEST(WorkerProfilePickerTest, ShowWithoutProfilesOnlyTellsSo)
 {
-    test::MemoryTableBackend backend;
+    test::SampleSites sample;
+    const Site site = sample.addSite(QStringLiteral("한빛 현장"));
+    // Another site's worker is not one to offer.
+    test::insertRow("worker_profiles", {{"site_id", sample.addSite(QStringLiteral("다른 현장")).id}, {"worker_name", "김"}});
     QWidget screen;
     screen.show();
     int answers = 0;
-    WorkerProfilePickerDialog::show(&screen, {}, WorkerProfilePickerDialog::nameKey, {QStringLiteral("s1")},
+    WorkerProfilePickerDialog::show(&screen, {}, WorkerProfilePickerDialog::nameKey, {site.id},
                                     [&](std::optional<QList<WorkerProfile>> chosen) {
                                         ++answers;
                                         EXPECT_FALSE(chosen);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/clock/clock.h"
+#include "services/core/site_scope.h"
+#include "services/core/site_service.h"
+#include "support/embedded_backend.h"
+#include "support/stored_rows.h"
+#include "support/ticking_clock.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+namespace veltaro::test {
+
+// What most tests of sites start from: a fresh embedded project with the administrator
+// signed in and the site scope cleared. Given `now`, the clock starts there and moves a
+// second at every reading, so rows written one after the other list in that order while
+// "today" stays put. The clock and the scope are put back at the end.
+//
+//   test::SampleSites sample(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+//   const Site site = sample.addSite("한빛 현장");
+//   sample.backend.signInAsNewUser("mgr@site", "김현장", "site_manager", site.id);
+class SampleSites {
+public:
+    static constexpr const char* adminEmail = "admin@hq";
+
+    explicit SampleSites(std::optional<QDateTime> now = std::nullopt,
+                         const QString& adminName = QStringLiteral("관리자"))
+        : clockPinned_(now.has_value())
+    {
+        SiteScope::resetForTesting();
+        if (now)
+            Clock::setInstance(std::make_shared<TickingClock>(*now));
+        backend.signInAsNewUser(QString::fromLatin1(adminEmail), adminName, QStringLiteral("admin"));
+    }
+    ~SampleSites()
+    {
+        if (clockPinned_)
+            Clock::setInstance(nullptr);
+        SiteScope::resetForTesting();
+    }
+    SampleSites(const SampleSites&) = delete;
+    SampleSites& operator=(const SampleSites&) = delete;
+
+    // Saved by the signed-in account (the administrator unless the test signed in another).
+    static Site addSite(const QString& name) { return addSite(SiteSaveArgs{.name = name}); }
+    static Site addSite(const SiteSaveArgs& args) { return SiteService::save(args); }
+
+    // A site manager of `siteId` (none when empty), not signed in; answers the user id.
+    QString addManager(const QString& email, const QString& displayName, const QString& siteId = {})
+    {
+        return backend.createUser(email, displayName, QStringLiteral("site_manager"), siteId);
+    }
+    void signInAdmin() { backend.signIn(QString::fromLatin1(adminEmail)); }
+
+    EmbeddedBackend backend;
+
+private:
+    bool clockPinned_;
+};
+
+} // namespace veltaro::test

@@ -11,28 +11,33 @@
 
 namespace veltaro::SettingsKit {
 
-namespace {
-QPushButton* button(const QString& text, const char* role, std::function<void()> onPressed)
+QPushButton* filledButton(const QString& text, std::function<void()> onPressed)
 {
     auto* button = new QPushButton(text);
     button->setCursor(Qt::PointingHandCursor);
-    setRole(button, role);
+    setRole(button, "settingsFilled");
     QObject::connect(button, &QPushButton::clicked, button, [onPressed = std::move(onPressed)] {
         if (onPressed)
             onPressed();
     });
     return button;
 }
-} // namespace
-
-QPushButton* filledButton(const QString& text, std::function<void()> onPressed)
-{
-    return button(text, "settingsFilled", std::move(onPressed));
-}
 
 QPushButton* outlinedButton(const QString& text, std::function<void()> onPressed)
 {
-    return button(text, "settingsOutlined", std::move(onPressed));
+    auto* button = new QPushButton(text);
+    button->setCursor(Qt::PointingHandCursor);
+    setRole(button, "settingsOutlined");
+    QObject::connect(button, &QPushButton::clicked, button, [onPressed = std::move(onPressed)] {
+        if (onPressed)
+            onPressed();
+    });
+    return button;
+}
+
+QLabel* label(const QString& text, const char* role)
+{
+    return styledLabel(text, role);
 }
 
 QLabel* label(const QString& text, int pixelSize, int weight, const QColor& color)

@@ -40,17 +40,6 @@ QLabel* label(const QString& text, const char* role)
     return styledLabel(text, role);
 }
 
-QLabel* label(const QString& text, int pixelSize, int weight, const QColor& color)
-{
-    auto* l = new QLabel(text);
-    const QColor c = color.isValid() ? color : AppColors::text;
-    l->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3; background: transparent;")
-                         .arg(c.name(QColor::HexArgb))
-                         .arg(pixelSize)
-                         .arg(weight));
-    return l;
-}
-
 QLineEdit* input(const QString& hint, const QString& text)
 {
     auto* edit = new QLineEdit(text);

@@ -23,9 +23,6 @@ QPushButton* filledButton(const QString& text, std::function<void()> onPressed);
 QPushButton* outlinedButton(const QString& text, std::function<void()> onPressed);
 // A label whose look is the style sheet's rule for `role`.
 QLabel* label(const QString& text, const char* role);
-// A label in the given size, weight and colour. Only for screens not yet on roles: it writes
-// its own style sheet, which the application sheet cannot change.
-QLabel* label(const QString& text, int pixelSize, int weight = 400, const QColor& color = QColor());
 // A single-line input with a thin outline; `hint` as placeholder.
 QLineEdit* input(const QString& hint = {}, const QString& text = {});
 // A white spinner drawn over a button while it is busy; the button is disabled and its

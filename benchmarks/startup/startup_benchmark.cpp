@@ -4,7 +4,10 @@
 // maps the program's window, saves the window as the X server holds it once the first
 // frame is painted, and reports how long the window stood mapped without it.
 //
-//   xvfb-run -a build/benchmarks/startup/veltaro_startup_benchmark --runs 15 --shot /tmp/first-frame.png
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/benchmarks/startup/veltaro_startup_benchmark --runs 15 --shot /tmp/first-frame.png
+//
+// The screen must hold the 1440 x 900 window (xvfb-run's own is 1280 x 1024): the X server
+// gives no image of a window that reaches past the screen, so the shot needs it whole.
 #include "platform/backend/auth_client.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_connection.h"
@@ -199,6 +202,18 @@ std::optional<double> shootFirstFrame(const QString& program, const QStringList&
     return blankMs;
 }
 
+bool screenHoldsWindow()
+{
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    bool holds = false;
+    if (!xcb_connection_has_error(x)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+        holds = screen->width_in_pixels >= 1440 && screen->height_in_pixels >= 900;
+    }
+    xcb_disconnect(x);
+    return holds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,6 +226,10 @@ int main(int argc, char** argv)
     const QString bare = QStringLiteral(VELTARO_BARE_WINDOW);
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr, "needs an X display: run under xvfb-run -a\n");
+        return 2;
+    }
+    if (!shot.isEmpty() && !screenHoldsWindow()) {
+        std::fprintf(stderr, "--shot needs a screen of at least 1440 x 900: xvfb-run -a -s \"-screen 0 1920x1080x24\"\n");
         return 2;
     }
 

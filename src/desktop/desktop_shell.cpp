@@ -97,6 +97,9 @@ void SidebarEntry::setActive(bool active)
     active_ = active;
     setProperty("active", active);
     icon_->setPixmap(svgPixmap(item_.icon, active ? QColor(Qt::white) : AppColors::sidebarText, 18));
+    // Not polished yet (the sidebar is being built): the entry takes its look when shown.
+    if (!testAttribute(Qt::WA_WState_Polished))
+        return;
     style()->unpolish(this);
     style()->polish(this);
     for (QWidget* child : findChildren<QWidget*>()) {
@@ -305,7 +308,7 @@ QWidget* Sidebar::buildMenu()
         column->addWidget(entry);
     }
     column->addStretch();
-    auto* scroll = new QScrollArea;
+    auto* scroll = new QScrollArea(this);   // in place before setWidget polishes the list
     scroll->setObjectName(QStringLiteral("sidebarMenu"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -377,7 +380,9 @@ DesktopShell::DesktopShell(std::shared_ptr<ShellSession> session, DesktopRouter&
     : QWidget(parent), router_(&router), pageArea_(pageArea), scopeKey_(currentScopeKey())
 {
     setObjectName(QStringLiteral("desktopShell"));
-    sidebar_ = new Sidebar(std::move(session), router);
+    // Made inside its final parents: under the style sheet, a widget already polished is
+    // polished again each time one of its ancestors moves to a new parent.
+    sidebar_ = new Sidebar(std::move(session), router, this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -405,7 +410,7 @@ void DesktopShell::onScopeChanged()
 std::function<QWidget*(DesktopRouter&, QWidget*)> DesktopShell::factory(std::shared_ptr<ShellSession> session)
 {
     return [session](DesktopRouter& router, QWidget* pageArea) -> QWidget* {
-        return new DesktopShell(session, router, pageArea);
+        return new DesktopShell(session, router, pageArea, router.view());
     };
 }
 

@@ -11,15 +11,21 @@
 namespace veltaro {
 
 namespace {
+// Watches every widget's paint events, not only the page's: a page covered by opaque
+// children (a scroll area's viewport) gets none of its own.
 class FirstPaintProbe : public QObject {
 public:
-    FirstPaintProbe(QWidget* page, bool quit) : QObject(page), quit_(quit) { page->installEventFilter(this); }
+    FirstPaintProbe(QWidget* page, bool quit) : QObject(page), page_(page), quit_(quit)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !reported_) {
+        if (event->type() == QEvent::Paint && !reported_ && watched->isWidgetType()
+            && (watched == page_ || page_->isAncestorOf(static_cast<QWidget*>(watched)))) {
             reported_ = true;
-            watched->removeEventFilter(this);
+            QCoreApplication::instance()->removeEventFilter(this);
             // The backing store is flushed right after the paint events of this pass.
             QTimer::singleShot(0, this, [this] { report(); });
         }
@@ -37,6 +43,7 @@ private:
             QCoreApplication::exit(0);
     }
 
+    QWidget* page_;
     bool quit_;
     bool reported_ = false;
 };

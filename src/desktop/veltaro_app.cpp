@@ -20,6 +20,9 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include <future>
+#include <stdexcept>
+
 namespace veltaro {
 
 void installKoreanLocale(QApplication& app)
@@ -71,12 +74,41 @@ void setApplicationIdentity()
     QCoreApplication::setApplicationName(QStringLiteral("veltaro"));
 }
 
+namespace {
+// A failure to open the data folder, told apart from a bad .env.
+class DataFolderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct OpenedBackend {
+    BackendConfig config;
+    std::shared_ptr<EmbeddedProject> embedded;
+};
+
+OpenedBackend openBackend(const BackendConfigInputs& inputs)
+{
+    OpenedBackend opened;
+    opened.config = resolveBackendConfig(inputs);
+    try {
+        opened.embedded = connectBackend(opened.config);
+    } catch (const std::exception& error) {
+        throw DataFolderError(error.what());
+    }
+    return opened;
+}
+} // namespace
+
 // The window is shown only when its first page is built: mapped earlier, it shows black
-// (or an empty shell) until the backend is open and the page is made.
+// (or an empty shell) until the backend is open and the page is made. The backend opens
+// (reading its schema) on a worker while the theme registers its fonts and the window is
+// made: neither needs the other.
 int runVeltaro(int argc, char** argv)
 {
     QApplication app(argc, argv);
     setApplicationIdentity();
+    std::future<OpenedBackend> opening = std::async(
+        std::launch::async, openBackend, BackendConfigInputs::fromProcess(QCoreApplication::arguments()));
     installKoreanLocale(app);
     AppTheme::apply(app);
 
@@ -84,17 +116,15 @@ int runVeltaro(int argc, char** argv)
     window.prepare();
 
     BackendConfig config;
+    std::shared_ptr<EmbeddedProject> embedded;
     try {
-        config = resolveBackendConfig(BackendConfigInputs::fromProcess(QCoreApplication::arguments()));
+        OpenedBackend opened = opening.get();
+        config = opened.config;
+        embedded = opened.embedded;
     } catch (const EnvFileError& error) {
         QMessageBox::critical(nullptr, QStringLiteral("설정 오류"), QString::fromUtf8(error.what()));
         return 2;
-    }
-
-    std::shared_ptr<EmbeddedProject> embedded;
-    try {
-        embedded = connectBackend(config);
-    } catch (const std::exception& error) {
+    } catch (const DataFolderError& error) {
         QMessageBox::critical(nullptr, QStringLiteral("데이터 폴더 오류"), QString::fromUtf8(error.what()));
         return 3;
     }

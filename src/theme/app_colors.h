@@ -75,6 +75,29 @@ inline const QColor inkHalf{0, 0, 0, 128};                  // black at 50 %: a 
 inline const QColor inkFainter{0, 0, 0, 77};                // black at 30 %: its icon
 inline const QColor cardShadow{0, 0, 0, 0x14};              // under the home cards
 inline const QColor paleGreen{0xE8, 0xF5, 0xE9};            // where a dragged file will land
+
+// Sites, workers and risk assessment.
+inline const QColor inputBorder{0xC6, 0xC9, 0xCD};          // compact settings inputs
+inline const QColor cardOutline{0xE9, 0xEC, 0xF1};          // the site manager's home cards
+inline const QColor rowDivider{0xEE, 0xF0, 0xF3};           // between list rows
+inline const QColor todayGreen{0x22, 0xA0, 0x6B};           // the "오늘" badge
+inline const QColor inkEdge{0, 0, 0, 20};                   // black at 8 %: site cards and panels
+inline const QColor inkOutline{0, 0, 0, 31};                // black at 12 %
+inline const QColor inkDim{0, 0, 0, 102};                   // black at 40 %: a value not yet known
+inline const QColor inkCaption{0, 0, 0, 153};               // black at 60 %: field captions
+inline const QColor inkVeil{0, 0, 0, 13};                   // over a tab while it works
+inline const QColor primaryWash{0x30, 0x68, 0xF0, 15};      // primary at 6 %: a chosen row, the period box
+inline const QColor primaryTag{0x30, 0x68, 0xF0, 31};       // primary at 12 %: behind a tag's text
+inline const QColor sealRed{0xC2, 0x40, 0x2F};              // a stored seal or signature
+inline const QColor sealCream{0xFF, 0xFB, 0xF0};            // behind a seal or signature
+inline const QColor tileOutline{0x8F, 0xA9, 0xC4, 89};
+inline const QColor fieldTitleFill{0xEE, 0xF4, 0xFF};       // an editable item title
+inline const QColor gradeHighTag{0xE0, 0x31, 0x31, 31};     // a grade's colour at 12 %
+inline const QColor gradeMediumTag{0xC7, 0x77, 0x00, 31};
+inline const QColor gradeLowTag{0x0C, 0x8A, 0x66, 31};
+inline const QColor gradeNoneTag{0x7B, 0x84, 0x94, 31};
+inline const QColor blueGreyTag{0x60, 0x7D, 0x8B, 31};
+inline const QColor presentTag{0xC7, 0x77, 0x00, 38};       // "등록됨" in the worker picker
 } // namespace AppColors
 
 // Corner radii shared by screens.

@@ -3,6 +3,7 @@
 #include "theme/action_colors.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/form_colors.h"
 #include "theme/theme_roles.h"
 
 #include <QList>
@@ -80,6 +81,39 @@ QList<QPair<QString, QString>> tokens()
         {QStringLiteral("primaryTint"), hex(AppColors::primaryTint)},
         {QStringLiteral("errorBorder"), hex(AppColors::errorBorder)},
         {QStringLiteral("inkHalf"), hex(AppColors::inkHalf)},
+        {QStringLiteral("inputBorder"), hex(AppColors::inputBorder)},
+        {QStringLiteral("cardOutline"), hex(AppColors::cardOutline)},
+        {QStringLiteral("rowDivider"), hex(AppColors::rowDivider)},
+        {QStringLiteral("todayGreen"), hex(AppColors::todayGreen)},
+        {QStringLiteral("inkEdge"), hex(AppColors::inkEdge)},
+        {QStringLiteral("inkOutline"), hex(AppColors::inkOutline)},
+        {QStringLiteral("inkDim"), hex(AppColors::inkDim)},
+        {QStringLiteral("inkCaption"), hex(AppColors::inkCaption)},
+        {QStringLiteral("inkVeil"), hex(AppColors::inkVeil)},
+        {QStringLiteral("primaryWash"), hex(AppColors::primaryWash)},
+        {QStringLiteral("primaryTag"), hex(AppColors::primaryTag)},
+        {QStringLiteral("sealRed"), hex(AppColors::sealRed)},
+        {QStringLiteral("sealCream"), hex(AppColors::sealCream)},
+        {QStringLiteral("badgeGold"), hex(AppColors::badgeGold)},
+        {QStringLiteral("tileOutline"), hex(AppColors::tileOutline)},
+        {QStringLiteral("fieldTitleFill"), hex(AppColors::fieldTitleFill)},
+        {QStringLiteral("gradeHighTag"), hex(AppColors::gradeHighTag)},
+        {QStringLiteral("gradeMediumTag"), hex(AppColors::gradeMediumTag)},
+        {QStringLiteral("gradeLowTag"), hex(AppColors::gradeLowTag)},
+        {QStringLiteral("gradeNoneTag"), hex(AppColors::gradeNoneTag)},
+        {QStringLiteral("gradeHigh"), hex(AppColors::gradeHigh)},
+        {QStringLiteral("gradeMedium"), hex(AppColors::gradeMedium)},
+        {QStringLiteral("gradeLow"), hex(AppColors::gradeLow)},
+        {QStringLiteral("blueGreyTag"), hex(AppColors::blueGreyTag)},
+        {QStringLiteral("blueGrey"), hex(AppColors::blueGrey)},
+        {QStringLiteral("presentTag"), hex(AppColors::presentTag)},
+        {QStringLiteral("formLine"), hex(FormColors::line)},
+        {QStringLiteral("formBand"), hex(FormColors::band)},
+        {QStringLiteral("formTitle"), hex(FormColors::title)},
+        {QStringLiteral("formLabelFill"), hex(FormColors::labelFill)},
+        {QStringLiteral("formCellText"), hex(FormColors::cellText)},
+        {QStringLiteral("formPlaceholder"), hex(FormColors::placeholder)},
+        {QStringLiteral("formFaint"), hex(FormColors::faint)},
         {QStringLiteral("paleGreen"), hex(AppColors::paleGreen)},
         {QStringLiteral("gold"), hex(AppColors::gold)},
         {QStringLiteral("radiusLg"), QStringLiteral("%1px").arg(AppRadius::lgAll)},
@@ -377,6 +411,216 @@ QPushButton[role="attendanceRemove"]:disabled { color: @border; }
 QWidget#managerApprovalPage { background: white; }
 )";
 
+// The site screens, the site manager's home and the site and worker dialogs.
+const char* const siteScreenRules = R"(
+QPushButton[role="settingsFilled"] { background: @primary; color: white; border-radius: 8px; padding: 8px 14px; font-size: 14px; font-weight: 600; }
+QPushButton[role="settingsFilled"]:disabled { background: @disabled; color: @hint; }
+QPushButton[role="settingsOutlined"] { border: 1px solid @border; border-radius: 8px; padding: 7px 12px; font-size: 14px; color: @primary; background: white; }
+QPushButton[role="settingsOutlined"]:disabled { color: @hint; }
+QLineEdit[role="settingsInput"] { background: white; border: 1px solid @inputBorder; border-radius: 6px; padding: 6px 8px; font-size: 14px; }
+QLineEdit[role="settingsInput"]:focus { border: 1.5px solid @primary; }
+QWidget#siteManagerCanvas { background: @page; }
+QFrame#homeCard { background: white; border: 1px solid @cardOutline; border-radius: 14px; }
+QFrame#homeListBox { border: 1px solid @border; border-radius: 10px; background: white; }
+QWidget#homeListRows { background: transparent; }
+QFrame#homeRow { background: transparent; border-bottom: 1px solid @rowDivider; }
+QFrame#homeRow:hover { background: @primaryTint; }
+QFrame#costBox { background: @page; border-radius: 10px; }
+QLabel[role="homeHeader"] { font-size: 16px; color: @text; }
+QLabel[role="homeEmoji"] { font-size: 15px; }
+QLabel[role="homeCardHeading"] { font-size: 15px; font-weight: bold; color: @text; }
+QLabel[role="homeHint"] { color: @hint; font-size: 12px; }
+QLabel[role="homeCostCaption"] { color: @secondaryText; font-size: 12px; }
+QLabel[role="homeCostUsed"] { font-size: 18px; font-weight: bold; color: @text; }
+QLabel[role="homeCostLeft"] { font-size: 18px; font-weight: bold; color: @primary; }
+QLabel[role="homeCostPercent"] { font-size: 12px; font-weight: bold; color: @primary; }
+QLabel[role="homePanelTitle"] { font-size: 13px; font-weight: bold; color: @text; }
+QLabel[role="homePanelCount"] { background: @primaryFaint; color: @primary; border-radius: 8px; padding: 1px 8px; font-size: 11px; font-weight: bold; }
+QLabel[role="homeTodayBadge"], QLabel[role="homeTomorrowBadge"] { background: @primary; color: white; border-radius: 8px; padding: 1px 8px; font-size: 11px; font-weight: bold; }
+QLabel[role="homeTodayBadge"] { background: @todayGreen; }
+QLabel[role="homeDailyNote"] { color: @hint; font-size: 10px; }
+QLabel[role="homeRowText"] { font-size: 12px; color: @text; }
+QLabel[role="homeRowArrow"] { color: @hint; font-size: 14px; }
+QLabel[role="homeRowCount"] { font-size: 12px; color: @secondaryText; }
+QLabel[role="homeMemoText"] { font-size: 13px; color: @text; }
+QLabel[role="homeMemoDate"] { font-size: 11px; color: @hint; }
+QLineEdit[role="homeMemoField"] { border: 1px solid @border; border-radius: 8px; padding: 4px 8px; background: white; font-size: 12px; }
+QLabel[role="sitePageTitle"] { font-size: 22px; font-weight: 700; background: transparent; }
+QLabel[role="siteListError"] { color: @error; font-size: 15px; font-weight: 500; background: transparent; }
+QLabel[role="siteNotice"] { color: @secondaryText; font-size: 15px; background: transparent; }
+QFrame#siteListBox { border: 1px solid @inkEdge; border-radius: 12px; background: white; }
+QWidget#siteCards { background: transparent; }
+QFrame#siteCard { border: 1px solid @inkEdge; border-radius: 10px; background: white; }
+QLabel[role="siteCardName"] { font-size: 15px; font-weight: 600; background: transparent; }
+QLabel[role="siteInactiveTag"] { font-size: 11px; font-weight: 500; background: @inkFaint; border-radius: 6px; padding: 2px 6px; }
+QLabel[role="managerSiteName"] { color: @primary; font-size: 26px; font-weight: 700; background: transparent; }
+QLabel[role="siteFormTitle"] { font-size: 20px; font-weight: 700; background: transparent; }
+QFrame#sitePanel { background: white; border: 1px solid @inkEdge; border-radius: 14px; }
+QCheckBox[role="siteActiveSwitch"] { font-size: 13px; }
+QLabel[role="siteFieldCaption"] { color: @inkCaption; font-size: 12px; background: transparent; }
+QFrame#periodBox { background: @primaryWash; border: 1px solid @inkOutline; border-radius: 6px; }
+QLabel[role="sitePeriodLabel"] { font-size: 12px; font-weight: 600; background: transparent; }
+QLabel[role="sitePeriod"], QLabel[role="sitePeriodEmpty"] { font-size: 13px; font-weight: 600; color: @primary; }
+QLabel[role="sitePeriodEmpty"] { color: @inkDim; }
+QLabel[role="siteFormNote"] { color: @inkHalf; font-size: 11px; background: transparent; }
+QWidget#approvalHead { background: @primary; }
+QLabel[role="approvalTitle"] { color: white; font-size: 17px; font-weight: 700; background: transparent; }
+QLabel[role="approvalSiteName"] { color: @sheetSubtitle; font-size: 15px; background: transparent; }
+QFrame#roleBox { border: 1px solid @border; border-radius: 10px; background: white; }
+QLabel[role="approvalRoleTitle"] { font-size: 15px; font-weight: 700; background: transparent; }
+QLabel[role="approvalNameCaption"] { color: @secondaryText; font-size: 12px; font-weight: 500; background: transparent; }
+QLabel[role="approvalImageTitle"] { font-size: 12px; font-weight: 600; background: transparent; }
+QLabel[role="approvalImageSet"], QLabel[role="approvalImageEmpty"] { background: @sealCream; border: 1.5px solid @sealRed; border-radius: 10px; color: @secondaryText; font-size: 12px; }
+QLabel[role="approvalImageEmpty"] { border-color: @badgeGold; }
+QPushButton[role="approvalImageAction"], QPushButton[role="approvalImageDelete"] { padding: 2px 6px; font-size: 12px; color: @primary; border-radius: 6px; }
+QPushButton[role="approvalImageDelete"] { color: @error; }
+QLabel[role="attendanceHeading"] { font-size: 14px; font-weight: 700; background: transparent; }
+QLabel[role="attendanceColumnTitle"] { color: @secondaryText; font-size: 12px; font-weight: 600; background: transparent; }
+QLabel[role="attendanceLoadNotice"] { color: @error; font-size: 12px; font-weight: 500; background: transparent; }
+QLabel[role="attendanceUnit"] { font-size: 14px; background: transparent; }
+QPushButton[role="equipmentSelectAll"] { padding: 6px 8px; font-size: 14px; }
+QLabel[role="equipmentFormTitle"] { font-size: 17px; font-weight: 700; background: transparent; }
+QLabel[role="equipmentFieldLabel"] { font-size: 13px; font-weight: 600; background: transparent; }
+QLabel[role="equipmentRowsHeading"] { font-size: 13px; font-weight: 700; background: transparent; }
+QLabel[role="equipmentRowCount"] { color: @secondaryText; font-size: 12px; font-weight: 500; background: transparent; }
+QLabel[role="equipmentNote"], QLabel[role="equipmentSummary"] { color: @secondaryText; font-size: 12px; background: transparent; }
+QLabel[role="equipmentEmpty"] { color: @secondaryText; font-size: 14px; background: transparent; }
+QFrame#equipmentTile { border: 1px solid @tileOutline; border-radius: 10px; background: white; }
+QFrame#equipmentTile[role="equipmentTileSelected"] { border: 2px solid @primary; background: @primaryFaint; }
+QLabel[role="equipmentBadge"] { color: @primary; font-size: 11px; font-weight: 600; background: @primaryFaint; border-radius: 9px; padding: 2px 8px; }
+QLabel[role="equipmentName"] { font-size: 14px; font-weight: 700; background: transparent; }
+QLineEdit[role="equipmentFieldTitle"] { background: @fieldTitleFill; border: 1px solid @inputBorder; border-radius: 6px; padding: 6px 8px; font-size: 12px; }
+QLineEdit[role="equipmentFieldTitle"]:focus { border: 1.5px solid @primary; }
+QWidget#rosterBody { background: white; }
+QFrame[role="rosterDivider"] { color: @border; }
+QPushButton[role="rosterFilled"] { background: @primary; color: white; border: none; border-radius: 6px; padding: 7px 14px; font-weight: 600; }
+QPushButton[role="rosterFilled"]:disabled { background: @disabled; color: @hint; }
+QLabel[role="rosterHeading"] { font-size: 16pt; font-weight: 700; }
+QLabel[role="rosterSelectAll"] { font-weight: 700; }
+QLabel[role="rosterSelectedCount"] { color: @primary; }
+QLabel[role="rosterError"] { color: @error; }
+QLabel[role="rosterEmpty"] { color: @secondaryText; }
+QLabel[role="rosterWorkType"] { color: @secondaryText; font-size: 12px; }
+QLabel[role="rosterSigned"] { color: @primary; font-size: 12px; }
+QLabel[role="rosterUnsigned"] { color: @hint; font-size: 12px; }
+QLabel[role="workerDialogTitle"] { font-size: 16px; font-weight: 700; }
+QLabel[role="pickerPresentTag"] { color: @gradeMedium; background: @presentTag; border-radius: 4px; padding: 1px 6px; font-size: 11px; }
+QPushButton[role="pickerConfirm"] { background: @primary; color: white; border-radius: 6px; padding: 6px 14px; }
+QPushButton[role="pickerConfirm"]:disabled { background: @disabled; color: @hint; }
+QLabel[role="pickerNone"] { color: @secondaryText; }
+QLabel[role="pickerSubtitle"] { color: @secondaryText; font-size: 11px; }
+QWidget#workerProfileForm { background: white; }
+QFrame[role="workerDivider"] { color: @border; }
+QPushButton[role="workerChip"], QPushButton[role="workerChipOn"] { border: 1px solid @border; color: @secondaryText; background: white; font-weight: 400; border-radius: 14px; padding: 4px 12px; font-size: 13px; }
+QPushButton[role="workerChipOn"] { border: 1px solid @primary; color: @primaryDeep; background: @primaryFaint; font-weight: 600; }
+QPushButton[role="workerTextAction"], QPushButton[role="workerTextDanger"] { color: @primary; border: none; padding: 2px 6px; }
+QPushButton[role="workerTextDanger"] { color: @error; }
+QPushButton[role="workerEmptyTile"] { border: 1px dashed @borderStrong; border-radius: 8px; background: @page; color: @secondaryText; font-size: 11px; }
+QPushButton[role="workerRemoveBadge"] { background: @error; border: none; border-radius: 9px; }
+QPushButton[role="workerFormCancel"] { border: 1px solid @border; border-radius: 8px; background: white; }
+QPushButton[role="workerFormSave"] { background: @primary; color: white; border: none; border-radius: 8px; font-weight: 700; }
+QPushButton[role="workerFormSave"]:disabled { background: @primarySoft; }
+QPushButton[role="workerOutlinedAction"] { border: 1px solid @primary; color: @primary; border-radius: 8px; padding: 6px 12px; background: white; }
+QFrame#workerSignatureFrame { background: white; border: 1px solid @border; border-radius: 6px; }
+QLineEdit[role="workerResident"] { lineedit-password-character: 9679; }
+QLabel[role="workerPageTitle"] { font-size: 18px; font-weight: 700; }
+QLabel[role="workerNote"] { color: @secondaryText; font-size: 12px; }
+QLabel[role="workerAssigned"], QLabel[role="workerWaiting"] { color: @primaryDeep; background: @primaryFaint; border-radius: 10px; padding: 2px 8px; }
+QLabel[role="workerWaiting"] { color: @secondaryText; background: @page; }
+QPushButton[role="workerNew"] { background: @primary; color: white; border: none; border-radius: 8px; padding: 7px 14px; font-weight: 600; }
+QFrame[role="workerRow"], QFrame[role="workerRowEditing"] { background: white; border-bottom: 1px solid @rowDivider; }
+QFrame[role="workerRowEditing"] { background: @primaryTint; }
+QPushButton[role="workerDialogPrimary"] { background: @primary; color: white; border: none; border-radius: 6px; padding: 7px 16px; font-weight: 600; }
+QLabel[role="workerQrTitle"] { font-size: 17px; font-weight: 700; }
+QLabel[role="workerQrSite"] { font-size: 13px; color: @secondaryText; }
+QLabel[role="workerQrUrl"] { color: @secondaryText; font-size: 11px; }
+QFrame#qrFrame { background: white; border: 1px solid @border; border-radius: 12px; }
+)";
+
+// Risk assessment: the tabs, their editors, the meeting form and the dialogs.
+const char* const riskRules = R"(
+QPushButton[raButton="filled"] { background: @primary; color: white; border-radius: 10px; padding: 8px 14px; font-size: 14px; font-weight: 600; }
+QPushButton[raButton="filled"]:disabled { background: @disabled; color: @hint; }
+QPushButton[raButton="outlined"] { border: 1px solid @border; color: @primary; border-radius: 10px; padding: 7px 12px; font-size: 14px; background: white; }
+QPushButton[raButton="outlined"]:disabled { color: @hint; }
+QLabel[role="raDialogTitle"] { font-size: 17px; font-weight: 600; }
+QLabel[role="raBody"] { font-size: 14px; font-weight: 400; }
+QLabel[role="raBodyStrong"] { font-size: 14px; font-weight: 600; }
+QLabel[role="raEmpty"] { font-size: 14px; font-weight: 400; color: @secondaryText; }
+QLabel[role="raFieldLabel"] { font-size: 13px; font-weight: 700; }
+QLabel[role="raSmall"] { font-size: 12px; font-weight: 400; }
+QScrollArea#errorBox[role="raPaleErrorBox"], QScrollArea#errorBox[role="raPaleErrorBox"] > QWidget > QWidget { background: @errorBackground; border-radius: 8px; }
+QWidget#raBusyLayer { background: @inkVeil; }
+QLabel[role="raCardTitle"] { font-size: 15px; font-weight: 700; }
+QLabel[role="raMuted"] { font-size: 13px; font-weight: 400; color: @secondaryText; }
+QLabel[role="raStrong"] { font-size: 13px; font-weight: 600; }
+QLabel[role="raNote"] { font-size: 12px; font-weight: 400; color: @secondaryText; }
+QLabel[role="raRowTitle"] { font-size: 14px; font-weight: 600; }
+QFrame#raUploadCard { background: white; border: 1px solid @border; border-radius: 12px; }
+QFrame#raInitialRow { background: white; border-bottom: 1px solid @border; }
+QLabel[role="raTagAbsorbed"], QLabel[role="raTagOriginal"] { color: @primary; background: @primaryTag; border-radius: 4px; padding: 1px 6px; font-size: 11px; font-weight: 700; }
+QLabel[role="raTagOriginal"] { color: @blueGrey; background: @blueGreyTag; }
+QTableWidget#raPreviewTable { background: white; border: 1px solid @border; font-size: 12px; gridline-color: @border; }
+QTableWidget#raPreviewTable QHeaderView::section { background: @page; font-weight: 600; font-size: 12px; border: none; padding: 4px; }
+QPushButton#raSourceChip { border: 1px solid @border; border-radius: 14px; padding: 5px 14px; font-size: 13px; color: @text; background: white; }
+QPushButton#raSourceChip:checked { background: @primary; color: white; border-color: @primary; font-weight: 600; }
+QPlainTextEdit#raGridText { font-size: 13px; border: 1px solid @border; border-radius: 6px; padding: 2px 4px; background: white; }
+QPlainTextEdit#raGridText:focus { border-color: @primary; }
+QLabel[role="raGridHead"] { font-size: 12px; font-weight: 700; }
+QWidget#raGridHeader { background: @page; }
+QLabel[role="raLevelHigh"], QLabel[role="raLevelMedium"], QLabel[role="raLevelLow"], QLabel[role="raLevelNone"] { border-radius: 4px; padding: 2px 6px; font-size: 11px; font-weight: 600; }
+QLabel[role="raLevelHigh"] { color: @gradeHigh; background: @gradeHighTag; }
+QLabel[role="raLevelMedium"] { color: @gradeMedium; background: @gradeMediumTag; }
+QLabel[role="raLevelLow"] { color: @gradeLow; background: @gradeLowTag; }
+QLabel[role="raLevelNone"] { color: @secondaryText; background: @gradeNoneTag; }
+QLabel[role="raCell"], QLabel[role="raCellStrong"] { font-size: 12px; background: transparent; }
+QLabel[role="raCellStrong"] { font-weight: 600; }
+QLabel[role="raPickTitle"] { font-size: 17pt; font-weight: 600; }
+QLabel[role="raPickNote"] { color: @secondaryText; font-size: 12pt; }
+QCheckBox[role="raPickAllSites"] { font-size: 13pt; }
+QLabel[role="raPickCount"] { color: @primary; font-size: 13pt; }
+QLabel[role="raPickMessage"] { color: @secondaryText; }
+QFrame#libraryRow { background: transparent; }
+QFrame#libraryRow[role="raPickChosen"] { background: @primaryWash; }
+QLabel[role="raCellBold"] { font-size: 12px; font-weight: 600; }
+QLabel[role="raDialogLabel"] { font-size: 13px; font-weight: 500; color: @secondaryText; }
+QLabel[role="raSelectedCount"] { font-size: 12px; font-weight: 600; color: @primary; }
+QLabel[role="raColumnHead"] { font-size: 12px; font-weight: 600; color: @secondaryText; }
+QFrame#raLibraryRow { background: white; border-bottom: 1px solid @inkFaint; }
+QLineEdit[role="raSearch"] { background: white; border: 1px solid @border; border-radius: 10px; padding: 8px; font-size: 14px; }
+QPushButton[raButton="outlined"][role="raDeleteNone"] { color: @hint; }
+QPushButton[raButton="outlined"][role="raDeleteSome"] { color: @error; }
+QLabel[role="raCopyTitle"] { font-size: 17px; font-weight: 700; }
+QFrame#raFormCell, QFrame#raSignCell, QFrame#raFormBox { border: 1px solid @formLine; background: white; }
+QFrame#raSignCell:hover { background: @formLabelFill; }
+QLineEdit[role="raFormField"] { border: none; background: transparent; color: @formCellText; font-size: 13px; }
+QPlainTextEdit[role="raFormCellText"] { background: transparent; color: @formCellText; font-size: 13px; }
+QLabel[role="raFormNumber"] { color: @formCellText; font-size: 11px; }
+QLabel[role="raSignEmpty"] { color: @formPlaceholder; font-size: 10.5pt; font-style: italic; }
+QLabel#raFormLabel { background: @formLabelFill; color: @formTitle; border: 1px solid @formLine; font-size: 12px; font-weight: 600; }
+QPushButton[role="raFormChip"] { background: white; color: @formTitle; border: 1px solid @formLine; border-radius: 6px; padding: 3px 8px; font-size: 12px; }
+QFrame#raSectionBand { background: @formBand; border: 1px solid @formLine; border-bottom: none; }
+QLabel[role="raBandTitle"] { color: @formTitle; font-size: 12.5pt; font-weight: 700; border: none; background: transparent; }
+QLabel[role="raNotReady"] { color: @formFaint; }
+QFrame#raFormBanner { background: @formBand; border: 1px solid @formLine; }
+QLabel[role="raBannerTitle"] { color: @formTitle; font-size: 14pt; font-weight: 700; }
+QLabel[role="raBannerLaw"] { color: @formTitle; font-size: 11px; }
+QLabel[role="raFormTitle"] { color: @formTitle; font-size: 20pt; font-weight: 700; }
+QLabel[role="raFormBasis"] { color: @formPlaceholder; font-size: 12px; }
+QLabel[role="raText"] { font-size: 13px; font-weight: 400; }
+QLabel[role="raScoreTotal"] { font-size: 13px; font-weight: 700; }
+QLabel[role="raGradeHigh"], QLabel[role="raGradeMedium"], QLabel[role="raGradeLow"], QLabel[role="raGradeNone"] { font-size: 13px; font-weight: 700; color: @secondaryText; }
+QLabel[role="raGradeHigh"] { color: @gradeHigh; }
+QLabel[role="raGradeMedium"] { color: @gradeMedium; }
+QLabel[role="raGradeLow"] { color: @gradeLow; }
+QFrame#raRegularRow, QFrame#raSusiRow { border-bottom: 1px solid @border; }
+QFrame#raWorkTypeRow { background: white; border-bottom: 1px solid @border; }
+QLineEdit#raGridLine { font-size: 12px; border: 1px solid @border; border-radius: 6px; padding: 4px; background: white; }
+QListWidget#raSusiCopyList::item { border-bottom: 1px solid @border; padding: 8px; }
+QPushButton[role="raDangerText"] { color: @error; }
+QCheckBox[role="raCheckText"] { font-size: 14px; }
+)";
+
 // The archive: dated files among the day groups, the "기타" folders and their dialogs.
 const char* const archiveRules = R"(
 QPushButton[role="archiveUpload"] { background: white; color: @primary; border: 1px solid @border; border-radius: 8px;
@@ -486,7 +730,8 @@ QString appStyleSheet()
     QString sheet = QString::fromUtf8(baseRules) + textStyleRules() + QString::fromUtf8(kitRules)
                     + QString::fromUtf8(photoRules) + QString::fromUtf8(councilRules) + QString::fromUtf8(tbmRules) + QString::fromUtf8(attendeeRules) + QString::fromUtf8(dialogRules)
                     + QString::fromUtf8(shellRules) + QString::fromUtf8(coreRules)
-                    + QString::fromUtf8(routeRules) + QString::fromUtf8(sitesRules) + QString::fromUtf8(archiveRules);
+                    + QString::fromUtf8(routeRules) + QString::fromUtf8(sitesRules) + QString::fromUtf8(archiveRules)
+                    + QString::fromUtf8(siteScreenRules) + QString::fromUtf8(riskRules);
     sheet.replace(QStringLiteral("@family"), AppTheme::ensureFonts());
     for (const auto& [name, value] : tokens())
         sheet.replace(QLatin1Char('@') + name, value);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 #include <QtWidgets/qdrawutil.h>
 
@@ -19,11 +20,15 @@ void blurAlpha(QImage& image, int radius)
     const int w = image.width(), h = image.height();
     std::vector<int> line(size_t(std::max(w, h)));
     const int box = std::max(1, radius / 3);
+    // The pixels are addressed directly: scanLine() checks for a shared copy on every call,
+    // which made this blur a good part of the sign-in page's first frame.
+    uchar* const alpha = image.bits() + 3;
+    const qsizetype stride = image.bytesPerLine();
     auto pass = [&](bool horizontal) {
         const int length = horizontal ? w : h, count = horizontal ? h : w;
         for (int i = 0; i < count; ++i) {
             auto at = [&](int k) -> uchar& {
-                return horizontal ? image.scanLine(i)[k * 4 + 3] : image.scanLine(k)[i * 4 + 3];
+                return horizontal ? alpha[i * stride + k * 4] : alpha[k * stride + i * 4];
             };
             for (int k = 0; k < length; ++k)
                 line[size_t(k)] = at(k);
@@ -68,11 +73,22 @@ QPixmap shadowTile(const SoftShadow::Style& style, int inner)
     }
     return QPixmap::fromImage(tinted);
 }
+// A page of cards shares one tile per style: blurring it for every card cost the home
+// page a good part of its first frame.
 QPixmap tileFor(const SoftShadow::Style& style)
 {
+    const QString key = QStringLiteral("veltaro-shadow-%1-%2-%3")
+                            .arg(style.blur)
+                            .arg(style.cornerRadius)
+                            .arg(style.color.rgba(), 8, 16, QLatin1Char('0'));
+    QPixmap tile;
+    if (QPixmapCache::find(key, &tile))
+        return tile;
     // Past two blurs and a corner from each end the shadow no longer changes along an
     // edge: that middle strip is what gets stretched.
-    return shadowTile(style, 2 * (style.blur + style.cornerRadius) + 4);
+    tile = shadowTile(style, 2 * (style.blur + style.cornerRadius) + 4);
+    QPixmapCache::insert(key, tile);
+    return tile;
 }
 
 void paintShadow(QPainter& painter, const QRect& card, const SoftShadow::Style& style, const QPixmap& tile)

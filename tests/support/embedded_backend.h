@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/embedded/embedded_auth.h"
 #include "platform/embedded/embedded_project.h"
@@ -104,6 +105,9 @@ public:
 
     ~EmbeddedBackend()
     {
+        // A task the test left running (a sign-in's profile read, a save's archive upload)
+        // still speaks to this project: let it end before the project goes.
+        waitForBackgroundWork();
         AuthService::setCurrentProfileForTesting(std::nullopt);
         Backend::initialize(nullptr);
         HttpClient::unregisterLocalOrigin(origin_);

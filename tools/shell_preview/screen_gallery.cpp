@@ -7,6 +7,16 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/live_shell_session.h"
 #include "desktop/screens/core/photo_sheet_tab.h"
+#include "desktop/screens/risk/ra_initial_tab.h"
+#include "desktop/screens/risk/ra_library_pick_dialog.h"
+#include "desktop/screens/risk/ra_library_tab.h"
+#include "desktop/screens/risk/ra_meeting_copy_dialog.h"
+#include "desktop/screens/risk/ra_meeting_tab.h"
+#include "desktop/screens/risk/ra_meeting_write.h"
+#include "desktop/screens/risk/ra_regular_tab.h"
+#include "desktop/screens/risk/ra_susi_tab.h"
+#include "desktop/screens/risk/ra_susi_write.h"
+#include "desktop/screens/risk/risk_assessment_screen.h"
 #include "desktop/screens/sites/worker_profile_dialogs.h"
 #include "desktop/screens/sites/worker_profile_tab_screen.h"
 #include "desktop/widgets/core/doc_list_kit.h"
@@ -23,6 +33,7 @@
 #include "desktop/widgets/sites/site_equipment_panel.h"
 #include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
+#include "desktop/widgets/risk/ra_kit.h"
 #include "constants/workplan/work_plan_type.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
@@ -34,6 +45,9 @@
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
+#include "services/risk/ra_meeting_service.h"
+#include "services/risk/ra_templates.h"
+#include "services/risk/risk_assessment_service.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/sites/site_attendance_defaults_service.h"
 #include "services/sites/site_equipment_service.h"
@@ -47,6 +61,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QLabel>
@@ -172,6 +187,8 @@ public:
 
     Site main;
     PhotoSheet sheet;
+    RaSusi susi;
+    RaMeetingLog meeting;
     QByteArray samplePdf;
 
 private:
@@ -255,6 +272,47 @@ private:
             profile.privacyAgreed = true;
             WorkerProfileService::create(profile);
         }
+        seedRisk();
+    }
+
+    void seedRisk()
+    {
+        for (const QString& name : {QStringLiteral("가설"), QStringLiteral("철근콘크리트")})
+            RiskAssessmentService::addWorkType(name, main.id);
+        const QByteArray form = RaInitialTemplate::buildBytes();
+        RiskAssessmentService::importInitial(form, QStringLiteral("최초 위험성평가.xlsx"),
+                                             RiskAssessmentService::parseInitialExcel(form, main.id), main.id,
+                                             RaInitial::sourceService);
+        RiskAssessmentService::importOriginalOnly("hwp", QStringLiteral("회사 원본.hwp"), main.id, RaInitial::sourceDirect);
+        // The absorbed sheet also fills the library; one entry only, since entries made in the
+        // same instant list in no fixed order.
+
+        const RaLineFields line{.repWork = QStringLiteral("가설"), .subWork = QStringLiteral("비계 설치"),
+                                .hazard = QStringLiteral("고소작업 중 떨어짐"), .accidentType = QStringLiteral("떨어짐"),
+                                .frequency = 2, .severity = 3, .measure = QStringLiteral("안전대 체결"),
+                                .owner = QStringLiteral("김반장")};
+        susi = RiskAssessmentService::createSusi({.siteId = main.id, .siteName = main.name,
+                                                   .period = QStringLiteral("2025.06.03 ~ 2025.06.30"),
+                                                   .assessedAt = QDate(2025, 6, 3)});
+        RaSusiItem susiItem;
+        static_cast<RaLineFields&>(susiItem) = line;
+        RiskAssessmentService::replaceSusiItems(susi.id, {susiItem});
+        const RaRegular regular = RiskAssessmentService::createRegular(
+            {.siteId = main.id, .siteName = main.name, .year = 2025, .assessedAt = QDate(2025, 3, 2)});
+        RaRegularItem regularItem;
+        static_cast<RaLineFields&>(regularItem) = line;
+        RiskAssessmentService::replaceRegularItems(regular.id, {regularItem});
+
+        meeting = RaMeetingService::createLog({.siteId = main.id, .siteName = main.name, .meetDate = QDate(2025, 6, 3),
+                                               .workType = QStringLiteral("철근"), .place = QStringLiteral("현장 사무실"),
+                                               .attendeeCount = QStringLiteral("12"),
+                                               .meetTime = QStringLiteral("08:00~08:30")});
+        RaMeetingService::replaceRows(meeting.id, {RaMeetingRow{.division = QStringLiteral("철근"),
+                                                                .hazard = QStringLiteral("자재 인양 중 낙하"),
+                                                                .measure = QStringLiteral("신호수 배치"),
+                                                                .owner = QStringLiteral("김반장")}});
+        RaMeetingService::createLog({.siteId = main.id, .siteName = main.name, .meetDate = QDate(2025, 6, 2),
+                                     .place = QStringLiteral("현장 사무실")});
     }
 
     QTemporaryDir dir_;
@@ -380,6 +438,103 @@ void routesAsAdministrator(Gallery& gallery, SampleProject& project)
     }
 }
 
+// The risk assessment tabs, their editors and dialogs.
+void risk(Gallery& gallery, SampleProject& project)
+{
+    Window window;
+    window.go(QStringLiteral("/desktop/risk"));
+    if (auto* screen = window.page<RiskAssessmentScreen>()) {
+        const QStringList names{QStringLiteral("susi"), QStringLiteral("initial"), QStringLiteral("regular"),
+                                QStringLiteral("library"), QStringLiteral("work-type")};
+        for (int i = 0; i < names.size(); ++i) {
+            screen->showTab(i);
+            waitFor(window.widget());
+            gallery.save(window.widget(), QStringLiteral("risk-") + names[i]);
+        }
+        screen->showTab(0);
+        waitFor(window.widget());
+        if (auto* susi = qobject_cast<RaSusiTab*>(screen->currentTab())) {
+            susi->openEditor(susi->records().value(0));
+            waitFor(window.widget(), [susi] { return susi->writer() && !susi->writer()->isPreparing(); });
+            gallery.save(window.widget(), QStringLiteral("risk-susi-write"));
+        }
+        screen->showTab(2);
+        waitFor(window.widget());
+        if (auto* regular = qobject_cast<RaRegularTab*>(screen->currentTab())) {
+            regular->openEditor(regular->records().value(0));
+            waitFor(window.widget(), [regular] { return regular->writer() && !regular->writer()->isPreparing(); });
+            gallery.save(window.widget(), QStringLiteral("risk-regular-write"));
+        }
+    }
+
+    window.go(QStringLiteral("/desktop/meeting"));
+    gallery.save(window.widget(), QStringLiteral("risk-meeting-list"));
+    if (auto* meetings = window.page<RaMeetingTab>()) {
+        meetings->openEditor(project.meeting);
+        waitFor(window.widget(), [meetings] {
+            auto* editor = qobject_cast<RaMeetingWrite*>(meetings->editor());
+            return editor && !editor->isPreparing();
+        });
+        gallery.save(window.widget(), QStringLiteral("risk-meeting-write"));
+    }
+
+    QWidget page;
+    page.resize(1200, 800);
+    page.show();
+    auto* pick = new RaLibraryPickDialog(project.main.id, &page);
+    pick->show();
+    waitFor(pick, [pick] { return !pick->isLoading(); });
+    gallery.save(pick, QStringLiteral("risk-library-pick"));
+    delete pick;
+
+    auto* copy = new RaMeetingCopyDialog(RaMeetingService::listLogs(project.main.id), &page);
+    copy->show();
+    gallery.save(copy, QStringLiteral("risk-meeting-copy"));
+    delete copy;
+
+    auto* item = new RaLibraryItemDialog(RiskAssessmentService::listLibrary().value(0), &page);
+    item->show();
+    gallery.save(item, QStringLiteral("risk-library-item"));
+    delete item;
+
+    auto* name = new RaNameDialog(QStringLiteral("대표공종 등록"), QStringLiteral("공종명 입력"), QStringLiteral("등록"), &page);
+    name->show();
+    gallery.save(name, QStringLiteral("risk-name"));
+    delete name;
+
+    auto* types = new RaWorkTypeListDialog(project.main.id, RiskAssessmentService::listWorkTypes(project.main.id), &page);
+    types->show();
+    waitFor(types, [types] { return !types->isBusy(); });
+    if (!types->ticks().isEmpty())
+        types->ticks().first()->setChecked(true);  // a tick turns "선택 삭제" red
+    gallery.save(types, QStringLiteral("risk-work-type-list"));
+    delete types;
+
+    auto* import = new RaImportConfirmDialog(
+        {.title = QStringLiteral("최초 위험성평가 흡수"),
+         .width = 440,
+         .before = {{QStringLiteral("파일: 최초 위험성평가.xlsx")}, {QStringLiteral("정상 1행 · 오류 2행"), true}},
+         .errorsHeading = QStringLiteral("오류 행(제외됨)"),
+         .paleRedBox = true,
+         .errors = {QStringLiteral("3행: 위험요인이 비어 있습니다."), QStringLiteral("4행: 빈도는 1~3입니다.")},
+         .after = {{QStringLiteral("정상 행이 DB와 라이브러리에 흡수됩니다.")}},
+         .acceptLabel = QStringLiteral("흡수")},
+        &page);
+    import->show();
+    gallery.save(import, QStringLiteral("risk-import-confirm"));
+    delete import;
+
+    for (const RaInitial& initial : RiskAssessmentService::listInitial(project.main.id)) {
+        if (initial.isOriginal())
+            continue;
+        auto* preview = new RaInitialPreviewDialog(initial, &page);
+        preview->show();
+        gallery.save(preview, QStringLiteral("risk-initial-preview"));
+        delete preview;
+        break;
+    }
+}
+
 void routesAsSiteManager(Gallery& gallery, SampleProject& project)
 {
     project.signInAsManager();
@@ -471,6 +626,17 @@ void dialogs(Gallery& gallery, SampleProject& project)
         gallery.save(&page, QStringLiteral("equipment-form"));
     }
     equipment->dismiss();
+    waitFor(&page, [equipment] { return !equipment->isVisible(); });
+
+    // Picking for a work plan: one tile chosen.
+    SideSheet* pick = showSiteEquipmentPanel(&page, project.main.id, project.main.name, {.pickMode = true});
+    if (auto* panel = qobject_cast<SiteEquipmentPanel*>(pick->body())) {
+        waitFor(&page, [panel] { return !panel->isLoading(); });
+        if (!panel->entries().isEmpty())
+            panel->toggleSelected(panel->entries().first().id);
+        gallery.save(&page, QStringLiteral("equipment-pick"));
+    }
+    pick->dismiss();
 }
 
 // The document kit's pieces on a white page, as document screens will compose them.
@@ -542,6 +708,7 @@ void renderScreenGallery(const QDir& out)
     {
         SampleProject project;
         routesAsAdministrator(gallery, project);
+        risk(gallery, project);
         routesAsSiteManager(gallery, project);
         dialogs(gallery, project);
         kit(gallery);

@@ -2,20 +2,72 @@
 
 #include <curl/curl.h>
 
+#include <QDebug>
+#include <QLibrary>
 #include <QString>
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 namespace veltaro {
 
 namespace {
 
-void initCurlOnce()
+// libcurl and its TLS stack are some thirty shared libraries that a start on the embedded
+// project never needs: they are opened on the first network request, not at start-up.
+struct CurlApi {
+    CURLcode (*globalInit)(long flags);
+    CURL* (*easyInit)();
+    void (*easyCleanup)(CURL*);
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+    CURLcode (*easyPerform)(CURL*);
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+    const char* (*easyStrerror)(CURLcode);
+    curl_slist* (*slistAppend)(curl_slist*, const char*);
+    void (*slistFreeAll)(curl_slist*);
+};
+
+template <typename F>
+void resolve(QLibrary& library, const char* name, F& function)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    function = reinterpret_cast<F>(library.resolve(name));
+    if (!function) {
+        qWarning().noquote() << "libcurl: no" << name;
+        throw NetworkError("네트워크 라이브러리(libcurl)가 올바르지 않습니다");
+    }
+}
+
+CurlApi loadCurl()
+{
+#ifdef Q_OS_WIN
+    QLibrary library(QStringLiteral("libcurl"));
+#else
+    QLibrary library(QStringLiteral("curl"), 4);
+#endif
+    if (!library.load()) {
+        qWarning().noquote() << "libcurl:" << library.errorString();
+        throw NetworkError("네트워크 라이브러리(libcurl)를 불러올 수 없습니다");
+    }
+    CurlApi api{};
+    resolve(library, "curl_global_init", api.globalInit);
+    resolve(library, "curl_easy_init", api.easyInit);
+    resolve(library, "curl_easy_cleanup", api.easyCleanup);
+    resolve(library, "curl_easy_setopt", api.easySetopt);
+    resolve(library, "curl_easy_perform", api.easyPerform);
+    resolve(library, "curl_easy_getinfo", api.easyGetinfo);
+    resolve(library, "curl_easy_strerror", api.easyStrerror);
+    resolve(library, "curl_slist_append", api.slistAppend);
+    resolve(library, "curl_slist_free_all", api.slistFreeAll);
+    if (api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        throw NetworkError("네트워크를 초기화할 수 없습니다");
+    return api;   // the library stays loaded: QLibrary does not unload on destruction
+}
+
+// Loaded once, on first use, from any thread; a failed load is tried again next time.
+const CurlApi& curl()
+{
+    static const CurlApi api = loadCurl();
+    return api;
 }
 
 struct Transfer {
@@ -51,8 +103,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
-using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+using CurlHandle = std::unique_ptr<CURL, void (*)(CURL*)>;
+using HeaderList = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
 
 bool isTokenChar(char c)
 {
@@ -82,24 +134,24 @@ HeaderList buildHeaders(const HttpHeaders& headers)
     curl_slist* list = nullptr;
     for (const auto& [name, value] : headers) {
         const QByteArray line = value.isEmpty() ? name + ";" : name + ": " + value;
-        list = curl_slist_append(list, line.constData());
+        list = curl().slistAppend(list, line.constData());
     }
     // No "Expect: 100-continue" round trip for uploads.
-    list = curl_slist_append(list, "Expect:");
-    return HeaderList(list, &curl_slist_free_all);
+    list = curl().slistAppend(list, "Expect:");
+    return HeaderList(list, curl().slistFreeAll);
 }
 
-void setMethodAndBody(CURL* curl, const QByteArray& method, const QByteArray& body)
+void setMethodAndBody(CURL* h, const QByteArray& method, const QByteArray& body)
 {
     if (method == "HEAD") {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        curl().easySetopt(h, CURLOPT_NOBODY, 1L);
         return;
     }
     if (method != "GET")
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
+        curl().easySetopt(h, CURLOPT_CUSTOMREQUEST, method.constData());
     if (method != "GET" && (!body.isEmpty() || method == "POST" || method == "PUT" || method == "PATCH")) {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+        curl().easySetopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl().easySetopt(h, CURLOPT_POSTFIELDS, body.constData());
     }
 }
 
@@ -107,20 +159,20 @@ void setMethodAndBody(CURL* curl, const QByteArray& method, const QByteArray& bo
 // followed by send(), one hop at a time, so that each hop can be judged.
 void applyLimits(CURL* h, const CurlTransport::Options& options, qint64 maxBytes)
 {
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easySetopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
 #ifdef Q_OS_WIN
-    curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));  // the system's trust store
+    curl().easySetopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));  // the system's trust store
 #endif
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options.lowSpeedBytesPerSecond));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.lowSpeedSeconds));
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+    curl().easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl().easySetopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));
+    curl().easySetopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs));
+    curl().easySetopt(h, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options.lowSpeedBytesPerSecond));
+    curl().easySetopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.lowSpeedSeconds));
+    curl().easySetopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+    curl().easySetopt(h, CURLOPT_ACCEPT_ENCODING, "");
 }
 
 QString describe(const QUrl& url)
@@ -135,7 +187,7 @@ QString describe(const QUrl& url)
         throw NetworkError(QStringLiteral("응답이 너무 큽니다: %1").arg(where).toStdString());
     if (code == CURLE_OPERATION_TIMEDOUT)
         throw NetworkError(QStringLiteral("서버 응답 시간이 초과되었습니다: %1").arg(where).toStdString());
-    const QString reason = detail && *detail ? QString::fromUtf8(detail) : QString::fromUtf8(curl_easy_strerror(code));
+    const QString reason = detail && *detail ? QString::fromUtf8(detail) : QString::fromUtf8(curl().easyStrerror(code));
     throw NetworkError(QStringLiteral("서버에 연결할 수 없습니다: %1 (%2)").arg(where, reason).toStdString());
 }
 
@@ -155,10 +207,7 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 
 CurlTransport::CurlTransport() : CurlTransport(Options{}) {}
 
-CurlTransport::CurlTransport(Options options) : options_(options)
-{
-    initCurlOnce();
-}
+CurlTransport::CurlTransport(Options options) : options_(options) {}
 
 bool CurlTransport::isSupportedUrl(const QUrl& url)
 {
@@ -207,8 +256,8 @@ HttpResponse CurlTransport::send(const HttpRequest& request)
 
 HttpResponse CurlTransport::sendHop(const Hop& hop, const HttpRequest& request, QUrl* location)
 {
-    CurlHandle curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl)
+    CurlHandle handle(curl().easyInit(), curl().easyCleanup);
+    if (!handle)
         throw NetworkError("네트워크를 초기화할 수 없습니다");
 
     Transfer transfer;
@@ -218,26 +267,26 @@ HttpResponse CurlTransport::sendHop(const Hop& hop, const HttpRequest& request, 
     const HeaderList headers = buildHeaders(hop.headers);
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
-    CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    CURL* h = handle.get();
+    curl().easySetopt(h, CURLOPT_URL, url.constData());
     applyLimits(h, options_, transfer.maxBytes);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl().easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl().easySetopt(h, CURLOPT_WRITEFUNCTION, &onBody);
+    curl().easySetopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl().easySetopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl().easySetopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl().easySetopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
     setMethodAndBody(h, hop.method, hop.body);
 
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = curl().easyPerform(h);
     if (code != CURLE_OK)
         throwFailure(code, transfer, hop.url, errorBuffer);
 
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl().easyGetinfo(h, CURLINFO_RESPONSE_CODE, &status);
     transfer.response.status = static_cast<int>(status);
     char* redirect = nullptr;
-    if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
+    if (curl().easyGetinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
         *location = QUrl::fromEncoded(QByteArray(redirect), QUrl::StrictMode);
     return transfer.response;
 }

@@ -1,32 +1,66 @@
 #include "platform/pdf/pdf_rasterizer.h"
 
+#include "platform/pdf/pdf_page_reader.h"
+
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QLibrary>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QTemporaryFile>
 #include <QThreadPool>
 
 #include <cmath>
+#include <memory>
 
 namespace veltaro::pdf {
 
 namespace {
 
-QString loadErrorText(QPdfDocument::Error error)
+QString openErrorText(PdfOpenResult result)
 {
-    switch (error) {
-    case QPdfDocument::Error::InvalidFileFormat:
+    switch (result) {
+    case PdfOpenResult::NotPdf:
         return QStringLiteral("PDF 형식이 아닙니다");
-    case QPdfDocument::Error::IncorrectPassword:
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
+    case PdfOpenResult::Locked:
         return QStringLiteral("암호가 걸린 PDF는 열 수 없습니다");
     default:
         return QStringLiteral("PDF를 읽을 수 없습니다");
     }
 }
 
+QStringList moduleFolders()
+{
+    QStringList folders;
+    if (QCoreApplication::instance())
+        folders << QCoreApplication::applicationDirPath();
+#ifdef VELTARO_MODULE_BUILD_DIR
+    folders << QStringLiteral(VELTARO_MODULE_BUILD_DIR);
+#endif
+    return folders;
+}
+
+OpenPdfPages loadReaderModule()
+{
+    for (const QString& folder : moduleFolders()) {
+        QLibrary module(QDir(folder).filePath(QLatin1String(pdfReaderModuleName)));
+        if (auto open = reinterpret_cast<OpenPdfPages>(module.resolve(openPdfPagesSymbol)))
+            return open;   // stays loaded: QLibrary does not unload on destruction
+        qWarning().noquote() << "PDF reader module:" << module.errorString();
+    }
+    throw PdfRenderError("PDF를 읽는 모듈을 불러올 수 없습니다");
+}
+
+// Loaded once, on first use, from any thread; a failed load is tried again next time.
+OpenPdfPages readerModule()
+{
+    static const OpenPdfPages open = loadReaderModule();
+    return open;
+}
+
 // Pages are drawn over white: a PDF page has no background of its own.
-QImage renderPage(QPdfDocument& doc, int index, double dpi)
+QImage renderPage(PdfPageReader& doc, int index, double dpi)
 {
     const QSizeF points = doc.pagePointSize(index);
     const QSize pixels(std::max(1, int(std::lround(points.width() * dpi / 72))),
@@ -46,20 +80,20 @@ QImage renderPage(QPdfDocument& doc, int index, double dpi)
 void PdfRasterizer::rasterize(const QByteArray& pdf, double dpi, const PageSink& sink, const std::atomic_bool* cancelled)
 {
     if (!pdf.startsWith("%PDF"))
-        throw PdfRenderError(loadErrorText(QPdfDocument::Error::InvalidFileFormat).toStdString());
+        throw PdfRenderError(openErrorText(PdfOpenResult::NotPdf).toStdString());
     // QtPdf reads a file synchronously; a device would load asynchronously.
     QTemporaryFile file;
     if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
         throw PdfRenderError("PDF 임시 파일을 쓰지 못했습니다");
-    QPdfDocument doc;
-    const QPdfDocument::Error error = doc.load(file.fileName());
-    if (error != QPdfDocument::Error::None)
-        throw PdfRenderError(loadErrorText(error).toStdString());
-    const int count = doc.pageCount();
+    PdfOpenResult result = PdfOpenResult::Unreadable;
+    const std::unique_ptr<PdfPageReader> doc(readerModule()(file.fileName(), &result));
+    if (!doc)
+        throw PdfRenderError(openErrorText(result).toStdString());
+    const int count = doc->pageCount();
     for (int i = 0; i < count; ++i) {
         if (cancelled && cancelled->load())
             return;
-        if (!sink(i, count, renderPage(doc, i, dpi)))
+        if (!sink(i, count, renderPage(*doc, i, dpi)))
             return;
     }
 }

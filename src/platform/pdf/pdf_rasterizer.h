@@ -1,6 +1,6 @@
 #pragma once
 
-// Turns PDF bytes into page images with QtPdf: in order, one page at a time, cancellable.
+// Turns PDF bytes into page images with QtPdf (a module opened on first use): in order, one page at a time, cancellable.
 
 #include <QByteArray>
 #include <QImage>

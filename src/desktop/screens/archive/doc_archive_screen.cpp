@@ -858,6 +858,7 @@ void DocArchiveScreen::render()
     }
     appBar_ = buildAppBar();
     column_->insertWidget(0, appBar_);
+    appBar_->show();  // at once, not on the layout's next pass: the old bar is already gone
     renderContent();
 }
 
@@ -901,6 +902,7 @@ void DocArchiveScreen::renderContent()
     }
     content_->setObjectName(content_->objectName().isEmpty() ? QStringLiteral("archiveContent") : content_->objectName());
     column_->addWidget(content_, 1);
+    content_->show();
     if (etcManager_ && !etcPlaced_) {
         retireWidget(etcManager_);
         etcManager_ = nullptr;

@@ -405,6 +405,7 @@ void DocumentCalendarScreen::render()
         column->addLayout(panes, 1);
     }
     column_->addWidget(body_);
+    body_->show();  // at once, not on the layout's next pass: the old body is already gone
     overlay_->raise();
     if (typing)
         searchField_->setFocus();

@@ -7,7 +7,6 @@
 #include "services/core/auth_service.h"
 #include "services/core/site_scope.h"
 #include "theme/app_colors.h"
-#include "widgets/busy_spinner.h"
 #include "widgets/elided_label.h"
 #include "widgets/soft_shadow.h"
 #include "widgets/flow_layout.h"
@@ -106,16 +105,22 @@ StatCard::StatCard(const HomeStat& stat, QWidget* parent) : QFrame(parent)
     top->addWidget(iconLabel(stat.icon, 20));
     top->addWidget(label, 1);
 
-    // A count reads large; a word ("정상") or a count that did not load ("…") small.
-    value_ = new QLabel(stat.value);
+    value_ = new QLabel;
     value_->setProperty("accent", stat.accent);
-    setRole(value_, isWholeNumber(stat.value) ? "homeStatCount" : "homeStatWord");
+    setValue(stat.value);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
     column->addLayout(top);
     column->addWidget(value_);
+}
+
+// A count reads large; a word ("정상") or a count not (yet) read ("…") small.
+void StatCard::setValue(const QString& value)
+{
+    value_->setText(value);
+    setRole(value_, isWholeNumber(value) ? "homeStatCount" : "homeStatWord");
 }
 
 // ---- DesktopHomeScreen
@@ -141,12 +146,17 @@ DesktopHomeScreen::DesktopHomeScreen(HomeJobScheduler::Jobs jobs, std::unique_pt
     jobs_->start();
 }
 
+// The overview is on screen from the first frame, its counts showing "…" until they
+// are read; a spinner in their place would leave the first frame an empty page.
 void DesktopHomeScreen::buildForAdministrator()
 {
-    auto* spinnerPage = new QWidget;
-    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(new BusySpinner(AppColors::primary, 32, 3), 0, Qt::AlignCenter);
-    stack_->addWidget(spinnerPage);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    // In place before the overview joins it: setWidget polishes the overview, and moving
+    // a polished tree to a new parent polishes it all again.
+    stack_->addWidget(scroll);
+    scroll->setWidget(buildOverview({}));
     runAsync(
         this, [] { return HomeStatsService::load(); }, [this](const HomeStats& stats) { showStats(stats); },
         [this](const std::exception_ptr&) { showStats({}); });
@@ -154,12 +164,9 @@ void DesktopHomeScreen::buildForAdministrator()
 
 void DesktopHomeScreen::showStats(const HomeStats& stats)
 {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(buildOverview(stats));
-    stack_->addWidget(scroll);
-    stack_->setCurrentWidget(scroll);
+    const QList<HomeStat> values = homeStats(stats);
+    for (qsizetype i = 0; i < statCards_.size() && i < values.size(); ++i)
+        statCards_[i]->setValue(values[i].value);
     loading_ = false;
     emit statsLoaded();
 }

@@ -23,7 +23,7 @@ struct HomeStat {
     bool accent = false;  // the system status, in the primary colour
 };
 
-// "12" for a count, "…" for a failed one.
+// "12" for a count, "…" for one that failed or is still being read.
 QString statValueText(const std::optional<int>& count);
 // The four cards of the overview, in order.
 QList<HomeStat> homeStats(const HomeStats& stats);
@@ -33,14 +33,16 @@ class StatCard : public QFrame {
 public:
     explicit StatCard(const HomeStat& stat, QWidget* parent = nullptr);
     QLabel* valueLabel() const { return value_; }
+    void setValue(const QString& value);
 
 private:
     QLabel* value_;
 };
 
 // The page at "/desktop". The administrator sees an overview (greeting, counts and
-// shortcuts); everybody else the site manager's dashboard. Every creation starts the
-// automatic jobs, which stop repeating when the page closes.
+// shortcuts) at once, the counts filled in when read (loading() until then); everybody
+// else the site manager's dashboard. Every creation starts the automatic jobs, which
+// stop repeating when the page closes.
 class DesktopHomeScreen : public QWidget {
     Q_OBJECT
 public:

@@ -147,11 +147,13 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(centred);
     centred->setObjectName(QStringLiteral("loginBackground"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
+    // Last: setWidget polishes the card, and a polished tree moved to a new parent is
+    // polished all over again.
+    scroll->setWidget(centred);
 
     showFirstRunIfNeeded();
 }

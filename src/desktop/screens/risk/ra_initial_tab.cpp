@@ -9,6 +9,7 @@
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
@@ -89,18 +90,16 @@ QFrame* uploadCard(KitIcon icon, const QColor& color, const QString& title, QWid
 {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("raUploadCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#raUploadCard { background: white; border: 1px solid %1; border-radius: 12px; }")
-                            .arg(AppColors::border.name()));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
     auto* head = new QHBoxLayout;
     head->addWidget(iconLabel(icon, color, 22));
-    head->addWidget(RaKit::label(title, 15, 700), 1);
+    head->addWidget(RaKit::label(title, "raCardTitle"), 1);
     if (extra)
         head->addWidget(extra);
     layout->addLayout(head);
-    QLabel* text = RaKit::label(description, 13, 400, true);
+    QLabel* text = RaKit::label(description, "raMuted");
     text->setWordWrap(true);
     layout->addWidget(text, 1);
     auto* foot = new QHBoxLayout;
@@ -117,8 +116,6 @@ RaInitialRow::RaInitialRow(const RaInitial& record, bool busy, QWidget* parent)
     : QFrame(parent), absorbed_(!record.isOriginal())
 {
     setObjectName(QStringLiteral("raInitialRow"));
-    setStyleSheet(QStringLiteral("QFrame#raInitialRow { background: white; border-bottom: 1px solid %1; }")
-                      .arg(AppColors::border.name()));
     if (absorbed_)
         setCursor(Qt::PointingHandCursor);
     const QColor color = absorbed_ ? AppColors::primary : AppColors::blueGrey;
@@ -133,21 +130,16 @@ RaInitialRow::RaInitialRow(const RaInitial& record, bool busy, QWidget* parent)
     titleLine->setSpacing(6);
     tag_ = new QLabel(absorbed_ ? QStringLiteral("흡수") : QStringLiteral("원본"));
     tag_->setObjectName(QStringLiteral("raTag"));
-    tag_->setStyleSheet(QStringLiteral("QLabel#raTag { color: %1; background: rgba(%2, %3, %4, 31); border-radius: 4px;"
-                                       " padding: 1px 6px; font-size: 11px; font-weight: 700; }")
-                            .arg(color.name())
-                            .arg(color.red())
-                            .arg(color.green())
-                            .arg(color.blue()));
+    setRole(tag_, absorbed_ ? "raTagAbsorbed" : "raTagOriginal");
     auto* name = new ElidedLabel(displayName(record));
-    name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600;"));
+    setRole(name, "raRowTitle");
     title_ = name;
     titleLine->addWidget(tag_);
     titleLine->addWidget(name, 1);
     texts->addLayout(titleLine);
     subtitle_ = RaKit::label(absorbed_ ? QStringLiteral("%1 · 흡수 %2행").arg(record.source).arg(record.rows.size())
                                        : record.source + QStringLiteral(" · 원본 보관 (다운로드 전용)"),
-                             12, 400, true);
+                             "raNote");
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
 
@@ -185,7 +177,7 @@ RaInitialPreviewDialog::RaInitialPreviewDialog(const RaInitial& record, QWidget*
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
-    layout->addWidget(RaKit::label(windowTitle(), 17, 600));
+    layout->addWidget(RaKit::label(windowTitle(), "raDialogTitle"));
 
     QWidget* content = nullptr;
     if (record.rows.isEmpty()) {
@@ -202,10 +194,7 @@ RaInitialPreviewDialog::RaInitialPreviewDialog(const RaInitial& record, QWidget*
         table_->setSelectionMode(QAbstractItemView::NoSelection);
         table_->setWordWrap(true);
         table_->horizontalHeader()->setFixedHeight(36);
-        table_->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: 1px solid %1; font-size: 12px;"
-                                             " gridline-color: %1; } QHeaderView::section { background: %2;"
-                                             " font-weight: 600; font-size: 12px; border: none; padding: 4px; }")
-                                  .arg(AppColors::border.name(), AppColors::pageBackground.name()));
+        table_->setObjectName(QStringLiteral("raPreviewTable"));
         const QList<int> widths{44, 130, 130, 220, 90, 48, 48, 44, 56, 220};
         for (int c = 0; c < widths.size(); ++c)
             table_->setColumnWidth(c, widths[c]);
@@ -304,7 +293,7 @@ void RaInitialTab::build()
 
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(RaKit::label(QStringLiteral("현장"), 13, 700));
+    top->addWidget(RaKit::label(QStringLiteral("현장"), "raFieldLabel"));
     siteDropdown_ = new QComboBox;
     for (const Site& site : sites_)
         siteDropdown_->addItem(site.name, site.id);
@@ -312,17 +301,12 @@ void RaInitialTab::build()
     connect(siteDropdown_, &QComboBox::activated, this, [this](int index) { selectSite(index); });
     top->addWidget(siteDropdown_);
     top->addSpacing(16);
-    top->addWidget(RaKit::label(QStringLiteral("작성 구분"), 13, 700));
+    top->addWidget(RaKit::label(QStringLiteral("작성 구분"), "raFieldLabel"));
     for (const QString& choice : {RaInitial::sourceService, RaInitial::sourceDirect}) {
         auto* chip = new QPushButton(choice);
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setObjectName(QStringLiteral("raSourceChip"));
-        chip->setStyleSheet(QStringLiteral("QPushButton#raSourceChip { border: 1px solid %1; border-radius: 14px;"
-                                           " padding: 5px 14px; font-size: 13px; color: %2; background: white; }"
-                                           " QPushButton#raSourceChip:checked { background: %3; color: white;"
-                                           " border-color: %3; font-weight: 600; }")
-                                .arg(AppColors::border.name(), AppColors::text.name(), AppColors::primary.name()));
         connect(chip, &QPushButton::clicked, this, [this, choice] { setSource(choice); });
         chips_ << chip;
         top->addWidget(chip);
@@ -356,8 +340,8 @@ void RaInitialTab::build()
 
     auto* countLine = new QHBoxLayout;
     countLine->setSpacing(6);
-    count_ = RaKit::label(QString(), 13, 600);
-    countDetail_ = RaKit::label(QString(), 13, 400, true);
+    count_ = RaKit::label(QString(), "raStrong");
+    countDetail_ = RaKit::label(QString(), "raMuted");
     countLine->addWidget(count_);
     countLine->addWidget(countDetail_);
     countLine->addStretch(1);
@@ -522,7 +506,7 @@ void RaInitialTab::confirmAbsorb(const QByteArray& bytes, const QString& fileNam
          .width = 440,
          .before = {{QStringLiteral("파일: ") + fileName},
                     {QStringLiteral("구분: ") + source_},
-                    {QStringLiteral("정상 %1행 · 오류 %2행").arg(good).arg(parsed.errors.size()), 600}},
+                    {QStringLiteral("정상 %1행 · 오류 %2행").arg(good).arg(parsed.errors.size()), true}},
          .errorsHeading = QStringLiteral("오류 행(제외됨)"),
          .paleRedBox = true,
          .errors = parsed.errors,

@@ -5,6 +5,7 @@
 #include "platform/async/async.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/clickable_frame.h"
 #include "widgets/controls.h"
 
@@ -27,8 +28,7 @@ QLabel* cellLabel(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt:
     auto* label = new QLabel(text);
     label->setWordWrap(true);
     label->setAlignment(align);
-    label->setStyleSheet(QStringLiteral("font-size: 12px;%1 background: transparent;")
-                             .arg(bold ? QStringLiteral(" font-weight: 600;") : QString()));
+    setRole(label, bold ? "raCellStrong" : "raCell");
     return label;
 }
 
@@ -36,7 +36,7 @@ QFrame* line()
 {
     auto* divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::border.name()));
+    divider->setProperty("divider", true);
     return divider;
 }
 
@@ -54,10 +54,10 @@ RaLibraryPickDialog::RaLibraryPickDialog(std::optional<QString> siteId, QWidget*
 
     auto* head = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("라이브러리에서 차출"));
-    title->setStyleSheet(QStringLiteral("font-size: 17pt; font-weight: 600;"));
+    setRole(title, "raPickTitle");
     head->addWidget(title);
     auto* note = new QLabel(QStringLiteral("검색·선택해 평가표에 담기"));
-    note->setStyleSheet(QStringLiteral("color: %1; font-size: 12pt;").arg(AppColors::secondaryText.name()));
+    setRole(note, "raPickNote");
     head->addWidget(note);
     head->addStretch(1);
     head->addWidget(iconButton(kitIcon(KitIcon::close, AppColors::text, 20), QStringLiteral("닫기"), [this] { reject(); }));
@@ -75,7 +75,7 @@ RaLibraryPickDialog::RaLibraryPickDialog(std::optional<QString> siteId, QWidget*
     connect(levelBox_, &QComboBox::activated, this, [this](int index) { setLevel(levels.value(index)); });
     filters->addWidget(levelBox_);
     allSites_ = new QCheckBox(QStringLiteral("전체현장"));
-    allSites_->setStyleSheet(QStringLiteral("font-size: 13pt;"));
+    setRole(allSites_, "raPickAllSites");
     connect(allSites_, &QCheckBox::clicked, this, &RaLibraryPickDialog::setAllSites);
     filters->addWidget(allSites_);
     column->addLayout(filters);
@@ -104,7 +104,7 @@ RaLibraryPickDialog::RaLibraryPickDialog(std::optional<QString> siteId, QWidget*
 
     auto* foot = new QHBoxLayout;
     count_ = new QLabel;
-    count_->setStyleSheet(QStringLiteral("color: %1; font-size: 13pt;").arg(AppColors::primary.name()));
+    setRole(count_, "raPickCount");
     foot->addWidget(count_);
     foot->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("취소"));
@@ -232,7 +232,7 @@ void RaLibraryPickDialog::rebuild()
         message_ = new QLabel(entries_.isEmpty() ? QStringLiteral("라이브러리가 비어 있습니다. 먼저 위험요인을 등록하세요.")
                                                  : QStringLiteral("검색 결과가 없습니다."));
         message_->setAlignment(Qt::AlignCenter);
-        message_->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::secondaryText.name()));
+        setRole(message_, "raPickMessage");
         bodyContent_ = message_;
     } else {
         auto* list = new QWidget;
@@ -266,10 +266,8 @@ QWidget* RaLibraryPickDialog::rowFor(const RaLibraryItem& item)
     auto* row = new ClickableFrame([this, id = item.id, selected] { setSelected(id, !selected); });
     row->setObjectName(QStringLiteral("libraryRow"));
     row->setCursor(Qt::PointingHandCursor);
-    QColor tint = AppColors::primary;
-    tint.setAlphaF(0.06);
-    row->setStyleSheet(QStringLiteral("QFrame#libraryRow { background: %1; }")
-                           .arg(selected ? tint.name(QColor::HexArgb) : QStringLiteral("transparent")));
+    if (selected)
+        setRole(row, "raPickChosen");
     auto* cells = new QHBoxLayout(row);
     cells->setContentsMargins(0, 8, 0, 8);
     auto* box = new QCheckBox;

@@ -9,6 +9,7 @@
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
@@ -47,9 +48,9 @@ const Column kLevel{40, 0};
 const Column kMeasure{0, 5};
 const Column kActions{80, 0};
 
-QLabel* cellLabel(const QString& text, int weight = 400)
+QLabel* cellLabel(const QString& text, bool strong = false)
 {
-    QLabel* label = RaKit::label(text, 12, weight);
+    QLabel* label = RaKit::label(text, strong ? "raCellBold" : "raSmall");
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;
@@ -86,7 +87,6 @@ RaLibraryRow::RaLibraryRow(const RaLibraryItem& entry, bool selected, bool modif
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("raLibraryRow"));
-    setStyleSheet(QStringLiteral("QFrame#raLibraryRow { background: white; border-bottom: 1px solid rgba(0, 0, 0, 15); }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(6);
@@ -101,8 +101,8 @@ RaLibraryRow::RaLibraryRow(const RaLibraryItem& entry, bool selected, bool modif
         holder->addWidget(check_, 0, Qt::AlignCenter);
     }
     RaKit::addCell(row, checkCell, kCheck);
-    const auto add = [&](const QString& text, Column column, int weight = 400) {
-        QLabel* label = cellLabel(text, weight);
+    const auto add = [&](const QString& text, Column column, bool strong = false) {
+        QLabel* label = cellLabel(text, strong);
         cells_ << label;
         RaKit::addCell(row, label, column);
     };
@@ -110,7 +110,7 @@ RaLibraryRow::RaLibraryRow(const RaLibraryItem& entry, bool selected, bool modif
     add(entry.accidentType.value_or(QString()), kType);
     add(QString::number(entry.frequency), kFrequency);
     add(QString::number(entry.severity), kSeverity);
-    add(QString::number(entry.total()), kTotal, 600);
+    add(QString::number(entry.total()), kTotal, true);
     auto* chipCell = new QWidget;
     auto* chipLayout = new QHBoxLayout(chipCell);
     chipLayout->setContentsMargins(0, 0, 0, 0);
@@ -173,21 +173,21 @@ RaLibraryItemDialog::RaLibraryItemDialog(const std::optional<RaLibraryItem>& ent
     frequency_ = numberPicker(editing ? entry->frequency : 1);
     severity_ = numberPicker(editing ? entry->severity : 1);
 
-    fields->addWidget(RaKit::label(QStringLiteral("위험요인"), 13, 500, true));
+    fields->addWidget(RaKit::label(QStringLiteral("위험요인"), "raDialogLabel"));
     fields->addWidget(hazard_);
-    fields->addWidget(RaKit::label(QStringLiteral("재해형태 (예: 떨어짐)"), 13, 500, true));
+    fields->addWidget(RaKit::label(QStringLiteral("재해형태 (예: 떨어짐)"), "raDialogLabel"));
     fields->addWidget(type_);
     auto* pickers = new QHBoxLayout;
     pickers->setSpacing(12);
     for (const auto& [title, picker] : {std::pair{QStringLiteral("빈도"), frequency_}, std::pair{QStringLiteral("강도"), severity_}}) {
         auto* column = new QVBoxLayout;
         column->setSpacing(4);
-        column->addWidget(RaKit::label(title, 13, 500, true));
+        column->addWidget(RaKit::label(title, "raDialogLabel"));
         column->addWidget(picker);
         pickers->addLayout(column, 1);
     }
     fields->addLayout(pickers);
-    fields->addWidget(RaKit::label(QStringLiteral("개선대책"), 13, 500, true));
+    fields->addWidget(RaKit::label(QStringLiteral("개선대책"), "raDialogLabel"));
     fields->addWidget(measure_);
 
     auto* scroll = new QScrollArea;
@@ -195,6 +195,7 @@ RaLibraryItemDialog::RaLibraryItemDialog(const std::optional<RaLibraryItem>& ent
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFixedWidth(420);
+    form->ensurePolished();
     scroll->setMinimumHeight(std::min(form->sizeHint().height() + 4, 520));
 
     auto* cancel = new QPushButton(QStringLiteral("취소"));
@@ -216,7 +217,7 @@ RaLibraryItemDialog::RaLibraryItemDialog(const std::optional<RaLibraryItem>& ent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(12);
-    layout->addWidget(RaKit::label(windowTitle(), 17, 600));
+    layout->addWidget(RaKit::label(windowTitle(), "raDialogTitle"));
     layout->addWidget(scroll);
     layout->addLayout(buttons);
 }
@@ -269,8 +270,8 @@ RaLibraryTab::RaLibraryTab(QWidget* parent)
     page->setSpacing(10);
 
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(RaKit::label(QStringLiteral("위험요인 라이브러리"), 13, 600));
-    titleRow->addWidget(RaKit::label(QStringLiteral("(공용 기본 + 내 등록분)"), 12, 400, true));
+    titleRow->addWidget(RaKit::label(QStringLiteral("위험요인 라이브러리"), "raStrong"));
+    titleRow->addWidget(RaKit::label(QStringLiteral("(공용 기본 + 내 등록분)"), "raNote"));
     titleRow->addStretch(1);
     templateButton_ = RaKit::button(KitIcon::download, QStringLiteral("양식 다운로드"), false, [this] { downloadTemplate(); });
     uploadButton_ = RaKit::button(KitIcon::upload, QStringLiteral("엑셀 업로드"), true, [this] { uploadExcel(); });
@@ -282,9 +283,7 @@ RaLibraryTab::RaLibraryTab(QWidget* parent)
     search_ = new QLineEdit;
     search_->setPlaceholderText(QStringLiteral("위험요인·재해형태·개선대책 부분 검색 (예: 굴, 떨어짐)"));
     search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
-    search_->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 10px;"
-                                          " padding: 8px; font-size: 14px; }")
-                               .arg(AppColors::border.name()));
+    setRole(search_, "raSearch");
     connect(search_, &QLineEdit::textChanged, this, [this] { showList(); });
     addButton_ = RaKit::button(KitIcon::add, QStringLiteral("직접 추가"), false, [this] { addManual(); });
     searchRow->addWidget(search_, 1);
@@ -292,9 +291,8 @@ RaLibraryTab::RaLibraryTab(QWidget* parent)
     page->addLayout(searchRow);
 
     auto* countRow = new QHBoxLayout;
-    count_ = RaKit::label(QString(), 12, 400, true);
-    selectedCount_ = RaKit::label(QString(), 12, 600);
-    selectedCount_->setStyleSheet(selectedCount_->styleSheet() + QStringLiteral(" color: %1;").arg(AppColors::primary.name()));
+    count_ = RaKit::label(QString(), "raNote");
+    selectedCount_ = RaKit::label(QString(), "raSelectedCount");
     deleteSelected_ = RaKit::button(KitIcon::sweep, QStringLiteral("선택 삭제"), false, [this] { deleteSelected(); });
     countRow->addWidget(count_);
     countRow->addStretch(1);
@@ -319,7 +317,7 @@ RaLibraryTab::RaLibraryTab(QWidget* parent)
         {QStringLiteral("개선대책"), kMeasure},
     };
     for (const auto& [title, column] : titles) {
-        QLabel* label = RaKit::label(title, 12, 600, true);
+        QLabel* label = RaKit::label(title, "raColumnHead");
         label->setAlignment(Qt::AlignCenter);
         RaKit::addCell(header, label, column);
     }
@@ -426,9 +424,7 @@ void RaLibraryTab::refreshCounts()
     deleteSelected_->setEnabled(!selection_.isEmpty());
     const QColor ink = selection_.isEmpty() ? AppColors::hint : AppColors::error;
     deleteSelected_->setIcon(kitIcon(KitIcon::sweep, ink, 18));
-    deleteSelected_->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %2; border-radius: 10px;"
-                                                  " padding: 7px 12px; font-size: 14px; background: white; }")
-                                       .arg(AppColors::border.name(), ink.name()));
+    setRole(deleteSelected_, selection_.isEmpty() ? "raDeleteNone" : "raDeleteSome");
     bool any = false;
     bool all = true;
     for (const RaLibraryItem& entry : shown) {

@@ -4,6 +4,7 @@
 #include "platform/async/async.h"
 #include "services/risk/ra_meeting_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
@@ -23,7 +24,7 @@ QFrame* divider()
 {
     auto* line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::border.name()));
+    line->setProperty("divider", true);
     return line;
 }
 } // namespace
@@ -64,11 +65,11 @@ RaMeetingCopyDialog::RaMeetingCopyDialog(QList<RaMeetingLog> candidates, QWidget
     column->setContentsMargins(20, 16, 20, 16);
     auto* head = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("위험성평가 회의록 복사"));
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700;"));
+    setRole(title, "raCopyTitle");
     head->addWidget(title);
     head->addStretch(1);
     auto* hint = new QLabel(QStringLiteral("복사할 회의록을 선택하세요"));
-    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::secondaryText.name()));
+    setRole(hint, "raMuted");
     head->addWidget(hint);
     column->addLayout(head);
     column->addWidget(divider());
@@ -88,11 +89,11 @@ RaMeetingCopyDialog::RaMeetingCopyDialog(QList<RaMeetingLog> candidates, QWidget
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* entryTitleLabel = new QLabel(entryTitle(candidates_[i]));
-        entryTitleLabel->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600;"));
+        setRole(entryTitleLabel, "raRowTitle");
         texts->addWidget(entryTitleLabel);
         if (const QString sub = entrySubtitle(candidates_[i]); !sub.isEmpty()) {
             auto* subLabel = new QLabel(sub);
-            subLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::secondaryText.name()));
+            setRole(subLabel, "raNote");
             texts->addWidget(subLabel);
         }
         row->addLayout(texts, 1);

@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/kit_icons.h"
 #include "theme/form_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/clickable_frame.h"
 #include "widgets/controls.h"
 
@@ -23,17 +24,11 @@ std::optional<QString> orNone(const QString& text)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-QString cellStyle(const QString& selector)
-{
-    return QStringLiteral("%1 { border: 1px solid %2; background: white; }").arg(selector, FormColors::line.name());
-}
-
 // A bordered cell around `content`.
 QFrame* cell(QWidget* content, int margin = 2)
 {
     auto* frame = new QFrame;
-    frame->setObjectName(QStringLiteral("formCell"));
-    frame->setStyleSheet(cellStyle(QStringLiteral("QFrame#formCell")));
+    frame->setObjectName(QStringLiteral("raFormCell"));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->addWidget(content);
@@ -46,8 +41,7 @@ QLineEdit* lineField(const QString& text, const QString& hint = {})
     field->setPlaceholderText(hint);
     field->setAlignment(Qt::AlignCenter);
     field->setFrame(false);
-    field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: %1; font-size: 13px; }")
-                             .arg(FormColors::cellText.name()));
+    setRole(field, "raFormField");
     return field;
 }
 
@@ -74,8 +68,9 @@ RaMeetingCellEdit::RaMeetingCellEdit(const QString& hint, int minHeight, Qt::Ali
     : GrowingTextEdit(hint, minHeight, 0, parent)
 {
     setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; font-size: 13px; }")
-                      .arg(FormColors::cellText.name()));
+    setRole(this, "raFormCellText");
+    // The height fits the text in the style sheet's font.
+    ensurePolished();
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(align);
     document()->setDefaultTextOption(option);
@@ -136,7 +131,7 @@ RaMeetingAttendeeLine::RaMeetingAttendeeLine(const RaMeetingAttendee& attendee,
     QHBoxLayout* layout = lineLayout(this);
     number_ = new QLabel;
     number_->setAlignment(Qt::AlignCenter);
-    number_->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(FormColors::cellText.name()));
+    setRole(number_, "raFormNumber");
     QFrame* numberCell = cell(number_);
     numberCell->setFixedWidth(44);
     layout->addWidget(numberCell);
@@ -145,11 +140,9 @@ RaMeetingAttendeeLine::RaMeetingAttendeeLine(const RaMeetingAttendee& attendee,
     layout->addWidget(cell(workType_), 3);
     layout->addWidget(cell(name_), 3);
     signCell_ = new ClickableFrame([this, onSign] { onSign(this); });
-    signCell_->setObjectName(QStringLiteral("signCell"));
+    signCell_->setObjectName(QStringLiteral("raSignCell"));
     signCell_->setCursor(Qt::PointingHandCursor);
     signCell_->setMinimumHeight(40);
-    signCell_->setStyleSheet(cellStyle(QStringLiteral("QFrame#signCell")) +
-                             QStringLiteral(" QFrame#signCell:hover { background: %1; }").arg(FormColors::labelFill.name()));
     auto* signLayout = new QVBoxLayout(signCell_);
     signLayout->setContentsMargins(4, 4, 4, 4);
     signView_ = new QLabel;
@@ -171,14 +164,13 @@ void RaMeetingAttendeeLine::setSignature(std::optional<QString> signature)
     if (signature_)
         picture.loadFromData(QByteArray::fromBase64(signature_->toLatin1()), "PNG");
     if (!picture.isNull()) {
-        signView_->setStyleSheet(QString());
+        setRole(signView_, "");
         signView_->setPixmap(picture.scaledToHeight(34, Qt::SmoothTransformation));
         return;
     }
     signView_->setPixmap(QPixmap());
     signView_->setText(QStringLiteral("(서명)"));
-    signView_->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 10.5pt; font-style: italic;").arg(FormColors::placeholder.name()));
+    setRole(signView_, "raSignEmpty");
 }
 
 bool RaMeetingAttendeeLine::showsSignature() const { return !signView_->pixmap().isNull(); }

@@ -101,7 +101,7 @@ QWidget* RaMeetingTab::buildListFace()
     column->addWidget(monthBar_);
     auto* divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::border.name()));
+    divider->setProperty("divider", true);
     column->addWidget(divider);
     auto* bodyHost = new QWidget;
     bodyLayout_ = new QVBoxLayout(bodyHost);

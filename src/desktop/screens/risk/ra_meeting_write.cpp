@@ -16,6 +16,7 @@
 #include "services/risk/ra_meeting_pdf.h"
 #include "services/risk/ra_meeting_service.h"
 #include "theme/form_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
@@ -47,23 +48,18 @@ std::optional<QString> storedId(const std::optional<RaMeetingLog>& meeting)
 QLabel* formLabel(const QString& text, int width = 0)
 {
     auto* label = new QLabel(text);
-    label->setObjectName(QStringLiteral("formLabel"));
+    label->setObjectName(QStringLiteral("raFormLabel"));
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumHeight(32);
     if (width > 0)
         label->setFixedWidth(width);
-    label->setStyleSheet(QStringLiteral("QLabel#formLabel { background: %1; color: %2; border: 1px solid %3;"
-                                        " font-size: 12px; font-weight: 600; }")
-                             .arg(FormColors::labelFill.name(), FormColors::title.name(), FormColors::line.name()));
     return label;
 }
 
 QFrame* boxed(QWidget* content)
 {
     auto* frame = new QFrame;
-    frame->setObjectName(QStringLiteral("formBox"));
-    frame->setStyleSheet(QStringLiteral("QFrame#formBox { border: 1px solid %1; background: white; }")
-                             .arg(FormColors::line.name()));
+    frame->setObjectName(QStringLiteral("raFormBox"));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(content);
@@ -75,8 +71,7 @@ QLineEdit* infoField(const QString& text, const QString& hint = {})
     auto* field = new QLineEdit(text);
     field->setPlaceholderText(hint);
     field->setFrame(false);
-    field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: %1; font-size: 13px; }")
-                             .arg(FormColors::cellText.name()));
+    setRole(field, "raFormField");
     return field;
 }
 
@@ -84,9 +79,7 @@ QPushButton* chipButton(const QString& label, std::function<void()> onPressed)
 {
     auto* button = new QPushButton(label);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
-                                         " border-radius: 6px; padding: 3px 8px; font-size: 12px; }")
-                              .arg(FormColors::title.name(), FormColors::line.name()));
+    setRole(button, "raFormChip");
     QObject::connect(button, &QPushButton::clicked, button, [onPressed = std::move(onPressed)] { onPressed(); });
     return button;
 }
@@ -95,15 +88,12 @@ QPushButton* chipButton(const QString& label, std::function<void()> onPressed)
 QWidget* band(const QString& title, const QList<QPushButton*>& controls = {})
 {
     auto* bar = new QFrame;
-    bar->setObjectName(QStringLiteral("sectionBand"));
-    bar->setStyleSheet(QStringLiteral("QFrame#sectionBand { background: %1; border: 1px solid %2; border-bottom: none; }")
-                           .arg(FormColors::band.name(), FormColors::line.name()));
+    bar->setObjectName(QStringLiteral("raSectionBand"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(9, 6, 9, 6);
     row->setSpacing(6);
     auto* label = new QLabel(title);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12.5pt; font-weight: 700; border: none; background: transparent;")
-                             .arg(FormColors::title.name()));
+    setRole(label, "raBandTitle");
     row->addWidget(label, 1);
     for (QPushButton* control : controls)
         row->addWidget(control);
@@ -196,7 +186,7 @@ QWidget* RaMeetingWrite::buildPage()
     pages_->addWidget(buildForm());
     auto* notReady = new QLabel(photosNotReady);
     notReady->setAlignment(Qt::AlignCenter);
-    notReady->setStyleSheet(QStringLiteral("color: %1;").arg(FormColors::faint.name(QColor::HexArgb)));
+    setRole(notReady, "raNotReady");
     photoPage_ = notReady;
     pages_->addWidget(notReady);
     column->addWidget(pages_, 1);
@@ -217,28 +207,26 @@ QWidget* RaMeetingWrite::buildForm()
     column->setSpacing(0);
 
     auto* banner = new QFrame;
-    banner->setObjectName(QStringLiteral("formBanner"));
-    banner->setStyleSheet(QStringLiteral("QFrame#formBanner { background: %1; border: 1px solid %2; }")
-                              .arg(FormColors::band.name(), FormColors::line.name()));
+    banner->setObjectName(QStringLiteral("raFormBanner"));
     auto* bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(12, 8, 12, 8);
     auto* bannerTitle = new QLabel(kTitleSpaced);
-    bannerTitle->setStyleSheet(QStringLiteral("color: %1; font-size: 14pt; font-weight: 700;").arg(FormColors::title.name()));
+    setRole(bannerTitle, "raBannerTitle");
     bannerRow->addWidget(bannerTitle);
     bannerRow->addStretch(1);
     auto* law = new QLabel(QStringLiteral("산업안전보건법 제36조"));
-    law->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(FormColors::title.name()));
+    setRole(law, "raBannerLaw");
     bannerRow->addWidget(law);
     column->addWidget(banner);
     column->addSpacing(14);
 
     auto* title = new QLabel(kTitleSpaced);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: %1; font-size: 20pt; font-weight: 700;").arg(FormColors::title.name()));
+    setRole(title, "raFormTitle");
     column->addWidget(title);
     auto* basis = new QLabel(QStringLiteral("근거: 산업안전보건법 제36조 · 주제: 당일 작업 위험요인 공유 및 개선대책 협의"));
     basis->setAlignment(Qt::AlignCenter);
-    basis->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(FormColors::placeholder.name()));
+    setRole(basis, "raFormBasis");
     column->addWidget(basis);
     column->addSpacing(14);
 

@@ -10,6 +10,7 @@
 #include "services/risk/ra_regular_pdf.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"
@@ -73,7 +74,6 @@ void archiveRegular(const RaRegular& header, const ArchiveEntry& entry)
 RaRegularRow::RaRegularRow(const RaRegularItem& line, QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("raRegularRow"));
-    setStyleSheet(QStringLiteral("QFrame#raRegularRow { border-bottom: 1px solid %1; }").arg(AppColors::border.name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(6);
@@ -108,15 +108,28 @@ RaRegularRow::RaRegularRow(const RaRegularItem& line, QWidget* parent) : QFrame(
 
 void RaRegularRow::setNumber(int number) { number_->setText(QString::number(number)); }
 
+namespace {
+const char* gradeTextRole(const QString& grade)
+{
+    if (grade == RaGrade::high)
+        return "raGradeHigh";
+    if (grade == RaGrade::medium)
+        return "raGradeMedium";
+    if (grade == RaGrade::low)
+        return "raGradeLow";
+    return "raGradeNone";
+}
+} // namespace
+
 void RaRegularRow::showGrade()
 {
     const int f = frequency->value();
     const int s = severity->value();
     total->setText(QString::number(f * s));
-    total->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 700;"));
+    setRole(total, "raScoreTotal");
     const QString grade = RaGrade::level(f, s);
     level->setText(grade);
-    level->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(raLevelColor(grade).name()));
+    setRole(level, gradeTextRole(grade));
 }
 
 RaRegularItem RaRegularRow::line() const
@@ -183,16 +196,16 @@ QWidget* RaRegularWrite::buildInfoRow()
     auto* row = new QHBoxLayout(info);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(RaKit::label(QStringLiteral("현장명"), 13, 700));
-    row->addWidget(RaKit::label(site().name, 13));
+    row->addWidget(RaKit::label(QStringLiteral("현장명"), "raFieldLabel"));
+    row->addWidget(RaKit::label(site().name, "raText"));
     row->addSpacing(16);
-    row->addWidget(RaKit::label(QStringLiteral("평가연도"), 13, 700));
+    row->addWidget(RaKit::label(QStringLiteral("평가연도"), "raFieldLabel"));
     year_ = textField(QString(), 34);
     year_->setFixedWidth(80);
     year_->setInputMethodHints(Qt::ImhDigitsOnly);
     row->addWidget(year_);
     row->addSpacing(16);
-    row->addWidget(RaKit::label(QStringLiteral("평가일자"), 13, 700));
+    row->addWidget(RaKit::label(QStringLiteral("평가일자"), "raFieldLabel"));
     dateButton_ = new QPushButton(svgIcon(QStringLiteral("calendar"), AppColors::primary, 16), QString());
     dateButton_->setCursor(Qt::PointingHandCursor);
     connect(dateButton_, &QPushButton::clicked, this, [this] { pickAssessedDate(); });

@@ -11,6 +11,7 @@
 #include "services/risk/ra_susi_pdf.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/confirm_dialog.h"
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
 #include "widgets/controls.h"
@@ -61,9 +62,6 @@ QLineEdit* gridLine(const QString& text)
 {
     auto* field = new QLineEdit(text);
     field->setObjectName(QStringLiteral("raGridLine"));
-    field->setStyleSheet(QStringLiteral("QLineEdit#raGridLine { font-size: 12px; border: 1px solid %1; border-radius: 6px;"
-                                        " padding: 4px; background: white; }")
-                             .arg(AppColors::border.name()));
     return field;
 }
 
@@ -93,10 +91,9 @@ std::optional<RaSusi> chooseEarlier(QWidget* parent, const QList<RaSusi>& choice
     dialog.setWindowTitle(QStringLiteral("이전 평가서 복사"));
     dialog.setFixedSize(440, 440);
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(RaKit::label(dialog.windowTitle(), 17, 600));
+    layout->addWidget(RaKit::label(dialog.windowTitle(), "raDialogTitle"));
     auto* list = new QListWidget;
-    list->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid %1; padding: 8px; }")
-                            .arg(AppColors::border.name()));
+    list->setObjectName(QStringLiteral("raSusiCopyList"));
     for (const RaSusi& susi : choices) {
         QStringList parts;
         if (susi.siteName && !susi.siteName->isEmpty())
@@ -179,7 +176,6 @@ RaSusiGridRow::RaSusiGridRow(const RaSusiEditRow& row, const QStringList& workTy
     : QFrame(parent), row_(row)
 {
     setObjectName(QStringLiteral("raSusiRow"));
-    setStyleSheet(QStringLiteral("QFrame#raSusiRow { border-bottom: 1px solid %1; }").arg(AppColors::border.name()));
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(8, 4, 8, 4);
     line->setSpacing(6);
@@ -266,17 +262,11 @@ void RaSusiGridRow::showGrade()
     const int f = frequency->value();
     const int s = severity->value();
     total->setText(QString::number(f * s));
-    total->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
+    setRole(total, "raCellBold");
     const QString grade = RaGrade::level(f, s);
-    const QColor color = raLevelColor(grade);
     level->setText(grade);
     level->setAlignment(Qt::AlignCenter);
-    level->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 31); border-radius: 4px;"
-                                        " padding: 2px 6px; font-size: 11px; font-weight: 600;")
-                             .arg(color.name())
-                             .arg(color.red())
-                             .arg(color.green())
-                             .arg(color.blue()));
+    setRole(level, raLevelRole(grade));
 }
 
 // --- bulk apply ------------------------------------------------------------------------
@@ -288,7 +278,7 @@ RaBulkApplyDialog::RaBulkApplyDialog(const QStringList& workTypes, int ticked, Q
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(12);
-    layout->addWidget(RaKit::label(windowTitle(), 17, 600));
+    layout->addWidget(RaKit::label(windowTitle(), "raDialogTitle"));
     auto* typeLine = new QHBoxLayout;
     workTypeBox = new QCheckBox(QStringLiteral("대표공종"));
     workTypeBox->setChecked(true);
@@ -340,7 +330,7 @@ RaWorkTypeListDialog::RaWorkTypeListDialog(const QString& siteId, QList<RaWorkTy
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
-    layout->addWidget(RaKit::label(windowTitle(), 17, 600));
+    layout->addWidget(RaKit::label(windowTitle(), "raDialogTitle"));
     auto* body = new QWidget;
     body->setFixedSize(380, 420);
     auto* column = new QVBoxLayout(body);
@@ -362,7 +352,7 @@ RaWorkTypeListDialog::RaWorkTypeListDialog(const QString& siteId, QList<RaWorkTy
         }
         showTypes();
     });
-    tickedLabel_ = RaKit::label(QString(), 13, 600);
+    tickedLabel_ = RaKit::label(QString(), "raStrong");
     delete_ = new QPushButton(kitIcon(KitIcon::bin, AppColors::error, 18), QStringLiteral("선택 삭제"));
     delete_->setFlat(true);
     connect(delete_, &QPushButton::clicked, this, [this] { deleteTicked(); });
@@ -400,7 +390,7 @@ void RaWorkTypeListDialog::showTypes()
     all_->setChecked(!types_.isEmpty() && ticked_.size() == types_.size());
     tickedLabel_->setText(ticked_.isEmpty() ? QString() : QStringLiteral("%1개").arg(ticked_.size()));
     delete_->setEnabled(!ticked_.isEmpty());
-    delete_->setStyleSheet(ticked_.isEmpty() ? QString() : QStringLiteral("color: %1;").arg(AppColors::error.name()));
+    setRole(delete_, ticked_.isEmpty() ? "" : "raDangerText");
     if (types_.isEmpty()) {
         list_ = RaKit::emptyText(QStringLiteral("등록된 공종이 없습니다."));
     } else {
@@ -412,7 +402,7 @@ void RaWorkTypeListDialog::showTypes()
         rows->setContentsMargins(0, 0, 0, 0);
         for (const RaWorkType& type : types_) {
             auto* box = new QCheckBox(type.name);
-            box->setStyleSheet(QStringLiteral("font-size: 14px;"));
+            setRole(box, "raCheckText");
             box->setChecked(ticked_.contains(type.id));
             connect(box, &QCheckBox::toggled, this, [this, id = type.id](bool on) {
                 ticked_.removeAll(id);
@@ -540,7 +530,7 @@ RaSusiWrite::RaSusiWrite(Site site, QList<RaWorkType> workTypes, std::optional<R
 
     auto* bar = new QHBoxLayout;
     applyButton_ = RaKit::button(KitIcon::edit, QString(), false, [this] { applyToChecked(); });
-    count_ = RaKit::label(QString(), 13, 400, true);
+    count_ = RaKit::label(QString(), "raMuted");
     bar->addWidget(applyButton_);
     bar->addStretch(1);
     bar->addWidget(count_);
@@ -596,20 +586,20 @@ QWidget* RaSusiWrite::buildFields()
     auto* row = new QHBoxLayout(fields);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(RaKit::label(QStringLiteral("현장명"), 13, 700));
+    row->addWidget(RaKit::label(QStringLiteral("현장명"), "raFieldLabel"));
     auto* siteName = textField(QString(), 34);
     siteName->setText(site().name);
     siteName->setReadOnly(true);
     siteName->setFixedWidth(220);
     row->addWidget(siteName);
     row->addSpacing(12);
-    row->addWidget(RaKit::label(QStringLiteral("적용기간"), 13, 700));
+    row->addWidget(RaKit::label(QStringLiteral("적용기간"), "raFieldLabel"));
     period_ = textField(QStringLiteral("예: 2026-06-15 ~ 준공"), 34);
     period_->setFixedWidth(260);
     period_->setText(record_ ? record_->period.value_or(QString()) : QString());
     row->addWidget(period_);
     row->addSpacing(12);
-    row->addWidget(RaKit::label(QStringLiteral("평가일자"), 13, 700));
+    row->addWidget(RaKit::label(QStringLiteral("평가일자"), "raFieldLabel"));
     dateButton_ = new QPushButton(svgIcon(QStringLiteral("calendar"), AppColors::primary, 16),
                                   assessedAt_.toString(dateFormat));
     dateButton_->setFixedWidth(160);

@@ -5,6 +5,7 @@
 #include "services/core/site_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
@@ -29,15 +30,13 @@ QWidget* workTypeRow(const RaWorkType& type, std::function<void()> onDelete)
 {
     auto* row = new QFrame;
     row->setObjectName(QStringLiteral("raWorkTypeRow"));
-    row->setStyleSheet(QStringLiteral("QFrame#raWorkTypeRow { background: white; border-bottom: 1px solid %1; }")
-                           .arg(AppColors::border.name()));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(12, 6, 8, 6);
     line->setSpacing(12);
     auto* icon = new QLabel;
     icon->setPixmap(svgIcon(QStringLiteral("category"), AppColors::primary, 20).pixmap(20, 20));
     line->addWidget(icon);
-    line->addWidget(RaKit::label(type.name, 14), 1);
+    line->addWidget(RaKit::label(type.name, "raBody"), 1);
     QToolButton* remove =
         iconButton(kitIcon(KitIcon::bin, AppColors::secondaryText, 20), QStringLiteral("삭제"), std::move(onDelete), 20);
     remove->setObjectName(QStringLiteral("raWorkTypeDelete"));
@@ -127,7 +126,7 @@ void RaWorkTypeTab::build()
 
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(RaKit::label(QStringLiteral("현장"), 13, 700));
+    top->addWidget(RaKit::label(QStringLiteral("현장"), "raFieldLabel"));
     siteDropdown_ = new QComboBox;
     for (const Site& site : sites_)
         siteDropdown_->addItem(site.name, site.id);
@@ -148,7 +147,7 @@ void RaWorkTypeTab::build()
     entry->addStretch(1);
     page->addLayout(entry);
 
-    count_ = RaKit::label(QString(), 13, 400, true);
+    count_ = RaKit::label(QString(), "raMuted");
     page->addWidget(count_);
     listHolder_ = new QVBoxLayout;
     listHolder_->setContentsMargins(0, 0, 0, 0);

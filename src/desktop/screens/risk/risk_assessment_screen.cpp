@@ -7,6 +7,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/controls.h"
 
 #include <QFrame>
@@ -49,7 +50,7 @@ RiskAssessmentScreen::RiskAssessmentScreen(QWidget* parent) : QWidget(parent)
                        24);
     back_->setObjectName(QStringLiteral("backButton"));
     auto* title = new QLabel(QStringLiteral("위험성평가"));
-    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600;"));
+    setRole(title, "formHeading");
     auto* header = new QHBoxLayout;
     header->setContentsMargins(24, 20, 24, 0);
     header->setSpacing(4);

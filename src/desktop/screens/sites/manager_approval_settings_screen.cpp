@@ -30,16 +30,15 @@ ManagerApprovalSettingsScreen::ManagerApprovalSettingsScreen(QWidget* parent, Op
     states_ = new QStackedWidget;
     auto* spinnerPage = new QWidget;
     (new QVBoxLayout(spinnerPage))->addWidget(new BusySpinner(AppColors::primary, 32, 3.0), 0, Qt::AlignCenter);
-    QLabel* noSite = SettingsKit::label(QStringLiteral("소속 현장이 지정되어 있지 않습니다. 개발자에게 문의하세요."), 15, 400,
-                                        AppColors::secondaryText);
+    QLabel* noSite = SettingsKit::label(QStringLiteral("소속 현장이 지정되어 있지 않습니다. 개발자에게 문의하세요."), "siteNotice");
     noSite->setAlignment(Qt::AlignCenter);
     auto* shown = new QWidget;
     auto* shownColumn = new QVBoxLayout(shown);
     shownColumn->addStretch();
-    siteLabel_ = SettingsKit::label({}, 26, 700, AppColors::primary);
+    siteLabel_ = SettingsKit::label({}, "managerSiteName");
     siteLabel_->setObjectName(QStringLiteral("managerSiteName"));
     siteLabel_->setAlignment(Qt::AlignCenter);
-    QLabel* lead = SettingsKit::label(QStringLiteral("우리 현장의 직인·서명을 등록/변경합니다."), 15, 400, AppColors::secondaryText);
+    QLabel* lead = SettingsKit::label(QStringLiteral("우리 현장의 직인·서명을 등록/변경합니다."), "siteNotice");
     lead->setAlignment(Qt::AlignCenter);
     QPushButton* openButton = SettingsKit::filledButton(QStringLiteral("결재·서명 설정 열기"), [this] { open(); });
     openButton->setIcon(svgIcon(QStringLiteral("approval"), Qt::white, 18));

@@ -11,6 +11,7 @@
 #include "services/sites/site_approval_settings_service.h"
 #include "services/core/site_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/elided_label.h"
@@ -30,8 +31,6 @@
 namespace veltaro {
 
 namespace {
-const QColor faintBorder(0, 0, 0, 20);
-
 QString dotted(const QDate& date) { return date.toString(QStringLiteral("yyyy.MM.dd")); }
 } // namespace
 
@@ -44,7 +43,7 @@ SiteListScreen::SiteListScreen(QWidget* parent) : QWidget(parent)
     states_ = new QStackedWidget;
     auto* spinnerPage = new QWidget;
     (new QVBoxLayout(spinnerPage))->addWidget(new BusySpinner(AppColors::primary, 32, 3.0), 0, Qt::AlignCenter);
-    errorLabel_ = SettingsKit::label({}, 15, 500, AppColors::error);
+    errorLabel_ = SettingsKit::label({}, "siteListError");
     errorLabel_->setObjectName(QStringLiteral("siteListError"));
     errorLabel_->setAlignment(Qt::AlignCenter);
     errorLabel_->setWordWrap(true);
@@ -54,9 +53,9 @@ SiteListScreen::SiteListScreen(QWidget* parent) : QWidget(parent)
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(16);
     auto* header = new QHBoxLayout;
-    header->addWidget(SettingsKit::label(QStringLiteral("현장 관리"), 22, 700));
+    header->addWidget(SettingsKit::label(QStringLiteral("현장 관리"), "sitePageTitle"));
     header->addSpacing(10);
-    count_ = SettingsKit::label({}, 13, 400, AppColors::secondaryText);
+    count_ = SettingsKit::label({}, "listCount");
     count_->setObjectName(QStringLiteral("siteCount"));
     header->addWidget(count_, 0, Qt::AlignBottom);
     header->addStretch();
@@ -66,20 +65,18 @@ SiteListScreen::SiteListScreen(QWidget* parent) : QWidget(parent)
     header->addWidget(add);
     contentColumn->addLayout(header);
 
-    emptyLabel_ = SettingsKit::label(QStringLiteral("등록된 현장이 없습니다."), 15, 400, AppColors::secondaryText);
+    emptyLabel_ = SettingsKit::label(QStringLiteral("등록된 현장이 없습니다."), "siteNotice");
     emptyLabel_->setAlignment(Qt::AlignCenter);
     contentColumn->addWidget(emptyLabel_, 1);
     listBox_ = new QFrame;
     listBox_->setObjectName(QStringLiteral("siteListBox"));
-    listBox_->setStyleSheet(QStringLiteral("#siteListBox { border: 1px solid %1; border-radius: 12px; background: white; }")
-                                .arg(faintBorder.name(QColor::HexArgb)));
     auto* boxLayout = new QVBoxLayout(listBox_);
     boxLayout->setContentsMargins(1, 1, 1, 1);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* cardsHost = new QWidget;
-    cardsHost->setStyleSheet(QStringLiteral("background: transparent;"));
+    cardsHost->setObjectName(QStringLiteral("siteCards"));
     cards_ = new QVBoxLayout(cardsHost);
     cards_->setContentsMargins(12, 12, 12, 12);
     cards_->setSpacing(8);
@@ -162,8 +159,6 @@ QWidget* SiteListScreen::card(const Site& site, bool isAdmin)
 {
     auto* frame = new ClickableFrame([this, id = site.id] { openForm(QStringLiteral("/desktop/sites/") + id); });
     frame->setObjectName(QStringLiteral("siteCard"));
-    frame->setStyleSheet(QStringLiteral("#siteCard { border: 1px solid %1; border-radius: 10px; background: white; }")
-                             .arg(faintBorder.name(QColor::HexArgb)));
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(14, 12, 10, 12);
     row->setSpacing(12);
@@ -177,17 +172,16 @@ QWidget* SiteListScreen::card(const Site& site, bool isAdmin)
     titleRow->setSpacing(8);
     auto* name = new ElidedLabel(site.name);
     name->setObjectName(QStringLiteral("siteName"));
-    name->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; background: transparent;"));
+    setRole(name, "siteCardName");
     titleRow->addWidget(name, 1);
     if (!site.isActive) {
-        QLabel* tag = SettingsKit::label(QStringLiteral("비활성"), 11, 500);
+        QLabel* tag = SettingsKit::label(QStringLiteral("비활성"), "siteInactiveTag");
         tag->setObjectName(QStringLiteral("inactiveTag"));
-        tag->setStyleSheet(tag->styleSheet() + QStringLiteral(" background: rgba(0,0,0,15); border-radius: 6px; padding: 2px 6px;"));
         titleRow->addWidget(tag);
     }
     titleRow->addStretch();
     text->addLayout(titleRow);
-    QLabel* second = SettingsKit::label(secondLine(site), 13, 400, AppColors::secondaryText);
+    QLabel* second = SettingsKit::label(secondLine(site), "listRowSubtitle");
     second->setObjectName(QStringLiteral("siteSecondLine"));
     text->addWidget(second);
     row->addLayout(text, 1);

@@ -7,6 +7,7 @@
 #include "services/core/auth_service.h"
 #include "services/core/home_memo_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
@@ -79,8 +80,6 @@ public:
     ClickRow()
     {
         setObjectName(QStringLiteral("homeRow"));
-        setStyleSheet(QStringLiteral("#homeRow { background: transparent; border-bottom: 1px solid #EEF0F3; }"
-                                     "#homeRow:hover { background: #F4F7FE; }"));
     }
 
 protected:
@@ -98,16 +97,9 @@ protected:
     }
 };
 
-QLabel* styled(const QString& text, const QString& css)
-{
-    auto* label = new QLabel(text);
-    label->setStyleSheet(css);
-    return label;
-}
-
 QLabel* greyText(const QString& text)
 {
-    auto* label = styled(text, QStringLiteral("color: #9AA1AE; font-size: 12px;"));
+    auto* label = styledLabel(text, "homeHint");
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -123,16 +115,15 @@ Card makeCard(const QString& emoji, const QString& title, const QString& tag = {
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("homeCard"));
     // A border in place of a shadow: graphics effects do not render inside the scaled canvas.
-    frame->setStyleSheet(QStringLiteral("#homeCard { background: white; border: 1px solid #E9ECF1; border-radius: 14px; }"));
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    titleRow->addWidget(styled(emoji, QStringLiteral("font-size: 15px;")));
-    titleRow->addWidget(styled(title, QStringLiteral("font-size: 15px; font-weight: bold; color: #171A20;")));
+    titleRow->addWidget(styledLabel(emoji, "homeEmoji"));
+    titleRow->addWidget(styledLabel(title, "homeCardHeading"));
     if (!tag.isEmpty()) {
         auto* tagLabel = new ElidedLabel(tag);
         tagLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        tagLabel->setStyleSheet(QStringLiteral("color: #9AA1AE; font-size: 12px;"));
+        setRole(tagLabel, "homeHint");
         titleRow->addWidget(tagLabel, 1);
     } else {
         titleRow->addStretch(1);
@@ -155,9 +146,8 @@ QVBoxLayout* addListBox(QVBoxLayout* into)
 {
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("homeListBox"));
-    box->setStyleSheet(QStringLiteral("#homeListBox { border: 1px solid #E4E7EC; border-radius: 10px; background: white; }"));
     auto* inner = new QWidget;
-    inner->setStyleSheet(QStringLiteral("background: transparent;"));
+    inner->setObjectName(QStringLiteral("homeListRows"));
     auto* rows = new QVBoxLayout(inner);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -166,7 +156,6 @@ QVBoxLayout* addListBox(QVBoxLayout* into)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(inner);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(1, 1, 1, 1);
     boxLayout->addWidget(scroll);
@@ -335,7 +324,6 @@ QWidget* SiteManagerHome::buildCanvas()
     canvas->setObjectName(QStringLiteral("siteManagerCanvas"));
     canvas->setFixedSize(canvasWidth, canvasHeight);
     canvas->setAttribute(Qt::WA_TranslucentBackground);
-    canvas->setStyleSheet(QStringLiteral("#siteManagerCanvas { background: #F7F8FA; }"));
 
     auto* costs = new QHBoxLayout;
     costs->setSpacing(14);
@@ -380,7 +368,7 @@ QWidget* SiteManagerHome::buildHeader()
     header_->setObjectName(QStringLiteral("siteManagerHeader"));
     header_->setFixedHeight(34);
     header_->setTextFormat(Qt::RichText);
-    header_->setStyleSheet(QStringLiteral("font-size: 16px; color: #171A20;"));
+    setRole(header_, "homeHeader");
     return header_;
 }
 
@@ -390,24 +378,23 @@ QWidget* SiteManagerHome::buildCostCard(const QString& emoji, const QString& tit
     // The tag names the year of the month shown; refreshCosts writes it.
     Card card = makeCard(emoji, title, QStringLiteral(" "));
     card.frame->setProperty("costTitle", title);
-    auto box = [](const QString& caption, QLabel** value, const QString& color) {
+    auto box = [](const QString& caption, QLabel** value, const char* valueRole) {
         auto* frame = new QFrame;
         frame->setObjectName(QStringLiteral("costBox"));
-        frame->setStyleSheet(QStringLiteral("#costBox { background: #F7F8FA; border-radius: 10px; }"));
         auto* layout = new QVBoxLayout(frame);
         layout->setContentsMargins(12, 8, 12, 8);
         layout->setSpacing(2);
-        layout->addWidget(styled(caption, QStringLiteral("color: #7B8494; font-size: 12px;")));
-        *value = styled(QStringLiteral("0 원"), QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(color));
+        layout->addWidget(styledLabel(caption, "homeCostCaption"));
+        *value = styledLabel(QStringLiteral("0 원"), valueRole);
         layout->addWidget(*value);
         return frame;
     };
     auto* boxes = new QHBoxLayout;
     boxes->setSpacing(10);
-    boxes->addWidget(box(QStringLiteral("전월 사용 총 누계"), used, QStringLiteral("#171A20")));
-    boxes->addWidget(box(QStringLiteral("남은 누계"), remaining, AppColors::primary.name()));
+    boxes->addWidget(box(QStringLiteral("전월 사용 총 누계"), used, "homeCostUsed"));
+    boxes->addWidget(box(QStringLiteral("남은 누계"), remaining, "homeCostLeft"));
     *bar = new UsageBar;
-    *percent = styled(QStringLiteral("0%"), QStringLiteral("font-size: 12px; font-weight: bold; color: #3068F0;"));
+    *percent = styledLabel(QStringLiteral("0%"), "homeCostPercent");
     auto* barRow = new QHBoxLayout;
     barRow->setSpacing(8);
     barRow->addWidget(*bar, 1);
@@ -427,9 +414,8 @@ QWidget* SiteManagerHome::buildWorkCard()
         auto* column = new QVBoxLayout;
         column->setSpacing(6);
         auto* top = new QHBoxLayout;
-        top->addWidget(styled(title, QStringLiteral("font-size: 13px; font-weight: bold; color: #171A20;")));
-        *count = styled(QStringLiteral("0건"), QStringLiteral("background: #E8EFFE; color: #3068F0; border-radius: 8px;"
-                                                              " padding: 1px 8px; font-size: 11px; font-weight: bold;"));
+        top->addWidget(styledLabel(title, "homePanelTitle"));
+        *count = styledLabel(QStringLiteral("0건"), "homePanelCount");
         top->addWidget(*count);
         top->addStretch();
         column->addLayout(top);
@@ -448,8 +434,7 @@ QLineEdit* SiteManagerHome::addField(QVBoxLayout* into, std::function<void()> on
 {
     auto* field = new QLineEdit;
     field->setPlaceholderText(QStringLiteral("메모 추가"));
-    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #E4E7EC; border-radius: 8px; padding: 4px 8px;"
-                                        " background: white; font-size: 12px; }"));
+    setRole(field, "homeMemoField");
     QToolButton* add = iconButton(kitIcon(KitIcon::add, AppColors::primary, 16), {}, {}, 16);
     connect(field, &QLineEdit::returnPressed, this, onAdd);
     connect(add, &QToolButton::clicked, this, onAdd);
@@ -478,18 +463,16 @@ QWidget* SiteManagerHome::buildMonthColumn()
 
 QWidget* SiteManagerHome::buildDailyColumn(const QDate& date, bool isToday)
 {
-    auto* badge = styled(isToday ? QStringLiteral("오늘") : QStringLiteral("내일"),
-                         QStringLiteral("background: %1; color: white; border-radius: 8px; padding: 1px 8px;"
-                                        " font-size: 11px; font-weight: bold;")
-                             .arg(isToday ? QStringLiteral("#22A06B") : AppColors::primary.name()));
+    auto* badge = styledLabel(isToday ? QStringLiteral("오늘") : QStringLiteral("내일"),
+                              isToday ? "homeTodayBadge" : "homeTomorrowBadge");
     Card card = makeCard(QStringLiteral("🗓️"), HomeMemo::ymdKo(date), {}, badge);
     QVBoxLayout*& list = isToday ? todayList_ : tomorrowList_;
     list = addListBox(card.body);
     QLineEdit*& field = isToday ? todayField_ : tomorrowField_;
     field = addField(card.body, [this, isToday, date] { addDaily(isToday ? todayField_ : tomorrowField_, date); });
-    card.body->addWidget(styled(isToday ? QStringLiteral("매일 17:00 자동모드 → 안전업무일지 '안전관계기록' 반영")
+    card.body->addWidget(styledLabel(isToday ? QStringLiteral("매일 17:00 자동모드 → 안전업무일지 '안전관계기록' 반영")
                                         : QStringLiteral("해당일 17:00 자동모드 → 안전업무일지 '안전관계기록' 반영"),
-                                QStringLiteral("color: #9AA1AE; font-size: 10px;")));
+                                     "homeDailyNote"));
     return card.frame;
 }
 
@@ -500,7 +483,7 @@ void SiteManagerHome::refreshHeader()
     const std::optional<Profile> profile = AuthService::currentProfile();
     QString text = QStringLiteral("📍 ");
     if (data_.site && !data_.site->name.isEmpty())
-        text += QStringLiteral("<b style='color:#3068F0'>%1</b> – ").arg(data_.site->name.toHtmlEscaped());
+        text += QStringLiteral("<b style='color:%1'>%2</b> – ").arg(AppColors::primary.name().toUpper(), data_.site->name.toHtmlEscaped());
     text += QStringLiteral("현장관리자 – %1 – %2")
                 .arg((profile ? profile->displayName : QString()).toHtmlEscaped(),
                      HomeMemo::ymdKo(Clock::instance().today()));
@@ -538,9 +521,9 @@ void SiteManagerHome::refreshWork()
             auto* layout = new QHBoxLayout(row);
             layout->setContentsMargins(10, 7, 10, 7);
             auto* label = new ElidedLabel(title);
-            label->setStyleSheet(QStringLiteral("font-size: 12px; color: #171A20;"));
+            setRole(label, "homeRowText");
             layout->addWidget(label, 1);
-            layout->addWidget(styled(QStringLiteral("›"), QStringLiteral("color: #9AA1AE; font-size: 14px;")));
+            layout->addWidget(styledLabel(QStringLiteral("›"), "homeRowArrow"));
             row->onClick = [this, route, document] { openAndReload(route, document); };
             rows->addWidget(row);
         }
@@ -571,7 +554,7 @@ void SiteManagerHome::refreshImportant()
         // Two lines at most, cut with "…"; a long word never pushes the close button out.
         auto* text = new ElidedLabel(memo.content);
         text->setObjectName(QStringLiteral("importantMemo"));
-        text->setStyleSheet(QStringLiteral("font-size: 12px; color: #171A20;"));
+        setRole(text, "homeRowText");
         text->setMaxLines(2);
         layout->addWidget(text, 1);
         QToolButton* close = iconButton(kitIcon(KitIcon::close, AppColors::hint, 14), {}, {}, 16);
@@ -598,7 +581,7 @@ void SiteManagerHome::refreshDaily(QVBoxLayout* list, const QList<HomeMemo>& mem
         star->setObjectName(memo.isFavorite ? QStringLiteral("starOn") : QStringLiteral("starOff"));
         connect(star, &QToolButton::clicked, this, [this, memo] { toggleFavorite(memo); });
         auto* text = new ElidedLabel(memo.content);
-        text->setStyleSheet(QStringLiteral("font-size: 12px; color: #171A20;"));
+        setRole(text, "homeRowText");
         QToolButton* close = iconButton(kitIcon(KitIcon::close, AppColors::hint, 14), {}, {}, 16);
         connect(close, &QToolButton::clicked, this, [this, id = memo.id] { deleteMemo(id); });
         layout->addWidget(star);
@@ -626,9 +609,9 @@ void SiteManagerHome::refreshMonths()
         row->setCursor(Qt::PointingHandCursor);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(10, 7, 10, 7);
-        layout->addWidget(styled(QStringLiteral("📅 %1월 메모모음").arg(month), QStringLiteral("font-size: 12px; color: #171A20;")), 1);
-        layout->addWidget(styled(QStringLiteral("%1건").arg(memos.size()), QStringLiteral("font-size: 12px; color: #7B8494;")));
-        layout->addWidget(styled(QStringLiteral("›"), QStringLiteral("color: #9AA1AE; font-size: 14px;")));
+        layout->addWidget(styledLabel(QStringLiteral("📅 %1월 메모모음").arg(month), "homeRowText"), 1);
+        layout->addWidget(styledLabel(QStringLiteral("%1건").arg(memos.size()), "homeRowCount"));
+        layout->addWidget(styledLabel(QStringLiteral("›"), "homeRowArrow"));
         row->onClick = [this, year, month, memos = memos] { showMonthDialog(year, month, memos); };
         monthList_->addWidget(row);
     }
@@ -733,11 +716,11 @@ void SiteManagerHome::showMonthDialog(int year, int month, const QList<HomeMemo>
             auto* row = new ClickRow;
             auto* layout = new QVBoxLayout(row);
             layout->setContentsMargins(10, 6, 10, 6);
-            auto* text = styled(memo.content, QStringLiteral("font-size: 13px; color: #171A20;"));
+            auto* text = styledLabel(memo.content, "homeMemoText");
             text->setWordWrap(true);
             layout->addWidget(text);
             if (memo.memoDate)
-                layout->addWidget(styled(HomeMemo::ymdKo(*memo.memoDate), QStringLiteral("font-size: 11px; color: #9AA1AE;")));
+                layout->addWidget(styledLabel(HomeMemo::ymdKo(*memo.memoDate), "homeMemoDate"));
             row->onDoubleClick = [this, memo, alive, year, month, fill] {
                 if (!editMemoDialog(memo))
                     return;

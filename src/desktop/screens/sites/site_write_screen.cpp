@@ -8,6 +8,7 @@
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/svg_icon.h"
 #include "widgets/switch_box.h"
@@ -93,7 +94,7 @@ QWidget* SiteWriteScreen::buildForm()
     back->setToolTip(QStringLiteral("뒤로"));
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, [this] { goBack({}); });
-    title_ = SettingsKit::label(titleText(), 20, 700);
+    title_ = SettingsKit::label(titleText(), "siteFormTitle");
     title_->setObjectName(QStringLiteral("siteFormTitle"));
     saveButton_ = SettingsKit::filledButton(QStringLiteral("저장"), [this] { save(); });
     saveButton_->setObjectName(QStringLiteral("saveSite"));
@@ -107,7 +108,6 @@ QWidget* SiteWriteScreen::buildForm()
     auto* panel = new QFrame;
     panel->setObjectName(QStringLiteral("sitePanel"));
     panel->setMaximumWidth(panelMaxWidth);
-    panel->setStyleSheet(QStringLiteral("#sitePanel { background: white; border: 1px solid rgba(0,0,0,20); border-radius: 14px; }"));
     auto* fields = new QVBoxLayout(panel);
     fields->setContentsMargins(20, 20, 20, 20);
     fields->setSpacing(0);
@@ -120,7 +120,7 @@ QWidget* SiteWriteScreen::buildForm()
 
     active_ = new SwitchBox(QStringLiteral("활성 현장"));
     active_->setChecked(true);
-    active_->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    setRole(active_, "siteActiveSwitch");
     fields->addWidget(active_);
     fields->addSpacing(12);
 
@@ -131,7 +131,7 @@ QWidget* SiteWriteScreen::buildForm()
         auto* boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(0, 0, 0, 0);
         boxColumn->setSpacing(6);
-        boxColumn->addWidget(SettingsKit::label(label, 12, 400, QColor(0, 0, 0, 153)));
+        boxColumn->addWidget(SettingsKit::label(label, "siteFieldCaption"));
         button = SettingsKit::outlinedButton(QStringLiteral("선택"), std::move(onPick));
         button->setIcon(svgIcon(QStringLiteral("calendar"), AppColors::primary, 16));
         boxColumn->addWidget(button);
@@ -144,11 +144,9 @@ QWidget* SiteWriteScreen::buildForm()
 
     auto* periodBox = new QFrame;
     periodBox->setObjectName(QStringLiteral("periodBox"));
-    periodBox->setStyleSheet(QStringLiteral("#periodBox { background: rgba(48,104,240,15); border: 1px solid rgba(0,0,0,31);"
-                                            " border-radius: 6px; }"));
     auto* periodRow = new QHBoxLayout(periodBox);
     periodRow->setContentsMargins(12, 12, 12, 12);
-    periodRow->addWidget(SettingsKit::label(QStringLiteral("공사기간"), 12, 600));
+    periodRow->addWidget(SettingsKit::label(QStringLiteral("공사기간"), "sitePeriodLabel"));
     periodRow->addStretch();
     period_ = new QLabel;
     period_->setObjectName(QStringLiteral("periodText"));
@@ -159,7 +157,7 @@ QWidget* SiteWriteScreen::buildForm()
     fields->addWidget(field(QStringLiteral("1일 작업시간(H)"), hours_));
     QLabel* note = SettingsKit::label(
         QStringLiteral("※ 공사 시작일·종료일·1일 작업시간 → 안전업무일지 무재해 달성시간·달성율(준공일 100% 기준 현재 %) 자동 계산에 사용돼요."),
-        11, 400, QColor(0, 0, 0, 128));
+        "siteFormNote");
     note->setWordWrap(true);
     fields->addWidget(note);
 
@@ -186,7 +184,7 @@ QWidget* SiteWriteScreen::field(const QString& label, QWidget* input)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(6);
-    column->addWidget(SettingsKit::label(label, 12, 400, QColor(0, 0, 0, 153)));
+    column->addWidget(SettingsKit::label(label, "siteFieldCaption"));
     column->addWidget(input);
     return box;
 }
@@ -245,8 +243,7 @@ void SiteWriteScreen::refreshDates()
     const int days = dayCount(start_, end_);
     period_->setText(days > 0 ? QStringLiteral("총 %1일 (시작~종료 당일 포함)").arg(days)
                               : QStringLiteral("시작일·종료일을 입력하면 자동 계산"));
-    period_->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
-                               .arg(days > 0 ? AppColors::primary.name() : QColor(0, 0, 0, 102).name(QColor::HexArgb)));
+    setRole(period_, days > 0 ? "sitePeriod" : "sitePeriodEmpty");
 }
 
 void SiteWriteScreen::pickStart()

@@ -13,6 +13,8 @@
 #include "services/sites/worker_reg_qr_pdf.h"
 #include "services/core/site_service.h"
 #include "widgets/confirm_dialog.h"
+#include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
@@ -30,8 +32,7 @@ namespace {
 QPushButton* primaryButton(const QString& text)
 {
     auto* button = new QPushButton(text);
-    button->setStyleSheet(QStringLiteral("QPushButton{background:#3068F0; color:white; border:none; border-radius:6px;"
-                                         "padding:7px 16px; font-weight:600;}"));
+    setRole(button, "workerDialogPrimary");
     return button;
 }
 } // namespace
@@ -42,7 +43,7 @@ WorkerCloneDialog::WorkerCloneDialog(const WorkerProfile& source, const QDate& t
     setFixedWidth(380);
     auto* outer = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("근로자 복제"));
-    title->setStyleSheet(QStringLiteral("font-size:16px; font-weight:700;"));
+    setRole(title, "workerDialogTitle");
     outer->addWidget(title);
 
     auto* content = new QWidget;
@@ -51,7 +52,7 @@ WorkerCloneDialog::WorkerCloneDialog(const WorkerProfile& source, const QDate& t
     auto* note = new QLabel(source.workerName.value_or(QStringLiteral("근로자")) +
                             QStringLiteral(" 의 인적·문진·보호구·사진·서명을 유지하고 새 세트 키로 복제합니다."));
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color:#7B8494; font-size:12px;"));
+    setRole(note, "workerNote");
     layout->addWidget(note);
     setKey_ = new WorkerSetKeyFields;
     setKey_->setValues(source.submitDate.value_or(today), source.eduCategory, source.specialWorkNo,
@@ -100,12 +101,11 @@ WorkerRegQrDialog::WorkerRegQrDialog(const Site& site, const QString& token, QWi
     : QDialog(parent), site_(site), token_(token)
 {
     setWindowTitle(QStringLiteral("근로자 등록 QR"));
-    setStyleSheet(QStringLiteral("QDialog{background:white;}"));
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("근로자 등록 QR"));
-    title->setStyleSheet(QStringLiteral("font-size:17px; font-weight:700;"));
+    setRole(title, "workerQrTitle");
     auto* siteName = new QLabel(site.name);
-    siteName->setStyleSheet(QStringLiteral("font-size:13px; color:#7B8494;"));
+    setRole(siteName, "workerQrSite");
     layout->addWidget(title);
     layout->addWidget(siteName);
 
@@ -114,7 +114,6 @@ WorkerRegQrDialog::WorkerRegQrDialog(const Site& site, const QString& token, QWi
     auto* v = new QVBoxLayout(body);
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("qrFrame"));
-    frame->setStyleSheet(QStringLiteral("#qrFrame{background:white; border:1px solid #E4E7EC; border-radius:12px;}"));
     auto* f = new QVBoxLayout(frame);
     f->setContentsMargins(12, 12, 12, 12);
     qr_ = new QrView(url(), QrView::defaultSize);
@@ -124,7 +123,7 @@ WorkerRegQrDialog::WorkerRegQrDialog(const Site& site, const QString& token, QWi
     urlLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     urlLabel_->setWordWrap(true);
     urlLabel_->setAlignment(Qt::AlignCenter);
-    urlLabel_->setStyleSheet(QStringLiteral("color:#7B8494; font-size:11px;"));
+    setRole(urlLabel_, "workerQrUrl");
     v->addWidget(urlLabel_);
     auto* hint = new QLabel(QStringLiteral("근로자가 휴대폰으로 스캔해 등록 위저드를 작성합니다."));
     hint->setAlignment(Qt::AlignCenter);
@@ -133,10 +132,10 @@ WorkerRegQrDialog::WorkerRegQrDialog(const Site& site, const QString& token, QWi
     layout->addWidget(body, 0, Qt::AlignHCenter);
 
     auto* actions = new QHBoxLayout;
-    print_ = new QPushButton(svgIcon(QStringLiteral("print"), QColor(0x17, 0x1A, 0x20), 18), QStringLiteral("인쇄"));
-    save_ = new QPushButton(kitIcon(KitIcon::download, QColor(0x17, 0x1A, 0x20)), QStringLiteral("이미지 저장"));
-    rotate_ = new QPushButton(svgIcon(QStringLiteral("autorenew"), QColor(0xE0, 0x31, 0x31), 18), QStringLiteral("토큰 재발급"));
-    rotate_->setStyleSheet(QStringLiteral("QPushButton{color:#E03131;}"));
+    print_ = new QPushButton(svgIcon(QStringLiteral("print"), AppColors::text, 18), QStringLiteral("인쇄"));
+    save_ = new QPushButton(kitIcon(KitIcon::download, AppColors::text), QStringLiteral("이미지 저장"));
+    rotate_ = new QPushButton(svgIcon(QStringLiteral("autorenew"), AppColors::error, 18), QStringLiteral("토큰 재발급"));
+    rotate_->setProperty("kind", QStringLiteral("danger"));
     close_ = new QPushButton(QStringLiteral("닫기"));
     for (QPushButton* b : {print_, save_, rotate_, close_})
         actions->addWidget(b);

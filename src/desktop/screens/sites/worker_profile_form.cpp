@@ -11,6 +11,8 @@
 #include "platform/system/system_services.h"
 #include "services/sites/worker_profile_format.h"
 #include "services/sites/worker_profile_service.h"
+#include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/controls.h"
 #include "widgets/flow_layout.h"
@@ -48,19 +50,11 @@ QWidget* labelled(const QString& label, QWidget* control)
     return box;
 }
 
-QString chipStyle(bool selected)
-{
-    return selected ? QStringLiteral("QPushButton{border:1px solid #3068F0; color:#2857CC; background:#E8EFFE;"
-                                     "font-weight:600; border-radius:14px; padding:4px 12px; font-size:13px;}")
-                    : QStringLiteral("QPushButton{border:1px solid #E4E7EC; color:#7B8494; background:white;"
-                                     "font-weight:400; border-radius:14px; padding:4px 12px; font-size:13px;}");
-}
-
 QPushButton* chip(const QString& label, bool selected, std::function<void()> onTap)
 {
     auto* button = new QPushButton(label);
     button->setObjectName(QStringLiteral("chip-") + label);
-    button->setStyleSheet(chipStyle(selected));
+    setRole(button, selected ? "workerChipOn" : "workerChip");
     QObject::connect(button, &QPushButton::clicked, button, [onTap] { onTap(); });
     return button;
 }
@@ -94,20 +88,19 @@ std::optional<QString> trimmedOrNone(const QString& text)
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
 }
 
-QPushButton* textButton(const QString& text, const QIcon& icon, const QString& color)
+QPushButton* textButton(const QString& text, const QIcon& icon, bool danger)
 {
     auto* button = new QPushButton(icon, text);
     button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton{color:%1; border:none; padding:2px 6px;}").arg(color));
+    setRole(button, danger ? "workerTextDanger" : "workerTextAction");
     return button;
 }
 
 QPushButton* emptyTile(const QString& text)
 {
-    auto* tile = new QPushButton(svgIcon(QStringLiteral("add_photo"), QColor(0x7B, 0x84, 0x94), 22), text);
+    auto* tile = new QPushButton(svgIcon(QStringLiteral("add_photo"), AppColors::secondaryText, 22), text);
     tile->setFixedSize(kThumb, kThumb);
-    tile->setStyleSheet(QStringLiteral("QPushButton{border:1px dashed #C9CED6; border-radius:8px; background:#F7F8FA;"
-                                       "color:#7B8494; font-size:11px;}"));
+    setRole(tile, "workerEmptyTile");
     return tile;
 }
 
@@ -122,7 +115,7 @@ QWidget* badgedThumb(const QString& url, std::function<void()> onRemove)
     badge->setObjectName(QStringLiteral("remove-") + url);
     badge->setFixedSize(18, 18);
     badge->setIconSize(QSize(10, 10));
-    badge->setStyleSheet(QStringLiteral("QPushButton{background:#E03131; border:none; border-radius:9px;}"));
+    setRole(badge, "workerRemoveBadge");
     badge->move(kThumb + 6 - 18, 0);
     QObject::connect(badge, &QPushButton::clicked, badge, [onRemove] { onRemove(); });
     return holder;
@@ -148,14 +141,13 @@ WorkerProfileForm::WorkerProfileForm(QWidget* parent) : QWidget(parent)
     setFixedWidth(panelWidth);
     setObjectName(QStringLiteral("workerProfileForm"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#workerProfileForm{background:white;}"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color:#E4E7EC;"));
+    setRole(line, "workerDivider");
     layout->addWidget(line);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -174,8 +166,8 @@ QWidget* WorkerProfileForm::buildHeader()
     auto* h = new QHBoxLayout(header);
     h->setContentsMargins(16, 10, 8, 10);
     title_ = new QLabel(QStringLiteral("새 근로자 등록"));
-    title_->setStyleSheet(QStringLiteral("font-size:16px; font-weight:700;"));
-    close_ = new QPushButton(kitIcon(KitIcon::close, QColor(0x17, 0x1A, 0x20)), QString());
+    setRole(title_, "workerDialogTitle");
+    close_ = new QPushButton(kitIcon(KitIcon::close, AppColors::text), QString());
     close_->setFlat(true);
     close_->setToolTip(QStringLiteral("닫기"));
     connect(close_, &QPushButton::clicked, this, &WorkerProfileForm::closeRequested);
@@ -202,12 +194,11 @@ QWidget* WorkerProfileForm::buildBody()
     auto* buttons = new QHBoxLayout;
     cancel_ = new QPushButton(QStringLiteral("취소"));
     cancel_->setMinimumHeight(40);
-    cancel_->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #E4E7EC; border-radius:8px; background:white;}"));
+    setRole(cancel_, "workerFormCancel");
     connect(cancel_, &QPushButton::clicked, this, &WorkerProfileForm::closeRequested);
     save_ = new QPushButton(QStringLiteral("저장"));
     save_->setMinimumHeight(40);
-    save_->setStyleSheet(QStringLiteral("QPushButton{background:#3068F0; color:white; border:none; border-radius:8px;"
-                                        "font-weight:700;} QPushButton:disabled{background:#9DB5F6;}"));
+    setRole(save_, "workerFormSave");
     connect(save_, &QPushButton::clicked, this, &WorkerProfileForm::saveRequested);
     // While saving the button shows a small white ring in place of its text.
     saveSpinner_ = new BusySpinner(Qt::white, 18, 2, save_);
@@ -230,7 +221,7 @@ void WorkerProfileForm::addPersonal(QVBoxLayout* layout)
 
     resident_ = textField(QStringLiteral("000000-0000000"), kFieldHeight);
     resident_->setInputMethodHints(Qt::ImhDigitsOnly);
-    resident_->setStyleSheet(QStringLiteral("QLineEdit{lineedit-password-character: 9679;}"));
+    setRole(resident_, "workerResident");
     connect(resident_, &QLineEdit::textEdited, this, [this](const QString& text) {
         resident_->setText(WorkerProfileFormat::formatResident(text));
         resident_->setCursorPosition(static_cast<int>(resident_->text().size()));
@@ -330,7 +321,7 @@ void WorkerProfileForm::setResidentShown(bool shown)
         eye = resident_->actions().value(0);
     if (eye) {
         eye->setIcon(svgIcon(shown ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
-                             QColor(0x7B, 0x84, 0x94), 18));
+                             AppColors::secondaryText, 18));
         eye->setToolTip(shown ? QStringLiteral("가리기") : QStringLiteral("표시"));
     }
 }
@@ -470,10 +461,10 @@ void WorkerProfileForm::refreshAttachments()
             h->addWidget(tile);
         } else {
             h->addWidget(new UrlImage(*url, QSize(kThumb, kThumb)));
-            auto* replace = textButton(QStringLiteral("교체"), kitIcon(KitIcon::refresh, QColor(0x30, 0x68, 0xF0)),
-                                       QStringLiteral("#3068F0"));
-            auto* remove = textButton(QStringLiteral("삭제"), kitIcon(KitIcon::bin, QColor(0xE0, 0x31, 0x31)),
-                                      QStringLiteral("#E03131"));
+            auto* replace = textButton(QStringLiteral("교체"), kitIcon(KitIcon::refresh, AppColors::primary),
+                                       false);
+            auto* remove = textButton(QStringLiteral("삭제"), kitIcon(KitIcon::bin, AppColors::error),
+                                      true);
             connect(replace, &QPushButton::clicked, this, pick);
             connect(remove, &QPushButton::clicked, this, clear);
             h->addWidget(replace);
@@ -503,22 +494,21 @@ void WorkerProfileForm::refreshAttachments()
     }
     h->setContentsMargins(0, 0, 0, 0);
     if (!signature_) {
-        auto* button = new QPushButton(svgIcon(QStringLiteral("draw"), QColor(0x30, 0x68, 0xF0), 18),
+        auto* button = new QPushButton(svgIcon(QStringLiteral("draw"), AppColors::primary, 18),
                                        QStringLiteral("서명 입력"));
-        button->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #3068F0; color:#3068F0; border-radius:8px;"
-                                             "padding:6px 12px; background:white;}"));
+        setRole(button, "workerOutlinedAction");
         connect(button, &QPushButton::clicked, this, &WorkerProfileForm::sign);
         h->addWidget(button);
     } else {
         auto* frame = new QFrame;
         frame->setFixedSize(160, 72);
-        frame->setStyleSheet(QStringLiteral("QFrame{background:white; border:1px solid #E4E7EC; border-radius:6px;}"));
+        frame->setObjectName(QStringLiteral("workerSignatureFrame"));
         auto* image = new UrlImage(*signature_, QSize(156, 68), UrlImage::Fit::contain, frame);
         image->move(2, 2);
         h->addWidget(frame);
-        auto* again = textButton(QStringLiteral("다시 서명"), kitIcon(KitIcon::refresh, QColor(0x30, 0x68, 0xF0)),
-                                 QStringLiteral("#3068F0"));
-        auto* remove = textButton(QStringLiteral("삭제"), QIcon(), QStringLiteral("#E03131"));
+        auto* again = textButton(QStringLiteral("다시 서명"), kitIcon(KitIcon::refresh, AppColors::primary),
+                                 false);
+        auto* remove = textButton(QStringLiteral("삭제"), QIcon(), true);
         connect(again, &QPushButton::clicked, this, &WorkerProfileForm::sign);
         connect(remove, &QPushButton::clicked, this, &WorkerProfileForm::clearSignature);
         h->addWidget(again);

@@ -15,6 +15,8 @@
 #include "utils/ime.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
+#include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
@@ -37,14 +39,16 @@ QFrame* line(QFrame::Shape shape)
 {
     auto* divider = new QFrame;
     divider->setFrameShape(shape);
-    divider->setStyleSheet(QStringLiteral("color:#E4E7EC;"));
+    setRole(divider, "workerDivider");
     return divider;
 }
 
 QString presenceMark(const QString& label, bool present)
 {
-    return label + (present ? QStringLiteral(" <span style='color:#0C8A66'>○</span>")
-                            : QStringLiteral(" <span style='color:#9AA1AE'>×</span>"));
+    // Upper-case hex, as the rich text has always been written.
+    const QColor mark = present ? kGreen : AppColors::hint;
+    return label + QStringLiteral(" <span style='color:%1'>%2</span>")
+                       .arg(mark.name().toUpper(), present ? QStringLiteral("○") : QStringLiteral("×"));
 }
 
 QLabel* statusIcon(const QString& icon, const QString& label, bool present)
@@ -57,10 +61,8 @@ QLabel* statusIcon(const QString& icon, const QString& label, bool present)
 
 QLabel* assignmentPill(bool assigned)
 {
-    auto* pill = new QLabel(assigned ? QStringLiteral("배정됨") : QStringLiteral("대기"));
-    pill->setStyleSheet(assigned ? QStringLiteral("color:#2857CC; background:#E8EFFE; border-radius:10px; padding:2px 8px;")
-                                 : QStringLiteral("color:#7B8494; background:#F7F8FA; border-radius:10px; padding:2px 8px;"));
-    return pill;
+    return styledLabel(assigned ? QStringLiteral("배정됨") : QStringLiteral("대기"),
+                       assigned ? "workerAssigned" : "workerWaiting");
 }
 
 QPushButton* iconButton(const QIcon& icon, const QString& tip)
@@ -102,7 +104,7 @@ WorkerProfileTabScreen::WorkerProfileTabScreen(QWidget* parent) : QWidget(parent
     layout->addWidget(line(QFrame::HLine));
 
     body_ = new QStackedWidget;
-    auto* spinner = new BusySpinner(QColor(0x30, 0x68, 0xF0), 32, 3);
+    auto* spinner = new BusySpinner(AppColors::primary, 32, 3);
     auto* loadingPage = new QWidget;
     auto* lp = new QVBoxLayout(loadingPage);
     lp->addWidget(spinner, 0, Qt::AlignCenter);
@@ -132,12 +134,12 @@ QWidget* WorkerProfileTabScreen::buildAppBar()
     auto* bar = new QWidget;
     auto* h = new QHBoxLayout(bar);
     h->setContentsMargins(8, 8, 16, 8);
-    auto* back = new QPushButton(kitIcon(KitIcon::chevronLeft, QColor(0x17, 0x1A, 0x20)), QString());
+    auto* back = new QPushButton(kitIcon(KitIcon::chevronLeft, AppColors::text), QString());
     back->setObjectName(QStringLiteral("backButton"));
     back->setFlat(true);
     connect(back, &QPushButton::clicked, this, [this] { goTo(QStringLiteral("/desktop/forms")); });
     auto* title = new QLabel(QStringLiteral("교육일지"));
-    title->setStyleSheet(QStringLiteral("font-size:18px; font-weight:700;"));
+    setRole(title, "workerPageTitle");
     h->addWidget(back);
     h->addWidget(title, 1);
     return bar;
@@ -155,18 +157,16 @@ QWidget* WorkerProfileTabScreen::buildListSection()
     search_ = new QLineEdit;
     search_->setFixedWidth(260);
     search_->setPlaceholderText(QStringLiteral("이름 검색"));
-    search_->addAction(kitIcon(KitIcon::search, QColor(0x7B, 0x84, 0x94)), QLineEdit::LeadingPosition);
+    search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText), QLineEdit::LeadingPosition);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         searchText_ = text;
         refreshList();
     });
-    qr_ = new QPushButton(svgIcon(QStringLiteral("qr_code"), QColor(0x30, 0x68, 0xF0), 18), QStringLiteral("등록 QR"));
-    qr_->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #3068F0; color:#3068F0; border-radius:8px;"
-                                      "padding:6px 12px; background:white;}"));
+    qr_ = new QPushButton(svgIcon(QStringLiteral("qr_code"), AppColors::primary, 18), QStringLiteral("등록 QR"));
+    setRole(qr_, "workerOutlinedAction");
     connect(qr_, &QPushButton::clicked, this, &WorkerProfileTabScreen::openRegQr);
     new_ = new QPushButton(svgIcon(QStringLiteral("person_add"), Qt::white, 18), QStringLiteral("새 근로자 등록"));
-    new_->setStyleSheet(QStringLiteral("QPushButton{background:#3068F0; color:white; border:none; border-radius:8px;"
-                                       "padding:7px 14px; font-weight:600;}"));
+    setRole(new_, "workerNew");
     connect(new_, &QPushButton::clicked, this, &WorkerProfileTabScreen::openNew);
     h->addWidget(search_);
     h->addStretch();
@@ -226,8 +226,7 @@ QWidget* WorkerProfileTabScreen::buildRow(const WorkerProfile& p)
     auto* row = new ClickableFrame([this, p] { openEdit(p); });
     row->setObjectName(QStringLiteral("profile-") + p.id);
     const bool editing = formOpen() && form_->editingId() == p.id;
-    row->setStyleSheet(QStringLiteral("#profile-%1{background:%2; border-bottom:1px solid #EEF0F3;}")
-                           .arg(p.id, editing ? QStringLiteral("#F4F7FE") : QStringLiteral("white")));
+    setRole(row, editing ? "workerRowEditing" : "workerRow");
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(16, 10, 12, 10);
 
@@ -238,17 +237,17 @@ QWidget* WorkerProfileTabScreen::buildRow(const WorkerProfile& p)
     nameLine->setText(QStringLiteral("<span style='font-size:15px; font-weight:700'>%1</span>")
                           .arg(p.workerName.value_or(QStringLiteral("(이름 없음)")).toHtmlEscaped()) +
                       (detail.isEmpty() ? QString()
-                                        : QStringLiteral("&nbsp;&nbsp;<span style='font-size:13px; color:#7B8494'>%1</span>")
-                                              .arg(detail.toHtmlEscaped())));
+                                        : QStringLiteral("&nbsp;&nbsp;<span style='font-size:13px; color:%1'>%2</span>")
+                                              .arg(AppColors::secondaryText.name().toUpper(), detail.toHtmlEscaped())));
     nameLine->setObjectName(QStringLiteral("nameLine"));
     auto* setKey = new QLabel(WorkerProfileFormat::setKeyLabel(p));
     setKey->setObjectName(QStringLiteral("setKey"));
-    setKey->setStyleSheet(QStringLiteral("color:#7B8494; font-size:12px;"));
+    setRole(setKey, "workerNote");
     auto* marks = new QLabel(presenceMark(QStringLiteral("신분증"), p.idCardUrl.has_value()) + QStringLiteral("  ·  ") +
                              presenceMark(QStringLiteral("이수증"), p.eduCertUrl.has_value()) + QStringLiteral("  ·  ") +
                              presenceMark(QStringLiteral("계약서"), !p.contractUrls.isEmpty()));
     marks->setObjectName(QStringLiteral("marks"));
-    marks->setStyleSheet(QStringLiteral("color:#7B8494; font-size:12px;"));
+    setRole(marks, "workerNote");
     texts->addWidget(nameLine);
     texts->addWidget(setKey);
     texts->addWidget(marks);
@@ -257,9 +256,9 @@ QWidget* WorkerProfileTabScreen::buildRow(const WorkerProfile& p)
     h->addWidget(statusIcon(QStringLiteral("photo"), QStringLiteral("사진"), !p.photoUrls.isEmpty()));
     h->addWidget(statusIcon(QStringLiteral("draw"), QStringLiteral("서명"), p.signatureUrl.has_value()));
     h->addWidget(assignmentPill(p.educationLogId.has_value()), 0, Qt::AlignVCenter);
-    auto* clone = iconButton(kitIcon(KitIcon::copy, QColor(0x7B, 0x84, 0x94)), QStringLiteral("복제"));
-    auto* edit = iconButton(kitIcon(KitIcon::edit, QColor(0x7B, 0x84, 0x94)), QStringLiteral("수정"));
-    auto* remove = iconButton(kitIcon(KitIcon::bin, QColor(0xE0, 0x31, 0x31)), QStringLiteral("삭제"));
+    auto* clone = iconButton(kitIcon(KitIcon::copy, AppColors::secondaryText), QStringLiteral("복제"));
+    auto* edit = iconButton(kitIcon(KitIcon::edit, AppColors::secondaryText), QStringLiteral("수정"));
+    auto* remove = iconButton(kitIcon(KitIcon::bin, AppColors::error), QStringLiteral("삭제"));
     connect(clone, &QPushButton::clicked, this, [this, p] { openClone(p); });
     connect(edit, &QPushButton::clicked, this, [this, p] { openEdit(p); });
     connect(remove, &QPushButton::clicked, this, [this, p] { deleteProfile(p); });

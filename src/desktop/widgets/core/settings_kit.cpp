@@ -1,6 +1,7 @@
 #include "desktop/widgets/core/settings_kit.h"
 
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 
 #include <QHBoxLayout>
@@ -10,15 +11,11 @@
 
 namespace veltaro::SettingsKit {
 
-QPushButton* filledButton(const QString& text, std::function<void()> onPressed, const QColor& color)
+QPushButton* filledButton(const QString& text, std::function<void()> onPressed)
 {
     auto* button = new QPushButton(text);
-    const QColor fill = color.isValid() ? color : AppColors::primary;
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; padding: 8px 14px;"
-                                         " font-size: 14px; font-weight: 600; }"
-                                         "QPushButton:disabled { background: %2; color: %3; }")
-                              .arg(fill.name(), AppColors::disabledBackground.name(), AppColors::hint.name()));
+    setRole(button, "settingsFilled");
     QObject::connect(button, &QPushButton::clicked, button, [onPressed = std::move(onPressed)] {
         if (onPressed)
             onPressed();
@@ -30,15 +27,17 @@ QPushButton* outlinedButton(const QString& text, std::function<void()> onPressed
 {
     auto* button = new QPushButton(text);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 7px 12px;"
-                                         " font-size: 14px; color: %2; background: white; }"
-                                         "QPushButton:disabled { color: %3; }")
-                              .arg(AppColors::border.name(), AppColors::primary.name(), AppColors::hint.name()));
+    setRole(button, "settingsOutlined");
     QObject::connect(button, &QPushButton::clicked, button, [onPressed = std::move(onPressed)] {
         if (onPressed)
             onPressed();
     });
     return button;
+}
+
+QLabel* label(const QString& text, const char* role)
+{
+    return styledLabel(text, role);
 }
 
 QLabel* label(const QString& text, int pixelSize, int weight, const QColor& color)
@@ -56,10 +55,7 @@ QLineEdit* input(const QString& hint, const QString& text)
 {
     auto* edit = new QLineEdit(text);
     edit->setPlaceholderText(hint);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 6px;"
-                                       " padding: 6px 8px; font-size: 14px; }"
-                                       "QLineEdit:focus { border: 1.5px solid %2; }")
-                            .arg(AppColors::border.darker(115).name(), AppColors::primary.name()));
+    setRole(edit, "settingsInput");
     return edit;
 }
 

@@ -18,10 +18,13 @@ class BusySpinner;
 // Small building blocks shared by the site and site-settings screens.
 namespace SettingsKit {
 
-// A compact filled button in the primary colour (or `color`).
-QPushButton* filledButton(const QString& text, std::function<void()> onPressed, const QColor& color = QColor());
+// A compact filled button in the primary colour ("settingsFilled").
+QPushButton* filledButton(const QString& text, std::function<void()> onPressed);
 QPushButton* outlinedButton(const QString& text, std::function<void()> onPressed);
-// A label in the given size, weight and colour.
+// A label whose look is the style sheet's rule for `role`.
+QLabel* label(const QString& text, const char* role);
+// A label in the given size, weight and colour. Only for screens not yet on roles: it writes
+// its own style sheet, which the application sheet cannot change.
 QLabel* label(const QString& text, int pixelSize, int weight = 400, const QColor& color = QColor());
 // A single-line input with a thin outline; `hint` as placeholder.
 QLineEdit* input(const QString& hint = {}, const QString& text = {});

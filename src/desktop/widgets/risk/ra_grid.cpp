@@ -1,6 +1,7 @@
 #include "desktop/widgets/risk/ra_grid.h"
 
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,11 +18,9 @@ RaGrowingText::RaGrowingText(const QString& text, QWidget* parent) : QPlainTextE
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setStyleSheet(QStringLiteral("QPlainTextEdit#raGridText { font-size: 13px; border: 1px solid %1; border-radius: 6px;"
-                                 " padding: 2px 4px; background: white; }"
-                                 " QPlainTextEdit#raGridText:focus { border-color: %2; }")
-                      .arg(AppColors::border.name(), AppColors::primary.name()));
     connect(document(), &QTextDocument::contentsChanged, this, [this] { fitHeight(); });
+    // The height follows the font and padding the style sheet gives.
+    ensurePolished();
     fitHeight();
 }
 
@@ -68,7 +67,7 @@ QLabel* headerCell(const QString& text)
 {
     auto* cell = new QLabel(text);
     cell->setAlignment(Qt::AlignCenter);
-    cell->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700;"));
+    setRole(cell, "raGridHead");
     return cell;
 }
 
@@ -77,7 +76,6 @@ QWidget* headerBand(const QStringList& titles, const QList<RaKit::Column>& colum
     auto* band = new QWidget;
     band->setObjectName(QStringLiteral("raGridHeader"));
     band->setAttribute(Qt::WA_StyledBackground);
-    band->setStyleSheet(QStringLiteral("QWidget#raGridHeader { background: %1; }").arg(AppColors::pageBackground.name()));
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(6);

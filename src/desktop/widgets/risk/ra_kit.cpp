@@ -1,6 +1,7 @@
 #include "desktop/widgets/risk/ra_kit.h"
 
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/controls.h"
 
@@ -24,33 +25,19 @@ QPushButton* button(KitIcon icon, const QString& label, bool filled, std::functi
     b->setIconSize(QSize(18, 18));
     b->setCursor(Qt::PointingHandCursor);
     b->setProperty("raButton", filled ? QStringLiteral("filled") : QStringLiteral("outlined"));
-    b->setStyleSheet(
-        filled ? QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px; padding: 8px 14px;"
-                                " font-size: 14px; font-weight: 600; }"
-                                " QPushButton:disabled { background: %2; color: %3; }")
-                     .arg(AppColors::primary.name(), AppColors::disabledBackground.name(), AppColors::hint.name())
-               : QStringLiteral("QPushButton { border: 1px solid %1; color: %2; border-radius: 10px; padding: 7px 12px;"
-                                " font-size: 14px; background: white; }"
-                                " QPushButton:disabled { color: %3; }")
-                     .arg(AppColors::border.name(), AppColors::primary.name(), AppColors::hint.name()));
     if (onPressed)
         QObject::connect(b, &QPushButton::clicked, b, std::move(onPressed));
     return b;
 }
 
-QLabel* label(const QString& text, int size, int weight, bool secondary)
+QLabel* label(const QString& text, const char* role)
 {
-    auto* l = new QLabel(text);
-    l->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2;%3")
-                         .arg(size)
-                         .arg(weight)
-                         .arg(secondary ? QStringLiteral(" color: %1;").arg(AppColors::secondaryText.name()) : QString()));
-    return l;
+    return styledLabel(text, role);
 }
 
 QLabel* emptyText(const QString& text)
 {
-    QLabel* l = label(text, 14, 400, true);
+    QLabel* l = label(text, "raEmpty");
     l->setObjectName(QStringLiteral("emptyText"));
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
@@ -93,10 +80,10 @@ RaImportConfirmDialog::RaImportConfirmDialog(const Spec& spec, QWidget* parent) 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(8);
-    layout->addWidget(RaKit::label(spec.title, 17, 600));
+    layout->addWidget(RaKit::label(spec.title, "raDialogTitle"));
     const auto addLines = [&](const QList<Line>& lines) {
         for (const Line& line : lines) {
-            QLabel* l = RaKit::label(line.text, 14, line.weight);
+            QLabel* l = RaKit::label(line.text, line.strong ? "raBodyStrong" : "raBody");
             l->setWordWrap(true);
             l->setFixedWidth(spec.width);
             layout->addWidget(l);
@@ -104,8 +91,8 @@ RaImportConfirmDialog::RaImportConfirmDialog(const Spec& spec, QWidget* parent) 
     };
     addLines(spec.before);
     if (!spec.errors.isEmpty()) {
-        layout->addWidget(RaKit::label(spec.errorsHeading, 13, 700));
-        QLabel* messages = RaKit::label(spec.errors.join(QLatin1Char('\n')), 12);
+        layout->addWidget(RaKit::label(spec.errorsHeading, "raFieldLabel"));
+        QLabel* messages = RaKit::label(spec.errors.join(QLatin1Char('\n')), "raSmall");
         messages->setObjectName(QStringLiteral("errorMessages"));
         messages->setWordWrap(true);
         messages->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -117,11 +104,8 @@ RaImportConfirmDialog::RaImportConfirmDialog(const Spec& spec, QWidget* parent) 
         box->setFixedWidth(spec.width);
         box->setMaximumHeight(160);
         box->setMinimumHeight(std::min(160, messages->sizeHint().height() + 4));
-        if (spec.paleRedBox) {
-            box->setStyleSheet(QStringLiteral("QScrollArea#errorBox, QScrollArea#errorBox > QWidget > QWidget"
-                                              " { background: %1; border-radius: 8px; }")
-                                   .arg(AppColors::errorBackground.name()));
-        }
+        if (spec.paleRedBox)
+            setRole(box, "raPaleErrorBox");
         layout->addWidget(box);
     }
     addLines(spec.after);
@@ -154,7 +138,6 @@ RaBusyLayer::RaBusyLayer(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("raBusyLayer"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#raBusyLayer { background: rgba(0, 0, 0, 13); }"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new BusySpinner(AppColors::primary, 32, 3.0), 0, Qt::AlignCenter);
     parent->installEventFilter(this);
@@ -184,7 +167,7 @@ RaNameDialog::RaNameDialog(const QString& title, const QString& hint, const QStr
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(14);
-    layout->addWidget(RaKit::label(title, 17, 600));
+    layout->addWidget(RaKit::label(title, "raDialogTitle"));
     field_ = textField(hint, 36);
     field_->setMinimumWidth(280);
     layout->addWidget(field_);

@@ -24,8 +24,8 @@ namespace RaKit {
 
 // A compact button with a kit icon: outlined, or filled in the primary colour.
 QPushButton* button(KitIcon icon, const QString& label, bool filled, std::function<void()> onPressed);
-// A label of `size` px in `weight`, grey when `secondary`.
-QLabel* label(const QString& text, int size, int weight = 400, bool secondary = false);
+// A label whose look is the style sheet's rule for `role`.
+QLabel* label(const QString& text, const char* role);
 // A centred grey text standing in for an empty list.
 QLabel* emptyText(const QString& text);
 
@@ -50,7 +50,7 @@ class RaImportConfirmDialog : public QDialog {
 public:
     struct Line {
         QString text;
-        int weight = 400;
+        bool strong = false;
     };
     struct Spec {
         QString title;

@@ -2,6 +2,7 @@
 
 #include "models/risk/risk_assessment.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 
 namespace veltaro {
 
@@ -16,17 +17,22 @@ QColor raLevelColor(const QString& level)
     return AppColors::secondaryText;
 }
 
+const char* raLevelRole(const QString& level)
+{
+    if (level == RaGrade::high)
+        return "raLevelHigh";
+    if (level == RaGrade::medium)
+        return "raLevelMedium";
+    if (level == RaGrade::low)
+        return "raLevelLow";
+    return "raLevelNone";
+}
+
 RaLevelChip::RaLevelChip(const QString& level, QWidget* parent) : QLabel(level, parent)
 {
     setObjectName(QStringLiteral("raLevelChip"));
-    const QColor color = raLevelColor(level);
     setAlignment(Qt::AlignCenter);
-    setStyleSheet(QStringLiteral("QLabel#raLevelChip { color: %1; background: rgba(%2, %3, %4, 31); border-radius: 4px; padding: 2px 6px;"
-                                 " font-size: 11px; font-weight: 600; }")
-                      .arg(color.name())
-                      .arg(color.red())
-                      .arg(color.green())
-                      .arg(color.blue()));
+    setRole(this, raLevelRole(level));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 

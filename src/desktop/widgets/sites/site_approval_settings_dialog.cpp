@@ -4,6 +4,7 @@
 #include "platform/system/system_services.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
@@ -26,10 +27,6 @@ namespace veltaro {
 namespace {
 constexpr int dialogWidth = 640;
 constexpr int boxSize = 84;
-const QColor setBorder(0xC2, 0x40, 0x2F);
-const QColor emptyBorder(0xC9, 0xA2, 0x27);
-const QColor cream(0xFF, 0xFB, 0xF0);
-const QColor paleGold(0xF5, 0xE3, 0xA3);
 
 // The image box answers a click anywhere on it.
 class ImageBox : public QLabel {
@@ -52,12 +49,12 @@ private:
     std::function<void()> onClick_;
 };
 
-QPushButton* smallButton(const QString& text, const QColor& color, std::function<void()> onPressed)
+// `role` is "approvalImageAction" or "approvalImageDelete".
+QPushButton* smallButton(const QString& text, const char* role, std::function<void()> onPressed)
 {
     auto* button = new QPushButton(text);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 6px; font-size: 12px; color: %1; border-radius: 6px; }")
-                              .arg(color.name()));
+    setRole(button, role);
     QObject::connect(button, &QPushButton::clicked, button, [onPressed = std::move(onPressed)] { onPressed(); });
     return button;
 }
@@ -75,7 +72,6 @@ SiteApprovalSettingsDialog::SiteApprovalSettingsDialog(QWidget* parent, QString 
     setWindowTitle(QStringLiteral("결재 설정"));
     setFixedWidth(dialogWidth);
     setObjectName(QStringLiteral("approvalDialog"));
-    setStyleSheet(QStringLiteral("#approvalDialog { background: white; }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -96,13 +92,12 @@ QWidget* SiteApprovalSettingsDialog::buildHeader(const QString& siteName)
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("approvalHead"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#approvalHead { background: %1; }").arg(AppColors::primary.name()));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(20, 12, 10, 12);
-    QLabel* title = SettingsKit::label(QStringLiteral("결재 설정"), 17, 700, Qt::white);
+    QLabel* title = SettingsKit::label(QStringLiteral("결재 설정"), "approvalTitle");
     auto* site = new ElidedLabel(QStringLiteral("· ") + siteName);
     site->setObjectName(QStringLiteral("approvalSiteName"));
-    site->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; background: transparent;").arg(paleGold.name()));
+    setRole(site, "approvalSiteName");
     auto* close = new QToolButton;
     close->setIcon(svgIcon(QStringLiteral("close"), Qt::white, 20));
     close->setToolTip(QStringLiteral("닫기"));
@@ -136,15 +131,13 @@ QWidget* SiteApprovalSettingsDialog::roleBox(Role role, const QString& title)
 {
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("roleBox"));
-    box->setStyleSheet(QStringLiteral("#roleBox { border: 1px solid %1; border-radius: 10px; background: white; }")
-                           .arg(AppColors::border.name()));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 12, 16, 14);
-    column->addWidget(SettingsKit::label(title, 15, 700));
+    column->addWidget(SettingsKit::label(title, "approvalRoleTitle"));
     auto* row = new QHBoxLayout;
     row->setSpacing(18);
     auto* nameColumn = new QVBoxLayout;
-    nameColumn->addWidget(SettingsKit::label(QStringLiteral("성명"), 12, 500, AppColors::secondaryText));
+    nameColumn->addWidget(SettingsKit::label(QStringLiteral("성명"), "approvalNameCaption"));
     QLineEdit* name = SettingsKit::input();
     (role == Role::safety ? safetyName_ : managerName_) = name;
     nameColumn->addWidget(name);
@@ -162,7 +155,7 @@ QWidget* SiteApprovalSettingsDialog::imageColumn(Role role, Image kind)
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    QLabel* title = SettingsKit::label(kind == Image::seal ? QStringLiteral("직인") : QStringLiteral("서명"), 12, 600);
+    QLabel* title = SettingsKit::label(kind == Image::seal ? QStringLiteral("직인") : QStringLiteral("서명"), "approvalImageTitle");
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     ImageSlot& s = slot(role, kind);
@@ -173,9 +166,9 @@ QWidget* SiteApprovalSettingsDialog::imageColumn(Role role, Image kind)
     auto* buttons = new QHBoxLayout(s.setButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
-    buttons->addWidget(smallButton(QStringLiteral("변경"), AppColors::primary, [this, role, kind] { pickImage(role, kind); }));
-    buttons->addWidget(smallButton(QStringLiteral("삭제"), AppColors::error, [this, role, kind] { clearImage(role, kind); }));
-    s.emptyButton = smallButton(QStringLiteral("이미지 업로드"), AppColors::primary, [this, role, kind] { pickImage(role, kind); });
+    buttons->addWidget(smallButton(QStringLiteral("변경"), "approvalImageAction", [this, role, kind] { pickImage(role, kind); }));
+    buttons->addWidget(smallButton(QStringLiteral("삭제"), "approvalImageDelete", [this, role, kind] { clearImage(role, kind); }));
+    s.emptyButton = smallButton(QStringLiteral("이미지 업로드"), "approvalImageAction", [this, role, kind] { pickImage(role, kind); });
     column->addWidget(s.setButtons);
     column->addWidget(s.emptyButton);
     refreshSlot(role, kind);
@@ -196,9 +189,7 @@ void SiteApprovalSettingsDialog::refreshSlot(Role role, Image kind)
 {
     ImageSlot& s = slot(role, kind);
     const bool set = s.value && !s.value->isEmpty();
-    s.box->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1.5px solid %2; border-radius: 10px; color: %3;"
-                                        " font-size: 12px; }")
-                             .arg(cream.name(), (set ? setBorder : emptyBorder).name(), AppColors::secondaryText.name()));
+    setRole(s.box, set ? "approvalImageSet" : "approvalImageEmpty");
     s.setButtons->setVisible(set);
     s.emptyButton->setVisible(!set);
     if (!set) {

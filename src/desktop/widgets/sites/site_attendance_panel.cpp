@@ -47,7 +47,7 @@ SiteAttendancePanel::Table::Table(const QString& heading, const QString& nameTit
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* headRow = new QHBoxLayout;
-    headRow->addWidget(SettingsKit::label(heading, 14, 700));
+    headRow->addWidget(SettingsKit::label(heading, "attendanceHeading"));
     headRow->addStretch();
     addButton_ = new QPushButton(QStringLiteral("＋ 항목 추가"));
     addButton_->setCursor(Qt::PointingHandCursor);
@@ -61,9 +61,9 @@ SiteAttendancePanel::Table::Table(const QString& heading, const QString& nameTit
     rowsLayout_->setContentsMargins(8, 6, 8, 8);
     rowsLayout_->setSpacing(6);
     auto* titles = new QHBoxLayout;
-    QLabel* nameHead = SettingsKit::label(nameTitle, 12, 600, AppColors::secondaryText);
+    QLabel* nameHead = SettingsKit::label(nameTitle, "attendanceColumnTitle");
     nameHead->setAlignment(Qt::AlignCenter);
-    QLabel* countHead = SettingsKit::label(countTitle, 12, 600, AppColors::secondaryText);
+    QLabel* countHead = SettingsKit::label(countTitle, "attendanceColumnTitle");
     countHead->setAlignment(Qt::AlignCenter);
     countHead->setFixedWidth(countWidth);
     auto* spacer = new QWidget;
@@ -166,12 +166,12 @@ QWidget* SiteAttendancePanel::buildContent()
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(16);
 
-    loadNotice_ = SettingsKit::label({}, 12, 500, AppColors::error);
+    loadNotice_ = SettingsKit::label({}, "attendanceLoadNotice");
     loadNotice_->setWordWrap(true);
     loadNotice_->hide();
     column->addWidget(loadNotice_);
 
-    column->addWidget(SettingsKit::label(QStringLiteral("직원 수"), 14, 700));
+    column->addWidget(SettingsKit::label(QStringLiteral("직원 수"), "attendanceHeading"));
     QFrame* staffBox = borderedBox();
     auto* staffRow = new QHBoxLayout(staffBox);
     staffRow->setContentsMargins(12, 8, 12, 8);
@@ -180,7 +180,7 @@ QWidget* SiteAttendancePanel::buildContent()
     staff_->setFixedWidth(120);
     staffRow->addStretch();
     staffRow->addWidget(staff_);
-    staffRow->addWidget(SettingsKit::label(QStringLiteral("명"), 14));
+    staffRow->addWidget(SettingsKit::label(QStringLiteral("명"), "attendanceUnit"));
     staffRow->addStretch();
     column->addWidget(staffBox);
 

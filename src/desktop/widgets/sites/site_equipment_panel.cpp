@@ -7,6 +7,7 @@
 #include "platform/async/async.h"
 #include "services/sites/site_equipment_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
@@ -31,9 +32,6 @@ namespace veltaro {
 
 namespace {
 constexpr int sheetWidth = 480;
-const QColor selectedFill(0xE8, 0xEF, 0xFE);
-const QColor tileBorder(0x8F, 0xA9, 0xC4, 89);
-const QColor titleFill(0xEE, 0xF4, 0xFF);
 
 QScrollArea* scrolling(QWidget* inner)
 {
@@ -49,7 +47,6 @@ SiteEquipmentPanel::SiteEquipmentPanel(QString siteId, SiteEquipmentPanelOptions
     : QWidget(parent), siteId_(std::move(siteId)), options_(std::move(options))
 {
     confirm_ = [](QWidget* parentWidget, const QString& message) { return ConfirmDialog::ask(parentWidget, {}, message); };
-    setStyleSheet(QStringLiteral("SiteEquipmentPanel { background: white; }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -108,7 +105,7 @@ QWidget* SiteEquipmentPanel::buildPickBar()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(12, 10, 12, 12);
     auto* all = new QPushButton(QStringLiteral("전체선택"));
-    all->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 8px; font-size: 14px; }"));
+    setRole(all, "equipmentSelectAll");
     connect(all, &QPushButton::clicked, this, [this] { toggleAll(); });
     QPushButton* removeChecked = SettingsKit::outlinedButton(QStringLiteral("선택삭제"), [this] { deleteChecked(); });
     removeChecked->setIcon(kitIcon(KitIcon::bin, AppColors::error, 16));
@@ -131,14 +128,14 @@ QWidget* SiteEquipmentPanel::buildForm()
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(8);
-    formTitle_ = SettingsKit::label({}, 17, 700);
+    formTitle_ = SettingsKit::label({}, "equipmentFormTitle");
     column->addWidget(formTitle_);
     column->addSpacing(6);
-    column->addWidget(SettingsKit::label(QStringLiteral("제원 이름"), 13, 600));
+    column->addWidget(SettingsKit::label(QStringLiteral("제원 이름"), "equipmentFieldLabel"));
     name_ = SettingsKit::input(QStringLiteral("예: 1호 굴착기 / 현대 317거5042"));
     column->addWidget(name_);
     column->addSpacing(6);
-    column->addWidget(SettingsKit::label(QStringLiteral("장비종류"), 13, 600));
+    column->addWidget(SettingsKit::label(QStringLiteral("장비종류"), "equipmentFieldLabel"));
     kindBox_ = new QComboBox;
     kindBox_->setPlaceholderText(QStringLiteral("종류 선택"));
     for (const WorkPlanType* kind : WorkPlanType::equipTypes())
@@ -152,9 +149,9 @@ QWidget* SiteEquipmentPanel::buildForm()
     auto* rowsColumn = new QVBoxLayout(rowsSection_);
     rowsColumn->setContentsMargins(0, 8, 0, 0);
     auto* head = new QHBoxLayout;
-    head->addWidget(SettingsKit::label(QStringLiteral("항목 / 값"), 13, 700));
+    head->addWidget(SettingsKit::label(QStringLiteral("항목 / 값"), "equipmentRowsHeading"));
     head->addStretch();
-    rowCount_ = SettingsKit::label({}, 12, 500, AppColors::secondaryText);
+    rowCount_ = SettingsKit::label({}, "equipmentRowCount");
     head->addWidget(rowCount_);
     rowsColumn->addLayout(head);
     rowsGrid_ = new QGridLayout;
@@ -166,8 +163,8 @@ QWidget* SiteEquipmentPanel::buildForm()
     QPushButton* addRow = SettingsKit::outlinedButton(QStringLiteral("항목 추가"), [this] { addFieldRow(); });
     addRow->setIcon(kitIcon(KitIcon::add, AppColors::primary, 16));
     rowsColumn->addWidget(addRow, 0, Qt::AlignLeft);
-    rowsColumn->addWidget(SettingsKit::label(QStringLiteral("✎ 항목 제목 · 입력값 모두 수동 변경 가능 · 입력한 그대로 등록"), 12, 400,
-                                             AppColors::secondaryText));
+    rowsColumn->addWidget(SettingsKit::label(QStringLiteral("✎ 항목 제목 · 입력값 모두 수동 변경 가능 · 입력한 그대로 등록"),
+                                             "equipmentNote"));
     rowsSection_->hide();
     column->addWidget(rowsSection_);
     column->addStretch();
@@ -228,7 +225,7 @@ void SiteEquipmentPanel::refreshList()
     const QList<SiteEquipment> shown = filtered();
     if (shown.isEmpty()) {
         QLabel* empty = SettingsKit::label(entries_.isEmpty() ? QStringLiteral("등록된 제원이 없습니다.") : QStringLiteral("결과가 없습니다."),
-                                           14, 400, AppColors::secondaryText);
+                                           "equipmentEmpty");
         empty->setObjectName(QStringLiteral("equipmentEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         tiles_->addWidget(empty);
@@ -248,26 +245,23 @@ QWidget* SiteEquipmentPanel::tile(const SiteEquipment& entry)
             openEdit(entry);
     });
     frame->setObjectName(QStringLiteral("equipmentTile"));
-    frame->setStyleSheet(QStringLiteral("#equipmentTile { border: %1px solid %2; border-radius: 10px; background: %3; }")
-                             .arg(selected ? 2 : 1)
-                             .arg(selected ? AppColors::primary.name() : tileBorder.name(QColor::HexArgb))
-                             .arg(selected ? selectedFill.name() : QStringLiteral("white")));
+    if (selected)
+        setRole(frame, "equipmentTileSelected");
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(12, 10, 8, 10);
     auto* text = new QVBoxLayout;
     text->setSpacing(4);
     auto* titleRow = new QHBoxLayout;
-    QLabel* badge = SettingsKit::label(entry.equipLabel, 11, 600, AppColors::primary);
-    badge->setStyleSheet(badge->styleSheet() + QStringLiteral(" background: %1; border-radius: 9px; padding: 2px 8px;").arg(selectedFill.name()));
+    QLabel* badge = SettingsKit::label(entry.equipLabel, "equipmentBadge");
     auto* name = new ElidedLabel(entry.displayName());
     name->setObjectName(QStringLiteral("equipmentName"));
-    name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; background: transparent;"));
+    setRole(name, "equipmentName");
     titleRow->addWidget(badge);
     titleRow->addWidget(name, 1);
     text->addLayout(titleRow);
     const QString summary = entry.summary();
     if (!summary.isEmpty()) {
-        QLabel* line = SettingsKit::label(summary, 12, 400, AppColors::secondaryText);
+        QLabel* line = SettingsKit::label(summary, "equipmentSummary");
         line->setObjectName(QStringLiteral("equipmentSummary"));
         line->setWordWrap(true);
         line->setMaximumHeight(line->fontMetrics().lineSpacing() * 2 + 4);
@@ -382,8 +376,7 @@ void SiteEquipmentPanel::addFieldRow(const QString& title, const QString& value)
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(2);
     QLineEdit* titleInput = SettingsKit::input(QStringLiteral("항목 제목"), title);
-    titleInput->setStyleSheet(titleInput->styleSheet() +
-                              QStringLiteral("QLineEdit { background: %1; font-size: 12px; }").arg(titleFill.name()));
+    setRole(titleInput, "equipmentFieldTitle");
     titleInput->addAction(kitIcon(KitIcon::edit, AppColors::primary, 14), QLineEdit::LeadingPosition);
     auto* remove = new QToolButton;
     remove->setText(QStringLiteral("×"));

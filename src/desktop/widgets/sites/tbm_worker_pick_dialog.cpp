@@ -6,6 +6,8 @@
 #include "platform/async/async.h"
 #include "services/sites/tbm_worker_service.h"
 #include "widgets/busy_spinner.h"
+#include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
@@ -21,31 +23,27 @@
 namespace veltaro {
 
 namespace {
-const QString kBlue = QStringLiteral("#3068F0");
-
 QFrame* divider()
 {
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color:#E4E7EC;"));
+    setRole(line, "rosterDivider");
     return line;
 }
 
 QPushButton* filledBlue(const QString& text)
 {
     auto* button = new QPushButton(text);
-    button->setStyleSheet(QStringLiteral("QPushButton{background:#3068F0;color:white;border:none;border-radius:6px;"
-                                         "padding:7px 14px;font-weight:600;}"
-                                         "QPushButton:disabled{background:#E5E7EB;color:#9AA1AE;}"));
+    setRole(button, "rosterFilled");
     return button;
 }
 
-QLabel* centred(const QString& text, const QString& color)
+// `role` is "rosterError" or "rosterEmpty".
+QLabel* centred(const QString& text, const char* role)
 {
-    auto* label = new QLabel(text);
+    QLabel* label = styledLabel(text, role);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color:%1;").arg(color));
     return label;
 }
 
@@ -55,11 +53,10 @@ TbmWorkerPickDialog::TbmWorkerPickDialog(const QString& siteId, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("참석자 명단"));
     setFixedSize(520, 560);
-    setStyleSheet(QStringLiteral("QDialog{background:white;} QLabel{color:#171A20;}"));
     auto* layout = new QVBoxLayout(this);
 
     auto* heading = new QLabel(QStringLiteral("참석자 명단"));
-    heading->setStyleSheet(QStringLiteral("font-size:16pt; font-weight:700;"));
+    setRole(heading, "rosterHeading");
     layout->addWidget(heading);
 
     auto* registration = new QHBoxLayout;
@@ -84,7 +81,6 @@ TbmWorkerPickDialog::TbmWorkerPickDialog(const QString& siteId, QWidget* parent)
 
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("rosterBody"));
-    body->setStyleSheet(QStringLiteral("#rosterBody{background:white;}"));
     list_ = new QVBoxLayout(body);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(0);
@@ -96,7 +92,7 @@ TbmWorkerPickDialog::TbmWorkerPickDialog(const QString& siteId, QWidget* parent)
     layout->addWidget(divider());
 
     auto* bottom = new QHBoxLayout;
-    blankRow_ = new QPushButton(kitIcon(KitIcon::add, QColor(kBlue)), QStringLiteral("빈 행 직접 추가"));
+    blankRow_ = new QPushButton(kitIcon(KitIcon::add, AppColors::primary), QStringLiteral("빈 행 직접 추가"));
     blankRow_->setFlat(true);
     connect(blankRow_, &QPushButton::clicked, this, [this] {
         answer_ = QList<TbmWorker>{};
@@ -136,9 +132,9 @@ QWidget* TbmWorkerPickDialog::selectAllRow()
     selectAll_->setAttribute(Qt::WA_TransparentForMouseEvents);
     selectAll_->setFocusPolicy(Qt::NoFocus);
     auto* label = new QLabel(QStringLiteral("전체선택"));
-    label->setStyleSheet(QStringLiteral("font-weight:700;"));
+    setRole(label, "rosterSelectAll");
     selectedCount_ = new QLabel;
-    selectedCount_->setStyleSheet(QStringLiteral("color:%1;").arg(kBlue));
+    setRole(selectedCount_, "rosterSelectedCount");
     h->addWidget(selectAll_);
     h->addWidget(label);
     h->addStretch();
@@ -176,12 +172,12 @@ void TbmWorkerPickDialog::rebuildList()
     }
     selectAllRow_->setVisible(!loading_ && error_.isEmpty() && !workers_.isEmpty());
     if (loading_) {
-        list_->addWidget(new BusySpinner(QColor(kBlue), 28, 3), 1, Qt::AlignCenter);
+        list_->addWidget(new BusySpinner(AppColors::primary, 28, 3), 1, Qt::AlignCenter);
     } else if (!error_.isEmpty()) {
-        list_->addWidget(centred(QStringLiteral("불러오기 실패: ") + error_, QStringLiteral("#E03131")), 1);
+        list_->addWidget(centred(QStringLiteral("불러오기 실패: ") + error_, "rosterError"), 1);
     } else if (workers_.isEmpty()) {
         list_->addWidget(centred(QStringLiteral("등록된 근로자가 없습니다.\n위에서 등록하거나 [빈 행 직접 추가]를 누르세요."),
-                                 QStringLiteral("#7B8494")),
+                                 "rosterEmpty"),
                          1);
     } else {
         for (int i = 0; i < workers_.size(); ++i) {
@@ -210,16 +206,16 @@ QWidget* TbmWorkerPickDialog::rowFor(const TbmWorker& worker)
     texts->setSpacing(1);
     texts->addWidget(new QLabel(worker.name));
     auto* type = new QLabel(worker.workType.value_or(QString()));
-    type->setStyleSheet(QStringLiteral("color:#7B8494; font-size:12px;"));
+    setRole(type, "rosterWorkType");
     texts->addWidget(type);
     h->addLayout(texts, 1);
 
     const bool signedAlready = worker.hasSignature();
-    const QColor stateColor = signedAlready ? QColor(kBlue) : QColor(0x9A, 0xA1, 0xAE);
+    const QColor stateColor = signedAlready ? AppColors::primary : AppColors::hint;
     auto* icon = new QLabel;
     icon->setPixmap(svgPixmap(signedAlready ? QStringLiteral("check_circle") : QStringLiteral("circle"), stateColor, 16));
     auto* state = new QLabel(signedAlready ? QStringLiteral("서명 있음") : QStringLiteral("서명 없음"));
-    state->setStyleSheet(QStringLiteral("color:%1; font-size:12px;").arg(stateColor.name()));
+    setRole(state, signedAlready ? "rosterSigned" : "rosterUnsigned");
     auto* edit = new QPushButton(signedAlready ? QStringLiteral("수정") : QStringLiteral("등록"));
     edit->setObjectName(QStringLiteral("sign-") + id);
     edit->setFlat(true);
@@ -288,8 +284,8 @@ void TbmWorkerPickDialog::refreshCounts()
 void TbmWorkerPickDialog::refreshSignButton()
 {
     const bool held = heldSignature_.has_value();
-    signButton_->setIcon(held ? svgIcon(QStringLiteral("check_circle"), QColor(kBlue), 16)
-                              : svgIcon(QStringLiteral("draw"), QColor(0x17, 0x1A, 0x20), 16));
+    signButton_->setIcon(held ? svgIcon(QStringLiteral("check_circle"), AppColors::primary, 16)
+                              : svgIcon(QStringLiteral("draw"), AppColors::text, 16));
     signButton_->setText(held ? QStringLiteral("서명됨") : QStringLiteral("서명"));
 }
 

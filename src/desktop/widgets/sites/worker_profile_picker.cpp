@@ -5,6 +5,7 @@
 #include "platform/http/image_fetch.h"
 #include "services/sites/worker_profile_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/elided_label.h"
 #include "widgets/toast.h"
 
@@ -34,10 +35,7 @@ QString subtitleOf(const WorkerProfile& p)
 
 QLabel* presentTag()
 {
-    auto* tag = new QLabel(QStringLiteral("등록됨"));
-    tag->setStyleSheet(QStringLiteral("color:#C77700; background:rgba(199,119,0,38); border-radius:4px;"
-                                      "padding:1px 6px; font-size:11px;"));
-    return tag;
+    return styledLabel(QStringLiteral("등록됨"), "pickerPresentTag");
 }
 } // namespace
 
@@ -52,7 +50,7 @@ WorkerProfilePickerDialog::WorkerProfilePickerDialog(QList<WorkerProfile> profil
 
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("근로자정보에서 불러오기"));
-    title->setStyleSheet(QStringLiteral("font-size:16px; font-weight:700;"));
+    setRole(title, "workerDialogTitle");
     layout->addWidget(title);
 
     searchField_ = new QLineEdit;
@@ -77,8 +75,7 @@ WorkerProfilePickerDialog::WorkerProfilePickerDialog(QList<WorkerProfile> profil
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     confirm_ = new QPushButton;
     confirm_->setProperty("primary", true);
-    confirm_->setStyleSheet(QStringLiteral("QPushButton{background:#3068F0;color:white;border-radius:6px;padding:6px 14px;}"
-                                           "QPushButton:disabled{background:#E5E7EB;color:#9AA1AE;}"));
+    setRole(confirm_, "pickerConfirm");
     connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
     actions->addWidget(cancel);
     actions->addWidget(confirm_);
@@ -139,7 +136,7 @@ void WorkerProfilePickerDialog::rebuildRows()
     if (ids.isEmpty()) {
         auto* none = new QLabel(QStringLiteral("결과 없음"));
         none->setAlignment(Qt::AlignCenter);
-        none->setStyleSheet(QStringLiteral("color:#7B8494;"));
+        setRole(none, "pickerNone");
         rows_->addWidget(none, 1);
         return;
     }
@@ -172,7 +169,7 @@ QWidget* WorkerProfilePickerDialog::rowFor(const WorkerProfile& p)
     const QString subtitle = subtitleOf(p);
     if (!subtitle.isEmpty()) {
         auto* sub = new QLabel(subtitle);
-        sub->setStyleSheet(QStringLiteral("color:#7B8494; font-size:11px;"));
+        setRole(sub, "pickerSubtitle");
         texts->addWidget(sub);
     }
     h->addLayout(texts, 1);

@@ -95,8 +95,10 @@ TEST_F(ArchiveScreen, ActiveMonthListsItsDaysAndSearchCoversEveryRow)
     screen->tapNode(monthId(site, kTbm, "2025-03"));
     EXPECT_EQ(screen->listedRows().size(), 2);
     QStringList days;
-    for (QLabel* divider : screen->findChildren<QLabel*>("dayDivider"))
+    for (QLabel* divider : screen->findChildren<QLabel*>("dayDivider")) {
         days << divider->text();
+        EXPECT_TRUE(divider->isVisible()) << "the redrawn list shows at once, not after the next event";
+    }
     EXPECT_EQ(days, (QStringList{QStringLiteral("📁 03월 07일"), QStringLiteral("📁 03월 05일")}));
     EXPECT_EQ(screen->activePath().join(QStringLiteral("  ▸  ")),
               QStringLiteral("현장A  ▸  TBM 일지  ▸  25년 03월"));

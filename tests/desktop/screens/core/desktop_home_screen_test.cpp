@@ -112,6 +112,28 @@ TEST_F(HomeScreenTest, AdministratorSeesCountsAndShortcutsAndTheJobsStart)
     test::saveShot(host.get(), "home_administrator.png");
 }
 
+// The first frame is the overview itself: cards and shortcuts, the counts "…" until read.
+TEST_F(HomeScreenTest, AdministratorsOverviewIsBuiltBeforeItsCountsArrive)
+{
+    DesktopHomeScreen* screen = open();
+    const auto values = [&] {
+        QStringList texts;
+        for (StatCard* card : screen->statCards())
+            texts << card->valueLabel()->text();
+        return texts;
+    };
+    ASSERT_TRUE(screen->loading()) << "the counts are read on a worker and arrive through the event loop";
+    EXPECT_EQ(values(), QStringList({"…", "…", "…", "정상"}));
+    EXPECT_EQ(screen->shortcutCards().size(), 9);
+    EXPECT_TRUE(screen->statCards().first()->isVisible());
+
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->loading(); }));
+    EXPECT_EQ(values(), QStringList({"2", "1", "0", "정상"}));
+    QLabel* count = screen->statCards().first()->valueLabel();
+    count->ensurePolished();
+    EXPECT_EQ(count->font().pixelSize(), 26) << "a count that arrives takes the count's look";
+}
+
 TEST_F(HomeScreenTest, SiteManagerSeesTheDashboardAndKeepsMemos)
 {
     insert("safety_health_costs", {{"site_id", site}, {"year_month", "2026-02"}, {"appropriated_amount", 12000000},

@@ -325,7 +325,9 @@ TEST_F(RaSusiScreens, FailuresNeverCostStoredLinesNorMakeASecondHeader)
     fresh->addEmptyRow();
     backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "ra_susi_items", "POST"); });
     fresh->saveButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return toastText(fresh).startsWith(QStringLiteral("저장 실패: ")); }, 15000));
+    // The first editor's failure toast may still show: wait for this save itself to end.
+    ASSERT_TRUE(test::waitUntil([&] { return !fresh->isSaving() && toastText(fresh).startsWith(QStringLiteral("저장 실패: ")); },
+                                15000));
     backend.refuseWhen({});
     fresh->saveButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return !tab->isEditing(); }, 15000));

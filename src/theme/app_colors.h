@@ -79,6 +79,14 @@ inline const QColor inkFaint{0, 0, 0, 15};                  // black at 6 %: tag
 inline const QColor checkOffBorder{0xD0, 0xD4, 0xDA};       // a box that cannot be ticked
 inline const QColor onDarkHover{255, 255, 255, 40};         // icon buttons on dark and green bars
 inline const QColor onDarkMuted{255, 255, 255, 179};        // white at 70 %
+inline const QColor onDarkFaint{255, 255, 255, 31};         // white at 12 %: a text button on a bar, hovered
+// The document calendar: the picked day and one hue per document type, as CalendarDoc::color() gives them.
+inline const QColor calendarPickedDay{0xE1, 0xF5, 0xEE};
+inline const QColor calendarTbm{0x18, 0x5F, 0xA5};
+inline const QColor calendarRaMeeting{0x7A, 0x4F, 0xB5};
+inline const QColor calendarSafetyWork{0x3B, 0x6D, 0x11};
+inline const QColor calendarHeatIndex{0xD8, 0x5A, 0x30};
+inline const QColor calendarOther{0x30, 0x68, 0xF0};
 inline const QColor offArrow{0, 0, 0, 66};                   // a page arrow with nowhere to go
 inline const QColor inkHalf{0, 0, 0, 128};                  // black at 50 %: a page not yet built
 inline const QColor inkFainter{0, 0, 0, 77};                // black at 30 %: its icon

@@ -17,6 +17,13 @@ namespace {
 
 QString hex(const QColor& c) { return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb); }
 
+// A hue faded to the background of a chip that carries it as text.
+QColor tint(QColor c)
+{
+    c.setAlphaF(0.12);
+    return c;
+}
+
 // @name in the rules below stands for these values; the longest names are put in first.
 QList<QPair<QString, QString>> tokens()
 {
@@ -55,6 +62,18 @@ QList<QPair<QString, QString>> tokens()
         {QStringLiteral("inkMuted"), hex(AppColors::inkMuted)},
         {QStringLiteral("onDarkHover"), hex(AppColors::onDarkHover)},
         {QStringLiteral("onDarkMuted"), hex(AppColors::onDarkMuted)},
+        {QStringLiteral("onDarkFaint"), hex(AppColors::onDarkFaint)},
+        {QStringLiteral("calendarPickedDay"), hex(AppColors::calendarPickedDay)},
+        {QStringLiteral("calendarTbmTint"), hex(tint(AppColors::calendarTbm))},
+        {QStringLiteral("calendarTbm"), hex(AppColors::calendarTbm)},
+        {QStringLiteral("calendarRaMeetingTint"), hex(tint(AppColors::calendarRaMeeting))},
+        {QStringLiteral("calendarRaMeeting"), hex(AppColors::calendarRaMeeting)},
+        {QStringLiteral("calendarSafetyWorkTint"), hex(tint(AppColors::calendarSafetyWork))},
+        {QStringLiteral("calendarSafetyWork"), hex(AppColors::calendarSafetyWork)},
+        {QStringLiteral("calendarHeatIndexTint"), hex(tint(AppColors::calendarHeatIndex))},
+        {QStringLiteral("calendarHeatIndex"), hex(AppColors::calendarHeatIndex)},
+        {QStringLiteral("calendarOtherTint"), hex(tint(AppColors::calendarOther))},
+        {QStringLiteral("calendarOther"), hex(AppColors::calendarOther)},
         {QStringLiteral("inkLine"), hex(AppColors::inkLine)},
         {QStringLiteral("inkFaint"), hex(AppColors::inkFaint)},
         {QStringLiteral("checkOffBorder"), hex(AppColors::checkOffBorder)},
@@ -333,6 +352,16 @@ QLabel[role="tbmLabelCell"] { border: 1px solid @border; background: @page; font
 QLabel[role="tbmCell"], QLineEdit[role="tbmCell"] { border: 1px solid @border; background: white; padding: 0 8px; }
 QPushButton[role="tbmCell"] { border: 1px solid @border; background: white; text-align: left; padding: 0 8px; }
 QPlainTextEdit[role="tbmCell"] { border: 1px solid @border; background: white; }
+QWidget#tbmCheckRow { border-bottom: 1px solid @border; }
+QLabel[role="tbmCheckTitle"] { font-size: 14px; color: @text; }
+QLabel[role="tbmCheckSubtitle"], QLabel[role="tbmDialogHint"] { font-size: 12px; color: @secondaryText; }
+QLabel[role="tbmDialogTitle"] { font-size: 17px; font-weight: 700; }
+QLabel[role="tbmDialogCount"] { font-weight: 700; color: @accent; }
+QLabel[role="tbmDialogDay"] { font-size: 15px; font-weight: 600; }
+QLabel[role="tbmDialogMessage"] { color: @secondaryText; }
+QLabel[role="tbmDialogMessage"][error="true"] { color: @error; }
+QPushButton[role="tbmDialogConfirm"] { background: @accent; color: white; border-radius: 8px; padding: 8px 16px; font-weight: 600; }
+QPushButton[role="tbmDialogConfirm"]:disabled { background: @disabled; }
 )";
 
 // The attendee table of the meeting forms (TBM log, council minutes).
@@ -717,6 +746,61 @@ QFrame#moveEntry:hover { background: @primaryTint; }
 QWidget#imageDialogTitleBar { background: @primary; }
 QLabel[role="imageDialogTitle"] { color: white; font-weight: bold; font-size: 15px; }
 QScrollArea#imageDialogBody, QScrollArea#imageDialogBody > QWidget { background: @pdfPageArea; }
+QFrame#archiveAppBar { background: @primary; }
+QLabel[role="archiveBarTitle"] { color: white; font-weight: bold; font-size: 18px; }
+QToolButton#archiveBack { background: @onDarkHover; border-radius: 8px; padding: 4px; }
+QPushButton[role="archiveBarButton"] { color: white; background: transparent; border: 1px solid @onDarkMuted; border-radius: 8px;
+  padding: 6px 12px; font-size: 13px; font-weight: 600; }
+QPushButton[role="archiveBarButton"]:hover { background: @onDarkFaint; }
+QPushButton#exportButton { background: @gold; border-radius: 8px; padding: 4px 12px; }
+QLabel[role="archiveExportText"] { color: white; font-weight: bold; font-size: 13px; }
+QLabel[role="archiveExportNote"] { color: white; font-size: 11px; }
+QLineEdit#archiveSearch { background: white; border-radius: 8px; padding: 4px 8px; }
+QFrame#archiveTree { background: @page; border-right: 1px solid @border; }
+QFrame#nodeRow { border: 1px solid transparent; }
+QFrame#nodeRow[active="true"] { background: @primaryTint; border: 1px solid @primary; border-radius: 6px; }
+QLabel[role="archiveAccent"] { color: @primary; font-weight: bold; }
+QLabel[role="archiveMuted"] { color: @secondaryText; }
+QLabel[role="archiveError"] { color: @error; }
+QLabel[role="archiveDayDivider"] { color: @secondaryText; font-weight: 600; padding-top: 8px; }
+QFrame#fileRow { background: white; border: 1px solid @border; border-radius: @radiusMd; }
+QLabel[role="archiveFileName"] { font-weight: bold; color: @text; }
+QLabel[role="archiveFileKind"] { color: @secondaryText; font-size: 12px; }
+QPushButton[role="archiveFileDownload"] { background: @gold; color: white; border-radius: 8px; padding: 6px 12px; font-weight: 600; }
+QFrame#backBar { background: white; border-bottom: 1px solid @border; }
+QLabel[role="calendarTitle"] { font-size: 20px; font-weight: bold; }
+QLabel[role="calendarMonth"] { font-size: 17px; font-weight: 600; }
+QLabel[role="calendarSiteBadge"] { color: @primary; background: @primaryTint; border-radius: 8px; padding: 6px 12px; font-weight: 600; }
+QFrame#monthGrid, QFrame#dayPanel { background: white; border: 1px solid @border; border-radius: @radiusMd; }
+QLabel[role="calendarWeekday"] { color: @secondaryText; font-weight: 600; }
+QLabel[role="calendarWeekday"][dayKind="sunday"], QLabel[role="calendarDayNumber"][dayKind="sunday"] { color: @error; }
+QLabel[role="calendarWeekday"][dayKind="saturday"], QLabel[role="calendarDayNumber"][dayKind="saturday"] { color: @primary; }
+QLabel[role="calendarToday"] { background: @primary; color: white; font-weight: bold; border-radius: 11px; }
+QFrame#dayCell { border: 1px solid transparent; }
+QFrame#dayCell[selected="true"] { background: @calendarPickedDay; border: 1px solid @primary; border-radius: 6px; }
+QLabel[role="calendarNote"] { color: @secondaryText; font-size: 11px; }
+QLabel[role="calendarNoPdf"] { color: @hint; font-size: 11px; }
+QLabel[role="calendarPanelTitle"] { font-weight: bold; font-size: 15px; }
+QPushButton#downloadSelected { padding: 10px; font-size: 14px; letter-spacing: 0; }
+QFrame#docTile { border: 1px solid @border; border-radius: 8px; }
+QLabel[role="calendarDocChip"] { border-radius: 4px; padding: 1px 4px; font-size: 11px; }
+QLabel[role="calendarTypeName"] { font-weight: 600; font-size: 12px; }
+QFrame[role="calendarTypeBar"] { border-radius: 2px; }
+QLabel[role="calendarDocChip"][docKind="tbm"] { color: @calendarTbm; background: @calendarTbmTint; }
+QLabel[role="calendarTypeName"][docKind="tbm"] { color: @calendarTbm; }
+QFrame[role="calendarTypeBar"][docKind="tbm"] { background: @calendarTbm; }
+QLabel[role="calendarDocChip"][docKind="raMeeting"] { color: @calendarRaMeeting; background: @calendarRaMeetingTint; }
+QLabel[role="calendarTypeName"][docKind="raMeeting"] { color: @calendarRaMeeting; }
+QFrame[role="calendarTypeBar"][docKind="raMeeting"] { background: @calendarRaMeeting; }
+QLabel[role="calendarDocChip"][docKind="safetyWork"] { color: @calendarSafetyWork; background: @calendarSafetyWorkTint; }
+QLabel[role="calendarTypeName"][docKind="safetyWork"] { color: @calendarSafetyWork; }
+QFrame[role="calendarTypeBar"][docKind="safetyWork"] { background: @calendarSafetyWork; }
+QLabel[role="calendarDocChip"][docKind="heatIndex"] { color: @calendarHeatIndex; background: @calendarHeatIndexTint; }
+QLabel[role="calendarTypeName"][docKind="heatIndex"] { color: @calendarHeatIndex; }
+QFrame[role="calendarTypeBar"][docKind="heatIndex"] { background: @calendarHeatIndex; }
+QLabel[role="calendarDocChip"][docKind="other"] { color: @calendarOther; background: @calendarOtherTint; }
+QLabel[role="calendarTypeName"][docKind="other"] { color: @calendarOther; }
+QFrame[role="calendarTypeBar"][docKind="other"] { background: @calendarOther; }
 )";
 
 QString textStyleRules()

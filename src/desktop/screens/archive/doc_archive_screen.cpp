@@ -223,23 +223,13 @@ private:
     QPoint pressedAt_;
 };
 
-QLabel* label(const QString& text, const QString& style)
-{
-    auto* l = new QLabel(text);
-    l->setStyleSheet(style);
-    return l;
-}
-
 // An outlined white-on-blue text button of the app bar.
 QPushButton* lineButton(const QString& text, const QString& name)
 {
     auto* button = new QPushButton(text);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: 1px solid "
-                                         "rgba(255,255,255,0.7); border-radius: 8px; padding: 6px 12px; "
-                                         "font-size: 13px; font-weight: 600; }"
-                                         "QPushButton:hover { background: rgba(255,255,255,0.12); }"));
+    setRole(button, "archiveBarButton");
     return button;
 }
 
@@ -258,8 +248,6 @@ QScrollArea* scrolling(QWidget* content)
     scroll->setWidget(content);
     return scroll;
 }
-
-QString bold(const QString& color) { return QStringLiteral("color: %1; font-weight: bold;").arg(color); }
 
 // Pulling the list down past its top reloads, as the pull-to-refresh of a touch list does.
 class PullToReload : public QObject {
@@ -302,7 +290,6 @@ DocArchiveScreen::DocArchiveScreen(bool canEdit, QWidget* parent) : QWidget(pare
     searchField_ = textField(QStringLiteral("파일명 · 종류 검색"));
     searchField_->setObjectName(QStringLiteral("archiveSearch"));
     searchField_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
-    searchField_->setStyleSheet(QStringLiteral("QLineEdit { background: white; border-radius: 8px; padding: 4px 8px; }"));
     connect(searchField_, &QLineEdit::textChanged, this, &DocArchiveScreen::setQuery);
 
     overlay_ = new ProgressOverlay(this);
@@ -893,7 +880,7 @@ void DocArchiveScreen::renderContent()
         auto* centre = new QVBoxLayout(content_);
         centre->addWidget(new BusySpinner(AppColors::primary, 32, 3), 0, Qt::AlignCenter);
     } else if (!error_.isEmpty()) {
-        content_ = label(QStringLiteral("불러오기 실패: ") + error_, QStringLiteral("color: %1;").arg(AppColors::error.name()));
+        content_ = styledLabel(QStringLiteral("불러오기 실패: ") + error_, "archiveError");
         static_cast<QLabel*>(content_)->setAlignment(Qt::AlignCenter);
         static_cast<QLabel*>(content_)->setWordWrap(true);
     } else if (wideShown_) {
@@ -927,12 +914,10 @@ QWidget* DocArchiveScreen::buildAppBar()
 {
     auto* bar = new QFrame;
     bar->setObjectName(QStringLiteral("archiveAppBar"));
-    bar->setStyleSheet(QStringLiteral("QFrame#archiveAppBar { background: %1; }").arg(AppColors::primary.name()));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 10, 16, 10);
     row->setSpacing(8);
     QToolButton* back = barIcon(KitIcon::chevronLeft, QStringLiteral("뒤로"), QStringLiteral("archiveBack"));
-    back->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255,255,255,0.16); border-radius: 8px; padding: 4px; }"));
     connect(back, &QToolButton::clicked, this, [this] {
         if (DesktopRouter* router = DesktopRouter::of(this); router && router->canPop())
             router->pop();
@@ -948,7 +933,7 @@ QWidget* DocArchiveScreen::buildWideBar()
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(label(QStringLiteral("서류 조회"), QStringLiteral("color: white; font-weight: bold; font-size: 18px;")));
+    row->addWidget(styledLabel(QStringLiteral("서류 조회"), "archiveBarTitle"));
     if (searchOpen_) {
         searchField_->setFixedWidth(240);
         row->addWidget(searchField_);
@@ -970,13 +955,11 @@ QWidget* DocArchiveScreen::buildWideBar()
         auto* exportButton = new QPushButton;
         exportButton->setObjectName(QStringLiteral("exportButton"));
         exportButton->setCursor(Qt::PointingHandCursor);
-        exportButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 8px; padding: 4px 12px; }")
-                                        .arg(AppColors::gold.name()));
         auto* texts = new QHBoxLayout(exportButton);
         texts->setContentsMargins(12, 4, 12, 4);
         texts->setSpacing(4);
-        texts->addWidget(label(QStringLiteral("⬇ PC로 내보내기"), QStringLiteral("color: white; font-weight: bold; font-size: 13px;")));
-        texts->addWidget(label(QStringLiteral("(체크한 폴더)"), QStringLiteral("color: white; font-size: 11px;")));
+        texts->addWidget(styledLabel(QStringLiteral("⬇ PC로 내보내기"), "archiveExportText"));
+        texts->addWidget(styledLabel(QStringLiteral("(체크한 폴더)"), "archiveExportNote"));
         exportButton->setMinimumSize(texts->sizeHint());
         connect(exportButton, &QPushButton::clicked, this, &DocArchiveScreen::exportChecked);
         row->addWidget(exportButton);
@@ -997,7 +980,7 @@ QWidget* DocArchiveScreen::buildNarrowBar()
         searchField_->show();
     } else {
         auto* title = new ElidedLabel(QStringLiteral("서류 조회"));
-        title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 18px;"));
+        setRole(title, "archiveBarTitle");
         row->addWidget(title, 1);
     }
     QToolButton* refresh = barIcon(KitIcon::refresh, QStringLiteral("새로고침"), QStringLiteral("refreshIcon"));
@@ -1020,14 +1003,12 @@ QWidget* DocArchiveScreen::buildTreePane()
 {
     auto* pane = new QFrame;
     pane->setObjectName(QStringLiteral("archiveTree"));
-    pane->setStyleSheet(QStringLiteral("QFrame#archiveTree { background: %1; border-right: 1px solid %2; }")
-                            .arg(AppColors::pageBackground.name(), AppColors::border.name()));
     if (wideShown_)
         pane->setFixedWidth(270);
     auto* outer = new QVBoxLayout(pane);
     outer->setContentsMargins(0, 0, 0, 0);
     if (roots_.isEmpty()) {
-        auto* empty = label(QStringLiteral("보관된 서류가 없습니다."), QStringLiteral("color: %1;").arg(AppColors::secondaryText.name()));
+        auto* empty = styledLabel(QStringLiteral("보관된 서류가 없습니다."), "archiveMuted");
         empty->setAlignment(Qt::AlignCenter);
         outer->addWidget(empty);
         return pane;
@@ -1047,7 +1028,7 @@ QWidget* DocArchiveScreen::buildTreePane()
         box->setChecked(allTicked());
         connect(box, &QCheckBox::clicked, this, [this] { toggleAll(!allTicked()); });
         row->addWidget(box);
-        row->addWidget(label(QStringLiteral("전체선택"), bold(AppColors::primary.name())), 1);
+        row->addWidget(styledLabel(QStringLiteral("전체선택"), "archiveAccent"), 1);
         column->addWidget(all);
     }
     for (const DocNode& root : std::as_const(roots_))
@@ -1072,9 +1053,7 @@ QWidget* DocArchiveScreen::buildNodeRow(const DocNode& node)
     auto* frame = new ClickableFrame([this, id] { tapNode(id); });
     frame->setObjectName(QStringLiteral("nodeRow"));
     frame->setProperty("nodeId", id);
-    frame->setStyleSheet(active ? QStringLiteral("QFrame#nodeRow { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                                      .arg(AppColors::primaryTint.name(), AppColors::primary.name())
-                                : QStringLiteral("QFrame#nodeRow { border: 1px solid transparent; }"));
+    frame->setProperty("active", active);
     auto* row = new QHBoxLayout(frame);
     static const int indent[] = {8, 24, 42};
     row->setContentsMargins(indent[std::clamp(node.level, 0, 2)], 5, 6, 5);
@@ -1089,14 +1068,15 @@ QWidget* DocArchiveScreen::buildNodeRow(const DocNode& node)
     const bool open = expanded_.contains(id) || (active && node.children.isEmpty());
     row->addWidget(new QLabel(open ? QStringLiteral("📂") : QStringLiteral("📁")));
     auto* text = new ElidedLabel(node.label);
-    text->setStyleSheet(active ? bold(AppColors::primary.name()) : QStringLiteral("color: %1;").arg(AppColors::text.name()));
+    if (active)
+        setRole(text, "archiveAccent");
     row->addWidget(text, 1);
     return frame;
 }
 
 QWidget* DocArchiveScreen::centredMessage(const QString& text)
 {
-    auto* message = label(text, QStringLiteral("color: %1;").arg(AppColors::secondaryText.name()));
+    auto* message = styledLabel(text, "archiveMuted");
     message->setObjectName(QStringLiteral("listMessage"));
     message->setAlignment(Qt::AlignCenter);
     message->setMinimumHeight(200);
@@ -1106,17 +1086,23 @@ QWidget* DocArchiveScreen::centredMessage(const QString& text)
 QWidget* DocArchiveScreen::buildCrumb()
 {
     if (activePath_.isEmpty())
-        return label(QStringLiteral("왼쪽에서 폴더를 선택하세요."), QStringLiteral("color: %1;").arg(AppColors::secondaryText.name()));
-    QStringList parts;
+        return styledLabel(QStringLiteral("왼쪽에서 폴더를 선택하세요."), "archiveMuted");
+    auto* crumb = new QWidget;
+    auto* row = new QHBoxLayout(crumb);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
     for (int i = 0; i < activePath_.size(); ++i) {
+        if (i > 0)
+            row->addWidget(styledLabel(QStringLiteral("\u00A0\u00A0▸\u00A0\u00A0"), "archiveMuted"));
+        // The site and the open folder stand out; the folders between them do not.
         const bool edge = i == 0 || i == activePath_.size() - 1;
-        parts << QStringLiteral("<span style=\"%1\">%2</span>")
-                     .arg(edge ? bold(AppColors::primary.name()) : QStringLiteral("color: %1;").arg(AppColors::text.name()),
-                          activePath_.at(i).toHtmlEscaped());
+        auto* part = new QLabel(activePath_.at(i));
+        part->setTextFormat(Qt::PlainText);
+        if (edge)
+            setRole(part, "archiveAccent");
+        row->addWidget(part);
     }
-    auto* crumb = label(parts.join(QStringLiteral("<span style=\"color: %1;\">&nbsp;&nbsp;▸&nbsp;&nbsp;</span>")
-                                       .arg(AppColors::secondaryText.name())),
-                        QString());
+    row->addStretch(1);
     crumb->setObjectName(QStringLiteral("crumb"));
     crumb->setToolTip(activePath_.join(QStringLiteral("  ▸  ")));
     return crumb;
@@ -1128,7 +1114,7 @@ QWidget* DocArchiveScreen::buildListHeader()
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 12, 16, 8);
     if (searching()) {
-        auto* caption = label(QStringLiteral("검색 결과: '%1'").arg(query_.trimmed()), bold(AppColors::primary.name()));
+        auto* caption = styledLabel(QStringLiteral("검색 결과: '%1'").arg(query_.trimmed()), "archiveAccent");
         caption->setObjectName(QStringLiteral("searchCaption"));
         row->addWidget(caption, 1);
     } else {
@@ -1240,8 +1226,7 @@ QWidget* DocArchiveScreen::buildDayGroup(const QString& dayKey, const QList<DayE
     auto* column = new QVBoxLayout(group);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(6);
-    auto* divider = label(QStringLiteral("📁 ") + DocArchiveTree::dayLabel(dayKey),
-                          QStringLiteral("color: %1; font-weight: 600; padding-top: 8px;").arg(AppColors::secondaryText.name()));
+    auto* divider = styledLabel(QStringLiteral("📁 ") + DocArchiveTree::dayLabel(dayKey), "archiveDayDivider");
     divider->setObjectName(QStringLiteral("dayDivider"));
     column->addWidget(divider);
     for (const DayEntry& entry : entries)
@@ -1291,26 +1276,21 @@ QWidget* DocArchiveScreen::buildFileRow(const DocumentArchiveRow& row)
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("fileRow"));
     card->setProperty("rowId", row.id);
-    card->setStyleSheet(QStringLiteral("QFrame#fileRow { background: white; border: 1px solid %1; border-radius: %2px; }")
-                            .arg(AppColors::border.name())
-                            .arg(AppRadius::mdAll));
     auto* line = new QHBoxLayout(card);
     line->setContentsMargins(12, 8, 8, 8);
     line->setSpacing(10);
-    auto* badge = label(QStringLiteral("PDF"), QStringLiteral("color: white; background: %1; border-radius: 4px; "
-                                                                "padding: 2px 6px; font-size: 11px; font-weight: bold;")
-                                                   .arg(AppColors::error.name()));
+    auto* badge = styledLabel(QStringLiteral("PDF"), "archivePdfBadge");
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     line->addWidget(badge);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* name = new ElidedLabel(DocArchiveTree::fileName(row));
     name->setObjectName(QStringLiteral("fileName"));
-    name->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(AppColors::text.name()));
+    setRole(name, "archiveFileName");
     texts->addWidget(name);
     auto* kind = new ElidedLabel(row.docType + QStringLiteral(" · ") + row.source);
     kind->setObjectName(QStringLiteral("fileKind"));
-    kind->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::secondaryText.name()));
+    setRole(kind, "archiveFileKind");
     texts->addWidget(kind);
     line->addLayout(texts, 1);
 
@@ -1321,9 +1301,7 @@ QWidget* DocArchiveScreen::buildFileRow(const DocumentArchiveRow& row)
     line->addWidget(previewButton);
     auto* downloadButton = new QPushButton(QStringLiteral("⬇ 다운로드"));
     downloadButton->setObjectName(QStringLiteral("downloadButton"));
-    downloadButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; "
-                                                 "padding: 6px 12px; font-weight: 600; }")
-                                      .arg(AppColors::gold.name()));
+    setRole(downloadButton, "archiveFileDownload");
     connect(downloadButton, &QPushButton::clicked, this, [this, row] { download(row); });
     line->addWidget(downloadButton);
     QToolButton* bin = iconButton(kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"),
@@ -1337,13 +1315,12 @@ QWidget* DocArchiveScreen::buildBackBar()
 {
     auto* bar = new ClickableFrame([this] { backToTree(); });
     bar->setObjectName(QStringLiteral("backBar"));
-    bar->setStyleSheet(QStringLiteral("QFrame#backBar { background: white; border-bottom: 1px solid %1; }").arg(AppColors::border.name()));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 8, 8, 8);
     auto* chevron = new QLabel;
     chevron->setPixmap(kitIcon(KitIcon::chevronLeft, AppColors::primary, 20).pixmap(20, 20));
     row->addWidget(chevron);
-    row->addWidget(label(QStringLiteral("폴더 목록"), bold(AppColors::primary.name())), 1);
+    row->addWidget(styledLabel(QStringLiteral("폴더 목록"), "archiveAccent"), 1);
     return bar;
 }
 

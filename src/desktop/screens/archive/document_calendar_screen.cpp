@@ -12,6 +12,7 @@
 #include "services/core/auth_service.h"
 #include "services/core/site_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/clickable_frame.h"
 #include "widgets/controls.h"
@@ -42,25 +43,33 @@ namespace veltaro {
 
 namespace {
 
-const QColor kSelectedDay(0xE1, 0xF5, 0xEE);
-
 struct Month {
     QList<Site> sites;
     QList<CalendarDoc> docs;
 };
 
-QLabel* label(const QString& text, const QString& style)
+// The style sheet's name for a document type's hue (CalendarDoc::color()).
+QString docKind(const CalendarDoc& doc)
 {
-    auto* l = new QLabel(text);
-    l->setStyleSheet(style);
-    return l;
+    if (doc.docType == QLatin1String("tbm"))
+        return QStringLiteral("tbm");
+    if (doc.docType == QLatin1String("ra_meeting"))
+        return QStringLiteral("raMeeting");
+    if (doc.docType == QLatin1String("safety_work"))
+        return QStringLiteral("safetyWork");
+    if (doc.docType == QLatin1String("heat_index"))
+        return QStringLiteral("heatIndex");
+    return QStringLiteral("other");
 }
 
-QString tinted(const QColor& color)
+// Sunday and Saturday are told apart by colour.
+QString dayKind(int weekday) { return weekday == 0 ? QStringLiteral("sunday") : weekday == 6 ? QStringLiteral("saturday") : QString(); }
+
+QLabel* typedLabel(const QString& text, const char* role, const CalendarDoc& doc)
 {
-    QColor fill = color;
-    fill.setAlphaF(0.12);
-    return fill.name(QColor::HexArgb);
+    QLabel* label = styledLabel(text, role);
+    label->setProperty("docKind", docKind(doc));
+    return label;
 }
 
 bool keptInName(QChar c)
@@ -383,7 +392,7 @@ void DocumentCalendarScreen::render()
     column->setSpacing(12);
     column->addWidget(buildHeader());
     if (!error_.isEmpty() && !loading_) {
-        auto* failed = label(QStringLiteral("불러오기 실패: ") + error_, QStringLiteral("color: %1;").arg(AppColors::error.name()));
+        auto* failed = styledLabel(QStringLiteral("불러오기 실패: ") + error_, "archiveError");
         failed->setObjectName(QStringLiteral("calendarError"));
         failed->setAlignment(Qt::AlignCenter);
         failed->setWordWrap(true);
@@ -408,13 +417,13 @@ QWidget* DocumentCalendarScreen::buildHeader()
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(label(QStringLiteral("서류 조회"), QStringLiteral("font-size: 20px; font-weight: bold;")));
+    row->addWidget(styledLabel(QStringLiteral("서류 조회"), "calendarTitle"));
     row->addSpacing(16);
     QToolButton* back = iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text, 22), QStringLiteral("이전 달"),
                                    [this] { previousMonth(); }, 22);
     back->setObjectName(QStringLiteral("previousMonth"));
     row->addWidget(back);
-    auto* title = label(month_.toString(QStringLiteral("yyyy년 M월")), QStringLiteral("font-size: 17px; font-weight: 600;"));
+    auto* title = styledLabel(month_.toString(QStringLiteral("yyyy년 M월")), "calendarMonth");
     title->setObjectName(QStringLiteral("monthTitle"));
     row->addWidget(title);
     QToolButton* forward = iconButton(kitIcon(KitIcon::chevronRight, AppColors::text, 22), QStringLiteral("다음 달"),
@@ -433,9 +442,7 @@ QWidget* DocumentCalendarScreen::buildHeader()
         for (const Site& site : std::as_const(sites_))
             if (profile && profile->siteId == site.id)
                 name = site.name;
-        auto* badge = label(name, QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 6px 12px; "
-                                                 "font-weight: 600;")
-                                      .arg(AppColors::primary.name(), AppColors::primaryTint.name()));
+        auto* badge = styledLabel(name, "calendarSiteBadge");
         badge->setObjectName(QStringLiteral("siteBadge"));
         row->addWidget(badge);
     } else {
@@ -460,9 +467,6 @@ QWidget* DocumentCalendarScreen::buildGrid()
 {
     auto* grid = new QFrame;
     grid->setObjectName(QStringLiteral("monthGrid"));
-    grid->setStyleSheet(QStringLiteral("QFrame#monthGrid { background: white; border: 1px solid %1; border-radius: %2px; }")
-                            .arg(AppColors::border.name())
-                            .arg(AppRadius::mdAll));
     if (loading_) {
         auto* centre = new QVBoxLayout(grid);
         centre->addWidget(new BusySpinner(AppColors::primary, 32, 3), 0, Qt::AlignCenter);
@@ -473,8 +477,8 @@ QWidget* DocumentCalendarScreen::buildGrid()
     cells->setSpacing(4);
     const QStringList letters{"일", "월", "화", "수", "목", "금", "토"};
     for (int c = 0; c < 7; ++c) {
-        const QColor color = c == 0 ? AppColors::error : c == 6 ? AppColors::primary : AppColors::secondaryText;
-        auto* letter = label(letters.at(c), QStringLiteral("color: %1; font-weight: 600;").arg(color.name()));
+        auto* letter = styledLabel(letters.at(c), "calendarWeekday");
+        letter->setProperty("dayKind", dayKind(c));
         letter->setAlignment(Qt::AlignCenter);
         cells->addWidget(letter, 0, c);
     }
@@ -501,9 +505,7 @@ QWidget* DocumentCalendarScreen::buildDayCell(const QDate& day)
     cell->setObjectName(QStringLiteral("dayCell"));
     cell->setProperty("day", day);
     cell->setMinimumSize(60, 72);
-    cell->setStyleSheet(selected ? QStringLiteral("QFrame#dayCell { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                                       .arg(kSelectedDay.name(), AppColors::primary.name())
-                                 : QStringLiteral("QFrame#dayCell { border: 1px solid transparent; }"));
+    cell->setProperty("selected", selected);
     auto* column = new QVBoxLayout(cell);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(2);
@@ -511,30 +513,25 @@ QWidget* DocumentCalendarScreen::buildDayCell(const QDate& day)
     top->setSpacing(4);
     const bool today = day == Clock::instance().today();
     const int weekday = day.dayOfWeek() % 7;
-    const QColor numberColor = weekday == 0 ? AppColors::error : weekday == 6 ? AppColors::primary : AppColors::text;
-    auto* number = label(QString::number(day.day()),
-                         today ? QStringLiteral("background: %1; color: white; font-weight: bold; border-radius: 11px;")
-                                     .arg(AppColors::primary.name())
-                               : QStringLiteral("color: %1;").arg(numberColor.name()));
+    auto* number = styledLabel(QString::number(day.day()), today ? "calendarToday" : "calendarDayNumber");
+    number->setProperty("dayKind", dayKind(weekday));
     number->setObjectName(today ? QStringLiteral("todayNumber") : QStringLiteral("dayNumber"));
     number->setFixedSize(22, 22);
     number->setAlignment(Qt::AlignCenter);
     top->addWidget(number);
     if (!docs.isEmpty())
-        top->addWidget(label(QString::number(docs.size()), QStringLiteral("color: %1; font-size: 11px;").arg(AppColors::secondaryText.name())));
+        top->addWidget(styledLabel(QString::number(docs.size()), "calendarNote"));
     top->addStretch(1);
     column->addLayout(top);
     for (int i = 0; i < std::min<qsizetype>(2, docs.size()); ++i) {
-        const QColor color = docs.at(i).color();
         auto* chip = new ElidedLabel(docs.at(i).docLabel);
         chip->setObjectName(QStringLiteral("docChip"));
-        chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 4px; font-size: 11px;")
-                                .arg(color.name(), tinted(color)));
+        setRole(chip, "calendarDocChip");
+        chip->setProperty("docKind", docKind(docs.at(i)));
         column->addWidget(chip);
     }
     if (docs.size() > 2) {
-        auto* more = label(QStringLiteral("외 %1건").arg(docs.size() - 2),
-                           QStringLiteral("color: %1; font-size: 11px;").arg(AppColors::secondaryText.name()));
+        auto* more = styledLabel(QStringLiteral("외 %1건").arg(docs.size() - 2), "calendarNote");
         more->setObjectName(QStringLiteral("moreDocs"));
         column->addWidget(more);
     }
@@ -547,9 +544,6 @@ QWidget* DocumentCalendarScreen::buildPanel()
     auto* panel = new QFrame;
     panel->setObjectName(QStringLiteral("dayPanel"));
     panel->setFixedWidth(340);
-    panel->setStyleSheet(QStringLiteral("QFrame#dayPanel { background: white; border: 1px solid %1; border-radius: %2px; }")
-                             .arg(AppColors::border.name())
-                             .arg(AppRadius::mdAll));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
@@ -561,7 +555,7 @@ QWidget* DocumentCalendarScreen::buildPanel()
     QString heading = searching ? QStringLiteral("'%1' 검색").arg(query_)
                       : selectedDay_ ? dayHeading(*selectedDay_)
                                      : QStringLiteral("날짜 선택 또는 검색");
-    auto* title = label(heading + QStringLiteral("  %1건").arg(docs.size()), QStringLiteral("font-weight: bold; font-size: 15px;"));
+    auto* title = styledLabel(heading + QStringLiteral("  %1건").arg(docs.size()), "calendarPanelTitle");
     title->setObjectName(QStringLiteral("panelHeading"));
     column->addWidget(title);
 
@@ -580,7 +574,7 @@ QWidget* DocumentCalendarScreen::buildPanel()
         connect(box, &QCheckBox::clicked, this, [this] { toggleAllInPanel(); });
         row->addWidget(box);
         row->addWidget(new QLabel(QStringLiteral("전체 선택")), 1);
-        row->addWidget(label(QStringLiteral("%1건 선택").arg(selected_.size()), QStringLiteral("color: %1;").arg(AppColors::secondaryText.name())));
+        row->addWidget(styledLabel(QStringLiteral("%1건 선택").arg(selected_.size()), "archiveMuted"));
         column->addWidget(all);
     }
 
@@ -589,8 +583,8 @@ QWidget* DocumentCalendarScreen::buildPanel()
     tiles->setContentsMargins(0, 0, 0, 0);
     tiles->setSpacing(6);
     if (docs.isEmpty()) {
-        auto* empty = label(searching ? QStringLiteral("검색 결과가 없습니다.") : QStringLiteral("작성된 서류가 없습니다."),
-                            QStringLiteral("color: %1;").arg(AppColors::secondaryText.name()));
+        auto* empty = styledLabel(searching ? QStringLiteral("검색 결과가 없습니다.") : QStringLiteral("작성된 서류가 없습니다."),
+                                  "archiveMuted");
         empty->setObjectName(QStringLiteral("panelEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         tiles->addWidget(empty);
@@ -609,7 +603,6 @@ QWidget* DocumentCalendarScreen::buildPanel()
                                                              : QStringLiteral("선택 %1건 다운로드").arg(selected_.size()));
         download->setObjectName(QStringLiteral("downloadSelected"));
         download->setProperty("kind", QStringLiteral("filled"));
-        download->setStyleSheet(QStringLiteral("padding: 10px; font-size: 14px; letter-spacing: 0;"));
         download->setEnabled(!selected_.isEmpty());
         connect(download, &QPushButton::clicked, this, &DocumentCalendarScreen::downloadSelected);
         column->addWidget(download);
@@ -624,7 +617,6 @@ QWidget* DocumentCalendarScreen::buildTile(const CalendarDoc& doc, bool searchin
             preview(doc);
     });
     tile->setObjectName(QStringLiteral("docTile"));
-    tile->setStyleSheet(QStringLiteral("QFrame#docTile { border: 1px solid %1; border-radius: 8px; }").arg(AppColors::border.name()));
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(6, 6, 8, 6);
     row->setSpacing(8);
@@ -639,14 +631,15 @@ QWidget* DocumentCalendarScreen::buildTile(const CalendarDoc& doc, bool searchin
     }
     auto* bar = new QFrame;
     bar->setFixedSize(4, 34);
-    bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(doc.color().name()));
+    setRole(bar, "calendarTypeBar");
+    bar->setProperty("docKind", docKind(doc));
     row->addWidget(bar);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* top = new QHBoxLayout;
-    top->addWidget(label(doc.docLabel, QStringLiteral("color: %1; font-weight: 600; font-size: 12px;").arg(doc.color().name())));
+    top->addWidget(typedLabel(doc.docLabel, "calendarTypeName", doc));
     if (searching) {
-        auto* date = label(doc.dayKey(), QStringLiteral("color: %1; font-size: 11px;").arg(AppColors::secondaryText.name()));
+        auto* date = styledLabel(doc.dayKey(), "calendarNote");
         date->setObjectName(QStringLiteral("tileDate"));
         top->addWidget(date);
     }
@@ -661,7 +654,7 @@ QWidget* DocumentCalendarScreen::buildTile(const CalendarDoc& doc, bool searchin
         open->setPixmap(kitIcon(KitIcon::expand, AppColors::secondaryText, 18).pixmap(18, 18));
         row->addWidget(open);
     } else {
-        auto* none = label(QStringLiteral("PDF 없음"), QStringLiteral("color: %1; font-size: 11px;").arg(AppColors::hint.name()));
+        auto* none = styledLabel(QStringLiteral("PDF 없음"), "calendarNoPdf");
         none->setObjectName(QStringLiteral("noPdf"));
         row->addWidget(none);
     }

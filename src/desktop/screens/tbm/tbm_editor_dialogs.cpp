@@ -6,6 +6,7 @@
 #include "platform/clock/clock.h"
 #include "services/tbm/tbm_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/toast.h"
 
@@ -38,23 +39,21 @@ QString joinFilled(const QStringList& parts)
 QWidget* checkRow(QCheckBox* box, const QString& title, const QString& subtitle)
 {
     auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("tbmCheckRow"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->addWidget(box, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* heading = new QLabel(title);
+    QLabel* heading = styledLabel(title, "tbmCheckTitle");
     heading->setWordWrap(true);
-    heading->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::text.name()));
     texts->addWidget(heading);
     if (!subtitle.isEmpty()) {
-        auto* sub = new QLabel(subtitle);
+        QLabel* sub = styledLabel(subtitle, "tbmCheckSubtitle");
         sub->setWordWrap(true);
-        sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::secondaryText.name()));
         texts->addWidget(sub);
     }
     layout->addLayout(texts, 1);
-    row->setStyleSheet(QStringLiteral("border-bottom: 1px solid %1;").arg(AppColors::border.name()));
     return row;
 }
 
@@ -63,10 +62,7 @@ QPushButton* filledButton(const QString& label)
     auto* button = new QPushButton(label);
     button->setObjectName(QStringLiteral("actionButton"));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px;"
-                                         " padding: 8px 16px; font-weight: 600; }"
-                                         "QPushButton:disabled { background: %2; }")
-                              .arg(AppColors::documentAccent.name(), AppColors::disabledBackground.name()));
+    setRole(button, "tbmDialogConfirm");
     return button;
 }
 
@@ -110,15 +106,12 @@ SusiPickDialog::SusiPickDialog(QList<RaSusiItem> pool, int maxPicks, QWidget* pa
     setFixedSize(680, 560);
     auto* layout = new QVBoxLayout(this);
     auto* titleRow = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("위험요인·대책 차출"));
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700;"));
+    QLabel* title = styledLabel(QStringLiteral("위험요인·대책 차출"), "tbmDialogTitle");
     titleRow->addWidget(title);
-    auto* limit = new QLabel(QStringLiteral("수시 위험성평가에서 최대 %1개").arg(max_));
-    limit->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::secondaryText.name()));
+    QLabel* limit = styledLabel(QStringLiteral("수시 위험성평가에서 최대 %1개").arg(max_), "tbmDialogHint");
     titleRow->addWidget(limit);
     titleRow->addStretch(1);
-    count_ = new QLabel;
-    count_->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(AppColors::documentAccent.name()));
+    count_ = styledLabel(QString(), "tbmDialogCount");
     titleRow->addWidget(count_);
     layout->addLayout(titleRow);
 
@@ -227,12 +220,10 @@ TbmCopyDialog::TbmCopyDialog(const QString& siteId, QWidget* parent)
     setFixedSize(600, 520);
     auto* layout = new QVBoxLayout(this);
     auto* titleRow = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("TBM 일지 복사"));
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700;"));
+    QLabel* title = styledLabel(QStringLiteral("TBM 일지 복사"), "tbmDialogTitle");
     titleRow->addWidget(title);
     titleRow->addStretch(1);
-    auto* hint = new QLabel(QStringLiteral("복사할 일지를 선택하세요"));
-    hint->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::secondaryText.name()));
+    QLabel* hint = styledLabel(QStringLiteral("복사할 일지를 선택하세요"), "tbmDialogHint");
     titleRow->addWidget(hint);
     layout->addLayout(titleRow);
 
@@ -243,9 +234,8 @@ TbmCopyDialog::TbmCopyDialog(const QString& siteId, QWidget* parent)
     next_ = new QPushButton(kitIcon(KitIcon::chevronRight, AppColors::text, 20), {});
     next_->setToolTip(QStringLiteral("다음 날"));
     connect(next_, &QPushButton::clicked, this, [this] { moveDay(1); });
-    dayLabel_ = new QLabel;
+    dayLabel_ = styledLabel(QString(), "tbmDialogDay");
     dayLabel_->setAlignment(Qt::AlignCenter);
-    dayLabel_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
     nav->addWidget(previous_);
     nav->addWidget(dayLabel_, 1);
     nav->addWidget(next_);
@@ -338,11 +328,10 @@ void TbmCopyDialog::rebuild()
         return;
     }
     if (const QString text = bodyText(); !text.isEmpty()) {
-        auto* label = new QLabel(text);
+        QLabel* label = styledLabel(text, "tbmDialogMessage");
+        label->setProperty("error", !error_.isEmpty());
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
-        label->setStyleSheet(QStringLiteral("color: %1;")
-                                 .arg((error_.isEmpty() ? AppColors::secondaryText : AppColors::error).name()));
         body_->addWidget(label, 1);
         return;
     }

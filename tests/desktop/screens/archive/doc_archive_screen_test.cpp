@@ -102,12 +102,14 @@ TEST_F(ArchiveScreen, ActiveMonthListsItsDaysAndSearchCoversEveryRow)
     EXPECT_EQ(days, (QStringList{QStringLiteral("📁 03월 07일"), QStringLiteral("📁 03월 05일")}));
     EXPECT_EQ(screen->activePath().join(QStringLiteral("  ▸  ")),
               QStringLiteral("현장A  ▸  TBM 일지  ▸  25년 03월"));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->findChild<QWidget*>("crumb")->isVisible(); }));
     test::saveShot(screen.get(), "archive_wide_month.png");
 
     screen->setSearchOpen(true);
     screen->findChild<QLineEdit*>("archiveSearch")->setText("tbm");
     EXPECT_EQ(screen->listedRows().size(), 3) << "every TBM row, also of another month";
     EXPECT_TRUE(screen->findChild<QLabel*>("searchCaption"));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->findChild<QLabel*>("searchCaption")->isVisible(); }));
     test::saveShot(screen.get(), "archive_search.png");
 
     screen->tapNode(DocArchiveTree::typeNodeId(site.id, QStringLiteral("사진대지")));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/screens/archive/document_calendar_screen.h"
+#include "models/archive/calendar_doc.h"
 #include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"
@@ -10,6 +11,7 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
+#include "theme/theme_roles.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
@@ -178,6 +180,24 @@ TEST_F(CalendarScreen, DownloadsKeepEveryDocumentAndSkipThoseWithoutAPdf)
     EXPECT_FALSE(screen->isBusy());
     screen->preview(find(false, {}));
     EXPECT_EQ(toastText(screen.get()), QStringLiteral("이 서류는 저장된 PDF가 없습니다."));
+}
+
+// The sheet carries one hue per document type; it must stay the one the document itself names.
+TEST(CalendarDocHues, ChipsAndTileNamesCarryTheHueOfTheirType)
+{
+    const QList<QPair<QString, QString>> kinds{
+        {"tbm", "tbm"}, {"ra_meeting", "raMeeting"}, {"safety_work", "safetyWork"}, {"heat_index", "heatIndex"}, {"edu", "other"},
+    };
+    for (const auto& [type, kind] : kinds) {
+        const QColor hue = CalendarDoc::fromMap({{"doc_type", type}, {"doc_date", "2025-03-07"}}).color();
+        for (const char* role : {"calendarDocChip", "calendarTypeName"}) {
+            QLabel label(QStringLiteral("TBM"));
+            setRole(&label, role);
+            label.setProperty("docKind", kind);
+            label.ensurePolished();
+            EXPECT_EQ(label.palette().color(label.foregroundRole()), hue) << type.toStdString() << " " << role;
+        }
+    }
 }
 
 } // namespace

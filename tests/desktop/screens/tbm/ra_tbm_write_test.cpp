@@ -317,10 +317,13 @@ TEST_F(RaTbmWriteTest, PicksAndFillsAndCopies)
     ASSERT_EQ(copy.dayLogs().size(), 1);
     copy.select(copy.dayLogs().first().id, true);
     EXPECT_TRUE(copy.copyButton()->isEnabled());
+    copy.show();
+    test::saveShot(&copy, "tbm_copy_dialog.png");
     copy.moveDay(-1);
     EXPECT_FALSE(copy.chosen());
     EXPECT_EQ(copy.bodyText(), QStringLiteral("이 날짜에 작성된 TBM 일지가 없습니다."));
     EXPECT_FALSE(copy.copyButton()->isEnabled());
+    test::saveShot(&copy, "tbm_copy_dialog_empty.png");
 }
 
 TEST_F(RaTbmWriteTest, TheTabletsPdfIsFetchedOnlyWhenAnsweredWith200)

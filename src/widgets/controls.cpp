@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace veltaro {
@@ -36,6 +37,15 @@ QLineEdit* textField(const QString& hint, int minHeight)
     if (minHeight > 0)
         field->setMinimumHeight(minHeight);
     return field;
+}
+
+QScrollArea* plainScrollArea(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    return scroll;
 }
 
 } // namespace veltaro

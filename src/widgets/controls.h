@@ -7,6 +7,8 @@
 
 class QLineEdit;
 class QProgressBar;
+class QScrollArea;
+class QWidget;
 class QToolButton;
 
 namespace veltaro {
@@ -21,5 +23,7 @@ QToolButton* iconButton(const QIcon& icon, const QString& tooltip = {}, std::fun
 QProgressBar* busyBar(int width);
 // A one-line text field with a hint, at least `minHeight` high.
 QLineEdit* textField(const QString& hint = {}, int minHeight = 0);
+// A frameless scroll area that sizes `content` to its width.
+QScrollArea* plainScrollArea(QWidget* content);
 
 } // namespace veltaro

@@ -240,15 +240,6 @@ QToolButton* barIcon(KitIcon icon, const QString& tooltip, const QString& name, 
     return button;
 }
 
-QScrollArea* scrolling(QWidget* content)
-{
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    return scroll;
-}
-
 // Pulling the list down past its top reloads, as the pull-to-refresh of a touch list does.
 class PullToReload : public QObject {
 public:
@@ -1034,7 +1025,7 @@ QWidget* DocArchiveScreen::buildTreePane()
     for (const DocNode& root : std::as_const(roots_))
         addNodeRows(column, root);
     column->addStretch(1);
-    outer->addWidget(scrolling(list));
+    outer->addWidget(plainScrollArea(list));
     return pane;
 }
 

@@ -46,15 +46,6 @@ QLabel* pinIcon()
     return pin;
 }
 
-QScrollArea* scrolling(QWidget* content)
-{
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    return scroll;
-}
-
 // The body keeps its line breaks and reads with some air between lines.
 QString bodyHtml(const QString& body)
 {
@@ -382,7 +373,7 @@ QWidget* NoticeScreen::buildListBody()
         column->addWidget(hairline());
     }
     column->addStretch(1);
-    return scrolling(rows);
+    return plainScrollArea(rows);
 }
 
 QWidget* NoticeScreen::buildNoticeRow(const Notice& notice)
@@ -429,7 +420,7 @@ void NoticeScreen::renderRight()
         placeholder->setAlignment(Qt::AlignCenter);
         rightContent_ = placeholder;
     } else {
-        rightContent_ = scrolling(buildPreview(*selected_));
+        rightContent_ = plainScrollArea(buildPreview(*selected_));
     }
     rightHost_->addWidget(rightContent_);
     rightContent_->show();

@@ -48,15 +48,6 @@ QWidget* divider(bool vertical = false)
     return line;
 }
 
-QScrollArea* scrolling(QWidget* content)
-{
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    return scroll;
-}
-
 // "분류 추가": the trimmed name, or nothing when cancelled or left blank.
 std::optional<QString> askCategoryName(QWidget* parent)
 {
@@ -363,7 +354,7 @@ QWidget* SiteFileScreen::buildCategoryPanel()
     for (const FileCategory& category : std::as_const(categories_))
         list->addWidget(buildCategoryTile(category.name, category.id, std::nullopt));
     list->addStretch();
-    column->addWidget(scrolling(tiles), 1);
+    column->addWidget(plainScrollArea(tiles), 1);
     if (isAdmin()) {
         column->addWidget(divider());
         auto* add = new QPushButton(kitIcon(KitIcon::add, AppColors::primary, 18), QStringLiteral("분류 추가"));
@@ -425,7 +416,7 @@ QWidget* SiteFileScreen::buildPostList()
     for (const SiteFilePost& post : shown)
         column->addWidget(buildPostCard(post));
     column->addStretch();
-    return scrolling(cards);
+    return plainScrollArea(cards);
 }
 
 QWidget* SiteFileScreen::buildPostCard(const SiteFilePost& post)

@@ -32,15 +32,6 @@ namespace veltaro {
 
 namespace {
 constexpr int sheetWidth = 480;
-
-QScrollArea* scrolling(QWidget* inner)
-{
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(inner);
-    return scroll;
-}
 } // namespace
 
 SiteEquipmentPanel::SiteEquipmentPanel(QString siteId, SiteEquipmentPanelOptions options, QWidget* parent)
@@ -52,7 +43,7 @@ SiteEquipmentPanel::SiteEquipmentPanel(QString siteId, SiteEquipmentPanelOptions
     column->setSpacing(0);
     views_ = new QStackedWidget;
     views_->addWidget(buildListView());
-    views_->addWidget(scrolling(buildForm()));
+    views_->addWidget(plainScrollArea(buildForm()));
     column->addWidget(views_, 1);
     if (options_.pickMode) {
         pickBar_ = buildPickBar();
@@ -88,7 +79,7 @@ QWidget* SiteEquipmentPanel::buildListView()
     tiles_ = new QVBoxLayout(tilesHost);
     tiles_->setContentsMargins(0, 0, 0, 0);
     tiles_->setSpacing(8);
-    body->addWidget(scrolling(tilesHost), 1);
+    body->addWidget(plainScrollArea(tilesHost), 1);
     listBody_->hide();
     column->addWidget(listBody_, 1);
     return view;

@@ -1,7 +1,10 @@
 #include "widgets/busy_spinner.h"
 
+#include "theme/app_colors.h"
+
 #include <QPainter>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace veltaro {
 
@@ -28,5 +31,12 @@ void BusySpinner::paintEvent(QPaintEvent*)
 
 void BusySpinner::showEvent(QShowEvent*) { timer_->start(); }
 void BusySpinner::hideEvent(QHideEvent*) { timer_->stop(); }
+
+QWidget* busyPage()
+{
+    auto* page = new QWidget;
+    (new QVBoxLayout(page))->addWidget(new BusySpinner(AppColors::primary, 32, 3.0), 0, Qt::AlignCenter);
+    return page;
+}
 
 } // namespace veltaro

@@ -25,4 +25,7 @@ private:
     QTimer* timer_;
 };
 
+// A page holding one large spinner in its middle, shown while a screen loads.
+QWidget* busyPage();
+
 } // namespace veltaro

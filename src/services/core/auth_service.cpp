@@ -43,6 +43,12 @@ bool AuthService::isLoggedIn()
     return Backend::isInitialized() && currentUser().has_value();
 }
 
+bool AuthService::hasRole(UserRole role)
+{
+    const std::optional<Profile> profile = currentProfile();
+    return profile && profile->role == role;
+}
+
 std::optional<QString> AuthService::currentUserId()
 {
     if (!Backend::isInitialized())

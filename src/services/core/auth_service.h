@@ -20,6 +20,8 @@ public:
     static bool isLoggedIn();
     static std::optional<QString> currentUserId();
     static std::optional<Profile> currentProfile();
+    // Whether someone is signed in with `role`.
+    static bool hasRole(UserRole role);
 
     // The backend's password sign-in (ID as e-mail), then the profile. A profile that
     // cannot be loaded after the password was accepted ends the sign-in again, and the

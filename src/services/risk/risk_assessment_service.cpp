@@ -71,8 +71,7 @@ void refusedUnlessChanged(Write write, const QString& refusal)
 
 bool signedInAsAdmin()
 {
-    const std::optional<Profile> profile = AuthService::currentProfile();
-    return profile && profile->role == UserRole::admin;
+    return AuthService::hasRole(UserRole::admin);
 }
 
 } // namespace

@@ -150,8 +150,7 @@ QString DocumentCalendarScreen::dayHeading(const QDate& day)
 
 bool DocumentCalendarScreen::isSiteManager() const
 {
-    const std::optional<Profile> profile = AuthService::currentProfile();
-    return profile && profile->role == UserRole::siteManager;
+    return AuthService::hasRole(UserRole::siteManager);
 }
 
 // ---- data ----

@@ -122,8 +122,7 @@ QLabel* NoticeScreen::importanceBadge(NoticeImportance importance)
 
 bool NoticeScreen::isAdmin() const
 {
-    const std::optional<Profile> profile = AuthService::currentProfile();
-    return profile && profile->role == UserRole::admin;
+    return AuthService::hasRole(UserRole::admin);
 }
 
 // ---- loading ----

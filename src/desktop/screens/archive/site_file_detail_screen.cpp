@@ -54,12 +54,8 @@ SiteFileDetailScreen::SiteFileDetailScreen(QString postId, QWidget* parent) : QW
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     states_ = new QStackedWidget;
-    auto* spinner = new QWidget;
-    (new QVBoxLayout(spinner))->addWidget(new BusySpinner(AppColors::primary, 32, 3.0), 0, Qt::AlignCenter);
-    errorLabel_ = styledLabel(QString(), "archiveLoadError");
-    errorLabel_->setObjectName(QStringLiteral("loadError"));
-    errorLabel_->setAlignment(Qt::AlignCenter);
-    errorLabel_->setWordWrap(true);
+    auto* spinner = busyPage();
+    errorLabel_ = SiteFileKit::loadErrorLabel();
     auto* shown = new QWidget;
     pageHost_ = new QVBoxLayout(shown);
     pageHost_->setContentsMargins(0, 0, 0, 0);

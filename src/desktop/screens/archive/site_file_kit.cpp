@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QStringList>
 #include <QWidget>
@@ -71,6 +72,15 @@ QWidget* centredScroll(QWidget* content, int maxWidth)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(centred);
     return scroll;
+}
+
+QLabel* loadErrorLabel()
+{
+    QLabel* label = styledLabel(QString(), "archiveLoadError");
+    label->setObjectName(QStringLiteral("loadError"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
 }
 
 } // namespace veltaro::SiteFileKit

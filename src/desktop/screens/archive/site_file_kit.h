@@ -5,6 +5,7 @@
 #include <QString>
 
 class QComboBox;
+class QLabel;
 class QWidget;
 
 namespace veltaro {
@@ -22,6 +23,8 @@ void goBack(QWidget* page, const QString& toast = {});
 bool canEdit(const SiteFilePost& post);
 // A drop-down with the program's chevron instead of the platform's arrow box.
 void styleDropDown(QComboBox* box);
+// The centred, wrapping label a library page shows when its load failed.
+QLabel* loadErrorLabel();
 // Puts `content` in the middle of a scrolling area, as wide as it may be up to `maxWidth`.
 QWidget* centredScroll(QWidget* content, int maxWidth);
 

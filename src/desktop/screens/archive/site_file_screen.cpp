@@ -96,12 +96,8 @@ SiteFileScreen::SiteFileScreen(QWidget* parent) : QWidget(parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     states_ = new QStackedWidget;
-    auto* spinner = new QWidget;
-    (new QVBoxLayout(spinner))->addWidget(new BusySpinner(AppColors::primary, 32, 3.0), 0, Qt::AlignCenter);
-    errorLabel_ = styledLabel(QString(), "archiveLoadError");
-    errorLabel_->setObjectName(QStringLiteral("loadError"));
-    errorLabel_->setAlignment(Qt::AlignCenter);
-    errorLabel_->setWordWrap(true);
+    auto* spinner = busyPage();
+    errorLabel_ = SiteFileKit::loadErrorLabel();
     auto* content = new QWidget;
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
@@ -122,8 +118,7 @@ SiteFileScreen::SiteFileScreen(QWidget* parent) : QWidget(parent)
 
 bool SiteFileScreen::isAdmin() const
 {
-    const std::optional<Profile> profile = AuthService::currentProfile();
-    return profile && profile->role == UserRole::admin;
+    return AuthService::hasRole(UserRole::admin);
 }
 
 // ---- loading ----

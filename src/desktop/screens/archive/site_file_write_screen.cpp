@@ -96,12 +96,8 @@ SiteFileWriteScreen::SiteFileWriteScreen(std::optional<QString> postId, std::opt
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     states_ = new QStackedWidget;
-    auto* spinner = new QWidget;
-    (new QVBoxLayout(spinner))->addWidget(new BusySpinner(AppColors::primary, 32, 3.0), 0, Qt::AlignCenter);
-    errorLabel_ = styledLabel(QString(), "archiveLoadError");
-    errorLabel_->setObjectName(QStringLiteral("loadError"));
-    errorLabel_->setAlignment(Qt::AlignCenter);
-    errorLabel_->setWordWrap(true);
+    auto* spinner = busyPage();
+    errorLabel_ = SiteFileKit::loadErrorLabel();
     states_->insertWidget(Spinner, spinner);
     states_->insertWidget(Failed, errorLabel_);
     states_->insertWidget(Form, buildForm());
@@ -111,8 +107,7 @@ SiteFileWriteScreen::SiteFileWriteScreen(std::optional<QString> postId, std::opt
 
 bool SiteFileWriteScreen::isSiteManager() const
 {
-    const std::optional<Profile> profile = AuthService::currentProfile();
-    return profile && profile->role == UserRole::siteManager;
+    return AuthService::hasRole(UserRole::siteManager);
 }
 
 // ---- loading ----

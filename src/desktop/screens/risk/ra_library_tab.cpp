@@ -250,8 +250,7 @@ std::optional<RaLibraryItem> RaLibraryItemDialog::ask(QWidget* parent, const std
 RaLibraryTab::RaLibraryTab(QWidget* parent)
     : QWidget(parent),
       admin_([] {
-          const std::optional<Profile> profile = AuthService::currentProfile();
-          return profile && profile->role == UserRole::admin;
+          return AuthService::hasRole(UserRole::admin);
       }()),
       userId_(AuthService::currentUserId())
 {

@@ -28,8 +28,7 @@ ManagerApprovalSettingsScreen::ManagerApprovalSettingsScreen(QWidget* parent, Op
 
     auto* column = new QVBoxLayout(this);
     states_ = new QStackedWidget;
-    auto* spinnerPage = new QWidget;
-    (new QVBoxLayout(spinnerPage))->addWidget(new BusySpinner(AppColors::primary, 32, 3.0), 0, Qt::AlignCenter);
+    auto* spinnerPage = busyPage();
     QLabel* noSite = SettingsKit::label(QStringLiteral("소속 현장이 지정되어 있지 않습니다. 개발자에게 문의하세요."), "siteNotice");
     noSite->setAlignment(Qt::AlignCenter);
     auto* shown = new QWidget;

@@ -41,8 +41,7 @@ SiteListScreen::SiteListScreen(QWidget* parent) : QWidget(parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     states_ = new QStackedWidget;
-    auto* spinnerPage = new QWidget;
-    (new QVBoxLayout(spinnerPage))->addWidget(new BusySpinner(AppColors::primary, 32, 3.0), 0, Qt::AlignCenter);
+    auto* spinnerPage = busyPage();
     errorLabel_ = SettingsKit::label({}, "siteListError");
     errorLabel_->setObjectName(QStringLiteral("siteListError"));
     errorLabel_->setAlignment(Qt::AlignCenter);
@@ -148,8 +147,7 @@ void SiteListScreen::rebuild()
     }
     emptyLabel_->setVisible(sites_.isEmpty());
     listBox_->setVisible(!sites_.isEmpty());
-    const std::optional<Profile> profile = AuthService::currentProfile();
-    const bool isAdmin = profile && profile->role == UserRole::admin;
+    const bool isAdmin = AuthService::hasRole(UserRole::admin);
     for (const Site& site : sites_)
         cards_->addWidget(card(site, isAdmin));
     cards_->addStretch();

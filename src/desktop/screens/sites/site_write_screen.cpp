@@ -70,8 +70,7 @@ SiteWriteScreen::SiteWriteScreen(std::optional<QString> siteId, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     states_ = new QStackedWidget;
-    auto* spinnerPage = new QWidget;
-    (new QVBoxLayout(spinnerPage))->addWidget(new BusySpinner(AppColors::primary, 32, 3.0), 0, Qt::AlignCenter);
+    auto* spinnerPage = busyPage();
     states_->addWidget(spinnerPage);
     states_->addWidget(buildForm());
     column->addWidget(states_);

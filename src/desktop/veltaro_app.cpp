@@ -2,6 +2,7 @@
 
 #include "constants/core/webform.h"
 #include "desktop/app_window.h"
+#include "desktop/first_paint.h"
 #include "desktop/live_shell_session.h"
 #include "desktop/startup_probe.h"
 #include "platform/async/async.h"
@@ -12,12 +13,15 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "services/core/site_scope.h"
+#include "platform/pdf/pdf_fonts.h"
+#include "theme/app_style_sheet.h"
 #include "theme/app_theme.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QThread>
 #include <QTranslator>
 
 #include <future>
@@ -97,20 +101,44 @@ OpenedBackend openBackend(const BackendConfigInputs& inputs)
     }
     return opened;
 }
+
+struct StartRules {
+    QString firstPage;
+    QString all;
+};
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
 } // namespace
 
 // The window is shown only when its first page is built: mapped earlier, it shows black
-// (or an empty shell) until the backend is open and the page is made. The backend opens
-// (reading its schema) on a worker while the theme registers its fonts and the window is
-// made: neither needs the other.
+// (or an empty shell) until the backend is open and the page is made. What needs no other
+// part runs beside the connection to the display: the backend opens (reading its schema),
+// the font configuration is read and the style sheet's rules are made; the fonts then
+// register on a worker while the locale is installed.
 int runVeltaro(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The thread that first asks Qt for its thread data becomes Qt's main thread: this one,
+    // before any worker starts.
+    QThread::currentThread();
     setApplicationIdentity();
-    std::future<OpenedBackend> opening = std::async(
-        std::launch::async, openBackend, BackendConfigInputs::fromProcess(QCoreApplication::arguments()));
+    std::future<OpenedBackend> opening =
+        std::async(std::launch::async, openBackend, BackendConfigInputs::fromProcess(argumentsOf(argc, argv)));
+    std::future<StartRules> styleRules = std::async(std::launch::async, [] {
+        pdf::prepareFontLookup();
+        return StartRules{appStyleSheetRules(StyleRules::firstPage), appStyleSheetRules(StyleRules::all)};
+    });
+    QApplication app(argc, argv);
+    std::future<QString> fonts = std::async(std::launch::async, AppTheme::ensureFonts);
     installKoreanLocale(app);
-    AppTheme::apply(app);
+    fonts.wait();
+    const StartRules rules = styleRules.get();
+    AppTheme::apply(app, rules.firstPage);
 
     AppWindow window;
     window.prepare();
@@ -141,6 +169,7 @@ int runVeltaro(int argc, char** argv)
     SiteScope::ensureLoaded();
     VeltaroApp root(window, config, std::make_shared<LiveShellSession>(), [] { return AuthService::isLoggedIn(); });
     installStartupProbe(root.router().currentPage());
+    afterFirstPaint(&window, [&app, all = rules.all] { AppTheme::completeStyle(app, all); });
     window.showAndFocus();
     const int code = app.exec();
     waitForBackgroundWork();

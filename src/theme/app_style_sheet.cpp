@@ -6,10 +6,7 @@
 #include "theme/form_colors.h"
 #include "theme/theme_roles.h"
 
-#include <QList>
-#include <QPair>
-
-#include <algorithm>
+#include <QHash>
 
 namespace veltaro {
 
@@ -24,10 +21,10 @@ QColor tint(QColor c)
     return c;
 }
 
-// @name in the rules below stands for these values; the longest names are put in first.
-QList<QPair<QString, QString>> tokens()
+// @name in the rules below stands for these values.
+QHash<QString, QString> tokens()
 {
-    QList<QPair<QString, QString>> list{
+    return {
         {QStringLiteral("primaryDeep"), hex(AppColors::primaryDeep)},
         {QStringLiteral("primaryFaint"), hex(AppColors::primaryFaint)},
         {QStringLiteral("primarySoft"), hex(AppColors::primarySoft)},
@@ -131,8 +128,32 @@ QList<QPair<QString, QString>> tokens()
         {QStringLiteral("radiusLg"), QStringLiteral("%1px").arg(AppRadius::lgAll)},
         {QStringLiteral("radiusMd"), QStringLiteral("%1px").arg(AppRadius::mdAll)},
     };
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    return list;
+}
+
+// One pass over the rules: each @name becomes its value, the longest name that starts
+// there winning. A name without a value (@family) is left as it is.
+QString withTokens(const QString& rules)
+{
+    const QHash<QString, QString> values = tokens();
+    QString out;
+    out.reserve(rules.size() + rules.size() / 8);
+    qsizetype from = 0;
+    for (qsizetype at = rules.indexOf(QLatin1Char('@')); at >= 0; at = rules.indexOf(QLatin1Char('@'), from)) {
+        out += QStringView(rules).mid(from, at - from);
+        qsizetype length = 0;
+        while (at + 1 + length < rules.size() && rules.at(at + 1 + length).isLetterOrNumber())
+            ++length;
+        auto value = values.constEnd();
+        for (; length > 0; --length) {
+            value = values.constFind(rules.mid(at + 1, length));
+            if (value != values.constEnd())
+                break;
+        }
+        out += length > 0 ? *value : QStringLiteral("@");
+        from = at + 1 + length;
+    }
+    out += QStringView(rules).mid(from);
+    return out;
 }
 
 // The controls every screen uses.
@@ -504,14 +525,18 @@ QPushButton[role="attendanceRemove"]:disabled { color: @border; }
 QWidget#managerApprovalPage { background: white; }
 )";
 
-// The site screens, the site manager's home and the site and worker dialogs.
-const char* const siteScreenRules = R"(
+// The site settings controls.
+const char* const siteSettingsRules = R"(
 QPushButton[role="settingsFilled"] { background: @primary; color: white; border-radius: 8px; padding: 8px 14px; font-size: 14px; font-weight: 600; }
 QPushButton[role="settingsFilled"]:disabled { background: @disabled; color: @hint; }
 QPushButton[role="settingsOutlined"] { border: 1px solid @border; border-radius: 8px; padding: 7px 12px; font-size: 14px; color: @primary; background: white; }
 QPushButton[role="settingsOutlined"]:disabled { color: @hint; }
 QLineEdit[role="settingsInput"] { background: white; border: 1px solid @inputBorder; border-radius: 6px; padding: 6px 8px; font-size: 14px; }
 QLineEdit[role="settingsInput"]:focus { border: 1.5px solid @primary; }
+)";
+
+// The site manager's home.
+const char* const managerHomeRules = R"(
 QWidget#siteManagerCanvas { background: @page; }
 QFrame#homeCard { background: white; border: 1px solid @cardOutline; border-radius: 14px; }
 QFrame#homeListBox { border: 1px solid @border; border-radius: 10px; background: white; }
@@ -538,6 +563,10 @@ QLabel[role="homeRowCount"] { font-size: 12px; color: @secondaryText; }
 QLabel[role="homeMemoText"] { font-size: 13px; color: @text; }
 QLabel[role="homeMemoDate"] { font-size: 11px; color: @hint; }
 QLineEdit[role="homeMemoField"] { border: 1px solid @border; border-radius: 8px; padding: 4px 8px; background: white; font-size: 12px; }
+)";
+
+// The site screens and the site and worker dialogs.
+const char* const siteScreenRules = R"(
 QLabel[role="sitePageTitle"] { font-size: 22px; font-weight: 700; background: transparent; }
 QLabel[role="siteListError"] { color: @error; font-size: 15px; font-weight: 500; background: transparent; }
 QLabel[role="siteNotice"] { color: @secondaryText; font-size: 15px; background: transparent; }
@@ -818,18 +847,38 @@ QString textStyleRules()
 
 } // namespace
 
+QString appStyleSheetRules(StyleRules which)
+{
+    // The order is the cascade's: the first page's groups keep their places among the rest.
+    struct Group {
+        const char* rules;
+        bool firstPage;
+    };
+    static const Group groups[] = {
+        {kitRules, true},       {photoRules, false},  {libraryRules, false}, {councilRules, false},
+        {tbmRules, false},      {attendeeRules, false}, {dialogRules, true}, {shellRules, true},
+        {coreRules, true},      {routeRules, false},  {sitesRules, false},  {archiveRules, false},
+        {siteSettingsRules, false}, {managerHomeRules, true}, {siteScreenRules, false}, {riskRules, false},
+    };
+    QString rules;
+    rules.reserve(64 * 1024);
+    rules += QString::fromUtf8(baseRules);
+    rules += textStyleRules();
+    for (const Group& group : groups) {
+        if (group.firstPage || which == StyleRules::all)
+            rules += QString::fromUtf8(group.rules);
+    }
+    return withTokens(rules);
+}
+
+QString withFontFamily(QString rules, const QString& family)
+{
+    return rules.replace(QStringLiteral("@family"), family);
+}
+
 QString appStyleSheet()
 {
-    QString sheet = QString::fromUtf8(baseRules) + textStyleRules() + QString::fromUtf8(kitRules)
-                    + QString::fromUtf8(photoRules) + QString::fromUtf8(libraryRules) + QString::fromUtf8(councilRules)
-                    + QString::fromUtf8(tbmRules) + QString::fromUtf8(attendeeRules) + QString::fromUtf8(dialogRules)
-                    + QString::fromUtf8(shellRules) + QString::fromUtf8(coreRules)
-                    + QString::fromUtf8(routeRules) + QString::fromUtf8(sitesRules) + QString::fromUtf8(archiveRules)
-                    + QString::fromUtf8(siteScreenRules) + QString::fromUtf8(riskRules);
-    sheet.replace(QStringLiteral("@family"), AppTheme::ensureFonts());
-    for (const auto& [name, value] : tokens())
-        sheet.replace(QLatin1Char('@') + name, value);
-    return sheet;
+    return withFontFamily(appStyleSheetRules(StyleRules::all), AppTheme::ensureFonts());
 }
 
 } // namespace veltaro

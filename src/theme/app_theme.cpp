@@ -70,12 +70,21 @@ DesktopTheme AppTheme::desktopTheme()
 
 void AppTheme::apply(QApplication& app)
 {
-    const DesktopTheme theme = desktopTheme();
+    apply(app, appStyleSheetRules(StyleRules::all));
+}
+
+void AppTheme::apply(QApplication& app, const QString& styleSheetRules)
+{
     QFont base(ensureFonts());
     base.setPixelSize(15);
     app.setFont(base);
-    app.setPalette(theme.palette);
-    app.setStyleSheet(theme.styleSheet);
+    app.setPalette(buildPalette());
+    app.setStyleSheet(withFontFamily(styleSheetRules, ensureFonts()));
+}
+
+void AppTheme::completeStyle(QApplication& app, const QString& allRules)
+{
+    app.setStyleSheet(withFontFamily(allRules, ensureFonts()));
 }
 
 QFont AppTheme::font(TextStyle style)

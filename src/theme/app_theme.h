@@ -24,6 +24,10 @@ public:
     // Built anew on each call; callers need not cache it.
     static DesktopTheme desktopTheme();
     static void apply(QApplication& app);
+    // The same with the style sheet's rules made beforehand (appStyleSheetRules()).
+    static void apply(QApplication& app, const QString& styleSheetRules);
+    // Puts in the whole style sheet where apply() was given the first page's rules.
+    static void completeStyle(QApplication& app, const QString& allRules);
 
     // Font of a text style (NanumGothic) and its colour as a style-sheet value.
     static QFont font(TextStyle style);

@@ -8,6 +8,12 @@
 #include "support/fake_shell_session.h"
 #include "support/memory_preferences.h"
 #include "support/wait.h"
+#include "theme/app_style_sheet.h"
+#include "theme/app_theme.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QScopeGuard>
 
 #include <QToolButton>
 
@@ -132,6 +138,39 @@ TEST_F(VeltaroAppSessionTest, EachSignInGetsTheMenuOfItsRole)
     EXPECT_EQ(menu().size(), 9);
     EXPECT_EQ(menu().at(2), QStringLiteral("근로자 계정"));
     EXPECT_EQ(shell()->sidebar()->selector(), nullptr);
+}
+
+// A start sets only the first page's rules and the whole sheet once that page is painted:
+// the pages a start can open must look the same under both.
+TEST_F(VeltaroAppSessionTest, TheFirstPagesLookTheSameUnderTheStartRulesAsUnderTheWholeSheet)
+{
+    const QString family = AppTheme::ensureFonts();
+    const QString startRules = withFontFamily(appStyleSheetRules(StyleRules::firstPage), family);
+    const QString allRules = withFontFamily(appStyleSheetRules(StyleRules::all), family);
+    ASSERT_LT(startRules.size() * 3, allRules.size()) << "the start rules are meant to be a small part";
+    const auto restore = qScopeGuard([&] { qApp->setStyleSheet(allRules); });
+    window.resize(AppWindow::openingSize);
+    window.show();
+    const auto looks = [this](const QString& rules) {
+        qApp->setStyleSheet(rules);
+        test::settle();
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();   // a blinking text cursor is not a difference
+        test::settle();
+        return window.grab().toImage();
+    };
+    const auto sameUnderBoth = [&](const char* page) {
+        const QImage start = looks(startRules);
+        EXPECT_TRUE(start == looks(allRules)) << page;
+    };
+
+    sameUnderBoth("sign-in page");
+    signIn(profile(UserRole::admin, "관리자"));
+    ASSERT_TRUE(test::waitUntil([this] { return shell()->sidebar()->selector()->loaded(); }));
+    sameUnderBoth("administrator's home");
+    logout();
+    signIn(profile(UserRole::siteManager, "현장"));
+    sameUnderBoth("site manager's home");
 }
 
 } // namespace

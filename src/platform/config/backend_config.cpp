@@ -18,13 +18,23 @@ QString optionValue(const QStringList& arguments, const QString& name)
     }
     return {};
 }
+
+// Before the application object exists Qt cannot say where the program lies.
+QString programDir()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return self.isEmpty() ? QString() : QFileInfo(self).absolutePath();
+}
 } // namespace
 
 BackendConfigInputs BackendConfigInputs::fromProcess(const QStringList& arguments)
 {
     BackendConfigInputs in;
     in.envVarPath = qEnvironmentVariable("VELTARO_ENV");
-    in.besideExePath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(".env"));
+    const QString dir = programDir();
+    in.besideExePath = dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral(".env"));
     in.userConfigPath = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
                             .filePath(QStringLiteral(".env"));
     in.dataDirOption = optionValue(arguments, QStringLiteral("--data"));

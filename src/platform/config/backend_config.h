@@ -33,7 +33,8 @@ struct BackendConfigInputs {
     QString dataDirEnv;      // VELTARO_DATA_DIR
     QString defaultDataDir;  // the platform's application data directory
 
-    // Reads the real environment, command line and standard locations.
+    // Reads the real environment, command line and standard locations; may run before the
+    // application object exists (the application's identity set).
     static BackendConfigInputs fromProcess(const QStringList& arguments);
 };
 

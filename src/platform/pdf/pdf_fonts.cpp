@@ -6,6 +6,11 @@
 
 #include <stdexcept>
 
+#if __has_include(<dlfcn.h>)
+#include <dlfcn.h>
+#define VELTARO_HAS_DLSYM 1
+#endif
+
 // Q_INIT_RESOURCE names a global function, so it cannot be called inside a namespace.
 static void initFontResource()
 {
@@ -49,6 +54,16 @@ QString documentFontFamily()
     // A function-local static is initialised once even when several builds start together.
     static const QString family = registerFonts();
     return family;
+}
+
+void prepareFontLookup()
+{
+#ifdef VELTARO_HAS_DLSYM
+    // Fontconfig comes with the GUI library, so it is looked up rather than linked.
+    using Init = int (*)();
+    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+        init();
+#endif
 }
 
 } // namespace veltaro::pdf

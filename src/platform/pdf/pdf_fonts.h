@@ -8,4 +8,9 @@ namespace veltaro::pdf {
 // answers the family documents are set in.
 QString documentFontFamily();
 
+// Has the system's font configuration read (on Linux, fontconfig reads its files and font
+// caches on first use, some milliseconds). Needs no application object: run on a worker
+// at start-up, it overlaps the connection to the display.
+void prepareFontLookup();
+
 } // namespace veltaro::pdf

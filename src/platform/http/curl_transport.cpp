@@ -1,9 +1,10 @@
 #include "platform/http/curl_transport.h"
 
+#include "platform/lazy_library.h"
+
 #include <curl/curl.h>
 
 #include <QDebug>
-#include <QLibrary>
 #include <QString>
 
 #include <algorithm>
@@ -27,40 +28,31 @@ struct CurlApi {
     void (*slistFreeAll)(curl_slist*);
 };
 
-template <typename F>
-void resolve(QLibrary& library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(library.resolve(name));
-    if (!function) {
-        qWarning().noquote() << "libcurl: no" << name;
-        throw NetworkError("네트워크 라이브러리(libcurl)가 올바르지 않습니다");
-    }
-}
-
 CurlApi loadCurl()
 {
 #ifdef Q_OS_WIN
-    QLibrary library(QStringLiteral("libcurl"));
+    LazyLibrary library(QStringLiteral("libcurl"), 4);
 #else
-    QLibrary library(QStringLiteral("curl"), 4);
+    LazyLibrary library(QStringLiteral("curl"), 4);
 #endif
-    if (!library.load()) {
-        qWarning().noquote() << "libcurl:" << library.errorString();
-        throw NetworkError("네트워크 라이브러리(libcurl)를 불러올 수 없습니다");
-    }
     CurlApi api{};
-    resolve(library, "curl_global_init", api.globalInit);
-    resolve(library, "curl_easy_init", api.easyInit);
-    resolve(library, "curl_easy_cleanup", api.easyCleanup);
-    resolve(library, "curl_easy_setopt", api.easySetopt);
-    resolve(library, "curl_easy_perform", api.easyPerform);
-    resolve(library, "curl_easy_getinfo", api.easyGetinfo);
-    resolve(library, "curl_easy_strerror", api.easyStrerror);
-    resolve(library, "curl_slist_append", api.slistAppend);
-    resolve(library, "curl_slist_free_all", api.slistFreeAll);
+    library.resolve("curl_global_init", api.globalInit)
+        .resolve("curl_easy_init", api.easyInit)
+        .resolve("curl_easy_cleanup", api.easyCleanup)
+        .resolve("curl_easy_setopt", api.easySetopt)
+        .resolve("curl_easy_perform", api.easyPerform)
+        .resolve("curl_easy_getinfo", api.easyGetinfo)
+        .resolve("curl_easy_strerror", api.easyStrerror)
+        .resolve("curl_slist_append", api.slistAppend)
+        .resolve("curl_slist_free_all", api.slistFreeAll);
+    if (!library.ok()) {
+        qWarning().noquote() << "libcurl:" << library.errorString();
+        throw NetworkError(library.isLoaded() ? "네트워크 라이브러리(libcurl)가 올바르지 않습니다"
+                                              : "네트워크 라이브러리(libcurl)를 불러올 수 없습니다");
+    }
     if (api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         throw NetworkError("네트워크를 초기화할 수 없습니다");
-    return api;   // the library stays loaded: QLibrary does not unload on destruction
+    return api;
 }
 
 // Loaded once, on first use, from any thread; a failed load is tried again next time.

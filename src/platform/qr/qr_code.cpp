@@ -1,6 +1,9 @@
 #include "platform/qr/qr_code.h"
 
+#include "platform/lazy_library.h"
+
 #include <QBuffer>
+#include <QDebug>
 #include <QPainter>
 
 #include <qrencode.h>
@@ -9,6 +12,35 @@
 
 namespace veltaro {
 
+namespace {
+
+// Opened on the first QR code, not at start-up.
+struct QrencodeApi {
+    decltype(&QRcode_encodeData) encodeData;
+    decltype(&QRcode_free) free;
+};
+
+QrencodeApi loadQrencode()
+{
+    LazyLibrary library(QStringLiteral("qrencode"), 4);
+    QrencodeApi api{};
+    library.resolve("QRcode_encodeData", api.encodeData).resolve("QRcode_free", api.free);
+    if (!library.ok()) {
+        qWarning().noquote() << "libqrencode:" << library.errorString();
+        throw QrError("QR 코드를 만들 라이브러리를 찾을 수 없습니다.");
+    }
+    return api;
+}
+
+// Loaded once, from any thread; a failed load is tried again next time.
+const QrencodeApi& qrencode()
+{
+    static const QrencodeApi api = loadQrencode();
+    return api;
+}
+
+} // namespace
+
 QrCode QrCode::encode(const QString& text, Level level)
 {
     const QByteArray bytes = text.toUtf8();
@@ -16,9 +48,10 @@ QrCode QrCode::encode(const QString& text, Level level)
         throw QrError("QR 코드로 만들 내용이 없습니다.");
     const QRecLevel ecLevel = level == Level::L ? QR_ECLEVEL_L : QR_ECLEVEL_M;
     // Version 0 asks for the smallest version that holds the data; encodeData is byte mode.
+    const QrencodeApi& api = qrencode();
     std::unique_ptr<QRcode, decltype(&QRcode_free)> symbol(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0, ecLevel),
-        &QRcode_free);
+        api.encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0, ecLevel),
+        api.free);
     if (!symbol)
         throw QrError("QR 코드에 담기에는 내용이 너무 깁니다.");
 

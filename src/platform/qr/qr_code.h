@@ -12,7 +12,8 @@ class QPainter;
 
 namespace veltaro {
 
-// A text that cannot become a QR symbol (empty, or too long for version 40).
+// A text that cannot become a QR symbol (empty, or too long for version 40), or no
+// libqrencode to encode it with.
 class QrError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -1,5 +1,8 @@
 #include "platform/xlsx/xlsx_reader.h"
 
+#include "platform/lazy_library.h"
+
+#include <QDebug>
 #include <QDir>
 #include <QHash>
 #include <QLocale>
@@ -19,6 +22,48 @@ namespace {
 [[noreturn]] void fail(const QString& reason) { throw XlsxError(reason.toStdString()); }
 
 // --- the zip container, read from memory ------------------------------------------------
+
+// minizip is opened on the first workbook read, not at start-up.
+struct MinizipApi {
+    decltype(&unzOpen2_64) open;
+    decltype(&unzClose) close;
+    decltype(&unzGoToFirstFile) goToFirstFile;
+    decltype(&unzGoToNextFile) goToNextFile;
+    decltype(&unzGetFilePos64) getFilePos;
+    decltype(&unzGoToFilePos64) goToFilePos;
+    decltype(&unzGetCurrentFileInfo64) getCurrentFileInfo;
+    decltype(&unzOpenCurrentFile) openCurrentFile;
+    decltype(&unzReadCurrentFile) readCurrentFile;
+    decltype(&unzCloseCurrentFile) closeCurrentFile;
+};
+
+MinizipApi loadMinizip()
+{
+    LazyLibrary library(QStringLiteral("minizip"), 1);
+    MinizipApi api{};
+    library.resolve("unzOpen2_64", api.open)
+        .resolve("unzClose", api.close)
+        .resolve("unzGoToFirstFile", api.goToFirstFile)
+        .resolve("unzGoToNextFile", api.goToNextFile)
+        .resolve("unzGetFilePos64", api.getFilePos)
+        .resolve("unzGoToFilePos64", api.goToFilePos)
+        .resolve("unzGetCurrentFileInfo64", api.getCurrentFileInfo)
+        .resolve("unzOpenCurrentFile", api.openCurrentFile)
+        .resolve("unzReadCurrentFile", api.readCurrentFile)
+        .resolve("unzCloseCurrentFile", api.closeCurrentFile);
+    if (!library.ok()) {
+        qWarning().noquote() << "minizip:" << library.errorString();
+        fail(QStringLiteral("압축을 풀 라이브러리(minizip)를 찾을 수 없습니다"));
+    }
+    return api;
+}
+
+// Loaded once, from any thread; a failed load is tried again next time.
+const MinizipApi& minizip()
+{
+    static const MinizipApi api = loadMinizip();
+    return api;
+}
 
 struct MemoryFile {
     const QByteArray* bytes = nullptr;
@@ -69,22 +114,22 @@ int ZCALLBACK memError(voidpf, voidpf) { return 0; }
 
 class ZipArchive {
 public:
-    explicit ZipArchive(const QByteArray& bytes) : bytes_(bytes)
+    explicit ZipArchive(const QByteArray& bytes) : unz_(minizip()), bytes_(bytes)
     {
         file_.bytes = &bytes_;
         zlib_filefunc64_def io{memOpen, memRead, memWrite, memTell, memSeek, memClose, memError, &file_};
-        zip_ = unzOpen2_64("memory", &io);
+        zip_ = unz_.open("memory", &io);
         if (!zip_)
             fail(QStringLiteral("xlsx(zip) 형식이 아닙니다"));
         try {
             indexEntries();
         } catch (...) {
             // No destructor runs for a constructor that throws.
-            unzClose(zip_);
+            unz_.close(zip_);
             throw;
         }
     }
-    ~ZipArchive() { unzClose(zip_); }
+    ~ZipArchive() { unz_.close(zip_); }
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
@@ -97,36 +142,36 @@ public:
         if (found == entries_.cend())
             return std::nullopt;
         unz64_file_pos position = *found;
-        if (unzGoToFilePos64(zip_, &position) != UNZ_OK)
+        if (unz_.goToFilePos(zip_, &position) != UNZ_OK)
             fail(QStringLiteral("압축이 손상되었습니다 (%1)").arg(name));
         unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (unz_.getCurrentFileInfo(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             fail(QStringLiteral("압축이 손상되었습니다 (%1)").arg(name));
         if (info.flag & 1U)
             fail(QStringLiteral("암호가 걸린 파일은 읽을 수 없습니다"));
         if (info.uncompressed_size > static_cast<ZPOS64_T>(XlsxWorkbook::maxPartBytes))
             fail(tooLarge(name));
-        if (unzOpenCurrentFile(zip_) != UNZ_OK)
+        if (unz_.openCurrentFile(zip_) != UNZ_OK)
             fail(QStringLiteral("압축을 풀 수 없습니다 (%1)").arg(name));
         QByteArray out;
         out.reserve(static_cast<qsizetype>(info.uncompressed_size));
         char buffer[64 * 1024];
         for (;;) {
-            const int count = unzReadCurrentFile(zip_, buffer, sizeof buffer);
+            const int count = unz_.readCurrentFile(zip_, buffer, sizeof buffer);
             if (count < 0) {
-                unzCloseCurrentFile(zip_);
+                unz_.closeCurrentFile(zip_);
                 fail(QStringLiteral("압축이 손상되었습니다 (%1)").arg(name));
             }
             if (count == 0)
                 break;
             // The size in the header may lie: count what actually comes out.
             if (out.size() + count > XlsxWorkbook::maxPartBytes) {
-                unzCloseCurrentFile(zip_);
+                unz_.closeCurrentFile(zip_);
                 fail(tooLarge(name));
             }
             out.append(buffer, count);
         }
-        if (unzCloseCurrentFile(zip_) != UNZ_OK)
+        if (unz_.closeCurrentFile(zip_) != UNZ_OK)
             fail(QStringLiteral("압축이 손상되었습니다 (%1)").arg(name));
         return out;
     }
@@ -141,24 +186,25 @@ private:
 
     void indexEntries()
     {
-        int status = unzGoToFirstFile(zip_);
+        int status = unz_.goToFirstFile(zip_);
         while (status == UNZ_OK) {
             if (entries_.size() >= maxEntries)
                 fail(QStringLiteral("압축 안의 파일이 너무 많습니다"));
             char name[1024];
             unz_file_info64 info{};
-            if (unzGetCurrentFileInfo64(zip_, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+            if (unz_.getCurrentFileInfo(zip_, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
                 fail(QStringLiteral("압축이 손상되었습니다"));
             unz64_file_pos position{};
-            unzGetFilePos64(zip_, &position);
+            unz_.getFilePos(zip_, &position);
             const QString key = QString::fromUtf8(name, static_cast<qsizetype>(strnlen(name, sizeof name))).toLower();
             entries_.insert(key, position);
-            status = unzGoToNextFile(zip_);
+            status = unz_.goToNextFile(zip_);
         }
         if (status != UNZ_END_OF_LIST_OF_FILE)
             fail(QStringLiteral("압축이 손상되었습니다"));
     }
 
+    const MinizipApi& unz_;
     QByteArray bytes_;
     MemoryFile file_;
     unzFile zip_ = nullptr;

@@ -135,6 +135,7 @@ int runVeltaro(int argc, char** argv)
     });
     QApplication app(argc, argv);
     std::future<QString> fonts = std::async(std::launch::async, AppTheme::ensureFonts);
+    std::future<void> signInPage = std::async(std::launch::async, LoginScreen::prepare);
     installKoreanLocale(app);
     fonts.wait();
     const StartRules rules = styleRules.get();
@@ -168,8 +169,10 @@ int runVeltaro(int argc, char** argv)
     }
     SiteScope::ensureLoaded();
     VeltaroApp root(window, config, std::make_shared<LiveShellSession>(), [] { return AuthService::isLoggedIn(); });
-    installStartupProbe(root.router().currentPage());
-    afterFirstPaint(&window, [&app, all = rules.all] { AppTheme::completeStyle(app, all); });
+    QWidget* firstPage = root.router().currentPage();
+    // Watchers installed later see the paint first: the probe's report goes before the restyle.
+    afterFirstPaint(firstPage, [&app, all = rules.all] { AppTheme::completeStyle(app, all); });
+    installStartupProbe(firstPage);
     window.showAndFocus();
     const int code = app.exec();
     waitForBackgroundWork();

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPainterPath>
+#include <QHash>
+#include <QMutex>
 #include <QPixmapCache>
 #include <QVBoxLayout>
 #include <QtWidgets/qdrawutil.h>
@@ -47,7 +49,7 @@ void blurAlpha(QImage& image, int radius)
     }
 }
 
-QPixmap shadowTile(const SoftShadow::Style& style, int inner)
+QImage shadowTile(const SoftShadow::Style& style, int inner)
 {
     const int side = inner + 2 * style.blur;
     QImage image(side, side, QImage::Format_ARGB32);
@@ -71,23 +73,41 @@ QPixmap shadowTile(const SoftShadow::Style& style, int inner)
             dst[x] = qPremultiply(qRgba(style.color.red(), style.color.green(), style.color.blue(), a));
         }
     }
-    return QPixmap::fromImage(tinted);
+    return tinted;
 }
+
+QString keyOf(const SoftShadow::Style& style)
+{
+    return QStringLiteral("veltaro-shadow-%1-%2-%3")
+        .arg(style.blur)
+        .arg(style.cornerRadius)
+        .arg(style.color.rgba(), 8, 16, QLatin1Char('0'));
+}
+
+// The blurred tile of a style, made once on whichever thread asks first.
+QImage tileImageFor(const SoftShadow::Style& style)
+{
+    static QMutex mutex;
+    static QHash<QString, QImage> tiles;
+    const QMutexLocker lock(&mutex);
+    QImage& tile = tiles[keyOf(style)];
+    // Past two blurs and a corner from each end the shadow no longer changes along an
+    // edge: that middle strip is what gets stretched.
+    if (tile.isNull())
+        tile = shadowTile(style, 2 * (style.blur + style.cornerRadius) + 4);
+    return tile;
+}
+
 // A page of cards shares one tile per style: blurring it for every card cost the home
 // page a good part of its first frame.
 QPixmap tileFor(const SoftShadow::Style& style)
 {
-    const QString key = QStringLiteral("veltaro-shadow-%1-%2-%3")
-                            .arg(style.blur)
-                            .arg(style.cornerRadius)
-                            .arg(style.color.rgba(), 8, 16, QLatin1Char('0'));
+    const QString key = keyOf(style);
     QPixmap tile;
-    if (QPixmapCache::find(key, &tile))
-        return tile;
-    // Past two blurs and a corner from each end the shadow no longer changes along an
-    // edge: that middle strip is what gets stretched.
-    tile = shadowTile(style, 2 * (style.blur + style.cornerRadius) + 4);
-    QPixmapCache::insert(key, tile);
+    if (!QPixmapCache::find(key, &tile)) {
+        tile = QPixmap::fromImage(tileImageFor(style));
+        QPixmapCache::insert(key, tile);
+    }
     return tile;
 }
 
@@ -140,6 +160,11 @@ private:
     std::function<qreal()> strength_;
 };
 } // namespace
+
+void SoftShadow::prepare(const Style& style)
+{
+    tileImageFor(style);
+}
 
 void SoftShadow::under(QWidget* card, Style style)
 {

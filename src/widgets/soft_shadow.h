@@ -32,6 +32,9 @@ public:
     // The card asks its parent to repaint when the strength changes.
     static void under(QWidget* card, Style style, std::function<qreal()> strength);
 
+    // Blurs the style's tile ahead, on any thread, for a page about to be built.
+    static void prepare(const Style& style);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

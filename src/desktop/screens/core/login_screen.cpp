@@ -51,13 +51,22 @@ QPushButton* primaryButton(const QString& text)
 }
 
 // Read as PNG and nothing else: left to guess, the reader loads image plugins (MNG,
-// TIFF, WebP with their libraries) before the first page can be shown.
-QPixmap logoPixmap()
+// TIFF, WebP with their libraries) before the first page can be shown. Decoded once, on
+// whichever thread asks first.
+const QImage& logoImage()
 {
-    QImageReader reader(QStringLiteral(":/assets/images/logo.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    reader.setScaledSize(reader.size().scaled(88, 88, Qt::KeepAspectRatio));
-    return QPixmap::fromImage(reader.read());
+    static const QImage image = [] {
+        QImageReader reader(QStringLiteral(":/assets/images/logo.png"), "png");
+        reader.setAutoDetectImageFormat(false);
+        reader.setScaledSize(reader.size().scaled(88, 88, Qt::KeepAspectRatio));
+        return reader.read();
+    }();
+    return image;
+}
+
+SoftShadow::Style cardShadow()
+{
+    return {.blur = 24, .offset = {0, 4}, .color = AppColors::cardShadow, .cornerRadius = 20};
 }
 
 QString withoutPassword(QString text, const QString& password)
@@ -102,6 +111,12 @@ QString LoginScreen::signInFailureText(const std::exception_ptr& error, const QS
     return withoutPassword(text, password);
 }
 
+void LoginScreen::prepare()
+{
+    logoImage();
+    SoftShadow::prepare(cardShadow());
+}
+
 LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("page"));
@@ -116,7 +131,7 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     cardLayout->setSpacing(0);
 
     auto* logo = new QLabel;
-    logo->setPixmap(logoPixmap());
+    logo->setPixmap(QPixmap::fromImage(logoImage()));
     logo->setAlignment(Qt::AlignCenter);
     cardLayout->addWidget(logo);
     cardLayout->addSpacing(14);
@@ -139,7 +154,7 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     auto* centred = new QWidget;
     auto* centredLayout = new QHBoxLayout(centred);
     centredLayout->addStretch(1);
-    centredLayout->addWidget(new SoftShadow(card, {.blur = 24, .offset = {0, 4}, .color = AppColors::cardShadow, .cornerRadius = 20}),
+    centredLayout->addWidget(new SoftShadow(card, cardShadow()),
                              0, Qt::AlignVCenter);
     centredLayout->addStretch(1);
     card->setMinimumWidth(420);

@@ -29,6 +29,9 @@ class LoginScreen : public QWidget {
     Q_OBJECT
 public:
     explicit LoginScreen(QWidget* parent = nullptr);
+    // Decodes the logo and blurs the card's shadow ahead, on any thread once the
+    // application object exists: a start does it beside the making of the window.
+    static void prepare();
 
     // The message shown for a failed sign-in; never contains the password.
     static QString signInFailureText(const std::exception_ptr& error, const QString& password);

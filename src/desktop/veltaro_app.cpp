@@ -118,21 +118,27 @@ QStringList argumentsOf(int argc, char** argv)
 
 // The window is shown only when its first page is built: mapped earlier, it shows black
 // (or an empty shell) until the backend is open and the page is made. What needs no other
-// part runs beside the connection to the display: the backend opens (reading its schema),
-// the font configuration is read and the style sheet's rules are made; the fonts then
-// register on a worker while the locale is installed.
+// part runs beside the connection to the display: a worker has the font configuration read,
+// makes the style sheet's rules and opens the backend (reading its schema); the fonts then
+// register, and the sign-in page's images are made, while the locale is installed and the
+// window is made.
 int runVeltaro(int argc, char** argv)
 {
     // The thread that first asks Qt for its thread data becomes Qt's main thread: this one,
     // before any worker starts.
     QThread::currentThread();
     setApplicationIdentity();
-    std::future<OpenedBackend> opening =
-        std::async(std::launch::async, openBackend, BackendConfigInputs::fromProcess(argumentsOf(argc, argv)));
-    std::future<StartRules> styleRules = std::async(std::launch::async, [] {
-        pdf::prepareFontLookup();
-        return StartRules{appStyleSheetRules(StyleRules::firstPage), appStyleSheetRules(StyleRules::all)};
-    });
+    // One worker: a second one beside it slowed the connection to the display more than
+    // it gained.
+    std::promise<StartRules> rulesMade;
+    std::future<StartRules> styleRules = rulesMade.get_future();
+    std::future<OpenedBackend> opening = std::async(
+        std::launch::async, [&rulesMade, inputs = BackendConfigInputs::fromProcess(argumentsOf(argc, argv))] {
+            pdf::prepareFontLookup();
+            rulesMade.set_value(
+                StartRules{appStyleSheetRules(StyleRules::firstPage), appStyleSheetRules(StyleRules::all)});
+            return openBackend(inputs);
+        });
     QApplication app(argc, argv);
     std::future<QString> fonts = std::async(std::launch::async, AppTheme::ensureFonts);
     std::future<void> signInPage = std::async(std::launch::async, LoginScreen::prepare);

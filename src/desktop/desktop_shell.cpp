@@ -407,6 +407,16 @@ void DesktopShell::onScopeChanged()
         router_->rebuildPages();
 }
 
+void DesktopShell::prepare()
+{
+    for (const DesktopRole role : {DesktopRole::developer, DesktopRole::siteManager}) {
+        for (const DesktopMenuItem& item : desktopRoleMenu(role))
+            svgImage(item.icon, AppColors::sidebarText, 18);
+        svgImage(desktopRoleMenu(role).first().icon, Qt::white, 18);   // home, where a start goes
+    }
+    svgImage(QStringLiteral("logout"), AppColors::sidebarMuted, 18);
+}
+
 std::function<QWidget*(DesktopRouter&, QWidget*)> DesktopShell::factory(std::shared_ptr<ShellSession> session)
 {
     return [session](DesktopRouter& router, QWidget* pageArea) -> QWidget* {

@@ -8,6 +8,7 @@
 #include "platform/async/async.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/embedded/embedded_project.h"
+#include "desktop/screens/core/desktop_home_screen.h"
 #include "desktop/screens/core/login_screen.h"
 #include "services/core/auth_service.h"
 #include "desktop/desktop_routes.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QThread>
@@ -102,6 +104,22 @@ OpenedBackend openBackend(const BackendConfigInputs& inputs)
     return opened;
 }
 
+// A remembered sign-in opens the home page; a start without one, the sign-in page.
+bool hasRememberedSignIn(const BackendConfigInputs& inputs)
+{
+    try {
+        return QFileInfo::exists(sessionFileFor(resolveBackendConfig(inputs)));
+    } catch (...) {
+        return false;   // a bad .env is reported when the backend opens
+    }
+}
+
+void prepareHome()
+{
+    DesktopShell::prepare();
+    DesktopHomeScreen::prepare();
+}
+
 struct StartRules {
     QString firstPage;
     QString all;
@@ -120,7 +138,7 @@ QStringList argumentsOf(int argc, char** argv)
 // (or an empty shell) until the backend is open and the page is made. What needs no other
 // part runs beside the connection to the display: a worker has the font configuration read,
 // makes the style sheet's rules and opens the backend (reading its schema); the fonts then
-// register, and the sign-in page's images are made, while the locale is installed and the
+// register, and the first page's images are made, while the locale is installed and the
 // window is made.
 int runVeltaro(int argc, char** argv)
 {
@@ -130,10 +148,13 @@ int runVeltaro(int argc, char** argv)
     setApplicationIdentity();
     // One worker: a second one beside it slowed the connection to the display more than
     // it gained.
+    std::promise<bool> signedInBefore;
     std::promise<StartRules> rulesMade;
     std::future<StartRules> styleRules = rulesMade.get_future();
     std::future<OpenedBackend> opening = std::async(
-        std::launch::async, [&rulesMade, inputs = BackendConfigInputs::fromProcess(argumentsOf(argc, argv))] {
+        std::launch::async,
+        [&signedInBefore, &rulesMade, inputs = BackendConfigInputs::fromProcess(argumentsOf(argc, argv))] {
+            signedInBefore.set_value(hasRememberedSignIn(inputs));
             pdf::prepareFontLookup();
             rulesMade.set_value(
                 StartRules{appStyleSheetRules(StyleRules::firstPage), appStyleSheetRules(StyleRules::all)});
@@ -141,7 +162,9 @@ int runVeltaro(int argc, char** argv)
         });
     QApplication app(argc, argv);
     std::future<QString> fonts = std::async(std::launch::async, AppTheme::ensureFonts);
-    std::future<void> signInPage = std::async(std::launch::async, LoginScreen::prepare);
+    // The images of the page this start will most likely show.
+    std::future<void> firstPageImages = std::async(
+        std::launch::async, signedInBefore.get_future().get() ? prepareHome : LoginScreen::prepare);
     installKoreanLocale(app);
     fonts.wait();
     const StartRules rules = styleRules.get();

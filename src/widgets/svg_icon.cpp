@@ -1,14 +1,16 @@
 #include "widgets/svg_icon.h"
 
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QSvgRenderer>
 
 namespace veltaro {
 
-QPixmap svgPixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio)
+namespace {
+QImage drawSvg(const QString& name, const QColor& color, int pixels)
 {
-    const int pixels = qCeil(size * devicePixelRatio);
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(name));
@@ -17,7 +19,31 @@ QPixmap svgPixmap(const QString& name, const QColor& color, int size, qreal devi
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), color);
     painter.end();
-    QPixmap pixmap = QPixmap::fromImage(image);
+    return image;
+}
+} // namespace
+
+QImage svgImage(const QString& name, const QColor& color, int size, qreal devicePixelRatio)
+{
+    static QMutex mutex;
+    static QHash<QString, QImage> drawn;
+    const int pixels = qCeil(size * devicePixelRatio);
+    const QString key = QStringLiteral("%1/%2/%3").arg(name).arg(color.rgba(), 8, 16, QLatin1Char('0')).arg(pixels);
+    {
+        const QMutexLocker lock(&mutex);
+        if (const auto found = drawn.constFind(key); found != drawn.constEnd())
+            return *found;
+    }
+    // Drawn outside the lock: two threads asking for one icon at once both draw it.
+    QImage image = drawSvg(name, color, pixels);
+    const QMutexLocker lock(&mutex);
+    drawn.insert(key, image);
+    return image;
+}
+
+QPixmap svgPixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio)
+{
+    QPixmap pixmap = QPixmap::fromImage(svgImage(name, color, size, devicePixelRatio));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }

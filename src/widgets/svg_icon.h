@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -10,6 +11,9 @@ namespace veltaro {
 // Our icons are drawn in one colour; these paint them in any colour at any size.
 // `name` is the file name under ":/icons/" without ".svg".
 QPixmap svgPixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 2.0);
+// The same as an image, drawn once per name, colour, size and ratio, on any thread: a
+// start draws the first page's icons on a worker while the window is made.
+QImage svgImage(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 2.0);
 QIcon svgIcon(const QString& name, const QColor& color, int size);
 
 } // namespace veltaro

@@ -23,9 +23,14 @@
 namespace veltaro {
 
 namespace {
+SoftShadow::Style cardShadow()
+{
+    return {.blur = 18, .offset = {0, 4}, .color = AppColors::cardShadow, .cornerRadius = 16};
+}
+
 void addSoftShadow(QWidget* widget)
 {
-    SoftShadow::under(widget, {.blur = 18, .offset = {0, 4}, .color = AppColors::cardShadow, .cornerRadius = 16});
+    SoftShadow::under(widget, cardShadow());
 }
 
 QLabel* iconLabel(const QString& icon, int size)
@@ -124,6 +129,15 @@ void StatCard::setValue(const QString& value)
 }
 
 // ---- DesktopHomeScreen
+
+void DesktopHomeScreen::prepare()
+{
+    SoftShadow::prepare(cardShadow());
+    for (const HomeStat& stat : homeStats({}))
+        svgImage(stat.icon, AppColors::primary, 20);
+    for (const DesktopMenuItem& item : desktopRoleMenu(DesktopRole::developer))
+        svgImage(item.icon, AppColors::primary, 28);
+}
 
 DesktopHomeScreen::DesktopHomeScreen(QWidget* parent)
     : DesktopHomeScreen(HomeJobScheduler::programJobs(), makeRepeatingTimer(), parent)

@@ -47,6 +47,8 @@ class DesktopHomeScreen : public QWidget {
     Q_OBJECT
 public:
     explicit DesktopHomeScreen(QWidget* parent = nullptr);
+    // Draws the administrator's overview icons ahead, on any thread.
+    static void prepare();
     DesktopHomeScreen(HomeJobScheduler::Jobs jobs, std::unique_ptr<RepeatingTimer> timer, QWidget* parent = nullptr);
 
     bool loading() const { return loading_; }

@@ -287,6 +287,7 @@ void DesktopRouter::dropEntry(Entry& entry)
 
 void DesktopRouter::build(Entry& entry)
 {
+    entry.state.host = pageArea_ ? pageArea_.data() : root_.data();
     entry.widget = entry.route ? entry.route->page.build(entry.state) : new NotFoundPage(entry.state.path);
     if (pageArea_)
         pageArea_->addWidget(entry.widget);

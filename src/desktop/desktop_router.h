@@ -26,6 +26,9 @@ struct RouteState {
     QMap<QString, QString> queryParameters;
     QVariantMap extra;   // in-memory objects handed over by the caller; empty when none
     DesktopRouter* router = nullptr;
+    // The widget the page goes into. A page made inside it is styled once: under the style
+    // sheet, a polished page moved to a new parent is polished all over again.
+    QWidget* host = nullptr;
 
     QString param(const QString& name) const { return pathParameters.value(name); }
     std::optional<QString> query(const QString& name) const;

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include <type_traits>
+
 namespace veltaro {
 
 // The screens that are built, by class name. Each area of the program registers its own
@@ -17,7 +19,12 @@ public:
     template <typename Screen>
     void add(const QString& screen)
     {
-        add(screen, [](const RouteState&) -> QWidget* { return new Screen; });
+        add(screen, [](const RouteState& state) -> QWidget* {
+            if constexpr (std::is_constructible_v<Screen, QWidget*>)
+                return new Screen(state.host);
+            else
+                return new Screen;
+        });
     }
     bool contains(const QString& screen) const { return factories_.contains(screen); }
     PageFactory factory(const QString& screen) const { return factories_.value(screen); }

@@ -855,7 +855,7 @@ QString appStyleSheetRules(StyleRules which)
         bool firstPage;
     };
     static const Group groups[] = {
-        {kitRules, true},       {photoRules, false},  {libraryRules, false}, {councilRules, false},
+        {kitRules, false},       {photoRules, false},  {libraryRules, false}, {councilRules, false},
         {tbmRules, false},      {attendeeRules, false}, {dialogRules, true}, {shellRules, true},
         {coreRules, true},      {routeRules, false},  {sitesRules, false},  {archiveRules, false},
         {siteSettingsRules, false}, {managerHomeRules, true}, {siteScreenRules, false}, {riskRules, false},

@@ -166,12 +166,12 @@ int runVeltaro(int argc, char** argv)
     std::future<void> firstPageImages = std::async(
         std::launch::async, signedInBefore.get_future().get() ? prepareHome : LoginScreen::prepare);
     installKoreanLocale(app);
-    fonts.wait();
     const StartRules rules = styleRules.get();
-    AppTheme::apply(app, rules.firstPage);
+    AppTheme::applyWhileFontsRegister(app, rules.firstPage);
 
     AppWindow window;
     window.prepare();
+    fonts.get();   // before any text is laid out, a message box's included
 
     BackendConfig config;
     std::shared_ptr<EmbeddedProject> embedded;

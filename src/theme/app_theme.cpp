@@ -70,16 +70,18 @@ DesktopTheme AppTheme::desktopTheme()
 
 void AppTheme::apply(QApplication& app)
 {
-    apply(app, appStyleSheetRules(StyleRules::all));
+    ensureFonts();
+    applyWhileFontsRegister(app, appStyleSheetRules(StyleRules::all));
 }
 
-void AppTheme::apply(QApplication& app, const QString& styleSheetRules)
+void AppTheme::applyWhileFontsRegister(QApplication& app, const QString& styleSheetRules)
 {
-    QFont base(ensureFonts());
+    const QString family = pdf::documentFontFamilyName();
+    QFont base(family);
     base.setPixelSize(15);
     app.setFont(base);
     app.setPalette(buildPalette());
-    app.setStyleSheet(withFontFamily(styleSheetRules, ensureFonts()));
+    app.setStyleSheet(withFontFamily(styleSheetRules, family));
 }
 
 void AppTheme::completeStyle(QApplication& app, const QString& allRules)

@@ -24,8 +24,10 @@ public:
     // Built anew on each call; callers need not cache it.
     static DesktopTheme desktopTheme();
     static void apply(QApplication& app);
-    // The same with the style sheet's rules made beforehand (appStyleSheetRules()).
-    static void apply(QApplication& app, const QString& styleSheetRules);
+    // The same with the style sheet's rules made beforehand (appStyleSheetRules()), for
+    // a start that registers the fonts on a worker meanwhile: no text may be laid out
+    // before they are registered.
+    static void applyWhileFontsRegister(QApplication& app, const QString& styleSheetRules);
     // Puts in the whole style sheet where apply() was given the first page's rules.
     static void completeStyle(QApplication& app, const QString& allRules);
 

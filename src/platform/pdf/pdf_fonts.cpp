@@ -1,5 +1,6 @@
 #include "platform/pdf/pdf_fonts.h"
 
+#include <QDebug>
 #include <QFontDatabase>
 #include <QResource>
 #include <QStringList>
@@ -44,10 +45,17 @@ QString registerFonts()
     if (regular < 0 || bold < 0)
         throw std::runtime_error("문서 글꼴(나눔고딕)을 불러오지 못했습니다");
     const QStringList families = QFontDatabase::applicationFontFamilies(regular);
-    return families.isEmpty() ? QStringLiteral("NanumGothic") : families.first();
+    if (families.value(0) != documentFontFamilyName())
+        qWarning().noquote() << "문서 글꼴의 이름이 다릅니다:" << families.value(0);
+    return documentFontFamilyName();
 }
 
 } // namespace
+
+QString documentFontFamilyName()
+{
+    return QStringLiteral("NanumGothic");
+}
 
 QString documentFontFamily()
 {

@@ -7,6 +7,9 @@ namespace veltaro::pdf {
 // Registers NanumGothic Regular and Bold from the resources once (any thread) and
 // answers the family documents are set in.
 QString documentFontFamily();
+// The family the two faces register as, known before they are registered: a start styles
+// the application with it while the fonts register on a worker.
+QString documentFontFamilyName();
 
 // Has the system's font configuration read (on Linux, fontconfig reads its files and font
 // caches on first use, some milliseconds). Needs no application object: run on a worker

@@ -115,6 +115,8 @@ void LoginScreen::prepare()
 {
     logoImage();
     SoftShadow::prepare(cardShadow());
+    svgImage(QStringLiteral("visibility_off"), AppColors::secondaryText, 20);
+    svgImage(QStringLiteral("error"), AppColors::error, 18);
 }
 
 LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)

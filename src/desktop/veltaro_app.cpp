@@ -24,10 +24,12 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 
 #include <future>
 #include <stdexcept>
+#include <utility>
 
 namespace veltaro {
 
@@ -120,6 +122,8 @@ void prepareHome()
     DesktopHomeScreen::prepare();
 }
 
+constexpr int kWholeStyleAtTheLatestMs = 1500;
+
 struct StartRules {
     QString firstPage;
     QString all;
@@ -200,7 +204,14 @@ int runVeltaro(int argc, char** argv)
     VeltaroApp root(window, config, std::make_shared<LiveShellSession>(), [] { return AuthService::isLoggedIn(); });
     QWidget* firstPage = root.router().currentPage();
     // Watchers installed later see the paint first: the probe's report goes before the restyle.
-    afterFirstPaint(firstPage, [&app, all = rules.all] { AppTheme::completeStyle(app, all); });
+    // A page never painted (a window started minimised, a page left at once) gets the whole
+    // sheet a little later all the same.
+    const auto completeStyle = [&app, all = rules.all, done = std::make_shared<bool>(false)] {
+        if (!std::exchange(*done, true))
+            AppTheme::completeStyle(app, all);
+    };
+    afterFirstPaint(firstPage, completeStyle);
+    QTimer::singleShot(kWholeStyleAtTheLatestMs, &app, completeStyle);
     installStartupProbe(firstPage);
     window.showAndFocus();
     const int code = app.exec();

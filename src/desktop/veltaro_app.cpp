@@ -125,7 +125,8 @@ void prepareHome()
 constexpr int kWholeStyleAtTheLatestMs = 1500;
 
 struct StartRules {
-    QString firstPage;
+    QString signInPage;
+    QString homePage;
     QString all;
 };
 
@@ -161,7 +162,8 @@ int runVeltaro(int argc, char** argv)
             signedInBefore.set_value(hasRememberedSignIn(inputs));
             pdf::prepareFontLookup();
             rulesMade.set_value(
-                StartRules{appStyleSheetRules(StyleRules::firstPage), appStyleSheetRules(StyleRules::all)});
+                StartRules{appStyleSheetRules(StyleRules::signInPage), appStyleSheetRules(StyleRules::homePage),
+                           appStyleSheetRules(StyleRules::all)});
             return openBackend(inputs);
         });
     QApplication app(argc, argv);
@@ -170,12 +172,12 @@ int runVeltaro(int argc, char** argv)
     std::future<void> firstPageImages = std::async(
         std::launch::async, signedInBefore.get_future().get() ? prepareHome : LoginScreen::prepare);
     installKoreanLocale(app);
-    const StartRules rules = styleRules.get();
-    AppTheme::applyWhileFontsRegister(app, rules.firstPage);
+    AppTheme::applyWhileFontsRegister(app);
 
     AppWindow window;
     window.prepare();
     fonts.get();   // before any text is laid out, a message box's included
+    const StartRules rules = styleRules.get();
 
     BackendConfig config;
     std::shared_ptr<EmbeddedProject> embedded;
@@ -184,9 +186,11 @@ int runVeltaro(int argc, char** argv)
         config = opened.config;
         embedded = opened.embedded;
     } catch (const EnvFileError& error) {
+        AppTheme::setStyleRules(app, rules.all);
         QMessageBox::critical(nullptr, QStringLiteral("설정 오류"), QString::fromUtf8(error.what()));
         return 2;
     } catch (const DataFolderError& error) {
+        AppTheme::setStyleRules(app, rules.all);
         QMessageBox::critical(nullptr, QStringLiteral("데이터 폴더 오류"), QString::fromUtf8(error.what()));
         return 3;
     }
@@ -201,6 +205,8 @@ int runVeltaro(int argc, char** argv)
         qWarning().noquote() << "AuthService.init 실패:" << QString::fromUtf8(error.what());
     }
     SiteScope::ensureLoaded();
+    // Known now: the first page is the home page or the sign-in page.
+    AppTheme::setStyleRules(app, AuthService::isLoggedIn() ? rules.homePage : rules.signInPage);
     VeltaroApp root(window, config, std::make_shared<LiveShellSession>(), [] { return AuthService::isLoggedIn(); });
     QWidget* firstPage = root.router().currentPage();
     // Watchers installed later see the paint first: the probe's report goes before the restyle.
@@ -208,7 +214,7 @@ int runVeltaro(int argc, char** argv)
     // sheet a little later all the same.
     const auto completeStyle = [&app, all = rules.all, done = std::make_shared<bool>(false)] {
         if (!std::exchange(*done, true))
-            AppTheme::completeStyle(app, all);
+            AppTheme::setStyleRules(app, all);
     };
     afterFirstPaint(firstPage, completeStyle);
     QTimer::singleShot(kWholeStyleAtTheLatestMs, &app, completeStyle);

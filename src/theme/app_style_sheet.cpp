@@ -849,23 +849,25 @@ QString textStyleRules()
 
 QString appStyleSheetRules(StyleRules which)
 {
-    // The order is the cascade's: the first page's groups keep their places among the rest.
+    // The order is the cascade's: a first page's groups keep their places among the rest.
+    enum : unsigned { none = 0, signIn = 1, home = 2 };
     struct Group {
         const char* rules;
-        bool firstPage;
+        unsigned firstPages;
     };
     static const Group groups[] = {
-        {kitRules, false},       {photoRules, false},  {libraryRules, false}, {councilRules, false},
-        {tbmRules, false},      {attendeeRules, false}, {dialogRules, true}, {shellRules, true},
-        {coreRules, true},      {routeRules, false},  {sitesRules, false},  {archiveRules, false},
-        {siteSettingsRules, false}, {managerHomeRules, true}, {siteScreenRules, false}, {riskRules, false},
+        {kitRules, none},      {photoRules, none},      {libraryRules, none},     {councilRules, none},
+        {tbmRules, none},      {attendeeRules, none},   {dialogRules, home},      {shellRules, home},
+        {coreRules, signIn | home}, {routeRules, none}, {sitesRules, none},       {archiveRules, none},
+        {siteSettingsRules, none}, {managerHomeRules, home}, {siteScreenRules, none}, {riskRules, none},
     };
+    const unsigned wanted = which == StyleRules::signInPage ? signIn : which == StyleRules::homePage ? home : none;
     QString rules;
     rules.reserve(64 * 1024);
     rules += QString::fromUtf8(baseRules);
     rules += textStyleRules();
     for (const Group& group : groups) {
-        if (group.firstPage || which == StyleRules::all)
+        if (which == StyleRules::all || (group.firstPages & wanted))
             rules += QString::fromUtf8(group.rules);
     }
     return withTokens(rules);

@@ -71,22 +71,21 @@ DesktopTheme AppTheme::desktopTheme()
 void AppTheme::apply(QApplication& app)
 {
     ensureFonts();
-    applyWhileFontsRegister(app, appStyleSheetRules(StyleRules::all));
+    applyWhileFontsRegister(app);
+    setStyleRules(app, appStyleSheetRules(StyleRules::all));
 }
 
-void AppTheme::applyWhileFontsRegister(QApplication& app, const QString& styleSheetRules)
+void AppTheme::applyWhileFontsRegister(QApplication& app)
 {
-    const QString family = pdf::documentFontFamilyName();
-    QFont base(family);
+    QFont base(pdf::documentFontFamilyName());
     base.setPixelSize(15);
     app.setFont(base);
     app.setPalette(buildPalette());
-    app.setStyleSheet(withFontFamily(styleSheetRules, family));
 }
 
-void AppTheme::completeStyle(QApplication& app, const QString& allRules)
+void AppTheme::setStyleRules(QApplication& app, const QString& rules)
 {
-    app.setStyleSheet(withFontFamily(allRules, ensureFonts()));
+    app.setStyleSheet(withFontFamily(rules, pdf::documentFontFamilyName()));
 }
 
 QFont AppTheme::font(TextStyle style)

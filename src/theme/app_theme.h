@@ -24,12 +24,12 @@ public:
     // Built anew on each call; callers need not cache it.
     static DesktopTheme desktopTheme();
     static void apply(QApplication& app);
-    // The same with the style sheet's rules made beforehand (appStyleSheetRules()), for
-    // a start that registers the fonts on a worker meanwhile: no text may be laid out
-    // before they are registered.
-    static void applyWhileFontsRegister(QApplication& app, const QString& styleSheetRules);
-    // Puts in the whole style sheet where apply() was given the first page's rules.
-    static void completeStyle(QApplication& app, const QString& allRules);
+    // The same in two steps, for a start that registers the fonts on a worker meanwhile
+    // (no text may be laid out before they are registered): the font and the palette,
+    // then style rules made beforehand by appStyleSheetRules(), those of the first page
+    // and later the whole sheet.
+    static void applyWhileFontsRegister(QApplication& app);
+    static void setStyleRules(QApplication& app, const QString& rules);
 
     // Font of a text style (NanumGothic) and its colour as a style-sheet value.
     static QFont font(TextStyle style);

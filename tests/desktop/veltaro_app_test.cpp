@@ -145,9 +145,10 @@ TEST_F(VeltaroAppSessionTest, EachSignInGetsTheMenuOfItsRole)
 TEST_F(VeltaroAppSessionTest, TheFirstPagesLookTheSameUnderTheStartRulesAsUnderTheWholeSheet)
 {
     const QString family = AppTheme::ensureFonts();
-    const QString startRules = withFontFamily(appStyleSheetRules(StyleRules::firstPage), family);
+    const QString signInRules = withFontFamily(appStyleSheetRules(StyleRules::signInPage), family);
+    const QString homeRules = withFontFamily(appStyleSheetRules(StyleRules::homePage), family);
     const QString allRules = withFontFamily(appStyleSheetRules(StyleRules::all), family);
-    ASSERT_LT(startRules.size() * 3, allRules.size()) << "the start rules are meant to be a small part";
+    ASSERT_LT(homeRules.size() * 3, allRules.size()) << "the start rules are meant to be a small part";
     const auto restore = qScopeGuard([&] { qApp->setStyleSheet(allRules); });
     window.resize(AppWindow::openingSize);
     window.show();
@@ -159,18 +160,18 @@ TEST_F(VeltaroAppSessionTest, TheFirstPagesLookTheSameUnderTheStartRulesAsUnderT
         test::settle();
         return window.grab().toImage();
     };
-    const auto sameUnderBoth = [&](const char* page) {
+    const auto sameUnderBoth = [&](const QString& startRules, const char* page) {
         const QImage start = looks(startRules);
         EXPECT_TRUE(start == looks(allRules)) << page;
     };
 
-    sameUnderBoth("sign-in page");
+    sameUnderBoth(signInRules, "sign-in page");
     signIn(profile(UserRole::admin, "관리자"));
     ASSERT_TRUE(test::waitUntil([this] { return shell()->sidebar()->selector()->loaded(); }));
-    sameUnderBoth("administrator's home");
+    sameUnderBoth(homeRules, "administrator's home");
     logout();
     signIn(profile(UserRole::siteManager, "현장"));
-    sameUnderBoth("site manager's home");
+    sameUnderBoth(homeRules, "site manager's home");
 }
 
 } // namespace

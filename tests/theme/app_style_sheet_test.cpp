@@ -9,7 +9,7 @@ namespace {
 // declaration without a word.
 TEST(AppStyleSheet, EveryNamedValueIsPutIn)
 {
-    for (const StyleRules which : {StyleRules::firstPage, StyleRules::all}) {
+    for (const StyleRules which : {StyleRules::signInPage, StyleRules::homePage, StyleRules::all}) {
         const QString sheet = withFontFamily(appStyleSheetRules(which), QStringLiteral("NanumGothic"));
         const qsizetype at = sheet.indexOf(QLatin1Char('@'));
         EXPECT_EQ(at, -1) << qPrintable(sheet.mid(at, 40));

@@ -395,11 +395,18 @@ QPushButton[role="attendeeImport"] { color: @accent; border: 1px solid @border; 
   font-weight: 600; background: white; }
 )";
 
-const char* const dialogRules = R"(
+const char* const dialogTitleRules = R"(
 QLabel[role="dialogTitle"] { font-size: 17px; font-weight: 500; color: @text; font-weight: bold; }
+)";
+
+// The toast, which a first page may show.
+const char* const toastRules = R"(
 QFrame#toast { background: @toastBackground; border-radius: 8px; }
 QFrame#toast QLabel { color: white; font-size: 14px; }
 QFrame#toast QPushButton { color: @toastAction; font-weight: bold; padding: 4px 8px; }
+)";
+
+const char* const dialogRules = R"(
 QDialog#outputSectionDialog QCheckBox { font-size: 14pt; spacing: 8px; }
 QDialog#outputSectionDialog QCheckBox::indicator:checked { background: @accent; border: 1px solid @accent; border-radius: 3px; }
 QDialog#outputSectionDialog QCheckBox::indicator:unchecked { background: white; border: 1px solid @hint; border-radius: 3px; }
@@ -856,10 +863,11 @@ QString appStyleSheetRules(StyleRules which)
         unsigned firstPages;
     };
     static const Group groups[] = {
-        {kitRules, none},      {photoRules, none},      {libraryRules, none},     {councilRules, none},
-        {tbmRules, none},      {attendeeRules, none},   {dialogRules, home},      {shellRules, home},
-        {coreRules, signIn | home}, {routeRules, none}, {sitesRules, none},       {archiveRules, none},
-        {siteSettingsRules, none}, {managerHomeRules, home}, {siteScreenRules, none}, {riskRules, none},
+        {kitRules, none},          {photoRules, none},       {libraryRules, none},    {councilRules, none},
+        {tbmRules, none},          {attendeeRules, none},    {dialogTitleRules, none}, {toastRules, home},
+        {dialogRules, none},       {shellRules, home},       {coreRules, signIn | home}, {routeRules, none},
+        {sitesRules, none},        {archiveRules, none},     {siteSettingsRules, none}, {managerHomeRules, home},
+        {siteScreenRules, none},   {riskRules, none},
     };
     const unsigned wanted = which == StyleRules::signInPage ? signIn : which == StyleRules::homePage ? home : none;
     QString rules;

@@ -27,7 +27,10 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <exception>
+#include <functional>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -94,26 +97,16 @@ struct OpenedBackend {
     std::shared_ptr<EmbeddedProject> embedded;
 };
 
-OpenedBackend openBackend(const BackendConfigInputs& inputs)
+OpenedBackend openBackend(const BackendConfig& config)
 {
     OpenedBackend opened;
-    opened.config = resolveBackendConfig(inputs);
+    opened.config = config;
     try {
         opened.embedded = connectBackend(opened.config);
     } catch (const std::exception& error) {
         throw DataFolderError(error.what());
     }
     return opened;
-}
-
-// A remembered sign-in opens the home page; a start without one, the sign-in page.
-bool hasRememberedSignIn(const BackendConfigInputs& inputs)
-{
-    try {
-        return QFileInfo::exists(sessionFileFor(resolveBackendConfig(inputs)));
-    } catch (...) {
-        return false;   // a bad .env is reported when the backend opens
-    }
 }
 
 void prepareHome()
@@ -129,6 +122,33 @@ struct StartRules {
     QString homePage;
     QString all;
 };
+
+StartRules makeStartRules()
+{
+    return {appStyleSheetRules(StyleRules::signInPage), appStyleSheetRules(StyleRules::homePage),
+            appStyleSheetRules(StyleRules::all)};
+}
+
+// The worker's part of a start, each answer given as soon as the main thread may need it.
+// A bad .env is reported where the start waits for the backend.
+OpenedBackend startOnWorker(const BackendConfigInputs& inputs, std::promise<bool>& signedInBefore,
+                            std::promise<StartRules>& rulesMade)
+{
+    std::optional<BackendConfig> config;
+    std::exception_ptr badConfig;
+    try {
+        config = resolveBackendConfig(inputs);
+    } catch (...) {
+        badConfig = std::current_exception();
+    }
+    // A remembered sign-in opens the home page; a start without one, the sign-in page.
+    signedInBefore.set_value(config && QFileInfo::exists(sessionFileFor(*config)));
+    pdf::prepareFontLookup();
+    rulesMade.set_value(makeStartRules());
+    if (badConfig)
+        std::rethrow_exception(badConfig);
+    return openBackend(*config);
+}
 
 QStringList argumentsOf(int argc, char** argv)
 {
@@ -156,16 +176,9 @@ int runVeltaro(int argc, char** argv)
     std::promise<bool> signedInBefore;
     std::promise<StartRules> rulesMade;
     std::future<StartRules> styleRules = rulesMade.get_future();
-    std::future<OpenedBackend> opening = std::async(
-        std::launch::async,
-        [&signedInBefore, &rulesMade, inputs = BackendConfigInputs::fromProcess(argumentsOf(argc, argv))] {
-            signedInBefore.set_value(hasRememberedSignIn(inputs));
-            pdf::prepareFontLookup();
-            rulesMade.set_value(
-                StartRules{appStyleSheetRules(StyleRules::signInPage), appStyleSheetRules(StyleRules::homePage),
-                           appStyleSheetRules(StyleRules::all)});
-            return openBackend(inputs);
-        });
+    std::future<OpenedBackend> opening =
+        std::async(std::launch::async, startOnWorker, BackendConfigInputs::fromProcess(argumentsOf(argc, argv)),
+                   std::ref(signedInBefore), std::ref(rulesMade));
     QApplication app(argc, argv);
     std::future<QString> fonts = std::async(std::launch::async, AppTheme::ensureFonts);
     // The images of the page this start will most likely show.

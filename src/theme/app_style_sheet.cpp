@@ -1,5 +1,6 @@
 #include "theme/app_style_sheet.h"
 
+#include "platform/pdf/pdf_fonts.h"
 #include "theme/action_colors.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -25,6 +26,7 @@ QColor tint(QColor c)
 QHash<QString, QString> tokens()
 {
     return {
+        {QStringLiteral("family"), pdf::documentFontFamilyName()},
         {QStringLiteral("primaryDeep"), hex(AppColors::primaryDeep)},
         {QStringLiteral("primaryFaint"), hex(AppColors::primaryFaint)},
         {QStringLiteral("primarySoft"), hex(AppColors::primarySoft)},
@@ -131,7 +133,7 @@ QHash<QString, QString> tokens()
 }
 
 // One pass over the rules: each @name becomes its value, the longest name that starts
-// there winning. A name without a value (@family) is left as it is.
+// there winning. A name without a value is left as it is.
 QString withTokens(const QString& rules)
 {
     const QHash<QString, QString> values = tokens();
@@ -881,14 +883,10 @@ QString appStyleSheetRules(StyleRules which)
     return withTokens(rules);
 }
 
-QString withFontFamily(QString rules, const QString& family)
-{
-    return rules.replace(QStringLiteral("@family"), family);
-}
-
 QString appStyleSheet()
 {
-    return withFontFamily(appStyleSheetRules(StyleRules::all), AppTheme::ensureFonts());
+    AppTheme::ensureFonts();
+    return appStyleSheetRules(StyleRules::all);
 }
 
 } // namespace veltaro

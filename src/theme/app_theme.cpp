@@ -85,7 +85,7 @@ void AppTheme::applyWhileFontsRegister(QApplication& app)
 
 void AppTheme::setStyleRules(QApplication& app, const QString& rules)
 {
-    app.setStyleSheet(withFontFamily(rules, pdf::documentFontFamilyName()));
+    app.setStyleSheet(rules);
 }
 
 QFont AppTheme::font(TextStyle style)

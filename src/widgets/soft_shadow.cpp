@@ -1,11 +1,11 @@
 #include "widgets/soft_shadow.h"
 
+#include "widgets/image_store.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPainterPath>
-#include <QHash>
-#include <QMutex>
 #include <QPixmapCache>
 #include <QVBoxLayout>
 #include <QtWidgets/qdrawutil.h>
@@ -87,15 +87,10 @@ QString keyOf(const SoftShadow::Style& style)
 // The blurred tile of a style, made once on whichever thread asks first.
 QImage tileImageFor(const SoftShadow::Style& style)
 {
-    static QMutex mutex;
-    static QHash<QString, QImage> tiles;
-    const QMutexLocker lock(&mutex);
-    QImage& tile = tiles[keyOf(style)];
+    static ImageStore tiles;
     // Past two blurs and a corner from each end the shadow no longer changes along an
     // edge: that middle strip is what gets stretched.
-    if (tile.isNull())
-        tile = shadowTile(style, 2 * (style.blur + style.cornerRadius) + 4);
-    return tile;
+    return tiles.get(keyOf(style), [&] { return shadowTile(style, 2 * (style.blur + style.cornerRadius) + 4); });
 }
 
 // A page of cards shares one tile per style: blurring it for every card cost the home

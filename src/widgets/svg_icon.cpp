@@ -1,8 +1,8 @@
 #include "widgets/svg_icon.h"
 
-#include <QHash>
+#include "widgets/image_store.h"
+
 #include <QImage>
-#include <QMutex>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -25,20 +25,10 @@ QImage drawSvg(const QString& name, const QColor& color, int pixels)
 
 QImage svgImage(const QString& name, const QColor& color, int size, qreal devicePixelRatio)
 {
-    static QMutex mutex;
-    static QHash<QString, QImage> drawn;
+    static ImageStore drawn;
     const int pixels = qCeil(size * devicePixelRatio);
     const QString key = QStringLiteral("%1/%2/%3").arg(name).arg(color.rgba(), 8, 16, QLatin1Char('0')).arg(pixels);
-    {
-        const QMutexLocker lock(&mutex);
-        if (const auto found = drawn.constFind(key); found != drawn.constEnd())
-            return *found;
-    }
-    // Drawn outside the lock: two threads asking for one icon at once both draw it.
-    QImage image = drawSvg(name, color, pixels);
-    const QMutexLocker lock(&mutex);
-    drawn.insert(key, image);
-    return image;
+    return drawn.get(key, [&] { return drawSvg(name, color, pixels); });
 }
 
 QPixmap svgPixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio)

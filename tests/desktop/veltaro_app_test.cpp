@@ -9,7 +9,6 @@
 #include "support/memory_preferences.h"
 #include "support/wait.h"
 #include "theme/app_style_sheet.h"
-#include "theme/app_theme.h"
 
 #include <QApplication>
 #include <QImage>
@@ -144,10 +143,9 @@ TEST_F(VeltaroAppSessionTest, EachSignInGetsTheMenuOfItsRole)
 // the pages a start can open must look the same under both.
 TEST_F(VeltaroAppSessionTest, TheFirstPagesLookTheSameUnderTheStartRulesAsUnderTheWholeSheet)
 {
-    const QString family = AppTheme::ensureFonts();
-    const QString signInRules = withFontFamily(appStyleSheetRules(StyleRules::signInPage), family);
-    const QString homeRules = withFontFamily(appStyleSheetRules(StyleRules::homePage), family);
-    const QString allRules = withFontFamily(appStyleSheetRules(StyleRules::all), family);
+    const QString signInRules = appStyleSheetRules(StyleRules::signInPage);
+    const QString homeRules = appStyleSheetRules(StyleRules::homePage);
+    const QString allRules = appStyleSheetRules(StyleRules::all);
     ASSERT_LT(homeRules.size() * 3, allRules.size()) << "the start rules are meant to be a small part";
     const auto restore = qScopeGuard([&] { qApp->setStyleSheet(allRules); });
     window.resize(AppWindow::openingSize);

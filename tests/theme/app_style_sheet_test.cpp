@@ -10,7 +10,7 @@ namespace {
 TEST(AppStyleSheet, EveryNamedValueIsPutIn)
 {
     for (const StyleRules which : {StyleRules::signInPage, StyleRules::homePage, StyleRules::all}) {
-        const QString sheet = withFontFamily(appStyleSheetRules(which), QStringLiteral("NanumGothic"));
+        const QString sheet = appStyleSheetRules(which);
         const qsizetype at = sheet.indexOf(QLatin1Char('@'));
         EXPECT_EQ(at, -1) << qPrintable(sheet.mid(at, 40));
         EXPECT_TRUE(sheet.contains(QStringLiteral("font-family: \"NanumGothic\"")));

@@ -689,15 +689,21 @@ void DocArchiveScreen::moveManualToDate(const DocFile& file, const QDate& day)
 {
     if (file.docDate && *file.docDate == day)
         return;
+    changeManualFile([id = file.id, day] { DocFileService::moveDate(day, id); }, QStringLiteral("이동했습니다."),
+                     QStringLiteral("이동"));
+}
+
+void DocArchiveScreen::changeManualFile(std::function<void()> change, const QString& doneText, const QString& verb)
+{
     runAsync(
-        this, [id = file.id, day] { DocFileService::moveDate(day, id); },
-        [this] {
+        this, std::move(change),
+        [this, doneText] {
             load();
-            Toast::show(this, QStringLiteral("이동했습니다."));
+            Toast::show(this, doneText);
             emit actionFinished();
         },
-        [this](std::exception_ptr error) {
-            Toast::showFailure(this, QStringLiteral("이동"), error);
+        [this, verb](std::exception_ptr error) {
+            Toast::showFailure(this, verb, error);
             emit actionFinished();
         });
 }
@@ -732,17 +738,8 @@ void DocArchiveScreen::manualDelete(const DocFile& file)
     if (!ConfirmDialog::ask(this, QStringLiteral("파일 삭제"),
                             file.name + QStringLiteral("\n\n이 수동 업로드 파일을 삭제합니다. 되돌릴 수 없습니다.")))
         return;
-    runAsync(
-        this, [id = file.id, key = file.path] { DocFileService::softDelete(id, key); },
-        [this] {
-            load();
-            Toast::show(this, QStringLiteral("삭제되었습니다."));
-            emit actionFinished();
-        },
-        [this](std::exception_ptr error) {
-            Toast::showFailure(this, QStringLiteral("삭제"), error);
-            emit actionFinished();
-        });
+    changeManualFile([id = file.id, key = file.path] { DocFileService::softDelete(id, key); },
+                     QStringLiteral("삭제되었습니다."), QStringLiteral("삭제"));
 }
 
 void DocArchiveScreen::exportChecked()

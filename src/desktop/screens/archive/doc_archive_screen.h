@@ -106,6 +106,8 @@ private:
     void uploadDated(const QString& siteId, const QString& docType, const QList<DroppedItem>& items);
     void setDragOver(bool over);
     std::optional<DocFile> manualFileById(const QString& id) const;
+    // Runs a change to a manual upload off the UI thread, then reloads and says how it went.
+    void changeManualFile(std::function<void()> change, const QString& doneText, const QString& verb);
 
     void render();
     void renderContent();

@@ -591,10 +591,7 @@ QWidget* DocumentCalendarScreen::buildPanel()
     for (const CalendarDoc& doc : docs)
         tiles->addWidget(buildTile(doc, searching));
     tiles->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
+    auto* scroll = plainScrollArea(list);
     column->addWidget(scroll, 1);
 
     if (!withPdf.isEmpty()) {

@@ -419,10 +419,7 @@ QWidget* EtcFolderManager::buildBody()
     for (const DocFile& file : std::as_const(files_))
         column->addWidget(buildFileRow(file));
     column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
+    auto* scroll = plainScrollArea(list);
     return scroll;
 }
 

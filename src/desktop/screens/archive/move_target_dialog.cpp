@@ -10,6 +10,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/retire_widget.h"
 #include "widgets/svg_icon.h"
+#include "widgets/controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -166,10 +167,7 @@ void MoveTargetDialog::render()
         for (const DocFolder& folder : std::as_const(offered_))
             rows->addWidget(buildEntry(folder));
         rows->addStretch(1);
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(entries);
+        auto* scroll = plainScrollArea(entries);
         list_ = scroll;
     }
     listHost_->addWidget(list_);

@@ -4,6 +4,7 @@
 #include "services/core/auth_service.h"
 #include "theme/theme_roles.h"
 #include "widgets/toast.h"
+#include "widgets/controls.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -67,10 +68,7 @@ QWidget* centredScroll(QWidget* content, int maxWidth)
     row->addStretch(1);
     row->addWidget(content, 1000);
     row->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(centred);
+    auto* scroll = plainScrollArea(centred);
     return scroll;
 }
 

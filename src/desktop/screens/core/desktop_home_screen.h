@@ -47,9 +47,9 @@ class DesktopHomeScreen : public QWidget {
     Q_OBJECT
 public:
     explicit DesktopHomeScreen(QWidget* parent = nullptr);
-    // Draws the administrator's overview icons ahead, on any thread.
-    static void prepare();
     DesktopHomeScreen(HomeJobScheduler::Jobs jobs, std::unique_ptr<RepeatingTimer> timer, QWidget* parent = nullptr);
+    // Draws the administrator's overview icons and card shadow ahead, on any thread.
+    static void prepare();
 
     bool loading() const { return loading_; }
     SiteManagerHome* siteManagerHome() const { return siteManagerHome_; }

@@ -244,10 +244,7 @@ void RaLibraryPickDialog::rebuild()
             rows->addWidget(line());
         }
         rows->addStretch(1);
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(list);
+        auto* scroll = plainScrollArea(list);
         bodyContent_ = scroll;
     }
     body_->addWidget(bodyContent_);

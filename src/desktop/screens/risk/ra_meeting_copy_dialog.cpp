@@ -6,6 +6,7 @@
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/toast.h"
+#include "widgets/controls.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -101,10 +102,7 @@ RaMeetingCopyDialog::RaMeetingCopyDialog(QList<RaMeetingLog> candidates, QWidget
         entries->addWidget(divider());
     }
     entries->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
+    auto* scroll = plainScrollArea(list);
     column->addWidget(scroll, 1);
     column->addWidget(divider());
 

@@ -17,6 +17,7 @@
 #include "theme/theme_roles.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
+#include "widgets/controls.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -62,10 +63,7 @@ WorkerCloneDialog::WorkerCloneDialog(const WorkerProfile& source, const QDate& t
     company_ = new QLineEdit(source.companyName.value_or(QString()));
     layout->addWidget(company_);
     content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // scroll rather than squeeze
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    auto* scroll = plainScrollArea(content);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // As tall as its content; it scrolls only when the screen is shorter.
     scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);

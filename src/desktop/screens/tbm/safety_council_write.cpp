@@ -301,10 +301,7 @@ QWidget* SafetyCouncilWrite::buildForm()
     auto* centring = new QHBoxLayout(centre);
     centring->setContentsMargins(0, 0, 0, 0);
     centring->addWidget(form);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(centre);
+    auto* scroll = plainScrollArea(centre);
     return scroll;
 }
 

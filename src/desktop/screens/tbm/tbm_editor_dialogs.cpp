@@ -80,10 +80,7 @@ QScrollArea* scrollOf(QVBoxLayout*& rows)
     rows = new QVBoxLayout(host);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(host);
+    auto* scroll = plainScrollArea(host);
     return scroll;
 }
 

@@ -10,6 +10,7 @@
 #include "theme/theme_roles.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
+#include "widgets/controls.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -84,10 +85,7 @@ TbmWorkerPickDialog::TbmWorkerPickDialog(const QString& siteId, QWidget* parent)
     list_ = new QVBoxLayout(body);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
+    auto* scroll = plainScrollArea(body);
     layout->addWidget(scroll, 1);
     layout->addWidget(divider());
 

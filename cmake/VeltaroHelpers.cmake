@@ -49,3 +49,15 @@ function(veltaro_refresh_moc_on_new_files)
     endif()
   endforeach()
 endfunction()
+
+# A program module (src/platform/program_module.h): a shared library opened at run time
+# from beside the program, or in the build tree from the program's folder, so that the Qt
+# modules it links are loaded only when it is first used.
+function(veltaro_add_program_module name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBRARIES")
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src/app)
+  add_dependencies(veltaro_platform ${name})
+endfunction()

@@ -1,12 +1,9 @@
 #include "platform/pdf/pdf_rasterizer.h"
 
 #include "platform/pdf/pdf_page_reader.h"
+#include "platform/program_module.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDebug>
-#include <QDir>
-#include <QLibrary>
 #include <QPainter>
 #include <QTemporaryFile>
 #include <QThreadPool>
@@ -30,25 +27,10 @@ QString openErrorText(PdfOpenResult result)
     }
 }
 
-QStringList moduleFolders()
-{
-    QStringList folders;
-    if (QCoreApplication::instance())
-        folders << QCoreApplication::applicationDirPath();
-#ifdef VELTARO_MODULE_BUILD_DIR
-    folders << QStringLiteral(VELTARO_MODULE_BUILD_DIR);
-#endif
-    return folders;
-}
-
 OpenPdfPages loadReaderModule()
 {
-    for (const QString& folder : moduleFolders()) {
-        QLibrary module(QDir(folder).filePath(QLatin1String(pdfReaderModuleName)));
-        if (auto open = reinterpret_cast<OpenPdfPages>(module.resolve(openPdfPagesSymbol)))
-            return open;   // stays loaded: QLibrary does not unload on destruction
-        qWarning().noquote() << "PDF reader module:" << module.errorString();
-    }
+    if (auto open = programModuleFunction<OpenPdfPages>(pdfReaderModuleName, openPdfPagesSymbol))
+        return open;
     throw PdfRenderError("PDF를 읽는 모듈을 불러올 수 없습니다");
 }
 

@@ -1,63 +1,35 @@
 #include "platform/speech/speech_engine.h"
 
-#include <QTextToSpeech>
+#include "platform/program_module.h"
 
 namespace veltaro {
 
 namespace {
-class QtSpeechEngine final : public SpeechEngine {
+
+// Stands in when the speech module cannot be loaded.
+class SilentSpeechEngine final : public SpeechEngine {
 public:
-    explicit QtSpeechEngine(const QString& engineName)
-    {
-        if (QTextToSpeech::availableEngines().isEmpty())
-            return;
-        tts_ = std::make_unique<QTextToSpeech>(engineName);
-        if (tts_->state() == QTextToSpeech::Error)
-            tts_.reset();
-    }
-
-    bool setLocale(const QLocale& locale) override
-    {
-        if (!usable())
-            return false;
-        tts_->setLocale(locale);
-        return usable();
-    }
-    bool setRate(double rate) override
-    {
-        if (!usable())
-            return false;
-        tts_->setRate(rate);
-        return usable();
-    }
-    bool setPitch(double pitch) override
-    {
-        if (!usable())
-            return false;
-        tts_->setPitch(pitch);
-        return usable();
-    }
-    void stop() override
-    {
-        if (usable())
-            tts_->stop();
-    }
-    void say(const QString& text) override
-    {
-        if (usable())
-            tts_->say(text);
-    }
-
-private:
-    bool usable() const { return tts_ && tts_->state() != QTextToSpeech::Error; }
-
-    std::unique_ptr<QTextToSpeech> tts_;
+    bool setLocale(const QLocale&) override { return false; }
+    bool setRate(double) override { return false; }
+    bool setPitch(double) override { return false; }
+    void stop() override {}
+    void say(const QString&) override {}
 };
+
+CreateSpeechEngine speechModule()
+{
+    static const CreateSpeechEngine create =
+        programModuleFunction<CreateSpeechEngine>(speechModuleName, createSpeechEngineEntry);
+    return create;
+}
+
 } // namespace
 
 std::unique_ptr<SpeechEngine> createSystemSpeechEngine(const QString& engineName)
 {
-    return std::make_unique<QtSpeechEngine>(engineName);
+    if (const CreateSpeechEngine create = speechModule())
+        return std::unique_ptr<SpeechEngine>(create(engineName));
+    return std::make_unique<SilentSpeechEngine>();
 }
 
 } // namespace veltaro

@@ -19,8 +19,14 @@ public:
     virtual void say(const QString& text) = 0;
 };
 
-// The platform's engine (QtTextToSpeech). Without any engine installed, or when
-// the engine fails to start, every call does nothing and setters answer false.
+// The platform's engine (QtTextToSpeech, in the speech module, loaded on first use).
+// Without the module or any engine installed, or when the engine fails to start, every
+// call does nothing and setters answer false.
 std::unique_ptr<SpeechEngine> createSystemSpeechEngine(const QString& engineName = {});
+
+// The speech module's one entry point: a new engine, never null.
+using CreateSpeechEngine = SpeechEngine* (*)(const QString& engineName);
+inline constexpr char speechModuleName[] = "veltaro_speech";
+inline constexpr char createSpeechEngineEntry[] = "veltaroCreateSpeechEngine";
 
 } // namespace veltaro

@@ -1,11 +1,10 @@
 #include "platform/system/print_service.h"
 
 #include "platform/pdf/pdf_rasterizer.h"
+#include "platform/program_module.h"
+#include "platform/system/print_job.h"
 
 #include <QMutex>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include <algorithm>
 #include <stdexcept>
@@ -24,25 +23,12 @@ std::shared_ptr<PrintService>& slot()
     return service;
 }
 
-void printPages(QPrinter& printer, const QByteArray& pdf)
+OpenPrintJob printModule()
 {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw std::runtime_error("프린터를 열 수 없습니다");
-    const int dpi = std::min(printer.resolution(), kMaxPrintDpi);
-    pdf::PdfRasterizer::rasterize(pdf, dpi, [&](int index, int, const QImage& page) {
-        if (index > 0)
-            printer.newPage();
-        const QRect area = painter.viewport();
-        const QSize fitted = page.size().scaled(area.size(), Qt::KeepAspectRatio);
-        painter.setViewport(area.x(), area.y(), fitted.width(), fitted.height());
-        painter.setWindow(page.rect());
-        painter.drawImage(0, 0, page);
-        painter.setViewport(area);
-        painter.setWindow(area);
-        return true;
-    });
-    painter.end();
+    static const OpenPrintJob open = programModuleFunction<OpenPrintJob>(printModuleName, openPrintJobEntry);
+    if (!open)
+        throw std::runtime_error("인쇄 모듈을 불러올 수 없습니다");
+    return open;
 }
 
 } // namespace
@@ -61,15 +47,18 @@ void PrintService::setInstance(std::shared_ptr<PrintService> service)
 
 bool DesktopPrintService::printPdf(QWidget* parent, const QByteArray& pdf, const QString& jobName)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setFullPage(true);
-    if (!jobName.isEmpty())
-        printer.setDocName(jobName);
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    PrintDialogResult result = PrintDialogResult::Cancelled;
+    const std::unique_ptr<PrintJob> job(printModule()(parent, jobName, &result));
+    if (result == PrintDialogResult::PrinterNotOpened)
+        throw std::runtime_error("프린터를 열 수 없습니다");
+    if (!job)
         return false;
-    printPages(printer, pdf);
+    const int dpi = std::min(job->resolution(), kMaxPrintDpi);
+    pdf::PdfRasterizer::rasterize(pdf, dpi, [&](int, int, const QImage& page) {
+        job->addPage(page);
+        return true;
+    });
+    job->finish();
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -184,11 +185,23 @@ void SiteRouteEditor::toast(const QString& text) { Toast::show(this, text); }
 
 // ---- Palette ----
 
+namespace {
+// The palette shows each stored icon once: the first read of the site's icons may come
+// back after an upload started meanwhile has added some of them, or before it does.
+void addMissingIcons(QList<SiteRouteIcon>& palette, const QList<SiteRouteIcon>& icons)
+{
+    for (const SiteRouteIcon& icon : icons)
+        if (std::none_of(palette.cbegin(), palette.cend(), [&](const SiteRouteIcon& shown) { return shown.id == icon.id; }))
+            palette.append(icon);
+}
+} // namespace
+
 void SiteRouteEditor::loadIcons()
 {
     runAsync(
         this, [siteId = site_.id] { return SiteRouteIconService::listBySite(siteId); },
         [this](QList<SiteRouteIcon> icons) {
+            addMissingIcons(icons, state_->icons);
             state_->icons = icons;
             state_->notify();
         },
@@ -223,7 +236,7 @@ void SiteRouteEditor::pickAndUploadIcons()
             return added;
         },
         [this](QList<SiteRouteIcon> added) {
-            state_->icons.append(added);
+            addMissingIcons(state_->icons, added);
             state_->notify();
             toast(added.isEmpty() ? QStringLiteral("아이콘 업로드 실패")
                                   : QStringLiteral("아이콘 %1개 등록됨(현장 공용)").arg(added.size()));

@@ -35,7 +35,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <mutex>
 
 using namespace veltaro;
@@ -307,6 +309,34 @@ TEST_F(RouteScreensTest, IconsArePlacedInTheDefaultColourAndOutliveTheirPaletteE
     editor->leftPanel()->paletteTiles()[0]->findChild<QPushButton*>("routeIconDelete")->click();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()).startsWith("아이콘 삭제 실패: "); }));
     EXPECT_EQ(s.icons.size(), 1) << "the palette stays as it was";
+}
+
+// The editor's first read of the site's icons comes back between two uploads of an upload
+// started before it: each icon shows once.
+TEST_F(RouteScreensTest, AnUploadOverlappingTheFirstReadOfTheIconsShowsEachIconOnce)
+{
+    system->filesToOpen = {test::writeImageFile(files.path(), "a.png", Qt::red),
+                           test::writeImageFile(files.path(), "b.png", Qt::blue)};
+    std::promise<void> firstStored, firstShown;
+    std::shared_future<void> firstStoredDone = firstStored.get_future().share();
+    std::shared_future<void> firstShownDone = firstShown.get_future().share();
+    backend.intercept([&, uploads = std::make_shared<std::atomic_int>(0)](const HttpRequest& r) -> std::optional<HttpResponse> {
+        if (test::isTableRequest(r, "site_route_icons", "GET"))
+            firstStoredDone.wait();   // reads after the first icon is stored
+        if (isUpload(r, "icon") && ++*uploads == 2) {
+            firstStored.set_value();
+            firstShownDone.wait();   // the read reaches the palette before the upload ends
+        }
+        return std::nullopt;
+    });
+    auto editor = openEditor(std::nullopt);
+    editor->leftPanel()->iconUploadButton()->click();
+    EXPECT_TRUE(test::waitUntil([&] { return editor->state()->icons.size() == 1; }));
+    firstShown.set_value();
+    ASSERT_TRUE(test::waitUntil([&] { return !toastText(editor.get()).isEmpty(); }));
+    EXPECT_EQ(toastText(editor.get()), "아이콘 2개 등록됨(현장 공용)");
+    EXPECT_EQ(editor->state()->icons.size(), 2);
+    EXPECT_EQ(editor->leftPanel()->paletteTiles().size(), 2);
 }
 
 TEST_F(RouteScreensTest, UploadingThreeIconsOfWhichOneFailsCountsTwo)

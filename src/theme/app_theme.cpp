@@ -79,6 +79,10 @@ void AppTheme::applyWhileFontsRegister(QApplication& app)
 {
     QFont base(pdf::documentFontFamilyName());
     base.setPixelSize(15);
+    // Unhinted, as in the documents. Light hinting changes no advance (the layout is the
+    // same) and hardly a pixel, but runs the auto-hinter over each face and every glyph
+    // of each size: a good part of what the first page's text costs.
+    base.setHintingPreference(QFont::PreferNoHinting);
     app.setFont(base);
     app.setPalette(buildPalette());
 }

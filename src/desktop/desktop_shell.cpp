@@ -121,9 +121,10 @@ SiteScopeSelector::SiteScopeSelector(std::shared_ptr<ShellSession> session, QWid
 {
     setObjectName(QStringLiteral("siteScopeSelector"));
     setCursor(Qt::PointingHandCursor);
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Asks for the width of eight characters whatever the names; the sidebar gives it the
+    // rest. The popup list is made only when first opened (showPopup): a size policy or a
+    // call to view() here would make it with the sidebar, a few milliseconds of every start.
     setMinimumContentsLength(8);
-    view()->setTextElideMode(Qt::ElideRight);
     QPalette pal = palette();
     pal.setColor(QPalette::PlaceholderText, AppColors::sidebarPlaceholder);
     pal.setColor(QPalette::Text, Qt::white);
@@ -147,10 +148,11 @@ SiteScopeSelector::SiteScopeSelector(std::shared_ptr<ShellSession> session, QWid
 void SiteScopeSelector::showPopup()
 {
     view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view()->setTextElideMode(Qt::ElideRight);
     // The popup reads its top and bottom margins (the selector's padding) only when it is made
-    // or restyled. It is made in the constructor, before the sidebar's rules reach the selector,
-    // so it would keep the general combo padding: the list, sized with the sidebar padding, then
-    // falls short of its rows and scrolls. Restyle it against the rules that hold now.
+    // or restyled, and the rules may have changed since (the start sets the whole sheet after
+    // the first frame): the list, sized with the sidebar padding, would then fall short of its
+    // rows and scroll. Restyle it against the rules that hold now.
     QEvent restyle(QEvent::StyleChange);
     QCoreApplication::sendEvent(view()->parentWidget(), &restyle);
     QComboBox::showPopup();
@@ -185,6 +187,20 @@ void SiteScopeSelector::paintEvent(QPaintEvent*)
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     option.currentText = elided(option.currentText, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+// QComboBox makes its popup list on a font change, to hand the font on. The style sheet
+// gives the list its font, and a list made later is made under it, so until the list is
+// first opened the change (the sheet's font arriving at the first polish) needs only a new
+// size: the size asked at the first show is worked out again all the same.
+void SiteScopeSelector::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange && !findChild<QAbstractItemView*>()) {
+        QWidget::changeEvent(event);
+        updateGeometry();
+        return;
+    }
+    QComboBox::changeEvent(event);
 }
 
 void SiteScopeSelector::showEvent(QShowEvent* event)
@@ -248,7 +264,7 @@ Sidebar::Sidebar(std::shared_ptr<ShellSession> session, DesktopRouter& router, Q
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
     if (role_ == DesktopRole::developer) {
-        selector_ = new SiteScopeSelector(session_);
+        selector_ = new SiteScopeSelector(session_, this);   // made in place: moving it in restyles it, which makes its list
         auto* row = new QHBoxLayout;
         row->setContentsMargins(16, 18, 16, 0);
         row->addWidget(selector_);

@@ -332,7 +332,7 @@ QWidget#sidebar QScrollArea#sidebarMenu, QWidget#sidebar QScrollArea#sidebarMenu
 QWidget#sidebar QFrame#userBox { background: @sidebarUserBox; border-radius: 11px; }
 QWidget#sidebar QComboBox#siteScopeSelector {
   background: @sidebarActive; border: none; border-radius: 10px; padding: 9px 12px;
-  color: white; font-size: 13px;
+  color: white; font-size: 13px; min-height: 18px;
 }
 QWidget#sidebar QComboBox#siteScopeSelector:focus { border: none; }
 QWidget#sidebar QComboBox#siteScopeSelector::drop-down { border: none; width: 24px; }

@@ -304,6 +304,7 @@ TEST_F(ShellTest, ALongSiteNameStaysInsideTheSidebarAndNewSitesShowAtOnce)
     ASSERT_EQ(SiteScope::selected(), QStringLiteral("long"));
     EXPECT_TRUE(selector()->shownText().endsWith(QChar(0x2026))) << selector()->shownText().toStdString();
     EXPECT_LE(selector()->geometry().right(), Sidebar::fixedWidth);
+    EXPECT_EQ(selector()->findChild<QAbstractItemView*>(), nullptr) << "the list is made when first opened";
 
     selector()->showPopup();
     QWidget* popup = selector()->view()->window();

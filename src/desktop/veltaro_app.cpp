@@ -163,8 +163,8 @@ QStringList argumentsOf(int argc, char** argv)
 // (or an empty shell) until the backend is open and the page is made. What needs no other
 // part runs beside the connection to the display: a worker has the font configuration read,
 // makes the style sheet's rules and opens the backend (reading its schema); the fonts then
-// register, and the first page's images are made, while the locale is installed and the
-// window is made.
+// register, and the first page's images are made, while the locale is installed, the window
+// made, the sign-in restored and the first page's rules set.
 int runVeltaro(int argc, char** argv)
 {
     // The thread that first asks Qt for its thread data becomes Qt's main thread: this one,
@@ -189,7 +189,11 @@ int runVeltaro(int argc, char** argv)
 
     AppWindow window;
     window.prepare();
-    fonts.get();   // before any text is laid out, a message box's included
+    // Before any text is laid out, a message box's included.
+    const auto fontsIn = [&fonts] {
+        if (fonts.valid())
+            fonts.get();
+    };
     const StartRules rules = styleRules.get();
 
     BackendConfig config;
@@ -199,10 +203,12 @@ int runVeltaro(int argc, char** argv)
         config = opened.config;
         embedded = opened.embedded;
     } catch (const EnvFileError& error) {
+        fontsIn();
         AppTheme::setStyleRules(app, rules.all);
         QMessageBox::critical(nullptr, QStringLiteral("설정 오류"), QString::fromUtf8(error.what()));
         return 2;
     } catch (const DataFolderError& error) {
+        fontsIn();
         AppTheme::setStyleRules(app, rules.all);
         QMessageBox::critical(nullptr, QStringLiteral("데이터 폴더 오류"), QString::fromUtf8(error.what()));
         return 3;
@@ -220,6 +226,7 @@ int runVeltaro(int argc, char** argv)
     SiteScope::ensureLoaded();
     // Known now: the first page is the home page or the sign-in page.
     AppTheme::setStyleRules(app, AuthService::isLoggedIn() ? rules.homePage : rules.signInPage);
+    fontsIn();
     VeltaroApp root(window, config, std::make_shared<LiveShellSession>(), [] { return AuthService::isLoggedIn(); });
     QWidget* firstPage = root.router().currentPage();
     // Watchers installed later see the paint first: the probe's report goes before the restyle.

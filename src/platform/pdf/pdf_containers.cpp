@@ -94,6 +94,10 @@ public:
     {
         return child_ ? child_->headHeight(ctx, width) : 0;
     }
+    bool fitsIn(LayoutContext& ctx, double width, double available) const override
+    {
+        return child_ ? child_->fitsIn(ctx, width, available) : 0 <= available;
+    }
 
 protected:
     double measure(LayoutContext& ctx, double width) const override
@@ -177,9 +181,9 @@ public:
         double used = 0;
         for (int i = 0; i < children_.size(); ++i) {
             const Node& child = children_[i];
-            const double h = child->height(ctx, width);
+            const double h = childHeightIfItFits(ctx, i, width, used, available);
             const bool first = i == 0;
-            const bool fits = used + h <= available;
+            const bool fits = h >= 0;
             if (fits && !keptFromNext(ctx, i, width, available - used - h, mustProgress && first)) {
                 used += h;
                 continue;
@@ -203,6 +207,18 @@ public:
         return children_.isEmpty() ? 0 : children_.front()->headHeight(ctx, width);
     }
 
+    bool fitsIn(LayoutContext& ctx, double width, double available) const override
+    {
+        double used = 0;
+        for (int i = 0; i < children_.size(); ++i) {
+            const double h = childHeightIfItFits(ctx, i, width, used, available);
+            if (h < 0)
+                return false;
+            used += h;
+        }
+        return true;
+    }
+
 protected:
     double measure(LayoutContext& ctx, double width) const override
     {
@@ -213,6 +229,18 @@ protected:
     }
 
 private:
+    // The child's height when `used + height <= available` (the sum as measure() makes it),
+    // else -1 without measuring more of it than that takes.
+    double childHeightIfItFits(LayoutContext& ctx, int i, double width, double used, double available) const
+    {
+        constexpr double rounding = 1e-6;
+        const Node& child = children_[i];
+        if (!child->fitsIn(ctx, width, available - used + rounding))
+            return -1;
+        const double h = child->height(ctx, width);
+        return used + h <= available ? h : -1;
+    }
+
     // A keep-with-next child whose follower cannot start in the space after it.
     bool keptFromNext(LayoutContext& ctx, int i, double width, double after, bool mustProgress) const
     {

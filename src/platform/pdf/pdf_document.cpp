@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <stdexcept>
@@ -44,8 +45,12 @@ void setUp(QPdfWriter& writer, const QString& title)
     writer.setTitle(title);
 }
 
-// Breaks a flow into pages: each page takes the largest head of what is left.
-void paginateFlow(LayoutContext& ctx, const QList<Node>& blocks, const PageFormat& format, QList<LaidOutPage>& out)
+using PageSink = std::function<void(const LaidOutPage&)>;
+
+// Breaks a flow into pages: each page takes the largest head of what is left. Each page is
+// handed on as soon as it is made, so it can be painted (and its shaped text dropped)
+// before the next one is measured.
+void paginateFlow(LayoutContext& ctx, const QList<Node>& blocks, const PageFormat& format, const PageSink& out)
 {
     const QRectF area = format.contentRect();
     QList<QList<Node>> segments(1);
@@ -60,16 +65,16 @@ void paginateFlow(LayoutContext& ctx, const QList<Node>& blocks, const PageForma
     for (const QList<Node>& segment : segments) {
         Node rest = column(segment);
         while (true) {
-            if (rest->height(ctx, area.width()) <= area.height() + kEpsilon) {
-                out.append({rest, format, false});
+            if (rest->fitsIn(ctx, area.width(), area.height() + kEpsilon)) {
+                out({rest, format, false});
                 break;
             }
             auto part = rest->split(ctx, area.width(), area.height(), true);
             if (!part) {   // one block taller than a page that cannot break: it is cut off
-                out.append({rest, format, false});
+                out({rest, format, false});
                 break;
             }
-            out.append({part->head, format, false});
+            out({part->head, format, false});
             rest = part->tail;
         }
     }
@@ -164,16 +169,14 @@ void PdfDocument::addFlow(QList<Node> blocks, const PageFormat& format)
 
 namespace {
 
-QList<LaidOutPage> layOut(LayoutContext& ctx, const auto& sections)
+void layOut(LayoutContext& ctx, const auto& sections, const PageSink& out)
 {
-    QList<LaidOutPage> pages;
     for (const auto& section : sections) {
         if (section.fixed)
-            pages.append({section.blocks.value(0) ? section.blocks.value(0) : gap(0), section.format, true});
+            out({section.blocks.value(0) ? section.blocks.value(0) : gap(0), section.format, true});
         else
-            paginateFlow(ctx, section.blocks, section.format, pages);
+            paginateFlow(ctx, section.blocks, section.format, out);
     }
-    return pages;
 }
 
 } // namespace
@@ -185,7 +188,9 @@ int PdfDocument::pageCount() const
     QPdfWriter writer(&sink);
     setUp(writer, title_);
     LayoutContext ctx(&writer);
-    return std::max<qsizetype>(1, layOut(ctx, sections_).size());
+    int pages = 0;
+    layOut(ctx, sections_, [&pages](const LaidOutPage&) { ++pages; });
+    return std::max(1, pages);
 }
 
 QByteArray PdfDocument::toPdf() const
@@ -196,19 +201,24 @@ QByteArray PdfDocument::toPdf() const
         QPdfWriter writer(&buffer);
         setUp(writer, title_);
         LayoutContext ctx(&writer);
-        const QList<LaidOutPage> pages = layOut(ctx, sections_);
-        writer.setPageLayout(pageLayout(pages.isEmpty() ? PageFormat{} : pages.front().format));
         QPainter painter;
-        if (!painter.begin(&writer))
-            throw std::runtime_error("PDF 문서를 만들지 못했습니다");
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (int i = 0; i < pages.size(); ++i) {
-            if (i > 0) {
-                writer.setPageLayout(pageLayout(pages[i].format));
+        const auto begin = [&](const PageFormat& format) {
+            writer.setPageLayout(pageLayout(format));
+            if (!painter.begin(&writer))
+                throw std::runtime_error("PDF 문서를 만들지 못했습니다");
+            painter.setRenderHint(QPainter::Antialiasing);
+        };
+        layOut(ctx, sections_, [&](const LaidOutPage& page) {
+            if (!painter.isActive()) {
+                begin(page.format);
+            } else {
+                writer.setPageLayout(pageLayout(page.format));
                 writer.newPage();
             }
-            paintPage(ctx, painter, pages[i]);
-        }
+            paintPage(ctx, painter, page);
+        });
+        if (!painter.isActive())   // a document without pages is one blank page
+            begin(PageFormat{});
         painter.end();
     }
     QByteArray pdf = std::exchange(buffer.buffer(), QByteArray());   // no copy of a large document

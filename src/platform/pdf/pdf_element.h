@@ -83,6 +83,12 @@ public:
     virtual std::optional<Split> split(LayoutContext& ctx, double width, double available, bool mustProgress) const;
     // Height of the smallest piece that can open a page (a table's header and first row).
     virtual double headHeight(LayoutContext& ctx, double width) const { return height(ctx, width); }
+    // Whether height(ctx, width) <= available. Containers stop measuring at the first part
+    // that does not fit, so a long table is shaped a page at a time, not all before page one.
+    virtual bool fitsIn(LayoutContext& ctx, double width, double available) const
+    {
+        return height(ctx, width) <= available;
+    }
 
     virtual FlowRole role() const { return FlowRole::block; }
     virtual double flex() const { return 0; }

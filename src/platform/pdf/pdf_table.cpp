@@ -73,6 +73,15 @@ public:
         return h;
     }
 
+    bool fitsIn(LayoutContext& ctx, double width, double available) const override
+    {
+        const QList<double> widths = columnWidths(t_.columns, width);
+        double h = 0;
+        for (int r = 0; r < t_.rows.size() && h <= available; ++r)
+            h += rowHeight(ctx, r, widths);
+        return h <= available;
+    }
+
 protected:
     double measure(LayoutContext& ctx, double width) const override
     {

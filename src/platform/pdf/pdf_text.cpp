@@ -82,8 +82,10 @@ public:
         const double used = lines->bottoms.isEmpty() ? 0 : lines->bottoms.back();
         const double dy = verticalOffset(style_.align, rect.height() - used);
         // Every text sets its own pen and nothing else draws with one, so no save and restore
-        // (each pair is a graphics-state push and pop in the page stream).
-        painter.setPen(style_.color);
+        // (each pair is a graphics-state push and pop in the page stream). Most texts keep
+        // the last one's colour: no new pen for them.
+        if (painter.pen().color() != style_.color)
+            painter.setPen(style_.color);
         lines->layout.draw(&painter, QPointF(rect.left(), rect.top() + dy));
         ctx.release(this, rect.width());
     }

@@ -201,6 +201,21 @@ TEST(PdfTableFlow, HeaderIsNotRepeatedWhenNotAskedAndLongTablesRunOverManyPages)
     EXPECT_FALSE(pageText(manyPath, 4).contains(QStringLiteral("행57")));
 }
 
+// Pages are cut by asking whether what is left fits, which stops measuring at the first
+// part that does not: the answer must be the measured height's, to the boundary.
+TEST(PdfTableFlow, FitsInAnswersAsTheMeasuredHeightDoes)
+{
+    Measure m;
+    const Node flow = column({text(QStringLiteral("제목 ") + QString(40, QChar(0xAC00)), {.size = 11}), gap(12.5),
+                              numberedTable(25, 33.3), keepTogether(numberedTable(4, 21.7, false))});
+    const double width = 500;
+    const double total = flow->height(m.ctx, width);
+    for (const double available : {0.0, 20.0, total / 2, total - 1, total - 1e-9, total, total + 1e-9, total + 1}) {
+        Measure fresh;   // nothing measured yet: fitsIn works out only what it needs
+        EXPECT_EQ(flow->fitsIn(fresh.ctx, width, available), total <= available) << available << " of " << total;
+    }
+}
+
 TEST(PdfTableFlow, KeepTogetherBlocksMoveWholeAndABarStaysWithItsTable)
 {
     const Node bar = box(text(QStringLiteral("2. 위험요인 및 개선대책"), {.size = 10, .bold = true}),

@@ -161,6 +161,12 @@ void SoftShadow::prepare(const Style& style)
     tileImageFor(style);
 }
 
+QMargins SoftShadow::reach(const Style& style)
+{
+    const int b = style.blur;
+    return {b - style.offset.x(), b - style.offset.y(), b + style.offset.x(), b + style.offset.y()};
+}
+
 void SoftShadow::under(QWidget* card, Style style)
 {
     new ParentPaintedShadow(card, style, {});
@@ -175,8 +181,7 @@ SoftShadow::SoftShadow(QWidget* child, Style style, QWidget* parent)
     : QWidget(parent), child_(child), style_(style)
 {
     auto* layout = new QVBoxLayout(this);
-    const int b = style_.blur;
-    layout->setContentsMargins(b - style_.offset.x(), b - style_.offset.y(), b + style_.offset.x(), b + style_.offset.y());
+    layout->setContentsMargins(reach(style_));
     layout->addWidget(child_);
     tile_ = tileFor(style_);
 }

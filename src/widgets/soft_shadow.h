@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QPixmap>
 #include <QWidget>
 
@@ -34,6 +35,9 @@ public:
 
     // Blurs the style's tile ahead, on any thread, for a page about to be built.
     static void prepare(const Style& style);
+    // How far the shadow reaches beyond each side of its card: a container keeps this much
+    // room around its cards, or cuts their shadows at its edges.
+    static QMargins reach(const Style& style);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

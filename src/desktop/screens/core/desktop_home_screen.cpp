@@ -33,6 +33,22 @@ void addSoftShadow(QWidget* widget)
     SoftShadow::under(widget, cardShadow());
 }
 
+// Room around a row of cards for their shadows.
+QMargins shadowRoom()
+{
+    return SoftShadow::reach(cardShadow());
+}
+
+// Text above card rows, indented by the room the rows keep for their shadows.
+QVBoxLayout* textRow()
+{
+    const QMargins room = shadowRoom();
+    auto* row = new QVBoxLayout;
+    row->setContentsMargins(room.left(), 0, room.right(), 0);
+    row->setSpacing(0);
+    return row;
+}
+
 QLabel* iconLabel(const QString& icon, int size)
 {
     auto* label = new QLabel;
@@ -196,23 +212,29 @@ QWidget* DesktopHomeScreen::buildOverview(const HomeStats& stats)
     auto* wish = new QLabel(QStringLiteral("오늘도 안전한 현장 되세요."));
     setRole(wish, "pageSubtitle");
 
+    // The card rows reach into the page's margins and the gaps around them by their
+    // shadows' room, so the shadows are not cut and the cards line up with the text.
+    const QMargins room = shadowRoom();
     auto* statsRow = new QWidget;
     auto* statsFlow = new FlowLayout(statsRow, 16);
+    statsFlow->setContentsMargins(room);
     for (const HomeStat& stat : homeStats(stats)) {
         auto* card = new StatCard(stat);
         statCards_.append(card);
         statsFlow->addWidget(card);
     }
 
+    auto* titles = textRow();
+    titles->addWidget(greeting);
+    titles->addSpacing(4);
+    titles->addWidget(wish);
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(32, 32, 32, 32);
+    column->setContentsMargins(32 - room.left(), 32, 32 - room.right(), 32);
     column->setSpacing(0);
-    column->addWidget(greeting);
-    column->addSpacing(4);
-    column->addWidget(wish);
-    column->addSpacing(28);
+    column->addLayout(titles);
+    column->addSpacing(28 - room.top());
     column->addWidget(statsRow);
-    column->addSpacing(32);
+    column->addSpacing(32 - room.bottom());
     column->addWidget(buildShortcuts());
     column->addStretch();
     return page;
@@ -235,10 +257,14 @@ QWidget* DesktopHomeScreen::buildShortcuts()
         shortcuts_.append(card);
         flow->addWidget(card);
     }
+    flow->setContentsMargins(shadowRoom());
+    auto* title = textRow();
+    title->addWidget(heading);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(heading);
+    column->setSpacing(0);
+    column->addLayout(title);
+    column->addSpacing(16 - shadowRoom().top());
     column->addWidget(cards);
     return box;
 }

@@ -144,7 +144,8 @@ TEST_F(RaInitialTabTest, AbsorbingAsksFirstAndStoresTheSheetUnderTheChosenSource
         dialog->acceptButton()->click();
     });
     tab->uploadButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return tab->records().size() == 1; }));
+    // The list may reload on the new rows before the upload ends and says so.
+    ASSERT_TRUE(test::waitUntil([&] { return tab->records().size() == 1 && !toastText(tab.get()).isEmpty(); }));
     EXPECT_EQ(system->dialogTitles.value(0), QStringLiteral("최초 위험성평가 엑셀 선택 (9컬럼 양식)"));
     EXPECT_TRUE(shown.contains(QStringLiteral("파일: 평가.xlsx")));
     EXPECT_TRUE(shown.contains(QStringLiteral("구분: 직접")));

@@ -196,9 +196,9 @@ TEST_F(RaMeetingScreens, DeletingTickedMeetingsIncludesHiddenOnesAndTheirArchive
     tab->setSearch(QStringLiteral("09:00"));
     test::answerNextDialog("actionButton");
     tab->deleteChecked();
-    ASSERT_TRUE(waitUntil([&] { return tab->records().size() == 1; }));
+    // The list may reload on the deletions themselves before the action ends and clears the ticks.
+    ASSERT_TRUE(waitUntil([&] { return tab->records().size() == 1 && tab->tickedIds().isEmpty(); }));
     EXPECT_EQ(tab->records().first().id, kept.id);
-    EXPECT_TRUE(tab->tickedIds().isEmpty());
     EXPECT_TRUE(DocumentArchiveService::listBySite(site.id).isEmpty());
 }
 

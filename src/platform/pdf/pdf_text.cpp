@@ -146,12 +146,14 @@ private:
         });
     }
 
-    // Lays out every line; answers the bottom of each line.
+    // Lays out every line; answers the bottom of each line. The layout keeps its shaped
+    // glyphs past endLayout (by default it drops them, and drawing would shape every line again).
     QList<double> lay(QTextLayout& layout, double width) const
     {
         QTextOption option(horizontal(style_.align));
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
+        layout.setCacheEnabled(true);
         QList<double> bottoms;
         double y = 0;
         layout.beginLayout();

@@ -257,14 +257,15 @@ QWidget* DesktopHomeScreen::buildShortcuts()
         shortcuts_.append(card);
         flow->addWidget(card);
     }
-    flow->setContentsMargins(shadowRoom());
+    const QMargins room = shadowRoom();
+    flow->setContentsMargins(room);
     auto* title = textRow();
     title->addWidget(heading);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(title);
-    column->addSpacing(16 - shadowRoom().top());
+    column->addSpacing(16 - room.top());
     column->addWidget(cards);
     return box;
 }

@@ -168,6 +168,8 @@ QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, QComb
 }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,
 QDateEdit:focus, QComboBox:focus { border: 1.5px solid @primary; }
+QComboBox::drop-down { border: none; width: 28px; }
+QComboBox::down-arrow { image: url(:/icons/expand_more.svg); width: 16px; height: 16px; }
 QLineEdit[outlined="true"] { background: white; border: 1px solid @border; }
 QLineEdit[outlined="true"]:focus { border: 1.5px solid @primary; }
 QLineEdit[error="true"] { border: 1px solid @error; }
@@ -249,8 +251,6 @@ QLabel[role="archiveSection"] { font-size: 14px; font-weight: 600; }
 QLabel[role="archiveFieldLabel"] { font-size: 13px; font-weight: 600; }
 QLabel[role="archiveFileName"] { font-size: 13px; }
 QLabel[role="archiveLoadError"] { color: @error; font-size: 14px; }
-QComboBox[role="archiveDropDown"]::drop-down { border: none; width: 28px; }
-QComboBox[role="archiveDropDown"]::down-arrow { image: url(:/icons/expand_more.svg); width: 16px; height: 16px; }
 QProgressBar[role="archiveProgressLine"] { background: @libraryTrack; border: none; }
 QProgressBar[role="archiveProgressLine"]::chunk { background: @primary; }
 QFrame#noticeListPane { background: white; border-right: 1px solid @border; }
@@ -278,8 +278,6 @@ QLabel[role="noticeEditorHeading"] { font-size: 22px; font-weight: bold; }
 QLineEdit[role="noticeField"], QPlainTextEdit[role="noticeField"], QComboBox[role="noticeField"] {
   background: white; border: 1px solid @border; border-radius: 8px; padding: 8px 10px; font-size: 14px;
 }
-QComboBox[role="noticeField"]::drop-down { border: none; width: 28px; }
-QComboBox[role="noticeField"]::down-arrow { image: url(:/icons/expand_more.svg); width: 16px; height: 16px; }
 QLabel[role="noticeEditorHint"] { color: @secondaryText; font-size: 11px; margin-top: 4px; }
 QLabel[role="noticeRemovedFile"] { color: @secondaryText; }
 QLabel[role="noticeNewChip"] { color: @primary; background: @noticeSelected; font-size: 10px; border-radius: 6px; padding: 1px 6px; }
@@ -670,6 +668,10 @@ QFrame#qrFrame { background: white; border: 1px solid @border; border-radius: 12
 
 // Risk assessment: the tabs, their editors, the meeting form and the dialogs.
 const char* const riskRules = R"(
+QComboBox[role="raScoreChoice"] { background: white; border: 1px solid @border; padding: 4px 0 4px 8px; font-size: 14px; border-radius: 8px; }
+QComboBox[role="raScoreChoice"]:focus { border: 1.5px solid @primary; }
+QComboBox[role="raScoreChoice"]::drop-down { width: 20px; }
+QComboBox[role="raScoreChoice"]::down-arrow { width: 14px; height: 14px; }
 QPushButton[raButton="filled"] { background: @primary; color: white; border-radius: 10px; padding: 8px 14px; font-size: 14px; font-weight: 600; }
 QPushButton[raButton="filled"]:disabled { background: @disabled; color: @hint; }
 QPushButton[raButton="outlined"] { border: 1px solid @border; color: @primary; border-radius: 10px; padding: 7px 12px; font-size: 14px; background: white; }

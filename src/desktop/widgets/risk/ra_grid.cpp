@@ -54,6 +54,7 @@ void RaGrowingText::fitHeight()
 
 RaScoreChoice::RaScoreChoice(int value, QWidget* parent) : QComboBox(parent)
 {
+    setRole(this, "raScoreChoice");
     for (int score = 1; score <= 3; ++score)
         addItem(QString::number(score), score);
     setValue(value);

@@ -170,8 +170,8 @@ QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleS
 QDateEdit:focus, QComboBox:focus { border: 1.5px solid @primary; }
 QComboBox::drop-down { border: none; width: 28px; }
 QComboBox::down-arrow { image: url(:/icons/expand_more.svg); width: 16px; height: 16px; }
-QLineEdit[outlined="true"] { background: white; border: 1px solid @border; }
-QLineEdit[outlined="true"]:focus { border: 1.5px solid @primary; }
+QLineEdit[outlined="true"], QComboBox[outlined="true"] { background: white; border: 1px solid @border; }
+QLineEdit[outlined="true"]:focus, QComboBox[outlined="true"]:focus { border: 1.5px solid @primary; }
 QLineEdit[error="true"] { border: 1px solid @error; }
 QLineEdit[error="true"]:focus { border: 1.5px solid @error; }
 QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: @hint; }

@@ -82,8 +82,10 @@ WorkerSetKeyFields::WorkerSetKeyFields(QWidget* parent) : QWidget(parent)
     layout->addWidget(workerFieldLabel(QStringLiteral("문서번호")));
     layout->addWidget(doc_);
 
-    for (QComboBox* box : {kind_, special_, doc_})
+    for (QComboBox* box : {kind_, special_, doc_}) {
         box->setMinimumHeight(36);
+        box->setProperty("outlined", true);   // like the form's text fields
+    }
     setValues(std::nullopt, std::nullopt, std::nullopt, 1);
 }
 

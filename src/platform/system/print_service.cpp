@@ -23,11 +23,17 @@ std::shared_ptr<PrintService>& slot()
     return service;
 }
 
+OpenPrintJob loadPrintModule()
+{
+    if (auto open = programModuleFunction<OpenPrintJob>(printModuleName, openPrintJobEntry))
+        return open;
+    throw std::runtime_error("인쇄 모듈을 불러올 수 없습니다");
+}
+
+// Loaded once, on first use; a failed load is tried again next time, as the PDF reader is.
 OpenPrintJob printModule()
 {
-    static const OpenPrintJob open = programModuleFunction<OpenPrintJob>(printModuleName, openPrintJobEntry);
-    if (!open)
-        throw std::runtime_error("인쇄 모듈을 불러올 수 없습니다");
+    static const OpenPrintJob open = loadPrintModule();
     return open;
 }
 

@@ -22,6 +22,7 @@
 #include "desktop/screens/risk/ra_regular_tab.h"
 #include "desktop/screens/risk/ra_susi_tab.h"
 #include "desktop/screens/risk/ra_susi_write.h"
+#include "desktop/screens/risk/ra_work_type_list_dialog.h"
 #include "desktop/screens/risk/risk_assessment_screen.h"
 #include "desktop/screens/sites/worker_profile_dialogs.h"
 #include "desktop/screens/sites/worker_profile_tab_screen.h"

@@ -1,27 +1,23 @@
 #include "desktop/screens/risk/ra_susi_write.h"
 
+#include "desktop/screens/risk/ra_library_pick_dialog.h"
+#include "desktop/screens/risk/ra_work_type_list_dialog.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
-#include "desktop/widgets/risk/ra_level_chip.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"
 #include "services/risk/ra_susi_pdf.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
-#include "theme/theme_roles.h"
-#include "widgets/confirm_dialog.h"
-#include "desktop/screens/risk/ra_library_pick_dialog.h"
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
-
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -30,40 +26,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-#include <atomic>
 
 namespace veltaro {
 
 namespace {
 
 const QString dateFormat = QStringLiteral("yyyy-MM-dd");
-
-using RaKit::Column;
-// tick, No, copy-from-above, 대표공종, 세부작업, 위험요인, 재해형태, 빈도, 강도, 계, 관리, 개선대책, remove.
-const QList<Column> gridColumns{{36, 0}, {24, 0}, {28, 0}, {0, 3}, {0, 3}, {0, 5}, {0, 2},
-                                {50, 0}, {50, 0}, {30, 0}, {40, 0}, {0, 5}, {36, 0}};
-
-std::optional<QString> trimmedOrNull(const QString& text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? std::nullopt : std::optional(t);
-}
-
-int nextRowKey()
-{
-    static std::atomic<int> counter{0};
-    return ++counter;
-}
-
-QLineEdit* gridLine(const QString& text)
-{
-    auto* field = new QLineEdit(text);
-    field->setObjectName(QStringLiteral("raGridLine"));
-    return field;
-}
 
 QString susiTitle(const RaSusi& susi)
 {
@@ -118,382 +87,6 @@ std::optional<RaSusi> chooseEarlier(QWidget* parent, const QList<RaSusi>& choice
 
 } // namespace
 
-// --- rows ------------------------------------------------------------------------------
-
-RaSusiEditRow RaSusiEditRow::empty()
-{
-    RaSusiEditRow row;
-    row.key = nextRowKey();
-    return row;
-}
-
-RaSusiEditRow RaSusiEditRow::fromLibrary(const RaLibraryItem& entry)
-{
-    RaSusiEditRow row = empty();
-    row.hazard = entry.hazard;
-    row.accidentType = entry.accidentType.value_or(QString());
-    row.frequency = entry.frequency;
-    row.severity = entry.severity;
-    row.measure = entry.measure.value_or(QString());
-    row.workerOpinion = entry.workerOpinion;
-    return row;
-}
-
-RaSusiEditRow RaSusiEditRow::fromItem(const RaSusiItem& item)
-{
-    RaSusiEditRow row = empty();
-    row.workType = item.repWork;
-    row.subWork = item.subWork.value_or(QString());
-    row.hazard = item.hazard;
-    row.accidentType = item.accidentType.value_or(QString());
-    row.frequency = item.frequency;
-    row.severity = item.severity;
-    row.measure = item.measure.value_or(QString());
-    row.owner = item.owner.value_or(QString());
-    row.checker = item.checker.value_or(QString());
-    row.workerOpinion = item.workerOpinion;
-    return row;
-}
-
-RaSusiItem RaSusiEditRow::toItem(const QString& susiId) const
-{
-    RaSusiItem item;
-    item.susiId = susiId;
-    item.repWork = workType;
-    item.subWork = trimmedOrNull(subWork);
-    item.hazard = hazard.trimmed();
-    item.accidentType = trimmedOrNull(accidentType);
-    item.frequency = frequency;
-    item.severity = severity;
-    item.measure = trimmedOrNull(measure);
-    item.owner = trimmedOrNull(owner);
-    item.checker = trimmedOrNull(checker);
-    item.workerOpinion = workerOpinion;
-    return item;
-}
-
-RaSusiGridRow::RaSusiGridRow(const RaSusiEditRow& row, const QStringList& workTypes, QWidget* parent)
-    : QFrame(parent), row_(row)
-{
-    setObjectName(QStringLiteral("raSusiRow"));
-    auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(8, 4, 8, 4);
-    line->setSpacing(6);
-    tick = new QCheckBox;
-    number_ = new QLabel;
-    number_->setAlignment(Qt::AlignCenter);
-    copyAbove = iconButton(svgIcon(QStringLiteral("expand_more"), AppColors::primary, 18),
-                           QStringLiteral("위 행의 공종·세부작업 복사"), [this] { emit copyAboveRequested(); }, 18);
-    workTypePicker = new QComboBox;
-    workTypePicker->setPlaceholderText(QStringLiteral("공종"));
-    sub = gridLine(row.subWork);
-    hazard = new RaGrowingText(row.hazard);
-    type = gridLine(row.accidentType);
-    frequency = new RaScoreChoice(row.frequency);
-    severity = new RaScoreChoice(row.severity);
-    total = new QLabel;
-    total->setAlignment(Qt::AlignCenter);
-    level = new QLabel;
-    measure = new RaGrowingText(row.measure);
-    hazard->setMaxLines(3);
-    measure->setMaxLines(3);
-    removeButton = iconButton(kitIcon(KitIcon::bin, AppColors::secondaryText, 18), QStringLiteral("행 삭제"),
-                              [this] { emit removeRequested(); }, 18);
-    const QList<QWidget*> cells{tick, number_, copyAbove, workTypePicker, sub, hazard, type,
-                                frequency, severity, total, level, measure, removeButton};
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        RaKit::addCell(line, cells.at(i), gridColumns.at(i));
-        line->setAlignment(cells.at(i), Qt::AlignTop);
-    }
-    setWorkTypes(workTypes);
-    connect(tick, &QCheckBox::toggled, this, &RaSusiGridRow::ticked);
-    connect(workTypePicker, &QComboBox::activated, this,
-            [this](int index) { row_.workType = workTypePicker->itemText(index); });
-    connect(frequency, &QComboBox::currentIndexChanged, this, [this] { showGrade(); });
-    connect(severity, &QComboBox::currentIndexChanged, this, [this] { showGrade(); });
-    showGrade();
-}
-
-RaSusiEditRow RaSusiGridRow::row() const
-{
-    RaSusiEditRow out = row_;
-    out.subWork = sub->text();
-    out.hazard = hazard->text();
-    out.accidentType = type->text();
-    out.frequency = frequency->value();
-    out.severity = severity->value();
-    out.measure = measure->text();
-    return out;
-}
-
-void RaSusiGridRow::setPosition(int index)
-{
-    number_->setText(QString::number(index + 1));
-    copyAbove->setEnabled(index > 0);
-}
-
-void RaSusiGridRow::setWorkTypes(const QStringList& names)
-{
-    const QSignalBlocker block(workTypePicker);
-    workTypePicker->clear();
-    workTypePicker->addItems(names);
-    setWorkType(row_.workType);
-}
-
-// The picker shows the name only when the site lists it; the row keeps it either way.
-void RaSusiGridRow::setWorkType(const std::optional<QString>& name)
-{
-    row_.workType = name;
-    const QSignalBlocker block(workTypePicker);
-    workTypePicker->setCurrentIndex(name ? workTypePicker->findText(*name, Qt::MatchExactly | Qt::MatchCaseSensitive)
-                                         : -1);
-}
-
-void RaSusiGridRow::setSubWork(const QString& text) { sub->setText(text); }
-
-void RaSusiGridRow::setTicked(bool on)
-{
-    const QSignalBlocker block(tick);
-    tick->setChecked(on);
-}
-
-void RaSusiGridRow::showGrade()
-{
-    const int f = frequency->value();
-    const int s = severity->value();
-    total->setText(QString::number(f * s));
-    setRole(total, "raCellBold");
-    const QString grade = RaGrade::level(f, s);
-    level->setText(grade);
-    level->setAlignment(Qt::AlignCenter);
-    setRole(level, raLevelRole(grade));
-}
-
-// --- bulk apply ------------------------------------------------------------------------
-
-RaBulkApplyDialog::RaBulkApplyDialog(const QStringList& workTypes, int ticked, QWidget* parent) : QDialog(parent)
-{
-    setWindowTitle(QStringLiteral("선택 %1행에 적용").arg(ticked));
-    setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(12);
-    layout->addWidget(RaKit::label(windowTitle(), "raDialogTitle"));
-    auto* typeLine = new QHBoxLayout;
-    workTypeBox = new QCheckBox(QStringLiteral("대표공종"));
-    workTypeBox->setChecked(true);
-    workTypePicker = new QComboBox;
-    workTypePicker->addItems(workTypes);
-    workTypePicker->setMinimumWidth(220);
-    typeLine->addWidget(workTypeBox);
-    typeLine->addWidget(workTypePicker, 1);
-    auto* subLine = new QHBoxLayout;
-    subWorkBox = new QCheckBox(QStringLiteral("세부작업"));
-    subWorkField = textField(QStringLiteral("세부작업 입력"), 34);
-    subWorkField->setEnabled(false);
-    subLine->addWidget(subWorkBox);
-    subLine->addWidget(subWorkField, 1);
-    connect(workTypeBox, &QCheckBox::toggled, workTypePicker, &QWidget::setEnabled);
-    connect(subWorkBox, &QCheckBox::toggled, subWorkField, &QWidget::setEnabled);
-    layout->addLayout(typeLine);
-    layout->addLayout(subLine);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("취소"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    QPushButton* apply = RaKit::button(KitIcon::edit, QStringLiteral("적용"), true, [this] { accept(); });
-    apply->setObjectName(QStringLiteral("acceptButton"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(apply);
-    layout->addLayout(buttons);
-    setFixedWidth(360 + 48);
-}
-
-RaBulkValue RaBulkApplyDialog::value() const
-{
-    return {
-        .applyWorkType = workTypeBox->isChecked(),
-        .workType = workTypePicker->currentIndex() >= 0 ? std::optional(workTypePicker->currentText()) : std::nullopt,
-        .applySubWork = subWorkBox->isChecked(),
-        .subWork = subWorkField->text().trimmed(),
-    };
-}
-
-// --- work-type list --------------------------------------------------------------------
-
-RaWorkTypeListDialog::RaWorkTypeListDialog(const QString& siteId, QList<RaWorkType> types, QWidget* parent)
-    : QDialog(parent), siteId_(siteId), types_(std::move(types))
-{
-    setObjectName(QStringLiteral("raWorkTypeListDialog"));
-    setWindowTitle(QStringLiteral("대표공종 목록"));
-    setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->addWidget(RaKit::label(windowTitle(), "raDialogTitle"));
-    auto* body = new QWidget;
-    body->setFixedSize(380, 420);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* entry = new QHBoxLayout;
-    name_ = textField(QStringLiteral("공종명 입력"), 34);
-    connect(name_, &QLineEdit::returnPressed, this, [this] { addTyped(); });
-    add_ = RaKit::button(KitIcon::add, QStringLiteral("추가"), true, [this] { addTyped(); });
-    entry->addWidget(name_, 1);
-    entry->addWidget(add_);
-    column->addLayout(entry);
-    auto* ticks = new QHBoxLayout;
-    all_ = new QCheckBox(QStringLiteral("전체 선택"));
-    connect(all_, &QCheckBox::clicked, this, [this](bool on) {
-        ticked_.clear();
-        if (on) {
-            for (const RaWorkType& type : types_)
-                ticked_ << type.id;
-        }
-        showTypes();
-    });
-    tickedLabel_ = RaKit::label(QString(), "raStrong");
-    delete_ = new QPushButton(kitIcon(KitIcon::bin, AppColors::error, 18), QStringLiteral("선택 삭제"));
-    delete_->setFlat(true);
-    connect(delete_, &QPushButton::clicked, this, [this] { deleteTicked(); });
-    ticks->addWidget(all_);
-    ticks->addWidget(tickedLabel_);
-    ticks->addStretch(1);
-    ticks->addWidget(delete_);
-    column->addLayout(ticks);
-    auto* divider = new QFrame;
-    divider->setProperty("divider", true);
-    divider->setFixedHeight(1);
-    column->addWidget(divider);
-    listHolder_ = new QVBoxLayout;
-    column->addLayout(listHolder_, 1);
-    layout->addWidget(body);
-    auto* foot = new QHBoxLayout;
-    foot->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("닫기"));
-    close->setObjectName(QStringLiteral("closeButton"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    foot->addWidget(close);
-    layout->addLayout(foot);
-    showTypes();
-}
-
-QList<QCheckBox*> RaWorkTypeListDialog::ticks() const
-{
-    return list_ ? list_->findChildren<QCheckBox*>() : QList<QCheckBox*>();
-}
-
-void RaWorkTypeListDialog::showTypes()
-{
-    if (list_)
-        list_->deleteLater();
-    all_->setChecked(!types_.isEmpty() && ticked_.size() == types_.size());
-    tickedLabel_->setText(ticked_.isEmpty() ? QString() : QStringLiteral("%1개").arg(ticked_.size()));
-    delete_->setEnabled(!ticked_.isEmpty());
-    setRole(delete_, ticked_.isEmpty() ? "" : "raDangerText");
-    if (types_.isEmpty()) {
-        list_ = RaKit::emptyText(QStringLiteral("등록된 공종이 없습니다."));
-    } else {
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* content = new QWidget;
-        auto* rows = new QVBoxLayout(content);
-        rows->setContentsMargins(0, 0, 0, 0);
-        for (const RaWorkType& type : types_) {
-            auto* box = new QCheckBox(type.name);
-            setRole(box, "raCheckText");
-            box->setChecked(ticked_.contains(type.id));
-            connect(box, &QCheckBox::toggled, this, [this, id = type.id](bool on) {
-                ticked_.removeAll(id);
-                if (on)
-                    ticked_ << id;
-                showTypes();
-            });
-            rows->addWidget(box);
-        }
-        rows->addStretch(1);
-        scroll->setWidget(content);
-        list_ = scroll;
-    }
-    listHolder_->addWidget(list_);
-}
-
-void RaWorkTypeListDialog::showMessage(const QString& text) { Toast::show(this, text); }
-
-void RaWorkTypeListDialog::setBusy(bool busy)
-{
-    busy_ = busy;
-    add_->setEnabled(!busy);
-}
-
-void RaWorkTypeListDialog::reload()
-{
-    runAsync(
-        this, [siteId = siteId_] { return RiskAssessmentService::listWorkTypes(siteId); },
-        [this](QList<RaWorkType> types) {
-            types_ = std::move(types);
-            QStringList kept;
-            for (const RaWorkType& type : types_) {
-                if (ticked_.contains(type.id))
-                    kept << type.id;
-            }
-            ticked_ = kept;
-            setBusy(false);
-            showTypes();
-        },
-        [this](std::exception_ptr) { setBusy(false); });
-}
-
-void RaWorkTypeListDialog::addTyped()
-{
-    const QString name = name_->text().trimmed();
-    if (name.isEmpty() || busy_)
-        return;
-    for (const RaWorkType& type : types_) {
-        if (type.name == name) {
-            showMessage(QStringLiteral("이미 등록된 공종입니다."));
-            return;
-        }
-    }
-    setBusy(true);
-    runAsync(
-        this, [name, siteId = siteId_] { return RiskAssessmentService::addWorkType(name, siteId); },
-        [this](RaWorkType) {
-            name_->clear();
-            reload();
-        },
-        [this](std::exception_ptr error) {
-            setBusy(false);
-            Toast::showFailure(this, QStringLiteral("등록"), error);
-        });
-}
-
-void RaWorkTypeListDialog::deleteTicked()
-{
-    if (ticked_.isEmpty() || busy_)
-        return;
-    if (!ConfirmDialog::ask(this, QStringLiteral("공종 삭제"),
-                            QStringLiteral("선택한 %1개 공종을 삭제할까요?").arg(ticked_.size())))
-        return;
-    setBusy(true);
-    runAsync(
-        this,
-        [ids = ticked_] {
-            for (const QString& id : ids)
-                RiskAssessmentService::deleteWorkType(id);
-        },
-        [this] {
-            ticked_.clear();
-            reload();
-        },
-        [this](std::exception_ptr error) {
-            setBusy(false);
-            Toast::showFailure(this, QStringLiteral("삭제"), error);
-            reload();
-        });
-}
-
 // --- editor ----------------------------------------------------------------------------
 
 RaSusiWrite::RaSusiWrite(Site site, QList<RaWorkType> workTypes, std::optional<RaSusi> record,
@@ -543,11 +136,11 @@ RaSusiWrite::RaSusiWrite(Site site, QList<RaWorkType> workTypes, std::optional<R
                                           QStringLiteral("재해형태"), QStringLiteral("빈도"), QStringLiteral("강도"),
                                           QStringLiteral("계"), QStringLiteral("관리"), QStringLiteral("개선대책"),
                                           QString()},
-                                         gridColumns);
+                                         RaSusiGridRow::columns());
     if (auto* first = header->layout()->itemAt(0)->widget()) {
         static_cast<QHBoxLayout*>(header->layout())->replaceWidget(first, selectAll_);
         first->deleteLater();
-        selectAll_->setFixedWidth(gridColumns.first().width);
+        selectAll_->setFixedWidth(RaSusiGridRow::columns().first().width);
     }
     column->addWidget(header);
     rowsLayout_ = new QVBoxLayout;

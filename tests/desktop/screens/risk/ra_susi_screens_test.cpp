@@ -2,6 +2,7 @@
 
 #include "desktop/screens/risk/ra_susi_tab.h"
 #include "desktop/screens/risk/ra_susi_write.h"
+#include "desktop/screens/risk/ra_work_type_list_dialog.h"
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "platform/backend/backend_client.h"

@@ -22,6 +22,8 @@ class ProgressOverlay;
 // "서류 조회": the archived documents of the visible site as a tree (site, the 15 types and
 // "기타", months) and, beside it, the active node's documents grouped by day, with preview,
 // download, delete, search, the export of ticked months and the developer's full rebuild.
+// Its parts stand in files by concern: doc_archive_tree_pane, doc_archive_list_pane,
+// doc_archive_manual_files, doc_archive_export and doc_archive_rebuild.
 class DocArchiveScreen : public QWidget {
     Q_OBJECT
 public:

@@ -370,7 +370,8 @@ QLabel[role="tbmSubheading"] { font-size: 12px; color: @secondaryText; }
 QWidget#tbmSectionBand { background: @primaryTint; border: 1px solid @border; }
 QLabel[role="tbmSectionTitle"] { font-weight: 700; font-size: 14px; }
 QLabel[role="tbmLabelCell"] { border: 1px solid @border; background: @page; font-weight: 600; font-size: 13px; }
-QLabel[role="tbmCell"], QLineEdit[role="tbmCell"] { border: 1px solid @border; background: white; padding: 0 8px; }
+QLabel[role="tbmCell"], QLineEdit[role="tbmCell"], QLineEdit[role="attendeeText"][look="grid"] {
+  border: 1px solid @border; background: white; padding: 0 8px; }
 QPushButton[role="tbmCell"] { border: 1px solid @border; background: white; text-align: left; padding: 0 8px; }
 QPlainTextEdit[role="tbmCell"] { border: 1px solid @border; background: white; }
 QWidget#tbmCheckRow { border-bottom: 1px solid @border; }
@@ -385,14 +386,28 @@ QPushButton[role="tbmDialogConfirm"] { background: @accent; color: white; border
 QPushButton[role="tbmDialogConfirm"]:disabled { background: @disabled; }
 )";
 
-// The attendee table of the meeting forms (TBM log, council minutes).
+// The attendee and signature kit: "outlined" (the default), "grid" (square bordered cells)
+// and "form" (the printed form's lines) looks; the copy dialog.
 const char* const attendeeRules = R"(
 QLabel[role="attendeeHeaderCell"] { border: 1px solid @border; background: @page; font-weight: 600; }
-QWidget[role="attendeeCell"] { border: 1px solid @border; background: white; }
+QWidget[role="attendeeCell"], QWidget[role="signatureCell"] { border: 1px solid @border; background: white; }
 QLabel[role="signatureEmpty"] { border: none; background: transparent; color: @hint; font-style: italic; }
 QLabel[role="signatureImage"] { border: none; background: transparent; }
 QPushButton[role="attendeeImport"] { color: @accent; border: 1px solid @border; border-radius: 8px; padding: 4px 10px;
   font-weight: 600; background: white; }
+QLabel[role="attendeeHeaderCell"][look="form"] { background: @formLabelFill; color: @formTitle; border: 1px solid @formLine;
+  font-size: 12px; font-weight: 600; }
+QWidget[role="attendeeCell"][look="form"], QWidget[role="signatureCell"][look="form"] { border: 1px solid @formLine; background: white; }
+QWidget[role="signatureCell"][look="form"]:hover { background: @formLabelFill; }
+QLabel[role="attendeeCell"][look="form"] { color: @formCellText; font-size: 11px; }
+QPlainTextEdit[role="attendeeText"][look="form"] { background: transparent; color: @formCellText; font-size: 13px; }
+QLabel[role="signatureEmpty"][look="form"] { color: @formPlaceholder; font-size: 10.5pt; }
+QPushButton[role="attendeeImport"][look="form"] { background: white; color: @formTitle; border: 1px solid @formLine;
+  border-radius: 6px; padding: 3px 8px; font-size: 12px; font-weight: 400; }
+QLabel[role="copyDialogTitle"] { font-size: 17px; font-weight: 700; }
+QLabel[role="copyDialogHint"] { font-size: 13px; font-weight: 400; color: @secondaryText; }
+QLabel[role="copyEntryTitle"] { font-size: 14px; font-weight: 600; }
+QLabel[role="copyEntrySubtitle"] { font-size: 12px; font-weight: 400; color: @secondaryText; }
 )";
 
 const char* const dialogTitleRules = R"(

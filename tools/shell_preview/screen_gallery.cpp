@@ -16,9 +16,9 @@
 #include "desktop/screens/risk/ra_initial_tab.h"
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
 #include "desktop/screens/risk/ra_library_tab.h"
-#include "desktop/screens/risk/ra_meeting_copy_dialog.h"
 #include "desktop/screens/risk/ra_meeting_tab.h"
 #include "desktop/screens/risk/ra_meeting_write.h"
+#include "desktop/widgets/core/doc_copy_dialog.h"
 #include "desktop/screens/risk/ra_regular_tab.h"
 #include "desktop/screens/risk/ra_susi_tab.h"
 #include "desktop/screens/risk/ra_susi_write.h"
@@ -496,7 +496,10 @@ void risk(Gallery& gallery, SampleProject& project)
     gallery.save(pick, QStringLiteral("risk-library-pick"));
     delete pick;
 
-    auto* copy = new RaMeetingCopyDialog(RaMeetingService::listLogs(project.main.id), &page);
+    QList<DocCopyEntry> copyEntries;
+    for (const RaMeetingLog& meeting : RaMeetingService::listLogs(project.main.id))
+        copyEntries << RaMeetingWrite::copyEntry(meeting);
+    auto* copy = new DocCopyDialog(RaMeetingService::docType, copyEntries, &page);
     copy->show();
     gallery.save(copy, QStringLiteral("risk-meeting-copy"));
     delete copy;

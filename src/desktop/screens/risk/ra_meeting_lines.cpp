@@ -3,14 +3,13 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "theme/form_colors.h"
 #include "theme/theme_roles.h"
-#include "widgets/clickable_frame.h"
 #include "widgets/controls.h"
+#include "widgets/tight_layout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QTextBlock>
 #include <QToolButton>
 
@@ -54,14 +53,6 @@ QFrame* removeCell(std::function<void()> onRemove)
     frame->setFixedWidth(kRemoveWidth);
     return frame;
 }
-
-QHBoxLayout* lineLayout(QWidget* host)
-{
-    auto* row = new QHBoxLayout(host);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    return row;
-}
 } // namespace
 
 RaMeetingCellEdit::RaMeetingCellEdit(const QString& hint, int minHeight, Qt::Alignment align, QWidget* parent)
@@ -82,7 +73,7 @@ RaMeetingHazardLine::RaMeetingHazardLine(const RaMeetingRow& row, std::function<
                                          QWidget* parent)
     : QWidget(parent)
 {
-    QHBoxLayout* layout = lineLayout(this);
+    QHBoxLayout* layout = tightRow(this);
     division_ = lineField(row.division.value_or(QString()));
     hazard_ = new RaMeetingCellEdit(QStringLiteral("중점 위험요인"), 36, Qt::AlignLeft);
     hazard_->setPlainText(row.hazard.value_or(QString()));
@@ -119,78 +110,6 @@ void RaMeetingHazardLine::setHazardAndMeasure(const QString& hazard, const QStri
 {
     hazard_->setPlainText(hazard);
     measure_->setPlainText(measure);
-}
-
-// ---- attendee line ----
-
-RaMeetingAttendeeLine::RaMeetingAttendeeLine(const RaMeetingAttendee& attendee,
-                                             std::function<void(RaMeetingAttendeeLine*)> onSign,
-                                             std::function<void(RaMeetingAttendeeLine*)> onRemove, QWidget* parent)
-    : QWidget(parent)
-{
-    QHBoxLayout* layout = lineLayout(this);
-    number_ = new QLabel;
-    number_->setAlignment(Qt::AlignCenter);
-    setRole(number_, "raFormNumber");
-    QFrame* numberCell = cell(number_);
-    numberCell->setFixedWidth(44);
-    layout->addWidget(numberCell);
-    workType_ = new RaMeetingCellEdit(QStringLiteral("공종명"), 36, Qt::AlignHCenter);
-    name_ = new RaMeetingCellEdit(QStringLiteral("성명"), 36, Qt::AlignHCenter);
-    layout->addWidget(cell(workType_), 3);
-    layout->addWidget(cell(name_), 3);
-    signCell_ = new ClickableFrame([this, onSign] { onSign(this); });
-    signCell_->setObjectName(QStringLiteral("raSignCell"));
-    signCell_->setCursor(Qt::PointingHandCursor);
-    signCell_->setMinimumHeight(40);
-    auto* signLayout = new QVBoxLayout(signCell_);
-    signLayout->setContentsMargins(4, 4, 4, 4);
-    signView_ = new QLabel;
-    signView_->setAlignment(Qt::AlignCenter);
-    signLayout->addWidget(signView_);
-    layout->addWidget(signCell_, 3);
-    layout->addWidget(removeCell([this, onRemove] { onRemove(this); }));
-    assign(attendee);
-}
-
-void RaMeetingAttendeeLine::setNumber(int number) { number_->setText(QString::number(number)); }
-
-QString RaMeetingAttendeeLine::numberText() const { return number_->text(); }
-
-void RaMeetingAttendeeLine::setSignature(std::optional<QString> signature)
-{
-    signature_ = signature && !signature->isEmpty() ? std::move(signature) : std::nullopt;
-    QPixmap picture;
-    if (signature_)
-        picture.loadFromData(QByteArray::fromBase64(signature_->toLatin1()), "PNG");
-    if (!picture.isNull()) {
-        setRole(signView_, "");
-        signView_->setPixmap(picture.scaledToHeight(34, Qt::SmoothTransformation));
-        return;
-    }
-    signView_->setPixmap(QPixmap());
-    signView_->setText(QStringLiteral("(서명)"));
-    setRole(signView_, "raSignEmpty");
-}
-
-bool RaMeetingAttendeeLine::showsSignature() const { return !signView_->pixmap().isNull(); }
-
-RaMeetingAttendee RaMeetingAttendeeLine::value() const
-{
-    return {.workType = orNone(workType_->trimmedText()), .name = orNone(name_->trimmedText()), .signature = signature_};
-}
-
-bool RaMeetingAttendeeLine::isBlank() const
-{
-    const RaMeetingAttendee attendee = value();
-    return !attendee.workType && !attendee.name && !attendee.signature;
-}
-
-void RaMeetingAttendeeLine::assign(const RaMeetingAttendee& attendee)
-{
-    workType_->setPlainText(attendee.workType.value_or(QString()));
-    name_->setPlainText(attendee.name.value_or(QString()));
-    setSignature(attendee.signature);
 }
 
 } // namespace veltaro

@@ -15,8 +15,6 @@ class QLineEdit;
 
 namespace veltaro {
 
-class ClickableFrame;
-
 // A borderless form cell that grows with its lines, never below its minimum height.
 class RaMeetingCellEdit : public GrowingTextEdit {
     Q_OBJECT
@@ -48,35 +46,6 @@ private:
     RaMeetingCellEdit* hazard_;
     RaMeetingCellEdit* measure_;
     QLineEdit* owner_;
-};
-
-// One line of "4. 참석자": number, work type, name, the signature cell and the remove cell.
-class RaMeetingAttendeeLine : public QWidget {
-    Q_OBJECT
-public:
-    RaMeetingAttendeeLine(const RaMeetingAttendee& attendee, std::function<void(RaMeetingAttendeeLine*)> onSign,
-                          std::function<void(RaMeetingAttendeeLine*)> onRemove, QWidget* parent = nullptr);
-
-    void setNumber(int number);
-    QString numberText() const;
-    RaMeetingCellEdit* workType() const { return workType_; }
-    RaMeetingCellEdit* name() const { return name_; }
-    ClickableFrame* signCell() const { return signCell_; }
-    const std::optional<QString>& signature() const { return signature_; }
-    void setSignature(std::optional<QString> signature);
-    // Whether the cell shows a picture (an unreadable signature shows the placeholder).
-    bool showsSignature() const;
-    RaMeetingAttendee value() const;
-    bool isBlank() const;
-    void assign(const RaMeetingAttendee& attendee);
-
-private:
-    QLabel* number_;
-    RaMeetingCellEdit* workType_;
-    RaMeetingCellEdit* name_;
-    ClickableFrame* signCell_;
-    QLabel* signView_;
-    std::optional<QString> signature_;
 };
 
 } // namespace veltaro

@@ -1,17 +1,14 @@
 #include "desktop/screens/risk/ra_meeting_write.h"
 
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
-#include "desktop/screens/risk/ra_meeting_copy_dialog.h"
 #include "desktop/screens/risk/ra_meeting_lines.h"
+#include "desktop/widgets/core/attendee_rows.h"
+#include "desktop/widgets/core/doc_copy_dialog.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/shc_page_nav.h"
-#include "desktop/widgets/core/sign_pad.h"
-#include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
-#include "desktop/widgets/sites/worker_profile_picker.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/clock/clock.h"
-#include "platform/speech/tbm_tts.h"
 #include "services/archive/archive_background.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "services/risk/ra_meeting_service.h"
@@ -19,6 +16,7 @@
 #include "theme/theme_roles.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"
+#include "widgets/tight_layout.h"
 #include "widgets/toast.h"
 
 #include <QDebug>
@@ -38,7 +36,12 @@ namespace veltaro {
 namespace {
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kTitleSpaced = QStringLiteral("위 험 성 평 가 회 의 록");
-constexpr int kUndoShownMs = 24 * 60 * 60 * 1000;  // until acted on, dismissed or replaced
+using Children = std::pair<QList<RaMeetingRow>, QList<RaMeetingAttendee>>;
+
+Children readChildren(const QString& meetingId)
+{
+    return {RaMeetingService::listRows(meetingId), RaMeetingService::listAttendees(meetingId)};
+}
 
 std::optional<QString> storedId(const std::optional<RaMeetingLog>& meeting)
 {
@@ -103,9 +106,7 @@ QWidget* band(const QString& title, const QList<QPushButton*>& controls = {})
 QWidget* headerRow(const QList<std::pair<QString, int>>& cells, int fixedFirst = 0)
 {
     auto* host = new QWidget;
-    auto* row = new QHBoxLayout(host);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = tightRow(host);
     bool first = true;
     for (const auto& [text, share] : cells) {
         if (first && fixedFirst > 0)
@@ -138,10 +139,8 @@ RaMeetingWrite::RaMeetingWrite(Site site, std::optional<RaMeetingLog> meeting, s
     place_->setText(meeting_ && meeting_->place ? *meeting_->place : defaultPlace);
 
     if (const std::optional<QString> id = docId()) {
-        using Children = std::pair<QList<RaMeetingRow>, QList<RaMeetingAttendee>>;
-        loadOnOpen<Children>(
-            [id = *id] { return Children{RaMeetingService::listRows(id), RaMeetingService::listAttendees(id)}; },
-            [this](Children children) { fill(children.first, children.second); });
+        loadOnOpen<Children>([id = *id] { return readChildren(id); },
+                             [this](Children children) { fill(children.first, children.second); });
         return;
     }
     createOnOpen([draft = currentLog()] { return RaMeetingService::createLog(draft).id; }, [this] { padRows(); },
@@ -155,9 +154,7 @@ RaMeetingWrite::~RaMeetingWrite() = default;
 QWidget* RaMeetingWrite::buildPage()
 {
     auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = tightColumn(page);
 
     downloadButton_ = outlinedButton(QStringLiteral("download"), QStringLiteral("PDF 다운로드"));
     connect(downloadButton_, &QPushButton::clicked, this, &RaMeetingWrite::downloadPdf);
@@ -202,9 +199,7 @@ QWidget* RaMeetingWrite::buildForm()
 {
     auto* form = new QWidget;
     form->setMaximumWidth(820);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = tightColumn(form);
 
     auto* banner = new QFrame;
     banner->setObjectName(QStringLiteral("raFormBanner"));
@@ -292,9 +287,7 @@ QWidget* RaMeetingWrite::buildInfoGrid()
 QWidget* RaMeetingWrite::buildHazardSection()
 {
     auto* host = new QWidget;
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = tightColumn(host);
     column->addWidget(band(QStringLiteral("2. 위험요인 · 개선대책"),
                            {chipButton(QStringLiteral("＋ 라이브러리 차출"), [this] { pickFromLibrary(); }),
                             chipButton(QStringLiteral("＋ 행 추가"), [this] { addRow(); })}));
@@ -309,9 +302,7 @@ QWidget* RaMeetingWrite::buildHazardSection()
 QWidget* RaMeetingWrite::buildContentSection()
 {
     auto* host = new QWidget;
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = tightColumn(host);
     column->addWidget(band(QStringLiteral("3. 회의 내용 · 지난 FEED-BACK")));
     auto* heads = new QHBoxLayout;
     heads->setSpacing(0);
@@ -331,18 +322,11 @@ QWidget* RaMeetingWrite::buildContentSection()
 QWidget* RaMeetingWrite::buildAttendeeSection()
 {
     auto* host = new QWidget;
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(band(QStringLiteral("4. 참석자"),
-                           {chipButton(QStringLiteral("＋ 근로자정보"), [this] { importFromProfiles(); }),
-                            chipButton(QStringLiteral("＋ 참석자 추가"), [this] { addAttendee(); })}));
-    column->addWidget(headerRow({{QStringLiteral("No"), 0}, {QStringLiteral("공종명"), 3}, {QStringLiteral("성명"), 3},
-                                 {QStringLiteral("서명"), 3}},
-                                44));
-    attendeeRows_ = new QVBoxLayout;
-    attendeeRows_->setSpacing(0);
-    column->addLayout(attendeeRows_);
+    auto* column = tightColumn(host);
+    attendees_ = new AttendeeTable(
+        {.siteId = site().id, .signTitle = QStringLiteral("서명"), .look = AttendeeLook::form, .minRows = minAttendeeRows});
+    column->addWidget(band(QStringLiteral("4. 참석자"), attendees_->importButtons()));
+    column->addWidget(attendees_);
     return host;
 }
 
@@ -391,11 +375,7 @@ QList<RaMeetingRow> RaMeetingWrite::collectRows() const
 
 QList<RaMeetingAttendee> RaMeetingWrite::collectAttendees() const
 {
-    QList<RaMeetingAttendee> out;
-    for (const RaMeetingAttendeeLine* line : attendees_)
-        if (!line->isBlank())
-            out << line->value();
-    return out;
+    return attendeeRecords<RaMeetingAttendee>(attendees_->entries());
 }
 
 void RaMeetingWrite::fill(const QList<RaMeetingRow>& rows, const QList<RaMeetingAttendee>& attendees)
@@ -406,28 +386,22 @@ void RaMeetingWrite::fill(const QList<RaMeetingRow>& rows, const QList<RaMeeting
         hazards_ << line;
         hazardRows_->addWidget(line);
     }
-    for (const RaMeetingAttendee& attendee : attendees)
-        appendAttendee(attendee);
+    attendees_->fill(attendeeEntries(attendees));
     padRows();
 }
 
 void RaMeetingWrite::clearRows()
 {
-    finishPendingRemoval();
     for (RaMeetingHazardLine* line : std::as_const(hazards_))
         delete line;
     hazards_.clear();
-    for (RaMeetingAttendeeLine* line : std::as_const(attendees_))
-        delete line;
-    attendees_.clear();
 }
 
 void RaMeetingWrite::padRows()
 {
     while (hazards_.size() < minHazardRows)
         addRow();
-    while (attendees_.size() < minAttendeeRows)
-        appendAttendee();
+    attendees_->fillUpTo(minAttendeeRows);
 }
 
 void RaMeetingWrite::addRow()
@@ -464,133 +438,6 @@ void RaMeetingWrite::pickFromLibrary()
     RaLibraryPickDialog dialog(site().id, this);
     if (dialog.exec() == QDialog::Accepted)
         takeLibraryItems(dialog.chosen());
-}
-
-void RaMeetingWrite::appendAttendee(const RaMeetingAttendee& attendee)
-{
-    insertAttendeeLine(int(attendees_.size()),
-                       new RaMeetingAttendeeLine(
-                           attendee, [this](RaMeetingAttendeeLine* l) { captureSign(int(attendees_.indexOf(l))); },
-                           [this](RaMeetingAttendeeLine* l) { removeAttendee(int(attendees_.indexOf(l))); }));
-}
-
-void RaMeetingWrite::insertAttendeeLine(int index, RaMeetingAttendeeLine* line)
-{
-    attendees_.insert(index, line);
-    attendeeRows_->insertWidget(index, line);
-    line->show();
-    renumberAttendees();
-}
-
-void RaMeetingWrite::renumberAttendees()
-{
-    for (int i = 0; i < attendees_.size(); ++i)
-        attendees_[i]->setNumber(i + 1);
-}
-
-void RaMeetingWrite::placeAttendee(const RaMeetingAttendee& attendee)
-{
-    for (RaMeetingAttendeeLine* line : std::as_const(attendees_))
-        if (line->isBlank()) {
-            line->assign(attendee);
-            return;
-        }
-    appendAttendee(attendee);
-}
-
-void RaMeetingWrite::addAttendee()
-{
-    TbmWorkerPickDialog dialog(site().id, this);
-    dialog.exec();
-    const std::optional<QList<TbmWorker>> answer = dialog.answer();
-    if (!answer)
-        return;
-    if (answer->isEmpty()) {
-        appendAttendee();
-        return;
-    }
-    for (const TbmWorker& worker : *answer)
-        placeAttendee({.workType = worker.workType.value_or(QString()), .name = worker.name, .signature = worker.signature});
-}
-
-void RaMeetingWrite::importFromProfiles()
-{
-    QSet<QString> present;
-    for (const RaMeetingAttendeeLine* line : std::as_const(attendees_))
-        if (const QString name = line->name()->trimmedText(); !name.isEmpty())
-            present.insert(name);
-    QPointer<RaMeetingWrite> self(this);
-    WorkerProfilePickerDialog::show(
-        this, present, &WorkerProfilePickerDialog::nameKey, {site().id},
-        [self](std::optional<QList<WorkerProfile>> chosen) {
-            if (!self || !chosen || chosen->isEmpty())
-                return;
-            runAsync(
-                self.data(),
-                [profiles = *chosen] {
-                    QList<RaMeetingAttendee> attendees;
-                    for (const WorkerProfile& profile : profiles)
-                        attendees << RaMeetingAttendee{.workType = profile.trade.value_or(QString()),
-                                                       .name = profile.workerName.value_or(QString()),
-                                                       .signature = fetchSignatureBase64(profile.signatureUrl)};
-                    return attendees;
-                },
-                [self](QList<RaMeetingAttendee> attendees) {
-                    for (const RaMeetingAttendee& attendee : attendees)
-                        self->placeAttendee(attendee);
-                    Toast::show(self, QStringLiteral("%1명 불러왔습니다.").arg(attendees.size()));
-                },
-                [](std::exception_ptr) {});
-        });
-}
-
-void RaMeetingWrite::finishPendingRemoval()
-{
-    if (removed_)
-        removed_->deleteLater();
-    removed_ = nullptr;
-}
-
-void RaMeetingWrite::removeAttendee(int index)
-{
-    if (index < 0 || index >= attendees_.size())
-        return;
-    finishPendingRemoval();
-    RaMeetingAttendeeLine* line = attendees_.takeAt(index);
-    attendeeRows_->removeWidget(line);
-    line->hide();
-    renumberAttendees();
-    removed_ = line;
-    const QString name = line->name()->trimmedText();
-    QPointer<RaMeetingAttendeeLine> kept(line);
-    Toast* bar = Toast::show(this, (name.isEmpty() ? QStringLiteral("참석자") : name) + QStringLiteral(" 삭제됨"),
-                             kUndoShownMs, QStringLiteral("실행 취소"), [this, kept, index] {
-                                 if (!kept || removed_ != kept)
-                                     return;
-                                 removed_ = nullptr;
-                                 insertAttendeeLine(qMin(index, int(attendees_.size())), kept);
-                             });
-    // The bar ending any other way makes the removal final. It belongs to this editor, so
-    // it never outlives it.
-    connect(bar, &QObject::destroyed, this, [this, kept] {
-        if (kept && removed_ == kept)
-            finishPendingRemoval();
-    });
-}
-
-void RaMeetingWrite::captureSign(int index)
-{
-    if (index < 0 || index >= attendees_.size())
-        return;
-    QPointer<RaMeetingAttendeeLine> line(attendees_[index]);
-    if (const QString name = line->name()->trimmedText(); !name.isEmpty())
-        TbmTts::say(name + QStringLiteral(" 님"));
-    showSignPad(this, QStringLiteral("서명"), [line](std::optional<QByteArray> png) {
-        if (!png || !line)
-            return;
-        line->setSignature(QString::fromLatin1(png->toBase64()));
-        TbmTts::say(QStringLiteral("완료"));
-    });
 }
 
 void RaMeetingWrite::selectPage(int index)
@@ -705,11 +552,34 @@ void RaMeetingWrite::applyCopy(const RaMeetingLog& source, const QList<RaMeeting
     fill(rows, attendees);
 }
 
+QList<RaMeetingLog> RaMeetingWrite::copyCandidates(const QList<RaMeetingLog>& meetings, const QString& ownId)
+{
+    QList<RaMeetingLog> out;
+    for (const RaMeetingLog& meeting : meetings)
+        if (meeting.id != ownId && hasMeetingContent(meeting))
+            out << meeting;
+    return out;
+}
+
+DocCopyEntry RaMeetingWrite::copyEntry(const RaMeetingLog& meeting)
+{
+    return {DocCopyEntry::titleOf(meeting.meetDate, meeting.workType, RaMeetingService::docType),
+            DocCopyEntry::subtitleOf({meeting.place, meeting.writer})};
+}
+
 void RaMeetingWrite::copyFromMeeting()
 {
-    RaMeetingCopyDialog::run(this, site().id, docId().value_or(QString()),
-                             [this](const RaMeetingLog& source, const QList<RaMeetingRow>& rows,
-                                    const QList<RaMeetingAttendee>& attendees) { applyCopy(source, rows, attendees); });
+    copyFromEarlier(this, DocCopySetup<RaMeetingLog, Children>{
+                              .docType = RaMeetingService::docType,
+                              .list = [siteId = site().id] { return RaMeetingService::listLogs(siteId); },
+                              .candidates = [ownId = docId().value_or(QString())](const QList<RaMeetingLog>& logs) {
+                                  return copyCandidates(logs, ownId);
+                              },
+                              .entry = &RaMeetingWrite::copyEntry,
+                              .children = [](const RaMeetingLog& source) { return readChildren(source.id); },
+                              .apply = [this](const RaMeetingLog& source, const Children& children) {
+                                  applyCopy(source, children.first, children.second);
+                              }});
 }
 
 } // namespace veltaro

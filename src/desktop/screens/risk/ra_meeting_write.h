@@ -16,9 +16,10 @@ class QVBoxLayout;
 
 namespace veltaro {
 
+class AttendeeTable;
 class ShcPageNav;
 class RaMeetingHazardLine;
-class RaMeetingAttendeeLine;
+struct DocCopyEntry;
 
 // The risk-assessment meeting editor: the form (meeting data, hazards and measures, content,
 // signed attendees) and the meeting's photo sheet, one page each. A new meeting's row is
@@ -44,9 +45,8 @@ public:
     QList<RaMeetingAttendee> collectAttendees() const;
 
     int hazardCount() const { return int(hazards_.size()); }
-    int attendeeCount() const { return int(attendees_.size()); }
     RaMeetingHazardLine* hazardLine(int index) const { return hazards_.value(index); }
-    RaMeetingAttendeeLine* attendeeLine(int index) const { return attendees_.value(index); }
+    AttendeeTable* attendees() const { return attendees_; }
     QLineEdit* workTypeField() const { return workType_; }
     QLineEdit* writerField() const { return writer_; }
     QLineEdit* placeField() const { return place_; }
@@ -68,13 +68,6 @@ public:
     // empty, a new line when there is none.
     void takeLibraryItems(const QList<RaLibraryItem>& items);
     void pickFromLibrary();
-    void addAttendee();
-    void importFromProfiles();
-    // Fills the first blank attendee line, or a new one.
-    void placeAttendee(const RaMeetingAttendee& attendee);
-    void appendAttendee(const RaMeetingAttendee& attendee = {});
-    void removeAttendee(int index);
-    void captureSign(int index);
     void selectPage(int page);
     void saveMeeting();
     void print();
@@ -87,6 +80,10 @@ public:
 
     // Whether a meeting has any of the six texts a copy carries (not place or date).
     static bool hasMeetingContent(const RaMeetingLog& meeting);
+    // The meetings "복사" offers: not `ownId`, and with content.
+    static QList<RaMeetingLog> copyCandidates(const QList<RaMeetingLog>& meetings, const QString& ownId);
+    // "2025-03-07 (금)  철근" ("위험성평가 회의록" without a work type) and "place · writer".
+    static DocCopyEntry copyEntry(const RaMeetingLog& meeting);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -101,9 +98,6 @@ private:
     void showPhotoPage();
     void setDate(QDate date);
     void padRows();
-    void renumberAttendees();
-    void insertAttendeeLine(int index, RaMeetingAttendeeLine* line);
-    void finishPendingRemoval();
     void clearRows();
     void fill(const QList<RaMeetingRow>& rows, const QList<RaMeetingAttendee>& attendees);
 
@@ -119,9 +113,8 @@ private:
     QPlainTextEdit* content_ = nullptr;
     QPlainTextEdit* feedback_ = nullptr;
     QVBoxLayout* hazardRows_ = nullptr;
-    QVBoxLayout* attendeeRows_ = nullptr;
     QList<RaMeetingHazardLine*> hazards_;
-    QList<RaMeetingAttendeeLine*> attendees_;
+    AttendeeTable* attendees_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QPointer<QWidget> photoPage_;
     ShcPageNav* nav_ = nullptr;
@@ -129,8 +122,6 @@ private:
     QPushButton* downloadButton_ = nullptr;
     QPushButton* printButton_ = nullptr;
     QPushButton* moreButton_ = nullptr;
-    // The attendee line taken out last, kept while its undo is offered.
-    QPointer<RaMeetingAttendeeLine> removed_;
 };
 
 } // namespace veltaro

@@ -2,6 +2,7 @@
 
 #include "desktop/screens/tbm/tbm_editor_dialogs.h"
 #include "desktop/widgets/core/attendee_rows.h"
+#include "desktop/widgets/core/doc_copy_dialog.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/header_fold.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
@@ -18,6 +19,7 @@
 #include "widgets/date_picker.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/svg_icon.h"
+#include "widgets/tight_layout.h"
 #include "widgets/toast.h"
 
 #include <QDebug>
@@ -96,20 +98,10 @@ QPushButton* bandButton(const QString& label)
 QWidget* hbox(const QList<QPair<QWidget*, int>>& cells)
 {
     auto* line = new QWidget;
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = tightRow(line);
     for (const auto& [cell, stretch] : cells)
         row->addWidget(cell, stretch);
     return line;
-}
-
-QVBoxLayout* tight(QWidget* host)
-{
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    return column;
 }
 
 std::runtime_error httpStatusError(int status)
@@ -128,7 +120,7 @@ RaTbmWrite::RaTbmWrite(Site site, std::optional<TbmLog> log, std::function<void(
     }
 
     auto* page = new QWidget;
-    QVBoxLayout* column = tight(page);
+    QVBoxLayout* column = tightColumn(page);
     column->setContentsMargins(16, 12, 16, 8);
     column->setSpacing(8);
     copyButton_ = handed_ ? nullptr : outlinedButton(QStringLiteral("folder_copy"), QStringLiteral("복사"));
@@ -166,13 +158,13 @@ RaTbmWrite::RaTbmWrite(Site site, std::optional<TbmLog> log, std::function<void(
 
     if (handed_) {
         fill(*handed_);
-        attendees_->fillUpTo(startAttendeeRows);
+        attendees_->fill({});
         loadOnOpen<TbmChildren>([id = handed_->id] { return TbmService::children(id); },
                                 [this](TbmChildren children) { fillChildren(children, true); });
         return;
     }
     fill(TbmLog{});
-    attendees_->fillUpTo(startAttendeeRows);
+    attendees_->fill({});
     createOnOpen([draft = currentLog(true)] { return TbmService::createLog(draft).id; }, {},
                  [](std::exception_ptr error) {
                      qDebug().noquote() << QStringLiteral("TBM 초안 생성 실패: ") + errorText(error);
@@ -189,7 +181,7 @@ QWidget* RaTbmWrite::buildFormPage()
     auto* form = new QWidget;
     if (const std::optional<double> max = Responsive::of(this).maxFormWidth())
         form->setMaximumWidth(int(*max));
-    QVBoxLayout* column = tight(form);
+    QVBoxLayout* column = tightColumn(form);
     column->setSpacing(10);
 
     auto* title = new QWidget;
@@ -244,7 +236,7 @@ QWidget* RaTbmWrite::buildBasicInfo()
     QLineEdit* rep = input(kWorkerRepName, QStringLiteral("성명"));
 
     auto* host = new QWidget;
-    QVBoxLayout* column = tight(host);
+    QVBoxLayout* column = tightColumn(host);
     column->addWidget(sectionBand(QStringLiteral("1. 기본 정보")));
     if (Responsive::of(this).isTablet()) {
         column->addWidget(hbox({{labelCell(QStringLiteral("현장명")), 0}, {siteName, 1},
@@ -274,7 +266,7 @@ QWidget* RaTbmWrite::buildPairs()
     chuchulButton_ = bandButton(QStringLiteral("＋ 라이브러리 차출"));
     connect(chuchulButton_, &QPushButton::clicked, this, &RaTbmWrite::chuchul);
     auto* host = new QWidget;
-    QVBoxLayout* column = tight(host);
+    QVBoxLayout* column = tightColumn(host);
     column->addWidget(sectionBand(QStringLiteral("2. 위험요인 및 개선대책"), {chuchulButton_}));
     column->addWidget(hbox({{numberCell(QStringLiteral("No")), 0}, {labelCell(QStringLiteral("위험요인"), 0), 1},
                             {labelCell(QStringLiteral("개선대책"), 0), 1}}));
@@ -294,7 +286,7 @@ QWidget* RaTbmWrite::buildPotentials()
     fillPotentialsButton_ = bandButton(QStringLiteral("＋ 위 위험요인에서 채우기"));
     connect(fillPotentialsButton_, &QPushButton::clicked, this, &RaTbmWrite::fillPotentials);
     auto* host = new QWidget;
-    QVBoxLayout* column = tight(host);
+    QVBoxLayout* column = tightColumn(host);
     column->addWidget(sectionBand(QStringLiteral("3. 잠재위험요소 (중점위험 포함)"), {fillPotentialsButton_}));
     column->addWidget(hbox({{numberCell(QStringLiteral("No")), 0}, {labelCell(QStringLiteral("잠재위험요소"), 0), 1}}));
     for (int i = 0; i < potentialRows; ++i) {
@@ -307,9 +299,9 @@ QWidget* RaTbmWrite::buildPotentials()
 
 QWidget* RaTbmWrite::buildAttendees()
 {
-    attendees_ = new AttendeeTable({.siteId = site().id});
+    attendees_ = new AttendeeTable({.siteId = site().id, .look = AttendeeLook::grid, .minRows = startAttendeeRows});
     auto* host = new QWidget;
-    QVBoxLayout* column = tight(host);
+    QVBoxLayout* column = tightColumn(host);
     column->addWidget(sectionBand(QStringLiteral("4. 참석자"), {attendees_->profilesButton(), attendees_->rosterButton()}));
     column->addWidget(attendees_);
     return host;
@@ -321,7 +313,7 @@ QWidget* RaTbmWrite::buildNotice()
     setRole(notice_, "tbmCell");
     notice_->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
     auto* host = new QWidget;
-    QVBoxLayout* column = tight(host);
+    QVBoxLayout* column = tightColumn(host);
     column->addWidget(sectionBand(QStringLiteral("5. 특이사항 / 공지사항")));
     column->addWidget(notice_);
     return host;
@@ -377,12 +369,7 @@ void RaTbmWrite::fillChildren(const TbmChildren& children, bool keepExtras)
         extraPairs_ = children.pairs.mid(pairRows);
         extraPotentials_ = children.potentials.mid(potentialRows);
     }
-    QList<AttendeeEntry> entries;
-    for (const TbmAttendee& a : children.attendees)
-        entries.append({a.workType.value_or(QString()), a.name.value_or(QString()),
-                        keepExtras ? a.signature : std::nullopt});  // a copy brings no signatures
-    attendees_->setEntries(entries);
-    attendees_->fillUpTo(startAttendeeRows);
+    attendees_->fill(attendeeEntries(children.attendees, keepExtras));  // a copy brings no signatures
 }
 
 TbmLog RaTbmWrite::currentLog(std::optional<bool> isDraft) const
@@ -431,17 +418,7 @@ QList<TbmPotential> RaTbmWrite::collectPots() const
 
 QList<TbmAttendee> RaTbmWrite::collectAtts() const
 {
-    QList<TbmAttendee> attendees;
-    for (const AttendeeEntry& entry : attendees_->entries()) {
-        if (entry.isBlank())
-            continue;
-        const std::optional<QString> signature =
-            entry.signature && !entry.signature->isEmpty() ? entry.signature : std::nullopt;
-        attendees.append({.workType = noneIfEmpty(entry.workType.trimmed()),
-                          .name = noneIfEmpty(entry.name.trimmed()),
-                          .signature = signature});
-    }
-    return attendees;
+    return attendeeRecords<TbmAttendee>(attendees_->entries());
 }
 
 RaTbmWrite::Form RaTbmWrite::currentForm(bool isDraft) const
@@ -594,13 +571,9 @@ void RaTbmWrite::copyFrom()
         field(kExecTime)->setText(from.execTime.value_or(QString()));
         focusHazard_->setText(from.focusHazard.value_or(QString()));
         notice_->setText(from.notice.value_or(QString()));
-        runAsync(
-            this, [id = from.id] { return TbmService::children(id); },
-            [this](TbmChildren children) {
-                fillChildren(children, false);
-                Toast::show(this, QStringLiteral("TBM 일지 내용을 복사했습니다. 수정 후 저장하세요."));
-            },
-            [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("복사"), error); });
+        copyChildrenInto<TbmChildren>(
+            this, docType, [id = from.id] { return TbmService::children(id); },
+            [this](const TbmChildren& children) { fillChildren(children, false); });
     });
     dialog->open();
 }

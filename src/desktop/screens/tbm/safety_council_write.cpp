@@ -2,6 +2,7 @@
 
 #include "constants/tbm/council_agenda.h"
 #include "desktop/widgets/core/attendee_rows.h"
+#include "desktop/widgets/core/doc_copy_dialog.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/header_fold.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
@@ -17,9 +18,9 @@
 #include "widgets/date_picker.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/svg_icon.h"
+#include "widgets/tight_layout.h"
 #include "widgets/toast.h"
 
-#include <QCheckBox>
 #include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -134,86 +135,6 @@ void clearLayout(QVBoxLayout* layout)
 }
 } // namespace
 
-// ---- copy dialog ----
-
-CouncilCopyDialog::CouncilCopyDialog(QList<SafetyCouncilLog> candidates, QWidget* parent)
-    : QDialog(parent), candidates_(std::move(candidates))
-{
-    setWindowTitle(QStringLiteral("안전보건협의체 회의록 복사"));
-    resize(600, 520);
-    auto* column = new QVBoxLayout(this);
-    auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("안전보건협의체 회의록 복사"), "dialogTitle"), 1);
-    head->addWidget(label(QStringLiteral("복사할 회의록을 선택하세요"), "councilMuted"));
-    column->addLayout(head);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    auto* list = new QWidget;
-    rows_ = new QVBoxLayout(list);
-    rows_->setAlignment(Qt::AlignTop);
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("닫기"));
-    close->setObjectName(QStringLiteral("cancelButton"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    copy_ = new QPushButton(QStringLiteral("복사"));
-    copy_->setObjectName(QStringLiteral("actionButton"));
-    connect(copy_, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(close);
-    buttons->addWidget(copy_);
-    column->addLayout(buttons);
-    rebuild();
-}
-
-QString CouncilCopyDialog::firstLine(const SafetyCouncilLog& log)
-{
-    const QString round = log.round.value_or(QString()).trimmed();
-    const QString date = log.meetDate ? QLocale(QLocale::Korean).toString(*log.meetDate, QStringLiteral("yyyy-MM-dd (ddd)"))
-                                      : QString();
-    return (date + QStringLiteral("  ") + (round.isEmpty() ? kDocTitle : round)).trimmed();
-}
-
-void CouncilCopyDialog::setTicked(int index, bool ticked)
-{
-    if (ticked)
-        chosen_ = index;
-    else if (chosen_ == index)
-        chosen_ = -1;
-    rebuild();
-}
-
-std::optional<SafetyCouncilLog> CouncilCopyDialog::chosen() const
-{
-    return chosen_ >= 0 ? std::optional(candidates_[chosen_]) : std::nullopt;
-}
-
-void CouncilCopyDialog::rebuild()
-{
-    clearLayout(rows_);
-    for (int i = 0; i < candidates_.size(); ++i) {
-        const SafetyCouncilLog& log = candidates_[i];
-        auto* row = new QWidget;
-        auto* line = new QHBoxLayout(row);
-        auto* tick = new QCheckBox;
-        tick->setChecked(i == chosen_);
-        connect(tick, &QCheckBox::toggled, this, [this, i](bool on) { setTicked(i, on); }, Qt::QueuedConnection);
-        line->addWidget(tick, 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->addWidget(label(firstLine(log), "councilStrong"));
-        QStringList second;
-        for (const std::optional<QString>& part : {log.place, log.writer})
-            if (part && !part->isEmpty())
-                second << *part;
-        if (!second.isEmpty())
-            texts->addWidget(label(second.join(QStringLiteral(" · ")), "councilMuted"));
-        line->addLayout(texts, 1);
-        rows_->addWidget(row);
-    }
-    copy_->setEnabled(chosen_ >= 0);
-}
-
 // ---- editor ----
 
 SafetyCouncilWrite::SafetyCouncilWrite(Site site, std::optional<SafetyCouncilLog> log, std::function<void()> onClose,
@@ -254,11 +175,8 @@ SafetyCouncilWrite::SafetyCouncilWrite(Site site, std::optional<SafetyCouncilLog
     if (!log)
         placeField()->setText(defaultPlace);
     if (docId()) {
-        loadOnOpen<Children>(
-            [id = *docId()] {
-                return Children{SafetyCouncilService::listExtraRows(id), SafetyCouncilService::listAttendees(id)};
-            },
-            [this](Children children) { applyChildren(children); });
+        loadOnOpen<Children>([id = *docId()] { return readChildren(id); },
+                             [this](Children children) { applyChildren(children); });
         return;
     }
     padRows();
@@ -339,9 +257,7 @@ QWidget* SafetyCouncilWrite::buildMeetingSection()
 QWidget* SafetyCouncilWrite::buildStatutorySection()
 {
     auto* host = new QWidget;
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = tightColumn(host);
     column->addWidget(sectionTitle(QStringLiteral("2. 안전보건협의체 협의사항")));
     column->addWidget(tableRow({{headerLabel(QStringLiteral("번호")), 40}, {headerLabel(QStringLiteral("협의 항목")), 0, 4},
                                 {headerLabel(QStringLiteral("협의 내용")), 0, 5},
@@ -364,9 +280,7 @@ QWidget* SafetyCouncilWrite::buildStatutorySection()
 QWidget* SafetyCouncilWrite::buildExtraSection()
 {
     auto* host = new QWidget;
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = tightColumn(host);
     column->addWidget(sectionTitle(QStringLiteral("3. 추가 협의사항"),
                                    {smallButton(QStringLiteral("＋ 추가"), [this] { addExtraRow(); })}));
     column->addWidget(tableRow({{headerLabel(QStringLiteral("번호")), 40}, {headerLabel(QStringLiteral("협의 항목")), 0, 4},
@@ -374,9 +288,7 @@ QWidget* SafetyCouncilWrite::buildExtraSection()
                                 {headerLabel(QStringLiteral("비고")), 0, 2}, {new QWidget, 36}},
                                true));
     auto* rows = new QWidget;
-    extraRows_ = new QVBoxLayout(rows);
-    extraRows_->setContentsMargins(0, 0, 0, 0);
-    extraRows_->setSpacing(0);
+    extraRows_ = tightColumn(rows);
     column->addWidget(rows);
     column->addWidget(label(QStringLiteral("※ 예: 안전보건교육 · 산업재해예방 · 안전점검 · 개인보호구점검 등"),
                             "councilHint"));
@@ -386,11 +298,13 @@ QWidget* SafetyCouncilWrite::buildExtraSection()
 QWidget* SafetyCouncilWrite::buildAttendeeSection()
 {
     auto* host = new QWidget;
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = tightColumn(host);
     attendees_ = new AttendeeTable(
-        {.siteId = site().id, .workTypeLabel = QStringLiteral("공종명(업체)"), .signTitle = QStringLiteral("서명"), .wrapping = true});
+        {.siteId = site().id,
+         .workTypeLabel = QStringLiteral("공종명(업체)"),
+         .signTitle = QStringLiteral("서명"),
+         .wrapping = true,
+         .minRows = minAttendeeRows});
     column->addWidget(sectionTitle(QStringLiteral("4. 참석자"), {attendees_->profilesButton(), attendees_->rosterButton()}));
     column->addWidget(attendees_);
     return host;
@@ -411,15 +325,17 @@ void SafetyCouncilWrite::fillFrom(const SafetyCouncilLog& log)
     }
 }
 
+SafetyCouncilWrite::Children SafetyCouncilWrite::readChildren(const QString& logId)
+{
+    return {SafetyCouncilService::listExtraRows(logId), SafetyCouncilService::listAttendees(logId)};
+}
+
 void SafetyCouncilWrite::applyChildren(const Children& children)
 {
     extras_.clear();
     for (const SafetyCouncilExtraRow& row : children.extras)
         extras_.append({row.item.value_or(QString()), row.content.value_or(QString()), row.note.value_or(QString())});
-    QList<AttendeeEntry> entries;
-    for (const SafetyCouncilAttendee& a : children.attendees)
-        entries.append({a.workType.value_or(QString()), a.name.value_or(QString()), a.signature});
-    attendees_->setEntries(entries);
+    attendees_->fill(attendeeEntries(children.attendees));
     padRows();
 }
 
@@ -480,15 +396,7 @@ QList<SafetyCouncilExtraRow> SafetyCouncilWrite::collectExtraRows() const
 
 QList<SafetyCouncilAttendee> SafetyCouncilWrite::collectAttendees() const
 {
-    QList<SafetyCouncilAttendee> rows;
-    for (const AttendeeEntry& line : attendees_->entries()) {
-        if (line.isBlank())
-            continue;
-        rows.append({.workType = noneIfEmpty(line.workType.trimmed()),
-                     .name = noneIfEmpty(line.name.trimmed()),
-                     .signature = line.signature && !line.signature->isEmpty() ? line.signature : std::nullopt});
-    }
-    return rows;
+    return attendeeRecords<SafetyCouncilAttendee>(attendees_->entries());
 }
 
 bool SafetyCouncilWrite::hasCouncilContent(const SafetyCouncilLog& log)
@@ -601,25 +509,27 @@ void SafetyCouncilWrite::print()
         {}, [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("인쇄"), error); });
 }
 
-void SafetyCouncilWrite::copyFromCouncil()
+DocCopyEntry SafetyCouncilWrite::copyEntry(const SafetyCouncilLog& log)
 {
-    runAsync(
-        this, [siteId = site().id] { return SafetyCouncilService::listLogs(siteId); },
-        [this](QList<SafetyCouncilLog> logs) {
-            const QList<SafetyCouncilLog> candidates = copyCandidates(logs, docId());
-            if (candidates.isEmpty()) {
-                Toast::show(this, QStringLiteral("복사할 이전 안전보건협의체 회의록이 없습니다."));
-                return;
-            }
-            CouncilCopyDialog dialog(candidates, this);
-            if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
-                return;
-            applyCopy(*dialog.chosen());
-        },
-        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("불러오기"), error); });
+    return {DocCopyEntry::titleOf(log.meetDate, log.round, kDocTitle), DocCopyEntry::subtitleOf({log.place, log.writer})};
 }
 
-void SafetyCouncilWrite::applyCopy(const SafetyCouncilLog& chosen)
+void SafetyCouncilWrite::copyFromCouncil()
+{
+    copyFromEarlier(this, DocCopySetup<SafetyCouncilLog, Children>{
+                              .docType = kDocTitle,
+                              .list = [siteId = site().id] { return SafetyCouncilService::listLogs(siteId); },
+                              .candidates = [ownId = docId()](const QList<SafetyCouncilLog>& logs) {
+                                  return copyCandidates(logs, ownId);
+                              },
+                              .entry = &SafetyCouncilWrite::copyEntry,
+                              .children = [](const SafetyCouncilLog& source) { return readChildren(source.id); },
+                              .apply = [this](const SafetyCouncilLog& source, const Children& children) {
+                                  applyCopy(source, children);
+                              }});
+}
+
+void SafetyCouncilWrite::applyCopy(const SafetyCouncilLog& chosen, const Children& children)
 {
     if (chosen.meetDate) {
         meetDate_ = *chosen.meetDate;
@@ -634,16 +544,7 @@ void SafetyCouncilWrite::applyCopy(const SafetyCouncilLog& chosen)
         decisions_[i]->setPlainText(statutory[i].decision);
         notes_[i]->setPlainText(statutory[i].note);
     }
-    runAsync(
-        this,
-        [id = chosen.id] {
-            return Children{SafetyCouncilService::listExtraRows(id), SafetyCouncilService::listAttendees(id)};
-        },
-        [this](Children children) {
-            applyChildren(children);
-            Toast::show(this, QStringLiteral("안전보건협의체 회의록 내용을 복사했습니다. 수정 후 저장하세요."));
-        },
-        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("복사"), error); });
+    applyChildren(children);
 }
 
 void SafetyCouncilWrite::showPage(int page)

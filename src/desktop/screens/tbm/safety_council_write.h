@@ -4,7 +4,6 @@
 #include "models/tbm/safety_council.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QList>
 #include <QPointer>
 
@@ -21,31 +20,10 @@ namespace veltaro {
 
 class AttendeeTable;
 class GrowingTextEdit;
+struct DocCopyEntry;
 class HeaderFold;
 class PhotoSheetPanel;
 class ShcPageNav;
-
-// Picks one earlier set of minutes to copy from ("안전보건협의체 회의록 복사").
-class CouncilCopyDialog : public QDialog {
-    Q_OBJECT
-public:
-    CouncilCopyDialog(QList<SafetyCouncilLog> candidates, QWidget* parent = nullptr);
-
-    // At most one is ticked: ticking one clears the others, unticking it clears the choice.
-    void setTicked(int index, bool ticked);
-    std::optional<SafetyCouncilLog> chosen() const;
-    QPushButton* copyButton() const { return copy_; }
-    // "2025-03-04 (화)  제 7 차", the round or the document name without one.
-    static QString firstLine(const SafetyCouncilLog& log);
-
-private:
-    void rebuild();
-
-    QList<SafetyCouncilLog> candidates_;
-    int chosen_ = -1;
-    QVBoxLayout* rows_ = nullptr;
-    QPushButton* copy_ = nullptr;
-};
 
 // Writes one set of safety council minutes: meeting data, the five statutory items, further
 // agenda lines and signed attendees, with the photo sheet as a second page. New minutes get
@@ -76,6 +54,8 @@ public:
     // The earlier minutes "복사" offers: not these, and with content.
     static QList<SafetyCouncilLog> copyCandidates(const QList<SafetyCouncilLog>& logs,
                                                   const std::optional<QString>& ownId);
+    // "2025-03-04 (화)  제 7 차" (the document name without a round) and "place · writer".
+    static DocCopyEntry copyEntry(const SafetyCouncilLog& log);
 
     QDate meetDate() const { return meetDate_; }
     QLineEdit* roundField() const { return fields_[0]; }
@@ -113,13 +93,14 @@ private:
     QWidget* buildExtraSection();
     QWidget* buildAttendeeSection();
     void fillFrom(const SafetyCouncilLog& log);
+    static Children readChildren(const QString& logId);
     void applyChildren(const Children& children);
     void padRows();
     void rebuildExtras();
     void pickMeetDate();
     void downloadPdf();
     void print();
-    void applyCopy(const SafetyCouncilLog& chosen);
+    void applyCopy(const SafetyCouncilLog& chosen, const Children& children);
 
     QDate meetDate_;
     QPushButton* dateButton_ = nullptr;

@@ -7,9 +7,11 @@
 #include "platform/async/async.h"
 #include "platform/speech/tbm_tts.h"
 #include "theme/app_colors.h"
+#include "theme/form_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/controls.h"
+#include "widgets/tight_layout.h"
 #include "widgets/toast.h"
 
 #include <QHBoxLayout>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTextOption>
 #include <QPushButton>
 #include <QSet>
 #include <QToolButton>
@@ -28,20 +31,41 @@ namespace {
 constexpr int kNumberWidth = 44;
 constexpr int kRemoveWidth = 36;
 constexpr int kLineHeight = 40;
+constexpr int kSignatureHeight = 34;  // the forms' signature height, also in taller rows
 
 bool hasText(const std::optional<QString>& text) { return text && !text->isEmpty(); }
 
-QLabel* cellLabel(const QString& text, const char* role)
+const char* lookName(AttendeeLook look)
+{
+    switch (look) {
+    case AttendeeLook::grid:
+        return "grid";
+    case AttendeeLook::form:
+        return "form";
+    case AttendeeLook::outlined:
+        break;
+    }
+    return "outlined";
+}
+
+// The role and the look the style sheet draws the kit's widgets by.
+void styleAs(QWidget* widget, const char* role, AttendeeLook look)
+{
+    widget->setProperty("look", QString::fromLatin1(lookName(look)));
+    setRole(widget, role);
+}
+
+QLabel* cellLabel(const QString& text, const char* role, AttendeeLook look)
 {
     auto* label = new QLabel(text);
     label->setAlignment(Qt::AlignCenter);
-    setRole(label, role);
+    styleAs(label, role, look);
     return label;
 }
 
-QLabel* headerCell(const QString& text)
+QLabel* headerCell(const QString& text, AttendeeLook look)
 {
-    QLabel* label = cellLabel(text, "attendeeHeaderCell");
+    QLabel* label = cellLabel(text, "attendeeHeaderCell", look);
     label->setMinimumHeight(32);
     return label;
 }
@@ -102,17 +126,19 @@ void captureSignature(QWidget* page, const QString& name, const QString& title,
 
 // ---- SignatureCell ----
 
-SignatureCell::SignatureCell(std::function<void()> onClick, QWidget* parent)
+SignatureCell::SignatureCell(std::function<void()> onClick, AttendeeLook look, QWidget* parent)
     : QWidget(parent), onClick_(std::move(onClick))
 {
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(kLineHeight);
     setAttribute(Qt::WA_StyledBackground);
-    setRole(this, "attendeeCell");
+    setAttribute(Qt::WA_Hover);
+    styleAs(this, "signatureCell", look);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     view_ = new QLabel;
     view_->setAlignment(Qt::AlignCenter);
+    view_->setProperty("look", property("look"));
     layout->addWidget(view_);
     refresh();
 }
@@ -154,7 +180,7 @@ void SignatureCell::refresh()
         setRole(view_, "signatureEmpty");
         return;
     }
-    const QSize room = (size() - QSize(6, 6)).expandedTo(QSize(40, 30));
+    const QSize room(std::max(width() - 6, 40), kSignatureHeight);
     setRole(view_, "signatureImage");
     view_->setText({});
     view_->setPixmap(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -164,20 +190,16 @@ void SignatureCell::refresh()
 
 AttendeeTable::AttendeeTable(Setup setup, QWidget* parent) : QWidget(parent), setup_(std::move(setup))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = tightColumn(this);
     auto* header = new QWidget;
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(0);
-    QLabel* number = headerCell(QStringLiteral("No"));
+    auto* headerRow = tightRow(header);
+    QLabel* number = headerCell(QStringLiteral("No"), setup_.look);
     number->setFixedWidth(kNumberWidth);
     headerRow->addWidget(number);
-    headerRow->addWidget(headerCell(setup_.workTypeLabel), 1);
-    headerRow->addWidget(headerCell(QStringLiteral("성명")), 1);
-    headerRow->addWidget(headerCell(QStringLiteral("서명")), 1);
-    QLabel* removeHeader = headerCell({});
+    headerRow->addWidget(headerCell(setup_.workTypeLabel, setup_.look), 1);
+    headerRow->addWidget(headerCell(QStringLiteral("성명"), setup_.look), 1);
+    headerRow->addWidget(headerCell(QStringLiteral("서명"), setup_.look), 1);
+    QLabel* removeHeader = headerCell({}, setup_.look);
     removeHeader->setFixedWidth(kRemoveWidth);
     headerRow->addWidget(removeHeader);
     layout->addWidget(header);
@@ -185,55 +207,96 @@ AttendeeTable::AttendeeTable(Setup setup, QWidget* parent) : QWidget(parent), se
     lines_->setSpacing(0);
     layout->addLayout(lines_);
 
-    const auto importButton = [](const QString& label) {
-        auto* button = new QPushButton(label);
-        button->setCursor(Qt::PointingHandCursor);
-        setRole(button, "attendeeImport");
-        return button;
-    };
-    profilesButton_ = importButton(QStringLiteral("＋ 근로자정보"));
-    connect(profilesButton_, &QPushButton::clicked, this, &AttendeeTable::importFromProfiles);
-    rosterButton_ = importButton(QStringLiteral("＋ 참석자 추가"));
-    connect(rosterButton_, &QPushButton::clicked, this, &AttendeeTable::addFromRoster);
+    if (setup_.profileImport)
+        profilesButton_ = importButton(QStringLiteral("＋ 근로자정보"), &AttendeeTable::importFromProfiles);
+    if (setup_.rosterImport)
+        rosterButton_ = importButton(QStringLiteral("＋ 참석자 추가"), &AttendeeTable::addFromRoster);
+}
+
+QPushButton* AttendeeTable::importButton(const QString& label, void (AttendeeTable::*action)())
+{
+    auto* button = new QPushButton(label);
+    button->setCursor(Qt::PointingHandCursor);
+    styleAs(button, "attendeeImport", setup_.look);
+    connect(button, &QPushButton::clicked, this, action);
+    return button;
+}
+
+QList<QPushButton*> AttendeeTable::importButtons() const
+{
+    QList<QPushButton*> buttons;
+    for (QPushButton* button : {profilesButton_, rosterButton_})
+        if (button)
+            buttons.append(button);
+    return buttons;
 }
 
 QWidget* AttendeeTable::makeInput(const QString& hint, const QString& text)
 {
-    if (setup_.wrapping) {
-        auto* edit = new GrowingTextEdit(hint, kLineHeight);
+    const bool form = setup_.look == AttendeeLook::form;
+    if (setup_.wrapping || form) {
+        auto* edit = new GrowingTextEdit(hint, form ? kLineHeight - 4 : kLineHeight);
+        if (form) {
+            edit->setFrameShape(QFrame::NoFrame);
+            styleAs(edit, "attendeeText", setup_.look);
+            edit->ensurePolished();  // the height fits the text in the sheet's font
+            edit->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+        }
         edit->setText(text);
         connect(edit, &QPlainTextEdit::textChanged, this, &AttendeeTable::changed);
         return edit;
     }
     QLineEdit* field = textField(hint, kLineHeight);
     field->setAlignment(Qt::AlignCenter);
+    if (setup_.look == AttendeeLook::grid)
+        styleAs(field, "attendeeText", setup_.look);
     field->setText(text);
     connect(field, &QLineEdit::textChanged, this, &AttendeeTable::changed);
     return field;
+}
+
+// A form's input or button stands in a bordered cell of its own.
+QWidget* AttendeeTable::boxed(QWidget* content, int margin) const
+{
+    if (setup_.look != AttendeeLook::form)
+        return content;
+    auto* cell = new QFrame;
+    styleAs(cell, "attendeeCell", setup_.look);
+    auto* layout = new QVBoxLayout(cell);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(content);
+    return cell;
 }
 
 AttendeeTable::Row AttendeeTable::makeRow(const AttendeeEntry& entry)
 {
     Row row;
     row.line = new QWidget;
-    auto* line = new QHBoxLayout(row.line);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
-    row.number = cellLabel({}, "attendeeCell");
+    auto* line = tightRow(row.line);
+    row.number = cellLabel({}, "attendeeCell", setup_.look);
     row.number->setFixedWidth(kNumberWidth);
     line->addWidget(row.number);
     row.workType = makeInput(setup_.workTypeLabel, entry.workType);
-    line->addWidget(row.workType, 1);
+    line->addWidget(boxed(row.workType, 2), 1);
     row.name = makeInput(QStringLiteral("성명"), entry.name);
-    line->addWidget(row.name, 1);
+    line->addWidget(boxed(row.name, 2), 1);
     QWidget* owner = row.line;
-    row.signature = new SignatureCell([this, owner] { captureSignAt(indexOf(owner)); });
+    row.signature = new SignatureCell([this, owner] { captureSignAt(indexOf(owner)); }, setup_.look);
     row.signature->setSignature(entry.signature);
     line->addWidget(row.signature, 1);
-    row.remove = iconButton(kitIcon(KitIcon::close, AppColors::secondaryText, 18), QStringLiteral("삭제"),
-                            [this, owner] { removeAt(indexOf(owner)); });
-    row.remove->setFixedWidth(kRemoveWidth);
-    line->addWidget(row.remove);
+    const bool form = setup_.look == AttendeeLook::form;
+    row.remove = iconButton(kitIcon(KitIcon::close, form ? FormColors::faint : AppColors::secondaryText, form ? 16 : 18),
+                            QStringLiteral("삭제"), [this, owner] { removeAt(indexOf(owner)); });
+    QWidget* removeCell = row.remove;
+    if (setup_.look != AttendeeLook::outlined) {
+        removeCell = new QFrame;
+        styleAs(removeCell, "attendeeCell", setup_.look);
+        auto* box = new QVBoxLayout(removeCell);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(row.remove);
+    }
+    removeCell->setFixedWidth(kRemoveWidth);
+    line->addWidget(removeCell);
     return row;
 }
 
@@ -276,6 +339,14 @@ void AttendeeTable::dropLine(QWidget* line)
     line->hide();
     line->deleteLater();
 }
+
+void AttendeeTable::fill(const QList<AttendeeEntry>& entries)
+{
+    setEntries(entries);
+    fillUpTo(setup_.minRows);
+}
+
+QString AttendeeTable::numberText(int row) const { return row < count() ? rows_[row].number->text() : QString(); }
 
 void AttendeeTable::fillUpTo(int wanted)
 {

@@ -19,8 +19,9 @@ class QVBoxLayout;
 
 namespace veltaro {
 
-// One attendee line of a meeting form (TBM log, council and meeting minutes): work type or
-// company, name, and the signature drawn on the sign pad.
+// The attendee and signature kit of the meeting forms (TBM log, council and meeting minutes)
+// and of every later form with signed attendees: one line per attendee with work type or
+// company, name and the signature drawn on the sign pad.
 struct AttendeeEntry {
     QString workType;
     QString name;
@@ -37,18 +38,56 @@ struct AttendeeEntry {
 // is blank.
 void placeIntoBlanks(QList<AttendeeEntry>& rows, const QList<AttendeeEntry>& incoming);
 
+// A stored attendee record (any struct with optional `workType`, `name` and `signature`) as
+// a table line; a copy of another document takes the lines without their signatures.
+template <class Record>
+QList<AttendeeEntry> attendeeEntries(const QList<Record>& records, bool withSignatures = true)
+{
+    QList<AttendeeEntry> entries;
+    for (const Record& r : records)
+        entries.append({r.workType.value_or(QString()), r.name.value_or(QString()),
+                        withSignatures ? r.signature : std::nullopt});
+    return entries;
+}
+
+// The lines worth storing: blank ones dropped, texts trimmed, empty texts and signatures as none.
+template <class Record>
+QList<Record> attendeeRecords(const QList<AttendeeEntry>& entries)
+{
+    const auto noneIfEmpty = [](const QString& text) { return text.isEmpty() ? std::nullopt : std::optional(text); };
+    QList<Record> records;
+    for (const AttendeeEntry& e : entries) {
+        if (e.isBlank())
+            continue;
+        Record r;
+        r.workType = noneIfEmpty(e.workType.trimmed());
+        r.name = noneIfEmpty(e.name.trimmed());
+        r.signature = e.signature && !e.signature->isEmpty() ? e.signature : std::nullopt;
+        records.append(r);
+    }
+    return records;
+}
+
+// How the table's cells are drawn, to match the form around it.
+enum class AttendeeLook {
+    outlined,  // bordered number and signature cells, the theme's outlined inputs
+    grid,      // every cell square and bordered, like a grid of label and value cells
+    form,      // the printed form's lines: borderless centred text in bordered cells
+};
+
 // A signature with the signer's name spoken: the trimmed name and " 님" (not waited for),
 // then the sign pad titled `title`; after a drawn signature `onSigned` gets its base64 and
 // "완료" is spoken. A cancelled pad changes and speaks nothing more.
 void captureSignature(QWidget* page, const QString& name, const QString& title,
                       std::function<void(QString base64)> onSigned);
 
-// A signature cell: the image fitted into the cell, or a grey italic "(서명)". A click asks
+// A signature cell: the image fitted to a height of 34 within the cell, or a grey italic "(서명)". A click asks
 // for a signature.
 class SignatureCell : public QWidget {
     Q_OBJECT
 public:
-    explicit SignatureCell(std::function<void()> onClick, QWidget* parent = nullptr);
+    explicit SignatureCell(std::function<void()> onClick, AttendeeLook look = AttendeeLook::outlined,
+                           QWidget* parent = nullptr);
 
     void setSignature(const std::optional<QString>& base64);
     const std::optional<QString>& signature() const { return signature_; }
@@ -67,11 +106,11 @@ private:
     QLabel* view_;
 };
 
-// The attendee list of a meeting form: a header line (No, work type, 성명, 서명), one line
-// per row with the two inputs, the signature cell and "×", and the two imports for the
-// section band: "＋ 근로자정보" (worker profiles, with their stored signatures) and
-// "＋ 참석자 추가" (the site's roster). Imports fill the first blank rows; "×" removes a row
-// at once and offers "실행 취소" on a bar that stays until acted on, dismissed or replaced.
+// The attendee list of a form: a header line (No, work type, 성명, 서명), one line per row
+// with the two inputs, the signature cell and "×", and the imports for the section band:
+// "＋ 근로자정보" (worker profiles, with their stored signatures) and "＋ 참석자 추가" (the
+// site's roster). Imports fill the first blank rows; "×" removes a row at once and offers
+// "실행 취소" on a bar that stays until acted on, dismissed or replaced.
 class AttendeeTable : public QWidget {
     Q_OBJECT
 public:
@@ -81,18 +120,29 @@ public:
         QString signTitle = QStringLiteral("참석자 서명");
         // Work type and name wrap and grow with their text instead of one centred line.
         bool wrapping = false;
+        AttendeeLook look = AttendeeLook::outlined;
+        // The rows `fill` pads to: a form opened or copied shows at least these.
+        int minRows = 0;
+        // Which imports the section band offers.
+        bool profileImport = true;
+        bool rosterImport = true;
     };
 
     explicit AttendeeTable(Setup setup, QWidget* parent = nullptr);
 
     void setEntries(const QList<AttendeeEntry>& entries);
+    // The entries, then blank rows up to the minimum: what a form shows when opened or copied.
+    void fill(const QList<AttendeeEntry>& entries);
     QList<AttendeeEntry> entries() const;
     int count() const { return int(rows_.size()); }
     // Appends blank rows until there are `count`.
     void fillUpTo(int count);
 
+    // The imports the setup asks for, for the section band (nullptr when not offered).
     QPushButton* profilesButton() const { return profilesButton_; }
     QPushButton* rosterButton() const { return rosterButton_; }
+    QList<QPushButton*> importButtons() const;
+    QString numberText(int row) const;
     // The row's inputs: a QLineEdit, or a GrowingTextEdit in a wrapping table.
     QWidget* workTypeInput(int row) const;
     QWidget* nameInput(int row) const;
@@ -127,6 +177,8 @@ private:
     };
 
     QWidget* makeInput(const QString& hint, const QString& text);
+    QWidget* boxed(QWidget* content, int margin) const;
+    QPushButton* importButton(const QString& label, void (AttendeeTable::*action)());
     Row makeRow(const AttendeeEntry& entry);
     void insertRow(int at, const AttendeeEntry& entry);
     void dropLine(QWidget* line);
@@ -138,8 +190,8 @@ private:
     Setup setup_;
     QList<Row> rows_;
     QVBoxLayout* lines_;
-    QPushButton* profilesButton_;
-    QPushButton* rosterButton_;
+    QPushButton* profilesButton_ = nullptr;
+    QPushButton* rosterButton_ = nullptr;
 };
 
 } // namespace veltaro

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
-#include "desktop/screens/risk/ra_meeting_copy_dialog.h"
+#include "desktop/widgets/core/attendee_rows.h"
+#include "desktop/widgets/core/doc_copy_dialog.h"
 #include "desktop/screens/risk/ra_meeting_lines.h"
 #include "desktop/screens/risk/ra_meeting_tab.h"
 #include "desktop/screens/risk/ra_meeting_write.h"
@@ -22,6 +23,7 @@
 #include "support/photo_test_files.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
+#include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
 
 #include <QBuffer>
@@ -53,6 +55,12 @@ QString png()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return QString::fromLatin1(bytes.toBase64());
+}
+
+// The meeting form's attendee names are wrapped text cells.
+GrowingTextEdit* nameOf(const RaMeetingWrite& editor, int row)
+{
+    return static_cast<GrowingTextEdit*>(editor.attendees()->nameInput(row));
 }
 
 struct SpeechLog final : SpeechEngine {
@@ -211,9 +219,9 @@ TEST_F(RaMeetingScreens, ANewMeetingIsADraftRowThatListsButIsNeitherArchivedNorA
     RaMeetingWrite* editor = editorOf(*tab);
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->hazardCount(), 6);
-    EXPECT_EQ(editor->attendeeCount(), 8);
-    EXPECT_EQ(editor->attendeeLine(7)->numberText(), "8");
-    EXPECT_FALSE(editor->attendeeLine(0)->showsSignature());
+    EXPECT_EQ(editor->attendees()->count(), 8);
+    EXPECT_EQ(editor->attendees()->numberText(7), "8");
+    EXPECT_FALSE(editor->attendees()->signatureCell(0)->showsImage());
     ASSERT_TRUE(editor->docId());
     const QString draftId = *editor->docId();
 
@@ -224,7 +232,7 @@ TEST_F(RaMeetingScreens, ANewMeetingIsADraftRowThatListsButIsNeitherArchivedNorA
     EXPECT_EQ(draft.meetDate, QDate(2025, 12, 9));
     EXPECT_EQ(draft.place, RaMeetingWrite::defaultPlace);
     EXPECT_TRUE(DocumentArchiveService::listBySite(site.id).isEmpty());
-    EXPECT_TRUE(RaMeetingCopyDialog::candidatesOf(RaMeetingService::listLogs(site.id), QString()).isEmpty())
+    EXPECT_TRUE(RaMeetingWrite::copyCandidates(RaMeetingService::listLogs(site.id), QString()).isEmpty())
         << "a draft without any of the six texts is never offered";
 }
 
@@ -254,8 +262,8 @@ TEST_F(RaMeetingScreens, SaveStoresNonBlankLinesRenumberedAndArchivesTheMeeting)
     editor->workTypeField()->setText(QStringLiteral("  철근콘크리트 "));
     editor->hazardLine(1)->hazard()->setPlainText(QStringLiteral("추락"));
     editor->hazardLine(4)->division()->setText(QStringLiteral("2"));
-    editor->attendeeLine(2)->setSignature(png());
-    editor->attendeeLine(5)->name()->setPlainText(QStringLiteral("김철수"));
+    editor->attendees()->signatureCell(2)->setSignature(png());
+    nameOf(*editor, 5)->setPlainText(QStringLiteral("김철수"));
     editor->saveMeeting();
     ASSERT_TRUE(waitUntil([&] { return !tab->isEditing(); }));
 
@@ -312,13 +320,13 @@ TEST_F(RaMeetingScreens, CopyCandidatesAndACopyPouredIntoTheEditor)
     const RaMeetingLog deleted = meeting(QDate(2025, 12, 3), {}, QStringLiteral("도장"));
     RaMeetingService::softDeleteLog(deleted.id);
     RaMeetingLog own = meeting(QDate(2025, 12, 9), {}, QStringLiteral("내 초안"));
-    const QList<RaMeetingLog> candidates = RaMeetingCopyDialog::candidatesOf(RaMeetingService::listLogs(site.id), own.id);
+    const QList<RaMeetingLog> candidates = RaMeetingWrite::copyCandidates(RaMeetingService::listLogs(site.id), own.id);
     ASSERT_EQ(candidates.size(), 2);
     EXPECT_EQ(candidates[0].id, newer.id);
     EXPECT_EQ(candidates[1].id, older.id);
-    EXPECT_EQ(RaMeetingCopyDialog::entryTitle(older), QStringLiteral("2025-11-03 (월)  철근"));
-    EXPECT_EQ(RaMeetingCopyDialog::entryTitle(newer), QStringLiteral("2025-12-01 (월)  위험성평가 회의록"));
-    EXPECT_EQ(RaMeetingCopyDialog::entrySubtitle(older), QStringLiteral("현장 사무실"));
+    EXPECT_EQ(RaMeetingWrite::copyEntry(older).title, QStringLiteral("2025-11-03 (월)  철근"));
+    EXPECT_EQ(RaMeetingWrite::copyEntry(newer).title, QStringLiteral("2025-12-01 (월)  위험성평가 회의록"));
+    EXPECT_EQ(RaMeetingWrite::copyEntry(older).subtitle, QStringLiteral("현장 사무실"));
 
     RaMeetingWrite editor(site, std::nullopt, [] {});
     ASSERT_TRUE(waitUntil([&] { return !editor.isPreparing(); }));
@@ -326,19 +334,22 @@ TEST_F(RaMeetingScreens, CopyCandidatesAndACopyPouredIntoTheEditor)
     for (const auto& [stored, shown] : {std::pair{9, 9}, std::pair{2, 6}}) {
         editor.applyCopy(older, hazardRows(stored), {{.name = QStringLiteral("갑"), .signature = png()}});
         EXPECT_EQ(editor.hazardCount(), shown);
-        EXPECT_EQ(editor.attendeeCount(), 8);
+        EXPECT_EQ(editor.attendees()->count(), 8);
     }
-    EXPECT_TRUE(editor.attendeeLine(0)->showsSignature()) << "a copy in the editor keeps signatures";
+    EXPECT_TRUE(editor.attendees()->signatureCell(0)->showsImage()) << "a copy in the editor keeps signatures";
     EXPECT_EQ(editor.meetDate(), QDate(2025, 11, 3));
     EXPECT_EQ(editor.workTypeField()->text(), QStringLiteral("철근"));
     EXPECT_EQ(editor.docId(), id) << "the editor keeps writing its own row and photos";
 
-    RaMeetingCopyDialog dialog(candidates);
+    QList<DocCopyEntry> entries;
+    for (const RaMeetingLog& candidate : candidates)
+        entries << RaMeetingWrite::copyEntry(candidate);
+    DocCopyDialog dialog(RaMeetingService::docType, entries);
     EXPECT_FALSE(dialog.copyButton()->isEnabled());
     dialog.tickBoxes()[1]->click();
     EXPECT_TRUE(dialog.copyButton()->isEnabled());
     dialog.tickBoxes()[0]->click();
-    EXPECT_EQ(dialog.chosen()->id, newer.id) << "one tick at a time";
+    EXPECT_EQ(candidates[*dialog.chosen()].id, newer.id) << "one tick at a time";
     EXPECT_FALSE(dialog.tickBoxes()[1]->isChecked());
     dialog.show();
     test::saveShot(&dialog, "ra_meeting_copy_dialog.png");
@@ -439,10 +450,10 @@ TEST_F(RaMeetingScreens, SigningSpeaksTheNameBeforeThePadAndDoneAfterIt)
     editor.resize(1200, 900);
     editor.show();
     ASSERT_TRUE(waitUntil([&] { return !editor.isPreparing(); }));
-    editor.attendeeLine(0)->name()->setPlainText(QStringLiteral("  홍길동 "));
-    editor.attendeeLine(0)->workType()->setPlainText(QStringLiteral("철근"));
+    nameOf(editor, 0)->setPlainText(QStringLiteral("  홍길동 "));
+    static_cast<GrowingTextEdit*>(editor.attendees()->workTypeInput(0))->setPlainText(QStringLiteral("철근"));
 
-    editor.captureSign(0);
+    editor.attendees()->captureSignAt(0);
     SignPadDialog* pad = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (pad = editor.findChild<SignPadDialog*>()) && pad->isVisible(); }));
     TbmTts::waitUntilIdle();
@@ -451,9 +462,9 @@ TEST_F(RaMeetingScreens, SigningSpeaksTheNameBeforeThePadAndDoneAfterIt)
     ASSERT_TRUE(waitUntil([&] { return !editor.findChild<SignPadDialog*>() || !pad->isVisible(); }));
     TbmTts::waitUntilIdle();
     EXPECT_EQ(said.size(), 1) << "a cancel says nothing";
-    EXPECT_FALSE(editor.attendeeLine(0)->signature());
+    EXPECT_FALSE(editor.attendees()->signatureCell(0)->signature());
 
-    editor.captureSign(0);
+    editor.attendees()->captureSignAt(0);
     ASSERT_TRUE(waitUntil([&] {
         pad = nullptr;
         for (SignPadDialog* d : editor.findChildren<SignPadDialog*>())
@@ -465,10 +476,10 @@ TEST_F(RaMeetingScreens, SigningSpeaksTheNameBeforeThePadAndDoneAfterIt)
     for (QPushButton* b : pad->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("입력"))
             b->click();
-    ASSERT_TRUE(waitUntil([&] { return editor.attendeeLine(0)->signature().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return editor.attendees()->signatureCell(0)->signature().has_value(); }));
     TbmTts::waitUntilIdle();
     EXPECT_EQ(said.last(), QStringLiteral("완료"));
-    EXPECT_TRUE(editor.attendeeLine(0)->showsSignature());
+    EXPECT_TRUE(editor.attendees()->signatureCell(0)->showsImage());
     TbmTts::setEngineFactory(nullptr);
 
     editor.contentField()->setPlainText(QStringLiteral("당일 작업 위험요인 공유"));
@@ -488,15 +499,15 @@ TEST_F(RaMeetingScreens, RemovingAnAttendeeOffersUndoAtItsPlace)
     RaMeetingWrite editor(site, std::nullopt, [] {});
     editor.show();
     ASSERT_TRUE(waitUntil([&] { return !editor.isPreparing(); }));
-    editor.attendeeLine(4)->name()->setPlainText(QStringLiteral("다섯째"));
-    editor.removeAttendee(4);
-    EXPECT_EQ(editor.attendeeCount(), 7);
-    EXPECT_EQ(editor.attendeeLine(4)->numberText(), "5") << "the lines below move up and renumber";
+    nameOf(editor, 4)->setPlainText(QStringLiteral("다섯째"));
+    editor.attendees()->removeAt(4);
+    EXPECT_EQ(editor.attendees()->count(), 7);
+    EXPECT_EQ(editor.attendees()->numberText(4), "5") << "the lines below move up and renumber";
     EXPECT_EQ(toastText(&editor), QStringLiteral("다섯째 삭제됨"));
     for (QPushButton* b : Toast::current(editor.window())->findChildren<QPushButton*>())
         b->click();
-    ASSERT_EQ(editor.attendeeCount(), 8);
-    EXPECT_EQ(editor.attendeeLine(4)->name()->toPlainText(), QStringLiteral("다섯째"));
+    ASSERT_EQ(editor.attendees()->count(), 8);
+    EXPECT_EQ(nameOf(editor, 4)->toPlainText(), QStringLiteral("다섯째"));
 }
 
 // ---- library picker ----

@@ -394,6 +394,19 @@ TEST_F(RaTbmWriteTest, TheHeaderFoldsItsActionsIntoMoreBelow950)
     EXPECT_EQ(opened->copyButton(), nullptr) << "copying is offered to new logs only";
 }
 
+TEST_F(RaTbmWriteTest, AttendeeInputsAreSquareBorderedCellsLikeTheRestOfTheGrid)
+{
+    RaTbmWrite* editor = open();
+    QLineEdit* leader = editor->field(QStringLiteral("leader_name"));
+    const QImage grid = leader->grab().toImage();
+    for (QLineEdit* cell : {editor->attendees()->workTypeField(0), editor->attendees()->nameField(0)}) {
+        const QImage shown = cell->grab().toImage();
+        for (const QPoint at : {QPoint(0, 0), QPoint(0, shown.height() / 2), QPoint(3, shown.height() / 2)})
+            EXPECT_EQ(shown.pixelColor(at), grid.pixelColor(at.x(), at.y() ? grid.height() / 2 : 0))
+                << "border and fill at " << at.x() << "," << at.y();
+    }
+}
+
 TEST_F(RaTbmWriteTest, ThePhotoPageWaitsForTheRow)
 {
     backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, TbmLog::table, "POST"); });

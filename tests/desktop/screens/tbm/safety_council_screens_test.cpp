@@ -3,6 +3,7 @@
 #include "desktop/screens/tbm/safety_council_tab.h"
 #include "desktop/screens/tbm/safety_council_write.h"
 #include "desktop/widgets/core/attendee_rows.h"
+#include "desktop/widgets/core/doc_copy_dialog.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/site_service.h"
@@ -318,7 +319,7 @@ TEST_F(SafetyCouncilScreens, CopyOffersOnlyOtherMinutesWithContentAndMovesTheDat
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, poll, [poll] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<CouncilCopyDialog*>(w); dialog && dialog->isVisible()) {
+            if (auto* dialog = qobject_cast<DocCopyDialog*>(w); dialog && dialog->isVisible()) {
                 poll->stop();
                 poll->deleteLater();
                 dialog->setTicked(0, true);

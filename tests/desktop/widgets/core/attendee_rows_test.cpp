@@ -2,6 +2,8 @@
 
 #include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
+#include "models/tbm/safety_council.h"
+#include "models/tbm/tbm.h"
 #include "platform/backend/backend_client.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/core/site_service.h"
@@ -18,6 +20,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPushButton>
@@ -166,6 +169,38 @@ TEST(AttendeeEntryTest, ImportsFillTheFirstBlankRowsThenAppend)
     }
 }
 
+TEST(AttendeeEntryTest, StoredRecordsBecomeLinesAndOnlyNonBlankLinesAreStored)
+{
+    const QList<TbmAttendee> stored{{.workType = QStringLiteral("철근"), .name = QStringLiteral("갑"),
+                                     .signature = QStringLiteral("iVBOR")},
+                                    {.name = QStringLiteral("을")}};
+    const QList<AttendeeEntry> lines = attendeeEntries(stored);
+    EXPECT_EQ(lines, (QList<AttendeeEntry>{{"철근", "갑", QStringLiteral("iVBOR")}, {"", "을", std::nullopt}}));
+    EXPECT_FALSE(attendeeEntries(stored, false)[0].signature) << "a copy takes no signatures";
+
+    const QList<SafetyCouncilAttendee> kept = attendeeRecords<SafetyCouncilAttendee>(
+        {{" 형틀 ", "  ", QString()}, {" ", " ", std::nullopt}, {"", "", QStringLiteral("iVBOR")}});
+    ASSERT_EQ(kept.size(), 2) << "the blank line is dropped";
+    EXPECT_EQ(kept[0].workType, QStringLiteral("형틀"));
+    EXPECT_FALSE(kept[0].name) << "an empty text is stored as none";
+    EXPECT_FALSE(kept[0].signature) << "so is an empty signature";
+    EXPECT_EQ(kept[1].signature, QStringLiteral("iVBOR"));
+}
+
+TEST_F(AttendeeTableTest, TheSetupChoosesTheImportsAndTheRowsAFillPadsTo)
+{
+    auto* form = new AttendeeTable({.siteId = site.id, .look = AttendeeLook::form, .minRows = 8, .rosterImport = false},
+                                   &window);
+    EXPECT_EQ(form->importButtons(), QList<QPushButton*>{form->profilesButton()});
+    EXPECT_EQ(form->rosterButton(), nullptr);
+    form->fill(entries({{"철근", "갑"}}));
+    EXPECT_EQ(form->count(), 8);
+    EXPECT_EQ(form->numberText(7), "8");
+    form->fill(QList<AttendeeEntry>(9, AttendeeEntry{}));
+    EXPECT_EQ(form->count(), 9) << "more rows than the minimum stay";
+    EXPECT_EQ(table->importButtons(), (QList<QPushButton*>{table->profilesButton(), table->rosterButton()}));
+}
+
 TEST_F(AttendeeTableTest, RosterAnswersFillBlanksAndTheBlankChoiceAppendsOneRow)
 {
     table->fillUpTo(7);
@@ -309,6 +344,21 @@ TEST_F(AttendeeTableTest, AWrappingTableGrowsItsInputsAndKeepsImportsAndSigning)
     press(sign, QStringLiteral("입력"));
     EXPECT_TRUE(wrapped->signatureCell(0)->showsImage());
     EXPECT_TRUE(wrapped->entries()[0].signature.has_value());
+}
+
+TEST_F(AttendeeTableTest, ASignatureIsDrawn34HighAlsoInATallRow)
+{
+    QImage drawn(160, 60, QImage::Format_ARGB32);
+    drawn.fill(Qt::black);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    drawn.save(&buffer, "PNG");
+    SignatureCell cell({});
+    cell.setSignature(QString::fromLatin1(png.toBase64()));
+    cell.show();
+    cell.resize(300, 120);
+    EXPECT_EQ(cell.findChild<QLabel*>()->pixmap().size(), QSize(90, 34));
 }
 
 } // namespace

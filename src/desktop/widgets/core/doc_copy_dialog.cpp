@@ -1,0 +1,109 @@
+#include "desktop/widgets/core/doc_copy_dialog.h"
+
+#include "theme/theme_roles.h"
+#include "widgets/controls.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace veltaro {
+
+namespace {
+QFrame* divider()
+{
+    auto* line = new QFrame;
+    line->setFixedHeight(1);
+    line->setProperty("divider", true);
+    return line;
+}
+} // namespace
+
+QString DocCopyEntry::titleOf(const std::optional<QDate>& date, const std::optional<QString>& label,
+                              const QString& fallback)
+{
+    const QString day = date ? QLocale(QLocale::Korean).toString(*date, QStringLiteral("yyyy-MM-dd (ddd)")) : QString();
+    const QString text = label.value_or(QString()).trimmed();
+    return (day + QStringLiteral("  ") + (text.isEmpty() ? fallback : text)).trimmed();
+}
+
+QString DocCopyEntry::subtitleOf(const QList<std::optional<QString>>& parts)
+{
+    QStringList present;
+    for (const std::optional<QString>& part : parts)
+        if (const QString text = part.value_or(QString()).trimmed(); !text.isEmpty())
+            present << text;
+    return present.join(QStringLiteral(" · "));
+}
+
+DocCopyDialog::DocCopyDialog(const QString& docType, const QList<DocCopyEntry>& entries, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("docCopyDialog"));
+    setWindowTitle(docType + QStringLiteral(" 복사"));
+    resize(600, 520);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 16);
+    auto* head = new QHBoxLayout;
+    head->addWidget(styledLabel(docType + QStringLiteral(" 복사"), "copyDialogTitle"));
+    head->addStretch(1);
+    head->addWidget(styledLabel(QStringLiteral("복사할 회의록을 선택하세요"), "copyDialogHint"));
+    column->addLayout(head);
+    column->addWidget(divider());
+
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    for (int i = 0; i < entries.size(); ++i) {
+        auto* entry = new QWidget;
+        auto* row = new QHBoxLayout(entry);
+        row->setContentsMargins(4, 10, 4, 10);
+        auto* box = new QCheckBox;
+        connect(box, &QCheckBox::clicked, this, [this, i](bool on) { setTicked(i, on); });
+        boxes_ << box;
+        row->addWidget(box, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(styledLabel(entries[i].title, "copyEntryTitle"));
+        if (!entries[i].subtitle.isEmpty())
+            texts->addWidget(styledLabel(entries[i].subtitle, "copyEntrySubtitle"));
+        row->addLayout(texts, 1);
+        rows->addWidget(entry);
+        rows->addWidget(divider());
+    }
+    rows->addStretch(1);
+    column->addWidget(plainScrollArea(list), 1);
+    column->addWidget(divider());
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("닫기"));
+    close->setObjectName(QStringLiteral("cancelButton"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(close);
+    copy_ = new QPushButton(QStringLiteral("복사"));
+    copy_->setObjectName(QStringLiteral("actionButton"));
+    copy_->setProperty("kind", QStringLiteral("filled"));
+    copy_->setEnabled(false);
+    connect(copy_, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(copy_);
+    column->addLayout(buttons);
+}
+
+void DocCopyDialog::setTicked(int index, bool ticked)
+{
+    ticked_ = ticked ? index : (ticked_ == index ? -1 : ticked_);
+    for (int i = 0; i < boxes_.size(); ++i)
+        boxes_[i]->setChecked(i == ticked_);
+    copy_->setEnabled(ticked_ >= 0);
+}
+
+std::optional<int> DocCopyDialog::chosen() const { return ticked_ >= 0 ? std::optional(ticked_) : std::nullopt; }
+
+} // namespace veltaro

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/async/async.h"
+#include "widgets/toast.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QPushButton;
+
+namespace veltaro {
+
+// One earlier document as the copy dialog lists it.
+struct DocCopyEntry {
+    QString title;     // "2025-03-04 (화)  제 7 차"
+    QString subtitle;  // "현장 회의실 · 홍길동"; no line when empty
+
+    // The date with its weekday, two spaces and the label, or `fallback` for an empty label.
+    static QString titleOf(const std::optional<QDate>& date, const std::optional<QString>& label,
+                           const QString& fallback);
+    // The present parts, trimmed, joined by " · ".
+    static QString subtitleOf(const QList<std::optional<QString>>& parts);
+};
+
+// "<docType> 복사": one earlier document of the site to pour into the editor. At most one
+// entry is ticked; "복사" waits for a tick.
+class DocCopyDialog : public QDialog {
+    Q_OBJECT
+public:
+    DocCopyDialog(const QString& docType, const QList<DocCopyEntry>& entries, QWidget* parent = nullptr);
+
+    // Ticking one clears the others; unticking the ticked one clears the choice.
+    void setTicked(int index, bool ticked);
+    std::optional<int> chosen() const;
+    QPushButton* copyButton() const { return copy_; }
+    QList<QCheckBox*> tickBoxes() const { return boxes_; }
+
+private:
+    int ticked_ = -1;
+    QList<QCheckBox*> boxes_;
+    QPushButton* copy_ = nullptr;
+};
+
+// After the choice: reads the chosen document's child rows off the UI thread and hands them
+// to `apply` while `editor` is shown, then "<docType> 내용을 복사했습니다. 수정 후 저장하세요.";
+// a failed read toasts "복사 실패: ...".
+template <class Children>
+void copyChildrenInto(QWidget* editor, const QString& docType, std::function<Children()> read,
+                      std::function<void(const Children&)> apply)
+{
+    QPointer<QWidget> page(editor);
+    runAsync(
+        editor, std::move(read),
+        [page, docType, apply = std::move(apply)](Children children) {
+            apply(children);
+            Toast::show(page, docType + QStringLiteral(" 내용을 복사했습니다. 수정 후 저장하세요."));
+        },
+        [page](std::exception_ptr error) { Toast::showFailure(page, QStringLiteral("복사"), error); });
+}
+
+// "복사" of a new document's editor: the site's documents of the type, the `candidates`
+// among them (never the editor's own), the dialog, then the chosen one's children into the
+// editor.
+template <class Record, class Children>
+struct DocCopySetup {
+    QString docType;
+    std::function<QList<Record>()> list;                                  // worker thread
+    std::function<QList<Record>(const QList<Record>&)> candidates;
+    std::function<DocCopyEntry(const Record&)> entry;
+    std::function<Children(const Record&)> children;                      // worker thread
+    std::function<void(const Record&, const Children&)> apply;
+};
+
+template <class Record, class Children>
+void copyFromEarlier(QWidget* editor, DocCopySetup<Record, Children> setup)
+{
+    QPointer<QWidget> page(editor);
+    runAsync(
+        editor, setup.list,
+        [page, setup](QList<Record> records) {
+            const QList<Record> candidates = setup.candidates(records);
+            if (candidates.isEmpty()) {
+                Toast::show(page, QStringLiteral("복사할 이전 %1이 없습니다.").arg(setup.docType));
+                return;
+            }
+            QList<DocCopyEntry> entries;
+            for (const Record& r : candidates)
+                entries.append(setup.entry(r));
+            DocCopyDialog dialog(setup.docType, entries, page);
+            if (dialog.exec() != QDialog::Accepted || !page || !dialog.chosen())
+                return;
+            const Record source = candidates[*dialog.chosen()];
+            copyChildrenInto<Children>(
+                page, setup.docType, [children = setup.children, source] { return children(source); },
+                [apply = setup.apply, source](const Children& c) { apply(source, c); });
+        },
+        [page](std::exception_ptr error) { Toast::showFailure(page, QStringLiteral("불러오기"), error); });
+}
+
+} // namespace veltaro

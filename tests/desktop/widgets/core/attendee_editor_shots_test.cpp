@@ -36,6 +36,8 @@ QString signaturePng(int slant)
     return QString::fromLatin1(bytes.toBase64());
 }
 
+const QDate kDay(2025, 3, 20);
+
 struct Attendee {
     QString workType;
     QString name;
@@ -56,7 +58,7 @@ QList<Record> records()
 }
 
 struct AttendeeEditorShots : ::testing::Test {
-    test::SampleSites sample{QDateTime(QDate(2025, 3, 20), QTime(10, 0))};
+    test::SampleSites sample{QDateTime(kDay, QTime(10, 0))};
     Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
     QWidget window;
 
@@ -90,33 +92,24 @@ struct AttendeeEditorShots : ::testing::Test {
 
 TEST_F(AttendeeEditorShots, Meeting)
 {
-    RaMeetingLog log = RaMeetingService::createLog(
-        {.siteId = site.id, .siteName = site.name, .meetDate = QDate(2025, 3, 20), .workType = QStringLiteral("철근")});
+    const RaMeetingLog log = RaMeetingService::createLog(
+        {.siteId = site.id, .siteName = site.name, .meetDate = kDay, .workType = QStringLiteral("철근")});
     RaMeetingService::replaceAttendees(log.id, records<RaMeetingAttendee>());
     showAttendees(new RaMeetingWrite(site, log, [] {}, &window), QStringLiteral("attendees_meeting.png"));
 }
 
 TEST_F(AttendeeEditorShots, Council)
 {
-    SafetyCouncilLog log;
-    log.siteId = site.id;
-    log.siteName = site.name;
-    log.meetDate = QDate(2025, 3, 20);
-    log.round = QStringLiteral("제 7 차");
-    log = SafetyCouncilService::createLog(log);
+    const SafetyCouncilLog log = SafetyCouncilService::createLog(
+        {.siteId = site.id, .siteName = site.name, .meetDate = kDay, .round = QStringLiteral("제 7 차")});
     SafetyCouncilService::replaceAttendees(log.id, records<SafetyCouncilAttendee>());
     showAttendees(new SafetyCouncilWrite(site, log, [] {}, &window), QStringLiteral("attendees_council.png"));
 }
 
 TEST_F(AttendeeEditorShots, Tbm)
 {
-    TbmLog log;
-    log.siteId = site.id;
-    log.siteName = site.name;
-    log.tbmDate = QDate(2025, 3, 20);
-    log.workName = QStringLiteral("골조 공사");
-    log.isDraft = false;
-    log = TbmService::createLog(log);
+    const TbmLog log = TbmService::createLog(
+        {.siteId = site.id, .siteName = site.name, .tbmDate = kDay, .workName = QStringLiteral("골조 공사")});
     TbmService::replaceAttendees(log.id, records<TbmAttendee>());
     showAttendees(new RaTbmWrite(site, log, [] {}, &window), QStringLiteral("attendees_tbm.png"));
 }

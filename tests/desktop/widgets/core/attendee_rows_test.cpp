@@ -69,12 +69,12 @@ QString toastText(QWidget* page)
     return toast ? toast->text() : QString();
 }
 
-QString pngBase64()
+QString pngBase64(QSize size = {8, 4})
 {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    QImage image(8, 4, QImage::Format_ARGB32);
+    QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::black);
     image.save(&buffer, "PNG");
     return QString::fromLatin1(png.toBase64());
@@ -348,14 +348,8 @@ TEST_F(AttendeeTableTest, AWrappingTableGrowsItsInputsAndKeepsImportsAndSigning)
 
 TEST_F(AttendeeTableTest, ASignatureIsDrawn34HighAlsoInATallRow)
 {
-    QImage drawn(160, 60, QImage::Format_ARGB32);
-    drawn.fill(Qt::black);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    drawn.save(&buffer, "PNG");
     SignatureCell cell({});
-    cell.setSignature(QString::fromLatin1(png.toBase64()));
+    cell.setSignature(pngBase64({160, 60}));
     cell.show();
     cell.resize(300, 120);
     EXPECT_EQ(cell.findChild<QLabel*>()->pixmap().size(), QSize(90, 34));

@@ -1,16 +1,15 @@
 #include "desktop/screens/archive/doc_archive_screen.h"
 
 #include "desktop/screens/archive/archive_duplicate_dialog.h"
+#include "desktop/screens/archive/stored_file_fetch.h"
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "platform/async/async.h"
-#include "platform/http/http_client.h"
 #include "platform/system/system_services.h"
 #include "services/archive/document_archive_service.h"
 #include "widgets/toast.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <QUrl>
 
 namespace veltaro {
 
@@ -30,11 +29,7 @@ void DocArchiveScreen::exportChecked()
     ArchiveExport::Run run;
     run.fetch = [](const QString& url) -> std::optional<QByteArray> {
         try {
-            const QUrl target(DocArchiveTree::bust(url));
-            if (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https"))
-                return std::nullopt;
-            const HttpResponse response = HttpClient::get(target);
-            return response.status == 200 ? std::optional(response.body) : std::nullopt;
+            return fetchStoredPdfFile(DocArchiveTree::bust(url));
         } catch (...) {
             return std::nullopt;
         }

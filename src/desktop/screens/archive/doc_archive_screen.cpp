@@ -2,10 +2,10 @@
 
 #include "desktop/desktop_router.h"
 #include "desktop/screens/archive/etc_folder_manager.h"
+#include "desktop/screens/archive/stored_file_fetch.h"
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "platform/async/async.h"
-#include "platform/http/http_client.h"
 #include "platform/system/pdf_saver.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/doc_source_delete.h"
@@ -31,10 +31,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
-#include <stdexcept>
 
 namespace veltaro {
 
@@ -196,15 +194,7 @@ void DocArchiveScreen::fetchPdf(const QString& storedUrl, const QString& failure
     const QString url = DocArchiveTree::bust(storedUrl);
     runAsync(
         this,
-        [url] {
-            const QUrl target(url);
-            if (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https"))
-                throw std::runtime_error("저장된 PDF의 주소가 올바르지 않습니다");
-            const HttpResponse response = HttpClient::get(target);
-            if (response.status != 200)
-                throw std::runtime_error(QStringLiteral("HTTP %1").arg(response.status).toStdString());
-            return response.body;
-        },
+        [url] { return fetchStoredPdfFile(url); },
         [this, failureWord, withOverlay, onBytes = std::move(onBytes)](QByteArray bytes) {
             QPointer<DocArchiveScreen> alive(this);
             try {

@@ -1,10 +1,10 @@
 #include "desktop/screens/archive/document_calendar_screen.h"
 
+#include "desktop/screens/archive/stored_file_fetch.h"
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
-#include "platform/http/http_client.h"
 #include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
@@ -33,11 +33,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace veltaro {
 
@@ -85,17 +83,6 @@ QString keptOnly(const QString& text)
         if (keptInName(c))
             out += c;
     return out;
-}
-
-QByteArray fetchPdf(const QString& url)
-{
-    const QUrl target(url);
-    if (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https"))
-        throw std::runtime_error("저장된 PDF의 주소가 올바르지 않습니다");
-    const HttpResponse response = HttpClient::get(target);
-    if (response.status != 200)
-        throw std::runtime_error(QStringLiteral("HTTP %1").arg(response.status).toStdString());
-    return response.body;
 }
 
 struct Downloaded {
@@ -306,7 +293,7 @@ void DocumentCalendarScreen::preview(const CalendarDoc& doc)
     }
     setBusy(true);
     runAsync(
-        this, [url = *doc.pdfUrl] { return fetchPdf(url); },
+        this, [url = *doc.pdfUrl] { return fetchStoredPdfFile(url); },
         [this, doc](QByteArray bytes) {
             QPointer<DocumentCalendarScreen> alive(this);
             showPdfFilePreview(this, bytes, doc.docLabel + QStringLiteral(".pdf"), doc.docLabel + QStringLiteral(" 미리보기"));
@@ -345,7 +332,7 @@ void DocumentCalendarScreen::downloadSelected()
             QHash<QString, int> used;
             for (const CalendarDoc& doc : targets) {
                 try {
-                    const QByteArray bytes = fetchPdf(*doc.pdfUrl);
+                    const QByteArray bytes = fetchStoredPdfFile(*doc.pdfUrl);
                     QString name = fileNameFor(doc);
                     const int seen = ++used[name];
                     if (seen > 1)

@@ -2,9 +2,9 @@
 
 #include "desktop/screens/archive/doc_archive_tree.h"
 #include "desktop/screens/archive/move_target_dialog.h"
+#include "desktop/screens/archive/stored_file_fetch.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "platform/async/async.h"
-#include "platform/http/http_client.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/picked_file.h"
 #include "platform/system/system_services.h"
@@ -35,11 +35,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include <stdexcept>
 
 namespace veltaro {
 
@@ -73,13 +71,7 @@ QToolButton* binButton(std::function<void()> onPressed)
 
 QByteArray fetchStored(const QString& url)
 {
-    const QUrl target(DocArchiveTree::bust(url));
-    if (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https"))
-        throw std::runtime_error("저장된 파일의 주소가 올바르지 않습니다");
-    const HttpResponse response = HttpClient::get(target);
-    if (response.status != 200)
-        throw std::runtime_error(QStringLiteral("HTTP %1").arg(response.status).toStdString());
-    return response.body;
+    return fetchStoredFile(DocArchiveTree::bust(url), "저장된 파일의 주소가 올바르지 않습니다");
 }
 
 QString lowerExtension(const DocFile& file) { return file.ext.value_or(QString()).toLower(); }

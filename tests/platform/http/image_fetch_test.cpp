@@ -1,28 +1,11 @@
 #include "platform/http/http_client.h"
 #include "platform/http/image_fetch.h"
 #include "support/fake_http_transport.h"
+#include "support/image_bytes.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
-
 using namespace veltaro;
-
-namespace {
-
-QByteArray png()
-{
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
 
 // Every stored image goes through fetchImage: only a 200 answer whose body is an image of
 // at most the cap comes back.
@@ -30,7 +13,7 @@ TEST(FetchImage, OnlyAnImageAnsweredWithStatus200WithinTheCap)
 {
     auto network = std::make_shared<test::FakeHttpTransport>();
     HttpClient::setNetworkTransport(network);
-    const QByteArray image = png();
+    const QByteArray image = test::imageBytes(QSize(4, 3));
     network->onRequest([&](const HttpRequest& r) -> HttpResponse {
         const QString path = r.url.path();
         if (path == "/ok.png")

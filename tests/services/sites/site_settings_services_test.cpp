@@ -5,13 +5,13 @@
 #include "services/sites/site_equipment_service.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
+#include "support/image_bytes.h"
 #include "support/sample_sites.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 
@@ -31,17 +31,6 @@ protected:
     QString siteId = sample.addSite("현장 A").id;
 };
 
-QByteArray pngBytes()
-{
-    QImage image(8, 4, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QString writeFile(test::TempDir& dir, const char* name, const QByteArray& bytes)
 {
     QFile file(dir.file(name));
@@ -55,7 +44,7 @@ TEST_F(SiteSettingsServicesTest, ApprovalSettingsUpsertOnSiteIdKeepsOneRowAndThe
 {
     EXPECT_FALSE(SiteApprovalSettingsService::get(siteId).has_value());
     test::TempDir dir;
-    const QByteArray png = pngBytes();
+    const QByteArray png = test::imageBytes(QSize(8, 4), Qt::red, QImage::Format_ARGB32);
     const QString seal = SiteApprovalSettingsService::encodeImageFile(writeFile(dir, "seal.png", png));
     EXPECT_EQ(QByteArray::fromBase64(seal.toLatin1()), png); // the picked bytes, unchanged
 

@@ -65,22 +65,6 @@ QString toastText(QWidget* page)
     return toast ? toast->text() : QString();
 }
 
-template <typename D>
-void whenShown(std::function<void(D*)> act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<D*>(w); dialog && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(dialog);
-                return;
-            }
-    });
-    timer->start(5);
-}
-
 class RouteScreensTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -589,7 +573,7 @@ TEST_F(RouteScreensTest, DeletingTickedDrawingsSkipsTheOneThatFails)
         return r.method == "DELETE" && r.url.query(QUrl::FullyDecoded).contains(id);
     });
     QString asked;
-    whenShown<ConfirmDialog>([&](ConfirmDialog* d) {
+    test::onNextDialog<ConfirmDialog>([&](ConfirmDialog* d) {
         for (QLabel* label : d->findChildren<QLabel*>())
             asked += label->text();
         d->findChild<QPushButton*>("actionButton")->click();

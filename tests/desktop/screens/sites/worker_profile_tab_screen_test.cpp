@@ -12,6 +12,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
 
+#include "support/dialogs.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/mouse_events.h"
@@ -52,23 +53,6 @@ QString toastText(QWidget* page)
 {
     Toast* toast = Toast::current(page->window());
     return toast ? toast->text() : QString();
-}
-
-// Answers the next modal dialog of type D by `act` once it shows.
-template <typename D>
-void whenShown(std::function<void(D*)> act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<D*>(w); dialog && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(dialog);
-                return;
-            }
-    });
-    timer->start(10);
 }
 
 QPushButton* buttonIn(QWidget* parent, const QString& text)
@@ -236,7 +220,7 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
     test::saveShot(screen, "worker_profile_list.png");
 
     // Copied into another education set: a waiting copy with the same person.
-    whenShown<WorkerCloneDialog>([](WorkerCloneDialog* dialog) {
+    test::onNextDialog<WorkerCloneDialog>([](WorkerCloneDialog* dialog) {
         EXPECT_EQ(dialog->companyField()->text(), QStringLiteral("가나건설"));
         dialog->setKey()->kindBox()->setCurrentIndex(5);  // 특별교육
         emit dialog->setKey()->kindBox()->activated(5);
@@ -282,7 +266,7 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
 
     bool rotated = false;
     QObject::connect(qr, &WorkerRegQrDialog::rotated, qr, [&] { rotated = true; });
-    whenShown<ConfirmDialog>([](ConfirmDialog* d) { d->findChild<QPushButton*>("actionButton")->click(); });
+    test::onNextDialog<ConfirmDialog>([](ConfirmDialog* d) { d->findChild<QPushButton*>("actionButton")->click(); });
     qr->rotateButton()->click();
     ASSERT_TRUE(waitUntil([&] { return rotated; }));
     const QString rotatedToken = SiteService::getQrToken(siteId).value_or(QString());
@@ -399,7 +383,7 @@ TEST_F(WorkerProfileScreenTest, DeletingTheOpenProfileClosesTheForm)
     screen->openEdit(screen->profiles().last());
     ASSERT_TRUE(screen->formOpen());
 
-    whenShown<ConfirmDialog>([](ConfirmDialog* d) {
+    test::onNextDialog<ConfirmDialog>([](ConfirmDialog* d) {
         EXPECT_TRUE(d->findChild<QLabel*>() != nullptr);
         d->findChild<QPushButton*>("cancelButton")->click();
     });
@@ -407,14 +391,14 @@ TEST_F(WorkerProfileScreenTest, DeletingTheOpenProfileClosesTheForm)
     EXPECT_EQ(screen->profiles().size(), 2);
 
     refuseNextWrite();
-    whenShown<ConfirmDialog>([](ConfirmDialog* d) { d->findChild<QPushButton*>("actionButton")->click(); });
+    test::onNextDialog<ConfirmDialog>([](ConfirmDialog* d) { d->findChild<QPushButton*>("actionButton")->click(); });
     screen->deleteProfile(screen->profiles().last());
     ASSERT_TRUE(waitUntil([&] { return toastText(screen).startsWith(QStringLiteral("삭제 실패: ")); }));
     EXPECT_EQ(screen->profiles().size(), 2);
 
     bool deleted = false;
     QObject::connect(screen, &WorkerProfileTabScreen::deleted, screen, [&] { deleted = true; });
-    whenShown<ConfirmDialog>([](ConfirmDialog* d) { d->findChild<QPushButton*>("actionButton")->click(); });
+    test::onNextDialog<ConfirmDialog>([](ConfirmDialog* d) { d->findChild<QPushButton*>("actionButton")->click(); });
     screen->deleteProfile(screen->profiles().last());
     ASSERT_TRUE(waitUntil([&] { return deleted; }));
     EXPECT_EQ(screen->profiles().size(), 1);

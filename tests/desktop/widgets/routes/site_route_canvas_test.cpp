@@ -1,6 +1,7 @@
 #include "desktop/widgets/routes/site_route_canvas.h"
 #include "desktop/widgets/routes/zoom_percent_dialog.h"
 #include "platform/backend/backend_client.h"
+#include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/mouse_events.h"
 #include "support/wait.h"
@@ -86,21 +87,6 @@ RouteEl icon(QPointF centre, int z = 0)
     return el;
 }
 
-template <typename D>
-void whenShown(std::function<void(D*)> act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<D*>(w); dialog && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(dialog);
-                return;
-            }
-    });
-    timer->start(10);
-}
 } // namespace
 
 TEST_F(RouteCanvasTest, GesturesOnTheCanvas)
@@ -429,7 +415,7 @@ TEST_F(RouteCanvasTest, ZoomEntries)
         EXPECT_NEAR(state.zoom, e.zoom, 1e-9) << e.text;
     }
 
-    whenShown<ZoomPercentDialog>([](ZoomPercentDialog* dialog) {
+    test::onNextDialog<ZoomPercentDialog>([](ZoomPercentDialog* dialog) {
         EXPECT_EQ(dialog->field()->text(), "150");
         dialog->field()->setText("1000");
         emit dialog->field()->returnPressed();

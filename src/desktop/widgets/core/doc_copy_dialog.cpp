@@ -41,7 +41,17 @@ QString DocCopyEntry::subtitleOf(const QList<std::optional<QString>>& parts)
     return present.join(QStringLiteral(" · "));
 }
 
-DocCopyDialog::DocCopyDialog(const QString& docType, const QList<DocCopyEntry>& entries, QWidget* parent)
+QString DocCopyDialog::noneText(const QString& docType)
+{
+    // The subject particle follows the last syllable: 이 after a final consonant, else 가.
+    const QChar last = docType.isEmpty() ? QChar() : docType.back();
+    const bool hangul = last.unicode() >= 0xAC00 && last.unicode() <= 0xD7A3;
+    const bool closed = hangul && (last.unicode() - 0xAC00) % 28 != 0;
+    return QStringLiteral("복사할 이전 %1%2 없습니다.").arg(docType, closed ? QStringLiteral("이") : QStringLiteral("가"));
+}
+
+DocCopyDialog::DocCopyDialog(const QString& docType, const QList<DocCopyEntry>& entries, QWidget* parent,
+                             const QString& hint)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("docCopyDialog"));
@@ -52,7 +62,7 @@ DocCopyDialog::DocCopyDialog(const QString& docType, const QList<DocCopyEntry>& 
     auto* head = new QHBoxLayout;
     head->addWidget(styledLabel(docType + QStringLiteral(" 복사"), "copyDialogTitle"));
     head->addStretch(1);
-    head->addWidget(styledLabel(QStringLiteral("복사할 회의록을 선택하세요"), "copyDialogHint"));
+    head->addWidget(styledLabel(hint, "copyDialogHint"));
     column->addLayout(head);
     column->addWidget(divider());
 

@@ -34,7 +34,13 @@ struct DocCopyEntry {
 class DocCopyDialog : public QDialog {
     Q_OBJECT
 public:
-    DocCopyDialog(const QString& docType, const QList<DocCopyEntry>& entries, QWidget* parent = nullptr);
+    static inline const QString defaultHint = QStringLiteral("복사할 회의록을 선택하세요");
+
+    DocCopyDialog(const QString& docType, const QList<DocCopyEntry>& entries, QWidget* parent = nullptr,
+                  const QString& hint = defaultHint);
+
+    // "복사할 이전 위험성평가 회의록이 없습니다.", "복사할 이전 작업허가서가 없습니다."
+    static QString noneText(const QString& docType);
 
     // Ticking one clears the others; unticking the ticked one clears the choice.
     void setTicked(int index, bool ticked);
@@ -76,6 +82,7 @@ struct DocCopySetup {
     std::function<DocCopyEntry(const Record&)> entry;
     std::function<Children(const Record&)> children;                      // worker thread
     std::function<void(const Record&, const Children&)> apply;
+    QString hint = DocCopyDialog::defaultHint;
 };
 
 template <class Record, class Children>
@@ -87,13 +94,13 @@ void copyFromEarlier(QWidget* editor, DocCopySetup<Record, Children> setup)
         [page, setup](QList<Record> records) {
             const QList<Record> candidates = setup.candidates(records);
             if (candidates.isEmpty()) {
-                Toast::show(page, QStringLiteral("복사할 이전 %1이 없습니다.").arg(setup.docType));
+                Toast::show(page, DocCopyDialog::noneText(setup.docType));
                 return;
             }
             QList<DocCopyEntry> entries;
             for (const Record& r : candidates)
                 entries.append(setup.entry(r));
-            DocCopyDialog dialog(setup.docType, entries, page);
+            DocCopyDialog dialog(setup.docType, entries, page, setup.hint);
             if (dialog.exec() != QDialog::Accepted || !page || !dialog.chosen())
                 return;
             const Record source = candidates[*dialog.chosen()];

@@ -9,6 +9,7 @@
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/fake_http_transport.h"
+#include "support/image_bytes.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/wait.h"
@@ -17,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
@@ -71,13 +71,7 @@ QString toastText(QWidget* page)
 
 QString pngBase64(QSize size = {8, 4})
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::black);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(png.toBase64());
+    return QString::fromLatin1(test::imageBytes(size, Qt::black, QImage::Format_ARGB32).toBase64());
 }
 
 struct AttendeeTableTest : ::testing::Test {

@@ -19,6 +19,10 @@
 #   in the build tree, never into the corpus; a crash leaves its input in build/fuzzers/artifacts.
 #
 # Both builds define QT_FORCE_ASSERTS, so an out-of-range QString::at fails there too.
+#
+# The sources under src/ are compiled once per build into one static library that every
+# target links (several targets drive the same embedded project), with the flags OSS-Fuzz
+# uses (-O1, line tables only): the sanitizers' compiles were a good part of a clean build.
 
 set(VELTARO_FUZZ_SECONDS 5 CACHE STRING "How long each fuzz test runs")
 
@@ -58,6 +62,16 @@ if(NOT DEFINED VELTARO_FUZZ_CXX)
   endif()
 endif()
 
+function(_veltaro_replay_flags target)
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  target_compile_definitions(${target} PRIVATE QT_FORCE_ASSERTS)
+  target_compile_options(${target} PRIVATE -O1 -g1)
+  if(VELTARO_HAVE_SANITIZERS)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
 function(veltaro_add_fuzz_target)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES;DEFINITIONS;CORPUS" ${ARGN})
   if(NOT ARG_NAME OR NOT ARG_SOURCES OR NOT ARG_CORPUS)
@@ -66,8 +80,13 @@ function(veltaro_add_fuzz_target)
   set(_sources "")
   foreach(_source IN LISTS ARG_SOURCES)
     get_filename_component(_absolute ${_source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    list(APPEND _sources ${_absolute})
+    if(_absolute MATCHES "^${PROJECT_SOURCE_DIR}/src/")
+      set_property(GLOBAL APPEND PROPERTY VELTARO_FUZZ_UNITS ${_absolute})
+    else()
+      list(APPEND _sources ${_absolute})
+    endif()
   endforeach()
+  set_property(GLOBAL APPEND PROPERTY VELTARO_FUZZ_UNIT_LIBRARIES ${ARG_LIBRARIES})
   set(_corpus "")
   foreach(_dir IN LISTS ARG_CORPUS)
     get_filename_component(_absolute ${_dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -77,13 +96,9 @@ function(veltaro_add_fuzz_target)
   set(_replay ${ARG_NAME}_fuzz_replay)
   add_executable(${_replay} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/fuzz/replay_main.cpp ${_sources})
   target_include_directories(${_replay} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  target_compile_definitions(${_replay} PRIVATE QT_FORCE_ASSERTS ${ARG_DEFINITIONS})
-  target_link_libraries(${_replay} PRIVATE ${ARG_LIBRARIES})
-  set_target_properties(${_replay} PROPERTIES AUTOMOC OFF)
-  if(VELTARO_HAVE_SANITIZERS)
-    target_compile_options(${_replay} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-    target_link_options(${_replay} PRIVATE -fsanitize=address,undefined)
-  endif()
+  target_compile_definitions(${_replay} PRIVATE ${ARG_DEFINITIONS})
+  target_link_libraries(${_replay} PRIVATE veltaro_fuzz_units_replay ${ARG_LIBRARIES})
+  _veltaro_replay_flags(${_replay})
   add_test(NAME fuzz.${ARG_NAME}.replay COMMAND ${_replay} ${_corpus})
   set_tests_properties(fuzz.${ARG_NAME}.replay PROPERTIES TIMEOUT 120 LABELS fuzz
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
@@ -100,26 +115,34 @@ function(veltaro_add_fuzz_target)
   endif()
 endfunction()
 
-# After every folder is read: the nested clang build that makes the libFuzzer binaries.
+# After every folder is read: the shared library of sources under test, and the nested
+# clang build that makes the libFuzzer binaries.
 function(_veltaro_fuzz_build)
+  get_property(_units GLOBAL PROPERTY VELTARO_FUZZ_UNITS)
+  get_property(_libraries GLOBAL PROPERTY VELTARO_FUZZ_UNIT_LIBRARIES)
+  list(REMOVE_DUPLICATES _units)
+  list(REMOVE_DUPLICATES _libraries)
+  add_library(veltaro_fuzz_units_replay STATIC ${_units})
+  target_include_directories(veltaro_fuzz_units_replay PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(veltaro_fuzz_units_replay PUBLIC ${_libraries})
+  _veltaro_replay_flags(veltaro_fuzz_units_replay)
+
   get_property(_definitions GLOBAL PROPERTY VELTARO_FUZZ_DEFINITIONS)
   if(NOT _definitions)
     return()
   endif()
+  list(PREPEND _definitions "veltaro_fuzz_units(SOURCES ${_units} LIBRARIES ${_libraries})")
   list(JOIN _definitions "\n" _text)
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers-targets.cmake CONTENT "${_text}\n" @ONLY)
   include(ExternalProject)
-  set(_launcher "")
-  if(CCACHE_PROGRAM)
-    set(_launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM})
-  endif()
   ExternalProject_Add(veltaro_fuzzers
     SOURCE_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/fuzz
     BINARY_DIR ${CMAKE_BINARY_DIR}/fuzzers
     CMAKE_GENERATOR ${CMAKE_GENERATOR}
     CMAKE_ARGS -DCMAKE_CXX_COMPILER=${VELTARO_FUZZ_CXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
                -DVELTARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
-               -DVELTARO_FUZZ_TARGETS=${CMAKE_BINARY_DIR}/fuzzers-targets.cmake ${_launcher}
+               -DVELTARO_FUZZ_TARGETS=${CMAKE_BINARY_DIR}/fuzzers-targets.cmake
+               -DVELTARO_CCACHE=${CCACHE_PROGRAM}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD ON)

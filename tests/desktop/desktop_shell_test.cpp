@@ -6,6 +6,7 @@
 #include "support/fake_shell_session.h"
 #include "support/memory_preferences.h"
 #include "support/photo_test_files.h"
+#include "support/site_values.h"
 #include "services/core/site_service.h"
 #include "support/wait.h"
 #include "widgets/elided_label.h"
@@ -20,13 +21,7 @@
 namespace veltaro {
 namespace {
 
-Site site(const char* id)
-{
-    Site s;
-    s.id = QString::fromLatin1(id);
-    s.name = QStringLiteral("현장 ") + s.id;
-    return s;
-}
+using test::site;
 
 Profile profile(UserRole role, const QString& name = QStringLiteral("김관리"))
 {

@@ -2,18 +2,13 @@
 
 #include "services/core/site_scope.h"
 #include "support/memory_preferences.h"
+#include "support/site_values.h"
 
 
 namespace veltaro {
 namespace {
 
-Site site(const char* id)
-{
-    Site s;
-    s.id = QString::fromLatin1(id);
-    s.name = QStringLiteral("현장 ") + s.id;
-    return s;
-}
+using test::site;
 
 Profile profile(UserRole role, std::optional<QString> siteId = std::nullopt)
 {

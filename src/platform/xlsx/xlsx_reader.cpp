@@ -494,6 +494,7 @@ QList<XlsxRow> XlsxWorkbook::rows(int sheetIndex) const
         fail(QStringLiteral("시트를 찾을 수 없습니다 (%1)").arg(state_->sheetNames.value(sheetIndex)));
 
     QList<XlsxRow> rows;
+    qint64 handedOut = 0;
     PartXml sheet(*xml, part);
     while (const auto name = sheet.nextStart()) {
         if (*name != u"row")
@@ -531,8 +532,16 @@ QList<XlsxRow> XlsxWorkbook::rows(int sheetIndex) const
                 }
             }
             nextColumn = column + 1;
-            if (value)
-                row.cells.append({column, *value});
+            if (!value)
+                continue;
+            if (value->size() > maxCellChars)
+                fail(QStringLiteral("%1행의 셀 글자가 %2자를 넘습니다")
+                         .arg(row.number)
+                         .arg(QLocale(QLocale::Korean).toString(qlonglong(maxCellChars))));
+            handedOut += value->size();
+            if (handedOut > maxSheetChars)
+                fail(QStringLiteral("시트의 글자가 모두 %1자를 넘습니다").arg(QLocale(QLocale::Korean).toString(maxSheetChars)));
+            row.cells.append({column, std::move(*value)});
         }
         putInColumnOrder(row.cells);
         rows.append(std::move(row));

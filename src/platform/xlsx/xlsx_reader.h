@@ -36,11 +36,16 @@ struct XlsxRow {
 // parts). Only what a sheet of values needs is read: sheet order and names, shared strings
 // and one sheet's rows at a time. Every part is limited to maxPartBytes once inflated and a
 // sheet to maxRows rows; a workbook beyond them, a damaged zip, XML that is not well formed
-// and any DTD fail with XlsxError.
+// and any DTD fail with XlsxError. So does a sheet whose cells hand out more text than a
+// sheet of values holds: a cell longer than maxCellChars (the most a spreadsheet program
+// puts in a cell), or more than maxSheetChars over all its cells. A shared string counts
+// once per cell that refers to it, because every reader of the rows may copy it per cell.
 class XlsxWorkbook {
 public:
     static constexpr qint64 maxPartBytes = 20LL * 1024 * 1024;
     static constexpr int maxRows = 100000;
+    static constexpr qsizetype maxCellChars = 32767;
+    static constexpr qint64 maxSheetChars = 10'000'000;
 
     static XlsxWorkbook open(const QByteArray& bytes);
 

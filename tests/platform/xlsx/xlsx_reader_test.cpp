@@ -106,5 +106,39 @@ TEST(XlsxReader, ASheetHoldsAtMostTheRowLimit)
     EXPECT_TRUE(failureOf(test::zipBytes(test::workbookParts(rows))).contains(QStringLiteral("100,000")));
 }
 
+// One cell holds at most what a spreadsheet program puts in a cell, and a sheet hands out at
+// most its character budget, a shared string counting once per cell that refers to it: a
+// small workbook cannot make its readers copy gigabytes.
+TEST(XlsxReader, ASheetHandsOutAtMostItsTextBudget)
+{
+    const QByteArray header = "<row><c t=\"inlineStr\"><is><t>위험요인</t></is></c></row>";
+    const auto inlineRows = [](int count, qsizetype length) {
+        return ("<row><c t=\"inlineStr\"><is><t>" + QByteArray(length, 'b') + "</t></is></c></row>").repeated(count);
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"one huge shared string in 4,000 cells",
+               test::zipBytes(test::workbookParts(header + QByteArray("<row><c t=\"s\"><v>0</v></c></row>").repeated(4000),
+                                                  "<si><t xml:space=\"preserve\"> " + QByteArray(999998, 'a') + " </t></si>")),
+               "32,767"},
+          Case{"400 long inline strings", test::zipBytes(test::workbookParts(header + inlineRows(400, 32000))), "10,000,000"},
+          Case{"99,999 rows of references to one long shared string",
+               test::zipBytes(test::workbookParts(
+                   header + QByteArray("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c></row>").repeated(99999),
+                   "<si><t>" + QByteArray(30000, 'c') + "</t></si>")),
+               "10,000,000"}}) {
+        const QString reason = failureOf(c.bytes);
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << c.what << ": " << reason.toStdString();
+        EXPECT_LT(c.bytes.size(), 64 * 1024) << c.what;
+    }
+    const QList<XlsxRow> within = XlsxWorkbook::open(test::zipBytes(test::workbookParts(header + inlineRows(300, 32000)))).rows(0);
+    ASSERT_EQ(within.size(), 301);
+    EXPECT_EQ(within.last().text(0).size(), 32000);
+}
+
 } // namespace
 } // namespace veltaro

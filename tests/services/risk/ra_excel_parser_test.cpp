@@ -3,6 +3,7 @@
 #include "platform/xlsx/xlsx_writer.h"
 #include "services/risk/ra_excel_parser.h"
 #include "services/risk/ra_templates.h"
+#include "support/zip_builder.h"
 
 namespace veltaro {
 namespace {
@@ -107,6 +108,21 @@ TEST(RaExcelParser, RowMessagesNameTheFrequencyAsEachFormDoes)
     const RaInitialParseResult initial = RaExcelParser::parseInitial(book(rows), std::nullopt);
     EXPECT_EQ(initial.errors, QStringList({"5행: 확률·강도 값이 1~3이 아님"}));
     EXPECT_EQ(initial.rows.size(), 3);
+}
+
+TEST(RaExcelParser, AWorkbookPastTheTextBudgetIsRefusedWithItsReason)
+{
+    // One blank-padded 1,000,000-character shared string referred to by 4,000 hazard cells.
+    const QByteArray bytes = test::zipBytes(test::workbookParts(
+        "<row><c t=\"inlineStr\"><is><t>위험요인</t></is></c></row>"
+            + QByteArray("<row><c t=\"s\"><v>0</v></c></row>").repeated(4000),
+        "<si><t xml:space=\"preserve\"> " + QByteArray(999998, 'a') + " </t></si>"));
+    const RaInitialParseResult initial = RaExcelParser::parseInitial(bytes, std::nullopt);
+    ASSERT_TRUE(initial.error);
+    EXPECT_TRUE(initial.error->startsWith(QStringLiteral("엑셀 파일을 열 수 없습니다: "))) << initial.error->toStdString();
+    EXPECT_TRUE(initial.error->contains(QStringLiteral("32,767"))) << initial.error->toStdString();
+    EXPECT_TRUE(initial.rows.isEmpty());
+    EXPECT_TRUE(RaExcelParser::parseLibrary(bytes).error);
 }
 
 TEST(RaExcelParser, OnlyTheFirstSheetIsRead)

@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "services/core/object_key.h"
 #include "services/core/auth_service.h"
 #include "services/core/row_writes.h"
 
@@ -146,7 +147,8 @@ RaInitial RiskAssessmentService::importInitial(const QByteArray& bytes, const QS
                                                const QString& source)
 {
     const qint64 ms = Clock::instance().now().toMSecsSinceEpoch();
-    const QString key = sitePart(siteId) + QLatin1Char('/') + QString::number(ms) + QStringLiteral(".xlsx");
+    const QString key = sitePart(siteId) + QLatin1Char('/') + QString::number(ms) + QLatin1Char('_') + randomObjectKeyPart()
+                        + QStringLiteral(".xlsx");
     const StorageBucket files = Backend::client().storage().from(initialBucket);
     files.upload(key, bytes, xlsxContentType, kCacheControl, true);
     RaInitial record;
@@ -167,7 +169,8 @@ RaInitial RiskAssessmentService::importOriginalOnly(const QByteArray& bytes, con
 {
     const QString extension = originalExtension(fileName);
     const qint64 ms = Clock::instance().now().toMSecsSinceEpoch();
-    const QString key = sitePart(siteId) + QStringLiteral("/orig_") + QString::number(ms) + QLatin1Char('.') + extension;
+    const QString key = sitePart(siteId) + QStringLiteral("/orig_") + QString::number(ms) + QLatin1Char('_')
+                        + randomObjectKeyPart() + QLatin1Char('.') + extension;
     const StorageBucket files = Backend::client().storage().from(initialBucket);
     files.upload(key, bytes, contentTypeForExtension(extension), kCacheControl, true);
     RaInitial record;

@@ -56,12 +56,12 @@ public:
 
     static RaInitial createInitial(const RaInitial& initial);
     static QByteArray downloadInitialFile(const QString& storagePath);
-    // Stores the sheet as "<site|common>/<ms>.xlsx", creates the record with the parsed rows,
+    // Stores the sheet as "<site|common>/<ms>_<32 hex digits>.xlsx", creates the record with the parsed rows,
     // then adds the parsed library entries. A failed upload creates nothing; a failed library
     // insert leaves the record and the file and is thrown.
     static RaInitial importInitial(const QByteArray& bytes, const QString& fileName, const RaInitialParseResult& parsed,
                                    const std::optional<QString>& siteId, const QString& source);
-    // Stores the file unchanged as "<site|common>/orig_<ms>.<ext>" and creates a record
+    // Stores the file unchanged as "<site|common>/orig_<ms>_<32 hex digits>.<ext>" and creates a record
     // without rows, titled with the file name.
     static RaInitial importOriginalOnly(const QByteArray& bytes, const QString& fileName,
                                         const std::optional<QString>& siteId, const QString& source);

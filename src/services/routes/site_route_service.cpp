@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "services/core/object_key.h"
 #include "services/core/row_writes.h"
 
 #include <QJsonArray>
@@ -92,16 +93,17 @@ SiteRoute SiteRouteService::duplicate(const QString& id)
 }
 
 QString SiteRouteService::objectPath(const QString& siteId, const QString& kind, const QString& fileName,
-                                     qint64 epochMs)
+                                     qint64 epochMs, const QString& randomPart)
 {
-    return kind + QLatin1Char('/') + siteId + QLatin1Char('/') + QString::number(epochMs) + QLatin1Char('.')
-           + cleanExtension(fileName);
+    return kind + QLatin1Char('/') + siteId + QLatin1Char('/') + QString::number(epochMs) + QLatin1Char('_') + randomPart
+           + QLatin1Char('.') + cleanExtension(fileName);
 }
 
 SiteRouteService::StoredImage SiteRouteService::uploadImage(const QString& siteId, const QString& kind,
                                                             const QString& fileName, const QByteArray& bytes)
 {
-    const QString key = objectPath(siteId, kind, fileName, Clock::instance().now().toMSecsSinceEpoch());
+    const QString key =
+        objectPath(siteId, kind, fileName, Clock::instance().now().toMSecsSinceEpoch(), randomObjectKeyPart());
     const StorageBucket images = Backend::client().storage().from(bucket);
     images.upload(key, bytes, contentTypeFor(key), QStringLiteral("3600"), true);
     return {images.getPublicUrl(key), key};

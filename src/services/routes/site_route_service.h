@@ -33,13 +33,15 @@ public:
     // A copy named "<name> (복사)" ("(복사)" for a blank name) sharing the source's images,
     // layout and creator. Throws when the source is not found.
     static SiteRoute duplicate(const QString& id);
-    // Stores the bytes at "<kind>/<site id>/<epoch ms>.<extension>", replacing what is there.
+    // Stores the bytes at "<kind>/<site id>/<epoch ms>_<32 hex digits>.<extension>", replacing
+    // what is there. The random part keeps the public URL from being guessed from the site id.
     static StoredImage uploadImage(const QString& siteId, const QString& kind, const QString& fileName,
                                    const QByteArray& bytes);
 
     // The object key uploadImage uses. The extension is what follows the file name's last
     // "." when it is only ASCII letters and digits (case kept), else "png".
-    static QString objectPath(const QString& siteId, const QString& kind, const QString& fileName, qint64 epochMs);
+    static QString objectPath(const QString& siteId, const QString& kind, const QString& fileName, qint64 epochMs,
+                              const QString& randomPart);
 };
 
 // The site's icon palette (`site_route_icons`). Failures reach the caller.

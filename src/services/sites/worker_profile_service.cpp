@@ -3,11 +3,10 @@
 #include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "services/core/object_key.h"
 
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <array>
 
 namespace veltaro {
 
@@ -152,10 +151,7 @@ QString WorkerProfileService::signatureObjectKey(qint64 epochMs, const QString& 
 
 QString WorkerProfileService::randomKeyPart()
 {
-    std::array<quint32, 4> words{};
-    QRandomGenerator::system()->fillRange(words.data(), words.size());
-    QByteArray bytes(reinterpret_cast<const char*>(words.data()), qsizetype(sizeof(words)));
-    return QString::fromLatin1(bytes.toHex());
+    return randomObjectKeyPart();
 }
 
 } // namespace veltaro

@@ -12,6 +12,7 @@
 #include "support/ticking_clock.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrlQuery>
 
@@ -121,7 +122,9 @@ TEST_F(RiskAssessmentEmbedded, OriginalFilesAreKeyedByExtension)
                           Case{"ends.", ".", "application/octet-stream"}}) {
         const QString name = QString::fromUtf8(c.name);
         const RaInitial record = RiskAssessmentService::importOriginalOnly("bytes", name, std::nullopt, "용역");
-        EXPECT_EQ(*record.storagePath, "common/orig_1767225600000" + QString::fromUtf8(c.keySuffix)) << c.name;
+        const QRegularExpression key("^common/orig_1767225600000_[0-9a-f]{32}"
+                                     + QRegularExpression::escape(QString::fromUtf8(c.keySuffix)) + "$");
+        EXPECT_TRUE(key.match(*record.storagePath).hasMatch()) << record.storagePath->toStdString();
         EXPECT_FALSE(record.siteId);
         const QString type = c.contentType ? QString::fromUtf8(c.contentType) : RiskAssessmentService::xlsxContentType;
         EXPECT_EQ(RiskAssessmentService::contentTypeForExtension(RiskAssessmentService::originalExtension(name)), type);
@@ -138,13 +141,15 @@ TEST_F(RiskAssessmentEmbedded, ImportInitialStoresTheSheetItsRowsAndItsLibraryEn
     const RaInitial common = RiskAssessmentService::importInitial(bytes, "공용.xlsx", parsed, std::nullopt, "용역");
     Clock::setInstance(nullptr);
 
-    EXPECT_EQ(*record.storagePath, siteA.id + "/1767225600000.xlsx");
+    EXPECT_TRUE(QRegularExpression("^" + siteA.id + "/1767225600000_[0-9a-f]{32}\\.xlsx$").match(*record.storagePath).hasMatch())
+        << record.storagePath->toStdString() << ": 128 random bits keep the public URL from being guessed";
     EXPECT_EQ(record.source, QStringLiteral("직접"));
     EXPECT_FALSE(record.title);
     EXPECT_EQ(record.fileName, QStringLiteral("양식.xlsx"));
     EXPECT_EQ(record.rows, parsed.rows);
     EXPECT_EQ(RiskAssessmentService::downloadInitialFile(*record.storagePath), bytes);
-    EXPECT_EQ(*common.storagePath, "common/1767225600000.xlsx");
+    EXPECT_TRUE(QRegularExpression("^common/1767225600000_[0-9a-f]{32}\\.xlsx$").match(*common.storagePath).hasMatch());
+    EXPECT_NE(record.storagePath, common.storagePath);
     EXPECT_FALSE(common.siteId);
 
     const QList<RaLibraryItem> library = RiskAssessmentService::listLibrary();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 using namespace veltaro;
 
@@ -60,19 +61,22 @@ TEST_F(SiteRouteServiceTest, UploadPathsKeepOnlyAPlainExtension)
     };
     const QString stamp = QString::number(nineOClock.toMSecsSinceEpoch());
     for (const auto& c : cases) {
-        const QString expected = QString::fromLatin1(c.kind) + "/" + siteId + "/" + stamp + QString::fromLatin1(c.ending);
-        EXPECT_EQ(SiteRouteService::objectPath(siteId, c.kind, QString::fromUtf8(c.fileName), nineOClock.toMSecsSinceEpoch()),
+        const QString expected = QString::fromLatin1(c.kind) + "/" + siteId + "/" + stamp + "_r" + QString::fromLatin1(c.ending);
+        EXPECT_EQ(SiteRouteService::objectPath(siteId, c.kind, QString::fromUtf8(c.fileName), nineOClock.toMSecsSinceEpoch(), "r"),
                   expected)
             << c.fileName;
     }
 
     const SiteRouteService::StoredImage stored = SiteRouteService::uploadImage(siteId, "base", "A.PNG", "png bytes");
-    EXPECT_EQ(stored.path, "base/" + siteId + "/" + stamp + ".PNG");
+    EXPECT_TRUE(QRegularExpression("^base/" + siteId + "/" + stamp + "_[0-9a-f]{32}\\.PNG$").match(stored.path).hasMatch())
+        << stored.path.toStdString() << ": 128 random bits keep the public URL from being guessed";
     EXPECT_TRUE(stored.url.endsWith("/storage/v1/object/public/site-routes/" + stored.path)) << stored.url.toStdString();
     EXPECT_EQ(Backend::client().storage().from("site-routes").download(stored.path), "png bytes");
-    // Same name in the same millisecond: the object is replaced, not refused.
-    SiteRouteService::uploadImage(siteId, "base", "A.PNG", "newer");
-    EXPECT_EQ(Backend::client().storage().from("site-routes").download(stored.path), "newer");
+    // Same name in the same millisecond: a key of its own, the first object stays.
+    const SiteRouteService::StoredImage second = SiteRouteService::uploadImage(siteId, "base", "A.PNG", "newer");
+    EXPECT_NE(second.path, stored.path);
+    EXPECT_EQ(Backend::client().storage().from("site-routes").download(second.path), "newer");
+    EXPECT_EQ(Backend::client().storage().from("site-routes").download(stored.path), "png bytes");
 }
 
 TEST_F(SiteRouteServiceTest, CreateFillsTheCreatorAndDuplicateSharesTheImages)

@@ -213,16 +213,23 @@ HttpResponse EmbeddedStorage::upload(const HttpRequest& request, const QString& 
     const Upload content = uploadFrom(request);
     checkHeaderValues(content);
     checkNoFolderConflict(bucket, key);
-    writeObject(path, content.data);
+    // Bytes first in a temporary file, then the row, then the rename: when the row cannot be
+    // written (the database is locked, say) the object keeps its old bytes and row.
+    const std::unique_ptr<QTemporaryFile> staged = stageObject(path, content.data);
+    const QVariantList before = existing ? objectRow(bucket, key) : QVariantList();
     const QString now = ValueCodec::nowTimestamp();
     const QByteArray contentType = content.contentType.isEmpty() ? QByteArray("application/octet-stream") : content.contentType;
-    auto write = db_.prepare("INSERT INTO _storage_objects (bucket, name, id, content_type, cache_control, size, owner, "
-                             "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (bucket, name) DO UPDATE SET "
-                             "content_type = excluded.content_type, cache_control = excluded.cache_control, "
-                             "size = excluded.size, updated_at = excluded.updated_at");
-    write->bindAll({bucket, key, id, QString::fromUtf8(contentType), QString::fromUtf8(content.cacheControl),
+    writeObjectRow({bucket, key, id, QString::fromUtf8(contentType), QString::fromUtf8(content.cacheControl),
                     qint64(content.data.size()), owner.isEmpty() ? QVariant() : QVariant(owner), now, now});
-    write->step();
+    try {
+        placeObject(*staged, path);
+    } catch (const StorageFailure&) {
+        if (before.isEmpty())
+            forgetObjectRow(bucket, key);
+        else
+            writeObjectRow(before);
+        throw;
+    }
     const QJsonObject body{{"Key", bucket + "/" + key}, {"Id", id}};
     return jsonResponse(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
@@ -247,22 +254,59 @@ void EmbeddedStorage::checkNoFolderConflict(const QString& bucket, const QString
 
 // Written beside the buckets under a short name, then renamed into place: the object's own
 // name may use the whole name length a folder allows, and readers never see half a file.
-void EmbeddedStorage::writeObject(const QString& path, const QByteArray& data) const
+// Until it is placed, the temporary file is removed with its owner.
+std::unique_ptr<QTemporaryFile> EmbeddedStorage::stageObject(const QString& path, const QByteArray& data) const
 {
     const QString partial = QDir(root_).filePath(kPartialFolder);
     if (!makeOwnerOnlyPath(root_, partial) || !makeOwnerOnlyPath(root_, QFileInfo(path).absolutePath()))
         throw StorageFailure{500, "internal", "저장 폴더를 만들 수 없습니다"};
-    QTemporaryFile file(QDir(partial).filePath("XXXXXX"));
-    file.setAutoRemove(true);
-    if (!file.open() || file.write(data) != data.size() || !file.flush())
-        throw StorageFailure{500, "internal", "파일을 저장할 수 없습니다: " + file.errorString()};
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    auto file = std::make_unique<QTemporaryFile>(QDir(partial).filePath("XXXXXX"));
+    file->setAutoRemove(true);
+    if (!file->open() || file->write(data) != data.size() || !file->flush())
+        throw StorageFailure{500, "internal", "파일을 저장할 수 없습니다: " + file->errorString()};
+    file->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return file;
+}
+
+void EmbeddedStorage::placeObject(QTemporaryFile& staged, const QString& path)
+{
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+    std::filesystem::rename(std::filesystem::path(staged.fileName().toStdU16String()),
                             std::filesystem::path(path.toStdU16String()), error);
     if (error)
         throw StorageFailure{500, "internal", "파일을 저장할 수 없습니다: " + QString::fromStdString(error.message())};
-    file.setAutoRemove(false);  // renamed away
+    staged.setAutoRemove(false);  // renamed away
+}
+
+// bucket, name, id, content_type, cache_control, size, owner, created_at, updated_at
+QVariantList EmbeddedStorage::objectRow(const QString& bucket, const QString& key) const
+{
+    auto statement = db_.prepare("SELECT bucket, name, id, content_type, cache_control, size, owner, created_at, updated_at "
+                                 "FROM _storage_objects WHERE bucket = ? AND name = ?");
+    statement->bindAll({bucket, key});
+    if (!statement->step())
+        return {};
+    QVariantList values;
+    for (int i = 0; i < 9; ++i)
+        values << (statement->isNull(i) ? QVariant() : i == 5 ? QVariant(statement->int64(i)) : QVariant(statement->text(i)));
+    return values;
+}
+
+void EmbeddedStorage::writeObjectRow(const QVariantList& values) const
+{
+    auto write = db_.prepare("INSERT INTO _storage_objects (bucket, name, id, content_type, cache_control, size, owner, "
+                             "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (bucket, name) DO UPDATE SET "
+                             "content_type = excluded.content_type, cache_control = excluded.cache_control, "
+                             "size = excluded.size, updated_at = excluded.updated_at");
+    write->bindAll(values);
+    write->step();
+}
+
+void EmbeddedStorage::forgetObjectRow(const QString& bucket, const QString& key) const
+{
+    auto statement = db_.prepare("DELETE FROM _storage_objects WHERE bucket = ? AND name = ?");
+    statement->bindAll({bucket, key});
+    statement->step();
 }
 
 // who: null for a public URL. Objects of a public bucket are read without a rule whichever

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QTemporaryFile>
+#include <memory>
+
 #include "platform/embedded/access_policy.h"
 #include "platform/embedded/embedded_auth.h"
 #include "platform/embedded/schema.h"
@@ -7,6 +10,9 @@
 #include "platform/http/http_types.h"
 
 #include <QString>
+#include <QTemporaryFile>
+
+#include <memory>
 
 namespace veltaro::embedded {
 
@@ -48,7 +54,13 @@ private:
     std::optional<StoredObject> stored(const QString& bucket, const QString& key) const;
     void checkBucket(const QString& bucket) const;
     void checkNoFolderConflict(const QString& bucket, const QString& key) const;
-    void writeObject(const QString& path, const QByteArray& data) const;
+    // The bytes of an upload in a temporary file beside the buckets, then renamed into place
+    // once their metadata row is committed (placeObject).
+    std::unique_ptr<QTemporaryFile> stageObject(const QString& path, const QByteArray& data) const;
+    static void placeObject(QTemporaryFile& staged, const QString& path);
+    QVariantList objectRow(const QString& bucket, const QString& key) const;
+    void writeObjectRow(const QVariantList& values) const;
+    void forgetObjectRow(const QString& bucket, const QString& key) const;
     QString filePath(const QString& bucket, const QString& key) const;
 
     const Schema& schema_;

@@ -11,10 +11,32 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sqlite3.h>
+
 namespace veltaro::test {
 
 inline const QString kAdminEmail = "admin@veltaro.test";
 inline const QString kAdminPassword = "first-admin-pw";
+
+// Another process (a second program, veltaro-admin) in the middle of a write.
+class LockedDatabase {
+public:
+    explicit LockedDatabase(const QString& path)
+    {
+        sqlite3_open(path.toUtf8().constData(), &db_);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE; DELETE FROM home_memos;", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~LockedDatabase() { release(); }
+    void release()
+    {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
 
 // A fresh embedded project with its first administrator signed in.
 class EmbeddedFixture : public ::testing::Test {

@@ -445,26 +445,6 @@ TEST_F(EmbeddedRest, LargeRequestsRunUpToTheLimitsAndAreRefusedBeyondThem)
     }
 }
 
-// Another process (a second program, veltaro-admin) in the middle of a write.
-class LockedDatabase {
-public:
-    explicit LockedDatabase(const QString& path)
-    {
-        sqlite3_open(path.toUtf8().constData(), &db_);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE; DELETE FROM home_memos;", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~LockedDatabase() { release(); }
-    void release()
-    {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
 TEST_F(EmbeddedRest, AWriteWaitsForAnotherProcessesLockWithoutHoldingUpReads)
 {
     std::promise<void> waiting;

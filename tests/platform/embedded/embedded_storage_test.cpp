@@ -193,3 +193,32 @@ TEST_F(EmbeddedStorageTest, TheDataFolderIsOwnerOnlyWhoeverMadeIt)
     EXPECT_EQ(QFileInfo(dir.path()).permissions() & others, 0);
     EXPECT_GE(checked, 10);
 }
+
+TEST_F(EmbeddedStorageTest, AnUploadWhoseRowCannotBeWrittenKeepsTheOldBytesAndRow)
+{
+    EmbeddedOptions options;
+    options.passwordCost = embedded::PasswordCost::Minimal;
+    options.busyTimeoutMs = 30;
+    project.reset();
+    project = EmbeddedProject::open(dir.path(), options);
+    ASSERT_EQ(upload("documents/s/a.pdf", "old bytes").status, 200);
+    const auto overwrite = [&](const QByteArray& key) {
+        return call("POST", "/storage/v1/object/documents/" + key, "new bytes",
+                    {{"Content-Type", "application/pdf"}, {"x-upsert", "true"}});
+    };
+    {
+        const LockedDatabase lock(dir.file(EmbeddedProject::kDatabaseFile));
+        EXPECT_EQ(overwrite("s/a.pdf").status, 503);
+        EXPECT_EQ(overwrite("s/new.pdf").status, 503);
+        const HttpResponse kept = publicGet("documents/s/a.pdf");
+        EXPECT_EQ(kept.body, "old bytes");
+        EXPECT_EQ(kept.header("Content-Type"), "image/png");
+        EXPECT_EQ(publicGet("documents/s/new.pdf").status, 404);
+    }
+    EXPECT_FALSE(QFile::exists(dir.file("storage/documents/s/new.pdf")));
+    EXPECT_TRUE(QDir(dir.file("storage/.partial")).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no staged file is left";
+    ASSERT_EQ(overwrite("s/a.pdf").status, 200);
+    const HttpResponse replaced = publicGet("documents/s/a.pdf");
+    EXPECT_EQ(replaced.body, "new bytes");
+    EXPECT_EQ(replaced.header("Content-Type"), "application/pdf");
+}

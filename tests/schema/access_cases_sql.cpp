@@ -175,6 +175,24 @@ public:
         object(Actor::Anon, "reads", "access-check", plan, false);
     }
 
+    // Every bucket's keys as listed by accounts that are not the administrator: a public
+    // bucket's objects are read by their public URLs, so listing gives only what the read
+    // rule gives.
+    void listings(const QList<AccessListing>& cases)
+    {
+        QStringList stored;
+        for (const AccessListing& c : cases) {
+            if (!stored.contains(c.bucket + "/" + c.key)) {
+                stored << c.bucket + "/" + c.key;
+                object(Actor::Admin, "stores", c.bucket, c.key, true);
+            }
+            check(c.actor,
+                  "select count(*) into n from (select name from storage.objects where bucket_id = " + literal(c.bucket)
+                      + ") listed where name = " + literal(c.key),
+                  c.allowed, c.what, true);
+        }
+    }
+
     // A worker raises itself to administrator, then calls create-user: refused at the first step.
     void escalation()
     {
@@ -206,6 +224,24 @@ public:
               true, "a deactivated account reads its own profile", true);
         profileUpdate(Actor::ManagerA, "is_active = false, job_title = '반장'", true, "site A's manager deactivates its worker");
         fact(Actor::WorkerA, "public.is_active_account()", false, "a deactivated worker counts as active");
+        profileUpdate(Actor::ManagerA, "is_active = true", true, "site A's manager activates the worker it deactivated");
+        profileUpdate(Actor::Admin, "is_active = false", true, "the administrator deactivates the worker");
+        profileUpdate(Actor::ManagerA, "is_active = true", false,
+                      "escalation: site A's manager activates the worker the administrator deactivated");
+        profileUpdate(Actor::ManagerA, "deactivated_by_admin = false", false,
+                      "escalation: site A's manager clears the administrator's deactivation");
+        profileUpdate(Actor::ManagerA, "job_title = '반장'", true, "site A's manager edits its deactivated worker");
+        profileUpdate(Actor::Admin, "is_active = true", true, "the administrator activates the worker again");
+        profileUpdate(Actor::ManagerA, "is_active = false", true, "site A's manager deactivates its worker again");
+        profileUpdate(Actor::ManagerA, "is_active = true", true, "site A's manager activates it again");
+
+        // Workers do not rule their site: its QR token and its deletion are its manager's.
+        const QString siteA = " where id = " + literal(cast_.siteA);
+        check(Actor::WorkerA, "update public.sites set qr_token = 'stolen'" + siteA, false,
+              "escalation: site A's worker replaces the site's QR token");
+        check(Actor::WorkerA, "update public.sites set deleted_at = now()" + siteA, false,
+              "escalation: site A's worker deletes its site");
+        check(Actor::ManagerA, "update public.sites set address = 'A동'" + siteA, true, "site A's manager edits its site");
         out << "update public.profiles set is_active = true where id = " << worker << ";\n";
     }
 
@@ -261,6 +297,7 @@ int main(int argc, char** argv)
     emitter.fixture();
     emitter.escalation();
     emitter.storage();
+    emitter.listings(accessListings(schema, policy, cast));
     const QList<AccessStep> steps = accessSteps(schema, policy, cast);
     for (const AccessStep& step : steps)
         emitter.step(step);

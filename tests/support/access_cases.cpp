@@ -130,6 +130,8 @@ private:
         case AccessWho::Kind::Admin: return false;
         case AccessWho::Kind::Anyone: return true;
         case AccessWho::Kind::Site: return !f.site.isEmpty() && row.value(who.column).toString() == f.site;
+        case AccessWho::Kind::SiteManager:
+            return f.manager && !f.site.isEmpty() && row.value(who.column).toString() == f.site;
         case AccessWho::Kind::Owner: return row.value(who.column).toString() == f.uid;
         case AccessWho::Kind::SharedOrOwner:
             return row.value(who.column).isNull() || row.value(who.column).isUndefined()
@@ -174,7 +176,7 @@ private:
         for (const AccessWho& who : rule.who) {
             if (who.column.isEmpty() || row.contains(who.column))
                 continue;
-            if (who.kind == AccessWho::Kind::Site)
+            if (who.isSiteKind())
                 row.insert(who.column, site(side));
             else if (who.kind == AccessWho::Kind::Owner || who.kind == AccessWho::Kind::SharedOrOwner)
                 row.insert(who.column, manager(side));
@@ -322,6 +324,8 @@ private:
             if (!anchor)
                 *row = sent;
         }
+        add(AccessStep::Kind::Insert, Actor::WorkerA, table, authoredBy(table, build(table, Side::A), Actor::WorkerA),
+            "a new row of site A");
         add(AccessStep::Kind::Insert, Actor::Anon, table, build(table, Side::A), "a new row of site A");
         add(AccessStep::Kind::Insert, Actor::InactiveA, table, authoredBy(table, build(table, Side::A), Actor::InactiveA),
             "a new row of site A");
@@ -333,22 +337,43 @@ private:
 
         add(AccessStep::Kind::Read, Actor::ManagerA, table, rowB, "a row of site B");
         add(AccessStep::Kind::Read, Actor::ManagerA, table, rowA, "a row of site A");
+        add(AccessStep::Kind::Read, Actor::WorkerA, table, rowA, "a row of site A");
         add(AccessStep::Kind::Read, Actor::InactiveA, table, rowA, "a row of site A");
         add(AccessStep::Kind::Read, Actor::Anon, table, rowA, "a row of site A");
         add(AccessStep::Kind::Read, Actor::Admin, table, rowB, "a row of site B");
 
         add(AccessStep::Kind::Update, Actor::ManagerA, table, rowB, "a row of site B");
         add(AccessStep::Kind::Update, Actor::InactiveA, table, rowA, "a row of site A");
+        add(AccessStep::Kind::Update, Actor::WorkerA, table, rowA, "a row of site A");
         add(AccessStep::Kind::Update, Actor::ManagerA, table, rowA, "a row of site A");
         add(AccessStep::Kind::Update, Actor::Admin, table, rowB, "a row of site B");
+        playMoveToSiteB(table, rowA);
 
         add(AccessStep::Kind::Delete, Actor::ManagerA, table, rowB, "a row of site B");
         const bool goneB = steps_.last().allowed;
         add(AccessStep::Kind::Delete, Actor::InactiveA, table, rowA, "a row of site A");
-        add(AccessStep::Kind::Delete, Actor::ManagerA, table, rowA, "a row of site A");
+        add(AccessStep::Kind::Delete, Actor::WorkerA, table, rowA, "a row of site A");
+        if (!steps_.last().allowed)
+            add(AccessStep::Kind::Delete, Actor::ManagerA, table, rowA, "a row of site A");
         if (!goneB)
             add(AccessStep::Kind::Delete, Actor::Admin, table, rowB, "a row of site B");
         playSharedRows(table);
+    }
+
+    // A row an owner updates keeps its site: the owner (site A's manager wrote row A) moves
+    // it to site B, which the new row's site refuses as it would the old.
+    void playMoveToSiteB(const Table& table, const QJsonObject& rowA)
+    {
+        const QStringList pinned = ruleOf(table.name).pinnedColumns();
+        if (pinned.isEmpty())
+            return;
+        AccessStep step = stepFor(AccessStep::Kind::Update, Actor::ManagerA, table, rowA);
+        step.column = pinned.first();
+        step.value = site(Side::B);
+        step.allowed = false;
+        step.what = QString("%1 (rule \"%2\"): site A's manager moves its own row of site A to site B — expected refused")
+                        .arg(table.name, schema_.declaredRule(table.name)->text);
+        steps_ << step;
     }
 
     // Rows whose owner column is null are everybody's under "shared or owner": a site
@@ -385,6 +410,61 @@ private:
 QList<AccessStep> accessSteps(const Schema& schema, const AccessPolicy& policy, const AccessCast& cast)
 {
     return Generator(schema, policy, cast).run();
+}
+
+namespace {
+
+// A key of `bucket` whose site segments hold `site` and whose kind segments name the first
+// kind; every other segment is plain.
+QString objectKey(const AccessRule& rule, const QString& site)
+{
+    QStringList segments(3, QStringLiteral("x"));
+    auto put = [&](const QString& column, const QString& value) {
+        if (!column.startsWith("path"))
+            return;
+        const int index = column.mid(4).toInt() - 1;
+        while (segments.size() <= index + 1)
+            segments << QStringLiteral("x");
+        segments[index] = value;
+    };
+    for (const AccessWho& who : rule.who) {
+        if (who.isSiteKind())
+            put(who.column, site);
+        if (who.kind == AccessWho::Kind::Child && !who.parents.isEmpty()) {
+            put(who.kindColumn, who.parents.first().kind);
+            put(who.column, newId());
+        }
+    }
+    segments.last() = newId().left(8) + ".bin";
+    return segments.join('/');
+}
+
+} // namespace
+
+QList<AccessListing> accessListings(const Schema& schema, const AccessPolicy& policy, const AccessCast& cast)
+{
+    QList<AccessListing> listings;
+    for (const Bucket& bucket : schema.buckets()) {
+        const AccessRule* rule = policy.rule(bucketTarget(bucket.id));
+        if (!rule)
+            continue;
+        const AccessWho& read = (*rule)[AccessOp::Read];
+        for (const auto& [side, site] : {std::pair{QString("A"), cast.siteA}, std::pair{QString("B"), cast.siteB}}) {
+            const QString key = objectKey(*rule, site);
+            for (Actor actor : {Actor::WorkerA, Actor::ManagerA, Actor::ManagerB}) {
+                const QString own = actor == Actor::ManagerB ? cast.siteB : cast.siteA;
+                // Children's parents are never stored here: only the administrator reads them.
+                const bool allowed = read.kind == AccessWho::Kind::Anyone
+                                     || (read.kind == AccessWho::Kind::Site && site == own)
+                                     || (read.kind == AccessWho::Kind::SiteManager && site == own && actor != Actor::WorkerA);
+                listings << AccessListing{bucket.id, key, actor, allowed,
+                                          QString("bucket %1 (rule \"%2\"): %3 lists an object of site %4 — expected %5")
+                                              .arg(bucket.id, schema.declaredRule(bucketTarget(bucket.id))->text,
+                                                   actorName(actor), side, allowed ? "allowed" : "refused")};
+            }
+        }
+    }
+    return listings;
 }
 
 } // namespace veltaro::test

@@ -44,12 +44,29 @@ struct AccessStep {
 };
 
 // Plays every declared table's rule through for the cast: as manager A against rows of
-// site B and of site A, as the deactivated account, the anon key and the administrator.
+// site B and of site A, as worker A against rows of site A, as the deactivated account,
+// the anon key and the administrator; and, where an owner updates a row, the owner moving
+// it to site B.
 // Each row is built from the schema (parents first, owners and sites filled in), and the
 // expected outcome comes from a model of the rule vocabulary evaluated on the row's values,
 // so a table is covered the day its rule is declared. Tables that other rows hang on
 // (profiles, then sites) come last, because the administrator's deletes take them away.
 QList<AccessStep> accessSteps(const embedded::Schema& schema, const embedded::AccessPolicy& policy,
                               const AccessCast& cast);
+
+// A stored object that the administrator puts in a bucket and `actor` then lists (reads
+// the key of among the bucket's objects), with the outcome the bucket's read rule promises.
+struct AccessListing {
+    QString bucket;
+    QString key;
+    Actor actor = Actor::WorkerA;
+    bool allowed = false;
+    QString what;
+};
+
+// For every bucket with a rule: an object of site A and one of site B (keys built from the
+// rule: a site segment holds the site's id), listed by worker A, manager A and manager B.
+QList<AccessListing> accessListings(const embedded::Schema& schema, const embedded::AccessPolicy& policy,
+                                    const AccessCast& cast);
 
 } // namespace veltaro::test

@@ -10,8 +10,11 @@ namespace {
 // the second on the caller's own row. A site manager's workers keep role and site through
 // the update condition itself. The AI flags only show or hide tabs: an account switches
 // its own, as the user page offers.
-const QStringList kFixedForEveryone = {"id", "email", "created_at"};
+const QStringList kFixedForEveryone = {"id", "email", "created_at", "deactivated_by_admin"};
 const QStringList kFixedForSelf = {"role", "site_id", "is_active", "deleted_at"};
+// Set when the administrator deactivates an account: a site manager may then not
+// activate it again.
+const QString kDeactivatedByAdmin = QStringLiteral("deactivated_by_admin");
 
 constexpr int kMaxPathSegments = 9;
 
@@ -38,7 +41,8 @@ struct Sql {
     }
 };
 
-// A column of the row: the alias's column, or the row's value as a parameter.
+// A column of the row: a value the row is given (a new row, or an update's change) as a
+// parameter, otherwise the alias's column.
 struct Col {
     const RowRef& row;
     QString name;
@@ -50,7 +54,7 @@ struct Val {
 
 Sql& operator<<(Sql& sql, const Col& column)
 {
-    if (!column.row.alias.isEmpty())
+    if (!column.row.alias.isEmpty() && !column.row.values.contains(column.name))
         return sql << column.row.alias.toUtf8() + "." + quoteIdent(column.name);
     sql.params << column.row.values.value(column.name);
     return sql << "?";
@@ -60,6 +64,12 @@ Sql& operator<<(Sql& sql, const Val& value)
 {
     sql.params << value.value;
     return sql << "?";
+}
+
+// An activation flag set to false (null reads as active).
+bool isOff(const QVariant& value)
+{
+    return value.isValid() && !value.isNull() && !value.toBool();
 }
 
 bool isBucketTarget(const QString& target)
@@ -205,7 +215,8 @@ QByteArray AccessPolicy::whoCondition(const AccessWho& w, AccessOp op, const Row
     case AccessWho::Kind::Admin: return "0";
     case AccessWho::Kind::Anyone: return "1";
     case AccessWho::Kind::Site:
-        if (who.siteId.isEmpty())
+    case AccessWho::Kind::SiteManager:
+        if (who.siteId.isEmpty() || (w.kind == AccessWho::Kind::SiteManager && !who.siteManager))
             return "0";
         return (sql << Col{row, w.column} << " = " << Val{who.siteId}).text;
     case AccessWho::Kind::Owner: return (sql << Col{row, w.column} << " = " << Val{who.userId}).text;
@@ -253,7 +264,7 @@ QByteArray AccessPolicy::forbiddenChange(const QString& table, const QString& al
                                          QVariantList& params) const
 {
     const AccessRule* found = rule(table);
-    if (who.admin || !found || !found->ownProfile)
+    if (who.admin || !found)
         return "0";
     const RowRef row = RowRef::of(alias);
     Sql sql{params, {}};
@@ -266,12 +277,36 @@ QByteArray AccessPolicy::forbiddenChange(const QString& table, const QString& al
         if (parts == 0)
             sql << "0";
     };
+    if (!found->ownProfile) {
+        differs(found->pinnedColumns());
+        return sql.text;
+    }
     sql << "(" << Col{row, "id"} << " = " << Val{who.userId} << " AND (";
     differs(kFixedForEveryone + kFixedForSelf);
     sql << ")) OR (";
     differs(kFixedForEveryone);
     sql << ")";
+    const Table* profiles = schema_.table(table);
+    for (const auto& [column, value] : changes) {
+        if (column == "is_active" && !isOff(value) && profiles && profiles->column(kDeactivatedByAdmin))
+            sql << " OR " << Col{row, kDeactivatedByAdmin} << " IS 1";
+    }
     return sql.text;
+}
+
+QList<QPair<QString, QVariant>> AccessPolicy::impliedChanges(const QString& table,
+                                                              const QList<QPair<QString, QVariant>>& changes,
+                                                              const AccessContext& who) const
+{
+    const AccessRule* found = rule(table);
+    const Table* target = schema_.table(table);
+    if (!who.admin || !found || !found->ownProfile || !target || !target->column(kDeactivatedByAdmin))
+        return {};
+    for (const auto& [column, value] : changes) {
+        if (column == "is_active")
+            return {{kDeactivatedByAdmin, QVariant(isOff(value))}};
+    }
+    return {};
 }
 
 QStringList AccessPolicy::fixedProfileColumns()

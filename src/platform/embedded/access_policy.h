@@ -44,10 +44,17 @@ public:
     QByteArray condition(const QString& target, AccessOp op, const RowRef& row, const AccessContext& who,
                          QVariantList& params) const;
 
-    // For own-profile tables: a condition that holds for rows in which `changes` would alter
-    // a column the caller may not change (role, site, activation, deletion of the own row).
+    // A condition that holds for rows in which `changes` would alter a column the caller may
+    // not change: of an own profile its role, site, activation and deletion, and the
+    // re-activation of an account the administrator deactivated; of a row an owner updates,
+    // its site (AccessRule::pinnedColumns).
     QByteArray forbiddenChange(const QString& table, const QString& alias, const QList<QPair<QString, QVariant>>& changes,
                                const AccessContext& who, QVariantList& params) const;
+
+    // What an update by the administrator changes besides `changes`: deactivating an account
+    // records that the administrator did it.
+    QList<QPair<QString, QVariant>> impliedChanges(const QString& table, const QList<QPair<QString, QVariant>>& changes,
+                                                   const AccessContext& who) const;
 
     // Columns of an own profile that its owner may not change.
     static QStringList fixedProfileColumns();

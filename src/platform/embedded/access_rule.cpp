@@ -52,7 +52,8 @@ void parseParents(const QString& whole, const QString& text, AccessWho& who)
 
 AccessWho parseWho(const QString& whole, const QString& text)
 {
-    static const QRegularExpression siteOrOwner = anchored(QString("(site|owner|shared or owner) via (%1)").arg(kIdent));
+    static const QRegularExpression siteOrOwner =
+        anchored(QString("(site manager|site|owner|shared or owner) via (%1)").arg(kIdent));
     static const QRegularExpression child = anchored(QString("child of (.+) via (%1)").arg(kIdent));
     AccessWho who;
     QRegularExpressionMatch m;
@@ -60,12 +61,14 @@ AccessWho parseWho(const QString& whole, const QString& text)
         return who;
     if (text == "anyone") {
         who.kind = AccessWho::Kind::Anyone;
-    } else if (text == "site") {
-        who.kind = AccessWho::Kind::Site;
+    } else if (text == "site" || text == "site manager") {
+        who.kind = text == "site" ? AccessWho::Kind::Site : AccessWho::Kind::SiteManager;
         who.column = "site_id";
     } else if (matchWhole(siteOrOwner, text, &m)) {
-        who.kind = m.captured(1) == "site"    ? AccessWho::Kind::Site
-                   : m.captured(1) == "owner" ? AccessWho::Kind::Owner
+        const QString holder = m.captured(1);
+        who.kind = holder == "site"           ? AccessWho::Kind::Site
+                   : holder == "site manager" ? AccessWho::Kind::SiteManager
+                   : holder == "owner"        ? AccessWho::Kind::Owner
                                               : AccessWho::Kind::SharedOrOwner;
         who.column = m.captured(2);
     } else if (matchWhole(child, text, &m)) {
@@ -73,7 +76,7 @@ AccessWho parseWho(const QString& whole, const QString& text)
         who.column = m.captured(2);
         parseParents(whole, m.captured(1), who);
     } else {
-        fail(whole, "expected admin, anyone, site [via COLUMN], owner via COLUMN, shared or owner via COLUMN or "
+        fail(whole, "expected admin, anyone, site [manager] [via COLUMN], owner via COLUMN, shared or owner via COLUMN or "
                     "child of ... via COLUMN, not \""
                         + text + "\"");
     }
@@ -148,6 +151,7 @@ QString AccessWho::text() const
     case Kind::Admin: return "admin";
     case Kind::Anyone: return "anyone";
     case Kind::Site: return "site via " + column;
+    case Kind::SiteManager: return "site manager via " + column;
     case Kind::Owner: return "owner via " + column;
     case Kind::SharedOrOwner: return "shared or owner via " + column;
     case Kind::Child: {
@@ -175,6 +179,19 @@ QStringList AccessRule::columns() const
     }
     if (!authorColumn.isEmpty() && !out.contains(authorColumn))
         out << authorColumn;
+    return out;
+}
+
+QStringList AccessRule::pinnedColumns() const
+{
+    const AccessWho& update = who[size_t(AccessOp::Update)];
+    if (ownProfile || update.isSiteKind() || update.kind == AccessWho::Kind::Admin)
+        return {};
+    QStringList out;
+    for (const AccessWho& w : who) {
+        if (w.isSiteKind() && !out.contains(w.column))
+            out << w.column;
+    }
     return out;
 }
 

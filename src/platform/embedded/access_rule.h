@@ -35,6 +35,7 @@ struct AccessWho {
         Admin,   // nobody else
         Anyone,  // every active account
         Site,    // the row's `column` holds the account's site id
+        SiteManager,  // as Site, and the account is a site manager (not a worker)
         Owner,   // the row's `column` holds the account's user id
         SharedOrOwner,  // the row's `column` is null (shared) or holds the account's user id
         Child,   // the row follows the parent row whose key is in `column`
@@ -45,6 +46,7 @@ struct AccessWho {
     QList<AccessParent> parents;   // Child: one fixed parent, or one per kind
 
     QString text() const;
+    bool isSiteKind() const { return kind == Kind::Site || kind == Kind::SiteManager; }
 };
 
 // A table's or bucket's declared rule, by operation. `ownProfile` is the rule of `profiles`:
@@ -61,11 +63,16 @@ struct AccessRule {
     const AccessWho& operator[](AccessOp op) const { return who[size_t(op)]; }
     // Every column of the row the rule reads.
     QStringList columns() const;
+    // Columns an update by anyone but the administrator leaves as they were: the site
+    // columns of the rule when the update is not itself granted by site (an owner keeps
+    // the row in its site, so the new row passes the same site rule as the old).
+    QStringList pinnedColumns() const;
 };
 
 // The vocabulary, one rule per table or bucket:
 //   site                                      read and write: the site whose id is in site_id
 //   site via COLUMN                           the same, with the site id in COLUMN
+//   site manager [via COLUMN]                 (as a clause's WHO) as site, for site managers only
 //   child of TABLE via COLUMN                 a row follows its parent's rule (reads the
 //                                             parent's read, writes the parent's update)
 //   child of KIND(v1=TABLE1, v2=TABLE2) via COLUMN
@@ -76,7 +83,7 @@ struct AccessRule {
 //   insert only                               every active account inserts; the administrator reads
 //   own profile                               the rule of profiles (see AccessRule)
 // or clauses joined by ";", each "OPS: WHO" with OPS from read, insert, update, delete and
-// write (= insert, update, delete), and WHO one of: admin, anyone, site via COLUMN,
+// write (= insert, update, delete), and WHO one of: admin, anyone, site [manager] [via COLUMN],
 // owner via COLUMN, shared or owner via COLUMN (null counts as everybody's), child of ... via
 // COLUMN, plus at most one "author: COLUMN" (a table's new rows carry their inserter's id
 // there). An operation no clause names is the

@@ -516,13 +516,17 @@ qint64 RestEngine::count(const Call& call) const
     return statement->int64(0);
 }
 
-bool RestEngine::anyBreaks(const Call& call, AccessOp op, const QList<qint64>& rowids) const
+bool RestEngine::anyBreaks(const Call& call, AccessOp op, const QList<qint64>& rowids,
+                           const QList<QPair<QString, QVariant>>& changes) const
 {
     if (rowids.isEmpty())
         return false;
+    RowRef row = RowRef::of("t0");
+    for (const auto& [column, value] : changes)
+        row.values.insert(column, value);
     QVariantList params{rowidListParam(rowids)};
     QByteArray sql = "SELECT 1 FROM " + quoteIdent(call.table.name) + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND (";
-    sql += policy_.condition(call.table.name, op, RowRef::of("t0"), call.who, params) + ") IS NOT 1 LIMIT 1";
+    sql += policy_.condition(call.table.name, op, row, call.who, params) + ") IS NOT 1 LIMIT 1";
     auto statement = db_.prepare(sql);
     statement->bindAll(params);
     return statement->step();
@@ -753,12 +757,23 @@ HttpResponse RestEngine::update(const HttpRequest& request, const Call& call)
         sets << quoteIdent(c->name) + " = ?";
         changes.append({c->name, ValueCodec::fromJson(*c, it.value())});
     }
+    for (const auto& implied : policy_.impliedChanges(call.table.name, changes, call.who)) {
+        if (!body.contains(implied.first)) {
+            sets << quoteIdent(implied.first) + " = ?";
+            changes.append(implied);
+        }
+    }
     // One request never rewrites a whole table (the hosted project's safe-update rule).
     if (call.query.where.children.isEmpty())
         throw RestError(400, "21000", "UPDATE requires a WHERE clause");
     SqliteTransaction transaction(db_);
     const QList<qint64> rowids = matchingRowids(call, AccessOp::Update);
     checkChangesAllowed(call, changes, rowids);
+    // Checked before the write too: a row that would leave what the caller may update
+    // answers as the hosted project does, never with a unique-key clash that tells of a
+    // row the caller cannot see.
+    if (anyBreaks(call, AccessOp::Update, rowids, changes))
+        throw rowSecurityError(call.table.name);
     if (!sets.isEmpty() && !rowids.isEmpty()) {
         auto statement = db_.prepare("UPDATE " + quoteIdent(call.table.name) + " SET " + sets.join(", ")
                                      + " WHERE rowid IN (SELECT value FROM json_each(?))");

@@ -93,8 +93,10 @@ private:
     RowSet rowsByRowid(const Call& call, const QList<qint64>& rowids) const;
     QList<qint64> matchingRowids(const Call& call, AccessOp op) const;
     qint64 count(const Call& call) const;
-    // Whether a row among rowids is one that `op`'s condition does not allow.
-    bool anyBreaks(const Call& call, AccessOp op, const QList<qint64>& rowids) const;
+    // Whether a row among rowids is one that `op`'s condition does not allow, as stored or
+    // with `changes` applied.
+    bool anyBreaks(const Call& call, AccessOp op, const QList<qint64>& rowids,
+                   const QList<QPair<QString, QVariant>>& changes = {}) const;
     bool allows(const Call& call, AccessOp op, const QHash<QString, QVariant>& row) const;
     void checkChangesAllowed(const Call& call, const QList<QPair<QString, QVariant>>& changes,
                              const QList<qint64>& rowids) const;

@@ -466,3 +466,67 @@ TEST_F(AccessRulesTest, PrivateBucketObjectsAreReadOnlyByThoseTheRuleNames)
     EXPECT_EQ(call("GET", "/storage/v1/object/" + key, {}, {}, project->anonKey()).status, 403);
     EXPECT_EQ(call("GET", "/storage/v1/object/public/" + key, {}, {}, QByteArray()).status, 400);
 }
+
+TEST_F(AccessRulesTest, WorkersDoNotRuleTheirSite)
+{
+    const QByteArray siteA = "/rest/v1/sites?id=eq." + cast.siteA.toUtf8();
+    const HttpHeaders representation{{"Prefer", "return=representation"}};
+    for (const QJsonObject& change : {QJsonObject{{"qr_token", "stolen"}}, QJsonObject{{"deleted_at", "2025-01-01T00:00:00Z"}}}) {
+        const HttpResponse tried = as(Actor::WorkerA, "PATCH", siteA, toBytes(change), representation);
+        EXPECT_EQ(json(tried).toArray().size(), 0) << tried.body.constData();
+    }
+    const QJsonObject site = json(get(siteA + "&select=qr_token,deleted_at")).toArray()[0].toObject();
+    EXPECT_EQ(site, (QJsonObject{{"qr_token", QJsonValue()}, {"deleted_at", QJsonValue()}}));
+    EXPECT_EQ(json(as(Actor::ManagerA, "PATCH", siteA, toBytes(QJsonObject{{"address", "A동"}}), representation)).toArray().size(), 1)
+        << "the site's manager edits it";
+    const HttpResponse memo = as(Actor::WorkerA, "POST", "/rest/v1/home_memos",
+                                 toBytes(QJsonObject{{"site_id", cast.siteA}, {"category", "daily"}, {"content", "x"}}));
+    EXPECT_EQ(memo.status, 403) << "the desktop's site tables are written by the site's manager";
+    EXPECT_EQ(as(Actor::WorkerA, "POST", "/storage/v1/object/documents/" + cast.siteA.toUtf8() + "/0/w.pdf", "pdf").status, 403);
+}
+
+TEST_F(AccessRulesTest, AnAccountTheAdministratorDeactivatedStaysSoForItsSiteManager)
+{
+    const QByteArray worker = "/rest/v1/profiles?id=eq." + cast.users[Actor::WorkerA].toUtf8();
+    auto set = [&](Actor actor, const QJsonObject& change) { return as(actor, "PATCH", worker, toBytes(change)).status; };
+    auto active = [&] { return json(get(worker + "&select=is_active")).toArray()[0].toObject().value("is_active").toBool(); };
+
+    EXPECT_EQ(set(Actor::Admin, {{"is_active", false}}), 204);
+    EXPECT_EQ(set(Actor::ManagerA, {{"is_active", true}}), 403);
+    EXPECT_EQ(set(Actor::ManagerA, {{"deactivated_by_admin", false}}), 403);
+    EXPECT_FALSE(active());
+    EXPECT_EQ(set(Actor::ManagerA, {{"job_title", "반장"}}), 204) << "the rest of the worker's row stays the manager's";
+
+    EXPECT_EQ(set(Actor::Admin, {{"is_active", true}}), 204);
+    EXPECT_EQ(set(Actor::ManagerA, {{"is_active", false}}), 204);
+    EXPECT_EQ(set(Actor::ManagerA, {{"is_active", true}}), 204) << "what the manager turned off, the manager turns on";
+    EXPECT_TRUE(active());
+}
+
+TEST_F(AccessRulesTest, MovingARowOntoAHiddenRowsKeyAnswersAsTheHostedProject)
+{
+    insert("site_approval_settings", QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"safety_name", "에이"}},
+                                                QJsonObject{{"site_id", cast.siteB}, {"safety_name", "비"}}});
+    const HttpResponse moved = as(Actor::ManagerA, "PATCH", "/rest/v1/site_approval_settings?site_id=eq." + cast.siteA.toUtf8(),
+                                  toBytes(QJsonObject{{"site_id", cast.siteB}}));
+    EXPECT_EQ(moved.status, 403) << moved.body.constData();
+    EXPECT_EQ(code(moved), "42501") << "a unique-key clash would tell that site B has such a row";
+    EXPECT_FALSE(moved.body.contains("already exists"));
+}
+
+TEST_F(AccessRulesTest, NoAccountListsTheKeysOfABucket)
+{
+    // Public buckets' objects are read by their public URLs; their keys (worker documents:
+    // ID cards, photos, signatures) are never listed here.
+    ASSERT_EQ(as(Actor::WorkerA, "POST", "/storage/v1/object/worker-docs/photo/1_ab.png", "png").status, 200);
+    for (const embedded::Bucket& bucket : project->schema().buckets()) {
+        for (Actor actor : {Actor::WorkerA, Actor::ManagerA, Actor::Admin}) {
+            const HttpResponse listed = as(actor, "POST", "/storage/v1/object/list/" + bucket.id.toUtf8(),
+                                           toBytes(QJsonObject{{"prefix", ""}, {"limit", 100}}));
+            EXPECT_NE(listed.status, 200) << bucket.id.toStdString() << " " << actorName(actor).toStdString();
+            EXPECT_FALSE(listed.body.contains("1_ab.png"));
+        }
+    }
+    EXPECT_EQ(call("GET", "/storage/v1/object/public/worker-docs/photo/1_ab.png", {}, {}, QByteArray()).status, 200)
+        << "the public URL still serves the object";
+}

@@ -55,11 +55,11 @@ begin
 end
 $$;
 
-create or replace function access.condition(target text, op text, row_ref text, depth integer) returns text
+-- The condition under which a signed-in, active account that is not the administrator is
+-- the holder `who` of `op` on the row `row_ref` of `target` (a table, or 'bucket:<id>').
+create or replace function access.who_condition(target text, who jsonb, op text, row_ref text, depth integer) returns text
 language plpgsql stable set search_path = '' as $$
 declare
-  rule text;
-  who jsonb;
   tbl text := case when target like 'bucket:%' then null else target end;
   col text;
   ref text;
@@ -73,9 +73,6 @@ begin
   if depth > 16 then
     raise exception 'access rules: % is its own parent', target;
   end if;
-  select r.rule into rule from access.rules r where r.target = condition.target;
-  if rule is null then return 'false'; end if;
-  who := access.holder(rule, op);
   col := who ->> 'column';
   if col is not null then
     ref := access.column_sql(row_ref, tbl, col);
@@ -143,6 +140,119 @@ begin
   return '(' || array_to_string(options, ' or ') || ')';
 end
 $$;
+
+create or replace function access.condition(target text, op text, row_ref text, depth integer) returns text
+language plpgsql stable set search_path = '' as $$
+declare
+  rule text;
+begin
+  select r.rule into rule from access.rules r where r.target = condition.target;
+  if rule is null then return 'false'; end if;
+  return access.who_condition(target, access.holder(rule, op), op, row_ref, depth);
+end
+$$;
+
+-- As in 0041, skipping the column clauses ("read COLUMN, ...: WHO") that
+-- access.column_reads reads.
+create or replace function access.holder(rule text, op text) returns jsonb
+language plpgsql immutable set search_path = '' as $$
+declare
+  r text := btrim(regexp_replace(rule, '\s+', ' ', 'g'));
+  clause text;
+  ops text;
+  o text;
+  found jsonb;
+  m text[];
+begin
+  if r = '' then raise exception 'access rule "%": empty rule', rule; end if;
+  if position(':' in r) > 0 then
+    foreach clause in array string_to_array(r, ';') loop
+      clause := btrim(clause);
+      if position(':' in clause) = 0 then
+        raise exception 'access rule "%": expected "OPERATIONS: WHO" in "%"', rule, clause;
+      end if;
+      ops := btrim(split_part(clause, ':', 1));
+      if ops = 'author' or ops like 'read %' then
+        continue;
+      end if;
+      foreach o in array string_to_array(ops, ',') loop
+        o := btrim(o);
+        if o not in ('read', 'insert', 'update', 'delete', 'write') then
+          raise exception 'access rule "%": unknown operation "%" (read, insert, update, delete, write)', rule, o;
+        end if;
+        if o = op or (o = 'write' and op <> 'read') then
+          if found is not null then
+            raise exception 'access rule "%": operation % named twice', rule, op;
+          end if;
+          found := access.holder_of(btrim(substr(clause, position(':' in clause) + 1)), rule);
+        end if;
+      end loop;
+    end loop;
+    return coalesce(found, '{"kind": "admin"}');
+  end if;
+  if r = 'own profile' then return '{"kind": "own profile"}'; end if;
+  if r = 'admin only' then return '{"kind": "admin"}'; end if;
+  if r = 'insert only' then
+    return case when op = 'insert' then '{"kind": "anyone"}'::jsonb else '{"kind": "admin"}'::jsonb end;
+  end if;
+  if r = 'shared read, admin write' then
+    return case when op = 'read' then '{"kind": "anyone"}'::jsonb else '{"kind": "admin"}'::jsonb end;
+  end if;
+  m := regexp_match(r, '^shared read, owner write via ([a-z_][a-z0-9_]*)$');
+  if m is not null then
+    return case when op = 'read' then '{"kind": "anyone"}'::jsonb
+                else jsonb_build_object('kind', 'owner', 'column', m[1]) end;
+  end if;
+  if r like 'site%' or r like 'child of %' then
+    return access.holder_of(r, rule);
+  end if;
+  raise exception 'access rule "%": expected site, site via COLUMN, child of ... via COLUMN, shared read, owner write via COLUMN, shared read, admin write, admin only, insert only, own profile, or clauses "OPERATIONS: WHO; ..."', rule;
+end
+$$;
+
+-- The column clauses of a rule, "read COLUMN, ...: WHO": [{"columns": [...], "who": holder}].
+create or replace function access.column_reads(rule text) returns jsonb
+language plpgsql immutable set search_path = '' as $$
+declare
+  clause text;
+  head text;
+  c text;
+  columns jsonb;
+  who jsonb;
+  found jsonb := '[]'::jsonb;
+begin
+  if position(':' in rule) = 0 then return found; end if;
+  foreach clause in array string_to_array(regexp_replace(rule, '\s+', ' ', 'g'), ';') loop
+    clause := btrim(clause);
+    head := btrim(split_part(clause, ':', 1));
+    if head not like 'read %' then
+      continue;
+    end if;
+    columns := '[]'::jsonb;
+    foreach c in array string_to_array(substr(head, 6), ',') loop
+      if btrim(c) !~ '^[a-z_][a-z0-9_]*$' then
+        raise exception 'access rule "%": expected "read COLUMN, ...: WHO", not "%"', rule, head;
+      end if;
+      columns := columns || to_jsonb(btrim(c));
+    end loop;
+    who := access.holder_of(btrim(substr(clause, position(':' in clause) + 1)), rule);
+    if who ->> 'kind' = 'child' then
+      raise exception 'access rule "%": a column is not read by a child rule', rule;
+    end if;
+    found := found || jsonb_build_array(jsonb_build_object('columns', columns, 'who', who));
+  end loop;
+  return found;
+end
+$$;
+
+-- Views that show a table's hidden columns (see "read COLUMN: WHO") to whom the rule
+-- names: apply_rules builds each as the key and those columns of the rows whose columns the
+-- caller reads. The embedded project declares the same view and filters it the same way.
+create table if not exists access.column_views (
+  view text primary key,
+  target text not null
+);
+revoke all on access.column_views from public;
 
 -- The columns an update by anyone but the administrator leaves as they were: the site
 -- columns of a rule whose update is not granted by site (an owner's row stays in its site).
@@ -227,6 +337,12 @@ declare
   bucket text;
   author text;
   pinned text[];
+  reads jsonb;
+  hidden text[];
+  v record;
+  conditions text[];
+  read_clause jsonb;
+  key text;
 begin
   for r in select * from access.rules loop
     if r.target like 'bucket:%' then
@@ -273,11 +389,47 @@ begin
       execute format('create trigger access_guard before update on public.%I for each row execute function access.guard_own_profile()',
                      t.relname);
     end if;
+    -- Hidden columns: the table's select is granted column by column without them.
+    reads := access.column_reads(r.rule);
+    if jsonb_array_length(reads) > 0 then
+      hidden := array(select jsonb_array_elements_text(e -> 'columns') from jsonb_array_elements(reads) e);
+      perform access.column_sql('x', t.relname, c) from unnest(hidden) c;  -- each must exist
+      execute format('revoke select on public.%I from authenticated', t.relname);
+      execute format('grant select (%s) on public.%I to authenticated',
+                     (select string_agg(quote_ident(a.attname), ', ' order by a.attnum) from pg_attribute a
+                       where a.attrelid = ('public.' || quote_ident(t.relname))::regclass and a.attnum > 0
+                         and not a.attisdropped and not (a.attname = any (hidden))),
+                     t.relname);
+    end if;
     pinned := access.pinned_columns(r.rule);
     if cardinality(pinned) > 0 then
       execute format('create trigger access_pinned before update on public.%I for each row execute function access.keep_pinned(%s)',
                      t.relname, (select string_agg(quote_literal(c), ', ') from unnest(pinned) c));
     end if;
+  end loop;
+
+  for v in select * from access.column_views loop
+    select x.rule into r from access.rules x where x.target = v.target;
+    reads := access.column_reads(coalesce(r.rule, ''));
+    if r is null or jsonb_array_length(reads) = 0 then
+      raise exception 'column view % of %: the rule of % hides no column', v.view, v.target, v.target;
+    end if;
+    select a.attname into key
+      from pg_index i join pg_attribute a on a.attrelid = i.indrelid and a.attnum = i.indkey[0]
+     where i.indrelid = ('public.' || quote_ident(v.target))::regclass and i.indisprimary;
+    conditions := '{}';
+    hidden := '{}';
+    for read_clause in select * from jsonb_array_elements(reads) loop
+      conditions := conditions || access.who_condition(v.target, read_clause -> 'who', 'read', 'x', 0);
+      hidden := hidden || array(select jsonb_array_elements_text(read_clause -> 'columns'));
+    end loop;
+    execute format('drop view if exists public.%I', v.view);
+    execute format('create view public.%I with (security_barrier = true) as select x.%I, %s from public.%I x '
+                   'where (select public.is_admin()) or ((select public.is_active_account()) and %s)',
+                   v.view, key, (select string_agg('x.' || quote_ident(c), ', ') from unnest(hidden) c), v.target,
+                   array_to_string(conditions, ' and '));
+    execute format('revoke all on public.%I from anon, authenticated', v.view);
+    execute format('grant select on public.%I to authenticated', v.view);
   end loop;
 
   -- Storage: every policy on the objects comes from a bucket's rule.
@@ -305,12 +457,11 @@ $$;
 revoke all on all functions in schema access from public;
 -- hosted-only: end
 
--- A site's row is changed by its site manager; the desktop's site tables are written by the
--- site's manager and read by every account of the site. Worker-document keys are public
+-- The desktop's site tables are written by the site's manager and read by every account of
+-- the site (the rule of sites is in 0131). Worker-document keys are public
 -- URLs to ID cards, photos and signatures: only the administrator lists them (public URLs
 -- are read without a rule).
 insert into access.rules (target, rule) values
-  ('sites', 'read: anyone; update: site manager via id'),
   ('home_memos', 'read: site; write: site manager'),
   ('photo_sheets', 'read: site; write: site manager'),
   ('site_approval_settings', 'read: site; write: site manager'),

@@ -193,6 +193,34 @@ public:
         }
     }
 
+    // Every account lists the sites; a site's token is read by the administrator and the
+    // accounts of that site only, through site_tokens (the column itself is granted to nobody).
+    void siteTokens()
+    {
+        const QString a = literal(cast_.siteA), b = literal(cast_.siteB);
+        out << "update public.sites set qr_token = 'tok-a' where id = " << a << ";
+"
+            << "update public.sites set qr_token = 'tok-b' where id = " << b << ";
+";
+        auto count = [&](Actor actor, const QString& from, bool allowed, const QString& what) {
+            check(actor, "select count(*) into n from " + from, allowed, what, true);
+        };
+        count(Actor::ManagerB, "public.sites where id = " + a, true, "site B's manager lists site A");
+        count(Actor::WorkerA, "public.site_tokens where id = " + a + " and qr_token = 'tok-a'", true,
+              "site A's worker reads site A's token");
+        count(Actor::ManagerB, "public.site_tokens where id = " + b + " and qr_token = 'tok-b'", true,
+              "site B's manager reads site B's token");
+        count(Actor::Admin, "public.site_tokens where id = " + a + " and qr_token = 'tok-a'", true,
+              "the administrator reads site A's token");
+        count(Actor::ManagerB, "public.site_tokens where id = " + a, false, "escalation: site B's manager reads site A's token");
+        count(Actor::InactiveA, "public.site_tokens where id = " + a, false, "a deactivated account reads site A's token");
+        count(Actor::Anon, "public.site_tokens where id = " + a, false, "the anon key reads site A's token");
+        count(Actor::ManagerB, "(select qr_token from public.sites where id = " + a + ") x", false,
+              "escalation: site B's manager reads site A's token from sites");
+        count(Actor::ManagerB, "public.sites where id = " + a + " and qr_token = 'tok-a'", false,
+              "escalation: site B's manager probes site A's token with a filter");
+    }
+
     // A worker raises itself to administrator, then calls create-user: refused at the first step.
     void escalation()
     {
@@ -296,6 +324,7 @@ int main(int argc, char** argv)
     Emitter emitter(schema, cast);
     emitter.fixture();
     emitter.escalation();
+    emitter.siteTokens();
     emitter.storage();
     emitter.listings(accessListings(schema, policy, cast));
     const QList<AccessStep> steps = accessSteps(schema, policy, cast);

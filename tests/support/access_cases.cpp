@@ -88,7 +88,7 @@ private:
         if (rule.ownProfile)
             return true;
         for (const AccessWho& who : rule.who) {
-            if (who.kind == AccessWho::Kind::Site && who.column == keyOf(table))
+            if (who.isSiteKind() && who.column == keyOf(table))
                 return true;
         }
         return false;

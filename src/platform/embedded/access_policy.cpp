@@ -121,6 +121,8 @@ void AccessPolicy::check(const DeclaredRule& declared, const AccessRule& rule) c
         fail(declared, "own profile is a rule for a table");
     if (bucket && !rule.authorColumn.isEmpty())
         fail(declared, "author is a rule for a table");
+    if (bucket && !rule.columnReads.isEmpty())
+        fail(declared, "a column rule is a rule for a table");
     for (const QString& column : rule.columns()) {
         if (bucket ? !isObjectColumn(column) : !table->column(column))
             fail(declared, bucket ? "bucket rules name path1 to path9 or owner, not " + column : "no column " + column);
@@ -190,6 +192,25 @@ QByteArray AccessPolicy::condition(const QString& target, AccessOp op, const Row
     return (sql << "(" << allowed << ") AND " << Col{row, found->authorColumn} << " = "
                 << Val{who.userId.isEmpty() ? QVariant() : QVariant(who.userId)})
         .text;
+}
+
+bool AccessPolicy::hidesColumn(const QString& table, const QString& column) const
+{
+    const AccessRule* found = rule(table);
+    return found && found->columnReader(column);
+}
+
+QByteArray AccessPolicy::columnCondition(const QString& table, const QString& column, const RowRef& row,
+                                         const AccessContext& who, QVariantList& params) const
+{
+    const AccessRule* found = rule(table);
+    const AccessWho* reader = found ? found->columnReader(column) : nullptr;
+    if (!reader || who.admin)
+        return "1";
+    if (!who.active)
+        return "0";
+    int aliases = 0;
+    return whoCondition(*reader, AccessOp::Read, row, who, params, aliases);
 }
 
 QByteArray AccessPolicy::conditionAt(const QString& target, AccessOp op, const RowRef& row, const AccessContext& who,

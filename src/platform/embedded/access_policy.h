@@ -44,6 +44,12 @@ public:
     QByteArray condition(const QString& target, AccessOp op, const RowRef& row, const AccessContext& who,
                          QVariantList& params) const;
 
+    // Whether a column rule ("read COLUMN: WHO") keeps `column` of `table` from some readers
+    // of its rows; then columnCondition holds for the rows in which `who` reads it.
+    bool hidesColumn(const QString& table, const QString& column) const;
+    QByteArray columnCondition(const QString& table, const QString& column, const RowRef& row, const AccessContext& who,
+                               QVariantList& params) const;
+
     // A condition that holds for rows in which `changes` would alter a column the caller may
     // not change: of an own profile its role, site, activation and deletion, and the
     // re-activation of an account the administrator deactivated; of a row an owner updates,

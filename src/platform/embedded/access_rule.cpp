@@ -90,6 +90,23 @@ AccessRule uniform(const AccessWho& who)
     return rule;
 }
 
+void parseColumnRead(const QString& text, const QString& columns, const QString& holder, AccessRule& rule)
+{
+    static const QRegularExpression column = anchored(kIdent);
+    AccessColumnRead read{{}, parseWho(text, holder)};
+    if (read.who.kind == AccessWho::Kind::Child)
+        fail(text, "a column is read by admin, anyone, site, site manager, owner or shared or owner, not a child");
+    for (const QString& raw : columns.split(',')) {
+        const QString name = raw.trimmed();
+        if (!column.match(name).hasMatch())
+            fail(text, "expected \"read COLUMN, ...: WHO\", not \"read " + columns + "\"");
+        if (rule.columnReader(name))
+            fail(text, "column " + name + " named twice");
+        read.columns << name;
+    }
+    rule.columnReads << read;
+}
+
 AccessRule parseClauses(const QString& text)
 {
     AccessRule rule;
@@ -99,7 +116,12 @@ AccessRule parseClauses(const QString& text)
         const qsizetype colon = clause.indexOf(':');
         if (colon < 0)
             fail(text, "expected \"OPERATIONS: WHO\" in \"" + clause + "\"");
-        if (clause.left(colon).trimmed() == "author") {
+        const QString head = clause.left(colon).trimmed();
+        if (head.startsWith("read ")) {
+            parseColumnRead(text, head.mid(5), clause.mid(colon + 1).trimmed(), rule);
+            continue;
+        }
+        if (head == "author") {
             static const QRegularExpression column = anchored(kIdent);
             const QString name = clause.mid(colon + 1).trimmed();
             if (!column.match(name).hasMatch())
@@ -179,7 +201,22 @@ QStringList AccessRule::columns() const
     }
     if (!authorColumn.isEmpty() && !out.contains(authorColumn))
         out << authorColumn;
+    for (const AccessColumnRead& read : columnReads) {
+        for (const QString& c : read.columns + QStringList{read.who.column}) {
+            if (!c.isEmpty() && !out.contains(c))
+                out << c;
+        }
+    }
     return out;
+}
+
+const AccessWho* AccessRule::columnReader(const QString& column) const
+{
+    for (const AccessColumnRead& read : columnReads) {
+        if (read.columns.contains(column))
+            return &read.who;
+    }
+    return nullptr;
 }
 
 QStringList AccessRule::pinnedColumns() const

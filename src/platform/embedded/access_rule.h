@@ -49,6 +49,13 @@ struct AccessWho {
     bool isSiteKind() const { return kind == Kind::Site || kind == Kind::SiteManager; }
 };
 
+// "read COLUMN, ...: WHO": columns of a table that only the administrator and WHO read in
+// a row, while the row itself follows the read rule (a site's tokens in the site list).
+struct AccessColumnRead {
+    QStringList columns;
+    AccessWho who;
+};
+
 // A table's or bucket's declared rule, by operation. `ownProfile` is the rule of `profiles`:
 // an account reads and edits its own row, the administrator every row and a site manager
 // the worker accounts of the own site, which stay workers of that site; nobody but the
@@ -59,6 +66,11 @@ struct AccessRule {
     // "author: COLUMN": a new row must carry the inserting account's own id in this column,
     // the administrator's rows too (rows never name someone else as their author).
     QString authorColumn;
+    QList<AccessColumnRead> columnReads;
+
+    // Who besides the administrator reads `column` in a row it reads; null when the row's
+    // read rule says.
+    const AccessWho* columnReader(const QString& column) const;
 
     const AccessWho& operator[](AccessOp op) const { return who[size_t(op)]; }
     // Every column of the row the rule reads.
@@ -86,7 +98,8 @@ struct AccessRule {
 // write (= insert, update, delete), and WHO one of: admin, anyone, site [manager] [via COLUMN],
 // owner via COLUMN, shared or owner via COLUMN (null counts as everybody's), child of ... via
 // COLUMN, plus at most one "author: COLUMN" (a table's new rows carry their inserter's id
-// there). An operation no clause names is the
+// there) and clauses "read COLUMN, ...: WHO" (those columns of a row readable only by WHO,
+// which is then not a child of anything). An operation no clause names is the
 // administrator's alone. The administrator may always do everything. In bucket rules the
 // columns are path1, path2, ... (the key's segments) and owner (who stored the object).
 AccessRule parseAccessRule(const QString& text);

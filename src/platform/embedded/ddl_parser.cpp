@@ -608,6 +608,8 @@ private:
         *column = base.column(name);
         if (!*column)
             fail("view names unknown column " + name);
+        if (!viewReads_.contains(name))
+            viewReads_ << name;
         return "b." + quoteIdent(name);
     }
 
@@ -676,6 +678,7 @@ private:
         Table view;
         view.name = name;
         view.viewOf = baseName;
+        viewReads_.clear();
         QByteArrayList items{"b.rowid AS " + quoteIdent(kViewRowid)};
         do {
             const Column* source = nullptr;
@@ -698,6 +701,7 @@ private:
         if (!isWord("from"))
             fail("expected \"from\"");
         i_ = end;
+        view.viewReads = viewReads_;
         schema_.setView(view);
         if (ddl_) {
             ddl_->append("DROP VIEW IF EXISTS " + quoteIdent(name));
@@ -877,6 +881,7 @@ private:
     QString file_;
     Schema& schema_;
     QByteArrayList* ddl_;
+    QStringList viewReads_;  // the base columns the view being read names
     int i_ = 0;
 };
 

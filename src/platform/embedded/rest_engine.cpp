@@ -197,9 +197,10 @@ QByteArray RestEngine::objectExpr(const Table& table, const QString& alias, cons
     for (const SelectItem& item : effective) {
         if (item.kind == SelectItem::Kind::Star) {
             for (const Column& c : table.columns)
-                pairs << sqlString(c.name) + ", " + columnExpr(c, alias);
+                pairs << sqlString(c.name) + ", " + shownColumn(table, columnExpr(c, alias), c.name, alias, build);
         } else if (item.kind == SelectItem::Kind::Column) {
-            pairs << sqlString(item.key()) + ", " + columnExpr(columnOrThrow(table, item.name), alias);
+            const Column& c = columnOrThrow(table, item.name);
+            pairs << sqlString(item.key()) + ", " + shownColumn(table, columnExpr(c, alias), c.name, alias, build);
         } else {
             pairs << sqlString(item.key()) + ", " + embedExpr(table, alias, item, path, build);
         }
@@ -259,6 +260,7 @@ QByteArray RestEngine::embedExpr(const Table& parent, const QString& parentAlias
     const EmbedQuery* options = nullptr;
     if (build.embedded && build.embedded->contains(embedPath)) {
         options = &build.embedded->constFind(embedPath).value();
+        checkColumnsUsable(*target, options->where, options->order, *build.who);
         build.usedPaths.insert(embedPath);
         conditions << "(" + whereExpr(*target, alias, options->where, build.params) + ")";
     }
@@ -422,12 +424,12 @@ QByteArray RestEngine::selectExpr(const Table& table, const RestQuery& query, Se
     for (const SelectItem& item : items) {
         if (item.kind == SelectItem::Kind::Star) {
             for (const Column& c : table.columns) {
-                exprs << column("t0", c.name);
+                exprs << shownColumn(table, column("t0", c.name), c.name, "t0", build);
                 addOutput(build, c.name, kindOf(c));
             }
         } else if (item.kind == SelectItem::Kind::Column) {
             const Column& c = columnOrThrow(table, item.name);
-            exprs << column("t0", c.name);
+            exprs << shownColumn(table, column("t0", c.name), c.name, "t0", build);
             addOutput(build, item.key(), kindOf(c));
         } else {
             exprs << embedExpr(table, "t0", item, {}, build);
@@ -446,6 +448,7 @@ QByteArray RestEngine::selectExpr(const Table& table, const RestQuery& query, Se
 // caller's read rule too.
 QByteArray RestEngine::filterClause(const Call& call, QVariantList& params) const
 {
+    checkColumnsUsable(call.table, call.query.where, call.query.order, call.who);
     QByteArray sql = " WHERE (" + whereExpr(call.table, "t0", call.query.where, params) + ") AND (";
     sql += readCondition(call.table, "t0", call.who, params) + ")";
     return sql;
@@ -458,9 +461,48 @@ QByteArray RestEngine::readCondition(const Table& table, const QByteArray& alias
 {
     if (table.viewOf.isEmpty())
         return policy_.condition(table.name, AccessOp::Read, RowRef::of(QString::fromUtf8(alias)), who, params);
-    return "EXISTS (SELECT 1 FROM " + quoteIdent(table.viewOf) + " v0 WHERE v0.rowid = " + alias + "."
-           + quoteIdent(kViewRowid) + " AND ("
-           + policy_.condition(table.viewOf, AccessOp::Read, RowRef::of(QStringLiteral("v0")), who, params) + "))";
+    QByteArray sql = "EXISTS (SELECT 1 FROM " + quoteIdent(table.viewOf) + " v0 WHERE v0.rowid = " + alias + "."
+                     + quoteIdent(kViewRowid) + " AND ("
+                     + policy_.condition(table.viewOf, AccessOp::Read, RowRef::of(QStringLiteral("v0")), who, params) + ")";
+    // A view that shows a column a column rule hides shows only the rows whose column the
+    // caller reads, as such a view on the hosted project does.
+    for (const QString& base : table.viewReads) {
+        if (policy_.hidesColumn(table.viewOf, base))
+            sql += " AND (" + policy_.columnCondition(table.viewOf, base, RowRef::of(QStringLiteral("v0")), who, params) + ")";
+    }
+    return sql + ")";
+}
+
+QByteArray RestEngine::shownColumn(const Table& table, const QByteArray& expr, const QString& column, const QString& alias,
+                                   SelectBuild& build) const
+{
+    if (build.who->admin || !policy_.hidesColumn(table.name, column))
+        return expr;
+    return "CASE WHEN ("
+           + policy_.columnCondition(table.name, column, RowRef::of(alias), *build.who, build.params) + ") THEN "
+           + expr + " END";
+}
+
+void RestEngine::checkColumnsUsable(const Table& table, const FilterNode& where, const QList<OrderTerm>& order,
+                                    const AccessContext& who) const
+{
+    if (who.admin)
+        return;
+    QStringList used;
+    for (const OrderTerm& term : order)
+        used << term.column;
+    QList<const FilterNode*> pending{&where};
+    while (!pending.isEmpty()) {
+        const FilterNode* node = pending.takeLast();
+        if (node->kind == FilterNode::Kind::Condition)
+            used << node->column;
+        for (const FilterNode& child : node->children)
+            pending << &child;
+    }
+    for (const QString& column : used) {
+        if (policy_.hidesColumn(table.name, column))
+            throw RestError(403, "42501", QString("permission denied for table %1").arg(table.name));
+    }
 }
 
 RestEngine::RowSet RestEngine::selectRows(const Call& call) const

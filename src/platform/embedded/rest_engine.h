@@ -65,6 +65,13 @@ private:
     QByteArray objectExpr(const Table& table, const QString& alias, const QList<SelectItem>& items,
                           const QString& path, SelectBuild& build) const;
     QByteArray columnExpr(const Column& column, const QString& alias) const;
+    // A column as the caller reads it: null in the rows a column rule keeps it from.
+    QByteArray shownColumn(const Table& table, const QByteArray& expr, const QString& column, const QString& alias,
+                           SelectBuild& build) const;
+    // Filters and orders by a column a column rule hides from some readers are the
+    // administrator's (on the hosted project the column cannot be selected at all).
+    void checkColumnsUsable(const Table& table, const FilterNode& where, const QList<OrderTerm>& order,
+                            const AccessContext& who) const;
     QByteArray embedExpr(const Table& parent, const QString& parentAlias, const SelectItem& item, const QString& path,
                          SelectBuild& build) const;
     QByteArray selectExpr(const Table& table, const RestQuery& query, SelectBuild& build) const;

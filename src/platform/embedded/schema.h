@@ -42,6 +42,7 @@ struct Table {
     // For a read-only view: the one table it selects from (its rows follow that table's
     // access rule). Empty for a table.
     QString viewOf;
+    QStringList viewReads;  // a view: the columns of its table that it reads
     QList<Column> columns;
     QStringList primaryKey;
     QList<QStringList> uniqueKeys;  // the primary key is not repeated here

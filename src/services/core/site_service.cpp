@@ -31,12 +31,17 @@ const auto asNumber = [](double v) { return QJsonValue(v); };
 const auto asDate = [](const QDate& v) { return QJsonValue(json::wireDate(v)); };
 
 const QString sitesTable = QStringLiteral("sites");
+// Every column a Site reads, named: the hosted project grants no select of the tokens on
+// sites (so "*" is refused there); a site's tokens are read through site_tokens.
+const QString siteColumns = QStringLiteral("id,name,is_active,address,construction_start,construction_end,"
+                                           "daily_work_hours,accident_free_target_hours,created_at,updated_at,deleted_at");
+const QString tokensView = QStringLiteral("site_tokens");
 
 PostgrestQuery liveSites()
 {
     return Backend::client()
         .from(sitesTable)
-        .select(QStringLiteral("*"))
+        .select(siteColumns)
         .isNull(QStringLiteral("deleted_at"))
         .order(QStringLiteral("created_at"), false);
 }
@@ -85,7 +90,7 @@ QList<Site> SiteService::getScoped()
 std::optional<Site> SiteService::getById(const QString& id)
 {
     const std::optional<QJsonObject> row =
-        Backend::client().from(sitesTable).select(QStringLiteral("*")).eq(QStringLiteral("id"), id).maybeSingle();
+        Backend::client().from(sitesTable).select(siteColumns).eq(QStringLiteral("id"), id).maybeSingle();
     if (!row)
         return std::nullopt;
     return Site::fromJson(*row);
@@ -96,7 +101,7 @@ Site SiteService::save(const SiteSaveArgs& args)
     const QJsonObject row = saveRow(args);
     PostgrestQuery query = args.id ? Backend::client().from(sitesTable).update(row).eq(QStringLiteral("id"), *args.id)
                                    : Backend::client().from(sitesTable).insert(row);
-    const QJsonObject written = query.select(QStringLiteral("*")).single();
+    const QJsonObject written = query.select(siteColumns).single();
     const Site site = Site::fromJson(written);
     revision().bump();
     return site;
@@ -111,7 +116,7 @@ void SiteService::softDelete(const QString& id)
 std::optional<QString> SiteService::getQrToken(const QString& siteId)
 {
     const std::optional<QJsonObject> row = Backend::client()
-                                               .from(sitesTable)
+                                               .from(tokensView)
                                                .select(QStringLiteral("qr_token"))
                                                .eq(QStringLiteral("id"), siteId)
                                                .maybeSingle();

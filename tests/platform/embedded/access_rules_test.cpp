@@ -147,6 +147,8 @@ TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)
         {"admin only", {K::Admin, K::Admin, K::Admin, K::Admin}, ""},
         {"insert only", {K::Admin, K::Anyone, K::Admin, K::Admin}, ""},
         {"read: anyone; update: site via id", {K::Anyone, K::Admin, K::Site, K::Admin}, ""},
+        {"read: anyone; update: site manager via id", {K::Anyone, K::Admin, K::SiteManager, K::Admin}, ""},
+        {"read: site; write: site manager", {K::Site, K::SiteManager, K::SiteManager, K::SiteManager}, "site_id"},
         {"read, insert: anyone; update, delete: admin", {K::Anyone, K::Anyone, K::Admin, K::Admin}, ""},
         {"read: site; write: owner via created_by", {K::Site, K::Owner, K::Owner, K::Owner}, "site_id"},
         {"read: shared or owner via created_by; write: owner via created_by",
@@ -173,6 +175,21 @@ TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)
     EXPECT_EQ(authored[embedded::AccessOp::Insert].kind, K::Site);
     EXPECT_EQ(authored[embedded::AccessOp::Delete].kind, K::Owner);
     EXPECT_TRUE(embedded::parseAccessRule("site").authorColumn.isEmpty());
+
+    // An owner's update keeps the site the rule names elsewhere; a site update checks it itself.
+    EXPECT_EQ(authored.pinnedColumns(), QStringList{"site_id"});
+    EXPECT_EQ(embedded::parseAccessRule("read: site; write: site manager").pinnedColumns(), QStringList());
+    EXPECT_EQ(embedded::parseAccessRule("read: shared or owner via created_by; write: owner via created_by").pinnedColumns(),
+              QStringList());
+
+    const embedded::AccessRule tokens =
+        embedded::parseAccessRule("read: anyone; read qr_token, qr_token_board: site via id; update: site manager via id");
+    ASSERT_EQ(tokens.columnReads.size(), 1);
+    ASSERT_TRUE(tokens.columnReader("qr_token_board"));
+    EXPECT_EQ(tokens.columnReader("qr_token_board")->kind, K::Site);
+    EXPECT_EQ(tokens.columnReader("qr_token_board")->column, "id");
+    EXPECT_FALSE(tokens.columnReader("name"));
+    EXPECT_EQ(tokens[embedded::AccessOp::Read].kind, K::Anyone);
 }
 
 TEST(AccessRuleVocabulary, TextOutsideTheVocabularyIsRefused)
@@ -182,6 +199,8 @@ TEST(AccessRuleVocabulary, TextOutsideTheVocabularyIsRefused)
                                 "child of k(a=t1, a=t2) via c", "child of k(a) via c", "shared read, owner write",
                                 "read: shared via created_by", "read: shared or owner",
                                 "read anyone", "own profiles", "read: anyone; author: by; author: by",
+                                "read qr_token: child of sites via id", "read Qr-Token: site",
+                                "read qr_token: site; read qr_token: admin", "site manager via", "update: manager via id",
                                 "author: Created-By", "author, read: anyone", "read: anyone; author:"}) {
         EXPECT_THROW(embedded::parseAccessRule(text), embedded::AccessRuleError) << text.toStdString();
     }
@@ -529,4 +548,40 @@ TEST_F(AccessRulesTest, NoAccountListsTheKeysOfABucket)
     }
     EXPECT_EQ(call("GET", "/storage/v1/object/public/worker-docs/photo/1_ab.png", {}, {}, QByteArray()).status, 200)
         << "the public URL still serves the object";
+}
+
+TEST_F(AccessRulesTest, ASitesTokenIsReadOnlyInThatSite)
+{
+    for (const auto& [site, token] : {std::pair{cast.siteA, QString("tok-a")}, std::pair{cast.siteB, QString("tok-b")}})
+        call("PATCH", "/rest/v1/sites?id=eq." + site.toUtf8(), toBytes(QJsonObject{{"qr_token", token}}));
+    auto tokens = [&](Actor actor, const QByteArray& path) {
+        QStringList out;
+        for (const QJsonValue& row : json(as(actor, "GET", path)).toArray())
+            out << row.toObject().value("qr_token").toString("-");
+        return out;
+    };
+    // The list stays readable to every account; the tokens of other sites read as null.
+    EXPECT_EQ(tokens(Actor::ManagerB, "/rest/v1/sites?select=name,qr_token&order=name"), (QStringList{"-", "tok-b"}));
+    EXPECT_EQ(tokens(Actor::WorkerA, "/rest/v1/sites?order=name"), (QStringList{"tok-a", "-"}));
+    EXPECT_EQ(tokens(Actor::Admin, "/rest/v1/sites?select=qr_token&order=name"), (QStringList{"tok-a", "tok-b"}));
+    // The view the program reads them through shows only the rows whose token the caller reads.
+    EXPECT_EQ(tokens(Actor::ManagerB, "/rest/v1/site_tokens?select=qr_token"), QStringList{"tok-b"});
+    EXPECT_EQ(tokens(Actor::WorkerA, "/rest/v1/site_tokens?select=qr_token"), QStringList{"tok-a"});
+    EXPECT_EQ(tokens(Actor::Admin, "/rest/v1/site_tokens?select=qr_token&order=qr_token"), (QStringList{"tok-a", "tok-b"}));
+    EXPECT_EQ(tokens(Actor::InactiveA, "/rest/v1/site_tokens?select=qr_token"), QStringList());
+
+    // Embedded rows hide it too, and a filter or order by it cannot probe it.
+    insert("site_files", QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"title", "공지"}, {"uploaded_by", adminId}}});
+    const QJsonArray posts = json(as(Actor::ManagerB, "GET", "/rest/v1/site_files?select=sites(qr_token)")).toArray();
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_TRUE(posts[0].toObject().value("sites").toObject().value("qr_token").isNull());
+    for (const QByteArray& probe : {QByteArray("/rest/v1/sites?select=id&qr_token=like.tok*"),
+                                    QByteArray("/rest/v1/sites?select=id&order=qr_token"),
+                                    QByteArray("/rest/v1/sites?select=id&or=(name.eq.x,qr_token.eq.tok-a)"),
+                                    QByteArray("/rest/v1/site_files?select=id,sites(id)&sites.qr_token=eq.tok-a")}) {
+        const HttpResponse probed = as(Actor::ManagerB, "GET", probe);
+        EXPECT_EQ(probed.status, 403) << probe.constData() << " " << probed.body.constData();
+        EXPECT_EQ(code(probed), "42501");
+    }
+    EXPECT_EQ(tokens(Actor::Admin, "/rest/v1/sites?select=qr_token&qr_token=eq.tok-b"), QStringList{"tok-b"});
 }

@@ -198,10 +198,8 @@ public:
     void siteTokens()
     {
         const QString a = literal(cast_.siteA), b = literal(cast_.siteB);
-        out << "update public.sites set qr_token = 'tok-a' where id = " << a << ";
-"
-            << "update public.sites set qr_token = 'tok-b' where id = " << b << ";
-";
+        out << "update public.sites set qr_token = 'tok-a' where id = " << a << ";\n"
+            << "update public.sites set qr_token = 'tok-b' where id = " << b << ";\n";
         auto count = [&](Actor actor, const QString& from, bool allowed, const QString& what) {
             check(actor, "select count(*) into n from " + from, allowed, what, true);
         };

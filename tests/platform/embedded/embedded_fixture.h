@@ -58,6 +58,16 @@ protected:
         return EmbeddedProject::open(dir.path(), options);
     }
 
+    // The project again, its writes waiting at most `milliseconds` for another process's lock.
+    void reopenWithBusyTimeout(int milliseconds)
+    {
+        EmbeddedOptions options;
+        options.passwordCost = embedded::PasswordCost::Minimal;
+        options.busyTimeoutMs = milliseconds;
+        project.reset();
+        project = EmbeddedProject::open(dir.path(), options);
+    }
+
     // The program's migrations copied into `folder`, followed by `extra` as a later migration.
     static void writeMigrations(const TempDir& folder, const QByteArray& extra = {})
     {

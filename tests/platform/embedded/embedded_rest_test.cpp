@@ -467,11 +467,7 @@ TEST_F(EmbeddedRest, AWriteWaitsForAnotherProcessesLockWithoutHoldingUpReads)
 
 TEST_F(EmbeddedRest, ALockHeldPastTheWaitAnswers503WithARetryHintInEachInterfacesForm)
 {
-    EmbeddedOptions options;
-    options.passwordCost = embedded::PasswordCost::Minimal;
-    options.busyTimeoutMs = 30;
-    project.reset();
-    project = EmbeddedProject::open(dir.path(), options);
+    reopenWithBusyTimeout(30);
     {
         const LockedDatabase lock(dir.file(EmbeddedProject::kDatabaseFile));
         const struct {

@@ -196,11 +196,7 @@ TEST_F(EmbeddedStorageTest, TheDataFolderIsOwnerOnlyWhoeverMadeIt)
 
 TEST_F(EmbeddedStorageTest, AnUploadWhoseRowCannotBeWrittenKeepsTheOldBytesAndRow)
 {
-    EmbeddedOptions options;
-    options.passwordCost = embedded::PasswordCost::Minimal;
-    options.busyTimeoutMs = 30;
-    project.reset();
-    project = EmbeddedProject::open(dir.path(), options);
+    reopenWithBusyTimeout(30);
     ASSERT_EQ(upload("documents/s/a.pdf", "old bytes").status, 200);
     const auto overwrite = [&](const QByteArray& key) {
         return call("POST", "/storage/v1/object/documents/" + key, "new bytes",

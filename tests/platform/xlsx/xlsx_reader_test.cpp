@@ -125,10 +125,13 @@ TEST(XlsxReader, ASheetHandsOutAtMostItsTextBudget)
                test::zipBytes(test::workbookParts(header + QByteArray("<row><c t=\"s\"><v>0</v></c></row>").repeated(4000),
                                                   "<si><t xml:space=\"preserve\"> " + QByteArray(999998, 'a') + " </t></si>")),
                "32,767"},
-          Case{"400 long inline strings", test::zipBytes(test::workbookParts(header + inlineRows(400, 32000))), "10,000,000"},
-          Case{"99,999 rows of references to one long shared string",
+          Case{"30 inline strings longer than a cell holds", test::zipBytes(test::workbookParts(header + inlineRows(30, 40000))),
+               "32,767"},
+          Case{"400 long inline strings, each within a cell's limit",
+               test::zipBytes(test::workbookParts(header + inlineRows(400, 32000))), "10,000,000"},
+          Case{"20,000 rows of references to one long shared string",
                test::zipBytes(test::workbookParts(
-                   header + QByteArray("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c></row>").repeated(99999),
+                   header + QByteArray("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c></row>").repeated(20000),
                    "<si><t>" + QByteArray(30000, 'c') + "</t></si>")),
                "10,000,000"}}) {
         const QString reason = failureOf(c.bytes);

@@ -1,60 +1,104 @@
-// Peak memory of a 40-photo sheet (1632 x 1224 JPEGs) built for the archive and for
-// printing (the print path rasterises every page at 300 dpi), against the same process
-// before the photos are touched. Run: build/benchmarks/photos/veltaro_photo_memory_benchmark
+// Peak memory of a sheet of 40 photos of 12 megapixels (4000 x 3000 JPEGs) taken through
+// the editor's own paths: the photo sheet editor opened on the sheet until every photo is
+// shown, "저장", "인쇄" (the print service rasterises every page at 300 dpi, as the
+// desktop one does for a printer), the editor closed, and the archive's rebuild of the
+// sheet. Each step's peak resident size is read from VmHWM, which is reset before the step
+// (/proc/self/clear_refs), so the figures do not depend on the machine's load.
+// Run: build/benchmarks/photos/veltaro_photo_memory_benchmark
+#include "desktop/screens/core/photo_sheet_write.h"
+#include "platform/async/async.h"
 #include "platform/backend/auth_client.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/pdf/pdf_rasterizer.h"
-#include "services/core/photo_sheet_pdf.h"
+#include "platform/system/print_service.h"
+#include "services/archive/archive_registry.h"
 #include "services/core/photo_sheet_service.h"
+#include "services/core/site_service.h"
+#include "support/wait.h"
 
+#include <QApplication>
 #include <QBuffer>
-#include <QGuiApplication>
-#include <QPainter>
+#include <QFile>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
-#include <sys/resource.h>
-
 using namespace veltaro;
 
 namespace {
 constexpr double kGoalMb = 250;
+constexpr double kResidentGoalMb = 1;
+constexpr int kPhotos = 40;
 
-double peakMb()
+// "VmHWM" (peak) or "VmRSS" (now) of this process, in MB.
+double statusMb(const char* field)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
-// A camera-like photo: noise keeps the JPEG at a realistic size.
+bool resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// A camera-like photo: soft shapes and sensor noise keep the JPEG at a phone's size (3 to 5 MB).
 QByteArray photo(int index)
 {
-    QImage image(1632, 1224, QImage::Format_RGB32);
+    QImage image(4000, 3000, QImage::Format_RGB32);
     QRandomGenerator random(quint32(index + 1));
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = qRgb((x + index * 20) % 256, (y + random.bounded(32)) % 256, random.bounded(256));
+        for (int x = 0; x < image.width(); ++x) {
+            const int noise = int(random.bounded(24));
+            line[x] = qRgb((x / 16 + index * 20 + noise) % 256, (y / 12 + noise) % 256, ((x + y) / 24 + noise) % 256);
+        }
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
+    image.save(&buffer, "JPEG", 90);
     return bytes;
 }
+
+// Prints as the desktop service does, page by page at 300 dpi, to no printer.
+class RasterisingPrint final : public PrintService {
+public:
+    int pages = 0;
+    bool printPdf(QWidget*, const QByteArray& pdf, const QString&) override
+    {
+        pdf::PdfRasterizer::rasterize(pdf, 300, [&](int, int, const QImage&) {
+            ++pages;
+            return true;
+        });
+        return true;
+    }
+};
+
+struct Step {
+    const char* name;
+    double peakMb;
+};
+
+bool waitLong(const std::function<bool()>& done) { return test::waitUntil(done, 600000); }
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QTemporaryDir data, config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     EmbeddedProject::open(data.path(), {embedded::PasswordCost::Minimal, {}})
@@ -63,23 +107,75 @@ int main(int argc, char** argv)
     inputs.dataDirOption = data.path();
     const auto project = connectBackend(resolveBackendConfig(inputs));
     Backend::client().auth().signInWithPassword(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench-pw"));
+    auto print = std::make_shared<RasterisingPrint>();
+    PrintService::setInstance(print);
 
-    const PhotoSheet sheet = PhotoSheetService::createSheet({.title = QStringLiteral("메모리 측정")});
-    for (int i = 0; i < 40; ++i)
-        PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("p%1.jpg").arg(i), photo(i), i);
-    const double before = peakMb();
+    const Site site = SiteService::save({.name = QStringLiteral("측정 현장")});
+    PhotoSheet sheet;
+    sheet.siteId = site.id;
+    sheet.title = QStringLiteral("메모리 측정");
+    sheet = PhotoSheetService::createSheet(sheet);
+    qint64 stored = 0;
+    for (int i = 0; i < kPhotos; ++i) {
+        const QByteArray bytes = photo(i);
+        stored += bytes.size();
+        PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("p%1.jpg").arg(i), bytes, i);
+    }
+    std::printf("%d photos of 4000 x 3000, %.1f MB stored (%.1f MB each)\n", kPhotos, stored / 1e6,
+                stored / 1e6 / kPhotos);
+    if (!resetPeak())
+        std::printf("VmHWM cannot be reset here: each figure is the peak so far\n");
+    const double residentBefore = statusMb("VmRSS:");
+    QList<Step> steps;
+    auto step = [&](const char* name, const std::function<void()>& run) {
+        resetPeak();
+        run();
+        steps.append({name, statusMb("VmHWM:")});
+    };
 
-    const QByteArray archived = PhotoSheetPdf::buildBytes(sheet);   // the archive's build
-    const QByteArray printed = PhotoSheetPdf::buildBytes(sheet);    // "인쇄" right after
-    int pages = 0;
-    pdf::PdfRasterizer::rasterize(printed, 300, [&](int, int, const QImage&) {
-        ++pages;
-        return true;
+    auto* editor = new PhotoSheetWrite(site, sheet, [] {});
+    step("open (every photo shown)", [&] {
+        editor->resize(1280, 860);
+        editor->show();
+        waitLong([&] {
+            PhotoSheetPanel* panel = editor->panel();
+            if (!panel || panel->isLoading() || panel->items().size() != kPhotos)
+                return false;
+            for (int i = 0; i < kPhotos; ++i)
+                if (panel->tile(i)->thumbnail->pixmap().isNull())
+                    return false;
+            return true;
+        });
     });
-    const double after = peakMb();
-    std::printf("40 photos 1632x1224: archived PDF %.1f MB, %d pages printed at 300 dpi\n", archived.size() / 1e6, pages);
-    std::printf("peak RSS before the photo sheet: %.0f MB; after archive and print: %.0f MB (goal <= %.0f MB) %s\n",
-                before, after, kGoalMb, after <= kGoalMb ? "met" : "MISSED");
-    std::printf("print reused the archive's build: %s\n", archived.constData() == printed.constData() ? "yes" : "no");
-    return after <= kGoalMb ? 0 : 1;
+    step("저장 (save and archive)", [&] {
+        bool saved = false;
+        editor->saveSheet([&] { saved = true; });
+        waitLong([&] { return saved; });
+    });
+    step("인쇄 (save, then print at 300 dpi)", [&] {
+        editor->print();
+        waitLong([&] { return print->pages > 0; });
+    });
+    delete editor;
+    test::settle(600000);
+    waitForBackgroundWork();
+    const double residentAfter = statusMb("VmRSS:");
+    step("archive rebuild of the sheet", [&] {
+        QList<RebuildBlock> blocks = ArchiveRegistry::rebuildBlocks();
+        blocks.removeIf([](const RebuildBlock& b) { return b.label != PhotoSheetWrite::docType; });
+        runRebuild(blocks, {});
+    });
+
+    bool met = true;
+    for (const Step& s : steps) {
+        met = met && s.peakMb <= kGoalMb;
+        std::printf("peak RSS, %-36s %6.0f MB (goal <= %.0f MB) %s\n", s.name, s.peakMb, kGoalMb,
+                    s.peakMb <= kGoalMb ? "met" : "MISSED");
+    }
+    const double kept = residentAfter - residentBefore;
+    met = met && kept <= kResidentGoalMb;
+    std::printf("resident before opening %.1f MB, after closing %.1f MB: %+.1f MB kept (goal <= %.0f MB) %s\n",
+                residentBefore, residentAfter, kept, kResidentGoalMb, kept <= kResidentGoalMb ? "met" : "MISSED");
+    std::printf("printed %d pages\n", print->pages);
+    return met ? 0 : 1;
 }

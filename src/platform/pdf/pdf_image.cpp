@@ -11,13 +11,18 @@ namespace {
 // Photos are embedded at no more than this density; more only grows the file.
 constexpr double kMaxImageDpi = 200.0;
 
-// Either a decoded image, or encoded bytes decoded only while the page is painted, at the
-// page's resolution: a document of forty photos never holds forty decoded pictures.
+// A decoded image, encoded bytes, or a way to read them. Bytes are decoded only while the
+// page is painted, at the page's resolution: a document of forty photos never holds forty
+// decoded pictures, and one that reads its bytes holds none of them between pages.
 class ImageElement final : public Element {
 public:
     ImageElement(QImage image, ImageStyle style) : image_(std::move(image)), size_(image_.size()), style_(style) {}
     ImageElement(QByteArray encoded, ImageStyle style)
         : encoded_(std::move(encoded)), size_(encodedImageSize(encoded_)), style_(style)
+    {
+    }
+    ImageElement(std::function<QByteArray()> read, QSize size, ImageStyle style)
+        : read_(std::move(read)), size_(size), style_(style)
     {
     }
 
@@ -83,6 +88,8 @@ private:
     QImage sized(const QSizeF& points) const
     {
         const QSize most(qCeil(points.width() * kMaxImageDpi / 72), qCeil(points.height() * kMaxImageDpi / 72));
+        if (read_)
+            return decodeToFit(read_(), most);
         if (image_.isNull())
             return decodeToFit(encoded_, most);
         if (image_.width() <= most.width() && image_.height() <= most.height())
@@ -92,6 +99,7 @@ private:
 
     QImage image_;
     QByteArray encoded_;
+    std::function<QByteArray()> read_;
     QSize size_;
     ImageStyle style_;
 };
@@ -116,6 +124,11 @@ Node image(const QByteArray& encoded, const ImageStyle& style)
 Node image(const QImage& decoded, const ImageStyle& style)
 {
     return std::make_shared<ImageElement>(decoded, style);
+}
+
+Node image(std::function<QByteArray()> read, const QSize& pixelSize, const ImageStyle& style)
+{
+    return std::make_shared<ImageElement>(std::move(read), pixelSize, style);
 }
 
 Node imageBase64(const QString& base64, const ImageStyle& style)

@@ -34,8 +34,10 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -111,6 +113,10 @@ Node fitText(const QString& text, const TextStyle& style = {});
 // Encoded bytes are decoded only while their page is painted, at the page's resolution.
 Node image(const QByteArray& encoded, const ImageStyle& style = {});
 Node image(const QImage& decoded, const ImageStyle& style = {});
+// An image of a known pixel size whose encoded bytes are read only while its page is
+// painted and let go right after: a document of forty camera photos holds one at a time.
+// A read that answers bytes that do not decode leaves the box empty.
+Node image(std::function<QByteArray()> read, const QSize& pixelSize, const ImageStyle& style = {});
 // Standard base64 decoded strictly; empty or invalid text, or undecodable bytes, give an empty box.
 Node imageBase64(const QString& base64, const ImageStyle& style = {});
 // The strict decoding used by imageBase64: a null image on any failure.

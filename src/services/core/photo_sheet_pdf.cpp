@@ -2,6 +2,7 @@
 
 #include "platform/async/async.h"
 #include "platform/http/image_fetch.h"
+#include "platform/image/scaled_image.h"
 #include "platform/pdf/pdf_clipped_text.h"
 #include "platform/system/file_names.h"
 #include "services/core/photo_sheet_service.h"
@@ -9,6 +10,10 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QMutex>
+#include <QTemporaryFile>
+
+#include <functional>
+#include <memory>
 
 namespace veltaro {
 
@@ -22,7 +27,7 @@ using Style = PhotoSheetPdf::PageStyle;
 
 Node slot(const PhotoSheetPdf::PhotoImg* photo, const Style& style)
 {
-    const Node picture = photo ? image(photo->encoded) : Node(emptyBox({}));
+    const Node picture = photo ? photo->picture : Node(emptyBox({}));
     const QString caption = photo ? captionLineForPrinting(photo->caption) : QString();
     // A long caption is cut with "…" rather than pushing the photo off its page.
     const Node captionLine = box(clippedText(caption, {.size = style.captionSize, .align = style.captionAlign}, 3),
@@ -56,12 +61,41 @@ Node photoPage(const QString& heading, const PhotoSheetPdf::PhotoImg* first, con
     });
 }
 
-std::optional<PhotoSheetPdf::PhotoImg> download(const PhotoSheetItem& item)
+// Downloaded photos wait in one owner-only temporary file until their page is painted:
+// forty camera photos would otherwise sit in memory together. Pages are painted one
+// after another, but reads lock, so a document may move between threads.
+class PhotoSpool : public std::enable_shared_from_this<PhotoSpool> {
+public:
+    PhotoSpool() { open_ = file_.open(); }
+
+    // A reader of the bytes once stored; none when the file cannot take them.
+    std::function<QByteArray()> store(const QByteArray& bytes)
+    {
+        QMutexLocker lock(&mutex_);
+        const qint64 offset = file_.size();
+        if (!open_ || !file_.seek(offset) || file_.write(bytes) != bytes.size())
+            return {};
+        return [self = shared_from_this(), offset, size = bytes.size()] { return self->read(offset, size); };
+    }
+
+private:
+    QByteArray read(qint64 offset, qint64 size)
+    {
+        QMutexLocker lock(&mutex_);
+        return file_.seek(offset) ? file_.read(size) : QByteArray();
+    }
+
+    QMutex mutex_;
+    QTemporaryFile file_;
+    bool open_ = false;
+};
+
+PhotoSheetPdf::PhotoImg spooled(const QByteArray& bytes, const std::optional<QString>& caption,
+                                const std::shared_ptr<PhotoSpool>& spool)
 {
-    std::optional<QByteArray> bytes = fetchImage(*item.fileUrl);
-    if (!bytes)
-        return std::nullopt;
-    return PhotoSheetPdf::PhotoImg{std::move(*bytes), item.caption};
+    if (std::function<QByteArray()> read = spool->store(bytes))
+        return {image(std::move(read), encodedImageSize(bytes)), caption};
+    return {image(bytes), caption};   // no room on disk: kept in memory as before
 }
 
 } // namespace
@@ -84,21 +118,34 @@ QString PhotoSheetPdf::fileName(const PhotoSheet& sheet)
     return cleanFileName(dateLabel + QLatin1Char(' ') + sheet.printedTitle()) + QStringLiteral(".pdf");
 }
 
-QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::loadPhotos(const QString& ownerType, const QString& ownerId)
+namespace {
+QList<PhotoSheetItem> listOrNone(const QString& ownerType, const QString& ownerId)
 {
-    QList<PhotoSheetItem> items;
     try {
-        items = PhotoSheetService::list(ownerType, ownerId);
+        return PhotoSheetService::list(ownerType, ownerId);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("PhotoSheetPdf 사진 목록 실패: ") + errorText(std::current_exception());
         return {};
     }
+}
+
+bool hasFile(const PhotoSheetItem& item) { return item.fileUrl && !item.fileUrl->isEmpty(); }
+} // namespace
+
+QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::loadPhotos(const QString& ownerType, const QString& ownerId)
+{
+    return downloadPhotos(listOrNone(ownerType, ownerId));
+}
+
+QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::downloadPhotos(const QList<PhotoSheetItem>& items)
+{
+    const auto spool = std::make_shared<PhotoSpool>();
     QList<PhotoImg> photos;
     for (const PhotoSheetItem& item : items) {
-        if (!item.fileUrl || item.fileUrl->isEmpty())
+        if (!hasFile(item))
             continue;
-        if (std::optional<PhotoImg> photo = download(item))
-            photos.append(std::move(*photo));
+        if (const std::optional<QByteArray> bytes = fetchImage(*item.fileUrl))
+            photos.append(spooled(*bytes, item.caption, spool));
     }
     return photos;
 }
@@ -134,54 +181,59 @@ void PhotoSheetPdf::addPhotoPages(PdfDocument& doc, const QString& title, const 
     }
 }
 
-namespace {
-// Everything the document is made of: equal keys give byte-equal documents.
-QByteArray contentKey(const QString& title, const QList<PhotoSheetPdf::PhotoImg>& photos)
+QByteArray PhotoSheetPdf::Contents::key() const
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    auto addText = [&](const QString& text) {
-        const QByteArray utf8 = text.toUtf8();
-        hash.addData(QByteArray::number(utf8.size()) + ':' + utf8);
+    auto add = [&](const std::optional<QString>& text) {
+        const QByteArray utf8 = text ? text->toUtf8() : QByteArray();
+        hash.addData(QByteArray::number(text ? utf8.size() : -1) + ':' + utf8);
     };
-    addText(title);
-    for (const PhotoSheetPdf::PhotoImg& photo : photos) {
-        addText(photo.caption.value_or(QStringLiteral("<none>")));
-        hash.addData(QByteArray::number(photo.encoded.size()) + ':');
-        hash.addData(photo.encoded);
+    add(title);
+    for (const PhotoSheetItem& item : items) {
+        add(item.storagePath);
+        add(item.fileUrl);
+        add(item.caption);
     }
     return hash.result();
 }
 
-struct LastBuild {
-    QMutex mutex;
-    QByteArray key;
-    QByteArray pdf;
-};
-LastBuild& lastBuild()
+PhotoSheetPdf::Contents PhotoSheetPdf::contentsOf(const PhotoSheet& sheet)
 {
-    static LastBuild last;
-    return last;
+    Contents contents{sheet.printedTitle(), {}};
+    if (!sheet.id.isEmpty()) {
+        for (const PhotoSheetItem& item : listOrNone(PhotoOwnerType::independent, sheet.id))
+            if (hasFile(item))
+                contents.items.append(item);
+    }
+    return contents;
 }
-} // namespace
+
+QByteArray PhotoSheetPdf::buildBytes(const Contents& contents)
+{
+    PdfDocument doc;
+    doc.setTitle(contents.title);
+    addPhotoPages(doc, contents.title, downloadPhotos(contents.items), true);
+    return doc.toPdf();
+}
 
 QByteArray PhotoSheetPdf::buildBytes(const PhotoSheet& sheet)
 {
-    const QList<PhotoImg> photos =
-        sheet.id.isEmpty() ? QList<PhotoImg>() : loadPhotos(PhotoOwnerType::independent, sheet.id);
-    const QByteArray key = contentKey(sheet.printedTitle(), photos);
-    LastBuild& last = lastBuild();
+    return buildBytes(contentsOf(sheet));
+}
+
+QByteArray PhotoSheetPdf::LastBuild::buildBytes(const PhotoSheet& sheet)
+{
+    const Contents contents = contentsOf(sheet);
+    const QByteArray key = contents.key();
     {
-        QMutexLocker lock(&last.mutex);
-        if (last.key == key)
-            return last.pdf;
+        QMutexLocker lock(&mutex_);
+        if (key == key_)
+            return pdf_;
     }
-    PdfDocument doc;
-    doc.setTitle(sheet.printedTitle());
-    addPhotoPages(doc, sheet.printedTitle(), photos, true);
-    QByteArray pdf = doc.toPdf();
-    QMutexLocker lock(&last.mutex);
-    last.key = key;
-    last.pdf = pdf;
+    QByteArray pdf = PhotoSheetPdf::buildBytes(contents);
+    QMutexLocker lock(&mutex_);
+    key_ = key;
+    pdf_ = pdf;
     return pdf;
 }
 

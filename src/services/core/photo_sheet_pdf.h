@@ -1,12 +1,14 @@
 #pragma once
 
 #include "models/core/photo_sheet.h"
+#include "models/core/photo_sheet_item.h"
 #include "platform/pdf/pdf_document.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 #include <optional>
@@ -17,11 +19,34 @@ namespace veltaro {
 // photos one above the other. Blocking (photos are downloaded one by one); thread-safe.
 class PhotoSheetPdf {
 public:
-    // One photo ready to print: the downloaded file (decoded only while its page is
-    // painted, at the page's resolution) and the stored caption.
+    // One photo ready to print: the downloaded file, kept in a temporary file and read
+    // (and decoded at the page's resolution) only while its page is painted, and the
+    // stored caption.
     struct PhotoImg {
-        QByteArray encoded;
+        pdf::Node picture;
         std::optional<QString> caption;
+    };
+
+    // What a sheet's document is made of, read without downloading a photo: the printed
+    // title and the rows of its photos in list order. Equal keys give byte-equal documents.
+    struct Contents {
+        QString title;
+        QList<PhotoSheetItem> items;
+        // From what identifies each photo (stored key, URL, caption), never its bytes.
+        QByteArray key() const;
+    };
+
+    // The last document one editor built: saving archives it, and "인쇄" or "PDF 저장"
+    // right after get the same bytes without downloading a photo again. Served only while
+    // the title, the photos and their captions are unchanged; it goes with its editor.
+    class LastBuild {
+    public:
+        QByteArray buildBytes(const PhotoSheet& sheet);
+
+    private:
+        QMutex mutex_;
+        QByteArray key_;
+        QByteArray pdf_;
     };
 
     // How a photo page looks: the sheet's own plain spaced-out title, or the framed title
@@ -44,16 +69,19 @@ public:
         static PageStyle formTitleBlock(double titleSize, double letterSpacing, const QColor& lineColor);
     };
 
-    // The whole document of a standalone sheet from its "independent" photos. The last
-    // document built is kept: saving archives it and "인쇄" or "PDF 저장" right after
-    // gets the same bytes without decoding every photo again. Only a sheet whose title,
-    // date, photos and captions are all unchanged is served from it.
+    // The whole document of a standalone sheet from its "independent" photos, downloaded
+    // one by one; none is held in memory while the others are.
     static QByteArray buildBytes(const PhotoSheet& sheet);
+    static QByteArray buildBytes(const Contents& contents);
+    // The sheet's title and photo rows; no photos when the list fails.
+    static Contents contentsOf(const PhotoSheet& sheet);
     // Adds the photo pages of a work plan after what `doc` holds; nothing without photos.
     static void appendPhotoPages(pdf::PdfDocument& doc, const QString& ownerId);
 
     // The owner's photos that download and decode, in list order; none when the list fails.
     static QList<PhotoImg> loadPhotos(const QString& ownerType, const QString& ownerId);
+    // The given rows' photos that download and decode, in their order.
+    static QList<PhotoImg> downloadPhotos(const QList<PhotoSheetItem>& items);
     // One page per two photos; a single page of empty slots when `withEmptyPage` and there are none.
     static void addPhotoPages(pdf::PdfDocument& doc, const QString& title, const QList<PhotoImg>& photos,
                               bool withEmptyPage, const PageStyle& style = PageStyle::photoSheet());

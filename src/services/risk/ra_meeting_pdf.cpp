@@ -136,7 +136,7 @@ Node attendeeTable(const QList<RaMeetingAttendee>& attendees)
 // One photo of the meeting in its frame, the caption centred on a ruled strip below it.
 Node photoSlot(const PhotoSheetPdf::PhotoImg* photo)
 {
-    const Node picture = photo ? image(photo->encoded) : Node(emptyBox({}));
+    const Node picture = photo ? photo->picture : Node(emptyBox({}));
     const QString caption = photo ? captionLineForPrinting(photo->caption) : QString();
     const Node captionStrip = box(text(caption, {.size = 10, .align = Qt::AlignCenter}),
                                   {.padding = Edges::all(8), .border = {.top = {kPhotoRule, kLine}}, .minHeight = 34});

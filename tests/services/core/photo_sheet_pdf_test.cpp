@@ -96,28 +96,55 @@ TEST_F(PhotoPdfFixture, FivePhotosMakeThreePagesWithTheFifthAboveAnEmptySlot)
     EXPECT_TRUE(lastPage.contains(QStringLiteral("2024-06-03 사진 5")));
 }
 
-// Print and archive share the last build; it must never outlive a change of what it shows.
-TEST_F(PhotoPdfFixture, TheKeptBuildIsServedOnlyWhileNothingItShowsChanged)
+// Save, print and "PDF 저장" share an editor's last build: found by what identifies the
+// photos, without downloading one, and never served once anything it shows has changed.
+TEST_F(PhotoPdfFixture, TheLastBuildIsServedWithoutDownloadsOnlyWhileNothingItShowsChanged)
 {
     const QStringList ids = addPhotos("independent", "sheet-1", {Qt::red, Qt::green});
     const PhotoSheet sheet{.id = "sheet-1", .title = QStringLiteral("점검")};
-    const QByteArray first = PhotoSheetPdf::buildBytes(sheet);
-    EXPECT_EQ(PhotoSheetPdf::buildBytes(sheet), first);
-
-    // The same stored key now holds another picture.
-    test::putObject("photo-sheets", "independent/sheet-1/0.png", solidPng(Qt::blue));
-    const QList<QImage> repainted = pages(PhotoSheetPdf::buildBytes(sheet));
-    ASSERT_EQ(repainted.size(), 1);
-    EXPECT_TRUE(halfShows(repainted[0], true, Qt::blue));
-    EXPECT_FALSE(halfShows(repainted[0], true, Qt::red));
+    const auto downloads = [this] {
+        const QList<HttpRequest> requests = backend.requests();
+        return std::count_if(requests.begin(), requests.end(), [](const HttpRequest& r) {
+            return test::isStorageRequest(r) && r.method == "GET";
+        });
+    };
+    PhotoSheetPdf::LastBuild last;
+    const QByteArray first = last.buildBytes(sheet);
+    EXPECT_EQ(downloads(), 2);
+    const QByteArray again = last.buildBytes(sheet);
+    EXPECT_EQ(again.constData(), first.constData()) << "the same bytes, not a new build";
+    EXPECT_EQ(downloads(), 2);
+    // Stored keys, URLs and captions make the key; a photo's bytes are never read for it.
+    const QByteArray key = PhotoSheetPdf::contentsOf(sheet).key();
+    EXPECT_EQ(downloads(), 2);
+    EXPECT_EQ(PhotoSheetPdf::contentsOf(sheet).key(), key);
 
     setCaption(ids[1], QStringLiteral("2024-06-04|바뀐 설명"));
-    const QString captioned = test::writeTestPdf("photo_sheet_recaptioned.pdf", PhotoSheetPdf::buildBytes(sheet));
+    const QString captioned = test::writeTestPdf("photo_sheet_recaptioned.pdf", last.buildBytes(sheet));
     EXPECT_TRUE(test::pdfText(captioned).contains(QStringLiteral("바뀐 설명")));
 
-    const QString retitled = test::writeTestPdf(
-        "photo_sheet_retitled.pdf", PhotoSheetPdf::buildBytes({.id = "sheet-1", .title = QStringLiteral("새제목")}));
+    addPhotos("independent", "sheet-1", {Qt::blue, Qt::blue, Qt::blue});
+    EXPECT_EQ(test::pdfPageCount(test::writeTestPdf("photo_sheet_more.pdf", last.buildBytes(sheet))), 3);
+
+    const QString retitled = test::writeTestPdf("photo_sheet_retitled.pdf",
+                                                last.buildBytes({.id = "sheet-1", .title = QStringLiteral("새제목")}));
     EXPECT_TRUE(test::pdfText(retitled).remove(QRegularExpression("\\s")).contains(QStringLiteral("새제목")));
+}
+
+// A sheet of many photos holds none of them in memory while the others are painted: each
+// is read back from its temporary file for its own page.
+TEST_F(PhotoPdfFixture, PhotosAreReadForTheirOwnPageOnly)
+{
+    addPhotos("independent", "sheet-1", {Qt::red, Qt::green, Qt::blue});
+    const QList<PhotoSheetPdf::PhotoImg> photos = PhotoSheetPdf::loadPhotos("independent", "sheet-1");
+    ASSERT_EQ(photos.size(), 3);
+    backend.refuseWhen([](const HttpRequest&) { return true; });   // nothing is downloaded again
+    pdf::PdfDocument doc;
+    PhotoSheetPdf::addPhotoPages(doc, QStringLiteral("사진대지"), photos, false);
+    const QList<QImage> images = pages(doc.toPdf());
+    ASSERT_EQ(images.size(), 2);
+    EXPECT_TRUE(halfShows(images[0], true, Qt::red));
+    EXPECT_TRUE(halfShows(images[1], true, Qt::blue));
 }
 
 TEST_F(PhotoPdfFixture, UnreadablePhotosAreSkippedAndTheRestMoveUp)

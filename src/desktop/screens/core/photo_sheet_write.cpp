@@ -161,10 +161,10 @@ void PhotoSheetWrite::saveSheet(std::function<void()> then)
     };
     const QList<PhotoCaptionWrite> captions = panel_ ? panel_->captionWrites() : QList<PhotoCaptionWrite>();
     save(
-        [sheet, values, captions, entry](DocumentId&) {
+        [sheet, values, captions, entry, last = lastBuild_](DocumentId&) {
             PhotoSheetService::updateSheet(sheet.id, values);
             PhotoSheetService::updateCaptions(captions);
-            archiveNow([sheet] { return PhotoSheetPdf::buildBytes(sheet); }, entry);
+            archiveNow([&] { return last->buildBytes(sheet); }, entry);
         },
         [this, then] {
             Toast::show(this, QStringLiteral("저장 완료"));
@@ -183,7 +183,7 @@ void PhotoSheetWrite::print()
     saveSheet([this] {
         const PhotoSheet sheet = currentSheet();
         DocOutput::print(
-            this, [sheet] { return PhotoSheetPdf::buildBytes(sheet); }, {},
+            this, [sheet, last = lastBuild_] { return last->buildBytes(sheet); }, {},
             [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("인쇄"), error); });
     });
 }
@@ -193,7 +193,7 @@ void PhotoSheetWrite::downloadPdf()
     saveSheet([this] {
         const PhotoSheet sheet = currentSheet();
         DocOutput::saveToChosenFolder(
-            this, [sheet] { return PhotoSheetPdf::buildBytes(sheet); }, PhotoSheetPdf::fileName(sheet),
+            this, [sheet, last = lastBuild_] { return last->buildBytes(sheet); }, PhotoSheetPdf::fileName(sheet),
             [this](std::optional<QString> path) {
                 if (path)
                     Toast::show(this, QStringLiteral("저장됨: ") + *path);

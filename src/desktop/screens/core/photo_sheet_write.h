@@ -4,11 +4,13 @@
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "models/core/photo_sheet.h"
 #include "models/core/site.h"
+#include "services/core/photo_sheet_pdf.h"
 
 #include <QDate>
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLineEdit;
@@ -57,6 +59,9 @@ private:
     QPushButton* printButton_ = nullptr;
     QPushButton* downloadButton_ = nullptr;
     QPointer<PhotoSheetPanel> panel_;
+    // What the last save built, for "인쇄" and "PDF 다운로드" right after; a save still
+    // running when the editor closes keeps it until it ends.
+    std::shared_ptr<PhotoSheetPdf::LastBuild> lastBuild_ = std::make_shared<PhotoSheetPdf::LastBuild>();
 };
 
 } // namespace veltaro

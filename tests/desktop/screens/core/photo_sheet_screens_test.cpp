@@ -71,6 +71,15 @@ struct PhotoSheetScreens : ::testing::Test {
     }
 
     QList<DocumentArchiveRow> archived() const { return DocumentArchiveService::listBySite(site.id); }
+
+    // Downloads of stored photos so far (the panel's and the PDF builds').
+    qsizetype photoDownloads() const
+    {
+        const QList<HttpRequest> requests = backend.requests();
+        return std::count_if(requests.begin(), requests.end(), [](const HttpRequest& r) {
+            return r.method == "GET" && r.url.path().contains(QStringLiteral("/photo-sheets/"));
+        });
+    }
 };
 
 TEST_F(PhotoSheetScreens, WithoutSitesOnlyTheHint)
@@ -228,6 +237,7 @@ TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
     }));
     test::saveShot(view, "photo_sheet_write.png");
 
+    const qsizetype downloadsBeforeSave = photoDownloads();
     writer->saveButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(writer) == QStringLiteral("저장 완료"); }, 15000));
     EXPECT_FALSE(writer->isSaving());
@@ -255,7 +265,8 @@ TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
 
     writer->printButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return printer->jobs.size() == 1; }, 15000));
-    EXPECT_TRUE(printer->jobs.first().pdf.startsWith("%PDF"));
+    EXPECT_EQ(printer->jobs.first().pdf, documents.download(key));
+    EXPECT_EQ(photoDownloads() - downloadsBeforeSave, 2) << "print uses the document the save built";
 
     system->folderToChoose = files.path();
     writer->downloadButton()->click();

@@ -341,9 +341,13 @@ QByteArray RestEngine::orderExpr(const Table& table, const QString& alias, const
     QByteArrayList terms;
     for (const OrderTerm& term : order) {
         const Column& c = columnOrThrow(table, term.column);
-        // PostgreSQL puts nulls last when ascending and first when descending.
+        // PostgreSQL puts nulls last when ascending and first when descending; SQLite the
+        // other way round. The place of nulls is written only where it changes the order, as
+        // SQLite sorts by an index only in its own order.
         const bool nullsFirst = term.nullsFirst.value_or(term.descending);
-        terms << column(alias, c.name) + (term.descending ? " DESC" : " ASC") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+        const bool sqliteOrder = c.notNull || nullsFirst != term.descending;
+        terms << column(alias, c.name) + (term.descending ? " DESC" : " ASC")
+                     + (sqliteOrder ? "" : nullsFirst ? " NULLS FIRST" : " NULLS LAST");
     }
     return " ORDER BY " + terms.join(", ");
 }

@@ -1,5 +1,6 @@
 #include "widgets/svg_icon.h"
 
+#include "widgets/icon_cache.h"
 #include "widgets/image_store.h"
 
 #include <QImage>
@@ -40,7 +41,8 @@ QPixmap svgPixmap(const QString& name, const QColor& color, int size, qreal devi
 
 QIcon svgIcon(const QString& name, const QColor& color, int size)
 {
-    return QIcon(svgPixmap(name, color, size));
+    const QString key = QStringLiteral("svg/%1/%2/%3").arg(name).arg(color.rgba(), 8, 16, QLatin1Char('0')).arg(size);
+    return sharedIcon(key, [&] { return QIcon(svgPixmap(name, color, size)); });
 }
 
 } // namespace veltaro

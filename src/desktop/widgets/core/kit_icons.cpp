@@ -1,5 +1,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 
+#include "widgets/icon_cache.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -33,7 +35,8 @@ const char* pathOf(KitIcon icon)
 }
 } // namespace
 
-QIcon kitIcon(KitIcon icon, const QColor& color, int size)
+namespace {
+QIcon drawKitIcon(KitIcon icon, const QColor& color, int size)
 {
     const QString svg = QStringLiteral(
         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'><path d='%1' fill='none' stroke='%2' "
@@ -51,6 +54,13 @@ QIcon kitIcon(KitIcon icon, const QColor& color, int size)
         result.addPixmap(pixmap);
     }
     return result;
+}
+} // namespace
+
+QIcon kitIcon(KitIcon icon, const QColor& color, int size)
+{
+    const QString key = QStringLiteral("kit/%1/%2/%3").arg(int(icon)).arg(color.rgba(), 8, 16, QLatin1Char('0')).arg(size);
+    return sharedIcon(key, [&] { return drawKitIcon(icon, color, size); });
 }
 
 } // namespace veltaro

@@ -31,7 +31,8 @@ public:
             std::string name = run.run_name.function_name;
             if (run.run_type == Run::RT_Iteration && medians_.count(name))
                 continue;
-            times_[name] = run.GetAdjustedRealTime();
+            // CPU time: on a machine shared with other builds, wall time measures them too.
+            times_[name] = run.GetAdjustedCPUTime();
             if (run.run_type == Run::RT_Aggregate)
                 medians_[name] = true;
         }

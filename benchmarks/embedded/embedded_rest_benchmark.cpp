@@ -2,7 +2,8 @@
 // SQL, JSON answer) against the same query prepared and read on SQLite directly, also as
 // the site's manager, whose every read carries the site rule. A head count through REST
 // against count(*) on SQLite. A site's list of 100 rows in a table of 100,000 rows against
-// the same list in a table of 1,000 rows (indexes).
+// the same list in a table of 1,000 rows (indexes). The notice board's 100 live notices
+// among 100,000 written over the years (the rest deleted) against 100 among 1,000.
 #include "platform/embedded/embedded_project.h"
 #include "ratio_reporter.h"
 
@@ -28,6 +29,7 @@ struct Fixture {
     QByteArray token;
     QByteArray managerToken;
     QString siteId;
+    QString adminId;
 
     HttpResponse send(const QByteArray& method, const QByteArray& path, const QByteArray& body = {})
     {
@@ -71,7 +73,7 @@ struct Fixture {
     explicit Fixture(int listed = kListed, int others = kOthers)
     {
         project = EmbeddedProject::open(dir.path(), {embedded::PasswordCost::Minimal, {}});
-        project->createFirstAdministrator("bench@veltaro.test", "bench", "bench-password");
+        adminId = project->createFirstAdministrator("bench@veltaro.test", "bench", "bench-password");
         token = signIn("bench@veltaro.test");
         siteId = addSite("측정 현장");
         addWorkers(siteId, listed);
@@ -199,6 +201,51 @@ void BM_SiteListIn100kTable(benchmark::State& state)
     siteList(state, large);
 }
 
+// `live` notices and `deleted` soft-deleted ones, listed as the notice board lists them.
+struct NoticeBoard {
+    Fixture f{0, 0};
+
+    NoticeBoard(int live, int deleted)
+    {
+        for (int start = 0; start < live + deleted; start += 1000) {
+            QJsonArray rows;
+            for (int i = start; i < std::min(live + deleted, start + 1000); ++i) {
+                QJsonObject row{{"title", QString("공지 %1").arg(i)}, {"body", "본문"}, {"is_pinned", i % 50 == 0},
+                                {"created_by", f.adminId}};
+                if (i >= live)
+                    row.insert("deleted_at", "2024-01-01T00:00:00Z");
+                rows.append(row);
+            }
+            f.send("POST", "/rest/v1/notices", QJsonDocument(rows).toJson());
+        }
+    }
+};
+
+void noticeList(benchmark::State& state, NoticeBoard& board)
+{
+    HttpRequest request;
+    request.url = QUrl::fromEncoded(QByteArray(EmbeddedProject::kOrigin)
+                                    + "/rest/v1/notices?select=*&deleted_at=is.null"
+                                      "&order=is_pinned.desc.nullslast,created_at.desc.nullslast");
+    request.setHeader("Authorization", "Bearer " + board.f.token);
+    if (QJsonDocument::fromJson(board.f.project->send(request).body).array().size() != 100)
+        state.SkipWithError("unexpected answer");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(board.f.project->send(request).body.data());
+}
+
+void BM_NoticeListIn1kTable(benchmark::State& state)
+{
+    static NoticeBoard small(100, 900);
+    noticeList(state, small);
+}
+
+void BM_NoticeListIn100kTable(benchmark::State& state)
+{
+    static NoticeBoard large(100, 99900);
+    noticeList(state, large);
+}
+
 } // namespace
 
 BENCHMARK(BM_SqliteDirectList)->Unit(benchmark::kMillisecond);
@@ -208,12 +255,15 @@ BENCHMARK(BM_SqliteDirectCount)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmbeddedRestHeadCount)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SiteListIn1kTable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SiteListIn100kTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoticeListIn1kTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoticeListIn100kTable)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
     return veltaro::bench::runWithRatios(argc, argv,
-                                         {{"BM_EmbeddedRestList", "BM_SqliteDirectList", 2.0},
-                                          {"BM_EmbeddedRestListAsSiteManager", "BM_SqliteDirectList", 2.0},
+                                         {{"BM_EmbeddedRestList", "BM_SqliteDirectList", 1.3},
+                                          {"BM_EmbeddedRestListAsSiteManager", "BM_SqliteDirectList", 1.3},
                                           {"BM_EmbeddedRestHeadCount", "BM_SqliteDirectCount", 1.2},
-                                          {"BM_SiteListIn100kTable", "BM_SiteListIn1kTable", 2.0}});
+                                          {"BM_SiteListIn100kTable", "BM_SiteListIn1kTable", 2.0},
+                                          {"BM_NoticeListIn100kTable", "BM_NoticeListIn1kTable", 2.0}});
 }

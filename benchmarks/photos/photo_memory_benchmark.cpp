@@ -3,7 +3,10 @@
 // shown, "저장", "인쇄" (the print service rasterises every page at 300 dpi, as the
 // desktop one does for a printer), the editor closed, and the archive's rebuild of the
 // sheet. Each step's peak resident size is read from VmHWM, which is reset before the step
-// (/proc/self/clear_refs), so the figures do not depend on the machine's load.
+// (/proc/self/clear_refs), so the figures do not depend on the machine's load. What stays
+// after the editor closes is counted in anonymous memory (RssAnon): the pages of the
+// program's compiled-in fonts and libraries that the build touched are files the system
+// takes back when it needs them.
 // Run: build/benchmarks/photos/veltaro_photo_memory_benchmark
 #include "desktop/screens/core/photo_sheet_write.h"
 #include "platform/async/async.h"
@@ -13,6 +16,7 @@
 #include "platform/config/backend_config.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/pdf/pdf_rasterizer.h"
+#include "platform/system/freed_memory.h"
 #include "platform/system/print_service.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/photo_sheet_service.h"
@@ -89,6 +93,7 @@ public:
 struct Step {
     const char* name;
     double peakMb;
+    double residentMb;   // after the step, freed pages returned
 };
 
 bool waitLong(const std::function<bool()>& done) { return test::waitUntil(done, 600000); }
@@ -96,6 +101,7 @@ bool waitLong(const std::function<bool()>& done) { return test::waitUntil(done, 
 
 int main(int argc, char** argv)
 {
+    returnLargeBlocksWhenFreed();   // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -125,12 +131,14 @@ int main(int argc, char** argv)
                 stored / 1e6 / kPhotos);
     if (!resetPeak())
         std::printf("VmHWM cannot be reset here: each figure is the peak so far\n");
-    const double residentBefore = statusMb("VmRSS:");
+    const double residentBefore = statusMb("RssAnon:");
     QList<Step> steps;
     auto step = [&](const char* name, const std::function<void()>& run) {
         resetPeak();
         run();
-        steps.append({name, statusMb("VmHWM:")});
+        const double peak = statusMb("VmHWM:");
+        returnFreedMemory();
+        steps.append({name, peak, statusMb("VmRSS:")});
     };
 
     auto* editor = new PhotoSheetWrite(site, sheet, [] {});
@@ -159,7 +167,7 @@ int main(int argc, char** argv)
     delete editor;
     test::settle(600000);
     waitForBackgroundWork();
-    const double residentAfter = statusMb("VmRSS:");
+    const double residentAfter = statusMb("RssAnon:");
     step("archive rebuild of the sheet", [&] {
         QList<RebuildBlock> blocks = ArchiveRegistry::rebuildBlocks();
         blocks.removeIf([](const RebuildBlock& b) { return b.label != PhotoSheetWrite::docType; });
@@ -169,13 +177,14 @@ int main(int argc, char** argv)
     bool met = true;
     for (const Step& s : steps) {
         met = met && s.peakMb <= kGoalMb;
-        std::printf("peak RSS, %-36s %6.0f MB (goal <= %.0f MB) %s\n", s.name, s.peakMb, kGoalMb,
-                    s.peakMb <= kGoalMb ? "met" : "MISSED");
+        std::printf("peak RSS, %-36s %6.0f MB (goal <= %.0f MB) %s; %.0f MB resident after it\n", s.name, s.peakMb,
+                    kGoalMb, s.peakMb <= kGoalMb ? "met" : "MISSED", s.residentMb);
     }
     const double kept = residentAfter - residentBefore;
     met = met && kept <= kResidentGoalMb;
-    std::printf("resident before opening %.1f MB, after closing %.1f MB: %+.1f MB kept (goal <= %.0f MB) %s\n",
+    std::printf("anonymous memory before opening %.1f MB, after closing %.1f MB: %+.1f MB kept (goal <= %.0f MB) %s\n",
                 residentBefore, residentAfter, kept, kResidentGoalMb, kept <= kResidentGoalMb ? "met" : "MISSED");
-    std::printf("printed %d pages\n", print->pages);
+    std::printf("printed %d pages; now %.1f MB anonymous, %.1f MB of files, %.1f MB shared memory\n", print->pages,
+                statusMb("RssAnon:"), statusMb("RssFile:"), statusMb("RssShmem:"));
     return met ? 0 : 1;
 }

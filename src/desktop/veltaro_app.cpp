@@ -15,6 +15,7 @@
 #include "desktop/desktop_shell.h"
 #include "services/core/site_scope.h"
 #include "platform/pdf/pdf_fonts.h"
+#include "platform/system/freed_memory.h"
 #include "theme/app_style_sheet.h"
 #include "theme/app_theme.h"
 
@@ -170,6 +171,7 @@ int runVeltaro(int argc, char** argv)
     // The thread that first asks Qt for its thread data becomes Qt's main thread: this one,
     // before any worker starts.
     QThread::currentThread();
+    returnLargeBlocksWhenFreed();
     setApplicationIdentity();
     // One worker: a second one beside it slowed the connection to the display more than
     // it gained.

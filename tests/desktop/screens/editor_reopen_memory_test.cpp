@@ -1,6 +1,6 @@
 // Opening and closing an editor must give back what it took: 30 rounds of each editor on
 // a stored document may grow the process by at most 1 MB. The resident size is read from
-// VmRSS after the allocator has returned its free pages (malloc_trim), so what is counted
+// VmRSS after the allocator has returned its free pages (returnFreedMemory), so what is counted
 // is memory still held: caches keyed by something new at every opening grow here.
 #include "desktop/screens/core/photo_sheet_write.h"
 #include "desktop/screens/risk/ra_meeting_write.h"
@@ -9,6 +9,7 @@
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/screens/tbm/safety_council_write.h"
 #include "platform/clock/clock.h"
+#include "platform/system/freed_memory.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_meeting_service.h"
@@ -24,8 +25,6 @@
 #include <QFile>
 #include <QThreadPool>
 
-#include <malloc.h>
-
 #include <functional>
 
 namespace veltaro {
@@ -36,7 +35,7 @@ constexpr double kAllowedKb = 1024;
 
 double residentKb()
 {
-    malloc_trim(0);
+    returnFreedMemory();
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -83,10 +82,11 @@ struct EditorReopenMemory : ::testing::Test {
         test::settle();
     }
 
-    // Growth over kRounds openings, in kB, after two to warm up (first-use caches, fonts).
+    // Growth over kRounds openings, in kB, after five to warm up (caches filled once: fonts,
+    // glyphs, style rules, the first page's images).
     double growthKb(const OpenEditor& open)
     {
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 5; ++i)
             openAndClose(open);
         const double before = residentKb();
         for (int i = 0; i < kRounds; ++i)

@@ -1,16 +1,19 @@
 #include "desktop/widgets/core/doc_editor.h"
 
 #include "desktop/widgets/core/kit_icons.h"
+#include "platform/system/freed_memory.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/svg_icon.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,6 +53,12 @@ DocEditor::DocEditor(Site site, std::optional<QString> id, std::function<void()>
     (new QVBoxLayout(preparing))->addWidget(busyBar(120), 0, Qt::AlignCenter);
     stack_->addWidget(preparing);
     layout->addWidget(stack_);
+}
+
+DocEditor::~DocEditor()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QTimer::singleShot(0, app, &returnFreedMemory);
 }
 
 void DocEditor::setContent(QWidget* content)

@@ -176,17 +176,24 @@ void BM_SqliteDirectCount(benchmark::State& state)
     sqlite3_close(db);
 }
 
-// One site's 100 rows, listed through REST, beside tables of 1,000 and 100,000 rows.
-void siteList(benchmark::State& state, Fixture& f)
+// A list of 100 rows read through REST again and again.
+void hundredRows(benchmark::State& state, Fixture& f, const QByteArray& pathAndQuery)
 {
     HttpRequest request;
-    request.url = QUrl::fromEncoded(QByteArray(EmbeddedProject::kOrigin) + "/rest/v1/tbm_workers?select=*&site_id=eq."
-                                    + f.siteId.toUtf8() + "&deleted_at=is.null&order=work_type.asc,name.asc");
+    request.url = QUrl::fromEncoded(QByteArray(EmbeddedProject::kOrigin) + pathAndQuery);
     request.setHeader("Authorization", "Bearer " + f.token);
     if (QJsonDocument::fromJson(f.project->send(request).body).array().size() != 100)
         state.SkipWithError("unexpected answer");
     for (auto _ : state)
         benchmark::DoNotOptimize(f.project->send(request).body.data());
+}
+
+// One site's 100 rows, beside tables of 1,000 and 100,000 rows.
+void siteList(benchmark::State& state, Fixture& f)
+{
+    hundredRows(state, f,
+                "/rest/v1/tbm_workers?select=*&site_id=eq." + f.siteId.toUtf8()
+                    + "&deleted_at=is.null&order=work_type.asc,name.asc");
 }
 
 void BM_SiteListIn1kTable(benchmark::State& state)
@@ -223,15 +230,8 @@ struct NoticeBoard {
 
 void noticeList(benchmark::State& state, NoticeBoard& board)
 {
-    HttpRequest request;
-    request.url = QUrl::fromEncoded(QByteArray(EmbeddedProject::kOrigin)
-                                    + "/rest/v1/notices?select=*&deleted_at=is.null"
-                                      "&order=is_pinned.desc.nullslast,created_at.desc.nullslast");
-    request.setHeader("Authorization", "Bearer " + board.f.token);
-    if (QJsonDocument::fromJson(board.f.project->send(request).body).array().size() != 100)
-        state.SkipWithError("unexpected answer");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(board.f.project->send(request).body.data());
+    hundredRows(state, board.f,
+                "/rest/v1/notices?select=*&deleted_at=is.null&order=is_pinned.desc.nullslast,created_at.desc.nullslast");
 }
 
 void BM_NoticeListIn1kTable(benchmark::State& state)

@@ -37,7 +37,6 @@ void ElidedLabel::setMaxLines(int lines)
 
 int ElidedLabel::fullTextWidth() const
 {
-    ensurePolished();
     // Rounded up, and a pixel more: eliding measures in fractions and cuts a text that is
     // a fraction wider than its room.
     const QFontMetricsF metrics(font());

@@ -168,6 +168,7 @@ QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, QComb
 }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,
 QDateEdit:focus, QComboBox:focus { border: 1.5px solid @primary; }
+QComboBox { combobox-popup: 0; }
 QComboBox::drop-down { border: none; width: 28px; }
 QComboBox::down-arrow { image: url(:/icons/expand_more.svg); width: 16px; height: 16px; }
 QLineEdit[outlined="true"], QComboBox[outlined="true"] { background: white; border: 1px solid @border; }
@@ -448,6 +449,7 @@ QWidget#pdfActionBar { background: @accent; }
 QLabel[role="pdfPage"] { background: white; border: 1px solid @pdfPageEdge; }
 QWidget#pdfPreviewPanel { background: white; border-radius: 14px; }
 QWidget#pdfPreviewTitleBar { background: @accent; border-top-left-radius: 14px; border-top-right-radius: 14px; }
+QWidget#pdfPreviewTitleBar[role="archive"] { background: @primary; }
 )";
 
 // The shell's own pages: sign-in, home, forms, placeholders.

@@ -10,6 +10,18 @@
 
 namespace veltaro {
 
+namespace {
+QString kindOf(ConfirmDialog::Action action)
+{
+    switch (action) {
+    case ConfirmDialog::Action::destructive: return QStringLiteral("danger");
+    case ConfirmDialog::Action::destructiveFilled: return QStringLiteral("dangerFilled");
+    case ConfirmDialog::Action::primary: break;
+    }
+    return QStringLiteral("filled");
+}
+} // namespace
+
 ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QString& message,
                              const QString& actionWord, Action action)
     : QDialog(parent)
@@ -38,7 +50,7 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QStrin
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto* confirm = new QPushButton(actionWord, this);
     confirm->setObjectName(QStringLiteral("actionButton"));
-    confirm->setProperty("kind", action == Action::destructive ? QStringLiteral("danger") : QStringLiteral("filled"));
+    confirm->setProperty("kind", kindOf(action));
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
     layout->addLayout(buttons);

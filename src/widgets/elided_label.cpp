@@ -1,13 +1,19 @@
 #include "widgets/elided_label.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QTextLayout>
+
+#include <climits>
+#include <cmath>
 
 namespace veltaro {
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent)
 {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Preferred, not Ignored: a row without a stretch for the label still gives it its text's
+    // width, and the zero minimum lets it shrink to whatever is left.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setFullText(text);
 }
 
@@ -16,26 +22,61 @@ void ElidedLabel::setFullText(const QString& text)
     fullText_ = text;
     setToolTip(text);
     refresh();
+    updateGeometry();
 }
 
 void ElidedLabel::setMaxLines(int lines)
 {
-    maxLines_ = qMax(1, lines);
+    maxLines_ = lines == allLines ? allLines : qMax(1, lines);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(maxLines_ == allLines);
+    setSizePolicy(policy);
     refresh();
     updateGeometry();
 }
 
+int ElidedLabel::fullTextWidth() const
+{
+    // Rounded up, and a pixel more: eliding measures in fractions and cuts a text that is
+    // a fraction wider than its room.
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (const QString& line : fullText_.split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return int(std::ceil(widest)) + 1;
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
-    if (maxLines_ == 1)
-        return {0, QLabel::minimumSizeHint().height()};
     const QMargins m = contentsMargins();
-    return {0, fontMetrics().lineSpacing() * maxLines_ + m.top() + m.bottom()};
+    const int lines = maxLines_ == allLines ? 1 : maxLines_;
+    if (lines == 1)
+        return {0, qMax(QLabel::minimumSizeHint().height(), fontMetrics().height() + m.top() + m.bottom())};
+    return {0, fontMetrics().lineSpacing() * lines + m.top() + m.bottom()};
 }
 
 QSize ElidedLabel::sizeHint() const
 {
-    return maxLines_ == 1 ? QLabel::sizeHint() : QSize(QLabel::sizeHint().width(), minimumSizeHint().height());
+    const QMargins m = contentsMargins();
+    // The shown text may already be cut (or empty while the label had no width): the hint
+    // comes from the full text, or a row that gives the label only its hint hides it.
+    int width = fullTextWidth() + m.left() + m.right();
+    if (maxLines_ > 1)
+        width = fullTextWidth() / maxLines_ + m.left() + m.right();
+    if (maxLines_ == allLines)
+        return {width, heightForWidth(width)};
+    return {width, minimumSizeHint().height()};
+}
+
+bool ElidedLabel::hasHeightForWidth() const { return maxLines_ == allLines; }
+
+int ElidedLabel::heightForWidth(int width) const
+{
+    if (maxLines_ != allLines)
+        return QLabel::heightForWidth(width);
+    const QMargins m = contentsMargins();
+    const int lines = qMax(1, int(wrappedLines(qMax(1, width - m.left() - m.right()), INT_MAX).size()));
+    return fontMetrics().lineSpacing() * lines + m.top() + m.bottom();
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event)
@@ -44,14 +85,13 @@ void ElidedLabel::resizeEvent(QResizeEvent* event)
     refresh();
 }
 
-namespace {
-// The first `lines` lines of `text` wrapped at `width`, the last one cut with "…" when
-// text is left over. Lines are joined with line breaks, which a plain-text label keeps.
-QString elidedLines(const QString& text, const QFont& font, const QFontMetrics& fm, int width, int lines)
+// The first `lines` lines of the text wrapped at `width`, the last one cut with "…" when
+// text is left over.
+QStringList ElidedLabel::wrappedLines(int width, int lines) const
 {
-    QString flat = text;
+    QString flat = fullText_;
     flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(flat, font);
+    QTextLayout layout(flat, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -62,15 +102,14 @@ QString elidedLines(const QString& text, const QFont& font, const QFontMetrics& 
         if (shown.size() == lines - 1) {
             QString rest = flat.mid(line.textStart());
             rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-            shown << fm.elidedText(rest, Qt::ElideRight, width);
+            shown << fontMetrics().elidedText(rest, Qt::ElideRight, width);
             break;
         }
         shown << flat.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed();
     }
     layout.endLayout();
-    return shown.join(QLatin1Char('\n'));
+    return shown;
 }
-} // namespace
 
 void ElidedLabel::refresh()
 {
@@ -78,7 +117,8 @@ void ElidedLabel::refresh()
     if (maxLines_ == 1)
         setText(fontMetrics().elidedText(fullText_, Qt::ElideRight, room));
     else
-        setText(elidedLines(fullText_, font(), fontMetrics(), qMax(1, room), maxLines_));
+        // Lines are joined with line breaks, which a plain-text label keeps.
+        setText(wrappedLines(qMax(1, room), maxLines_ == allLines ? INT_MAX : maxLines_).join(QLatin1Char('\n')));
 }
 
 } // namespace veltaro

@@ -141,9 +141,9 @@ void PdfPagesView::showError(const QString& error)
 
 // ---------------------------------------------------------------- preview dialog
 
-PdfPreviewDialog::PdfPreviewDialog(QWidget* caller, QByteArray bytes, QString fileName, QString title)
+PdfPreviewDialog::PdfPreviewDialog(QWidget* caller, QByteArray bytes, QString fileName, QString title, Kind kind)
     : QDialog(caller ? caller->window() : nullptr, Qt::FramelessWindowHint | Qt::Dialog),
-      bytes_(std::move(bytes)), fileName_(std::move(fileName)), title_(std::move(title)), caller_(caller)
+      bytes_(std::move(bytes)), fileName_(std::move(fileName)), title_(std::move(title)), caller_(caller), kind_(kind)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
@@ -158,24 +158,29 @@ PdfPreviewDialog::PdfPreviewDialog(QWidget* caller, QByteArray bytes, QString fi
     auto* titleBar = new QWidget(panel_);
     titleBar->setObjectName(QStringLiteral("pdfPreviewTitleBar"));
     titleBar->setAttribute(Qt::WA_StyledBackground);
+    if (kind_ == Kind::archive)
+        setRole(titleBar, "archive");
     auto* barLayout = new QHBoxLayout(titleBar);
     barLayout->setContentsMargins(16, 8, 8, 8);
     titleLabel_ = new ElidedLabel(title_, titleBar);
+    titleLabel_->setObjectName(QStringLiteral("pdfPreviewTitle"));
     setRole(titleLabel_, "pdfTitle");
     barLayout->addWidget(titleLabel_, 1);
-    fullScreenButton_ = barButton(QStringLiteral("fullscreen"), QStringLiteral("전체화면"), titleBar);
-    openButton_ = barButton(QStringLiteral("open_in_new"), QStringLiteral("다른 앱으로 열기"), titleBar);
+    if (kind_ == Kind::document) {
+        fullScreenButton_ = barButton(QStringLiteral("fullscreen"), QStringLiteral("전체화면"), titleBar);
+        openButton_ = barButton(QStringLiteral("open_in_new"), QStringLiteral("다른 앱으로 열기"), titleBar);
+        barLayout->addWidget(fullScreenButton_);
+        barLayout->addWidget(openButton_);
+        connect(fullScreenButton_, &QToolButton::clicked, this, &PdfPreviewDialog::openFullScreen);
+        connect(openButton_, &QToolButton::clicked, this, [this] { openExternally(this, bytes_, fileName_); });
+    }
     closeButton_ = barButton(QStringLiteral("close"), QString(), titleBar);
-    barLayout->addWidget(fullScreenButton_);
-    barLayout->addWidget(openButton_);
     barLayout->addWidget(closeButton_);
     layout->addWidget(titleBar);
 
     pages_ = new PdfPagesView(bytes_, fileName_, panel_);
     layout->addWidget(pages_, 1);
 
-    connect(fullScreenButton_, &QToolButton::clicked, this, &PdfPreviewDialog::openFullScreen);
-    connect(openButton_, &QToolButton::clicked, this, [this] { openExternally(this, bytes_, fileName_); });
     connect(closeButton_, &QToolButton::clicked, this, &QDialog::reject);
 
     if (QWidget* window = caller ? caller->window() : nullptr)
@@ -194,8 +199,10 @@ void PdfPreviewDialog::openFullScreen()
 
 void PdfPreviewDialog::placePanel()
 {
-    // 0.92 of the width and 0.9 of the height, never closer than 20 to an edge.
-    const int w = std::min(int(width() * 0.92), width() - 40);
+    // 0.92 (the archive's: 0.9) of the width and 0.9 of the height, never closer than 20
+    // to an edge.
+    const double widthShare = kind_ == Kind::archive ? 0.9 : 0.92;
+    const int w = std::min(int(width() * widthShare), width() - 40);
     const int h = std::min(int(height() * 0.9), height() - 40);
     panel_->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
 }
@@ -230,6 +237,12 @@ void PdfPreviewDialog::showEvent(QShowEvent* event)
 void showPdfFilePreview(QWidget* caller, const QByteArray& bytes, const QString& fileName, const QString& title)
 {
     PdfPreviewDialog dialog(caller, bytes, fileName, title);
+    dialog.exec();
+}
+
+void showArchivePdfPreview(QWidget* caller, const QByteArray& bytes, const QString& fileName)
+{
+    PdfPreviewDialog dialog(caller, bytes, fileName, fileName, PdfPreviewDialog::Kind::archive);
     dialog.exec();
 }
 

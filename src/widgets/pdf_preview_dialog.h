@@ -25,6 +25,9 @@ class PdfRenderJob;
 
 // Shows the preview dialog of a built PDF and returns when it closes.
 void showPdfFilePreview(QWidget* caller, const QByteArray& bytes, const QString& fileName, const QString& title);
+// The archive's own preview of a stored PDF: a blue title bar with the file name and only a
+// close button (no full screen, no other app), 90 % of the window; returns when it closes.
+void showArchivePdfPreview(QWidget* caller, const QByteArray& bytes, const QString& fileName);
 
 // The temporary copy's name: \ / : * ? " < > | become "_", and ".pdf" is added unless the
 // name already ends with it in any case.
@@ -64,10 +67,14 @@ private:
 class PdfPreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    PdfPreviewDialog(QWidget* caller, QByteArray bytes, QString fileName, QString title);
+    // A document preview (green bar, full screen and another app offered) or the archive's.
+    enum class Kind { document, archive };
+
+    PdfPreviewDialog(QWidget* caller, QByteArray bytes, QString fileName, QString title, Kind kind = Kind::document);
 
     QWidget* panel() const { return panel_; }
     PdfPagesView* pagesView() const { return pages_; }
+    // Null in the archive's preview.
     QToolButton* fullScreenButton() const { return fullScreenButton_; }
     QToolButton* openExternallyButton() const { return openButton_; }
     QToolButton* closeButton() const { return closeButton_; }
@@ -89,6 +96,7 @@ private:
     QString fileName_;
     QString title_;
     QWidget* caller_ = nullptr;
+    Kind kind_ = Kind::document;
     QWidget* panel_ = nullptr;
     QLabel* titleLabel_ = nullptr;
     QToolButton* fullScreenButton_ = nullptr;

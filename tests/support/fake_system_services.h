@@ -14,20 +14,23 @@ public:
     QString folderToChoose;
     QString saveTarget;
     QString downloads;
+    QString documents;
     QString temp;
 
     QList<QUrl> opened;
     QStringList clipboard;
     QStringList dialogTitles;
+    QStringList startFolders;  // of each single-file dialog
 
     QStringList openFiles(QWidget*, const QString& title, const QStringList&) override
     {
         dialogTitles << title;
         return filesToOpen;
     }
-    QString openFile(QWidget*, const QString& title, const QStringList&) override
+    QString openFile(QWidget*, const QString& title, const QStringList&, const QString& startFolder = {}) override
     {
         dialogTitles << title;
+        startFolders << startFolder;
         return filesToOpen.value(0);
     }
     QString chooseFolder(QWidget*, const QString& title) override
@@ -47,6 +50,7 @@ public:
     }
     void copyToClipboard(const QString& text) override { clipboard << text; }
     QString downloadsFolder() override { return downloads; }
+    QString documentsFolder() override { return documents; }
     QString tempFolder() override { return temp; }
 };
 

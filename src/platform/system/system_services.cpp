@@ -53,9 +53,10 @@ QStringList DesktopSystemServices::openFiles(QWidget* parent, const QString& tit
     return QFileDialog::getOpenFileNames(parent, title, QString(), nameFilter(extensions));
 }
 
-QString DesktopSystemServices::openFile(QWidget* parent, const QString& title, const QStringList& extensions)
+QString DesktopSystemServices::openFile(QWidget* parent, const QString& title, const QStringList& extensions,
+                                        const QString& startFolder)
 {
-    return QFileDialog::getOpenFileName(parent, title, QString(), nameFilter(extensions));
+    return QFileDialog::getOpenFileName(parent, title, startFolder, nameFilter(extensions));
 }
 
 QString DesktopSystemServices::chooseFolder(QWidget* parent, const QString& title)
@@ -89,6 +90,12 @@ QString DesktopSystemServices::downloadsFolder()
     if (path.isEmpty())
         path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return ensureFolder(path);
+}
+
+QString DesktopSystemServices::documentsFolder()
+{
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !path.isEmpty() && QDir(path).exists() ? path : QString();
 }
 
 QString DesktopSystemServices::tempFolder()

@@ -19,7 +19,9 @@ public:
 
     // Extensions without dots ("pdf", "png"); empty means any file. Empty answer: cancelled.
     virtual QStringList openFiles(QWidget* parent, const QString& title, const QStringList& extensions) = 0;
-    virtual QString openFile(QWidget* parent, const QString& title, const QStringList& extensions) = 0;
+    // Starts in `startFolder` when given, else where the platform's dialog chooses.
+    virtual QString openFile(QWidget* parent, const QString& title, const QStringList& extensions,
+                             const QString& startFolder = {}) = 0;
     virtual QString chooseFolder(QWidget* parent, const QString& title) = 0;
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
                              const QStringList& extensions) = 0;
@@ -28,6 +30,8 @@ public:
     virtual void copyToClipboard(const QString& text) = 0;
     // The user's Downloads folder, the documents folder when there is none; created when missing.
     virtual QString downloadsFolder() = 0;
+    // The user's documents folder; "" when there is none.
+    virtual QString documentsFolder() = 0;
     virtual QString tempFolder() = 0;
 
     static SystemServices& instance();
@@ -38,13 +42,15 @@ public:
 class DesktopSystemServices final : public SystemServices {
 public:
     QStringList openFiles(QWidget* parent, const QString& title, const QStringList& extensions) override;
-    QString openFile(QWidget* parent, const QString& title, const QStringList& extensions) override;
+    QString openFile(QWidget* parent, const QString& title, const QStringList& extensions,
+                     const QString& startFolder = {}) override;
     QString chooseFolder(QWidget* parent, const QString& title) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
                      const QStringList& extensions) override;
     bool openExternally(const QUrl& target) override;
     void copyToClipboard(const QString& text) override;
     QString downloadsFolder() override;
+    QString documentsFolder() override;
     QString tempFolder() override;
 
     static QString nameFilter(const QStringList& extensions);

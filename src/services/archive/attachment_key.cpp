@@ -20,10 +20,8 @@ QString objectKey(const QString& ownerId, qint64 epochMs, const QString& randomT
 
 QString storableExtension(const QString& fileName)
 {
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return {};
-    const QString extension = fileName.mid(dot + 1).toLower();
+    // Without any "." the whole name counts as its extension (README gives "readme").
+    const QString extension = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1).toLower();
     for (const QChar c : extension)
         if (!isAsciiLetterOrDigit(c))
             return {};

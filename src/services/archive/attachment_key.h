@@ -5,9 +5,10 @@
 namespace veltaro {
 
 // What a stored attachment's key may carry after its last ".": the lower-cased text after
-// the last "." of the file name when that is ASCII letters and digits only, else "".
-// A name without "." and a Hangul extension get no suffix: the hosted storage refuses
-// keys with such characters, and the picked name is kept in the row anyway.
+// the last "." of the file name (the whole name when it has no "."; README gives "readme")
+// when that is ASCII letters and digits only, else "". A Hangul extension gets no suffix:
+// the hosted storage refuses keys with such characters, and the picked name is kept in the
+// row anyway.
 QString storableExtension(const QString& fileName);
 
 // n in base 36, digits 0-9 then a-z ("2s" for 100).

@@ -119,10 +119,10 @@ QByteArray build(const TbmLog& log, const QString& execTime, const QList<TbmPair
             keepWithNext(sectionBar(QStringLiteral("3. 잠재위험요소 (중점위험 포함)"))),
             potentialsTable(potentials),
             gap(6),
-            keepWithNext(sectionBar(QStringLiteral("4. 참석자"))),
-            attendeesTable(attendees),
-            gap(6),
-            noticeBlock(log.notice),
+            // The attendees and the notice end the form together: neither the notice nor the
+            // last attendee rows start a page alone. Taller than a page, it splits as usual.
+            keepTogether(column({keepWithNext(sectionBar(QStringLiteral("4. 참석자"))), attendeesTable(attendees),
+                                 gap(6), noticeBlock(log.notice)})),
         },
         PageFormat::a4Portrait(pageMargin));
     if (!log.id.isEmpty())

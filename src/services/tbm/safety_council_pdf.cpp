@@ -107,8 +107,9 @@ QByteArray SafetyCouncilPdf::buildBytes(const SafetyCouncilLog& log, const QList
             keepWithNext(sectionBar(QStringLiteral("3. 추가 협의사항"))),
             extraTable(extraRows),
             gap(6),
-            keepWithNext(sectionBar(QStringLiteral("4. 참석자"))),
-            attendeeTable(attendees),
+            // The attendee section moves whole to the next page rather than leave its last
+            // rows alone there. Taller than a page, it splits as usual.
+            keepTogether(column({keepWithNext(sectionBar(QStringLiteral("4. 참석자"))), attendeeTable(attendees)})),
         },
         PageFormat::a4Portrait(pageMargin));
     if (!log.id.isEmpty())

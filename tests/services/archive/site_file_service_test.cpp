@@ -104,7 +104,7 @@ TEST_F(SiteFileServiceTest, KeysAreAsciiWhileTheRowKeepsTheNameAndItsType)
     const QList<Case> cases = {
         {"Plan.PDF", ".pdf", "pdf"},
         {"notes.", "", QJsonValue()},
-        {"README", "", "readme"},
+        {"README", ".readme", "readme"},
         {QStringLiteral("보고서.한글"), "", QStringLiteral("한글")},
     };
     for (const Case& c : cases) {

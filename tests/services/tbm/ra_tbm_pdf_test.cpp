@@ -94,6 +94,26 @@ TEST_F(RaTbmPdfTest, FormNumbersRowsAndFillsTheFixedCounts)
     EXPECT_TRUE(all.contains(QStringLiteral("가나건설")));
 }
 
+// The attendee section and the notice after it stay on one page: no page of the form holds
+// only the notice, or only the last rows of the attendees, whatever the counts.
+TEST_F(RaTbmPdfTest, TheNoticeNeverStandsAloneOnAPage)
+{
+    for (int attendees : {0, 8, 12}) {
+        for (int pairCount : {0, 6, 9}) {
+            SCOPED_TRACE(QStringLiteral("%1 attendees, %2 pairs").arg(attendees).arg(pairCount).toStdString());
+            QList<TbmHandAttendee> hand;
+            for (int i = 1; i <= attendees; ++i)
+                hand.append({.workType = QStringLiteral("공종%1").arg(i), .name = QStringLiteral("이름%1").arg(i)});
+            const QString path = write(QStringLiteral("tbm-pages-%1-%2.pdf").arg(attendees).arg(pairCount),
+                                       RaTbmPdf::buildBytesWithHand(log, hand, {}, pairs(pairCount), {}));
+            const int pages = test::pdfPageCount(path);
+            const QString last = compact(test::pdfText(path, pages));
+            EXPECT_TRUE(last.contains(QStringLiteral("5.특이사항/공지사항")));
+            EXPECT_TRUE(last.contains(QStringLiteral("4.참석자"))) << "page " << pages << ": " << last.toStdString();
+        }
+    }
+}
+
 TEST_F(RaTbmPdfTest, HandRowsKeepALoneSpaceWhileStoredRowsDropIt)
 {
     QList<TbmHandAttendee> hand;

@@ -77,6 +77,28 @@ TEST_F(SafetyCouncilPdfTest, TheFormPrintsItsFixedAgendaAndPadsTheTables)
     EXPECT_EQ(digits(section(printed, "4. 참석자")), QStringLiteral("412345678"));
 }
 
+// The attendee section keeps its bar with its rows: no page holds only its last rows.
+TEST_F(SafetyCouncilPdfTest, TheAttendeeSectionIsNotSplitOffOntoAPageOfItsOwn)
+{
+    for (int attendees : {0, 8, 14}) {
+        for (int extras : {0, 4, 7}) {
+            SCOPED_TRACE(QStringLiteral("%1 attendees, %2 extra rows").arg(attendees).arg(extras).toStdString());
+            QList<SafetyCouncilAttendee> people;
+            for (int i = 1; i <= attendees; ++i)
+                people.append({.workType = QStringLiteral("공종%1").arg(i), .name = QStringLiteral("이름%1").arg(i)});
+            QList<SafetyCouncilExtraRow> rows;
+            for (int i = 1; i <= extras; ++i)
+                rows.append({.item = QStringLiteral("항목%1").arg(i), .content = QStringLiteral("내용%1").arg(i)});
+            const QString path = test::writeTestPdf(QStringLiteral("council-pages-%1-%2.pdf").arg(attendees).arg(extras),
+                                                    SafetyCouncilPdf::buildBytes(log, people, rows));
+            const int pages = test::pdfPageCount(path);
+            const QString last = compact(test::pdfText(path, pages));
+            EXPECT_TRUE(last.contains(QStringLiteral("4.참석자"))) << "page " << pages << ": " << last.toStdString();
+            EXPECT_TRUE(last.contains(QStringLiteral("공종명(업체)")));
+        }
+    }
+}
+
 TEST_F(SafetyCouncilPdfTest, EveryRowGivenIsPrintedBlankOnesIncluded)
 {
     QList<SafetyCouncilAttendee> attendees;

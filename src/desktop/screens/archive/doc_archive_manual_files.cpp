@@ -209,7 +209,7 @@ void DocArchiveScreen::manualPreview(const DocFile& file)
         return;
     }
     fetchPdf(*file.url, QStringLiteral("미리보기"),
-             [this, name = file.name](const QByteArray& bytes) { showPdfFilePreview(this, bytes, name, name); });
+             [this, name = file.name](const QByteArray& bytes) { showArchivePdfPreview(this, bytes, name); });
 }
 
 void DocArchiveScreen::manualDownload(const DocFile& file)

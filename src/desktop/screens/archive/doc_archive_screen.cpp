@@ -225,7 +225,7 @@ void DocArchiveScreen::preview(const DocumentArchiveRow& row)
     }
     const QString name = DocArchiveTree::fileName(row);
     fetchPdf(*row.pdfUrl, QStringLiteral("미리보기"),
-             [this, name](const QByteArray& bytes) { showPdfFilePreview(this, bytes, name, name); });
+             [this, name](const QByteArray& bytes) { showArchivePdfPreview(this, bytes, name); });
 }
 
 void DocArchiveScreen::download(const DocumentArchiveRow& row)
@@ -245,7 +245,8 @@ void DocArchiveScreen::deleteRow(const DocumentArchiveRow& row)
 {
     const QString message = DocArchiveTree::fileName(row)
                             + QStringLiteral("\n\n원본 문서와 보관 서류를 모두 삭제합니다. 되돌릴 수 없습니다.");
-    if (!ConfirmDialog::ask(this, QStringLiteral("서류 삭제"), message))
+    if (!ConfirmDialog::ask(this, QStringLiteral("서류 삭제"), message, QStringLiteral("삭제"),
+                            ConfirmDialog::Action::destructiveFilled))
         return;
     // The source goes first; when it cannot be deleted the entry stays, or a rebuild would
     // bring it back while the list says it is gone.

@@ -275,7 +275,7 @@ void EtcFolderManager::previewFile(const DocFile& file)
     }
     if (extension == QLatin1String("pdf")) {
         fetch(file, QStringLiteral("미리보기"),
-              [this, name = file.name](const QByteArray& bytes) { showPdfFilePreview(this, bytes, name, name); });
+              [this, name = file.name](const QByteArray& bytes) { showArchivePdfPreview(this, bytes, name); });
         return;
     }
     Toast::show(this, QStringLiteral("미리보기를 지원하지 않는 형식입니다. 다운로드로 확인하세요."));

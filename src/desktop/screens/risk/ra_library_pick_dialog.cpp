@@ -1,6 +1,7 @@
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
 
 #include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "platform/async/async.h"
 #include "services/risk/risk_assessment_service.h"
@@ -8,6 +9,7 @@
 #include "theme/theme_roles.h"
 #include "widgets/clickable_frame.h"
 #include "widgets/controls.h"
+#include "widgets/elided_label.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,19 +19,38 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace veltaro {
 
 namespace {
+using RaKit::Column;
+
+// The columns shared by the header and the rows: check, hazard, accident type, total,
+// level, measure.
+const QList<Column> columns{{40, 0}, {0, 5}, {0, 2}, {40, 0}, {44, 0}, {0, 5}};
+constexpr int columnGap = 8;
+
+// A cell that wraps its text inside its column, anywhere in a word too long for a line.
 QLabel* cellLabel(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop, bool bold = false)
 {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
+    auto* label = new ElidedLabel(text);
+    label->setMaxLines(ElidedLabel::allLines);
     label->setAlignment(align);
     setRole(label, bold ? "raCellStrong" : "raCell");
     return label;
+}
+
+// One cell per column, in column order, each top-aligned.
+void addCells(QHBoxLayout* row, const QList<QWidget*>& cells)
+{
+    row->setSpacing(columnGap);
+    for (int i = 0; i < cells.size(); ++i) {
+        RaKit::addCell(row, cells[i], columns[i]);
+        row->setAlignment(cells[i], Qt::AlignTop);
+    }
 }
 
 QFrame* line()
@@ -81,19 +102,15 @@ RaLibraryPickDialog::RaLibraryPickDialog(std::optional<QString> siteId, QWidget*
     column->addLayout(filters);
 
     auto* header = new QHBoxLayout;
+    // The rows' scroll bar is always there, so the header keeps its width free.
+    header->setContentsMargins(0, 0, style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0);
     selectAll_ = new QCheckBox;
-    selectAll_->setFixedWidth(40);
     connect(selectAll_, &QCheckBox::clicked, this, &RaLibraryPickDialog::toggleAll);
-    header->addWidget(selectAll_);
-    const QList<std::pair<QString, int>> heads{{QStringLiteral("위험요인"), 5}, {QStringLiteral("재해형태"), 2},
-                                               {QStringLiteral("계"), 0}, {QStringLiteral("관리"), 0},
-                                               {QStringLiteral("개선대책"), 5}};
-    for (const auto& [text, flex] : heads) {
-        QLabel* label = cellLabel(text, Qt::AlignCenter, true);
-        if (flex == 0)
-            label->setFixedWidth(text == QStringLiteral("계") ? 40 : 44);
-        header->addWidget(label, flex);
-    }
+    QList<QWidget*> heads{selectAll_};
+    for (const QString& text : {QStringLiteral("위험요인"), QStringLiteral("재해형태"), QStringLiteral("계"),
+                                QStringLiteral("관리"), QStringLiteral("개선대책")})
+        heads << cellLabel(text, Qt::AlignCenter, true);
+    addCells(header, heads);
     column->addLayout(header);
     column->addWidget(line());
     auto* bodyHost = new QWidget;
@@ -245,6 +262,8 @@ void RaLibraryPickDialog::rebuild()
         }
         rows->addStretch(1);
         auto* scroll = plainScrollArea(list);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         bodyContent_ = scroll;
     }
     body_->addWidget(bodyContent_);
@@ -268,19 +287,12 @@ QWidget* RaLibraryPickDialog::rowFor(const RaLibraryItem& item)
     auto* cells = new QHBoxLayout(row);
     cells->setContentsMargins(0, 8, 0, 8);
     auto* box = new QCheckBox;
-    box->setFixedWidth(40);
     box->setChecked(selected);
     connect(box, &QCheckBox::clicked, this, [this, id = item.id](bool on) { setSelected(id, on); });
-    cells->addWidget(box, 0, Qt::AlignTop);
-    cells->addWidget(cellLabel(item.hazard), 5);
-    cells->addWidget(cellLabel(item.accidentType.value_or(QString()), Qt::AlignHCenter | Qt::AlignTop), 2);
-    QLabel* total = cellLabel(QString::number(item.frequency * item.severity), Qt::AlignHCenter | Qt::AlignTop, true);
-    total->setFixedWidth(40);
-    cells->addWidget(total);
-    auto* chip = new RaLevelChip(item.level());
-    chip->setFixedWidth(44);
-    cells->addWidget(chip, 0, Qt::AlignTop);
-    cells->addWidget(cellLabel(item.measure.value_or(QString())), 5);
+    addCells(cells, {box, cellLabel(item.hazard),
+                     cellLabel(item.accidentType.value_or(QString()), Qt::AlignHCenter | Qt::AlignTop),
+                     cellLabel(QString::number(item.frequency * item.severity), Qt::AlignHCenter | Qt::AlignTop, true),
+                     new RaLevelChip(item.level()), cellLabel(item.measure.value_or(QString()))});
     return row;
 }
 

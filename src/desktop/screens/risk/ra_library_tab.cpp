@@ -487,8 +487,9 @@ void RaLibraryTab::writeThenLoad(std::function<void()> work, const QString& fail
 
 void RaLibraryTab::uploadExcel()
 {
-    const QString path = SystemServices::instance().openFile(this, QStringLiteral("위험요인 라이브러리 엑셀 선택"),
-                                                             {QStringLiteral("xlsx"), QStringLiteral("xls")});
+    SystemServices& system = SystemServices::instance();
+    const QString path = system.openFile(this, QStringLiteral("위험요인 라이브러리 엑셀 선택"),
+                                         {QStringLiteral("xlsx"), QStringLiteral("xls")}, system.documentsFolder());
     if (path.isEmpty())
         return;
     const QByteArray bytes = readFile(path);

@@ -3,6 +3,7 @@
 #include "platform/async/async.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
+#include "services/core/revision_counter.h"
 #include "services/routes/site_route_files.h"
 #include "services/routes/site_route_service.h"
 #include "theme/app_colors.h"
@@ -153,6 +154,7 @@ SiteRouteEditor::~SiteRouteEditor()
         runDetached([site = site_, route = route_, save = *pendingSave_] {
             try {
                 storeDrawing(site, route, save.first, save.second, QImage());
+                stored().bump();
             } catch (...) {
                 qWarning().noquote() << QStringLiteral("SiteRouteEditor.save 실패: ") + errorText(std::current_exception());
             }
@@ -169,7 +171,7 @@ QWidget* SiteRouteEditor::header()
     row->setContentsMargins(8, 10, 16, 10);
     row->setSpacing(8);
     back_ = iconButton(svgIcon(QStringLiteral("chevron_left"), Qt::white, 24), QStringLiteral("뒤로"),
-                       [this] { onClose_(); }, 24);
+                       [this] { leave(); }, 24);
     back_->setObjectName(QStringLiteral("routeBack"));
     row->addWidget(back_);
     auto* title = new QLabel(QStringLiteral("작업계획서"));
@@ -356,9 +358,17 @@ RouteLayout SiteRouteEditor::currentLayout() const
 void SiteRouteEditor::setSaving(bool saving)
 {
     state_->saving = saving;
-    // Leaving mid-save would lose the finished image; "뒤로" waits for the save.
-    back_->setEnabled(!saving);
     state_->notify();
+}
+
+RevisionCounter& SiteRouteEditor::stored() { return RevisionCounter::shared<SiteRouteEditor>(); }
+
+void SiteRouteEditor::leave()
+{
+    if (leaving_)
+        return;
+    leaving_ = true;
+    onClose_();
 }
 
 void SiteRouteEditor::save()
@@ -370,10 +380,18 @@ void SiteRouteEditor::save()
     captureFinished([this](QImage image) {
         const auto [layout, name] = *pendingSave_;
         pendingSave_.reset();
-        runAsync(
-            this, [site = site_, route = route_, layout, name, image] { return storeDrawing(site, route, layout, name, image); },
+        // On the save pool: it completes after the editor is left, and saves never overlap.
+        runAsyncOn(
+            savePool(), this,
+            [site = site_, route = route_, layout, name, image] {
+                const SaveOutcome outcome = storeDrawing(site, route, layout, name, image);
+                stored().bump();
+                return outcome;
+            },
             [this](SaveOutcome outcome) {
                 setSaving(false);
+                if (leaving_)
+                    return;
                 const QString text = outcome.imageProblem.isEmpty()
                                          ? QStringLiteral("저장 완료")
                                          : QStringLiteral("저장 완료 (완성 이미지 갱신 실패: %1)").arg(outcome.imageProblem);
@@ -384,6 +402,8 @@ void SiteRouteEditor::save()
             },
             [this](std::exception_ptr error) {
                 setSaving(false);
+                if (leaving_)
+                    return;
                 Toast::showFailure(this, QStringLiteral("저장"), error);
                 emit saveFinished(false);
             });

@@ -19,6 +19,8 @@ class QToolButton;
 
 namespace veltaro {
 
+class RevisionCounter;
+
 // The full-page editor of one route drawing (none: a new one) of a site: header, tools and
 // palette, the canvas, options and save. The drawing's row is written only by "저장";
 // palette icons and a picked base photo are stored at once. onClose hides the editor.
@@ -47,6 +49,11 @@ public:
     void deleteSiteIcon(const SiteRouteIcon& icon);
     void save();
     void download();
+    // "뒤로": closes at once, also while a save runs; that save still completes, silently.
+    void leave();
+
+    // Moves after every drawing stored, also by a save whose editor has been left.
+    static RevisionCounter& stored();
 
     // The layout as "저장" stores it.
     RouteLayout currentLayout() const;
@@ -81,6 +88,7 @@ private:
     RouteToolPanel* left_;
     RouteOptionsPanel* right_;
     QToolButton* back_ = nullptr;
+    bool leaving_ = false;
     // A save waiting for pictures to load before its image is taken.
     std::optional<std::pair<RouteLayout, QString>> pendingSave_;
     QList<std::function<void(QImage)>> captureWaiters_;

@@ -7,6 +7,7 @@
 #include "platform/image/scaled_image.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
+#include "services/core/revision_counter.h"
 #include "services/core/site_service.h"
 #include "services/routes/site_route_files.h"
 #include "services/routes/site_route_service.h"
@@ -227,6 +228,11 @@ SiteRouteTab::SiteRouteTab(QWidget* parent) : QWidget(parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     present();
     loadSites();
+    // A save that outlived its editor shows in the list once it is stored.
+    connect(&SiteRouteEditor::stored(), &RevisionCounter::changed, this, [this] {
+        if (!editing_)
+            loadRoutes();
+    });
 }
 
 std::optional<Site> SiteRouteTab::selectedSite() const

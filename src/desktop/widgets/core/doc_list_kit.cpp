@@ -171,10 +171,20 @@ QWidget* DocListView::item(int index) const
     return items_->itemAt(index)->widget();
 }
 
+int DocListView::builtHeight() const
+{
+    // Not the layout's size hint: rows may ask for more height than the scroll area gives
+    // them (word-wrapped cells take their height for the width they get, others may be
+    // squeezed to their minimum), and a list built by its hint ends before the view does.
+    if (items_->hasHeightForWidth())
+        return items_->totalHeightForWidth(viewport()->width());
+    return items_->totalMinimumSize().height();
+}
+
 void DocListView::buildVisible()
 {
     const int wanted = verticalScrollBar()->value() + viewport()->height() + preloadPx;
-    while (built_ < count_ && items_->sizeHint().height() < wanted) {
+    while (built_ < count_ && builtHeight() < wanted) {
         QWidget* item = builder_ ? builder_(built_) : nullptr;
         items_->insertWidget(built_, item ? item : new QWidget);
         ++built_;

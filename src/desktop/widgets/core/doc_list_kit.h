@@ -54,6 +54,7 @@ protected:
 
 private:
     void buildVisible();
+    int builtHeight() const;
 
     ItemBuilder builder_;
     int count_;

@@ -8,11 +8,16 @@
 #include "services/core/site_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
+#include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/elided_label.h"
+#include "widgets/pdf_preview_dialog.h"
 #include "widgets/toast.h"
 
 #include <QApplication>
@@ -22,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace veltaro {
 namespace {
@@ -169,6 +175,82 @@ TEST_F(ArchiveScreen, ARefusedSourceDeleteKeepsTheRowAndADeleteRemovesTheEmptyMo
     EXPECT_FALSE(DocArchiveTree::find(screen->roots(), month)) << "its last row gone, the month goes";
     EXPECT_TRUE(screen->activeId().isEmpty());
     EXPECT_TRUE(screen->activePath().isEmpty());
+}
+
+namespace {
+// The colour in the middle of a widget, as drawn.
+QColor middleColour(QWidget* widget)
+{
+    const QImage shot = widget->grab().toImage();
+    return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+}
+
+// A colour of about `expected` (anti-aliasing and the style's blending aside).
+bool near(const QColor& seen, const QColor& expected)
+{
+    return std::abs(seen.red() - expected.red()) < 24 && std::abs(seen.green() - expected.green()) < 24
+           && std::abs(seen.blue() - expected.blue()) < 24;
+}
+} // namespace
+
+// The delete that cannot be undone asks with a filled red "삭제".
+TEST_F(ArchiveScreen, TheDeleteConfirmationOffersAFilledRedDelete)
+{
+    archive(kTbm, "t1", "a", QDate(2025, 3, 5));
+    auto screen = open();
+    QString kind;
+    QColor fill;
+    QString message;
+    test::onNextDialog<ConfirmDialog>([&](ConfirmDialog* dialog) {
+        auto* action = dialog->findChild<QPushButton*>("actionButton");
+        kind = action->property("kind").toString();
+        fill = middleColour(action);
+        message = dialog->findChild<QLabel*>("confirmMessage")->text();
+        test::saveShot(dialog, "archive_delete_confirm.png");
+        dialog->reject();
+    });
+    screen->deleteRow(screen->rows().value(0));
+    EXPECT_EQ(kind, QStringLiteral("dangerFilled"));
+    EXPECT_TRUE(near(fill, AppColors::error)) << fill.name().toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\n\n원본 문서와 보관 서류를 모두 삭제합니다. 되돌릴 수 없습니다.")));
+    EXPECT_EQ(DocumentArchiveService::listBySite(site.id).size(), 1) << "cancelled: nothing deleted";
+}
+
+// The archive's preview: 90 % of the window, a blue bar with the file name and only a close
+// button, the pages with their print action.
+TEST_F(ArchiveScreen, ThePreviewIsTheArchivesOwnDialog)
+{
+    test::ScopedFakePrintService printer;
+    archive(kTbm, "t1", QStringLiteral("거푸집 작업"), QDate(2025, 3, 5));
+    auto screen = open();
+    const DocumentArchiveRow row = screen->rows().value(0);
+    QRect panel;
+    QColor bar;
+    QString title;
+    bool fullScreen = true;
+    bool otherApp = true;
+    test::onNextDialog<PdfPreviewDialog>([&](PdfPreviewDialog* dialog) {
+        panel = dialog->panel()->geometry();
+        auto* titleBar = dialog->findChild<QWidget*>("pdfPreviewTitleBar");
+        const QImage shot = titleBar->grab().toImage();
+        bar = shot.pixelColor(shot.width() * 3 / 4, 3);
+        title = dialog->findChild<ElidedLabel*>("pdfPreviewTitle")->fullText();
+        fullScreen = dialog->fullScreenButton() != nullptr;
+        otherApp = dialog->openExternallyButton() != nullptr;
+        dialog->pagesView()->printButton()->click();
+        test::saveShot(dialog, "archive_preview_dialog.png");
+        dialog->closeButton()->click();
+    });
+    screen->preview(row);
+    ASSERT_TRUE(test::waitUntil([&] { return !title.isEmpty(); }));
+    EXPECT_EQ(title, DocArchiveTree::fileName(row));
+    EXPECT_TRUE(near(bar, AppColors::primary)) << bar.name().toStdString();
+    EXPECT_FALSE(fullScreen);
+    EXPECT_FALSE(otherApp);
+    EXPECT_NEAR(panel.width(), 1200 * 0.9, 2);
+    EXPECT_NEAR(panel.height(), 800 * 0.9, 2);
+    ASSERT_EQ(printer->jobs.size(), 1);
+    EXPECT_EQ(printer->jobs[0].jobName, DocArchiveTree::fileName(row));
 }
 
 TEST_F(ArchiveScreen, ExportAsksAboutADuplicateAndEndsWithItsSummary)

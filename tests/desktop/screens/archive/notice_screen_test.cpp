@@ -15,6 +15,7 @@
 #include "theme/app_theme.h"
 #include "widgets/toast.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QToolButton>
 
@@ -302,6 +304,33 @@ TEST_F(NoticeBoard, ATitleOfBlanksIsRefused)
     EXPECT_EQ(toastText(board.get()), QStringLiteral("제목을 입력하세요."));
     EXPECT_FALSE(board->editor()->isSaving());
     EXPECT_TRUE(NoticeService::listNotices().isEmpty());
+}
+
+// The importance list opens with its three choices in full, without scroll arrows.
+TEST_F(NoticeBoard, TheImportanceListShowsItsThreeChoicesWithoutScrolling)
+{
+    auto board = openBoard();
+    board->startCreate();
+    QComboBox* box = board->editor()->importanceBox();
+    ASSERT_TRUE(test::waitUntil([&] { return box->isVisible(); }));
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QWidget* popup = view->window();
+    ASSERT_TRUE(test::waitUntil([&] { return popup->isVisible(); }));
+    test::settle();
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i) {
+        const QRect item = view->visualRect(box->model()->index(i, 0));
+        if (view->viewport()->rect().contains(item))
+            shown << box->itemText(i);
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("일반"), QStringLiteral("중요"), QStringLiteral("긴급")}));
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+    for (QWidget* part : popup->findChildren<QWidget*>())
+        if (QByteArray(part->metaObject()->className()) == "QComboBoxPrivateScroller")
+            EXPECT_FALSE(part->isVisible()) << "a scroll arrow is shown";
+    test::saveShot(popup, "notice_importance_list.png");
+    box->hidePopup();
 }
 
 TEST_F(NoticeBoard, PublishingThreeFilesMovesTheGaugeAndClosesTheEditor)

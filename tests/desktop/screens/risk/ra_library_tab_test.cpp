@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/screens/risk/ra_library_tab.h"
+#include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "platform/clock/clock.h"
 #include "platform/xlsx/xlsx_writer.h"
@@ -17,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -171,6 +174,36 @@ TEST_F(RaLibraryTabTest, SearchMatchesHazardTypeOrMeasureCaseSensitively)
     EXPECT_EQ(fresh->rows().size(), 1) << "the search text is trimmed";
 }
 
+// Rows of word-wrapped cells take less height than they ask for; the list still scrolls
+// to the last of 40 entries.
+TEST_F(RaLibraryTabTest, FortyEntriesScrollToTheLast)
+{
+    for (int i = 5; i <= 40; ++i)
+        add(QStringLiteral("위험요인 %1 작업발판 단부 개구부에서 자재 운반 중 떨어짐").arg(i), 1 + i % 3, 1 + i % 2,
+            QStringLiteral("개선대책 %1 안전난간 설치").arg(i));
+    auto tab = openTab();
+    auto* list = tab->findChild<DocListView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->itemCount(), 40);
+    QScrollBar* bar = list->verticalScrollBar();
+    int lastMaximum = -1;
+    for (int step = 0; step < 60; ++step) {
+        test::settle();
+        QCoreApplication::processEvents();
+        if (bar->maximum() == lastMaximum && bar->value() == bar->maximum() && list->builtCount() == 40)
+            break;
+        lastMaximum = bar->maximum();
+        bar->setValue(bar->maximum());
+    }
+    ASSERT_EQ(list->builtCount(), 40);
+    auto* last = qobject_cast<RaLibraryRow*>(list->item(39));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->cellTexts().value(0).contains(QStringLiteral("위험요인 40"))) << last->cellTexts().value(0).toStdString();
+    const QRect shown(last->mapTo(list->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(list->viewport()->rect().contains(shown)) << "the last row is in view, whole";
+    test::saveShot(tab.get(), "ra_library_40_scrolled_to_end.png");
+}
+
 TEST_F(RaLibraryTabTest, UploadShowsRejectedRowsAndStoresTheGoodOnes)
 {
     system->filesToOpen = {writeWorkbook("목록.xlsx", {{"위험요인", "재해형태", "빈도", "강도", "개선대책"},
@@ -178,6 +211,7 @@ TEST_F(RaLibraryTabTest, UploadShowsRejectedRowsAndStoresTheGoodOnes)
                                                     {"감전", "감전", "4", "3", "누전차단기"},
                                                     {"낙하", "맞음", "2", "0", "낙하물 방지망"},
                                                     {"협착", "끼임", "2", "3", "방호덮개"}})};
+    system->documents = files.path();
     auto tab = openTab();
     QStringList shown;
     test::onNextDialog<RaImportConfirmDialog>([&](RaImportConfirmDialog* dialog) {
@@ -197,6 +231,7 @@ TEST_F(RaLibraryTabTest, UploadShowsRejectedRowsAndStoresTheGoodOnes)
     EXPECT_EQ(tab->entries().last().source, QStringLiteral("엑셀"));
     EXPECT_EQ(tab->entries().last().createdBy, managerId);
     EXPECT_EQ(system->dialogTitles, QStringList({QStringLiteral("위험요인 라이브러리 엑셀 선택")}));
+    EXPECT_EQ(system->startFolders, QStringList({files.path()})) << "the file dialog starts in the documents folder";
 }
 
 TEST_F(RaLibraryTabTest, UploadRefusesOldFilesAndOffersNothingWithoutGoodRows)

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -377,10 +378,8 @@ TEST_F(RouteScreensTest, SavingANewDrawingStoresItsLayoutImageAndTrimmedName)
     editor->state()->elements = {arrow};
     editor->state()->crop = QRectF(QPointF(0, 0), QPointF(0.5, 0.5));
     editor->rightPanel()->saveButton()->click();
-    EXPECT_FALSE(editor->backButton()->isEnabled()) << "leaving waits for the save";
     EXPECT_FALSE(editor->rightPanel()->saveButton()->isEnabled());
     ASSERT_TRUE(test::waitUntil([&] { return closed == 1; }));
-    EXPECT_TRUE(editor->backButton()->isEnabled());
 
     const QList<SiteRoute> routes = SiteRouteService::listBySite(site.id);
     ASSERT_EQ(routes.size(), 1);
@@ -409,6 +408,54 @@ TEST_F(RouteScreensTest, LeavingWhileASaveWaitsForPicturesStillStoresTheDrawing)
     EXPECT_FALSE(saved.baseImagePath.has_value()) << "the picked photo was never uploaded here";
     EXPECT_TRUE(saved.baseImageUrl.has_value());
     EXPECT_EQ(closed, 0) << "nothing runs for the closed page";
+}
+
+// "뒤로" while a save runs closes the editor at once; the save still writes the row and its
+// finished image, without a toast or a second close, and the list then shows it.
+TEST_F(RouteScreensTest, BackWhileSavingClosesAtOnceAndTheSaveStillStoresTheDrawing)
+{
+    auto gate = std::make_shared<QSemaphore>(0);
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    backend.intercept([gate, held](const HttpRequest& r) -> std::optional<HttpResponse> {
+        if (isUpload(r, "result")) {
+            *held = true;
+            gate->acquire();  // the finished image's upload waits until the editor is left
+        }
+        return std::nullopt;
+    });
+    SiteRouteTab tab;
+    tab.resize(1200, 800);
+    tab.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !tab.isLoading() && tab.newCard(); }));
+    tab.newCard()->click();
+    SiteRouteEditor* editor = tab.editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->state()->canvasSize.isEmpty(); }));
+    editor->nameField()->setText(QStringLiteral("자재 반입로"));
+    RouteEl arrow(0);
+    arrow.type = "arrow";
+    arrow.x1 = 0.1, arrow.y1 = 0.1, arrow.x2 = 0.8, arrow.y2 = 0.6;
+    editor->state()->elements = {arrow};
+    editor->rightPanel()->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return held->load(); }));
+
+    const bool backEnabled = editor->backButton()->isEnabled();
+    editor->backButton()->click();
+    const bool closedAtOnce = tab.editor() == nullptr;
+    gate->release();
+    EXPECT_TRUE(backEnabled) << "leaving does not wait for the save";
+    EXPECT_TRUE(closedAtOnce);
+
+    ASSERT_TRUE(test::waitUntil([&] { return !tab.isLoading() && tab.routes().size() == 1; }, 15000));
+    const SiteRoute saved = tab.routes().first();
+    EXPECT_EQ(saved.name, QStringLiteral("자재 반입로"));
+    EXPECT_EQ(RouteLayout::read(saved.layout).elements.size(), 1);
+    ASSERT_TRUE(saved.resultImagePath.has_value()) << "the finished image is stored too";
+    EXPECT_FALSE(Backend::client().storage().from("site-routes").download(*saved.resultImagePath).isEmpty());
+    ASSERT_TRUE(test::settle());
+    EXPECT_FALSE(toastText(&tab).startsWith(QStringLiteral("저장 완료"))) << "no toast for a page that is gone";
+    EXPECT_EQ(tab.editor(), nullptr) << "and no second close";
+    backend.intercept({});
 }
 
 TEST_F(RouteScreensTest, AFailedImageUploadStillStoresTheLayoutAndSaysSo)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -165,6 +166,75 @@ TEST(DocListKitTest, ListViewBuildsItemsAsTheyComeIntoView)
     EXPECT_EQ(list->builtCount(), 1000);
     EXPECT_EQ(built.size(), 1000);  // each item built once, in order
     EXPECT_EQ(built.last(), 999);
+}
+
+namespace {
+// A row that asks for more height than it needs: the scroll area may give it less.
+class TallHintRow : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return {200, 120}; }
+    QSize minimumSizeHint() const override { return {50, 40}; }
+};
+
+// A row of word-wrapped cells, whose height depends on the width it gets.
+QWidget* wrappedRow(int i)
+{
+    auto* row = new QFrame;
+    auto* cells = new QHBoxLayout(row);
+    for (const QString& text : {QStringLiteral("%1 비계 위 작업 중 추락 위험이 있는 개구부").arg(i),
+                                QStringLiteral("안전난간 설치 및 안전대 착용, 작업 전 점검")}) {
+        auto* cell = new QLabel(text);
+        cell->setWordWrap(true);
+        cells->addWidget(cell, 1);
+    }
+    return row;
+}
+
+QString lastRowText(QWidget* item)
+{
+    if (auto* label = qobject_cast<QLabel*>(item))
+        return label->text();
+    if (auto* title = item->findChild<ElidedLabel*>(QStringLiteral("rowTitle")))
+        return title->fullText();
+    return item->findChild<QLabel*>()->text();
+}
+} // namespace
+
+// Whatever height a row asks for, scrolling down reaches the last of 40 rows.
+TEST(DocListKitTest, ScrollingReachesTheLastRowOfEveryKind)
+{
+    const QList<std::pair<const char*, std::function<QWidget*(int)>>> kinds{
+        {"fixed", [](int i) { auto* l = new QLabel(QString::number(i)); l->setFixedHeight(40); return l; }},
+        {"asks more than it draws", [](int i) { return new TallHintRow(QString::number(i)); }},
+        {"word-wrapped cells", wrappedRow},
+        {"document row", [](int i) {
+             return DocListKit::row(false, QString::number(i), QStringLiteral("2025-03-10"), {}, {}, {}, {}, {});
+         }},
+    };
+    for (const auto& [kind, build] : kinds) {
+        SCOPED_TRACE(kind);
+        std::unique_ptr<DocListView> list(DocListKit::listView(build, 40));
+        list->resize(700, 500);
+        list->show();
+        QScrollBar* bar = list->verticalScrollBar();
+        // Scroll to the end until the end stays put.
+        int lastMaximum = -1;
+        for (int step = 0; step < 60; ++step) {
+            test::settle();
+            QCoreApplication::processEvents();
+            if (bar->maximum() == lastMaximum && bar->value() == bar->maximum() && list->builtCount() == 40)
+                break;
+            lastMaximum = bar->maximum();
+            bar->setValue(bar->maximum());
+        }
+        ASSERT_EQ(list->builtCount(), 40);
+        QWidget* last = list->item(39);
+        EXPECT_EQ(lastRowText(last).section(QLatin1Char(' '), 0, 0), QStringLiteral("39"));
+        const QRect shown(last->mapTo(list->viewport(), QPoint(0, 0)), last->size());
+        EXPECT_TRUE(list->viewport()->rect().contains(shown)) << "the last row is in view, whole";
+        EXPECT_GT(bar->maximum(), 0);
+    }
 }
 
 TEST(DocListKitTest, TopBarAndNewButton)

@@ -38,7 +38,8 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QStrin
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto* confirm = new QPushButton(actionWord, this);
     confirm->setObjectName(QStringLiteral("actionButton"));
-    confirm->setProperty("kind", action == Action::destructive ? QStringLiteral("danger") : QStringLiteral("filled"));
+    const char* kind = action == Action::destructive ? "danger" : action == Action::destructiveFilled ? "dangerFilled" : "filled";
+    confirm->setProperty("kind", QString::fromLatin1(kind));
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
     layout->addLayout(buttons);

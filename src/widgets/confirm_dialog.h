@@ -4,12 +4,12 @@
 
 namespace veltaro {
 
-// A confirmation with "취소" and an action word (default "삭제"): red for what destroys,
-// filled blue for an action that only runs.
+// A confirmation with "취소" and an action word (default "삭제"): red for what destroys (red
+// filled where the question weighs several records), filled blue for an action that only runs.
 class ConfirmDialog : public QDialog {
     Q_OBJECT
 public:
-    enum class Action { destructive, primary };
+    enum class Action { destructive, destructiveFilled, primary };
 
     ConfirmDialog(QWidget* parent, const QString& title, const QString& message,
                   const QString& actionWord = QStringLiteral("삭제"), Action action = Action::destructive);

@@ -834,7 +834,7 @@ void documentLists(Gallery& gallery, SampleProject& project)
         waitFor(window.widget(), [council] { return !council->isLoading(); });
         council->setTicked(council->records().value(0).id, true);
         gallery.save(window.widget(), QStringLiteral("list-council"));
-        gallery.saveModal(QStringLiteral("list-council-bulk-delete"), [council] { council->deleteSelected(); });
+        gallery.saveModal(QStringLiteral("list-council-bulk-delete"), [council] { council->deleteTicked(); });
     }
 
     window.go(QStringLiteral("/desktop/meeting"));
@@ -842,7 +842,7 @@ void documentLists(Gallery& gallery, SampleProject& project)
         waitFor(window.widget(), [meetings] { return !meetings->isLoading(); });
         meetings->setTicked(meetings->records().value(0).id, true);
         gallery.save(window.widget(), QStringLiteral("list-meeting"));
-        gallery.saveModal(QStringLiteral("list-meeting-bulk-delete"), [meetings] { meetings->deleteChecked(); });
+        gallery.saveModal(QStringLiteral("list-meeting-bulk-delete"), [meetings] { meetings->deleteTicked(); });
     }
 }
 

@@ -5,12 +5,13 @@
 
 #include <QDate>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QStringList>
+#include <QVBoxLayout>
 
 #include <exception>
 
-class QVBoxLayout;
 
 namespace veltaro {
 

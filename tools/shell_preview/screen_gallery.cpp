@@ -25,6 +25,8 @@
 #include "desktop/screens/risk/ra_work_type_list_dialog.h"
 #include "desktop/screens/risk/risk_assessment_screen.h"
 #include "desktop/screens/sites/worker_profile_dialogs.h"
+#include "desktop/screens/tbm/ra_tbm_tab.h"
+#include "desktop/screens/tbm/safety_council_tab.h"
 #include "desktop/screens/sites/worker_profile_tab_screen.h"
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/doc_output.h"
@@ -62,6 +64,8 @@
 #include "services/sites/site_equipment_service.h"
 #include "services/sites/tbm_worker_service.h"
 #include "services/sites/worker_profile_service.h"
+#include "services/tbm/safety_council_service.h"
+#include "services/tbm/tbm_service.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/date_picker.h"
@@ -808,6 +812,40 @@ void archivePages(Gallery& gallery, SampleProject& project)
                       [&] { ArchiveDuplicateDialog::ask(&page, QStringLiteral("6월 3일 사진대지.pdf")); });
 }
 
+// The month lists of meetings and council minutes with a tick and their bulk-delete
+// question, and the TBM list.
+void documentLists(Gallery& gallery, SampleProject& project)
+{
+    for (const auto& [day, company] : {std::pair{3, QStringLiteral("가나건설")}, std::pair{2, QStringLiteral("다라전기")}})
+        TbmService::createLog({.siteId = project.main.id, .siteName = project.main.name, .tbmDate = QDate(2025, 6, day),
+                               .workCompany = company, .workName = QStringLiteral("기초 타설"),
+                               .location = QStringLiteral("A동")});
+    for (const auto& [day, round] : {std::pair{3, QStringLiteral("제 7 차")}, std::pair{1, QStringLiteral("제 6 차")}})
+        SafetyCouncilService::createLog({.siteId = project.main.id, .siteName = project.main.name,
+                                         .meetDate = QDate(2025, 6, day), .round = round,
+                                         .place = QStringLiteral("현장 사무실"), .attendeeCount = QStringLiteral("12"),
+                                         .meetTime = QStringLiteral("14:00~14:40")});
+    Window window;
+    window.go(QStringLiteral("/desktop/tbm"));
+    gallery.save(window.widget(), QStringLiteral("list-tbm"));
+
+    window.go(QStringLiteral("/desktop/council"));
+    if (auto* council = window.page<SafetyCouncilTab>()) {
+        waitFor(window.widget(), [council] { return !council->isLoading(); });
+        council->setTicked(council->records().value(0).id, true);
+        gallery.save(window.widget(), QStringLiteral("list-council"));
+        gallery.saveModal(QStringLiteral("list-council-bulk-delete"), [council] { council->deleteTicked(); });
+    }
+
+    window.go(QStringLiteral("/desktop/meeting"));
+    if (auto* meetings = window.page<RaMeetingTab>()) {
+        waitFor(window.widget(), [meetings] { return !meetings->isLoading(); });
+        meetings->setTicked(meetings->records().value(0).id, true);
+        gallery.save(window.widget(), QStringLiteral("list-meeting"));
+        gallery.saveModal(QStringLiteral("list-meeting-bulk-delete"), [meetings] { meetings->deleteTicked(); });
+    }
+}
+
 } // namespace
 
 void renderScreenGallery(const QDir& out)
@@ -820,6 +858,7 @@ void renderScreenGallery(const QDir& out)
         SampleProject project;
         routesAsAdministrator(gallery, project);
         risk(gallery, project);
+        documentLists(gallery, project);
         routesAsSiteManager(gallery, project);
         dialogs(gallery, project);
         kit(gallery);

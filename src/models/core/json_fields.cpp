@@ -3,10 +3,22 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace veltaro::json {
 
 namespace {
 QJsonValue field(const QJsonObject& row, const char* key) { return row.value(QLatin1String(key)); }
+
+// Cast rather than clamp would be undefined outside int.
+int clampedWhole(double value)
+{
+    constexpr double lo = std::numeric_limits<int>::min();
+    constexpr double hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(value), lo, hi));
+}
 
 [[noreturn]] void fail(const char* key, const char* expected)
 {
@@ -66,6 +78,12 @@ std::optional<int> optInteger(const QJsonObject& row, const char* key)
     return std::nullopt;
 }
 
+std::optional<int> optWhole(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    return v.isDouble() ? std::optional<int>(clampedWhole(v.toDouble())) : optInteger(row, key);
+}
+
 double number(const QJsonObject& row, const char* key, double fallback)
 {
     const QJsonValue v = field(row, key);
@@ -119,6 +137,12 @@ std::optional<double> strictOptNumber(const QJsonObject& row, const char* key)
     if (!v.isDouble())
         fail(key, "number expected");
     return v.toDouble();
+}
+
+std::optional<int> strictOptWhole(const QJsonObject& row, const char* key)
+{
+    const std::optional<double> value = strictOptNumber(row, key);
+    return value ? std::optional<int>(clampedWhole(*value)) : std::nullopt;
 }
 
 std::optional<QDate> strictOptDate(const QJsonObject& row, const char* key)

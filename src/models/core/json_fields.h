@@ -19,6 +19,8 @@ bool flag(const QJsonObject& row, const char* key, bool fallback = false);
 std::optional<bool> optFlag(const QJsonObject& row, const char* key);
 int integer(const QJsonObject& row, const char* key, int fallback = 0);
 std::optional<int> optInteger(const QJsonObject& row, const char* key);
+// A number's integer part (toward zero, clamped to int), or a text such as "2".
+std::optional<int> optWhole(const QJsonObject& row, const char* key);
 double number(const QJsonObject& row, const char* key, double fallback = 0.0);
 QJsonArray array(const QJsonObject& row, const char* key);
 QJsonObject object(const QJsonObject& row, const char* key);
@@ -34,6 +36,8 @@ std::optional<QString> strictOptText(const QJsonObject& row, const char* key);
 std::optional<bool> strictOptFlag(const QJsonObject& row, const char* key);
 // A number, integer or decimal; absent or null gives nothing.
 std::optional<double> strictOptNumber(const QJsonObject& row, const char* key);
+// A number's integer part (toward zero, clamped to int); absent or null gives nothing.
+std::optional<int> strictOptWhole(const QJsonObject& row, const char* key);
 // A date text ("2026-03-01" or a full ISO date-time); absent, null or "" gives nothing.
 std::optional<QDate> strictOptDate(const QJsonObject& row, const char* key);
 // A timestamp text such as "2026-03-01T09:00:00+09:00"; throws when it is not one.

@@ -41,48 +41,26 @@ QJsonObject RaMeetingLog::toInsert() const
     return row;
 }
 
-RaMeetingRow RaMeetingRow::fromMap(const QJsonObject& row)
+const ChildRowSpec<RaMeetingRow>& RaMeetingRow::rows()
 {
-    return {
-        .id = json::requiredText(row, "id"),
-        .meetingId = json::requiredText(row, "meeting_id"),
-        .division = json::optText(row, "division"),
-        .hazard = json::optText(row, "hazard"),
-        .measure = json::optText(row, "measure"),
-        .owner = json::optText(row, "owner"),
-        .sortOrder = json::integer(row, "sort_order"),
-    };
+    using C = ChildRowSpec<RaMeetingRow>;
+    static const C spec{table, RowReading::lenient,
+                        {C::id(&RaMeetingRow::id), C::parent("meeting_id", &RaMeetingRow::meetingId),
+                         C::text("division", &RaMeetingRow::division), C::text("hazard", &RaMeetingRow::hazard),
+                         C::text("measure", &RaMeetingRow::measure), C::text("owner", &RaMeetingRow::owner),
+                         C::order(&RaMeetingRow::sortOrder)}};
+    return spec;
 }
 
-QJsonObject RaMeetingRow::toChildColumns() const
+const ChildRowSpec<RaMeetingAttendee>& RaMeetingAttendee::rows()
 {
-    return {
-        {QStringLiteral("division"), json::orNull(division)},
-        {QStringLiteral("hazard"), json::orNull(hazard)},
-        {QStringLiteral("measure"), json::orNull(measure)},
-        {QStringLiteral("owner"), json::orNull(owner)},
-    };
-}
-
-RaMeetingAttendee RaMeetingAttendee::fromMap(const QJsonObject& row)
-{
-    return {
-        .id = json::requiredText(row, "id"),
-        .meetingId = json::requiredText(row, "meeting_id"),
-        .workType = json::optText(row, "work_type"),
-        .name = json::optText(row, "name"),
-        .signature = json::optText(row, "signature"),
-        .sortOrder = json::integer(row, "sort_order"),
-    };
-}
-
-QJsonObject RaMeetingAttendee::toChildColumns() const
-{
-    return {
-        {QStringLiteral("work_type"), json::orNull(workType)},
-        {QStringLiteral("name"), json::orNull(name)},
-        {QStringLiteral("signature"), json::orNull(signature)},
-    };
+    using C = ChildRowSpec<RaMeetingAttendee>;
+    static const C spec{table, RowReading::lenient,
+                        {C::id(&RaMeetingAttendee::id), C::parent("meeting_id", &RaMeetingAttendee::meetingId),
+                         C::text("work_type", &RaMeetingAttendee::workType), C::text("name", &RaMeetingAttendee::name),
+                         C::text("signature", &RaMeetingAttendee::signature),
+                         C::order(&RaMeetingAttendee::sortOrder)}};
+    return spec;
 }
 
 } // namespace veltaro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/core/child_row.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QString>
@@ -35,6 +37,8 @@ struct RaMeetingLog {
 
 // One line of "2. 위험요인 · 개선대책" (ra_meeting_rows).
 struct RaMeetingRow {
+    static inline const QString table = QStringLiteral("ra_meeting_rows");
+
     QString id;
     QString meetingId;
     std::optional<QString> division;  // 구분
@@ -43,16 +47,18 @@ struct RaMeetingRow {
     std::optional<QString> owner;     // 담당
     int sortOrder = 0;
 
+    static const ChildRowSpec<RaMeetingRow>& rows();  // lenient
     // Throws json::RowFormatError without id or meeting_id; sort_order keeps its integer part.
-    static RaMeetingRow fromMap(const QJsonObject& row);
-    // The stored columns but id, meeting_id and sort_order, which the replace fills in.
-    QJsonObject toChildColumns() const;
+    static RaMeetingRow fromMap(const QJsonObject& row) { return rows().read(row); }
+    QJsonObject toInsert() const { return rows().insertMap(*this); }
 
     bool operator==(const RaMeetingRow&) const = default;
 };
 
 // One attendee of "4. 참석자" (ra_meeting_attendees).
 struct RaMeetingAttendee {
+    static inline const QString table = QStringLiteral("ra_meeting_attendees");
+
     QString id;
     QString meetingId;
     std::optional<QString> workType;   // 공종명
@@ -60,9 +66,10 @@ struct RaMeetingAttendee {
     std::optional<QString> signature;  // base64 PNG from the sign pad
     int sortOrder = 0;
 
-    static RaMeetingAttendee fromMap(const QJsonObject& row);
+    static const ChildRowSpec<RaMeetingAttendee>& rows();  // lenient
+    static RaMeetingAttendee fromMap(const QJsonObject& row) { return rows().read(row); }
     // signature is sent even when null.
-    QJsonObject toChildColumns() const;
+    QJsonObject toInsert() const { return rows().insertMap(*this); }
 
     bool operator==(const RaMeetingAttendee&) const = default;
 };

@@ -4,58 +4,20 @@
 
 #include <QJsonArray>
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
 namespace veltaro {
 
 namespace {
-// Any number keeps its integer part (toward zero); out-of-range values are clamped
-// rather than cast, which would be undefined.
-std::optional<int> wholePart(const QJsonObject& row, const char* key)
+// The columns a regular and an ad-hoc line share, after the id and the parent key.
+template <typename Item>
+QList<typename ChildRowSpec<Item>::Column> lineColumns()
 {
-    const QJsonValue v = row.value(QLatin1String(key));
-    if (!v.isDouble())
-        return json::optInteger(row, key);
-    const double whole = std::trunc(v.toDouble());
-    constexpr double lo = std::numeric_limits<int>::min();
-    constexpr double hi = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(whole, lo, hi));
-}
-
-void readLine(const QJsonObject& row, RaLineFields& line)
-{
-    line.workTypeId = json::optText(row, "work_type_id");
-    line.repWork = json::optText(row, "rep_work");
-    line.subWork = json::optText(row, "sub_work");
-    line.hazard = json::text(row, "hazard");
-    line.accidentType = json::optText(row, "accident_type");
-    line.frequency = wholePart(row, "frequency").value_or(1);
-    line.severity = wholePart(row, "severity").value_or(1);
-    line.measure = json::optText(row, "measure");
-    line.owner = json::optText(row, "owner");
-    line.checker = json::optText(row, "checker");
-    line.workerOpinion = json::flag(row, "worker_opinion");
-    line.sortOrder = wholePart(row, "sort_order").value_or(0);
-}
-
-QJsonObject lineColumns(const RaLineFields& line)
-{
-    return {
-        {QStringLiteral("work_type_id"), json::orNull(line.workTypeId)},
-        {QStringLiteral("rep_work"), json::orNull(line.repWork)},
-        {QStringLiteral("sub_work"), json::orNull(line.subWork)},
-        {QStringLiteral("hazard"), line.hazard},
-        {QStringLiteral("accident_type"), json::orNull(line.accidentType)},
-        {QStringLiteral("frequency"), line.frequency},
-        {QStringLiteral("severity"), line.severity},
-        {QStringLiteral("measure"), json::orNull(line.measure)},
-        {QStringLiteral("owner"), json::orNull(line.owner)},
-        {QStringLiteral("checker"), json::orNull(line.checker)},
-        {QStringLiteral("worker_opinion"), line.workerOpinion},
-        {QStringLiteral("sort_order"), line.sortOrder},
-    };
+    using C = ChildRowSpec<Item>;
+    return {C::text("work_type_id", &RaLineFields::workTypeId), C::text("rep_work", &RaLineFields::repWork),
+            C::text("sub_work", &RaLineFields::subWork),        C::text("hazard", &RaLineFields::hazard),
+            C::text("accident_type", &RaLineFields::accidentType), C::number("frequency", &RaLineFields::frequency, 1),
+            C::number("severity", &RaLineFields::severity, 1),  C::text("measure", &RaLineFields::measure),
+            C::text("owner", &RaLineFields::owner),             C::text("checker", &RaLineFields::checker),
+            C::flag("worker_opinion", &RaLineFields::workerOpinion), C::order(&RaLineFields::sortOrder)};
 }
 
 void putSiteId(QJsonObject& row, const std::optional<QString>& siteId)
@@ -115,7 +77,7 @@ RaRegular RaRegular::fromMap(const QJsonObject& row)
     regular.id = json::requiredText(row, "id");
     regular.siteId = json::optText(row, "site_id");
     regular.siteName = json::optText(row, "site_name");
-    regular.year = wholePart(row, "year");
+    regular.year = json::optWhole(row, "year");
     regular.assessedAt = json::lenientDate(row, "assessed_at");
     return regular;
 }
@@ -155,38 +117,23 @@ QJsonObject RaSusi::toInsert() const
     return row;
 }
 
-RaRegularItem RaRegularItem::fromMap(const QJsonObject& row)
+const ChildRowSpec<RaRegularItem>& RaRegularItem::rows()
 {
-    RaRegularItem item;
-    item.id = json::requiredText(row, "id");
-    item.regularId = json::requiredText(row, "regular_id");
-    readLine(row, item);
-    item.improveMethod = json::optText(row, "improve_method");
-    return item;
+    using C = ChildRowSpec<RaRegularItem>;
+    static const C spec(table, RowReading::lenient,
+                        QList<C::Column>{C::id(&RaRegularItem::id), C::parent("regular_id", &RaRegularItem::regularId),
+                                         C::text("improve_method", &RaRegularItem::improveMethod)}
+                            + lineColumns<RaRegularItem>());
+    return spec;
 }
 
-QJsonObject RaRegularItem::toInsert() const
+const ChildRowSpec<RaSusiItem>& RaSusiItem::rows()
 {
-    QJsonObject row = lineColumns(*this);
-    row.insert(QStringLiteral("regular_id"), regularId);
-    row.insert(QStringLiteral("improve_method"), json::orNull(improveMethod));
-    return row;
-}
-
-RaSusiItem RaSusiItem::fromMap(const QJsonObject& row)
-{
-    RaSusiItem item;
-    item.id = json::requiredText(row, "id");
-    item.susiId = json::requiredText(row, "susi_id");
-    readLine(row, item);
-    return item;
-}
-
-QJsonObject RaSusiItem::toInsert() const
-{
-    QJsonObject row = lineColumns(*this);
-    row.insert(QStringLiteral("susi_id"), susiId);
-    return row;
+    using C = ChildRowSpec<RaSusiItem>;
+    static const C spec(table, RowReading::lenient,
+                        QList<C::Column>{C::id(&RaSusiItem::id), C::parent("susi_id", &RaSusiItem::susiId)}
+                            + lineColumns<RaSusiItem>());
+    return spec;
 }
 
 RaLibraryItem RaLibraryItem::fromMap(const QJsonObject& row)
@@ -197,8 +144,8 @@ RaLibraryItem RaLibraryItem::fromMap(const QJsonObject& row)
     item.source = json::text(row, "source", sourceExcel);
     item.hazard = json::text(row, "hazard");
     item.accidentType = json::optText(row, "accident_type");
-    item.frequency = wholePart(row, "frequency").value_or(1);
-    item.severity = wholePart(row, "severity").value_or(1);
+    item.frequency = json::optWhole(row, "frequency").value_or(1);
+    item.severity = json::optWhole(row, "severity").value_or(1);
     item.measure = json::optText(row, "measure");
     item.workerOpinion = json::flag(row, "worker_opinion");
     item.createdBy = json::optText(row, "created_by");

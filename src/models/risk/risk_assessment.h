@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/core/child_row.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QList>
@@ -99,24 +101,30 @@ struct RaLineFields {
 
 // One line of a regular assessment (ra_regular_items).
 struct RaRegularItem : RaLineFields {
+    static inline const QString table = QStringLiteral("ra_regular_items");
+
     QString id;
     QString regularId;
     std::optional<QString> improveMethod;
 
-    static RaRegularItem fromMap(const QJsonObject& row);
+    static const ChildRowSpec<RaRegularItem>& rows();  // lenient
+    static RaRegularItem fromMap(const QJsonObject& row) { return rows().read(row); }
     // Every column but id, nulls included.
-    QJsonObject toInsert() const;
+    QJsonObject toInsert() const { return rows().insertMap(*this); }
 
     bool operator==(const RaRegularItem&) const = default;
 };
 
 // One line of an ad-hoc assessment (ra_susi_items): the hazard pool of TBM logs and permits.
 struct RaSusiItem : RaLineFields {
+    static inline const QString table = QStringLiteral("ra_susi_items");
+
     QString id;
     QString susiId;
 
-    static RaSusiItem fromMap(const QJsonObject& row);
-    QJsonObject toInsert() const;
+    static const ChildRowSpec<RaSusiItem>& rows();  // lenient
+    static RaSusiItem fromMap(const QJsonObject& row) { return rows().read(row); }
+    QJsonObject toInsert() const { return rows().insertMap(*this); }
 
     bool operator==(const RaSusiItem&) const = default;
 };

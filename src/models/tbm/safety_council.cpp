@@ -10,11 +10,6 @@ namespace veltaro {
 namespace {
 using namespace json;
 
-int sortOrderOf(const QJsonObject& row)
-{
-    return static_cast<int>(strictOptNumber(row, "sort_order").value_or(0));
-}
-
 QList<CouncilStatutory> statutoryOf(const QJsonObject& row)
 {
     QList<CouncilStatutory> entries;
@@ -102,46 +97,26 @@ QJsonObject SafetyCouncilLog::toUpdate() const
     return row;
 }
 
-SafetyCouncilExtraRow SafetyCouncilExtraRow::fromMap(const QJsonObject& row)
+const ChildRowSpec<SafetyCouncilExtraRow>& SafetyCouncilExtraRow::rows()
 {
-    SafetyCouncilExtraRow extra;
-    extra.id = requiredText(row, "id");
-    extra.logId = requiredText(row, "log_id");
-    extra.item = strictOptText(row, "item");
-    extra.content = strictOptText(row, "content");
-    extra.note = strictOptText(row, "note");
-    extra.sortOrder = sortOrderOf(row);
-    return extra;
+    using C = ChildRowSpec<SafetyCouncilExtraRow>;
+    static const C spec{table, RowReading::strict,
+                        {C::id(&SafetyCouncilExtraRow::id), C::parent("log_id", &SafetyCouncilExtraRow::logId),
+                         C::text("item", &SafetyCouncilExtraRow::item), C::text("content", &SafetyCouncilExtraRow::content),
+                         C::text("note", &SafetyCouncilExtraRow::note), C::order(&SafetyCouncilExtraRow::sortOrder)}};
+    return spec;
 }
 
-QJsonObject SafetyCouncilExtraRow::toInsert() const
+const ChildRowSpec<SafetyCouncilAttendee>& SafetyCouncilAttendee::rows()
 {
-    return {
-        {QStringLiteral("item"), orNull(item)},
-        {QStringLiteral("content"), orNull(content)},
-        {QStringLiteral("note"), orNull(note)},
-    };
-}
-
-SafetyCouncilAttendee SafetyCouncilAttendee::fromMap(const QJsonObject& row)
-{
-    SafetyCouncilAttendee attendee;
-    attendee.id = requiredText(row, "id");
-    attendee.logId = requiredText(row, "log_id");
-    attendee.workType = strictOptText(row, "work_type");
-    attendee.name = strictOptText(row, "name");
-    attendee.signature = strictOptText(row, "signature");
-    attendee.sortOrder = sortOrderOf(row);
-    return attendee;
-}
-
-QJsonObject SafetyCouncilAttendee::toInsert() const
-{
-    return {
-        {QStringLiteral("work_type"), orNull(workType)},
-        {QStringLiteral("name"), orNull(name)},
-        {QStringLiteral("signature"), orNull(signature)},
-    };
+    using C = ChildRowSpec<SafetyCouncilAttendee>;
+    static const C spec{table, RowReading::strict,
+                        {C::id(&SafetyCouncilAttendee::id), C::parent("log_id", &SafetyCouncilAttendee::logId),
+                         C::text("work_type", &SafetyCouncilAttendee::workType),
+                         C::text("name", &SafetyCouncilAttendee::name),
+                         C::text("signature", &SafetyCouncilAttendee::signature),
+                         C::order(&SafetyCouncilAttendee::sortOrder)}};
+    return spec;
 }
 
 } // namespace veltaro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/core/child_row.h"
+
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -69,9 +71,10 @@ struct SafetyCouncilExtraRow {
     std::optional<QString> note;
     int sortOrder = 0;
 
-    static SafetyCouncilExtraRow fromMap(const QJsonObject& row);
-    // item, content, note (null when none); the service adds log_id and sort_order.
-    QJsonObject toInsert() const;
+    static const ChildRowSpec<SafetyCouncilExtraRow>& rows();  // strict
+    static SafetyCouncilExtraRow fromMap(const QJsonObject& row) { return rows().read(row); }
+    // log_id, item, content, note (null when none), sort_order.
+    QJsonObject toInsert() const { return rows().insertMap(*this); }
 
     bool operator==(const SafetyCouncilExtraRow&) const = default;
 };
@@ -87,9 +90,10 @@ struct SafetyCouncilAttendee {
     std::optional<QString> signature;  // base64 PNG
     int sortOrder = 0;
 
-    static SafetyCouncilAttendee fromMap(const QJsonObject& row);
-    // work_type, name, signature (null when none); the service adds log_id and sort_order.
-    QJsonObject toInsert() const;
+    static const ChildRowSpec<SafetyCouncilAttendee>& rows();  // strict
+    static SafetyCouncilAttendee fromMap(const QJsonObject& row) { return rows().read(row); }
+    // log_id, work_type, name, signature (null when none), sort_order.
+    QJsonObject toInsert() const { return rows().insertMap(*this); }
 
     bool operator==(const SafetyCouncilAttendee&) const = default;
 };

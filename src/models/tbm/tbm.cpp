@@ -6,15 +6,7 @@
 
 namespace veltaro {
 
-namespace {
 using namespace json;
-
-// Any number, truncated; absent or null is 0.
-int sortOrderOf(const QJsonObject& row)
-{
-    return static_cast<int>(strictOptNumber(row, "sort_order").value_or(0));
-}
-} // namespace
 
 TbmLog TbmLog::fromMap(const QJsonObject& row)
 {
@@ -77,73 +69,34 @@ QJsonObject TbmLog::toInsert() const
     return row;
 }
 
-TbmPair TbmPair::fromMap(const QJsonObject& row)
+const ChildRowSpec<TbmPair>& TbmPair::rows()
 {
-    TbmPair pair;
-    pair.id = requiredText(row, "id");
-    pair.tbmLogId = requiredText(row, "tbm_log_id");
-    pair.susiItemId = strictOptText(row, "susi_item_id");
-    pair.cause = strictOptText(row, "cause");
-    pair.measure = strictOptText(row, "measure");
-    pair.sortOrder = sortOrderOf(row);
-    return pair;
+    using C = ChildRowSpec<TbmPair>;
+    static const C spec{table, RowReading::strict,
+                        {C::id(&TbmPair::id), C::parent("tbm_log_id", &TbmPair::tbmLogId),
+                         C::text("susi_item_id", &TbmPair::susiItemId), C::text("cause", &TbmPair::cause),
+                         C::text("measure", &TbmPair::measure), C::order(&TbmPair::sortOrder)}};
+    return spec;
 }
 
-QJsonObject TbmPair::toInsert() const
+const ChildRowSpec<TbmPotential>& TbmPotential::rows()
 {
-    return {
-        {QStringLiteral("tbm_log_id"), tbmLogId},
-        {QStringLiteral("susi_item_id"), orNull(susiItemId)},
-        {QStringLiteral("cause"), orNull(cause)},
-        {QStringLiteral("measure"), orNull(measure)},
-        {QStringLiteral("sort_order"), sortOrder},
-    };
+    using C = ChildRowSpec<TbmPotential>;
+    static const C spec{table, RowReading::strict,
+                        {C::id(&TbmPotential::id), C::parent("tbm_log_id", &TbmPotential::tbmLogId),
+                         C::text("susi_item_id", &TbmPotential::susiItemId),
+                         C::text("content", &TbmPotential::content), C::order(&TbmPotential::sortOrder)}};
+    return spec;
 }
 
-TbmPotential TbmPotential::fromMap(const QJsonObject& row)
+const ChildRowSpec<TbmAttendee>& TbmAttendee::rows()
 {
-    TbmPotential potential;
-    potential.id = requiredText(row, "id");
-    potential.tbmLogId = requiredText(row, "tbm_log_id");
-    potential.susiItemId = strictOptText(row, "susi_item_id");
-    potential.content = strictOptText(row, "content");
-    potential.sortOrder = sortOrderOf(row);
-    return potential;
-}
-
-QJsonObject TbmPotential::toInsert() const
-{
-    return {
-        {QStringLiteral("tbm_log_id"), tbmLogId},
-        {QStringLiteral("susi_item_id"), orNull(susiItemId)},
-        {QStringLiteral("content"), orNull(content)},
-        {QStringLiteral("sort_order"), sortOrder},
-    };
-}
-
-TbmAttendee TbmAttendee::fromMap(const QJsonObject& row)
-{
-    TbmAttendee attendee;
-    attendee.id = requiredText(row, "id");
-    attendee.tbmLogId = requiredText(row, "tbm_log_id");
-    attendee.workType = strictOptText(row, "work_type");
-    attendee.name = strictOptText(row, "name");
-    attendee.signature = strictOptText(row, "signature");
-    attendee.sortOrder = sortOrderOf(row);
-    return attendee;
-}
-
-QJsonObject TbmAttendee::toInsert() const
-{
-    QJsonObject row{
-        {QStringLiteral("tbm_log_id"), tbmLogId},
-        {QStringLiteral("work_type"), orNull(workType)},
-        {QStringLiteral("name"), orNull(name)},
-        {QStringLiteral("sort_order"), sortOrder},
-    };
-    if (signature)
-        row.insert(QStringLiteral("signature"), *signature);
-    return row;
+    using C = ChildRowSpec<TbmAttendee>;
+    static const C spec{table, RowReading::strict,
+                        {C::id(&TbmAttendee::id), C::parent("tbm_log_id", &TbmAttendee::tbmLogId),
+                         C::text("work_type", &TbmAttendee::workType), C::text("name", &TbmAttendee::name),
+                         C::text("signature", &TbmAttendee::signature, true), C::order(&TbmAttendee::sortOrder)}};
+    return spec;
 }
 
 } // namespace veltaro

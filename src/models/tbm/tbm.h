@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/core/child_row.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QString>
@@ -53,9 +55,10 @@ struct TbmPair {
     std::optional<QString> measure;
     int sortOrder = 0;
 
-    static TbmPair fromMap(const QJsonObject& row);
+    static const ChildRowSpec<TbmPair>& rows();  // strict
+    static TbmPair fromMap(const QJsonObject& row) { return rows().read(row); }
     // tbm_log_id, susi_item_id, cause, measure, sort_order; nulls as null.
-    QJsonObject toInsert() const;
+    QJsonObject toInsert() const { return rows().insertMap(*this); }
 
     bool operator==(const TbmPair&) const = default;
 };
@@ -70,8 +73,9 @@ struct TbmPotential {
     std::optional<QString> content;
     int sortOrder = 0;
 
-    static TbmPotential fromMap(const QJsonObject& row);
-    QJsonObject toInsert() const;
+    static const ChildRowSpec<TbmPotential>& rows();  // strict
+    static TbmPotential fromMap(const QJsonObject& row) { return rows().read(row); }
+    QJsonObject toInsert() const { return rows().insertMap(*this); }
 
     bool operator==(const TbmPotential&) const = default;
 };
@@ -87,9 +91,10 @@ struct TbmAttendee {
     std::optional<QString> signature;  // base64 PNG
     int sortOrder = 0;
 
-    static TbmAttendee fromMap(const QJsonObject& row);
+    static const ChildRowSpec<TbmAttendee>& rows();  // strict
+    static TbmAttendee fromMap(const QJsonObject& row) { return rows().read(row); }
     // tbm_log_id, work_type, name, signature (only when held), sort_order.
-    QJsonObject toInsert() const;
+    QJsonObject toInsert() const { return rows().insertMap(*this); }
 
     bool operator==(const TbmAttendee&) const = default;
 };

@@ -68,6 +68,16 @@ QJsonArray replaceChildren(const ChildRows& children, const QJsonArray& rows)
     return stored;
 }
 
+QJsonArray liveSiteRows(const QString& table, const std::optional<QString>& siteId, const QString& orderColumn)
+{
+    PostgrestQuery query = Backend::client().from(table).select();
+    query.isNull(QStringLiteral("deleted_at"));
+    if (siteId)
+        query.eq(QStringLiteral("site_id"), *siteId);
+    query.order(orderColumn, false, NullsOrder::Last);
+    return query.execute();
+}
+
 QJsonArray listChildren(const ChildRows& children)
 {
     PostgrestQuery query = Backend::client().from(children.table).select();

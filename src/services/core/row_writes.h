@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <optional>
+
 namespace veltaro {
 
 // What a write that reached no row says: the row is gone, or the backend's rules hide it.
@@ -37,25 +40,52 @@ QJsonArray replaceChildren(const ChildRows& children, const QJsonArray& rows);
 // The parent's child rows in "sort_order", rows without one last.
 QJsonArray listChildren(const ChildRows& children);
 
-// replaceChildren and listChildren for records with `table`, `toInsert()` and `fromMap()`.
+// Rows read into records with `Record::fromMap`.
 template <typename Record>
-void replaceChildRecords(const QJsonObject& parent, const QList<Record>& records)
+QList<Record> recordsOf(const QJsonArray& rows)
 {
-    QJsonArray rows;
-    for (const Record& record : records)
-        rows.append(record.toInsert());
-    replaceChildren({.table = Record::table, .parent = parent}, rows);
-}
-
-template <typename Record>
-QList<Record> childRecords(const QJsonObject& parent)
-{
-    const QJsonArray rows = listChildren({.table = Record::table, .parent = parent});
     QList<Record> records;
     records.reserve(rows.size());
     for (const QJsonValue& row : rows)
         records.append(Record::fromMap(row.toObject()));
     return records;
+}
+
+// The live rows (deleted_at null) of one site, or of every site without one, newest
+// `orderColumn` first, those without it last.
+QJsonArray liveSiteRows(const QString& table, const std::optional<QString>& siteId, const QString& orderColumn);
+
+// The child records of one parent, read and written as their ChildRowSpec declares
+// (`Record::rows()`, models/core/child_row.h).
+
+// The parent's records in "sort_order"; throws json::RowFormatError for a malformed row.
+template <typename Record>
+QList<Record> childRecords(const QString& parentId)
+{
+    const auto& spec = Record::rows();
+    QList<Record> records;
+    for (const QJsonValue& row : listChildren({.table = spec.table(), .parent = {{spec.parentKey(), parentId}}}))
+        records.append(spec.read(row.toObject()));
+    return records;
+}
+
+// Replaces the parent's records through replaceChildren and answers them as stored, in order.
+template <typename Record>
+QList<Record> replaceChildRecords(const QString& parentId, const QList<Record>& records)
+{
+    const auto& spec = Record::rows();
+    QJsonArray rows;
+    for (const Record& record : records)
+        rows.append(spec.childColumns(record));
+    const QJsonArray stored = replaceChildren(
+        {.table = spec.table(), .parent = {{spec.parentKey(), parentId}}, .numbered = spec.numbered()}, rows);
+    QList<Record> answer;
+    for (const QJsonValue& row : stored)
+        answer.append(spec.read(row.toObject()));
+    if constexpr (requires(Record r) { r.sortOrder; })
+        std::stable_sort(answer.begin(), answer.end(),
+                         [](const Record& a, const Record& b) { return a.sortOrder < b.sortOrder; });
+    return answer;
 }
 
 } // namespace veltaro

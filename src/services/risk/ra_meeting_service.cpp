@@ -9,55 +9,19 @@
 
 namespace veltaro {
 
-namespace {
-const QString kMeetingId = QStringLiteral("meeting_id");
-const QString kSortOrder = QStringLiteral("sort_order");
-
-template <typename Record>
-QList<Record> recordsOf(const QJsonArray& rows)
-{
-    QList<Record> records;
-    records.reserve(rows.size());
-    for (const QJsonValue& row : rows)
-        records.append(Record::fromMap(row.toObject()));
-    return records;
-}
-
-template <typename Record>
-QList<Record> childrenOf(const QString& table, const QString& meetingId)
-{
-    return recordsOf<Record>(Backend::client().from(table).select().eq(kMeetingId, meetingId)
-                                 .order(kSortOrder, true, NullsOrder::Last).execute());
-}
-
-template <typename Record>
-void replace(const QString& table, const QString& meetingId, const QList<Record>& records)
-{
-    QJsonArray rows;
-    for (const Record& record : records)
-        rows.append(record.toChildColumns());
-    replaceChildren({.table = table, .parent = {{kMeetingId, meetingId}}}, rows);
-}
-} // namespace
-
 QList<RaMeetingLog> RaMeetingService::listLogs(const std::optional<QString>& siteId)
 {
-    PostgrestQuery query = Backend::client().from(logsTable).select();
-    query.isNull(QStringLiteral("deleted_at"));
-    if (siteId)
-        query.eq(QStringLiteral("site_id"), *siteId);
-    query.order(QStringLiteral("meet_date"), false, NullsOrder::Last);
-    return recordsOf<RaMeetingLog>(query.execute());
+    return recordsOf<RaMeetingLog>(liveSiteRows(logsTable, siteId, QStringLiteral("meet_date")));
 }
 
 QList<RaMeetingRow> RaMeetingService::listRows(const QString& meetingId)
 {
-    return childrenOf<RaMeetingRow>(rowsTable, meetingId);
+    return childRecords<RaMeetingRow>(meetingId);
 }
 
 QList<RaMeetingAttendee> RaMeetingService::listAttendees(const QString& meetingId)
 {
-    return childrenOf<RaMeetingAttendee>(attendeesTable, meetingId);
+    return childRecords<RaMeetingAttendee>(meetingId);
 }
 
 RaMeetingLog RaMeetingService::createLog(const RaMeetingLog& log)
@@ -75,12 +39,12 @@ void RaMeetingService::updateLog(const QString& meetingId, const QJsonObject& co
 
 void RaMeetingService::replaceRows(const QString& meetingId, const QList<RaMeetingRow>& rows)
 {
-    replace(rowsTable, meetingId, rows);
+    replaceChildRecords(meetingId, rows);
 }
 
 void RaMeetingService::replaceAttendees(const QString& meetingId, const QList<RaMeetingAttendee>& attendees)
 {
-    replace(attendeesTable, meetingId, attendees);
+    replaceChildRecords(meetingId, attendees);
 }
 
 RaMeetingLog RaMeetingService::copyLog(const RaMeetingLog& source)
@@ -91,10 +55,7 @@ RaMeetingLog RaMeetingService::copyLog(const RaMeetingLog& source)
     draft.meetDate = Clock::instance().today();
     const RaMeetingLog copy = createLog(draft);
     replaceRows(copy.id, listRows(source.id));
-    QList<RaMeetingAttendee> attendees = listAttendees(source.id);
-    for (RaMeetingAttendee& attendee : attendees)
-        attendee.signature.reset();
-    replaceAttendees(copy.id, attendees);
+    replaceAttendees(copy.id, withCleared(listAttendees(source.id), &RaMeetingAttendee::signature));
     return copy;
 }
 

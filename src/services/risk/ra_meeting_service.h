@@ -17,8 +17,8 @@ class RaMeetingService {
 public:
     static inline const QString docType = QStringLiteral("위험성평가 회의록");
     static inline const QString logsTable = QStringLiteral("ra_meeting_logs");
-    static inline const QString rowsTable = QStringLiteral("ra_meeting_rows");
-    static inline const QString attendeesTable = QStringLiteral("ra_meeting_attendees");
+    static inline const QString& rowsTable = RaMeetingRow::table;
+    static inline const QString& attendeesTable = RaMeetingAttendee::table;
 
     // Live meetings (of one site when given), newest meet_date first, undated last.
     static QList<RaMeetingLog> listLogs(const std::optional<QString>& siteId = std::nullopt);

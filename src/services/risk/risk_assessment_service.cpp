@@ -24,36 +24,12 @@ const QString kDeletedAt = QStringLiteral("deleted_at");
 const QString kCreatedAt = QStringLiteral("created_at");
 const QString kCreatedBy = QStringLiteral("created_by");
 const QString kAssessedAt = QStringLiteral("assessed_at");
-const QString kSortOrder = QStringLiteral("sort_order");
 const QString kCacheControl = QStringLiteral("3600");
 
 template <typename Record>
-QList<Record> recordsOf(const QJsonArray& rows)
-{
-    QList<Record> records;
-    records.reserve(rows.size());
-    for (const QJsonValue& row : rows)
-        records.append(Record::fromMap(row.toObject()));
-    return records;
-}
-
-// Live headers of one site (all sites without one), newest `column` first.
-template <typename Record>
 QList<Record> listHeaders(const QString& table, const std::optional<QString>& siteId, const QString& column)
 {
-    PostgrestQuery query = Backend::client().from(table).select();
-    query.isNull(kDeletedAt);
-    if (siteId)
-        query.eq(kSiteId, *siteId);
-    query.order(column, false, NullsOrder::Last);
-    return recordsOf<Record>(query.execute());
-}
-
-template <typename Record>
-QList<Record> listLines(const QString& table, const QString& parentColumn, const QString& parentId)
-{
-    return recordsOf<Record>(Backend::client().from(table).select().eq(parentColumn, parentId)
-                                 .order(kSortOrder, true, NullsOrder::Last).execute());
+    return recordsOf<Record>(liveSiteRows(table, siteId, column));
 }
 
 // The backend's rule has the last word: a write it refused changed no row, which reads as
@@ -96,12 +72,12 @@ QList<RaSusi> RiskAssessmentService::listSusi(const std::optional<QString>& site
 
 QList<RaRegularItem> RiskAssessmentService::listRegularItems(const QString& regularId)
 {
-    return listLines<RaRegularItem>(regularItemsTable, QStringLiteral("regular_id"), regularId);
+    return childRecords<RaRegularItem>(regularId);
 }
 
 QList<RaSusiItem> RiskAssessmentService::listSusiItems(const QString& susiId)
 {
-    return listLines<RaSusiItem>(susiItemsTable, QStringLiteral("susi_id"), susiId);
+    return childRecords<RaSusiItem>(susiId);
 }
 
 void RiskAssessmentService::softDeleteInitial(const QString& id) { RowWrites::softDelete(initialTable, id); }
@@ -311,15 +287,7 @@ void RiskAssessmentService::updateRegular(const QString& id, const QJsonObject& 
 QList<RaRegularItem> RiskAssessmentService::replaceRegularItems(const QString& regularId,
                                                                 const QList<RaRegularItem>& items)
 {
-    QJsonArray rows;
-    for (const RaRegularItem& item : items)
-        rows.append(item.toInsert());
-    const QJsonArray stored =
-        replaceChildren({.table = regularItemsTable, .parent = {{QStringLiteral("regular_id"), regularId}}}, rows);
-    QList<RaRegularItem> lines = recordsOf<RaRegularItem>(stored);
-    std::sort(lines.begin(), lines.end(),
-              [](const RaRegularItem& a, const RaRegularItem& b) { return a.sortOrder < b.sortOrder; });
-    return lines;
+    return replaceChildRecords(regularId, items);
 }
 
 RaSusi RiskAssessmentService::createSusi(const RaSusi& susi)
@@ -337,15 +305,7 @@ void RiskAssessmentService::updateSusi(const QString& id, const QJsonObject& val
 
 QList<RaSusiItem> RiskAssessmentService::replaceSusiItems(const QString& susiId, const QList<RaSusiItem>& items)
 {
-    QJsonArray rows;
-    for (const RaSusiItem& item : items)
-        rows.append(item.toInsert());
-    const QJsonArray stored =
-        replaceChildren({.table = susiItemsTable, .parent = {{QStringLiteral("susi_id"), susiId}}}, rows);
-    QList<RaSusiItem> lines = recordsOf<RaSusiItem>(stored);
-    std::sort(lines.begin(), lines.end(),
-              [](const RaSusiItem& a, const RaSusiItem& b) { return a.sortOrder < b.sortOrder; });
-    return lines;
+    return replaceChildRecords(susiId, items);
 }
 
 std::optional<QString> RiskAssessmentService::ownerForInsert()

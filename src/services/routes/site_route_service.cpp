@@ -37,16 +37,6 @@ QString contentTypeFor(const QString& key)
     const QMimeType type = QMimeDatabase().mimeTypeForFile(key, QMimeDatabase::MatchExtension);
     return type.isDefault() ? QStringLiteral("application/octet-stream") : type.name();
 }
-
-template <typename Record>
-QList<Record> recordsOf(const QJsonArray& rows)
-{
-    QList<Record> out;
-    out.reserve(rows.size());
-    for (const QJsonValue& row : rows)
-        out.append(Record::fromMap(row.toObject()));
-    return out;
-}
 } // namespace
 
 QList<SiteRoute> SiteRouteService::listBySite(const QString& siteId)

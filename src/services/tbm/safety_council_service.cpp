@@ -1,6 +1,7 @@
 #include "services/tbm/safety_council_service.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
 #include "services/core/row_writes.h"
 
 #include <QJsonArray>
@@ -8,43 +9,27 @@
 namespace veltaro {
 
 namespace {
-const QString kLogId = QStringLiteral("log_id");
-
 template <typename Record>
 void replace(const QString& logId, const QList<Record>& records)
 {
-    replaceChildRecords({{kLogId, logId}}, records);
+    replaceChildRecords(logId, records);
     SafetyCouncilService::revision().bump();
-}
-
-template <typename Record>
-QList<Record> childrenOf(const QString& logId)
-{
-    return childRecords<Record>({{kLogId, logId}});
 }
 } // namespace
 
 QList<SafetyCouncilLog> SafetyCouncilService::listLogs(const std::optional<QString>& siteId)
 {
-    PostgrestQuery query = Backend::client().from(SafetyCouncilLog::table).select();
-    query.isNull(QStringLiteral("deleted_at"));
-    if (siteId)
-        query.eq(QStringLiteral("site_id"), *siteId);
-    query.order(QStringLiteral("meet_date"), false, NullsOrder::Last);
-    QList<SafetyCouncilLog> logs;
-    for (const QJsonValue& row : query.execute())
-        logs.append(SafetyCouncilLog::fromMap(row.toObject()));
-    return logs;
+    return recordsOf<SafetyCouncilLog>(liveSiteRows(SafetyCouncilLog::table, siteId, QStringLiteral("meet_date")));
 }
 
 QList<SafetyCouncilExtraRow> SafetyCouncilService::listExtraRows(const QString& logId)
 {
-    return childrenOf<SafetyCouncilExtraRow>(logId);
+    return childRecords<SafetyCouncilExtraRow>(logId);
 }
 
 QList<SafetyCouncilAttendee> SafetyCouncilService::listAttendees(const QString& logId)
 {
-    return childrenOf<SafetyCouncilAttendee>(logId);
+    return childRecords<SafetyCouncilAttendee>(logId);
 }
 
 SafetyCouncilLog SafetyCouncilService::createLog(const SafetyCouncilLog& log)
@@ -65,6 +50,18 @@ void SafetyCouncilService::softDeleteLog(const QString& id)
 {
     RowWrites::softDelete(SafetyCouncilLog::table, id);
     revision().bump();
+}
+
+SafetyCouncilLog SafetyCouncilService::copyLog(const SafetyCouncilLog& source)
+{
+    SafetyCouncilLog draft = source;
+    draft.id.clear();
+    draft.meetDate = Clock::instance().today();
+    draft.statutory = SafetyCouncilLog::pad(source.statutory);
+    const SafetyCouncilLog copy = createLog(draft);
+    replaceExtraRows(copy.id, listExtraRows(source.id));
+    replaceAttendees(copy.id, withCleared(listAttendees(source.id), &SafetyCouncilAttendee::signature));
+    return copy;
 }
 
 void SafetyCouncilService::replaceExtraRows(const QString& logId, const QList<SafetyCouncilExtraRow>& rows)

@@ -27,6 +27,9 @@ public:
     static void updateLog(const QString& id, const QJsonObject& values);
     // Sets deleted_at; the children stay.
     static void softDeleteLog(const QString& id);
+    // Stores a copy of `source` dated today with its extra rows and its attendees without
+    // signatures, and answers it. Not archived.
+    static SafetyCouncilLog copyLog(const SafetyCouncilLog& source);
 
     // Replace the children with `rows` in list order, numbered 0, 1, 2, ... under `logId`
     // whatever the rows carry. The new rows are stored before the old ones go, so a failure

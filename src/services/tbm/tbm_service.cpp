@@ -12,40 +12,24 @@
 namespace veltaro {
 
 namespace {
-const QString kLogId = QStringLiteral("tbm_log_id");
-
 template <typename Record>
 void replace(const QString& logId, const QList<Record>& records)
 {
-    replaceChildRecords({{kLogId, logId}}, records);
+    replaceChildRecords(logId, records);
     TbmService::revision().bump();
-}
-
-template <typename Record>
-QList<Record> childrenOf(const QString& logId)
-{
-    return childRecords<Record>({{kLogId, logId}});
 }
 } // namespace
 
 QList<TbmLog> TbmService::listLogs(const std::optional<QString>& siteId)
 {
-    PostgrestQuery query = Backend::client().from(TbmLog::table).select();
-    query.isNull(QStringLiteral("deleted_at"));
-    if (siteId)
-        query.eq(QStringLiteral("site_id"), *siteId);
-    query.order(QStringLiteral("tbm_date"), false, NullsOrder::Last);
-    QList<TbmLog> logs;
-    for (const QJsonValue& row : query.execute())
-        logs.append(TbmLog::fromMap(row.toObject()));
-    return logs;
+    return recordsOf<TbmLog>(liveSiteRows(TbmLog::table, siteId, QStringLiteral("tbm_date")));
 }
 
-QList<TbmPair> TbmService::listPairs(const QString& logId) { return childrenOf<TbmPair>(logId); }
+QList<TbmPair> TbmService::listPairs(const QString& logId) { return childRecords<TbmPair>(logId); }
 
-QList<TbmPotential> TbmService::listPotentials(const QString& logId) { return childrenOf<TbmPotential>(logId); }
+QList<TbmPotential> TbmService::listPotentials(const QString& logId) { return childRecords<TbmPotential>(logId); }
 
-QList<TbmAttendee> TbmService::listAttendees(const QString& logId) { return childrenOf<TbmAttendee>(logId); }
+QList<TbmAttendee> TbmService::listAttendees(const QString& logId) { return childRecords<TbmAttendee>(logId); }
 
 TbmChildren TbmService::children(const QString& logId)
 {

@@ -46,11 +46,12 @@ TEST(RaMeetingRecords, InsertSendsSiteAndDateOnlyWhenSetAndNeverTheIdOrPdfUrl)
 
 TEST(RaMeetingRecords, ChildColumnsCarryNullsAndNothingTheReplaceFillsIn)
 {
-    const QJsonObject attendee =
-        RaMeetingAttendee{.id = "a", .meetingId = "m", .name = QStringLiteral("홍길동"), .sortOrder = 7}.toChildColumns();
+    const QJsonObject attendee = RaMeetingAttendee::rows().childColumns(
+        RaMeetingAttendee{.id = "a", .meetingId = "m", .name = QStringLiteral("홍길동"), .sortOrder = 7});
     EXPECT_EQ(attendee.keys(), (QStringList{"name", "signature", "work_type"}));
     EXPECT_TRUE(attendee.value("signature").isNull());
-    EXPECT_EQ(RaMeetingRow{}.toChildColumns().keys(), (QStringList{"division", "hazard", "measure", "owner"}));
+    EXPECT_EQ(RaMeetingRow::rows().childColumns(RaMeetingRow{}).keys(),
+              (QStringList{"division", "hazard", "measure", "owner"}));
 }
 
 } // namespace

@@ -271,16 +271,70 @@ QWidget* DocListKit::row(bool ticked, const QString& title, const QString& subti
     line->setSpacing(8);
     line->addWidget(tickBox(ticked, std::move(onCheck)));
     line->addLayout(rowTexts(title, subtitle), 1);
-    line->addWidget(textButton(KitIcon::download, QStringLiteral("PDF"), false, std::move(onPdf)));
-    line->addWidget(textButton(KitIcon::copy, QStringLiteral("복사"), false, std::move(onCopy)));
-    line->addWidget(textButton(KitIcon::edit, QStringLiteral("수정"), false, std::move(onEdit)));
-    line->addWidget(binButton(std::move(onDelete)));
+    const std::pair<QAbstractButton*, const char*> actions[] = {
+        {textButton(KitIcon::download, QStringLiteral("PDF"), false, std::move(onPdf)), "rowPdf"},
+        {textButton(KitIcon::copy, QStringLiteral("복사"), false, std::move(onCopy)), "rowCopy"},
+        {textButton(KitIcon::edit, QStringLiteral("수정"), false, std::move(onEdit)), "rowEdit"},
+        {binButton(std::move(onDelete)), "rowDelete"},
+    };
+    for (const auto& [button, name] : actions) {
+        button->setObjectName(QLatin1String(name));
+        line->addWidget(button);
+    }
     return card;
+}
+
+void DocListKit::enableRowActions(QWidget* row, RowActions enabled)
+{
+    for (const auto& [name, on] : {std::pair{"rowPdf", enabled.pdf}, std::pair{"rowCopy", enabled.copy},
+                                   std::pair{"rowDelete", enabled.remove}})
+        if (auto* button = row->findChild<QAbstractButton*>(QLatin1String(name)))
+            button->setEnabled(on);
 }
 
 DocListView* DocListKit::listView(DocListView::ItemBuilder itemBuilder, int itemCount)
 {
     return new DocListView(std::move(itemBuilder), itemCount);
+}
+
+QWidget* DocListKit::selectableList(QWidget* selectionBar, DocListView* list)
+{
+    auto* host = new QWidget;
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(16, 8, 16, 0);
+    column->setSpacing(0);
+    column->addWidget(selectionBar);
+    list->setItemSpacing(QMargins(0, 12, 0, 16), 8);
+    column->addWidget(list, 1);
+    return host;
+}
+
+QFrame* DocListKit::divider()
+{
+    auto* line = new QFrame;
+    line->setFixedHeight(1);
+    line->setProperty("divider", true);
+    return line;
+}
+
+QString DocListKit::metaLine(const QList<std::optional<QString>>& parts)
+{
+    QStringList present;
+    for (const std::optional<QString>& part : parts)
+        if (const QString text = part.value_or(QString()).trimmed(); !text.isEmpty())
+            present << text;
+    return present.join(QStringLiteral("   ·   "));
+}
+
+std::optional<QString> DocListKit::attendance(const std::optional<QString>& count)
+{
+    const QString text = count.value_or(QString()).trimmed();
+    return text.isEmpty() ? std::nullopt : std::optional(QStringLiteral("참석 %1명").arg(text));
+}
+
+std::optional<QString> DocListKit::dottedDate(const std::optional<QDate>& date)
+{
+    return date ? std::optional(date->toString(QStringLiteral("yyyy.MM.dd"))) : std::nullopt;
 }
 
 QLabel* DocListKit::empty(const QString& text)

@@ -9,7 +9,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+class QFrame;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -81,8 +83,26 @@ public:
     static QWidget* row(bool ticked, const QString& title, const QString& subtitle, std::function<void(bool)> onCheck,
                         std::function<void()> onPdf, std::function<void()> onCopy, std::function<void()> onEdit,
                         std::function<void()> onDelete);
+    // Which actions of a row() answer: one under way is disabled.
+    struct RowActions {
+        bool pdf = true;
+        bool copy = true;
+        bool remove = true;
+    };
+    static void enableRowActions(QWidget* row, RowActions enabled);
     static DocListView* listView(DocListView::ItemBuilder itemBuilder, int itemCount);
+    // The selection bar above the list, both inset like the page's other bars.
+    static QWidget* selectableList(QWidget* selectionBar, DocListView* list);
     static QLabel* empty(const QString& text);
+    // A line across the page, 1 high.
+    static QFrame* divider();
+
+    // A row's subtitle: the present parts, trimmed, joined by "   ·   ".
+    static QString metaLine(const QList<std::optional<QString>>& parts);
+    // "참석 12명"; none for a blank count.
+    static std::optional<QString> attendance(const std::optional<QString>& count);
+    // "2025.03.04"
+    static std::optional<QString> dottedDate(const std::optional<QDate>& date);
 };
 
 } // namespace veltaro

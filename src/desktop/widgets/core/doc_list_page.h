@@ -126,6 +126,8 @@ protected:
     // (choosing a site reads its rows) and the centred grey text in place of a list.
     QComboBox* buildSiteDropdown();
     QLabel* buildMessage(const QString& text) { return centredMessage(text); }
+    // For a face that replaces its message: messageText() no longer reads the old one.
+    void forgetMessage() { message_ = nullptr; }
 
     void setLoaded(QList<Site> sites);
     void setLoading(bool loading);

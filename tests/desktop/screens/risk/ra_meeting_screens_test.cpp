@@ -23,6 +23,7 @@
 #include "support/photo_test_files.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
 
@@ -30,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QToolButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -139,26 +141,26 @@ TEST_F(RaMeetingScreens, TheMonthAndTheSearchFilterWithoutReading)
     auto tab = openTab();
     ASSERT_EQ(tab->records().size(), 4);
     EXPECT_EQ(tab->shownMonth(), QDate(2025, 12, 1));
-    EXPECT_EQ(tab->filtered().size(), 2) << "an undated meeting is never listed";
+    EXPECT_EQ(tab->shown().size(), 2) << "an undated meeting is never listed";
     EXPECT_EQ(RaMeetingTab::meta(morning), QStringLiteral("철근   ·   08:00~08:30   ·   참석 12명   ·   2025.12.03"));
 
     tab->setTicked(morning.id, true);
     test::saveShot(tab.get(), "ra_meeting_tab.png");
     tab->setTicked(afternoon.id, true);
     tab->setSearch(QStringLiteral("08:00"));
-    ASSERT_EQ(tab->filtered().size(), 1);
-    EXPECT_EQ(tab->filtered().first().id, morning.id);
+    ASSERT_EQ(tab->shown().size(), 1);
+    EXPECT_EQ(tab->shown().first().id, morning.id);
     EXPECT_EQ(tab->tickedIds().size(), 2) << "a tick hidden by the search stays";
     tab->setSearch(QStringLiteral("한빛"));
-    EXPECT_TRUE(tab->filtered().isEmpty()) << "the site name is not searched";
-    EXPECT_EQ(tab->messageText(), QString());
+    EXPECT_TRUE(tab->shown().isEmpty()) << "the site name is not searched";
+    EXPECT_EQ(tab->messageText(), QStringLiteral("2025년 12월에 작성한 위험성평가 회의록이 없습니다."));
 
     tab->setSearch(QStringLiteral("08:00"));
     tab->nextMonth();
     EXPECT_EQ(tab->shownMonth(), QDate(2026, 1, 1));
     EXPECT_TRUE(tab->tickedIds().isEmpty()) << "moving to another month clears the ticks";
-    ASSERT_EQ(tab->filtered().size(), 1);
-    EXPECT_EQ(tab->filtered().first().id, january.id);
+    ASSERT_EQ(tab->shown().size(), 1);
+    EXPECT_EQ(tab->shown().first().id, january.id);
     tab->prevMonth();
     tab->prevMonth();
     EXPECT_EQ(tab->shownMonth(), QDate(2025, 11, 1));
@@ -170,11 +172,11 @@ TEST_F(RaMeetingScreens, ACopyIsDatedTodayWithoutSignaturesAndItsButtonWaits)
     RaMeetingService::replaceRows(source.id, hazardRows(2));
     RaMeetingService::replaceAttendees(source.id, {{.name = QStringLiteral("홍길동"), .signature = png()}});
     auto tab = openTab();
-    ASSERT_EQ(tab->filtered().size(), 1);
+    ASSERT_EQ(tab->shown().size(), 1);
 
-    tab->copy(tab->filtered().first());
+    tab->copy(tab->shown().first());
     EXPECT_TRUE(tab->isRunning("copy", source.id));
-    tab->copy(tab->filtered().first());  // a second click while it runs starts nothing
+    tab->copy(tab->shown().first());  // a second click while it runs starts nothing
     ASSERT_TRUE(waitUntil([&] { return !tab->isRunning("copy", source.id); }));
     EXPECT_EQ(toastText(tab.get()), QStringLiteral("복사했습니다."));
     ASSERT_TRUE(waitUntil([&] { return tab->records().size() == 2; }));
@@ -203,11 +205,39 @@ TEST_F(RaMeetingScreens, DeletingTickedMeetingsIncludesHiddenOnesAndTheirArchive
     tab->setTicked(b.id, true);
     tab->setSearch(QStringLiteral("09:00"));
     test::answerNextDialog("actionButton");
-    tab->deleteChecked();
+    tab->deleteTicked();
     // The list may reload on the deletions themselves before the action ends and clears the ticks.
     ASSERT_TRUE(waitUntil([&] { return tab->records().size() == 1 && tab->tickedIds().isEmpty(); }));
     EXPECT_EQ(tab->records().first().id, kept.id);
     EXPECT_TRUE(DocumentArchiveService::listBySite(site.id).isEmpty());
+}
+
+TEST_F(RaMeetingScreens, ABulkDeleteAsksWithARedFilledButtonAndStopsAtTheFirstFailure)
+{
+    const RaMeetingLog a = meeting(QDate(2025, 12, 2));
+    const RaMeetingLog b = meeting(QDate(2025, 12, 4));
+    const RaMeetingLog c = meeting(QDate(2025, 12, 6));
+    auto tab = openTab();
+    for (const RaMeetingLog& m : {a, b, c})
+        tab->setTicked(m.id, true);
+    backend.refuseWhen([id = b.id](const HttpRequest& r) {
+        return test::isTableRequest(r, RaMeetingService::logsTable, "PATCH") && r.url.query().contains(id);
+    });
+    QString question;
+    QString actionKind;
+    test::onNextDialog<ConfirmDialog>([&](ConfirmDialog* dialog) {
+        question = dialog->findChild<QLabel*>(QStringLiteral("confirmMessage"))->text();
+        auto* action = dialog->findChild<QPushButton*>(QStringLiteral("actionButton"));
+        actionKind = action->property("kind").toString();
+        action->click();
+    });
+    tab->deleteTicked();
+    EXPECT_EQ(question, QStringLiteral("선택한 3개 위험성평가 회의록을 삭제할까요?"));
+    EXPECT_EQ(actionKind, QStringLiteral("dangerFilled"));
+    ASSERT_TRUE(waitUntil([&] {
+        return toastText(tab.get()).startsWith(QStringLiteral("삭제 실패: ")) && tab->records().size() == 2;
+    })) << toastText(tab.get()).toStdString();
+    EXPECT_EQ(tab->tickedIds(), (QStringList{b.id, c.id})) << "what was not deleted stays ticked";
 }
 
 // ---- editor ----
@@ -226,8 +256,8 @@ TEST_F(RaMeetingScreens, ANewMeetingIsADraftRowThatListsButIsNeitherArchivedNorA
     const QString draftId = *editor->docId();
 
     editor->backButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return !tab->isEditing() && tab->filtered().size() == 1; }));
-    const RaMeetingLog draft = tab->filtered().first();
+    ASSERT_TRUE(waitUntil([&] { return !tab->isEditing() && tab->shown().size() == 1; }));
+    const RaMeetingLog draft = tab->shown().first();
     EXPECT_EQ(draft.id, draftId);
     EXPECT_EQ(draft.meetDate, QDate(2025, 12, 9));
     EXPECT_EQ(draft.place, RaMeetingWrite::defaultPlace);

@@ -165,14 +165,14 @@ TEST_F(SafetyCouncilScreens, AnEmptyMonthSaysSoAndAMonthChangeClearsTheSelection
 {
     const SafetyCouncilLog log = addLog(QDate(2025, 3, 4), QStringLiteral("제 7 차"));
     auto tab = openTab();
-    ASSERT_EQ(tab->shownLogs().size(), 1);
+    ASSERT_EQ(tab->shown().size(), 1);
     tab->setTicked(log.id, true);
-    EXPECT_EQ(tab->selection(), QStringList{log.id});
+    EXPECT_EQ(tab->tickedIds(), QStringList{log.id});
 
-    tab->showNextMonth();
-    EXPECT_TRUE(tab->selection().isEmpty());
+    tab->nextMonth();
+    EXPECT_TRUE(tab->tickedIds().isEmpty());
     EXPECT_EQ(tab->messageText(), QStringLiteral("2025년 4월에 작성한 안전보건협의체 회의록이 없습니다."));
-    tab->showPreviousMonth();
+    tab->prevMonth();
     tab->setSearch(QStringLiteral("없는 회의"));
     EXPECT_EQ(tab->messageText(), QStringLiteral("2025년 3월에 작성한 안전보건협의체 회의록이 없습니다."));
 }
@@ -190,13 +190,13 @@ TEST_F(SafetyCouncilScreens, ASelectedDeleteThatFailsHalfwaySaysSoAndReloads)
         return test::isTableRequest(r, SafetyCouncilLog::table, "PATCH") && r.url.query().contains(id);
     });
     test::answerNextDialog("actionButton");
-    tab->deleteSelected();
+    tab->deleteTicked();
     // The first delete's reload can show two logs before the failing one has answered.
     ASSERT_TRUE(test::waitUntil([&] {
-        return toastText(tab.get()).startsWith(QStringLiteral("삭제 실패: ")) && tab->shownLogs().size() == 2;
+        return toastText(tab.get()).startsWith(QStringLiteral("삭제 실패: ")) && tab->shown().size() == 2;
     })) << toastText(tab.get()).toStdString();
-    EXPECT_EQ(roundsOf(tab->shownLogs()), (QStringList{"제 3 차", "제 2 차"}));
-    EXPECT_EQ(tab->selection(), (QStringList{second.id, third.id}));
+    EXPECT_EQ(roundsOf(tab->shown()), (QStringList{"제 3 차", "제 2 차"}));
+    EXPECT_EQ(tab->tickedIds(), (QStringList{second.id, third.id}));
 }
 
 TEST_F(SafetyCouncilScreens, ACopyIsDatedTodayWithAttendeesWithoutSignatures)
@@ -206,12 +206,12 @@ TEST_F(SafetyCouncilScreens, ACopyIsDatedTodayWithAttendeesWithoutSignatures)
                                                      .signature = QStringLiteral("c2lnbg==")}});
     SafetyCouncilService::replaceExtraRows(log.id, {{.item = QStringLiteral("교육")}});
     auto tab = openTab();
-    tab->copyLog(log);
+    tab->copy(log);
     // The new row alone already reloads the list (its revision moves): wait for the whole copy.
     ASSERT_TRUE(test::waitUntil([&] {
-        return toastText(tab.get()) == QStringLiteral("복사했습니다.") && tab->shownLogs().size() == 1;
+        return toastText(tab.get()) == QStringLiteral("복사했습니다.") && tab->shown().size() == 1;
     })) << toastText(tab.get()).toStdString();
-    const SafetyCouncilLog copy = tab->shownLogs().first();
+    const SafetyCouncilLog copy = tab->shown().first();
     EXPECT_EQ(copy.meetDate, kToday);
     EXPECT_EQ(copy.round, QStringLiteral("제 6 차"));
     const QList<SafetyCouncilAttendee> attendees = SafetyCouncilService::listAttendees(copy.id);
@@ -398,7 +398,7 @@ TEST_F(SafetyCouncilScreens, ScreenshotsOfTheEditorAndTheMonthList)
     addLog(QDate(2025, 2, 18), QStringLiteral("제 6 차"));
     auto tab = openTab();
     // One row per minutes of the month, each whole in the page with its subtitle and actions.
-    const QList<SafetyCouncilLog> shown = tab->shownLogs();
+    const QList<SafetyCouncilLog> shown = tab->shown();
     ASSERT_EQ(shown.size(), 2);
     const QList<QFrame*> rows = tab->findChildren<QFrame*>(QStringLiteral("docRow"));
     ASSERT_EQ(rows.size(), 2);

@@ -1,0 +1,46 @@
+#include "desktop/widgets/core/month_list_page.h"
+
+#include "services/archive/document_archive_service.h"
+#include "widgets/toast.h"
+
+namespace veltaro {
+
+bool MonthListState::shows(const std::optional<QDate>& date, const QStringList& keys) const
+{
+    if (!date || date->year() != month.year() || date->month() != month.month())
+        return false;
+    const QString needle = search.trimmed().toLower();
+    return needle.isEmpty() || keys.join(QLatin1Char(' ')).toLower().contains(needle);
+}
+
+void MonthListState::shiftMonth(int months)
+{
+    month = month.addMonths(months);
+    ticked.clear();
+}
+
+void MonthListState::setTicked(const QString& id, bool on)
+{
+    ticked.removeAll(id);
+    if (on)
+        ticked.append(id);
+}
+
+TickedDeleteRun deleteTickedIds(const QStringList& ids, const std::function<void(const QString&)>& softDelete,
+                                const QString& docType)
+{
+    TickedDeleteRun run;
+    for (const QString& id : ids) {
+        try {
+            softDelete(id);
+        } catch (...) {
+            run.error = failureMessage(QStringLiteral("삭제"), std::current_exception());
+            break;
+        }
+        DocumentArchiveService::remove(docType, id);
+        run.deleted << id;
+    }
+    return run;
+}
+
+} // namespace veltaro

@@ -1,0 +1,317 @@
+#pragma once
+
+#include "desktop/widgets/core/doc_list_page.h"
+#include "platform/clock/clock.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <exception>
+
+
+namespace veltaro {
+
+// The texts a month list adds to DocListTexts.
+struct MonthListTexts {
+    QString searchHint;    // "회의명·공종 검색"
+    QString emptyMonth;    // "%1년 %2월에 작성한 위험성평가 회의록이 없습니다." (year, month)
+    QString deleteTicked;  // "선택한 %1개 위험성평가 회의록을 삭제할까요?" (count)
+};
+
+// A month list is a DocListSetup (its `row` gives each row's title and subtitle) and:
+template <typename Record>
+struct MonthListSetup {
+    DocListSetup<Record> list;
+    MonthListTexts texts;
+    // The date that files a record under its month; none: listed in no month.
+    std::function<std::optional<QDate>(const Record&)> monthOf;
+    // The texts a search looks in (lower-cased, joined by spaces).
+    std::function<QStringList(const Record&)> searchKeys;
+    // "복사": stores a copy (worker thread).
+    std::function<void(const Record&)> copy;
+    // "PDF": the builder (worker thread) and the file name, saved into a chosen folder.
+    std::function<std::pair<DocOutput::Build, QString>(const Record&)> pdf;
+};
+
+// The untyped state of a month list: the month shown, the search text, the ticked ids in
+// the order they were ticked, and the row actions under way.
+class MonthListState {
+public:
+    explicit MonthListState(QDate today) : month(today.year(), today.month(), 1) {}
+
+    // Whether a record of that date and those search keys is listed.
+    bool shows(const std::optional<QDate>& date, const QStringList& keys) const;
+    // Another month clears the ticks.
+    void shiftMonth(int months);
+    void setTicked(const QString& id, bool ticked);
+    // The records that shows() lists, in their order.
+    template <typename Record, typename MonthOf, typename SearchKeys>
+    QList<Record> filter(const QList<Record>& records, const MonthOf& monthOf, const SearchKeys& searchKeys) const
+    {
+        QList<Record> out;
+        for (const Record& record : records)
+            if (shows(monthOf(record), searchKeys(record)))
+                out << record;
+        return out;
+    }
+
+    static QString runKey(const QString& action, const QString& id) { return action + QLatin1Char(':') + id; }
+
+    QDate month;  // the first day
+    QString search;
+    QStringList ticked;
+    QSet<QString> running;
+};
+
+// What a bulk delete got through before it stopped; `error` is the toast, empty when none.
+struct TickedDeleteRun {
+    QStringList deleted;
+    QString error;
+};
+// Soft-deletes `ids` one after another, each followed by its archive entry's removal; the
+// first failure ends the run.
+TickedDeleteRun deleteTickedIds(const QStringList& ids, const std::function<void(const QString&)>& softDelete,
+                                const QString& docType);
+
+// The list page of a document type filed by month: the site drop-down and "새 ...", the month
+// bar with its steps and search, then the selection bar ("전체선택", "n개 선택됨",
+// "선택 삭제") over rows with a tick, "PDF", "복사", "수정" and "삭제", or the month's empty
+// text. Ticks survive a search and a site change and clear on a month change; month and
+// search only filter the loaded records.
+template <typename Record>
+class MonthListPage : public DocListPage<Record> {
+public:
+    using Base = DocListPage<Record>;
+
+    QDate shownMonth() const { return state_.month; }
+    QString searchText() const { return state_.search; }
+    const QStringList& tickedIds() const { return state_.ticked; }
+    MonthSearchBar* monthBar() const { return monthBar_; }
+    // The loaded records of the shown month that match the search, in loaded order.
+    QList<Record> shown() const { return state_.filter(this->records(), setup_.monthOf, setup_.searchKeys); }
+    // A row action ("pdf", "copy", "delete") of the record that is under way.
+    bool isRunning(const QString& action, const QString& id) const
+    {
+        return state_.running.contains(MonthListState::runKey(action, id));
+    }
+
+    void prevMonth() { shiftMonth(-1); }
+    void nextMonth() { shiftMonth(1); }
+    void setSearch(const QString& text)
+    {
+        if (text == state_.search)
+            return;
+        state_.search = text;
+        refreshBody();
+    }
+    void setTicked(const QString& id, bool ticked)
+    {
+        state_.setTicked(id, ticked);
+        refreshBody();
+    }
+    // Clears the ticks; `ticked` then ticks every row shown.
+    void tickAll(bool ticked)
+    {
+        state_.ticked.clear();
+        if (ticked)
+            for (const Record& record : shown())
+                state_.ticked << idOf(record);
+        refreshBody();
+    }
+
+    // One question, then every ticked record in tick order, hidden ones included. The first
+    // failure stops the run with "삭제 실패: ..."; the records not deleted stay ticked.
+    void deleteTicked()
+    {
+        if (state_.ticked.isEmpty() || state_.running.contains(kDelete))
+            return;
+        if (!ConfirmDialog::ask(this, QStringLiteral("삭제"), setup_.texts.deleteTicked.arg(state_.ticked.size()),
+                                QStringLiteral("삭제"), ConfirmDialog::Action::destructiveFilled))
+            return;
+        state_.running.insert(kDelete);
+        runAsync(
+            this,
+            [ids = state_.ticked, softDelete = setup_.list.softDelete, docType = setup_.list.docType] {
+                return deleteTickedIds(ids, softDelete, docType);
+            },
+            [this](TickedDeleteRun run) {
+                state_.running.remove(kDelete);
+                for (const QString& id : std::as_const(run.deleted))
+                    state_.ticked.removeAll(id);
+                if (!run.error.isEmpty())
+                    Toast::show(this, run.error);
+                this->reload();
+                refreshBody();
+            },
+            [this](std::exception_ptr) { state_.running.remove(kDelete); });
+    }
+
+    void deleteOne(const Record& record)
+    {
+        const QString id = idOf(record);
+        if (isRunning(kDelete, id) || !ConfirmDialog::ask(this, this->texts_.deleteTitle, this->texts_.deleteQuestion))
+            return;
+        runRowAction(
+            kDelete, id,
+            [softDelete = setup_.list.softDelete, docType = setup_.list.docType, id] {
+                softDelete(id);
+                DocumentArchiveService::remove(docType, id);
+            },
+            [this] { this->reload(); }, QStringLiteral("삭제"));
+    }
+
+    void copy(const Record& record)
+    {
+        if (!setup_.copy || isRunning(kCopy, idOf(record)))
+            return;
+        runRowAction(
+            kCopy, idOf(record), [copy = setup_.copy, record] { copy(record); },
+            [this] {
+                Toast::show(this, QStringLiteral("복사했습니다."));
+                this->reload();
+            },
+            QStringLiteral("복사"));
+    }
+
+    void downloadPdf(const Record& record)
+    {
+        const QString key = MonthListState::runKey(kPdf, idOf(record));
+        if (!setup_.pdf || state_.running.contains(key))
+            return;
+        setRunning(key, true);
+        auto [build, fileName] = setup_.pdf(record);
+        DocOutput::saveToChosenFolder(
+            this, std::move(build), fileName,
+            [this, key](std::optional<QString> path) {
+                setRunning(key, false);
+                if (path)
+                    Toast::show(this, QStringLiteral("저장됨: ") + *path);
+            },
+            [this, key](std::exception_ptr error) {
+                setRunning(key, false);
+                Toast::showFailure(this, QStringLiteral("저장"), error);
+            });
+    }
+
+protected:
+    explicit MonthListPage(MonthListSetup<Record> setup, QWidget* parent = nullptr)
+        : Base(setup.list, parent), setup_(std::move(setup)), state_(Clock::instance().today())
+    {
+    }
+
+    QWidget* buildListFace() override
+    {
+        auto* face = new QWidget;
+        auto* column = new QVBoxLayout(face);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(DocListKit::topBar({DocListKit::newButton(this->texts_.newLabel, [this] { this->openNew(); })},
+                                             this->buildSiteDropdown()));
+        monthBar_ = DocListKit::monthSearchBar(
+            state_.month, [this] { prevMonth(); }, [this] { nextMonth(); }, setup_.texts.searchHint,
+            [this](const QString& text) { setSearch(text); }, state_.search);
+        column->addWidget(monthBar_);
+        column->addWidget(DocListKit::divider());
+        auto* bodyHost = new QWidget;
+        bodyLayout_ = new QVBoxLayout(bodyHost);
+        bodyLayout_->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(bodyHost, 1);
+        body_ = nullptr;
+        refreshBody();
+        return face;
+    }
+
+private:
+    static inline const QString kCopy = QStringLiteral("copy");
+    static inline const QString kDelete = QStringLiteral("delete");
+    static inline const QString kPdf = QStringLiteral("pdf");
+
+    QString idOf(const Record& record) const { return setup_.list.idOf(record); }
+
+    void shiftMonth(int months)
+    {
+        state_.shiftMonth(months);
+        if (monthBar_)
+            monthBar_->setMonth(state_.month);
+        refreshBody();
+    }
+
+    void setRunning(const QString& key, bool running)
+    {
+        if (running)
+            state_.running.insert(key);
+        else
+            state_.running.remove(key);
+        refreshBody();
+    }
+
+    // Runs `work` off the UI thread with the row's action disabled until it answers.
+    template <typename Work, typename Done>
+    void runRowAction(const QString& action, const QString& id, Work work, Done done, const QString& failureWord)
+    {
+        const QString key = MonthListState::runKey(action, id);
+        setRunning(key, true);
+        runAsync(
+            this, std::move(work),
+            [this, key, done] {
+                setRunning(key, false);
+                done();
+            },
+            [this, key, failureWord](std::exception_ptr error) {
+                setRunning(key, false);
+                Toast::showFailure(this, failureWord, error);
+            });
+    }
+
+    void refreshBody()
+    {
+        if (!bodyLayout_ || this->isEditing())
+            return;
+        if (body_) {
+            bodyLayout_->removeWidget(body_);
+            body_->hide();
+            body_->deleteLater();
+            this->forgetMessage();
+        }
+        body_ = buildBody();
+        bodyLayout_->addWidget(body_);
+    }
+
+    QWidget* buildBody()
+    {
+        const QList<Record> rows = shown();
+        if (rows.isEmpty())
+            return this->buildMessage(setup_.texts.emptyMonth.arg(state_.month.year()).arg(state_.month.month()));
+        const bool allTicked = std::all_of(rows.cbegin(), rows.cend(),
+                                           [this](const Record& r) { return state_.ticked.contains(idOf(r)); });
+        return DocListKit::selectableList(
+            DocListKit::selectionBar(allTicked, int(state_.ticked.size()), [this](bool on) { tickAll(on); },
+                                     [this] { deleteTicked(); }),
+            DocListKit::listView([this, rows](int i) { return buildRow(rows[i]); }, int(rows.size())));
+    }
+
+    QWidget* buildRow(const Record& record)
+    {
+        const QString id = idOf(record);
+        const DocRowView face = setup_.list.row(record);
+        QWidget* row = DocListKit::row(
+            state_.ticked.contains(id), face.title, face.subtitle, [this, id](bool on) { setTicked(id, on); },
+            [this, record] { downloadPdf(record); }, [this, record] { copy(record); },
+            [this, record] { this->openEditor(record); }, [this, record] { deleteOne(record); });
+        DocListKit::enableRowActions(row, {.pdf = !isRunning(kPdf, id), .copy = !isRunning(kCopy, id),
+                                           .remove = !isRunning(kDelete, id)});
+        return row;
+    }
+
+    MonthListSetup<Record> setup_;
+    MonthListState state_;
+    QPointer<MonthSearchBar> monthBar_;
+    QPointer<QVBoxLayout> bodyLayout_;
+    QPointer<QWidget> body_;
+};
+
+} // namespace veltaro

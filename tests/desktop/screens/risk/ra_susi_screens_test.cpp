@@ -438,11 +438,11 @@ TEST_F(RaSusiScreens, APrintedAssessmentKeepsItsLandscapePage)
     EXPECT_NEAR(size[2].toDouble(), 595.28, 1.0);
     const QImage page = test::pdfPageImage(output, 1, 40);
     ASSERT_FALSE(page.isNull());
-    int inkBelowMiddle = 0;
-    for (int y = page.height() * 3 / 4; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            inkBelowMiddle += qGray(page.pixel(x, y)) < 200;
-    EXPECT_GT(inkBelowMiddle, 20) << "the form reaches the sheet's last quarter";
+    int inkAtTheRight = 0;  // a form shrunk onto a portrait sheet would end at its middle
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = page.width() * 9 / 10; x < page.width(); ++x)
+            inkAtTheRight += qGray(page.pixel(x, y)) < 160;
+    EXPECT_GT(inkAtTheRight, 20) << "the form spans the landscape sheet";
     if (const QString dir = qEnvironmentVariable("VELTARO_SHOTS"); !dir.isEmpty())
         page.save(QDir(dir).filePath(QStringLiteral("printed_landscape_assessment.png")));
 }

@@ -163,9 +163,10 @@ const char* const baseRules = R"(
 QWidget { font-family: "@family"; color: @text; }
 QMainWindow, QWidget#page { background: @page; }
 QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, QComboBox {
-  background: @page; border: 1.5px solid transparent; border-radius: 12px; padding: 12px; font-size: 15px;
+  background: white; border: 1px solid @border; border-radius: 12px; padding: 12px; font-size: 15px;
   selection-background-color: @primary;
 }
+QComboBox QLineEdit, QAbstractSpinBox QLineEdit { border: none; background: transparent; }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,
 QDateEdit:focus, QComboBox:focus { border: 1.5px solid @primary; }
 QComboBox { combobox-popup: 0; }
@@ -744,7 +745,7 @@ QLabel[role="raCopyTitle"] { font-size: 17px; font-weight: 700; }
 QFrame#raFormCell, QFrame#raSignCell, QFrame#raFormBox { border: 1px solid @formLine; background: white; }
 QFrame#raSignCell:hover { background: @formLabelFill; }
 QLineEdit[role="raFormField"] { border: none; background: transparent; color: @formCellText; font-size: 13px; }
-QPlainTextEdit[role="raFormCellText"] { background: transparent; color: @formCellText; font-size: 13px; }
+QPlainTextEdit[role="raFormCellText"] { border: none; background: transparent; color: @formCellText; font-size: 13px; }
 QLabel[role="raFormNumber"] { color: @formCellText; font-size: 11px; }
 QLabel[role="raSignEmpty"] { color: @formPlaceholder; font-size: 10.5pt; font-style: italic; }
 QLabel#raFormLabel { background: @formLabelFill; color: @formTitle; border: 1px solid @formLine; font-size: 12px; font-weight: 600; }

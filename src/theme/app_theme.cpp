@@ -3,6 +3,7 @@
 #include "platform/pdf/pdf_fonts.h"
 #include "theme/app_colors.h"
 #include "theme/app_style_sheet.h"
+#include "theme/plain_text_labels.h"
 
 #include <QApplication>
 
@@ -85,6 +86,7 @@ void AppTheme::applyWhileFontsRegister(QApplication& app)
     base.setHintingPreference(QFont::PreferNoHinting);
     app.setFont(base);
     app.setPalette(buildPalette());
+    installPlainTextLabels(app);
 }
 
 void AppTheme::setStyleRules(QApplication& app, const QString& rules)

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -28,6 +29,16 @@ QProgressBar* busyBar(int width)
     bar->setTextVisible(false);
     bar->setFixedSize(width, 6);
     return bar;
+}
+
+void makeConfirming(QPushButton* confirm, QPushButton* cancel)
+{
+    if (cancel) {
+        cancel->setAutoDefault(false);
+        cancel->setDefault(false);
+    }
+    confirm->setAutoDefault(true);
+    confirm->setDefault(true);
 }
 
 QLineEdit* textField(const QString& hint, int minHeight)

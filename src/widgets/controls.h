@@ -7,6 +7,7 @@
 
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 class QScrollArea;
 class QWidget;
 class QToolButton;
@@ -23,6 +24,9 @@ QToolButton* iconButton(const QIcon& icon, const QString& tooltip = {}, std::fun
 QProgressBar* busyBar(int width);
 // A one-line text field with a hint, at least `minHeight` high.
 QLineEdit* textField(const QString& hint = {}, int minHeight = 0);
+// Makes `confirm` the button Enter presses in its dialog, and never `cancel` (whose place
+// before it in the row would otherwise win). Every dialog that asks for input calls this.
+void makeConfirming(QPushButton* confirm, QPushButton* cancel);
 // A frameless scroll area that sizes `content` to its width.
 QScrollArea* plainScrollArea(QWidget* content);
 

@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace veltaro::test {
 
@@ -47,6 +49,18 @@ inline QString pdfInfoField(const QString& path, const QString& field)
     const QRegularExpression re(QStringLiteral("^%1:\\s*(.*)$").arg(QRegularExpression::escape(field)),
                                 QRegularExpression::MultilineOption);
     return re.match(info).captured(1).trimmed();
+}
+
+// Page `page` (from 1) drawn at `dpi` by pdftoppm; a null image when it cannot be drawn.
+inline QImage pdfPageImage(const QString& path, int page, int dpi)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("page"));
+    const QString number = QString::number(page);
+    popplerOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), number, QStringLiteral("-l"), number, QStringLiteral("-r"),
+                                               QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                               path, root});
+    return QImage(root + QStringLiteral(".png"));
 }
 
 inline int pdfPageCount(const QString& path)

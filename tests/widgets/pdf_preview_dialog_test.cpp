@@ -102,10 +102,10 @@ TEST(OpenExternally, FailuresBecomeAToastOnlyWhileTheDialogIsOpen)
     openExternally(&dialog, "%PDF", QStringLiteral("문서.pdf"));
     EXPECT_TRUE(toastText(&dialog).startsWith(QStringLiteral("열기 실패: "))) << toastText(&dialog).toStdString();
 
-    // A temporary folder that cannot be written: the exception's text follows the prefix.
+    // A temporary folder that cannot be written: the cause in Korean follows the prefix.
     refusing->temp = temp.file(QStringLiteral("missing"));
     openExternally(&dialog, "%PDF", QStringLiteral("문서.pdf"));
-    EXPECT_TRUE(toastText(&dialog).contains(QStringLiteral("파일을 쓸 수 없습니다")));
+    EXPECT_EQ(toastText(&dialog), QStringLiteral("열기 실패: 저장할 폴더를 찾을 수 없습니다"));
 
     QWidget closed;
     openExternally(&closed, "%PDF", QStringLiteral("문서.pdf"));

@@ -172,15 +172,49 @@ QString describe(const QUrl& url)
     return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
+NetworkFailure failureOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: return NetworkFailure::timedOut;
+    case CURLE_FILESIZE_EXCEEDED: return NetworkFailure::tooLarge;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE: return NetworkFailure::unreachable;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED: return NetworkFailure::insecure;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT: return NetworkFailure::badAddress;
+    default: return NetworkFailure::other;
+    }
+}
+
+// The person reads the sentence; the address and libcurl's words go to the log.
+[[noreturn]] void throwFailure(NetworkFailure failure, const QString& detail)
+{
+    qWarning().noquote() << QStringLiteral("네트워크 요청 실패:") << detail;
+    throw NetworkError(failure);
+}
+
 [[noreturn]] void throwFailure(CURLcode code, const Transfer& transfer, const QUrl& url, const char* detail)
 {
-    const QString where = describe(url);
-    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        throw NetworkError(QStringLiteral("응답이 너무 큽니다: %1").arg(where).toStdString());
-    if (code == CURLE_OPERATION_TIMEDOUT)
-        throw NetworkError(QStringLiteral("서버 응답 시간이 초과되었습니다: %1").arg(where).toStdString());
+    const NetworkFailure failure = transfer.tooLarge ? NetworkFailure::tooLarge : failureOf(code);
     const QString reason = detail && *detail ? QString::fromUtf8(detail) : QString::fromUtf8(curl().easyStrerror(code));
-    throw NetworkError(QStringLiteral("서버에 연결할 수 없습니다: %1 (%2)").arg(where, reason).toStdString());
+    throwFailure(failure, QStringLiteral("%1 (%2)").arg(describe(url), reason));
 }
 
 bool isRedirect(int status)
@@ -218,9 +252,9 @@ bool CurlTransport::mayRedirect(const QUrl& from, const QUrl& to)
 HttpResponse CurlTransport::send(const HttpRequest& request)
 {
     if (!isSupportedUrl(request.url)) {
-        throw NetworkError(QStringLiteral("지원하지 않는 주소입니다 (http, https만 허용): %1")
-                               .arg(request.url.scheme().isEmpty() ? request.url.toString() : request.url.scheme() + ":")
-                               .toStdString());
+        throwFailure(NetworkFailure::badAddress,
+                     QStringLiteral("http, https 밖의 주소: %1")
+                         .arg(request.url.scheme().isEmpty() ? request.url.toString() : request.url.scheme() + ":"));
     }
     checkHeaders(request.headers);
     Hop hop{request.url, request.method.toUpper(), request.headers, request.body};
@@ -230,9 +264,9 @@ HttpResponse CurlTransport::send(const HttpRequest& request)
         if (request.redirects == RedirectPolicy::None || !isRedirect(response.status) || next.isEmpty())
             return response;
         if (redirects >= options_.maxRedirects)
-            throw NetworkError(QStringLiteral("주소가 너무 여러 번 옮겨졌습니다: %1").arg(describe(request.url)).toStdString());
+            throwFailure(NetworkFailure::badAddress, QStringLiteral("옮겨진 횟수 초과: %1").arg(describe(request.url)));
         if (!mayRedirect(hop.url, next))
-            throw NetworkError(QStringLiteral("허용되지 않는 주소로 옮겨졌습니다: %1").arg(describe(request.url)).toStdString());
+            throwFailure(NetworkFailure::badAddress, QStringLiteral("허용되지 않는 곳으로 옮겨짐: %1").arg(describe(request.url)));
         if (!sameOrigin(hop.url, next)) {
             // Whatever identified the caller to one host stays there.
             hop.headers.clear();

@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QUrl>
 
+#include "platform/async/user_errors.h"
+
 #include <stdexcept>
 
 namespace veltaro {
@@ -43,10 +45,19 @@ struct HttpResponse {
     bool ok() const { return status >= 200 && status < 300; }
 };
 
-// The request never reached an answer: refused scheme, DNS, TLS, timeout, too large.
+// The request never reached an answer: refused scheme, DNS, TLS, timeout, too large. Its
+// text is the short Korean sentence of user_errors.h; the address and the network library's
+// own words go to the log.
 class NetworkError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    explicit NetworkError(NetworkFailure failure)
+        : std::runtime_error(networkFailureText(failure).toStdString()), failure_(failure) {}
+
+    NetworkFailure failure() const { return failure_; }
+
+private:
+    NetworkFailure failure_ = NetworkFailure::other;
 };
 
 // Anything that answers HTTP requests: the network, or the embedded project in-process.

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QRegularExpression>
 
 namespace veltaro {
 
@@ -23,16 +24,26 @@ QString cleanFileName(const QString& name, const QString& replacement)
     return cleaned;
 }
 
+QString fitFileName(const QString& name, int maxBytes)
+{
+    if (name.toUtf8().size() <= maxBytes)
+        return name;
+    static const QRegularExpression tail(QStringLiteral("(\\(\\d+\\))?(\\.[^.\\s]{1,16})?$"));
+    const QString kept = tail.match(name).captured(0);
+    QString base = name.left(name.size() - kept.size());
+    const qsizetype room = maxBytes - kept.toUtf8().size();
+    while (!base.isEmpty() && base.toUtf8().size() > room)
+        base.chop(base.size() > 1 && base.back().isLowSurrogate() ? 2 : 1);
+    return base + kept;
+}
+
 QString pathInsideFolder(const QString& folder, const QString& fileName)
 {
-    QString name = fileName;
-    for (QChar& c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || isControl(c))
-            c = QLatin1Char('_');
+    QString name = fitFileName(cleanFileName(fileName));
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
         name.prepend(QLatin1Char('_'));
     if (name != fileName)
-        qWarning().noquote() << "파일 이름을 폴더 안에 머물도록 바꿈:" << fileName << "->" << name;
+        qWarning().noquote() << "파일 이름을 저장할 수 있게 바꿈:" << fileName << "->" << name;
     return QDir::cleanPath(QDir(folder).absolutePath() + QLatin1Char('/') + name);
 }
 

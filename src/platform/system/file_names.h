@@ -12,9 +12,13 @@ namespace veltaro {
 // control character with `replacement`; an empty replacement removes them.
 QString cleanFileName(const QString& name, const QString& replacement = QStringLiteral("_"));
 
-// The path of `fileName` inside `folder`. The name is kept as given, except that path
-// separators and control characters become "_" and a name of "", "." or ".." gets a
-// leading "_": the path never points outside the folder.
+// The name cut to `maxBytes` of UTF-8 (what file systems allow), keeping its extension and
+// a "(1)" before it; never splits a character.
+QString fitFileName(const QString& name, int maxBytes = 255);
+
+// The path of `fileName` inside `folder`: the one rule every save and download goes by. The
+// name's refused characters (cleanFileName) become "_", it is cut to fit (fitFileName), and a
+// name of "", "." or ".." gets a leading "_": the path never points outside the folder.
 QString pathInsideFolder(const QString& folder, const QString& fileName);
 
 } // namespace veltaro

@@ -2,12 +2,14 @@
 
 #include "platform/system/file_names.h"
 #include "platform/system/system_services.h"
+#include "platform/async/user_errors.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace veltaro {
@@ -30,10 +32,11 @@ std::optional<QString> PdfSaver::save(const QByteArray& bytes, const QString& fi
 void writeFileReplacing(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(QStringLiteral("파일을 쓸 수 없습니다: %1 (%2)").arg(path, file.errorString()).toStdString());
+        throwFileFailure(file, errno, true);
     if (file.write(bytes) != bytes.size() || !file.flush())
-        throw std::runtime_error(QStringLiteral("파일을 쓰지 못했습니다: %1 (%2)").arg(path, file.errorString()).toStdString());
+        throwFileFailure(file, errno, true);
 }
 
 QString writeFileNumbered(const QString& folder, const QString& fileName, const QByteArray& bytes)
@@ -47,18 +50,20 @@ QString writeFileNumbered(const QString& folder, const QString& fileName, const 
     // NewOnly fails for a taken name, so a file appearing meanwhile is never replaced.
     for (int n = 0; n < 10000; ++n) {
         const QString path =
-            n == 0 ? first : QDir(info.absolutePath()).filePath(QStringLiteral("%1(%2)%3").arg(base).arg(n).arg(suffix));
+            n == 0 ? first : PdfSaver::targetPath(folder, QStringLiteral("%1(%2)%3").arg(base).arg(n).arg(suffix));
         QFile file(path);
+        errno = 0;
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (QFileInfo::exists(path))
                 continue;
-            throw std::runtime_error(QStringLiteral("파일을 쓸 수 없습니다: %1 (%2)").arg(path, file.errorString()).toStdString());
+            throwFileFailure(file, errno, true);
         }
         if (file.write(bytes) != bytes.size() || !file.flush())
-            throw std::runtime_error(QStringLiteral("파일을 쓰지 못했습니다: %1 (%2)").arg(path, file.errorString()).toStdString());
+            throwFileFailure(file, errno, true);
         return path;
     }
-    throw std::runtime_error(QStringLiteral("같은 이름의 파일이 너무 많습니다: %1").arg(first).toStdString());
+    qWarning().noquote() << "같은 이름의 파일이 너무 많음:" << first;
+    throw std::runtime_error("같은 이름의 파일이 너무 많습니다");
 }
 
 } // namespace veltaro

@@ -11,7 +11,9 @@ class QWidget;
 
 namespace veltaro {
 
-// A print job on the printer the user chose: pages go out in order, each scaled to fit.
+// A print job on the printer the user chose: pages go out in order, each scaled to fit on a
+// sheet of its own orientation (landscape when wider than high). addPage throws when the
+// printer cannot be opened.
 class PrintJob {
 public:
     virtual ~PrintJob() = default;

@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "platform/image/scaled_image.h"
 #include "services/core/object_key.h"
 #include "services/core/row_writes.h"
 
@@ -92,6 +93,8 @@ QString SiteRouteService::objectPath(const QString& siteId, const QString& kind,
 SiteRouteService::StoredImage SiteRouteService::uploadImage(const QString& siteId, const QString& kind,
                                                             const QString& fileName, const QByteArray& bytes)
 {
+    // Whatever is stored here is drawn as a picture in every drawing of the site.
+    requireDecodableImage(bytes, fileName);
     const QString key =
         objectPath(siteId, kind, fileName, Clock::instance().now().toMSecsSinceEpoch(), randomObjectKeyPart());
     const StorageBucket images = Backend::client().storage().from(bucket);

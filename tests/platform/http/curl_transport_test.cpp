@@ -175,7 +175,7 @@ TEST(CurlTransport, RefusesEverySchemeButHttpAndHttps)
             transport.send(get(QUrl(QString::fromUtf8(url))));
             ADD_FAILURE() << "must be refused";
         } catch (const NetworkError& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("지원하지 않는 주소")) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("허용되지 않는 주소")) << e.what();
             EXPECT_FALSE(QString::fromUtf8(e.what()).contains("root:"));
         }
     }
@@ -230,7 +230,7 @@ TEST(CurlTransport, RedirectLoopsOversizedBodiesAndRedirectsToFilesFail)
         const char* path;
         const char* reason;
     };
-    for (const Case& c : {Case{"/loop", "여러 번 옮겨졌습니다"}, Case{"/big", "너무 큽니다"},
+    for (const Case& c : {Case{"/loop", "허용되지 않는 주소"}, Case{"/big", "너무 큽니다"},
                           Case{"/big-unannounced", "너무 큽니다"}, Case{"/to-file", "허용되지 않는 주소"}}) {
         SCOPED_TRACE(c.path);
         const QString failure = failureOf(transport, publicFile(server.url(QString::fromUtf8(c.path))));

@@ -69,6 +69,7 @@ std::optional<QString> askCategoryName(QWidget* parent)
     auto* add = SettingsKit::filledButton(QStringLiteral("추가"), [&dialog] { dialog.accept(); });
     add->setObjectName(QStringLiteral("actionButton"));
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    makeConfirming(add, cancel);
     buttons->addWidget(cancel);
     buttons->addWidget(add);
     column->addLayout(buttons);

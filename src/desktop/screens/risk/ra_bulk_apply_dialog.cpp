@@ -47,6 +47,7 @@ RaBulkApplyDialog::RaBulkApplyDialog(const QStringList& workTypes, int ticked, Q
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     QPushButton* apply = RaKit::button(KitIcon::edit, QStringLiteral("적용"), true, [this] { accept(); });
     apply->setObjectName(QStringLiteral("acceptButton"));
+    makeConfirming(apply, cancel);
     buttons->addWidget(cancel);
     buttons->addWidget(apply);
     layout->addLayout(buttons);

@@ -132,6 +132,7 @@ RaLibraryPickDialog::RaLibraryPickDialog(std::optional<QString> siteId, QWidget*
     choose_->setObjectName(QStringLiteral("actionButton"));
     choose_->setProperty("kind", QStringLiteral("filled"));
     connect(choose_, &QPushButton::clicked, this, &QDialog::accept);
+    makeConfirming(choose_, cancel);
     foot->addWidget(choose_);
     column->addLayout(foot);
 

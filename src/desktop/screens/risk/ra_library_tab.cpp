@@ -204,6 +204,7 @@ RaLibraryItemDialog::RaLibraryItemDialog(const std::optional<RaLibraryItem>& ent
     accept_->setIcon(QIcon());
     accept_->setObjectName(QStringLiteral("actionButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    makeConfirming(accept_, cancel);
     // Without a hazard the button does nothing: the dialog stays as it is.
     connect(accept_, &QPushButton::clicked, this, [this] {
         if (!hazard_->toPlainText().trimmed().isEmpty())

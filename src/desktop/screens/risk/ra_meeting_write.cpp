@@ -5,6 +5,7 @@
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/core/doc_copy_dialog.h"
 #include "desktop/widgets/core/doc_output.h"
+#include "desktop/widgets/core/header_fold.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "models/core/photo_sheet_item.h"
@@ -161,22 +162,24 @@ QWidget* RaMeetingWrite::buildPage()
     printButton_ = outlinedButton(QStringLiteral("print"), QStringLiteral("인쇄"));
     connect(printButton_, &QPushButton::clicked, this, &RaMeetingWrite::print);
     QList<QPushButton*> actions;
-    auto* menu = new QMenu(this);
     if (!meeting_) {
         copyButton_ = outlinedButton(QStringLiteral("folder_copy"), QStringLiteral("복사"));
         connect(copyButton_, &QPushButton::clicked, this, &RaMeetingWrite::copyFromMeeting);
         actions << copyButton_;
-        menu->addAction(QStringLiteral("복사"), this, &RaMeetingWrite::copyFromMeeting)->setData(QStringLiteral("copy"));
     }
-    menu->addAction(QStringLiteral("PDF 다운로드"), this, &RaMeetingWrite::downloadPdf)->setData(QStringLiteral("download"));
-    menu->addAction(QStringLiteral("인쇄"), this, &RaMeetingWrite::print)->setData(QStringLiteral("print"));
     moreButton_ = outlinedButton(QStringLiteral("expand_more"), QStringLiteral("더보기"));
     moreButton_->setToolTip(QStringLiteral("더보기"));
-    moreButton_->setMenu(menu);
+    auto* fold = new HeaderFold(moreButton_, {copyButton_, downloadButton_, printButton_},
+                                HeaderFold::defaultWideWidth, this);
+    const QStringList values{QStringLiteral("copy"), QStringLiteral("download"), QStringLiteral("print")};
+    const QList<QAction*> entries = fold->menu()->actions();
+    for (int i = 0; i < entries.size(); ++i)
+        entries[i]->setData(values[i + values.size() - entries.size()]);
     actions << downloadButton_ << printButton_ << moreButton_;
     QWidget* header = buildHeader(QStringLiteral("위험성평가 회의록 작성"), actions, [this] { saveMeeting(); });
     header->setContentsMargins(20, 16, 20, 0);
     column->addWidget(header);
+    fold->watch(header);
     column->addSpacing(12);
 
     pages_ = new QStackedWidget;
@@ -191,7 +194,6 @@ QWidget* RaMeetingWrite::buildPage()
                           {QStringLiteral("위험성평가 회의록"), QStringLiteral("사진대지")});
     column->addWidget(nav_);
     column->addSpacing(8);
-    resizeEvent(nullptr);
     return page;
 }
 
@@ -328,17 +330,6 @@ QWidget* RaMeetingWrite::buildAttendeeSection()
     column->addWidget(band(QStringLiteral("4. 참석자"), attendees_->importButtons()));
     column->addWidget(attendees_);
     return host;
-}
-
-void RaMeetingWrite::resizeEvent(QResizeEvent* event)
-{
-    if (event)
-        DocEditor::resizeEvent(event);
-    const bool wide = width() >= wideHeaderWidth;
-    for (QPushButton* button : {copyButton_, downloadButton_, printButton_})
-        if (button)
-            button->setVisible(wide);
-    moreButton_->setVisible(!wide);
 }
 
 void RaMeetingWrite::setDate(QDate date)
@@ -499,8 +490,7 @@ void RaMeetingWrite::saveMeeting()
                                  .workDate = *log.meetDate});
         },
         [this] {
-            Toast::show(this, QStringLiteral("저장 완료"));
-            leave();
+            leaveSaying(QStringLiteral("저장 완료"));
         });
 }
 

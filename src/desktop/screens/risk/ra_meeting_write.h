@@ -31,8 +31,6 @@ public:
     static inline const QString photosNotReady = QStringLiteral("사진대지를 준비 중입니다. 잠시 후 다시 시도하세요.");
     static constexpr int minHazardRows = 6;
     static constexpr int minAttendeeRows = 8;
-    // From this width on the header's actions are buttons; below it they sit in "더보기".
-    static constexpr int wideHeaderWidth = 950;
 
     RaMeetingWrite(Site site, std::optional<RaMeetingLog> meeting, std::function<void()> onSaved,
                    QWidget* parent = nullptr);
@@ -84,9 +82,6 @@ public:
     static QList<RaMeetingLog> copyCandidates(const QList<RaMeetingLog>& meetings, const QString& ownId);
     // "2025-03-07 (금)  철근" ("위험성평가 회의록" without a work type) and "place · writer".
     static DocCopyEntry copyEntry(const RaMeetingLog& meeting);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildPage();

@@ -488,9 +488,7 @@ void RaRegularWrite::saveRegular()
             archiveRegular(stored, archived);
         },
         [this] {
-            QWidget* list = parentWidget();
-            leave();
-            Toast::show(list ? list : this, QStringLiteral("저장 완료"));
+            leaveSaying(QStringLiteral("저장 완료"));
         });
 }
 

@@ -537,9 +537,7 @@ void RaSusiWrite::saveSusi()
             archiveSusi(header, entry);
         },
         [this] {
-            QWidget* list = parentWidget();
-            leave();
-            Toast::show(list ? list : this, QStringLiteral("저장 완료"));
+            leaveSaying(QStringLiteral("저장 완료"));
         });
 }
 

@@ -77,6 +77,7 @@ WorkerCloneDialog::WorkerCloneDialog(const WorkerProfile& source, const QDate& t
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     clone_ = primaryButton(QStringLiteral("복제"));
     connect(clone_, &QPushButton::clicked, this, &WorkerCloneDialog::confirm);
+    makeConfirming(clone_, cancel_);
     actions->addWidget(cancel_);
     actions->addWidget(clone_);
     outer->addLayout(actions);

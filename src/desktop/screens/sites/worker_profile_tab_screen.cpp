@@ -240,12 +240,14 @@ QWidget* WorkerProfileTabScreen::buildRow(const WorkerProfile& p)
                                         : QStringLiteral("&nbsp;&nbsp;<span style='font-size:13px; color:%1'>%2</span>")
                                               .arg(AppColors::secondaryText.name().toUpper(), detail.toHtmlEscaped())));
     nameLine->setObjectName(QStringLiteral("nameLine"));
+    nameLine->setTextFormat(Qt::RichText);  // our markup around escaped values
     auto* setKey = new QLabel(WorkerProfileFormat::setKeyLabel(p));
     setKey->setObjectName(QStringLiteral("setKey"));
     setRole(setKey, "workerNote");
     auto* marks = new QLabel(presenceMark(QStringLiteral("신분증"), p.idCardUrl.has_value()) + QStringLiteral("  ·  ") +
                              presenceMark(QStringLiteral("이수증"), p.eduCertUrl.has_value()) + QStringLiteral("  ·  ") +
                              presenceMark(QStringLiteral("계약서"), !p.contractUrls.isEmpty()));
+    marks->setTextFormat(Qt::RichText);
     marks->setObjectName(QStringLiteral("marks"));
     setRole(marks, "workerNote");
     texts->addWidget(nameLine);

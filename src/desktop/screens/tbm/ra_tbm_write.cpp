@@ -179,8 +179,7 @@ QWidget* RaTbmWrite::buildFormPage()
     auto* centre = new QHBoxLayout(outer);
     centre->setContentsMargins(0, 8, 0, 16);
     auto* form = new QWidget;
-    if (const std::optional<double> max = Responsive::of(this).maxFormWidth())
-        form->setMaximumWidth(int(*max));
+    form_ = form;
     QVBoxLayout* column = tightColumn(form);
     column->setSpacing(10);
 
@@ -215,9 +214,9 @@ QWidget* RaTbmWrite::buildBasicInfo()
         fields_.append({column, field});
         return field;
     };
-    auto* siteName = new QLabel(site().name);
-    siteName->setMinimumHeight(40);
-    setRole(siteName, "tbmCell");
+    siteName_ = new QLabel(site().name);
+    siteName_->setMinimumHeight(40);
+    setRole(siteName_, "tbmCell");
     dateButton_ = new QPushButton(svgIcon(QStringLiteral("calendar"), AppColors::primary, 18), {});
     dateButton_->setCursor(Qt::PointingHandCursor);
     dateButton_->setMinimumHeight(40);
@@ -227,38 +226,64 @@ QWidget* RaTbmWrite::buildBasicInfo()
     workerRepSign_ = new SignatureCell([this] { captureWorkerRepSign(); });
     focusHazard_ = new GrowingTextEdit(QStringLiteral("중점 위험요인"));
     setRole(focusHazard_, "tbmCell");
-
-    QLineEdit* company = input(kWorkCompany);
-    QLineEdit* work = input(kWorkName);
-    QLineEdit* location = input(kLocation);
-    QLineEdit* time = input(kExecTime);
-    QLineEdit* leader = input(kLeaderName, QStringLiteral("성명"));
-    QLineEdit* rep = input(kWorkerRepName, QStringLiteral("성명"));
+    for (const auto& [column, hint] : {std::pair{kWorkCompany, QString()}, {kWorkName, QString()}, {kLocation, QString()},
+                                       {kExecTime, QString()}, {kLeaderName, QStringLiteral("성명")},
+                                       {kWorkerRepName, QStringLiteral("성명")}})
+        input(column, hint);
 
     auto* host = new QWidget;
     QVBoxLayout* column = tightColumn(host);
     column->addWidget(sectionBand(QStringLiteral("1. 기본 정보")));
-    if (Responsive::of(this).isTablet()) {
-        column->addWidget(hbox({{labelCell(QStringLiteral("현장명")), 0}, {siteName, 1},
-                                {labelCell(QStringLiteral("TBM 일시")), 0}, {dateButton_, 1}}));
-        column->addWidget(hbox({{labelCell(QStringLiteral("작업업체")), 0}, {company, 1},
-                                {labelCell(QStringLiteral("작업명")), 0}, {work, 1}}));
-        column->addWidget(hbox({{labelCell(QStringLiteral("TBM 실시장소")), 0}, {location, 1},
-                                {labelCell(QStringLiteral("TBM 실시시간")), 0}, {time, 1}}));
-        column->addWidget(hbox({{labelCell(QStringLiteral("TBM 리더")), 0}, {leader, 1}, {leaderSign_, 1},
-                                {labelCell(QStringLiteral("근로자 대표")), 0}, {rep, 1}, {workerRepSign_, 1}}));
-    } else {
-        column->addWidget(hbox({{labelCell(QStringLiteral("현장명")), 0}, {siteName, 1}}));
-        column->addWidget(hbox({{labelCell(QStringLiteral("TBM 일시")), 0}, {dateButton_, 1}}));
-        column->addWidget(hbox({{labelCell(QStringLiteral("작업업체")), 0}, {company, 1}}));
-        column->addWidget(hbox({{labelCell(QStringLiteral("작업명")), 0}, {work, 1}}));
-        column->addWidget(hbox({{labelCell(QStringLiteral("TBM 실시장소")), 0}, {location, 1}}));
-        column->addWidget(hbox({{labelCell(QStringLiteral("TBM 실시시간")), 0}, {time, 1}}));
-        column->addWidget(hbox({{labelCell(QStringLiteral("TBM 리더")), 0}, {leader, 3}, {leaderSign_, 2}}));
-        column->addWidget(hbox({{labelCell(QStringLiteral("근로자 대표")), 0}, {rep, 3}, {workerRepSign_, 2}}));
-    }
+    basicLines_ = new QWidget;
+    column->addWidget(basicLines_);
     column->addWidget(hbox({{labelCell(QStringLiteral("중점 위험요인")), 0}, {focusHazard_, 1}}));
+    arrangeBasicInfo(false);
     return host;
+}
+
+void RaTbmWrite::arrangeBasicInfo(bool wide)
+{
+    const auto field = [this](const QString& column) {
+        for (const auto& [name, edit] : std::as_const(fields_))
+            if (name == column)
+                return edit;
+        return static_cast<QLineEdit*>(nullptr);
+    };
+    const auto label = [](const char* text) { return labelCell(QString::fromUtf8(text)); };
+    // The cells move into the new lines; the old lines keep only their label cells.
+    auto* lines = new QWidget;
+    QVBoxLayout* column = tightColumn(lines);
+    if (wide) {
+        column->addWidget(hbox({{label("현장명"), 0}, {siteName_, 1}, {label("TBM 일시"), 0}, {dateButton_, 1}}));
+        column->addWidget(hbox({{label("작업업체"), 0}, {field(kWorkCompany), 1}, {label("작업명"), 0}, {field(kWorkName), 1}}));
+        column->addWidget(hbox({{label("TBM 실시장소"), 0}, {field(kLocation), 1},
+                                {label("TBM 실시시간"), 0}, {field(kExecTime), 1}}));
+        column->addWidget(hbox({{label("TBM 리더"), 0}, {field(kLeaderName), 1}, {leaderSign_, 1},
+                                {label("근로자 대표"), 0}, {field(kWorkerRepName), 1}, {workerRepSign_, 1}}));
+    } else {
+        column->addWidget(hbox({{label("현장명"), 0}, {siteName_, 1}}));
+        column->addWidget(hbox({{label("TBM 일시"), 0}, {dateButton_, 1}}));
+        column->addWidget(hbox({{label("작업업체"), 0}, {field(kWorkCompany), 1}}));
+        column->addWidget(hbox({{label("작업명"), 0}, {field(kWorkName), 1}}));
+        column->addWidget(hbox({{label("TBM 실시장소"), 0}, {field(kLocation), 1}}));
+        column->addWidget(hbox({{label("TBM 실시시간"), 0}, {field(kExecTime), 1}}));
+        column->addWidget(hbox({{label("TBM 리더"), 0}, {field(kLeaderName), 3}, {leaderSign_, 2}}));
+        column->addWidget(hbox({{label("근로자 대표"), 0}, {field(kWorkerRepName), 3}, {workerRepSign_, 2}}));
+    }
+    QLayout* holder = basicLines_->layout() ? basicLines_->layout() : tightColumn(basicLines_);
+    while (QLayoutItem* old = holder->takeAt(0)) {
+        delete old->widget();
+        delete old;
+    }
+    holder->addWidget(lines);
+    wideBasicInfo_ = wide;
+}
+
+void RaTbmWrite::fitWindow(const Responsive& window)
+{
+    form_->setMaximumWidth(window.maxFormWidth() ? int(*window.maxFormWidth()) : QWIDGETSIZE_MAX);
+    if (wideBasicInfo_ != window.isTablet())
+        arrangeBasicInfo(window.isTablet());
 }
 
 QWidget* RaTbmWrite::buildPairs()
@@ -469,9 +494,7 @@ void RaTbmWrite::saveLog()
     persist(
         false,
         [this] {
-            // The list comes back at once; the message belongs to the window.
-            Toast::show(window(), QStringLiteral("저장 완료"));
-            leave();
+            leaveSaying(QStringLiteral("저장 완료"));
         },
         QStringLiteral("저장"));
 }

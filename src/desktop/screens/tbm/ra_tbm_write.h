@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -85,6 +86,9 @@ public:
     ShcPageNav* pageNav() const { return nav_; }
     int currentPage() const;
 
+protected:
+    void fitWindow(const Responsive& window) override;
+
 private:
     struct PairRow {
         GrowingTextEdit* cause = nullptr;
@@ -100,6 +104,8 @@ private:
 
     QWidget* buildFormPage();
     QWidget* buildBasicInfo();
+    // The basic data's lines: two fields a line when wide, one when narrow.
+    void arrangeBasicInfo(bool wide);
     QWidget* buildPairs();
     QWidget* buildPotentials();
     QWidget* buildAttendees();
@@ -141,6 +147,10 @@ private:
     QPushButton* tempSaveButton_ = nullptr;
     QPushButton* moreButton_ = nullptr;
     HeaderFold* fold_ = nullptr;
+    QWidget* form_ = nullptr;
+    QWidget* basicLines_ = nullptr;
+    QLabel* siteName_ = nullptr;
+    bool wideBasicInfo_ = false;
 };
 
 } // namespace veltaro

@@ -478,8 +478,7 @@ void SafetyCouncilWrite::saveLog()
                                  .workDate = *log.meetDate});
         },
         [this] {
-            Toast::show(this, QStringLiteral("저장 완료"));
-            leave();
+            leaveSaying(QStringLiteral("저장 완료"));
         });
 }
 

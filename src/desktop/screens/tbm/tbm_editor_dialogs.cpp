@@ -125,6 +125,7 @@ SusiPickDialog::SusiPickDialog(QList<RaSusiItem> pool, int maxPicks, QWidget* pa
     buttons->addWidget(cancel);
     confirm_ = filledButton({});
     connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
+    makeConfirming(confirm_, cancel);
     buttons->addWidget(confirm_);
     layout->addLayout(buttons);
     rebuild();

@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -146,6 +148,38 @@ void DocEditor::leave()
     left_ = true;
     if (onClose_)
         onClose_();
+}
+
+void DocEditor::leaveSaying(const QString& message)
+{
+    if (left_)
+        return;
+    Toast::show(window(), message);
+    leave();
+}
+
+void DocEditor::fitWindow(const Responsive&) {}
+
+void DocEditor::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refit();
+}
+
+void DocEditor::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        refit();
+}
+
+void DocEditor::refit()
+{
+    const Responsive measured = Responsive::of(this);
+    if (fittedWide_ == measured.isTablet())
+        return;
+    fittedWide_ = measured.isTablet();
+    fitWindow(measured);
 }
 
 void DocEditor::refuseSave()

@@ -2,6 +2,7 @@
 
 #include "models/core/site.h"
 #include "platform/async/async.h"
+#include "utils/responsive.h"
 #include "widgets/toast.h"
 
 #include <QList>
@@ -74,6 +75,9 @@ public:
 
     // Runs the close action once. Saves under way still finish; their answers are dropped.
     void leave();
+    // Leaves with `message` (e.g. "저장 완료") shown on the window, where it outlives this
+    // editor: the host usually deletes the editor on leaving.
+    void leaveSaying(const QString& message);
     // Reads the document again after a failed load, with the reader given to loadOnOpen.
     void reload();
 
@@ -101,6 +105,14 @@ protected:
     // Shows the content of an editor that has nothing to fetch.
     void showPrepared();
 
+    // Lays the editor out for its window: runs when the editor is shown and again whenever
+    // the window crosses the wide/narrow line (Responsive::isTablet). Wide or narrow is
+    // decided here, never in the constructor, where the editor has no window yet.
+    virtual void fitWindow(const Responsive& window);
+
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
     // Runs `task` in the background (saves run one after another). `onSaved`, or `onFailed`
     // (default: "저장 실패: " and the error), runs only while this editor is still shown.
     void save(SaveTask task, std::function<void()> onSaved, OnError onFailed = {});
@@ -108,6 +120,7 @@ protected:
 private:
     void setSaving(bool saving);
     void refuseSave();
+    void refit();
 
     Site site_;
     std::shared_ptr<DocumentId> id_;
@@ -117,6 +130,7 @@ private:
     bool saving_ = false;
     bool loadFailed_ = false;
     bool left_ = false;
+    std::optional<bool> fittedWide_;
 
     QStackedWidget* stack_ = nullptr;
     QToolButton* backButton_ = nullptr;

@@ -30,7 +30,7 @@ void HeaderFold::watch(QWidget* header)
         header_->removeEventFilter(this);
     header_ = header;
     header->installEventFilter(this);
-    fit(header->width());
+    fit(header->contentsRect().width());
 }
 
 void HeaderFold::fit(int headerWidth)
@@ -46,7 +46,7 @@ void HeaderFold::fit(int headerWidth)
 bool HeaderFold::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == header_ && event->type() == QEvent::Resize)
-        fit(static_cast<QResizeEvent*>(event)->size().width());
+        fit(header_->contentsRect().width());
     return QObject::eventFilter(watched, event);
 }
 

@@ -10,10 +10,11 @@ class QWidget;
 
 namespace veltaro {
 
-// The "더보기" of an editor's header: while the header is narrower than `wideWidth`, the
-// folded buttons hide and stand as entries of the more button's menu (same text; an entry
-// clicks its button, so a disabled button stays inert); from `wideWidth` on the buttons show
-// and the more button hides. The header's resizes drive it.
+// The "더보기" of an editor's header: while the width inside the header's margins (what its
+// buttons have) is less than `wideWidth`, the folded buttons hide and stand as entries of the
+// more button's menu (same text; an entry clicks its button, so a disabled button stays
+// inert); from `wideWidth` on the buttons show and the more button hides. The header's
+// resizes drive it.
 class HeaderFold : public QObject {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "services/sites/worker_profile_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
+#include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/toast.h"
 
@@ -77,6 +78,7 @@ WorkerProfilePickerDialog::WorkerProfilePickerDialog(QList<WorkerProfile> profil
     confirm_->setProperty("primary", true);
     setRole(confirm_, "pickerConfirm");
     connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
+    makeConfirming(confirm_, cancel);
     actions->addWidget(cancel);
     actions->addWidget(confirm_);
     layout->addLayout(actions);

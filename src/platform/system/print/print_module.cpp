@@ -6,6 +6,7 @@
 #include <QPrinter>
 
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -27,24 +28,31 @@ public:
         QPrintDialog dialog(&printer_, parent);
         return dialog.exec() == QDialog::Accepted;
     }
-    bool begin() { return painter_.begin(&printer_); }
-
     int resolution() const override { return printer_.resolution(); }
 
+    // Each page goes out in its own orientation: a landscape form is never shrunk onto
+    // the top half of a portrait sheet.
     void addPage(const QImage& page) override
     {
-        if (std::exchange(started_, true))
+        printer_.setPageOrientation(page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+        if (!std::exchange(started_, true)) {
+            if (!painter_.begin(&printer_))
+                throw std::runtime_error("프린터를 열 수 없습니다");
+        } else {
             printer_.newPage();
-        const QRect area = painter_.viewport();
+        }
+        const QRect area = printer_.pageLayout().fullRectPixels(printer_.resolution());
         const QSize fitted = page.size().scaled(area.size(), Qt::KeepAspectRatio);
-        painter_.setViewport(area.x(), area.y(), fitted.width(), fitted.height());
+        painter_.setViewport(0, 0, fitted.width(), fitted.height());
         painter_.setWindow(page.rect());
         painter_.drawImage(0, 0, page);
-        painter_.setViewport(area);
-        painter_.setWindow(area);
     }
 
-    void finish() override { painter_.end(); }
+    void finish() override
+    {
+        if (painter_.isActive())
+            painter_.end();
+    }
 
 private:
     QPrinter printer_;
@@ -58,11 +66,7 @@ extern "C" Q_DECL_EXPORT veltaro::PrintJob* veltaroOpenPrintJob(QWidget* parent,
                                                                 PrintDialogResult* result)
 {
     auto job = std::make_unique<PrinterJob>(jobName);
-    if (!job->choose(parent))
-        *result = PrintDialogResult::Cancelled;
-    else if (!job->begin())
-        *result = PrintDialogResult::PrinterNotOpened;
-    else
-        *result = PrintDialogResult::Accepted;
+    // The printer is opened with the first page, in that page's orientation.
+    *result = job->choose(parent) ? PrintDialogResult::Accepted : PrintDialogResult::Cancelled;
     return *result == PrintDialogResult::Accepted ? job.release() : nullptr;
 }

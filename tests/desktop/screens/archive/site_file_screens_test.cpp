@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QComboBox>
 #include <QDir>
@@ -470,6 +471,31 @@ TEST_F(SiteFileScreens, ScreenshotOfTheEditorMidUpload)
     test::saveShot(editor.get(), "site_file_editor_uploading.png");
     held.release();
     ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
+}
+
+} // namespace
+} // namespace veltaro
+
+namespace veltaro {
+namespace {
+
+// Enter in the name field confirms: "취소" sits first in the row and must not take it.
+TEST_F(SiteFileScreens, EnterInTheCategoryDialogAddsTheTypedName)
+{
+    auto list = openList();
+    test::onNextDialog<QDialog>([](QDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>("categoryName");
+        name->setFocus();
+        name->setText(QStringLiteral("도면"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(name, &enter);
+        if (dialog->isVisible())
+            dialog->reject();  // Enter did nothing: the test fails below rather than hanging
+    });
+    list->addCategory();
+    ASSERT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return list->categories().size() == 1; }, 3000));
+    EXPECT_EQ(list->categories().first().name, QStringLiteral("도면"));
 }
 
 } // namespace

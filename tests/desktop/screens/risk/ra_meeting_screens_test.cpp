@@ -459,14 +459,15 @@ TEST_F(RaMeetingScreens, TheHeaderFoldsItsActionsIntoAMenuBelow950)
     RaMeetingWrite editor(site, std::nullopt, [] {});
     editor.show();
     ASSERT_TRUE(waitUntil([&] { return !editor.isPreparing(); }));
-    editor.resize(949, 800);
+    // What counts is the bar's own width: the editor's less the header's side margins (20 each).
+    editor.resize(949 + 40, 800);
     EXPECT_TRUE(editor.moreButton()->isVisibleTo(&editor));
     EXPECT_FALSE(editor.downloadButton()->isVisibleTo(&editor));
     QStringList values;
     for (QAction* action : editor.moreButton()->menu()->actions())
         values << action->data().toString();
     EXPECT_EQ(values, QStringList({"copy", "download", "print"}));
-    editor.resize(950, 800);
+    editor.resize(950 + 40, 800);
     EXPECT_FALSE(editor.moreButton()->isVisibleTo(&editor));
     EXPECT_TRUE(editor.downloadButton()->isVisibleTo(&editor));
     EXPECT_TRUE(editor.copyButton()->isVisibleTo(&editor));

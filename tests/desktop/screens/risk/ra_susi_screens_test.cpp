@@ -7,6 +7,7 @@
 #include "desktop/widgets/risk/ra_kit.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "platform/system/print_service.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"
 #include "services/risk/risk_assessment_service.h"
@@ -25,6 +26,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -393,6 +397,54 @@ TEST_F(RaSusiScreens, WorkTypeDialogsKeepTheSitesList)
     writer->openWorkTypeList();
     ASSERT_TRUE(test::waitUntil([&] { return writer->workTypes().size() == 1; }));
     EXPECT_EQ(writer->workTypes().first().name, QStringLiteral("토공"));
+}
+
+} // namespace
+} // namespace veltaro
+
+namespace veltaro {
+namespace {
+
+// The assessment is a landscape form: printed, it fills a landscape sheet instead of the top
+// half of a portrait one.
+TEST_F(RaSusiScreens, APrintedAssessmentKeepsItsLandscapePage)
+{
+    storedSusi("2026-05-01", QStringLiteral("5월 공정"), {"감전", "끼임", "추락"});
+    auto tab = openTab();
+    RaSusiWrite* writer = openEditor(*tab, tab->records().first());
+    ASSERT_TRUE(test::waitUntil([&] { return writer->rows().size() == 3; }));
+    PrintService::setInstance(nullptr);  // the program's own print dialog and printer
+    const QString output = files.file(QStringLiteral("printed.pdf"));
+    bool toFile = false;
+    bool answered = false;
+    test::onNextDialog<QDialog>([&](QDialog* dialog) {
+        answered = true;
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        toFile = printers && fileName && printers->currentIndex() == printers->count() - 1;
+        if (fileName)
+            fileName->setText(output);
+        toFile ? dialog->accept() : dialog->reject();
+    });
+    writer->printButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return answered && !writer->isBusy(); }, 20000));
+    if (!toFile)
+        GTEST_SKIP() << "this machine's print dialog offers no printing to a file";
+    ASSERT_TRUE(QFileInfo::exists(output)) << toastText(writer).toStdString();
+
+    const QStringList size = test::pdfInfoField(output, QStringLiteral("Page size")).split(QLatin1Char(' '));
+    ASSERT_GE(size.size(), 3);
+    EXPECT_NEAR(size[0].toDouble(), 841.89, 1.0) << "A4 landscape";
+    EXPECT_NEAR(size[2].toDouble(), 595.28, 1.0);
+    const QImage page = test::pdfPageImage(output, 1, 40);
+    ASSERT_FALSE(page.isNull());
+    int inkAtTheRight = 0;  // a form shrunk onto a portrait sheet would end at its middle
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = page.width() * 9 / 10; x < page.width(); ++x)
+            inkAtTheRight += qGray(page.pixel(x, y)) < 160;
+    EXPECT_GT(inkAtTheRight, 20) << "the form spans the landscape sheet";
+    if (const QString dir = qEnvironmentVariable("VELTARO_SHOTS"); !dir.isEmpty())
+        page.save(QDir(dir).filePath(QStringLiteral("printed_landscape_assessment.png")));
 }
 
 } // namespace

@@ -801,3 +801,56 @@ TEST_F(RouteScreensTest, ScreenshotsOfTheTabAndTheEditor)
     ASSERT_TRUE(test::settle());
     test::saveShot(&editorHost, "route_editor.png");
 }
+
+// What is stored here is drawn in every drawing of the site: a text file named like a
+// picture is refused before it is uploaded, as base photo and as icon.
+TEST_F(RouteScreensTest, AFileThatIsNoPictureIsNeitherBasePhotoNorIcon)
+{
+    const QString fake = QDir(files.path()).filePath("fake.jpg");
+    {
+        QFile text(fake);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("this is plain text, not a picture\n");
+    }
+    int uploads = 0;
+    std::mutex counting;
+    backend.refuseWhen([&](const HttpRequest& r) {
+        std::lock_guard lock(counting);
+        uploads += isUpload(r, "base") || isUpload(r, "icon");
+        return false;
+    });
+    system->filesToOpen = {fake};
+    auto editor = openEditor(std::nullopt);
+    editor->leftPanel()->baseButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !toastText(editor.get()).isEmpty(); }));
+    EXPECT_EQ(toastText(editor.get()), "바탕사진 업로드 실패: 이미지 파일이 아닙니다: fake.jpg");
+    EXPECT_FALSE(editor->state()->basePath.has_value());
+
+    editor->leftPanel()->iconUploadButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()) == "아이콘 업로드 실패"; }));
+    EXPECT_TRUE(SiteRouteIconService::listBySite(site.id).isEmpty());
+    std::lock_guard lock(counting);
+    EXPECT_EQ(uploads, 0) << "nothing reaches the storage";
+}
+
+// A hundred Hangul letters are 300 bytes: the file name is cut to what the file system takes.
+TEST_F(RouteScreensTest, ADrawingWithAVeryLongNameStillDownloads)
+{
+    const QString image = storeImage("result/" + site.id + "/1.png", png({60, 40}, Qt::darkGreen));
+    const QString name = QString(100, QChar(0xAE38));  // "길" x 100
+    const SiteRoute route = stored(name);
+    SiteRouteService::update(route.id, {{"result_image_url", image}, {"result_image_path", QUrl(image).path()}});
+    SiteRouteTab tab;
+    tab.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !tab.isLoading() && tab.routes().size() == 1; }));
+    bool finished = false;
+    QObject::connect(&tab, &SiteRouteTab::actionFinished, [&] { finished = true; });
+    tab.download(tab.routes().first());
+    ASSERT_TRUE(test::waitUntil([&] { return finished; }));
+    const QStringList written = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1) << toastText(&tab).toStdString();
+    EXPECT_TRUE(written.first().startsWith(name.left(80)));
+    EXPECT_TRUE(written.first().endsWith(".png"));
+    EXPECT_LE(written.first().toUtf8().size(), 255);
+    EXPECT_TRUE(toastText(&tab).startsWith("저장됨: ")) << toastText(&tab).toStdString();
+}

@@ -427,3 +427,46 @@ TEST_F(RaTbmWriteTest, ThePhotoPageWaitsForTheRow)
 
 } // namespace
 } // namespace veltaro
+
+namespace veltaro {
+namespace {
+
+// Two cells on one line: wide layout.
+bool sideBySide(QWidget* a, QWidget* b, QWidget* root)
+{
+    return a->mapTo(root, QPoint(0, 0)).y() == b->mapTo(root, QPoint(0, 0)).y()
+        && a->mapTo(root, QPoint(0, 0)).x() < b->mapTo(root, QPoint(0, 0)).x();
+}
+
+// The list builds the editor without a parent (a 640 x 480 widget of its own) and then puts
+// it in the window: wide or narrow is measured once it is shown there, and again when the
+// window changes.
+TEST_F(RaTbmWriteTest, TheEditorOpenedFromTheListIsLaidOutForItsWindow)
+{
+    RaTbmTab tab(&window);
+    tab.resize(window.size());
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return !tab.isLoading(); }));
+    tab.openNew();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<RaTbmWrite*>(tab.editor()) != nullptr; }));
+    auto* editor = qobject_cast<RaTbmWrite*>(tab.editor());
+    ASSERT_TRUE(waitUntil([&] { return !editor->isPreparing(); }));
+    QLineEdit* company = editor->field(QStringLiteral("work_company"));
+    QLineEdit* work = editor->field(QStringLiteral("work_name"));
+    EXPECT_TRUE(sideBySide(company, work, &window)) << "1440 x 900 is wide";
+    EXPECT_TRUE(sideBySide(editor->field(QStringLiteral("leader_name")), editor->leaderSignCell(), &window));
+    test::saveShot(&window, "tbm_editor_from_list_1440x900.png");
+
+    window.resize(560, 900);
+    tab.resize(window.size());
+    ASSERT_TRUE(waitUntil([&] { return !sideBySide(company, work, &window); })) << "a window 560 wide is narrow";
+    EXPECT_LT(company->mapTo(&window, QPoint(0, 0)).y(), work->mapTo(&window, QPoint(0, 0)).y());
+    company->setText(QStringLiteral("한빛건설"));
+    window.resize(1440, 900);
+    tab.resize(window.size());
+    ASSERT_TRUE(waitUntil([&] { return sideBySide(company, work, &window); }));
+    EXPECT_EQ(company->text(), QStringLiteral("한빛건설")) << "the fields move, their text stays";
+}
+
+} // namespace
+} // namespace veltaro

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QFrame>
@@ -440,6 +441,28 @@ TEST_F(SafetyCouncilScreens, ScreenshotsOfTheEditorAndTheMonthList)
     ASSERT_TRUE(scroll);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     test::saveShot(editor.get(), QStringLiteral("council_editor_949.png"));
+}
+
+} // namespace
+} // namespace veltaro
+
+namespace veltaro {
+namespace {
+
+// The list puts the editor away the moment it leaves: "저장 완료" belongs to the window, or
+// it would go with the editor before anyone read it.
+TEST_F(SafetyCouncilScreens, TheSavedMessageOutlivesTheEditorTheListPutsAway)
+{
+    auto tab = openTab();
+    tab->openNew();
+    ASSERT_TRUE(test::waitUntil([&] { return tab->editor() != nullptr; }));
+    QPointer<SafetyCouncilWrite> editor = qobject_cast<SafetyCouncilWrite*>(tab->editor());
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
+    editor->writerField()->setText(QStringLiteral("안전관리자"));
+    editor->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return editor.isNull() && !tab->isLoading(); }));
+    EXPECT_EQ(toastText(tab.get()), QStringLiteral("저장 완료"));
 }
 
 } // namespace

@@ -1,0 +1,137 @@
+#include "platform/backend/backend_errors.h"
+#include "platform/http/curl_transport.h"
+#include "platform/system/pdf_saver.h"
+#include "platform/async/user_errors.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTcpServer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <thread>
+
+namespace veltaro {
+namespace {
+
+std::exception_ptr failureOf(const std::function<void()>& act)
+{
+    try {
+        act();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+HttpRequest get(const QString& url)
+{
+    HttpRequest request;
+    request.url = QUrl(url);
+    return request;
+}
+
+// Accepts one connection and answers it in plain text, whatever was asked: a TLS client
+// reads no handshake.
+class PlainTextPeer {
+public:
+    PlainTextPeer()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 1);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            const int peer = ::accept(listener_, nullptr, nullptr);
+            if (peer < 0)
+                return;
+            const char answer[] = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+            ::send(peer, answer, sizeof answer - 1, 0);
+            ::close(peer);
+        });
+    }
+    ~PlainTextPeer()
+    {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    quint16 port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::thread thread_;
+};
+
+// Transport, server and file failures each read as one Korean sentence: no address, no path,
+// no network library's or system's English.
+TEST(UserErrors, EveryOutsideFailureReadsAsAShortKoreanSentence)
+{
+    test::TempDir dir;
+    QTcpServer silent;  // accepts connections and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    PlainTextPeer plain;
+    CurlTransport::Options quick;
+    quick.connectTimeoutMs = 3000;
+    quick.totalTimeoutMs = 400;
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        QString sentence;
+    } cases[] = {
+        {"refused connection",
+         [&] { CurlTransport(quick).send(get(QStringLiteral("http://127.0.0.1:%1/rest/v1/sites").arg(closedPort))); },
+         networkFailureText(NetworkFailure::unreachable)},
+        {"timeout",
+         [&] { CurlTransport(quick).send(get(QStringLiteral("http://127.0.0.1:%1/rest/v1/sites").arg(silent.serverPort()))); },
+         networkFailureText(NetworkFailure::timedOut)},
+        {"TLS failure",
+         [&] { CurlTransport(quick).send(get(QStringLiteral("https://127.0.0.1:%1/rest/v1/sites").arg(plain.port()))); },
+         networkFailureText(NetworkFailure::insecure)},
+        {"5xx",
+         [] {
+             throw PostgrestError::fromResponse(
+                 {.status = 503, .body = R"({"message":"upstream connect error or disconnect/reset before headers"})"});
+         },
+         QStringLiteral("다른 작업이 데이터베이스를 쓰고 있습니다. 잠시 후 다시 시도해주세요")},
+        {"500",
+         [] { throw PostgrestError::fromResponse({.status = 500, .body = R"({"message":"Internal Server Error"})"}); },
+         QStringLiteral("서버 오류로 요청을 처리하지 못했습니다 (HTTP 500)")},
+        {"permission denied", [] { writeFileReplacing(QStringLiteral("/sys/veltaro-test.pdf"), "%PDF"); },
+         QStringLiteral("이 위치에 파일을 쓸 권한이 없습니다")},
+        {"disk full", [] { writeFileReplacing(QStringLiteral("/dev/full"), QByteArray(1 << 16, 'x')); },
+         QStringLiteral("저장 공간이 부족합니다")},
+        {"name too long",
+         [&] { writeFileReplacing(dir.file(QString(300, QLatin1Char('a')) + QStringLiteral(".pdf")), "%PDF"); },
+         QStringLiteral("파일 이름이나 경로가 너무 깁니다")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::exception_ptr error = failureOf(c.act);
+        ASSERT_TRUE(error) << "must fail";
+        const QString text = userErrorText(error);
+        EXPECT_EQ(text, c.sentence);
+        EXPECT_FALSE(QString(text).remove(QStringLiteral("HTTP")).contains(QRegularExpression(QStringLiteral("[A-Za-z/]"))))
+            << text.toStdString();
+    }
+}
+
+} // namespace
+} // namespace veltaro

@@ -5,6 +5,7 @@
 #include "services/routes/site_route_service.h"
 #include "support/embedded_backend.h"
 #include "support/fake_backend.h"
+#include "support/image_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -67,16 +68,18 @@ TEST_F(SiteRouteServiceTest, UploadPathsKeepOnlyAPlainExtension)
             << c.fileName;
     }
 
-    const SiteRouteService::StoredImage stored = SiteRouteService::uploadImage(siteId, "base", "A.PNG", "png bytes");
+    const QByteArray firstPicture = test::imageBytes(QSize(4, 4));
+    const QByteArray newerPicture = test::imageBytes(QSize(4, 4), Qt::blue);
+    const SiteRouteService::StoredImage stored = SiteRouteService::uploadImage(siteId, "base", "A.PNG", firstPicture);
     EXPECT_TRUE(QRegularExpression("^base/" + siteId + "/" + stamp + "_[0-9a-f]{32}\\.PNG$").match(stored.path).hasMatch())
         << stored.path.toStdString() << ": 128 random bits keep the public URL from being guessed";
     EXPECT_TRUE(stored.url.endsWith("/storage/v1/object/public/site-routes/" + stored.path)) << stored.url.toStdString();
-    EXPECT_EQ(Backend::client().storage().from("site-routes").download(stored.path), "png bytes");
+    EXPECT_EQ(Backend::client().storage().from("site-routes").download(stored.path), firstPicture);
     // Same name in the same millisecond: a key of its own, the first object stays.
-    const SiteRouteService::StoredImage second = SiteRouteService::uploadImage(siteId, "base", "A.PNG", "newer");
+    const SiteRouteService::StoredImage second = SiteRouteService::uploadImage(siteId, "base", "A.PNG", newerPicture);
     EXPECT_NE(second.path, stored.path);
-    EXPECT_EQ(Backend::client().storage().from("site-routes").download(second.path), "newer");
-    EXPECT_EQ(Backend::client().storage().from("site-routes").download(stored.path), "png bytes");
+    EXPECT_EQ(Backend::client().storage().from("site-routes").download(second.path), newerPicture);
+    EXPECT_EQ(Backend::client().storage().from("site-routes").download(stored.path), firstPicture);
 }
 
 TEST_F(SiteRouteServiceTest, CreateFillsTheCreatorAndDuplicateSharesTheImages)
@@ -202,9 +205,9 @@ TEST_F(SiteRouteServiceTest, ASiteManagerStaysOnTheOwnSite)
     backend.signIn("mgr@a");
     EXPECT_TRUE(SiteRouteService::listBySite(otherSite).isEmpty());
     EXPECT_TRUE(SiteRouteIconService::listBySite(otherSite).isEmpty());
-    EXPECT_THROW(SiteRouteService::uploadImage(otherSite, "base", "x.png", "bytes"), std::exception)
+    EXPECT_THROW(SiteRouteService::uploadImage(otherSite, "base", "x.png", test::imageBytes(QSize(2, 2))), std::exception)
         << "the key's second segment is the site";
     EXPECT_THROW(SiteRouteService::create(theirs), std::exception);
-    EXPECT_NO_THROW(SiteRouteService::uploadImage(siteId, "base", "x.png", "bytes"));
+    EXPECT_NO_THROW(SiteRouteService::uploadImage(siteId, "base", "x.png", test::imageBytes(QSize(2, 2))));
     EXPECT_NO_THROW(SiteRouteService::create(draft("A 경로")));
 }

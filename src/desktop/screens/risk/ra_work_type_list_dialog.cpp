@@ -34,7 +34,7 @@ RaWorkTypeListDialog::RaWorkTypeListDialog(const QString& siteId, QList<RaWorkTy
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     auto* entry = new QHBoxLayout;
-    name_ = textField(QStringLiteral("공종명 입력"), 34);
+    name_ = textField(QStringLiteral("공종명 입력"));
     connect(name_, &QLineEdit::returnPressed, this, [this] { addTyped(); });
     add_ = RaKit::button(KitIcon::add, QStringLiteral("추가"), true, [this] { addTyped(); });
     entry->addWidget(name_, 1);

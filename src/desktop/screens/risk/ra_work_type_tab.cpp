@@ -138,7 +138,7 @@ void RaWorkTypeTab::build()
 
     auto* entry = new QHBoxLayout;
     entry->setSpacing(8);
-    name_ = textField(QStringLiteral("공종명 입력 (예: 가설, 굴착·발파)"), 36);
+    name_ = textField(QStringLiteral("공종명 입력 (예: 가설, 굴착·발파)"));
     name_->setFixedWidth(280);
     connect(name_, &QLineEdit::returnPressed, this, [this] { add(); });
     entry->addWidget(name_);

@@ -16,6 +16,7 @@
 #include "support/wait.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -102,6 +103,24 @@ TEST_F(RiskAssessmentScreenTest, TheRouteShowsItAndItsBackButtonLeadsToTheForms)
     screen->backButton()->click();
     EXPECT_EQ(router.location(), "/desktop/forms");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A field must be as tall as its padding and text need, or its text shows cut in half.
+TEST_F(RiskAssessmentScreenTest, WorkTypeNameFieldsAreTallEnoughForTheirText)
+{
+    SiteService::save({.name = QStringLiteral("가 현장")});
+    RiskAssessmentScreen screen;
+    screen.resize(1300, 900);
+    screen.show();
+    screen.tabBar()->tab(4)->click();
+    auto* types = qobject_cast<RaWorkTypeTab*>(screen.currentTab());
+    ASSERT_NE(types, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !types->isLoading(); }));
+    QCoreApplication::processEvents();
+    const QList<QLineEdit*> fields = types->findChildren<QLineEdit*>();
+    ASSERT_FALSE(fields.isEmpty());
+    for (const QLineEdit* field : fields)
+        EXPECT_GE(field->height(), field->minimumSizeHint().height()) << field->placeholderText().toStdString();
 }
 
 } // namespace

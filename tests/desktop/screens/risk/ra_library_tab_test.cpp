@@ -13,13 +13,13 @@
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/temp_dir.h"
+#include "support/list_scroll.h"
 #include "support/wait.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -185,16 +185,7 @@ TEST_F(RaLibraryTabTest, FortyEntriesScrollToTheLast)
     auto* list = tab->findChild<DocListView*>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->itemCount(), 40);
-    QScrollBar* bar = list->verticalScrollBar();
-    int lastMaximum = -1;
-    for (int step = 0; step < 60; ++step) {
-        test::settle();
-        QCoreApplication::processEvents();
-        if (bar->maximum() == lastMaximum && bar->value() == bar->maximum() && list->builtCount() == 40)
-            break;
-        lastMaximum = bar->maximum();
-        bar->setValue(bar->maximum());
-    }
+    test::scrollToEnd(list);
     ASSERT_EQ(list->builtCount(), 40);
     auto* last = qobject_cast<RaLibraryRow*>(list->item(39));
     ASSERT_NE(last, nullptr);

@@ -1,6 +1,7 @@
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "widgets/elided_label.h"
 
+#include "support/list_scroll.h"
 #include "support/wait.h"
 
 
@@ -217,23 +218,13 @@ TEST(DocListKitTest, ScrollingReachesTheLastRowOfEveryKind)
         std::unique_ptr<DocListView> list(DocListKit::listView(build, 40));
         list->resize(700, 500);
         list->show();
-        QScrollBar* bar = list->verticalScrollBar();
-        // Scroll to the end until the end stays put.
-        int lastMaximum = -1;
-        for (int step = 0; step < 60; ++step) {
-            test::settle();
-            QCoreApplication::processEvents();
-            if (bar->maximum() == lastMaximum && bar->value() == bar->maximum() && list->builtCount() == 40)
-                break;
-            lastMaximum = bar->maximum();
-            bar->setValue(bar->maximum());
-        }
+        test::scrollToEnd(list.get());
         ASSERT_EQ(list->builtCount(), 40);
         QWidget* last = list->item(39);
         EXPECT_EQ(lastRowText(last).section(QLatin1Char(' '), 0, 0), QStringLiteral("39"));
         const QRect shown(last->mapTo(list->viewport(), QPoint(0, 0)), last->size());
         EXPECT_TRUE(list->viewport()->rect().contains(shown)) << "the last row is in view, whole";
-        EXPECT_GT(bar->maximum(), 0);
+        EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
     }
 }
 

@@ -13,6 +13,8 @@
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
 #include "services/cost/cost_statement_services.h"
+#include "services/edu/education_log_photo_service.h"
+#include "services/edu/education_log_service.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/routes/site_route_service.h"
@@ -230,6 +232,9 @@ protected:
             {"SafetyHealthCostService::list (every site)", [] { SafetyHealthCostService::list(); }},
             {"EnvironmentalCostService::list", [=] { EnvironmentalCostService::list(QStringList{s}); }},
             {"EnvironmentalCostService::list (every site)", [] { EnvironmentalCostService::list(); }},
+            {"EducationLogService::list", [=] { EducationLogService::list(QStringList{s}); }},
+            {"EducationLogService::list (every site)", [] { EducationLogService::list(); }},
+            {"EducationLogPhotoService::list", [=] { EducationLogPhotoService::list(parent); }},
             {"RaMeetingService::listLogs", [=] { RaMeetingService::listLogs(s); }},
             {"RaMeetingService::listLogs (every site)", [] { RaMeetingService::listLogs(); }},
             {"RaMeetingService::listRows", [=] { RaMeetingService::listRows(parent); }},

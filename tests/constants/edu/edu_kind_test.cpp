@@ -74,5 +74,43 @@ TEST(EduSpecialWorkTest, ThirtyNineWorksByNumber)
     }
 }
 
+TEST(EduLegalContentTest, KindsFindTheirEntries)
+{
+    for (const std::optional<QString>& none :
+         {std::optional<QString>(QStringLiteral("special")), std::optional<QString>(), std::optional<QString>(QString()),
+          std::optional<QString>(QStringLiteral("msds")), std::optional<QString>(QStringLiteral("x"))}) {
+        EXPECT_TRUE(EduContentStd1::legalContents(none).isEmpty()) << none.value_or("<none>").toStdString();
+        EXPECT_EQ(EduContentStd1::legalBasis(none), QString());
+        EXPECT_EQ(EduContentStd1::legalHours(none), QString());
+    }
+    EXPECT_EQ(EduContentStd1::legalBasis(QStringLiteral("cb_general")), EduContentStd1::legalBasis(QStringLiteral("hire")));
+    EXPECT_EQ(EduContentStd1::legalHours(QStringLiteral("supervisor_regular")),
+              EduContentStd1::legalHours(QStringLiteral("regular_manager")));
+    EXPECT_TRUE(EduContentStd1::legalHours(QStringLiteral("regular_manager")).startsWith(QStringLiteral("법정 교육시간 : 연간 16시간")));
+
+    const struct {
+        const char* first;
+        const char* second;
+        int lines;
+    } shared[] = {{"hire", "change", 11}, {"supervisor", "regular_manager", 13}, {"stw", "stw", 14},
+                  {"regular_worker", "regular", 8}};
+    for (const auto& c : shared) {
+        const QStringList lines = EduContentStd1::legalContents(QString::fromLatin1(c.first));
+        EXPECT_EQ(lines.size(), c.lines) << c.first;
+        EXPECT_EQ(lines, EduContentStd1::legalContents(QString::fromLatin1(c.second))) << c.second;
+    }
+    EXPECT_EQ(EduContentStd1::specialCommon(), EduContentStd1::legalContents(QStringLiteral("hire")));
+    EXPECT_TRUE(EduContentStd1::legalHours(QStringLiteral("stw")).contains(QStringLiteral("면제)  ※ 위 내용")))
+        << "two blanks before the note";
+
+    QStringList codes;
+    for (const EduLegalItem& item : EduContentStd1::legalItems())
+        codes << item.code;
+    EXPECT_EQ(codes, (QStringList{"hire", "change", "supervisor", "regular_worker", "regular_manager", "msds", "stw"}));
+    EXPECT_EQ(EduContentStd1::msdsContents().size(), 6);
+    EXPECT_EQ(EduContentStd1::msdsBasis(), QStringLiteral("산업안전보건법 제114조제3항, 같은 법 시행규칙 제169조 관련"));
+    EXPECT_TRUE(EduContentStd1::msdsHours().startsWith(QStringLiteral("물질안전보건자료 대상물질을 취급하는 작업공정에 근로자를 배치하기 전")));
+}
+
 } // namespace
 } // namespace veltaro

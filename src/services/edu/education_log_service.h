@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/edu/education_log.h"
+#include "services/core/revision_counter.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+namespace veltaro {
+
+// Reads and writes of education_logs. Blocking and thread-safe; errors reach the caller.
+class EducationLogService {
+public:
+    // Live logs (of these sites when given), newest log_date first, then newest created;
+    // drafts included.
+    static QList<EducationLog> list(const std::optional<QStringList>& siteIds = std::nullopt);
+    // The one row of that id, deleted or not; throws when there is none.
+    static EducationLog getById(const QString& id);
+    // Inserts toMap() and answers the new id.
+    static QString create(const EducationLog& log);
+    // Both throw noRowChangedMessage when the row is gone or hidden.
+    static void update(const QString& id, const EducationLog& log);
+    static void softDelete(const QString& id);
+    // The published record PDF's address and when it was published (local ISO-8601).
+    static void setPdf(const QString& id, const QString& url, const QDateTime& at);
+
+    // Raised after every write.
+    static RevisionCounter& revision();
+};
+
+} // namespace veltaro

@@ -12,6 +12,7 @@
 #include "services/core/monitor_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
+#include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
@@ -235,6 +236,14 @@ protected:
             {"EducationLogService::list", [=] { EducationLogService::list(QStringList{s}); }},
             {"EducationLogService::list (every site)", [] { EducationLogService::list(); }},
             {"EducationLogPhotoService::list", [=] { EducationLogPhotoService::list(parent); }},
+            {"SafetyHealthCostService::latest", [=] { SafetyHealthCostService::latest(s); }},
+            {"EnvironmentalCostService::latest", [=] { EnvironmentalCostService::latest(QStringLiteral("총괄분"), s); }},
+            {"SafetyHealthCostService::listItems", [=] { SafetyHealthCostService::listItems(parent); }},
+            {"EnvironmentalCostService::listItems", [=] { EnvironmentalCostService::listItems(parent); }},
+            {"SafetyHealthCostProofService::list", [=] { SafetyHealthCostProofService::list(parent); }},
+            {"SafetyHealthCostPhotoService::list", [=] { SafetyHealthCostPhotoService::list(parent); }},
+            {"EnvCostProofService::list", [=] { EnvCostProofService::list(parent); }},
+            {"EnvCostPhotoService::list", [=] { EnvCostPhotoService::list(parent); }},
             {"RaMeetingService::listLogs", [=] { RaMeetingService::listLogs(s); }},
             {"RaMeetingService::listLogs (every site)", [] { RaMeetingService::listLogs(); }},
             {"RaMeetingService::listRows", [=] { RaMeetingService::listRows(parent); }},

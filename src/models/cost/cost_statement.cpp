@@ -57,7 +57,46 @@ double entryAt(const QList<QList<double>>& rows, int row, int column)
         return 0;
     return rows[row][column];
 }
+QJsonValue orNull(const std::optional<double>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
+
+QJsonArray nestedNumbers(const QList<QList<double>>& rows)
+{
+    QJsonArray out;
+    for (const QList<double>& row : rows) {
+        QJsonArray entry;
+        for (double value : row)
+            entry.append(value);
+        out.append(entry);
+    }
+    return out;
+}
 } // namespace
+
+QJsonObject columnsObject(const OrderedColumns& columns)
+{
+    QJsonObject out;
+    for (const auto& [key, value] : columns)
+        out.insert(key, value);
+    return out;
+}
+
+OrderedColumns CostStatementHeader::leadingColumns() const
+{
+    return {
+        {QStringLiteral("site_id"), json::orNull(siteId)},
+        {QStringLiteral("year_month"), yearMonth},
+        {QStringLiteral("round"), round},
+        {QStringLiteral("company_name"), json::orNull(companyName)},
+        {QStringLiteral("project_name"), json::orNull(projectName)},
+        {QStringLiteral("address"), json::orNull(address)},
+        {QStringLiteral("representative"), json::orNull(representative)},
+        {QStringLiteral("contract_amount"), orNull(contractAmount)},
+        {QStringLiteral("contract_period"), json::orNull(contractPeriod)},
+        {QStringLiteral("client_name"), json::orNull(clientName)},
+        {QStringLiteral("progress_rate"), orNull(progressRate)},
+        {QStringLiteral("appropriated_amount"), orNull(appropriatedAmount)},
+    };
+}
 
 const QStringList& costRounds()
 {
@@ -109,6 +148,20 @@ SafetyHealthCost SafetyHealthCost::fromJson(const QJsonObject& row)
 
 double SafetyHealthCost::monthAmount(int n) const { return entryAt(categoryAmounts, n - 1, 1); }
 
+OrderedColumns SafetyHealthCost::columns() const
+{
+    OrderedColumns out = leadingColumns();
+    out += {
+        {QStringLiteral("writer"), json::orNull(writer)},
+        {QStringLiteral("reviewer"), json::orNull(reviewer)},
+        {QStringLiteral("seal_writer"), json::orNull(sealWriter)},
+        {QStringLiteral("seal_reviewer"), json::orNull(sealReviewer)},
+        {QStringLiteral("category_names"), QJsonArray::fromStringList(categoryNames)},
+        {QStringLiteral("category_amounts"), nestedNumbers(categoryAmounts)},
+    };
+    return out;
+}
+
 EnvironmentalCost EnvironmentalCost::fromJson(const QJsonObject& row)
 {
     EnvironmentalCost cost;
@@ -121,5 +174,46 @@ EnvironmentalCost EnvironmentalCost::fromJson(const QJsonObject& row)
 
 double EnvironmentalCost::leafPrev(int i) const { return entryAt(leafAmounts, i, 0); }
 double EnvironmentalCost::leafMonth(int i) const { return entryAt(leafAmounts, i, 1); }
+
+OrderedColumns EnvironmentalCost::columns() const
+{
+    OrderedColumns out = leadingColumns();
+    out += {
+        {QStringLiteral("reviewer"), json::orNull(reviewer)},
+        {QStringLiteral("seal_reviewer"), json::orNull(sealReviewer)},
+        {QStringLiteral("leaf_amounts"), nestedNumbers(leafAmounts)},
+    };
+    return out;
+}
+
+const QList<EnvRow>& envRows()
+{
+    static const QList<EnvRow> rows{
+        {QStringLiteral("1. 환경관리비(직접공사비)"), 1, std::nullopt, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {QStringLiteral("1) 환경보전비"), 2, std::nullopt, {0, 1, 2, 3}},
+        {QStringLiteral("a. 비산먼지 방지시설"), 3, 0, {}},
+        {QStringLiteral("b. 소음·진동 방지시설"), 3, 1, {}},
+        {QStringLiteral("c. 폐기물 처리시설"), 3, 2, {}},
+        {QStringLiteral("d. 수질오염 방지시설"), 3, 3, {}},
+        {QStringLiteral("2) 폐기물 처리비"), 2, std::nullopt, {4, 5, 6, 7, 8}},
+        {QStringLiteral("a. 폐기물 분리·선별 및 배출"), 3, 4, {}},
+        {QStringLiteral("b. 현장재활용"), 3, 5, {}},
+        {QStringLiteral("c. 폐기물처리 용역"), 3, std::nullopt, {6, 7, 8}},
+        {QStringLiteral("· 건설폐기물처리"), 4, 6, {}},
+        {QStringLiteral("· 사업장폐기물처리"), 4, 7, {}},
+        {QStringLiteral("· 지정폐기물처리"), 4, 8, {}},
+        {QStringLiteral("2. 환경관리비(간접공사비)"), 1, 9, {}},
+        {QStringLiteral("계"), 1, std::nullopt, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    return rows;
+}
+
+QString envLeafLabel(int leaf)
+{
+    for (const EnvRow& row : envRows())
+        if (row.leaf == leaf)
+            return row.label;
+    return QStringLiteral("항목 ") + QString::number(leaf);
+}
 
 } // namespace veltaro

@@ -3,6 +3,7 @@
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/row_writes.h"
+#include "services/cost/cost_statement_services.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/ra_regular_pdf.h"
@@ -186,6 +187,8 @@ QList<SourceDeleteBranch> ArchiveRegistry::sourceDeleteBranches()
          }},
         {QStringLiteral("사진대지"), [](const QString& id) { PhotoSheetService::softDeleteSheet(id); }},
         {SafetyCouncilPdf::docType, [](const QString& id) { SafetyCouncilService::softDeleteLog(id); }},
+        {SafetyHealthCostService::docType, [](const QString& id) { SafetyHealthCostService::softDelete(id); }},
+        {EnvironmentalCostService::docType, [](const QString& id) { EnvironmentalCostService::softDelete(id); }},
     };
 }
 

@@ -28,6 +28,18 @@ QString storableExtension(const QString& fileName)
     return extension;
 }
 
+QString cleanedExtension(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return {};
+    QString cleaned;
+    for (const QChar c : fileName.mid(dot + 1))
+        if (isAsciiLetterOrDigit(c.toLower()))
+            cleaned += c;
+    return cleaned;
+}
+
 QString toBase36(quint32 n) { return QString::number(n, 36); }
 
 QString noticeObjectKey(const QString& noticeId, qint64 epochMs, quint32 random, const QString& fileName)

@@ -10,6 +10,9 @@ namespace veltaro {
 // the hosted storage refuses keys with such characters, and the picked name is kept in the
 // row anyway.
 QString storableExtension(const QString& fileName);
+// The extension a cost statement's attachment keeps: the text after the last "." with every
+// character but A-Z, a-z and 0-9 removed, case kept; "" for a name without ".".
+QString cleanedExtension(const QString& fileName);
 
 // n in base 36, digits 0-9 then a-z ("2s" for 100).
 QString toBase36(quint32 n);

@@ -1,36 +1,188 @@
 #include "services/cost/cost_statement_services.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
+#include "services/core/auth_service.h"
+#include "services/core/row_writes.h"
 
 namespace veltaro {
 
 namespace {
+const QString kId = QStringLiteral("id");
+const QString kSiteId = QStringLiteral("site_id");
+const QString kDeletedAt = QStringLiteral("deleted_at");
+const QString kYearMonth = QStringLiteral("year_month");
+const QString kCostId = QStringLiteral("cost_id");
+
+template <typename Record>
+QList<Record> recordsFrom(const QJsonArray& rows)
+{
+    QList<Record> out;
+    out.reserve(rows.size());
+    for (const QJsonValue& row : rows)
+        out.append(Record::fromJson(row.toObject()));
+    return out;
+}
+
 template <typename Record>
 QList<Record> listStatements(const QString& table, const std::optional<QStringList>& siteIds)
 {
     if (siteIds && siteIds->isEmpty())
         return {};
     PostgrestQuery query = Backend::client().from(table).select(QStringLiteral("*"));
-    query.isNull(QStringLiteral("deleted_at"));
+    query.isNull(kDeletedAt);
     if (siteIds)
-        query.in_(QStringLiteral("site_id"), FilterValue::listOf(*siteIds));
-    query.order(QStringLiteral("year_month"), false, NullsOrder::Last)
-        .order(QStringLiteral("created_at"), false, NullsOrder::Last);
-    QList<Record> out;
-    for (const QJsonValue& row : query.execute())
-        out.append(Record::fromJson(row.toObject()));
-    return out;
+        query.in_(kSiteId, FilterValue::listOf(*siteIds));
+    query.order(kYearMonth, false, NullsOrder::Last).order(QStringLiteral("created_at"), false, NullsOrder::Last);
+    return recordsFrom<Record>(query.execute());
+}
+
+template <typename Record>
+Record statementById(const QString& table, const QString& id)
+{
+    return Record::fromJson(Backend::client().from(table).select().eq(kId, id).single());
+}
+
+// The site's newest live statement, of one round when given.
+template <typename Record>
+std::optional<Record> latestOf(const QString& table, const QString& siteId, const std::optional<QString>& round)
+{
+    if (siteId.isEmpty())
+        return std::nullopt;
+    PostgrestQuery query = Backend::client().from(table).select();
+    query.eq(kSiteId, siteId).isNull(kDeletedAt);
+    if (round)
+        query.eq(QStringLiteral("round"), *round);
+    const QJsonArray rows = query.order(kYearMonth, false, NullsOrder::Last).limit(1).execute();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return Record::fromJson(rows.first().toObject());
+}
+
+QString createStatement(const QString& table, QJsonObject row)
+{
+    const std::optional<QString> user = AuthService::currentUserId();
+    row.insert(QStringLiteral("created_by"), user ? QJsonValue(*user) : QJsonValue());
+    return Backend::client().from(table).insert(row).select(kId).single().value(kId).toString();
+}
+
+void updateStatement(const QString& table, const QString& id, QJsonObject row)
+{
+    row.insert(QStringLiteral("updated_at"), Clock::instance().now().toString(Qt::ISODateWithMs));
+    RowWrites::update(table, id, row);
+}
+
+template <typename Item>
+QList<Item> itemsOf(const QString& statementId, const QString& numberColumn, const QString& thenColumn)
+{
+    return recordsFrom<Item>(Backend::client().from(Item::table).select().eq(kCostId, statementId)
+                                 .order(numberColumn, false, NullsOrder::Last)
+                                 .order(thenColumn, false, NullsOrder::Last).execute());
+}
+
+template <typename Item>
+void replaceItemsOf(const QString& statementId, const QList<Item>& items)
+{
+    QJsonArray rows;
+    for (const Item& item : items)
+        rows.append(item.toMap(statementId));
+    replaceChildren({.table = Item::table, .parent = {{kCostId, statementId}}, .numbered = false}, rows);
 }
 } // namespace
 
+// ---- 산업안전보건관리비 ----
+
 QList<SafetyHealthCost> SafetyHealthCostService::list(const std::optional<QStringList>& siteIds)
 {
-    return listStatements<SafetyHealthCost>(QStringLiteral("safety_health_costs"), siteIds);
+    return listStatements<SafetyHealthCost>(table, siteIds);
 }
+
+SafetyHealthCost SafetyHealthCostService::getById(const QString& id) { return statementById<SafetyHealthCost>(table, id); }
+
+std::optional<SafetyHealthCost> SafetyHealthCostService::latest(const QString& siteId)
+{
+    return latestOf<SafetyHealthCost>(table, siteId, std::nullopt);
+}
+
+QString SafetyHealthCostService::create(const SafetyHealthCost& statement)
+{
+    const QString id = createStatement(table, statement.toMap());
+    revision().bump();
+    return id;
+}
+
+void SafetyHealthCostService::update(const QString& id, const SafetyHealthCost& statement)
+{
+    updateStatement(table, id, statement.toMap());
+    revision().bump();
+}
+
+void SafetyHealthCostService::softDelete(const QString& id)
+{
+    RowWrites::softDelete(table, id);
+    revision().bump();
+}
+
+QList<SafetyHealthCostItem> SafetyHealthCostService::listItems(const QString& statementId)
+{
+    return itemsOf<SafetyHealthCostItem>(statementId, QStringLiteral("category_no"), QStringLiteral("used_date"));
+}
+
+void SafetyHealthCostService::replaceItems(const QString& statementId, const QList<SafetyHealthCostItem>& items)
+{
+    replaceItemsOf(statementId, items);
+    revision().bump();
+}
+
+RevisionCounter& SafetyHealthCostService::revision() { return RevisionCounter::shared<SafetyHealthCostService>(); }
+
+// ---- 환경관리비 ----
 
 QList<EnvironmentalCost> EnvironmentalCostService::list(const std::optional<QStringList>& siteIds)
 {
-    return listStatements<EnvironmentalCost>(QStringLiteral("environmental_costs"), siteIds);
+    return listStatements<EnvironmentalCost>(table, siteIds);
 }
+
+EnvironmentalCost EnvironmentalCostService::getById(const QString& id)
+{
+    return statementById<EnvironmentalCost>(table, id);
+}
+
+std::optional<EnvironmentalCost> EnvironmentalCostService::latest(const QString& round, const QString& siteId)
+{
+    return latestOf<EnvironmentalCost>(table, siteId, round);
+}
+
+QString EnvironmentalCostService::create(const EnvironmentalCost& statement)
+{
+    const QString id = createStatement(table, statement.toMap());
+    revision().bump();
+    return id;
+}
+
+void EnvironmentalCostService::update(const QString& id, const EnvironmentalCost& statement)
+{
+    updateStatement(table, id, statement.toMap());
+    revision().bump();
+}
+
+void EnvironmentalCostService::softDelete(const QString& id)
+{
+    RowWrites::softDelete(table, id);
+    revision().bump();
+}
+
+QList<EnvCostItem> EnvironmentalCostService::listItems(const QString& statementId)
+{
+    return itemsOf<EnvCostItem>(statementId, QStringLiteral("leaf_no"), QStringLiteral("created_at"));
+}
+
+void EnvironmentalCostService::replaceItems(const QString& statementId, const QList<EnvCostItem>& items)
+{
+    replaceItemsOf(statementId, items);
+    revision().bump();
+}
+
+RevisionCounter& EnvironmentalCostService::revision() { return RevisionCounter::shared<EnvironmentalCostService>(); }
 
 } // namespace veltaro

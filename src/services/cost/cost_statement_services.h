@@ -1,6 +1,8 @@
 #pragma once
 
+#include "models/cost/cost_lines.h"
 #include "models/cost/cost_statement.h"
+#include "services/core/revision_counter.h"
 
 #include <QList>
 #include <QStringList>
@@ -9,17 +11,54 @@
 
 namespace veltaro {
 
-// Reads of the two monthly cost statement tables. Errors reach the caller.
+// The two monthly cost statement tables and their detail lines. Blocking and thread-safe;
+// backend failures reach the caller.
 class SafetyHealthCostService {
 public:
+    static inline const QString table = QStringLiteral("safety_health_costs");
+    static inline const QString docType = QStringLiteral("산업안전보건관리비");
+
     // Live statements (of the given sites when passed; an empty list gives none), newest
     // month first; within a month the newest created first.
     static QList<SafetyHealthCost> list(const std::optional<QStringList>& siteIds = std::nullopt);
+    // The row with that id, deleted or not; throws when there is none.
+    static SafetyHealthCost getById(const QString& id);
+    // The site's newest live statement of any round; none for an empty site id.
+    static std::optional<SafetyHealthCost> latest(const QString& siteId);
+    // Inserts the statement with created_by and answers the new id.
+    static QString create(const SafetyHealthCost& statement);
+    // Both throw noRowChangedMessage when no row changed (gone, or hidden by the rules).
+    static void update(const QString& id, const SafetyHealthCost& statement);
+    static void softDelete(const QString& id);
+
+    // Category 9 first, then the latest day of use; lines without a day last.
+    static QList<SafetyHealthCostItem> listItems(const QString& statementId);
+    // Inserts the new lines before the old ones go, so a failure never leaves the statement
+    // without lines; an empty list removes them all.
+    static void replaceItems(const QString& statementId, const QList<SafetyHealthCostItem>& items);
+
+    // Raised after every statement or line written or deleted.
+    static RevisionCounter& revision();
 };
 
 class EnvironmentalCostService {
 public:
+    static inline const QString table = QStringLiteral("environmental_costs");
+    static inline const QString docType = QStringLiteral("환경관리비");
+
     static QList<EnvironmentalCost> list(const std::optional<QStringList>& siteIds = std::nullopt);
+    static EnvironmentalCost getById(const QString& id);
+    // The site's newest live statement of that round; none for an empty site id.
+    static std::optional<EnvironmentalCost> latest(const QString& round, const QString& siteId);
+    static QString create(const EnvironmentalCost& statement);
+    static void update(const QString& id, const EnvironmentalCost& statement);
+    static void softDelete(const QString& id);
+
+    // Leaf 9 first, then the newest line.
+    static QList<EnvCostItem> listItems(const QString& statementId);
+    static void replaceItems(const QString& statementId, const QList<EnvCostItem>& items);
+
+    static RevisionCounter& revision();
 };
 
 } // namespace veltaro

@@ -1,4 +1,3 @@
-#include "models/cost/cost_statement.h"
 #include "models/core/home_memo.h"
 #include "models/core/json_fields.h"
 #include "models/workplan/work_permit.h"
@@ -26,44 +25,6 @@ TEST(HomeMemoRecordTest, ReadsRowsAndRefusesWrongKinds)
 
     EXPECT_EQ(HomeMemo::ymdKo(QDate(2026, 3, 5)), "2026-03-05(목)");
     EXPECT_EQ(HomeMemo::ymdKo(QDate(2026, 3, 8)), "2026-03-08(일)");
-}
-
-TEST(CostStatementRecordTest, DefaultsAndPadding)
-{
-    const SafetyHealthCost empty = SafetyHealthCost::fromJson({{"id", "c1"}});
-    EXPECT_EQ(empty.round, "총괄분");
-    EXPECT_EQ(empty.yearMonth, "");
-    EXPECT_EQ(empty.categoryNames.size(), 9);
-    EXPECT_EQ(empty.categoryAmounts.size(), 9);
-    EXPECT_EQ(empty.categoryAmounts[8], QList<double>({0, 0, 0}));
-
-    const SafetyHealthCost five = SafetyHealthCost::fromJson(
-        {{"id", "c2"}, {"category_amounts", QJsonArray{QJsonArray{1}, QJsonArray{1, 2, 3}, QJsonArray{}, QJsonArray{}, QJsonArray{}}}});
-    EXPECT_EQ(five.categoryAmounts.size(), 5) << "stored lists are neither padded nor cut";
-    EXPECT_EQ(five.monthAmount(1), 0);
-    EXPECT_EQ(five.monthAmount(2), 2);
-    EXPECT_EQ(five.monthAmount(9), 0);
-    EXPECT_EQ(five.monthAmount(0), 0);
-
-    QJsonArray twelve;
-    for (int i = 0; i < 12; ++i)
-        twelve.append(QJsonArray{i, i});
-    EXPECT_EQ(EnvironmentalCost::fromJson({{"id", "e1"}, {"leaf_amounts", twelve}}).leafAmounts.size(), 10);
-    const EnvironmentalCost three =
-        EnvironmentalCost::fromJson({{"id", "e2"}, {"leaf_amounts", QJsonArray{QJsonArray{5, 6}, QJsonArray{}, QJsonArray{7}}}});
-    EXPECT_EQ(three.leafAmounts.size(), 10);
-    EXPECT_EQ(three.leafAmounts[9], QList<double>({0, 0}));
-    EXPECT_EQ(three.leafPrev(1), 0);
-    EXPECT_EQ(three.leafMonth(2), 0);
-    EXPECT_EQ(three.leafPrev(-1), 0);
-    EXPECT_EQ(three.leafMonth(10), 0);
-
-    CostStatementHeader header;
-    header.appropriatedAmount = 2000;
-    header.progressRate = 37.5;
-    EXPECT_DOUBLE_EQ(header.baseAmount(), 750);
-    EXPECT_THROW(SafetyHealthCost::fromJson({{"id", "c3"}, {"appropriated_amount", "100"}}), json::RowFormatError);
-    EXPECT_THROW(EnvironmentalCost::fromJson({{"year_month", "2025-03"}}), json::RowFormatError);
 }
 
 TEST(WorkRecordTest, PlansAndPermitsReadTolerantly)

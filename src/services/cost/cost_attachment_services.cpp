@@ -1,0 +1,104 @@
+#include "services/cost/cost_attachment_services.h"
+
+#include "platform/async/async.h"
+#include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
+#include "services/archive/attachment_key.h"
+#include "services/core/row_writes.h"
+
+#include <QDebug>
+
+#include <stdexcept>
+
+namespace veltaro {
+
+namespace cost_stores {
+const CostAttachmentStore shcProofs{QStringLiteral("safety_health_cost_proofs"), QStringLiteral("shc-proofs"), true};
+const CostAttachmentStore shcPhotos{QStringLiteral("safety_health_cost_photos"), QStringLiteral("shc-photos"), false};
+const CostAttachmentStore envProofs{QStringLiteral("env_cost_proofs"), QStringLiteral("env-proofs"), true};
+const CostAttachmentStore envPhotos{QStringLiteral("env_cost_photos"), QStringLiteral("env-photos"), false};
+} // namespace cost_stores
+
+namespace {
+const QString kId = QStringLiteral("id");
+const QString kSortOrder = QStringLiteral("sort_order");
+} // namespace
+
+QString costAttachmentKey(const QString& statementId, qint64 epochMs, const QString& fileName)
+{
+    QString key = statementId + QLatin1Char('/') + QString::number(epochMs);
+    const QString extension = cleanedExtension(fileName);
+    if (!extension.isEmpty())
+        key += QLatin1Char('.') + extension;
+    return key;
+}
+
+template <typename Record, const CostAttachmentStore& store>
+QList<Record> CostAttachmentService<Record, store>::list(const QString& statementId)
+{
+    QList<Record> records;
+    for (const QJsonValue& row : Backend::client().from(store.table).select()
+                                     .eq(QStringLiteral("cost_id"), statementId)
+                                     .order(kSortOrder, true, NullsOrder::Last).execute())
+        records.append(Record::fromJson(row.toObject()));
+    return records;
+}
+
+template <typename Record, const CostAttachmentStore& store>
+Record CostAttachmentService<Record, store>::upload(const QString& statementId, const QString& fileName,
+                                                    const QByteArray& bytes, int sortOrder)
+{
+    auto& db = Backend::client();
+    const QString key = costAttachmentKey(statementId, Clock::instance().now().toMSecsSinceEpoch(), fileName);
+    const StorageBucket bucket = db.storage().from(store.bucket);
+    bucket.upload(key, bytes, QString(), QStringLiteral("3600"), true);
+    QJsonObject row{
+        {QStringLiteral("cost_id"), statementId},
+        {QStringLiteral("file_name"), fileName},
+        {QStringLiteral("file_url"), bucket.getPublicUrl(key)},
+        {QStringLiteral("storage_path"), key},
+        {kSortOrder, sortOrder},
+    };
+    if (store.withFileSize)
+        row.insert(QStringLiteral("file_size"), double(bytes.size()));
+    return Record::fromJson(db.from(store.table).insert(row).select().single());
+}
+
+template <typename Record, const CostAttachmentStore& store>
+void CostAttachmentService<Record, store>::remove(const Record& record)
+{
+    try {
+        Backend::client().storage().from(store.bucket).remove({record.storagePath});
+    } catch (...) {
+        // The row goes anyway: an orphaned object is harmless, a row without its file is not.
+        qDebug().noquote() << QStringLiteral("첨부 파일 삭제 실패 [%1]: ").arg(store.bucket)
+                                  + errorText(std::current_exception());
+    }
+    Backend::client().from(store.table).remove().eq(kId, record.id).execute();
+}
+
+template <typename Record, const CostAttachmentStore& store>
+void CostAttachmentService<Record, store>::reorder(const QStringList& ids)
+{
+    for (int i = 0; i < ids.size(); ++i) {
+        const QJsonArray changed = Backend::client().from(store.table).update({{kSortOrder, i}})
+                                       .eq(kId, ids[i]).select(kId).execute();
+        if (changed.isEmpty())
+            throw std::runtime_error((QStringLiteral("sort_order 저장 실패 (id=") + ids[i]
+                                      + QStringLiteral(") — 컬럼/RLS 확인 필요")).toStdString());
+    }
+}
+
+template <typename Record, const CostAttachmentStore& store>
+void CostAttachmentService<Record, store>::updateCaption(const QString& id, const QString& caption)
+    requires std::is_same_v<Record, CostPhoto>
+{
+    RowWrites::update(store.table, id, {{QStringLiteral("caption"), caption}});
+}
+
+template class CostAttachmentService<CostProof, cost_stores::shcProofs>;
+template class CostAttachmentService<CostPhoto, cost_stores::shcPhotos>;
+template class CostAttachmentService<CostProof, cost_stores::envProofs>;
+template class CostAttachmentService<CostPhoto, cost_stores::envPhotos>;
+
+} // namespace veltaro

@@ -3,7 +3,10 @@
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/row_writes.h"
+#include "services/cost/cost_pdf_kit.h"
 #include "services/cost/cost_statement_services.h"
+#include "services/cost/env_cost_pdf.h"
+#include "services/cost/safety_health_cost_pdf.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/ra_regular_pdf.h"
@@ -154,6 +157,38 @@ RebuildBlock councilBlock()
     });
 }
 
+// 12 산업안전보건관리비
+RebuildBlock safetyHealthCostBlock()
+{
+    return recordBlock<SafetyHealthCost>({
+        .number = 12,
+        .label = SafetyHealthCostPdf::docName,
+        .list = [] { return SafetyHealthCostService::list(); },
+        .idOf = [](const SafetyHealthCost& s) { return s.id; },
+        .archive =
+            [](const SafetyHealthCost& s, RebuildRun& run) {
+                run.put(SafetyHealthCostPdf::buildBytes(s, s.id), costpdf::archiveEntry(SafetyHealthCostPdf::docName, s, s.id));
+            },
+        .note = [](const SafetyHealthCost& s) { return QStringLiteral(" ym=") + s.yearMonth; },
+    });
+}
+
+// 13 환경관리비
+RebuildBlock envCostBlock()
+{
+    return recordBlock<EnvironmentalCost>({
+        .number = 13,
+        .label = EnvCostPdf::docName,
+        .list = [] { return EnvironmentalCostService::list(); },
+        .idOf = [](const EnvironmentalCost& s) { return s.id; },
+        .archive =
+            [](const EnvironmentalCost& s, RebuildRun& run) {
+                run.put(EnvCostPdf::buildBytes(s, s.id), costpdf::archiveEntry(EnvCostPdf::docName, s, s.id));
+            },
+        .note = [](const EnvironmentalCost& s) { return QStringLiteral(" ym=") + s.yearMonth; },
+    });
+}
+
 } // namespace
 
 QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
@@ -165,6 +200,8 @@ QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
         regularBlock(),
         meetingBlock(),
         councilBlock(),
+        safetyHealthCostBlock(),
+        envCostBlock(),
         photoSheetBlock(),
     };
 }

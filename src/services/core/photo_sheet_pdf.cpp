@@ -28,7 +28,9 @@ using Style = PhotoSheetPdf::PageStyle;
 Node slot(const PhotoSheetPdf::PhotoImg* photo, const Style& style)
 {
     const Node picture = photo ? photo->picture : Node(emptyBox({}));
-    const QString caption = photo ? captionLineForPrinting(photo->caption) : QString();
+    QString caption;
+    if (photo)
+        caption = style.captionAsTyped ? photo->caption.value_or(QString()).trimmed() : captionLineForPrinting(photo->caption);
     // A long caption is cut with "…" rather than pushing the photo off its page.
     const Node captionLine = box(clippedText(caption, {.size = style.captionSize, .align = style.captionAlign}, 3),
                                  {.padding = style.captionPadding,
@@ -164,6 +166,20 @@ PhotoSheetPdf::PageStyle PhotoSheetPdf::PageStyle::formTitleBlock(double titleSi
     style.captionMinHeight = 34;
     style.captionPadding = Edges::all(8);
     style.lineColor = lineColor;
+    return style;
+}
+
+PhotoSheetPdf::PageStyle PhotoSheetPdf::PageStyle::costStatement()
+{
+    PageStyle style;
+    style.spaceOutTitle = false;
+    style.titleSize = 16;
+    style.titleLetterSpacing = 0;
+    style.gapBelowTitle = 10;
+    style.captionSize = 10;
+    style.captionMinHeight = 34;
+    style.captionPadding = Edges::all(8);
+    style.captionAsTyped = true;
     return style;
 }
 

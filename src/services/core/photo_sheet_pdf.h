@@ -63,10 +63,13 @@ public:
         pdf::Edges captionPadding = pdf::Edges::symmetric(10, 9);
         double photoPadding = 8;
         QColor lineColor = Qt::black;
+        bool captionAsTyped = false;  // printed trimmed, never read as "date|text"
 
         static PageStyle photoSheet() { return {}; }
         // The title in a 0.7 pt box at `titleSize` with `letterSpacing`; captions centred in 10 pt.
         static PageStyle formTitleBlock(double titleSize, double letterSpacing, const QColor& lineColor);
+        // The cost statements' sheet: a plain bold 16 pt title; captions 10 pt at the left.
+        static PageStyle costStatement();
     };
 
     // The whole document of a standalone sheet from its "independent" photos, downloaded

@@ -1,0 +1,131 @@
+#include "services/cost/cost_pdf_kit.h"
+
+#include "models/cost/cost_money.h"
+#include "platform/async/async.h"
+#include "platform/http/http_client.h"
+#include "platform/image/scaled_image.h"
+#include "platform/pdf/pdf_rasterizer.h"
+#include "platform/system/file_names.h"
+#include "platform/system/pdf_saver.h"
+#include "platform/system/system_services.h"
+#include "services/archive/archive_rebuild.h"
+#include "services/core/photo_sheet_pdf.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace veltaro::costpdf {
+
+using namespace pdf;
+
+namespace {
+constexpr double kEvidenceMargin = 20;
+constexpr double kEmptyMargin = 56.69; // 2 cm
+constexpr double kEvidenceDpi = 150;
+const QColor kSealMark{158, 158, 158};
+
+bool decodes(const QByteArray& bytes) { return encodedImageSize(bytes).isValid(); }
+
+// The images of one evidence file; what was rasterised before a failure stays.
+void appendImagesOf(const CostProof& proof, QList<QByteArray>& images)
+{
+    try {
+        const QByteArray body = HttpClient::get(QUrl(proof.fileUrl)).body;
+        if (!proof.fileName.toLower().endsWith(QStringLiteral(".pdf"))) {
+            if (decodes(body))
+                images.append(body);
+            return;
+        }
+        PdfRasterizer::rasterize(body, kEvidenceDpi, [&images](int, int, const QImage& page) {
+            images.append(PdfRasterizer::encodePng(page));
+            return true;
+        });
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("증빙서류 건너뜀: ") + errorText(std::current_exception());
+    }
+}
+
+QList<PhotoSheetPdf::PhotoImg> downloadPhotos(const QList<CostPhoto>& photos)
+{
+    QList<PhotoSheetItem> items;
+    for (const CostPhoto& photo : photos)
+        items.append({.id = photo.id, .fileUrl = photo.fileUrl, .storagePath = photo.storagePath, .caption = photo.caption});
+    return PhotoSheetPdf::downloadPhotos(items);
+}
+} // namespace
+
+Node cell(const QString& text, const TextStyle& style, const QColor& fill, double minHeight)
+{
+    return box(pdf::text(text.trimmed(), style), {.padding = Edges::all(5), .fill = fill, .minHeight = minHeight});
+}
+
+Node sealCell(const std::optional<QString>& base64, double minHeight)
+{
+    QList<Node> layers{fitText(QStringLiteral("( 인 )"), {.size = 10, .color = kSealMark, .align = Qt::AlignCenter})};
+    if (base64 && !decodeBase64Image(*base64).isNull())
+        layers.append(imageBase64(*base64, {.height = 34}));
+    return box(stack(layers), {.padding = Edges::all(5), .minHeight = minHeight});
+}
+
+Node title(const QString& text)
+{
+    return fitText(text, {.size = 18, .bold = true, .letterSpacing = 1, .align = Qt::AlignHCenter | Qt::AlignTop});
+}
+
+Table gridTable(QList<Col> columns)
+{
+    Table t;
+    t.columns = std::move(columns);
+    t.grid = Border::all(rule);
+    return t;
+}
+
+QString shortDay(const std::optional<QDate>& day) { return day ? day->toString(QStringLiteral("MM-dd")) : QString(); }
+
+QList<QByteArray> evidenceImages(const QList<CostProof>& proofs)
+{
+    QList<QByteArray> images;
+    for (const CostProof& proof : proofs)
+        appendImagesOf(proof, images);
+    return images;
+}
+
+QByteArray assemble(const Assembly& assembly, const QSet<int>& sections)
+{
+    PdfDocument doc;
+    if (sections.contains(0))
+        assembly.usage(doc);
+    if (sections.contains(1))
+        assembly.detail(doc);
+    if (sections.contains(2))
+        for (const QByteArray& page : evidenceImages(assembly.proofs()))
+            doc.addPage(image(page), PageFormat::a4Portrait(kEvidenceMargin));
+    if (sections.contains(3))
+        PhotoSheetPdf::addPhotoPages(doc, assembly.photoTitle, downloadPhotos(assembly.photos()), false,
+                                     PhotoSheetPdf::PageStyle::costStatement());
+    if (doc.isEmpty())
+        doc.addPage(fitText(QStringLiteral("출력할 내용이 없습니다"), {.size = 12, .align = Qt::AlignCenter}),
+                    PageFormat::a4Portrait(kEmptyMargin));
+    return doc.toPdf();
+}
+
+ArchiveEntry archiveEntry(const QString& docName, const CostStatementHeader& statement, const QString& id)
+{
+    return {.docType = docName, .siteId = statement.siteId.value_or(QString()), .sourceDocId = id,
+            .title = statement.yearMonth + QLatin1Char(' ') + docName, .workDate = fromYearMonth(statement.yearMonth).date()};
+}
+
+QString fileName(const QString& yearMonth, const QString& docName)
+{
+    return cleanFileName(costmoney::monthLabel(yearMonth) + QLatin1Char(' ') + docName + QStringLiteral(".pdf"));
+}
+
+QString saveToDownloads(const QString& yearMonth, const QString& docName, const QByteArray& bytes)
+{
+    const QString path = pathInsideFolder(SystemServices::instance().downloadsFolder(), fileName(yearMonth, docName));
+    writeFileReplacing(path, bytes);
+    return path;
+}
+
+} // namespace veltaro::costpdf

@@ -1,0 +1,173 @@
+#include "services/cost/safety_health_cost_pdf.h"
+
+#include "models/cost/cost_money.h"
+#include "services/cost/cost_attachment_services.h"
+#include "services/cost/cost_pdf_kit.h"
+#include "services/cost/cost_statement_services.h"
+
+namespace veltaro {
+
+namespace {
+using namespace pdf;
+using namespace costpdf;
+using costmoney::wonOrBlank;
+
+constexpr int kCategories = 9;
+
+const TextStyle kLabel{.size = bodySize, .bold = true, .align = Qt::AlignCenter};
+const TextStyle kValue{.size = bodySize, .align = Qt::AlignCenter};
+const TextStyle kAmount{.size = bodySize, .align = Qt::AlignRight | Qt::AlignVCenter};
+const TextStyle kBoldAmount{.size = bodySize, .bold = true, .align = Qt::AlignRight | Qt::AlignVCenter};
+const TextStyle kLeftTop{.size = bodySize, .align = Qt::AlignLeft | Qt::AlignTop};
+
+QString shown(const std::optional<QString>& text) { return text.value_or(QString()); }
+
+QString categoryLabel(const SafetyHealthCost& s, int n)
+{
+    return QString::number(n) + QStringLiteral(". ") + s.categoryNames.value(n - 1);
+}
+
+// 전월 and 금월 of category n; a missing list or entry counts 0.
+std::pair<double, double> amountsOf(const SafetyHealthCost& s, int n)
+{
+    const QList<double> amounts = s.categoryAmounts.value(n - 1);
+    return {amounts.value(0), amounts.value(1)};
+}
+
+Node infoTable(const SafetyHealthCost& s)
+{
+    Table t = gridTable({Col::fixed(70), Col::flex(1), Col::fixed(70), Col::flex(1)});
+    const auto label = [](const QString& text) { return cell(text, kLabel, lightGrey, 26); };
+    const auto value = [](const QString& text) { return cell(text, kValue, {}, 26); };
+    const QString rate = s.progressRate ? costmoney::plainNumber(*s.progressRate) + QStringLiteral("%") : QString();
+    t.rows = {
+        {{label(QStringLiteral("업체명")), value(shown(s.companyName)), label(QStringLiteral("공사명")), value(shown(s.projectName))}},
+        {{label(QStringLiteral("소재지")), value(shown(s.address)), label(QStringLiteral("대표자")), value(shown(s.representative))}},
+        {{label(QStringLiteral("공사금액")), value(wonOrBlank(s.contractAmount)), label(QStringLiteral("공사기간")),
+          value(shown(s.contractPeriod))}},
+        {{label(QStringLiteral("발주처")), value(shown(s.clientName)), label(QStringLiteral("누계공정율")), value(rate)}},
+        {{label(QStringLiteral("계상금액")), value(wonOrBlank(s.appropriatedAmount)), label(QStringLiteral("사용기준금액")),
+          value(wonOrBlank(s.baseAmount()))}},
+    };
+    return table(std::move(t));
+}
+
+Node categoryTable(const SafetyHealthCost& s)
+{
+    Table t = gridTable({Col::flex(3), Col::flex(2), Col::flex(2), Col::flex(2)});
+    t.dropRowsThatDoNotFit = true;
+    t.headerRows = 1;
+    const auto header = [](const QString& text) { return cell(text, kLabel, paleGrey, 28); };
+    t.rows.append({{header(QStringLiteral("항목")), header(QStringLiteral("전월")), header(QStringLiteral("금월")),
+                    header(QStringLiteral("누계"))}});
+    double sumPrev = 0, sumMonth = 0;
+    for (int n = 1; n <= kCategories; ++n) {
+        const auto [prev, month] = amountsOf(s, n);
+        sumPrev += prev;
+        sumMonth += month;
+        t.rows.append({{cell(categoryLabel(s, n), {.size = 11}, {}, 38), cell(wonOrBlank(prev), kAmount),
+                        cell(wonOrBlank(month), kAmount), cell(wonOrBlank(prev + month), kAmount)},
+                       38});
+    }
+    t.rows.append({{cell(QStringLiteral("계"), kLabel, lightGrey, 32), cell(wonOrBlank(sumPrev), kBoldAmount, paleGrey),
+                    cell(wonOrBlank(sumMonth), kBoldAmount, paleGrey), cell(wonOrBlank(sumPrev + sumMonth), kBoldAmount, paleGrey)},
+                   32});
+    return table(std::move(t));
+}
+
+Node signTable(const SafetyHealthCost& s)
+{
+    Table t = gridTable({Col::fixed(120), Col::flex(1), Col::fixed(90)});
+    const auto signer = [](const QString& role, const std::optional<QString>& name, const std::optional<QString>& seal) {
+        return TableRow{{cell(role, kLabel, lightGrey, 42), cell(shown(name), {.size = 11, .bold = true, .align = Qt::AlignCenter}),
+                         sealCell(seal, 42)},
+                        42};
+    };
+    t.rows = {signer(QStringLiteral("안전관리자"), s.writer, s.sealWriter),
+              signer(QStringLiteral("안전보건관리책임자"), s.reviewer, s.sealReviewer)};
+    return table(std::move(t));
+}
+
+Node usagePage(const SafetyHealthCost& s)
+{
+    return column({title(costmoney::titleYearMonth(s.yearMonth) + QStringLiteral(" 산업안전보건관리비 사용내역서")), gap(12),
+                   infoTable(s), gap(10), flexible(categoryTable(s)), gap(10), signTable(s)});
+}
+
+QList<TableRow> categoryRows(const SafetyHealthCost& s, int n, const QList<SafetyHealthCostItem>& lines)
+{
+    const Node label = cell(categoryLabel(s, n), kValue, paleGrey, 30);
+    const Node blankLabel = cell({}, kValue, paleGrey, 30);
+    if (lines.isEmpty())
+        return {{{label, cell({}, kValue), cell(QStringLiteral("이번 달 사용 내역 없음"), kLeftTop)}, 30}};
+    QList<TableRow> rows;
+    double subtotal = 0;
+    for (const SafetyHealthCostItem& line : lines) {
+        subtotal += line.amount();
+        rows.append({{rows.isEmpty() ? label : blankLabel, cell(shortDay(line.usedDate), kValue),
+                      cell(shown(line.description), kLeftTop), cell(wonOrBlank(line.unitPrice), kAmount),
+                      cell(line.quantity.value_or(0) == 0 ? QString() : costmoney::plainNumber(*line.quantity), kValue),
+                      cell(wonOrBlank(line.amount()), kAmount), cell(shown(line.note), kLeftTop)},
+                     30});
+    }
+    const Node shade = cell({}, kValue, paleGrey);
+    rows.append({{blankLabel, shade, cell(QStringLiteral("소계"), kBoldAmount, paleGrey), shade, shade,
+                  cell(wonOrBlank(subtotal), kBoldAmount, paleGrey), shade},
+                 30});
+    return rows;
+}
+
+void addDetail(PdfDocument& doc, const SafetyHealthCost& s, const QList<SafetyHealthCostItem>& lines)
+{
+    Table t = gridTable({Col::flex(2.4), Col::fixed(48), Col::flex(3), Col::flex(1.4), Col::fixed(36), Col::flex(1.6),
+                         Col::flex(1.4)});
+    t.headerRows = 1;
+    t.repeatHeader = false;
+    QList<Node> header;
+    for (const char* name : {"항목", "사용일자", "사용내역", "단가", "수량", "금액", "비고"})
+        header.append(cell(QString::fromUtf8(name), kLabel, paleGrey, 28));
+    t.rows.append({header, 28});
+    for (int n = 1; n <= kCategories; ++n) {
+        QList<SafetyHealthCostItem> ofCategory;
+        for (const SafetyHealthCostItem& line : lines)
+            if (line.categoryNo == n)
+                ofCategory.append(line);
+        t.rows += categoryRows(s, n, ofCategory);
+    }
+    doc.addFlow({title(costmoney::titleYearMonth(s.yearMonth) + QStringLiteral(" 산업안전보건관리비 상세내역서")), gap(12),
+                 table(std::move(t))},
+                PageFormat::a4Portrait(margin));
+}
+} // namespace
+
+QByteArray SafetyHealthCostPdf::build(const SafetyHealthCost& statement, const std::optional<QString>& id,
+                                      const QSet<int>& sections)
+{
+    return assemble(
+        {.photoTitle = QStringLiteral("산업안전보건관리비 사진대지"),
+         .usage = [&](PdfDocument& doc) { doc.addPage(usagePage(statement), PageFormat::a4Portrait(margin)); },
+         .detail = [&](PdfDocument& doc) {
+             addDetail(doc, statement, id ? SafetyHealthCostService::listItems(*id) : QList<SafetyHealthCostItem>());
+         },
+         .proofs = [&] { return id ? SafetyHealthCostProofService::list(*id) : QList<CostProof>(); },
+         .photos = [&] { return id ? SafetyHealthCostPhotoService::list(*id) : QList<CostPhoto>(); }},
+        sections);
+}
+
+QByteArray SafetyHealthCostPdf::buildBytes(const SafetyHealthCost& statement, const std::optional<QString>& id)
+{
+    return build(statement, id, allSections);
+}
+
+QString SafetyHealthCostPdf::saveToFile(const SafetyHealthCost& statement, const std::optional<QString>& id,
+                                        const QSet<int>& sections)
+{
+    return saveToDownloads(statement.yearMonth, docName, build(statement, id, sections));
+}
+
+QString SafetyHealthCostPdf::fileName(const SafetyHealthCost& statement)
+{
+    return costpdf::fileName(statement.yearMonth, docName);
+}
+
+} // namespace veltaro

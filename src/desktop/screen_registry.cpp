@@ -11,6 +11,7 @@ const ScreenRegistry& ScreenRegistry::all()
         registerTbmScreens(r);
         registerArchiveScreens(r);
         registerRiskScreens(r);
+        registerQrScreens(r);
         return r;
     }();
     return registry;

@@ -42,5 +42,6 @@ void registerSitesScreens(ScreenRegistry& registry);
 void registerTbmScreens(ScreenRegistry& registry);
 void registerArchiveScreens(ScreenRegistry& registry);
 void registerRiskScreens(ScreenRegistry& registry);
+void registerQrScreens(ScreenRegistry& registry);
 
 } // namespace veltaro

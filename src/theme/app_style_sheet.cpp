@@ -772,6 +772,38 @@ QPushButton[role="raDangerText"] { color: @error; }
 QCheckBox[role="raCheckText"] { font-size: 14px; }
 )";
 
+// QR boards: the board screen, its cards and dialogs.
+const char* const qrRules = R"(
+QWidget#qrCodeScreen, QWidget#qrGrid { background: @page; }
+QLabel[role="qrHeading"] { font-size: 22px; font-weight: 700; }
+QLabel[role="qrSiteName"] { font-size: 14px; color: @secondaryText; }
+QPushButton[role="qrFilled"] { background: @primary; color: white; border-radius: 10px; padding: 8px 14px; font-weight: 600; }
+QPushButton[role="qrFilled"]:disabled { background: @primarySoft; }
+QPushButton[role="qrOutlined"], QPushButton[role="qrPrimaryOutlined"], QPushButton[role="qrDangerButton"] { background: white; color: @text; border: 1px solid @border; border-radius: 10px; padding: 8px 14px; font-weight: 600; }
+QPushButton[role="qrPrimaryOutlined"] { color: @primary; }
+QPushButton[role="qrDangerButton"] { color: @error; border-color: @errorBorder; }
+QPushButton[role="qrOutlined"]:disabled, QPushButton[role="qrPrimaryOutlined"]:disabled, QPushButton[role="qrDangerButton"]:disabled { color: @hint; }
+QLabel[role="qrNotice"] { font-size: 12.5px; color: @gradeMedium; }
+QLabel[role="qrEmpty"] { color: @secondaryText; font-size: 14px; }
+QFrame#qrCard, QFrame#qrFixedCard { background: white; border: 1px solid @border; border-radius: 12px; }
+QFrame#qrCard[role="qrCardHover"] { background: @primaryWash; border: 2px solid @primary; }
+QFrame#qrCardUpper { background: transparent; border: none; }
+QLabel[role="qrCardBadge"] { background: @primary; color: white; font-size: 10px; font-weight: 700; border-radius: 8px; padding: 1px 6px; }
+QLineEdit[role="qrCardTitle"] { font-size: 12.5px; font-weight: 600; border: 1px solid @border; border-radius: 6px; padding: 3px 4px; background: white; }
+QLineEdit[role="qrCardTitle"]:focus { border-color: @primary; }
+QLabel[role="qrCardStatus"] { font-size: 10.5px; color: @hint; border: none; }
+QLabel[role="qrCardFixedTitle"] { font-size: 12.5px; font-weight: 600; border: none; }
+QPushButton[role="qrPickEntry"] { text-align: left; padding: 10px 12px; border: none; border-radius: 8px; font-size: 14px; background: transparent; }
+QPushButton[role="qrPickEntry"]:hover { background: @primaryTint; }
+QWidget#qrPickList { background: white; }
+QLabel[role="qrDialogHint"] { font-size: 13px; color: @secondaryText; }
+QLabel[role="qrDialogUrl"] { font-size: 11px; color: @hint; }
+QWidget#qrDropOverlay { background: @dropTint; }
+QLabel[role="qrDropBox"] { background: white; border: 2px solid @primary; border-radius: 14px; padding: 18px 28px; color: @primary; font-size: 16px; font-weight: 700; }
+QLabel[role="qrProgress"] { background: @toastBackground; color: white; border-radius: 12px; padding: 6px 12px; font-size: 12px; }
+)";
+
+
 // The archive: dated files among the day groups, the "기타" folders and their dialogs.
 const char* const archiveRules = R"(
 QPushButton[role="archiveUpload"] { background: white; color: @primary; border: 1px solid @border; border-radius: 8px;
@@ -889,7 +921,7 @@ QString appStyleSheetRules(StyleRules which)
         {tbmRules, none},          {attendeeRules, none},    {dialogTitleRules, none}, {toastRules, home},
         {dialogRules, none},       {shellRules, home},       {coreRules, signIn | home}, {routeRules, none},
         {sitesRules, none},        {archiveRules, none},     {siteSettingsRules, none}, {managerHomeRules, home},
-        {siteScreenRules, none},   {riskRules, none},
+        {siteScreenRules, none},   {riskRules, none},        {qrRules, none},
     };
     const unsigned wanted = which == StyleRules::signInPage ? signIn : which == StyleRules::homePage ? home : none;
     QString rules;

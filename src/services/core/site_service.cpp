@@ -115,14 +115,7 @@ void SiteService::softDelete(const QString& id)
 
 std::optional<QString> SiteService::getQrToken(const QString& siteId)
 {
-    const std::optional<QJsonObject> row = Backend::client()
-                                               .from(tokensView)
-                                               .select(QStringLiteral("qr_token"))
-                                               .eq(QStringLiteral("id"), siteId)
-                                               .maybeSingle();
-    if (!row || !row->value(QStringLiteral("qr_token")).isString())
-        return std::nullopt;
-    return row->value(QStringLiteral("qr_token")).toString();
+    return readToken(siteId, QStringLiteral("qr_token"));
 }
 
 QString SiteService::ensureQrToken(const QString& siteId)
@@ -135,10 +128,24 @@ QString SiteService::ensureQrToken(const QString& siteId)
 
 QString SiteService::rotateQrToken(const QString& siteId)
 {
+    return rotateToken(siteId, QStringLiteral("qr_token"));
+}
+
+std::optional<QString> SiteService::readToken(const QString& siteId, const QString& column)
+{
+    const std::optional<QJsonObject> row =
+        Backend::client().from(tokensView).select(column).eq(QStringLiteral("id"), siteId).maybeSingle();
+    if (!row || !row->value(column).isString())
+        return std::nullopt;
+    return row->value(column).toString();
+}
+
+QString SiteService::rotateToken(const QString& siteId, const QString& column)
+{
     const QString token = newQrToken();
     const QJsonArray changed = Backend::client()
                                    .from(sitesTable)
-                                   .update(QJsonObject{{QStringLiteral("qr_token"), token}})
+                                   .update(QJsonObject{{column, token}})
                                    .eq(QStringLiteral("id"), siteId)
                                    .select(QStringLiteral("id"))
                                    .execute();

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "models/qr/qr_grid_item.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+
+namespace veltaro {
+
+class FlowLayout;
+class QrFixedCard;
+class QrGridCard;
+class SubTabBar;
+
+// "QR코드": the three QR boards of the page's site (the first of SiteService::getScoped), one
+// at a time, with their cards, the fixed items of the common board and the board's token.
+class QrCodeScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit QrCodeScreen(QWidget* parent = nullptr);
+
+    int boardIndex() const { return board_; }
+    QString boardKey() const;
+    bool isLoading() const { return loading_; }
+    bool isBusy() const { return busy_; }
+    const std::optional<QString>& siteId() const { return siteId_; }
+    const QList<QrGridItem>& items() const { return items_; }
+
+    void selectBoard(int index);
+    // The card shown for a row, or null.
+    QrGridCard* card(const QString& id) const;
+    QList<QrFixedCard*> fixedCards() const { return fixedCards_; }
+    QLabel* siteLabel() const { return siteLabel_; }
+    QLabel* emptyLabel() const { return empty_; }
+    QLabel* noticeLabel() const { return notice_; }
+    SubTabBar* tabs() const { return tabs_; }
+    QPushButton* button(const QString& text) const;
+    // The card menu as the "more" button opens it (for a test to pick an entry).
+    QMenu* cardMenu(const QrGridItem& item);
+
+private:
+    void load();
+    void reloadItems();
+    void showItems(const QList<QrGridItem>& items);
+    void setBusy(bool busy);
+    void layOutGrid();
+
+    // Runs `work` off the UI thread, then `done` while the page lives; a failure is silent.
+    void runQuietly(std::function<void()> work, std::function<void()> done);
+
+    void confirmRotate();
+    void addFileCard();
+    void copyFromCommon();
+    void tapCard(const QrGridItem& item);
+    void openMenu(const QrGridItem& item, const QPoint& at);
+    void reorder(const QrGridItem& item, int step);
+    void copyMove(const QrGridItem& item, bool move);
+    void remove(const QrGridItem& item);
+    void saveTitle(const QrGridItem& item, const QString& title);
+    QrGridCard* cardFor(const QrGridItem& item);
+
+    std::optional<QString> siteId_;
+    QString siteName_;
+    int board_ = 0;
+    bool loading_ = true;
+    bool busy_ = false;
+    QList<QrGridItem> items_;
+
+    QStackedWidget* states_;
+    QLabel* siteLabel_;
+    SubTabBar* tabs_;
+    QList<QPushButton*> buttons_;
+    QPushButton* copyCommon_;
+    QLabel* notice_;
+    QLabel* empty_;
+    QWidget* gridHost_;
+    FlowLayout* grid_;
+    QList<QrFixedCard*> fixedCards_;
+    // One card per row ever shown, kept for the page's life so a typed title survives reloads.
+    QHash<QString, QPointer<QrGridCard>> cards_;
+};
+
+} // namespace veltaro

@@ -1,0 +1,11 @@
+#include "desktop/screen_registry.h"
+#include "desktop/screens/qr/qr_code_screen.h"
+
+namespace veltaro {
+
+void registerQrScreens(ScreenRegistry& registry)
+{
+    registry.add<QrCodeScreen>(QStringLiteral("QrCodeScreen"));
+}
+
+} // namespace veltaro

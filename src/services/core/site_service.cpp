@@ -1,4 +1,5 @@
 #include "services/core/site_service.h"
+#include "services/core/site_tokens.h"
 
 #include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
@@ -115,7 +116,7 @@ void SiteService::softDelete(const QString& id)
 
 std::optional<QString> SiteService::getQrToken(const QString& siteId)
 {
-    return readToken(siteId, QStringLiteral("qr_token"));
+    return readSiteToken(siteId, QStringLiteral("qr_token"));
 }
 
 QString SiteService::ensureQrToken(const QString& siteId)
@@ -128,10 +129,10 @@ QString SiteService::ensureQrToken(const QString& siteId)
 
 QString SiteService::rotateQrToken(const QString& siteId)
 {
-    return rotateToken(siteId, QStringLiteral("qr_token"));
+    return rotateSiteToken(siteId, QStringLiteral("qr_token"));
 }
 
-std::optional<QString> SiteService::readToken(const QString& siteId, const QString& column)
+std::optional<QString> readSiteToken(const QString& siteId, const QString& column)
 {
     const std::optional<QJsonObject> row =
         Backend::client().from(tokensView).select(column).eq(QStringLiteral("id"), siteId).maybeSingle();
@@ -140,9 +141,9 @@ std::optional<QString> SiteService::readToken(const QString& siteId, const QStri
     return row->value(column).toString();
 }
 
-QString SiteService::rotateToken(const QString& siteId, const QString& column)
+QString rotateSiteToken(const QString& siteId, const QString& column)
 {
-    const QString token = newQrToken();
+    const QString token = SiteService::newQrToken();
     const QJsonArray changed = Backend::client()
                                    .from(sitesTable)
                                    .update(QJsonObject{{column, token}})

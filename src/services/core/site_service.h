@@ -47,12 +47,6 @@ public:
     static std::optional<QString> getQrToken(const QString& siteId);
     static QString ensureQrToken(const QString& siteId);
     static QString rotateQrToken(const QString& siteId);
-    // A token column of the site (qr_token and the QR boards' columns), read through the
-    // site_tokens view; nothing when the site is not found or the column is null.
-    static std::optional<QString> readToken(const QString& siteId, const QString& column);
-    // Writes a fresh token into the column and answers it; throws noRowChangedMessage when
-    // no row took it, so a token the web form would refuse is never shown.
-    static QString rotateToken(const QString& siteId, const QString& column);
 
     static inline const QString& noRowChangedMessage = veltaro::noRowChangedMessage;
 

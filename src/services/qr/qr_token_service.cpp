@@ -1,7 +1,7 @@
 #include "services/qr/qr_token_service.h"
 
 #include "constants/core/webform.h"
-#include "services/core/site_service.h"
+#include "services/core/site_tokens.h"
 
 #include <QList>
 
@@ -34,7 +34,7 @@ QString QrTokenService::_col(const QString& boardKey)
 
 std::optional<QString> QrTokenService::getToken(const QString& siteId, const QString& boardKey)
 {
-    return SiteService::readToken(siteId, _col(boardKey));
+    return readSiteToken(siteId, _col(boardKey));
 }
 
 QString QrTokenService::ensure(const QString& siteId, const QString& boardKey)
@@ -47,7 +47,7 @@ QString QrTokenService::ensure(const QString& siteId, const QString& boardKey)
 
 QString QrTokenService::rotate(const QString& siteId, const QString& boardKey)
 {
-    return SiteService::rotateToken(siteId, _col(boardKey));
+    return rotateSiteToken(siteId, _col(boardKey));
 }
 
 QString QrTokenService::pageUrl(const QString& siteId, const QString& boardKey)

@@ -62,7 +62,7 @@ QrGridCard::QrGridCard(const QrGridItem& item, QrCardActions actions, QWidget* p
     icon_ = new QLabel;
     icon_->setAlignment(Qt::AlignCenter);
     grid->addWidget(icon_, 0, 0, Qt::AlignCenter);
-    more_ = iconButton(kitIcon(KitIcon::expand, AppColors::secondaryText, 18), QStringLiteral("더보기"),
+    more_ = iconButton(svgIcon(QStringLiteral("expand_more"), AppColors::secondaryText, 18), QStringLiteral("더보기"),
                        [this] { actions_.menu(item_, more_->mapToGlobal(QPoint(0, more_->height()))); });
     more_->setObjectName(QStringLiteral("qrCardMore"));
     grid->addWidget(more_, 0, 0, Qt::AlignTop | Qt::AlignRight);

@@ -165,8 +165,8 @@ TEST_F(QrCodeScreenTest, CardsMoveWithinAndBetweenBoards)
     const Site site = test::SampleSites::addSite("한빛 현장");
     addCard(site, "attach", "삼", 3);
     addCard(site, "attach", "사", 4);
+    addCard(site, "board", "영", 0);  // first on an empty board: 0
     addCard(site, "board", "구", 9);
-    addCard(site, "board", "영", 0);
     auto screen = open();
     showBoard(*screen, 1);
     ASSERT_EQ(shownTitles(*screen), (QStringList{"구", "영"}));
@@ -178,7 +178,7 @@ TEST_F(QrCodeScreenTest, CardsMoveWithinAndBetweenBoards)
     pick(*screen, screen->items().last(), "위로");
     EXPECT_EQ(shownTitles(*screen), (QStringList{"영", "구"}));
 
-    // Order 9 moved onto "부착형" (3 and 4) is first there; order 0 last.
+    // Order 9 (now "영", after the swap) moved onto "부착형" (3 and 4) is first there; order 0 last.
     const QList<QrGridItem> onBoard = screen->items();
     for (const QrGridItem& item : onBoard) {
         test::onNextDialog<QrPickDialog>([](QrPickDialog* d) { d->choose(1); });  // "부착형"
@@ -187,7 +187,7 @@ TEST_F(QrCodeScreenTest, CardsMoveWithinAndBetweenBoards)
     }
     EXPECT_TRUE(screen->emptyLabel()->isVisible());
     showBoard(*screen, 2);
-    EXPECT_EQ(shownTitles(*screen), (QStringList{"구", "사", "삼", "영"}));
+    EXPECT_EQ(shownTitles(*screen), (QStringList{"영", "사", "삼", "구"}));
     test::saveShot(screen.get(), "qr_board_attach.png");
 
     // A copy goes first; "삭제" acts at once.
@@ -195,9 +195,9 @@ TEST_F(QrCodeScreenTest, CardsMoveWithinAndBetweenBoards)
     pick(*screen, screen->items().last(), "다른 서브탭으로 복사");
     EXPECT_EQ(toastText(screen.get()), "복사했습니다.");
     pick(*screen, screen->items().first(), "삭제");
-    EXPECT_EQ(shownTitles(*screen), (QStringList{"사", "삼", "영"}));
+    EXPECT_EQ(shownTitles(*screen), (QStringList{"사", "삼", "구"}));
     showBoard(*screen, 0);
-    EXPECT_EQ(shownTitles(*screen), QStringList{"영"});
+    EXPECT_EQ(shownTitles(*screen), QStringList{"구"});
 }
 
 TEST_F(QrCodeScreenTest, AddedCardsAndTitles)

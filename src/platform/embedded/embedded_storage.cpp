@@ -1,9 +1,12 @@
 #include "platform/embedded/embedded_storage.h"
 
+#include "platform/async/user_errors.h"
+
 #include "platform/embedded/owner_only.h"
 #include "platform/embedded/rest_engine.h"
 #include "platform/embedded/value_codec.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +16,7 @@
 #include <QTemporaryFile>
 #include <QUuid>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace veltaro::embedded {
@@ -252,6 +256,15 @@ void EmbeddedStorage::checkNoFolderConflict(const QString& bucket, const QString
     }
 }
 
+namespace {
+// The answer carries a short Korean sentence; the system's own text goes to the log only.
+[[noreturn]] void throwWriteFailure(int errorNumber, const QString& detail)
+{
+    qWarning().noquote() << QStringLiteral("저장소 파일 쓰기 실패:") << detail;
+    throw StorageFailure{500, "internal", fileFailureText(errorNumber, true)};
+}
+} // namespace
+
 // Written beside the buckets under a short name, then renamed into place: the object's own
 // name may use the whole name length a folder allows, and readers never see half a file.
 // Until it is placed, the temporary file is removed with its owner.
@@ -263,7 +276,7 @@ std::unique_ptr<QTemporaryFile> EmbeddedStorage::stageObject(const QString& path
     auto file = std::make_unique<QTemporaryFile>(QDir(partial).filePath("XXXXXX"));
     file->setAutoRemove(true);
     if (!file->open() || file->write(data) != data.size() || !file->flush())
-        throw StorageFailure{500, "internal", "파일을 저장할 수 없습니다: " + file->errorString()};
+        throwWriteFailure(errno, file->errorString());
     file->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return file;
 }
@@ -274,7 +287,7 @@ void EmbeddedStorage::placeObject(QTemporaryFile& staged, const QString& path)
     std::filesystem::rename(std::filesystem::path(staged.fileName().toStdU16String()),
                             std::filesystem::path(path.toStdU16String()), error);
     if (error)
-        throw StorageFailure{500, "internal", "파일을 저장할 수 없습니다: " + QString::fromStdString(error.message())};
+        throwWriteFailure(error.value(), QString::fromStdString(error.message()));
     staged.setAutoRemove(false);  // renamed away
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -217,4 +218,20 @@ TEST_F(EmbeddedStorageTest, AnUploadWhoseRowCannotBeWrittenKeepsTheOldBytesAndRo
     const HttpResponse replaced = publicGet("documents/s/a.pdf");
     EXPECT_EQ(replaced.body, "new bytes");
     EXPECT_EQ(replaced.header("Content-Type"), "application/pdf");
+}
+
+TEST_F(EmbeddedStorageTest, AFileThatCannotBeWrittenIsAnsweredInKoreanWithoutTheSystemsText)
+{
+    ASSERT_EQ(upload("documents/s/a.pdf", "old bytes").status, 200);
+    // Staging needs a folder no one can create files in, whoever runs the test.
+    const QString staging = dir.file("storage/.partial");
+    ASSERT_TRUE(QDir(staging).removeRecursively());
+    ASSERT_TRUE(QFile::link("/proc/self", staging));
+
+    const HttpResponse refused = upload("documents/s/a.pdf", "new bytes", true);
+    EXPECT_EQ(refused.status, 500);
+    const QString message = json(refused).toObject().value("message").toString();
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(message.contains(QRegularExpression("[A-Za-z]"))) << message.toStdString();
+    EXPECT_EQ(publicGet("documents/s/a.pdf").body, "old bytes");
 }

@@ -13,6 +13,7 @@
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/tbm_service.h"
 #include "support/dialogs.h"
+#include "theme/app_colors.h"
 #include "support/embedded_backend.h"
 #include "support/sample_sites.h"
 #include "support/fake_print_service.h"
@@ -397,6 +398,32 @@ TEST_F(RaSusiScreens, WorkTypeDialogsKeepTheSitesList)
     writer->openWorkTypeList();
     ASSERT_TRUE(test::waitUntil([&] { return writer->workTypes().size() == 1; }));
     EXPECT_EQ(writer->workTypes().first().name, QStringLiteral("토공"));
+}
+
+// The bulk delete of the work-type list reads as a danger, and only while it has something to delete.
+TEST_F(RaSusiScreens, TheWorkTypeListDeletesOnlyWhatIsTickedWithARedButton)
+{
+    for (const char* name : {"가설", "토공"})
+        RiskAssessmentService::addWorkType(QString::fromUtf8(name), site.id);
+    auto tab = openTab();
+    RaSusiWrite* writer = openEditor(*tab);
+    ASSERT_TRUE(test::waitUntil([&] { return writer->workTypes().size() == 2; }));
+    test::onNextDialog<RaWorkTypeListDialog>([](RaWorkTypeListDialog* dialog) {
+        ASSERT_TRUE(test::waitUntil([&] { return dialog->ticks().size() == 2; }));
+        const auto textColour = [&] {
+            dialog->deleteButton()->ensurePolished();
+            return dialog->deleteButton()->palette().color(QPalette::ButtonText);
+        };
+        EXPECT_FALSE(dialog->deleteButton()->isEnabled());
+        EXPECT_NE(textColour(), AppColors::error);
+        dialog->ticks().first()->click();
+        EXPECT_TRUE(dialog->deleteButton()->isEnabled());
+        EXPECT_EQ(textColour(), AppColors::error);
+        dialog->ticks().first()->click();
+        EXPECT_FALSE(dialog->deleteButton()->isEnabled());
+        dialog->accept();
+    });
+    writer->openWorkTypeList();
 }
 
 } // namespace

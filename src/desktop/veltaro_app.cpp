@@ -14,6 +14,7 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "services/core/site_scope.h"
+#include "services/daily/safety_work_log_auto_attendance.h"
 #include "platform/pdf/pdf_fonts.h"
 #include "platform/system/freed_memory.h"
 #include "theme/app_style_sheet.h"
@@ -226,6 +227,8 @@ int runVeltaro(int argc, char** argv)
         qWarning().noquote() << "AuthService.init 실패:" << QString::fromUtf8(error.what());
     }
     SiteScope::ensureLoaded();
+    // Before the first home page, which runs the registered jobs.
+    HomeJobs::setAutoAttendance(std::make_shared<SafetyWorkLogAutoAttendance>());
     // Known now: the first page is the home page or the sign-in page.
     AppTheme::setStyleRules(app, AuthService::isLoggedIn() ? rules.homePage : rules.signInPage);
     fontsIn();

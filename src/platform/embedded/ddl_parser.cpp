@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QSet>
+#include <algorithm>
 
 namespace veltaro::embedded {
 
@@ -536,6 +537,8 @@ private:
         Table* table = schema_.mutableTable(name);
         if (!table)
             fail("table " + name + " is not declared");
+        if (accept("alter"))
+            return alterColumnDefault(*table);
         expect("add");
         if (isWord("constraint") || isWord("unique") || isWord("foreign") || isWord("primary"))
             return addTableConstraint(*table);
@@ -559,6 +562,22 @@ private:
                     addSqliteUniqueIndex(name, key);
             }
         }
+    }
+
+    // alter [column] name set default value: only the declared default changes, which the
+    // embedded engine fills in at insert; rows stored before keep their values.
+    void alterColumnDefault(Table& table)
+    {
+        accept("column");
+        const QString name = identifier();
+        auto column = std::find_if(table.columns.begin(), table.columns.end(),
+                                   [&](const Column& c) { return c.name == name; });
+        if (column == table.columns.end())
+            fail("column " + name + " is not declared");
+        expect("set");
+        expect("default");
+        column->defaultValue = defaultValue(*column);
+        expectEnd();
     }
 
     // SQLite cannot add keys to a table that exists, so only unique keys (an index) are honoured.

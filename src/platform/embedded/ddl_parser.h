@@ -20,6 +20,7 @@ public:
 //   create table [if not exists] [public.]name (columns and constraints)
 //   alter table [public.]name add column [if not exists] column
 //   alter table [public.]name add [constraint name] unique (columns)
+//   alter table [public.]name alter [column] column set default value
 //   create [unique] index [if not exists] name on [public.]table (columns)
 //   create [or replace] view [public.]name [with (...)] as select items from [public.]table
 //       (items: a column, a literal or a case over one column, each "as" a name; read only)

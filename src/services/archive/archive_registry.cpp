@@ -7,6 +7,8 @@
 #include "services/cost/cost_statement_services.h"
 #include "services/cost/env_cost_pdf.h"
 #include "services/cost/safety_health_cost_pdf.h"
+#include "services/daily/safety_work_log_pdf.h"
+#include "services/daily/safety_work_log_service.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/ra_regular_pdf.h"
@@ -157,6 +159,23 @@ RebuildBlock councilBlock()
     });
 }
 
+// 11 안전업무일지
+RebuildBlock safetyWorkLogBlock()
+{
+    return recordBlock<SafetyWorkLog>({
+        .number = 11,
+        .label = SafetyWorkLog::docType,
+        .list = [] { return SafetyWorkLogService::getAll(); },
+        .idOf = [](const SafetyWorkLog& log) { return log.id; },
+        .archive =
+            [](const SafetyWorkLog& log, RebuildRun& run) {
+                run.put(SafetyWorkLogPdf::buildBytes(log),
+                        {.docType = SafetyWorkLog::docType, .siteId = log.siteId.value_or(QString()),
+                         .sourceDocId = log.id, .title = SafetyWorkLog::docType, .workDate = log.logDate});
+            },
+    });
+}
+
 // 12 산업안전보건관리비
 RebuildBlock safetyHealthCostBlock()
 {
@@ -200,6 +219,7 @@ QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
         regularBlock(),
         meetingBlock(),
         councilBlock(),
+        safetyWorkLogBlock(),
         safetyHealthCostBlock(),
         envCostBlock(),
         photoSheetBlock(),
@@ -226,6 +246,7 @@ QList<SourceDeleteBranch> ArchiveRegistry::sourceDeleteBranches()
         {SafetyCouncilPdf::docType, [](const QString& id) { SafetyCouncilService::softDeleteLog(id); }},
         {SafetyHealthCostService::docType, [](const QString& id) { SafetyHealthCostService::softDelete(id); }},
         {EnvironmentalCostService::docType, [](const QString& id) { EnvironmentalCostService::softDelete(id); }},
+        {SafetyWorkLog::docType, [](const QString& id) { SafetyWorkLogService::softDelete(id); }},
     };
 }
 

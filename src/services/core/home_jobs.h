@@ -14,6 +14,8 @@ enum class AutoAttendanceMode { none, tbm, carriedOver };
 struct AutoAttendanceOutcome {
     AutoAttendanceMode mode = AutoAttendanceMode::none;
     int count = 0; // TBM logs used, summed over the filled sites
+
+    bool operator==(const AutoAttendanceOutcome&) const = default;
 };
 
 // The toast a home page shows for an outcome; none for mode none.

@@ -14,6 +14,30 @@ Node labelCell(const QString& text)
                {.padding = kCellPadding, .fill = labelFill, .minHeight = 18});
 }
 
+Node labelCell(const QString& text, double size, double minHeight)
+{
+    return box(fitText(text, {.size = size, .bold = true, .color = inkColor, .align = Qt::AlignCenter}),
+               {.padding = kCellPadding, .fill = labelFill, .minHeight = minHeight});
+}
+
+Node fittedCell(const QString& text, double size, double minHeight)
+{
+    return box(fitText(text, {.size = size, .color = valueInk, .align = Qt::AlignCenter}),
+               {.padding = kCellPadding, .minHeight = minHeight});
+}
+
+Node fittedBox(const QString& text, double minHeight)
+{
+    return box(fitText(text, {.size = 9, .color = valueInk, .align = Qt::AlignCenter}),
+               {.padding = Edges::all(6), .border = Border::all(gridWidth, lineColor), .minHeight = minHeight});
+}
+
+Node sealCell(const std::optional<QString>& base64, double height, double minHeight)
+{
+    const Node picture = base64 && !base64->isEmpty() ? imageBase64(*base64, {.height = height}) : Node();
+    return box(picture, {.padding = Edges::all(3), .minHeight = minHeight});
+}
+
 Node valueCell(const QString& text)
 {
     return box(fitText(text, {.size = 9, .align = Qt::AlignCenter}), {.padding = kCellPadding, .minHeight = 18});

@@ -88,6 +88,23 @@ TEST(DdlParser, HonoursLiteralDefaultsIndexesAndLaterColumns)
     EXPECT_EQ(b->foreignKeys[0].onDelete, "cascade");
 }
 
+TEST(DdlParser, SetsTheDefaultOfAColumnDeclaredEarlier)
+{
+    const Schema schema = parse(R"(
+        create table a (id uuid primary key, updated_at timestamptz, n integer);
+        alter table public.a alter column updated_at set default now();
+        alter table a alter n set default 4;
+    )");
+    const Table* a = schema.table("a");
+    EXPECT_EQ(a->column("updated_at")->defaultValue.kind, ColumnDefault::Kind::Now);
+    EXPECT_EQ(a->column("n")->defaultValue.literal.toLongLong(), 4);
+    for (const char* sql : {"create table a (id uuid primary key); alter table a alter column nope set default 1",
+                            "create table a (id uuid primary key, n integer); alter table a alter column n drop default",
+                            "create table a (id uuid primary key, n integer); alter table a alter column n set default 'x'"}) {
+        EXPECT_THROW(parse(sql), DdlError) << sql;
+    }
+}
+
 TEST(DdlParser, SkipsHostedOnlySectionsOnPurpose)
 {
     const Schema schema = parse(R"(

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "models/daily/safety_work_log.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+namespace veltaro {
+
+// The printed safety work log ("안 전 업 무 일 지"): an A4 form of seven sections and the
+// approval block, flowing over as many pages as it needs. Reads the log's date and content
+// only. Stateless and safe off the UI thread. A list key that is not a list, or a worker,
+// equipment or accident entry that is not an object, fails the build
+// (json::RowFormatError); unreadable seals are left blank.
+class SafetyWorkLogPdf {
+public:
+    static QByteArray buildBytes(const SafetyWorkLog& log);
+    // "3월 7일 안전업무일지.pdf".
+    static QString fileName(const QDate& day);
+};
+
+} // namespace veltaro

@@ -1,32 +1,12 @@
 #include "services/sites/worker_reg_qr_pdf.h"
 
-#include "platform/pdf/pdf_document.h"
-#include "platform/qr/qr_code.h"
+#include "services/core/qr_sheet_pdf.h"
 
 namespace veltaro {
 
-namespace {
-constexpr double qrSide = 260;
-constexpr int qrPixels = 1040;  // 4 px per pt: crisp edges when printed
-} // namespace
-
 QByteArray WorkerRegQrPdf::buildBytes(const QString& siteName, const QString& url)
 {
-    using namespace pdf;
-    const QImage qr = QrCode::encode(url, QrCode::Level::L).toImage(qrPixels);
-    PdfDocument doc;
-    doc.setTitle(siteName);
-    doc.addPage(column({
-                           spacer(),
-                           text(siteName, {.size = 18, .bold = true, .align = Qt::AlignHCenter | Qt::AlignTop}),
-                           gap(24),
-                           image(qr, {.width = qrSide, .height = qrSide}),
-                           gap(16),
-                           text(url, {.size = 9, .align = Qt::AlignHCenter | Qt::AlignTop}),
-                           spacer(),
-                       }),
-                PageFormat{});
-    return doc.toPdf();
+    return qrSheetPdf(siteName, url, 28);
 }
 
 } // namespace veltaro

@@ -82,6 +82,12 @@ QrCodeScreen::QrCodeScreen(QWidget* parent) : QWidget(parent)
     auto* bar = new QWidget;
     auto* flow = new FlowLayout(8, 8, bar);
     flow->setContentsMargins(0, 0, 0, 0);
+    auto* show = barButton(QStringLiteral("QR 생성/보기"), svgIcon(QStringLiteral("qr_code"), Qt::white, 18), "qrFilled");
+    connect(show, &QPushButton::clicked, this, &QrCodeScreen::showQr);
+    auto* download = barButton(QStringLiteral("이미지 다운로드"), kitIcon(KitIcon::download, AppColors::text, 18), "qrOutlined");
+    connect(download, &QPushButton::clicked, this, &QrCodeScreen::downloadPng);
+    auto* print = barButton(QStringLiteral("인쇄"), svgIcon(QStringLiteral("print"), AppColors::text, 18), "qrOutlined");
+    connect(print, &QPushButton::clicked, this, &QrCodeScreen::printQr);
     auto* rotate = barButton(QStringLiteral("토큰 교체"), svgIcon(QStringLiteral("autorenew"), AppColors::error, 18),
                              "qrDangerButton");
     connect(rotate, &QPushButton::clicked, this, &QrCodeScreen::confirmRotate);
@@ -90,7 +96,7 @@ QrCodeScreen::QrCodeScreen(QWidget* parent) : QWidget(parent)
     connect(copyCommon_, &QPushButton::clicked, this, &QrCodeScreen::copyFromCommon);
     auto* add = barButton(QStringLiteral("그리드 추가"), kitIcon(KitIcon::add, AppColors::text, 18), "qrOutlined");
     connect(add, &QPushButton::clicked, this, &QrCodeScreen::addFileCard);
-    buttons_ = {rotate, copyCommon_, add};
+    buttons_ = {show, rotate, download, print, copyCommon_, add};
     for (QPushButton* button : buttons_)
         flow->addWidget(button);
     column->addWidget(bar);
@@ -122,6 +128,10 @@ QrCodeScreen::QrCodeScreen(QWidget* parent) : QWidget(parent)
     auto* scroll = plainScrollArea(gridHost_);
     scroll->setObjectName(QStringLiteral("qrGridScroll"));
     column->addWidget(scroll, 1);
+    scroll_ = scroll;
+    gridHost_->installEventFilter(this);
+    scroll->installEventFilter(this);
+    buildOverlays(scroll);
     states_->addWidget(content);
 
     layOutGrid();
@@ -213,6 +223,7 @@ QrGridCard* QrCodeScreen::cardFor(const QrGridItem& item)
                                  .menu = [this](const QrGridItem& i, const QPoint& at) { openMenu(i, at); },
                                  .saveTitle = [this](const QrGridItem& i, const QString& t) { saveTitle(i, t); }});
     cards_.insert(item.id, card);
+    cardOrder_ << item.id;
     return card;
 }
 
@@ -240,6 +251,7 @@ void QrCodeScreen::layOutGrid()
     const bool none = items_.isEmpty() && !common;
     empty_->setVisible(none);
     grid_->parentWidget()->setVisible(!none);
+    gridHost_->setAcceptDrops(acceptsDrops());
 }
 
 void QrCodeScreen::setBusy(bool busy)
@@ -247,6 +259,8 @@ void QrCodeScreen::setBusy(bool busy)
     busy_ = busy;
     for (QPushButton* button : buttons_)
         button->setEnabled(!busy);
+    gridHost_->setAcceptDrops(acceptsDrops());
+    placeOverlays();
 }
 
 void QrCodeScreen::runQuietly(std::function<void()> work, std::function<void()> done)
@@ -315,8 +329,10 @@ void QrCodeScreen::copyFromCommon()
 
 void QrCodeScreen::tapCard(const QrGridItem& item)
 {
-    if (item.isFile())
-        return;  // files are added from the picker
+    if (item.isFile()) {
+        pickFileFor(item);
+        return;
+    }
     QMessageBox box(QMessageBox::NoIcon, item.title, QStringLiteral("폰에서 작성하는 항목입니다. (웹 작성 화면은 2차 구현)"),
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("qrFormInfo"));
@@ -329,6 +345,9 @@ QMenu* QrCodeScreen::cardMenu(const QrGridItem& item)
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    const qsizetype files = item.allFileUrls().size();
+    if (item.isFile() && files >= 1)
+        menu->addAction(QStringLiteral("파일 관리 (%1개)").arg(files), this, [this, item] { manageFiles(item); });
     menu->addAction(QStringLiteral("위로"), this, [this, item] { reorder(item, -1); });
     menu->addAction(QStringLiteral("아래로"), this, [this, item] { reorder(item, 1); });
     menu->addAction(QStringLiteral("다른 서브탭으로 복사"), this, [this, item] { copyMove(item, false); });

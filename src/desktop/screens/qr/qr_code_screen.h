@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include <exception>
@@ -49,7 +50,34 @@ public:
     // The card menu as the "more" button opens it (for a test to pick an entry).
     QMenu* cardMenu(const QrGridItem& item);
 
+    // The board's QR code: shown in a dialog, saved as a PNG into Downloads, printed on A4.
+    void showQr();
+    void downloadPng();
+    void printQr();
+    // site + " " + label + "QR", without the characters file names refuse, trimmed, ".png".
+    static QString pngFileName(const QString& siteName, const QString& label);
+    QString boardLabel() const;
+
+    void manageFiles(const QrGridItem& item);
+    // Files dropped here add to the file card under them or become new cards.
+    QWidget* dropTarget() const { return gridHost_; }
+    QWidget* dropOverlay() const { return overlay_; }
+    QLabel* progressChip() const { return chipText_; }
+    bool isDragging() const { return dragging_; }
+    const std::optional<QString>& hoverCardId() const { return hover_; }
+    // The file card at a point of the drop target; a form card or a card no longer listed is
+    // empty space.
+    std::optional<QString> hitFileCardId(const QPoint& inGrid) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    struct UploadOutcome {
+        std::optional<QList<QrGridItem>> items;  // the board as reloaded after the uploads
+        QString message;
+    };
+
     void load();
     void reloadItems();
     void showItems(const QList<QrGridItem>& items);
@@ -70,6 +98,17 @@ private:
     void saveTitle(const QrGridItem& item, const QString& title);
     QrGridCard* cardFor(const QrGridItem& item);
 
+    void pickFileFor(const QrGridItem& item);
+    bool acceptsDrops() const;
+    void setDragging(bool dragging, const std::optional<QString>& hover);
+    void onDrop(const QList<QUrl>& urls, const QPoint& at);
+    void dropOnCard(const QString& id, const QStringList& paths, int excluded);
+    void dropAsNewCards(const QStringList& paths, int excluded);
+    void finishUploads(const UploadOutcome& outcome);
+    void setProgress(const QString& text);
+    void buildOverlays(QWidget* over);
+    void placeOverlays();
+
     std::optional<QString> siteId_;
     QString siteName_;
     int board_ = 0;
@@ -89,6 +128,14 @@ private:
     QList<QrFixedCard*> fixedCards_;
     // One card per row ever shown, kept for the page's life so a typed title survives reloads.
     QHash<QString, QPointer<QrGridCard>> cards_;
+    QStringList cardOrder_;  // in the order the cards were first shown
+    bool dragging_ = false;
+    std::optional<QString> hover_;
+    QString progress_;
+    QWidget* scroll_;
+    QWidget* overlay_;
+    QWidget* chip_;
+    QLabel* chipText_;
 };
 
 } // namespace veltaro

@@ -162,6 +162,11 @@ void PdfDocument::addPage(Node content, const PageFormat& format)
     sections_.append({{std::move(content)}, format, true});
 }
 
+void PdfDocument::addFramedPage(Node content, const PageFormat& format, const BoxStyle& frame)
+{
+    sections_.append({{std::move(content)}, format, true, frame});
+}
+
 void PdfDocument::addFlow(QList<Node> blocks, const PageFormat& format)
 {
     sections_.append({std::move(blocks), format, false});
@@ -169,10 +174,33 @@ void PdfDocument::addFlow(QList<Node> blocks, const PageFormat& format)
 
 namespace {
 
+// A framed page, and as many further framed pages as what overflows the frame needs.
+void layOutFramed(LayoutContext& ctx, Node content, const PageFormat& format, const BoxStyle& frame,
+                  const PageSink& out)
+{
+    const QRectF area = format.contentRect();
+    const double width = area.width() - frame.padding.width() - frame.border.left.width - frame.border.right.width;
+    const double height = area.height() - frame.padding.height() - frame.border.top.width - frame.border.bottom.width;
+    Node rest = content ? content : gap(0);
+    while (true) {
+        std::optional<Split> part;
+        if (!rest->fitsIn(ctx, width, height + kEpsilon))
+            part = rest->split(ctx, width, height, true);
+        if (!part) {
+            out({box(rest, frame), format, true});
+            return;
+        }
+        out({box(part->head, frame), format, true});
+        rest = part->tail;
+    }
+}
+
 void layOut(LayoutContext& ctx, const auto& sections, const PageSink& out)
 {
     for (const auto& section : sections) {
-        if (section.fixed)
+        if (section.frame)
+            layOutFramed(ctx, section.blocks.value(0), section.format, *section.frame, out);
+        else if (section.fixed)
             out({section.blocks.value(0) ? section.blocks.value(0) : gap(0), section.format, true});
         else
             paginateFlow(ctx, section.blocks, section.format, out);

@@ -13,6 +13,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 namespace veltaro::pdf {
 
 inline constexpr double kA4Width = 595.28;
@@ -45,6 +47,10 @@ public:
     // One fixed page: the content fills the area inside the margins (expanded children and
     // spacers share what is left); what does not fit is cut off at the margin.
     void addPage(Node content, const PageFormat& format = {});
+    // A fixed page whose content sits in one frame (`frame`: its border and padding). Content
+    // taller than the frame is not cut off: it breaks (between children, table rows, lines
+    // of text) and goes on in the same frame on further pages.
+    void addFramedPage(Node content, const PageFormat& format, const BoxStyle& frame);
     // Blocks that flow over as many pages as they need, starting on a new page. Tables break
     // between rows, wrapped text between lines, columns between children.
     void addFlow(QList<Node> blocks, const PageFormat& format = {});
@@ -60,6 +66,7 @@ private:
         QList<Node> blocks;
         PageFormat format;
         bool fixed = false;
+        std::optional<BoxStyle> frame;
     };
     QString title_;
     QList<Section> sections_;

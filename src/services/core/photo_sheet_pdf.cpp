@@ -63,6 +63,8 @@ Node photoPage(const QString& heading, const PhotoSheetPdf::PhotoImg* first, con
     });
 }
 
+} // namespace
+
 // Downloaded photos wait in one owner-only temporary file until their page is painted:
 // forty camera photos would otherwise sit in memory together. Pages are painted one
 // after another, but reads lock, so a document may move between threads.
@@ -92,15 +94,20 @@ private:
     bool open_ = false;
 };
 
-PhotoSheetPdf::PhotoImg spooled(const QByteArray& bytes, const std::optional<QString>& caption,
-                                const std::shared_ptr<PhotoSpool>& spool)
-{
-    if (std::function<QByteArray()> read = spool->store(bytes))
-        return {image(std::move(read), encodedImageSize(bytes)), caption};
-    return {image(bytes), caption};   // no room on disk: kept in memory as before
-}
+SpooledPictures::SpooledPictures() : spool_(std::make_shared<PhotoSpool>()) {}
 
-} // namespace
+std::optional<Node> SpooledPictures::fetch(const QString& url)
+{
+    const std::optional<QByteArray> bytes = fetchImage(url);
+    if (!bytes)
+        return std::nullopt;
+    const QSize size = encodedImageSize(*bytes);
+    if (!size.isValid())
+        return std::nullopt;
+    if (std::function<QByteArray()> read = spool_->store(*bytes))
+        return image(std::move(read), size);
+    return image(*bytes);   // no room on disk: kept in memory
+}
 
 QString PhotoSheetPdf::spacedTitle(const QString& title)
 {
@@ -141,13 +148,13 @@ QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::loadPhotos(const QString& ownerTyp
 
 QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::downloadPhotos(const QList<PhotoSheetItem>& items)
 {
-    const auto spool = std::make_shared<PhotoSpool>();
+    SpooledPictures pictures;
     QList<PhotoImg> photos;
     for (const PhotoSheetItem& item : items) {
         if (!hasFile(item))
             continue;
-        if (const std::optional<QByteArray> bytes = fetchImage(*item.fileUrl))
-            photos.append(spooled(*bytes, item.caption, spool));
+        if (std::optional<Node> picture = pictures.fetch(*item.fileUrl))
+            photos.append({std::move(*picture), item.caption});
     }
     return photos;
 }

@@ -15,6 +15,20 @@
 
 namespace veltaro {
 
+class PhotoSpool;
+
+// Pictures behind stored URLs, downloaded one by one into one owner-only temporary file and
+// read back only while their page is painted: a document of many photos holds one at a time.
+class SpooledPictures {
+public:
+    SpooledPictures();
+    // The picture at `url` (through fetchImage); none when it does not download or decode.
+    std::optional<pdf::Node> fetch(const QString& url);
+
+private:
+    std::shared_ptr<PhotoSpool> spool_;
+};
+
 // Printed photo pages ("사진대지"): A4 portrait, a spaced-out title and two captioned
 // photos one above the other. Blocking (photos are downloaded one by one); thread-safe.
 class PhotoSheetPdf {

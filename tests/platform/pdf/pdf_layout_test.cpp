@@ -415,3 +415,34 @@ TEST(PdfFlow, WrappedTextBreaksBetweenLinesAndPageBreaksStartNewPages)
     EXPECT_FALSE(pageText(path, pages).contains(QStringLiteral("문장120")));
     EXPECT_TRUE(pageText(path).contains(QStringLiteral("문장120")));
 }
+
+TEST(PdfFramedPage, ContentThatFitsFillsOneFrameAndTallerContentGoesOnInFurtherFrames)
+{
+    const BoxStyle frame{.padding = Edges::all(7), .border = Border::all(1.2)};
+    PdfDocument fits;
+    fits.addFramedPage(column({text(QStringLiteral("위")), spacer(), text(QStringLiteral("아래"))}),
+                       PageFormat::a4Portrait(28), frame);
+    EXPECT_EQ(fits.pageCount(), 1);
+
+    QString longText;
+    for (int i = 1; i <= 500; ++i)
+        longText += QStringLiteral("문장 %1 입니다. ").arg(i);
+    PdfDocument doc;
+    doc.addFramedPage(column({text(QStringLiteral("제목")), text(longText, {.size = 13}), spacer(),
+                              text(QStringLiteral("확인란"))}),
+                      PageFormat::a4Portrait(28), frame);
+    const QString path = build(QStringLiteral("framed-overflow.pdf"), doc);
+    const int pages = test::pdfPageCount(path);
+    ASSERT_GE(pages, 2);
+    EXPECT_TRUE(pageText(path, 1).contains(QStringLiteral("문장1입니다")));
+    EXPECT_TRUE(pageText(path).contains(QStringLiteral("문장500입니다"))) << "no line is cut off";
+    EXPECT_TRUE(pageText(path, pages).contains(QStringLiteral("확인란")));
+    // Every page keeps its frame: the frame's top-left corner is dark on each.
+    for (int page = 1; page <= pages; ++page) {
+        const QImage image = test::pdfPageImage(path, page, 72);
+        int darkest = 255;
+        for (int x = 26; x <= 31; ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, 200)));
+        EXPECT_LT(darkest, 128) << page;
+    }
+}

@@ -3,6 +3,8 @@
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/row_writes.h"
+#include "services/edu/edu_log_pdf.h"
+#include "services/edu/education_log_service.h"
 #include "services/cost/cost_pdf_kit.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/cost/env_cost_pdf.h"
@@ -47,6 +49,28 @@ void softDeleteInAny(const QList<std::function<void()>>& deletes)
     if (firstError)
         std::rethrow_exception(firstError);
     throw std::runtime_error(noRowChangedMessage.toStdString());
+}
+
+// 3 교육일지: a draft (neither kind nor contents) is no document yet and fails without a line
+RebuildBlock educationBlock()
+{
+    return recordBlock<EducationLog>({
+        .number = 3,
+        .label = QStringLiteral("교육일지"),
+        .list = [] { return EducationLogService::list(); },
+        .idOf = [](const EducationLog& log) { return log.id; },
+        .archive =
+            [](const EducationLog& log, RebuildRun& run) {
+                if (log.isDraft()) {
+                    run.countFail();
+                    return;
+                }
+                run.put(EduLogPdf::buildBytes(log, log.id),
+                        {.docType = QStringLiteral("교육일지"), .siteId = log.siteId.value_or(QString()),
+                         .sourceDocId = log.id, .title = QStringLiteral("교육일지"),
+                         .workDate = rebuildDate(log.logDate)});
+            },
+    });
 }
 
 // 14 사진대지
@@ -214,6 +238,7 @@ QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
 {
     // Blocks 1 to 16 in the order the rebuild runs them; a document adds its own here.
     return {
+        educationBlock(),
         tbmBlock(),
         susiBlock(),
         regularBlock(),
@@ -243,6 +268,7 @@ QList<SourceDeleteBranch> ArchiveRegistry::sourceDeleteBranches()
                  throw std::runtime_error(noRowChangedMessage.toStdString());
          }},
         {QStringLiteral("사진대지"), [](const QString& id) { PhotoSheetService::softDeleteSheet(id); }},
+        {QStringLiteral("교육일지"), [](const QString& id) { EducationLogService::softDelete(id); }},
         {SafetyCouncilPdf::docType, [](const QString& id) { SafetyCouncilService::softDeleteLog(id); }},
         {SafetyHealthCostService::docType, [](const QString& id) { SafetyHealthCostService::softDelete(id); }},
         {EnvironmentalCostService::docType, [](const QString& id) { EnvironmentalCostService::softDelete(id); }},

@@ -1,4 +1,6 @@
 #include "platform/backend/backend_client.h"
+#include "services/archive/doc_source_delete.h"
+#include "services/archive/document_archive_service.h"
 #include "services/edu/edu_log_pdf.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
@@ -268,6 +270,29 @@ TEST_F(EduLogPdfTest, FileNamesAndTheSavedFile)
     EXPECT_EQ(first, second);
     EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files), QStringList{"2025-03-04 채용시교육 문서2.pdf"});
     EXPECT_TRUE(squeezed(test::pdfText(second, 1)).contains("이강사"));
+}
+
+TEST_F(EduLogPdfTest, RebuildArchivesLogsButNotDraftsAndSourceDeleteNeedsTheLog)
+{
+    const QString id = EducationLogService::create(logOf("hire"));
+    EducationLog draft;
+    draft.siteId = site.id;
+    const QString draftId = EducationLogService::create(draft);
+
+    EXPECT_EQ(DocumentArchiveService::backfillAll({}), (BackfillResult{.fail = 1, .ok = 1}));
+    const QJsonArray rows = Backend::client().from("document_archive").select("*").execute();
+    ASSERT_EQ(rows.size(), 1);
+    const QJsonObject row = rows[0].toObject();
+    EXPECT_EQ(row["source_doc_id"], id);
+    EXPECT_EQ(row["pdf_path"], site.id + "/2/" + id + ".pdf");
+    EXPECT_EQ(row["title"], "교육일지");
+    EXPECT_EQ(row["work_date"], "2025-03-04");
+    EXPECT_TRUE(sample.backend.objectKeys("documents").contains(site.id + "/2/" + id + ".pdf"));
+    EXPECT_FALSE(sample.backend.objectKeys("documents").join(' ').contains(draftId));
+
+    DocSourceDelete::softDelete("교육일지", id);
+    EXPECT_TRUE(EducationLogService::list().size() == 1) << "only the draft is left";
+    EXPECT_ANY_THROW(DocSourceDelete::softDelete("교육일지", "00000000-0000-4000-8000-000000000000"));
 }
 
 } // namespace

@@ -1,0 +1,10 @@
+#include "desktop/screen_registry.h"
+
+namespace veltaro {
+
+void registerCostScreens(ScreenRegistry& registry)
+{
+    (void)registry;
+}
+
+} // namespace veltaro

@@ -115,6 +115,15 @@ inline const QColor gradeLowTag{0x0C, 0x8A, 0x66, 31};
 inline const QColor gradeNoneTag{0x7B, 0x84, 0x94, 31};
 inline const QColor blueGreyTag{0x60, 0x7D, 0x8B, 31};
 inline const QColor presentTag{0xC7, 0x77, 0x00, 38};       // "등록됨" in the worker picker
+// The risk chips of the action reports: the level's colour, and the same at 15 % behind it.
+inline const QColor reportHigh{0xA3, 0x2D, 0x2D};
+inline const QColor reportMedium{0xBA, 0x75, 0x17};
+inline const QColor reportLow{0x5F, 0x5E, 0x5A};
+inline const QColor reportNone{0x88, 0x87, 0x80};
+inline const QColor reportHighTag{0xA3, 0x2D, 0x2D, 38};
+inline const QColor reportMediumTag{0xBA, 0x75, 0x17, 38};
+inline const QColor reportLowTag{0x5F, 0x5E, 0x5A, 38};
+inline const QColor reportNoneTag{0x88, 0x87, 0x80, 38};
 } // namespace AppColors
 
 // Corner radii shared by screens.

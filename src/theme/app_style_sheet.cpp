@@ -113,6 +113,14 @@ QHash<QString, QString> tokens()
         {QStringLiteral("gradeLowTag"), hex(AppColors::gradeLowTag)},
         {QStringLiteral("gradeNoneTag"), hex(AppColors::gradeNoneTag)},
         {QStringLiteral("gradeHigh"), hex(AppColors::gradeHigh)},
+        {QStringLiteral("reportHigh"), hex(AppColors::reportHigh)},
+        {QStringLiteral("reportMedium"), hex(AppColors::reportMedium)},
+        {QStringLiteral("reportLow"), hex(AppColors::reportLow)},
+        {QStringLiteral("reportNone"), hex(AppColors::reportNone)},
+        {QStringLiteral("reportHighTag"), hex(AppColors::reportHighTag)},
+        {QStringLiteral("reportMediumTag"), hex(AppColors::reportMediumTag)},
+        {QStringLiteral("reportLowTag"), hex(AppColors::reportLowTag)},
+        {QStringLiteral("reportNoneTag"), hex(AppColors::reportNoneTag)},
         {QStringLiteral("gradeMedium"), hex(AppColors::gradeMedium)},
         {QStringLiteral("gradeLow"), hex(AppColors::gradeLow)},
         {QStringLiteral("blueGreyTag"), hex(AppColors::blueGreyTag)},
@@ -685,6 +693,33 @@ QFrame#qrFrame { background: white; border: 1px solid @border; border-radius: 12
 )";
 
 // Risk assessment: the tabs, their editors, the meeting form and the dialogs.
+// The action reports: risk chips, cards and their buttons.
+const char* const actionReportRules = R"(
+QLabel[role="reportLevelHigh"], QLabel[role="reportLevelMedium"], QLabel[role="reportLevelLow"], QLabel[role="reportLevelNone"] { border-radius: 4px; padding: 3px 8px; font-size: 12px; font-weight: 700; }
+QLabel[role="reportLevelHigh"] { color: @reportHigh; border: 1px solid @reportHigh; background: @reportHighTag; }
+QLabel[role="reportLevelMedium"] { color: @reportMedium; border: 1px solid @reportMedium; background: @reportMediumTag; }
+QLabel[role="reportLevelLow"] { color: @reportLow; border: 1px solid @reportLow; background: @reportLowTag; }
+QLabel[role="reportLevelNone"] { color: @reportNone; border: 1px solid @reportNone; background: @reportNoneTag; }
+QLabel[role="reportReflected"] { color: white; background: @accent; border-radius: 4px; padding: 1px 6px; font-size: 11px; font-weight: 600; }
+QFrame[role="reportCard"] { background: white; border: 1px solid @border; border-radius: 10px; }
+QLabel[role="reportTitle"] { font-size: 15px; font-weight: 600; color: @text; }
+QLabel[role="reportMeta"] { font-size: 12px; color: @secondaryText; }
+QLabel[role="reportSiteName"] { font-size: 14px; font-weight: 600; color: @text; }
+QLabel[role="reportFieldLabel"] { font-size: 12px; color: @secondaryText; }
+QLabel[role="reportFieldValue"] { font-size: 14px; color: @text; }
+QLabel[role="reportDeleteQuote"] { font-size: 15px; font-weight: 700; color: @text; }
+QLabel[role="reportDeleteWarning"] { font-size: 13px; color: @error; }
+QPushButton[role="reportReflect"], QPushButton[role="reportOpen"], QPushButton[role="reportDelete"] { border-radius: 6px; padding: 6px 12px; font-size: 13px; font-weight: 600; }
+QPushButton[role="reportReflect"] { color: @reportMedium; border: 1px solid @reportMedium; }
+QPushButton[role="reportOpen"] { color: @accent; border: 1px solid @accent; }
+QPushButton[role="reportOpen"]:disabled { color: @hint; border-color: @border; }
+QPushButton[role="reportDelete"] { color: @error; border: 1px solid @error; }
+QPushButton[role="reportDownload"] { color: white; background: @accent; border-radius: 6px; padding: 7px 14px; font-weight: 600; }
+QPushButton[role="reportDownload"]:disabled { background: @disabled; color: @hint; }
+QPushButton[role="reportReflectConfirm"] { color: white; background: @accent; border-radius: 6px; padding: 8px 16px; font-weight: 600; }
+QPushButton[role="reportReflectConfirm"]:disabled { background: @disabled; color: @hint; }
+)";
+
 const char* const riskRules = R"(
 QComboBox[role="raScoreChoice"] { background: white; border: 1px solid @border; padding: 4px 0 4px 8px; font-size: 14px; border-radius: 8px; }
 QComboBox[role="raScoreChoice"]:focus { border: 1.5px solid @primary; }
@@ -922,6 +957,7 @@ QString appStyleSheetRules(StyleRules which)
         {dialogRules, none},       {shellRules, home},       {coreRules, signIn | home}, {routeRules, none},
         {sitesRules, none},        {archiveRules, none},     {siteSettingsRules, none}, {managerHomeRules, home},
         {siteScreenRules, none},   {riskRules, none},        {qrRules, none},
+        {actionReportRules, none},
     };
     const unsigned wanted = which == StyleRules::signInPage ? signIn : which == StyleRules::homePage ? home : none;
     QString rules;

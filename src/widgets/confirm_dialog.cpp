@@ -59,6 +59,22 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QStrin
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+void ConfirmDialog::setMessageRole(const char* role)
+{
+    if (auto* message = findChild<QLabel*>(QStringLiteral("confirmMessage")))
+        setRole(message, role);
+}
+
+void ConfirmDialog::addNote(const QString& text, const char* role)
+{
+    auto* note = new QLabel(text, this);
+    note->setObjectName(QStringLiteral("confirmNote"));
+    note->setWordWrap(true);
+    setRole(note, role);
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->count() - 1, note);  // above the buttons
+}
+
 bool ConfirmDialog::ask(QWidget* parent, const QString& title, const QString& message, const QString& actionWord,
                         Action action)
 {

@@ -15,6 +15,11 @@ public:
     ConfirmDialog(QWidget* parent, const QString& title, const QString& message,
                   const QString& actionWord = QStringLiteral("삭제"), Action action = Action::destructive);
 
+    // A role for the question (a quoted name in bold, say).
+    void setMessageRole(const char* role);
+    // A further line below the question, in its own role (a warning in red).
+    void addNote(const QString& text, const char* role);
+
     // Shows the dialog modally; true only when the action word was pressed.
     static bool ask(QWidget* parent, const QString& title, const QString& message,
                     const QString& actionWord = QStringLiteral("삭제"), Action action = Action::destructive);

@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QUuid>
 
+#include <functional>
+
 namespace veltaro::test {
 
 using namespace embedded;
@@ -125,7 +127,33 @@ private:
         }
         if (!f.active)
             return false;
-        const AccessWho& who = (*rule)[op];
+        return holds(actor, (*rule)[op], op == AccessOp::Read ? AccessOp::Read : AccessOp::Update, row,
+                     [&](const QString& parentTable, const QJsonObject& parentRow, AccessOp parentOp) {
+                         return allowed(actor, parentOp, parentTable, parentRow);
+                     });
+    }
+
+    // Whether `actor` may give `column` of the row a value: its "set" holder, a child's
+    // through the parent's same column, else the update rule.
+    bool maySet(Actor actor, const QString& table, const QString& column, const QJsonObject& row) const
+    {
+        const Facts& f = facts_[actor];
+        const AccessWho* setter = policy_.rule(table) ? policy_.rule(table)->columnSetter(column) : nullptr;
+        if (!setter)
+            return allowed(actor, AccessOp::Update, table, row);
+        if (f.admin)
+            return f.signedIn;
+        return f.active && holds(actor, *setter, AccessOp::Update, row,
+                                 [&](const QString& parentTable, const QJsonObject& parentRow, AccessOp) {
+                                     return maySet(actor, parentTable, column, parentRow);
+                                 });
+    }
+
+    // The holder `who` on the row, a child's parent judged by `parentAllows`.
+    bool holds(Actor actor, const AccessWho& who, AccessOp parentOp, const QJsonObject& row,
+               const std::function<bool(const QString&, const QJsonObject&, AccessOp)>& parentAllows) const
+    {
+        const Facts& f = facts_[actor];
         switch (who.kind) {
         case AccessWho::Kind::Admin: return false;
         case AccessWho::Kind::Anyone: return true;
@@ -145,8 +173,7 @@ private:
         const bool pointsThere = std::any_of(who.parents.begin(), who.parents.end(), [&](const AccessParent& p) {
             return p.table == parent->first && (who.kindColumn.isEmpty() || p.kind == kind);
         });
-        return pointsThere && allowed(actor, op == AccessOp::Read ? AccessOp::Read : AccessOp::Update, parent->first,
-                                      parent->second);
+        return pointsThere && parentAllows(parent->first, parent->second, parentOp);
     }
 
     QJsonValue sample(const Column& column)
@@ -348,6 +375,7 @@ private:
         add(AccessStep::Kind::Update, Actor::ManagerA, table, rowA, "a row of site A");
         add(AccessStep::Kind::Update, Actor::Admin, table, rowB, "a row of site B");
         playMoveToSiteB(table, rowA);
+        playGuardedColumns(table, rowA);
 
         add(AccessStep::Kind::Delete, Actor::ManagerA, table, rowB, "a row of site B");
         const bool goneB = steps_.last().allowed;
@@ -374,6 +402,28 @@ private:
         step.what = QString("%1 (rule \"%2\"): site A's manager moves its own row of site A to site B — expected refused")
                         .arg(table.name, schema_.declaredRule(table.name)->text);
         steps_ << step;
+    }
+
+    // A guarded column ("set COLUMN: WHO") of a row of site A, set by its worker and its
+    // manager: allowed where the update is and the holder may set it.
+    void playGuardedColumns(const Table& table, const QJsonObject& rowA)
+    {
+        for (const AccessColumnSet& set : ruleOf(table.name).columnSets) {
+            for (const QString& name : set.columns) {
+                const Column* column = table.column(name);
+                for (Actor actor : {Actor::WorkerA, Actor::ManagerA}) {
+                    AccessStep step = stepFor(AccessStep::Kind::Update, actor, table, rowA);
+                    step.column = name;
+                    step.value = sample(*column);
+                    step.allowed = allowed(actor, AccessOp::Update, table.name, rowA)
+                                   && maySet(actor, table.name, name, rowA);
+                    step.what = QString("%1 (rule \"%2\"): %3 sets %4 of a row of site A — expected %5")
+                                    .arg(table.name, schema_.declaredRule(table.name)->text, actorName(actor), name,
+                                         step.allowed ? "allowed" : "refused");
+                    steps_ << step;
+                }
+            }
+        }
     }
 
     // Rows whose owner column is null are everybody's under "shared or owner": a site

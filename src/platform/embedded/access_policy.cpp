@@ -121,13 +121,16 @@ void AccessPolicy::check(const DeclaredRule& declared, const AccessRule& rule) c
         fail(declared, "own profile is a rule for a table");
     if (bucket && !rule.authorColumn.isEmpty())
         fail(declared, "author is a rule for a table");
-    if (bucket && !rule.columnReads.isEmpty())
+    if (bucket && (!rule.columnReads.isEmpty() || !rule.columnSets.isEmpty()))
         fail(declared, "a column rule is a rule for a table");
     for (const QString& column : rule.columns()) {
         if (bucket ? !isObjectColumn(column) : !table->column(column))
             fail(declared, bucket ? "bucket rules name path1 to path9 or owner, not " + column : "no column " + column);
     }
-    for (const AccessWho& who : rule.who) {
+    QList<AccessWho> holders(rule.who.begin(), rule.who.end());
+    for (const AccessColumnSet& set : rule.columnSets)
+        holders << set.who;
+    for (const AccessWho& who : holders) {
         if (who.kind != AccessWho::Kind::Child)
             continue;
         for (const AccessParent& parent : who.parents) {
@@ -183,8 +186,19 @@ QByteArray AccessPolicy::condition(const QString& target, AccessOp op, const Row
                                    QVariantList& params) const
 {
     int aliases = 0;
-    const QByteArray allowed = conditionAt(target, op, row, who, params, aliases);
+    QByteArray allowed = conditionAt(target, op, row, who, params, aliases);
     const AccessRule* found = rule(target);
+    if (op == AccessOp::Insert && found && !who.admin) {
+        // A guarded column of a new row holds a value only from its holder.
+        for (const AccessColumnSet& set : found->columnSets) {
+            for (const QString& column : set.columns) {
+                Sql sql{params, {}};
+                allowed = (sql << "(" << allowed << ") AND (" << Col{row, column} << " IS NULL OR ("
+                               << setterCondition(target, column, row, who, params, aliases) << "))")
+                              .text;
+            }
+        }
+    }
     if (op != AccessOp::Insert || !found || found->authorColumn.isEmpty())
         return allowed;
     // The author check binds the administrator too.
@@ -247,6 +261,16 @@ QByteArray AccessPolicy::whoCondition(const AccessWho& w, AccessOp op, const Row
     }
     // Reading a child reads its parent; writing a child changes its parent.
     const AccessOp parentOp = op == AccessOp::Read ? AccessOp::Read : AccessOp::Update;
+    return parentsCondition(w, row, params, aliases, [&](const QString& table, const RowRef& parent) {
+        return conditionAt(table, parentOp, parent, who, params, aliases);
+    });
+}
+
+QByteArray AccessPolicy::parentsCondition(
+    const AccessWho& w, const RowRef& row, QVariantList& params, int& aliases,
+    const std::function<QByteArray(const QString& table, const RowRef& parent)>& parentCondition) const
+{
+    Sql sql{params, {}};
     int options = 0;
     for (const AccessParent& parent : w.parents) {
         const Table* table = schema_.table(parent.table);
@@ -258,9 +282,27 @@ QByteArray AccessPolicy::whoCondition(const AccessWho& w, AccessOp op, const Row
         const QByteArray alias = "acc" + QByteArray::number(++aliases);
         sql << "EXISTS (SELECT 1 FROM " << quoteIdent(table->name) << " " << alias << " WHERE " << alias << "."
             << quoteIdent(table->primaryKey.first()) << " = " << Col{row, w.column} << " AND ("
-            << conditionAt(table->name, parentOp, RowRef::of(QString::fromUtf8(alias)), who, params, aliases) << ")))";
+            << parentCondition(table->name, RowRef::of(QString::fromUtf8(alias))) << ")))";
     }
     return options == 0 ? QByteArray("0") : sql.text;
+}
+
+QByteArray AccessPolicy::setterCondition(const QString& table, const QString& column, const RowRef& row,
+                                         const AccessContext& who, QVariantList& params, int& aliases) const
+{
+    const AccessRule* found = rule(table);
+    const AccessWho* setter = found ? found->columnSetter(column) : nullptr;
+    if (!setter)
+        return conditionAt(table, AccessOp::Update, row, who, params, aliases);
+    if (who.admin)
+        return "1";
+    if (!who.active)
+        return "0";
+    if (setter->kind != AccessWho::Kind::Child)
+        return whoCondition(*setter, AccessOp::Update, row, who, params, aliases);
+    return parentsCondition(*setter, row, params, aliases, [&](const QString& parentTable, const RowRef& parent) {
+        return setterCondition(parentTable, column, parent, who, params, aliases);
+    });
 }
 
 QByteArray AccessPolicy::profileCondition(AccessOp op, const RowRef& row, const AccessContext& who,
@@ -300,6 +342,12 @@ QByteArray AccessPolicy::forbiddenChange(const QString& table, const QString& al
     };
     if (!found->ownProfile) {
         differs(found->pinnedColumns());
+        int aliases = 0;
+        for (const auto& [column, value] : changes) {
+            if (found->columnSetter(column))
+                sql << " OR (" << Col{row, column} << " IS NOT " << Val{value} << " AND coalesce(("
+                    << setterCondition(table, column, row, who, params, aliases) << "), 0) = 0)";
+        }
         return sql.text;
     }
     sql << "(" << Col{row, "id"} << " = " << Val{who.userId} << " AND (";

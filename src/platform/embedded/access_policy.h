@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QVariant>
 
+#include <functional>
+
 namespace veltaro::embedded {
 
 // What the rules need to know about whoever sent a request, read once per request.
@@ -53,7 +55,8 @@ public:
     // A condition that holds for rows in which `changes` would alter a column the caller may
     // not change: of an own profile its role, site, activation and deletion, and the
     // re-activation of an account the administrator deactivated; of a row an owner updates,
-    // its site (AccessRule::pinnedColumns).
+    // its site (AccessRule::pinnedColumns); of a guarded column, a change by anyone but its
+    // holder (AccessRule::columnSetter).
     QByteArray forbiddenChange(const QString& table, const QString& alias, const QList<QPair<QString, QVariant>>& changes,
                                const AccessContext& who, QVariantList& params) const;
 
@@ -73,6 +76,13 @@ private:
                            QVariantList& params, int& aliases) const;
     QByteArray whoCondition(const AccessWho& w, AccessOp op, const RowRef& row, const AccessContext& who,
                             QVariantList& params, int& aliases) const;
+    // Rows whose parent (through the child holder `w`) meets `parentCondition`.
+    QByteArray parentsCondition(const AccessWho& w, const RowRef& row, QVariantList& params, int& aliases,
+                                const std::function<QByteArray(const QString& table, const RowRef& parent)>&
+                                    parentCondition) const;
+    // Who may set `column` of the row: its "set" holder (AccessRule::columnSetter), else the update.
+    QByteArray setterCondition(const QString& table, const QString& column, const RowRef& row, const AccessContext& who,
+                               QVariantList& params, int& aliases) const;
     QByteArray profileCondition(AccessOp op, const RowRef& row, const AccessContext& who, QVariantList& params) const;
     void check(const DeclaredRule& declared, const AccessRule& rule) const;
     void checkAcyclic(const QString& target, QStringList path) const;

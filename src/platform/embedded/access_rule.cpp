@@ -107,6 +107,21 @@ void parseColumnRead(const QString& text, const QString& columns, const QString&
     rule.columnReads << read;
 }
 
+void parseColumnSet(const QString& text, const QString& columns, const QString& holder, AccessRule& rule)
+{
+    static const QRegularExpression column = anchored(kIdent);
+    AccessColumnSet set{{}, parseWho(text, holder)};
+    for (const QString& raw : columns.split(',')) {
+        const QString name = raw.trimmed();
+        if (!column.match(name).hasMatch())
+            fail(text, "expected \"set COLUMN, ...: WHO\", not \"set " + columns + "\"");
+        if (rule.columnSetter(name))
+            fail(text, "column " + name + " set twice");
+        set.columns << name;
+    }
+    rule.columnSets << set;
+}
+
 AccessRule parseClauses(const QString& text)
 {
     AccessRule rule;
@@ -119,6 +134,10 @@ AccessRule parseClauses(const QString& text)
         const QString head = clause.left(colon).trimmed();
         if (head.startsWith("read ")) {
             parseColumnRead(text, head.mid(5), clause.mid(colon + 1).trimmed(), rule);
+            continue;
+        }
+        if (head.startsWith("set ")) {
+            parseColumnSet(text, head.mid(4), clause.mid(colon + 1).trimmed(), rule);
             continue;
         }
         if (head == "author") {
@@ -207,7 +226,22 @@ QStringList AccessRule::columns() const
                 out << c;
         }
     }
+    for (const AccessColumnSet& set : columnSets) {
+        for (const QString& c : set.columns + QStringList{set.who.column, set.who.kindColumn}) {
+            if (!c.isEmpty() && !out.contains(c))
+                out << c;
+        }
+    }
     return out;
+}
+
+const AccessWho* AccessRule::columnSetter(const QString& column) const
+{
+    for (const AccessColumnSet& set : columnSets) {
+        if (set.columns.contains(column))
+            return &set.who;
+    }
+    return nullptr;
 }
 
 const AccessWho* AccessRule::columnReader(const QString& column) const

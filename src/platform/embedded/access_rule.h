@@ -56,6 +56,15 @@ struct AccessColumnRead {
     AccessWho who;
 };
 
+// "set COLUMN, ...: WHO": columns of a table that only the administrator and WHO give a
+// value on insert or change on update, while the row itself follows the write rule (a
+// report's deletion mark among what the site's workers write). A child WHO sets what it may
+// set of the same column of its parent (the parent's own "set" holder, else its update).
+struct AccessColumnSet {
+    QStringList columns;
+    AccessWho who;
+};
+
 // A table's or bucket's declared rule, by operation. `ownProfile` is the rule of `profiles`:
 // an account reads and edits its own row, the administrator every row and a site manager
 // the worker accounts of the own site, which stay workers of that site; nobody but the
@@ -67,10 +76,13 @@ struct AccessRule {
     // the administrator's rows too (rows never name someone else as their author).
     QString authorColumn;
     QList<AccessColumnRead> columnReads;
+    QList<AccessColumnSet> columnSets;
 
     // Who besides the administrator reads `column` in a row it reads; null when the row's
     // read rule says.
     const AccessWho* columnReader(const QString& column) const;
+    // Who besides the administrator sets `column`; null when the write rule says.
+    const AccessWho* columnSetter(const QString& column) const;
 
     const AccessWho& operator[](AccessOp op) const { return who[size_t(op)]; }
     // Every column of the row the rule reads.
@@ -98,8 +110,9 @@ struct AccessRule {
 // write (= insert, update, delete), and WHO one of: admin, anyone, site [manager] [via COLUMN],
 // owner via COLUMN, shared or owner via COLUMN (null counts as everybody's), child of ... via
 // COLUMN, plus at most one "author: COLUMN" (a table's new rows carry their inserter's id
-// there) and clauses "read COLUMN, ...: WHO" (those columns of a row readable only by WHO,
-// which is then not a child of anything). An operation no clause names is the
+// there), clauses "read COLUMN, ...: WHO" (those columns of a row readable only by WHO,
+// which is then not a child of anything) and clauses "set COLUMN, ...: WHO" (those columns
+// set only by WHO). An operation no clause names is the
 // administrator's alone. The administrator may always do everything. In bucket rules the
 // columns are path1, path2, ... (the key's segments) and owner (who stored the object).
 AccessRule parseAccessRule(const QString& text);

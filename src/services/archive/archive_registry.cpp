@@ -1,6 +1,7 @@
 #include "services/archive/archive_registry.h"
 
 #include "services/core/photo_sheet_pdf.h"
+#include "services/cost/action_report_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/row_writes.h"
 #include "services/edu/edu_log_pdf.h"
@@ -200,6 +201,44 @@ RebuildBlock safetyWorkLogBlock()
     });
 }
 
+// The day of a hazard report: its upload, else when it was found, else today.
+QDate hazardReportDate(const HazardReport& report)
+{
+    for (const QString& text : {report.reportUploadedAt, report.foundAt}) {
+        const QDateTime at = localTimestamp(text);
+        if (at.isValid())
+            return at.date();
+    }
+    return rebuildDate(std::nullopt);
+}
+
+// 16 위험 및 조치확인서: the worker app's own PDF, archived unchanged.
+RebuildBlock hazardReportBlock()
+{
+    return recordBlock<HazardReport>({
+        .number = 16,
+        .label = ActionReportService::docType,
+        .list = [] { return ActionReportService::listWithPdf(); },
+        .idOf = [](const HazardReport& report) { return report.id; },
+        .archive =
+            [](const HazardReport& report, RebuildRun& run) {
+                if (report.reportPdfUrl.isEmpty() || report.siteId.isEmpty()) {
+                    run.countFail();
+                    return;
+                }
+                const QByteArray pdf = DocumentArchiveService::fetchStoredPdf(report.reportPdfUrl);
+                const QString title = report.content.trimmed();
+                const bool stored = DocumentArchiveService::upsert(
+                    {.docType = ActionReportService::docType, .siteId = report.siteId,
+                     .siteName = report.siteName.value_or(run.siteName(report.siteId)), .sourceDocId = report.id,
+                     .title = title.isEmpty() ? ActionReportService::docType : title,
+                     .workDate = hazardReportDate(report), .source = QStringLiteral("mobile")},
+                    pdf);
+                stored ? run.countOk() : run.countFail();
+            },
+    });
+}
+
 // 12 산업안전보건관리비
 RebuildBlock safetyHealthCostBlock()
 {
@@ -248,6 +287,7 @@ QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
         safetyHealthCostBlock(),
         envCostBlock(),
         photoSheetBlock(),
+        hazardReportBlock(),
     };
 }
 
@@ -273,6 +313,7 @@ QList<SourceDeleteBranch> ArchiveRegistry::sourceDeleteBranches()
         {SafetyHealthCostService::docType, [](const QString& id) { SafetyHealthCostService::softDelete(id); }},
         {EnvironmentalCostService::docType, [](const QString& id) { EnvironmentalCostService::softDelete(id); }},
         {SafetyWorkLog::docType, [](const QString& id) { SafetyWorkLogService::softDelete(id); }},
+        {ActionReportService::docType, [](const QString& id) { ActionReportService::softDelete(id); }},
     };
 }
 

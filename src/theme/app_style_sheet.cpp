@@ -836,6 +836,15 @@ QLabel[role="qrDialogUrl"] { font-size: 11px; color: @hint; }
 QWidget#qrDropOverlay { background: @dropTint; }
 QLabel[role="qrDropBox"] { background: white; border: 2px solid @primary; border-radius: 14px; padding: 18px 28px; color: @primary; font-size: 16px; font-weight: 700; }
 QLabel[role="qrProgress"] { background: @toastBackground; color: white; border-radius: 12px; padding: 6px 12px; font-size: 12px; }
+QLabel[role="qrKindChecklist"] { color: @primary; background: @primaryTag; border-radius: 8px; padding: 3px 8px; font-size: 12px; font-weight: 700; }
+QLabel[role="qrKindRegister"] { color: @gradeMedium; background: @noticeImportantFill; border-radius: 8px; padding: 3px 8px; font-size: 12px; font-weight: 700; }
+QLabel[role="qrDetailTitle"] { font-size: 18px; font-weight: 700; }
+QFrame#qrAnswers { border: 0.5px solid @tileOutline; border-radius: 8px; background: white; }
+QLabel[role="qrAnswerHead"] { background: @formBand; font-weight: 700; font-size: 13px; padding: 6px 4px; border-bottom: 1px solid @tileOutline; }
+QLabel[role="qrAnswerCell"], QLabel[role="qrAnswerFailed"] { font-size: 13px; padding: 6px 4px; border-bottom: 1px solid @rowDivider; }
+QLabel[role="qrAnswerFailed"] { color: @error; font-weight: 700; }
+QFrame#qrRegisterCard { background: white; border: 1px solid @border; border-radius: 12px; }
+QLabel[role="qrFieldValue"] { font-size: 14px; border: none; }
 )";
 
 

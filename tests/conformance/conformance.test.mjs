@@ -325,3 +325,35 @@ test('an update or delete without a filter is refused', async () => {
   const { data } = await supabase.from('sites').select('name').eq('name', '전부');
   assert.deepEqual(data, []);
 });
+
+test('a worker of the site sends a QR submission; another site\'s manager reads none', async () => {
+  const account = async (email, role, site) => {
+    const made = await supabase.functions.invoke('create-user', {
+      body: { email, password: 'qr-inbox-pw', display_name: email, role },
+    });
+    assert.equal(made.error, null);
+    const placed = await supabase.from('profiles').update({ site_id: site }).eq('id', made.data.user_id);
+    assert.equal(placed.error, null);
+    const client = newClient();
+    assert.equal((await client.auth.signInWithPassword({ email, password: 'qr-inbox-pw' })).error, null);
+    return client;
+  };
+  const worker = await account('qr-worker@conformance.test', 'worker', siteIds['알파']);
+  const sent = await worker.from('qr_submissions').insert({
+    site_id: siteIds['알파'], qr_type: 'common', form_key: 'ladder', form_title: '사다리 점검표',
+    writer_name: '김근로', payload: { answers: [{ no: 1, text: '발판', result: '불량' }] },
+  }).select('id').single();
+  assert.equal(sent.error, null);
+  const planted = await worker.from('qr_submissions').insert({ site_id: siteIds['베타'], qr_type: 'common' });
+  assert.equal(planted.error.code, '42501');
+  const erased = await worker.from('qr_submissions').update({ deleted_at: new Date().toISOString() }).eq('id', sent.data.id).select('id');
+  assert.ok(erased.error || erased.data.length === 0);  // only the site's managers remove
+
+  const other = await account('qr-manager-b@conformance.test', 'site_manager', siteIds['베타']);
+  const read = await other.from('qr_submissions').select('id');
+  assert.equal(read.error, null);
+  assert.deepEqual(read.data, []);
+  const inbox = await supabase.from('qr_submissions').select('form_title, payload').eq('id', sent.data.id).single();
+  assert.equal(inbox.data.form_title, '사다리 점검표');
+  assert.equal(inbox.data.payload.answers[0].result, '불량');
+});

@@ -1,11 +1,13 @@
 #include "desktop/screen_registry.h"
 #include "desktop/screens/qr/qr_code_screen.h"
+#include "desktop/screens/qr/qr_store_screen.h"
 
 namespace veltaro {
 
 void registerQrScreens(ScreenRegistry& registry)
 {
     registry.add<QrCodeScreen>(QStringLiteral("QrCodeScreen"));
+    registry.add<QrStoreScreen>(QStringLiteral("QrStoreScreen"));
 }
 
 } // namespace veltaro

@@ -69,7 +69,7 @@ protected:
     static void showBoard(QrCodeScreen& screen, int index)
     {
         screen.tabs()->tab(index)->click();
-        test::settle();
+        EXPECT_TRUE(test::settle());
     }
     static QStringList shownTitles(const QrCodeScreen& screen)
     {
@@ -85,7 +85,7 @@ protected:
             if (action->text() == entry)
                 action->trigger();
         delete menu;
-        test::settle();
+        EXPECT_TRUE(test::settle());
     }
     static QString toastText(QWidget* page)
     {

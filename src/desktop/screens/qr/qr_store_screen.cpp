@@ -1,0 +1,510 @@
+#include "desktop/screens/qr/qr_store_screen.h"
+
+#include "desktop/widgets/core/doc_list_kit.h"
+#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/core/sub_tab_bar.h"
+#include "platform/async/async.h"
+#include "platform/clock/clock.h"
+#include "platform/system/print_service.h"
+#include "platform/system/system_services.h"
+#include "services/core/site_service.h"
+#include "services/qr/qr_submission_pdf.h"
+#include "services/qr/qr_submission_service.h"
+#include "theme/app_colors.h"
+#include "theme/theme_roles.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/clickable_frame.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/controls.h"
+#include "widgets/elided_label.h"
+#include "widgets/flow_layout.h"
+#include "widgets/pdf_preview_dialog.h"
+#include "widgets/toast.h"
+#include "widgets/url_image.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltaro {
+
+namespace {
+// The boards the inbox shows: "공통형" and "부착형".
+const QStringList boardKeys{QStringLiteral("common"), QStringLiteral("attach")};
+
+QLabel* kindBadge(const QrSubmission& s)
+{
+    auto* badge = styledLabel(s.kindLabel(), s.isChecklist() ? "qrKindChecklist" : "qrKindRegister");
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return badge;
+}
+
+QString answerText(const QJsonObject& answer, const char* key)
+{
+    const QJsonValue value = answer.value(QLatin1String(key));
+    return value.isString() ? value.toString() : value.isDouble() ? value.toVariant().toString() : QString();
+}
+
+QLabel* cellLabel(const QString& text, const char* role, Qt::Alignment align = Qt::AlignLeft)
+{
+    auto* label = styledLabel(text, role);
+    label->setWordWrap(true);
+    label->setAlignment(align | Qt::AlignVCenter);
+    return label;
+}
+} // namespace
+
+QString QrStoreScreen::rowTitle(const QrSubmission& s)
+{
+    QString day;
+    if (s.createdAt) {
+        const QDate local = s.createdAt->toLocalTime().date();
+        day = QStringLiteral("%1월 %2일").arg(local.month()).arg(local.day());
+    }
+    return day + QLatin1Char(' ') + s.formTitle.value_or(QString()) + QLatin1Char('(') + s.writerName.value_or(QString()) +
+           QLatin1Char(')');
+}
+
+QrStoreScreen::QrStoreScreen(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("qrStoreScreen"));
+    const QDate today = Clock::instance().today();
+    month_ = QDate(today.year(), today.month(), 1);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    states_ = new QStackedWidget;
+    states_->addWidget(busyPage());
+    outer->addWidget(states_);
+
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(styledLabel(QStringLiteral("QR저장"), "qrHeading"));
+    siteLabel_ = styledLabel(QStringLiteral("(현장 미선택)"), "qrSiteName");
+    header->addWidget(siteLabel_);
+    header->addStretch(1);
+    column->addLayout(header);
+    tabs_ = new SubTabBar({QStringLiteral("공통형"), QStringLiteral("부착형")}, 0, [this](int i) { selectTab(i); });
+    column->addWidget(tabs_);
+    column->addWidget(DocListKit::divider());
+
+    views_ = new QStackedWidget;
+    auto* listPage = new QWidget;
+    auto* listColumn = new QVBoxLayout(listPage);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    auto* monthBar = new QHBoxLayout;
+    previous_ = new QPushButton(kitIcon(KitIcon::chevronLeft, AppColors::text, 20), QString());
+    previous_->setToolTip(QStringLiteral("이전 달"));
+    previous_->setFlat(true);
+    connect(previous_, &QPushButton::clicked, this, &QrStoreScreen::previousMonth);
+    next_ = new QPushButton(kitIcon(KitIcon::chevronRight, AppColors::text, 20), QString());
+    next_->setToolTip(QStringLiteral("다음 달"));
+    next_->setFlat(true);
+    connect(next_, &QPushButton::clicked, this, &QrStoreScreen::nextMonth);
+    monthLabel_ = styledLabel(QString(), "kitMonth");
+    monthBar->addWidget(previous_);
+    monthBar->addWidget(monthLabel_);
+    monthBar->addWidget(next_);
+    monthBar->addStretch(1);
+    listColumn->addLayout(monthBar);
+    empty_ = DocListKit::empty(QString());
+    empty_->setAlignment(Qt::AlignCenter);
+    listColumn->addWidget(empty_, 1);
+    auto* rowsHost = new QWidget;
+    listLayout_ = new QVBoxLayout(rowsHost);
+    listLayout_->setContentsMargins(0, 4, 0, 4);
+    listLayout_->setSpacing(8);
+    listScroll_ = plainScrollArea(rowsHost);
+    listColumn->addWidget(listScroll_, 1);
+    views_->addWidget(listPage);
+    detailScroll_ = new QScrollArea;
+    detailScroll_->setWidgetResizable(true);
+    detailScroll_->setFrameShape(QFrame::NoFrame);
+    views_->addWidget(detailScroll_);
+    column->addWidget(views_, 1);
+    states_->addWidget(page);
+    load();
+}
+
+QString QrStoreScreen::boardKey() const { return boardKeys.at(tab_); }
+
+void QrStoreScreen::load()
+{
+    loading_ = true;
+    states_->setCurrentIndex(0);
+    runAsync(
+        this,
+        [month = month_, board = boardKey(), site = siteId_, name = siteName_]() mutable {
+            const QList<Site> sites = SiteService::getScoped();
+            if (!sites.isEmpty()) {
+                site = sites.first().id;
+                name = sites.first().name;
+            }
+            const QList<QrSubmission> rows = site ? QrSubmissionService::list(month, board, *site) : QList<QrSubmission>();
+            return std::tuple{site, name, rows};
+        },
+        [this](std::tuple<std::optional<QString>, QString, QList<QrSubmission>> loaded) {
+            siteId_ = std::get<0>(loaded);
+            siteName_ = std::get<1>(loaded);
+            submissions_ = std::get<2>(loaded);
+            loading_ = false;
+            states_->setCurrentIndex(1);
+            showList();
+            showDetail();
+        },
+        [this](std::exception_ptr error) {
+            qDebug().noquote() << QStringLiteral("[QrStoreScreen] load error: ") + errorText(error);
+            submissions_.clear();
+            loading_ = false;
+            states_->setCurrentIndex(1);
+            showList();
+            showDetail();
+        });
+}
+
+void QrStoreScreen::reload()
+{
+    if (!siteId_)
+        return;
+    runAsync(
+        this, [month = month_, board = boardKey(), site = *siteId_] { return QrSubmissionService::list(month, board, site); },
+        [this, board = boardKey()](QList<QrSubmission> rows) {
+            if (board != boardKey())
+                return;
+            submissions_ = rows;
+            showList();
+        },
+        [](std::exception_ptr error) {
+            qDebug().noquote() << QStringLiteral("[QrStoreScreen] reload error: ") + errorText(error);
+        });
+}
+
+void QrStoreScreen::selectTab(int index)
+{
+    tab_ = index;
+    tabs_->setCurrent(index);
+    open_.reset();
+    showDetail();
+    reload();
+}
+
+void QrStoreScreen::previousMonth()
+{
+    month_ = month_.addMonths(-1);
+    load();
+}
+
+void QrStoreScreen::nextMonth()
+{
+    month_ = month_.addMonths(1);
+    load();
+}
+
+void QrStoreScreen::showList()
+{
+    siteLabel_->setText(siteName_.isEmpty() ? QStringLiteral("(현장 미선택)") : siteName_);
+    const QString monthText = MonthSearchBar::formatMonth(month_);
+    monthLabel_->setText(monthText);
+    empty_->setText(monthText + QStringLiteral(" 제출물이 없습니다."));
+    for (QWidget* old : std::as_const(rows_))
+        delete old;
+    rows_.clear();
+    while (QLayoutItem* item = listLayout_->takeAt(0))
+        delete item;
+    for (const QrSubmission& s : std::as_const(submissions_)) {
+        QWidget* r = row(s);
+        listLayout_->addWidget(r);
+        rows_ << r;
+    }
+    listLayout_->addStretch(1);
+    empty_->setVisible(submissions_.isEmpty());
+    listScroll_->setVisible(!submissions_.isEmpty());
+}
+
+QWidget* QrStoreScreen::row(const QrSubmission& s)
+{
+    const QString id = s.id;
+    auto* frame = new ClickableFrame([this, id] {
+        for (int i = 0; i < submissions_.size(); ++i)
+            if (submissions_[i].id == id)
+                openRow(i);
+    });
+    frame->setObjectName(QStringLiteral("docRow"));
+    frame->setCursor(Qt::PointingHandCursor);
+    auto* line = new QHBoxLayout(frame);
+    line->setContentsMargins(14, 10, 8, 10);
+    line->setSpacing(10);
+    line->addWidget(kindBadge(s));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new ElidedLabel(rowTitle(s));
+    setRole(title, "kitRowTitle");
+    texts->addWidget(title);
+    const QString time = QrSubmissionPdf::timeText(s);
+    texts->addWidget(styledLabel(QStringLiteral("제출 ") + time, "kitRowSubtitle"));
+    line->addLayout(texts, 1);
+    auto* remove = iconButton(kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"), [this, id] {
+        for (int i = 0; i < submissions_.size(); ++i)
+            if (submissions_[i].id == id)
+                deleteRow(i);
+    });
+    remove->setObjectName(QStringLiteral("deleteButton"));
+    line->addWidget(remove);
+    auto* chevron = new QLabel;
+    chevron->setPixmap(kitIcon(KitIcon::chevronRight, AppColors::hint, 20).pixmap(20, 20));
+    line->addWidget(chevron);
+    return frame;
+}
+
+void QrStoreScreen::openRow(int index)
+{
+    open_ = submissions_.value(index);
+    showDetail();
+}
+
+void QrStoreScreen::backToList()
+{
+    open_.reset();
+    showDetail();
+}
+
+void QrStoreScreen::showDetail()
+{
+    pdfButtons_.clear();
+    if (!open_) {
+        views_->setCurrentIndex(0);
+        return;
+    }
+    const QrSubmission& s = *open_;
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 8, 0, 16);
+    column->setSpacing(12);
+    auto* back = new QPushButton(QStringLiteral("‹ 목록"));
+    setRole(back, "pageArrow");
+    connect(back, &QPushButton::clicked, this, &QrStoreScreen::backToList);
+    column->addWidget(back, 0, Qt::AlignLeft);
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(kindBadge(s));
+    auto* title = styledLabel(rowTitle(s), "qrDetailTitle");
+    title->setWordWrap(true);
+    heading->addWidget(title, 1);
+    column->addLayout(heading);
+    column->addWidget(s.isChecklist() ? checklistDetail(s) : registerDetail(s));
+    column->addStretch(1);
+    detail_ = page;
+    detailScroll_->setWidget(page);  // deletes the previous detail
+    views_->setCurrentIndex(1);
+    setBusy(busy_);
+}
+
+QWidget* QrStoreScreen::checklistDetail(const QrSubmission& s)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* actions = new QHBoxLayout;
+    const auto action = [&](const QString& text, const char* role, void (QrStoreScreen::*run)()) {
+        auto* button = new QPushButton(text);
+        setRole(button, role);
+        connect(button, &QPushButton::clicked, this, run);
+        actions->addWidget(button);
+        pdfButtons_ << button;
+    };
+    action(QStringLiteral("PDF 미리보기"), "qrFilled", &QrStoreScreen::preview);
+    action(QStringLiteral("PDF 다운로드"), "qrOutlined", &QrStoreScreen::download);
+    action(QStringLiteral("인쇄"), "qrOutlined", &QrStoreScreen::print);
+    actions->addStretch(1);
+    column->addLayout(actions);
+
+    auto* frame = new QFrame;
+    frame->setObjectName(QStringLiteral("qrAnswers"));
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    const QStringList heads{QStringLiteral("번호"), QStringLiteral("구분"), QStringLiteral("점검 항목"),
+                            QStringLiteral("결과"), QStringLiteral("비고")};
+    for (int c = 0; c < heads.size(); ++c)
+        grid->addWidget(cellLabel(heads[c], "qrAnswerHead", Qt::AlignHCenter), 0, c);
+    const QList<QJsonObject> answers = s.answers();
+    for (int r = 0; r < answers.size(); ++r) {
+        const QJsonObject& a = answers[r];
+        const QString result = answerText(a, "result");
+        grid->addWidget(cellLabel(answerText(a, "no"), "qrAnswerCell", Qt::AlignHCenter), r + 1, 0);
+        grid->addWidget(cellLabel(answerText(a, "group"), "qrAnswerCell"), r + 1, 1);
+        grid->addWidget(cellLabel(answerText(a, "text"), "qrAnswerCell"), r + 1, 2);
+        grid->addWidget(cellLabel(result, result == QStringLiteral("불량") ? "qrAnswerFailed" : "qrAnswerCell",
+                                  Qt::AlignHCenter),
+                        r + 1, 3);
+        grid->addWidget(cellLabel(answerText(a, "note"), "qrAnswerCell"), r + 1, 4);
+    }
+    grid->setColumnMinimumWidth(0, 48);
+    grid->setColumnMinimumWidth(3, 72);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 5);
+    grid->setColumnStretch(4, 3);
+    column->addWidget(frame);
+    if (answers.isEmpty())
+        column->addWidget(styledLabel(QStringLiteral("점검 항목이 없습니다."), "kitEmpty"));
+    if (s.signatureUrl && !s.signatureUrl->isEmpty()) {
+        column->addWidget(styledLabel(QStringLiteral("작성자 서명"), "archiveFieldLabel"));
+        auto* signature = new UrlImage(*s.signatureUrl, QSize(200, 70), UrlImage::Fit::contain);
+        signature->setObjectName(QStringLiteral("qrSignature"));
+        column->addWidget(signature);
+    }
+    return box;
+}
+
+QWidget* QrStoreScreen::registerDetail(const QrSubmission& s)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("qrRegisterCard"));
+    auto* fields = new QVBoxLayout(card);
+    fields->setContentsMargins(16, 14, 16, 14);
+    fields->setSpacing(4);
+    const auto field = [&](const QString& label, const std::optional<QString>& value) {
+        if (!value || value->isEmpty())
+            return;
+        fields->addWidget(styledLabel(label, "archiveFieldLabel"));
+        auto* text = styledLabel(*value, "qrFieldValue");
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        fields->addWidget(text);
+        fields->addSpacing(6);
+    };
+    field(QStringLiteral("작성자"), s.writerName);
+    field(QStringLiteral("내용"), s.payloadText("content"));
+    field(QStringLiteral("위치"), s.payloadText("location"));
+    const QStringList photos = s.photos();
+    if (!photos.isEmpty()) {
+        fields->addWidget(styledLabel(QStringLiteral("사진"), "archiveFieldLabel"));
+        auto* strip = new QWidget;
+        auto* flow = new FlowLayout(8, 8, strip);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const QString& url : photos) {
+            auto* photo = new UrlImage(url, QSize(120, 120), UrlImage::Fit::cover);
+            photo->setObjectName(QStringLiteral("qrPhoto"));
+            flow->addWidget(photo);
+        }
+        fields->addWidget(strip);
+    }
+    column->addWidget(card);
+    auto* note = styledLabel(QStringLiteral("※ 이 제출물은 개선조치/건의함 화면에서 관리됩니다."), "qrNotice");
+    note->setObjectName(QStringLiteral("qrRegisterNote"));
+    column->addWidget(note);
+    return box;
+}
+
+QPushButton* QrStoreScreen::detailButton(const QString& text) const
+{
+    for (QPushButton* button : pdfButtons_)
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+void QrStoreScreen::setBusy(bool busy)
+{
+    busy_ = busy;
+    previous_->setEnabled(!busy);
+    next_->setEnabled(!busy);
+    for (QPushButton* button : std::as_const(pdfButtons_))
+        button->setEnabled(!busy);
+}
+
+void QrStoreScreen::deleteRow(int index)
+{
+    if (index < 0 || index >= submissions_.size())
+        return;
+    const QrSubmission s = submissions_[index];
+    if (!ConfirmDialog::ask(this, QStringLiteral("삭제"), rowTitle(s) + QStringLiteral(" 제출물을 삭제할까요?")))
+        return;
+    runAsync(
+        this,
+        [id = s.id, month = month_, board = boardKey(), site = siteId_.value_or(QString())] {
+            QrSubmissionService::softDelete(id);
+            return QrSubmissionService::list(month, board, site);
+        },
+        [this, id = s.id, board = boardKey()](QList<QrSubmission> rows) {
+            if (open_ && open_->id == id)
+                backToList();
+            if (board == boardKey()) {
+                submissions_ = rows;
+                showList();
+            }
+        },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("삭제"), error); });
+}
+
+void QrStoreScreen::preview()
+{
+    if (!open_)
+        return;
+    setBusy(true);
+    const QrSubmission s = *open_;
+    runAsync(
+        this, [s, site = siteName_] { return QrSubmissionPdf::buildBytes(s, site); },
+        [this, s](QByteArray bytes) {
+            setBusy(false);
+            showPdfFilePreview(this, bytes, QrSubmissionPdf::fileName(s), s.formTitle.value_or(QStringLiteral("점검표")));
+        },
+        [this](std::exception_ptr error) {
+            setBusy(false);
+            Toast::showFailure(this, QStringLiteral("미리보기"), error);
+        });
+}
+
+void QrStoreScreen::download()
+{
+    if (!open_)
+        return;
+    setBusy(true);
+    runAsync(
+        this,
+        [s = *open_, site = siteName_, folder = SystemServices::instance().downloadsFolder()] {
+            return QrSubmissionPdf::saveToFile(s, site, folder);
+        },
+        [this](QString path) {
+            setBusy(false);
+            Toast::show(this, QStringLiteral("저장됨: ") + QDir::toNativeSeparators(path));
+        },
+        [this](std::exception_ptr error) {
+            setBusy(false);
+            Toast::showFailure(this, QStringLiteral("PDF 저장"), error);
+        });
+}
+
+void QrStoreScreen::print()
+{
+    if (!open_)
+        return;
+    const QrSubmission s = *open_;
+    runAsync(
+        this, [s, site = siteName_] { return QrSubmissionPdf::buildBytes(s, site); },
+        [this, s](QByteArray bytes) {
+            try {
+                PrintService::instance().printPdf(this, bytes, QrSubmissionPdf::fileName(s));
+            } catch (...) {
+                Toast::showFailure(this, QStringLiteral("인쇄"), std::current_exception());
+            }
+        },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("인쇄"), error); });
+}
+
+} // namespace veltaro

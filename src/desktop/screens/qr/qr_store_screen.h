@@ -1,0 +1,95 @@
+#pragma once
+
+#include "models/qr/qr_submission.h"
+
+#include <QDate>
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace veltaro {
+
+class SubTabBar;
+
+// "QR저장": the forms workers sent through the site's "공통형" and "부착형" boards, one board
+// and one month at a time, newest first; a checklist opens with its answers and PDF, a
+// register with its text, place and photos.
+class QrStoreScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit QrStoreScreen(QWidget* parent = nullptr);
+
+    // "3월 7일 <title>(<writer>)"; the parentheses are always there.
+    static QString rowTitle(const QrSubmission& submission);
+
+    bool isLoading() const { return loading_; }
+    bool isBusy() const { return busy_; }
+    QDate month() const { return month_; }
+    QString boardKey() const;
+    const QList<QrSubmission>& submissions() const { return submissions_; }
+    const std::optional<QrSubmission>& openSubmission() const { return open_; }
+
+    SubTabBar* tabs() const { return tabs_; }
+    QLabel* siteLabel() const { return siteLabel_; }
+    QLabel* monthLabel() const { return monthLabel_; }
+    QLabel* emptyLabel() const { return empty_; }
+    QPushButton* previousMonthButton() const { return previous_; }
+    QPushButton* nextMonthButton() const { return next_; }
+    QWidget* listRow(int index) const { return rows_.value(index); }
+    QWidget* detailView() const { return detail_; }
+    // A button of the open checklist ("PDF 미리보기", "PDF 다운로드", "인쇄"), or null.
+    QPushButton* detailButton(const QString& text) const;
+
+    void previousMonth();
+    void nextMonth();
+    void openRow(int index);
+    void backToList();
+    void deleteRow(int index);
+
+private:
+    void selectTab(int index);
+    void load();
+    void reload();
+    void showList();
+    void showDetail();
+    void setBusy(bool busy);
+    QWidget* row(const QrSubmission& submission);
+    QWidget* checklistDetail(const QrSubmission& submission);
+    QWidget* registerDetail(const QrSubmission& submission);
+    void preview();
+    void download();
+    void print();
+
+    int tab_ = 0;
+    bool loading_ = true;
+    bool busy_ = false;
+    QDate month_;
+    std::optional<QString> siteId_;
+    QString siteName_;
+    QList<QrSubmission> submissions_;
+    std::optional<QrSubmission> open_;
+
+    QStackedWidget* states_;
+    QStackedWidget* views_;
+    QLabel* siteLabel_;
+    SubTabBar* tabs_;
+    QLabel* monthLabel_;
+    QPushButton* previous_;
+    QPushButton* next_;
+    QLabel* empty_;
+    QScrollArea* listScroll_;
+    QVBoxLayout* listLayout_;
+    QList<QWidget*> rows_;
+    QScrollArea* detailScroll_;
+    QWidget* detail_ = nullptr;
+    QList<QPushButton*> pdfButtons_;
+};
+
+} // namespace veltaro

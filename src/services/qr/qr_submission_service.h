@@ -1,0 +1,24 @@
+#pragma once
+
+#include "models/qr/qr_submission.h"
+#include "services/core/revision_counter.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace veltaro {
+
+// The QR inbox: submissions of one site and board, by month.
+class QrSubmissionService {
+public:
+    // The live submissions created in the month of `month` (local midnight of its first day
+    // up to that of the next month's), newest first.
+    static QList<QrSubmission> list(const QDate& month, const QString& boardKey, const QString& siteId);
+    // Throws noRowChangedMessage when no row changed.
+    static void softDelete(const QString& id);
+
+    static RevisionCounter& revision();
+};
+
+} // namespace veltaro

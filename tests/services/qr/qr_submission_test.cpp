@@ -1,0 +1,175 @@
+#include "models/qr/qr_submission.h"
+#include "services/core/row_writes.h"
+#include "services/qr/qr_submission_pdf.h"
+#include "services/qr/qr_submission_service.h"
+#include "support/pdf_tools.h"
+#include "support/sample_sites.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+
+#include <ctime>
+
+namespace veltaro {
+namespace {
+
+// Local time is UTC+9 while it lives.
+class SeoulTime {
+public:
+    SeoulTime() : previous_(qgetenv("TZ")) { set("UTC-9"); }
+    ~SeoulTime() { previous_.isEmpty() ? (qunsetenv("TZ"), tzset()) : set(previous_); }
+
+private:
+    static void set(const QByteArray& zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    QByteArray previous_;
+};
+
+QJsonObject answer(int no, const QString& result, const QString& text = QStringLiteral("안전난간 설치"))
+{
+    return {{"no", no}, {"group", "작업발판"}, {"text", text}, {"result", result}, {"note", ""}};
+}
+
+class QrSubmissionTest : public ::testing::Test {
+protected:
+    SeoulTime zone;
+    test::SampleSites sample{QDateTime(QDate(2025, 3, 5), QTime(9, 0))};
+    Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
+
+    QString submit(const QJsonObject& values)
+    {
+        QJsonObject row{{"site_id", site.id}, {"qr_type", "common"}, {"form_key", "scaffold"},
+                        {"form_title", "비계 및 작업발판 점검표"}, {"writer_name", "김근로"}};
+        for (auto it = values.begin(); it != values.end(); ++it)
+            row.insert(it.key(), it.value());
+        return test::insertRow("qr_submissions", row);
+    }
+    QStringList listed(const QDate& month, const QString& board = "common")
+    {
+        QStringList ids;
+        for (const QrSubmission& s : QrSubmissionService::list(month, board, site.id))
+            ids << s.id;
+        return ids;
+    }
+};
+
+TEST_F(QrSubmissionTest, AMonthRunsFromLocalMidnight)
+{
+    const QString early = submit({{"created_at", "2025-02-28T15:30:00Z"}});  // 00:30 on 1 March in Seoul
+    const QString later = submit({{"created_at", "2025-03-31T14:59:00Z"}});
+    const QString april = submit({{"created_at", "2025-03-31T15:00:00Z"}});
+    const QString attach = submit({{"created_at", "2025-03-10T00:00:00Z"}, {"qr_type", "attach"}});
+    const QString gone = submit({{"created_at", "2025-03-11T00:00:00Z"}});
+    QrSubmissionService::softDelete(gone);
+    const Site other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
+    test::insertRow("qr_submissions", {{"site_id", other.id}, {"qr_type", "common"}, {"created_at", "2025-03-12T00:00:00Z"}});
+
+    EXPECT_EQ(listed(QDate(2025, 3, 17)), (QStringList{later, early}));
+    EXPECT_EQ(listed(QDate(2025, 2, 1)), QStringList{});
+    EXPECT_EQ(listed(QDate(2025, 4, 1)), QStringList{april});
+    EXPECT_EQ(listed(QDate(2025, 3, 1), "attach"), QStringList{attach});
+    EXPECT_THROW(QrSubmissionService::softDelete(QStringLiteral("00000000-0000-4000-8000-000000000000")), std::runtime_error);
+}
+
+TEST_F(QrSubmissionTest, RowsReadLeniently)
+{
+    const QrSubmission plain = QrSubmission::fromMap({{"id", "1"}, {"payload", QJsonValue::Null}});
+    EXPECT_TRUE(plain.payload.isEmpty());
+    EXPECT_TRUE(plain.answers().isEmpty());
+    EXPECT_EQ(plain.payloadText("content"), std::nullopt);
+    EXPECT_EQ(plain.createdAt, std::nullopt);
+
+    const QrSubmission mixed = QrSubmission::fromMap(
+        {{"id", "2"}, {"payload", QJsonObject{{"answers", QJsonArray{answer(1, "양호"), "글", answer(2, "불량")}}}},
+         {"created_at", "어제"}});
+    ASSERT_EQ(mixed.answers().size(), 2);
+    EXPECT_EQ(mixed.answers().at(1).value("result").toString(), "불량");
+    EXPECT_EQ(mixed.createdAt, std::nullopt);
+    EXPECT_THROW(QrSubmission::fromMap({{"id", "3"}, {"site_id", 5}}), std::exception);
+
+    const struct {
+        QJsonValue key;
+        const char* label;
+        bool checklist;
+    } kinds[] = {{"hazard_register", "위험요인", false}, {"improvement_register", "개선대책", false},
+                 {"suggestion", "건의", false},         {"excavator", "점검표", true},
+                 {QJsonValue::Null, "점검표", true}};
+    for (const auto& k : kinds) {
+        const QrSubmission s = QrSubmission::fromMap({{"id", "k"}, {"form_key", k.key}});
+        EXPECT_EQ(s.kindLabel(), QString::fromUtf8(k.label));
+        EXPECT_EQ(s.isChecklist(), k.checklist);
+    }
+}
+
+TEST_F(QrSubmissionTest, PdfOfAChecklist)
+{
+    QJsonArray many;
+    for (int i = 1; i <= 40; ++i)
+        many.append(answer(i, i == 1 ? "불량" : i == 2 ? "불량 " : "양호", QStringLiteral("항목 %1").arg(i)));
+    const QrSubmission s = QrSubmission::fromMap({{"id", "1"},
+                                                  {"form_title", "비계/작업발판 점검표"},
+                                                  {"writer_name", "  김근로 "},
+                                                  {"created_at", "2025-03-06T23:30:00Z"},
+                                                  {"payload", QJsonObject{{"answers", many}}}});
+    EXPECT_EQ(QrSubmissionPdf::fileName(s), "3월 7일 비계작업발판 점검표(김근로).pdf");
+    EXPECT_EQ(QrSubmissionPdf::timeText(s), "2025-03-07 08:30");
+    const QString path = test::writeTestPdf("qr_submission.pdf", QrSubmissionPdf::buildBytes(s, "한빛 현장"));
+    ASSERT_EQ(test::pdfPageCount(path), 2);
+    const QString first = test::pdfText(path, 1);
+    EXPECT_TRUE(first.contains("2025-03-07 08:30"));
+    EXPECT_TRUE(first.contains("한빛 현장"));
+    EXPECT_TRUE(first.contains("점검표"));
+    EXPECT_TRUE(test::pdfText(path, 2).trimmed().startsWith("번호")) << test::pdfText(path, 2).left(80).toStdString();
+    EXPECT_TRUE(test::pdfText(path, 2).contains("( 서명 )"));
+
+    // "불량" exactly is red; "불량 " and "양호" are not.
+    const QImage page = test::pdfPageImage(path, 1, 96);
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 120 && c.blue() < 120;
+        }
+    EXPECT_GT(red, 10);
+    QJsonArray fine{answer(1, "불량 "), answer(2, "양호")};
+    const QString calm = test::writeTestPdf(
+        "qr_submission_calm.pdf",
+        QrSubmissionPdf::buildBytes(QrSubmission::fromMap({{"id", "2"}, {"payload", QJsonObject{{"answers", fine}}}}), ""));
+    const QImage calmPage = test::pdfPageImage(calm, 1, 96);
+    int calmRed = 0;
+    for (int y = 0; y < calmPage.height(); ++y)
+        for (int x = 0; x < calmPage.width(); ++x) {
+            const QColor c = calmPage.pixelColor(x, y);
+            calmRed += c.red() > 180 && c.green() < 120 && c.blue() < 120;
+        }
+    EXPECT_EQ(calmRed, 0);
+}
+
+TEST_F(QrSubmissionTest, PdfWithoutAnswersNamesAndSaving)
+{
+    // No signature URL, or one that answers HTML, prints the mark alone.
+    const QrSubmission empty = QrSubmission::fromMap(
+        {{"id", "1"}, {"writer_name", "   "}, {"signature_url", "http://127.0.0.1:9/sign.png"}});
+    const QString path = test::writeTestPdf("qr_submission_empty.pdf", QrSubmissionPdf::buildBytes(empty, "현장"));
+    const QString text = test::pdfText(path);
+    EXPECT_TRUE(text.contains("점검 항목이 없습니다."));
+    EXPECT_TRUE(text.contains("번호"));
+    EXPECT_TRUE(text.contains("( 서명 )"));
+    EXPECT_EQ(QrSubmissionPdf::fileName(empty), "3월 5일 점검표.pdf");  // today, without a time
+
+    test::TempDir dir;
+    const QString saved = QrSubmissionPdf::saveToFile(empty, "현장", dir.path());
+    const QString again = QrSubmissionPdf::saveToFile(empty, "다른 현장", dir.path());
+    EXPECT_EQ(saved, again);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(test::pdfText(again).contains("다른 현장"));
+}
+
+} // namespace
+} // namespace veltaro

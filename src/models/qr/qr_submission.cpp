@@ -46,6 +46,16 @@ QList<QJsonObject> QrSubmission::answers() const
     return found;
 }
 
+QString QrSubmission::answerField(const QJsonObject& answer, const char* key)
+{
+    const QJsonValue value = answer.value(QLatin1String(key));
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble() || value.isBool())
+        return value.toVariant().toString();
+    return {};
+}
+
 std::optional<QString> QrSubmission::payloadText(const char* key) const
 {
     const QJsonValue value = payload.value(QLatin1String(key));

@@ -28,6 +28,8 @@ struct QrSubmission {
 
     // The payload's checklist answers: the objects of its "answers" list, in order.
     QList<QJsonObject> answers() const;
+    // A field of one answer ("no", "group", "text", "result", "note") as text; "" when absent.
+    static QString answerField(const QJsonObject& answer, const char* key);
     // A text of the payload ("content", "location"), or none when absent or empty.
     std::optional<QString> payloadText(const char* key) const;
     // The payload's "photos", each read as text.

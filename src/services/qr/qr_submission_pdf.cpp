@@ -13,16 +13,6 @@ namespace veltaro {
 namespace {
 using namespace pdf;
 
-QString answerText(const QJsonObject& answer, const char* key)
-{
-    const QJsonValue value = answer.value(QLatin1String(key));
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble() || value.isBool())
-        return value.toVariant().toString();
-    return {};
-}
-
 Node cell(const QString& content, const TextStyle& style, const BoxStyle& boxStyle)
 {
     return box(text(content, style), boxStyle);
@@ -61,13 +51,13 @@ Node answersTable(const QList<QJsonObject>& answers)
         header.cells << cell(QString::fromUtf8(title), head, headBox);
     t.rows.append(header);
     for (const QJsonObject& a : answers) {
-        const QString result = answerText(a, "result");
+        const QString result = QrSubmission::answerField(a, "result");
         const QColor resultColor = result == QStringLiteral("불량") ? QrSubmissionPdf::failed : QrSubmissionPdf::body;
-        t.rows.append({{cell(answerText(a, "no"), styled(Qt::AlignHCenter), cellBox),
-                        cell(answerText(a, "group"), styled(Qt::AlignLeft), cellBox),
-                        cell(answerText(a, "text"), styled(Qt::AlignLeft), cellBox),
+        t.rows.append({{cell(QrSubmission::answerField(a, "no"), styled(Qt::AlignHCenter), cellBox),
+                        cell(QrSubmission::answerField(a, "group"), styled(Qt::AlignLeft), cellBox),
+                        cell(QrSubmission::answerField(a, "text"), styled(Qt::AlignLeft), cellBox),
                         cell(result, styled(Qt::AlignHCenter, resultColor), cellBox),
-                        cell(answerText(a, "note"), styled(Qt::AlignLeft), cellBox)}});
+                        cell(QrSubmission::answerField(a, "note"), styled(Qt::AlignLeft), cellBox)}});
     }
     return table(t);
 }

@@ -46,12 +46,6 @@ QLabel* kindBadge(const QrSubmission& s)
     return badge;
 }
 
-QString answerText(const QJsonObject& answer, const char* key)
-{
-    const QJsonValue value = answer.value(QLatin1String(key));
-    return value.isString() ? value.toString() : value.isDouble() ? value.toVariant().toString() : QString();
-}
-
 QLabel* cellLabel(const QString& text, const char* role, Qt::Alignment align = Qt::AlignLeft)
 {
     auto* label = styledLabel(text, role);
@@ -341,14 +335,14 @@ QWidget* QrStoreScreen::checklistDetail(const QrSubmission& s)
     const QList<QJsonObject> answers = s.answers();
     for (int r = 0; r < answers.size(); ++r) {
         const QJsonObject& a = answers[r];
-        const QString result = answerText(a, "result");
-        grid->addWidget(cellLabel(answerText(a, "no"), "qrAnswerCell", Qt::AlignHCenter), r + 1, 0);
-        grid->addWidget(cellLabel(answerText(a, "group"), "qrAnswerCell"), r + 1, 1);
-        grid->addWidget(cellLabel(answerText(a, "text"), "qrAnswerCell"), r + 1, 2);
+        const QString result = QrSubmission::answerField(a, "result");
+        grid->addWidget(cellLabel(QrSubmission::answerField(a, "no"), "qrAnswerCell", Qt::AlignHCenter), r + 1, 0);
+        grid->addWidget(cellLabel(QrSubmission::answerField(a, "group"), "qrAnswerCell"), r + 1, 1);
+        grid->addWidget(cellLabel(QrSubmission::answerField(a, "text"), "qrAnswerCell"), r + 1, 2);
         grid->addWidget(cellLabel(result, result == QStringLiteral("불량") ? "qrAnswerFailed" : "qrAnswerCell",
                                   Qt::AlignHCenter),
                         r + 1, 3);
-        grid->addWidget(cellLabel(answerText(a, "note"), "qrAnswerCell"), r + 1, 4);
+        grid->addWidget(cellLabel(QrSubmission::answerField(a, "note"), "qrAnswerCell"), r + 1, 4);
     }
     grid->setColumnMinimumWidth(0, 48);
     grid->setColumnMinimumWidth(3, 72);

@@ -26,8 +26,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace veltaro {
 
@@ -342,12 +345,13 @@ QWidget* ActionReportScreen::card(const HazardReport& report)
     auto* title = new ElidedLabel(report.content.isEmpty() ? QStringLiteral("(내용 없음)") : report.content);
     title->setObjectName(QStringLiteral("reportTitle"));
     setRole(title, "reportTitle");
-    titleRow->addWidget(title, 1);
+    titleRow->addWidget(title);
     if (report.reflected()) {
         auto* chip = styledLabel(QStringLiteral("반영"), "reportReflected");
         chip->setObjectName(QStringLiteral("reportReflected"));
         titleRow->addWidget(chip);
     }
+    titleRow->addStretch(1);
     texts->addLayout(titleRow);
     const QString uploaded = report.reportUploadedAt.isEmpty() ? QString() : shownTime(report.reportUploadedAt);
     auto* meta = styledLabel(DocListKit::metaLine({report.siteName.value_or(QString()), report.reporterName, uploaded}),
@@ -502,6 +506,10 @@ ActionReportReflectDialog::ActionReportReflectDialog(const QString& hazard, cons
     consent->setObjectName(QStringLiteral("reflectConsent"));
     column->addWidget(consent);
     scroll->setWidget(content);
+    // The whole form shows at once where the screen allows; it scrolls only beyond that.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(content->width() + scroll->verticalScrollBar()->sizeHint().width());
+    scroll->setMinimumHeight(std::min(content->sizeHint().height(), 480));
     outer->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;

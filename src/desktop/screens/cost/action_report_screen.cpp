@@ -417,6 +417,7 @@ void ActionReportScreen::deleteReport(const HazardReport& report)
     ConfirmDialog dialog(this, QStringLiteral("위험요인 삭제"),
                          QStringLiteral("\"%1\"").arg(report.content.isEmpty() ? QStringLiteral("(내용 없음)") : report.content),
                          QStringLiteral("삭제"), ConfirmDialog::Action::destructiveFilled);
+    dialog.setMinimumWidth(480);  // the warning's two lines keep their own break
     dialog.setMessageRole("reportDeleteQuote");
     dialog.addNote(QStringLiteral("이 위험요인을 삭제하면 개선대책·조치확인서가 함께 삭제되며,\n현장 근로자 앱에서도 사라집니다. "
                                   "되돌릴 수 없습니다."),

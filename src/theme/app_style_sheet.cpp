@@ -793,6 +793,22 @@ QLabel[role="raBannerTitle"] { color: @formTitle; font-size: 14pt; font-weight: 
 QLabel[role="raBannerLaw"] { color: @formTitle; font-size: 11px; }
 QLabel[role="raFormTitle"] { color: @formTitle; font-size: 20pt; font-weight: 700; }
 QLabel[role="raFormBasis"] { color: @formPlaceholder; font-size: 12px; }
+QFrame[role="costCell"] { border: 1px solid @border; background: white; }
+QFrame[role="costShade"] { border: 1px solid @border; background: @page; }
+QFrame[role="costLevel1"] { border: 1px solid @border; background: @primaryTint; }
+QLabel[role="costLabel"] { font-size: 13px; font-weight: 600; color: @text; }
+QLineEdit[role="costField"] { border: none; background: transparent; font-size: 13px; color: @text; padding: 2px 4px; min-height: 22px; }
+QLabel[role="costSum"] { font-size: 13px; color: @text; }
+QLabel[role="costSumBold"] { font-size: 13px; font-weight: 600; color: @text; }
+QLabel[role="costLevel1Label"], QLabel[role="costLevel2Label"] { font-size: 13.5px; font-weight: 600; color: @text; }
+QLabel[role="costLevel3Label"] { font-size: 13.5px; color: @text; }
+QLabel[role="costLevel4Label"] { font-size: 12px; color: @text; }
+QLabel[role="costTitle"] { font-size: 19px; font-weight: 700; color: @text; }
+QLineEdit[role="costTitleField"] { font-size: 19px; font-weight: 700; background: white; border: 1px solid @border; border-radius: 6px; padding: 2px; }
+QLabel[role="costNote"] { font-size: 12px; color: @secondaryText; }
+QLabel[role="costSite"] { font-size: 14px; color: @text; }
+QLabel[role="costSealMark"] { font-size: 12px; color: @hint; }
+QToolButton[role="costSealClear"] { background: @text; border: none; border-radius: 9px; }
 QLabel[role="raText"] { font-size: 13px; font-weight: 400; }
 QLabel[role="raScoreTotal"] { font-size: 13px; font-weight: 700; }
 QLabel[role="raGradeHigh"], QLabel[role="raGradeMedium"], QLabel[role="raGradeLow"], QLabel[role="raGradeNone"] { font-size: 13px; font-weight: 700; color: @secondaryText; }

@@ -116,14 +116,29 @@ ArchiveEntry archiveEntry(const QString& docName, const CostStatementHeader& sta
             .title = statement.yearMonth + QLatin1Char(' ') + docName, .workDate = fromYearMonth(statement.yearMonth).date()};
 }
 
-QString fileName(const QString& yearMonth, const QString& docName)
+void archiveStatement(const std::function<QByteArray()>& build, const ArchiveEntry& entry)
 {
-    return cleanFileName(costmoney::monthLabel(yearMonth) + QLatin1Char(' ') + docName + QStringLiteral(".pdf"));
+    if (entry.siteId.isEmpty())
+        return;
+    const QString failure = entry.docType + QStringLiteral(" 보관 허브 업로드 실패: ");
+    try {
+        if (!DocumentArchiveService::upsert(entry, build()))
+            qDebug().noquote() << failure + QStringLiteral("업로드하지 못했습니다.");
+    } catch (...) {
+        qDebug().noquote() << failure + errorText(std::current_exception());
+    }
 }
 
-QString saveToDownloads(const QString& yearMonth, const QString& docName, const QByteArray& bytes)
+QString fileName(const QString& yearMonth, const QString& docName, int copy)
 {
-    const QString path = pathInsideFolder(SystemServices::instance().downloadsFolder(), fileName(yearMonth, docName));
+    const QString number = copy > 0 ? QStringLiteral("(%1)").arg(copy) : QString();
+    return cleanFileName(costmoney::monthLabel(yearMonth) + QLatin1Char(' ') + docName + number + QStringLiteral(".pdf"));
+}
+
+QString saveToDownloads(const QString& yearMonth, const QString& docName, const QByteArray& bytes, int copy)
+{
+    const QString path =
+        pathInsideFolder(SystemServices::instance().downloadsFolder(), fileName(yearMonth, docName, copy));
     writeFileReplacing(path, bytes);
     return path;
 }

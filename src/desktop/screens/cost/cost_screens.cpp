@@ -1,11 +1,78 @@
+#include "desktop/desktop_routes.h"
 #include "desktop/screen_registry.h"
 #include "desktop/screens/cost/action_report_screen.h"
+#include "desktop/screens/cost/cost_list_screen.h"
+#include "desktop/screens/cost/env_cost_write_screen.h"
+#include "desktop/screens/cost/safety_health_cost_write_screen.h"
+#include "services/cost/cost_statement_services.h"
+#include "services/cost/env_cost_pdf.h"
+#include "services/cost/safety_health_cost_pdf.h"
 
 namespace veltaro {
+
+namespace {
+// A copy for the next month: amounts as stored, the lines copied; no photos, no evidence.
+template <typename Service, typename Record>
+void copyToNextMonth(const Record& record)
+{
+    Record copy = record;
+    copy.id.clear();
+    copy.yearMonth = costlist::nextYearMonth(record.yearMonth);
+    const QString id = Service::create(copy);
+    Service::replaceItems(id, Service::listItems(record.id));
+}
+
+template <typename Screen>
+PageFactory writeScreen()
+{
+    return [](const RouteState& state) -> QWidget* {
+        const QString id = state.param(QStringLiteral("id"));
+        return new Screen(id.isEmpty() ? std::nullopt : std::optional(id), costRound(state), state.host);
+    };
+}
+} // namespace
+
+SafetyHealthCostListScreen::SafetyHealthCostListScreen(QWidget* parent)
+    : CostListScreen({.docName = SafetyHealthCostPdf::docName,
+                      .base = QStringLiteral("/desktop/shc"),
+                      .revision = &SafetyHealthCostService::revision(),
+                      .list = [](const QStringList& ids) { return SafetyHealthCostService::list(ids); },
+                      .softDelete = [](const QString& id) { SafetyHealthCostService::softDelete(id); },
+                      .deleteQuestion =
+                          [](const SafetyHealthCost& s) {
+                              return s.yearMonth + QLatin1Char(' ') + s.projectName.value_or(QString()) +
+                                     QStringLiteral(" 항목을 삭제할까요?");
+                          },
+                      .copy = &copyToNextMonth<SafetyHealthCostService, SafetyHealthCost>,
+                      .pdf = [](const SafetyHealthCost& s) { return SafetyHealthCostPdf::buildBytes(s, s.id); }},
+                     parent)
+{
+}
+
+EnvCostListScreen::EnvCostListScreen(QWidget* parent)
+    : CostListScreen({.docName = EnvCostPdf::docName,
+                      .base = QStringLiteral("/desktop/env"),
+                      .revision = &EnvironmentalCostService::revision(),
+                      .list = [](const QStringList& ids) { return EnvironmentalCostService::list(ids); },
+                      .softDelete = [](const QString& id) { EnvironmentalCostService::softDelete(id); },
+                      .deleteQuestion =
+                          [](const EnvironmentalCost& s) {
+                              const QString label = costmoney::monthLabel(s.yearMonth);
+                              return (label.isEmpty() ? s.yearMonth : label) + QStringLiteral(" 환경관리비를 삭제할까요?");
+                          },
+                      .copy = &copyToNextMonth<EnvironmentalCostService, EnvironmentalCost>,
+                      .pdf = [](const EnvironmentalCost& s) { return EnvCostPdf::buildBytes(s, s.id); }},
+                     parent)
+{
+}
 
 void registerCostScreens(ScreenRegistry& registry)
 {
     registry.add<ActionReportScreen>(QStringLiteral("ActionReportScreen"));
+    registry.add<SafetyHealthCostListScreen>(QStringLiteral("SafetyHealthCostListScreen"));
+    registry.add<EnvCostListScreen>(QStringLiteral("EnvCostListScreen"));
+    registry.add(QStringLiteral("SafetyHealthCostWriteScreen"), writeScreen<SafetyHealthCostWriteScreen>());
+    registry.add(QStringLiteral("EnvCostWriteScreen"), writeScreen<EnvCostWriteScreen>());
 }
 
 } // namespace veltaro

@@ -1,0 +1,358 @@
+#include "desktop/screens/cost/cost_usage_editor.h"
+
+#include "desktop/desktop_router.h"
+#include "desktop/widgets/core/doc_output.h"
+#include "desktop/widgets/core/output_section_dialog.h"
+#include "desktop/widgets/core/shc_page_nav.h"
+#include "desktop/widgets/cost/money_field.h"
+#include "desktop/widgets/cost/seal_cell.h"
+#include "models/cost/cost_money.h"
+#include "services/core/site_service.h"
+#include "services/cost/cost_pdf_kit.h"
+#include "theme/theme_roles.h"
+#include "widgets/controls.h"
+#include "widgets/toast.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace veltaro {
+
+namespace {
+constexpr int kFormWidth = 760;
+constexpr int kCellHeight = 38;
+
+QWidget* cellFrame(QWidget* content, const char* role, int margin = 6)
+{
+    auto* frame = new QFrame;
+    setRole(frame, role);
+    frame->setMinimumHeight(kCellHeight);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(margin, 2, margin, 2);
+    row->addWidget(content);
+    return frame;
+}
+
+QLineEdit* cellField(const QString& hint = {})
+{
+    auto* field = new QLineEdit;
+    setRole(field, "costField");
+    field->setPlaceholderText(hint);
+    field->setAlignment(Qt::AlignCenter);
+    return field;
+}
+} // namespace
+
+CostUsageEditor::CostUsageEditor(CostLedger ledger, std::optional<QString> id, QString round, QWidget* parent)
+    : DocEditor(Site{}, std::move(id),
+                [this] {
+                    if (DesktopRouter* router = DesktopRouter::of(this))
+                        router->go(ledger_.base);
+                },
+                parent),
+      ledger_(std::move(ledger)), round_(std::move(round))
+{
+    reviewer_ = cellField(QStringLiteral("성명"));
+    reviewerSeal_ = new SealCell;
+}
+
+QWidget* CostUsageEditor::labelCell(const QString& text, const char* role)
+{
+    QLabel* label = styledLabel(text, "costLabel");
+    label->setAlignment(Qt::AlignCenter);
+    return cellFrame(label, role);
+}
+
+QWidget* CostUsageEditor::fieldCell(QLineEdit* field) { return cellFrame(field, "costCell"); }
+
+QWidget* CostUsageEditor::readOnlyCell(QLabel* label, const char* role)
+{
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return cellFrame(label, role, 10);
+}
+
+QLineEdit* CostUsageEditor::moneyField()
+{
+    QLineEdit* field = cellField();
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setInputMethodHints(Qt::ImhDigitsOnly);
+    keepThousands(field);
+    connect(field, &QLineEdit::textChanged, this, [this] { refreshSums(); });
+    return field;
+}
+
+QWidget* CostUsageEditor::titleRow(const QString& titleTail)
+{
+    auto* host = new QWidget;
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(0, 8, 0, 0);
+    row->addStretch(1);
+    const auto yearOrMonth = [this] {
+        auto* field = new QLineEdit;
+        setRole(field, "costTitleField");
+        field->setMaxLength(2);
+        field->setFixedWidth(44);
+        field->setAlignment(Qt::AlignCenter);
+        field->setInputMethodHints(Qt::ImhDigitsOnly);
+        return field;
+    };
+    year_ = yearOrMonth();
+    year_->setObjectName(QStringLiteral("costYear"));
+    month_ = yearOrMonth();
+    month_->setObjectName(QStringLiteral("costMonth"));
+    row->addWidget(year_);
+    row->addWidget(styledLabel(QStringLiteral("년 "), "costTitle"));
+    row->addWidget(month_);
+    row->addWidget(styledLabel(titleTail, "costTitle"));
+    row->addStretch(1);
+    return host;
+}
+
+QWidget* CostUsageEditor::headerTable()
+{
+    auto* host = new QWidget;
+    auto* grid = new QGridLayout(host);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    const QStringList labels{QStringLiteral("업체명"), QStringLiteral("공사명"),   QStringLiteral("소재지"),
+                             QStringLiteral("대표자"), QStringLiteral("공사금액"), QStringLiteral("공사기간"),
+                             QStringLiteral("발주처"), QStringLiteral("누계공정율"), QStringLiteral("계상금액")};
+    for (int i = 0; i < int(header_.size()); ++i) {
+        const bool money = i == contractAmount || i == appropriated;
+        header_[i] = money ? moneyField() : cellField();
+        QWidget* value = fieldCell(header_[i]);
+        if (money || i == progressRate) {
+            auto* suffix = styledLabel(money ? QStringLiteral("원") : QStringLiteral("%"), "costSum");
+            value->layout()->addWidget(suffix);
+        }
+        if (i == progressRate) {
+            header_[i]->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            connect(header_[i], &QLineEdit::textChanged, this, [this] { refreshSums(); });
+        }
+        grid->addWidget(labelCell(labels[i]), i / 2, (i % 2) * 2);
+        grid->addWidget(value, i / 2, (i % 2) * 2 + 1);
+    }
+    baseAmount_ = styledLabel(QString(), "costSum");
+    baseAmount_->setObjectName(QStringLiteral("costBaseAmount"));
+    grid->addWidget(labelCell(QStringLiteral("사용기준금액")), 4, 2);
+    grid->addWidget(readOnlyCell(baseAmount_), 4, 3);
+    for (int column = 0; column < 4; ++column)
+        grid->setColumnStretch(column, column % 2 ? 34 : 16);
+    return host;
+}
+
+QWidget* CostUsageEditor::signerTable(const QList<std::pair<QString, std::pair<QLineEdit*, SealCell*>>>& rows,
+                                      const std::array<int, 3>& stretch)
+{
+    auto* host = new QWidget;
+    auto* grid = new QGridLayout(host);
+    grid->setContentsMargins(0, 12, 0, 0);
+    grid->setSpacing(0);
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto& [label, cells] = rows[i];
+        grid->addWidget(labelCell(label), i, 0);
+        grid->addWidget(fieldCell(cells.first), i, 1);
+        grid->addWidget(cells.second, i, 2);
+    }
+    for (int column = 0; column < 3; ++column)
+        grid->setColumnStretch(column, stretch[column]);
+    return host;
+}
+
+void CostUsageEditor::buildPage(const QString& titleTail, QWidget* underTitle, QWidget* amounts, QWidget* signers)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 12, 16, 8);
+    column->setSpacing(8);
+    outputButton_ = outlinedButton(QStringLiteral("print"), QStringLiteral("출력"));
+    connect(outputButton_, &QPushButton::clicked, this, &CostUsageEditor::output);
+    column->addWidget(buildHeader(ledger_.docName + (docId() ? QStringLiteral(" 수정") : QStringLiteral(" 작성")),
+                                  {outputButton_}, [this] { saveStatement(); }));
+
+    auto* form = new QWidget;
+    form->setMaximumWidth(kFormWidth);
+    auto* formColumn = new QVBoxLayout(form);
+    formColumn->setContentsMargins(32, 8, 32, 24);
+    formColumn->setSpacing(8);
+    siteLabel_ = styledLabel(QString(), "costSite");
+    siteLabel_->setObjectName(QStringLiteral("costSiteLine"));
+    formColumn->addWidget(siteLabel_);
+    formColumn->addWidget(titleRow(titleTail));
+    if (underTitle)
+        formColumn->addWidget(underTitle);
+    formColumn->addWidget(headerTable());
+    formColumn->addWidget(amounts);
+    formColumn->addWidget(signers);
+    formColumn->addStretch(1);
+    auto* centre = new QWidget;
+    auto* centring = new QHBoxLayout(centre);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addWidget(form);
+    column->addWidget(plainScrollArea(centre), 1);
+
+    nav_ = new ShcPageNav(0, [this](int index) { goSection(index); }, ledger_.pageLabels);
+    column->addWidget(nav_);
+    setContent(page);
+    refreshSums();
+}
+
+void CostUsageEditor::setSites(QList<Site> sites)
+{
+    sites_ = std::move(sites);
+    if (sites_.isEmpty()) {
+        siteLabel_->setText(QStringLiteral("배정된 현장 없음"));
+        return;
+    }
+    siteLabel_->setTextFormat(Qt::RichText);
+    siteLabel_->setText(QStringLiteral("현장: <b>%1</b>").arg(sites_.first().name.toHtmlEscaped()));
+}
+
+QList<Site> CostUsageEditor::scopedSites()
+{
+    try {
+        return SiteService::getScoped();
+    } catch (...) {
+        return {};
+    }
+}
+
+std::optional<QString> CostUsageEditor::firstSiteId(const QList<Site>& sites)
+{
+    return sites.isEmpty() ? std::nullopt : std::optional(sites.first().id);
+}
+
+void CostUsageEditor::showHeader(const CostHeaderForm& form)
+{
+    round_ = form.round;
+    siteId_ = form.siteId;
+    year_->setText(form.year);
+    month_->setText(form.month);
+    const QString texts[] = {form.companyName, form.projectName, form.address, form.representative, form.contractAmount,
+                             form.contractPeriod, form.clientName, form.progressRate, form.appropriatedAmount};
+    for (int i = 0; i < int(header_.size()); ++i)
+        header_[i]->setText(texts[i]);
+    reviewer_->setText(form.reviewer);
+    reviewerSeal_->setValue(form.sealReviewer);
+    refreshSums();
+}
+
+void CostUsageEditor::readHeader(CostHeaderForm& form) const
+{
+    form.year = year_->text();
+    form.month = month_->text();
+    form.round = round_;
+    form.siteId = siteId_;
+    QString* texts[] = {&form.companyName, &form.projectName, &form.address, &form.representative, &form.contractAmount,
+                        &form.contractPeriod, &form.clientName, &form.progressRate, &form.appropriatedAmount};
+    for (int i = 0; i < int(header_.size()); ++i)
+        *texts[i] = header_[i]->text();
+    form.reviewer = reviewer_->text();
+    form.sealReviewer = reviewerSeal_->value();
+}
+
+void CostUsageEditor::refreshSums()
+{
+    if (!baseAmount_)
+        return;
+    CostHeaderForm form;
+    readHeader(form);
+    baseAmount_->setText(costmoney::grouped(form.baseAmount()) + QStringLiteral("원"));
+}
+
+ArchiveEntry CostUsageEditor::archiveEntry(const CostStatementHeader& header, const QString& id) const
+{
+    ArchiveEntry entry = costpdf::archiveEntry(ledger_.docName, header, id);
+    for (const Site& site : sites_)
+        if (site.id == entry.siteId) {
+            entry.siteName = site.name;
+            break;
+        }
+    return entry;
+}
+
+void CostUsageEditor::saveStatement()
+{
+    if (year_->text().trimmed().isEmpty() || month_->text().trimmed().isEmpty()) {
+        Toast::show(this, QStringLiteral("제목 앞의 년·월을 입력해주세요"));
+        return;
+    }
+    if (!docId()) {
+        Toast::show(this, QStringLiteral("초기화 중입니다. 잠시 후 다시 시도해주세요"));
+        return;
+    }
+    if (siteId_.value_or(QString()).isEmpty()) {
+        Toast::show(this, QStringLiteral("현장이 지정되지 않았습니다. 관리자에게 문의하세요."));
+        return;
+    }
+    const Writes w = writes();
+    const ArchiveEntry entry = archiveEntry(w.header, *docId());
+    save(
+        [w, entry](DocumentId& id) {
+            const QString statementId = *id.value();
+            w.update(statementId);
+            costpdf::archiveStatement([w, statementId] { return w.build(statementId, costpdf::allSections); }, entry);
+        },
+        [this] { leave(); });
+}
+
+void CostUsageEditor::output()
+{
+    const std::optional<QString> id = docId();
+    const QSet<int> disabled = id ? QSet<int>() : QSet<int>{1, 2, 3};
+    const std::optional<OutputSectionResult> chosen = showOutputSectionDialog(this, disabled, ledger_.pageLabels);
+    if (!chosen)
+        return;
+    const QSet<int> sections(chosen->indexes.cbegin(), chosen->indexes.cend());
+    const Writes w = writes();
+    const auto onError = [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("출력"), error); };
+    if (chosen->printChosen) {
+        DocOutput::print(
+            this,
+            [w, id, sections] {
+                if (id)
+                    w.update(*id);
+                return w.build(id, sections);
+            },
+            {}, onError);
+        return;
+    }
+    runAsync(
+        this,
+        [w, id, sections] {
+            if (id)
+                w.update(*id);
+            return w.saveToFile(id, sections);
+        },
+        [this](QString path) { Toast::show(this, QStringLiteral("저장됨: ") + path); }, onError);
+}
+
+void CostUsageEditor::goSection(int index)
+{
+    const std::optional<QString> id = docId();
+    if (!id || index == 0)
+        return;
+    static const QStringList tails{QString(), QStringLiteral("/detail"), QStringLiteral("/proof"), QStringLiteral("/photos")};
+    const QString address = ledger_.base + QLatin1Char('/') + *id + tails.value(index);
+    runAsync(
+        this,
+        [update = writes().update, id = *id] {
+            try {
+                update(id);
+            } catch (...) {
+                // The move happens anyway; what was typed stays in the row only when written.
+            }
+        },
+        [this, address] {
+            if (DesktopRouter* router = DesktopRouter::of(this))
+                router->go(address);
+        },
+        [](std::exception_ptr) {});
+}
+
+} // namespace veltaro

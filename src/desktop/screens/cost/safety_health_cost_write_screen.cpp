@@ -1,0 +1,165 @@
+#include "desktop/screens/cost/safety_health_cost_write_screen.h"
+
+#include "desktop/widgets/cost/seal_cell.h"
+#include "models/cost/cost_money.h"
+#include "platform/clock/clock.h"
+#include "services/cost/cost_statement_services.h"
+#include "services/cost/safety_health_cost_pdf.h"
+#include "theme/theme_roles.h"
+#include "widgets/toast.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <memory>
+
+namespace veltaro {
+
+namespace {
+struct Opened {
+    QList<Site> sites;
+    ShcUsageForm form;
+};
+
+QString won(double amount) { return costmoney::grouped(amount) + QStringLiteral("원"); }
+} // namespace
+
+const CostLedger& SafetyHealthCostWriteScreen::ledger()
+{
+    static const CostLedger ledger{SafetyHealthCostPdf::docName, QStringLiteral("/desktop/shc"),
+                                   {QStringLiteral("사용내역서"), QStringLiteral("상세내역서"), QStringLiteral("증빙서류"),
+                                    QStringLiteral("사진대지")}};
+    return ledger;
+}
+
+SafetyHealthCostWriteScreen::SafetyHealthCostWriteScreen(std::optional<QString> id, QString round, QWidget* parent)
+    : CostUsageEditor(ledger(), std::move(id), std::move(round), parent)
+{
+    writer_ = new QLineEdit;
+    setRole(writer_, "costField");
+    writer_->setAlignment(Qt::AlignCenter);
+    writer_->setPlaceholderText(QStringLiteral("성명"));
+    writerSeal_ = new SealCell;
+    buildPage(QStringLiteral("월  산업안전보건관리비 사용내역서"), nullptr, amountsTable(),
+              signerTable({{QStringLiteral("안전관리자"), {writer_, writerSeal_}},
+                           {QStringLiteral("안전보건관리책임자"), {reviewer_, reviewerSeal_}}},
+                          {34, 40, 26}));
+    const QDate today = Clock::instance().today();
+    if (docId()) {
+        loadOnOpen<Opened>(
+            [id = *docId(), today, round = this->round()] {
+                Opened opened{scopedSites(), ShcUsageForm::fresh(today, round, std::nullopt)};
+                opened.form.fill(SafetyHealthCostService::getById(id), false, today);
+                return opened;
+            },
+            [this](Opened opened) {
+                setSites(opened.sites);
+                showForm(opened.form);
+            });
+        return;
+    }
+    auto opening = std::make_shared<Opened>();
+    createOnOpen(
+        [opening, today, round = this->round()] {
+            opening->sites = scopedSites();
+            opening->form = ShcUsageForm::fresh(today, round, firstSiteId(opening->sites));
+            if (opening->form.siteId)
+                if (const std::optional<SafetyHealthCost> previous = SafetyHealthCostService::latest(*opening->form.siteId))
+                    opening->form.fill(*previous, true, today);
+            return SafetyHealthCostService::create(opening->form.toRecord(QString()));
+        },
+        [this, opening] {
+            setSites(opening->sites);
+            showForm(opening->form);
+        },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("초기화"), error); });
+}
+
+QWidget* SafetyHealthCostWriteScreen::amountsTable()
+{
+    auto* host = new QWidget;
+    auto* grid = new QGridLayout(host);
+    grid->setContentsMargins(0, 12, 0, 0);
+    grid->setSpacing(0);
+    const QStringList heads{QStringLiteral("항목"), QStringLiteral("전월"), QStringLiteral("금월"), QStringLiteral("누계")};
+    for (int column = 0; column < 4; ++column) {
+        grid->addWidget(labelCell(heads[column]), 0, column);
+        grid->setColumnStretch(column, column == 0 ? 40 : 20);
+    }
+    for (int i = 0; i < ShcUsageForm::categories; ++i) {
+        names_[i] = new QLineEdit;
+        setRole(names_[i], "costField");
+        auto* nameCell = fieldCell(names_[i]);
+        static_cast<QBoxLayout*>(nameCell->layout())->insertWidget(0, styledLabel(QString::number(i + 1) + QStringLiteral(". "), "costSum"));
+        prev_[i] = moneyField();
+        month_[i] = moneyField();
+        totals_[i] = styledLabel(QString(), "costSum");
+        grid->addWidget(nameCell, i + 1, 0);
+        grid->addWidget(fieldCell(prev_[i]), i + 1, 1);
+        grid->addWidget(fieldCell(month_[i]), i + 1, 2);
+        grid->addWidget(readOnlyCell(totals_[i]), i + 1, 3);
+    }
+    grid->addWidget(labelCell(QStringLiteral("계")), ShcUsageForm::categories + 1, 0);
+    for (int column = 0; column < 3; ++column) {
+        sums_[column] = styledLabel(QString(), "costSumBold");
+        grid->addWidget(readOnlyCell(sums_[column]), ShcUsageForm::categories + 1, column + 1);
+    }
+    return host;
+}
+
+ShcUsageForm SafetyHealthCostWriteScreen::currentForm() const
+{
+    ShcUsageForm form = ShcUsageForm::fresh(Clock::instance().today(), round_, siteId_);
+    readHeader(form);
+    form.writer = writer_->text();
+    form.sealWriter = writerSeal_->value();
+    for (int i = 0; i < ShcUsageForm::categories; ++i) {
+        form.names[i] = names_[i]->text();
+        form.prevAmounts[i] = prev_[i]->text();
+        form.monthAmounts[i] = month_[i]->text();
+    }
+    return form;
+}
+
+void SafetyHealthCostWriteScreen::showForm(const ShcUsageForm& form)
+{
+    for (int i = 0; i < ShcUsageForm::categories; ++i) {
+        names_[i]->setText(form.names.value(i));
+        prev_[i]->setText(form.prevAmounts.value(i));
+        month_[i]->setText(form.monthAmounts.value(i));
+    }
+    writer_->setText(form.writer);
+    writerSeal_->setValue(form.sealWriter);
+    showHeader(form);
+}
+
+void SafetyHealthCostWriteScreen::refreshSums()
+{
+    CostUsageEditor::refreshSums();
+    if (!sums_[2])
+        return;
+    double prevSum = 0, monthSum = 0;
+    for (int i = 0; i < ShcUsageForm::categories; ++i) {
+        const double p = costmoney::parse(prev_[i]->text()), m = costmoney::parse(month_[i]->text());
+        totals_[i]->setText(won(p + m));
+        prevSum += p;
+        monthSum += m;
+    }
+    sums_[0]->setText(won(prevSum));
+    sums_[1]->setText(won(monthSum));
+    sums_[2]->setText(won(prevSum + monthSum));
+}
+
+CostUsageEditor::Writes SafetyHealthCostWriteScreen::writes() const
+{
+    const SafetyHealthCost record = currentForm().toRecord(docId().value_or(QString()));
+    return {.update = [record](const QString& id) { SafetyHealthCostService::update(id, record); },
+            .build = [record](const std::optional<QString>& id,
+                              const QSet<int>& sections) { return SafetyHealthCostPdf::build(record, id, sections); },
+            .saveToFile = [record](const std::optional<QString>& id,
+                                   const QSet<int>& sections) { return SafetyHealthCostPdf::saveToFile(record, id, sections); },
+            .header = record};
+}
+
+} // namespace veltaro

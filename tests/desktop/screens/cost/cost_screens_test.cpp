@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include "desktop/desktop_router.h"
+#include "desktop/desktop_routes.h"
+#include "desktop/screens/cost/cost_list_screen.h"
+#include "desktop/screens/cost/env_cost_write_screen.h"
+#include "desktop/screens/cost/safety_health_cost_write_screen.h"
+#include "desktop/widgets/core/output_section_dialog.h"
+#include "desktop/widgets/core/shc_page_nav.h"
+#include "services/cost/cost_statement_services.h"
+#include "support/dialogs.h"
+#include "support/fake_system_services.h"
+#include "support/photo_test_files.h"
+#include "support/sample_sites.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "theme/app_theme.h"
+#include "widgets/toast.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QKeyEvent>
+
+namespace veltaro {
+namespace {
+
+QString toastText(QWidget* page)
+{
+    Toast* toast = page ? Toast::current(page->window()) : nullptr;
+    return toast ? toast->text() : QString();
+}
+
+SafetyHealthCost shcOf(const QString& siteId, const QString& yearMonth, const QString& round = QStringLiteral("총괄분"))
+{
+    SafetyHealthCost s = SafetyHealthCost::fromJson({{"id", ""}});
+    s.siteId = siteId;
+    s.yearMonth = yearMonth;
+    s.round = round;
+    return s;
+}
+
+// Types `text` key by key, as a user does.
+void typeInto(QLineEdit* field, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &press);
+    }
+}
+
+void eraseAll(QLineEdit* field)
+{
+    field->selectAll();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &press);
+}
+
+QJsonObject storedRow(const QString& table, const QString& id)
+{
+    return Backend::client().from(table).select().eq("id", id).single();
+}
+
+// The program's routes, shown in a window of their own.
+struct CostScreens : ::testing::Test {
+    test::SampleSites sample{QDateTime(QDate(2025, 3, 14), QTime(9, 0))};
+    Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
+    test::ScopedFakeSystemServices system;
+    test::TempDir downloads;
+    DesktopRouter router{[] {
+                             RouteTable table;
+                             table.outside = desktopRoutes().shell;
+                             return table;
+                         }(),
+                         [] { return true; }};
+
+    CostScreens()
+    {
+        system->downloads = downloads.path();
+        router.view()->setStyleSheet(AppTheme::desktopTheme().styleSheet);
+        router.view()->resize(1440, 900);
+        router.view()->show();
+    }
+
+    template <typename Page>
+    Page* open(const QString& address)
+    {
+        router.go(QStringLiteral("/desktop/forms"));  // a page of its own, also for the same path
+        router.go(address);
+        auto* page = dynamic_cast<Page*>(router.currentPage());
+        EXPECT_NE(page, nullptr) << address.toStdString();
+        return page;
+    }
+    template <typename Editor>
+    Editor* openEditor(const QString& address)
+    {
+        Editor* editor = open<Editor>(address);
+        EXPECT_TRUE(test::waitUntil([&] { return editor && !editor->isPreparing(); }));
+        return editor;
+    }
+    QStringList downloaded() const { return QDir(downloads.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(CostScreens, ANewStatementOpensWithItsRowAndCarriesTheNewestStatementOver)
+{
+    auto* fresh = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/new?round=3차분");
+    ASSERT_TRUE(fresh->docId().has_value()) << "the row is stored as the page opens";
+    EXPECT_EQ(fresh->yearField()->text(), "25");
+    EXPECT_EQ(fresh->monthField()->text(), "03");
+    EXPECT_EQ(fresh->nameField(0)->text(), "안전·보건관리자 임금");
+    EXPECT_EQ(fresh->prevField(0)->text(), "");
+    EXPECT_EQ(fresh->totalLabel(0)->text(), "0원");
+    EXPECT_EQ(fresh->siteLabel()->text(), "현장: <b>한빛 현장</b>");
+    EXPECT_EQ(storedRow("safety_health_costs", *fresh->docId()).value("round").toString(), "3차분");
+    EXPECT_TRUE(router.view()->findChild<QLabel*>() != nullptr);
+
+    // The newest statement of the site, whatever its round, carries over into the next month.
+    SafetyHealthCost december = shcOf(site.id, "2025-12", QStringLiteral("1차분"));
+    december.categoryAmounts[0] = {100, 50};
+    december.companyName = QStringLiteral("한빛건설");
+    SafetyHealthCostService::create(december);
+    auto* carried = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/new");
+    EXPECT_EQ(carried->yearField()->text(), "26");
+    EXPECT_EQ(carried->monthField()->text(), "01");
+    EXPECT_EQ(carried->prevField(0)->text(), "150");
+    EXPECT_EQ(carried->monthAmountField(0)->text(), "");
+    EXPECT_EQ(carried->headerField(CostUsageEditor::company)->text(), "한빛건설");
+    EXPECT_EQ(carried->round(), "총괄분");
+    test::saveShot(router.view(), "cost_shc_editor_new.png");
+
+    // The environmental statement carries over within its round only.
+    EnvironmentalCost env = EnvironmentalCost::fromJson({{"id", ""}});
+    env.siteId = site.id;
+    env.yearMonth = "2025-02";
+    env.round = QStringLiteral("1차분");
+    env.leafAmounts[0] = {100, 50};
+    EnvironmentalCostService::create(env);
+    auto* otherRound = openEditor<EnvCostWriteScreen>("/desktop/env/new");
+    EXPECT_EQ(otherRound->prevField(0)->text(), "");
+    EXPECT_EQ(otherRound->totalLabel(0)->text(), "") << "the env page leaves a zero 누계 empty";
+    auto* sameRound = openEditor<EnvCostWriteScreen>("/desktop/env/new?round=1차분");
+    EXPECT_EQ(sameRound->prevField(0)->text(), "150");
+    EXPECT_EQ(sameRound->totalLabel(0)->text(), "150원");
+    router.view()->resize(1200, 900);
+    test::saveShot(router.view(), "cost_env_editor.png");
+}
+
+TEST_F(CostScreens, MoneyCellsKeepDigitsAndTheSumsFollowTheTyping)
+{
+    auto* editor = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/new");
+    QLineEdit* prev = editor->prevField(2);
+    typeInto(prev, "12a,3b4");
+    EXPECT_EQ(prev->text(), "1,234");
+    EXPECT_EQ(editor->totalLabel(2)->text(), "1,234원");
+    EXPECT_EQ(editor->sumLabel(2)->text(), "1,234원");
+    eraseAll(prev);
+    EXPECT_EQ(prev->text(), "");
+    EXPECT_EQ(editor->totalLabel(2)->text(), "0원");
+
+    QLineEdit* appropriated = editor->headerField(CostUsageEditor::appropriated);
+    typeInto(appropriated, "101");
+    editor->headerField(CostUsageEditor::progressRate)->setText("50");
+    EXPECT_EQ(editor->baseAmountLabel()->text(), "51원");
+    editor->headerField(CostUsageEditor::progressRate)->setText("abc");
+    EXPECT_EQ(editor->baseAmountLabel()->text(), "0원");
+}
+
+TEST_F(CostScreens, SaveChecksInOrderKeepsTheFormOnFailureAndArchivesTheStatement)
+{
+    auto* editor = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/new");
+    const QString id = *editor->docId();
+    editor->yearField()->clear();
+    editor->saveStatement();
+    EXPECT_EQ(toastText(editor), "제목 앞의 년·월을 입력해주세요");
+    editor->yearField()->setText("5");
+    editor->monthField()->setText("3");
+    editor->monthAmountField(0)->setText("500");
+
+    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "safety_health_costs", "PATCH"); });
+    editor->saveStatement();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(editor).startsWith("저장 실패: "); }));
+    EXPECT_EQ(editor->monthAmountField(0)->text(), "500") << "the form keeps what was typed";
+    sample.backend.refuseWhen({});
+
+    editor->saveStatement();
+    ASSERT_TRUE(test::waitUntil([&] { return router.location() == "/desktop/shc"; }));
+    const QJsonObject row = storedRow("safety_health_costs", id);
+    EXPECT_EQ(row.value("year_month").toString(), "2005-03");
+    EXPECT_EQ(row.value("category_amounts").toArray().first().toArray(), QJsonArray({0, 500, 500}));
+    EXPECT_TRUE(sample.backend.objectKeys("documents").contains(site.id + "/9/" + id + ".pdf"));
+    EXPECT_EQ(Backend::client().from("document_archive").select().eq("source_doc_id", id).single().value("title").toString(),
+              "2005-03 산업안전보건관리비");
+}
+
+TEST_F(CostScreens, MovingToAnotherPageWritesTheFormFirst)
+{
+    auto* editor = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/new");
+    const QString id = *editor->docId();
+    editor->headerField(CostUsageEditor::project)->setText(QStringLiteral("본관 신축공사"));
+    editor->pageNav()->nextButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return router.location() == "/desktop/shc/" + id + "/detail"; }));
+    EXPECT_EQ(storedRow("safety_health_costs", id).value("project_name").toString(), "본관 신축공사");
+
+    // Opened again it is "수정", its zero cells empty.
+    auto* reopened = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/" + id);
+    EXPECT_EQ(reopened->headerField(CostUsageEditor::project)->text(), "본관 신축공사");
+    EXPECT_EQ(reopened->prevField(0)->text(), "");
+
+    // Without a row only the usage statement can be printed.
+    test::onNextDialog<OutputSectionDialog>([](OutputSectionDialog* dialog) {
+        EXPECT_TRUE(dialog->checkBox(0)->isEnabled());
+        EXPECT_TRUE(dialog->checkBox(1)->isEnabled()) << "with a row every section is offered";
+        dialog->cancelButton()->click();
+    });
+    reopened->output();
+}
+
+struct CostLists : CostScreens {
+    void addStatements()
+    {
+        SafetyHealthCost a = shcOf(site.id, "2025-03");
+        a.projectName = QStringLiteral("본관 신축공사");
+        a.companyName = QStringLiteral("한빛건설");
+        idA = SafetyHealthCostService::create(a);
+        SafetyHealthCost b = shcOf(site.id, "2025-3");
+        b.projectName = QStringLiteral("별관 증축");
+        idB = SafetyHealthCostService::create(b);
+        SafetyHealthCostService::create(shcOf(site.id, "2025-03", QStringLiteral("1차분")));
+    }
+    SafetyHealthCostListScreen* openList()
+    {
+        auto* list = open<SafetyHealthCostListScreen>("/desktop/shc");
+        EXPECT_TRUE(test::waitUntil([&] { return list && !list->isLoading(); }));
+        return list;
+    }
+    QString idA, idB;
+};
+
+TEST_F(CostLists, RoundsMonthsAndSearchFilterAndNewOpensTheTabsRound)
+{
+    addStatements();
+    auto* list = openList();
+    EXPECT_EQ(list->shown().size(), 2) << "2025-3 lies in March too";
+    test::saveShot(router.view(), "cost_shc_list.png");
+    list->setSearch(QStringLiteral("별관"));
+    EXPECT_EQ(list->shown().size(), 1);
+    list->setSearch({});
+    list->selectRound(3);
+    EXPECT_TRUE(list->shown().isEmpty());
+    EXPECT_EQ(list->messageText(), "3차분 2025년 3월 산업안전보건관리비가 없습니다.");
+    list->openNew();
+    auto* editor = qobject_cast<SafetyHealthCostWriteScreen*>(router.currentPage());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->round(), "3차분");
+}
+
+TEST_F(CostLists, CopyGoesToTheNextMonthWithItsLines)
+{
+    SafetyHealthCost december = shcOf(site.id, "2025-12");
+    december.categoryAmounts[0] = {100, 50, 150};
+    const QString id = SafetyHealthCostService::create(december);
+    SafetyHealthCostItem line;
+    line.categoryNo = 1;
+    line.description = QStringLiteral("안전모");
+    SafetyHealthCostService::replaceItems(id, {line});
+    auto* list = openList();
+    list->copy(SafetyHealthCostService::getById(id));
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(list) == "복사했습니다."; }));
+    const QList<SafetyHealthCost> all = SafetyHealthCostService::list(QStringList{site.id});
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all.first().yearMonth, "2026-01");
+    EXPECT_EQ(all.first().categoryAmounts[0], QList<double>({100, 50, 150}));
+    EXPECT_EQ(SafetyHealthCostService::listItems(all.first().id).size(), 1);
+}
+
+TEST_F(CostLists, TickedDownloadsSkipHiddenRowsKeepEachFileAndDeleteTakesThemAll)
+{
+    addStatements();
+    auto* list = openList();
+    list->tickAll(true);
+    ASSERT_EQ(list->tickedIds().size(), 2);
+    list->downloadTicked();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(list).startsWith("2개 저장 완료 · 위치: "); }));
+    EXPECT_EQ(downloaded(), QStringList({"3월 산업안전보건관리비(1).pdf", "3월 산업안전보건관리비.pdf"}))
+        << "two statements of one month keep two files";
+
+    QDir(downloads.path()).removeRecursively();
+    QDir().mkpath(downloads.path());
+    list->setSearch(QStringLiteral("별관"));
+    list->downloadTicked();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(list).startsWith("1개 저장 완료"); }));
+    EXPECT_EQ(downloaded().size(), 1);
+
+    test::answerNextDialog("actionButton");
+    list->deleteTicked();
+    ASSERT_TRUE(test::waitUntil([&] { return SafetyHealthCostService::list(QStringList{site.id}).size() == 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return list->tickedIds().isEmpty(); }));
+}
+
+} // namespace
+} // namespace veltaro

@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/doc_editor.h"
 #include "models/cost/cost_usage_form.h"
+#include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"
 
 #include <QList>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QGridLayout;
@@ -69,6 +71,59 @@ protected:
         CostStatementHeader header;
     };
     virtual Writes writes() const = 0;
+    // The writes of a ledger's record through its service and PDF.
+    template <typename Service, typename Pdf, typename Record>
+    static Writes writesOf(const Record& record)
+    {
+        return {.update = [record](const QString& id) { Service::update(id, record); },
+                .build = [record](const std::optional<QString>& id,
+                                  const QSet<int>& sections) { return Pdf::build(record, id, sections); },
+                .saveToFile = [record](const std::optional<QString>& id,
+                                       const QSet<int>& sections) { return Pdf::saveToFile(record, id, sections); },
+                .header = record};
+    }
+
+    // Opens the statement: a stored one as it is; a new one carried over from what `latest`
+    // gives for the first scoped site and inserted at once ("초기화 실패: " when it cannot be).
+    template <typename Form, typename Record>
+    void openStatement(std::function<Record(const QString& id)> getById,
+                       std::function<std::optional<Record>(const QString& siteId)> latest,
+                       std::function<QString(const Record&)> create, std::function<void(const Form&)> show)
+    {
+        struct Opened {
+            QList<Site> sites;
+            Form form;
+        };
+        const QDate today = Clock::instance().today();
+        if (docId()) {
+            loadOnOpen<Opened>(
+                [getById, id = *docId(), today, round = round_] {
+                    Opened opened{scopedSites(), Form::fresh(today, round, std::nullopt)};
+                    opened.form.fill(getById(id), false, today);
+                    return opened;
+                },
+                [this, show](Opened opened) {
+                    setSites(opened.sites);
+                    show(opened.form);
+                });
+            return;
+        }
+        auto opening = std::make_shared<Opened>();
+        createOnOpen(
+            [opening, latest, create, today, round = round_] {
+                opening->sites = scopedSites();
+                opening->form = Form::fresh(today, round, firstSiteId(opening->sites));
+                if (opening->form.siteId)
+                    if (const std::optional<Record> previous = latest(*opening->form.siteId))
+                        opening->form.fill(*previous, true, today);
+                return create(opening->form.toRecord(QString()));
+            },
+            [this, opening, show] {
+                setSites(opening->sites);
+                show(opening->form);
+            },
+            [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("초기화"), error); });
+    }
 
     // Lays out the page around the ledger's own amounts table and signers.
     void buildPage(const QString& titleTail, QWidget* underTitle, QWidget* amounts, QWidget* signers);

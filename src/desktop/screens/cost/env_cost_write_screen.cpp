@@ -19,11 +19,6 @@
 namespace veltaro {
 
 namespace {
-struct Opened {
-    QList<Site> sites;
-    EnvUsageForm form;
-};
-
 const QString kLegalBasis = QStringLiteral("「건설기술진흥법」 제66조 제3항 및 같은 법 시행규칙 제61조의 3항");
 
 // 누계 and "계" stay empty at 0 on this page.
@@ -75,37 +70,11 @@ EnvCostWriteScreen::EnvCostWriteScreen(std::optional<QString> id, QString round,
     amountsColumn->addWidget(styledLabel(QStringLiteral("금회 금액은 세부내역에서 자동 집계됩니다."), "costNote"));
     buildPage(QStringLiteral("월  환경관리비 사용내역서"), basis, amounts,
               signerTable({{QStringLiteral("안전보건관리책임자"), {reviewer_, reviewerSeal_}}}, {30, 44, 26}));
-    const QDate today = Clock::instance().today();
-    if (docId()) {
-        loadOnOpen<Opened>(
-            [id = *docId(), today, round = this->round()] {
-                Opened opened{scopedSites(), EnvUsageForm::fresh(today, round, std::nullopt)};
-                opened.form.fill(EnvironmentalCostService::getById(id), false, today);
-                return opened;
-            },
-            [this](Opened opened) {
-                setSites(opened.sites);
-                showForm(opened.form);
-            });
-        return;
-    }
-    auto opening = std::make_shared<Opened>();
-    createOnOpen(
-        [opening, today, round = this->round()] {
-            opening->sites = scopedSites();
-            opening->form = EnvUsageForm::fresh(today, round, firstSiteId(opening->sites));
-            // Carried over only from the newest statement of the same round.
-            if (opening->form.siteId)
-                if (const std::optional<EnvironmentalCost> previous =
-                        EnvironmentalCostService::latest(round, *opening->form.siteId))
-                    opening->form.fill(*previous, true, today);
-            return EnvironmentalCostService::create(opening->form.toRecord(QString()));
-        },
-        [this, opening] {
-            setSites(opening->sites);
-            showForm(opening->form);
-        },
-        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("초기화"), error); });
+    // Carried over only from the newest statement of the same round.
+    openStatement<EnvUsageForm, EnvironmentalCost>(
+        &EnvironmentalCostService::getById,
+        [round = this->round()](const QString& siteId) { return EnvironmentalCostService::latest(round, siteId); },
+        &EnvironmentalCostService::create, [this](const EnvUsageForm& form) { showForm(form); });
 }
 
 QWidget* EnvCostWriteScreen::amountsTable()
@@ -183,13 +152,7 @@ void EnvCostWriteScreen::refreshSums()
 
 CostUsageEditor::Writes EnvCostWriteScreen::writes() const
 {
-    const EnvironmentalCost record = currentForm().toRecord(docId().value_or(QString()));
-    return {.update = [record](const QString& id) { EnvironmentalCostService::update(id, record); },
-            .build = [record](const std::optional<QString>& id,
-                              const QSet<int>& sections) { return EnvCostPdf::build(record, id, sections); },
-            .saveToFile = [record](const std::optional<QString>& id,
-                                   const QSet<int>& sections) { return EnvCostPdf::saveToFile(record, id, sections); },
-            .header = record};
+    return writesOf<EnvironmentalCostService, EnvCostPdf>(currentForm().toRecord(docId().value_or(QString())));
 }
 
 } // namespace veltaro

@@ -17,11 +17,6 @@
 namespace veltaro {
 
 namespace {
-struct Opened {
-    QList<Site> sites;
-    ShcUsageForm form;
-};
-
 QString won(double amount) { return costmoney::grouped(amount) + QStringLiteral("원"); }
 } // namespace
 
@@ -45,35 +40,9 @@ SafetyHealthCostWriteScreen::SafetyHealthCostWriteScreen(std::optional<QString> 
               signerTable({{QStringLiteral("안전관리자"), {writer_, writerSeal_}},
                            {QStringLiteral("안전보건관리책임자"), {reviewer_, reviewerSeal_}}},
                           {34, 40, 26}));
-    const QDate today = Clock::instance().today();
-    if (docId()) {
-        loadOnOpen<Opened>(
-            [id = *docId(), today, round = this->round()] {
-                Opened opened{scopedSites(), ShcUsageForm::fresh(today, round, std::nullopt)};
-                opened.form.fill(SafetyHealthCostService::getById(id), false, today);
-                return opened;
-            },
-            [this](Opened opened) {
-                setSites(opened.sites);
-                showForm(opened.form);
-            });
-        return;
-    }
-    auto opening = std::make_shared<Opened>();
-    createOnOpen(
-        [opening, today, round = this->round()] {
-            opening->sites = scopedSites();
-            opening->form = ShcUsageForm::fresh(today, round, firstSiteId(opening->sites));
-            if (opening->form.siteId)
-                if (const std::optional<SafetyHealthCost> previous = SafetyHealthCostService::latest(*opening->form.siteId))
-                    opening->form.fill(*previous, true, today);
-            return SafetyHealthCostService::create(opening->form.toRecord(QString()));
-        },
-        [this, opening] {
-            setSites(opening->sites);
-            showForm(opening->form);
-        },
-        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("초기화"), error); });
+    openStatement<ShcUsageForm, SafetyHealthCost>(
+        &SafetyHealthCostService::getById, [](const QString& siteId) { return SafetyHealthCostService::latest(siteId); },
+        &SafetyHealthCostService::create, [this](const ShcUsageForm& form) { showForm(form); });
 }
 
 QWidget* SafetyHealthCostWriteScreen::amountsTable()
@@ -153,13 +122,7 @@ void SafetyHealthCostWriteScreen::refreshSums()
 
 CostUsageEditor::Writes SafetyHealthCostWriteScreen::writes() const
 {
-    const SafetyHealthCost record = currentForm().toRecord(docId().value_or(QString()));
-    return {.update = [record](const QString& id) { SafetyHealthCostService::update(id, record); },
-            .build = [record](const std::optional<QString>& id,
-                              const QSet<int>& sections) { return SafetyHealthCostPdf::build(record, id, sections); },
-            .saveToFile = [record](const std::optional<QString>& id,
-                                   const QSet<int>& sections) { return SafetyHealthCostPdf::saveToFile(record, id, sections); },
-            .header = record};
+    return writesOf<SafetyHealthCostService, SafetyHealthCostPdf>(currentForm().toRecord(docId().value_or(QString())));
 }
 
 } // namespace veltaro

@@ -5,6 +5,7 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/not_found_page.h"
 #include "desktop/pending_page.h"
+#include "desktop/screens/cost/cost_usage_editor.h"
 #include "desktop/screens/core/login_screen.h"
 #include "desktop/screens/core/desktop_placeholder_screen.h"
 #include "models/core/site.h"
@@ -58,10 +59,10 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/edu/new", {"EducationLogWriteScreen"}, {}},
         {"/desktop/edu/e7", {"EducationLogWriteScreen"}, "e7"},
         {"/desktop/edu/e7/photos", {"EducationLogWriteScreen", "EducationLogPhotoScreen"}, "e7"},
-        {"/desktop/shc/new", {"SafetyHealthCostWriteScreen"}, {}},
-        {"/desktop/shc/c1", {"SafetyHealthCostWriteScreen"}, "c1"},
-        {"/desktop/shc/c1/proof", {"SafetyHealthCostWriteScreen", "SafetyHealthCostProofScreen"}, "c1"},
-        {"/desktop/env/c2/photos", {"EnvCostWriteScreen", "EnvCostPhotoScreen"}, "c2"},
+        {"/desktop/shc/new", {""}, {}},  // built
+        {"/desktop/shc/c1", {""}, "c1"},
+        {"/desktop/shc/c1/proof", {"", "SafetyHealthCostProofScreen"}, "c1"},
+        {"/desktop/env/c2/photos", {"", "EnvCostPhotoScreen"}, "c2"},
         {"/desktop/sites/new", {"", ""}, {}},  // built
         {"/desktop/sites/s9", {"", ""}, "s9"},
         {"/desktop/files/f1/edit", {"", "", ""}, "f1"},  // built
@@ -180,19 +181,21 @@ TEST_F(RouterTest, StartsOnTheSignInPageWhenSignedOutAndReachesTheShellAfterward
 
 TEST_F(RouterTest, CostEditorReadsItsRoundFromTheQuery)
 {
+    const auto editor = [this] { return dynamic_cast<CostUsageEditor*>(router.currentPage()); };
     router.go(QStringLiteral("/desktop/shc/new?round=2차 정산"));
-    EXPECT_EQ(screen(), "SafetyHealthCostWriteScreen");
-    EXPECT_EQ(argument("round").toString(), QStringLiteral("2차 정산"));
-    EXPECT_FALSE(pendingPage()->arguments().contains("id"));
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->round(), QStringLiteral("2차 정산"));
+    EXPECT_FALSE(editor()->docId().has_value());
     EXPECT_EQ(router.location(), "/desktop/shc/new");
 
     router.go("/desktop/env/new");
-    EXPECT_EQ(argument("round").toString(), QStringLiteral("총괄분"));
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->round(), QStringLiteral("총괄분"));
 
     router.go("/desktop/shc/c%2F1?round=ignored");
-    EXPECT_EQ(screen(), "SafetyHealthCostWriteScreen") << router.location().toStdString();
-    EXPECT_EQ(argument("id").toString(), "c/1");
-    EXPECT_EQ(argument("round").toString(), "ignored");
+    ASSERT_NE(editor(), nullptr) << router.location().toStdString();
+    EXPECT_EQ(editor()->docId(), "c/1");
+    EXPECT_EQ(editor()->round(), "ignored");
 }
 
 TEST_F(RouterTest, ChildPagesStackOverTheirParent)
@@ -200,7 +203,7 @@ TEST_F(RouterTest, ChildPagesStackOverTheirParent)
     router.go("/desktop/shc/c1/detail");
     ASSERT_EQ(router.pages().size(), 2);
     QWidget* parent = router.pages().first();
-    EXPECT_EQ(qobject_cast<PendingPage*>(parent)->screen(), "SafetyHealthCostWriteScreen");
+    EXPECT_NE(dynamic_cast<CostUsageEditor*>(parent), nullptr);
     EXPECT_EQ(argument("id").toString(), "c1");
     EXPECT_EQ(router.location(), "/desktop/shc/c1/detail");
 

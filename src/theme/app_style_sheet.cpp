@@ -864,6 +864,42 @@ QLabel[role="qrFieldValue"] { font-size: 14px; border: none; }
 )";
 
 
+// The user page and the system monitor.
+const char* const adminRules = R"(
+QLabel[role="adminPageTitle"] { font-size: 22px; font-weight: 700; background: transparent; }
+QLabel[role="adminFieldLabel"] { color: @inkCaption; font-size: 12px; font-weight: 600; background: transparent; }
+QLabel[role="adminNote"] { color: @secondaryText; font-size: 11px; background: transparent; }
+QLabel[role="adminLoadError"] { color: @error; font-size: 15px; background: transparent; }
+QLabel[role="adminEmpty"] { color: @secondaryText; font-size: 15px; background: transparent; }
+QWidget#userTable { background: white; border: 1px solid @inkEdge; border-radius: 12px; }
+QLabel[role="adminHeadCell"] { color: @secondaryText; font-size: 12px; font-weight: 600; padding: 10px 0; background: transparent; }
+QLabel[role="adminCell"] { font-size: 13px; color: @text; background: transparent; }
+QLabel[role="adminCellStrong"] { font-size: 13px; font-weight: 700; color: @text; background: transparent; }
+QFrame#adminRowDivider { background: @rowDivider; border: none; }
+QLabel[role="adminRoleBadge"] { border-radius: 9px; padding: 2px 10px; font-size: 12px; font-weight: 600; color: @secondaryText; background: @gradeNoneTag; }
+QLabel[role="adminRoleBadge"][account="admin"] { color: @calendarRaMeeting; background: @calendarRaMeetingTint; }
+QLabel[role="adminRoleBadge"][account="siteManager"] { color: @primary; background: @primaryTag; }
+QLabel[role="adminStatusDot"] { border-radius: 4px; background: @hint; }
+QLabel[role="adminStatusDot"][active="true"] { background: @todayGreen; }
+QToolButton[role="adminRowButton"] { border: none; border-radius: 6px; padding: 5px; background: transparent; }
+QToolButton[role="adminRowButton"]:hover { background: @inkFaint; }
+QLabel[role="adminPassword"] { font-size: 20px; font-weight: 700; color: @primary; background: @primaryTint; border: 1px solid @border; border-radius: 8px; padding: 10px 14px; }
+QWidget#userFormFooter { background: white; border-top: 1px solid @border; }
+QFrame[role="monitorBox"] { background: white; border: 1px solid @inkEdge; border-radius: 12px; }
+QLabel[role="monitorCardTitle"] { color: @secondaryText; font-size: 13px; font-weight: 600; background: transparent; }
+QLabel[role="monitorFigure"] { font-size: 28px; font-weight: 800; color: @text; background: transparent; }
+QLabel[role="monitorFigurePrimary"] { font-size: 28px; font-weight: 800; color: @primary; background: transparent; }
+QLabel[role="monitorCaption"] { color: @secondaryText; font-size: 12px; background: transparent; }
+QLabel[role="monitorHeading"] { font-size: 15px; font-weight: 700; background: transparent; }
+QLabel[role="monitorText"] { font-size: 14px; background: transparent; }
+QLabel[role="monitorStrong"] { font-size: 14px; font-weight: 700; background: transparent; }
+QLabel[role="monitorRunning"] { color: @todayGreen; background: @paleGreen; border-radius: 10px; padding: 3px 10px; font-size: 12px; font-weight: 700; }
+QLabel[role="monitorWeekBadge"] { border-radius: 10px; padding: 2px 10px; font-size: 12px; font-weight: 700; color: @primary; background: @paleGreen; }
+QLabel[role="monitorWeekBadge"][count="some"] { color: @error; background: @errorBackground; }
+QLabel[role="monitorLoadError"] { color: @error; font-size: 15px; background: transparent; }
+QFrame#errorRow { border: none; border-bottom: 1px solid @rowDivider; background: transparent; }
+)";
+
 // The archive: dated files among the day groups, the "기타" folders and their dialogs.
 const char* const archiveRules = R"(
 QPushButton[role="archiveUpload"] { background: white; color: @primary; border: 1px solid @border; border-radius: 8px;
@@ -982,7 +1018,7 @@ QString appStyleSheetRules(StyleRules which)
         {dialogRules, none},       {shellRules, home},       {coreRules, signIn | home}, {routeRules, none},
         {sitesRules, none},        {archiveRules, none},     {siteSettingsRules, none}, {managerHomeRules, home},
         {siteScreenRules, none},   {riskRules, none},        {qrRules, none},
-        {actionReportRules, none},
+        {actionReportRules, none}, {adminRules, none},
     };
     const unsigned wanted = which == StyleRules::signInPage ? signIn : which == StyleRules::homePage ? home : none;
     QString rules;

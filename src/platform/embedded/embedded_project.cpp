@@ -301,6 +301,10 @@ HttpResponse EmbeddedProject::functionRequest(const HttpRequest& request, const 
             profile.insert(key, body.value(key));
         if (!who.admin)
             profile.insert("site_id", who.siteId);  // a site manager's workers belong to the own site
+        // A new account starts with both AI tabs shown; the user page writes the flags
+        // afterwards only when one of them is switched off.
+        profile.insert("ai_test_enabled", true);
+        profile.insert("ai_settings_enabled", true);
         const QString id = createAccountLocked(profile, body.value("password").toString());
         return functionReply(200, QJsonObject{{"user_id", id}});
     } catch (const AuthFailure& failure) {

@@ -39,6 +39,10 @@ QWidget* headBar(const QString& title, const QString& subtitle, std::function<vo
     QObject::connect(close, &QToolButton::clicked, bar, [onClose = std::move(onClose)] { onClose(); });
     row->addWidget(titleLabel);
     row->addWidget(siteLabel, 1);
+    if (subtitle.isEmpty()) {
+        siteLabel->hide();
+        row->addStretch(1);
+    }
     row->addWidget(close);
     return bar;
 }
@@ -74,7 +78,7 @@ SideSheet::SideSheet(QWidget* window, const QString& title, const QString& subti
     panelLayout_ = new QVBoxLayout(panel_);
     panelLayout_->setContentsMargins(0, 0, 0, 0);
     panelLayout_->setSpacing(0);
-    panelLayout_->addWidget(headBar(title, subtitle, [this] { dismiss(); }));
+    panelLayout_->addWidget(headBar(title, subtitle, [this] { closeUnlessHeld(); }));
     window->installEventFilter(this);
     place();
 }
@@ -123,6 +127,12 @@ void SideSheet::mousePressEvent(QMouseEvent* event)
 {
     // Measured against where the panel comes to rest, so a click during the slide-in counts too.
     if (event->position().x() < width() - width_)
+        closeUnlessHeld();
+}
+
+void SideSheet::closeUnlessHeld()
+{
+    if (!held_)
         dismiss();
 }
 

@@ -10,7 +10,8 @@ namespace veltaro {
 
 // A modal sheet at the right edge of the window, full height, over the page dimmed by
 // black at alpha 0x42. It slides in from the right; a click on the dimmed page closes it
-// (like the head's close button). The head bar shows the title, "· " and the site name.
+// (like the head's close button). The head bar shows the title, "· " and the site name
+// (the title alone when there is none).
 //
 //   auto* sheet = SideSheet::open(page, "우리현장 출역현황", siteName, 460);
 //   sheet->setBody(panel);
@@ -29,6 +30,9 @@ public:
     QWidget* panel() const { return panel_; }
     // Closes once: `closed` is emitted and the sheet deletes itself.
     void dismiss();
+    // While held, the close button and a click on the dimmed page do nothing (a submit runs).
+    void setHeld(bool held) { held_ = held; }
+    bool isHeld() const { return held_; }
     bool isClosing() const { return closing_; }
 
     // The sheet that `widget` sits in, or null.
@@ -45,12 +49,14 @@ protected:
 private:
     SideSheet(QWidget* window, const QString& title, const QString& subtitle, int width);
     void place();
+    void closeUnlessHeld();
 
     QWidget* panel_ = nullptr;
     QVBoxLayout* panelLayout_ = nullptr;
     QPointer<QWidget> body_;
     int width_;
     bool closing_ = false;
+    bool held_ = false;
 };
 
 } // namespace veltaro

@@ -1,0 +1,13 @@
+#include "desktop/screen_registry.h"
+#include "desktop/screens/admin/system_monitor_screen.h"
+#include "desktop/screens/admin/user_management_screen.h"
+
+namespace veltaro {
+
+void registerAdminScreens(ScreenRegistry& registry)
+{
+    registry.add<UserManagementScreen>(QStringLiteral("UserManagementScreen"));
+    registry.add<SystemMonitorScreen>(QStringLiteral("SystemMonitorScreen"));
+}
+
+} // namespace veltaro

@@ -2,6 +2,7 @@
 // given, and asks SQLite how it would run each (EXPLAIN QUERY PLAN). A list must find its
 // rows through an index: a full scan of a table that grows with use is as slow at 100,000
 // rows as the table is long, so it fails here with the list's name and the statement.
+#include "services/admin/user_admin_service.h"
 #include "services/archive/calendar_service.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/doc_folder_service.h"
@@ -279,6 +280,7 @@ protected:
             {"TbmService::listAttendees", [=] { TbmService::listAttendees(parent); }},
             {"TbmService::getSusiPool", [=] { TbmService::getSusiPool(s); }},
             {"TbmAttendanceService::aggregate", [=] { TbmAttendanceService::aggregate(s, day); }},
+            {"UserAdminService::listUsers", [] { UserAdminService::listUsers(); }},
             {"WorkPermitService::listLogs", [=] { WorkPermitService::listLogs(s); }},
             {"WorkPermitService::listLogs (every site)", [] { WorkPermitService::listLogs(); }},
             {"WorkPlanService::list", [=] { WorkPlanService::list(s); }},

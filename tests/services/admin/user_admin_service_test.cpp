@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <functional>
+
 using namespace veltaro;
 
 namespace {

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -116,6 +117,8 @@ UserAccountForm::UserAccountForm(AccountFormContext context, std::optional<Profi
     connect(role_, &QComboBox::currentIndexChanged, this, [this] { showRoleSections(); });
     showRoleSections();
 }
+
+UserAccountForm::~UserAccountForm() = default;
 
 QWidget* UserAccountForm::buildRoleSection()
 {
@@ -225,11 +228,10 @@ QWidget* UserAccountForm::buildFooter()
     submit_ = SettingsKit::filledButton(edited_ ? QStringLiteral("저장") : QStringLiteral("계정 생성"), [this] { submit(); });
     submit_->setObjectName(QStringLiteral("submitAccount"));
     submit_->setMinimumWidth(110);
-    busy_ = new SettingsKit::ButtonBusy(submit_);
+    busy_ = std::make_unique<SettingsKit::ButtonBusy>(submit_);
     row->addStretch();
     row->addWidget(cancel_);
     row->addWidget(submit_);
-    connect(this, &QObject::destroyed, bar, [busy = busy_] { delete busy; });
     return bar;
 }
 

@@ -2,11 +2,13 @@
 
 #include "models/core/profile.h"
 #include "models/core/site.h"
+#include "services/admin/user_admin_service.h"
 
 #include <QHash>
 #include <QList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -33,6 +35,7 @@ class UserAccountForm : public QWidget {
     Q_OBJECT
 public:
     UserAccountForm(AccountFormContext context, std::optional<Profile> edited, QWidget* parent = nullptr);
+    ~UserAccountForm() override;
 
     bool isSubmitting() const { return submitting_; }
     std::optional<UserRole> chosenRole() const;
@@ -76,7 +79,7 @@ private:
     SwitchBox* aiSettings_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* submit_ = nullptr;
-    SettingsKit::ButtonBusy* busy_ = nullptr;
+    std::unique_ptr<SettingsKit::ButtonBusy> busy_;
 };
 
 // A text field with a "자동 생성" button that puts a new generated password in.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/core/profile.h"
+#include "desktop/widgets/core/side_sheet.h"
 #include "models/core/site.h"
 
 #include <QHash>
@@ -17,8 +18,6 @@ class QLineEdit;
 class QStackedWidget;
 
 namespace veltaro {
-
-class SideSheet;
 
 // The list filters of the user page. `site` holds a site id, noSite for accounts without
 // one, or nothing for every site.

@@ -86,7 +86,7 @@ QWidget* leftAligned(QWidget* inner)
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(inner);
+    row->addWidget(inner, 0, Qt::AlignVCenter);
     row->addStretch();
     return box;
 }

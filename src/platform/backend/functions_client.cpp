@@ -27,16 +27,11 @@ QString errorText(const QJsonValue& error)
 
 QJsonValue FunctionsClient::invoke(const QString& name, const QJsonObject& body) const
 {
-    return invokeJson(name, QJsonDocument(body).toJson(QJsonDocument::Compact));
-}
-
-QJsonValue FunctionsClient::invokeJson(const QString& name, const QByteArray& jsonBody) const
-{
     const BackendEndpoint& endpoint = context_->endpoint();
     HttpRequest request =
         endpoint.request("POST", endpoint.url(QStringLiteral("functions/v1/") + BackendEndpoint::encodeSegment(name)));
     request.setHeader("Content-Type", "application/json");
-    request.body = jsonBody;
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     const HttpResponse response = context_->sendAuthorized(request);
     if (response.header("x-relay-error") == "true")
         throw FunctionsError(QStringLiteral("서버 함수에 연결할 수 없습니다"), response.status, QJsonValue());

@@ -18,9 +18,6 @@ public:
     // The decoded answer (JSON, or text when it is not JSON). Throws FunctionsError
     // for a non-2xx answer and for a 2xx answer whose JSON has a non-null "error".
     QJsonValue invoke(const QString& name, const QJsonObject& body = {}) const;
-    // The same with a body already written as JSON text (a server that reads its keys in
-    // order gets them in the caller's order; QJsonObject sorts them).
-    QJsonValue invokeJson(const QString& name, const QByteArray& jsonBody) const;
 
 private:
     std::shared_ptr<BackendContext> context_;

@@ -29,15 +29,10 @@ QString jsonText(const QJsonValue& value)
     return value.isString() ? value.toString() : QString::fromUtf8(compactJson(value));
 }
 
-QByteArray jsonMember(const char* key, const QJsonValue& value)
-{
-    return compactJson(QString::fromLatin1(key)) + ':' + compactJson(value);
-}
-
-void invokeAccountFunction(const QString& name, const QByteArray& body, const QString& fallback)
+void invokeAccountFunction(const QString& name, const QJsonObject& body, const QString& fallback)
 {
     try {
-        Backend::client().functions().invokeJson(name, body);
+        Backend::client().functions().invoke(name, body);
     } catch (const FunctionsError& failure) {
         if (failure.isReportedError())
             throw;  // already the "error" of the reply, as text
@@ -108,19 +103,16 @@ QHash<QString, QString> UserAdminService::listSiteNames()
     return names;
 }
 
-QByteArray UserAdminService::createUserBody(const NewAccount& account)
+QJsonObject UserAdminService::createUserBody(const NewAccount& account)
 {
     const AccountFields& f = account.fields;
-    const QList<QByteArray> members{
-        jsonMember("email", account.email),
-        jsonMember("password", account.password),
-        jsonMember("display_name", f.displayName),
-        jsonMember("role", userRoleWireValue(f.role)),
-        jsonMember("phone", orNull(f.phone)),
-        jsonMember("job_grade", orNull(f.jobGrade)),
-        jsonMember("job_title", orNull(f.jobTitle)),
-    };
-    return '{' + members.join(',') + '}';
+    return {{QStringLiteral("email"), account.email},
+            {QStringLiteral("password"), account.password},
+            {QStringLiteral("display_name"), f.displayName},
+            {QStringLiteral("role"), userRoleWireValue(f.role)},
+            {QStringLiteral("phone"), orNull(f.phone)},
+            {QStringLiteral("job_grade"), orNull(f.jobGrade)},
+            {QStringLiteral("job_title"), orNull(f.jobTitle)}};
 }
 
 QString UserAdminService::functionFailureText(const FunctionsError& failure, const QString& fallback)
@@ -165,8 +157,7 @@ void UserAdminService::updateUser(const QString& profileId, const AccountFields&
 void UserAdminService::resetPassword(const QString& profileId, const QString& newPassword)
 {
     const QJsonObject body{{QStringLiteral("user_id"), profileId}, {QStringLiteral("new_password"), newPassword}};
-    invokeAccountFunction(QStringLiteral("reset-password"), QJsonDocument(body).toJson(QJsonDocument::Compact),
-                          QStringLiteral("비밀번호 초기화 실패"));
+    invokeAccountFunction(QStringLiteral("reset-password"), body, QStringLiteral("비밀번호 초기화 실패"));
 }
 
 void UserAdminService::softDelete(const QString& profileId)

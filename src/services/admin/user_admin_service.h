@@ -3,6 +3,7 @@
 #include "models/core/profile.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -55,8 +56,8 @@ public:
     static void setAiSettingsEnabled(const QString& profileId, bool enabled);
     static void setAiTestEnabled(const QString& profileId, bool enabled);
 
-    // The create-user body, its keys in the order the server's function reads them.
-    static QByteArray createUserBody(const NewAccount& account);
+    // The create-user body: e-mail, password, name, role and the three optional texts.
+    static QJsonObject createUserBody(const NewAccount& account);
     // The text a function failure is reported with: the body's "error", else the body as
     // text, else `fallback`.
     static QString functionFailureText(const FunctionsError& failure, const QString& fallback);

@@ -104,7 +104,7 @@ TEST_F(UserAdminServiceTest, FunctionRepliesAreReadAsTheServerMeantThem)
     backend.intercept({});
 }
 
-TEST_F(UserAdminServiceTest, CreateUserSendsTheBodyInOrderAndWritesOnlyWhatIsNeeded)
+TEST_F(UserAdminServiceTest, CreateUserSendsItsBodyAndWritesOnlyWhatIsNeeded)
 {
     const Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
 
@@ -114,8 +114,10 @@ TEST_F(UserAdminServiceTest, CreateUserSendsTheBodyInOrderAndWritesOnlyWhatIsNee
     UserAdminService::createUser(plain);
     EXPECT_EQ(requestsFrom(backend, from), QStringList{QStringLiteral("POST fn:create-user")});
     const QByteArray body = backend.requests().at(from).body;
-    EXPECT_EQ(body, QByteArray(R"({"email":"plain@site.test","password":"Abcdefgh23","display_name":"홍길동",)"
-                               R"("role":"site_manager","phone":"010-1234-5678","job_grade":null,"job_title":null})"));
+    EXPECT_EQ(QJsonDocument::fromJson(body).object(),
+              QJsonDocument::fromJson(R"({"email":"plain@site.test","password":"Abcdefgh23","display_name":"홍길동",)"
+                                      R"("role":"site_manager","phone":"010-1234-5678","job_grade":null,"job_title":null})")
+                  .object());
     const QJsonObject made = profileByEmail(QStringLiteral("plain@site.test"));
     EXPECT_EQ(made.value("ai_test_enabled"), QJsonValue(true)) << "an account made with both switches on has both on";
     EXPECT_EQ(made.value("ai_settings_enabled"), QJsonValue(true));

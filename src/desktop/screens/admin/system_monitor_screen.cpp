@@ -49,6 +49,17 @@ QFrame* box(const char* name, QVBoxLayout*& column)
     return frame;
 }
 
+// A heading over a box whose lines the caller fills.
+QWidget* headedBox(const QString& heading, const char* name, QVBoxLayout*& lines)
+{
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(styledLabel(heading, "monitorHeading"));
+    column->addWidget(box(name, lines));
+    return holder;
+}
+
 QWidget* countLine(const QString& label, QLabel*& figure, const char* name)
 {
     auto* line = new QWidget;
@@ -168,26 +179,17 @@ QWidget* SystemMonitorScreen::buildBody()
 
 QWidget* SystemMonitorScreen::roleBox()
 {
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(styledLabel(QStringLiteral("역할별 계정"), "monitorHeading"));
     QVBoxLayout* lines = nullptr;
-    QFrame* frame = box("roleCounts", lines);
+    QWidget* holder = headedBox(QStringLiteral("역할별 계정"), "roleCounts", lines);
     lines->addWidget(countLine(QStringLiteral("개발자"), admins_, "adminCount"));
     lines->addWidget(countLine(QStringLiteral("현장관리자"), managers_, "managerCount"));
-    column->addWidget(frame);
     return holder;
 }
 
 QWidget* SystemMonitorScreen::backupBox()
 {
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(styledLabel(QStringLiteral("시스템 백업"), "monitorHeading"));
     QVBoxLayout* lines = nullptr;
-    QFrame* frame = box("backupNote", lines);
+    QWidget* holder = headedBox(QStringLiteral("시스템 백업"), "backupNote", lines);
     lines->addWidget(styledLabel(QStringLiteral("Supabase 자동 백업"), "monitorStrong"));
     for (const QString& text : {QStringLiteral("데이터베이스는 Supabase가 매일 자동 백업합니다."),
                                 QStringLiteral("(Pro 플랜 이상 · 대시보드 Database › Backups에서 확인)")}) {
@@ -195,7 +197,6 @@ QWidget* SystemMonitorScreen::backupBox()
         line->setWordWrap(true);
         lines->addWidget(line);
     }
-    column->addWidget(frame);
     return holder;
 }
 

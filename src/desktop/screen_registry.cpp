@@ -14,6 +14,7 @@ const ScreenRegistry& ScreenRegistry::all()
         registerQrScreens(r);
         registerCostScreens(r);
         registerAdminScreens(r);
+        registerEduScreens(r);
         return r;
     }();
     return registry;

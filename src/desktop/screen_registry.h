@@ -45,5 +45,6 @@ void registerRiskScreens(ScreenRegistry& registry);
 void registerQrScreens(ScreenRegistry& registry);
 void registerCostScreens(ScreenRegistry& registry);
 void registerAdminScreens(ScreenRegistry& registry);
+void registerEduScreens(ScreenRegistry& registry);
 
 } // namespace veltaro

@@ -900,6 +900,24 @@ QLabel[role="monitorLoadError"] { color: @error; font-size: 15px; background: tr
 QFrame#errorRow { border: none; border-bottom: 1px solid @rowDivider; background: transparent; }
 )";
 
+// The monthly education status.
+const char* const eduStatusRules = R"(
+QLabel[role="eduStatusTitle"] { font-size: 18px; font-weight: 700; }
+QFrame#eduStatusMonthBox { border: 1px solid @border; border-radius: 8px; background: white; }
+QLabel[role="eduStatusMonth"] { font-size: 14pt; font-weight: 700; padding: 0 6px; background: transparent; }
+QLabel[role="eduStatusSite"] { color: @secondaryText; font-size: 14px; background: transparent; }
+QLabel[role="eduStatusEmpty"] { color: @secondaryText; font-size: 15px; background: transparent; }
+QFrame#eduStatusTable { border-top: 1px solid @formLine; border-left: 1px solid @formLine; background: white; }
+QLabel[role="eduStatusHead"] { background: @primaryFaint; color: @text; font-size: 13px; font-weight: 700;
+  border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; padding: 6px 4px; }
+QLabel[role="eduStatusCell"], QLabel[role="eduStatusRemaining"] { background: white; color: @text; font-size: 13px;
+  border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; padding: 6px; }
+QLabel[role="eduStatusRemaining"] { font-weight: 700; }
+QLabel[role="eduStatusRemaining"][standing="owed"] { color: @gradeMedium; }
+QLabel[role="eduStatusRemaining"][standing="met"] { color: @gradeLow; }
+QLabel[role="eduStatusNote"] { color: @secondaryText; font-size: 12px; background: transparent; }
+)";
+
 // The archive: dated files among the day groups, the "기타" folders and their dialogs.
 const char* const archiveRules = R"(
 QPushButton[role="archiveUpload"] { background: white; color: @primary; border: 1px solid @border; border-radius: 8px;
@@ -1018,7 +1036,7 @@ QString appStyleSheetRules(StyleRules which)
         {dialogRules, none},       {shellRules, home},       {coreRules, signIn | home}, {routeRules, none},
         {sitesRules, none},        {archiveRules, none},     {siteSettingsRules, none}, {managerHomeRules, home},
         {siteScreenRules, none},   {riskRules, none},        {qrRules, none},
-        {actionReportRules, none}, {adminRules, none},
+        {actionReportRules, none}, {adminRules, none},        {eduStatusRules, none},
     };
     const unsigned wanted = which == StyleRules::signInPage ? signIn : which == StyleRules::homePage ? home : none;
     QString rules;

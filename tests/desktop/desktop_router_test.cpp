@@ -55,7 +55,7 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop", {""}, {}},  // built
         {"/desktop/forms", {""}, {}},
         {"/desktop/edu/workers", {""}, {}},  // built
-        {"/desktop/edu/status", {"EducationStatusScreen"}, {}},
+        {"/desktop/edu/status", {""}, {}},  // built
         {"/desktop/edu/new", {"EducationLogWriteScreen"}, {}},
         {"/desktop/edu/e7", {"EducationLogWriteScreen"}, "e7"},
         {"/desktop/edu/e7/photos", {"EducationLogWriteScreen", "EducationLogPhotoScreen"}, "e7"},

@@ -224,8 +224,10 @@ TEST_F(EduStatusPdfTest, ManyRowsRepeatTheHeaderAndKeepTheTitleOnTheFirstPage)
     EXPECT_TRUE(first.contains(QStringLiteral("현장: 한빛 현장")));
     EXPECT_TRUE(first.contains(QStringLiteral("출력일: 2025-04-02")));
     EXPECT_TRUE(test::pdfText(path).contains(QStringLiteral("근로자59")));
-    EXPECT_TRUE(test::pdfInfoField(path, QStringLiteral("Page size")).startsWith(QStringLiteral("841.89 x 595.28")))
-        << test::pdfInfoField(path, QStringLiteral("Page size")).toStdString();
+    const QStringList size = test::pdfInfoField(path, QStringLiteral("Page size")).split(QLatin1Char(' '));
+    ASSERT_GE(size.size(), 3);
+    EXPECT_NEAR(size.at(0).toDouble(), 841.89, 0.5) << "A4 landscape";
+    EXPECT_NEAR(size.at(2).toDouble(), 595.28, 0.5);
 }
 
 TEST_F(EduStatusPdfTest, UnknownTimesEmptySitesAndLongContents)

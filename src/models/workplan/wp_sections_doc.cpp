@@ -1,5 +1,7 @@
 #include "models/workplan/wp_sections_doc.h"
 
+#include "models/core/json_fields.h"
+
 #include <QJsonArray>
 
 namespace veltaro {
@@ -30,7 +32,7 @@ QStringList textsOr(const QJsonObject& entry, const QString& key, const QStringL
         return fallback;
     QStringList texts;
     for (const QJsonValue& v : *list)
-        texts.append(wpText(v));
+        texts.append(json::valueText(v));
     return texts;
 }
 
@@ -47,7 +49,7 @@ std::optional<QString> optTextOf(const QJsonObject& entry, const QString& key)
     const QJsonValue v = entry.value(key);
     if (v.isUndefined() || v.isNull())
         return std::nullopt;
-    return wpText(v);
+    return json::valueText(v);
 }
 
 QJsonValue orNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
@@ -63,9 +65,9 @@ void readPersons(WpSectionData& data, const QJsonObject& entry)
     for (size_t i = 0; i < kPersonKeys.size(); ++i) {
         const QJsonObject p = objectOf(entry.value(kPersonKeys[i]));
         WpPerson& person = data.persons[i];
-        person = {wpText(p.value(QStringLiteral("name"))), wpText(p.value(QStringLiteral("qual"))),
-                  wpText(p.value(QStringLiteral("affil"))), wpText(p.value(QStringLiteral("contact"))), std::nullopt};
-        if (!wpText(p.value(QStringLiteral("sign"))).isEmpty())
+        person = {json::valueText(p.value(QStringLiteral("name"))), json::valueText(p.value(QStringLiteral("qual"))),
+                  json::valueText(p.value(QStringLiteral("affil"))), json::valueText(p.value(QStringLiteral("contact"))), std::nullopt};
+        if (!json::valueText(p.value(QStringLiteral("sign"))).isEmpty())
             person.sign = SignRecord::fromMap(
                 {{QStringLiteral("img"), p.value(QStringLiteral("sign"))}, {QStringLiteral("scale"), p.value(QStringLiteral("signScale"))}});
     }
@@ -75,7 +77,7 @@ QList<WpSpecRow> rowsOf(const QStringList& names, const QJsonObject& values)
 {
     QList<WpSpecRow> rows;
     for (const QString& name : names)
-        rows.append({name, wpText(values.value(name))});
+        rows.append({name, json::valueText(values.value(name))});
     return rows;
 }
 
@@ -86,7 +88,7 @@ void readEquip(WpSectionData& data, const WpSection& recipe, const QJsonObject& 
     if (fields.isArray()) {
         QStringList names;
         for (const QJsonValue& v : fields.toArray())
-            names.append(wpText(v));
+            names.append(json::valueText(v));
         data.specRows = rowsOf(names, objectOf(entry.value(QStringLiteral("values"))));
     } else {
         data.specRows = rowsOf(recipe.fields, entry);
@@ -95,8 +97,8 @@ void readEquip(WpSectionData& data, const WpSection& recipe, const QJsonObject& 
 
 void readLift(WpSectionData& data, const QJsonObject& entry)
 {
-    data.lift.ratedLoad = wpText(entry.value(QStringLiteral("ratedLoad")));
-    data.lift.targetLoad = wpText(entry.value(QStringLiteral("targetLoad")));
+    data.lift.ratedLoad = json::valueText(entry.value(QStringLiteral("ratedLoad")));
+    data.lift.targetLoad = json::valueText(entry.value(QStringLiteral("targetLoad")));
     const std::optional<QJsonArray> rows = filledList(entry, QStringLiteral("rows"));
     if (!rows) {
         data.lift.rows = WpSectionsDoc::defaultLiftRows();
@@ -104,9 +106,9 @@ void readLift(WpSectionData& data, const QJsonObject& entry)
     }
     for (const QJsonValue& v : *rows) {
         const QJsonObject r = objectOf(v);
-        data.lift.rows.append({r.value(QStringLiteral("selected")).toBool(false), wpText(r.value(QStringLiteral("name"))),
-                               wpText(r.value(QStringLiteral("spec"))), wpText(r.value(QStringLiteral("qty"))),
-                               wpText(r.value(QStringLiteral("load")))});
+        data.lift.rows.append({r.value(QStringLiteral("selected")).toBool(false), json::valueText(r.value(QStringLiteral("name"))),
+                               json::valueText(r.value(QStringLiteral("spec"))), json::valueText(r.value(QStringLiteral("qty"))),
+                               json::valueText(r.value(QStringLiteral("load")))});
     }
 }
 
@@ -120,8 +122,8 @@ void readChecks(WpSectionData& data, const WpSection& recipe, const QJsonObject&
     }
     for (const QJsonValue& v : *items) {
         const QJsonObject r = objectOf(v);
-        data.checks.append({wpText(r.value(QStringLiteral("item"))), wpText(r.value(QStringLiteral("result")), wpGood),
-                            wpText(r.value(QStringLiteral("note")))});
+        data.checks.append({json::valueText(r.value(QStringLiteral("item"))), json::valueText(r.value(QStringLiteral("result")), wpGood),
+                            json::valueText(r.value(QStringLiteral("note")))});
     }
 }
 
@@ -135,7 +137,7 @@ void readAttachments(WpSectionData& data, const WpSection& recipe, const QJsonOb
     }
     for (const QJsonValue& v : *items) {
         const QJsonObject r = objectOf(v);
-        data.attachments.append({wpText(r.value(QStringLiteral("label"))), r.value(QStringLiteral("checked")).toBool(false)});
+        data.attachments.append({json::valueText(r.value(QStringLiteral("label"))), r.value(QStringLiteral("checked")).toBool(false)});
     }
 }
 
@@ -144,7 +146,7 @@ void readImages(WpSectionData& data, const QJsonObject& entry)
     const QJsonValue images = entry.value(QStringLiteral("images"));
     for (const QJsonValue& v : images.isArray() ? images.toArray() : QJsonArray()) {
         const QJsonObject r = objectOf(v);
-        data.images.append({wpText(r.value(kUrl)), wpText(r.value(kPath))});
+        data.images.append({json::valueText(r.value(kUrl)), json::valueText(r.value(kPath))});
     }
 }
 
@@ -261,17 +263,6 @@ QJsonObject writeSection(const WpSection& recipe, const WpSectionData& data)
 }
 } // namespace
 
-QString wpText(const QJsonValue& value, const QString& fallback)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 15);
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return fallback;
-}
-
 QString seatKey(WpSeat seat)
 {
     switch (seat) {
@@ -302,7 +293,7 @@ WpSectionsDoc WpSectionsDoc::read(const WorkPlanType& kind, const QJsonObject& s
     }
     for (const WpSection& recipe : kind.sections)
         doc.sections_.insert(recipe.key, readSection(recipe, objectOf(saved.value(recipe.key))));
-    doc.headcount = wpText(saved.value(kHeadcount));
+    doc.headcount = json::valueText(saved.value(kHeadcount));
     return doc;
 }
 

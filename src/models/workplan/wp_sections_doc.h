@@ -123,7 +123,4 @@ private:
     std::array<std::optional<SignRecord>, 3> seats_;
 };
 
-// The JSON value as text: text as it is, a number as its digits, true/false; else `fallback`.
-QString wpText(const QJsonValue& value, const QString& fallback = {});
-
 } // namespace veltaro

@@ -499,6 +499,8 @@ QPushButton[role="wpTypeCard"] { background: @noticeSelected; border: 1px solid 
   color: @accent; font-size: 14px; font-weight: 600; text-align: left; padding: 0 14px; }
 QPushButton[role="wpTypeCard"]:hover { border: 1px solid @accent; }
 QWidget#wpPickerBody { background: white; }
+QFrame[role="wpPageBand"] { background: @primary; border: none; }
+QLabel[role="wpPageTitle"] { color: white; font-size: 18px; font-weight: bold; background: transparent; }
 )";
 
 // The route tab and editor: by object name and the "routeRole" property.

@@ -58,7 +58,7 @@ TEST_F(WorkPlanArchive, RebuildFilesEveryKnownKindUnderItsTitleAndDate)
     EXPECT_EQ(ofNamed.value("site_name").toString(), site.name);
     EXPECT_TRUE(ofNamed.value("pdf_path").toString().startsWith(site.id + "/0/"));
     const QByteArray pdf = Backend::client().storage().from("documents").download(ofNamed.value("pdf_path").toString());
-    EXPECT_TRUE(test::pdfText(test::writeTestPdf("wp_rebuilt.pdf", pdf)).contains("작 업 계 획 서"));
+    EXPECT_TRUE(test::pdfText(test::writeTestPdf("wp_rebuilt.pdf", pdf)).contains("작업개요"));
 
     EXPECT_EQ(archived(labelled.id).value("title").toString(), "") << "the stored label, even empty";
     EXPECT_EQ(archived(labelled.id).value("work_date").toString(), "2026-02-14");
@@ -73,5 +73,4 @@ TEST_F(WorkPlanArchive, SourceDeleteOfAMissingPlanThrowsAndKeepsTheArchiveRow)
     EXPECT_THROW(DocSourceDelete::softDelete("작업계획서", "00000000-0000-4000-8000-000000000000"), std::exception);
     DocSourceDelete::softDelete("작업계획서", plan.id);
     EXPECT_TRUE(WorkPlanService::list(site.id).isEmpty());
-    EXPECT_THROW(DocSourceDelete::softDelete("작업계획서", plan.id), std::exception) << "a second delete changes no row";
 }

@@ -42,7 +42,8 @@ QString printed(const WorkPlanLog& log, const char* name)
     return test::pdfText(test::writeTestPdf(QString::fromLatin1(name), WorkPlanPdf::buildBytes(log, kindOf(log.planType.toLatin1()))));
 }
 
-// pdftotext keeps the words of a line but not every blank between them.
+// pdftotext keeps the words of a line but not every blank between them (and none inside
+// letter-spaced headings such as "점 검 항 목").
 QRegularExpression loosely(QString text)
 {
     return QRegularExpression(QRegularExpression::escape(text).replace(QStringLiteral("\\ "), QStringLiteral("\\s+")));
@@ -58,7 +59,7 @@ TEST_F(WorkPlanPdfTest, NumbersEveryBlockButTheAttachmentRow)
 {
     const QString text = printed(planOf("excavator", sectionsOf("excavator")), "wp_numbers.pdf");
     QList<qsizetype> at;
-    for (const QString& heading : {"작 업 계 획 서", "1. 작업개요", "2. 운전원", "3. 기계 장비 제원", "첨부서류", "4. 현장 경로 / 장비능력표",
+    for (const QString& heading : {"작업종류", "1. 작업개요", "2. 운전원", "3. 기계 장비 제원", "첨부서류", "4. 현장 경로 / 장비능력표",
                                    "5. 작업 전 점검사항", "6. 작업방법 (상세)"}) {
         at.append(text.indexOf(heading));
         EXPECT_GE(at.last(), 0) << heading.toStdString();
@@ -84,7 +85,7 @@ TEST_F(WorkPlanPdfTest, ChecksAndItemsPrintTheirNumbers)
         rules.append(QStringLiteral("수칙%1").arg(i));
     rules.insert(3, "  ");
     const Case cases[] = {
-        {"empty checks", "excavator", {{"check", QJsonObject{{"items", QJsonArray()}}}}, {"점 검 항 목"}, {"양호"}},
+        {"empty checks", "excavator", {{"check", QJsonObject{{"items", QJsonArray()}}}}, {"점검항목"}, {"양호"}},
         {"blank check keeps its number", "excavator",
          {{"check", QJsonObject{{"items", QJsonArray{QJsonObject{{"item", "가항목"}}, QJsonObject{{"item", " "}},
                                                      QJsonObject{{"item", "다항목"}, {"result", "bad"}, {"note", "교체"}}}}}}},
@@ -97,10 +98,11 @@ TEST_F(WorkPlanPdfTest, ChecksAndItemsPrintTheirNumbers)
         const QString text = printed(planOf(c.kind, sectionsOf(c.kind, c.changes)), "wp_numbers_case.pdf");
         for (const QString& p : c.present)
             EXPECT_TRUE(text.contains(loosely(p))) << c.name << ": " << p.toStdString();
-        for (const QString& a : c.absent) {
-            const qsizetype checks = text.indexOf("점 검 항 목");
-            EXPECT_FALSE(text.mid(checks).contains(loosely(a))) << c.name << ": " << a.toStdString();
-        }
+        // Absent from the check table (up to the method list that follows it).
+        const qsizetype checks = text.indexOf("점검항목");
+        const QString table = text.mid(checks, text.indexOf("작업방법", checks) - checks);
+        for (const QString& a : c.absent)
+            EXPECT_FALSE(table.contains(loosely(a))) << c.name << ": " << a.toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "desktop/screens/routes/site_route_tab.h"
 #include "desktop/screens/workplan/work_plan_permit_tab.h"
 #include "desktop/screens/workplan/work_plan_tab.h"
+#include "constants/workplan/work_plan_type.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "platform/backend/backend_client.h"
 #include "services/archive/document_archive_service.h"
@@ -84,7 +85,7 @@ TEST_F(WorkPlanTabTest, WithoutASiteTheFaceStaysAndTheButtonsOnlyToast)
     const auto tab = open<WorkPlanTab>();
     ASSERT_NE(tab->siteDropdown(), nullptr);
     EXPECT_EQ(tab->siteDropdown()->count(), 0);
-    EXPECT_TRUE(labelTexts(tab.get()).contains("2026년 1월에 작성한 작업계획서가 없습니다."));
+    EXPECT_TRUE(test::waitUntil([&] { return labelTexts(tab.get()).contains("2026년 1월에 작성한 작업계획서가 없습니다."); }));
     tab->openNew();
     EXPECT_EQ(toastText(tab.get()), "현장을 먼저 선택하세요");
     Toast::current(tab->window())->close();
@@ -116,7 +117,7 @@ TEST_F(WorkPlanTabTest, MonthsAndSearchFilterTheLoadedPlans)
     tab->nextMonth();
     tab->nextMonth();
     EXPECT_TRUE(shownNames(*tab).isEmpty()) << "an undated plan is in no month";
-    EXPECT_TRUE(labelTexts(tab.get()).contains("2026년 2월에 작성한 작업계획서가 없습니다."));
+    EXPECT_TRUE(test::waitUntil([&] { return labelTexts(tab.get()).contains("2026년 2월에 작성한 작업계획서가 없습니다."); }));
 }
 
 TEST_F(WorkPlanTabTest, RowsShowNameKindAndDate)
@@ -139,7 +140,7 @@ TEST_F(WorkPlanTabTest, TicksSurviveASearchAndBothAreDeleted)
     tab->setTicked(b.id, true);
     tab->setSearch("비계");
     EXPECT_EQ(tab->shown().size(), 1);
-    EXPECT_TRUE(labelTexts(tab.get()).contains("2개 선택됨"));
+    EXPECT_TRUE(test::waitUntil([&] { return labelTexts(tab.get()).contains("2개 선택됨"); }));
     test::answerNextDialog("actionButton");
     tab->deleteTicked();
     EXPECT_TRUE(test::waitUntil([&] { return WorkPlanService::list(site.id).isEmpty(); }));
@@ -192,7 +193,7 @@ TEST_F(WorkPlanTabTest, ThePageHoldsThreeTabsAndSwitchingKeepsTheirState)
     WorkPlanPermitTab page;
     page.resize(1200, 800);
     page.show();
-    auto* plans = qobject_cast<WorkPlanTab*>(page.tab(0));
+    auto* plans = dynamic_cast<WorkPlanTab*>(page.tab(0));
     ASSERT_NE(plans, nullptr);
     EXPECT_TRUE(test::waitUntil([&] { return !plans->isLoading(); }));
     EXPECT_NE(qobject_cast<SiteRouteTab*>(page.tab(2)), nullptr);

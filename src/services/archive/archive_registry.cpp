@@ -300,8 +300,8 @@ QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
 {
     // Blocks 1 to 16 in the order the rebuild runs them; a document adds its own here.
     return {
-        educationBlock(),
         workPlanBlock(),
+        educationBlock(),
         tbmBlock(),
         susiBlock(),
         regularBlock(),

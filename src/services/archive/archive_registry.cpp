@@ -54,24 +54,6 @@ void softDeleteInAny(const QList<std::function<void()>>& deletes)
     throw std::runtime_error(noRowChangedMessage.toStdString());
 }
 
-// 3 교육일지: a draft (neither kind nor contents) is no document yet and fails without a line
-RebuildBlock educationBlock()
-{
-    return recordBlock<EducationLog>({
-        .number = 3,
-        .label = QStringLiteral("교육일지"),
-        .list = [] { return EducationLogService::list(); },
-        .idOf = [](const EducationLog& log) { return log.id; },
-        .archive =
-            [](const EducationLog& log, RebuildRun& run) {
-                if (log.isDraft()) {
-                    run.countFail();
-                    return;
-                }
-                run.put(EduLogPdf::buildBytes(log, log.id),
-                        {.docType = QStringLiteral("교육일지"), .siteId = log.siteId.value_or(QString()),
-                         .sourceDocId = log.id, .title = QStringLiteral("교육일지"),
-                         .workDate = rebuildDate(log.logDate)});
 // 1 작업계획서: a plan whose kind the catalogue does not know cannot be built.
 RebuildBlock workPlanBlock()
 {
@@ -93,6 +75,28 @@ RebuildBlock workPlanBlock()
                         {.docType = QStringLiteral("작업계획서"), .siteId = log.siteId, .sourceDocId = log.id,
                          .title = title,
                          .workDate = rebuildDate(log.writeDate ? std::optional(log.writeDate->date()) : std::nullopt)});
+            },
+    });
+}
+
+// 3 교육일지: a draft (neither kind nor contents) is no document yet and fails without a line
+RebuildBlock educationBlock()
+{
+    return recordBlock<EducationLog>({
+        .number = 3,
+        .label = QStringLiteral("교육일지"),
+        .list = [] { return EducationLogService::list(); },
+        .idOf = [](const EducationLog& log) { return log.id; },
+        .archive =
+            [](const EducationLog& log, RebuildRun& run) {
+                if (log.isDraft()) {
+                    run.countFail();
+                    return;
+                }
+                run.put(EduLogPdf::buildBytes(log, log.id),
+                        {.docType = QStringLiteral("교육일지"), .siteId = log.siteId.value_or(QString()),
+                         .sourceDocId = log.id, .title = QStringLiteral("교육일지"),
+                         .workDate = rebuildDate(log.logDate)});
             },
     });
 }

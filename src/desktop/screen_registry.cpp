@@ -15,6 +15,7 @@ const ScreenRegistry& ScreenRegistry::all()
         registerCostScreens(r);
         registerAdminScreens(r);
         registerEduScreens(r);
+        registerWorkplanScreens(r);
         return r;
     }();
     return registry;

@@ -46,5 +46,6 @@ void registerQrScreens(ScreenRegistry& registry);
 void registerCostScreens(ScreenRegistry& registry);
 void registerAdminScreens(ScreenRegistry& registry);
 void registerEduScreens(ScreenRegistry& registry);
+void registerWorkplanScreens(ScreenRegistry& registry);
 
 } // namespace veltaro

@@ -489,6 +489,20 @@ QLabel[role="homeStatWord"] { font-weight: bold; font-size: 16px; color: @hint; 
 QLabel[role="homeStatCount"][accent="true"], QLabel[role="homeStatWord"][accent="true"] { color: @primary; }
 )";
 
+// Work plans: the kind picker.
+const char* const workplanRules = R"(
+QFrame[role="wpPickerBand"] { background: @accent; border: none; }
+QLabel[role="wpPickerTitle"] { color: white; font-size: 17px; font-weight: bold; background: transparent; }
+QFrame[role="wpGroupBar"] { background: @gold; border: none; border-radius: 1px; }
+QLabel[role="wpGroupHeading"] { font-size: 14px; font-weight: bold; color: @text; }
+QPushButton[role="wpTypeCard"] { background: @noticeSelected; border: 1px solid @border; border-radius: 10px;
+  color: @accent; font-size: 14px; font-weight: 600; text-align: left; padding: 0 14px; }
+QPushButton[role="wpTypeCard"]:hover { border: 1px solid @accent; }
+QWidget#wpPickerBody { background: white; }
+QFrame[role="wpPageBand"] { background: @primary; border: none; }
+QLabel[role="wpPageTitle"] { color: white; font-size: 18px; font-weight: bold; background: transparent; }
+)";
+
 // The route tab and editor: by object name and the "routeRole" property.
 const char* const routeRules = R"(
 QFrame#routePanel { background: white; border: 1px solid @border; border-radius: 12px; }
@@ -1037,6 +1051,7 @@ QString appStyleSheetRules(StyleRules which)
         {sitesRules, none},        {archiveRules, none},     {siteSettingsRules, none}, {managerHomeRules, home},
         {siteScreenRules, none},   {riskRules, none},        {qrRules, none},
         {actionReportRules, none}, {adminRules, none},        {eduStatusRules, none},
+        {workplanRules, none},
     };
     const unsigned wanted = which == StyleRules::signInPage ? signIn : which == StyleRules::homePage ? home : none;
     QString rules;

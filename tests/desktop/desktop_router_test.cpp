@@ -263,8 +263,12 @@ TEST_F(RouterTest, HeatIndexEditorIsRebuiltForAnotherSiteOrDate)
 
 TEST_F(RouterTest, WorkPlanEditorNeedsASiteInItsExtra)
 {
+    const auto showsPlanPage = [&] {
+        QWidget* page = router.pages().last();
+        return page->objectName() == "workPlanPermitTab" || page->findChild<QWidget*>("workPlanPermitTab");
+    };
     router.go("/desktop/workplan/write");
-    EXPECT_EQ(screen(), "WorkPlanPermitTab");
+    EXPECT_TRUE(showsPlanPage());
 
     Site site;
     site.id = "s1";
@@ -275,7 +279,7 @@ TEST_F(RouterTest, WorkPlanEditorNeedsASiteInItsExtra)
     EXPECT_EQ(argument("site").toString(), QStringLiteral("A현장"));
 
     router.push("/desktop/workplan/write", {{"log", "x"}});
-    EXPECT_EQ(screen(), "WorkPlanPermitTab") << "an extra map without a site";
+    EXPECT_TRUE(showsPlanPage()) << "an extra map without a site";
 }
 
 TEST_F(RouterTest, RebuildPagesRecreatesEveryOpenPageForTheSameAddress)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -59,3 +60,5 @@ struct WorkPlanType {
 QStringList personTitles(WpPersonKind kind);
 
 } // namespace veltaro
+
+Q_DECLARE_METATYPE(veltaro::WorkPlanType)

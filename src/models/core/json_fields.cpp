@@ -28,7 +28,11 @@ int clampedWhole(double value)
 
 QString text(const QJsonObject& row, const char* key, const QString& fallback)
 {
-    const QJsonValue v = field(row, key);
+    return valueText(field(row, key), fallback);
+}
+
+QString valueText(const QJsonValue& v, const QString& fallback)
+{
     if (v.isString())
         return v.toString();
     if (v.isDouble())

@@ -21,6 +21,8 @@
 #include "services/tbm/safety_council_pdf.h"
 #include "services/tbm/safety_council_service.h"
 #include "services/tbm/tbm_service.h"
+#include "services/workplan/work_plan_pdf.h"
+#include "services/workplan/work_plan_service.h"
 
 #include <exception>
 #include <stdexcept>
@@ -50,6 +52,31 @@ void softDeleteInAny(const QList<std::function<void()>>& deletes)
     if (firstError)
         std::rethrow_exception(firstError);
     throw std::runtime_error(noRowChangedMessage.toStdString());
+}
+
+// 1 작업계획서: a plan whose kind the catalogue does not know cannot be built.
+RebuildBlock workPlanBlock()
+{
+    return recordBlock<WorkPlanLog>({
+        .number = 1,
+        .label = QStringLiteral("작업계획서"),
+        .list = [] { return WorkPlanService::list(); },
+        .idOf = [](const WorkPlanLog& log) { return log.id; },
+        .archive =
+            [](const WorkPlanLog& log, RebuildRun& run) {
+                const WorkPlanType* kind = WorkPlanType::byKey(log.planType);
+                if (!kind) {
+                    run.countFail();
+                    return;
+                }
+                const QString name = log.workName.value_or(QString()).trimmed();
+                const QString title = !name.isEmpty() ? name : log.typeLabel.value_or(QStringLiteral("작업계획서"));
+                run.put(WorkPlanPdf::buildBytes(log, *kind),
+                        {.docType = QStringLiteral("작업계획서"), .siteId = log.siteId, .sourceDocId = log.id,
+                         .title = title,
+                         .workDate = rebuildDate(log.writeDate ? std::optional(log.writeDate->date()) : std::nullopt)});
+            },
+    });
 }
 
 // 3 교육일지: a draft (neither kind nor contents) is no document yet and fails without a line
@@ -277,6 +304,7 @@ QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
 {
     // Blocks 1 to 16 in the order the rebuild runs them; a document adds its own here.
     return {
+        workPlanBlock(),
         educationBlock(),
         tbmBlock(),
         susiBlock(),
@@ -294,6 +322,7 @@ QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
 QList<SourceDeleteBranch> ArchiveRegistry::sourceDeleteBranches()
 {
     return {
+        {QStringLiteral("작업계획서"), [](const QString& id) { WorkPlanService::softDelete(id); }},
         {TbmService::docType, [](const QString& id) { TbmService::softDeleteLog(id); }},
         {QStringLiteral("위험성평가"),
          [](const QString& id) {

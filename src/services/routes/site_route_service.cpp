@@ -7,37 +7,12 @@
 #include "services/core/row_writes.h"
 
 #include <QJsonArray>
-#include <QMimeDatabase>
-
-#include <algorithm>
-
 
 namespace veltaro {
 
 namespace {
 const QString kId = QStringLiteral("id");
 const QString kSiteId = QStringLiteral("site_id");
-
-bool isAsciiLetterOrDigit(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
-
-// Only the extension of the picked file's name reaches the key, and only when it is plain.
-QString cleanExtension(const QString& fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString ext = dot < 0 ? QString() : fileName.mid(dot + 1);
-    if (ext.isEmpty() || !std::all_of(ext.cbegin(), ext.cend(), isAsciiLetterOrDigit))
-        return QStringLiteral("png");
-    return ext;
-}
-
-QString contentTypeFor(const QString& key)
-{
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(key, QMimeDatabase::MatchExtension);
-    return type.isDefault() ? QStringLiteral("application/octet-stream") : type.name();
-}
 } // namespace
 
 QList<SiteRoute> SiteRouteService::listBySite(const QString& siteId)
@@ -87,7 +62,7 @@ QString SiteRouteService::objectPath(const QString& siteId, const QString& kind,
                                      qint64 epochMs, const QString& randomPart)
 {
     return kind + QLatin1Char('/') + siteId + QLatin1Char('/') + QString::number(epochMs) + QLatin1Char('_') + randomPart
-           + QLatin1Char('.') + cleanExtension(fileName);
+           + QLatin1Char('.') + plainExtension(fileName);
 }
 
 SiteRouteService::StoredImage SiteRouteService::uploadImage(const QString& siteId, const QString& kind,
@@ -98,7 +73,7 @@ SiteRouteService::StoredImage SiteRouteService::uploadImage(const QString& siteI
     const QString key =
         objectPath(siteId, kind, fileName, Clock::instance().now().toMSecsSinceEpoch(), randomObjectKeyPart());
     const StorageBucket images = Backend::client().storage().from(bucket);
-    images.upload(key, bytes, contentTypeFor(key), QStringLiteral("3600"), true);
+    images.upload(key, bytes, contentTypeForKey(key), QStringLiteral("3600"), true);
     return {images.getPublicUrl(key), key};
 }
 

@@ -89,11 +89,4 @@ Table gridTable(QList<Col> columns, int headerRows)
     return t;
 }
 
-QString circledNumber(int number)
-{
-    if (number >= 1 && number <= 20)
-        return QString(QChar(0x2460 + number - 1));
-    return QString::number(number);
-}
-
 } // namespace veltaro::formpdf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "constants/core/numbering.h"
 #include "platform/pdf/pdf_layout.h"
 
 #include <QColor>
@@ -52,7 +53,5 @@ pdf::Node sectionBar(const QString& title);
 pdf::Node titleBlock(const QString& title, double size, double letterSpacing);
 // A table on the form grid; `headerRows` repeat on continuation pages.
 pdf::Table gridTable(QList<pdf::Col> columns, int headerRows = 0);
-// "①".."⑳" for 1..20, the plain number otherwise.
-QString circledNumber(int number);
 
 } // namespace veltaro::formpdf

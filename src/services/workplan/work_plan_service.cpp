@@ -1,21 +1,57 @@
 #include "services/workplan/work_plan_service.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
+#include "platform/image/scaled_image.h"
+#include "services/core/object_key.h"
+#include "services/core/row_writes.h"
 
 namespace veltaro {
 
 QList<WorkPlanLog> WorkPlanService::list(const std::optional<QString>& siteId)
 {
-    PostgrestQuery query = Backend::client().from(QStringLiteral("work_plan_logs")).select(QStringLiteral("*"));
+    PostgrestQuery query = Backend::client().from(table).select(QStringLiteral("*"));
     query.isNull(QStringLiteral("deleted_at"));
     if (siteId)
         query.eq(QStringLiteral("site_id"), *siteId);
     query.order(QStringLiteral("write_date"), false, NullsOrder::Last)
         .order(QStringLiteral("created_at"), false, NullsOrder::Last);
-    QList<WorkPlanLog> plans;
-    for (const QJsonValue& row : query.execute())
-        plans.append(WorkPlanLog::fromMap(row.toObject()));
-    return plans;
+    return recordsOf<WorkPlanLog>(query.execute());
 }
+
+WorkPlanLog WorkPlanService::create(const WorkPlanLog& log)
+{
+    WorkPlanLog created = WorkPlanLog::fromMap(Backend::client().from(table).insert(log.toInsert()).select().single());
+    revision().bump();
+    return created;
+}
+
+void WorkPlanService::update(const QString& id, const QJsonObject& values)
+{
+    RowWrites::update(table, id, values);
+    revision().bump();
+}
+
+void WorkPlanService::softDelete(const QString& id)
+{
+    RowWrites::softDelete(table, id);
+    revision().bump();
+}
+
+WorkPlanService::StoredFile WorkPlanService::uploadSectionFile(const QString& planId, const QString& nameKey,
+                                                               const QString& fileName, const QByteArray& bytes)
+{
+    const QString ext = plainExtension(fileName);
+    // Everything but an attached PDF is drawn as a picture on screen and in the PDF.
+    if (ext.compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
+        requireDecodableImage(bytes, fileName);
+    const QString key = planId + QLatin1Char('/') + nameKey + QLatin1Char('_')
+                        + QString::number(Clock::instance().now().toMSecsSinceEpoch()) + QLatin1Char('.') + ext;
+    const StorageBucket files = Backend::client().storage().from(bucket);
+    files.upload(key, bytes, contentTypeForKey(key), QStringLiteral("3600"), true);
+    return {files.getPublicUrl(key), key};
+}
+
+RevisionCounter& WorkPlanService::revision() { return RevisionCounter::shared<WorkPlanService>(); }
 
 } // namespace veltaro

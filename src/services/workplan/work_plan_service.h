@@ -1,18 +1,43 @@
 #pragma once
 
 #include "models/workplan/work_plan.h"
+#include "services/core/revision_counter.h"
 
+#include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 
 #include <optional>
 
 namespace veltaro {
 
-// Reads of `work_plan_logs`. Errors reach the caller.
+// Work plans (`work_plan_logs`) and their section pictures (bucket `work-plan`). Blocking and
+// thread-safe; nothing here catches: failures reach the caller. Objects are never removed
+// from the bucket: a picture taken out of a plan, or a deleted plan, leaves them in place.
 class WorkPlanService {
 public:
+    static inline const QString table = QStringLiteral("work_plan_logs");
+    static inline const QString bucket = QStringLiteral("work-plan");
+
+    struct StoredFile {
+        QString url;
+        QString path;
+    };
+
     // Live plans (of one site when given), newest write date first, then newest created.
     static QList<WorkPlanLog> list(const std::optional<QString>& siteId = std::nullopt);
+    // Inserts the plan (its id is ignored) and answers the stored row.
+    static WorkPlanLog create(const WorkPlanLog& log);
+    // Writes exactly these columns; throws noRowChangedMessage when the plan is gone or hidden.
+    static void update(const QString& id, const QJsonObject& values);
+    // Sets deleted_at; throws noRowChangedMessage when no row changed.
+    static void softDelete(const QString& id);
+    // Stores the bytes at "<plan id>/<name key>_<epoch ms>.<extension>", replacing what is there.
+    static StoredFile uploadSectionFile(const QString& planId, const QString& nameKey, const QString& fileName,
+                                        const QByteArray& bytes);
+
+    // Raised after every plan written or deleted.
+    static RevisionCounter& revision();
 };
 
 } // namespace veltaro

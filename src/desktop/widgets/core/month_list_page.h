@@ -35,6 +35,10 @@ struct MonthListSetup {
     std::function<void(const Record&)> copy;
     // "PDF": the builder (worker thread) and the file name, saved into a chosen folder.
     std::function<std::pair<DocOutput::Build, QString>(const Record&)> pdf;
+    // A record "PDF" cannot be made of: the toast, before any folder is asked for; empty: none.
+    std::function<QString(const Record&)> pdfRefusal;
+    // The failure toast of "PDF": "<word> 실패: ...".
+    QString pdfFailureWord = QStringLiteral("저장");
 };
 
 // The untyped state of a month list: the month shown, the search text, the ticked ids in
@@ -182,6 +186,10 @@ public:
         const QString key = MonthListState::runKey(kPdf, idOf(record));
         if (!setup_.pdf || state_.running.contains(key))
             return;
+        if (const QString refusal = setup_.pdfRefusal ? setup_.pdfRefusal(record) : QString(); !refusal.isEmpty()) {
+            Toast::show(this, refusal);
+            return;
+        }
         setRunning(key, true);
         auto [build, fileName] = setup_.pdf(record);
         DocOutput::saveToChosenFolder(
@@ -193,7 +201,7 @@ public:
             },
             [this, key](std::exception_ptr error) {
                 setRunning(key, false);
-                Toast::showFailure(this, QStringLiteral("저장"), error);
+                Toast::showFailure(this, setup_.pdfFailureWord, error);
             });
     }
 
@@ -203,14 +211,18 @@ protected:
     {
     }
 
+    // Buttons of the page's own, before the new button.
+    virtual QList<QWidget*> extraTopButtons() { return {}; }
+
     QWidget* buildListFace() override
     {
         auto* face = new QWidget;
         auto* column = new QVBoxLayout(face);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        column->addWidget(DocListKit::topBar({DocListKit::newButton(this->texts_.newLabel, [this] { this->openNew(); })},
-                                             this->buildSiteDropdown()));
+        QList<QWidget*> actions = extraTopButtons();
+        actions.append(DocListKit::newButton(this->texts_.newLabel, [this] { this->openNew(); }));
+        column->addWidget(DocListKit::topBar(actions, this->buildSiteDropdown()));
         monthBar_ = DocListKit::monthSearchBar(
             state_.month, [this] { prevMonth(); }, [this] { nextMonth(); }, setup_.texts.searchHint,
             [this](const QString& text) { setSearch(text); }, state_.search);

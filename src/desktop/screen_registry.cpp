@@ -13,6 +13,7 @@ const ScreenRegistry& ScreenRegistry::all()
         registerRiskScreens(r);
         registerQrScreens(r);
         registerCostScreens(r);
+        registerHeatScreens(r);
         return r;
     }();
     return registry;

@@ -44,5 +44,6 @@ void registerArchiveScreens(ScreenRegistry& registry);
 void registerRiskScreens(ScreenRegistry& registry);
 void registerQrScreens(ScreenRegistry& registry);
 void registerCostScreens(ScreenRegistry& registry);
+void registerHeatScreens(ScreenRegistry& registry);
 
 } // namespace veltaro

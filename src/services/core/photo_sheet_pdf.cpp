@@ -60,14 +60,14 @@ Node photoPage(const QString& heading, const QList<PhotoSheetPdf::PhotoImg>& pho
     for (int r = 0; r < style.rows; ++r) {
         if (r > 0)
             children.append(gap(style.slotGap));
-        QList<RowItem> slots;
+        QList<RowItem> cells;
         for (int c = 0; c < style.columns; ++c) {
             if (c > 0)
-                slots.append(fixedItem(gap(style.slotGap), style.slotGap));
+                cells.append(fixedItem(gap(style.slotGap), style.slotGap));
             const qsizetype at = first + qsizetype(r) * style.columns + c;
-            slots.append(flexItem(slot(at < photos.size() ? &photos[at] : nullptr, style)));
+            cells.append(flexItem(slot(at < photos.size() ? &photos[at] : nullptr, style)));
         }
-        children.append(expanded(style.columns == 1 ? slots.first().node : row(slots)));
+        children.append(expanded(style.columns == 1 ? cells.first().node : row(cells)));
     }
     return column(children);
 }

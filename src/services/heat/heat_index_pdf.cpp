@@ -1,7 +1,7 @@
 #include "services/heat/heat_index_pdf.h"
 
 #include "models/core/photo_sheet_item.h"
-#include "platform/async/user_errors.h"
+#include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/http/image_fetch.h"

@@ -3,6 +3,7 @@
 #include "models/core/json_fields.h"
 
 #include <QJsonDocument>
+#include <QStringList>
 
 #include <cmath>
 
@@ -77,6 +78,15 @@ ChecklistRecord ChecklistRecord::fromMap(const QJsonObject& row)
     record.pdfUrl = json::strictOptText(row, "pdf_url");
     json::requireTimestamp(row, "created_at", true);
     return record;
+}
+
+QString ChecklistRecord::label() const
+{
+    QStringList parts;
+    for (const QString& part : {authorName.trimmed(), heatLevel.value_or(QString()).trimmed()})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QStringLiteral(" · "));
 }
 
 } // namespace veltaro

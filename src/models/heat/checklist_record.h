@@ -35,6 +35,9 @@ struct ChecklistRecord {
     // number; created_at, when present, a timestamp; any value of another type fails the row
     // with json::RowFormatError.
     static ChecklistRecord fromMap(const QJsonObject& row);
+
+    // The trimmed author and heat level, the empty ones left out, joined by " · ".
+    QString label() const;
 };
 
 } // namespace veltaro

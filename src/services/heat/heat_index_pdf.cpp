@@ -180,11 +180,8 @@ PhotoSheetItem captured(const QString& url, const QString& caption)
 
 QString selfCheckCaption(const ChecklistRecord& record)
 {
-    QStringList parts;
-    for (const QString& part : {record.authorName.trimmed(), record.heatLevel.value_or(QString()).trimmed()})
-        if (!part.isEmpty())
-            parts << part;
-    return parts.isEmpty() ? QStringLiteral("자가점검표") : parts.join(QStringLiteral(" · "));
+    const QString label = record.label();
+    return label.isEmpty() ? QStringLiteral("자가점검표") : label;
 }
 
 // Round captures, the day's self-check captures, then the log's own photos, in that order.

@@ -153,15 +153,6 @@ void placeTiles(QVBoxLayout* body, const QList<QWidget*>& tiles)
     body->addLayout(grid);
 }
 
-QString selfCheckLabel(const ChecklistRecord& record)
-{
-    QStringList parts;
-    for (const QString& part : {record.authorName.trimmed(), record.heatLevel.value_or(QString()).trimmed()})
-        if (!part.isEmpty())
-            parts << part;
-    return parts.join(QStringLiteral(" · "));
-}
-
 QWidget* selfCheckTextCard(const ChecklistRecord& record)
 {
     auto* frame = new QFrame;
@@ -555,7 +546,7 @@ void HeatIndexEditor::rebuildSelfChecks()
             tiles << selfCheckTextCard(record);
             continue;
         }
-        const QString label = selfCheckLabel(record);
+        const QString label = record.label();
         tiles << imageTile(*record.captureUrl, label.isEmpty() ? QStringLiteral("자가점검표") : label,
                            [this, i] { deleteSelfCapture(i); });
     }

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QValidator>
 
 namespace veltaro {
 namespace {
@@ -159,7 +160,10 @@ TEST_F(HeatScreens, ManualRoundsFollowTheirFiguresAsTyped)
     EXPECT_TRUE(labelTexts(editor).contains("위험"));
     inputs[2]->clear();
     EXPECT_FALSE(labelTexts(editor).contains("위험"));
-    EXPECT_FALSE(inputs[2]->hasAcceptableInput() && inputs[2]->validator()->regularExpression().match("-1").hasMatch());
+    for (QString typed : {QStringLiteral("-1"), QStringLiteral("1e5"), QStringLiteral("+3")}) {
+        int at = 0;
+        EXPECT_EQ(inputs[2]->validator()->validate(typed, at), QValidator::Invalid) << typed.toStdString();
+    }
     test::saveShot(screen.get(), "heat-editor-manual.png");
 }
 

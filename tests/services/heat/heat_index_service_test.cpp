@@ -7,6 +7,7 @@
 #include "services/core/row_writes.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 using namespace veltaro;
 

@@ -88,6 +88,7 @@ QLabel* wrapped(const QString& text, const char* role)
     return l;
 }
 
+// Empties the layout, nested layouts (the tile grids) included.
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -95,6 +96,8 @@ void clearLayout(QLayout* layout)
             w->hide();
             w->deleteLater();
         }
+        if (QLayout* inner = item->layout())
+            clearLayout(inner);
         delete item;
     }
 }

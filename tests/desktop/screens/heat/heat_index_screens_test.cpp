@@ -112,6 +112,7 @@ struct HeatScreens : ::testing::Test {
 
     static QList<QLineEdit*> inputsOfRow(HeatIndexEditor* editor, int row)
     {
+        QCoreApplication::processEvents();  // rows just built are shown by the next turn of the loop
         QList<QWidget*> frames;
         for (QFrame* frame : editor->roundTable()->findChildren<QFrame*>())
             if (frame->objectName() == "heatTableRow" && frame->isVisibleTo(editor))

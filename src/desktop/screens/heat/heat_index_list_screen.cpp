@@ -227,13 +227,13 @@ QWidget* HeatIndexListScreen::columnHeader()
     row->setContentsMargins(16, 6, 16, 6);
     row->setSpacing(8);
     const Qt::Alignment centre = Qt::AlignCenter;
-    row->addSpacing(32);
+    row->addSpacing(40);  // the tick box and the gap after it
     row->addWidget(cellLabel(QStringLiteral("작성일"), "heatHeader", 130));
     row->addWidget(cellLabel(QStringLiteral("자가점검표"), "heatHeader", 90, centre));
     row->addWidget(cellLabel(QStringLiteral("측정인"), "heatHeader", 0), 1);
     row->addWidget(cellLabel(QStringLiteral("회차"), "heatHeader", 60, centre));
     row->addWidget(cellLabel(QStringLiteral("최고단계"), "heatHeader", 80, centre));
-    row->addSpacing(120);
+    row->addSpacing(128);
     return header;
 }
 

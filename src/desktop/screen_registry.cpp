@@ -16,6 +16,7 @@ const ScreenRegistry& ScreenRegistry::all()
         registerAdminScreens(r);
         registerEduScreens(r);
         registerWorkplanScreens(r);
+        registerHeatScreens(r);
         return r;
     }();
     return registry;

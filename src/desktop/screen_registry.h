@@ -47,5 +47,6 @@ void registerCostScreens(ScreenRegistry& registry);
 void registerAdminScreens(ScreenRegistry& registry);
 void registerEduScreens(ScreenRegistry& registry);
 void registerWorkplanScreens(ScreenRegistry& registry);
+void registerHeatScreens(ScreenRegistry& registry);
 
 } // namespace veltaro

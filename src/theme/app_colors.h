@@ -124,6 +124,11 @@ inline const QColor reportHighTag{0xA3, 0x2D, 0x2D, 38};
 inline const QColor reportMediumTag{0xBA, 0x75, 0x17, 38};
 inline const QColor reportLowTag{0x5F, 0x5E, 0x5A, 38};
 inline const QColor reportNoneTag{0x88, 0x87, 0x80, 38};
+
+// Heat-index levels, on screen as in print ("관심" stays white).
+inline const QColor heatCaution{0xFF, 0xEB, 0x3B};          // "주의", black text
+inline const QColor heatWarning{0xFF, 0x98, 0x00};          // "경고", white text
+inline const QColor heatDanger{0xF4, 0x43, 0x36};           // "위험", white text
 } // namespace AppColors
 
 // Corner radii shared by screens.

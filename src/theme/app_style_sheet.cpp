@@ -49,6 +49,9 @@ QHash<QString, QString> tokens()
         {QStringLiteral("sidebarActive"), hex(AppColors::sidebarActive)},
         {QStringLiteral("sidebarPressed"), hex(AppColors::sidebarPressed)},
         {QStringLiteral("sidebarUserBox"), hex(AppColors::sidebarUserBox)},
+        {QStringLiteral("heatCaution"), hex(AppColors::heatCaution)},
+        {QStringLiteral("heatWarning"), hex(AppColors::heatWarning)},
+        {QStringLiteral("heatDanger"), hex(AppColors::heatDanger)},
         {QStringLiteral("selectionFill"), hex(AppColors::selectionFill)},
         {QStringLiteral("selectionBorder"), hex(AppColors::selectionBorder)},
         {QStringLiteral("toastBackground"), hex(AppColors::toastBackground)},
@@ -359,6 +362,49 @@ QLabel[role="sidebarUserRole"] { color: @sidebarMuted; font-size: 11px; backgrou
 )";
 
 // Dialogs and sheets of the kit.
+// The heat-index editor and list: level colours, the info table, cards and capture tiles.
+const char* const heatRules = R"(
+QLabel[role="heatTitle"] { font-size: 20px; font-weight: 700; }
+QLabel[role="heatLegal"] { font-size: 11px; color: @secondaryText; }
+QLabel[role="heatSection"] { font-size: 15px; font-weight: 700; }
+QFrame#heatInfoTable { border: 1px solid @border; border-radius: 6px; background: white; }
+QLabel[role="heatInfoLabel"] { background: @page; color: @secondaryText; font-size: 12px; border-right: 1px solid @border; }
+QLabel[role="heatInfoSite"] { font-weight: 700; }
+QLabel[role="heatInfoSite"][empty="true"] { font-weight: 400; color: @secondaryText; }
+QLineEdit[role="heatInfoInput"] { border: none; background: transparent; font-size: 12px; }
+QFrame#heatCard { border: 1px solid @border; border-radius: 10px; background: white; }
+QLabel[role="heatCardTitle"] { font-size: 13px; font-weight: 600; }
+QLabel[role="heatCardNote"] { font-size: 11px; color: @secondaryText; }
+QLabel[role="heatEmpty"] { color: @secondaryText; padding: 8px 0; }
+QFrame#heatTableHeader { background: @page; border-bottom: 1px solid @border; }
+QFrame#heatTableRow { border: none; border-bottom: 1px solid @border; }
+QLabel[role="heatHeader"] { font-size: 12px; font-weight: 600; color: @secondaryText; }
+QLabel[role="heatCell"] { font-size: 12px; }
+QLineEdit[role="heatCellInput"] { font-size: 12px; padding: 2px 4px; }
+QLabel[role="heatLevel"] { font-size: 12px; font-weight: 600; background: white; color: @text; border-radius: 4px; }
+QLabel[role="heatLevel"][level="caution"] { background: @heatCaution; color: black; }
+QLabel[role="heatLevel"][level="warning"] { background: @heatWarning; color: white; }
+QLabel[role="heatLevel"][level="danger"] { background: @heatDanger; color: white; }
+QLabel[role="heatLevelChip"] { font-size: 12px; font-weight: 600; background: white; color: @text; border: 1px solid @border; border-radius: 12px; padding: 2px 10px; }
+QLabel[role="heatLevelChip"][level="caution"] { background: @heatCaution; color: black; }
+QLabel[role="heatLevelChip"][level="warning"] { background: @heatWarning; color: white; }
+QLabel[role="heatLevelChip"][level="danger"] { background: @heatDanger; color: white; }
+QLabel[role="heatTileCaption"] { font-size: 11px; }
+QFrame#heatSelfCard { background: @page; border-radius: 8px; }
+QLabel[role="heatSelfTitle"] { font-size: 12px; font-weight: 700; }
+QLabel[role="heatSelfLine"] { font-size: 11px; }
+QLabel[role="heatSelfMeta"] { font-size: 11px; color: @secondaryText; }
+QToolButton[role="heatTileClose"] { background: @toastBackground; border: none; border-radius: 11px; }
+QFrame#heatListHeader { background: @page; border-bottom: 1px solid @border; }
+QFrame#heatListRow { border: none; border-bottom: 1px solid @rowDivider; background: white; }
+QFrame#heatListRow:hover { background: @primaryTint; }
+QLabel[role="heatListStrong"] { font-weight: 600; }
+QLabel[role="heatListMuted"] { color: @hint; }
+QFrame#heatSelectionBar { background: @primaryTint; border-bottom: 1px solid @border; }
+QWidget#heatBusyOverlay { background: @inkFaint; }
+QLabel[role="heatSiteChip"] { background: @primaryFaint; color: @primaryDeep; border-radius: 12px; padding: 4px 12px; font-weight: 600; }
+)";
+
 // The safety council editor's form.
 const char* const councilRules = R"(
 QFrame#councilBand { background: @primaryFaint; border: 1px solid @border; border-radius: 10px; }
@@ -1052,6 +1098,7 @@ QString appStyleSheetRules(StyleRules which)
         {siteScreenRules, none},   {riskRules, none},        {qrRules, none},
         {actionReportRules, none}, {adminRules, none},        {eduStatusRules, none},
         {workplanRules, none},
+        {heatRules, none},
     };
     const unsigned wanted = which == StyleRules::signInPage ? signIn : which == StyleRules::homePage ? home : none;
     QString rules;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include "desktop/desktop_routes.h"
 #include "desktop/screens/core/desktop_home_screen.h"
 #include "desktop/form_page_shell.h"
@@ -67,8 +70,8 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/sites/s9", {"", ""}, "s9"},
         {"/desktop/files/f1/edit", {"", "", ""}, "f1"},  // built
         {"/desktop/worklog/w1/edit", {"SafetyWorkLogListScreen", "SafetyWorkLogDetailScreen", "SafetyWorkLogWriteScreen"}, "w1"},
-        {"/desktop/heatindex/list", {"HeatIndexListScreen"}, {}},
-        {"/desktop/heatindex", {"HeatIndexWriteScreen"}, {}},
+        {"/desktop/heatindex/list", {""}, {}},  // built
+        {"/desktop/heatindex", {""}, {}},
         {"/desktop/workplan/write", {"WorkPlanPermitTab", "WorkPlanWrite"}, {}},
         {"/desktop/tbm", {""}, {}},  // built
         {"/desktop/council", {""}, {}},  // built
@@ -246,19 +249,20 @@ TEST_F(RouterTest, PushedPagesReportTheirClosingWithoutMovingTheLocation)
 TEST_F(RouterTest, HeatIndexEditorIsRebuiltForAnotherSiteOrDate)
 {
     router.go("/desktop/heatindex?site=A&date=2025-07-01");
-    QWidget* first = router.currentPage();
-    EXPECT_EQ(argument("site").toString(), "A");
-    EXPECT_EQ(argument("date").toString(), "2025-07-01");
+    QPointer<QWidget> first = router.currentPage();
+    ASSERT_TRUE(first);
 
     router.go("/desktop/heatindex?site=A&date=2025-07-01");
-    EXPECT_EQ(router.currentPage(), first) << "same identity keeps the open editor";
+    EXPECT_EQ(router.currentPage(), first.data()) << "same identity keeps the open editor";
 
     router.go("/desktop/heatindex?site=A&date=2025-07-02");
-    EXPECT_NE(router.currentPage(), first);
-    EXPECT_EQ(argument("date").toString(), "2025-07-02");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "another date builds another editor";
+    QPointer<QWidget> second = router.currentPage();
 
     router.go("/desktop/heatindex");
-    EXPECT_TRUE(pendingPage()->arguments().isEmpty()) << "a new, empty editor";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull()) << "a new, empty editor";
 }
 
 TEST_F(RouterTest, WorkPlanEditorNeedsASiteInItsExtra)

@@ -17,6 +17,8 @@
 #include "services/cost/cost_statement_services.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
+#include "services/heat/checklist_service.h"
+#include "services/heat/heat_index_service.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/routes/site_route_service.h"
@@ -269,6 +271,11 @@ protected:
             {"WorkerProfileService::list (every site)", [] { WorkerProfileService::list(std::nullopt); }},
             {"WorkerProfileService::attendeesForLog", [=] { WorkerProfileService::attendeesForLog(parent); }},
             {"WorkerProfileService::candidatesForLog", [=] { WorkerProfileService::candidatesForLog(s, parent); }},
+            {"HeatIndexService::listLogs", [=] { HeatIndexService::listLogs(s); }},
+            {"HeatIndexService::getMeasurements", [=] { HeatIndexService::getMeasurements(parent); }},
+            {"ChecklistService::listSelfChecksForDate", [=] { ChecklistService::listSelfChecksForDate(s, day); }},
+            {"ChecklistService::listSelfCapturesForDate", [=] { ChecklistService::listSelfCapturesForDate(s, day); }},
+            {"ChecklistService::countSelfByDateInMonth", [=] { ChecklistService::countSelfByDateInMonth(s, 2026, 3); }},
             {"SafetyCouncilService::listLogs", [=] { SafetyCouncilService::listLogs(s); }},
             {"SafetyCouncilService::listLogs (every site)", [] { SafetyCouncilService::listLogs(); }},
             {"SafetyCouncilService::listExtraRows", [=] { SafetyCouncilService::listExtraRows(parent); }},

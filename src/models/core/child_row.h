@@ -93,6 +93,16 @@ public:
         return {QLatin1String(name), Role::value, wholeReader(name, field, fallback),
                 [name, field](const Record& r, QJsonObject& out) { out.insert(QLatin1String(name), r.*field); }};
     }
+    // An optional number kept as a double (an integer 31 reads as 31.0); none is written as null.
+    static Column real(const char* name, std::optional<double> Record::*field)
+    {
+        return {QLatin1String(name), Role::value,
+                [name, field](const QJsonObject& row, RowReading reading, Record& r) {
+                    r.*field = reading == RowReading::strict ? json::strictOptNumber(row, name)
+                                                             : json::optNumber(row, name);
+                },
+                [name, field](const Record& r, QJsonObject& out) { out.insert(QLatin1String(name), json::orNull(r.*field)); }};
+    }
     // "sort_order": a whole number, 0 when absent; replaceChildRecords numbers it.
     static Column order(int Record::*field)
     {

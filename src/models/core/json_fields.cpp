@@ -102,6 +102,16 @@ double number(const QJsonObject& row, const char* key, double fallback)
     return fallback;
 }
 
+std::optional<double> optNumber(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    if (v.isDouble())
+        return v.toDouble();
+    bool ok = false;
+    const double parsed = v.isString() ? v.toString().trimmed().toDouble(&ok) : 0.0;
+    return ok ? std::optional<double>(parsed) : std::nullopt;
+}
+
 QJsonArray array(const QJsonObject& row, const char* key) { return field(row, key).toArray(); }
 QJsonObject object(const QJsonObject& row, const char* key) { return field(row, key).toObject(); }
 
@@ -214,5 +224,6 @@ std::optional<QDate> lenientDate(const QJsonObject& row, const char* key, bool t
 QJsonValue orNull(const std::optional<QString>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
 QJsonValue orNull(const std::optional<bool>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
 QJsonValue orNull(const std::optional<int>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
+QJsonValue orNull(const std::optional<double>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
 
 } // namespace veltaro::json

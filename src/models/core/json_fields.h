@@ -24,6 +24,8 @@ std::optional<int> optInteger(const QJsonObject& row, const char* key);
 // A number's integer part (toward zero, clamped to int), or a text such as "2".
 std::optional<int> optWhole(const QJsonObject& row, const char* key);
 double number(const QJsonObject& row, const char* key, double fallback = 0.0);
+// A number, or a text that reads as one; anything else gives nothing.
+std::optional<double> optNumber(const QJsonObject& row, const char* key);
 QJsonArray array(const QJsonObject& row, const char* key);
 QJsonObject object(const QJsonObject& row, const char* key);
 
@@ -64,5 +66,6 @@ std::optional<QDate> lenientDate(const QJsonObject& row, const char* key, bool t
 QJsonValue orNull(const std::optional<QString>& value);
 QJsonValue orNull(const std::optional<bool>& value);
 QJsonValue orNull(const std::optional<int>& value);
+QJsonValue orNull(const std::optional<double>& value);
 
 } // namespace veltaro::json

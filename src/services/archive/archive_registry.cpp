@@ -12,6 +12,8 @@
 #include "services/cost/safety_health_cost_pdf.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "services/daily/safety_work_log_service.h"
+#include "services/heat/heat_index_pdf.h"
+#include "services/heat/heat_index_service.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/ra_regular_pdf.h"
@@ -298,6 +300,22 @@ RebuildBlock envCostBlock()
     });
 }
 
+// 10 체감온도 측정일지: read per site, so a deleted site's logs are not rebuilt.
+RebuildBlock heatIndexBlock()
+{
+    return {10, HeatIndexService::docType, [](const RebuildRun& run, QList<RebuildJob>& jobs) {
+                for (const Site& site : run.sites())
+                    for (const HeatIndexLog& log : HeatIndexService::listLogs(site.id))
+                        jobs.append({log.id, {}, [log](RebuildRun& run) {
+                                         run.put(HeatIndexPdf::buildBytes(log, HeatIndexService::getMeasurements(log.id)),
+                                                 {.docType = HeatIndexService::docType,
+                                                  .siteId = log.siteId.value_or(QString()), .sourceDocId = log.id,
+                                                  .title = HeatIndexService::docType,
+                                                  .workDate = rebuildDate(log.logDate)});
+                                     }});
+            }};
+}
+
 } // namespace
 
 QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
@@ -311,6 +329,7 @@ QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
         regularBlock(),
         meetingBlock(),
         councilBlock(),
+        heatIndexBlock(),
         safetyWorkLogBlock(),
         safetyHealthCostBlock(),
         envCostBlock(),
@@ -343,6 +362,7 @@ QList<SourceDeleteBranch> ArchiveRegistry::sourceDeleteBranches()
         {EnvironmentalCostService::docType, [](const QString& id) { EnvironmentalCostService::softDelete(id); }},
         {SafetyWorkLog::docType, [](const QString& id) { SafetyWorkLogService::softDelete(id); }},
         {ActionReportService::docType, [](const QString& id) { ActionReportService::softDelete(id); }},
+        {HeatIndexService::docType, [](const QString& id) { HeatIndexService::deleteLog(id); }},
     };
 }
 

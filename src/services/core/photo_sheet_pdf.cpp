@@ -32,7 +32,8 @@ Node slot(const PhotoSheetPdf::PhotoImg* photo, const Style& style)
     if (photo)
         caption = style.captionAsTyped ? photo->caption.value_or(QString()).trimmed() : captionLineForPrinting(photo->caption);
     // A long caption is cut with "…" rather than pushing the photo off its page.
-    const Node captionLine = box(clippedText(caption, {.size = style.captionSize, .align = style.captionAlign}, 3),
+    const Node captionLine = box(clippedText(caption, {.size = style.captionSize, .align = style.captionAlign},
+                                             style.captionMaxLines),
                                  {.padding = style.captionPadding,
                                   .border = {.top = {kRule, style.lineColor}},
                                   .minHeight = style.captionMinHeight});
@@ -51,16 +52,24 @@ Node title(const QString& text, const Style& style)
                {.padding = Edges::symmetric(6, 8), .border = Border::all(0.7, style.lineColor)});
 }
 
-Node photoPage(const QString& heading, const PhotoSheetPdf::PhotoImg* first, const PhotoSheetPdf::PhotoImg* second,
+// The page's grid of `style.rows` x `style.columns` slots; positions past the end stay empty.
+Node photoPage(const QString& heading, const QList<PhotoSheetPdf::PhotoImg>& photos, qsizetype first,
                const Style& style)
 {
-    return column({
-        title(heading, style),
-        gap(style.gapBelowTitle),
-        expanded(slot(first, style)),
-        gap(12),
-        expanded(slot(second, style)),
-    });
+    QList<Node> children{title(heading, style), gap(style.gapBelowTitle)};
+    for (int r = 0; r < style.rows; ++r) {
+        if (r > 0)
+            children.append(gap(style.slotGap));
+        QList<RowItem> cells;
+        for (int c = 0; c < style.columns; ++c) {
+            if (c > 0)
+                cells.append(fixedItem(gap(style.slotGap), style.slotGap));
+            const qsizetype at = first + qsizetype(r) * style.columns + c;
+            cells.append(flexItem(slot(at < photos.size() ? &photos[at] : nullptr, style)));
+        }
+        children.append(expanded(style.columns == 1 ? cells.first().node : row(cells)));
+    }
+    return column(children);
 }
 
 } // namespace
@@ -195,13 +204,11 @@ void PhotoSheetPdf::addPhotoPages(PdfDocument& doc, const QString& title, const 
 {
     if (photos.isEmpty()) {
         if (withEmptyPage)
-            doc.addPage(photoPage(title, nullptr, nullptr, style), PageFormat::a4Portrait(kMargin));
+            doc.addPage(photoPage(title, photos, 0, style), PageFormat::a4Portrait(kMargin));
         return;
     }
-    for (qsizetype i = 0; i < photos.size(); i += 2) {
-        const PhotoImg* second = i + 1 < photos.size() ? &photos[i + 1] : nullptr;
-        doc.addPage(photoPage(title, &photos[i], second, style), PageFormat::a4Portrait(kMargin));
-    }
+    for (qsizetype i = 0; i < photos.size(); i += style.perPage())
+        doc.addPage(photoPage(title, photos, i, style), PageFormat::a4Portrait(kMargin));
 }
 
 QByteArray PhotoSheetPdf::Contents::key() const

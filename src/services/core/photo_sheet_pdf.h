@@ -78,6 +78,12 @@ public:
         double photoPadding = 8;
         QColor lineColor = Qt::black;
         bool captionAsTyped = false;  // printed trimmed, never read as "date|text"
+        int captionMaxLines = 3;      // a longer caption is cut with "…"
+        int columns = 1;              // photos side by side on a page
+        int rows = 2;                 // rows of photos on a page
+        double slotGap = 12;          // between rows and between photos of a row
+
+        int perPage() const { return columns * rows; }
 
         static PageStyle photoSheet() { return {}; }
         // The title in a 0.7 pt box at `titleSize` with `letterSpacing`; captions centred in 10 pt.
@@ -99,7 +105,8 @@ public:
     static QList<PhotoImg> loadPhotos(const QString& ownerType, const QString& ownerId);
     // The given rows' photos that download and decode, in their order.
     static QList<PhotoImg> downloadPhotos(const QList<PhotoSheetItem>& items);
-    // One page per two photos; a single page of empty slots when `withEmptyPage` and there are none.
+    // One page per `style.perPage()` photos; a single page of empty slots when `withEmptyPage`
+    // and there are none.
     static void addPhotoPages(pdf::PdfDocument& doc, const QString& title, const QList<PhotoImg>& photos,
                               bool withEmptyPage, const PageStyle& style = PageStyle::photoSheet());
     // "사진대지" -> "사 진 대 지"

@@ -158,6 +158,11 @@ void DocEditor::leaveSaying(const QString& message)
     leave();
 }
 
+void DocEditor::adoptDocId(const QString& id)
+{
+    id_->ensure([&] { return id; });
+}
+
 void DocEditor::fitWindow(const Responsive&) {}
 
 void DocEditor::showEvent(QShowEvent* event)

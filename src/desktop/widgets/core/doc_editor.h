@@ -104,6 +104,9 @@ protected:
     void loadOnOpen(std::function<Data()> load, std::function<void(Data)> apply);
     // Shows the content of an editor that has nothing to fetch.
     void showPrepared();
+    // Takes the id of a stored document the load found (a day's log looked up by its date);
+    // an editor that already has an id keeps it.
+    void adoptDocId(const QString& id);
 
     // Lays the editor out for its window: runs when the editor is shown and again whenever
     // the window crosses the wide/narrow line (Responsive::isTablet). Wide or narrow is

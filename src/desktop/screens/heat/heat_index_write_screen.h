@@ -1,0 +1,149 @@
+#pragma once
+
+#include "desktop/widgets/core/doc_editor.h"
+#include "models/core/site.h"
+#include "models/heat/checklist_record.h"
+#include "models/heat/heat_index.h"
+
+#include <QDate>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace veltaro {
+
+class PhotoSheetPanel;
+
+// One round as the editor holds it. A stored round (from the worker app's calculator or an
+// earlier save) changes only its time and action; a round added by hand takes place,
+// temperature and humidity, and its apparent temperature and level follow them.
+struct HeatRoundRow {
+    QString id;  // "" for a round added by hand
+    bool manual = false;
+    QString time, action, place, temperatureText, humidityText;  // what the inputs hold
+    std::optional<QString> location;
+    std::optional<double> temperature, humidity, feelsLike;
+    std::optional<QString> level;
+    std::optional<QString> signatureUrl, captureUrl;
+
+    static HeatRoundRow load(const HeatIndexMeasurement& stored);
+    // Reads temperature and humidity leniently ("1.2.3" and "." are none); the apparent
+    // temperature and level only when both read and 0 <= humidity <= 100.
+    void recalc();
+    HeatIndexMeasurement toMeasurement() const;
+};
+
+// What one day of one site holds: its log and rounds, and the workers' self-checks.
+struct HeatDay {
+    std::optional<HeatIndexLog> log;
+    QList<HeatIndexMeasurement> rounds;
+    QList<ChecklistRecord> selfChecks;
+};
+
+// The heat-index log of one site and day ("체감온도 측정일지 작성"): the information table, the
+// rounds, the other measures and the photo section (round captures, self-checks and free
+// photos). A new log's row is created by its first "저장".
+class HeatIndexEditor : public DocEditor {
+    Q_OBJECT
+public:
+    static inline const QString noSiteMessage = QStringLiteral("현장이 지정되지 않았습니다. 관리자에게 문의하세요.");
+    static inline const QString savedMessage = QStringLiteral("저장되었습니다");
+    static inline const QString noRoundsText =
+        QStringLiteral("측정 회차가 없습니다. 계산기에서 저장하거나 [회차 직접추가]로 입력하세요.");
+
+    // `site` has an empty id when no site is chosen. With `loadDay` the day's log, rounds and
+    // self-checks are read; a new editor starts empty. `onDatePicked` asks the host for the
+    // editor of another day; `onClose` leaves (after a save, wasSaved() is true).
+    HeatIndexEditor(Site site, QDate date, bool loadDay, std::function<void()> onClose,
+                    std::function<void(QDate)> onDatePicked, QWidget* parent = nullptr);
+
+    QDate date() const { return date_; }
+    bool wasSaved() const { return saved_; }
+    const QList<std::shared_ptr<HeatRoundRow>>& rows() const { return rows_; }
+    const QList<ChecklistRecord>& selfChecks() const { return selfChecks_; }
+    QLineEdit* measurerField() const { return measurer_; }
+    QLineEdit* weatherField() const { return weather_; }
+    QPlainTextEdit* etcActionsField() const { return etcActions_; }
+    QPushButton* outputButton() const { return outputButton_; }
+    QPushButton* addRowButton() const { return addRowButton_; }
+    QPushButton* dateButton() const { return dateButton_; }
+    QWidget* roundTable() const { return roundTable_; }
+    QWidget* captureCard() const { return captureCard_; }
+    QWidget* selfCheckCard() const { return selfCard_; }
+    PhotoSheetPanel* photoPanel() const { return panel_; }
+
+    void addManualRow();
+    void removeRow(int index);
+    void saveLog();
+    void output();
+    void pickDate();
+    // "캡처 삭제" of the round at `index` or of the self-check at `index`.
+    void deleteRoundCapture(int index);
+    void deleteSelfCapture(int index);
+
+    // The editor's log: its id, site, date and the three texts trimmed (none when empty).
+    HeatIndexLog currentLog() const;
+
+private:
+    QWidget* buildForm();
+    QWidget* infoTable();
+    QWidget* roundCard();
+    QWidget* photoSection();
+    void applyDay(const HeatDay& day);
+    void rebuildRounds();
+    QWidget* roundRow(int index, const std::shared_ptr<HeatRoundRow>& row);
+    void rebuildCaptures();
+    void rebuildSelfChecks();
+    void askOutput(bool hasPhotos);
+
+    QDate date_;
+    bool saved_ = false;
+    std::function<void(QDate)> onDatePicked_;
+    QList<std::shared_ptr<HeatRoundRow>> rows_;
+    QList<ChecklistRecord> selfChecks_;
+
+    QLineEdit* measurer_ = nullptr;
+    QLineEdit* weather_ = nullptr;
+    QPlainTextEdit* etcActions_ = nullptr;
+    QPushButton* outputButton_ = nullptr;
+    QPushButton* addRowButton_ = nullptr;
+    QPushButton* dateButton_ = nullptr;
+    QWidget* roundTable_ = nullptr;
+    QVBoxLayout* roundRows_ = nullptr;
+    QLabel* noRounds_ = nullptr;
+    QWidget* captureCard_ = nullptr;
+    QVBoxLayout* captureBody_ = nullptr;
+    QWidget* selfCard_ = nullptr;
+    QVBoxLayout* selfBody_ = nullptr;
+    QVBoxLayout* freeBody_ = nullptr;
+    PhotoSheetPanel* panel_ = nullptr;
+};
+
+// The page of "/desktop/heatindex": reads the scoped site and shows the editor of the
+// route's day (or an empty one for today); a picked date shows that day's editor instead.
+class HeatIndexWriteScreen : public QWidget {
+    Q_OBJECT
+public:
+    HeatIndexWriteScreen(std::optional<QString> routeSite, std::optional<QDate> routeDate, QWidget* parent = nullptr);
+
+    HeatIndexEditor* editor() const { return editor_; }
+
+private:
+    void showEditor(const Site& site, QDate date, bool loadDay);
+
+    QVBoxLayout* layout_ = nullptr;
+    QPointer<HeatIndexEditor> editor_;
+    Site site_;
+};
+
+} // namespace veltaro

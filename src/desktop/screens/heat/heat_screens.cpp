@@ -1,0 +1,17 @@
+#include "desktop/desktop_routes.h"
+#include "desktop/screen_registry.h"
+#include "desktop/screens/heat/heat_index_list_screen.h"
+#include "desktop/screens/heat/heat_index_write_screen.h"
+
+namespace veltaro {
+
+void registerHeatScreens(ScreenRegistry& registry)
+{
+    registry.add(QStringLiteral("HeatIndexWriteScreen"), [](const RouteState& state) -> QWidget* {
+        const HeatIndexTarget target = heatIndexTarget(state);
+        return new HeatIndexWriteScreen(target.site, target.date, state.host);
+    });
+    registry.add<HeatIndexListScreen>(QStringLiteral("HeatIndexListScreen"));
+}
+
+} // namespace veltaro

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "models/heat/heat_index.h"
+#include "services/core/revision_counter.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace veltaro {
+
+// Heat-index logs and their rounds. Blocking and thread-safe: screens run these through
+// runAsync. Nothing is caught: backend and row-format failures reach the caller.
+class HeatIndexService {
+public:
+    static inline const QString docType = QStringLiteral("체감온도 측정일지");
+    static inline const QString bucket = QStringLiteral("heat-index");
+
+    // The site's logs, newest log_date first.
+    static QList<HeatIndexLog> listLogs(const QString& siteId);
+    // The site's log of that calendar day, or none; two logs of one day fail.
+    static std::optional<HeatIndexLog> getLogByDate(const QString& siteId, const QDate& date);
+    // Inserts the log and answers the stored row with its new id. The backend refuses a
+    // second log of one site and day.
+    static HeatIndexLog createLog(const HeatIndexLog& log);
+    // Fails when no row changed (log deleted elsewhere, or hidden by the rules).
+    static void updateLog(const QString& id, const QJsonObject& values);
+    // Deletes the log outright; its rounds go with it. Fails when no row was deleted.
+    static void deleteLog(const QString& id);
+
+    // The log's rounds by sort_order.
+    static QList<HeatIndexMeasurement> getMeasurements(const QString& logId);
+    // Makes the stored rounds exactly `rounds`, numbered 0, 1, 2, ... in list order. The new
+    // rounds are stored before the old ones go, so a failure never leaves the log without them.
+    static void upsertMeasurements(const QString& logId, const QList<HeatIndexMeasurement>& rounds);
+    // Fails when no row changed.
+    static void updateMeasurement(const QString& id, const QJsonObject& values);
+
+    // Stores the bytes as a new "pdfs/<uuid>.pdf" of the heat-index bucket and answers its
+    // public URL.
+    static QString uploadPdf(const QByteArray& pdf);
+
+    // The apparent temperature in °C from the air temperature (°C) and the relative humidity
+    // (%): Stull's wet-bulb approximation, then the summer formula of the Korea Meteorological
+    // Administration. Neither checks nor clamps its inputs.
+    static double feelsLike(double temperature, double humidity);
+
+    // Raised after every write, so open lists reload.
+    static RevisionCounter& revision();
+};
+
+} // namespace veltaro

@@ -72,7 +72,7 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/worklog/w1/edit", {"SafetyWorkLogListScreen", "SafetyWorkLogDetailScreen", "SafetyWorkLogWriteScreen"}, "w1"},
         {"/desktop/heatindex/list", {""}, {}},  // built
         {"/desktop/heatindex", {""}, {}},
-        {"/desktop/workplan/write", {"WorkPlanPermitTab", "WorkPlanWrite"}, {}},
+        {"/desktop/workplan/write", {"", "WorkPlanWrite"}, {}},  // the page is built
         {"/desktop/tbm", {""}, {}},  // built
         {"/desktop/council", {""}, {}},  // built
         {"/desktop/workers", {""}, {}},

@@ -12,6 +12,7 @@ const ScreenRegistry& ScreenRegistry::all()
         registerArchiveScreens(r);
         registerRiskScreens(r);
         registerQrScreens(r);
+        registerDailyScreens(r);
         return r;
     }();
     return registry;

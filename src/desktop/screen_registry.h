@@ -43,5 +43,6 @@ void registerTbmScreens(ScreenRegistry& registry);
 void registerArchiveScreens(ScreenRegistry& registry);
 void registerRiskScreens(ScreenRegistry& registry);
 void registerQrScreens(ScreenRegistry& registry);
+void registerDailyScreens(ScreenRegistry& registry);
 
 } // namespace veltaro

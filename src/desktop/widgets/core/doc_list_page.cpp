@@ -124,7 +124,7 @@ void DocListPageBase::present()
         auto* host = new QWidget;
         (new QVBoxLayout(host))->addWidget(busyBar(120), 0, Qt::AlignCenter);
         content_ = host;
-    } else if (sites_.isEmpty()) {
+    } else if (sites_.isEmpty() && !listsWithoutSite()) {
         content_ = centredMessage(texts_.noSiteText);
     } else if (editing_ && (editor_ = buildEditor())) {
         content_ = editor_;

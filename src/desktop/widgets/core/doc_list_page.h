@@ -117,6 +117,8 @@ protected:
     virtual QWidget* buildEditor() = 0;
     // Whether the page has an editor: without one there is no new button and rows do not open.
     virtual bool offersEditor() const = 0;
+    // Whether the list face stands without any site (empty) instead of noSiteText.
+    virtual bool listsWithoutSite() const { return false; }
 
     // Forgets the record being edited: the next editor is for a new document.
     virtual void forgetEditing() = 0;

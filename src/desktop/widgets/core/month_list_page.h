@@ -35,6 +35,15 @@ struct MonthListSetup {
     std::function<void(const Record&)> copy;
     // "PDF": the builder (worker thread) and the file name, saved into a chosen folder.
     std::function<std::pair<DocOutput::Build, QString>(const Record&)> pdf;
+    // Or "PDF" writes the file itself where its document keeps it (worker thread) and answers
+    // the path: no folder dialog.
+    std::function<QString(const Record&)> saveFile;
+    // The question of a row's "삭제" naming the record; the list's deleteQuestion without one.
+    std::function<QString(const Record&)> deleteQuestionOf;
+    // Shown after a row's delete; nothing when empty.
+    QString deletedToast;
+    // "선택 삭제" stops at a failure without a toast.
+    bool quietTickedDelete = false;
 };
 
 // The untyped state of a month list: the month shown, the search text, the ticked ids in
@@ -142,7 +151,7 @@ public:
                 state_.running.remove(kDelete);
                 for (const QString& id : std::as_const(run.deleted))
                     state_.ticked.removeAll(id);
-                if (!run.error.isEmpty())
+                if (!run.error.isEmpty() && !setup_.quietTickedDelete)
                     Toast::show(this, run.error);
                 this->reload();
                 refreshBody();
@@ -153,7 +162,9 @@ public:
     void deleteOne(const Record& record)
     {
         const QString id = idOf(record);
-        if (isRunning(kDelete, id) || !ConfirmDialog::ask(this, this->texts_.deleteTitle, this->texts_.deleteQuestion))
+        const QString question =
+            setup_.deleteQuestionOf ? setup_.deleteQuestionOf(record) : this->texts_.deleteQuestion;
+        if (isRunning(kDelete, id) || !ConfirmDialog::ask(this, this->texts_.deleteTitle, question))
             return;
         runRowAction(
             kDelete, id,
@@ -161,7 +172,12 @@ public:
                 softDelete(id);
                 DocumentArchiveService::remove(docType, id);
             },
-            [this] { this->reload(); }, QStringLiteral("삭제"));
+            [this] {
+                if (!setup_.deletedToast.isEmpty())
+                    Toast::show(this, setup_.deletedToast);
+                this->reload();
+            },
+            QStringLiteral("삭제"));
     }
 
     void copy(const Record& record)
@@ -180,6 +196,13 @@ public:
     void downloadPdf(const Record& record)
     {
         const QString key = MonthListState::runKey(kPdf, idOf(record));
+        if (setup_.saveFile && !state_.running.contains(key)) {
+            runRowAction(
+                kPdf, idOf(record), [save = setup_.saveFile, record] { return save(record); },
+                [this](const QString& path) { Toast::show(this, QStringLiteral("저장됨: ") + path); },
+                QStringLiteral("저장"));
+            return;
+        }
         if (!setup_.pdf || state_.running.contains(key))
             return;
         setRunning(key, true);
@@ -209,8 +232,7 @@ protected:
         auto* column = new QVBoxLayout(face);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        column->addWidget(DocListKit::topBar({DocListKit::newButton(this->texts_.newLabel, [this] { this->openNew(); })},
-                                             this->buildSiteDropdown()));
+        column->addWidget(buildTopBar());
         monthBar_ = DocListKit::monthSearchBar(
             state_.month, [this] { prevMonth(); }, [this] { nextMonth(); }, setup_.texts.searchHint,
             [this](const QString& text) { setSearch(text); }, state_.search);
@@ -223,6 +245,14 @@ protected:
         body_ = nullptr;
         refreshBody();
         return face;
+    }
+
+    // "현장" with the site drop-down and the new button; a page with a top row of its own
+    // overrides it.
+    virtual QWidget* buildTopBar()
+    {
+        return DocListKit::topBar({DocListKit::newButton(this->texts_.newLabel, [this] { this->openNew(); })},
+                                  this->buildSiteDropdown());
     }
 
 private:
@@ -257,9 +287,9 @@ private:
         setRunning(key, true);
         runAsync(
             this, std::move(work),
-            [this, key, done] {
+            [this, key, done](auto... result) {
                 setRunning(key, false);
-                done();
+                done(std::move(result)...);
             },
             [this, key, failureWord](std::exception_ptr error) {
                 setRunning(key, false);

@@ -17,6 +17,7 @@ const ScreenRegistry& ScreenRegistry::all()
         registerEduScreens(r);
         registerWorkplanScreens(r);
         registerHeatScreens(r);
+        registerDailyScreens(r);
         return r;
     }();
     return registry;

@@ -48,5 +48,6 @@ void registerAdminScreens(ScreenRegistry& registry);
 void registerEduScreens(ScreenRegistry& registry);
 void registerWorkplanScreens(ScreenRegistry& registry);
 void registerHeatScreens(ScreenRegistry& registry);
+void registerDailyScreens(ScreenRegistry& registry);
 
 } // namespace veltaro

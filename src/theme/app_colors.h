@@ -68,7 +68,8 @@ inline const QColor libraryProgressText{0x5F, 0x5E, 0x5A};
 inline const QColor libraryTrack{0xE3, 0xE1, 0xDA};         // behind upload and download progress
 inline const QColor cardHoverShadow{0, 0, 0, 0x22};         // under a form card the pointer is on
 inline const QColor signSlotEmptyText{0xB4, 0xB2, 0xA9};    // "＋ 직인/서명" in an empty signature slot
-inline const QColor previewScrim{0, 0, 0, 0x8A};            // over the page behind the PDF preview
+inline const QColor previewScrim{0, 0, 0, 0x8A};
+inline const QColor halfBlack{0, 0, 0, 0x80};               // the automatic-mode pill's text while off            // over the page behind the PDF preview
 inline const QColor dropTint{0x30, 0x68, 0xF0, 0x1F};        // over a page while files are dragged in
 inline const QColor sheetSubtitle{0xF5, 0xE3, 0xA3};        // on the side sheet's blue head
 inline const QColor sheetShadow{0, 0, 0, 0x40};

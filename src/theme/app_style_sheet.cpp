@@ -138,6 +138,7 @@ QHash<QString, QString> tokens()
         {QStringLiteral("formFaint"), hex(FormColors::faint)},
         {QStringLiteral("paleGreen"), hex(AppColors::paleGreen)},
         {QStringLiteral("gold"), hex(AppColors::gold)},
+        {QStringLiteral("halfBlack"), hex(AppColors::halfBlack)},
         {QStringLiteral("radiusLg"), QStringLiteral("%1px").arg(AppRadius::lgAll)},
         {QStringLiteral("radiusMd"), QStringLiteral("%1px").arg(AppRadius::mdAll)},
     };
@@ -672,6 +673,33 @@ QLabel[role="managerSiteName"] { color: @primary; font-size: 26px; font-weight: 
 QLabel[role="siteFormTitle"] { font-size: 20px; font-weight: 700; background: transparent; }
 QFrame#sitePanel { background: white; border: 1px solid @inkEdge; border-radius: 14px; }
 QCheckBox[role="siteActiveSwitch"] { font-size: 13px; }
+QFrame[role="autoModePill"] { background: @page; border-radius: 14px; }
+QFrame[role="autoModePill"][on="true"] { background: @primaryFaint; }
+QLabel[role="autoModePillText"] { color: @halfBlack; font-size: 12px; font-weight: 600; background: transparent; }
+QLabel[role="autoModePillText"][on="true"] { color: @primary; }
+QLabel[role="dailyPageTitle"] { font-size: 18px; font-weight: 700; background: transparent; }
+QFrame[role="dailyHeader"] { border-bottom: 1px solid @border; }
+QFrame[role="dailyCard"] { background: white; border: 1px solid @border; border-radius: 10px; }
+QLabel[role="dailyCardTitle"] { font-size: 15px; font-weight: 600; background: transparent; }
+QLabel[role="dailyListHeading"] { font-size: 13px; font-weight: 600; background: transparent; padding-top: 4px; }
+QLabel[role="dailyKvLabel"] { color: @secondaryText; font-size: 13px; background: transparent; }
+QLabel[role="dailyKvValue"] { font-size: 13px; background: transparent; }
+QFrame[role="dailyBand"] { background: @formLabelFill; border: 1px solid @formLine; }
+QLabel[role="dailyBandTitle"] { color: @formTitle; font-size: 13px; font-weight: 700; background: transparent; }
+QPushButton[role="dailyBandButton"] { border: 1px solid @formLine; border-radius: 4px; background: white; padding: 3px 10px; font-size: 12px; }
+QFrame[role="dailyGrid"] { border: 1px solid @formLine; border-right: none; border-bottom: none; background: white; }
+QLabel[role="dailyGridHead"] { background: @formLabelFill; color: @formTitle; font-size: 12px; font-weight: 600;
+  border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; padding: 6px 4px; }
+QLabel[role="dailyGridNumber"], QLabel[role="dailyGridValue"], QLabel[role="dailySealCell"] { font-size: 13px; background: white;
+  border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; padding: 4px; }
+QLabel[role="dailySealCell"] { color: @secondaryText; }
+QLineEdit[role="dailyGridCell"], QComboBox[role="dailyGridCell"], QPlainTextEdit[role="dailyGridText"] { border: none; border-radius: 0;
+  border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; background: white; padding: 4px 6px; font-size: 13px; min-height: 26px; }
+QLineEdit[role="dailyGridCell"]:focus, QComboBox[role="dailyGridCell"]:focus, QPlainTextEdit[role="dailyGridText"]:focus { background: @primaryTint; }
+QPushButton[role="dailyGridButton"] { border: none; border-radius: 0; border-right: 1px solid @formLine; border-bottom: 1px solid @formLine;
+  background: white; font-size: 13px; padding: 4px; }
+QToolButton[role="dailyGridRemove"] { border: none; border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; background: white; color: @error; }
+QToolButton[role="dailyGridRemove"]:disabled { color: @hint; }
 QLabel[role="siteFieldCaption"] { color: @inkCaption; font-size: 12px; background: transparent; }
 QFrame#periodBox { background: @primaryWash; border: 1px solid @inkOutline; border-radius: 6px; }
 QLabel[role="sitePeriodLabel"] { font-size: 12px; font-weight: 600; background: transparent; }

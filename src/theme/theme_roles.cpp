@@ -25,6 +25,11 @@ void setRole(QWidget* widget, const char* role)
     setStyleProperty(widget, "role", QString::fromLatin1(role));
 }
 
+void setRoleFlag(QWidget* widget, const char* name, bool value)
+{
+    setStyleProperty(widget, name, value);
+}
+
 QString roleOf(const QWidget* widget)
 {
     return widget->property("role").toString();

@@ -19,6 +19,8 @@ namespace veltaro {
 // Changing a role after the widget is shown restyles it at once.
 void setRole(QWidget* widget, const char* role);
 QString roleOf(const QWidget* widget);
+// A flag beside the role that the sheet matches (QLabel[role="x"][on="true"]); restyles at once.
+void setRoleFlag(QWidget* widget, const char* name, bool value);
 QLabel* styledLabel(const QString& text, const char* role);
 
 // The role of a theme text style ("titleLarge", "bodySmall", ...).

@@ -15,14 +15,6 @@ std::optional<QString> embeddedName(const QJsonObject& row, const char* relation
     return json::optText(value.toObject(), "name");
 }
 
-std::optional<QDateTime> lenientTimestamp(const QJsonObject& row, const char* key)
-{
-    const QJsonValue value = row.value(QLatin1String(key));
-    if (!value.isString())
-        return std::nullopt;
-    const QDateTime at = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
-    return at.isValid() ? std::optional(at) : std::nullopt;
-}
 } // namespace
 
 FileAttachment FileAttachment::fromMap(const QJsonObject& row)
@@ -51,7 +43,7 @@ SiteFilePost SiteFilePost::fromMap(const QJsonObject& row)
     p.title = json::text(row, "title");
     p.content = json::optText(row, "content");
     p.uploadedBy = json::optText(row, "uploaded_by");
-    p.createdAt = lenientTimestamp(row, "created_at");
+    p.createdAt = json::lenientTimestamp(row, "created_at");
     p.siteName = embeddedName(row, "sites");
     p.categoryName = embeddedName(row, "file_categories");
     for (const QJsonValue& attachment : row.value(QStringLiteral("site_file_attachments")).toArray())

@@ -221,6 +221,15 @@ std::optional<QDate> lenientDate(const QJsonObject& row, const char* key, bool t
     return v.isString() ? lenientDate(v.toString()) : std::nullopt;
 }
 
+std::optional<QDateTime> lenientTimestamp(const QJsonObject& row, const char* key)
+{
+    const QJsonValue v = field(row, key);
+    if (!v.isString())
+        return std::nullopt;
+    const QDateTime at = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+    return at.isValid() ? std::optional(at) : std::nullopt;
+}
+
 QJsonValue orNull(const std::optional<QString>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
 QJsonValue orNull(const std::optional<bool>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
 QJsonValue orNull(const std::optional<int>& value) { return value ? QJsonValue(*value) : QJsonValue(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -61,6 +62,10 @@ std::optional<QDate> lenientDate(const QString& text);
 // The same for a row's key. Absent and null give nothing; a value that is not text gives
 // nothing too, unless `textRequired`, where it fails the row with RowFormatError.
 std::optional<QDate> lenientDate(const QJsonObject& row, const char* key, bool textRequired = false);
+
+// An ISO-8601 timestamp text; anything else (absent, null, another type, unparseable)
+// gives nothing.
+std::optional<QDateTime> lenientTimestamp(const QJsonObject& row, const char* key);
 
 // Writes null for an absent optional.
 QJsonValue orNull(const std::optional<QString>& value);

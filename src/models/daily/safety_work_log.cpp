@@ -30,15 +30,6 @@ QJsonObject contentOf(const QJsonObject& row)
         fail(QStringLiteral("content"), "object expected");
     return v.toObject();
 }
-
-std::optional<QDateTime> lenientTime(const QJsonObject& row, const char* key)
-{
-    const QJsonValue v = row.value(QLatin1String(key));
-    if (!v.isString())
-        return std::nullopt;
-    const QDateTime at = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
-    return at.isValid() ? std::optional(at) : std::nullopt;
-}
 } // namespace
 
 SafetyWorkLog SafetyWorkLog::fromMap(const QJsonObject& row)
@@ -48,7 +39,7 @@ SafetyWorkLog SafetyWorkLog::fromMap(const QJsonObject& row)
     log.siteId = json::strictOptText(row, "site_id");
     log.logDate = requiredDate(row, "log_date");
     log.content = contentOf(row);
-    log.attendanceAutoAt = lenientTime(row, "attendance_auto_at");
+    log.attendanceAutoAt = json::lenientTimestamp(row, "attendance_auto_at");
     json::strictOptText(row, "pdf_url");
     json::strictOptText(row, "created_by");
     json::requireTimestamp(row, "created_at");

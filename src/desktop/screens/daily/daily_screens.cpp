@@ -1,0 +1,21 @@
+#include "desktop/screen_registry.h"
+#include "desktop/screens/daily/safety_work_log_detail_screen.h"
+#include "desktop/screens/daily/safety_work_log_list_screen.h"
+#include "desktop/screens/daily/safety_work_log_write_screen.h"
+
+namespace veltaro {
+
+void registerDailyScreens(ScreenRegistry& registry)
+{
+    registry.add<SafetyWorkLogListScreen>(QStringLiteral("SafetyWorkLogListScreen"));
+    registry.add(QStringLiteral("SafetyWorkLogDetailScreen"), [](const RouteState& state) -> QWidget* {
+        return new SafetyWorkLogDetailScreen(state.param(QStringLiteral("id")));
+    });
+    // "new" has no id; ":id/edit" opens that log.
+    registry.add(QStringLiteral("SafetyWorkLogWriteScreen"), [](const RouteState& state) -> QWidget* {
+        const QString id = state.param(QStringLiteral("id"));
+        return new SafetyWorkLogWriteScreen(id.isEmpty() ? std::nullopt : std::optional(id));
+    });
+}
+
+} // namespace veltaro

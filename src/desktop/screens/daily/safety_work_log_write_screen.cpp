@@ -551,6 +551,11 @@ QJsonObject SafetyWorkLogWriteScreen::content() const
 
 void SafetyWorkLogWriteScreen::saveLog()
 {
+    // A log that could not be read is never overwritten, whatever else is missing.
+    if (hasLoadFailed()) {
+        Toast::show(this, refusedAfterFailedLoad);
+        return;
+    }
     if (!siteId_ || siteId_->isEmpty()) {
         Toast::show(this, QStringLiteral("현장이 지정되지 않았습니다. 관리자에게 문의하세요."));
         return;

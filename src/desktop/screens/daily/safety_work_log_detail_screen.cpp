@@ -179,6 +179,7 @@ void SafetyWorkLogDetailScreen::render()
         column->addWidget(buildBody(), 1);
     }
     host_->addWidget(face_);
+    face_->show();  // at once, not on the layout's next pass: the old face is already hidden
 }
 
 QWidget* SafetyWorkLogDetailScreen::buildMissing()

@@ -321,6 +321,7 @@ private:
         }
         body_ = buildBody();
         bodyLayout_->addWidget(body_);
+        body_->show();  // at once, not on the layout's next pass: the old body is already hidden
     }
 
     QWidget* buildBody()

@@ -134,6 +134,8 @@ TEST_F(WorkLogScreens, HiddenTicksAreCountedAndDeletedWithTheirArchiveEntries)
     EXPECT_EQ(idsOf(SafetyWorkLogService::getAll(site.id)), QStringList{kept.id});
 
     list->setSearch({});
+    // The list is read again after the delete; until then it still holds the deleted logs.
+    ASSERT_TRUE(test::waitUntil([&] { return idsOf(list->shown()) == QStringList{kept.id}; }));
     list->tickAll(true);
     EXPECT_EQ(list->tickedIds(), QStringList{kept.id}) << "전체선택 ticks exactly the shown logs";
 }

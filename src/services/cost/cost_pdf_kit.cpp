@@ -143,4 +143,27 @@ QString saveToDownloads(const QString& yearMonth, const QString& docName, const 
     return path;
 }
 
+QString shown(const std::optional<QString>& text) { return text.value_or(QString()); }
+
+Node infoTable(const CostStatementHeader& s, double rowHeight)
+{
+    const TextStyle labelStyle{.size = bodySize, .bold = true, .align = Qt::AlignCenter};
+    const TextStyle valueStyle{.size = bodySize, .align = Qt::AlignCenter};
+    const auto label = [&](const QString& text) { return cell(text, labelStyle, lightGrey, rowHeight); };
+    const auto value = [&](const QString& text) { return cell(text, valueStyle, {}, rowHeight); };
+    using costmoney::wonOrBlank;
+    const QString rate = s.progressRate ? costmoney::plainNumber(*s.progressRate) + QStringLiteral("%") : QString();
+    Table t = gridTable({Col::fixed(70), Col::flex(1), Col::fixed(70), Col::flex(1)});
+    t.rows = {
+        {{label(QStringLiteral("업체명")), value(shown(s.companyName)), label(QStringLiteral("공사명")), value(shown(s.projectName))}},
+        {{label(QStringLiteral("소재지")), value(shown(s.address)), label(QStringLiteral("대표자")), value(shown(s.representative))}},
+        {{label(QStringLiteral("공사금액")), value(wonOrBlank(s.contractAmount)), label(QStringLiteral("공사기간")),
+          value(shown(s.contractPeriod))}},
+        {{label(QStringLiteral("발주처")), value(shown(s.clientName)), label(QStringLiteral("누계공정율")), value(rate)}},
+        {{label(QStringLiteral("계상금액")), value(wonOrBlank(s.appropriatedAmount)), label(QStringLiteral("사용기준금액")),
+          value(wonOrBlank(s.baseAmount()))}},
+    };
+    return table(std::move(t));
+}
+
 } // namespace veltaro::costpdf

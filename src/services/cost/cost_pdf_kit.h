@@ -37,6 +37,10 @@ pdf::Node sealCell(const std::optional<QString>& base64, double minHeight);
 pdf::Node title(const QString& text);
 // A table on the 0.5 pt grid.
 pdf::Table gridTable(QList<pdf::Col> columns);
+// A stored text as printed: blank when absent.
+QString shown(const std::optional<QString>& text);
+// The statement's head: company, project, amounts and rate, in rows of rowHeight.
+pdf::Node infoTable(const CostStatementHeader& statement, double rowHeight);
 // "MM-dd", blank without a day.
 QString shortDay(const std::optional<QDate>& day);
 

@@ -16,8 +16,6 @@ const QString kLegalBasis = QStringLiteral("「건설기술진흥법」 제66조
 const TextStyle kLabel{.size = bodySize, .bold = true, .align = Qt::AlignCenter};
 const TextStyle kCentred{.size = bodySize, .align = Qt::AlignCenter};
 
-QString shown(const std::optional<QString>& text) { return text.value_or(QString()); }
-
 QColor rowShade(const EnvRow& row) { return row.level == 1 ? grey : row.level == 2 ? lightGrey : QColor(); }
 
 // A row's label on one line scaled to fit, indented 12 pt per level below the first.
@@ -27,24 +25,6 @@ Node labelCell(const EnvRow& row, bool indent, double minHeight, bool centre = f
     const TextStyle style{.size = row.level == 4 ? bodySize : 11, .bold = row.level <= 2,
                           .align = (centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter};
     return box(fitText(row.label, style), {.padding = {left, 4, 6, 4}, .fill = rowShade(row), .minHeight = minHeight});
-}
-
-Node infoTable(const EnvironmentalCost& s)
-{
-    Table t = gridTable({Col::fixed(70), Col::flex(1), Col::fixed(70), Col::flex(1)});
-    const auto label = [](const QString& text) { return cell(text, kLabel, lightGrey, 24); };
-    const auto value = [](const QString& text) { return cell(text, kCentred, {}, 24); };
-    const QString rate = s.progressRate ? costmoney::plainNumber(*s.progressRate) + QStringLiteral("%") : QString();
-    t.rows = {
-        {{label(QStringLiteral("업체명")), value(shown(s.companyName)), label(QStringLiteral("공사명")), value(shown(s.projectName))}},
-        {{label(QStringLiteral("소재지")), value(shown(s.address)), label(QStringLiteral("대표자")), value(shown(s.representative))}},
-        {{label(QStringLiteral("공사금액")), value(wonOrBlank(s.contractAmount)), label(QStringLiteral("공사기간")),
-          value(shown(s.contractPeriod))}},
-        {{label(QStringLiteral("발주처")), value(shown(s.clientName)), label(QStringLiteral("누계공정율")), value(rate)}},
-        {{label(QStringLiteral("계상금액")), value(wonOrBlank(s.appropriatedAmount)), label(QStringLiteral("사용기준금액")),
-          value(wonOrBlank(s.baseAmount()))}},
-    };
-    return table(std::move(t));
 }
 
 Node leafTable(const EnvironmentalCost& s)
@@ -94,7 +74,7 @@ Node usagePage(const EnvironmentalCost& s)
 {
     return column({title(costmoney::titleYearMonth(s.yearMonth) + QStringLiteral(" 환경관리비 사용내역서")), gap(4),
                    fitText(kLegalBasis, {.size = 8.5, .color = QColor(97, 97, 97), .align = Qt::AlignHCenter | Qt::AlignTop}),
-                   gap(10), infoTable(s), gap(10), flexible(leafTable(s)), gap(10), signTable(s)});
+                   gap(10), infoTable(s, 24), gap(10), flexible(leafTable(s)), gap(10), signTable(s)});
 }
 
 QList<TableRow> leafRows(const EnvRow& row, const QList<EnvCostItem>& lines)

@@ -20,8 +20,6 @@ const TextStyle kAmount{.size = bodySize, .align = Qt::AlignRight | Qt::AlignVCe
 const TextStyle kBoldAmount{.size = bodySize, .bold = true, .align = Qt::AlignRight | Qt::AlignVCenter};
 const TextStyle kLeftTop{.size = bodySize, .align = Qt::AlignLeft | Qt::AlignTop};
 
-QString shown(const std::optional<QString>& text) { return text.value_or(QString()); }
-
 QString categoryLabel(const SafetyHealthCost& s, int n)
 {
     return QString::number(n) + QStringLiteral(". ") + s.categoryNames.value(n - 1);
@@ -32,24 +30,6 @@ std::pair<double, double> amountsOf(const SafetyHealthCost& s, int n)
 {
     const QList<double> amounts = s.categoryAmounts.value(n - 1);
     return {amounts.value(0), amounts.value(1)};
-}
-
-Node infoTable(const SafetyHealthCost& s)
-{
-    Table t = gridTable({Col::fixed(70), Col::flex(1), Col::fixed(70), Col::flex(1)});
-    const auto label = [](const QString& text) { return cell(text, kLabel, lightGrey, 26); };
-    const auto value = [](const QString& text) { return cell(text, kValue, {}, 26); };
-    const QString rate = s.progressRate ? costmoney::plainNumber(*s.progressRate) + QStringLiteral("%") : QString();
-    t.rows = {
-        {{label(QStringLiteral("업체명")), value(shown(s.companyName)), label(QStringLiteral("공사명")), value(shown(s.projectName))}},
-        {{label(QStringLiteral("소재지")), value(shown(s.address)), label(QStringLiteral("대표자")), value(shown(s.representative))}},
-        {{label(QStringLiteral("공사금액")), value(wonOrBlank(s.contractAmount)), label(QStringLiteral("공사기간")),
-          value(shown(s.contractPeriod))}},
-        {{label(QStringLiteral("발주처")), value(shown(s.clientName)), label(QStringLiteral("누계공정율")), value(rate)}},
-        {{label(QStringLiteral("계상금액")), value(wonOrBlank(s.appropriatedAmount)), label(QStringLiteral("사용기준금액")),
-          value(wonOrBlank(s.baseAmount()))}},
-    };
-    return table(std::move(t));
 }
 
 Node categoryTable(const SafetyHealthCost& s)
@@ -91,7 +71,7 @@ Node signTable(const SafetyHealthCost& s)
 Node usagePage(const SafetyHealthCost& s)
 {
     return column({title(costmoney::titleYearMonth(s.yearMonth) + QStringLiteral(" 산업안전보건관리비 사용내역서")), gap(12),
-                   infoTable(s), gap(10), flexible(categoryTable(s)), gap(10), signTable(s)});
+                   infoTable(s, 26), gap(10), flexible(categoryTable(s)), gap(10), signTable(s)});
 }
 
 QList<TableRow> categoryRows(const SafetyHealthCost& s, int n, const QList<SafetyHealthCostItem>& lines)

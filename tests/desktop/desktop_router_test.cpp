@@ -69,7 +69,7 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/sites/new", {"", ""}, {}},  // built
         {"/desktop/sites/s9", {"", ""}, "s9"},
         {"/desktop/files/f1/edit", {"", "", ""}, "f1"},  // built
-        {"/desktop/worklog/w1/edit", {"SafetyWorkLogListScreen", "SafetyWorkLogDetailScreen", "SafetyWorkLogWriteScreen"}, "w1"},
+        {"/desktop/worklog/w1/edit", {"", "", ""}, "w1"},  // built
         {"/desktop/heatindex/list", {""}, {}},  // built
         {"/desktop/heatindex", {""}, {}},
         {"/desktop/workplan/write", {"", "WorkPlanWrite"}, {}},  // the page is built

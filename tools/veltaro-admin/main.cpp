@@ -24,6 +24,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -141,25 +142,23 @@ private:
     QUrl origin_;
 };
 
-// The --data folder of a command that runs as the administrator; none after a message.
-std::optional<QString> existingDataDir(const QHash<QString, QString>& opts)
+// Runs `work` as the administrator of the --data folder; 2 on a usage error, 1 when the
+// folder is missing.
+int asAdministrator(const QHash<QString, QString>& opts, const std::function<int()>& work)
 {
     const QString dataDir = opts.value("data");
+    if (dataDir.isEmpty())
+        return usage();
     if (!QDir(dataDir).exists()) {
         err() << "veltaro-admin: 데이터 폴더가 없습니다: " << dataDir << "\n";
-        return std::nullopt;
+        return 1;
     }
-    return dataDir;
+    AdministratorSession session(dataDir);
+    return work();
 }
 
-int rebuildArchive(const QHash<QString, QString>& opts)
+int rebuildArchive()
 {
-    if (opts.value("data").isEmpty())
-        return usage();
-    const std::optional<QString> dataDir = existingDataDir(opts);
-    if (!dataDir)
-        return 1;
-    AdministratorSession session(*dataDir);
     QTextStream out(stdout);
     const BackfillResult result = DocumentArchiveService::backfillAll([&out](int done, int total) {
         if (done == 0)
@@ -172,14 +171,8 @@ int rebuildArchive(const QHash<QString, QString>& opts)
     return result.fail == 0 ? 0 : 1;
 }
 
-int generateAutoDocs(const QHash<QString, QString>& opts)
+int generateAutoDocs()
 {
-    if (opts.value("data").isEmpty())
-        return usage();
-    const std::optional<QString> dataDir = existingDataDir(opts);
-    if (!dataDir)
-        return 1;
-    AdministratorSession session(*dataDir);
     const std::optional<AutoLogReport> report = AutoLogService::generateDue();
     if (!report) {
         err() << "veltaro-admin: 자동 생성이 이미 진행 중입니다.\n";
@@ -210,11 +203,11 @@ int main(int argc, char** argv)
     try {
         if (command == "rebuild-archive") {
             const auto opts = options(args, {"data"});
-            return opts ? rebuildArchive(*opts) : usage();
+            return opts ? asAdministrator(*opts, rebuildArchive) : usage();
         }
         if (command == "generate-auto-docs") {
             const auto opts = options(args, {"data"});
-            return opts ? generateAutoDocs(*opts) : usage();
+            return opts ? asAdministrator(*opts, generateAutoDocs) : usage();
         }
         if (command == "create-user") {
             const auto opts = options(args, {"data", "email", "name", "role", "site"});

@@ -10,9 +10,6 @@
 namespace veltaro {
 namespace {
 
-using test::runAdmin;
-using test::ToolRun;
-
 TEST(GenerateAutoDocsCommand, WritesTheMissingLogsAsTheFoldersAdministrator)
 {
     test::EmbeddedBackend backend;
@@ -27,7 +24,7 @@ TEST(GenerateAutoDocsCommand, WritesTheMissingLogsAsTheFoldersAdministrator)
                             {"updated_at", isoWithOffset(QDateTime(yesterday, QTime(8, 0)))}})
         .execute();
 
-    const ToolRun run = runAdmin({"generate-auto-docs", "--data", backend.dataDir()});
+    const test::ToolRun run = test::runAdmin({"generate-auto-docs", "--data", backend.dataDir()});
 
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QList<SafetyWorkLog> logs = SafetyWorkLogService::getAll(site.id);
@@ -46,11 +43,11 @@ TEST(GenerateAutoDocsCommand, WritesTheMissingLogsAsTheFoldersAdministrator)
         EXPECT_TRUE(Backend::client().storage().from("documents").download(path).startsWith("%PDF-"));
     }
 
-    const ToolRun again = runAdmin({"generate-auto-docs", "--data", backend.dataDir()});
+    const test::ToolRun again = test::runAdmin({"generate-auto-docs", "--data", backend.dataDir()});
     EXPECT_EQ(again.out, QStringList{QStringLiteral("작성 0건 · 실패 0건")}) << "nothing is written twice";
-    EXPECT_EQ(runAdmin({"generate-auto-docs"}).exitCode, 2);
-    EXPECT_EQ(runAdmin({"generate-auto-docs", "--data", backend.dataDir() + "/없음"}).exitCode, 1);
-    EXPECT_TRUE(runAdmin({"help"}).err.contains("generate-auto-docs --data DIR"));
+    EXPECT_EQ(test::runAdmin({"generate-auto-docs"}).exitCode, 2);
+    EXPECT_EQ(test::runAdmin({"generate-auto-docs", "--data", backend.dataDir() + "/없음"}).exitCode, 1);
+    EXPECT_TRUE(test::runAdmin({"help"}).err.contains("generate-auto-docs --data DIR"));
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/svg_icon.h"
+#include "widgets/retire_widget.h"
 #include "widgets/toast.h"
 #include "widgets/url_image.h"
 
@@ -116,17 +117,6 @@ QFrame* table(QGridLayout*& grid)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     return frame;
-}
-
-void clear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 QString joined(const QStringList& parts) { return parts.join(QStringLiteral(", ")); }
@@ -422,7 +412,7 @@ void PpeLedgerWrite::refreshChips()
 
 void PpeLedgerWrite::refreshSignature()
 {
-    clear(signLayout_);
+    retireLayoutItems(signLayout_);
     if (!signature_) {
         auto* ask = new QPushButton(QStringLiteral("✎ 탭하여 서명"));
         ask->setCursor(Qt::PointingHandCursor);
@@ -472,7 +462,7 @@ void PpeLedgerWrite::clearSign()
 
 void PpeLedgerWrite::refreshPhotos()
 {
-    clear(photoLayout_);
+    retireLayoutItems(photoLayout_);
     if (photos_.isEmpty()) {
         auto* empty = new QWidget;
         auto* row = new QHBoxLayout(empty);

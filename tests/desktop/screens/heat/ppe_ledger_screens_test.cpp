@@ -20,6 +20,7 @@
 #include "support/wait.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
+#include "widgets/url_image.h"
 
 #include <QDir>
 #include <QFile>
@@ -362,6 +363,46 @@ TEST_F(PpeLedgerScreens, DownloadPrintAndSignatureNeverStoreTheRecord)
     EXPECT_EQ(editor->signature(), signedOnce) << "a cancelled pad keeps the signature";
     editor->clearSign();
     EXPECT_EQ(editor->signature(), std::nullopt);
+}
+
+TEST_F(PpeLedgerScreens, ScreenshotsOfTheFilledEditorAndTheList)
+{
+    QStringList photos;
+    const QList<QColor> colours{QColor(0xE0, 0x40, 0x30), QColor(0x30, 0x90, 0x50), QColor(0x30, 0x60, 0xD0)};
+    for (int i = 0; i < colours.size(); ++i) {
+        const QString key = site.id + QStringLiteral("/%1.png").arg(i);
+        test::putObject("ppe-photos", key, test::imageBytes({220, 176}, colours[i]));
+        photos << Backend::client().storage().from("ppe-photos").getPublicUrl(key);
+    }
+    PpeLog log = addLog(QStringLiteral("홍길동"), QDate(2025, 3, 5), QStringLiteral("한빛건설"));
+    log.birthDate = QDate(1990, 2, 3);
+    log.vest = true;
+    log.etcText = QStringLiteral("귀마개 2EA");
+    log.photoUrls = photos;
+    log.coverIndex = 1;
+    PpeLogService::update(log.id, log);
+    addLog(QStringLiteral("김영수"), QDate(2025, 3, 12), QStringLiteral("대성산업"));
+
+    auto editor = openEditor(PpeLogService::getById(log.id));
+    editor->resize(1200, 1500);
+    EXPECT_EQ(editor->birthButton()->text(), QStringLiteral("1990-02-03 (만 35세)"));
+    EXPECT_TRUE(editor->chip(QStringLiteral("안전조끼"))->isChecked());
+    EXPECT_EQ(editor->chip(QStringLiteral("안전조끼"))->text(), QStringLiteral("✓ 안전조끼"));
+    QStringList marks;
+    for (QPushButton* b : editor->photoArea()->findChildren<QPushButton*>())
+        marks << b->text();
+    EXPECT_EQ(marks, (QStringList{"대표 지정", "★ 대표사진", "대표 지정"}));
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto images = editor->photoArea()->findChildren<UrlImage*>();
+        return images.size() == 3 && std::all_of(images.begin(), images.end(), [](UrlImage* i) {
+                   return i->state() == UrlImage::State::loaded;
+               });
+    }));
+    test::saveShot(editor.get(), "ppe-editor-filled.png");
+
+    auto tab = openTab();
+    ASSERT_EQ(tab->shown().size(), 2);
+    test::saveShot(tab.get(), "ppe-list.png");
 }
 
 // ---- import from worker profiles ----

@@ -14,6 +14,7 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "services/core/site_scope.h"
+#include "services/admin/auto_log_service.h"
 #include "services/daily/safety_work_log_auto_attendance.h"
 #include "platform/pdf/pdf_fonts.h"
 #include "platform/system/freed_memory.h"
@@ -228,6 +229,7 @@ int runVeltaro(int argc, char** argv)
     }
     SiteScope::ensureLoaded();
     // Before the first home page, which runs the registered jobs.
+    HomeJobs::setAutoLog(std::make_shared<AutoLogServiceJob>());
     HomeJobs::setAutoAttendance(std::make_shared<SafetyWorkLogAutoAttendance>());
     // Known now: the first page is the home page or the sign-in page.
     AppTheme::setStyleRules(app, AuthService::isLoggedIn() ? rules.homePage : rules.signInPage);

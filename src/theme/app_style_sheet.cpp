@@ -404,6 +404,29 @@ QLabel[role="heatListMuted"] { color: @hint; }
 QFrame#heatSelectionBar { background: @primaryTint; border-bottom: 1px solid @border; }
 QWidget#heatBusyOverlay { background: @inkFaint; }
 QLabel[role="heatSiteChip"] { background: @primaryFaint; color: @primaryDeep; border-radius: 12px; padding: 4px 12px; font-weight: 600; }
+QFrame#ppeHeadBand { background: @primaryFaint; border: 1px solid @border; border-radius: 10px; }
+QLabel[role="ppeHeadTitle"] { font-size: 14px; font-weight: 700; color: @primaryDeep; }
+QLabel[role="ppeHeadNote"] { font-size: 11px; color: @secondaryText; }
+QLabel[role="ppeFormTitle"] { font-size: 20px; font-weight: 700; padding: 10px 0 4px 0; }
+QFrame#ppeSectionBand { background: @page; border: 1px solid @border; border-top-left-radius: 8px; border-top-right-radius: 8px; }
+QLabel[role="ppeSectionTitle"] { font-size: 14px; font-weight: 700; }
+QFrame#ppeTable { background: white; border: 1px solid @border; border-top: none; }
+QLabel[role="ppeCellLabel"] { background: @primaryTint; color: @secondaryText; font-size: 12px; font-weight: 600; padding: 8px 6px; border-right: 1px solid @border; border-bottom: 1px solid @border; }
+QLabel[role="ppeFieldLabel"] { font-size: 12px; font-weight: 600; color: @secondaryText; min-width: 70px; padding-top: 6px; }
+QLineEdit[role="ppeInput"], QPlainTextEdit[role="ppeInput"] { border: 1px solid @border; border-radius: 6px; padding: 6px 8px; font-size: 13px; margin: 4px; }
+QLineEdit[role="ppeInput"]:focus, QPlainTextEdit[role="ppeInput"]:focus { border: 1.5px solid @primary; }
+QPushButton[role="ppeDateCell"] { border: 1px solid @border; border-radius: 6px; padding: 6px 8px; margin: 4px; font-size: 13px; color: @text; text-align: left; }
+QPushButton[role="ppeChip"] { border: 1px solid @border; border-radius: 16px; padding: 6px 14px; font-size: 13px; color: @text; background: white; }
+QPushButton[role="ppeChip"]:checked { background: @primary; border-color: @primary; color: white; font-weight: 700; }
+QPushButton[role="ppeSignAsk"] { border: 1px dashed @borderStrong; border-radius: 8px; padding: 14px; font-size: 13px; color: @secondaryText; }
+QFrame#ppeSignImage { border: 1px solid @border; border-radius: 8px; background: white; }
+QPushButton[role="ppeBandButton"] { border: 1px solid @border; border-radius: 8px; padding: 4px 10px; font-size: 12px; background: white; }
+QFrame#ppeTile { border: 1px solid @border; border-radius: 6px; }
+QFrame#ppeTile[cover="true"] { border: 2px solid @primary; }
+QToolButton[role="ppeTileRemove"] { background: @toastBackground; border: none; border-radius: 11px; }
+QPushButton[role="ppeCoverMark"] { font-size: 11px; font-weight: 700; color: @primary; padding: 2px; }
+QPushButton[role="ppeCoverPick"] { font-size: 11px; color: @secondaryText; padding: 2px; }
+QLabel[role="ppeEmpty"] { color: @secondaryText; font-size: 13px; }
 )";
 
 // The safety council editor's form.

@@ -1,5 +1,6 @@
 #include "widgets/retire_widget.h"
 
+#include <QLayout>
 #include <QWidget>
 
 namespace veltaro {
@@ -11,6 +12,16 @@ void retireWidget(QWidget* part)
     part->hide();
     part->setParent(nullptr);
     part->deleteLater();
+}
+
+void retireLayoutItems(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        retireWidget(item->widget());
+        if (QLayout* inner = item->layout())
+            retireLayoutItems(inner);
+        delete item;
+    }
 }
 
 } // namespace veltaro

@@ -1,5 +1,6 @@
 #pragma once
 
+class QLayout;
 class QWidget;
 
 namespace veltaro {
@@ -8,5 +9,9 @@ namespace veltaro {
 // finds it) and deletes it once the event that redraws is over, since that event may come
 // from inside the part.
 void retireWidget(QWidget* part);
+
+// Empties the layout the same way, nested layouts (tile grids) included, for a part that is
+// rebuilt in place.
+void retireLayoutItems(QLayout* layout);
 
 } // namespace veltaro

@@ -307,11 +307,11 @@ TEST_F(RouterTest, RebuildPagesRecreatesEveryOpenPageForTheSameAddress)
 
 TEST_F(RouterTest, FramesPlaceholdersAndUnknownAddresses)
 {
-    router.go("/desktop/ppe");
+    router.go("/desktop/permit");
     auto* frame = qobject_cast<FormPageShell*>(router.currentPage());
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->title(), QStringLiteral("근로자 정보 및 보호구 지급대장"));
-    EXPECT_EQ(qobject_cast<PendingPage*>(frame->child())->screen(), "PpeLedgerTab");
+    EXPECT_EQ(frame->title(), QStringLiteral("작업허가서"));
+    EXPECT_EQ(qobject_cast<PendingPage*>(frame->child())->screen(), "WorkPermitTab");
 
     router.view()->resize(800, 600);
     auto* back = frame->findChild<QToolButton*>("backButton");

@@ -48,7 +48,7 @@ if [ "$role" != "worker/신규" ]; then
   exit 1
 fi
 buckets="$(psql -At -c "select string_agg(id || ':' || public::text, ',' order by id) from storage.buckets")"
-if [ "$buckets" != "doc-files:true,documents:true,edu-photos:true,env-photos:true,env-proofs:true,heat-index:true,notice-files:false,photo-sheets:true,qr-files:true,ra-initial-files:true,shc-photos:true,shc-proofs:true,site-files:false,site-routes:true,tbm-pdfs:true,work-plan:true,worker-docs:true" ]; then
+if [ "$buckets" != "doc-files:true,documents:true,edu-photos:true,env-photos:true,env-proofs:true,heat-index:true,notice-files:false,photo-sheets:true,ppe-photos:true,qr-files:true,ra-initial-files:true,shc-photos:true,shc-proofs:true,site-files:false,site-routes:true,tbm-pdfs:true,work-plan:true,worker-docs:true" ]; then
   echo "check_migrations: unexpected buckets '$buckets'" >&2
   exit 1
 fi

@@ -4,12 +4,19 @@
 #include "theme/app_theme.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
+#include <QTemporaryDir>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // ctest runs many test programs at once: each keeps its settings (the remembered site),
+    // caches and remembered sign-ins in a home of its own, never the user's.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/veltaro-test-home-XXXXXX"));
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qputenv(variable, QDir(home.path()).filePath(QString::fromLatin1(variable)).toLocal8Bit());
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("VELTARO-tests"));
     QCoreApplication::setApplicationName(QStringLiteral("veltaro-tests"));

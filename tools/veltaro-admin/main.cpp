@@ -6,10 +6,14 @@
 //   rebuild-archive --data DIR
 //       (rebuilds every archived document as the folder's first active administrator;
 //        exit 0 when nothing failed, 1 otherwise)
+//   generate-auto-docs --data DIR
+//       (one run of the automatic daily documents as the folder's first active administrator;
+//        prints what it wrote; exit 0 when nothing failed, 1 otherwise)
 #include "loopback_server.h"
 #include "platform/backend/backend_client.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
+#include "services/admin/auto_log_service.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/auth_service.h"
 
@@ -20,6 +24,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -48,7 +53,8 @@ int usage()
              "  veltaro-admin create-user --data DIR --email ID --name NAME --role admin|site_manager|worker [--site SITE_ID]\n"
              "      (password on standard input)\n"
              "  veltaro-admin serve --data DIR --port N\n"
-             "  veltaro-admin rebuild-archive --data DIR\n";
+             "  veltaro-admin rebuild-archive --data DIR\n"
+             "  veltaro-admin generate-auto-docs --data DIR\n";
     err().flush();
     return 2;
 }
@@ -136,7 +142,9 @@ private:
     QUrl origin_;
 };
 
-int rebuildArchive(const QHash<QString, QString>& opts)
+// Runs `work` as the administrator of the --data folder; 2 on a usage error, 1 when the
+// folder is missing.
+int asAdministrator(const QHash<QString, QString>& opts, const std::function<int()>& work)
 {
     const QString dataDir = opts.value("data");
     if (dataDir.isEmpty())
@@ -146,6 +154,11 @@ int rebuildArchive(const QHash<QString, QString>& opts)
         return 1;
     }
     AdministratorSession session(dataDir);
+    return work();
+}
+
+int rebuildArchive()
+{
     QTextStream out(stdout);
     const BackfillResult result = DocumentArchiveService::backfillAll([&out](int done, int total) {
         if (done == 0)
@@ -158,12 +171,28 @@ int rebuildArchive(const QHash<QString, QString>& opts)
     return result.fail == 0 ? 0 : 1;
 }
 
+int generateAutoDocs()
+{
+    const std::optional<AutoLogReport> report = AutoLogService::generateDue();
+    if (!report) {
+        err() << "veltaro-admin: 자동 생성이 이미 진행 중입니다.\n";
+        return 1;
+    }
+    QTextStream out(stdout);
+    for (const QString& line : report->written)
+        out << "작성: " << line << "\n";
+    out << "작성 " << report->written.size() << "건 · 실패 " << report->failed << "건\n";
+    out.flush();
+    return report->failed == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // The rebuild draws PDFs, which needs the GUI side of Qt, but never a window.
-    const bool drawsPdfs = argc > 1 && qstrcmp(argv[1], "rebuild-archive") == 0;
+    const bool drawsPdfs =
+        argc > 1 && (qstrcmp(argv[1], "rebuild-archive") == 0 || qstrcmp(argv[1], "generate-auto-docs") == 0);
     if (drawsPdfs && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application =
@@ -174,7 +203,11 @@ int main(int argc, char** argv)
     try {
         if (command == "rebuild-archive") {
             const auto opts = options(args, {"data"});
-            return opts ? rebuildArchive(*opts) : usage();
+            return opts ? asAdministrator(*opts, rebuildArchive) : usage();
+        }
+        if (command == "generate-auto-docs") {
+            const auto opts = options(args, {"data"});
+            return opts ? asAdministrator(*opts, generateAutoDocs) : usage();
         }
         if (command == "create-user") {
             const auto opts = options(args, {"data", "email", "name", "role", "site"});

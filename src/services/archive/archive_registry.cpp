@@ -14,6 +14,8 @@
 #include "services/daily/safety_work_log_service.h"
 #include "services/heat/heat_index_pdf.h"
 #include "services/heat/heat_index_service.h"
+#include "services/heat/ppe_log_service.h"
+#include "services/heat/ppe_pdf.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/ra_regular_pdf.h"
@@ -117,6 +119,24 @@ RebuildBlock photoSheetBlock()
                         {.docType = QStringLiteral("사진대지"), .siteId = sheet.siteId.value_or(QString()),
                          .sourceDocId = sheet.id, .title = sheet.printedTitle(),
                          .workDate = rebuildDate(sheet.sheetDate)});
+            },
+    });
+}
+
+// 15 보호구 지급대장: the PDF names the site, or none when the site is gone.
+RebuildBlock ppeBlock()
+{
+    return recordBlock<PpeLog>({
+        .number = 15,
+        .label = QStringLiteral("보호구 지급대장"),
+        .list = [] { return PpeLogService::listLogs(); },
+        .idOf = [](const PpeLog& log) { return log.id; },
+        .archive =
+            [](const PpeLog& log, RebuildRun& run) {
+                run.put(PpePdf::buildBytes(log, run.siteName(log.siteId)),
+                        {.docType = PpeLogService::docType, .siteId = log.siteId.value_or(QString()),
+                         .sourceDocId = log.id, .title = PpePdf::archiveTitle(log),
+                         .workDate = rebuildDate(log.issueDate)});
             },
     });
 }
@@ -334,6 +354,7 @@ QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
         safetyHealthCostBlock(),
         envCostBlock(),
         photoSheetBlock(),
+        ppeBlock(),
         hazardReportBlock(),
     };
 }
@@ -363,6 +384,7 @@ QList<SourceDeleteBranch> ArchiveRegistry::sourceDeleteBranches()
         {SafetyWorkLog::docType, [](const QString& id) { SafetyWorkLogService::softDelete(id); }},
         {ActionReportService::docType, [](const QString& id) { ActionReportService::softDelete(id); }},
         {HeatIndexService::docType, [](const QString& id) { HeatIndexService::deleteLog(id); }},
+        {PpeLogService::docType, [](const QString& id) { PpeLogService::softDeleteLog(id); }},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "services/core/auth_service.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
 #include "services/core/profile_service.h"
 
 #include <QDebug>
@@ -17,14 +18,30 @@ void storeProfile(std::optional<Profile> value)
     QMutexLocker lock(&profileMutex);
     profile = std::move(value);
 }
+
+// A remembered token the project refuses (its data folder was made anew, the account is
+// gone) will never be accepted again; an outage or a server fault may pass.
+bool refusesTheToken(const PostgrestError& error)
+{
+    return error.httpStatus() == 401 || error.httpStatus() == 403;
+}
 } // namespace
 
 void AuthService::init()
 {
     if (!isLoggedIn())
         return;
-    refreshProfile();
-    if (currentProfile() && refusesSignIn(currentProfile()))
+    try {
+        refreshProfile();
+    } catch (const PostgrestError& error) {
+        if (!refusesTheToken(error))
+            throw;
+        qWarning().noquote() << "기억된 로그인이 거부되어 로그아웃합니다:" << error.message();
+        signOut();
+        return;
+    }
+    // Without a profile row nobody can be told apart from a stranger: ask for a new sign-in.
+    if (!currentProfile() || refusesSignIn(currentProfile()))
         signOut();
 }
 

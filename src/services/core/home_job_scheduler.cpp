@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include <atomic>
 #include <optional>
 
 namespace veltaro {
@@ -22,12 +21,6 @@ QThreadPool& jobQueue()
         return created;
     }();
     return *pool;
-}
-
-std::atomic<bool>& generatorQueued()
-{
-    static std::atomic<bool> flag{false};
-    return flag;
 }
 
 void logFailure(const char* job, const char* what)
@@ -48,7 +41,7 @@ HomeJobScheduler::HomeJobScheduler(Jobs jobs, std::unique_ptr<RepeatingTimer> ti
 
 HomeJobScheduler::~HomeJobScheduler() { timer_->stop(); }
 
-bool HomeJobScheduler::generatorBusy() { return generatorQueued().load(); }
+bool HomeJobScheduler::generatorBusy() { return AutoLogBusy::isSet(); }
 
 void HomeJobScheduler::start()
 {
@@ -60,7 +53,7 @@ void HomeJobScheduler::start()
 void HomeJobScheduler::runGenerator()
 {
     const std::shared_ptr<AutoLogJob> job = jobs_.autoLog;
-    if (!job || generatorQueued().exchange(true))
+    if (!job || !AutoLogBusy::tryTake())
         return;
     jobQueue().start([job] {
         try {
@@ -70,7 +63,7 @@ void HomeJobScheduler::runGenerator()
         } catch (...) {
             logFailure("generateDue", "unknown error");
         }
-        generatorQueued() = false;
+        AutoLogBusy::release();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "services/core/home_jobs.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace veltaro {
@@ -16,7 +17,19 @@ Registry& registry()
     static Registry instance;
     return instance;
 }
+
+std::atomic<bool>& autoLogBusy()
+{
+    static std::atomic<bool> flag{false};
+    return flag;
+}
 } // namespace
+
+bool AutoLogBusy::tryTake() { return !autoLogBusy().exchange(true); }
+
+void AutoLogBusy::release() { autoLogBusy() = false; }
+
+bool AutoLogBusy::isSet() { return autoLogBusy().load(); }
 
 std::optional<QString> autoAttendanceToast(const AutoAttendanceOutcome& outcome)
 {

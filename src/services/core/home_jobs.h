@@ -21,7 +21,19 @@ struct AutoAttendanceOutcome {
 // The toast a home page shows for an outcome; none for mode none.
 std::optional<QString> autoAttendanceToast(const AutoAttendanceOutcome& outcome);
 
-// The generator of missing daily documents for sites in automatic mode.
+// The generator's one busy flag for the whole process: set from the moment a run is asked
+// for until that run ends, also when it fails. Whoever finds it set starts nothing, so the
+// home pages' runs and a direct call never overlap.
+class AutoLogBusy {
+public:
+    // Sets the flag; false when it was set already.
+    static bool tryTake();
+    static void release();
+    static bool isSet();
+};
+
+// The generator of missing daily documents for sites in automatic mode. The home page
+// calls it holding AutoLogBusy and releases the flag when it returns.
 class AutoLogJob {
 public:
     virtual ~AutoLogJob() = default;

@@ -28,6 +28,8 @@ using Style = PhotoSheetPdf::PageStyle;
 Node slot(const PhotoSheetPdf::PhotoImg* photo, const Style& style)
 {
     const Node picture = photo ? photo->picture : Node(emptyBox({}));
+    if (!style.photoCaptions)
+        return box(picture, {.padding = Edges::all(style.photoPadding), .border = Border::all(kRule, style.lineColor)});
     QString caption;
     if (photo)
         caption = style.captionAsTyped ? photo->caption.value_or(QString()).trimmed() : captionLineForPrinting(photo->caption);
@@ -45,10 +47,10 @@ Node title(const QString& text, const Style& style)
 {
     const QString shown = style.spaceOutTitle ? PhotoSheetPdf::spacedTitle(text) : text;
     if (!style.framedTitle)
-        return fitText(shown, {.size = style.titleSize, .bold = true, .letterSpacing = style.titleLetterSpacing,
-                               .align = Qt::AlignHCenter | Qt::AlignTop});
-    return box(fitText(shown, {.size = style.titleSize, .bold = true, .letterSpacing = style.titleLetterSpacing,
-                               .align = Qt::AlignCenter}),
+        return fitText(shown, {.size = style.titleSize, .bold = true, .color = style.titleColor,
+                               .letterSpacing = style.titleLetterSpacing, .align = Qt::AlignHCenter | Qt::AlignTop});
+    return box(fitText(shown, {.size = style.titleSize, .bold = true, .color = style.titleColor,
+                               .letterSpacing = style.titleLetterSpacing, .align = Qt::AlignCenter}),
                {.padding = Edges::symmetric(6, 8), .border = Border::all(0.7, style.lineColor)});
 }
 
@@ -57,6 +59,10 @@ Node photoPage(const QString& heading, const QList<PhotoSheetPdf::PhotoImg>& pho
                const Style& style)
 {
     QList<Node> children{title(heading, style), gap(style.gapBelowTitle)};
+    if (!style.pageCaption.isEmpty())
+        children << fitText(style.pageCaption, {.size = style.pageCaptionSize, .color = style.pageCaptionColor,
+                                                .align = Qt::AlignHCenter | Qt::AlignTop})
+                 << gap(style.gapBelowPageCaption);
     for (int r = 0; r < style.rows; ++r) {
         if (r > 0)
             children.append(gap(style.slotGap));

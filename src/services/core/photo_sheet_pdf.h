@@ -82,6 +82,13 @@ public:
         int columns = 1;              // photos side by side on a page
         int rows = 2;                 // rows of photos on a page
         double slotGap = 12;          // between rows and between photos of a row
+        QColor titleColor = Qt::black;
+        bool photoCaptions = true;    // false: the slot is the framed photo alone
+        // A line under the title on every page ("보호구 지급 사진"); none when empty.
+        QString pageCaption;
+        double pageCaptionSize = 9;
+        QColor pageCaptionColor = Qt::black;
+        double gapBelowPageCaption = 6;
 
         int perPage() const { return columns * rows; }
 

@@ -2,6 +2,9 @@
 #include "services/core/auth_service.h"
 #include "support/embedded_backend.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace veltaro;
@@ -100,4 +103,29 @@ TEST(AuthService, ProfileThatCannotBeLoadedUndoesTheSignIn)
     EXPECT_THROW(AuthService::signIn("admin@hq", test::EmbeddedBackend::password), PostgrestError);
     EXPECT_FALSE(AuthService::isLoggedIn());
     EXPECT_FALSE(AuthService::currentProfile());
+}
+
+TEST(AuthService, RestartOnARecreatedDataFolderEndsTheForeignSignIn)
+{
+    QByteArray rememberedSession;
+    {
+        test::EmbeddedBackend before;
+        before.signInAsNewUser("m@site", "현장", "site_manager");
+        QFile file(QDir(before.dataDir()).filePath("../session.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        rememberedSession = file.readAll();
+    }
+    // A new project knows neither the session nor its user.
+    test::EmbeddedBackend after;
+    QFile file(QDir(after.dataDir()).filePath("../session.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(rememberedSession);
+    file.close();
+
+    after.reconnect();
+    ASSERT_TRUE(AuthService::isLoggedIn());
+    AuthService::init();
+    EXPECT_FALSE(AuthService::isLoggedIn());
+    EXPECT_FALSE(AuthService::currentProfile());
+    EXPECT_FALSE(QFile::exists(file.fileName()));
 }

@@ -9,33 +9,14 @@
 #include "support/debug_lines.h"
 #include "support/sample_pdf.h"
 #include "support/sample_sites.h"
+#include "support/seoul_time.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <ctime>
-
 namespace veltaro {
 namespace {
-
-// Runs the test in the zone of the sites (UTC+9), as the program does.
-struct SeoulTime {
-    QByteArray before = qgetenv("TZ");
-    SeoulTime()
-    {
-        qputenv("TZ", "Asia/Seoul");
-        tzset();
-    }
-    ~SeoulTime()
-    {
-        if (before.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", before);
-        tzset();
-    }
-};
 
 QString messageOf(const std::function<void()>& action)
 {
@@ -53,7 +34,7 @@ QString local(QDate day, QTime time)
 }
 
 struct ActionReports : ::testing::Test {
-    SeoulTime zone;
+    test::SeoulTime zone;
     test::SampleSites sample{QDateTime(QDate(2025, 3, 10), QTime(9, 0))};
     test::DebugLines lines;
     Site siteA = test::SampleSites::addSite(QStringLiteral("현장A"));

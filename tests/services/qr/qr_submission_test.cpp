@@ -4,6 +4,7 @@
 #include "services/qr/qr_submission_service.h"
 #include "support/pdf_tools.h"
 #include "support/sample_sites.h"
+#include "support/seoul_time.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +12,9 @@
 #include <QFile>
 #include <QJsonArray>
 
-#include <ctime>
 
 namespace veltaro {
 namespace {
-
-// Local time is UTC+9 while it lives.
-class SeoulTime {
-public:
-    SeoulTime() : previous_(qgetenv("TZ")) { set("UTC-9"); }
-    ~SeoulTime() { previous_.isEmpty() ? (qunsetenv("TZ"), tzset()) : set(previous_); }
-
-private:
-    static void set(const QByteArray& zone)
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    QByteArray previous_;
-};
 
 QJsonObject answer(int no, const QString& result, const QString& text = QStringLiteral("안전난간 설치"))
 {
@@ -38,7 +23,7 @@ QJsonObject answer(int no, const QString& result, const QString& text = QStringL
 
 class QrSubmissionTest : public ::testing::Test {
 protected:
-    SeoulTime zone;
+    test::SeoulTime zone;
     test::SampleSites sample{QDateTime(QDate(2025, 3, 5), QTime(9, 0))};
     Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
 

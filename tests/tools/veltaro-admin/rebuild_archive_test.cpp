@@ -3,29 +3,13 @@
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
-
-#include <QProcess>
+#include "tools/veltaro-admin/admin_tool_run.h"
 
 namespace veltaro {
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QStringList out;
-    QString err;
-};
-
-ToolRun runAdmin(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VELTARO_ADMIN_TOOL), arguments);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    ToolRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using test::runAdmin;
+using test::ToolRun;
 
 TEST(RebuildArchiveCommand, RebuildsEveryDocumentAsTheFoldersAdministrator)
 {

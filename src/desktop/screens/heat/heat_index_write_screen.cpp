@@ -26,6 +26,7 @@
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"
+#include "widgets/retire_widget.h"
 #include "widgets/toast.h"
 #include "widgets/url_image.h"
 
@@ -86,20 +87,6 @@ QLabel* wrapped(const QString& text, const char* role)
     QLabel* l = styledLabel(text, role);
     l->setWordWrap(true);
     return l;
-}
-
-// Empties the layout, nested layouts (the tile grids) included.
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
 }
 
 // A bordered card: its name, a grey note, then what `body` receives.
@@ -446,7 +433,7 @@ void HeatIndexEditor::applyDay(const HeatDay& day)
         etcActions_->setPlainText(day.log->etcActions.value_or(QString()));
         for (const HeatIndexMeasurement& stored : day.rounds)
             rows_.append(std::make_shared<HeatRoundRow>(HeatRoundRow::load(stored)));
-        clearLayout(freeBody_);
+        retireLayoutItems(freeBody_);
         panel_ = new PhotoSheetPanel(PhotoOwnerType::heatIndex, day.log->id,
                                      QStringLiteral("체감온도 측정일지 (%1)").arg(date_.toString(kDateFormat)));
         panel_->setFixedHeight(560);
@@ -458,7 +445,7 @@ void HeatIndexEditor::applyDay(const HeatDay& day)
 
 void HeatIndexEditor::rebuildRounds()
 {
-    clearLayout(roundRows_);
+    retireLayoutItems(roundRows_);
     for (int i = 0; i < rows_.size(); ++i)
         roundRows_->addWidget(roundRow(i, rows_.at(i)));
     noRounds_->setVisible(rows_.isEmpty());
@@ -522,7 +509,7 @@ void HeatIndexEditor::rebuildCaptures()
 {
     if (!captureBody_)
         return;
-    clearLayout(captureBody_);
+    retireLayoutItems(captureBody_);
     QList<QWidget*> tiles;
     for (int i = 0; i < rows_.size(); ++i) {
         const HeatRoundRow& row = *rows_.at(i);
@@ -541,7 +528,7 @@ void HeatIndexEditor::rebuildCaptures()
 
 void HeatIndexEditor::rebuildSelfChecks()
 {
-    clearLayout(selfBody_);
+    retireLayoutItems(selfBody_);
     QList<QWidget*> tiles;
     for (int i = 0; i < selfChecks_.size(); ++i) {
         const ChecklistRecord& record = selfChecks_.at(i);

@@ -2,6 +2,7 @@
 #include "desktop/screen_registry.h"
 #include "desktop/screens/heat/heat_index_list_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
+#include "desktop/screens/heat/ppe_ledger_tab.h"
 
 namespace veltaro {
 
@@ -12,6 +13,7 @@ void registerHeatScreens(ScreenRegistry& registry)
         return new HeatIndexWriteScreen(target.site, target.date, state.host);
     });
     registry.add<HeatIndexListScreen>(QStringLiteral("HeatIndexListScreen"));
+    registry.add<PpeLedgerTab>(QStringLiteral("PpeLedgerTab"));
 }
 
 } // namespace veltaro

@@ -336,7 +336,8 @@ TEST_F(QrBoardFilesTest, DialogImageAndSheetCarryOneAddressUntilTheTokenIsReplac
 
     screen->button("이미지 다운로드")->click();
     const QString png = QDir(system->downloads).filePath("현장1동 게시형QR.png");
-    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(png); }));
+    // The toast follows the finished write; the file shows up while it is still written.
+    ASSERT_TRUE(test::waitUntil([&] { return !toastText(screen.get()).isEmpty(); }));
     EXPECT_EQ(toastText(screen.get()), "이미지 저장 완료: " + QDir::toNativeSeparators(png));
     const QImage image(png);
     ASSERT_EQ(image.size(), QSize(720, 720));
@@ -379,7 +380,7 @@ TEST_F(QrBoardFilesTest, DialogImageAndSheetCarryOneAddressUntilTheTokenIsReplac
     ASSERT_TRUE(test::waitUntil([&] { return QrTokenService::getToken(site.id, "board") != token; }));
     QFile::remove(png);
     screen->button("이미지 다운로드")->click();
-    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(png); }));
+    ASSERT_TRUE(test::waitUntil([&] { return QImage(png).size() == QSize(720, 720); }));
     if (zbar)
         EXPECT_EQ(scan(png), qrPageUrl("board", site.id, *QrTokenService::getToken(site.id, "board")));
     EXPECT_EQ(QrCodeScreen::pngFileName("", "공통형"), "공통형QR.png");

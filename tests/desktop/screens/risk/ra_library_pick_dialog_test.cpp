@@ -42,11 +42,13 @@ TEST(RaLibraryPickDialogTest, HeaderAndRowsShareColumnsAndALongHazardWrapsInside
     ASSERT_TRUE(test::waitUntil([&] { return !dialog.isLoading(); }));
     const QList<QFrame*> rows = dialog.findChildren<QFrame*>(QStringLiteral("libraryRow"));
     ASSERT_EQ(rows.size(), 2);
-    ASSERT_TRUE(test::waitUntil([&] { return rows[0]->isVisible() && rows[0]->width() > 600; }));
-    test::settle();
-
     const QList<ElidedLabel*> cells = rows[0]->findChildren<ElidedLabel*>();
     ASSERT_EQ(cells.size(), 4);  // hazard, accident type, total, measure
+    // The cell breaks its text once the row has its width, a pass or two after showing.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return rows[0]->isVisible() && rows[0]->width() > 600 && cells[0]->shownText().count(QLatin1Char('\n')) >= 3;
+    }));
+    test::settle();
     const QList<std::pair<QString, QWidget*>> columns{
         {QStringLiteral("위험요인"), cells[0]}, {QStringLiteral("재해형태"), cells[1]},
         {QStringLiteral("계"), cells[2]},       {QStringLiteral("관리"), rows[0]->findChild<RaLevelChip*>()},

@@ -1,4 +1,4 @@
-#include "desktop/accident_free.h"
+#include "services/core/accident_free.h"
 
 #include <algorithm>
 

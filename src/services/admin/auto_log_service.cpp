@@ -1,0 +1,294 @@
+#include "services/admin/auto_log_service.h"
+
+#include "models/core/json_fields.h"
+#include "models/daily/safety_work_log.h"
+#include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
+#include "services/archive/document_archive_service.h"
+#include "services/core/accident_free.h"
+#include "services/core/home_memo_service.h"
+#include "services/core/site_service.h"
+#include "services/daily/safety_work_log_pdf.h"
+#include "services/daily/safety_work_log_service.h"
+#include "services/sites/site_approval_settings_service.h"
+#include "services/sites/site_attendance_defaults_service.h"
+#include "services/sites/site_auto_log_service.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+#include <functional>
+
+namespace veltaro {
+
+namespace {
+namespace C = WorkLogContent;
+
+constexpr qint64 kDaySecs = 24 * 60 * 60;
+constexpr qint64 kWindowSecs = 14 * kDaySecs;
+const QString kNoNotes = QStringLiteral("특이사항 없음");
+const QString kLinePrefix = QStringLiteral("[자동생성] ");
+
+// The moment a run reads once: now, today's local midnight and the earliest day it serves.
+struct RunWindow {
+    QDateTime now;
+    QDateTime today;
+    QDateTime earliest;
+
+    static RunWindow at(const QDateTime& now)
+    {
+        const QDateTime today(now.date(), QTime(0, 0));
+        return {now, today, today.addSecs(-kWindowSecs)};
+    }
+    // A day counts once its 17:00 has passed.
+    bool isDue(const QDate& day) const { return QDateTime(day, QTime(17, 0)) < now; }
+};
+
+void consoleLine(const QString& text) { qDebug().noquote() << kLinePrefix + text; }
+
+QString errorOf(const std::exception& error) { return QString::fromUtf8(error.what()); }
+
+QString dayAndTime(const QDate& day) { return QDateTime(day, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// Two programs may both find a date missing and both insert. The oldest live document of the
+// site's day stays; a generated one that finds an older one withdraws, so both runs agree on
+// one document without any lock that would keep a user from typing a second log of the day.
+bool firstOfTheDay(const QString& table, const QString& dateColumn, const QString& siteId, const QDate& day,
+                   const QString& id)
+{
+    const QJsonArray rows = Backend::client()
+                                .from(table)
+                                .select(QStringLiteral("id"))
+                                .eq(QStringLiteral("site_id"), siteId)
+                                .eq(dateColumn, json::wireDate(day))
+                                .isNull(QStringLiteral("deleted_at"))
+                                .order(QStringLiteral("created_at"))
+                                .order(QStringLiteral("id"))
+                                .limit(1)
+                                .execute();
+    return rows.isEmpty() || rows.first().toObject().value(QStringLiteral("id")).toString() == id;
+}
+
+bool hasSeal(const std::optional<QString>& seal) { return seal && !seal->isEmpty(); }
+
+void noteMissingSeals(const std::optional<SiteApprovalSettings>& approval, const QString& docType, const Site& site,
+                      const QDate& day)
+{
+    if (approval && (hasSeal(approval->safetySeal) || hasSeal(approval->managerSeal)))
+        return;
+    consoleLine(QStringLiteral("직인 미등록 — 도장 없이 생성: %1 %2 %3").arg(docType, site.name, dayAndTime(day)));
+}
+
+QJsonValue sealOrNull(const std::optional<SiteApprovalSettings>& approval,
+                      std::optional<QString> SiteApprovalSettings::*seal)
+{
+    if (!approval || !((*approval).*seal))
+        return QJsonValue::Null;
+    return *((*approval).*seal);
+}
+
+QJsonArray attendanceRows(const QList<AttItem>& items, const QString& nameKey)
+{
+    QJsonArray rows;
+    for (const AttItem& item : items)
+        rows.append(QJsonObject{{nameKey, item.name}, {QStringLiteral("count"), item.count}});
+    return rows;
+}
+
+QJsonObject generatedContent(const Site& site, const QDate& day, const std::optional<SiteAttendanceDefaults>& defaults,
+                             const std::optional<SiteApprovalSettings>& approval, const QStringList& memos)
+{
+    const std::optional<AccidentFreeResult> accidentFree =
+        calcAccidentFree(site.constructionEnd, site.constructionStart, day, site.workHoursPerDay());
+    QJsonArray mustChecks;
+    for (const QString& item : C::fixedMustChecks())
+        mustChecks.append(QJsonObject{{QStringLiteral("item"), item}, {QStringLiteral("result"), C::noIssue}});
+    const QList<AttItem> none;
+
+    QJsonObject content;
+    content.insert(C::siteName, site.name);
+    content.insert(C::weather, QString());
+    content.insert(C::staffCount, defaults ? defaults->staffCount : QString());
+    content.insert(C::accidentFreeHours, accidentFree ? accidentFree->hoursText() : QString());
+    content.insert(C::accidentFreeRate, accidentFree ? accidentFree->rateText() : QString());
+    content.insert(C::mustChecks, mustChecks);
+    content.insert(C::riskWorks, QJsonArray());
+    content.insert(C::checkActions, QString());
+    content.insert(C::specialNotes, memos.isEmpty() ? kNoNotes : memos.join(u'\n'));
+    content.insert(C::opinions, QStringLiteral("해당 없음"));
+    content.insert(C::workers, attendanceRows(defaults ? defaults->companies : none, QStringLiteral("job")));
+    content.insert(C::equipment, attendanceRows(defaults ? defaults->equipment : none, QStringLiteral("name")));
+    content.insert(C::accidents, QJsonArray());
+    content.insert(C::notableRecord, QString());
+    content.insert(C::approvalSafetyName, approval ? approval->safetyName : QString());
+    content.insert(C::approvalSafetySeal, sealOrNull(approval, &SiteApprovalSettings::safetySeal));
+    content.insert(C::approvalManagerName, approval ? approval->managerName : QString());
+    content.insert(C::approvalManagerSeal, sealOrNull(approval, &SiteApprovalSettings::managerSeal));
+    content.insert(C::isAuto, true);
+    return content;
+}
+
+void archive(const QString& docType, const Site& site, const QString& id, const QDate& day, const QByteArray& pdf)
+{
+    DocumentArchiveService::upsert({.docType = docType,
+                                    .siteId = site.id,
+                                    .siteName = site.name,
+                                    .sourceDocId = id,
+                                    .title = DocumentArchiveService::docTitle(day, docType),
+                                    .workDate = day,
+                                    .source = QStringLiteral("auto")},
+                                   pdf);
+}
+
+// Carries the day's memos into one existing log's notes; writes only when they change.
+void syncSpecialNotes(const SafetyWorkLog& log, const Site& site)
+{
+    const QStringList memos = HomeMemoService::listDailyContentsForDate(site.id, log.logDate);
+    if (memos.isEmpty())
+        return;
+    const QString notes = C::text(log.content, C::specialNotes);
+    const QString updated = AutoLogService::notesWithMemos(notes, memos);
+    if (updated == notes)
+        return;
+    QJsonObject content = log.content;
+    content.insert(C::specialNotes, updated);
+    SafetyWorkLogService::update(log.id, content);
+}
+
+// The taken date keys of the site's safety work logs; the logs of the window get their notes
+// synced on the way.
+QSet<QString> takenSafetyDays(const Site& site, const QDate& start, const QDate& today, AutoLogReport& report)
+{
+    QSet<QString> taken;
+    for (const SafetyWorkLog& log : SafetyWorkLogService::getAll(site.id)) {
+        const QString key = json::wireDate(log.logDate);
+        taken.insert(key);
+        if (log.logDate < start || log.logDate > today)
+            continue;
+        try {
+            syncSpecialNotes(log, site);
+        } catch (const std::exception& error) {
+            ++report.failed;
+            consoleLine(QStringLiteral("특이사항 동기화 실패 %1 %2: %3").arg(site.name, key, errorOf(error)));
+        }
+    }
+    return taken;
+}
+
+// One enabled row: its due, missing dates, oldest first.
+void serveRow(const QJsonObject& row, const QHash<QString, Site>& sites, const RunWindow& window,
+              AutoLogReport& report)
+{
+    const QJsonValue siteValue = row.value(QStringLiteral("site_id"));
+    const QJsonValue typeValue = row.value(QStringLiteral("doc_type"));
+    if (siteValue.isNull() || siteValue.isUndefined() || typeValue.isNull() || typeValue.isUndefined())
+        return;
+    const auto found = sites.constFind(json::valueText(siteValue));
+    if (found == sites.constEnd())
+        return;
+    const Site& site = *found;
+    const QString docType = json::valueText(typeValue);
+
+    QDateTime start = window.earliest;
+    if (const std::optional<QDate> on = AutoLogService::switchOnDay(json::text(row, "updated_at")))
+        start = std::max(start, QDateTime(*on, QTime(0, 0)));
+
+    QSet<QString> taken;
+    std::function<bool(const Site&, const QDate&)> generate;
+    if (docType == SiteAutoLogService::safetyWorkLogType) {
+        taken = takenSafetyDays(site, start.date(), window.today.date(), report);
+        generate = &AutoLogService::genSafety;
+    } else {
+        return;
+    }
+
+    for (QDateTime at = start; at <= window.today; at = at.addSecs(kDaySecs)) {
+        const QDate day = at.date();
+        const QString key = json::wireDate(day);
+        if (!window.isDue(day) || taken.contains(key))
+            continue;
+        try {
+            if (generate(site, day))
+                report.written.append(QStringLiteral("%1 %2").arg(site.name, DocumentArchiveService::docTitle(day, docType)));
+        } catch (const std::exception& error) {
+            ++report.failed;
+            consoleLine(QStringLiteral("날짜 실패 %1 %2 %3: %4").arg(docType, site.name, key, errorOf(error)));
+        }
+    }
+}
+} // namespace
+
+std::optional<QDate> AutoLogService::switchOnDay(const QString& updatedAt)
+{
+    const QDateTime at = QDateTime::fromString(updatedAt.trimmed(), Qt::ISODateWithMs);
+    if (!at.isValid())
+        return std::nullopt;
+    return at.timeSpec() == Qt::LocalTime ? at.date() : at.toLocalTime().date();
+}
+
+QString AutoLogService::notesWithMemos(const QString& notes, const QStringList& memos)
+{
+    const QString trimmed = notes.trimmed();
+    if (trimmed.isEmpty() || trimmed == kNoNotes)
+        return memos.join(u'\n');
+    QStringList missing;
+    for (const QString& memo : memos)
+        if (!notes.contains(memo))
+            missing.append(memo);
+    return missing.isEmpty() ? notes : notes + u'\n' + missing.join(u'\n');
+}
+
+bool AutoLogService::genSafety(const Site& site, const QDate& day)
+{
+    const std::optional<SiteAttendanceDefaults> defaults = SiteAttendanceDefaultsService::get(site.id);
+    const std::optional<SiteApprovalSettings> approval = SiteApprovalSettingsService::get(site.id);
+    const QStringList memos = HomeMemoService::listDailyContentsForDate(site.id, day);
+    const QJsonObject content = generatedContent(site, day, defaults, approval, memos);
+    noteMissingSeals(approval, SafetyWorkLog::docType, site, day);
+
+    const SafetyWorkLog log = SafetyWorkLogService::create(content, day, site.id);
+    if (!firstOfTheDay(SafetyWorkLog::table, QStringLiteral("log_date"), site.id, day, log.id)) {
+        SafetyWorkLogService::softDelete(log.id);
+        return false;
+    }
+    archive(SafetyWorkLog::docType, site, log.id, day, SafetyWorkLogPdf::buildBytes(log));
+    return true;
+}
+
+AutoLogReport AutoLogService::run()
+{
+    const QList<QJsonObject> rows = SiteAutoLogService::listEnabled();
+    QHash<QString, Site> sites;
+    for (const Site& site : SiteService::getAll())
+        sites.insert(site.id, site);
+    const RunWindow window = RunWindow::at(Clock::instance().now());
+
+    AutoLogReport report;
+    for (const QJsonObject& row : rows) {
+        try {
+            serveRow(row, sites, window, report);
+        } catch (const std::exception& error) {
+            ++report.failed;
+            const QString rowText = QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
+            consoleLine(QStringLiteral("행 실패 %1: %2").arg(rowText, errorOf(error)));
+        }
+    }
+    return report;
+}
+
+std::optional<AutoLogReport> AutoLogService::generateDue()
+{
+    if (!AutoLogBusy::tryTake())
+        return std::nullopt;
+    struct Release {
+        ~Release() { AutoLogBusy::release(); }
+    } release;
+    return run();
+}
+
+void AutoLogServiceJob::generateDue() { AutoLogService::run(); }
+
+} // namespace veltaro

@@ -1,0 +1,374 @@
+#include "services/admin/auto_log_service.h"
+
+#include "services/archive/document_archive_service.h"
+#include "services/core/home_job_scheduler.h"
+#include "services/daily/work_log_fixture.h"
+#include "services/sites/site_approval_settings_service.h"
+#include "services/sites/site_attendance_defaults_service.h"
+#include "services/sites/site_auto_log_service.h"
+#include "support/debug_lines.h"
+#include "support/seoul_time.h"
+#include "support/wait.h"
+
+#include <QJsonDocument>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+namespace veltaro {
+namespace {
+
+const QString kSafety = SiteAutoLogService::safetyWorkLogType;
+
+// The zone is set before the fixture reads its first time.
+struct InSeoul {
+    test::SeoulTime zone;
+};
+
+// The administrator in the sites' zone, the clock at 2025-03-07 17:00 unless a test moves it.
+struct AutoLogTest : InSeoul, test::WorkLogFixture {
+    ~AutoLogTest() override { sample.backend.intercept({}); }
+
+    static void setNow(const QDateTime& at) { Clock::setInstance(std::make_shared<test::TickingClock>(at)); }
+    QDateTime todayAt(int hour, int minute, int second = 0) const { return QDateTime(today(), QTime(hour, minute, second)); }
+
+    static void switchOn(const QString& siteId, const QString& docType, const QString& updatedAt)
+    {
+        Backend::client()
+            .from("site_auto_log")
+            .upsert(QJsonObject{{"site_id", siteId}, {"doc_type", docType}, {"enabled", true}, {"updated_at", updatedAt}},
+                    "site_id,doc_type")
+            .execute();
+    }
+    // The enabled rows answer exactly these maps, as a backend might hand them over.
+    void answerEnabledRows(const QJsonArray& rows)
+    {
+        sample.backend.intercept([body = QJsonDocument(rows).toJson()](const HttpRequest& r) -> std::optional<HttpResponse> {
+            if (!test::isTableRequest(r, "site_auto_log", "GET"))
+                return std::nullopt;
+            return HttpResponse{200, {{"Content-Type", "application/json"}}, body};
+        });
+    }
+    static void addMemo(const QString& siteId, const QDate& day, const QString& text)
+    {
+        Backend::client()
+            .from("home_memos")
+            .insert(QJsonObject{{"site_id", siteId}, {"category", "daily"}, {"content", text},
+                                {"memo_date", json::wireDate(day)}})
+            .execute();
+    }
+
+    // The live logs of a site in the order they were written.
+    static QList<QDate> writtenDays(const QString& siteId)
+    {
+        QList<QDate> days;
+        for (const QJsonValue& row :
+             Backend::client().from(SafetyWorkLog::table).select().eq("site_id", siteId).isNull("deleted_at").order("created_at").execute())
+            days.append(SafetyWorkLog::fromMap(row.toObject()).logDate);
+        return days;
+    }
+    static QJsonArray archiveRows(const QString& siteId)
+    {
+        return Backend::client().from("document_archive").select().eq("site_id", siteId).order("work_date").execute();
+    }
+    QList<QDate> daysBack(int from, int to) const
+    {
+        QList<QDate> days;
+        for (int back = from; back >= to; --back)
+            days.append(today().addDays(-back));
+        return days;
+    }
+};
+
+TEST_F(AutoLogTest, GeneratesTheDueMissingDaysOfTheWindowOldestFirst)
+{
+    struct Case {
+        const char* what;
+        QJsonValue updatedAt;  // undefined: the key is missing
+        QTime now;
+        QList<int> backFromTo;  // {from, to} days before today; empty: nothing
+    };
+    const QTime beforeFive(16, 59), afterFive(17, 0, 1);
+    const QList<Case> cases{
+        {"on today 09:00, before five", "2025-03-07T09:00:00.000+09:00", beforeFive, {}},
+        {"on today 09:00, after five", "2025-03-07T09:00:00.000+09:00", afterFive, {0, 0}},
+        {"on 30 days ago, after five", "2025-02-05T09:00:00+09:00", afterFive, {14, 0}},
+        {"on 30 days ago, before five", "2025-02-05T09:00:00+09:00", beforeFive, {14, 1}},
+        {"updated_at missing", QJsonValue::Undefined, afterFive, {14, 0}},
+        {"updated_at not a date", "abc", afterFive, {14, 0}},
+        {"zoned morning counts from its local day", "2025-03-05T08:30:00+09:00", afterFive, {2, 0}},
+        {"the same instant in UTC", "2025-03-04T23:30:00Z", afterFive, {2, 0}},
+        {"no zone keeps the day as written", "2025-03-05T23:30:00", afterFive, {2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setNow(QDateTime(QDate(2025, 3, 7), QTime(8, 0)));
+        const Site site = test::SampleSites::addSite(QString::fromUtf8(c.what));
+        QJsonObject row{{"site_id", site.id}, {"doc_type", kSafety}};
+        if (!c.updatedAt.isUndefined())
+            row.insert("updated_at", c.updatedAt);
+        answerEnabledRows({row});
+        setNow(todayAt(c.now.hour(), c.now.minute(), c.now.second()));
+
+        const std::optional<AutoLogReport> report = AutoLogService::generateDue();
+
+        ASSERT_TRUE(report);
+        const QList<QDate> expected = c.backFromTo.isEmpty() ? QList<QDate>() : daysBack(c.backFromTo[0], c.backFromTo[1]);
+        EXPECT_EQ(writtenDays(site.id), expected);
+        EXPECT_EQ(report->written.size(), expected.size());
+        EXPECT_EQ(report->failed, 0);
+    }
+}
+
+TEST_F(AutoLogTest, ATypedDayIsSkippedUntilItsLogIsDeleted)
+{
+    switchOn(site.id, kSafety, "2025-03-05T09:00:00+09:00");
+    const SafetyWorkLog typed = addLog(QDate(2025, 3, 6), {{"special_notes", "직접 작성"}});
+
+    AutoLogService::generateDue();
+    EXPECT_EQ(writtenDays(site.id), (QList<QDate>{QDate(2025, 3, 6), QDate(2025, 3, 5), QDate(2025, 3, 7)}));
+    AutoLogService::generateDue();
+    EXPECT_EQ(writtenDays(site.id).size(), 3) << "a second run writes nothing";
+
+    SafetyWorkLogService::softDelete(typed.id);
+    AutoLogService::generateDue();
+    EXPECT_EQ(writtenDays(site.id), (QList<QDate>{QDate(2025, 3, 5), QDate(2025, 3, 7), QDate(2025, 3, 6)}));
+}
+
+TEST_F(AutoLogTest, RowsOfAnotherTypeOrAnUnseenSiteAreSkippedSilently)
+{
+    const Site other = test::SampleSites::addSite("다른 현장");
+    sample.addManager("kim@site", "김현장", site.id);
+    sample.backend.signIn("kim@site");
+    answerEnabledRows({QJsonObject{{"site_id", site.id}, {"doc_type", "기타"}},
+                       QJsonObject{{"site_id", other.id}, {"doc_type", kSafety}},
+                       QJsonObject{{"site_id", QJsonValue::Null}, {"doc_type", kSafety}},
+                       QJsonObject{{"site_id", site.id}}});
+    test::DebugLines lines;
+
+    const std::optional<AutoLogReport> report = AutoLogService::generateDue();
+
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->written.isEmpty());
+    EXPECT_EQ(report->failed, 0);
+    EXPECT_FALSE(lines.contains("[자동생성]"));
+    sample.signInAdmin();
+    EXPECT_TRUE(storedLogs().isEmpty());
+}
+
+TEST_F(AutoLogTest, AGeneratedLogCarriesTheSitesSettingsAndIsArchived)
+{
+    const Site full = test::SampleSites::addSite({.name = "한빛 2공구",
+                                                  .constructionStart = std::optional(QDate(2025, 3, 1)),
+                                                  .constructionEnd = std::optional(QDate(2025, 3, 31)),
+                                                  .dailyWorkHours = std::optional(10.0)});
+    SiteAttendanceDefaultsService::save({.siteId = full.id,
+                                         .staffCount = "5",
+                                         .companies = {{"철근", "3"}, {"형틀", "2"}},
+                                         .equipment = {{"굴착기", "1"}}});
+    SiteApprovalSettingsService::save({.siteId = full.id, .safetyName = "김안전", .safetySeal = "c2VhbA==",
+                                       .managerName = "이소장"});
+    addMemo(full.id, today(), "자재 반입");
+    addMemo(full.id, today(), "  ");
+    addMemo(full.id, today(), "크레인 점검");
+    switchOn(full.id, kSafety, "2025-03-07T08:00:00+09:00");
+    switchOn(site.id, kSafety, "2025-03-07T08:00:00+09:00");
+    test::DebugLines lines;
+
+    const std::optional<AutoLogReport> report = AutoLogService::generateDue();
+
+    ASSERT_TRUE(report);
+    const std::optional<SafetyWorkLog> log = SafetyWorkLogService::getByDate(full.id, today());
+    ASSERT_TRUE(log);
+    const auto pair = [](const char* nameKey, const char* name, const char* count) {
+        return QJsonObject{{nameKey, name}, {"count", count}};
+    };
+    EXPECT_EQ(log->content,
+              (QJsonObject{{"site_name", "한빛 2공구"}, {"weather", ""}, {"staff_count", "5"},
+                           {"accident_free_hours", "70"}, {"accident_free_rate", "22.6"},
+                           {"must_checks", QJsonArray{QJsonObject{{"item", "현장 분전반 차단기 정상 작동상태"}, {"result", "이상없음"}},
+                                                      QJsonObject{{"item", "근로자 보호장구 착용상태"}, {"result", "이상없음"}}}},
+                           {"risk_works", QJsonArray()}, {"check_actions", ""},
+                           {"special_notes", "자재 반입\n크레인 점검"}, {"opinions", "해당 없음"},
+                           {"workers", QJsonArray{pair("job", "철근", "3"), pair("job", "형틀", "2")}},
+                           {"equipment", QJsonArray{pair("name", "굴착기", "1")}}, {"accidents", QJsonArray()},
+                           {"notable_record", ""}, {"approval_safety_name", "김안전"},
+                           {"approval_safety_seal", "c2VhbA=="}, {"approval_manager_name", "이소장"},
+                           {"approval_manager_seal", QJsonValue::Null}, {"is_auto", true}}));
+    EXPECT_EQ(log->content.size(), 19);
+
+    const QJsonObject bare = SafetyWorkLogService::getByDate(site.id, today())->content;
+    for (const char* key : {"accident_free_hours", "accident_free_rate", "staff_count", "approval_safety_name",
+                            "approval_manager_name"})
+        EXPECT_EQ(bare.value(key), QJsonValue("")) << key;
+    EXPECT_EQ(bare.value("special_notes"), QJsonValue("특이사항 없음"));
+    EXPECT_EQ(bare.value("workers"), QJsonValue(QJsonArray()));
+    EXPECT_TRUE(bare.value("approval_safety_seal").isNull());
+    EXPECT_TRUE(lines.contains(QString("[자동생성] 직인 미등록 — 도장 없이 생성: 안전업무일지 %1 2025-03-07 00:00:00").arg(site.name)));
+    EXPECT_FALSE(lines.contains("도장 없이 생성: 안전업무일지 한빛 2공구"));
+
+    const QJsonArray archived = archiveRows(site.id);
+    ASSERT_EQ(archived.size(), 1) << "a site without approval settings is archived all the same";
+    const QJsonObject row = archived.first().toObject();
+    const QString id = SafetyWorkLogService::getByDate(site.id, today())->id;
+    EXPECT_EQ(row.value("source"), QJsonValue("auto"));
+    EXPECT_EQ(row.value("doc_type"), QJsonValue(kSafety));
+    EXPECT_EQ(row.value("title"), QJsonValue("2025-03-07 안전업무일지"));
+    EXPECT_EQ(row.value("work_date"), QJsonValue("2025-03-07"));
+    EXPECT_EQ(row.value("site_name"), QJsonValue(site.name));
+    EXPECT_EQ(row.value("pdf_path"), QJsonValue(QString("%1/8/%2.pdf").arg(site.id, id)));
+    EXPECT_TRUE(sample.backend.objectKeys("documents").contains(QString("%1/8/%2.pdf").arg(site.id, id)));
+}
+
+TEST_F(AutoLogTest, FailuresStayWithTheirDateOrRowAndAFailedArchiveFailsNothing)
+{
+    switchOn(site.id, kSafety, "2025-03-06T08:00:00+09:00");
+    std::atomic<int> inserts{0};
+    sample.backend.refuseWhen([&inserts](const HttpRequest& r) {
+        return test::isTableRequest(r, SafetyWorkLog::table, "POST") && inserts++ == 0;
+    });
+    test::DebugLines lines;
+
+    const std::optional<AutoLogReport> first = AutoLogService::generateDue();
+
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->failed, 1);
+    EXPECT_TRUE(lines.contains(QString("[자동생성] 날짜 실패 안전업무일지 %1 2025-03-06: ").arg(site.name)));
+    EXPECT_EQ(writtenDays(site.id), QList<QDate>{today()}) << "the next date goes on";
+
+    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isStorageRequest(r); });
+    EXPECT_EQ(AutoLogService::generateDue()->written.size(), 1) << "an upload failure still counts as written";
+    EXPECT_EQ(writtenDays(site.id).size(), 2);
+
+    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, SafetyWorkLog::table, "GET"); });
+    lines.clear();
+    EXPECT_EQ(AutoLogService::generateDue()->failed, 1);
+    EXPECT_TRUE(lines.contains(QString("[자동생성] 행 실패 {\"doc_type\":\"안전업무일지\",\"site_id\":\"%1\"").arg(site.id)));
+}
+
+TEST_F(AutoLogTest, AFailedReadOfTheRowsEndsTheRunAndFreesTheFlag)
+{
+    switchOn(site.id, kSafety, "2025-03-07T08:00:00+09:00");
+    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "site_auto_log"); });
+    EXPECT_ANY_THROW(AutoLogService::generateDue());
+    EXPECT_FALSE(AutoLogBusy::isSet());
+
+    sample.backend.refuseWhen({});
+    const std::optional<AutoLogReport> next = AutoLogService::generateDue();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->written.size(), 1);
+}
+
+TEST_F(AutoLogTest, ACallWhileARunIsBusyReturnsAtOnce)
+{
+    switchOn(site.id, kSafety, "2025-03-06T08:00:00+09:00");
+    std::promise<void> entered, letGo;
+    std::shared_future<void> released = letGo.get_future().share();
+    std::atomic<bool> held{false};
+    sample.backend.intercept([&](const HttpRequest& r) -> std::optional<HttpResponse> {
+        if (test::isTableRequest(r, "site_auto_log", "GET") && !held.exchange(true)) {
+            entered.set_value();
+            released.wait();
+        }
+        return std::nullopt;
+    });
+    std::thread running([] { AutoLogService::generateDue(); });
+    entered.get_future().wait();
+
+    EXPECT_TRUE(HomeJobScheduler::generatorBusy()) << "the home page sees the same flag";
+    EXPECT_FALSE(AutoLogService::generateDue().has_value());
+    letGo.set_value();
+    running.join();
+
+    EXPECT_FALSE(AutoLogBusy::isSet());
+    EXPECT_EQ(writtenDays(site.id), (QList<QDate>{QDate(2025, 3, 6), QDate(2025, 3, 7)}));
+}
+
+TEST_F(AutoLogTest, OfTwoProgramsWritingTheSameDayTheFirstLogStays)
+{
+    switchOn(site.id, kSafety, "2025-03-07T08:00:00+09:00");
+    std::atomic<bool> raced{false};
+    std::optional<QString> rival;
+    sample.backend.intercept([&](const HttpRequest& r) -> std::optional<HttpResponse> {
+        if (test::isTableRequest(r, SafetyWorkLog::table, "POST") && !raced.exchange(true))
+            rival = SafetyWorkLogService::create({{"is_auto", true}}, QDate(2025, 3, 7), site.id).id;
+        return std::nullopt;
+    });
+
+    const std::optional<AutoLogReport> report = AutoLogService::generateDue();
+
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->written.isEmpty());
+    EXPECT_EQ(report->failed, 0);
+    const QList<SafetyWorkLog> live = SafetyWorkLogService::getAll(site.id);
+    ASSERT_EQ(live.size(), 1);
+    ASSERT_TRUE(rival);
+    EXPECT_EQ(live.first().id, *rival);
+    EXPECT_TRUE(archiveRows(site.id).isEmpty()) << "the withdrawn log is not archived";
+
+    addLog(QDate(2025, 3, 7), {{"special_notes", "둘째 일지"}});
+    EXPECT_EQ(SafetyWorkLogService::getAll(site.id).size(), 2) << "a user may still type a second log of the day";
+}
+
+TEST(AutoLogNotes, MemosJoinBlankNotesAndAppendWhatIsMissing)
+{
+    const QStringList memos{"자재 반입", "크레인 점검"};
+    struct Case {
+        QString notes;
+        QStringList memos;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"", memos, "자재 반입\n크레인 점검"},
+        {"  특이사항 없음 ", memos, "자재 반입\n크레인 점검"},
+        {" \n", memos, "자재 반입\n크레인 점검"},
+        {"오전 자재 반입 완료 ", memos, "오전 자재 반입 완료 \n크레인 점검"},
+        {"자재 반입\n크레인 점검", memos, "자재 반입\n크레인 점검"},
+        {"안전교육", {"  들여쓴 메모"}, "안전교육\n  들여쓴 메모"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AutoLogService::notesWithMemos(c.notes, c.memos), c.expected) << c.notes.toStdString();
+}
+
+TEST_F(AutoLogTest, SpecialNotesOfTheWindowFollowTheMemosWithoutTheFiveOClockGate)
+{
+    setNow(todayAt(9, 0));
+    switchOn(site.id, kSafety, "2025-03-05T08:00:00+09:00");
+    const QDate d5(2025, 3, 5), d6(2025, 3, 6);
+    const SafetyWorkLog none = addLog(d5, {{"special_notes", "특이사항 없음"}, {"weather", "맑음"}});
+    const SafetyWorkLog holdsAll = addLog(d6, {{"special_notes", "자재 반입 및 크레인 점검"}});
+    const SafetyWorkLog morning = addLog(today(), {{"special_notes", "오전 안전교육"}});
+    const SafetyWorkLog before = addLog(QDate(2025, 3, 4), {{"special_notes", "특이사항 없음"}});
+    for (const QDate& day : {d5, d6, QDate(2025, 3, 4)}) {
+        addMemo(site.id, day, "자재 반입");
+        addMemo(site.id, day, "크레인 점검");
+    }
+    addMemo(site.id, today(), "오전 안전교육");
+    addMemo(site.id, today(), "오후 타워크레인 해체");
+    const qsizetype requestsBefore = sample.backend.requests().size();
+
+    ASSERT_TRUE(AutoLogService::generateDue().has_value());
+
+    const auto notes = [](const SafetyWorkLog& log) {
+        return SafetyWorkLogService::getById(log.id)->content.value("special_notes").toString();
+    };
+    EXPECT_EQ(notes(none), "자재 반입\n크레인 점검");
+    EXPECT_EQ(SafetyWorkLogService::getById(none.id)->content.value("weather"), QJsonValue("맑음")) << "only the notes change";
+    EXPECT_EQ(notes(holdsAll), "자재 반입 및 크레인 점검");
+    EXPECT_EQ(notes(morning), "오전 안전교육\n오후 타워크레인 해체");
+    EXPECT_EQ(notes(before), "특이사항 없음") << "a day before the switch is outside the window";
+    const QList<HttpRequest> sent = sample.backend.requests().mid(requestsBefore);
+    const int patches = int(std::count_if(sent.begin(), sent.end(), [](const HttpRequest& r) {
+        return test::isTableRequest(r, SafetyWorkLog::table, "PATCH");
+    }));
+    EXPECT_EQ(patches, 2) << "unchanged notes are not written";
+    EXPECT_TRUE(archiveRows(site.id).isEmpty()) << "no document was due, none rebuilt";
+
+    addMemo(site.id, today(), "저녁 정리");
+    AutoLogService::generateDue();
+    EXPECT_EQ(notes(morning), "오전 안전교육\n오후 타워크레인 해체\n저녁 정리");
+}
+
+} // namespace
+} // namespace veltaro

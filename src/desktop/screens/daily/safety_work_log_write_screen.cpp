@@ -1,12 +1,12 @@
 #include "desktop/screens/daily/safety_work_log_write_screen.h"
 
-#include "desktop/accident_free.h"
 #include "desktop/desktop_router.h"
 #include "desktop/widgets/daily/edit_grid.h"
 #include "desktop/widgets/sites/site_attendance_panel.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_layout.h"
 #include "services/archive/archive_background.h"
+#include "services/core/accident_free.h"
 #include "services/core/site_service.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "services/daily/safety_work_log_service.h"

@@ -18,6 +18,7 @@
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/checklist_service.h"
+#include "services/daily/daily_check_service.h"
 #include "services/heat/heat_index_service.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/risk_assessment_service.h"
@@ -271,6 +272,11 @@ protected:
             {"WorkerProfileService::list (every site)", [] { WorkerProfileService::list(std::nullopt); }},
             {"WorkerProfileService::attendeesForLog", [=] { WorkerProfileService::attendeesForLog(parent); }},
             {"WorkerProfileService::candidatesForLog", [=] { WorkerProfileService::candidatesForLog(s, parent); }},
+            {"DailyCheckService::listLogs", [=] { DailyCheckService::listLogs(s); }},
+            {"DailyCheckService::listLogs (every site)", [] { DailyCheckService::listLogs(); }},
+            {"DailyCheckService::listItems", [=] { DailyCheckService::listItems(parent); }},
+            {"DailyCheckService::listTemplate", [=] { DailyCheckService::listTemplate(s); }},
+            {"DailyCheckService::tbmHazardsOfDay", [=] { DailyCheckService::tbmHazardsOfDay(s, day); }},
             {"HeatIndexService::listLogs", [=] { HeatIndexService::listLogs(s); }},
             {"HeatIndexService::getMeasurements", [=] { HeatIndexService::getMeasurements(parent); }},
             {"ChecklistService::listSelfChecksForDate", [=] { ChecklistService::listSelfChecksForDate(s, day); }},

@@ -10,6 +10,8 @@
 #include "services/cost/cost_statement_services.h"
 #include "services/cost/env_cost_pdf.h"
 #include "services/cost/safety_health_cost_pdf.h"
+#include "services/daily/daily_check_pdf.h"
+#include "services/daily/daily_check_service.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/heat/heat_index_pdf.h"
@@ -233,6 +235,23 @@ RebuildBlock councilBlock()
     });
 }
 
+// 9 일일안전·순회점검
+RebuildBlock dailyCheckBlock()
+{
+    return recordBlock<DailyCheckLog>({
+        .number = 9,
+        .label = DailyCheck::docType,
+        .list = [] { return DailyCheckService::listLogs(); },
+        .idOf = [](const DailyCheckLog& log) { return log.id; },
+        .archive =
+            [](const DailyCheckLog& log, RebuildRun& run) {
+                run.put(DailyCheckPdf::buildBytes(log, DailyCheckService::listItems(log.id)),
+                        {.docType = DailyCheck::docType, .siteId = log.siteId.value_or(QString()),
+                         .sourceDocId = log.id, .title = DailyCheck::docType, .workDate = rebuildDate(log.checkDate)});
+            },
+    });
+}
+
 // 11 안전업무일지
 RebuildBlock safetyWorkLogBlock()
 {
@@ -349,6 +368,7 @@ QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
         regularBlock(),
         meetingBlock(),
         councilBlock(),
+        dailyCheckBlock(),
         heatIndexBlock(),
         safetyWorkLogBlock(),
         safetyHealthCostBlock(),
@@ -382,6 +402,7 @@ QList<SourceDeleteBranch> ArchiveRegistry::sourceDeleteBranches()
         {SafetyHealthCostService::docType, [](const QString& id) { SafetyHealthCostService::softDelete(id); }},
         {EnvironmentalCostService::docType, [](const QString& id) { EnvironmentalCostService::softDelete(id); }},
         {SafetyWorkLog::docType, [](const QString& id) { SafetyWorkLogService::softDelete(id); }},
+        {DailyCheck::docType, [](const QString& id) { DailyCheckService::softDeleteLog(id); }},
         {ActionReportService::docType, [](const QString& id) { ActionReportService::softDelete(id); }},
         {HeatIndexService::docType, [](const QString& id) { HeatIndexService::deleteLog(id); }},
         {PpeLogService::docType, [](const QString& id) { PpeLogService::softDeleteLog(id); }},

@@ -1,4 +1,5 @@
 #include "desktop/screen_registry.h"
+#include "desktop/screens/daily/daily_check_tab.h"
 #include "desktop/screens/daily/safety_work_log_detail_screen.h"
 #include "desktop/screens/daily/safety_work_log_list_screen.h"
 #include "desktop/screens/daily/safety_work_log_write_screen.h"
@@ -16,6 +17,7 @@ void registerDailyScreens(ScreenRegistry& registry)
         const QString id = state.param(QStringLiteral("id"));
         return new SafetyWorkLogWriteScreen(id.isEmpty() ? std::nullopt : std::optional(id));
     });
+    registry.add<DailyCheckTab>(QStringLiteral("DailyCheckTab"));
 }
 
 } // namespace veltaro

@@ -2,17 +2,11 @@
 
 #include "desktop/desktop_router.h"
 #include "desktop/screens/daily/safety_work_log_output.h"
-#include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/daily/auto_mode_pill.h"
+#include "desktop/widgets/daily/daily_list_top_bar.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/sites/site_auto_log_service.h"
-#include "theme/app_colors.h"
-#include "theme/theme_roles.h"
-#include "widgets/controls.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QToolButton>
 
 namespace veltaro {
 
@@ -87,23 +81,10 @@ QStringList SafetyWorkLogListScreen::searchKeys(const SafetyWorkLog& log)
 
 QWidget* SafetyWorkLogListScreen::buildTopBar()
 {
-    auto* bar = new QWidget;
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 10, 16, 8);
-    row->setSpacing(8);
-    row->addWidget(iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text), QStringLiteral("양식 목록"), [this] {
-        if (DesktopRouter* router = DesktopRouter::of(this))
-            router->go(QStringLiteral("/desktop/forms"));
-    }));
-    row->addWidget(styledLabel(SafetyWorkLog::docType, "dailyPageTitle"));
-    if (!sites().isEmpty())
-        row->addWidget(buildSiteDropdown());
     pill_ = new AutoModePill(selectedSiteId(), SiteAutoLogService::safetyWorkLogType);
-    row->addWidget(pill_);
-    row->addStretch(1);
-    row->addWidget(iconButton(kitIcon(KitIcon::refresh, AppColors::text), QStringLiteral("새로고침"), [this] { reload(); }));
-    row->addWidget(DocListKit::newButton(texts_.newLabel, [this] { openRoute(kListRoute + QStringLiteral("/new")); }));
-    return bar;
+    return dailyListTopBar(this, SafetyWorkLog::docType, sites().isEmpty() ? nullptr : buildSiteDropdown(), pill_,
+                           [this] { reload(); },
+                           DocListKit::newButton(texts_.newLabel, [this] { openRoute(kListRoute + QStringLiteral("/new")); }));
 }
 
 void SafetyWorkLogListScreen::openRoute(const QString& address)

@@ -347,6 +347,9 @@ private:
             [this, record] { this->openEditor(record); }, [this, record] { deleteOne(record); });
         DocListKit::enableRowActions(row, {.pdf = !isRunning(kPdf, id), .copy = !isRunning(kCopy, id),
                                            .remove = !isRunning(kDelete, id)});
+        if (!this->offersEditor())
+            if (auto* edit = row->findChild<QWidget*>(QStringLiteral("rowEdit")))
+                edit->hide();
         return row;
     }
 

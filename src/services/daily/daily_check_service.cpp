@@ -1,0 +1,77 @@
+#include "services/daily/daily_check_service.h"
+
+#include "models/core/json_fields.h"
+#include "platform/backend/backend_client.h"
+#include "services/core/row_writes.h"
+#include "services/tbm/tbm_service.h"
+
+#include <QJsonArray>
+
+namespace veltaro {
+
+QList<DailyCheckLog> DailyCheckService::listLogs(const std::optional<QString>& siteId)
+{
+    return recordsOf<DailyCheckLog>(liveSiteRows(DailyCheckLog::table, siteId, QStringLiteral("check_date")));
+}
+
+DailyCheckLog DailyCheckService::createLog(const DailyCheckLog& log)
+{
+    const DailyCheckLog created = DailyCheckLog::fromMap(
+        Backend::client().from(DailyCheckLog::table).insert(log.toInsert()).select().single());
+    revision().bump();
+    return created;
+}
+
+void DailyCheckService::updateLog(const QString& id, const QJsonObject& values)
+{
+    RowWrites::update(DailyCheckLog::table, id, values);
+    revision().bump();
+}
+
+void DailyCheckService::softDeleteLog(const QString& id)
+{
+    RowWrites::softDelete(DailyCheckLog::table, id);
+    revision().bump();
+}
+
+QList<DailyCheckItem> DailyCheckService::listItems(const QString& logId) { return childRecords<DailyCheckItem>(logId); }
+
+void DailyCheckService::replaceItems(const QString& logId, const QList<DailyCheckItem>& items)
+{
+    replaceChildRecords(logId, items);
+    revision().bump();
+}
+
+QList<DailyCheckTemplate> DailyCheckService::listTemplate(const QString& siteId)
+{
+    return recordsOf<DailyCheckTemplate>(
+        listChildren({.table = DailyCheckTemplate::table, .parent = {{QStringLiteral("site_id"), siteId}}}));
+}
+
+void DailyCheckService::saveTemplate(const QString& siteId, const QList<DailyCheckTemplate>& templates)
+{
+    QJsonArray rows;
+    for (const DailyCheckTemplate& t : templates)
+        rows.append(t.toInsert());
+    replaceChildren({.table = DailyCheckTemplate::table, .parent = {{QStringLiteral("site_id"), siteId}}}, rows);
+}
+
+TbmHazards DailyCheckService::tbmHazardsOfDay(const QString& siteId, const QDate& day)
+{
+    const std::optional<QJsonObject> row = Backend::client().from(TbmLog::table).select()
+                                               .eq(QStringLiteral("site_id"), siteId)
+                                               .eq(QStringLiteral("tbm_date"), json::wireDate(day))
+                                               .isNull(QStringLiteral("deleted_at"))
+                                               .order(QStringLiteral("created_at"), false)
+                                               .limit(1)
+                                               .maybeSingle();
+    if (!row)
+        return {};
+    TbmHazards hazards{TbmLog::fromMap(*row), {}};
+    hazards.pairs = TbmService::listPairs(hazards.log->id);
+    return hazards;
+}
+
+RevisionCounter& DailyCheckService::revision() { return RevisionCounter::shared<DailyCheckService>(); }
+
+} // namespace veltaro

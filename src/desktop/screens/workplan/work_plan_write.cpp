@@ -16,6 +16,7 @@
 #include "widgets/date_picker.h"
 #include "widgets/elided_label.h"
 #include "widgets/pdf_preview_dialog.h"
+#include "widgets/svg_icon.h"
 
 #include <QDebug>
 #include <QDialog>
@@ -157,14 +158,15 @@ QWidget* WorkPlanWrite::buildTopBar()
     copy_ = action(QStringLiteral("복사"), "copyButton", [this] { openCopyPicker(); });
     QPushButton* temp = action(QStringLiteral("임시저장"), "tempSaveButton", [this] { tempSave(); });
     QPushButton* show = action(QStringLiteral("미리보기"), "previewButton", [this] { preview(); });
-    QPushButton* output = action(QStringLiteral("출력 ▾"), "outputButton", {});
+    QPushButton* output = action(QStringLiteral("출력"), "outputButton", {});
     auto* menu = new QMenu(output);
     menu->addAction(QStringLiteral("인쇄"), this, [this] { print(); });
     menu->addAction(QStringLiteral("PDF 파일로 저장"), this, [this] { downloadPdf(); });
     output->setMenu(menu);
     // The frame's "저장" with its busy bar; the other actions are disabled while it saves.
     QWidget* frame = buildHeader(QString(), {copy_, temp, show, output}, [this] { saveAndClose(); });
-    frame->findChild<QToolButton*>()->hide();
+    backButton()->hide();  // the bar's own back button stands on the left
+    saveButton()->setIcon(svgIcon(QStringLiteral("save"), AppColors::documentAccent, 18));
     setRole(frame, "wpTopFrame");
     row->addWidget(frame);
     return bar;
@@ -183,7 +185,7 @@ void WorkPlanWrite::rebuild()
 {
     keepFields();
     if (subtitle_)
-        subtitle_->setText(QStringLiteral("서류작성 · 작업 계획서/허가서 · ") + kind_->label);
+        subtitle_->setFullText(QStringLiteral("서류작성 · 작업 계획서/허가서 · ") + kind_->label);
     if (form_) {
         formHost_->removeWidget(form_);
         form_->hide();
@@ -218,6 +220,9 @@ QWidget* WorkPlanWrite::buildForm()
     column->addWidget(band(nextNumber() + QStringLiteral(". 사진대지")));
     column->addWidget(buildPhotoSheet());
     column->addStretch(1);
+    // Slots float on the form, so they are made once their cells stand inside it.
+    for (const std::function<void()>& place : std::exchange(whenPlaced_, {}))
+        place();
     return form;
 }
 
@@ -311,10 +316,12 @@ QWidget* WorkPlanWrite::buildHeaderBlock(QWidget* overlay)
         setRole(cell, "wpSealCell");
         grid->addWidget(cell, 2, i);
         const WpSeat seat = wpSeats[size_t(i)];
-        auto* slot = new SignSlot(cell, overlay);
-        slot->setObjectName(QStringLiteral("seat_") + seatKey(seat));
-        seats_[size_t(i)] = slot;
-        setSeat(seat, model_.seat(seat), false);
+        whenPlaced_.append([this, cell, overlay, seat] {
+            auto* slot = new SignSlot(cell, overlay);
+            slot->setObjectName(QStringLiteral("seat_") + seatKey(seat));
+            seats_[size_t(seat)] = slot;
+            setSeat(seat, model_.seat(seat), false);
+        });
     }
     below->addWidget(right, 1);
     column->addLayout(below);
@@ -426,6 +433,8 @@ QWidget* WorkPlanWrite::buildPhotoSheet()
 }
 
 QLineEdit* WorkPlanWrite::field(const QString& name) const { return fields_.value(name); }
+
+PhotoSheetPanel* WorkPlanWrite::photoPanel() const { return photos_; }
 
 WorkPlanLog WorkPlanWrite::current() const
 {

@@ -58,7 +58,7 @@ public:
     SignSlot* seatSlot(WpSeat seat) const { return seats_[size_t(seat)]; }
     QStringList bandTitles() const { return bandTitles_; }
     QPushButton* copyButton() const { return copy_; }
-    PhotoSheetPanel* photoPanel() const { return photos_; }
+    PhotoSheetPanel* photoPanel() const;
 
 protected:
     void fitWindow(const Responsive& window) override;
@@ -95,6 +95,7 @@ private:
     QPointer<QWidget> form_;
     QMap<QString, QPointer<QLineEdit>> fields_;
     std::array<SignSlot*, 3> seats_{};
+    QList<std::function<void()>> whenPlaced_;  // slot set-ups run once the form is assembled
     QPointer<PhotoSheetPanel> photos_;
 };
 

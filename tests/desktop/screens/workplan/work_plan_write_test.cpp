@@ -1,4 +1,5 @@
 #include "desktop/screens/workplan/work_plan_write.h"
+#include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/core/sign_slot.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
@@ -9,6 +10,7 @@
 #include "support/dialogs.h"
 #include "support/fake_system_services.h"
 #include "support/image_bytes.h"
+#include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
 #include "support/temp_dir.h"
@@ -20,8 +22,10 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSemaphore>
+#include <QToolButton>
 
 #include <atomic>
 
@@ -66,7 +70,7 @@ TEST_F(WorkPlanWriteTest, NothingIsStoredBeforeTheFirstSaveAndLaterSavesUpdateTh
     {
         const auto editor = open(std::nullopt);
         editor->field("work_name")->setText("터파기");
-        editor->backButton()->click();
+        editor->findChild<QToolButton*>("backButton")->click();
         EXPECT_TRUE(closed);
     }
     test::settle();
@@ -74,7 +78,6 @@ TEST_F(WorkPlanWriteTest, NothingIsStoredBeforeTheFirstSaveAndLaterSavesUpdateTh
 
     const auto editor = open(std::nullopt);
     EXPECT_EQ(editor->bandTitles().first(), "1. 작업개요");
-    EXPECT_EQ(editor->bandTitles().last(), "6. 사진대지") << "the attachment section takes no number";
     editor->field("work_name")->setText("터파기");
     editor->tempSave();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()) == "임시저장되었습니다"; }));
@@ -89,6 +92,13 @@ TEST_F(WorkPlanWriteTest, NothingIsStoredBeforeTheFirstSaveAndLaterSavesUpdateTh
     EXPECT_EQ(log.siteName, site.name);
     EXPECT_EQ(log.sections.value("_headcount"), "7");
     EXPECT_EQ(log.writeDate->date(), kToday);
+
+    const auto scaffold = open(std::nullopt, "scaffold");
+    const QStringList bands = scaffold->bandTitles();
+    ASSERT_EQ(bands.size(), 6) << bands.join(" | ").toStdString();
+    EXPECT_EQ(bands[2], "3. 조립도 / 상세도");
+    EXPECT_TRUE(bands[3].startsWith("4. ")) << "the attachment row between them takes no number";
+    EXPECT_EQ(bands.last(), "6. 사진대지");
 }
 
 TEST_F(WorkPlanWriteTest, APreviewAfterARefusedInsertStillShowsThePlan)
@@ -96,13 +106,17 @@ TEST_F(WorkPlanWriteTest, APreviewAfterARefusedInsertStillShowsThePlan)
     const auto editor = open(std::nullopt);
     sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "work_plan_logs", "POST"); });
     bool previewed = false;
+    QString toastWhilePreviewing;
     test::onNextDialog<PdfPreviewDialog>([&](PdfPreviewDialog* dialog) {
         previewed = true;
+        toastWhilePreviewing = toastText(editor.get());
         dialog->reject();
     });
     editor->preview();
     ASSERT_TRUE(test::waitUntil([&] { return previewed; }));
+    EXPECT_TRUE(toastWhilePreviewing.startsWith("저장 실패: ")) << toastWhilePreviewing.toStdString();
     EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(editor->docId());
 }
 
 TEST_F(WorkPlanWriteTest, SaveArchivesUnderTheKindsLabelAndClosesEvenWhenTheUploadFails)
@@ -114,7 +128,23 @@ TEST_F(WorkPlanWriteTest, SaveArchivesUnderTheKindsLabelAndClosesEvenWhenTheUplo
     }
     const QString id = rows().first().toObject().value("id").toString();
     EXPECT_EQ(archived(id).value("title").toString(), "비계");
-    EXPECT_EQ(archived(id).value("work_date").toString(), "2026-03-05");
+    EXPECT_EQ(archived(id).value("source").toString(), "desktop");
+
+    WorkPlanLog undated;
+    undated.siteId = site.id;
+    undated.planType = "excavator";
+    undated.workName = "  배관 굴착 ";
+    undated.writeDate = QDateTime(QDate(2025, 1, 2), QTime(8, 0));
+    undated = WorkPlanService::create(undated);
+    undated.writeDate.reset();
+    closed = false;
+    {
+        const auto editor = open(undated);
+        editor->saveAndClose();
+        ASSERT_TRUE(test::waitUntil([&] { return closed; }));
+    }
+    EXPECT_EQ(archived(undated.id).value("title").toString(), "배관 굴착");
+    EXPECT_EQ(archived(undated.id).value("work_date").toString(), kToday.toString(Qt::ISODate)) << "no write date: today";
 
     closed = false;
     sample.backend.refuseWhen([](const HttpRequest& r) { return test::isStorageRequest(r); });
@@ -122,7 +152,7 @@ TEST_F(WorkPlanWriteTest, SaveArchivesUnderTheKindsLabelAndClosesEvenWhenTheUplo
     editor->field("work_name")->setText("  굴착  ");
     editor->saveAndClose();
     ASSERT_TRUE(test::waitUntil([&] { return closed; }));
-    EXPECT_EQ(rows().size(), 2);
+    EXPECT_EQ(rows().size(), 3) << "stored although its archive upload was refused";
 }
 
 TEST_F(WorkPlanWriteTest, AKindChangeEmptiesTheSeatsAndAnUnknownKindOpensAsTheFirst)
@@ -180,9 +210,60 @@ TEST_F(WorkPlanWriteTest, ASealPickedFromAFileIsStoredUnconvertedWithItsOffset)
     EXPECT_EQ(QByteArray::fromBase64(seat.value("img").toString().toLatin1()), jpeg);
     EXPECT_EQ(seat.value("dx").toDouble(), 120);
     EXPECT_EQ(seat.value("scale").toDouble(), 1.5);
+}
 
-    EXPECT_EQ(SignSlot::boxSize(46, 40, 0.4), QSizeF(24, 16));
-    EXPECT_EQ(SignSlot::boxSize(46, 40, 2.4), QSizeF(110.4, 96));
+TEST_F(WorkPlanWriteTest, SeatsKeepTheirBoxWithinTheScaleLimits)
+{
+    const auto editor = open(std::nullopt);
+    const QByteArray png = test::imageBytes(QSize(40, 40));
+    const struct {
+        double scale;
+        QSizeF box;
+    } cases[] = {{0.4, {24, 16}}, {1, {46, 40}}, {2.4, {110.4, 96}}};
+    for (const auto& c : cases) {
+        editor->setSeat(WpSeat::writer, SignRecord{png, c.scale, 0, 0}, false);
+        EXPECT_EQ(editor->seatSlot(WpSeat::writer)->boxRect().size(), c.box) << c.scale;
+    }
+
+    editor->setSeat(WpSeat::writer, SignRecord::fromImage(png), false);
+    SignSlot* slot = editor->seatSlot(WpSeat::writer);
+    test::click(slot, slot->boxRect().center());
+    ASSERT_TRUE(slot->isSelected());
+    const QPointF handle = slot->resizeHandleRect().center();
+    test::dragOnScreen(slot, {handle, handle + QPointF(400, 0), handle + QPointF(377, 30)});
+    EXPECT_DOUBLE_EQ(editor->model().seat(WpSeat::writer)->scale, 1.9) << "stops at 2.4, then changes back at once";
+}
+
+TEST_F(WorkPlanWriteTest, ABlankPadLeavesTheSeatEmptyWithoutAMessage)
+{
+    const auto editor = open(std::nullopt);
+    test::onNextDialog<SealChoiceDialog>([](SealChoiceDialog* d) { d->drawButton()->click(); });
+    editor->fillSeat(WpSeat::supervisor);
+    auto* pad = editor->findChild<SignPadDialog*>();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->findChild<QLabel*>("signPadTitle")->text(), "직인 / 서명");
+    for (QPushButton* button : pad->findChildren<QPushButton*>())
+        if (button->text() == "입력")
+            button->click();
+    test::settle();
+    EXPECT_FALSE(editor->model().seat(WpSeat::supervisor));
+    EXPECT_TRUE(editor->seatSlot(WpSeat::supervisor)->isEmpty());
+    EXPECT_EQ(toastText(editor.get()), QString());
+}
+
+TEST_F(WorkPlanWriteTest, ASealMovedOutsideItsCellStaysThere)
+{
+    const auto editor = open(std::nullopt);
+    editor->field("work_name")->setText("하수관 터파기");
+    test::saveShot(editor.get(), "work_plan_write_new.png");
+    const QByteArray seal = test::imageBytes(QSize(46, 40), Qt::red);
+    for (WpSeat seat : wpSeats)
+        editor->setSeat(seat, SignRecord::fromImage(seal), false);
+    editor->setSeat(WpSeat::manager, SignRecord{seal, 1.3, 90, 40}, false);
+    test::settle();
+    SignSlot* moved = editor->seatSlot(WpSeat::manager);
+    EXPECT_GT(moved->boxInAnchor().bottom(), 48) << "the cell does not clip the seal";
+    EXPECT_EQ(editor->current().sections.value("_approval").toObject().value("manager").toObject().value("dx").toDouble(), 90);
     test::saveShot(editor.get(), "work_plan_write_seats.png");
 }
 

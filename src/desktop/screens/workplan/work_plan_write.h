@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace veltaro {
 
+class ElidedLabel;
 class PhotoSheetPanel;
 class SignSlot;
 
@@ -89,7 +90,7 @@ private:
     int counter_ = 0;
     QStringList bandTitles_;
 
-    QLabel* subtitle_ = nullptr;
+    ElidedLabel* subtitle_ = nullptr;
     QPushButton* copy_ = nullptr;
     QVBoxLayout* formHost_ = nullptr;
     QPointer<QWidget> form_;

@@ -73,6 +73,7 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/heatindex/list", {""}, {}},  // built
         {"/desktop/heatindex", {""}, {}},
         {"/desktop/workplan/write", {"", "WorkPlanWrite"}, {}},  // the page is built
+        {"/desktop/permit", {""}, {}},  // built
         {"/desktop/tbm", {""}, {}},  // built
         {"/desktop/council", {""}, {}},  // built
         {"/desktop/workers", {""}, {}},

@@ -1,4 +1,5 @@
 #include "desktop/screen_registry.h"
+#include "desktop/screens/workplan/work_permit_tab.h"
 #include "desktop/screens/workplan/work_plan_permit_tab.h"
 #include "desktop/screens/workplan/work_plan_write.h"
 
@@ -23,6 +24,7 @@ void registerWorkplanScreens(ScreenRegistry& registry)
             },
             state.host);
     });
+    registry.add<WorkPermitTab>(QStringLiteral("WorkPermitTab"));
 }
 
 } // namespace veltaro

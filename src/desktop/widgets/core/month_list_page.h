@@ -20,6 +20,8 @@ struct MonthListTexts {
     QString searchHint;    // "회의명·공종 검색"
     QString emptyMonth;    // "%1년 %2월에 작성한 위험성평가 회의록이 없습니다." (year, month)
     QString deleteTicked;  // "선택한 %1개 위험성평가 회의록을 삭제할까요?" (count)
+    // The body's text while the account sees no site (the top row stays); empty: emptyMonth.
+    QString noSite;
 };
 
 // A month list is a DocListSetup (its `row` gives each row's title and subtitle) and:
@@ -39,6 +41,8 @@ struct MonthListSetup {
     std::function<QString(const Record&)> pdfRefusal;
     // The failure toast of "PDF": "<word> 실패: ...".
     QString pdfFailureWord = QStringLiteral("저장");
+    // The "삭제" button of a row's delete question.
+    ConfirmDialog::Action deleteAction = ConfirmDialog::Action::destructive;
 };
 
 // The untyped state of a month list: the month shown, the search text, the ticked ids in
@@ -157,7 +161,9 @@ public:
     void deleteOne(const Record& record)
     {
         const QString id = idOf(record);
-        if (isRunning(kDelete, id) || !ConfirmDialog::ask(this, this->texts_.deleteTitle, this->texts_.deleteQuestion))
+        if (isRunning(kDelete, id)
+            || !ConfirmDialog::ask(this, this->texts_.deleteTitle, this->texts_.deleteQuestion, QStringLiteral("삭제"),
+                                   setup_.deleteAction))
             return;
         runRowAction(
             kDelete, id,
@@ -295,6 +301,8 @@ private:
 
     QWidget* buildBody()
     {
+        if (this->sites().isEmpty() && !setup_.texts.noSite.isEmpty())
+            return this->buildMessage(setup_.texts.noSite);
         const QList<Record> rows = shown();
         if (rows.isEmpty())
             return this->buildMessage(setup_.texts.emptyMonth.arg(state_.month.year()).arg(state_.month.month()));

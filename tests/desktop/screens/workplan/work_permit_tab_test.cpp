@@ -10,6 +10,7 @@
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/shown_text.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -59,36 +60,21 @@ struct WorkPermitTabTest : ::testing::Test {
             names << WorkPermitTab::title(l);
         return names;
     }
-
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
-    }
-
-    static QStringList labelTexts(QWidget* root)
-    {
-        QStringList texts;
-        for (QLabel* label : root->findChildren<QLabel*>())
-            if (label->isVisibleTo(root))
-                texts << label->text();
-        return texts;
-    }
 };
 } // namespace
 
 TEST_F(WorkPermitTabTest, WithoutASiteTheBodySaysSoAndNewOnlyToasts)
 {
     const auto tab = open();
-    EXPECT_TRUE(test::waitUntil([&] { return labelTexts(tab.get()).contains("먼저 현장을 등록하세요."); }));
-    EXPECT_FALSE(labelTexts(tab.get()).contains("2026년 1월에 작성한 작업허가서가 없습니다."));
+    EXPECT_TRUE(test::waitUntil([&] { return test::visibleLabelTexts(tab.get()).contains("먼저 현장을 등록하세요."); }));
+    EXPECT_FALSE(test::visibleLabelTexts(tab.get()).contains("2026년 1월에 작성한 작업허가서가 없습니다."));
     QPushButton* create = nullptr;
     for (QPushButton* button : tab->findChildren<QPushButton*>())
         if (button->text() == "새 작업허가서")
             create = button;
     ASSERT_NE(create, nullptr);
     create->click();
-    EXPECT_EQ(toastText(tab.get()), "먼저 현장을 선택하세요.");
+    EXPECT_EQ(test::toastText(tab.get()), "먼저 현장을 선택하세요.");
 }
 
 TEST_F(WorkPermitTabTest, MonthsFollowThePermitDateAndSearchReadsNamesAndKindLabels)
@@ -121,7 +107,7 @@ TEST_F(WorkPermitTabTest, MonthsFollowThePermitDateAndSearchReadsNamesAndKindLab
     EXPECT_EQ(shownNames(*tab), QStringList{"작년 작업"});
     tab->nextMonth();
     tab->nextMonth();
-    EXPECT_TRUE(test::waitUntil([&] { return labelTexts(tab.get()).contains("2026년 2월에 작성한 작업허가서가 없습니다."); }));
+    EXPECT_TRUE(test::waitUntil([&] { return test::visibleLabelTexts(tab.get()).contains("2026년 2월에 작성한 작업허가서가 없습니다."); }));
 }
 
 TEST_F(WorkPermitTabTest, RowsShowKnownKindLabelsElseTheSiteName)
@@ -157,7 +143,7 @@ TEST_F(WorkPermitTabTest, ACopyKeepsTheChildrenInOrderRenumberedFromZero)
     const auto tab = open();
     tab->copy(source);
     EXPECT_TRUE(test::waitUntil([&] { return shownNames(*tab).contains("용접 (복사)"); }));
-    EXPECT_EQ(toastText(tab.get()), "복사했습니다.");
+    EXPECT_EQ(test::toastText(tab.get()), "복사했습니다.");
 
     const WorkPermitLog copy = tab->shown().first();
     EXPECT_EQ(copy.permitDate, kToday);
@@ -193,12 +179,12 @@ TEST_F(WorkPermitTabTest, PdfReadsTheChildrenAndSavesUnderThePermitDate)
     system->folderToChoose = folder.path();
     tab->downloadPdf(log);
     const QString path = folder.file("1월 9일 작업허가서.pdf");
-    EXPECT_TRUE(test::waitUntil([&] { return toastText(tab.get()) == "저장됨: " + path; })) << toastText(tab.get()).toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return test::toastText(tab.get()) == "저장됨: " + path; })) << test::toastText(tab.get()).toStdString();
     EXPECT_TRUE(test::pdfText(path).contains("불티 비산"));
 
     sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "work_permit_checks", "GET"); });
     tab->downloadPdf(log);
-    EXPECT_TRUE(test::waitUntil([&] { return toastText(tab.get()).startsWith("PDF 저장 실패: "); }));
+    EXPECT_TRUE(test::waitUntil([&] { return test::toastText(tab.get()).startsWith("PDF 저장 실패: "); }));
     sample.backend.refuseWhen({});
 }
 
@@ -214,7 +200,7 @@ TEST_F(WorkPermitTabTest, ThePermitListIsThePagesSecondTabAndThePermitRoute)
     ASSERT_NE(permits, nullptr);
     EXPECT_TRUE(test::waitUntil([&] { return !permits->isLoading(); }));
     page.showTab(1);
-    EXPECT_TRUE(test::waitUntil([&] { return labelTexts(permits).contains("화기작업, 고소작업 (2m 이상)   ·   2026.01.12"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return test::visibleLabelTexts(permits).contains("화기작업, 고소작업 (2m 이상)   ·   2026.01.12"); }));
     test::saveShot(&page, "work_permit_list.png");
 
     DesktopRouter router{desktopRoutes(), [] { return true; }};

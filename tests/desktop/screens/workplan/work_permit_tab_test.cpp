@@ -142,8 +142,9 @@ TEST_F(WorkPermitTabTest, ACopyKeepsTheChildrenInOrderRenumberedFromZero)
                                                {"sort_order", 20 - i}});
     const auto tab = open();
     tab->copy(source);
+    // The new header lists as soon as it is stored (its revision moves); the rows follow it.
+    EXPECT_TRUE(test::waitUntil([&] { return test::toastText(tab.get()) == "복사했습니다."; }));
     EXPECT_TRUE(test::waitUntil([&] { return shownNames(*tab).contains("용접 (복사)"); }));
-    EXPECT_EQ(test::toastText(tab.get()), "복사했습니다.");
 
     const WorkPermitLog copy = tab->shown().first();
     EXPECT_EQ(copy.permitDate, kToday);

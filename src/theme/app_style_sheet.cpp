@@ -571,6 +571,35 @@ QPushButton[role="wpTypeCard"]:hover { border: 1px solid @accent; }
 QWidget#wpPickerBody { background: white; }
 QFrame[role="wpPageBand"] { background: @primary; border: none; }
 QLabel[role="wpPageTitle"] { color: white; font-size: 18px; font-weight: bold; background: transparent; }
+QFrame[role="wpTopBar"] { background: @accent; border: none; }
+QLabel[role="wpTopTitle"] { color: white; font-size: 16px; font-weight: bold; background: transparent; }
+QLabel[role="wpTopSubtitle"] { color: @onDarkMuted; font-size: 12px; background: transparent; }
+QPushButton[role="wpTopAction"] { color: white; background: transparent; border: 1px solid @onDarkMuted; border-radius: 8px;
+  padding: 6px 12px; font-weight: 600; }
+QPushButton[role="wpTopAction"]:hover { background: @onDarkFaint; }
+QPushButton[role="wpTopAction"]:disabled { color: @onDarkMuted; border-color: @onDarkFaint; }
+QPushButton[role="wpTopAction"]::menu-indicator { width: 0; }
+QWidget[role="wpTopFrame"] { background: transparent; }
+QWidget[role="wpTopFrame"] QPushButton[role="editorSave"] { background: white; color: @accent; }
+QFrame[role="wpBand"] { background: @formBand; border: 1px solid @formLine; }
+QLabel[role="wpBandTitle"] { color: @formTitle; font-size: 13px; font-weight: 700; background: transparent; }
+QFrame[role="wpHeadBand"] { background: white; border: 1px solid @formLine; border-bottom: none; }
+QLabel[role="wpHeadTitle"] { color: @formTitle; font-size: 22px; font-weight: 800; letter-spacing: 10px; background: transparent; }
+QPushButton[role="wpGoldMini"] { background: @gold; color: white; border: none; border-radius: 6px; padding: 4px 10px;
+  font-size: 11.5px; font-weight: bold; }
+QPushButton[role="wpGoldMini"]:disabled { background: @selectionBorder; }
+QLabel[role="wpHeadLabel"] { background: @formLabelFill; color: @formTitle; border: 1px solid @formLine; font-size: 11px;
+  font-weight: 600; }
+QLabel[role="wpHeadValue"], QPushButton[role="wpHeadValue"] { background: white; color: @formCellText; border: 1px solid @formLine;
+  font-size: 11px; border-radius: 0; }
+QLabel[role="wpHeadApproval"] { background: @formBand; color: @formTitle; border: 1px solid @formLine; font-size: 11.5px;
+  font-weight: 700; letter-spacing: 4px; }
+QLabel[role="wpHeadSeatLabel"] { background: @formLabelFill; color: @formTitle; border: 1px solid @formLine; font-size: 11px;
+  font-weight: 600; }
+QFrame[role="wpSealCell"] { background: white; border: 1px solid @formLine; }
+QLineEdit[role="wpField"] { background: white; border: 1px solid @formLine; border-radius: 0; padding: 4px 8px; }
+QLineEdit[role="wpField"]:focus { border: 1.5px solid @accent; }
+QFrame[role="wpPhotoPrompt"] { background: white; border: 1px dashed @borderStrong; border-radius: 8px; }
 )";
 
 // The route tab and editor: by object name and the "routeRole" property.

@@ -73,6 +73,7 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/heatindex/list", {""}, {}},  // built
         {"/desktop/heatindex", {""}, {}},
         {"/desktop/workplan/write", {"", "WorkPlanWrite"}, {}},  // the page is built
+        {"/desktop/permit", {""}, {}},  // built
         {"/desktop/tbm", {""}, {}},  // built
         {"/desktop/council", {""}, {}},  // built
         {"/desktop/workers", {""}, {}},
@@ -311,7 +312,8 @@ TEST_F(RouterTest, FramesPlaceholdersAndUnknownAddresses)
     auto* frame = qobject_cast<FormPageShell*>(router.currentPage());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->title(), QStringLiteral("작업허가서"));
-    EXPECT_EQ(qobject_cast<PendingPage*>(frame->child())->screen(), "WorkPermitTab");
+    ASSERT_NE(frame->child(), nullptr);
+    EXPECT_EQ(frame->child()->objectName(), "workPermitTab") << "the frame holds the built permit list";
 
     router.view()->resize(800, 600);
     auto* back = frame->findChild<QToolButton*>("backButton");

@@ -42,6 +42,12 @@ WorkPermitLog WorkPermitLog::fromMap(const QJsonObject& row)
     return log;
 }
 
+QString WorkPermitLog::archiveTitle() const
+{
+    const QString name = workName.value_or(QString()).trimmed();
+    return name.isEmpty() ? QStringLiteral("작업허가서") : name;
+}
+
 QJsonObject WorkPermitLog::toInsert() const
 {
     QJsonObject row;
@@ -59,6 +65,52 @@ QJsonObject WorkPermitLog::toInsert() const
     row.insert(QStringLiteral("work_types"), QJsonArray::fromStringList(workTypes));
     row.insert(QStringLiteral("signatures"), signatures);
     return row;
+}
+
+namespace {
+// "done": true, false or unanswered (null); any other value fails the row.
+ChildRowSpec<WorkPermitCheck>::Column answerColumn()
+{
+    return {QStringLiteral("done"), ChildRowSpec<WorkPermitCheck>::Role::value,
+            [](const QJsonObject& row, RowReading, WorkPermitCheck& r) { r.done = json::strictOptFlag(row, "done"); },
+            [](const WorkPermitCheck& r, QJsonObject& out) { out.insert(QStringLiteral("done"), json::orNull(r.done)); }};
+}
+} // namespace
+
+const ChildRowSpec<WorkPermitCheck>& WorkPermitCheck::rows()
+{
+    using C = ChildRowSpec<WorkPermitCheck>;
+    static const C spec{table, RowReading::strict,
+                        {C::id(&WorkPermitCheck::id), C::parent("permit_id", &WorkPermitCheck::permitId),
+                         C::text("label", &WorkPermitCheck::label), answerColumn(),
+                         C::text("note", &WorkPermitCheck::note), C::order(&WorkPermitCheck::sortOrder)}};
+    return spec;
+}
+
+const ChildRowSpec<WorkPermitRisk>& WorkPermitRisk::rows()
+{
+    using C = ChildRowSpec<WorkPermitRisk>;
+    static const C spec{table, RowReading::strict,
+                        {C::id(&WorkPermitRisk::id), C::parent("permit_id", &WorkPermitRisk::permitId),
+                         C::text("hazard", &WorkPermitRisk::hazard), C::text("risk_level", &WorkPermitRisk::riskLevel),
+                         C::text("measure", &WorkPermitRisk::measure), C::text("residual", &WorkPermitRisk::residual),
+                         C::order(&WorkPermitRisk::sortOrder)}};
+    return spec;
+}
+
+const ChildRowSpec<WorkPermitManager>& WorkPermitManager::rows()
+{
+    using C = ChildRowSpec<WorkPermitManager>;
+    static const C spec{table, RowReading::strict,
+                        {C::id(&WorkPermitManager::id), C::parent("permit_id", &WorkPermitManager::permitId),
+                         C::text("role", &WorkPermitManager::role), C::text("dept_title", &WorkPermitManager::deptTitle),
+                         C::text("name", &WorkPermitManager::name), C::order(&WorkPermitManager::sortOrder)}};
+    return spec;
+}
+
+QString WorkPermitManager::sealKey() const
+{
+    return role == leaderRole ? QStringLiteral("leader") : QStringLiteral("supervisor");
 }
 
 } // namespace veltaro

@@ -27,6 +27,8 @@
 #include "services/tbm/safety_council_pdf.h"
 #include "services/tbm/safety_council_service.h"
 #include "services/tbm/tbm_service.h"
+#include "services/workplan/work_permit_pdf.h"
+#include "services/workplan/work_permit_service.h"
 #include "services/workplan/work_plan_pdf.h"
 #include "services/workplan/work_plan_service.h"
 
@@ -81,6 +83,24 @@ RebuildBlock workPlanBlock()
                         {.docType = QStringLiteral("작업계획서"), .siteId = log.siteId, .sourceDocId = log.id,
                          .title = title,
                          .workDate = rebuildDate(log.writeDate ? std::optional(log.writeDate->date()) : std::nullopt)});
+            },
+    });
+}
+
+// 2 작업허가서: built from the stored children and the stored seals.
+RebuildBlock workPermitBlock()
+{
+    return recordBlock<WorkPermitLog>({
+        .number = 2,
+        .label = WorkPermitService::docType,
+        .list = [] { return WorkPermitService::listLogs(); },
+        .idOf = [](const WorkPermitLog& log) { return log.id; },
+        .archive =
+            [](const WorkPermitLog& log, RebuildRun& run) {
+                const WorkPermitChildren c = WorkPermitService::children(log.id);
+                run.put(WorkPermitPdf::buildBytes(log, c.checks, c.managers, c.risks, log.signatures),
+                        {.docType = WorkPermitService::docType, .siteId = log.siteId.value_or(QString()),
+                         .sourceDocId = log.id, .title = log.archiveTitle(), .workDate = rebuildDate(log.filedDate())});
             },
     });
 }
@@ -362,6 +382,7 @@ QList<RebuildBlock> ArchiveRegistry::rebuildBlocks()
     // Blocks 1 to 16 in the order the rebuild runs them; a document adds its own here.
     return {
         workPlanBlock(),
+        workPermitBlock(),
         educationBlock(),
         tbmBlock(),
         susiBlock(),
@@ -383,6 +404,7 @@ QList<SourceDeleteBranch> ArchiveRegistry::sourceDeleteBranches()
 {
     return {
         {QStringLiteral("작업계획서"), [](const QString& id) { WorkPlanService::softDelete(id); }},
+        {WorkPermitService::docType, [](const QString& id) { WorkPermitService::softDeleteLog(id); }},
         {TbmService::docType, [](const QString& id) { TbmService::softDeleteLog(id); }},
         {QStringLiteral("위험성평가"),
          [](const QString& id) {

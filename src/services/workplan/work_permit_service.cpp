@@ -1,20 +1,83 @@
 #include "services/workplan/work_permit_service.h"
 
 #include "platform/backend/backend_client.h"
+#include "services/core/row_writes.h"
 
 namespace veltaro {
 
+namespace {
+template <typename Record>
+void replace(const QString& permitId, const QList<Record>& rows)
+{
+    replaceChildRecords(permitId, rows);
+    WorkPermitService::revision().bump();
+}
+} // namespace
+
 QList<WorkPermitLog> WorkPermitService::listLogs(const std::optional<QString>& siteId)
 {
-    PostgrestQuery query = Backend::client().from(QStringLiteral("work_permit_logs")).select(QStringLiteral("*"));
-    query.isNull(QStringLiteral("deleted_at"));
-    if (siteId)
-        query.eq(QStringLiteral("site_id"), *siteId);
-    query.order(QStringLiteral("permit_date"), false, NullsOrder::Last);
-    QList<WorkPermitLog> permits;
-    for (const QJsonValue& row : query.execute())
-        permits.append(WorkPermitLog::fromMap(row.toObject()));
-    return permits;
+    return recordsOf<WorkPermitLog>(liveSiteRows(WorkPermitLog::table, siteId, QStringLiteral("permit_date")));
 }
+
+WorkPermitLog WorkPermitService::createLog(const WorkPermitLog& log)
+{
+    const WorkPermitLog created =
+        WorkPermitLog::fromMap(Backend::client().from(WorkPermitLog::table).insert(log.toInsert()).select().single());
+    revision().bump();
+    return created;
+}
+
+void WorkPermitService::updateLog(const QString& id, const QJsonObject& values)
+{
+    RowWrites::update(WorkPermitLog::table, id, values);
+    revision().bump();
+}
+
+void WorkPermitService::softDeleteLog(const QString& id)
+{
+    RowWrites::softDelete(WorkPermitLog::table, id);
+    revision().bump();
+}
+
+QList<WorkPermitCheck> WorkPermitService::listChecks(const QString& permitId)
+{
+    return childRecords<WorkPermitCheck>(permitId);
+}
+
+QList<WorkPermitRisk> WorkPermitService::listRisks(const QString& permitId)
+{
+    return childRecords<WorkPermitRisk>(permitId);
+}
+
+QList<WorkPermitManager> WorkPermitService::listManagers(const QString& permitId)
+{
+    return childRecords<WorkPermitManager>(permitId);
+}
+
+WorkPermitChildren WorkPermitService::children(const QString& permitId)
+{
+    WorkPermitChildren children;
+    children.managers = listManagers(permitId);
+    children.risks = listRisks(permitId);
+    children.checks = listChecks(permitId);
+    return children;
+}
+
+void WorkPermitService::replaceChecks(const QString& permitId, const QList<WorkPermitCheck>& rows)
+{
+    replace(permitId, rows);
+}
+
+void WorkPermitService::replaceRisks(const QString& permitId, const QList<WorkPermitRisk>& rows)
+{
+    replace(permitId, rows);
+}
+
+void WorkPermitService::replaceManagers(const QString& permitId, const QList<WorkPermitManager>& rows)
+{
+    replace(permitId, rows);
+}
+
+RevisionCounter& WorkPermitService::revision() { return RevisionCounter::shared<WorkPermitService>(); }
 
 } // namespace veltaro

@@ -38,7 +38,8 @@ DailyCheckTab::DailyCheckTab(QWidget* parent)
                    return dotted(l.checkDate) + QStringLiteral(" 일일안전 및 순회점검일지를 삭제합니다.");
                },
            .deletedToast = QStringLiteral("삭제되었습니다"),
-           .quietTickedDelete = true},
+           .quietTickedDelete = true,
+           .deleteAction = ConfirmDialog::Action::primary},
           parent)
 {
 }

@@ -20,6 +20,8 @@ struct MonthListTexts {
     QString searchHint;    // "회의명·공종 검색"
     QString emptyMonth;    // "%1년 %2월에 작성한 위험성평가 회의록이 없습니다." (year, month)
     QString deleteTicked;  // "선택한 %1개 위험성평가 회의록을 삭제할까요?" (count)
+    // The body's text while the account sees no site (the top row stays); empty: emptyMonth.
+    QString noSite;
 };
 
 // A month list is a DocListSetup (its `row` gives each row's title and subtitle) and:
@@ -48,6 +50,8 @@ struct MonthListSetup {
     QString deletedToast;
     // "선택 삭제" stops at a failure without a toast.
     bool quietTickedDelete = false;
+    // The "삭제" button of a row's delete question.
+    ConfirmDialog::Action deleteAction = ConfirmDialog::Action::destructive;
 };
 
 // The untyped state of a month list: the month shown, the search text, the ticked ids in
@@ -168,7 +172,8 @@ public:
         const QString id = idOf(record);
         const QString question =
             setup_.deleteQuestionOf ? setup_.deleteQuestionOf(record) : this->texts_.deleteQuestion;
-        if (isRunning(kDelete, id) || !ConfirmDialog::ask(this, this->texts_.deleteTitle, question))
+        if (isRunning(kDelete, id)
+            || !ConfirmDialog::ask(this, this->texts_.deleteTitle, question, QStringLiteral("삭제"), setup_.deleteAction))
             return;
         runRowAction(
             kDelete, id,
@@ -326,6 +331,8 @@ private:
 
     QWidget* buildBody()
     {
+        if (this->sites().isEmpty() && !setup_.texts.noSite.isEmpty())
+            return this->buildMessage(setup_.texts.noSite);
         const QList<Record> rows = shown();
         if (rows.isEmpty())
             return this->buildMessage(setup_.texts.emptyMonth.arg(state_.month.year()).arg(state_.month.month()));

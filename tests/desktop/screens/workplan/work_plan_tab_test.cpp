@@ -10,6 +10,7 @@
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/shown_text.h"
 #include "support/wait.h"
 #include "widgets/toast.h"
 
@@ -62,21 +63,6 @@ struct WorkPlanTabTest : ::testing::Test {
             names << WorkPlanTab::title(l);
         return names;
     }
-
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
-    }
-
-    static QStringList labelTexts(QWidget* root)
-    {
-        QStringList texts;
-        for (QLabel* label : root->findChildren<QLabel*>())
-            if (label->isVisibleTo(root))
-                texts << label->text();
-        return texts;
-    }
 };
 } // namespace
 
@@ -85,12 +71,12 @@ TEST_F(WorkPlanTabTest, WithoutASiteTheFaceStaysAndTheButtonsOnlyToast)
     const auto tab = open<WorkPlanTab>();
     ASSERT_NE(tab->siteDropdown(), nullptr);
     EXPECT_EQ(tab->siteDropdown()->count(), 0);
-    EXPECT_TRUE(test::waitUntil([&] { return labelTexts(tab.get()).contains("2026년 1월에 작성한 작업계획서가 없습니다."); }));
+    EXPECT_TRUE(test::waitUntil([&] { return test::visibleLabelTexts(tab.get()).contains("2026년 1월에 작성한 작업계획서가 없습니다."); }));
     tab->openNew();
-    EXPECT_EQ(toastText(tab.get()), "현장을 먼저 선택하세요");
+    EXPECT_EQ(test::toastText(tab.get()), "현장을 먼저 선택하세요");
     Toast::current(tab->window())->close();
     tab->findChild<QPushButton*>("equipmentButton")->click();
-    EXPECT_EQ(toastText(tab.get()), "현장을 먼저 선택하세요");
+    EXPECT_EQ(test::toastText(tab.get()), "현장을 먼저 선택하세요");
 }
 
 TEST_F(WorkPlanTabTest, MonthsAndSearchFilterTheLoadedPlans)
@@ -117,7 +103,7 @@ TEST_F(WorkPlanTabTest, MonthsAndSearchFilterTheLoadedPlans)
     tab->nextMonth();
     tab->nextMonth();
     EXPECT_TRUE(shownNames(*tab).isEmpty()) << "an undated plan is in no month";
-    EXPECT_TRUE(test::waitUntil([&] { return labelTexts(tab.get()).contains("2026년 2월에 작성한 작업계획서가 없습니다."); }));
+    EXPECT_TRUE(test::waitUntil([&] { return test::visibleLabelTexts(tab.get()).contains("2026년 2월에 작성한 작업계획서가 없습니다."); }));
 }
 
 TEST_F(WorkPlanTabTest, RowsShowNameKindAndDate)
@@ -140,7 +126,7 @@ TEST_F(WorkPlanTabTest, TicksSurviveASearchAndBothAreDeleted)
     tab->setTicked(b.id, true);
     tab->setSearch("비계");
     EXPECT_EQ(tab->shown().size(), 1);
-    EXPECT_TRUE(test::waitUntil([&] { return labelTexts(tab.get()).contains("2개 선택됨"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return test::visibleLabelTexts(tab.get()).contains("2개 선택됨"); }));
     test::answerNextDialog("actionButton");
     tab->deleteTicked();
     EXPECT_TRUE(test::waitUntil([&] { return WorkPlanService::list(site.id).isEmpty(); }));
@@ -155,7 +141,7 @@ TEST_F(WorkPlanTabTest, ACopyIsDatedNowAndAnUnknownKindHasNoPdf)
     const auto tab = open<WorkPlanTab>();
     tab->copy(source);
     EXPECT_TRUE(test::waitUntil([&] { return shownNames(*tab).contains("터파기 (복사)"); }));
-    EXPECT_EQ(toastText(tab.get()), "복사했습니다.");
+    EXPECT_EQ(test::toastText(tab.get()), "복사했습니다.");
     WorkPlanLog unnamed = source;
     unnamed.workName.reset();
     EXPECT_EQ(WorkPlanTab::copyOf(unnamed, QDateTime()).workName, QString());
@@ -163,7 +149,7 @@ TEST_F(WorkPlanTabTest, ACopyIsDatedNowAndAnUnknownKindHasNoPdf)
     test::ScopedFakeSystemServices system;
     tab->downloadPdf(unknown);
     test::settle();
-    EXPECT_EQ(toastText(tab.get()), "알 수 없는 종류입니다.");
+    EXPECT_EQ(test::toastText(tab.get()), "알 수 없는 종류입니다.");
     EXPECT_TRUE(system->dialogTitles.isEmpty()) << "no folder is asked for";
 }
 
@@ -178,7 +164,7 @@ TEST_F(WorkPlanTabTest, ARefusedDeleteSaysSoAndKeepsTheArchiveEntry)
     sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "work_plan_logs", "PATCH"); });
     test::answerNextDialog("actionButton");
     tab->deleteOne(plan);
-    EXPECT_TRUE(test::waitUntil([&] { return toastText(tab.get()).startsWith("삭제 실패: "); }));
+    EXPECT_TRUE(test::waitUntil([&] { return test::toastText(tab.get()).startsWith("삭제 실패: "); }));
     sample.backend.refuseWhen({});
     EXPECT_EQ(DocumentArchiveService::listBySite(site.id).size(), 1);
     EXPECT_EQ(WorkPlanService::list(site.id).size(), 1);

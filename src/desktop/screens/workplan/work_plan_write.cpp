@@ -1,0 +1,653 @@
+#include "desktop/screens/workplan/work_plan_write.h"
+
+#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/core/photo_sheet_panel.h"
+#include "desktop/widgets/core/sign_slot.h"
+#include "desktop/widgets/workplan/seal_choice_dialog.h"
+#include "desktop/widgets/workplan/work_plan_type_picker.h"
+#include "platform/clock/clock.h"
+#include "services/archive/archive_background.h"
+#include "services/core/photo_sheet_service.h"
+#include "services/workplan/work_plan_pdf.h"
+#include "services/workplan/work_plan_service.h"
+#include "theme/app_colors.h"
+#include "theme/theme_roles.h"
+#include "widgets/controls.h"
+#include "widgets/date_picker.h"
+#include "widgets/elided_label.h"
+#include "widgets/pdf_preview_dialog.h"
+#include "widgets/svg_icon.h"
+
+#include <QDebug>
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltaro {
+
+namespace {
+const QString kDocType = QStringLiteral("작업계획서");
+const QString kWorkName = QStringLiteral("work_name");
+const QString kWorkPeriod = QStringLiteral("work_period");
+const QString kWorkPlace = QStringLiteral("work_place");
+const QString kWorkCompany = QStringLiteral("work_company");
+const QString kHeadcount = QStringLiteral("headcount");
+
+std::optional<QString> trimmedOrNone(const QString& text) { return text.trimmed(); }
+
+QLabel* cellLabel(const QString& text, const char* role, int minHeight = 26)
+{
+    QLabel* label = styledLabel(text, role);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumHeight(minHeight);
+    return label;
+}
+
+ArchiveEntry archiveEntryOf(const WorkPlanLog& log, const WorkPlanType& kind, const QString& siteName)
+{
+    const QString name = log.workName.value_or(QString()).trimmed();
+    return {.docType = kDocType,
+            .siteId = log.siteId,
+            .siteName = siteName,
+            .sourceDocId = log.id,
+            .title = name.isEmpty() ? kind.label : name,
+            .workDate = (log.writeDate ? *log.writeDate : Clock::instance().now()).date()};
+}
+} // namespace
+
+WorkPlanWrite::WorkPlanWrite(Site site, std::optional<WorkPlanLog> log, const WorkPlanType* type,
+                             std::function<void()> onClose, QWidget* parent)
+    : DocEditor(std::move(site), log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
+                parent),
+      kind_(&WorkPlanType::all().first())
+{
+    setObjectName(QStringLiteral("workPlanWrite"));
+    if (log) {
+        if (const WorkPlanType* stored = WorkPlanType::byKey(log->planType))
+            kind_ = stored;
+        writeDate_ = log->writeDate;
+        consultDate_ = log->consultDate;
+        texts_ = {{kWorkName, log->workName.value_or(QString())}, {kWorkPeriod, log->workPeriod.value_or(QString())},
+                  {kWorkPlace, log->workPlace.value_or(QString())}, {kWorkCompany, log->workCompany.value_or(QString())}};
+        model_ = WpSectionsDoc::read(*kind_, log->sections);
+    } else {
+        if (type)
+            kind_ = type;
+        writeDate_ = consultDate_ = Clock::instance().now();
+        model_ = WpSectionsDoc::defaults(*kind_);
+        awaitingKind_ = !type;
+    }
+    texts_.insert(kHeadcount, model_.headcount);
+
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTopBar());
+    auto* scrolled = new QWidget;
+    auto* centre = new QHBoxLayout(scrolled);
+    centre->setContentsMargins(16, 16, 16, 24);
+    auto* formHost = new QWidget;
+    formHost->setMaximumWidth(820);
+    formHost_ = new QVBoxLayout(formHost);
+    formHost_->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch(1);
+    centre->addWidget(formHost, 100);
+    centre->addStretch(1);
+    column->addWidget(plainScrollArea(scrolled), 1);
+    setContent(page);
+    rebuild();
+    if (awaitingKind_)
+        QTimer::singleShot(0, this, [this] { pickKindForNew(); });
+    else
+        showPrepared();
+}
+
+void WorkPlanWrite::pickKindForNew()
+{
+    const WorkPlanType* chosen = showWorkPlanTypePicker(this);
+    if (!chosen) {
+        leave();
+        return;
+    }
+    awaitingKind_ = false;
+    kind_ = chosen;
+    model_ = WpSectionsDoc::defaults(*kind_);
+    rebuild();
+    showPrepared();
+}
+
+QWidget* WorkPlanWrite::buildTopBar()
+{
+    auto* bar = new QFrame;
+    setRole(bar, "wpTopBar");
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 8, 16, 8);
+    row->setSpacing(8);
+    QToolButton* back = iconButton(kitIcon(KitIcon::chevronLeft, Qt::white, 22), QStringLiteral("뒤로"), [this] { leave(); });
+    back->setObjectName(QStringLiteral("backButton"));
+    setRole(back, "onDarkButton");
+    row->addWidget(back);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(styledLabel(kDocType, "wpTopTitle"));
+    subtitle_ = new ElidedLabel;
+    setRole(subtitle_, "wpTopSubtitle");
+    titles->addWidget(subtitle_);
+    row->addLayout(titles, 1);
+
+    const auto action = [this, row](const QString& text, const char* name, std::function<void()> onClick) {
+        auto* button = new QPushButton(text);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setCursor(Qt::PointingHandCursor);
+        setRole(button, "wpTopAction");
+        connect(button, &QPushButton::clicked, this, std::move(onClick));
+        row->addWidget(button);
+        return button;
+    };
+    copy_ = action(QStringLiteral("복사"), "copyButton", [this] { openCopyPicker(); });
+    QPushButton* temp = action(QStringLiteral("임시저장"), "tempSaveButton", [this] { tempSave(); });
+    QPushButton* show = action(QStringLiteral("미리보기"), "previewButton", [this] { preview(); });
+    QPushButton* output = action(QStringLiteral("출력"), "outputButton", {});
+    auto* menu = new QMenu(output);
+    menu->addAction(QStringLiteral("인쇄"), this, [this] { print(); });
+    menu->addAction(QStringLiteral("PDF 파일로 저장"), this, [this] { downloadPdf(); });
+    output->setMenu(menu);
+    // The frame's "저장" with its busy bar; the other actions are disabled while it saves.
+    QWidget* frame = buildHeader(QString(), {copy_, temp, show, output}, [this] { saveAndClose(); });
+    backButton()->hide();  // the bar's own back button stands on the left
+    saveButton()->setIcon(svgIcon(QStringLiteral("save"), AppColors::documentAccent, 18));
+    setRole(frame, "wpTopFrame");
+    row->addWidget(frame);
+    return bar;
+}
+
+void WorkPlanWrite::fitWindow(const Responsive&) {}
+
+void WorkPlanWrite::keepFields()
+{
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
+        if (it.value())
+            texts_.insert(it.key(), it.value()->text());
+}
+
+void WorkPlanWrite::rebuild()
+{
+    keepFields();
+    if (subtitle_)
+        subtitle_->setFullText(QStringLiteral("서류작성 · 작업 계획서/허가서 · ") + kind_->label);
+    if (form_) {
+        formHost_->removeWidget(form_);
+        form_->hide();
+        form_->deleteLater();
+    }
+    fields_.clear();
+    seats_ = {};
+    form_ = buildForm();
+    formHost_->addWidget(form_);
+}
+
+QWidget* WorkPlanWrite::buildForm()
+{
+    auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("wpForm"));
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    counter_ = 0;
+    bandTitles_.clear();
+    column->addWidget(buildHeaderBlock(form));
+    column->addSpacing(12);
+    column->addWidget(band(nextNumber() + QStringLiteral(". 작업개요")));
+    column->addWidget(buildOverview());
+    for (const WpSection& section : kind_->sections) {
+        if (section.block == WpBlock::attachList)
+            continue;
+        column->addSpacing(12);
+        column->addWidget(band(nextNumber() + QStringLiteral(". ") + section.title));
+    }
+    column->addSpacing(12);
+    column->addWidget(band(nextNumber() + QStringLiteral(". 사진대지")));
+    column->addWidget(buildPhotoSheet());
+    column->addStretch(1);
+    // Slots float on the form, so they are made once their cells stand inside it.
+    for (const std::function<void()>& place : std::exchange(whenPlaced_, {}))
+        place();
+    return form;
+}
+
+QWidget* WorkPlanWrite::band(const QString& title)
+{
+    bandTitles_.append(title);
+    auto* strip = new QFrame;
+    setRole(strip, "wpBand");
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(10, 5, 10, 5);
+    row->addWidget(styledLabel(title, "wpBandTitle"), 1);
+    return strip;
+}
+
+QWidget* WorkPlanWrite::dateCell(std::optional<QDateTime>& date)
+{
+    auto* button = new QPushButton(date ? date->toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(26);
+    setRole(button, "wpHeadValue");
+    connect(button, &QPushButton::clicked, this, [this, &date] {
+        const QDate initial = date ? date->date() : Clock::instance().today();
+        if (const std::optional<QDate> picked = pickDate(this, initial, QDate(2000, 1, 1), QDate(2100, 1, 1))) {
+            date = QDateTime(*picked, date ? date->time() : QTime(0, 0));
+            rebuild();
+        }
+    });
+    return button;
+}
+
+QWidget* WorkPlanWrite::buildHeaderBlock(QWidget* overlay)
+{
+    auto* block = new QWidget;
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* titleBand = new QFrame;
+    setRole(titleBand, "wpHeadBand");
+    auto* titleRow = new QGridLayout(titleBand);
+    titleRow->setContentsMargins(12, 9, 12, 9);
+    QLabel* title = styledLabel(QStringLiteral("작 업 계 획 서"), "wpHeadTitle");
+    title->setAlignment(Qt::AlignCenter);
+    titleRow->addWidget(title, 0, 0);
+    auto* kindButton = new QPushButton(QStringLiteral("계획서 종류 ▾"));
+    kindButton->setObjectName(QStringLiteral("kindButton"));
+    kindButton->setCursor(Qt::PointingHandCursor);
+    setRole(kindButton, "wpGoldMini");
+    connect(kindButton, &QPushButton::clicked, this, [this] {
+        if (const WorkPlanType* chosen = showWorkPlanTypePicker(this))
+            changeKind(*chosen);
+    });
+    titleRow->addWidget(kindButton, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    column->addWidget(titleBand);
+
+    auto* below = new QHBoxLayout;
+    below->setSpacing(0);
+    auto* left = new QWidget;
+    left->setFixedWidth(236);
+    auto* rows = new QGridLayout(left);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->setColumnMinimumWidth(0, 82);
+    rows->setColumnStretch(1, 1);
+    const auto labelCell = [](const QString& text) {
+        QLabel* label = cellLabel(text, "wpHeadLabel");
+        label->setFixedWidth(82);
+        return label;
+    };
+    rows->addWidget(labelCell(QStringLiteral("작업종류")), 0, 0);
+    rows->addWidget(cellLabel(kind_->label, "wpHeadValue"), 0, 1);
+    rows->addWidget(labelCell(QStringLiteral("허가일")), 1, 0);
+    rows->addWidget(dateCell(consultDate_), 1, 1);
+    rows->addWidget(labelCell(QStringLiteral("작성일")), 2, 0);
+    rows->addWidget(dateCell(writeDate_), 2, 1);
+    for (int r = 0; r < 3; ++r)
+        rows->setRowStretch(r, 1);
+    below->addWidget(left);
+
+    auto* right = new QWidget;
+    auto* grid = new QGridLayout(right);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(cellLabel(QStringLiteral("결 재"), "wpHeadApproval", 24), 0, 0, 1, 3);
+    const QStringList seatLabels{QStringLiteral("작성자"), QStringLiteral("현장대리인"), QStringLiteral("건설사업기술인(안전)")};
+    for (int i = 0; i < 3; ++i) {
+        grid->addWidget(cellLabel(seatLabels[i], "wpHeadSeatLabel", 22), 1, i);
+        grid->setColumnStretch(i, 1);
+        auto* cell = new QFrame;
+        cell->setFixedHeight(48);
+        setRole(cell, "wpSealCell");
+        grid->addWidget(cell, 2, i);
+        const WpSeat seat = wpSeats[size_t(i)];
+        whenPlaced_.append([this, cell, overlay, seat] {
+            auto* slot = new SignSlot(cell, overlay);
+            slot->setObjectName(QStringLiteral("seat_") + seatKey(seat));
+            seats_[size_t(seat)] = slot;
+            setSeat(seat, model_.seat(seat), false);
+        });
+    }
+    below->addWidget(right, 1);
+    column->addLayout(below);
+    return block;
+}
+
+void WorkPlanWrite::setSeat(WpSeat seat, const std::optional<SignRecord>& record, bool autosave)
+{
+    model_.seat(seat) = record;
+    SignSlot* slot = seats_[size_t(seat)];
+    if (!slot)
+        return;
+    slot->setValues({.image = record && record->hasImage() ? std::optional(record->img) : std::nullopt,
+                     .scale = record ? record->scale : 1.0,
+                     .baseWidth = 46,
+                     .baseHeight = 40,
+                     .emptyLabel = QStringLiteral("＋ 직인/서명"),
+                     .offset = record ? QPointF(record->dx, record->dy) : QPointF()});
+    slot->setCallbacks({
+        .onTap = [this, seat] { fillSeat(seat); },
+        .onScale =
+            [this, seat](double scale) {
+                if (std::optional<SignRecord> held = model_.seat(seat)) {
+                    held->scale = scale;
+                    setSeat(seat, held, false);
+                }
+            },
+        .onClear = [this, seat] { setSeat(seat, std::nullopt, true); },
+        .onMove =
+            [this, seat](QPointF offset) {
+                if (std::optional<SignRecord> held = model_.seat(seat)) {
+                    held->dx = offset.x();
+                    held->dy = offset.y();
+                    setSeat(seat, held, false);
+                }
+            },
+    });
+    if (autosave)
+        autosaveSections();
+}
+
+void WorkPlanWrite::fillSeat(WpSeat seat)
+{
+    chooseSealImage(this, [this, seat](QByteArray bytes) { setSeat(seat, SignRecord::fromImage(std::move(bytes)), true); });
+}
+
+QWidget* WorkPlanWrite::buildOverview()
+{
+    auto* box = new QWidget;
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    const auto input = [this](const QString& name, Qt::Alignment align) {
+        QLineEdit* edit = textField({}, 32);
+        edit->setObjectName(name);
+        edit->setAlignment(align);
+        edit->setText(texts_.value(name));
+        setRole(edit, "wpField");
+        fields_.insert(name, edit);
+        return edit;
+    };
+    const auto label = [](const QString& text, int width) {
+        QLabel* l = cellLabel(text, "wpHeadLabel", 32);
+        l->setFixedWidth(width);
+        return l;
+    };
+    const std::pair<QString, QString> lines[] = {{QStringLiteral("작업명"), kWorkName},
+                                                 {QStringLiteral("작업기간"), kWorkPeriod},
+                                                 {QStringLiteral("작업장소"), kWorkPlace}};
+    int r = 0;
+    for (const auto& [text, name] : lines) {
+        grid->addWidget(label(text, 110), r, 0);
+        grid->addWidget(input(name, Qt::AlignLeft | Qt::AlignVCenter), r, 1, 1, 3);
+        ++r;
+    }
+    grid->addWidget(label(QStringLiteral("작업업체/인원"), 110), r, 0);
+    grid->addWidget(input(kWorkCompany, Qt::AlignCenter), r, 1);
+    grid->addWidget(label(QStringLiteral("인원"), 70), r, 2);
+    grid->addWidget(input(kHeadcount, Qt::AlignCenter), r, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return box;
+}
+
+QWidget* WorkPlanWrite::buildPhotoSheet()
+{
+    photos_ = nullptr;
+    if (const std::optional<QString> id = docId()) {
+        auto* panel = new PhotoSheetPanel(QStringLiteral("work_plan"), *id, QStringLiteral("사진대지"));
+        panel->setFixedHeight(460);
+        photos_ = panel;
+        return panel;
+    }
+    auto* prompt = new QFrame;
+    setRole(prompt, "wpPhotoPrompt");
+    auto* row = new QHBoxLayout(prompt);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->addWidget(styledLabel(QStringLiteral("사진을 추가하려면 먼저 문서를 저장하세요."), "bodyMedium"), 1);
+    auto* saveFirst = new QPushButton(QStringLiteral("저장하고 사진 추가"));
+    saveFirst->setObjectName(QStringLiteral("savePhotosButton"));
+    saveFirst->setCursor(Qt::PointingHandCursor);
+    saveFirst->setEnabled(!isSaving());
+    setRole(saveFirst, "wpGoldMini");
+    connect(this, &DocEditor::savingChanged, saveFirst, [saveFirst](bool saving) { saveFirst->setEnabled(!saving); });
+    connect(saveFirst, &QPushButton::clicked, this,
+            [this] { savePlan(QStringLiteral("저장 완료 · 사진을 추가하세요"), false, {}); });
+    row->addWidget(saveFirst);
+    return prompt;
+}
+
+QLineEdit* WorkPlanWrite::field(const QString& name) const { return fields_.value(name); }
+
+PhotoSheetPanel* WorkPlanWrite::photoPanel() const { return photos_; }
+
+WorkPlanLog WorkPlanWrite::current() const
+{
+    const auto text = [this](const QString& name) {
+        const QPointer<QLineEdit> edit = fields_.value(name);
+        return edit ? edit->text() : texts_.value(name);
+    };
+    WorkPlanLog log;
+    log.id = docId().value_or(QString());
+    log.siteId = site().id;
+    log.siteName = site().name;
+    log.planType = kind_->key;
+    log.typeCategory = kind_->category;
+    log.typeLabel = kind_->label;
+    log.writeDate = writeDate_;
+    log.consultDate = consultDate_;
+    log.workName = trimmedOrNone(text(kWorkName));
+    log.workPeriod = trimmedOrNone(text(kWorkPeriod));
+    log.workPlace = trimmedOrNone(text(kWorkPlace));
+    log.workCompany = trimmedOrNone(text(kWorkCompany));
+    WpSectionsDoc doc = model_;
+    doc.headcount = text(kHeadcount);
+    log.sections = doc.write(*kind_);
+    return log;
+}
+
+DocOutput::Build WorkPlanWrite::buildFor(const WorkPlanLog& record) const
+{
+    return [record, kind = kind_] { return WorkPlanPdf::buildBytes(record, *kind); };
+}
+
+void WorkPlanWrite::savePlan(const QString& okMsg, bool archive, std::function<void(std::optional<QString>)> then)
+{
+    const WorkPlanLog record = current();
+    const QList<PhotoCaptionWrite> captions = photos_ ? photos_->captionWrites() : QList<PhotoCaptionWrite>();
+    const bool hadId = docId().has_value();
+    save(
+        [record, kind = kind_, archive, captions, siteName = site().name](DocumentId& id) {
+            bool created = false;
+            const QString planId = id.ensure([&] {
+                created = true;
+                return WorkPlanService::create(record).id;
+            });
+            if (!created)
+                WorkPlanService::update(planId, record.toInsert());
+            PhotoSheetService::updateCaptions(captions);
+            if (archive) {
+                WorkPlanLog stored = record;
+                stored.id = planId;
+                archiveNow([stored, kind] { return WorkPlanPdf::buildBytes(stored, *kind); },
+                           archiveEntryOf(stored, *kind, siteName));
+            }
+        },
+        [this, okMsg, then, hadId] {
+            if (!hadId)
+                rebuild();  // the photo sheet can be shown now
+            if (!okMsg.isEmpty())
+                Toast::show(this, okMsg);
+            if (then)
+                then(docId());
+        },
+        [this, then](std::exception_ptr error) {
+            Toast::showFailure(this, QStringLiteral("저장"), error);
+            if (then)
+                then(std::nullopt);
+        });
+}
+
+void WorkPlanWrite::autosaveSections()
+{
+    if (!docId())
+        return;
+    // After a kind change the row's kind columns go with the sections, so a row never holds
+    // one kind's sections under another kind's key.
+    const WorkPlanLog record = current();
+    const QJsonObject values{{QStringLiteral("sections"), record.sections},
+                             {QStringLiteral("plan_type"), record.planType},
+                             {QStringLiteral("type_category"), *record.typeCategory},
+                             {QStringLiteral("type_label"), *record.typeLabel}};
+    save([values](DocumentId& id) {
+             if (const std::optional<QString> planId = id.value())
+                 WorkPlanService::update(*planId, values);
+         },
+         {}, [](std::exception_ptr) {});
+}
+
+void WorkPlanWrite::tempSave() { savePlan(QStringLiteral("임시저장되었습니다"), false, {}); }
+
+void WorkPlanWrite::saveAndClose()
+{
+    savePlan(QString(), true, [this](std::optional<QString> id) {
+        if (id)
+            leaveSaying(QStringLiteral("저장 완료"));
+    });
+}
+
+void WorkPlanWrite::preview()
+{
+    savePlan(QString(), false, [this](std::optional<QString>) {
+        runAsync(
+            this, buildFor(current()),
+            [this](QByteArray bytes) {
+                showPdfFilePreview(this, bytes, QStringLiteral("작업계획서.pdf"), QStringLiteral("미리보기"));
+            },
+            [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("미리보기 생성"), error); });
+    });
+}
+
+void WorkPlanWrite::print()
+{
+    savePlan(QStringLiteral("저장 완료"), false, [this](std::optional<QString> id) {
+        if (!id)
+            return;
+        DocOutput::print(this, buildFor(current()), {},
+                         [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("인쇄"), error); });
+    });
+}
+
+void WorkPlanWrite::downloadPdf()
+{
+    savePlan(QStringLiteral("저장 완료"), false, [this](std::optional<QString> id) {
+        if (!id)
+            return;
+        const WorkPlanLog record = current();
+        DocOutput::saveToChosenFolder(
+            this, buildFor(record), WorkPlanPdf::fileName(record),
+            [this](std::optional<QString> path) {
+                if (path)
+                    Toast::show(this, QStringLiteral("저장됨: ") + *path);
+            },
+            [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("PDF 저장"), error); });
+    });
+}
+
+void WorkPlanWrite::changeKind(const WorkPlanType& kind)
+{
+    keepFields();
+    const QString headcount = texts_.value(kHeadcount);
+    kind_ = &kind;
+    model_ = WpSectionsDoc::defaults(kind);
+    model_.headcount = headcount;
+    rebuild();
+}
+
+void WorkPlanWrite::openCopyPicker()
+{
+    const QString key = kind_->key;
+    const std::optional<QString> own = docId();
+    runAsync(
+        this,
+        [siteId = site().id, key, own] {
+            QList<WorkPlanLog> plans;
+            for (const WorkPlanLog& plan : WorkPlanService::list(siteId))
+                if (plan.planType == key && (!own || plan.id != *own))
+                    plans.append(plan);
+            return plans;
+        },
+        [this](QList<WorkPlanLog> plans) {
+            const QString label = kind_->label;
+            if (plans.isEmpty()) {
+                Toast::show(this, QStringLiteral("복사할 이전 「") + label + QStringLiteral("」 작업계획서가 없습니다."));
+                return;
+            }
+            QDialog dialog(window());
+            dialog.setObjectName(QStringLiteral("workPlanCopyDialog"));
+            dialog.setWindowTitle(QStringLiteral("이전 「") + label + QStringLiteral("」 복사"));
+            auto* column = new QVBoxLayout(&dialog);
+            column->addWidget(styledLabel(dialog.windowTitle(), "dialogTitle"));
+            auto* list = new QListWidget;
+            list->setFixedSize(420, 360);
+            for (const WorkPlanLog& plan : plans) {
+                const QString name = plan.workName.value_or(QString());
+                list->addItem((name.isEmpty() ? QStringLiteral("(작업명 없음)") : name) + QLatin1Char('\n')
+                              + (plan.writeDate ? plan.writeDate->toString(QStringLiteral("yyyy.MM.dd")) : QString()));
+            }
+            int chosen = -1;
+            connect(list, &QListWidget::itemClicked, &dialog, [&](QListWidgetItem* item) {
+                chosen = list->row(item);
+                dialog.accept();
+            });
+            column->addWidget(list);
+            if (dialog.exec() == QDialog::Accepted && chosen >= 0)
+                applyCopy(plans[chosen]);
+        },
+        [this](std::exception_ptr error) { Toast::show(this, QStringLiteral("목록을 불러오지 못했습니다: ") + errorText(error)); });
+}
+
+void WorkPlanWrite::applyCopy(const WorkPlanLog& source)
+{
+    texts_ = {{kWorkName, source.workName.value_or(QString())}, {kWorkPeriod, source.workPeriod.value_or(QString())},
+              {kWorkPlace, source.workPlace.value_or(QString())}, {kWorkCompany, source.workCompany.value_or(QString())}};
+    writeDate_ = source.writeDate;
+    consultDate_ = source.consultDate;
+    model_ = WpSectionsDoc::read(*kind_, source.sections);
+    texts_.insert(kHeadcount, model_.headcount);
+    fields_.clear();
+    rebuild();
+    const auto copyPhotos = [this, sourceId = source.id](std::optional<QString> id) {
+        if (!id)
+            return;
+        runAsync(
+            this, [sourceId, target = *id] { PhotoSheetService::copyItems(sourceId, target); },
+            [this] {
+                if (photos_)
+                    photos_->reload();
+            },
+            [](std::exception_ptr error) { qDebug().noquote() << "사진대지 복제 실패: " + errorText(error); });
+    };
+    if (docId())
+        copyPhotos(docId());
+    else
+        savePlan(QString(), false, copyPhotos);
+    Toast::show(this, QStringLiteral("이전 내용을 전체 복사했습니다 (날짜·서명·직인·이미지·사진대지 포함)"));
+}
+
+} // namespace veltaro

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "constants/workplan/work_plan_type.h"
+#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/core/doc_output.h"
+#include "models/workplan/work_plan.h"
+#include "models/workplan/wp_sections_doc.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace veltaro {
+
+class ElidedLabel;
+class PhotoSheetPanel;
+class SignSlot;
+
+// The work-plan editor ("/desktop/workplan/write"): the header with kind, dates and approval
+// seats, the overview, one numbered band per section of the kind and the photo sheet. Nothing
+// is written when it opens; the first save inserts the row, later ones update it. Every write
+// of the page, sections-only writes included, goes through the editor's one save queue in the
+// order it was made, so an older write never lands after a newer save.
+class WorkPlanWrite : public DocEditor {
+    Q_OBJECT
+public:
+    // `type`: the kind of a new plan; without one the picker asks first (a cancel leaves).
+    WorkPlanWrite(Site site, std::optional<WorkPlanLog> log, const WorkPlanType* type, std::function<void()> onClose,
+                  QWidget* parent = nullptr);
+
+    const WorkPlanType& kind() const { return *kind_; }
+    WpSectionsDoc& model() { return model_; }
+    bool isAwaitingKind() const { return awaitingKind_; }
+    // Everything the page holds, as the row to store.
+    WorkPlanLog current() const;
+
+    void tempSave();
+    void saveAndClose();
+    void preview();
+    void print();
+    void downloadPdf();
+    void openCopyPicker();
+    void applyCopy(const WorkPlanLog& source);
+    // Another kind (the same one too): the model starts again from that kind's defaults.
+    void changeKind(const WorkPlanType& kind);
+    // Writes the sections alone when the plan has an id; the answer is ignored.
+    void autosaveSections();
+    void setSeat(WpSeat seat, const std::optional<SignRecord>& record, bool autosave);
+    // An empty seat's tap: "직인 / 서명 등록", then the drawn or picked image at scale 1.
+    void fillSeat(WpSeat seat);
+
+    QLineEdit* field(const QString& name) const;
+    SignSlot* seatSlot(WpSeat seat) const { return seats_[size_t(seat)]; }
+    QStringList bandTitles() const { return bandTitles_; }
+    QPushButton* copyButton() const { return copy_; }
+    PhotoSheetPanel* photoPanel() const;
+
+protected:
+    void fitWindow(const Responsive& window) override;
+
+private:
+    // Saves with the page's content; `okMsg` is toasted when not empty. `then` gets the id,
+    // or none after a failure (which toasts "저장 실패: ").
+    void savePlan(const QString& okMsg, bool archive, std::function<void(std::optional<QString>)> then);
+    void pickKindForNew();
+    void rebuild();
+    QWidget* buildTopBar();
+    QWidget* buildForm();
+    QWidget* buildHeaderBlock(QWidget* overlay);
+    QWidget* buildOverview();
+    QWidget* buildPhotoSheet();
+    QWidget* band(const QString& title);
+    QWidget* dateCell(std::optional<QDateTime>& date);
+    QString nextNumber() { return QString::number(++counter_); }
+    void keepFields();
+    DocOutput::Build buildFor(const WorkPlanLog& record) const;
+
+    const WorkPlanType* kind_;
+    WpSectionsDoc model_;
+    std::optional<QDateTime> writeDate_;
+    std::optional<QDateTime> consultDate_;
+    QMap<QString, QString> texts_;  // the overview's fields by name, as last read
+    bool awaitingKind_ = false;
+    int counter_ = 0;
+    QStringList bandTitles_;
+
+    ElidedLabel* subtitle_ = nullptr;
+    QPushButton* copy_ = nullptr;
+    QVBoxLayout* formHost_ = nullptr;
+    QPointer<QWidget> form_;
+    QMap<QString, QPointer<QLineEdit>> fields_;
+    std::array<SignSlot*, 3> seats_{};
+    QList<std::function<void()>> whenPlaced_;  // slot set-ups run once the form is assembled
+    QPointer<PhotoSheetPanel> photos_;
+};
+
+} // namespace veltaro

@@ -1,0 +1,316 @@
+#include "desktop/screens/workplan/work_plan_write.h"
+#include "desktop/widgets/core/sign_pad.h"
+#include "desktop/widgets/core/sign_slot.h"
+#include "desktop/widgets/workplan/seal_choice_dialog.h"
+#include "desktop/widgets/workplan/work_plan_type_picker.h"
+#include "platform/backend/backend_client.h"
+#include "services/archive/document_archive_service.h"
+#include "services/core/photo_sheet_service.h"
+#include "services/workplan/work_plan_service.h"
+#include "support/dialogs.h"
+#include "support/fake_system_services.h"
+#include "support/image_bytes.h"
+#include "support/mouse_events.h"
+#include "support/photo_test_files.h"
+#include "support/sample_sites.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "widgets/pdf_preview_dialog.h"
+#include "widgets/toast.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSemaphore>
+#include <QToolButton>
+
+#include <atomic>
+
+using namespace veltaro;
+
+namespace {
+const QDate kToday(2026, 3, 5);
+
+struct WorkPlanWriteTest : ::testing::Test {
+    test::SampleSites sample{QDateTime(kToday, QTime(9, 0))};
+    Site site = sample.addSite(QStringLiteral("한빛 현장"));
+    bool closed = false;
+
+    std::unique_ptr<WorkPlanWrite> open(std::optional<WorkPlanLog> log, const char* kind = "excavator")
+    {
+        auto editor = std::make_unique<WorkPlanWrite>(site, log, log ? nullptr : WorkPlanType::byKey(kind),
+                                                      [this] { closed = true; });
+        editor->resize(1100, 900);
+        editor->show();
+        EXPECT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
+        return editor;
+    }
+
+    static QString toastText(QWidget* page)
+    {
+        Toast* toast = Toast::current(page->window());
+        return toast ? toast->text() : QString();
+    }
+
+    QJsonArray rows() { return test::tableRows("work_plan_logs"); }
+
+    QJsonObject archived(const QString& id)
+    {
+        const QJsonArray found = Backend::client().from("document_archive").select().eq("source_doc_id", id).execute();
+        return found.size() == 1 ? found.first().toObject() : QJsonObject();
+    }
+};
+} // namespace
+
+TEST_F(WorkPlanWriteTest, NothingIsStoredBeforeTheFirstSaveAndLaterSavesUpdateTheSameRow)
+{
+    {
+        const auto editor = open(std::nullopt);
+        editor->field("work_name")->setText("터파기");
+        editor->findChild<QToolButton*>("backButton")->click();
+        EXPECT_TRUE(closed);
+    }
+    test::settle();
+    EXPECT_TRUE(rows().isEmpty());
+
+    const auto editor = open(std::nullopt);
+    EXPECT_EQ(editor->bandTitles().first(), "1. 작업개요");
+    editor->field("work_name")->setText("터파기");
+    editor->tempSave();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()) == "임시저장되었습니다"; }));
+    editor->field("headcount")->setText(" 7 ");
+    editor->tempSave();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
+    const QJsonArray stored = rows();
+    ASSERT_EQ(stored.size(), 1);
+    const WorkPlanLog log = WorkPlanLog::fromMap(stored.first().toObject());
+    EXPECT_EQ(log.planType, "excavator");
+    EXPECT_EQ(log.typeLabel, "굴착기");
+    EXPECT_EQ(log.siteName, site.name);
+    EXPECT_EQ(log.sections.value("_headcount"), "7");
+    EXPECT_EQ(log.writeDate->date(), kToday);
+
+    const auto scaffold = open(std::nullopt, "scaffold");
+    const QStringList bands = scaffold->bandTitles();
+    ASSERT_EQ(bands.size(), 6) << bands.join(" | ").toStdString();
+    EXPECT_EQ(bands[2], "3. 조립도 / 상세도");
+    EXPECT_TRUE(bands[3].startsWith("4. ")) << "the attachment row between them takes no number";
+    EXPECT_EQ(bands.last(), "6. 사진대지");
+}
+
+TEST_F(WorkPlanWriteTest, APreviewAfterARefusedInsertStillShowsThePlan)
+{
+    const auto editor = open(std::nullopt);
+    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "work_plan_logs", "POST"); });
+    bool previewed = false;
+    QString toastWhilePreviewing;
+    test::onNextDialog<PdfPreviewDialog>([&](PdfPreviewDialog* dialog) {
+        previewed = true;
+        toastWhilePreviewing = toastText(editor.get());
+        dialog->reject();
+    });
+    editor->preview();
+    ASSERT_TRUE(test::waitUntil([&] { return previewed; }));
+    EXPECT_TRUE(toastWhilePreviewing.startsWith("저장 실패: ")) << toastWhilePreviewing.toStdString();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(editor->docId());
+}
+
+TEST_F(WorkPlanWriteTest, SaveArchivesUnderTheKindsLabelAndClosesEvenWhenTheUploadFails)
+{
+    {
+        const auto editor = open(std::nullopt, "scaffold");
+        editor->saveAndClose();
+        ASSERT_TRUE(test::waitUntil([&] { return closed; }));
+    }
+    const QString id = rows().first().toObject().value("id").toString();
+    EXPECT_EQ(archived(id).value("title").toString(), "비계");
+    EXPECT_EQ(archived(id).value("source").toString(), "desktop");
+
+    WorkPlanLog undated;
+    undated.siteId = site.id;
+    undated.planType = "excavator";
+    undated.workName = "  배관 굴착 ";
+    undated.writeDate = QDateTime(QDate(2025, 1, 2), QTime(8, 0));
+    undated = WorkPlanService::create(undated);
+    undated.writeDate.reset();
+    closed = false;
+    {
+        const auto editor = open(undated);
+        editor->saveAndClose();
+        ASSERT_TRUE(test::waitUntil([&] { return closed; }));
+    }
+    EXPECT_EQ(archived(undated.id).value("title").toString(), "배관 굴착");
+    EXPECT_EQ(archived(undated.id).value("work_date").toString(), kToday.toString(Qt::ISODate)) << "no write date: today";
+
+    closed = false;
+    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isStorageRequest(r); });
+    const auto editor = open(std::nullopt);
+    editor->field("work_name")->setText("  굴착  ");
+    editor->saveAndClose();
+    ASSERT_TRUE(test::waitUntil([&] { return closed; }));
+    EXPECT_EQ(rows().size(), 3) << "stored although its archive upload was refused";
+}
+
+TEST_F(WorkPlanWriteTest, AKindChangeEmptiesTheSeatsAndAnUnknownKindOpensAsTheFirst)
+{
+    const auto editor = open(std::nullopt);
+    editor->setSeat(WpSeat::writer, SignRecord::fromImage(test::imageBytes(QSize(20, 10))), false);
+    editor->changeKind(*WorkPlanType::byKey("mobile_crane"));
+    for (WpSeat seat : wpSeats)
+        EXPECT_FALSE(editor->model().seat(seat));
+    EXPECT_EQ(editor->kind().key, "mobile_crane");
+
+    WorkPlanLog odd;
+    odd.siteId = site.id;
+    odd.planType = "spaceship";
+    odd = WorkPlanService::create(odd);
+    const auto stored = open(odd);
+    EXPECT_EQ(stored->kind().label, "굴착기");
+    stored->tempSave();
+    ASSERT_TRUE(test::waitUntil([&] { return !stored->isSaving(); }));
+    const WorkPlanLog after = WorkPlanService::list(site.id).first();
+    EXPECT_EQ(after.planType, "excavator");
+    EXPECT_EQ(after.typeCategory, "차량계 건설기계");
+}
+
+TEST_F(WorkPlanWriteTest, ASealPickedFromAFileIsStoredUnconvertedWithItsOffset)
+{
+    test::ScopedFakeSystemServices system;
+    test::TempDir dir;
+    const QByteArray jpeg = test::imageBytes(QSize(30, 20), Qt::red, QImage::Format_RGB32, "JPG");
+    QFile file(dir.file("seal.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg);
+    file.close();
+    system->filesToOpen = {file.fileName()};
+
+    const auto editor = open(std::nullopt);
+    editor->tempSave();
+    ASSERT_TRUE(test::waitUntil([&] { return editor->docId().has_value() && !editor->isSaving(); }));
+    test::onNextDialog<SealChoiceDialog>([](SealChoiceDialog* d) { d->uploadButton()->click(); });
+    editor->fillSeat(WpSeat::manager);
+    ASSERT_TRUE(editor->model().seat(WpSeat::manager));
+    EXPECT_EQ(editor->model().seat(WpSeat::manager)->img, jpeg);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return WorkPlanService::list(site.id).first().sections.value("_approval").toObject().contains("manager");
+    })) << "a new seal is written at once";
+    SignSlot* slot = editor->seatSlot(WpSeat::manager);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->values().image, jpeg);
+
+    editor->setSeat(WpSeat::manager, SignRecord{jpeg, 1.5, 120, -30}, false);
+    editor->tempSave();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
+    const QJsonObject seat =
+        WorkPlanService::list(site.id).first().sections.value("_approval").toObject().value("manager").toObject();
+    EXPECT_EQ(QByteArray::fromBase64(seat.value("img").toString().toLatin1()), jpeg);
+    EXPECT_EQ(seat.value("dx").toDouble(), 120);
+    EXPECT_EQ(seat.value("scale").toDouble(), 1.5);
+}
+
+TEST_F(WorkPlanWriteTest, SeatsKeepTheirBoxWithinTheScaleLimits)
+{
+    const auto editor = open(std::nullopt);
+    const QByteArray png = test::imageBytes(QSize(40, 40));
+    const struct {
+        double scale;
+        QSizeF box;
+    } cases[] = {{0.4, {24, 16}}, {1, {46, 40}}, {2.4, {110.4, 96}}};
+    for (const auto& c : cases) {
+        editor->setSeat(WpSeat::writer, SignRecord{png, c.scale, 0, 0}, false);
+        EXPECT_EQ(editor->seatSlot(WpSeat::writer)->boxRect().size(), c.box) << c.scale;
+    }
+
+    editor->setSeat(WpSeat::writer, SignRecord::fromImage(png), false);
+    SignSlot* slot = editor->seatSlot(WpSeat::writer);
+    test::click(slot, slot->boxRect().center());
+    ASSERT_TRUE(slot->isSelected());
+    const QPointF handle = slot->resizeHandleRect().center();
+    test::dragOnScreen(slot, {handle, handle + QPointF(400, 0), handle + QPointF(377, 30)});
+    EXPECT_DOUBLE_EQ(editor->model().seat(WpSeat::writer)->scale, 1.9) << "stops at 2.4, then changes back at once";
+}
+
+TEST_F(WorkPlanWriteTest, ABlankPadLeavesTheSeatEmptyWithoutAMessage)
+{
+    const auto editor = open(std::nullopt);
+    test::onNextDialog<SealChoiceDialog>([](SealChoiceDialog* d) { d->drawButton()->click(); });
+    editor->fillSeat(WpSeat::supervisor);
+    auto* pad = editor->findChild<SignPadDialog*>();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->findChild<QLabel*>("signPadTitle")->text(), "직인 / 서명");
+    for (QPushButton* button : pad->findChildren<QPushButton*>())
+        if (button->text() == "입력")
+            button->click();
+    test::settle();
+    EXPECT_FALSE(editor->model().seat(WpSeat::supervisor));
+    EXPECT_TRUE(editor->seatSlot(WpSeat::supervisor)->isEmpty());
+    EXPECT_EQ(toastText(editor.get()), QString());
+}
+
+TEST_F(WorkPlanWriteTest, ASealMovedOutsideItsCellStaysThere)
+{
+    const auto editor = open(std::nullopt);
+    editor->field("work_name")->setText("하수관 터파기");
+    test::saveShot(editor.get(), "work_plan_write_new.png");
+    const QByteArray seal = test::imageBytes(QSize(46, 40), Qt::red);
+    for (WpSeat seat : wpSeats)
+        editor->setSeat(seat, SignRecord::fromImage(seal), false);
+    editor->setSeat(WpSeat::manager, SignRecord{seal, 1.3, 90, 40}, false);
+    test::settle();
+    SignSlot* moved = editor->seatSlot(WpSeat::manager);
+    EXPECT_GT(moved->boxInAnchor().bottom(), 48) << "the cell does not clip the seal";
+    EXPECT_EQ(editor->current().sections.value("_approval").toObject().value("manager").toObject().value("dx").toDouble(), 90);
+    test::saveShot(editor.get(), "work_plan_write_seats.png");
+}
+
+TEST_F(WorkPlanWriteTest, ASectionsWriteHeldBackNeverOverwritesALaterSave)
+{
+    const auto editor = open(std::nullopt);
+    editor->tempSave();
+    ASSERT_TRUE(test::waitUntil([&] { return editor->docId().has_value() && !editor->isSaving(); }));
+    QSemaphore release;
+    std::atomic<bool> held{false};
+    sample.backend.intercept([&](const HttpRequest& r) -> std::optional<HttpResponse> {
+        if (test::isTableRequest(r, "work_plan_logs", "PATCH") && !r.body.contains("work_name") && !held.exchange(true))
+            release.tryAcquire(1, 10000);
+        return std::nullopt;
+    });
+    editor->setSeat(WpSeat::writer, SignRecord::fromImage(test::imageBytes(QSize(20, 10))), true);
+    editor->field("headcount")->setText("9");
+    editor->tempSave();
+    ASSERT_TRUE(test::waitUntil([&] { return held.load(); }));
+    release.release();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
+    test::settle();
+    EXPECT_EQ(WorkPlanService::list(site.id).first().sections.value("_headcount"), "9");
+}
+
+TEST_F(WorkPlanWriteTest, ACopyIntoASavedPlanAddsTheSourcesPhotosAtOnce)
+{
+    WorkPlanLog source;
+    source.siteId = site.id;
+    source.planType = "excavator";
+    source.workName = "원본";
+    source.sections = QJsonObject{{"_headcount", "4"}};
+    source = WorkPlanService::create(source);
+    test::insertRow("photo_sheet_items", {{"owner_type", "work_plan"}, {"owner_id", source.id}, {"sort_order", 0},
+                                          {"file_url", "https://example.invalid/a.png"}, {"storage_path", "a.png"}});
+
+    const auto editor = open(std::nullopt);
+    editor->tempSave();
+    ASSERT_TRUE(test::waitUntil([&] { return editor->docId().has_value() && !editor->isSaving(); }));
+    const QString own = *editor->docId();
+    editor->applyCopy(source);
+    EXPECT_EQ(editor->field("work_name")->text(), "원본");
+    EXPECT_EQ(editor->field("headcount")->text(), "4");
+    ASSERT_TRUE(test::waitUntil([&] { return PhotoSheetService::list("work_plan", own).size() == 1; }));
+    editor->applyCopy(source);
+    ASSERT_TRUE(test::waitUntil([&] { return PhotoSheetService::list("work_plan", own).size() == 2; }));
+    EXPECT_EQ(toastText(editor.get()), "이전 내용을 전체 복사했습니다 (날짜·서명·직인·이미지·사진대지 포함)");
+    test::settle();
+    EXPECT_NE(WorkPlanService::list(site.id).first().workName, "원본") << "the copy reaches the row with the next save";
+}

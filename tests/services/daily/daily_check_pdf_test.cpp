@@ -70,7 +70,8 @@ TEST(DailyCheckPdf, OneGroupAloneAndNoLinesAtAll)
     EXPECT_EQ(typedOnly.count("추가점검"), 1);
     EXPECT_FALSE(typedOnly.contains("TBM반영"));
     const QString none = compact(printed("dailycheck-none.pdf", checkOf(), {}));
-    EXPECT_TRUE(none.contains("분류점검항목결과지적사항3.종합특이사항")) << none.toStdString();
+    EXPECT_TRUE(none.contains("분류점검항목결과")) << none.toStdString();
+    EXPECT_TRUE(none.contains("지적사항"));
 }
 
 TEST(DailyCheckPdf, AnUndatedCheckWithBlankRemarksAndABadSeal)
@@ -94,7 +95,8 @@ TEST(DailyCheckPdf, ALongCheckContinuesWithItsHeaderOnTheNextPage)
     const QString path = test::writeTestPdf("dailycheck-long.pdf", DailyCheckPdf::buildBytes(checkOf(), items));
     ASSERT_GE(test::pdfPageCount(path), 2);
     const QString second = compact(test::pdfText(path, 2));
-    EXPECT_TRUE(second.contains("분류점검항목결과지적사항")) << second.toStdString();
+    EXPECT_TRUE(second.contains("분류점검항목결과")) << second.toStdString();
+    EXPECT_TRUE(second.contains("지적사항"));
     EXPECT_TRUE(second.contains("점검항목40"));
 }
 

@@ -136,6 +136,10 @@ QHash<QString, QString> tokens()
         {QStringLiteral("formCellText"), hex(FormColors::cellText)},
         {QStringLiteral("formPlaceholder"), hex(FormColors::placeholder)},
         {QStringLiteral("formFaint"), hex(FormColors::faint)},
+        {QStringLiteral("liftGround"), hex(FormColors::liftGround)},
+        {QStringLiteral("liftPossible"), hex(FormColors::liftPossible)},
+        {QStringLiteral("liftImpossible"), hex(FormColors::liftImpossible)},
+        {QStringLiteral("tileScrim"), hex(FormColors::tileScrim)},
         {QStringLiteral("paleGreen"), hex(AppColors::paleGreen)},
         {QStringLiteral("gold"), hex(AppColors::gold)},
         {QStringLiteral("radiusLg"), QStringLiteral("%1px").arg(AppRadius::lgAll)},
@@ -599,6 +603,36 @@ QFrame[role="wpSealCell"] { background: white; border: 1px solid @formLine; }
 QLineEdit[role="wpField"] { background: white; border: 1px solid @formLine; border-radius: 0; padding: 4px 8px; }
 QLineEdit[role="wpField"]:focus { border: 1.5px solid @accent; }
 QFrame[role="wpPhotoPrompt"] { background: white; border: 1px dashed @borderStrong; border-radius: 8px; }
+QLabel[role="wpCell"], QFrame[role="wpCell"] { background: white; color: @formCellText; border: 1px solid @formLine; font-size: 11px; }
+QLabel[role="wpPersonHead"] { background: @formLabelFill; color: @formCellText; border: 1px solid @formLine; font-size: 11px; }
+QLabel[role="wpGroupLabel"] { background: @formLabelFill; color: @formTitle; border: 1px solid @formLine; font-size: 12px;
+  font-weight: 700; }
+QLineEdit[role="wpCellField"] { background: transparent; border: none; }
+QPlainTextEdit[role="wpField"] { background: white; border: 1px solid @formLine; border-radius: 0; }
+QLabel[role="wpHint"] { color: @libraryMuted; font-size: 11px; background: transparent; }
+QLabel[role="wpPdfAttached"] { color: @accent; font-size: 13px; font-weight: 600; background: transparent; }
+QPushButton[role="wpAddButton"] { color: @accent; background: transparent; border: none; padding: 4px 6px; font-weight: 600; }
+QPushButton[role="wpAddButton"]:hover { background: @libraryChosen; }
+QCheckBox[role="wpChoice"] { font-size: 10px; spacing: 2px; }
+QToolButton[role="wpAttachTick"] { border: none; background: transparent; font-size: 12px; color: @formCellText; }
+QLabel[role="wpLiftResult"], QLabel[role="wpLiftImpossible"] { background: @liftGround; padding: 8px; font-size: 11px;
+  font-weight: 600; }
+QLabel[role="wpLiftResult"] { color: @liftPossible; }
+QLabel[role="wpLiftImpossible"] { color: @liftImpossible; }
+QPushButton[role="wpOutlined"] { color: @accent; background: white; border: 1px solid @accent; border-radius: 8px; padding: 5px 12px; }
+QPushButton[role="wpSlotButton"] { color: @accent; background: transparent; border: none; padding: 2px 6px; font-size: 12px; font-weight: 600; }
+QPushButton[role="wpSlotRemove"] { color: @error; background: transparent; border: none; padding: 2px 6px; font-size: 12px; font-weight: 600; }
+QToolButton[role="wpTileRemove"] { background: @tileScrim; border: none; border-radius: 12px; }
+QFrame[role="wpPickerBar"] { background: @accent; border: none; }
+QLabel[role="wpPickerTitle"] { color: white; font-size: 15px; font-weight: bold; background: transparent; }
+QLabel[role="wpPickerEmpty"] { color: @secondaryText; font-size: 13px; }
+QFrame[role="wpRouteCard"] { background: white; border: 1px solid @border; border-radius: 10px; }
+QFrame[role="wpRouteCardChosen"] { background: white; border: 2px solid @gold; border-radius: 10px; }
+QLabel[role="wpRouteName"] { font-size: 13px; font-weight: bold; background: transparent; border: none; }
+QLabel[role="wpRouteDate"] { color: @secondaryText; font-size: 11px; background: transparent; border: none; }
+QPushButton[role="wpTextButton"] { color: @secondaryText; background: transparent; border: none; padding: 6px 12px; }
+QPushButton[role="wpGoldFilled"] { background: @gold; color: white; border: none; border-radius: 8px; padding: 7px 16px; font-weight: bold; }
+QPushButton[role="wpGoldFilled"]:disabled { background: @selectionBorder; }
 )";
 
 // The route tab and editor: by object name and the "routeRole" property.

@@ -624,6 +624,7 @@ QPushButton[role="wpSlotButton"] { color: @accent; background: transparent; bord
 QPushButton[role="wpSlotRemove"] { color: @error; background: transparent; border: none; padding: 2px 6px; font-size: 12px; font-weight: 600; }
 QToolButton[role="wpTileRemove"] { background: @tileScrim; border: none; border-radius: 12px; }
 QFrame[role="wpPickerBar"] { background: @accent; border: none; }
+QFrame[role="wpDivider"] { color: @border; }
 QLabel[role="wpPickerTitle"] { color: white; font-size: 15px; font-weight: bold; background: transparent; }
 QLabel[role="wpPickerEmpty"] { color: @secondaryText; font-size: 13px; }
 QFrame[role="wpRouteCard"] { background: white; border: 1px solid @border; border-radius: 10px; }

@@ -83,7 +83,7 @@ SiteRoutePickerDialog::SiteRoutePickerDialog(QList<SiteRoute> routes, QWidget* p
 
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
-    setRole(divider, "divider");
+    setRole(divider, "wpDivider");
     column->addWidget(divider);
     auto* actions = new QHBoxLayout;
     actions->setContentsMargins(16, 10, 16, 12);

@@ -9,6 +9,7 @@
 #include "support/image_bytes.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/shown_text.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "theme/theme_roles.h"
@@ -39,12 +40,6 @@ struct WorkPlanSectionsTest : ::testing::Test {
         editor->show();
         EXPECT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
         return editor;
-    }
-
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
 
     static void saved(WorkPlanWrite* editor)
@@ -108,7 +103,7 @@ TEST_F(WorkPlanSectionsTest, TablesFollowTheModel)
     editor->applyEquip("equip", second);
     ASSERT_EQ(editor->model().section("equip").specRows.size(), 1);
     EXPECT_EQ(editor->model().section("equip").specRows.first(), (WpSpecRow{"정격하중", "25t"}));
-    EXPECT_EQ(toastText(editor.get()), "제원을 불러왔습니다: 2호기");
+    EXPECT_EQ(test::toastText(editor.get()), "제원을 불러왔습니다: 2호기");
     editor->applyEquip("equip", SiteEquipment{});
     EXPECT_NE(editor->findChild<QLabel*>("equipHint"), nullptr) << "no rows: the hint names the button";
 }
@@ -188,20 +183,20 @@ TEST_F(WorkPlanSectionsTest, PicturesUploadAfterTheFirstSaveAndRemovalsKeepTheFi
     system->filesToOpen = {};
     editor->addPictures("specs");
     ASSERT_TRUE(test::waitUntil([&] { return editor->docId().has_value() && !editor->isSaving(); }));
-    EXPECT_EQ(toastText(editor.get()), "저장 완료") << "a plan never saved is saved before the file dialog";
+    EXPECT_EQ(test::toastText(editor.get()), "저장 완료") << "a plan never saved is saved before the file dialog";
     EXPECT_EQ(system->dialogTitles.size(), 1);
 
     system->filesToOpen = {writeFile(dir, "a.png", test::imageBytes(QSize(8, 6))),
                            writeFile(dir, "b.png", test::imageBytes(QSize(8, 6))),
                            writeFile(dir, "c.png", test::imageBytes(QSize(8, 6)))};
     editor->addPictures("specs");
-    ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()) == "사진 3장 등록됨"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return test::toastText(editor.get()) == "사진 3장 등록됨"; }));
     EXPECT_EQ(editor->model().section("specs").images.size(), 3);
 
     int uploads = 0;
     sample.backend.refuseWhen([&](const HttpRequest& r) { return test::isStorageRequest(r) && ++uploads == 2; });
     editor->addPictures("specs");
-    ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()).startsWith("업로드 실패: "); }));
+    ASSERT_TRUE(test::waitUntil([&] { return test::toastText(editor.get()).startsWith("업로드 실패: "); }));
     test::settle();
     EXPECT_EQ(editor->model().section("specs").images.size(), 3) << "a failed batch adds nothing";
     sample.backend.refuseWhen({});

@@ -32,6 +32,7 @@ QHash<QString, QString> tokens()
         {QStringLiteral("primarySoft"), hex(AppColors::primarySoft)},
         {QStringLiteral("primary"), hex(AppColors::primary)},
         {QStringLiteral("errorBackground"), hex(AppColors::errorBackground)},
+        {QStringLiteral("matchBackground"), hex(AppColors::matchBackground)},
         {QStringLiteral("error"), hex(AppColors::error)},
         {QStringLiteral("page"), hex(AppColors::pageBackground)},
         {QStringLiteral("text"), hex(AppColors::text)},
@@ -956,6 +957,51 @@ QLabel[role="costNote"] { font-size: 12px; color: @secondaryText; }
 QLabel[role="costSite"] { font-size: 14px; color: @text; }
 QLabel[role="costSealMark"] { font-size: 12px; color: @hint; }
 QToolButton[role="costSealClear"] { background: @text; border: none; border-radius: 9px; }
+QLabel[role="costDetailTitle"] { font-size: 20pt; font-weight: 700; color: @text; }
+QFrame[role="costDetailCell"] { border: none; border-right: 1px solid @border; border-bottom: 1px solid @border; background: white; }
+QFrame[role="costDetailShade"] { border: none; border-right: 1px solid @border; border-bottom: 1px solid @border; background: @page; }
+QLineEdit[role="costDetailField"] { border: 1px solid @border; border-radius: 4px; background: white; font-size: 13px; color: @text; padding: 2px 4px; min-height: 22px; }
+QLineEdit[role="costDetailField"]:focus { border-color: @primary; }
+QPushButton[role="costDetailDate"], QPushButton[role="costDetailNoDate"] { border: none; background: transparent; font-size: 13px; color: @text; }
+QPushButton[role="costDetailNoDate"] { color: @hint; }
+QFrame[role="costDetailHead"] { background: @primary; }
+QLabel[role="costDetailHeadText"] { color: white; font-size: 13px; font-weight: 600; }
+QFrame[role="costDetailBand"] { border: 1px solid @border; border-top: none; background: white; }
+QFrame[role="costDetailGroup"] { border: none; border-right: 1px solid @border; background: @page; }
+QFrame[role="costDetailGroupMismatch"] { border: none; border-right: 1px solid @border; background: @errorBackground; }
+QLabel[role="costDetailSmall"] { font-size: 12px; color: @secondaryText; }
+QLabel[role="costDetailEmpty"] { font-size: 13px; color: @hint; border-bottom: 1px solid @border; }
+QPushButton[role="costDetailAdd"] { border: none; background: transparent; color: @primary; font-size: 13px; font-weight: 600; padding: 4px 6px; }
+QLabel[role="costChipMatch"], QLabel[role="costChipMismatch"] { border-radius: 9px; padding: 1px 8px; font-size: 11.5px; font-weight: 700; }
+QLabel[role="costChipMatch"] { color: @gradeLow; background: @matchBackground; }
+QLabel[role="costChipMismatch"] { color: @error; background: @errorBackground; }
+QLabel[role="costDetailGrandLabel"] { font-size: 14px; font-weight: 700; color: @text; }
+QFrame[role="costGrandRowMatch"] { border: 1px solid @border; border-top: none; background: @matchBackground; }
+QFrame[role="costGrandRowMismatch"] { border: 1px solid @border; border-top: none; background: @errorBackground; }
+QLabel[role="costGrandMatch"], QLabel[role="costBannerMatchText"] { color: @gradeLow; font-size: 14px; font-weight: 700; }
+QLabel[role="costGrandMismatch"], QLabel[role="costBannerMismatchText"] { color: @error; font-size: 14px; font-weight: 700; }
+QFrame[role="costBannerMatch"] { background: @matchBackground; border-radius: 10px; }
+QFrame[role="costBannerMismatch"] { background: @errorBackground; border-radius: 10px; }
+QFrame[role="costDropPanel"] { background: white; border: 1px solid @border; border-radius: 10px; }
+QFrame[role="costDropPanelOver"] { background: @primaryFaint; border: 2px solid @primary; border-radius: 10px; }
+QFrame[role="costDropPanel"] QScrollArea, QFrame[role="costDropPanelOver"] QScrollArea { background: transparent; }
+QWidget[role="costDropLine"] { background: @primary; }
+QFrame[role="costDivider"] { background: @border; border: none; }
+QLabel[role="costHint"] { color: @hint; font-size: 13px; }
+QPushButton[role="costAddFile"] { border: 1px solid @primary; border-radius: 8px; color: @primary; background: white; font-size: 14px; font-weight: 600; padding: 8px; }
+QPushButton[role="costAddFile"]:disabled { border-color: @primarySoft; color: @primarySoft; }
+QFrame[role="costPreview"] { background: @page; border: 1px solid @border; border-radius: 10px; }
+QFrame[role="costFileRow"] { background: transparent; border: 1px solid transparent; border-radius: 8px; }
+QFrame[role="costFileRowSelected"] { background: @primaryFaint; border: 1px solid @primary; border-radius: 8px; }
+QLabel[role="costFileName"] { font-size: 13px; color: @text; }
+QLabel[role="costFileSize"] { font-size: 11.5px; color: @secondaryText; }
+QLabel[role="costThumbEmpty"] { background: @page; border-radius: 6px; }
+QLabel[role="costThumb"] { background: transparent; }
+QLineEdit[role="costCaption"] { border: 1px solid @border; border-radius: 6px; padding: 4px 6px; font-size: 13px; background: white; }
+QLineEdit[role="costCaption"]:focus { border-color: @primary; }
+QPushButton[role="costStep"] { border: none; background: transparent; color: @primary; font-size: 13px; padding: 4px 8px; }
+QPushButton[role="costStep"]:disabled { color: @hint; }
+QLabel[role="costStepCount"] { font-size: 13px; color: @text; padding: 0 8px; }
 QLabel[role="raText"] { font-size: 13px; font-weight: 400; }
 QLabel[role="raScoreTotal"] { font-size: 13px; font-weight: 700; }
 QLabel[role="raGradeHigh"], QLabel[role="raGradeMedium"], QLabel[role="raGradeLow"], QLabel[role="raGradeNone"] { font-size: 13px; font-weight: 700; color: @secondaryText; }

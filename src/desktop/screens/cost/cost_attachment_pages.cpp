@@ -133,7 +133,7 @@ CostAttachmentPage::CostAttachmentPage(CostLedger ledger, int pageIndex, QString
     : DocEditor(Site{}, id,
                 [this] {
                     if (DesktopRouter* router = DesktopRouter::of(this))
-                        router->go(ledger_.base + QLatin1Char('/') + id_);
+                        router->go(ledger_.pageAddress(id_, 0));
                 },
                 parent),
       ledger_(std::move(ledger)), id_(std::move(id)), pageIndex_(pageIndex)
@@ -163,11 +163,10 @@ void CostAttachmentPage::buildPage(const QString& heading, QWidget* preview, Att
 
 void CostAttachmentPage::goSection(int index)
 {
-    static const QStringList tails{QString(), QStringLiteral("/detail"), QStringLiteral("/proof"), QStringLiteral("/photos")};
-    if (index == pageIndex_ || index < 0 || index >= tails.size())
+    if (index == pageIndex_ || index < 0 || index > 3)
         return;
     if (DesktopRouter* router = DesktopRouter::of(this))
-        router->go(ledger_.base + QLatin1Char('/') + id_ + tails[index]);
+        router->go(ledger_.pageAddress(id_, index));
 }
 
 void CostAttachmentPage::sayFailure(const QString& action, std::exception_ptr error)

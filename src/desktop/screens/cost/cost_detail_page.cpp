@@ -137,7 +137,7 @@ CostDetailPage::CostDetailPage(CostDetailSetup setup, QString id, QWidget* paren
     : DocEditor(Site{}, id,
                 [this] {
                     if (DesktopRouter* router = DesktopRouter::of(this))
-                        router->go(setup_.ledger.base + QLatin1Char('/') + id_);
+                        router->go(setup_.ledger.pageAddress(id_, 0));
                 },
                 parent),
       setup_(std::move(setup)), id_(std::move(id))
@@ -464,11 +464,10 @@ void CostDetailPage::saveLines()
 
 void CostDetailPage::goSection(int index)
 {
-    static const QStringList tails{QString(), QStringLiteral("/detail"), QStringLiteral("/proof"), QStringLiteral("/photos")};
-    if (index == 1 || index < 0 || index >= tails.size())
+    if (index == 1 || index < 0 || index > 3)
         return;
     if (DesktopRouter* router = DesktopRouter::of(this))
-        router->go(setup_.ledger.base + QLatin1Char('/') + id_ + tails[index]);
+        router->go(setup_.ledger.pageAddress(id_, index));
 }
 
 QLabel* CostDetailPage::groupCaption(int group) const { return bands_.contains(group) ? bands_[group]->caption : nullptr; }

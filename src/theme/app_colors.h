@@ -33,6 +33,7 @@ inline const QColor badgeGold{0xC9, 0xA2, 0x27};
 inline const QColor badgeGoldLight{0xE9, 0xD9, 0xA8};
 inline const QColor badgeShadow{0, 0, 0, 60};
 inline const QColor errorBackground{0xFD, 0xEB, 0xEC};
+inline const QColor matchBackground{0xE4, 0xF4, 0xEE};     // behind "정상" and a matching total
 inline const QColor shadow{0, 0, 0, 0x11};
 // Risk grades "상", "중", "하" (chips, grids, the grade column of assessments).
 inline const QColor gradeHigh{0xE0, 0x31, 0x31};

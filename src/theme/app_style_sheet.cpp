@@ -32,6 +32,7 @@ QHash<QString, QString> tokens()
         {QStringLiteral("primarySoft"), hex(AppColors::primarySoft)},
         {QStringLiteral("primary"), hex(AppColors::primary)},
         {QStringLiteral("errorBackground"), hex(AppColors::errorBackground)},
+        {QStringLiteral("matchBackground"), hex(AppColors::matchBackground)},
         {QStringLiteral("error"), hex(AppColors::error)},
         {QStringLiteral("page"), hex(AppColors::pageBackground)},
         {QStringLiteral("text"), hex(AppColors::text)},
@@ -136,6 +137,10 @@ QHash<QString, QString> tokens()
         {QStringLiteral("formCellText"), hex(FormColors::cellText)},
         {QStringLiteral("formPlaceholder"), hex(FormColors::placeholder)},
         {QStringLiteral("formFaint"), hex(FormColors::faint)},
+        {QStringLiteral("liftGround"), hex(FormColors::liftGround)},
+        {QStringLiteral("liftPossible"), hex(FormColors::liftPossible)},
+        {QStringLiteral("liftImpossible"), hex(FormColors::liftImpossible)},
+        {QStringLiteral("tileScrim"), hex(FormColors::tileScrim)},
         {QStringLiteral("paleGreen"), hex(AppColors::paleGreen)},
         {QStringLiteral("gold"), hex(AppColors::gold)},
         {QStringLiteral("halfBlack"), hex(AppColors::halfBlack)},
@@ -600,6 +605,37 @@ QFrame[role="wpSealCell"] { background: white; border: 1px solid @formLine; }
 QLineEdit[role="wpField"] { background: white; border: 1px solid @formLine; border-radius: 0; padding: 4px 8px; }
 QLineEdit[role="wpField"]:focus { border: 1.5px solid @accent; }
 QFrame[role="wpPhotoPrompt"] { background: white; border: 1px dashed @borderStrong; border-radius: 8px; }
+QLabel[role="wpCell"], QFrame[role="wpCell"] { background: white; color: @formCellText; border: 1px solid @formLine; font-size: 11px; }
+QLabel[role="wpPersonHead"] { background: @formLabelFill; color: @formCellText; border: 1px solid @formLine; font-size: 11px; }
+QLabel[role="wpGroupLabel"] { background: @formLabelFill; color: @formTitle; border: 1px solid @formLine; font-size: 12px;
+  font-weight: 700; }
+QLineEdit[role="wpCellField"] { background: transparent; border: none; }
+QPlainTextEdit[role="wpField"] { background: white; border: 1px solid @formLine; border-radius: 0; }
+QLabel[role="wpHint"] { color: @libraryMuted; font-size: 11px; background: transparent; }
+QLabel[role="wpPdfAttached"] { color: @accent; font-size: 13px; font-weight: 600; background: transparent; }
+QPushButton[role="wpAddButton"] { color: @accent; background: transparent; border: none; padding: 4px 6px; font-weight: 600; }
+QPushButton[role="wpAddButton"]:hover { background: @libraryChosen; }
+QCheckBox[role="wpChoice"] { font-size: 10px; spacing: 2px; }
+QToolButton[role="wpAttachTick"] { border: none; background: transparent; font-size: 12px; color: @formCellText; }
+QLabel[role="wpLiftResult"], QLabel[role="wpLiftImpossible"] { background: @liftGround; padding: 8px; font-size: 11px;
+  font-weight: 600; }
+QLabel[role="wpLiftResult"] { color: @liftPossible; }
+QLabel[role="wpLiftImpossible"] { color: @liftImpossible; }
+QPushButton[role="wpOutlined"] { color: @accent; background: white; border: 1px solid @accent; border-radius: 8px; padding: 5px 12px; }
+QPushButton[role="wpSlotButton"] { color: @accent; background: transparent; border: none; padding: 2px 6px; font-size: 12px; font-weight: 600; }
+QPushButton[role="wpSlotRemove"] { color: @error; background: transparent; border: none; padding: 2px 6px; font-size: 12px; font-weight: 600; }
+QToolButton[role="wpTileRemove"] { background: @tileScrim; border: none; border-radius: 12px; }
+QFrame[role="wpPickerBar"] { background: @accent; border: none; }
+QFrame[role="wpDivider"] { color: @border; }
+QLabel[role="wpPickerTitle"] { color: white; font-size: 15px; font-weight: bold; background: transparent; }
+QLabel[role="wpPickerEmpty"] { color: @secondaryText; font-size: 13px; }
+QFrame[role="wpRouteCard"] { background: white; border: 1px solid @border; border-radius: 10px; }
+QFrame[role="wpRouteCardChosen"] { background: white; border: 2px solid @gold; border-radius: 10px; }
+QLabel[role="wpRouteName"] { font-size: 13px; font-weight: bold; background: transparent; border: none; }
+QLabel[role="wpRouteDate"] { color: @secondaryText; font-size: 11px; background: transparent; border: none; }
+QPushButton[role="wpTextButton"] { color: @secondaryText; background: transparent; border: none; padding: 6px 12px; }
+QPushButton[role="wpGoldFilled"] { background: @gold; color: white; border: none; border-radius: 8px; padding: 7px 16px; font-weight: bold; }
+QPushButton[role="wpGoldFilled"]:disabled { background: @selectionBorder; }
 )";
 
 // The route tab and editor: by object name and the "routeRole" property.
@@ -949,6 +985,51 @@ QLabel[role="costNote"] { font-size: 12px; color: @secondaryText; }
 QLabel[role="costSite"] { font-size: 14px; color: @text; }
 QLabel[role="costSealMark"] { font-size: 12px; color: @hint; }
 QToolButton[role="costSealClear"] { background: @text; border: none; border-radius: 9px; }
+QLabel[role="costDetailTitle"] { font-size: 20pt; font-weight: 700; color: @text; }
+QFrame[role="costDetailCell"] { border: none; border-right: 1px solid @border; border-bottom: 1px solid @border; background: white; }
+QFrame[role="costDetailShade"] { border: none; border-right: 1px solid @border; border-bottom: 1px solid @border; background: @page; }
+QLineEdit[role="costDetailField"] { border: 1px solid @border; border-radius: 4px; background: white; font-size: 13px; color: @text; padding: 2px 4px; min-height: 22px; }
+QLineEdit[role="costDetailField"]:focus { border-color: @primary; }
+QPushButton[role="costDetailDate"], QPushButton[role="costDetailNoDate"] { border: none; background: transparent; font-size: 13px; color: @text; }
+QPushButton[role="costDetailNoDate"] { color: @hint; }
+QFrame[role="costDetailHead"] { background: @primary; }
+QLabel[role="costDetailHeadText"] { color: white; font-size: 13px; font-weight: 600; }
+QFrame[role="costDetailBand"] { border: 1px solid @border; border-top: none; background: white; }
+QFrame[role="costDetailGroup"] { border: none; border-right: 1px solid @border; background: @page; }
+QFrame[role="costDetailGroupMismatch"] { border: none; border-right: 1px solid @border; background: @errorBackground; }
+QLabel[role="costDetailSmall"] { font-size: 12px; color: @secondaryText; }
+QLabel[role="costDetailEmpty"] { font-size: 13px; color: @hint; border-bottom: 1px solid @border; }
+QPushButton[role="costDetailAdd"] { border: none; background: transparent; color: @primary; font-size: 13px; font-weight: 600; padding: 4px 6px; }
+QLabel[role="costChipMatch"], QLabel[role="costChipMismatch"] { border-radius: 9px; padding: 1px 8px; font-size: 11.5px; font-weight: 700; }
+QLabel[role="costChipMatch"] { color: @gradeLow; background: @matchBackground; }
+QLabel[role="costChipMismatch"] { color: @error; background: @errorBackground; }
+QLabel[role="costDetailGrandLabel"] { font-size: 14px; font-weight: 700; color: @text; }
+QFrame[role="costGrandRowMatch"] { border: 1px solid @border; border-top: none; background: @matchBackground; }
+QFrame[role="costGrandRowMismatch"] { border: 1px solid @border; border-top: none; background: @errorBackground; }
+QLabel[role="costGrandMatch"], QLabel[role="costBannerMatchText"] { color: @gradeLow; font-size: 14px; font-weight: 700; }
+QLabel[role="costGrandMismatch"], QLabel[role="costBannerMismatchText"] { color: @error; font-size: 14px; font-weight: 700; }
+QFrame[role="costBannerMatch"] { background: @matchBackground; border-radius: 10px; }
+QFrame[role="costBannerMismatch"] { background: @errorBackground; border-radius: 10px; }
+QFrame[role="costDropPanel"] { background: white; border: 1px solid @border; border-radius: 10px; }
+QFrame[role="costDropPanelOver"] { background: @primaryFaint; border: 2px solid @primary; border-radius: 10px; }
+QFrame[role="costDropPanel"] QScrollArea, QFrame[role="costDropPanelOver"] QScrollArea { background: transparent; }
+QWidget[role="costDropLine"] { background: @primary; }
+QFrame[role="costDivider"] { background: @border; border: none; }
+QLabel[role="costHint"] { color: @hint; font-size: 13px; }
+QPushButton[role="costAddFile"] { border: 1px solid @primary; border-radius: 8px; color: @primary; background: white; font-size: 14px; font-weight: 600; padding: 8px; }
+QPushButton[role="costAddFile"]:disabled { border-color: @primarySoft; color: @primarySoft; }
+QFrame[role="costPreview"] { background: @page; border: 1px solid @border; border-radius: 10px; }
+QFrame[role="costFileRow"] { background: transparent; border: 1px solid transparent; border-radius: 8px; }
+QFrame[role="costFileRowSelected"] { background: @primaryFaint; border: 1px solid @primary; border-radius: 8px; }
+QLabel[role="costFileName"] { font-size: 13px; color: @text; }
+QLabel[role="costFileSize"] { font-size: 11.5px; color: @secondaryText; }
+QLabel[role="costThumbEmpty"] { background: @page; border-radius: 6px; }
+QLabel[role="costThumb"] { background: transparent; }
+QLineEdit[role="costCaption"] { border: 1px solid @border; border-radius: 6px; padding: 4px 6px; font-size: 13px; background: white; }
+QLineEdit[role="costCaption"]:focus { border-color: @primary; }
+QPushButton[role="costStep"] { border: none; background: transparent; color: @primary; font-size: 13px; padding: 4px 8px; }
+QPushButton[role="costStep"]:disabled { color: @hint; }
+QLabel[role="costStepCount"] { font-size: 13px; color: @text; padding: 0 8px; }
 QLabel[role="raText"] { font-size: 13px; font-weight: 400; }
 QLabel[role="raScoreTotal"] { font-size: 13px; font-weight: 700; }
 QLabel[role="raGradeHigh"], QLabel[role="raGradeMedium"], QLabel[role="raGradeLow"], QLabel[role="raGradeNone"] { font-size: 13px; font-weight: 700; color: @secondaryText; }

@@ -8,6 +8,7 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/not_found_page.h"
 #include "desktop/pending_page.h"
+#include "desktop/screens/cost/cost_detail_page.h"
 #include "desktop/screens/cost/cost_usage_editor.h"
 #include "desktop/screens/core/login_screen.h"
 #include "desktop/screens/core/desktop_placeholder_screen.h"
@@ -64,8 +65,8 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/edu/e7/photos", {"EducationLogWriteScreen", "EducationLogPhotoScreen"}, "e7"},
         {"/desktop/shc/new", {""}, {}},  // built
         {"/desktop/shc/c1", {""}, "c1"},
-        {"/desktop/shc/c1/proof", {"", "SafetyHealthCostProofScreen"}, "c1"},
-        {"/desktop/env/c2/photos", {"", "EnvCostPhotoScreen"}, "c2"},
+        {"/desktop/shc/c1/proof", {"", ""}, "c1"},  // built
+        {"/desktop/env/c2/photos", {"", ""}, "c2"},  // built
         {"/desktop/sites/new", {"", ""}, {}},  // built
         {"/desktop/sites/s9", {"", ""}, "s9"},
         {"/desktop/files/f1/edit", {"", "", ""}, "f1"},  // built
@@ -208,7 +209,9 @@ TEST_F(RouterTest, ChildPagesStackOverTheirParent)
     ASSERT_EQ(router.pages().size(), 2);
     QWidget* parent = router.pages().first();
     EXPECT_NE(dynamic_cast<CostUsageEditor*>(parent), nullptr);
-    EXPECT_EQ(argument("id").toString(), "c1");
+    auto* detail = dynamic_cast<CostDetailPage*>(router.currentPage());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->docId(), "c1");
     EXPECT_EQ(router.location(), "/desktop/shc/c1/detail");
 
     EXPECT_TRUE(router.pop());

@@ -1,6 +1,8 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/screen_registry.h"
 #include "desktop/screens/cost/action_report_screen.h"
+#include "desktop/screens/cost/cost_attachment_pages.h"
+#include "desktop/screens/cost/cost_detail_page.h"
 #include "desktop/screens/cost/cost_list_screen.h"
 #include "desktop/screens/cost/env_cost_write_screen.h"
 #include "desktop/screens/cost/safety_health_cost_write_screen.h"
@@ -20,6 +22,13 @@ void copyToNextMonth(const Record& record)
     copy.yearMonth = costlist::nextYearMonth(record.yearMonth);
     const QString id = Service::create(copy);
     Service::replaceItems(id, Service::listItems(record.id));
+}
+
+// A page of one stored statement, named by the address.
+template <typename Screen>
+PageFactory statementPage()
+{
+    return [](const RouteState& state) -> QWidget* { return new Screen(state.param(QStringLiteral("id")), state.host); };
 }
 
 template <typename Screen>
@@ -73,6 +82,12 @@ void registerCostScreens(ScreenRegistry& registry)
     registry.add<EnvCostListScreen>(QStringLiteral("EnvCostListScreen"));
     registry.add(QStringLiteral("SafetyHealthCostWriteScreen"), writeScreen<SafetyHealthCostWriteScreen>());
     registry.add(QStringLiteral("EnvCostWriteScreen"), writeScreen<EnvCostWriteScreen>());
+    registry.add(QStringLiteral("SafetyHealthCostDetailScreen"), statementPage<SafetyHealthCostDetailScreen>());
+    registry.add(QStringLiteral("EnvCostDetailScreen"), statementPage<EnvCostDetailScreen>());
+    registry.add(QStringLiteral("SafetyHealthCostProofScreen"), statementPage<SafetyHealthCostProofScreen>());
+    registry.add(QStringLiteral("EnvCostProofScreen"), statementPage<EnvCostProofScreen>());
+    registry.add(QStringLiteral("SafetyHealthCostPhotoScreen"), statementPage<SafetyHealthCostPhotoScreen>());
+    registry.add(QStringLiteral("EnvCostPhotoScreen"), statementPage<EnvCostPhotoScreen>());
 }
 
 } // namespace veltaro

@@ -48,6 +48,12 @@ QLineEdit* cellField(const QString& hint = {})
 }
 } // namespace
 
+QString CostLedger::pageAddress(const QString& id, int index) const
+{
+    static const QStringList tails{QString(), QStringLiteral("/detail"), QStringLiteral("/proof"), QStringLiteral("/photos")};
+    return base + QLatin1Char('/') + id + tails.value(index);
+}
+
 CostUsageEditor::CostUsageEditor(CostLedger ledger, std::optional<QString> id, QString round, QWidget* parent)
     : DocEditor(Site{}, std::move(id),
                 [this] {
@@ -337,8 +343,7 @@ void CostUsageEditor::goSection(int index)
     const std::optional<QString> id = docId();
     if (!id || index == 0)
         return;
-    static const QStringList tails{QString(), QStringLiteral("/detail"), QStringLiteral("/proof"), QStringLiteral("/photos")};
-    const QString address = ledger_.base + QLatin1Char('/') + *id + tails.value(index);
+    const QString address = ledger_.pageAddress(*id, index);
     runAsync(
         this,
         [update = writes().update, id = *id] {

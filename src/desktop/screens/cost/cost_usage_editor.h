@@ -30,6 +30,9 @@ struct CostLedger {
     QString docName;        // "산업안전보건관리비": the archive type and the file name
     QString base;           // "/desktop/shc"
     QStringList pageLabels; // "사용내역서", "상세내역서", "증빙서류", "사진대지"
+
+    // The address of page `index` (0 to 3) of a statement: "/desktop/shc/<id>/detail".
+    QString pageAddress(const QString& id, int index) const;
 };
 
 // Page 1 of a cost statement, shared by both ledgers: the header table, the year and month

@@ -7,6 +7,7 @@
 #include "desktop/widgets/core/header_fold.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/shc_page_nav.h"
+#include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
@@ -548,19 +549,7 @@ void RaTbmWrite::downloadPdf()
 
 void RaTbmWrite::chuchul()
 {
-    runAsync(
-        this, [siteId = site().id] { return TbmService::getSusiPool(siteId); },
-        [this](QList<RaSusiItem> pool) {
-            if (pool.isEmpty()) {
-                Toast::show(this, QStringLiteral("이 현장의 수시 위험성평가 항목이 없습니다."));
-                return;
-            }
-            auto* dialog = new SusiPickDialog(std::move(pool), pairRows, this);
-            dialog->setAttribute(Qt::WA_DeleteOnClose);
-            connect(dialog, &QDialog::accepted, this, [this, dialog] { applyPicks(dialog->chosen()); });
-            dialog->open();
-        },
-        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("수시 항목 불러오기"), error); });
+    pickSusiItems(this, site().id, pairRows, [this](const QList<RaSusiItem>& picks) { applyPicks(picks); });
 }
 
 void RaTbmWrite::applyPicks(const QList<RaSusiItem>& picks)

@@ -19,41 +19,6 @@ class QVBoxLayout;
 
 namespace veltaro {
 
-// "위험요인·대책 차출": up to `maxPicks` lines of the site's ad-hoc hazard pool. Picks are
-// held by position, so a search never drops them; the answer is in pool order.
-class SusiPickDialog : public QDialog {
-    Q_OBJECT
-public:
-    SusiPickDialog(QList<RaSusiItem> pool, int maxPicks, QWidget* parent = nullptr);
-
-    // Exact, case-sensitive substring of "rep sub hazard measure"; a blank query passes all.
-    static bool passes(const RaSusiItem& line, const QString& query);
-
-    void setSearch(const QString& text);
-    // Ticks or clears pool line `index`; a tick beyond the maximum is ignored.
-    void setPicked(int index, bool picked);
-    bool isPicked(int index) const { return picked_.contains(index); }
-    QList<int> shownIndexes() const;
-    QList<RaSusiItem> chosen() const;
-
-    QLabel* countLabel() const { return count_; }
-    QPushButton* confirmButton() const { return confirm_; }
-    QLineEdit* searchField() const { return search_; }
-
-private:
-    void rebuild();
-    void refreshCount();
-
-    QList<RaSusiItem> pool_;
-    int max_;
-    QSet<int> picked_;
-    QList<QPair<int, QCheckBox*>> boxes_;
-    QLabel* count_;
-    QLineEdit* search_;
-    QVBoxLayout* rows_;
-    QPushButton* confirm_;
-};
-
 // "TBM 일지 복사": one log of the site, chosen day by day. The logs are read once.
 class TbmCopyDialog : public QDialog {
     Q_OBJECT

@@ -187,8 +187,11 @@ void WorkPlanWrite::rebuild()
     if (subtitle_)
         subtitle_->setFullText(QStringLiteral("서류작성 · 작업 계획서/허가서 · ") + kind_->label);
     if (form_) {
+        // Out of the page at once, so nothing finds the old cells; deleted once its own
+        // signal (a button inside it) has returned.
         formHost_->removeWidget(form_);
         form_->hide();
+        form_->setParent(nullptr);
         form_->deleteLater();
     }
     fields_.clear();
@@ -211,10 +214,11 @@ QWidget* WorkPlanWrite::buildForm()
     column->addWidget(band(nextNumber() + QStringLiteral(". 작업개요")));
     column->addWidget(buildOverview());
     for (const WpSection& section : kind_->sections) {
-        if (section.block == WpBlock::attachList)
-            continue;
-        column->addSpacing(12);
-        column->addWidget(band(nextNumber() + QStringLiteral(". ") + section.title));
+        if (section.block != WpBlock::attachList) {
+            column->addSpacing(12);
+            column->addWidget(band(nextNumber() + QStringLiteral(". ") + section.title, bandAction(section)));
+        }
+        column->addWidget(sectionEditor(section, form));
     }
     column->addSpacing(12);
     column->addWidget(band(nextNumber() + QStringLiteral(". 사진대지")));
@@ -226,7 +230,7 @@ QWidget* WorkPlanWrite::buildForm()
     return form;
 }
 
-QWidget* WorkPlanWrite::band(const QString& title)
+QWidget* WorkPlanWrite::band(const QString& title, QWidget* action)
 {
     bandTitles_.append(title);
     auto* strip = new QFrame;
@@ -234,6 +238,8 @@ QWidget* WorkPlanWrite::band(const QString& title)
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(10, 5, 10, 5);
     row->addWidget(styledLabel(title, "wpBandTitle"), 1);
+    if (action)
+        row->addWidget(action);
     return strip;
 }
 
@@ -503,17 +509,22 @@ void WorkPlanWrite::savePlan(const QString& okMsg, bool archive, std::function<v
         });
 }
 
+QJsonObject WorkPlanWrite::sectionsValues() const
+{
+    // After a kind change the row's kind columns go with the sections, so a row never holds
+    // one kind's sections under another kind's key.
+    const WorkPlanLog record = current();
+    return {{QStringLiteral("sections"), record.sections},
+            {QStringLiteral("plan_type"), record.planType},
+            {QStringLiteral("type_category"), *record.typeCategory},
+            {QStringLiteral("type_label"), *record.typeLabel}};
+}
+
 void WorkPlanWrite::autosaveSections()
 {
     if (!docId())
         return;
-    // After a kind change the row's kind columns go with the sections, so a row never holds
-    // one kind's sections under another kind's key.
-    const WorkPlanLog record = current();
-    const QJsonObject values{{QStringLiteral("sections"), record.sections},
-                             {QStringLiteral("plan_type"), record.planType},
-                             {QStringLiteral("type_category"), *record.typeCategory},
-                             {QStringLiteral("type_label"), *record.typeLabel}};
+    const QJsonObject values = sectionsValues();
     save([values](DocumentId& id) {
              if (const std::optional<QString> planId = id.value())
                  WorkPlanService::update(*planId, values);

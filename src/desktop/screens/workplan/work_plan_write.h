@@ -7,6 +7,7 @@
 #include "models/workplan/wp_sections_doc.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QPointer>
 
 #include <array>
@@ -19,6 +20,7 @@ class QVBoxLayout;
 namespace veltaro {
 
 class ElidedLabel;
+struct SiteEquipment;
 class PhotoSheetPanel;
 class SignSlot;
 
@@ -54,6 +56,15 @@ public:
     void setSeat(WpSeat seat, const std::optional<SignRecord>& record, bool autosave);
     // An empty seat's tap: "직인 / 서명 등록", then the drawn or picked image at scale 1.
     void fillSeat(WpSeat seat);
+    // Draws the form again from the model.
+    void redraw() { rebuild(); }
+    void pickPersonSign(const QString& key, int column);
+    void openEquipPicker(const QString& key);
+    void applyEquip(const QString& key, const SiteEquipment& entry);
+    void addPictures(const QString& key);
+    void removePicture(const QString& key, int position);
+    void pickFromSiteRoutes(const QString& key);
+    static QString itemNumber(const WpSection& section, int position);
 
     QLineEdit* field(const QString& name) const;
     SignSlot* seatSlot(WpSeat seat) const { return seats_[size_t(seat)]; }
@@ -75,11 +86,36 @@ private:
     QWidget* buildHeaderBlock(QWidget* overlay);
     QWidget* buildOverview();
     QWidget* buildPhotoSheet();
-    QWidget* band(const QString& title);
+    QWidget* band(const QString& title, QWidget* action = nullptr);
     QWidget* dateCell(std::optional<QDateTime>& date);
     QString nextNumber() { return QString::number(++counter_); }
     void keepFields();
     DocOutput::Build buildFor(const WorkPlanLog& record) const;
+    // Section controls: each reads and edits the model and keeps nothing of its own.
+    QWidget* sectionEditor(const WpSection& section, QWidget* overlay);
+    // The gold button of a section's band ("우리현장 장비제원", "사진 추가", ...), or null.
+    QWidget* bandAction(const WpSection& section);
+    QLineEdit* boundLine(const QString& text, std::function<void(const QString&)> store, Qt::Alignment align);
+    QWidget* boundLines(const QString& text, std::function<void(const QString&)> store);
+    QWidget* personTable(const WpSection& section, QWidget* overlay);
+    QWidget* personNameCell(const QString& key, int column, QWidget* overlay);
+    void showPersonSign(SignSlot* slot, const QString& key, int column);
+    QWidget* specTable(const WpSection& section);
+    QWidget* equipTable(const WpSection& section);
+    QWidget* checkTable(const WpSection& section);
+    QWidget* itemTable(const WpSection& section);
+    QWidget* attachRow(const WpSection& section);
+    QWidget* stepsTable(const WpSection& section);
+    QWidget* liftTable(const WpSection& section);
+    QWidget* imageBox(const WpSection& section);
+    QWidget* pictureGrid(const WpSection& section);
+    QWidget* routeCapacity(const WpSection& section);
+    // Saves first when the plan has no id (nothing more after a failed save), then `next`.
+    void withPlanId(std::function<void(QString)> next);
+    // The whole sections document written through the save queue and awaited.
+    void writeSectionsThen(const QString& okMsg);
+    void uploadOne(const QString& uploadKey, const QStringList& extensions, std::function<void(const WpImageRef&)> place);
+    QJsonObject sectionsValues() const;
 
     const WorkPlanType* kind_;
     WpSectionsDoc model_;

@@ -74,6 +74,17 @@ QString formatSizeSpaced(std::optional<qint64> bytes)
     return oneDecimal(*bytes / 1024.0 / 1024.0) + QStringLiteral(" MB");
 }
 
+QString formatSizeWholeKb(std::optional<qint64> bytes)
+{
+    if (!bytes)
+        return {};
+    if (*bytes < 1024)
+        return QString::number(*bytes) + QStringLiteral(" B");
+    if (*bytes < 1024 * 1024)
+        return QString::number(qRound64(*bytes / 1024.0)) + QStringLiteral(" KB");
+    return oneDecimal(*bytes / 1024.0 / 1024.0) + QStringLiteral(" MB");
+}
+
 QString formatSizeCompact(qint64 bytes)
 {
     if (bytes < 1)

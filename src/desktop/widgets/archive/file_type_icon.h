@@ -19,6 +19,8 @@ QColor fileKindColor(FileKind kind);
 
 // "1023 B", "1.5 KB", "1.0 MB"; empty without a size.
 QString formatSizeSpaced(std::optional<qint64> bytes);
+// "1023 B", "2 KB" (kilobytes without decimals), "1.4 MB"; empty without a size.
+QString formatSizeWholeKb(std::optional<qint64> bytes);
 // "512B", "2KB", "1.5MB" (kilobytes without decimals); empty below one byte.
 QString formatSizeCompact(qint64 bytes);
 

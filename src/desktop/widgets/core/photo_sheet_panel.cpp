@@ -141,6 +141,7 @@ void PhotoPreviewPage::paintSlot(QPainter& painter, const QRectF& area, const Sl
         painter.drawImage(target, slot.image);
     }
     painter.setFont(captionFont);
+    painter.setPen(slot.captionIsHint ? AppColors::hint : AppColors::text);
     painter.drawText(QRectF(area.left() + 6, area.bottom() - captionHeight, area.width() - 12, captionHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, slot.caption);
 }

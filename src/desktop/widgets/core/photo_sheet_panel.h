@@ -34,6 +34,7 @@ public:
         bool present = false;
         QImage image;
         QString caption;
+        bool captionIsHint = false; // drawn light grey: a stand-in, not the photo's text
     };
 
     explicit PhotoPreviewPage(QWidget* parent = nullptr);

@@ -122,7 +122,9 @@ QRectF SignSlot::placedBox() const
     const QRectF area = anchorArea();
     if (isEmpty())
         return alignedIn(emptyLabelSize(), area, values_.alignment);
-    const QSizeF size = boxSize(values_.baseWidth, values_.baseHeight, values_.scale);
+    QSizeF size = boxSize(values_.baseWidth, values_.baseHeight, values_.scale);
+    if (values_.maxBox.isValid())
+        size = size.boundedTo(values_.maxBox);
     return alignedIn(size, area, values_.alignment).translated(values_.offset);
 }
 

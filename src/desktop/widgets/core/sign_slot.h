@@ -22,6 +22,7 @@ struct SignSlotValues {
     QString emptyLabel;               // e.g. "＋ 직인/서명" or "(서명)"
     Qt::Alignment alignment = Qt::AlignCenter;
     QPointF offset;                   // shift from the aligned place; ignored while empty
+    QSizeF maxBox;                    // when valid, the drawn box stops growing there (the scale goes on)
 };
 
 struct SignSlotCallbacks {

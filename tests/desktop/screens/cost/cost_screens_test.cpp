@@ -7,6 +7,7 @@
 #include "desktop/screens/cost/safety_health_cost_write_screen.h"
 #include "desktop/widgets/core/output_section_dialog.h"
 #include "desktop/widgets/core/shc_page_nav.h"
+#include "desktop/screens/cost/cost_screen_fixture.h"
 #include "services/cost/cost_statement_services.h"
 #include "support/dialogs.h"
 #include "support/fake_system_services.h"
@@ -26,82 +27,7 @@
 
 namespace veltaro {
 namespace {
-
-QString toastText(QWidget* page)
-{
-    Toast* toast = page ? Toast::current(page->window()) : nullptr;
-    return toast ? toast->text() : QString();
-}
-
-SafetyHealthCost shcOf(const QString& siteId, const QString& yearMonth, const QString& round = QStringLiteral("총괄분"))
-{
-    SafetyHealthCost s = SafetyHealthCost::fromJson({{"id", ""}});
-    s.siteId = siteId;
-    s.yearMonth = yearMonth;
-    s.round = round;
-    return s;
-}
-
-// Types `text` key by key, as a user does.
-void typeInto(QLineEdit* field, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(field, &press);
-    }
-}
-
-void eraseAll(QLineEdit* field)
-{
-    field->selectAll();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    QCoreApplication::sendEvent(field, &press);
-}
-
-QJsonObject storedRow(const QString& table, const QString& id)
-{
-    return Backend::client().from(table).select().eq("id", id).single();
-}
-
-// The program's routes, shown in a window of their own.
-struct CostScreens : ::testing::Test {
-    test::SampleSites sample{QDateTime(QDate(2025, 3, 14), QTime(9, 0))};
-    Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
-    test::ScopedFakeSystemServices system;
-    test::TempDir downloads;
-    DesktopRouter router{[] {
-                             RouteTable table;
-                             table.outside = desktopRoutes().shell;
-                             return table;
-                         }(),
-                         [] { return true; }};
-
-    CostScreens()
-    {
-        system->downloads = downloads.path();
-        router.view()->setStyleSheet(AppTheme::desktopTheme().styleSheet);
-        router.view()->resize(1440, 900);
-        router.view()->show();
-    }
-
-    template <typename Page>
-    Page* open(const QString& address)
-    {
-        router.go(QStringLiteral("/desktop/forms"));  // a page of its own, also for the same path
-        router.go(address);
-        auto* page = dynamic_cast<Page*>(router.currentPage());
-        EXPECT_NE(page, nullptr) << address.toStdString();
-        return page;
-    }
-    template <typename Editor>
-    Editor* openEditor(const QString& address)
-    {
-        Editor* editor = open<Editor>(address);
-        EXPECT_TRUE(test::waitUntil([&] { return editor && !editor->isPreparing(); }));
-        return editor;
-    }
-    QStringList downloaded() const { return QDir(downloads.path()).entryList(QDir::Files, QDir::Name); }
-};
+using namespace costtest;
 
 TEST_F(CostScreens, ANewStatementOpensWithItsRowAndCarriesTheNewestStatementOver)
 {

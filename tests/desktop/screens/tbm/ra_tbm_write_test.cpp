@@ -3,6 +3,7 @@
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/tbm_editor_dialogs.h"
 #include "desktop/widgets/core/attendee_rows.h"
+#include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/speech/tbm_tts.h"

@@ -209,5 +209,10 @@ TEST_F(WorkPermitTabTest, ThePermitListIsThePagesSecondTabAndThePermitRoute)
     auto* frame = qobject_cast<FormPageShell*>(router.currentPage());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->title(), "작업허가서");
-    EXPECT_NE(dynamic_cast<WorkPermitTab*>(frame->child()), nullptr);
+    auto* routed = dynamic_cast<WorkPermitTab*>(frame->child());
+    ASSERT_NE(routed, nullptr);
+    frame->resize(1200, 800);
+    frame->show();
+    EXPECT_TRUE(test::waitUntil([&] { return routed->shown().size() == 2; }));
+    test::saveShot(frame, "work_permit_route.png");
 }

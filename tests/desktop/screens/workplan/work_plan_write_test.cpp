@@ -13,6 +13,7 @@
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/shown_text.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/pdf_preview_dialog.h"
@@ -49,12 +50,6 @@ struct WorkPlanWriteTest : ::testing::Test {
         return editor;
     }
 
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
-    }
-
     QJsonArray rows() { return test::tableRows("work_plan_logs"); }
 
     QJsonObject archived(const QString& id)
@@ -80,7 +75,7 @@ TEST_F(WorkPlanWriteTest, NothingIsStoredBeforeTheFirstSaveAndLaterSavesUpdateTh
     EXPECT_EQ(editor->bandTitles().first(), "1. 작업개요");
     editor->field("work_name")->setText("터파기");
     editor->tempSave();
-    ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()) == "임시저장되었습니다"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return test::toastText(editor.get()) == "임시저장되었습니다"; }));
     editor->field("headcount")->setText(" 7 ");
     editor->tempSave();
     ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
@@ -109,7 +104,7 @@ TEST_F(WorkPlanWriteTest, APreviewAfterARefusedInsertStillShowsThePlan)
     QString toastWhilePreviewing;
     test::onNextDialog<PdfPreviewDialog>([&](PdfPreviewDialog* dialog) {
         previewed = true;
-        toastWhilePreviewing = toastText(editor.get());
+        toastWhilePreviewing = test::toastText(editor.get());
         dialog->reject();
     });
     editor->preview();
@@ -248,7 +243,7 @@ TEST_F(WorkPlanWriteTest, ABlankPadLeavesTheSeatEmptyWithoutAMessage)
     test::settle();
     EXPECT_FALSE(editor->model().seat(WpSeat::supervisor));
     EXPECT_TRUE(editor->seatSlot(WpSeat::supervisor)->isEmpty());
-    EXPECT_EQ(toastText(editor.get()), QString());
+    EXPECT_EQ(test::toastText(editor.get()), QString());
 }
 
 TEST_F(WorkPlanWriteTest, ASealMovedOutsideItsCellStaysThere)
@@ -310,7 +305,7 @@ TEST_F(WorkPlanWriteTest, ACopyIntoASavedPlanAddsTheSourcesPhotosAtOnce)
     ASSERT_TRUE(test::waitUntil([&] { return PhotoSheetService::list("work_plan", own).size() == 1; }));
     editor->applyCopy(source);
     ASSERT_TRUE(test::waitUntil([&] { return PhotoSheetService::list("work_plan", own).size() == 2; }));
-    EXPECT_EQ(toastText(editor.get()), "이전 내용을 전체 복사했습니다 (날짜·서명·직인·이미지·사진대지 포함)");
+    EXPECT_EQ(test::toastText(editor.get()), "이전 내용을 전체 복사했습니다 (날짜·서명·직인·이미지·사진대지 포함)");
     test::settle();
     EXPECT_NE(WorkPlanService::list(site.id).first().workName, "원본") << "the copy reaches the row with the next save";
 }

@@ -1,0 +1,577 @@
+#include "desktop/screens/cost/cost_detail_page.h"
+
+#include "desktop/desktop_router.h"
+#include "desktop/screens/cost/env_cost_write_screen.h"
+#include "desktop/screens/cost/safety_health_cost_write_screen.h"
+#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/core/shc_page_nav.h"
+#include "desktop/widgets/cost/money_field.h"
+#include "models/cost/cost_money.h"
+#include "platform/clock/clock.h"
+#include "services/cost/cost_statement_services.h"
+#include "theme/app_colors.h"
+#include "theme/theme_roles.h"
+#include "widgets/controls.h"
+#include "widgets/date_picker.h"
+#include "widgets/svg_icon.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltaro {
+
+namespace {
+constexpr int kGroupWidth = 150;
+constexpr int kDateWidth = 96;
+constexpr int kPriceWidth = 104;
+constexpr int kQuantityWidth = 64;
+constexpr int kAmountWidth = 120;
+constexpr int kNoteWidth = 120;
+constexpr int kBinWidth = 36;
+constexpr int kLineHeight = 46;
+constexpr int kPageWidth = 960;
+
+QString won(double amount) { return costmoney::grouped(amount) + QStringLiteral("원"); }
+
+QLineEdit* lineField(Qt::Alignment alignment)
+{
+    auto* field = new QLineEdit;
+    setRole(field, "costDetailField");
+    field->setAlignment(alignment | Qt::AlignVCenter);
+    return field;
+}
+
+QWidget* fixedCell(QWidget* content, int width, const char* role = "costDetailCell")
+{
+    auto* cell = new QFrame;
+    setRole(cell, role);
+    cell->setFixedWidth(width);
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(content);
+    return cell;
+}
+} // namespace
+
+struct CostDetailPage::GroupBand {
+    QFrame* head = nullptr;
+    QLabel* caption = nullptr;
+    QLabel* subtotal = nullptr;
+    QLabel* recorded = nullptr;
+    QLabel* chip = nullptr;
+    QLabel* empty = nullptr;
+    QVBoxLayout* rows = nullptr;
+    QPushButton* add = nullptr;
+};
+
+double CostDetailPage::Line::amount() const { return costmoney::parse(unitPrice) * costmoney::parse(quantity); }
+
+// ---- DetailLineRow ----
+
+DetailLineRow::DetailLineRow(const CostDetailPage::Line& line, bool plainCells, QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(kLineHeight);
+    const Qt::Alignment text = plainCells ? Qt::AlignLeft : Qt::AlignHCenter;
+    const Qt::Alignment number = plainCells ? Qt::AlignRight : Qt::AlignHCenter;
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    dateButton = new QPushButton;
+    dateButton->setCursor(Qt::PointingHandCursor);
+    showDate(line.usedDate);
+    row->addWidget(fixedCell(dateButton, kDateWidth));
+
+    description = lineField(text);
+    description->setText(line.description);
+    auto* descriptionCell = new QFrame;
+    setRole(descriptionCell, "costDetailCell");
+    auto* descriptionLayout = new QHBoxLayout(descriptionCell);
+    descriptionLayout->setContentsMargins(4, 2, 4, 2);
+    descriptionLayout->addWidget(description);
+    row->addWidget(descriptionCell, 1);
+
+    unitPrice = lineField(number);
+    unitPrice->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    if (!plainCells)
+        keepThousands(unitPrice);
+    unitPrice->setText(line.unitPrice);
+    row->addWidget(fixedCell(unitPrice, kPriceWidth));
+
+    quantity = lineField(number);
+    quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    quantity->setText(line.quantity);
+    row->addWidget(fixedCell(quantity, kQuantityWidth));
+
+    amount = styledLabel(QString(), "costSum");
+    amount->setAlignment(number | Qt::AlignVCenter);
+    row->addWidget(fixedCell(amount, kAmountWidth, "costDetailShade"));
+
+    note = lineField(text);
+    note->setText(line.note);
+    row->addWidget(fixedCell(note, kNoteWidth));
+
+    bin = new QToolButton;
+    bin->setIcon(kitIcon(KitIcon::bin, AppColors::error, 18));
+    bin->setAutoRaise(true);
+    bin->setToolTip(QStringLiteral("삭제"));
+    bin->setCursor(Qt::PointingHandCursor);
+    row->addWidget(fixedCell(bin, kBinWidth));
+}
+
+void DetailLineRow::showDate(const std::optional<QDate>& date)
+{
+    dateButton->setText(date ? date->toString(QStringLiteral("MM-dd")) : QStringLiteral("날짜"));
+    setRole(dateButton, date ? "costDetailDate" : "costDetailNoDate");
+}
+
+// ---- CostDetailPage ----
+
+CostDetailPage::CostDetailPage(CostDetailSetup setup, QString id, QWidget* parent)
+    : DocEditor(Site{}, id,
+                [this] {
+                    if (DesktopRouter* router = DesktopRouter::of(this))
+                        router->go(setup_.ledger.pageAddress(id_, 0));
+                },
+                parent),
+      setup_(std::move(setup)), id_(std::move(id))
+{
+    // The frame stands before the lines are read, so the way back is there also when they
+    // cannot be.
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 12, 16, 8);
+    column->setSpacing(8);
+    column->addWidget(buildHeader(setup_.heading, {}, [this] { saveLines(); }));
+    auto* form = new QWidget;
+    form->setMaximumWidth(kPageWidth);
+    formColumn_ = new QVBoxLayout(form);
+    formColumn_->setContentsMargins(32, 32, 32, 32);
+    formColumn_->setSpacing(12);
+    auto* centre = new QWidget;
+    auto* centring = new QHBoxLayout(centre);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addWidget(form);
+    column->addWidget(plainScrollArea(centre), 1);
+    setContent(page);
+    loadOnOpen<CostDetailOpening>([open = setup_.open, id = id_] { return open(id); },
+                                  [this](CostDetailOpening opening) { fill(opening); });
+}
+
+void CostDetailPage::fill(const CostDetailOpening& opening)
+{
+    groups_ = opening.groups;
+    lines_.clear();
+    for (const CostDetailLine& stored : opening.lines)
+        lines_.append(lineOf(stored));
+
+    title_ = styledLabel(opening.title, "costDetailTitle");
+    title_->setAlignment(Qt::AlignCenter);
+    formColumn_->addWidget(title_);
+    banner_ = new QFrame;
+    auto* bannerRow = new QHBoxLayout(banner_);
+    bannerRow->setContentsMargins(14, 10, 14, 10);
+    bannerIcon_ = new QLabel;
+    bannerRow->addWidget(bannerIcon_);
+    bannerText_ = new QLabel;
+    bannerRow->addWidget(bannerText_, 1);
+    formColumn_->addWidget(banner_);
+    formColumn_->addWidget(buildTable());
+    nav_ = new ShcPageNav(1, [this](int index) { goSection(index); }, setup_.ledger.pageLabels);
+    formColumn_->addWidget(nav_);
+    formColumn_->addStretch(1);
+    refreshSums();
+}
+
+QWidget* CostDetailPage::buildTable()
+{
+    auto* table = new QWidget;
+    auto* column = new QVBoxLayout(table);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* head = new QFrame;
+    setRole(head, "costDetailHead");
+    head->setFixedHeight(38);
+    auto* headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(0, 0, 0, 0);
+    headRow->setSpacing(0);
+    const auto caption = [](const QString& text) {
+        QLabel* label = styledLabel(text, "costDetailHeadText");
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    };
+    const QList<std::pair<QString, int>> heads{{QStringLiteral("항목"), kGroupWidth}, {QStringLiteral("사용일자"), kDateWidth},
+                                               {QStringLiteral("사용내역"), 0},      {QStringLiteral("단가"), kPriceWidth},
+                                               {QStringLiteral("수량"), kQuantityWidth}, {QStringLiteral("금액"), kAmountWidth},
+                                               {QStringLiteral("비고"), kNoteWidth},   {QString(), kBinWidth}};
+    for (const auto& [text, width] : heads) {
+        QLabel* label = caption(text);
+        if (width > 0)
+            label->setFixedWidth(width);
+        headRow->addWidget(label, width > 0 ? 0 : 1);
+    }
+    column->addWidget(head);
+
+    bandsLayout_ = new QVBoxLayout;
+    bandsLayout_->setSpacing(0);
+    for (const CostDetailOpening::Group& group : std::as_const(groups_))
+        bandsLayout_->addWidget(buildBand(group));
+    column->addLayout(bandsLayout_);
+    for (const Line& line : std::as_const(lines_))
+        appendRow(line);
+
+    grandRow_ = new QFrame;
+    grandRow_->setFixedHeight(44);
+    auto* grand = new QHBoxLayout(grandRow_);
+    grand->setContentsMargins(0, 0, 12, 0);
+    grand->setSpacing(0);
+    QLabel* total = styledLabel(QStringLiteral("총계"), "costDetailGrandLabel");
+    total->setAlignment(Qt::AlignCenter);
+    total->setFixedWidth(kGroupWidth);
+    grand->addWidget(total);
+    grandText_ = new QLabel;
+    grandText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grand->addWidget(grandText_, 1);
+    column->addWidget(grandRow_);
+    return table;
+}
+
+QWidget* CostDetailPage::buildBand(const CostDetailOpening::Group& group)
+{
+    auto* band = new GroupBand;
+    auto* host = new QWidget;
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    band->head = new QFrame;
+    band->head->setFixedWidth(kGroupWidth);
+    auto* head = new QVBoxLayout(band->head);
+    head->setContentsMargins(8, 8, 8, 8);
+    head->setSpacing(2);
+    band->caption = styledLabel(group.caption, "costLabel");
+    band->caption->setWordWrap(true);
+    band->subtotal = styledLabel(QString(), "costDetailSmall");
+    band->recorded = styledLabel(QString(), "costDetailSmall");
+    band->chip = new QLabel;
+    head->addWidget(band->caption);
+    head->addWidget(band->subtotal);
+    head->addWidget(band->recorded);
+    head->addWidget(band->chip, 0, Qt::AlignLeft);
+    head->addStretch(1);
+    row->addWidget(band->head);
+
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(0);
+    band->empty = styledLabel(setup_.emptyGroup, "costDetailEmpty");
+    band->empty->setFixedHeight(kLineHeight);
+    band->empty->setAlignment(Qt::AlignCenter);
+    lines->addWidget(band->empty);
+    band->rows = new QVBoxLayout;
+    band->rows->setSpacing(0);
+    lines->addLayout(band->rows);
+    band->add = new QPushButton(kitIcon(KitIcon::add, AppColors::primary, 16), QStringLiteral("새 항목"));
+    band->add->setCursor(Qt::PointingHandCursor);
+    setRole(band->add, "costDetailAdd");
+    connect(band->add, &QPushButton::clicked, this, [this, n = group.number] { addLine(n); });
+    auto* addRow = new QHBoxLayout;
+    addRow->setContentsMargins(8, 4, 8, 4);
+    addRow->addWidget(band->add);
+    addRow->addStretch(1);
+    lines->addLayout(addRow);
+    row->addLayout(lines, 1);
+
+    auto* frame = new QFrame;
+    setRole(frame, "costDetailBand");
+    auto* framing = new QVBoxLayout(frame);
+    framing->setContentsMargins(0, 0, 0, 0);
+    framing->addWidget(host);
+    bands_.insert(group.number, band);
+    connect(frame, &QObject::destroyed, [band] { delete band; });
+    return frame;
+}
+
+void CostDetailPage::appendRow(const Line& line)
+{
+    GroupBand* band = bands_.value(line.group);
+    if (!band)
+        return; // a line of no group still counts in the sums and is saved again
+    auto* row = new DetailLineRow(line, setup_.plainCells);
+    const int key = line.key;
+    connect(row->dateButton, &QPushButton::clicked, this, [this, key] { pickDate(key); });
+    // The field's own text, not the signal's: a money cell regroups what was typed while the
+    // change that carried the raw text is still being reported.
+    const auto follow = [this, key](QLineEdit* field, QString Line::*text) {
+        connect(field, &QLineEdit::textChanged, this, [this, key, field, text] { setLineText(key, text, field->text()); });
+    };
+    follow(row->description, &Line::description);
+    follow(row->unitPrice, &Line::unitPrice);
+    follow(row->quantity, &Line::quantity);
+    follow(row->note, &Line::note);
+    connect(row->bin, &QToolButton::clicked, this, [this, key] { removeLine(key); });
+    band->rows->addWidget(row);
+    rows_.insert(key, row);
+}
+
+void CostDetailPage::addLine(int group)
+{
+    Line line;
+    line.key = nextKey_++;
+    line.group = group;
+    lines_.append(line);
+    appendRow(line);
+    refreshSums();
+}
+
+void CostDetailPage::removeLine(int key)
+{
+    lines_.removeIf([key](const Line& line) { return line.key == key; });
+    if (DetailLineRow* row = rows_.take(key)) {
+        // The bin that asked is this row's own: the row goes once its click has ended.
+        for (GroupBand* band : std::as_const(bands_))
+            band->rows->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    refreshSums();
+}
+
+void CostDetailPage::setLineText(int key, QString Line::*field, const QString& text)
+{
+    for (Line& line : lines_)
+        if (line.key == key)
+            line.*field = text;
+    refreshSums();
+}
+
+void CostDetailPage::pickDate(int key)
+{
+    auto found = std::find_if(lines_.begin(), lines_.end(), [key](const Line& line) { return line.key == key; });
+    if (found == lines_.end())
+        return;
+    const QDate initial = found->usedDate.value_or(Clock::instance().today());
+    const std::optional<QDate> chosen = veltaro::pickDate(this, initial, QDate(2020, 1, 1), QDate(2100, 1, 1));
+    if (!chosen)
+        return;
+    // The picker is modal: the line may have gone meanwhile.
+    found = std::find_if(lines_.begin(), lines_.end(), [key](const Line& line) { return line.key == key; });
+    if (found == lines_.end())
+        return;
+    found->usedDate = *chosen;
+    if (DetailLineRow* row = rows_.value(key))
+        row->showDate(chosen);
+}
+
+double CostDetailPage::subtotal(int group) const
+{
+    double sum = 0;
+    for (const Line& line : lines_)
+        if (line.group == group)
+            sum += line.amount();
+    return sum;
+}
+
+QString CostDetailPage::money(double amount) const
+{
+    return setup_.plainCells || amount != 0 ? won(amount) : QString();
+}
+
+void CostDetailPage::refreshSums()
+{
+    if (!grandText_)
+        return;
+    double grandRecorded = 0;
+    for (const CostDetailOpening::Group& group : std::as_const(groups_)) {
+        GroupBand* band = bands_.value(group.number);
+        const double sub = subtotal(group.number);
+        const bool match = sub == group.recorded;
+        grandRecorded += group.recorded;
+        band->subtotal->setText(QStringLiteral("소계 ") + won(sub));
+        band->recorded->setText(setup_.recordedWord + QLatin1Char(' ') + won(group.recorded));
+        band->chip->setText(match ? QStringLiteral("정상") : QStringLiteral("불일치"));
+        setRole(band->chip, match ? "costChipMatch" : "costChipMismatch");
+        setRole(band->head, match ? "costDetailGroup" : "costDetailGroupMismatch");
+        band->empty->setVisible(band->rows->count() == 0);
+    }
+    double grandSub = 0;
+    for (const Line& line : std::as_const(lines_)) {
+        grandSub += line.amount();
+        if (DetailLineRow* row = rows_.value(line.key))
+            row->amount->setText(money(line.amount()));
+    }
+    const bool match = grandSub == grandRecorded;
+    const QString detail = setup_.detailWord + QLatin1Char(' ') + won(grandSub);
+    const QString recorded = setup_.recordedWord + QLatin1Char(' ') + won(grandRecorded);
+    grandText_->setText(detail + QStringLiteral("   ·   ") + recorded);
+    setRole(grandText_, match ? "costGrandMatch" : "costGrandMismatch");
+    setRole(grandRow_, match ? "costGrandRowMatch" : "costGrandRowMismatch");
+    bannerText_->setText(match ? QStringLiteral("총계 일치 — ") + detail + QStringLiteral(" = 사용내역서 ") + recorded
+                               : QStringLiteral("총계 불일치 — ") + detail + QStringLiteral(" ≠ 사용내역서 ") + recorded);
+    setRole(bannerText_, match ? "costBannerMatchText" : "costBannerMismatchText");
+    setRole(banner_, match ? "costBannerMatch" : "costBannerMismatch");
+    bannerIcon_->setPixmap(match ? svgPixmap(QStringLiteral("check_circle"), AppColors::gradeLow, 20)
+                                 : svgPixmap(QStringLiteral("error"), AppColors::error, 20));
+}
+
+CostDetailPage::Line CostDetailPage::lineOf(const CostDetailLine& stored)
+{
+    Line line;
+    line.key = nextKey_++;
+    line.group = stored.group;
+    line.usedDate = stored.usedDate;
+    line.description = stored.description.value_or(QString());
+    line.note = stored.note.value_or(QString());
+    const bool shown = std::any_of(groups_.cbegin(), groups_.cend(),
+                                   [&](const CostDetailOpening::Group& g) { return g.number == stored.group; });
+    const auto numberText = [&](const std::optional<double>& value, bool grouped) -> QString {
+        if (!value || (!setup_.plainCells && *value == 0))
+            return {};
+        // A line no group shows keeps its exact figures, so saving writes it back unchanged.
+        return grouped && shown ? costmoney::grouped(*value) : costmoney::plainNumber(*value);
+    };
+    line.unitPrice = numberText(stored.unitPrice, true);
+    line.quantity = numberText(stored.quantity, false);
+    return line;
+}
+
+CostDetailLine CostDetailPage::storedOf(const Line& line) const
+{
+    CostDetailLine stored;
+    stored.group = line.group;
+    stored.usedDate = line.usedDate;
+    stored.description = line.description;
+    stored.unitPrice = costmoney::parse(line.unitPrice);
+    stored.quantity = costmoney::parse(line.quantity);
+    stored.note = line.note;
+    return stored;
+}
+
+void CostDetailPage::saveLines()
+{
+    QList<CostDetailLine> stored;
+    for (const Line& line : std::as_const(lines_))
+        stored.append(storedOf(line));
+    save([replace = setup_.replace, stored](DocumentId& id) { replace(*id.value(), stored); },
+         [this] { Toast::show(this, QStringLiteral("저장되었습니다")); });
+}
+
+void CostDetailPage::goSection(int index)
+{
+    if (index == 1 || index < 0 || index > 3)
+        return;
+    if (DesktopRouter* router = DesktopRouter::of(this))
+        router->go(setup_.ledger.pageAddress(id_, index));
+}
+
+QLabel* CostDetailPage::groupCaption(int group) const { return bands_.contains(group) ? bands_[group]->caption : nullptr; }
+QLabel* CostDetailPage::groupSubtotal(int group) const { return bands_.contains(group) ? bands_[group]->subtotal : nullptr; }
+QLabel* CostDetailPage::groupRecorded(int group) const { return bands_.contains(group) ? bands_[group]->recorded : nullptr; }
+QLabel* CostDetailPage::groupChip(int group) const { return bands_.contains(group) ? bands_[group]->chip : nullptr; }
+QLabel* CostDetailPage::groupEmptyText(int group) const { return bands_.contains(group) ? bands_[group]->empty : nullptr; }
+QPushButton* CostDetailPage::addButton(int group) const { return bands_.contains(group) ? bands_[group]->add : nullptr; }
+
+QList<DetailLineRow*> CostDetailPage::rowsOf(int group) const
+{
+    QList<DetailLineRow*> rows;
+    for (const Line& line : lines_)
+        if (line.group == group && rows_.contains(line.key))
+            rows.append(rows_.value(line.key));
+    return rows;
+}
+
+// ---- the two ledgers ----
+
+namespace {
+template <typename Item>
+CostDetailLine detailLineOf(const Item& item, int group)
+{
+    CostDetailLine line;
+    static_cast<CostLineFields&>(line) = item;
+    line.group = group;
+    return line;
+}
+
+template <typename Item>
+QList<Item> itemsOf(const QList<CostDetailLine>& lines, int Item::*number)
+{
+    QList<Item> items;
+    for (const CostDetailLine& line : lines) {
+        Item item;
+        static_cast<CostLineFields&>(item) = line;
+        item.id.clear();
+        item.*number = line.group;
+        items.append(item);
+    }
+    return items;
+}
+
+CostDetailSetup shcSetup()
+{
+    return {.ledger = SafetyHealthCostWriteScreen::ledger(),
+            .heading = QStringLiteral("상세내역서"),
+            .detailWord = QStringLiteral("상세"),
+            .recordedWord = QStringLiteral("금월"),
+            .emptyGroup = QStringLiteral("이번 달 사용 내역 없음"),
+            .plainCells = true,
+            .open =
+                [](const QString& id) {
+                    const SafetyHealthCost statement = SafetyHealthCostService::getById(id);
+                    CostDetailOpening opening;
+                    opening.title = costmoney::titleYearMonth(statement.yearMonth) + QStringLiteral(" 산업안전보건관리비 상세내역서");
+                    for (int n = 1; n <= 9; ++n)
+                        opening.groups.append({n,
+                                               n <= statement.categoryNames.size()
+                                                   ? QString::number(n) + QStringLiteral(". ") + statement.categoryNames[n - 1]
+                                                   : QStringLiteral("항목 ") + QString::number(n),
+                                               statement.monthAmount(n)});
+                    for (const SafetyHealthCostItem& item : SafetyHealthCostService::listItems(id))
+                        opening.lines.append(detailLineOf(item, item.categoryNo));
+                    return opening;
+                },
+            .replace =
+                [](const QString& id, const QList<CostDetailLine>& lines) {
+                    SafetyHealthCostService::replaceItems(id, itemsOf(lines, &SafetyHealthCostItem::categoryNo));
+                }};
+}
+
+CostDetailSetup envSetup()
+{
+    return {.ledger = EnvCostWriteScreen::ledger(),
+            .heading = QStringLiteral("세부내역서"),
+            .detailWord = QStringLiteral("세부"),
+            .recordedWord = QStringLiteral("금회"),
+            .emptyGroup = QStringLiteral("내역 없음"),
+            .plainCells = false,
+            .open =
+                [](const QString& id) {
+                    const EnvironmentalCost statement = EnvironmentalCostService::getById(id);
+                    CostDetailOpening opening;
+                    opening.title = QStringLiteral("환경관리비 세부내역서");
+                    for (int leaf = 0; leaf < EnvironmentalCost::leafCount; ++leaf)
+                        opening.groups.append({leaf, envLeafLabel(leaf), statement.leafMonth(leaf)});
+                    for (const EnvCostItem& item : EnvironmentalCostService::listItems(id))
+                        opening.lines.append(detailLineOf(item, item.leafNo));
+                    return opening;
+                },
+            .replace =
+                [](const QString& id, const QList<CostDetailLine>& lines) {
+                    EnvironmentalCostService::replaceItems(id, itemsOf(lines, &EnvCostItem::leafNo));
+                }};
+}
+} // namespace
+
+SafetyHealthCostDetailScreen::SafetyHealthCostDetailScreen(QString id, QWidget* parent)
+    : CostDetailPage(shcSetup(), std::move(id), parent)
+{
+}
+
+EnvCostDetailScreen::EnvCostDetailScreen(QString id, QWidget* parent) : CostDetailPage(envSetup(), std::move(id), parent) {}
+
+} // namespace veltaro

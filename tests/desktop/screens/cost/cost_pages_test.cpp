@@ -1,0 +1,503 @@
+#include <gtest/gtest.h>
+
+#include "desktop/screens/cost/cost_attachment_pages.h"
+#include "desktop/screens/cost/cost_detail_page.h"
+#include "desktop/screens/cost/cost_screen_fixture.h"
+#include "desktop/widgets/archive/file_type_icon.h"
+#include "desktop/widgets/core/photo_sheet_panel.h"
+#include "desktop/widgets/core/shc_page_nav.h"
+#include "desktop/widgets/cost/attachment_list_panel.h"
+#include "desktop/widgets/cost/step_nav.h"
+#include "desktop/widgets/cost/zoom_image_view.h"
+#include "services/cost/cost_attachment_services.h"
+#include "services/cost/cost_statement_services.h"
+#include "support/image_bytes.h"
+#include "support/sample_pdf.h"
+#include "widgets/date_picker.h"
+#include "widgets/elided_label.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace veltaro {
+namespace {
+using namespace costtest;
+
+struct CostPages : CostScreens {
+    QString statement(const QString& yearMonth = QStringLiteral("2025-03"), const QList<double>& months = {})
+    {
+        SafetyHealthCost s = shcOf(site.id, yearMonth);
+        for (int i = 0; i < months.size(); ++i)
+            s.categoryAmounts[i] = {0, months[i], months[i]};
+        return SafetyHealthCostService::create(s);
+    }
+    template <typename Page>
+    Page* openPage(const QString& address)
+    {
+        Page* page = open<Page>(address);
+        EXPECT_TRUE(test::waitUntil([&] { return page && !page->isPreparing(); }));
+        return page;
+    }
+    SafetyHealthCostDetailScreen* openDetail(const QString& id)
+    {
+        return openPage<SafetyHealthCostDetailScreen>("/desktop/shc/" + id + "/detail");
+    }
+    static SafetyHealthCostItem item(int category, std::optional<double> price, std::optional<double> quantity)
+    {
+        SafetyHealthCostItem line;
+        line.categoryNo = category;
+        line.unitPrice = price;
+        line.quantity = quantity;
+        return line;
+    }
+};
+
+// ---- detail pages ----
+
+TEST_F(CostPages, DetailLinesComputeTheirAmountsAndCompareExactly)
+{
+    const QString id = statement("2025-03", {1000});
+    auto* page = openDetail(id);
+    struct Case {
+        const char* price;
+        const char* quantity;
+        const char* amount;
+        const char* chip;
+    };
+    const Case cases[] = {
+        {"1,200", "3", "3,600원", "불일치"},
+        {"12a", "3", "0원", "불일치"},
+        {"1,000", "2.5", "2,500원", "불일치"},
+        {"999.6", "1", "1,000원", "불일치"}, // shown as 1,000 against 1,000 and still not equal
+        {"1,000", "1", "1,000원", "정상"},
+    };
+    for (const Case& c : cases) {
+        page->addLine(1);
+        DetailLineRow* row = page->rowsOf(1).last();
+        typeInto(row->unitPrice, QString::fromUtf8(c.price));
+        typeInto(row->quantity, QString::fromUtf8(c.quantity));
+        EXPECT_EQ(row->amount->text(), QString::fromUtf8(c.amount)) << c.price << " x " << c.quantity;
+        EXPECT_EQ(page->groupChip(1)->text(), QString::fromUtf8(c.chip)) << c.price;
+        EXPECT_EQ(page->groupRecorded(1)->text(), "금월 1,000원");
+        row->bin->click();
+        EXPECT_EQ(page->groupEmptyText(1)->isVisibleTo(page), true) << "the group's last line is gone";
+    }
+}
+
+TEST_F(CostPages, DetailShowsStoredLinesAndSavesEveryLineBack)
+{
+    const QString id = statement("2025-3", {1000, 0, 700});
+    SafetyHealthCostItem stored = item(1, 1234.5, 2);
+    stored.usedDate = QDate(2025, 3, 5);
+    stored.description = QStringLiteral("안전모");
+    SafetyHealthCostService::replaceItems(id, {stored, item(12, 500.5, 1)});
+
+    auto* page = openDetail(id);
+    EXPECT_EQ(page->titleLabel()->text(), "25년 3월 산업안전보건관리비 상세내역서");
+    EXPECT_EQ(page->groupCaption(1)->text(), "1. 안전·보건관리자 임금");
+    ASSERT_EQ(page->rowsOf(1).size(), 1);
+    DetailLineRow* row = page->rowsOf(1).first();
+    EXPECT_EQ(row->unitPrice->text(), "1,235");
+    EXPECT_EQ(row->dateButton->text(), "03-05");
+    EXPECT_EQ(page->lines().size(), 2) << "the category-12 line is kept in no group";
+    for (int n = 2; n <= 9; ++n) {
+        EXPECT_EQ(page->groupChip(n)->text(), n == 3 ? "불일치" : "정상") << n;
+        EXPECT_TRUE(page->groupEmptyText(n)->isVisibleTo(page));
+        EXPECT_EQ(page->groupEmptyText(n)->text(), "이번 달 사용 내역 없음");
+    }
+    // 1,235 x 2 on screen plus the hidden 500.5.
+    EXPECT_EQ(page->bannerLabel()->text(), "총계 불일치 — 상세 2,971원 ≠ 사용내역서 금월 1,700원");
+    EXPECT_EQ(page->grandLabel()->text(), "상세 2,971원   ·   금월 1,700원");
+
+    // A date is replaced, never cleared.
+    setDatePicker([](QWidget*, QDate initial, QDate first, QDate last) -> std::optional<QDate> {
+        EXPECT_EQ(initial, QDate(2025, 3, 5));
+        EXPECT_EQ(first, QDate(2020, 1, 1));
+        EXPECT_EQ(last, QDate(2100, 1, 1));
+        return std::nullopt;
+    });
+    row->dateButton->click();
+    EXPECT_EQ(row->dateButton->text(), "03-05");
+    setDatePicker({});
+
+    page->addLine(3);
+    page->saveLines();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(page) == "저장되었습니다"; }));
+    const QList<SafetyHealthCostItem> saved = SafetyHealthCostService::listItems(id);
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_EQ(saved[0].categoryNo, 12);
+    EXPECT_EQ(saved[0].unitPrice, 500.5) << "a line of no group is saved again unchanged";
+    EXPECT_EQ(saved[1].categoryNo, 3);
+    EXPECT_EQ(saved[1].unitPrice, 0);
+    EXPECT_EQ(saved[1].quantity, 0);
+    EXPECT_EQ(saved[1].usedDate, std::nullopt);
+    EXPECT_EQ(saved[1].description, QString());
+    EXPECT_EQ(saved[2].unitPrice, 1235) << "the shown price is what is stored";
+    EXPECT_EQ(saved[2].usedDate, QDate(2025, 3, 5));
+
+    auto* reopened = openDetail(id);
+    ASSERT_EQ(reopened->rowsOf(3).size(), 1);
+    EXPECT_EQ(reopened->rowsOf(3).first()->unitPrice->text(), "0");
+    EXPECT_EQ(reopened->rowsOf(3).first()->quantity->text(), "0");
+    EXPECT_EQ(reopened->rowsOf(3).first()->dateButton->text(), "날짜");
+}
+
+TEST_F(CostPages, DetailLeavesWithoutSavingAndARefusedSaveKeepsTheLines)
+{
+    const QString id = statement("202503");
+    auto* page = openDetail(id);
+    EXPECT_EQ(page->titleLabel()->text(), " 산업안전보건관리비 상세내역서");
+    page->addLine(2);
+    typeInto(page->rowsOf(2).first()->description, "안전화");
+    page->pageNav()->nextButton()->click();
+    EXPECT_EQ(router.location(), "/desktop/shc/" + id + "/proof");
+    EXPECT_TRUE(openDetail(id)->lines().isEmpty()) << "what was not saved is dropped";
+
+    page = qobject_cast<SafetyHealthCostDetailScreen*>(router.currentPage());
+    page->addLine(2);
+    typeInto(page->rowsOf(2).first()->unitPrice, "300");
+    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "safety_health_cost_items", "POST"); });
+    page->saveLines();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(page).startsWith("저장 실패: "); }));
+    EXPECT_EQ(page->rowsOf(2).first()->unitPrice->text(), "300");
+    sample.backend.refuseWhen({});
+    page->saveLines();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(page) == "저장되었습니다"; }));
+    EXPECT_EQ(SafetyHealthCostService::listItems(id).first().unitPrice, 300);
+}
+
+TEST_F(CostPages, EnvDetailKeepsPricesToDigitsAndLeavesZeroEmpty)
+{
+    EnvironmentalCost env = EnvironmentalCost::fromJson({{"id", ""}});
+    env.siteId = site.id;
+    env.yearMonth = "2025-03";
+    env.leafAmounts[0] = {0, 2000};
+    const QString id = EnvironmentalCostService::create(env);
+    EnvCostItem zero;
+    zero.leafNo = 0;
+    zero.unitPrice = 0;
+    zero.quantity = 0;
+    EnvironmentalCostService::replaceItems(id, {zero});
+
+    auto* page = openPage<EnvCostDetailScreen>("/desktop/env/" + id + "/detail");
+    EXPECT_EQ(page->titleLabel()->text(), "환경관리비 세부내역서");
+    EXPECT_EQ(page->groupCaption(0)->text(), "a. 비산먼지 방지시설");
+    EXPECT_EQ(page->groupEmptyText(1)->text(), "내역 없음");
+    DetailLineRow* row = page->rowsOf(0).first();
+    EXPECT_EQ(row->unitPrice->text(), "");
+    EXPECT_EQ(row->quantity->text(), "");
+    EXPECT_EQ(row->amount->text(), "") << "zero is left empty";
+    typeInto(row->unitPrice, "12a");
+    typeInto(row->quantity, "1");
+    EXPECT_EQ(row->amount->text(), "12원") << "the letter never reaches the sums";
+    row->quantity->clear();
+    row->unitPrice->clear();
+    typeInto(row->unitPrice, "1234567");
+    EXPECT_EQ(row->unitPrice->text(), "1,234,567");
+    row->unitPrice->clear();
+    row->unitPrice->insert("12,3a4");
+    EXPECT_EQ(row->unitPrice->text(), "1,234");
+    typeInto(row->quantity, "2");
+    EXPECT_EQ(row->amount->text(), "2,468원");
+    EXPECT_EQ(row->unitPrice->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(page->bannerLabel()->text(), "총계 불일치 — 세부 2,468원 ≠ 사용내역서 금회 2,000원");
+    EXPECT_EQ(page->pageNav()->chip(1)->text().contains("세부내역서"), true);
+}
+
+TEST_F(CostPages, DetailPictureWithOneMismatchedGroup)
+{
+    const QString id = statement("2025-03", {3600, 0, 500});
+    SafetyHealthCostItem a = item(1, 1200, 3);
+    a.description = QStringLiteral("안전관리자 급여");
+    a.usedDate = QDate(2025, 3, 25);
+    SafetyHealthCostItem b = item(3, 45000, 1);
+    b.description = QStringLiteral("안전모 10개");
+    SafetyHealthCostService::replaceItems(id, {a, b});
+    auto* page = openDetail(id);
+    EXPECT_EQ(page->groupChip(1)->text(), "정상");
+    EXPECT_EQ(page->groupChip(3)->text(), "불일치");
+    EXPECT_EQ(page->groupChip(3)->property("role").toString(), "costChipMismatch");
+    test::saveShot(router.view(), "cost_detail_mismatch.png");
+}
+
+// ---- evidence files ----
+
+TEST(CostFileKinds, FollowTheNameWithTheCaseIgnored)
+{
+    const std::pair<const char*, CostFileKind> kinds[] = {
+        {"SCAN.PDF", CostFileKind::pdf},        {"Photo.JPEG", CostFileKind::picture}, {"a.webp", CostFileKind::picture},
+        {"도면.bmp", CostFileKind::plain},      {"계약서.hwp", CostFileKind::plain},   {"README", CostFileKind::plain},
+        {"pdf", CostFileKind::plain},
+    };
+    for (const auto& [name, kind] : kinds)
+        EXPECT_EQ(costFileKindOf(QString::fromUtf8(name)), kind) << name;
+    const std::pair<std::optional<qint64>, const char*> sizes[] = {
+        {0, "0 B"}, {1023, "1023 B"}, {1024, "1 KB"}, {2048, "2 KB"}, {1048575, "1024 KB"}, {1048576, "1.0 MB"},
+        {1500000, "1.4 MB"}, {std::nullopt, ""},
+    };
+    for (const auto& [bytes, text] : sizes)
+        EXPECT_EQ(formatSizeWholeKb(bytes), QString::fromUtf8(text)) << bytes.value_or(-1);
+}
+
+struct CostProofs : CostPages {
+    QString id = statement();
+    CostProof stored(const QString& name, const QByteArray& bytes, int order)
+    {
+        return SafetyHealthCostProofService::upload(id, name, bytes, order);
+    }
+    SafetyHealthCostProofScreen* openProofs()
+    {
+        return openPage<SafetyHealthCostProofScreen>("/desktop/shc/" + id + "/proof");
+    }
+    static bool settled(CostProofPage* page) { return !page->isRasterising() && page->pdfPageLabel() != nullptr; }
+};
+
+TEST_F(CostProofs, NothingStoredShowsBothHintsAndSavingWritesNothing)
+{
+    auto* page = openProofs();
+    EXPECT_EQ(page->listPanel()->hintText()->text(), "파일을 끌어다 놓거나\n아래 [+ 파일]로 첨부");
+    EXPECT_TRUE(page->listPanel()->emptyHint()->isVisibleTo(page));
+    EXPECT_EQ(page->previewNotice(), "우측에서 파일을 선택하면\n여기에 미리보기가 표시됩니다");
+    EXPECT_FALSE(page->selectedId());
+    page->saveOrder();
+    EXPECT_TRUE(test::waitUntil([&] { return toastText(page) == "저장되었습니다"; }));
+}
+
+TEST_F(CostProofs, APdfIsPagedAndOnlyTheLastSelectedFileIsShown)
+{
+    const CostProof five = stored("SCAN.PDF", test::samplePdf(5), 0);
+    const CostProof one = stored("one.pdf", test::samplePdf(1), 1);
+    const CostProof html = stored("bad.pdf", "<html><body>not found</body></html>", 2);
+    const CostProof picture = stored("Photo.JPEG", test::imageBytes(QSize(40, 30), Qt::blue, QImage::Format_RGB32, "JPG"), 3);
+    const CostProof plain = stored("계약서.hwp", "hwp", 4);
+
+    auto* page = openProofs();
+    EXPECT_EQ(page->selectedId(), five.id) << "the first file is selected without a tap";
+    ASSERT_TRUE(test::waitUntil([&] { return page->pageImageCount() == 5; }));
+    EXPECT_EQ(page->pdfNav()->counter()->text(), "1 / 5");
+    EXPECT_FALSE(page->pdfNav()->previousButton()->isEnabled());
+    page->pdfNav()->nextButton()->click();
+    EXPECT_EQ(page->pdfNav()->counter()->text(), "2 / 5");
+    ASSERT_TRUE(test::waitUntil([&] { return !page->pdfPageLabel()->pixmap().isNull(); }));
+    test::saveShot(router.view(), "cost_proof_pdf_page2.png");
+    for (int i = 0; i < 3; ++i)
+        page->pdfNav()->nextButton()->click();
+    EXPECT_EQ(page->pdfNav()->counter()->text(), "5 / 5");
+    EXPECT_FALSE(page->pdfNav()->nextButton()->isEnabled());
+
+    page->selectFile(one);
+    ASSERT_TRUE(test::waitUntil([&] { return page->pageImageCount() == 1; }));
+    EXPECT_FALSE(page->pdfNav()->isVisibleTo(page)) << "one page needs no navigator";
+
+    page->selectFile(html);
+    ASSERT_TRUE(test::waitUntil([&] { return !page->isRasterising(); }));
+    EXPECT_EQ(page->previewNotice(), "PDF 미리보기를 불러오지 못했습니다");
+
+    page->selectFile(five);
+    page->selectFile(picture); // the PDF's run ends after this choice
+    ASSERT_TRUE(test::waitUntil([&] { return !page->pictureView()->image().isNull(); }));
+    test::settle();
+    EXPECT_EQ(page->selectedId(), picture.id);
+    EXPECT_EQ(page->pageImageCount(), 0) << "the PDF's late pages are not shown";
+    EXPECT_EQ(page->previewNotice(), "");
+
+    page->selectFile(plain);
+    EXPECT_EQ(page->previewNotice(), "미리보기를 지원하지 않는 형식입니다");
+}
+
+TEST_F(CostProofs, PickedFilesAppendInOrderAndAFailedOneLetsTheNextGoOn)
+{
+    stored("first.pdf", test::samplePdf(1), 0);
+    auto* page = openProofs();
+    system->filesToOpen = {test::writeImageFile(downloads.path(), "a.png", Qt::red),
+                           test::writeImageFile(downloads.path(), "b.png", Qt::green),
+                           test::writeImageFile(downloads.path(), "c.png", Qt::blue)};
+    page->listPanel()->addButton()->click();
+    EXPECT_EQ(page->listPanel()->addButton()->text(), "업로드 중…");
+    EXPECT_FALSE(page->listPanel()->addButton()->isEnabled());
+    ASSERT_TRUE(test::waitUntil([&] { return page->files().size() == 4 && !page->listPanel()->isUploading(); }));
+    EXPECT_EQ(page->listPanel()->addButton()->text(), "파일");
+    EXPECT_EQ(page->selectedId(), page->files().last().id) << "the last upload ends up selected";
+    const QList<CostProof> listed = SafetyHealthCostProofService::list(id);
+    QStringList names;
+    for (const CostProof& file : listed)
+        names << file.fileName;
+    EXPECT_EQ(names, QStringList({"first.pdf", "a.png", "b.png", "c.png"})) << "sort orders 1, 2 and 3";
+
+    // A refused upload says so; the files after it still go.
+    int posts = 0;
+    sample.backend.refuseWhen([&posts](const HttpRequest& r) {
+        return test::isTableRequest(r, "safety_health_cost_proofs", "POST") && ++posts == 1;
+    });
+    page->listPanel()->addButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return page->files().size() == 6 && !page->listPanel()->isUploading(); }));
+    EXPECT_TRUE(toastText(page).startsWith("업로드 실패: ")) << toastText(page).toStdString();
+}
+
+TEST_F(CostProofs, DeletingAndReorderingWriteWhatTheUserSees)
+{
+    const CostProof a = stored("a.pdf", test::samplePdf(1), 0);
+    const CostProof b = stored("b.hwp", "b", 1);
+    const CostProof c = stored("c.hwp", "c", 2);
+    auto* page = openProofs();
+    ASSERT_EQ(page->selectedId(), a.id);
+    page->deleteFile(a);
+    ASSERT_TRUE(test::waitUntil([&] { return page->files().size() == 2; }));
+    EXPECT_EQ(page->selectedId(), b.id) << "the first remaining file is selected";
+    EXPECT_TRUE(SafetyHealthCostProofService::list(id).size() == 2) << "deleted at once";
+
+    page->listPanel()->dropRowAt(0, 2); // b after c
+    EXPECT_EQ(page->listPanel()->keys(), QStringList({c.id, b.id}));
+    page->saveOrder();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(page) == "저장되었습니다"; }));
+    EXPECT_EQ(SafetyHealthCostProofService::list(id).first().id, c.id);
+
+    // A row gone behind the page's back: the store's own words.
+    Backend::client().from("safety_health_cost_proofs").remove().eq("id", c.id).execute();
+    page->saveOrder();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(page).startsWith("저장 실패: "); }));
+    EXPECT_EQ(toastText(page), "저장 실패: sort_order 저장 실패 (id=" + c.id + ") — 컬럼/RLS 확인 필요");
+
+    page->deleteFile(b);
+    ASSERT_TRUE(test::waitUntil([&] { return page->files().size() == 1; }));
+    page->deleteFile(c);
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(page).startsWith("삭제 실패: ") || page->files().isEmpty(); }));
+}
+
+TEST_F(CostProofs, ADroppedFileKeepsItsOwnNameAndARowDragsToItsGap)
+{
+    const CostProof a = stored("a.hwp", "a", 0);
+    const CostProof b = stored("b.hwp", "b", 1);
+    auto* page = openProofs();
+    const QString path = test::writeImageFile(downloads.path(), "현장 사진.png", Qt::red);
+    test::dropFiles(page->listPanel(), {path});
+    ASSERT_TRUE(test::waitUntil([&] { return page->files().size() == 3; }));
+    EXPECT_EQ(page->files().last().fileName, "현장 사진.png");
+    EXPECT_FALSE(page->listPanel()->isDragOver());
+
+    // Drag the first row's handle below the last row.
+    QWidget* handle = page->listPanel()->row(a.id)->findChildren<QLabel*>().last();
+    QWidget* last = page->listPanel()->row(page->files().last().id);
+    const QPoint from = handle->mapToGlobal(handle->rect().center());
+    const QPoint to = last->mapToGlobal(QPoint(4, last->height() - 2));
+    QMouseEvent press(QEvent::MouseButtonPress, handle->mapFromGlobal(from), from, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &press);
+    QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(to), to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, handle->mapFromGlobal(to), to, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &release);
+    EXPECT_EQ(page->files().last().id, a.id);
+    EXPECT_EQ(page->files().first().id, b.id);
+}
+
+// ---- photo sheets ----
+
+TEST(CostPhotoSheets, TwoPhotosToASheet)
+{
+    for (const auto& [photos, sheets] : {std::pair{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}})
+        EXPECT_EQ(CostPhotoPage::sheetCountFor(photos), sheets) << photos;
+}
+
+struct CostPhotos : CostPages {
+    QString id = statement();
+    CostPhoto stored(const QString& name, int order, const std::optional<QString>& caption = std::nullopt)
+    {
+        CostPhoto photo = SafetyHealthCostPhotoService::upload(id, name, test::imageBytes(QSize(60, 40), Qt::darkCyan), order);
+        if (caption)
+            SafetyHealthCostPhotoService::updateCaption(photo.id, *caption);
+        return photo;
+    }
+    SafetyHealthCostPhotoScreen* openPhotos()
+    {
+        return openPage<SafetyHealthCostPhotoScreen>("/desktop/shc/" + id + "/photos");
+    }
+};
+
+TEST_F(CostPhotos, SheetsFollowTheOrderAndCaptionsAreStoredAsTyped)
+{
+    const CostPhoto a = stored("IMG_0410.jpg", 0, QStringLiteral("03-05 - 안전난간 설치"));
+    const CostPhoto b = stored("IMG_0411.jpg", 1);
+    const CostPhoto c = stored("IMG_0412.jpg", 2);
+    auto* page = openPhotos();
+    EXPECT_EQ(page->sheetCount(), 2);
+    EXPECT_TRUE(page->sheetNav()->isVisibleTo(page));
+    EXPECT_EQ(page->sheetNav()->counter()->text(), "1 / 2");
+    EXPECT_EQ(static_cast<ElidedLabel*>(page->numberLabel(c.id))->fullText(), "3. IMG_0412.jpg");
+    EXPECT_EQ(page->sheetPreview()->title(), "산업안전보건관리비 사진대지");
+    EXPECT_EQ(page->sheetPreview()->upper().caption, "03-05 - 안전난간 설치");
+    EXPECT_EQ(page->sheetPreview()->lower().caption, "내용 미입력");
+    EXPECT_TRUE(page->sheetPreview()->lower().captionIsHint);
+
+    page->captionField(b.id)->setText(QStringLiteral("   "));
+    EXPECT_EQ(page->sheetPreview()->lower().caption, "내용 미입력");
+    page->captionField(b.id)->setText(QStringLiteral("  비계 점검  "));
+    EXPECT_EQ(page->sheetPreview()->lower().caption, "비계 점검");
+
+    // The first photo moved last lands on the last sheet; the preview stays on its sheet.
+    page->listPanel()->dropRowAt(0, 3);
+    EXPECT_EQ(static_cast<ElidedLabel*>(page->numberLabel(a.id))->fullText(), "3. IMG_0410.jpg");
+    EXPECT_EQ(page->sheet(), 0);
+    page->sheetNav()->nextButton()->click();
+    EXPECT_EQ(page->sheetNav()->counter()->text(), "2 / 2");
+    EXPECT_EQ(page->sheetPreview()->upper().caption, "03-05 - 안전난간 설치");
+    EXPECT_FALSE(page->sheetPreview()->lower().present);
+    ASSERT_TRUE(test::waitUntil([&] { return !page->sheetPreview()->upper().image.isNull(); }));
+    test::saveShot(router.view(), "cost_photo_sheet2.png");
+
+    page->saveAll();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(page) == "저장되었습니다"; }));
+    const QList<CostPhoto> saved = SafetyHealthCostPhotoService::list(id);
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_EQ(saved[0].id, b.id);
+    EXPECT_EQ(saved[0].caption, QStringLiteral("  비계 점검  ")) << "stored as typed";
+    EXPECT_EQ(saved[1].caption, QString()) << "a photo without a caption gets \"\"";
+    EXPECT_EQ(saved[2].id, a.id);
+
+    // Deleting the only photo of the last sheet shows the sheet before.
+    page->deletePhoto(page->photos().last());
+    ASSERT_TRUE(test::waitUntil([&] { return page->photos().size() == 2; }));
+    EXPECT_EQ(page->sheet(), 0);
+    EXPECT_FALSE(page->sheetNav()->isVisibleTo(page));
+}
+
+TEST_F(CostPhotos, ADroppedDocumentIsUploadedWithThePlaceholder)
+{
+    auto* page = openPhotos();
+    EXPECT_EQ(page->listPanel()->hintText()->text(), "사진을 끌어다 놓거나\n아래 [+ 사진]으로 추가");
+    EXPECT_FALSE(page->sheetNav()->isVisibleTo(page));
+    EXPECT_FALSE(page->sheetPreview()->upper().present);
+    QFile file(QDir(downloads.path()).filePath("견적서.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(test::samplePdf(1));
+    file.close();
+    test::dropFiles(page->listPanel(), {file.fileName()});
+    ASSERT_TRUE(test::waitUntil([&] { return page->photos().size() == 1; }));
+    test::settle();
+    EXPECT_EQ(page->photos().first().fileName, "견적서.pdf");
+    EXPECT_EQ(page->thumbnail(page->photos().first().id)->property("role").toString(), "costThumbEmpty");
+}
+
+TEST_F(CostPhotos, ASaveStopsAtTheFirstFailedCaption)
+{
+    const CostPhoto a = stored("a.jpg", 0);
+    const CostPhoto b = stored("b.jpg", 1);
+    auto* page = openPhotos();
+    page->captionField(a.id)->setText("하나");
+    page->captionField(b.id)->setText("둘");
+    sample.backend.refuseWhen([](const HttpRequest& r) {
+        return test::isTableRequest(r, "safety_health_cost_photos", "PATCH") && r.body.contains("caption");
+    });
+    page->saveAll();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(page).startsWith("저장 실패: "); }));
+    EXPECT_EQ(page->captionField(b.id)->text(), "둘") << "the page keeps what was typed";
+    sample.backend.refuseWhen({});
+    EXPECT_EQ(SafetyHealthCostPhotoService::list(id).last().caption, std::nullopt);
+}
+
+} // namespace
+} // namespace veltaro

@@ -37,7 +37,8 @@ public:
         Interceptor interceptor;
         {
             std::lock_guard lock(mutex_);
-            requests_.append(request);
+            if (recording_)
+                requests_.append(request);
             if (refuse_ && refuse_(request))
                 return {500, {{"Content-Type", "application/json"}},
                         R"({"code":"XX000","message":"테스트가 거부한 요청","details":null,"hint":null})"};
@@ -67,12 +68,22 @@ public:
         return requests_;
     }
 
+    // Memory measurements turn the log off: it grows with every request by design.
+    void recordRequests(bool on)
+    {
+        std::lock_guard lock(mutex_);
+        recording_ = on;
+        if (!on)
+            requests_ = {};
+    }
+
 private:
     std::shared_ptr<HttpTransport> inner_;
     mutable std::mutex mutex_;
     Refuse refuse_;
     Interceptor interceptor_;
     QList<HttpRequest> requests_;
+    bool recording_ = true;
 };
 
 // Request predicates for refuseWhen.
@@ -148,6 +159,7 @@ public:
     void intercept(RefusingTransport::Interceptor interceptor) { transport_->intercept(std::move(interceptor)); }
     // Every request sent so far, with its token.
     QList<HttpRequest> requests() const { return transport_->requests(); }
+    void recordRequests(bool on) { transport_->recordRequests(on); }
 
     // The keys of every object stored in `bucket`, sorted.
     QStringList objectKeys(const QString& bucket) const

@@ -61,6 +61,8 @@ struct EditorReopenMemory : ::testing::Test {
     {
         Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 3, 7), QTime(9, 0))));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
+        // The transport's request log grows with every request; it is not the program's.
+        backend.recordRequests(false);
         site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
         window.resize(1440, 900);
         window.show();

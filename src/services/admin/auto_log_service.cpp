@@ -1,6 +1,7 @@
 #include "services/admin/auto_log_service.h"
 
 #include "models/core/json_fields.h"
+#include "models/daily/daily_check.h"
 #include "models/daily/safety_work_log.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
@@ -8,6 +9,8 @@
 #include "services/core/accident_free.h"
 #include "services/core/home_memo_service.h"
 #include "services/core/site_service.h"
+#include "services/daily/daily_check_pdf.h"
+#include "services/daily/daily_check_service.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/sites/site_approval_settings_service.h"
@@ -178,6 +181,28 @@ QSet<QString> takenSafetyDays(const Site& site, const QDate& start, const QDate&
     return taken;
 }
 
+QSet<QString> takenCheckDays(const Site& site)
+{
+    QSet<QString> taken;
+    for (const DailyCheckLog& log : DailyCheckService::listLogs(site.id))
+        if (log.checkDate)
+            taken.insert(json::wireDate(*log.checkDate));
+    return taken;
+}
+
+QList<DailyCheckItem> generatedItems(const QList<TbmPair>& pairs)
+{
+    QList<DailyCheckItem> items;
+    const auto add = [&items](const QString& category, const QString& label) {
+        items.append({.category = category, .label = label, .result = DailyCheck::good, .note = QString()});
+    };
+    for (const TbmPair& pair : pairs)
+        add(DailyCheck::tbmCategory, AutoLogService::tbmLabel(pair.cause, pair.measure));
+    for (const QString& question : DailyCheck::builtInItems())
+        add(DailyCheck::generalCategory, question);
+    return items;
+}
+
 // One enabled row: its due, missing dates, oldest first.
 void serveRow(const QJsonObject& row, const QHash<QString, Site>& sites, const RunWindow& window,
               AutoLogReport& report)
@@ -201,6 +226,9 @@ void serveRow(const QJsonObject& row, const QHash<QString, Site>& sites, const R
     if (docType == SiteAutoLogService::safetyWorkLogType) {
         taken = takenSafetyDays(site, start.date(), window.today.date(), report);
         generate = &AutoLogService::genSafety;
+    } else if (docType == SiteAutoLogService::dailyCheckType) {
+        taken = takenCheckDays(site);
+        generate = &AutoLogService::genDaily;
     } else {
         return;
     }
@@ -255,6 +283,46 @@ bool AutoLogService::genSafety(const Site& site, const QDate& day)
         return false;
     }
     archive(SafetyWorkLog::docType, site, log.id, day, SafetyWorkLogPdf::buildBytes(log));
+    return true;
+}
+
+QString AutoLogService::tbmLabel(const std::optional<QString>& cause, const std::optional<QString>& measure)
+{
+    QStringList parts;
+    for (const std::optional<QString>& part : {cause, measure})
+        if (part && !part->trimmed().isEmpty())
+            parts.append(*part);
+    return parts.join(QStringLiteral(" — "));
+}
+
+bool AutoLogService::genDaily(const Site& site, const QDate& day)
+{
+    const std::optional<SiteApprovalSettings> approval = SiteApprovalSettingsService::get(site.id);
+    const TbmHazards tbm = DailyCheckService::tbmHazardsOfDay(site.id, day);
+
+    DailyCheckLog draft;
+    draft.siteId = site.id;
+    draft.siteName = site.name;
+    draft.checkDate = day;
+    draft.checkTime = QString();
+    draft.weather = QString();
+    draft.tbmLogId = tbm.log ? std::optional(tbm.log->id) : std::nullopt;
+    draft.remarks = kNoNotes;
+    if (approval) {
+        draft.approverSafetyName = approval->safetyName;
+        draft.approverManagerName = approval->managerName;
+        draft.sealSafety = approval->safetySeal;
+        draft.sealManager = approval->managerSeal;
+    }
+    const DailyCheckLog log = DailyCheckService::createLog(draft);
+    if (!firstOfTheDay(DailyCheckLog::table, QStringLiteral("check_date"), site.id, day, log.id)) {
+        DailyCheckService::softDeleteLog(log.id);
+        return false;
+    }
+    const QList<DailyCheckItem> items = generatedItems(tbm.pairs);
+    DailyCheckService::replaceItems(log.id, items);
+    noteMissingSeals(approval, DailyCheck::docType, site, day);
+    archive(DailyCheck::docType, site, log.id, day, DailyCheckPdf::buildBytes(log, items));
     return true;
 }
 

@@ -34,6 +34,7 @@ public:
     // when another program wrote that day's document first (this one is withdrawn again).
     // Fails on any backend failure but the archive's.
     static bool genSafety(const Site& site, const QDate& day);
+    static bool genDaily(const Site& site, const QDate& day);
 
     // The first day a row's switch counts for: the local calendar day of a zoned instant, the
     // day as written without a zone; none when the text is no date-time.
@@ -41,6 +42,9 @@ public:
     // The special notes after the day's memos were carried in; the notes unchanged when
     // nothing is to be added.
     static QString notesWithMemos(const QString& notes, const QStringList& memos);
+    // The label of a check line drawn from a TBM pair: its cause and measure as stored, a part
+    // that is none or only blanks left out, joined by " — ".
+    static QString tbmLabel(const std::optional<QString>& cause, const std::optional<QString>& measure);
 
 private:
     friend class AutoLogServiceJob;

@@ -2,6 +2,7 @@
 
 #include "services/archive/document_archive_service.h"
 #include "services/core/home_job_scheduler.h"
+#include "services/daily/daily_check_service.h"
 #include "services/daily/work_log_fixture.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/sites/site_attendance_defaults_service.h"
@@ -368,6 +369,77 @@ TEST_F(AutoLogTest, SpecialNotesOfTheWindowFollowTheMemosWithoutTheFiveOClockGat
     addMemo(site.id, today(), "저녁 정리");
     AutoLogService::generateDue();
     EXPECT_EQ(notes(morning), "오전 안전교육\n오후 타워크레인 해체\n저녁 정리");
+}
+
+TEST(AutoLogLabels, CauseAndMeasureAsStoredWithBlankPartsLeftOut)
+{
+    struct Case {
+        std::optional<QString> cause, measure;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"추락", "안전난간 설치", "추락 — 안전난간 설치"},
+        {"추락", std::nullopt, "추락"},
+        {"  ", "안전난간 설치", "안전난간 설치"},
+        {std::nullopt, QString(), ""},
+        {" 추락 ", " 난간 ", " 추락  —  난간 "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AutoLogService::tbmLabel(c.cause, c.measure), c.expected) << c.expected.toStdString();
+}
+
+TEST_F(AutoLogTest, AGeneratedCheckDrawsTheDaysTbmPairsThenTheNineQuestions)
+{
+    const QString older = addTbm(QDate(2025, 3, 6));
+    const QString tbm = addTbm(QDate(2025, 3, 6));
+    Backend::client()
+        .from(TbmPair::table)
+        .insert(QJsonArray{QJsonObject{{"tbm_log_id", tbm}, {"cause", "추락"}, {"measure", "안전난간 설치"}, {"sort_order", 0}},
+                           QJsonObject{{"tbm_log_id", tbm}, {"cause", " 낙하"}, {"measure", ""}, {"sort_order", 1}},
+                           QJsonObject{{"tbm_log_id", older}, {"cause", "옛 회의"}, {"sort_order", 0}}})
+        .execute();
+    switchOn(site.id, SiteAutoLogService::dailyCheckType, "2025-03-06T08:00:00+09:00");
+    test::DebugLines lines;
+
+    const std::optional<AutoLogReport> report = AutoLogService::generateDue();
+
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->failed, 0);
+    const QList<DailyCheckLog> checks = DailyCheckService::listLogs(site.id);
+    ASSERT_EQ(checks.size(), 2);
+    const DailyCheckLog withTbm = checks.last();
+    EXPECT_EQ(withTbm.checkDate, QDate(2025, 3, 6));
+    EXPECT_EQ(withTbm.tbmLogId, tbm);
+    EXPECT_EQ(withTbm.remarks, QString("특이사항 없음"));
+    EXPECT_FALSE(withTbm.approverSafetyName) << "no approval settings, no names";
+    EXPECT_FALSE(withTbm.sealSafety);
+    const QList<DailyCheckItem> items = DailyCheckService::listItems(withTbm.id);
+    ASSERT_EQ(items.size(), 11);
+    EXPECT_EQ(items[0].label, QString("추락 — 안전난간 설치"));
+    EXPECT_EQ(items[1].label, QString(" 낙하"));
+    for (int i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].sortOrder, i);
+        EXPECT_EQ(items[i].category, i < 2 ? QString("TBM 반영") : QString("일반"));
+        EXPECT_EQ(items[i].result, QString("양호"));
+        EXPECT_EQ(items[i].note, QString());
+    }
+    EXPECT_EQ(items[2].label, QString("위험개소 안전시설 상태는 양호한가?"));
+    EXPECT_EQ(items[10].label, QString("안전속도는 준수하는가?"));
+
+    const DailyCheckLog without = checks.first();
+    EXPECT_FALSE(without.tbmLogId);
+    EXPECT_EQ(DailyCheckService::listItems(without.id).size(), 9);
+    EXPECT_TRUE(lines.contains(QString("[자동생성] 직인 미등록 — 도장 없이 생성: 일일안전·순회점검 %1 2025-03-07 00:00:00").arg(site.name)));
+
+    const QJsonArray archived = archiveRows(site.id);
+    ASSERT_EQ(archived.size(), 2);
+    const QJsonObject row = archived.first().toObject();
+    EXPECT_EQ(row.value("source"), QJsonValue("auto"));
+    EXPECT_EQ(row.value("title"), QJsonValue("2025-03-06 일일안전·순회점검"));
+    EXPECT_EQ(row.value("pdf_path"), QJsonValue(QString("%1/6/%2.pdf").arg(site.id, withTbm.id)));
+
+    AutoLogService::generateDue();
+    EXPECT_EQ(DailyCheckService::listLogs(site.id).size(), 2) << "a checked day is taken";
 }
 
 } // namespace

@@ -37,7 +37,8 @@ PpeLedgerTab::PpeLedgerTab(QWidget* parent)
                    const QString siteName = selectedSite() ? selectedSite()->name : QString();
                    return std::pair{DocOutput::Build([log, siteName] { return PpePdf::buildBytes(log, siteName); }),
                                     PpePdf::fileName(log)};
-               }},
+               },
+           .quietTickedDelete = true},
           parent)
 {
 }

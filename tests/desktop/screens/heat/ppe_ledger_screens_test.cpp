@@ -172,6 +172,25 @@ TEST_F(PpeLedgerScreens, HiddenTicksAreCountedAndDeletedWithTheirArchiveEntries)
     EXPECT_EQ(tab->messageText(), QStringLiteral("2025년 4월에 작성한 보호구 지급대장이 없습니다."));
 }
 
+TEST_F(PpeLedgerScreens, ATickedDeleteThatFailsStopsThereWithoutAToast)
+{
+    const PpeLog first = addLog(QStringLiteral("김"), QDate(2025, 3, 4));
+    const PpeLog second = addLog(QStringLiteral("이"), QDate(2025, 3, 5));
+    auto tab = openTab();
+    backend.refuseWhen([&](const HttpRequest& r) {
+        return test::isTableRequest(r, "ppe_logs", "PATCH") && r.url.query().contains(second.id);
+    });
+    tab->setTicked(second.id, true);
+    tab->setTicked(first.id, true);
+    test::answerNextDialog("actionButton");
+    tab->deleteTicked();
+    ASSERT_TRUE(test::settle());
+    backend.refuseWhen({});
+    // In tick order: the refused second record stops the run before the first is reached.
+    EXPECT_EQ(PpeLogService::listLogs(site.id).size(), 2);
+    EXPECT_EQ(toastText(tab.get()), QString());
+}
+
 TEST_F(PpeLedgerScreens, ACopyMadeInAPastMonthIsIssuedTodayWithoutReceiptOrPhotos)
 {
     const PpeLog source = addLog(QStringLiteral("홍길동"), QDate(2025, 2, 10), QStringLiteral("한빛건설"));

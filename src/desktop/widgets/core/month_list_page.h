@@ -43,6 +43,18 @@ struct MonthListSetup {
     QString pdfFailureWord = QStringLiteral("저장");
     // The "삭제" button of a row's delete question.
     ConfirmDialog::Action deleteAction = ConfirmDialog::Action::destructive;
+    // Or "PDF" writes the file itself where its document keeps it (worker thread) and answers
+    // the path: no folder dialog.
+    std::function<QString(const Record&)> saveFile;
+    // The question of a row's "삭제" naming the record; the list's deleteQuestion without one.
+    std::function<QString(const Record&)> deleteQuestionOf;
+    // Shown after a row's delete; nothing when empty.
+    QString deletedToast;
+    // "선택 삭제" stops at a failure without a toast.
+    bool quietTickedDelete = false;
+    // A filter of the page's own beside month and search (a kind picked on the page); none:
+    // every record of the month.
+    std::function<bool(const Record&)> keeps;
 };
 
 // The untyped state of a month list: the month shown, the search text, the ticked ids in
@@ -100,7 +112,13 @@ public:
     const QStringList& tickedIds() const { return state_.ticked; }
     MonthSearchBar* monthBar() const { return monthBar_; }
     // The loaded records of the shown month that match the search, in loaded order.
-    QList<Record> shown() const { return state_.filter(this->records(), setup_.monthOf, setup_.searchKeys); }
+    QList<Record> shown() const
+    {
+        QList<Record> out = state_.filter(this->records(), setup_.monthOf, setup_.searchKeys);
+        if (setup_.keeps)
+            out.removeIf([this](const Record& record) { return !setup_.keeps(record); });
+        return out;
+    }
     // A row action ("pdf", "copy", "delete") of the record that is under way.
     bool isRunning(const QString& action, const QString& id) const
     {
@@ -150,7 +168,7 @@ public:
                 state_.running.remove(kDelete);
                 for (const QString& id : std::as_const(run.deleted))
                     state_.ticked.removeAll(id);
-                if (!run.error.isEmpty())
+                if (!run.error.isEmpty() && !setup_.quietTickedDelete)
                     Toast::show(this, run.error);
                 this->reload();
                 refreshBody();
@@ -161,9 +179,10 @@ public:
     void deleteOne(const Record& record)
     {
         const QString id = idOf(record);
+        const QString question =
+            setup_.deleteQuestionOf ? setup_.deleteQuestionOf(record) : this->texts_.deleteQuestion;
         if (isRunning(kDelete, id)
-            || !ConfirmDialog::ask(this, this->texts_.deleteTitle, this->texts_.deleteQuestion, QStringLiteral("삭제"),
-                                   setup_.deleteAction))
+            || !ConfirmDialog::ask(this, this->texts_.deleteTitle, question, QStringLiteral("삭제"), setup_.deleteAction))
             return;
         runRowAction(
             kDelete, id,
@@ -171,7 +190,12 @@ public:
                 softDelete(id);
                 DocumentArchiveService::remove(docType, id);
             },
-            [this] { this->reload(); }, QStringLiteral("삭제"));
+            [this] {
+                if (!setup_.deletedToast.isEmpty())
+                    Toast::show(this, setup_.deletedToast);
+                this->reload();
+            },
+            QStringLiteral("삭제"));
     }
 
     void copy(const Record& record)
@@ -190,6 +214,13 @@ public:
     void downloadPdf(const Record& record)
     {
         const QString key = MonthListState::runKey(kPdf, idOf(record));
+        if (setup_.saveFile && !state_.running.contains(key)) {
+            runRowAction(
+                kPdf, idOf(record), [save = setup_.saveFile, record] { return save(record); },
+                [this](const QString& path) { Toast::show(this, QStringLiteral("저장됨: ") + path); },
+                QStringLiteral("저장"));
+            return;
+        }
         if (!setup_.pdf || state_.running.contains(key))
             return;
         if (const QString refusal = setup_.pdfRefusal ? setup_.pdfRefusal(record) : QString(); !refusal.isEmpty()) {
@@ -226,9 +257,7 @@ protected:
         auto* column = new QVBoxLayout(face);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        QList<QWidget*> actions = extraTopButtons();
-        actions.append(DocListKit::newButton(this->texts_.newLabel, [this] { this->openNew(); }));
-        column->addWidget(DocListKit::topBar(actions, this->buildSiteDropdown()));
+        column->addWidget(buildTopBar());
         monthBar_ = DocListKit::monthSearchBar(
             state_.month, [this] { prevMonth(); }, [this] { nextMonth(); }, setup_.texts.searchHint,
             [this](const QString& text) { setSearch(text); }, state_.search);
@@ -241,6 +270,22 @@ protected:
         body_ = nullptr;
         refreshBody();
         return face;
+    }
+
+    // The page's own filter (`keeps`) changed: the ticks clear as on a month change.
+    void ownFilterChanged()
+    {
+        state_.ticked.clear();
+        refreshBody();
+    }
+
+    // "현장" with the site drop-down and the new button; a page with a top row of its own
+    // overrides it.
+    virtual QWidget* buildTopBar()
+    {
+        QList<QWidget*> actions = extraTopButtons();
+        actions.append(DocListKit::newButton(this->texts_.newLabel, [this] { this->openNew(); }));
+        return DocListKit::topBar(actions, this->buildSiteDropdown());
     }
 
 private:
@@ -275,9 +320,9 @@ private:
         setRunning(key, true);
         runAsync(
             this, std::move(work),
-            [this, key, done] {
+            [this, key, done](auto... result) {
                 setRunning(key, false);
-                done();
+                done(std::move(result)...);
             },
             [this, key, failureWord](std::exception_ptr error) {
                 setRunning(key, false);

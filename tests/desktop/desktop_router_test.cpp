@@ -60,9 +60,10 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/forms", {""}, {}},
         {"/desktop/edu/workers", {""}, {}},  // built
         {"/desktop/edu/status", {""}, {}},  // built
-        {"/desktop/edu/new", {"EducationLogWriteScreen"}, {}},
-        {"/desktop/edu/e7", {"EducationLogWriteScreen"}, "e7"},
-        {"/desktop/edu/e7/photos", {"EducationLogWriteScreen", "EducationLogPhotoScreen"}, "e7"},
+        {"/desktop/edu", {""}, {}},  // built
+        {"/desktop/edu/new", {""}, {}},
+        {"/desktop/edu/e7", {""}, "e7"},
+        {"/desktop/edu/e7/photos", {"", "EducationLogPhotoScreen"}, "e7"},
         {"/desktop/shc/new", {""}, {}},  // built
         {"/desktop/shc/c1", {""}, "c1"},
         {"/desktop/shc/c1/proof", {"", ""}, "c1"},  // built
@@ -142,7 +143,14 @@ protected:
     void TearDown() override { flushDeletes(); }
 
     PendingPage* pendingPage() const { return qobject_cast<PendingPage*>(router.currentPage()); }
-    QString screen() const { return pendingPage() ? pendingPage()->screen() : QString(); }
+    // The pending screen's name, or the class of a built page.
+    QString screen() const
+    {
+        if (pendingPage())
+            return pendingPage()->screen();
+        QWidget* page = router.currentPage();
+        return page ? QString::fromLatin1(page->metaObject()->className()).section(QStringLiteral("::"), -1) : QString();
+    }
     QVariant argument(const char* key) const
     {
         return pendingPage() ? pendingPage()->arguments().value(key) : QVariant();
@@ -304,7 +312,8 @@ TEST_F(RouterTest, RebuildPagesRecreatesEveryOpenPageForTheSameAddress)
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(after[i], before[i]);
     EXPECT_EQ(screen(), "EducationLogWriteScreen");
-    EXPECT_EQ(argument("id").toString(), "e3");
+    ASSERT_NE(dynamic_cast<DocEditor*>(router.currentPage()), nullptr);
+    EXPECT_EQ(dynamic_cast<DocEditor*>(router.currentPage())->docId(), "e3");
     EXPECT_EQ(router.location(), "/desktop/sites/s1");
     EXPECT_TRUE(changes.isEmpty());
 }

@@ -1109,6 +1109,9 @@ QLabel[role="eduStatusRemaining"] { font-weight: 700; }
 QLabel[role="eduStatusRemaining"][standing="owed"] { color: @gradeMedium; }
 QLabel[role="eduStatusRemaining"][standing="met"] { color: @gradeLow; }
 QLabel[role="eduStatusNote"] { color: @secondaryText; font-size: 12px; background: transparent; }
+QPushButton#downloadPdf { padding: 8px 18px; font-size: 14px; font-weight: 600; border-radius: 10px; letter-spacing: 0px; }
+QPushButton#previewPdf { color: @primary; border-radius: 10px; padding: 8px 14px; font-weight: 600; }
+QPushButton#previewPdf:disabled { color: @hint; }
 QFrame[role="eduCard"] { background: white; border: 1px solid @border; border-radius: 10px; }
 QLabel[role="eduCardTitle"] { font-size: 15px; font-weight: 700; color: @text; background: transparent; }
 QLabel[role="eduFormTitle"] { font-size: 20px; font-weight: 800; color: @formTitle; background: transparent; }

@@ -10,6 +10,7 @@
 #include "desktop/pending_page.h"
 #include "desktop/screens/cost/cost_detail_page.h"
 #include "desktop/screens/cost/cost_usage_editor.h"
+#include "desktop/screens/edu/education_log_list_screen.h"
 #include "desktop/screens/core/login_screen.h"
 #include "desktop/screens/core/desktop_placeholder_screen.h"
 #include "models/core/site.h"
@@ -243,7 +244,7 @@ TEST_F(RouterTest, PushedPagesReportTheirClosingWithoutMovingTheLocation)
 
     router.pop(QStringLiteral("saved"));
     EXPECT_EQ(closedWith.toString(), "saved");
-    EXPECT_EQ(screen(), "EducationLogListScreen");
+    EXPECT_NE(dynamic_cast<EducationLogListScreen*>(router.currentPage()), nullptr);
 
     bool called = false;
     {

@@ -12,6 +12,7 @@
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
+#include "widgets/svg_icon.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -190,7 +191,7 @@ QWidget* EducationLogListScreen::buildListFace()
     const EduKind* kind = EduKind::byCode(kind_);
     kindButton_ = new QPushButton(kind ? kind->label : kAllKinds);
     kindButton_->setObjectName(QStringLiteral("eduKindFilter"));
-    kindButton_->setIcon(kitIcon(KitIcon::expand, AppColors::text, 16));
+    kindButton_->setIcon(svgIcon(QStringLiteral("expand_more"), AppColors::text, 16));
     kindButton_->setLayoutDirection(Qt::RightToLeft);
     kindButton_->setCursor(Qt::PointingHandCursor);
     setRole(kindButton_, "editorAction");

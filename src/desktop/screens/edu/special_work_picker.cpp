@@ -12,6 +12,8 @@
 namespace veltaro {
 
 namespace {
+constexpr int kNameWidth = 400;
+
 QWidget* workRow(const EduSpecialWork& work)
 {
     auto* row = new QWidget;
@@ -21,6 +23,7 @@ QWidget* workRow(const EduSpecialWork& work)
     QLabel* number = styledLabel(QStringLiteral("제%1호").arg(work.no), "eduBlockTitle");
     number->setFixedWidth(56);
     number->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    number->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
     line->addWidget(number);
     // At most three lines of the name.
     QStringList lines = work.name.split(QLatin1Char('\n'));
@@ -30,8 +33,10 @@ QWidget* workRow(const EduSpecialWork& work)
     QLabel* text = styledLabel(name, "eduContentLine");
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
+    // A fixed width, so the row's height follows the wrapped lines.
+    text->setFixedWidth(kNameWidth);
     text->setMaximumHeight(text->fontMetrics().lineSpacing() * 3 + 4);
-    line->addWidget(text, 1);
+    line->addWidget(text, 1, Qt::AlignTop);
     return row;
 }
 } // namespace
@@ -44,6 +49,7 @@ SpecialWorkPicker::SpecialWorkPicker(QWidget* parent, std::optional<int> current
     column->addWidget(styledLabel(QStringLiteral("특별교육 작업(호수) 선택"), "dialogTitle"));
     list_ = new QListWidget;
     list_->setObjectName(QStringLiteral("specialWorkList"));
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const EduSpecialWork& work : EduContentStd1::specialWorks()) {
         auto* item = new QListWidgetItem(list_);
         item->setData(Qt::UserRole, work.no);

@@ -132,11 +132,22 @@ TEST_F(EducationLogScreens, WithoutASiteTheSaveStops)
     auto* editor = openEditor(QStringLiteral("/desktop/edu/new"));
     EXPECT_EQ(editor->findChild<QLabel*>("siteName")->text(), "배정된 현장 없음");
     editor->chooseKind(QStringLiteral("hire"));
-    editor->saveLog();
-    ASSERT_TRUE(test::waitUntil([&] { return !toastText(editor).isEmpty(); }));
     // A site manager without a site has no draft either: the rules refuse a row without one.
-    EXPECT_TRUE(toastText(editor) == "현장이 지정되지 않았습니다. 관리자에게 문의하세요." ||
-                toastText(editor) == "초기화 중입니다. 잠시 후 다시 시도해주세요")
+    EXPECT_FALSE(editor->docId().has_value());
+    editor->saveLog();
+    EXPECT_TRUE(test::waitUntil([&] { return toastText(editor) == "초기화 중입니다. 잠시 후 다시 시도해주세요"; }))
+        << toastText(editor).toStdString();
+
+    // The administrator without any site has a draft, and the save asks for a site.
+    sample.signInAdmin();
+    SiteService::softDelete(site.id);
+    editor = openEditor(QStringLiteral("/desktop/edu/new"));
+    ASSERT_TRUE(editor->docId().has_value());
+    EXPECT_EQ(editor->findChild<QLabel*>("siteName")->text(), "배정된 현장 없음");
+    editor->chooseKind(QStringLiteral("hire"));
+    editor->saveLog();
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return toastText(editor) == "현장이 지정되지 않았습니다. 관리자에게 문의하세요."; }))
         << toastText(editor).toStdString();
     EXPECT_EQ(router.location(), "/desktop/edu/new");
 }
@@ -164,8 +175,8 @@ TEST_F(EducationLogScreens, AStoredLogOpensAsItsKindAndWritesTheFormBack)
     }
 
     // A log stored without a site is not given one.
-    const QString siteless = addLog({{"site_id", QJsonValue()}, {"log_date", "2025-03-07"}, {"edu_category", "hire"}});
     sample.signInAdmin();
+    const QString siteless = addLog({{"site_id", QJsonValue()}, {"log_date", "2025-03-07"}, {"edu_category", "hire"}});
     auto* editor = openEditor(QStringLiteral("/desktop/edu/") + siteless);
     EXPECT_FALSE(editor->hasLoadFailed());
     EXPECT_EQ(editor->siteId(), std::nullopt);

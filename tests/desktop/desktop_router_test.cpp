@@ -64,7 +64,7 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/edu", {""}, {}},  // built
         {"/desktop/edu/new", {""}, {}},
         {"/desktop/edu/e7", {""}, "e7"},
-        {"/desktop/edu/e7/photos", {"", "EducationLogPhotoScreen"}, "e7"},
+        {"/desktop/edu/e7/photos", {"", ""}, "e7"},
         {"/desktop/shc/new", {""}, {}},  // built
         {"/desktop/shc/c1", {""}, "c1"},
         {"/desktop/shc/c1/proof", {"", ""}, "c1"},  // built

@@ -3,6 +3,7 @@
 #include "constants/edu/edu_kind.h"
 #include "constants/edu/edu_legal_content.h"
 #include "desktop/desktop_router.h"
+#include "desktop/screens/edu/edu_attendee_card.h"
 #include "desktop/screens/edu/special_work_picker.h"
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/core/doc_output.h"
@@ -188,7 +189,8 @@ void EducationLogWriteScreen::openNew()
             if (!sites_.isEmpty())
                 chooseSite(sites_.first().id);
             // The draft carries the form's site: a site manager's row without one is refused.
-            createOnOpen([draft = currentLog()] { return EducationLogService::create(draft); }, {},
+            createOnOpen([draft = currentLog()] { return EducationLogService::create(draft); },
+                         [this] { attendees_->load(); },
                          [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("초기화"), error); });
         },
         [](std::exception_ptr) {});
@@ -200,6 +202,7 @@ void EducationLogWriteScreen::openStored(const QString& id)
                        [this](Opened opened) {
                            showSites(std::move(opened.sites));
                            fill(opened.log);
+                           attendees_->load();
                        });
 }
 
@@ -223,7 +226,7 @@ void EducationLogWriteScreen::fill(const EducationLog& log)
     siteId_ = log.siteId;
     siteBox_->setCurrentIndex(siteBox_->findData(siteId_.value_or(QString())));
     if (log.logDate)
-        chooseDate(*log.logDate);
+        setDate(*log.logDate);
     const EduKind* kind = EduKind::byCode(log.eduCategory);
     kind_ = kind ? std::optional(kind->code) : std::nullopt;
     specialNo_ = log.specialWorkNo;
@@ -319,12 +322,19 @@ void EducationLogWriteScreen::chooseSite(const QString& id)
 {
     siteId_ = id;
     siteBox_->setCurrentIndex(siteBox_->findData(id));
+    attendees_->load();
+}
+
+void EducationLogWriteScreen::setDate(const QDate& date)
+{
+    date_ = date;
+    dateButton_->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void EducationLogWriteScreen::chooseDate(const QDate& date)
 {
-    date_ = date;
-    dateButton_->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
+    setDate(date);
+    attendees_->load();
 }
 
 void EducationLogWriteScreen::chooseKind(const std::optional<QString>& code)
@@ -335,15 +345,21 @@ void EducationLogWriteScreen::chooseKind(const std::optional<QString>& code)
     if (*code != EduKind::specialCode)
         specialNo_.reset();
     refreshKind();
+    attendees_->load();
 }
 
 void EducationLogWriteScreen::chooseSpecialWork(int no)
 {
     specialNo_ = no;
     refreshKind();
+    attendees_->load();
 }
 
-void EducationLogWriteScreen::chooseDocNo(int no) { docNo_ = no > 0 ? no : 1; }
+void EducationLogWriteScreen::chooseDocNo(int no)
+{
+    docNo_ = no > 0 ? no : 1;
+    attendees_->load();
+}
 
 void EducationLogWriteScreen::toggleMethod(const QString& method, bool on)
 {
@@ -434,11 +450,13 @@ void EducationLogWriteScreen::saveChecked()
     }
     const EducationLog log = currentLog();
     const ArchiveEntry entry = archiveEntry(log, *docId());
+    const EduAttendeeCard::Commit attendees = attendees_->pendingCommit(*docId());
     auto warning = std::make_shared<QString>();
     save(
-        [log, entry, warning](DocumentId& id) {
+        [log, entry, attendees, warning](DocumentId& id) {
             const QString logId = *id.value();
             EducationLogService::update(logId, log);
+            EduAttendeeCard::commit(attendees, logId, log);
             try {
                 EducationLogService::publishPdf(logId, log.siteId, EduLogPdf::buildBytes(log, logId, {0}),
                                                 Clock::instance().now());
@@ -610,6 +628,9 @@ QWidget* EducationLogWriteScreen::buildPage()
     formColumn->addWidget(signatureCard());
     formColumn->addWidget(legalCard());
     formColumn->addWidget(sessionCard());
+    attendees_ = new EduAttendeeCard({.logId = [this] { return docId(); }, .form = [this] { return currentLog(); },
+                                      .count = count_});
+    formColumn->addWidget(attendees_);
     formColumn->addStretch(1);
     auto* centre = new QWidget;
     auto* centring = new QHBoxLayout(centre);
@@ -749,6 +770,7 @@ QWidget* EducationLogWriteScreen::infoTable()
     workType_->setObjectName(QStringLiteral("workTypeField"));
     company_ = cellInput();
     company_->setObjectName(QStringLiteral("companyField"));
+    connect(company_, &QLineEdit::editingFinished, this, [this] { attendees_->load(); });
 
     const QList<std::tuple<QString, QWidget*, QString, QWidget*>> rows{
         {QStringLiteral("교육시간"), hoursButton_, QStringLiteral("교육방법"), chipsHost},

@@ -21,6 +21,7 @@ class QVBoxLayout;
 
 namespace veltaro {
 
+class EduAttendeeCard;
 class SealCell;
 class ShcPageNav;
 
@@ -78,6 +79,7 @@ public:
     QWidget* legalBody() const { return legalBody_; }
     QPushButton* methodChip(int index) const { return chips_.value(index); }
     ShcPageNav* pageNav() const { return nav_; }
+    EduAttendeeCard* attendeeCard() const { return attendees_; }
 
 signals:
     void sitesShown();
@@ -97,6 +99,7 @@ private:
     void openStored(const QString& id);
     void showSites(QList<Site> sites);
     void fill(const EducationLog& log);
+    void setDate(const QDate& date);
     void refreshKind();
     void refreshHours();
     void refreshSignature();
@@ -143,6 +146,7 @@ private:
     QWidget* legalBody_ = nullptr;
     QVBoxLayout* legalLayout_ = nullptr;
     ShcPageNav* nav_ = nullptr;
+    EduAttendeeCard* attendees_ = nullptr;
 };
 
 } // namespace veltaro

@@ -1112,6 +1112,10 @@ QLabel[role="eduStatusNote"] { color: @secondaryText; font-size: 12px; backgroun
 QPushButton#downloadPdf { padding: 8px 18px; font-size: 14px; font-weight: 600; border-radius: 10px; letter-spacing: 0px; }
 QPushButton#previewPdf { color: @primary; border-radius: 10px; padding: 8px 14px; font-weight: 600; }
 QPushButton#previewPdf:disabled { color: @hint; }
+QFrame[role="eduAttendee"] { background: white; border: 1px solid @border; border-radius: 8px; }
+QFrame[role="eduAttendeeAssigned"] { background: @primaryFaint; border: 1px solid @primary; border-radius: 8px; }
+QLabel[role="eduBadgeOn"] { color: @primary; font-size: 12px; font-weight: 600; background: transparent; }
+QLabel[role="eduBadgeOff"] { color: @hint; font-size: 12px; background: transparent; }
 QFrame[role="eduCard"] { background: white; border: 1px solid @border; border-radius: 10px; }
 QLabel[role="eduCardTitle"] { font-size: 15px; font-weight: 700; color: @text; background: transparent; }
 QLabel[role="eduFormTitle"] { font-size: 20px; font-weight: 800; color: @formTitle; background: transparent; }

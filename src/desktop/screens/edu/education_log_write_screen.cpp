@@ -141,8 +141,11 @@ QWidget* contentBlock(const QString& title, const QStringList& lines)
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    if (!title.isEmpty())
-        column->addWidget(styledLabel(title, "eduBlockTitle"));
+    if (!title.isEmpty()) {
+        QLabel* heading = styledLabel(title, "eduBlockTitle");
+        heading->setWordWrap(true);
+        column->addWidget(heading);
+    }
     auto* box = new QFrame;
     setRole(box, "eduContentBox");
     auto* boxColumn = new QVBoxLayout(box);

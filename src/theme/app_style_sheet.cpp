@@ -1137,6 +1137,42 @@ QLabel[role="eduStatusRemaining"] { font-weight: 700; }
 QLabel[role="eduStatusRemaining"][standing="owed"] { color: @gradeMedium; }
 QLabel[role="eduStatusRemaining"][standing="met"] { color: @gradeLow; }
 QLabel[role="eduStatusNote"] { color: @secondaryText; font-size: 12px; background: transparent; }
+QPushButton#downloadPdf { padding: 8px 18px; font-size: 14px; font-weight: 600; border-radius: 10px; letter-spacing: 0px; }
+QPushButton#previewPdf { color: @primary; border-radius: 10px; padding: 8px 14px; font-weight: 600; }
+QPushButton#previewPdf:disabled { color: @hint; }
+QFrame[role="eduAttendee"] { background: white; border: 1px solid @border; border-radius: 8px; }
+QFrame[role="eduAttendeeAssigned"] { background: @primaryFaint; border: 1px solid @primary; border-radius: 8px; }
+QLabel[role="eduBadgeOn"] { color: @primary; font-size: 12px; font-weight: 600; background: transparent; }
+QLabel[role="eduBadgeOff"] { color: @hint; font-size: 12px; background: transparent; }
+QFrame[role="eduCard"] { background: white; border: 1px solid @border; border-radius: 10px; }
+QLabel[role="eduCardTitle"] { font-size: 15px; font-weight: 700; color: @text; background: transparent; }
+QLabel[role="eduFormTitle"] { font-size: 20px; font-weight: 800; color: @formTitle; background: transparent; }
+QLabel[role="eduHint"] { color: @secondaryText; font-size: 12px; background: transparent; }
+QLabel[role="eduFieldLabel"] { color: @text; font-size: 14px; font-weight: 600; background: transparent; }
+QLabel[role="eduFieldValue"] { color: @text; font-size: 14px; background: transparent; }
+QLabel[role="eduSpecialChosen"] { color: @primaryDeep; background: @primaryFaint; border-radius: 6px; padding: 6px 10px;
+  font-size: 13px; font-weight: 600; }
+QLabel[role="eduBlockTitle"] { color: @text; font-size: 13px; font-weight: 700; background: transparent; }
+QFrame[role="eduContentBox"] { background: @page; border: 1px solid @border; border-radius: 8px; }
+QLabel[role="eduContentLine"] { color: @text; font-size: 13px; background: transparent; }
+QFrame[role="eduTable"] { border-top: 1px solid @formLine; border-left: 1px solid @formLine; background: white; }
+QLabel[role="eduLabelCell"] { background: @formLabelFill; color: @text; font-size: 13px; font-weight: 600;
+  border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; }
+QLabel[role="eduGuideCell"] { background: white; color: @secondaryText; font-size: 12px;
+  border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; padding: 2px 4px; }
+QFrame[role="eduValueCell"] { background: white; border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; }
+QLineEdit[role="eduCellInput"] { border: 1px solid @border; border-radius: 4px; background: white; font-size: 13px;
+  color: @text; padding: 3px 4px; }
+QLineEdit[role="eduCellInput"]:focus { border: 1.5px solid @accent; }
+QPushButton[role="eduTextButton"] { border: none; background: transparent; color: @primary; font-size: 13px;
+  font-weight: 600; padding: 4px 6px; text-align: left; }
+QPushButton[role="eduChip"] { border: 1px solid @border; border-radius: 14px; background: white; color: @text;
+  font-size: 12px; padding: 4px 12px; }
+QPushButton[role="eduChip"]:checked { background: @primaryFaint; border-color: @primary; color: @primaryDeep; font-weight: 700; }
+QPushButton[role="eduDangerText"] { border: none; background: transparent; color: @error; font-size: 13px; padding: 4px 8px; }
+QPlainTextEdit[role="eduMultiline"] { border: 1px solid @border; border-radius: 8px; background: white; font-size: 13px;
+  padding: 6px; }
+QPlainTextEdit[role="eduMultiline"]:focus { border: 1.5px solid @accent; }
 )";
 
 // The archive: dated files among the day groups, the "기타" folders and their dialogs.

@@ -10,6 +10,7 @@
 #include "desktop/pending_page.h"
 #include "desktop/screens/cost/cost_detail_page.h"
 #include "desktop/screens/cost/cost_usage_editor.h"
+#include "desktop/screens/edu/education_log_list_screen.h"
 #include "desktop/screens/core/login_screen.h"
 #include "desktop/screens/core/desktop_placeholder_screen.h"
 #include "models/core/site.h"
@@ -60,9 +61,10 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/forms", {""}, {}},
         {"/desktop/edu/workers", {""}, {}},  // built
         {"/desktop/edu/status", {""}, {}},  // built
-        {"/desktop/edu/new", {"EducationLogWriteScreen"}, {}},
-        {"/desktop/edu/e7", {"EducationLogWriteScreen"}, "e7"},
-        {"/desktop/edu/e7/photos", {"EducationLogWriteScreen", "EducationLogPhotoScreen"}, "e7"},
+        {"/desktop/edu", {""}, {}},  // built
+        {"/desktop/edu/new", {""}, {}},
+        {"/desktop/edu/e7", {""}, "e7"},
+        {"/desktop/edu/e7/photos", {"", ""}, "e7"},
         {"/desktop/shc/new", {""}, {}},  // built
         {"/desktop/shc/c1", {""}, "c1"},
         {"/desktop/shc/c1/proof", {"", ""}, "c1"},  // built
@@ -142,7 +144,14 @@ protected:
     void TearDown() override { flushDeletes(); }
 
     PendingPage* pendingPage() const { return qobject_cast<PendingPage*>(router.currentPage()); }
-    QString screen() const { return pendingPage() ? pendingPage()->screen() : QString(); }
+    // The pending screen's name, or the class of a built page.
+    QString screen() const
+    {
+        if (pendingPage())
+            return pendingPage()->screen();
+        QWidget* page = router.currentPage();
+        return page ? QString::fromLatin1(page->metaObject()->className()).section(QStringLiteral("::"), -1) : QString();
+    }
     QVariant argument(const char* key) const
     {
         return pendingPage() ? pendingPage()->arguments().value(key) : QVariant();
@@ -235,7 +244,7 @@ TEST_F(RouterTest, PushedPagesReportTheirClosingWithoutMovingTheLocation)
 
     router.pop(QStringLiteral("saved"));
     EXPECT_EQ(closedWith.toString(), "saved");
-    EXPECT_EQ(screen(), "EducationLogListScreen");
+    EXPECT_NE(dynamic_cast<EducationLogListScreen*>(router.currentPage()), nullptr);
 
     bool called = false;
     {
@@ -304,7 +313,8 @@ TEST_F(RouterTest, RebuildPagesRecreatesEveryOpenPageForTheSameAddress)
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(after[i], before[i]);
     EXPECT_EQ(screen(), "EducationLogWriteScreen");
-    EXPECT_EQ(argument("id").toString(), "e3");
+    ASSERT_NE(dynamic_cast<DocEditor*>(router.currentPage()), nullptr);
+    EXPECT_EQ(dynamic_cast<DocEditor*>(router.currentPage())->docId(), "e3");
     EXPECT_EQ(router.location(), "/desktop/sites/s1");
     EXPECT_TRUE(changes.isEmpty());
 }

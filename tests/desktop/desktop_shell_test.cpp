@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/pending_page.h"
@@ -256,7 +257,7 @@ TEST_F(ShellTest, PickingAnotherSiteRebuildsEveryOpenPageForTheSameAddress)
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(after[i], before[i]);
     EXPECT_EQ(router.location(), "/desktop/sites/b");
-    EXPECT_EQ(qobject_cast<PendingPage*>(router.currentPage())->screen(), "EducationLogWriteScreen");
+    EXPECT_NE(dynamic_cast<EducationLogWriteScreen*>(router.currentPage()), nullptr);
 
     SiteScope::set(QStringLiteral("c"));
     EXPECT_EQ(selector()->currentIndex(), 0) << "the selector follows a change made elsewhere";

@@ -52,6 +52,22 @@ void EducationLogService::setPdf(const QString& id, const QString& url, const QD
     revision().bump();
 }
 
+QString EducationLogService::recordPdfKey(const std::optional<QString>& siteId, const QString& id, const QDateTime& at)
+{
+    const QString site = siteId.value_or(QString()).isEmpty() ? QStringLiteral("nosite") : *siteId;
+    return QStringLiteral("education/%1/%2_%3.pdf").arg(site, id, at.toString(QStringLiteral("yyyyMMddHHmmss")));
+}
+
+QString EducationLogService::publishPdf(const QString& id, const std::optional<QString>& siteId, const QByteArray& pdf,
+                                        const QDateTime& at)
+{
+    const StorageBucket bucket = Backend::client().storage().from(pdfBucket);
+    const QString key = bucket.upload(recordPdfKey(siteId, id, at), pdf, QStringLiteral("application/pdf"),
+                                      QStringLiteral("3600"), true);
+    setPdf(id, bucket.getPublicUrl(key), at);
+    return key;
+}
+
 RevisionCounter& EducationLogService::revision()
 {
     return RevisionCounter::shared<EducationLogService>();

@@ -3,6 +3,7 @@
 #include "models/edu/education_log.h"
 #include "services/core/revision_counter.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
@@ -26,6 +27,14 @@ public:
     static void softDelete(const QString& id);
     // The published record PDF's address and when it was published (local ISO-8601).
     static void setPdf(const QString& id, const QString& url, const QDateTime& at);
+
+    static inline const QString pdfBucket = QStringLiteral("tbm-pdfs");
+    // "education/<site id or nosite>/<log id>_<yyyyMMddHHmmss>.pdf"
+    static QString recordPdfKey(const std::optional<QString>& siteId, const QString& id, const QDateTime& at);
+    // Uploads the record PDF as a new object under recordPdfKey (earlier ones stay) and keeps
+    // its public address and `at` on the row; answers the key.
+    static QString publishPdf(const QString& id, const std::optional<QString>& siteId, const QByteArray& pdf,
+                              const QDateTime& at);
 
     // Raised after every write.
     static RevisionCounter& revision();

@@ -5,6 +5,7 @@
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "services/core/site_names.h"
 #include "services/core/site_service.h"
 #include "services/edu/edu_status_pdf.h"
 #include "services/edu/education_log_service.h"
@@ -205,10 +206,7 @@ void EducationStatusScreen::load()
         [month = month_, known = siteNames_] {
             Loaded result;
             try {
-                QHash<QString, QString> names;
-                for (const Site& site : SiteService::getAllUnfiltered())
-                    names.insert(site.id, site.name);
-                result.siteNames = names;
+                result.siteNames = liveSiteNames();
             } catch (const std::exception&) {
             }
             try {

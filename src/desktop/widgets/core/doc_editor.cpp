@@ -192,12 +192,17 @@ void DocEditor::refuseSave()
     Toast::show(this, refusedAfterFailedLoad, Toast::defaultDurationMs, reloadLabel, [this] { reload(); });
 }
 
+bool DocEditor::refusesWrites()
+{
+    if (loadFailed_)
+        refuseSave();
+    return loadFailed_;
+}
+
 void DocEditor::save(SaveTask task, std::function<void()> onSaved, OnError onFailed)
 {
-    if (loadFailed_) {
-        refuseSave();
+    if (refusesWrites())
         return;
-    }
     setSaving(true);
     runAsyncOn(
         veltaro::savePool(), this, [task = std::move(task), id = id_] { task(*id); },

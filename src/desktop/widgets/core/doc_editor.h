@@ -119,6 +119,9 @@ protected:
     // Runs `task` in the background (saves run one after another). `onSaved`, or `onFailed`
     // (default: "저장 실패: " and the error), runs only while this editor is still shown.
     void save(SaveTask task, std::function<void()> onSaved, OnError onFailed = {});
+    // After a failed load: shows the refusal "저장" gets and answers true. Every other write of
+    // the form (output, a page change) asks first, so the defaults never reach the stored row.
+    bool refusesWrites();
 
 private:
     void setSaving(bool saving);

@@ -123,6 +123,12 @@ MonthSearchBar::MonthSearchBar(QDate month, std::function<void()> onPrevMonth, s
     setMonth(month);
 }
 
+void MonthSearchBar::addFilter(QWidget* filter)
+{
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->insertWidget(row->indexOf(month_->parentWidget()) + 1, filter);
+}
+
 QString MonthSearchBar::formatMonth(QDate month)
 {
     return QStringLiteral("%1년 %2월").arg(month.year()).arg(month.month());

@@ -28,6 +28,8 @@ public:
 
     void setMonth(QDate month);
     QString monthText() const;
+    // A control of the page's own right after the month box (a kind filter).
+    void addFilter(QWidget* filter);
     QLineEdit* searchField() const { return search_; }
 
     static QString formatMonth(QDate month);  // "2025년 3월"

@@ -52,6 +52,9 @@ struct MonthListSetup {
     bool quietTickedDelete = false;
     // The "삭제" button of a row's delete question.
     ConfirmDialog::Action deleteAction = ConfirmDialog::Action::destructive;
+    // A filter of the page's own beside month and search (a kind picked on the page); none:
+    // every record of the month.
+    std::function<bool(const Record&)> keeps;
 };
 
 // The untyped state of a month list: the month shown, the search text, the ticked ids in
@@ -109,7 +112,13 @@ public:
     const QStringList& tickedIds() const { return state_.ticked; }
     MonthSearchBar* monthBar() const { return monthBar_; }
     // The loaded records of the shown month that match the search, in loaded order.
-    QList<Record> shown() const { return state_.filter(this->records(), setup_.monthOf, setup_.searchKeys); }
+    QList<Record> shown() const
+    {
+        QList<Record> out = state_.filter(this->records(), setup_.monthOf, setup_.searchKeys);
+        if (setup_.keeps)
+            out.removeIf([this](const Record& record) { return !setup_.keeps(record); });
+        return out;
+    }
     // A row action ("pdf", "copy", "delete") of the record that is under way.
     bool isRunning(const QString& action, const QString& id) const
     {
@@ -261,6 +270,13 @@ protected:
         body_ = nullptr;
         refreshBody();
         return face;
+    }
+
+    // The page's own filter (`keeps`) changed: the ticks clear as on a month change.
+    void ownFilterChanged()
+    {
+        state_.ticked.clear();
+        refreshBody();
     }
 
     // "현장" with the site drop-down and the new button; a page with a top row of its own

@@ -186,8 +186,24 @@ PhotoTile::PhotoTile(QWidget* parent) : QFrame(parent)
 
 // ---- PhotoSheetPanel ----
 
+PhotoStore PhotoStore::photoSheets(const QString& ownerType, const QString& ownerId)
+{
+    return {
+        .list = [ownerType, ownerId] { return PhotoSheetService::list(ownerType, ownerId); },
+        .upload = [ownerType, ownerId](const QString& fileName, const QByteArray& bytes,
+                                       int sortOrder) { return PhotoSheetService::upload(ownerType, ownerId, fileName, bytes, sortOrder); },
+        .remove = [](const PhotoSheetItem& item) { PhotoSheetService::deleteItem(item); },
+        .updateCaption = [](const QString& itemId, const QString& caption) { PhotoSheetService::updateCaption(itemId, caption); },
+    };
+}
+
 PhotoSheetPanel::PhotoSheetPanel(QString ownerType, QString ownerId, QString title, QWidget* parent)
-    : QWidget(parent), ownerType_(std::move(ownerType)), ownerId_(std::move(ownerId)), title_(std::move(title))
+    : PhotoSheetPanel(PhotoStore::photoSheets(ownerType, ownerId), std::move(title), parent)
+{
+}
+
+PhotoSheetPanel::PhotoSheetPanel(PhotoStore store, QString title, QWidget* parent)
+    : QWidget(parent), store_(std::move(store)), title_(std::move(title))
 {
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
@@ -342,7 +358,7 @@ void PhotoSheetPanel::load(std::function<void()> done)
 {
     const int generation = ++loadGeneration_;
     runAsync(
-        this, [type = ownerType_, id = ownerId_] { return PhotoSheetService::list(type, id); },
+        this, [list = store_.list] { return list(); },
         [this, generation, done](QList<PhotoSheetItem> items) {
             if (generation != loadGeneration_)
                 return;
@@ -436,7 +452,7 @@ void PhotoSheetPanel::deletePhoto(const QString& itemId)
     if (found == items_.cend())
         return;
     runAsync(
-        this, [item = *found] { PhotoSheetService::deleteItem(item); }, [this, itemId] { removeItem(itemId); },
+        this, [remove = store_.remove, item = *found] { remove(item); }, [this, itemId] { removeItem(itemId); },
         [](std::exception_ptr) {});
 }
 
@@ -459,7 +475,7 @@ void PhotoSheetPanel::saveCaption(const QString& itemId)
         return;
     const QString caption = writeCaption(dates_.value(itemId), t->captionField->text());
     runAsync(
-        this, [itemId, caption] { PhotoSheetService::updateCaption(itemId, caption); }, [] {},
+        this, [update = store_.updateCaption, itemId, caption] { update(itemId, caption); }, [] {},
         [](std::exception_ptr) {});
 }
 
@@ -478,7 +494,17 @@ void PhotoSheetPanel::saveAll(std::function<void()> done)
             done();
     };
     runAsync(
-        this, [captions = captionWrites()] { PhotoSheetService::updateCaptions(captions); }, finish,
+        this,
+        [update = store_.updateCaption, captions = captionWrites()] {
+            for (const PhotoCaptionWrite& caption : captions) {
+                try {
+                    update(caption.itemId, caption.caption);
+                } catch (...) {
+                    // A caption that failed does not stop the others.
+                }
+            }
+        },
+        finish,
         [finish](std::exception_ptr) { finish(); });
 }
 
@@ -529,10 +555,10 @@ void PhotoSheetPanel::uploadNext(UploadQueue queue, bool reportReadFailures)
     const int sortOrder = int(items_.size());
     runAsync(
         this,
-        [type = ownerType_, id = ownerId_, source, sortOrder] {
+        [upload = store_.upload, source, sortOrder] {
             const QByteArray bytes = source.bytes.isEmpty() ? readWhole(source.path) : source.bytes;
             requireDecodableImage(bytes, source.fileName);
-            return PhotoSheetService::upload(type, id, source.fileName, bytes, sortOrder);
+            return upload(source.fileName, bytes, sortOrder);
         },
         [this, queue, reportReadFailures](PhotoSheetItem item) {
             addItem(item, std::nullopt, QString());

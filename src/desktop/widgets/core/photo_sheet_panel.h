@@ -53,6 +53,17 @@ private:
     Slot upper_, lower_;
 };
 
+// Where a panel's photos are kept: the photo sheets' own rows unless a document keeps
+// its photos elsewhere. Every function runs on a worker thread.
+struct PhotoStore {
+    std::function<QList<PhotoSheetItem>()> list;
+    std::function<PhotoSheetItem(const QString& fileName, const QByteArray& bytes, int sortOrder)> upload;
+    std::function<void(const PhotoSheetItem& item)> remove;
+    std::function<void(const QString& itemId, const QString& caption)> updateCaption;
+
+    static PhotoStore photoSheets(const QString& ownerType, const QString& ownerId);
+};
+
 // One attachment in the side list: thumbnail, number, date, caption and delete.
 class PhotoTile : public QFrame {
     Q_OBJECT
@@ -77,6 +88,7 @@ public:
                                                     QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp")};
 
     PhotoSheetPanel(QString ownerType, QString ownerId, QString title, QWidget* parent = nullptr);
+    PhotoSheetPanel(PhotoStore store, QString title, QWidget* parent = nullptr);
 
     // Writes every caption, one after another; failures are ignored. `done` runs at the end.
     void saveAll(std::function<void()> done = {});
@@ -145,8 +157,7 @@ private:
     void refreshTiles();
     void refreshPreview();
 
-    QString ownerType_;
-    QString ownerId_;
+    PhotoStore store_;
     QString title_;
 
     QList<PhotoSheetItem> items_;

@@ -25,7 +25,7 @@ const QStringList kImageExtensions{QStringLiteral("png"), QStringLiteral("jpg"),
 constexpr int kInset = 4;
 } // namespace
 
-SealCell::SealCell(QWidget* parent) : QFrame(parent)
+SealCell::SealCell(QWidget* parent, QString emptyMark) : QFrame(parent), emptyMark_(std::move(emptyMark))
 {
     setRole(this, "costCell");
     setMinimumHeight(52);
@@ -98,7 +98,10 @@ void SealCell::redraw()
                                                                    Qt::SmoothTransformation))
                                   : QPixmap());
     image_->setVisible(showsImage_);
-    mark_->setText(showsImage_ ? QStringLiteral("( 인 )") : QStringLiteral("( 인 )  ＋"));
+    if (!emptyMark_.isEmpty())
+        mark_->setText(showsImage_ ? QString() : emptyMark_);
+    else
+        mark_->setText(showsImage_ ? QStringLiteral("( 인 )") : QStringLiteral("( 인 )  ＋"));
     clear_->setVisible(showsImage_);
     clear_->move(width() - clear_->width() - 2, 2);
     clear_->raise();

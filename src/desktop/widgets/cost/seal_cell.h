@@ -17,7 +17,8 @@ namespace veltaro {
 class SealCell : public QFrame {
     Q_OBJECT
 public:
-    explicit SealCell(QWidget* parent = nullptr);
+    // `emptyMark`: the text while there is no seal (a form's own, e.g. "도장등록").
+    explicit SealCell(QWidget* parent = nullptr, QString emptyMark = {});
 
     const std::optional<QString>& value() const { return value_; }
     void setValue(const std::optional<QString>& base64);
@@ -37,6 +38,7 @@ private:
     void redraw();
 
     std::optional<QString> value_;
+    QString emptyMark_;
     bool showsImage_ = false;
     QLabel* mark_ = nullptr;
     QLabel* image_ = nullptr;

@@ -89,7 +89,9 @@ protected:
     void submit(UserAccountForm* form)
     {
         form->findChild<QPushButton*>(QStringLiteral("submitAccount"))->click();
-        ASSERT_TRUE(waitUntil([form] { return !form->isSubmitting(); }));
+        // An account write passes through the account function and several tables: beside a
+        // full parallel test run it has taken over five seconds.
+        ASSERT_TRUE(waitUntil([form] { return !form->isSubmitting(); }, 30000));
         test::settle();
     }
 

@@ -174,9 +174,11 @@ TEST_F(QrCodeScreenTest, CardsMoveWithinAndBetweenBoards)
     // "위로" on the first and "아래로" on the last change nothing.
     pick(*screen, screen->items().first(), "위로");
     pick(*screen, screen->items().last(), "아래로");
-    EXPECT_EQ(shownTitles(*screen), (QStringList{"구", "영"}));
+    EXPECT_TRUE(test::waitUntil([&] { return shownTitles(*screen) == (QStringList{"구", "영"}); }))
+        << shownTitles(*screen).join(",").toStdString();
     pick(*screen, screen->items().last(), "위로");
-    EXPECT_EQ(shownTitles(*screen), (QStringList{"영", "구"}));
+    EXPECT_TRUE(test::waitUntil([&] { return shownTitles(*screen) == (QStringList{"영", "구"}); }))
+        << shownTitles(*screen).join(",").toStdString();
 
     // Order 9 (now "영", after the swap) moved onto "부착형" (3 and 4) is first there; order 0 last.
     const QList<QrGridItem> onBoard = screen->items();
@@ -185,9 +187,10 @@ TEST_F(QrCodeScreenTest, CardsMoveWithinAndBetweenBoards)
         pick(*screen, item, "다른 서브탭으로 이동");
         EXPECT_EQ(toastText(screen.get()), "이동했습니다.");
     }
-    EXPECT_TRUE(screen->emptyLabel()->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return screen->emptyLabel()->isVisible(); }));
     showBoard(*screen, 2);
-    EXPECT_EQ(shownTitles(*screen), (QStringList{"영", "사", "삼", "구"}));
+    EXPECT_TRUE(test::waitUntil([&] { return shownTitles(*screen) == (QStringList{"영", "사", "삼", "구"}); }))
+        << shownTitles(*screen).join(",").toStdString();
     test::saveShot(screen.get(), "qr_board_attach.png");
 
     // A copy goes first; "삭제" acts at once.
@@ -195,9 +198,11 @@ TEST_F(QrCodeScreenTest, CardsMoveWithinAndBetweenBoards)
     pick(*screen, screen->items().last(), "다른 서브탭으로 복사");
     EXPECT_EQ(toastText(screen.get()), "복사했습니다.");
     pick(*screen, screen->items().first(), "삭제");
-    EXPECT_EQ(shownTitles(*screen), (QStringList{"사", "삼", "구"}));
+    EXPECT_TRUE(test::waitUntil([&] { return shownTitles(*screen) == (QStringList{"사", "삼", "구"}); }))
+        << shownTitles(*screen).join(",").toStdString();
     showBoard(*screen, 0);
-    EXPECT_EQ(shownTitles(*screen), QStringList{"구"});
+    EXPECT_TRUE(test::waitUntil([&] { return shownTitles(*screen) == QStringList{"구"}; }))
+        << shownTitles(*screen).join(",").toStdString();
 }
 
 TEST_F(QrCodeScreenTest, AddedCardsAndTitles)

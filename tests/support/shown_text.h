@@ -8,10 +8,10 @@
 
 namespace veltaro::test {
 
-// The text of the toast on `page`'s window; "" when none is shown.
+// The text of the toast on `page`'s window; "" when none is shown or there is no page.
 inline QString toastText(QWidget* page)
 {
-    Toast* toast = Toast::current(page->window());
+    Toast* toast = page ? Toast::current(page->window()) : nullptr;
     return toast ? toast->text() : QString();
 }
 

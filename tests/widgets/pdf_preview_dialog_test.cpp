@@ -5,6 +5,7 @@
 #include "support/sample_pdf.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "theme/app_theme.h"
 #include "widgets/toast.h"
 
@@ -20,6 +21,8 @@
 using namespace veltaro;
 
 namespace {
+
+using test::toastText;
 
 QByteArray readAll(const QString& path)
 {
@@ -37,12 +40,6 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint at)
 void doubleClick(QWidget* target, QPoint at)
 {
     sendMouse(target, QEvent::MouseButtonDblClick, at);
-}
-
-QString toastText(QWidget* window)
-{
-    Toast* toast = Toast::current(window);
-    return toast ? toast->text() : QString();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,9 @@
 namespace veltaro {
 namespace {
 
-using test::waitUntil;
+using test::toastText;
 
-QString toastText(QWidget* widget)
-{
-    Toast* toast = Toast::current(widget->window());
-    return toast ? toast->text() : QString();
-}
+using test::waitUntil;
 
 void type(QLineEdit* field, const QString& text)
 {

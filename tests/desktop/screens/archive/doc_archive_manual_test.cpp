@@ -13,6 +13,7 @@
 #include "support/sample_pdf.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "theme/theme_roles.h"
 #include "widgets/date_picker.h"
 #include "widgets/toast.h"
@@ -27,6 +28,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 const QString kTbm = QStringLiteral("TBM 일지");
 
@@ -89,11 +92,6 @@ struct ManualFiles : ::testing::Test {
         screen.tapNode(DocArchiveTree::typeNodeId(site.id, kTbm));
         screen.tapNode(DocArchiveTree::monthNodeId(site.id, kTbm, monthKey));
         EXPECT_TRUE(test::waitUntil([&] { return screen.listedManualFiles().size() == manualCount; }));
-    }
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
     static bool finishedAfter(DocArchiveScreen& screen, const std::function<void()>& act)
     {

@@ -13,6 +13,7 @@
 #include "support/photo_test_files.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/confirm_dialog.h"
@@ -31,6 +32,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 const QString kTbm = QStringLiteral("TBM 일지");
 
@@ -63,11 +66,6 @@ struct ArchiveScreen : ::testing::Test {
         return screen;
     }
 
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
-    }
     static QString monthId(const Site& s, const QString& type, const QString& ym)
     {
         return DocArchiveTree::monthNodeId(s.id, type, ym);

@@ -10,6 +10,7 @@
 #include "support/photo_test_files.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "theme/app_theme.h"
 #include "theme/theme_roles.h"
 #include "widgets/toast.h"
@@ -22,6 +23,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 const QString kTbm = QStringLiteral("TBM 일지");
 
@@ -80,11 +83,6 @@ struct CalendarScreen : ::testing::Test {
             if (cell->property("day").toDate() == day)
                 return cell;
         return nullptr;
-    }
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
 };
 

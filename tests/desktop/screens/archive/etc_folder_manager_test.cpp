@@ -12,6 +12,7 @@
 #include "support/photo_test_files.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "widgets/toast.h"
 
 #include <QFile>
@@ -21,6 +22,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 struct EtcFolders : ::testing::Test {
     test::EmbeddedBackend backend;
@@ -59,11 +62,6 @@ struct EtcFolders : ::testing::Test {
         const bool done = test::waitUntil([&] { return finished && !manager.isLoading(); }, 10000);
         QObject::disconnect(connection);
         return done;
-    }
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
     static QStringList names(const QList<DocFolder>& folders)
     {

@@ -11,6 +11,7 @@
 #include "support/temp_dir.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/toast.h"
@@ -31,6 +32,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 PickedFile picked(const QString& name, const QByteArray& bytes) { return {name, bytes.size(), bytes}; }
 
@@ -79,12 +82,6 @@ struct NoticeBoard : ::testing::Test {
             if (button->text() == text && button->isVisibleTo(root))
                 return button;
         return nullptr;
-    }
-
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
 
     static QString labelText(QWidget* root, const char* name)

@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/elided_label.h"
@@ -35,17 +36,13 @@
 namespace veltaro {
 namespace {
 
+using test::toastText;
+
 PickedFile picked(const QString& name, const QByteArray& bytes) { return {name, bytes.size(), bytes}; }
 
 bool isUploadTo(const HttpRequest& request, const QString& bucket)
 {
     return request.method == "POST" && request.url.path().startsWith("/storage/v1/object/" + bucket + "/");
-}
-
-QString toastText(QWidget* page)
-{
-    Toast* toast = Toast::current(page->window());
-    return toast ? toast->text() : QString();
 }
 
 // Types `name` into the next "분류 추가" dialog and presses "추가".

@@ -17,6 +17,7 @@
 #include "support/photo_test_files.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "theme/app_theme.h"
 #include "widgets/toast.h"
 
@@ -31,6 +32,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 struct PhotoSheetScreens : ::testing::Test {
     test::SampleSites sample{QDateTime(QDate(2025, 6, 3), QTime(10, 0))};
@@ -62,12 +65,6 @@ struct PhotoSheetScreens : ::testing::Test {
             if (b->text() == text && b->isVisible())
                 return b;
         return nullptr;
-    }
-
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
 
     QList<DocumentArchiveRow> archived() const { return DocumentArchiveService::listBySite(site.id); }

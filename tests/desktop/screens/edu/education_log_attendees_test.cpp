@@ -19,6 +19,7 @@
 #include "support/sample_sites.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,7 @@
 namespace veltaro {
 namespace {
 
-QString toastText(QWidget* page)
-{
-    Toast* toast = page ? Toast::current(page->window()) : nullptr;
-    return toast ? toast->text() : QString();
-}
+using test::toastText;
 
 QJsonObject storedRow(const QString& table, const QString& id)
 {

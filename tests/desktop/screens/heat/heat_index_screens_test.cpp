@@ -16,6 +16,7 @@
 #include "support/sample_sites.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "widgets/date_picker.h"
 #include "widgets/toast.h"
 
@@ -31,6 +32,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 const QDate kToday(2025, 7, 1);
 
@@ -93,12 +96,6 @@ struct HeatScreens : ::testing::Test {
         EXPECT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
         test::settle();
         return list;
-    }
-
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
 
     static QStringList labelTexts(QWidget* root)

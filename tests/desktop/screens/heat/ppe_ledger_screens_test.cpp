@@ -18,6 +18,7 @@
 #include "support/sample_sites.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
 #include "widgets/url_image.h"
@@ -31,6 +32,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 const QDate kToday(2025, 3, 20);
 
@@ -77,12 +80,6 @@ struct PpeLedgerScreens : ::testing::Test {
         editor->show();
         EXPECT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
         return editor;
-    }
-
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
 
     static QStringList namesOf(const QList<PpeLog>& logs)

@@ -15,6 +15,7 @@
 #include "support/sample_sites.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "theme/theme_roles.h"
 #include "widgets/toast.h"
 
@@ -35,6 +36,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 // Drags files over `target` to `at` and, when `drop`, drops them there.
 void dragFiles(QWidget* target, const QStringList& paths, QPoint at, bool drop)
@@ -96,11 +99,6 @@ protected:
         item.kind = kind;
         item.title = title;
         return QrGridService::add(item);
-    }
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
     static QPoint centreOf(QrCodeScreen& screen, const QString& id)
     {

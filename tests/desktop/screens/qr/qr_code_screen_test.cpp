@@ -8,6 +8,7 @@
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "widgets/toast.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 // Counts the modal dialogs that open while it lives and closes each at once.
 class DialogCounter {
@@ -86,11 +89,6 @@ protected:
                 action->trigger();
         delete menu;
         EXPECT_TRUE(test::settle());
-    }
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
 };
 

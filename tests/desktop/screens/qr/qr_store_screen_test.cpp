@@ -9,6 +9,7 @@
 #include "support/sample_sites.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "theme/theme_roles.h"
 #include "widgets/toast.h"
 #include "widgets/url_image.h"
@@ -21,6 +22,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 class QrStoreScreenTest : public ::testing::Test {
 protected:
@@ -44,11 +47,6 @@ protected:
         screen->show();
         EXPECT_TRUE(test::waitUntil([&] { return !screen->isLoading(); }));
         return screen;
-    }
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
     static QStringList labelTexts(QWidget* root)
     {

@@ -25,10 +25,13 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include "support/mouse_events.h"
+#include "support/shown_text.h"
 #include <QToolButton>
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 struct RaInitialTabTest : ::testing::Test {
     test::SampleSites sample{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
@@ -47,12 +50,6 @@ struct RaInitialTabTest : ::testing::Test {
         tab->show();
         EXPECT_TRUE(test::waitUntil([&] { return !tab->isLoading(); }));
         return tab;
-    }
-
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes)

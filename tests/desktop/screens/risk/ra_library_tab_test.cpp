@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "support/list_scroll.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
@@ -30,6 +31,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 struct RaLibraryTabTest : ::testing::Test {
     test::SampleSites sample{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
@@ -71,12 +74,6 @@ struct RaLibraryTabTest : ::testing::Test {
         tab->show();
         EXPECT_TRUE(test::waitUntil([&] { return !tab->isLoading(); }));
         return tab;
-    }
-
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
 
     static bool settled(RaLibraryTab& tab) { return !tab.isBusy(); }

@@ -23,6 +23,7 @@
 #include "support/photo_test_files.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
@@ -42,6 +43,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 using test::waitUntil;
 
@@ -123,11 +126,6 @@ struct RaMeetingScreens : ::testing::Test {
         return editor;
     }
 
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
-    }
 };
 
 // ---- list tab ----

@@ -21,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "widgets/toast.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 using test::insertRow;
 
@@ -74,12 +77,6 @@ struct RaRegularScreens : ::testing::Test {
             tab.openNew();
         EXPECT_TRUE(test::waitUntil([&] { return tab.writer() && !tab.writer()->isPreparing(); }));
         return tab.writer();
-    }
-
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
 
     static QStringList tabLabels(RaRegularWrite* writer)

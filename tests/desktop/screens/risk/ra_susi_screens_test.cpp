@@ -23,6 +23,7 @@
 #include "support/temp_dir.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
@@ -39,6 +40,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 using test::insertRow;
 
@@ -80,12 +83,6 @@ struct RaSusiScreens : ::testing::Test {
             tab.openNew();
         EXPECT_TRUE(test::waitUntil([&] { return tab.writer() && !tab.writer()->isPreparing(); }));
         return tab.writer();
-    }
-
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
 
     QString storedSusi(const QString& date, const QString& period, const QStringList& hazards)

@@ -13,6 +13,7 @@
 #include "support/photo_test_files.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "theme/app_theme.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
@@ -44,6 +45,8 @@
 using namespace veltaro;
 
 namespace {
+
+using test::toastText;
 bool isUpload(const HttpRequest& r, const QString& kind)
 {
     return r.method != "GET" && r.url.path().startsWith(QStringLiteral("/storage/v1/object/site-routes/") + kind + "/");
@@ -58,12 +61,6 @@ QByteArray png(QSize size, const QColor& color)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-QString toastText(QWidget* page)
-{
-    const Toast* toast = Toast::current(page->window());
-    return toast ? toast->text() : QString();
 }
 
 class RouteScreensTest : public ::testing::Test {
@@ -701,7 +698,6 @@ TEST_F(RouteScreensTest, DownloadsWriteOnlyImagesAndNeverOverwriteWithinABatch)
     EXPECT_TRUE(written.contains("진입로_A.png"));
     EXPECT_TRUE(written.contains("진입로_A_" + later + ".png"));
     EXPECT_EQ(tab.ticked().size(), 3) << "downloads leave the ticked set";
-
 
     tab.setAllTicked(false);
     for (const SiteRoute& r : tab.routes())

@@ -11,6 +11,7 @@
 #include "support/photo_test_files.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "theme/app_theme.h"
 #include "widgets/toast.h"
 
@@ -29,6 +30,8 @@
 using namespace veltaro;
 
 namespace {
+
+using test::toastText;
 Site addSite(const QString& name, std::optional<QString> address = std::nullopt, std::optional<QDate> start = std::nullopt,
              std::optional<QDate> end = std::nullopt, bool active = true)
 {
@@ -72,12 +75,6 @@ protected:
         screen.setStyleSheet(AppTheme::desktopTheme().styleSheet);
         screen.resize(1100, 760);
         screen.show();
-    }
-
-    QString toastText(QWidget* window) const
-    {
-        Toast* toast = Toast::current(window);
-        return toast ? toast->text() : QString();
     }
 
     // Sites saved one after the other list in a fixed order.

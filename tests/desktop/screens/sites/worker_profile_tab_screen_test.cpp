@@ -20,6 +20,7 @@
 #include "support/sample_sites.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -45,15 +46,11 @@
 namespace veltaro {
 namespace {
 
+using test::toastText;
+
 using test::waitUntil;
 
 const QString kTable = QStringLiteral("worker_profiles");
-
-QString toastText(QWidget* page)
-{
-    Toast* toast = Toast::current(page->window());
-    return toast ? toast->text() : QString();
-}
 
 QPushButton* buttonIn(QWidget* parent, const QString& text)
 {

@@ -17,6 +17,7 @@
 #include "support/temp_dir.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "widgets/toast.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 struct RaTbmTabTest : ::testing::Test {
     test::EmbeddedBackend backend;
@@ -57,11 +60,6 @@ struct RaTbmTabTest : ::testing::Test {
         return TbmService::createLog(log);
     }
 
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
-    }
     static QStringList titles(const RaTbmTab& tab)
     {
         QStringList list;

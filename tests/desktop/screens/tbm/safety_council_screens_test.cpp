@@ -12,6 +12,7 @@
 #include "support/sample_sites.h"
 #include "support/photo_test_files.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
 
@@ -32,6 +33,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 const QDate kToday(2025, 3, 20);
 
@@ -73,12 +76,6 @@ struct SafetyCouncilScreens : ::testing::Test {
         editor->show();
         EXPECT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
         return editor;
-    }
-
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
 
     static QStringList roundsOf(const QList<SafetyCouncilLog>& logs)

@@ -13,6 +13,7 @@
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
 
@@ -28,6 +29,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::toastText;
 
 using test::waitUntil;
 
@@ -61,12 +64,6 @@ QStringList names(const AttendeeTable& table)
     for (const AttendeeEntry& e : table.entries())
         out << e.name;
     return out;
-}
-
-QString toastText(QWidget* page)
-{
-    Toast* toast = Toast::current(page->window());
-    return toast ? toast->text() : QString();
 }
 
 QString pngBase64(QSize size = {8, 4})

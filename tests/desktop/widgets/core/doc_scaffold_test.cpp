@@ -10,6 +10,7 @@
 #include "support/fake_system_services.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/shown_text.h"
 #include "widgets/toast.h"
 
 #include <QFile>
@@ -25,11 +26,7 @@
 namespace veltaro {
 namespace {
 
-QString toastText(QWidget* page)
-{
-    Toast* toast = Toast::current(page->window());
-    return toast ? toast->text() : QString();
-}
+using test::toastText;
 
 // An editor on the scaffold that shows what it loaded and saves through a given task.
 class ProbeEditor : public DocEditor {

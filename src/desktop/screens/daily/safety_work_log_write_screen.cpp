@@ -155,8 +155,11 @@ SafetyWorkLogWriteScreen::SafetyWorkLogWriteScreen(std::optional<QString> id, QW
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildHeader(editing_ ? QStringLiteral("안전업무일지 수정") : QStringLiteral("안전업무일지 작성"), {},
-                                  [this] { saveLog(); }));
+    QWidget* header = buildHeader(editing_ ? QStringLiteral("안전업무일지 수정") : QStringLiteral("안전업무일지 작성"), {},
+                                  [this] { saveLog(); });
+    // The page itself has no margins, so the header keeps its buttons off the window's edges.
+    header->layout()->setContentsMargins(8, 6, 16, 6);
+    column->addWidget(header);
     backButton()->setToolTip(QStringLiteral("뒤로"));
     saveButton()->setText(editing_ ? QStringLiteral("수정 저장") : QStringLiteral("저장"));
     column->addWidget(plainScrollArea(buildForm()), 1);

@@ -88,7 +88,9 @@ TEST_F(WorkLogWrite, ANewLogOpensWithItsDefaultsAndTheSitesFigures)
     EXPECT_EQ(editor->hoursField()->text(), "80");
     EXPECT_EQ(editor->rateField()->text(), "2.7");
     EXPECT_EQ(editor->sealLabel(true)->text(), QStringLiteral("직인 없음"));
-    test::saveShot(editor.get(), QStringLiteral("worklog-editor-new"));
+    const QRect save(editor->saveButton()->mapTo(editor.get(), QPoint()), editor->saveButton()->size());
+    EXPECT_LE(save.right(), editor->width() - 8) << "the save button keeps off the window's edge";
+    test::saveShot(editor.get(), QStringLiteral("worklog-editor-new.png"));
 }
 
 TEST_F(WorkLogWrite, APickedDayRecomputesTheFigures)

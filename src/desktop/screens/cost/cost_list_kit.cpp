@@ -4,14 +4,17 @@
 
 namespace veltaro::costlist {
 
-bool inMonth(const QString& yearMonth, const QDate& month)
+std::optional<QDate> monthOf(const QString& yearMonth)
 {
     const QStringList parts = yearMonth.split(QLatin1Char('-'));
     if (parts.size() != 2)
-        return false;
+        return std::nullopt;
     bool yearOk = false, monthOk = false;
-    const int year = parts[0].toInt(&yearOk), number = parts[1].toInt(&monthOk);
-    return yearOk && monthOk && year == month.year() && number == month.month();
+    const int year = parts[0].toInt(&yearOk), month = parts[1].toInt(&monthOk);
+    const QDate first(year, month, 1);
+    if (!yearOk || !monthOk || !first.isValid())
+        return std::nullopt;
+    return first;
 }
 
 QString nextYearMonth(const QString& yearMonth)
@@ -29,16 +32,9 @@ QString nextYearMonth(const QString& yearMonth)
     return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
 }
 
-bool matches(const CostStatementHeader& statement, const QString& round, const QDate& month, const QString& search)
+QStringList searchKeys(const CostStatementHeader& statement)
 {
-    if (statement.round != round || !inMonth(statement.yearMonth, month))
-        return false;
-    const QString wanted = search.trimmed().toLower();
-    if (wanted.isEmpty())
-        return true;
-    const QString text = statement.yearMonth + QLatin1Char(' ') + statement.projectName.value_or(QString()) +
-                         QLatin1Char(' ') + statement.companyName.value_or(QString());
-    return text.toLower().contains(wanted);
+    return {statement.yearMonth, statement.projectName.value_or(QString()), statement.companyName.value_or(QString())};
 }
 
 QString subtitle(const CostStatementHeader& statement)

@@ -6,18 +6,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace veltaro::costlist {
 
 // The rules of the cost statement lists, apart from their widgets.
 
-// Whether "2025-03" (or "2025-3") lies in the month of `month`.
-bool inMonth(const QString& yearMonth, const QDate& month);
+// The month "2025-03" (or "2025-3") files a statement under; none when the text is not two
+// numbers joined by "-" or names no month.
+std::optional<QDate> monthOf(const QString& yearMonth);
 // The month after: "2025-12" -> "2026-01"; a text that is not two numbers joined by "-", or
 // has a zero year or month, stays as it is.
 QString nextYearMonth(const QString& yearMonth);
-// Shown under the round and month when the search (trimmed, lower-cased) is in
-// "<year_month> <project> <company>".
-bool matches(const CostStatementHeader& statement, const QString& round, const QDate& month, const QString& search);
+// What the search looks in: "<year_month> <project> <company>".
+QStringList searchKeys(const CostStatementHeader& statement);
 // "공사명   ·   업체명", leaving out blank parts.
 QString subtitle(const CostStatementHeader& statement);
 

@@ -3,19 +3,15 @@
 #include "desktop/desktop_router.h"
 #include "desktop/form_page_shell.h"
 #include "desktop/screens/cost/cost_list_kit.h"
-#include "desktop/widgets/core/doc_list_page.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/month_list_page.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
 #include "models/cost/cost_money.h"
-#include "platform/clock/clock.h"
 #include "services/cost/cost_pdf_kit.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 
 #include <QHBoxLayout>
-#include <QHash>
-#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 
 namespace veltaro {
@@ -35,222 +31,29 @@ struct CostListSetup {
     std::function<QByteArray(const Record&)> pdf;
 };
 
-// A cost ledger's list: the app bar (back to the forms, "새 작성"), the seven round tabs, the
-// month bar with "년월·공사명 검색", the selection bar with "PDF 다운로드" and "선택 삭제",
-// and rows with "PDF" (into Downloads), "복사" (to the next month), "수정" and delete.
+// A cost ledger's list, a month list with round tabs: the app bar (back to the forms,
+// "새 작성" in the chosen round), the seven rounds, "년월·공사명 검색", "PDF 다운로드" of the
+// ticked rows, and rows whose "PDF" goes into Downloads and whose "복사" goes to the next month.
+// The statements open on their own routes.
 template <typename Record>
-class CostListScreen : public DocListPage<Record> {
+class CostListScreen : public MonthListPage<Record> {
 public:
-    using Base = DocListPage<Record>;
-
-    QList<Record> shown() const
+    // "/desktop/shc/new?round=<round>" or "/desktop/shc/<id>".
+    void openStatement(const std::optional<Record>& record)
     {
-        QList<Record> out;
-        for (const Record& r : this->records())
-            if (costlist::matches(r, costRounds().value(round_), month_, search_))
-                out << r;
-        return out;
-    }
-    int roundIndex() const { return round_; }
-    QDate shownMonth() const { return month_; }
-    const QStringList& tickedIds() const { return ticked_; }
-    SubTabBar* roundTabs() const { return tabs_; }
-    MonthSearchBar* monthBar() const { return monthBar_; }
-
-    void selectRound(int index)
-    {
-        round_ = index;
-        ticked_.clear();
-        if (tabs_)
-            tabs_->setCurrent(index);
-        refreshBody();
-    }
-    void shiftMonth(int months)
-    {
-        month_ = month_.addMonths(months);
-        ticked_.clear();
-        if (monthBar_)
-            monthBar_->setMonth(month_);
-        refreshBody();
-    }
-    void setSearch(const QString& text)
-    {
-        search_ = text;
-        refreshBody();
-    }
-    void setTicked(const QString& id, bool on)
-    {
-        ticked_.removeAll(id);
-        if (on)
-            ticked_ << id;
-        refreshBody();
-    }
-    void tickAll(bool on)
-    {
-        ticked_.clear();
-        if (on)
-            for (const Record& r : shown())
-                ticked_ << r.id;
-        refreshBody();
-    }
-    void openNew() { go(setup_.base + QStringLiteral("/new?round=") + costRounds().value(round_)); }
-    void edit(const Record& record) { go(setup_.base + QLatin1Char('/') + record.id); }
-
-    void downloadOne(const Record& record)
-    {
-        runAsync(
-            this,
-            [pdf = setup_.pdf, docName = setup_.docName, record] {
-                return costpdf::saveToDownloads(record.yearMonth, docName, pdf(record));
-            },
-            [this](QString path) { Toast::show(this, QStringLiteral("저장됨: ") + path); },
-            [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("저장"), error); });
-    }
-
-    // The ticked rows the search shows, one after another; within one run a name already
-    // written gets "(1)", "(2)", ... so no statement's file replaces another's.
-    void downloadTicked()
-    {
-        QList<Record> chosen;
-        for (const Record& r : shown())
-            if (ticked_.contains(r.id))
-                chosen << r;
-        if (chosen.isEmpty())
-            return;
-        runAsync(
-            this,
-            [pdf = setup_.pdf, docName = setup_.docName, chosen] {
-                DownloadRun run;
-                QHash<QString, int> written;
-                for (const Record& r : chosen) {
-                    try {
-                        const QString name = costpdf::fileName(r.yearMonth, docName);
-                        run.lastPath = costpdf::saveToDownloads(r.yearMonth, docName, pdf(r), written.value(name));
-                        written[name] += 1;
-                        ++run.saved;
-                    } catch (...) {
-                        ++run.failed;
-                    }
-                }
-                return run;
-            },
-            [this](DownloadRun run) {
-                if (run.failed > 0)
-                    Toast::show(this, QStringLiteral("%1개 저장 / %2개 실패").arg(run.saved).arg(run.failed));
-                else
-                    Toast::show(this, QStringLiteral("%1개 저장 완료").arg(run.saved) +
-                                          (run.saved > 0 ? QStringLiteral(" · 위치: ") + run.lastPath : QString()));
-            },
-            [](std::exception_ptr) {});
-    }
-
-    void copy(const Record& record)
-    {
-        runAsync(
-            this, [copy = setup_.copy, record] { copy(record); },
-            [this] {
-                Toast::show(this, QStringLiteral("복사했습니다."));
-                this->reload();
-            },
-            [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("복사"), error); });
-    }
-
-    void deleteOne(const Record& record)
-    {
-        if (!ConfirmDialog::ask(this, QStringLiteral("삭제"), setup_.deleteQuestion(record)))
-            return;
-        runAsync(
-            this,
-            [softDelete = setup_.softDelete, docName = setup_.docName, id = record.id] {
-                softDelete(id);
-                DocumentArchiveService::remove(docName, id);
-            },
-            [this] {
-                Toast::show(this, QStringLiteral("삭제되었습니다"));
-                this->reload();
-            },
-            [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("삭제"), error); });
-    }
-
-    // One question; every ticked id in tick order, hidden ones too. The first failure stops
-    // the run with "삭제 실패: "; what was not deleted stays ticked.
-    void deleteTicked()
-    {
-        if (ticked_.isEmpty())
-            return;
-        if (!ConfirmDialog::ask(this, QStringLiteral("삭제"),
-                                QStringLiteral("선택한 %1개 %2를 삭제할까요?").arg(ticked_.size()).arg(setup_.docName),
-                                QStringLiteral("삭제"), ConfirmDialog::Action::destructiveFilled))
-            return;
-        runAsync(
-            this,
-            [ids = ticked_, softDelete = setup_.softDelete, docName = setup_.docName] {
-                return deleteTickedIds(ids, softDelete, docName);
-            },
-            [this](TickedDeleteRun run) {
-                for (const QString& id : std::as_const(run.deleted))
-                    ticked_.removeAll(id);
-                if (!run.error.isEmpty())
-                    Toast::show(this, run.error);
-                this->reload();
-            },
-            [](std::exception_ptr) {});
+        go(base_ + (record ? QLatin1Char('/') + record->id : QStringLiteral("/new?round=") + this->shownRound()));
     }
 
 protected:
     explicit CostListScreen(CostListSetup<Record> setup, QWidget* parent = nullptr)
-        : Base(DocListSetup<Record>{.docType = setup.docName,
-                                    .revision = setup.revision,
-                                    .list = [list = setup.list](const Site& site) { return list({site.id}); },
-                                    .idOf = [](const Record& r) { return r.id; },
-                                    .softDelete = setup.softDelete,
-                                    .row = [](const Record&) { return DocRowView{}; }},
-               parent),
-          setup_(std::move(setup)), month_(Clock::instance().today().addDays(1 - Clock::instance().today().day()))
+        : MonthListPage<Record>(monthListSetup(setup, this), parent), base_(setup.base)
     {
     }
 
-    QWidget* buildListFace() override
-    {
-        auto* face = new QWidget;
-        auto* column = new QVBoxLayout(face);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        column->addWidget(appBar());
-        tabs_ = new SubTabBar(costRounds(), round_, [this](int index) { selectRound(index); });
-        tabs_->setObjectName(QStringLiteral("costRoundTabs"));
-        column->addWidget(tabs_);
-        column->addWidget(DocListKit::divider());
-        monthBar_ = DocListKit::monthSearchBar(
-            month_, [this] { shiftMonth(-1); }, [this] { shiftMonth(1); }, QStringLiteral("년월·공사명 검색"),
-            [this](const QString& text) { setSearch(text); }, search_);
-        column->addWidget(monthBar_);
-        column->addWidget(DocListKit::divider());
-        auto* bodyHost = new QWidget;
-        bodyLayout_ = new QVBoxLayout(bodyHost);
-        bodyLayout_->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(bodyHost, 1);
-        body_ = nullptr;
-        refreshBody();
-        return face;
-    }
+    // No site: the bars stay over the empty text.
+    bool listsWithoutSite() const override { return true; }
 
-    QWidget* buildRows() override { return nullptr; }
-
-private:
-    struct DownloadRun {
-        int saved = 0;
-        int failed = 0;
-        QString lastPath;
-    };
-
-    void go(const QString& address)
-    {
-        if (DesktopRouter* router = DesktopRouter::of(this))
-            router->go(address);
-    }
-
-    QWidget* appBar()
+    QWidget* buildTopBar() override
     {
         auto* bar = new QWidget;
         auto* row = new QHBoxLayout(bar);
@@ -259,63 +62,59 @@ private:
                                        [this] { go(FormPageShell::formsAddress); }, 24);
         back->setObjectName(QStringLiteral("backButton"));
         row->addWidget(back);
-        row->addWidget(styledLabel(setup_.docName, "formHeading"), 1);
-        QPushButton* add = DocListKit::newButton(QStringLiteral("새 작성"), [this] { openNew(); });
+        row->addWidget(styledLabel(this->setup().docType, "formHeading"), 1);
+        QPushButton* add = DocListKit::newButton(this->texts_.newLabel, [this] { openStatement(std::nullopt); });
         add->setObjectName(QStringLiteral("costNewButton"));
         row->addWidget(add);
         return bar;
     }
 
-    void refreshBody()
+private:
+    static MonthListSetup<Record> monthListSetup(const CostListSetup<Record>& cost, CostListScreen* page)
     {
-        if (!bodyLayout_)
-            return;
-        if (body_) {
-            bodyLayout_->removeWidget(body_);
-            body_->hide();
-            body_->deleteLater();
-            this->forgetMessage();
-        }
-        body_ = buildBody();
-        bodyLayout_->addWidget(body_);
+        const QString docName = cost.docName;
+        const auto pdf = cost.pdf;
+        return {
+            .list = {.docType = docName,
+                     .texts = {.newLabel = QStringLiteral("새 작성"), .deleteTitle = QStringLiteral("삭제")},
+                     .revision = cost.revision,
+                     .list = [list = cost.list](const Site& site) { return list({site.id}); },
+                     .idOf = [](const Record& r) { return r.id; },
+                     .softDelete = cost.softDelete,
+                     .row = [docName](const Record& r) {
+                         return DocRowView{{}, costmoney::titleYearMonth(r.yearMonth) + QLatin1Char(' ') + docName +
+                                                   QStringLiteral(" 사용내역서"),
+                                           costlist::subtitle(r)};
+                     },
+                     // The statement is a route of its own, opened once the list has settled.
+                     .editor = [page](const Site&, const std::optional<Record>& record, auto) -> QWidget* {
+                         QTimer::singleShot(0, page, [page, record] { page->openStatement(record); });
+                         return nullptr;
+                     }},
+            .texts = {.searchHint = QStringLiteral("년월·공사명 검색"),
+                      .emptyMonth = QStringLiteral("%1년 %2월 ") + docName + QStringLiteral("가 없습니다."),
+                      .deleteTicked = QStringLiteral("선택한 %1개 ") + docName + QStringLiteral("를 삭제할까요?")},
+            .monthOf = [](const Record& r) { return costlist::monthOf(r.yearMonth); },
+            .searchKeys = [](const Record& r) { return costlist::searchKeys(r); },
+            .copy = cost.copy,
+            .saveFile = [pdf, docName](const Record& r) { return costpdf::saveToDownloads(r.yearMonth, docName, pdf(r)); },
+            .deleteQuestionOf = cost.deleteQuestion,
+            .deletedToast = QStringLiteral("삭제되었습니다"),
+            .rounds = {.names = costRounds(), .roundOf = [](const Record& r) { return r.round; }},
+            .tickedDownload = {.name = [docName](const Record& r) { return costpdf::fileName(r.yearMonth, docName); },
+                               .save = [pdf, docName](const Record& r, int copy) {
+                                   return costpdf::saveToDownloads(r.yearMonth, docName, pdf(r), copy);
+                               }},
+        };
     }
 
-    QWidget* buildBody()
+    void go(const QString& address)
     {
-        const QList<Record> rows = shown();
-        if (rows.isEmpty())
-            return this->buildMessage(QStringLiteral("%1 %2년 %3월 %4가 없습니다.")
-                                          .arg(costRounds().value(round_))
-                                          .arg(month_.year())
-                                          .arg(month_.month())
-                                          .arg(setup_.docName));
-        const bool allTicked =
-            std::all_of(rows.cbegin(), rows.cend(), [this](const Record& r) { return ticked_.contains(r.id); });
-        return DocListKit::selectableList(
-            DocListKit::selectionBar(allTicked, int(ticked_.size()), [this](bool on) { tickAll(on); },
-                                     [this] { deleteTicked(); }, [this] { downloadTicked(); }),
-            DocListKit::listView([this, rows](int i) { return buildRow(rows[i]); }, int(rows.size())));
+        if (DesktopRouter* router = DesktopRouter::of(this))
+            router->go(address);
     }
 
-    QWidget* buildRow(const Record& record)
-    {
-        const QString title = costmoney::titleYearMonth(record.yearMonth) + QLatin1Char(' ') + setup_.docName +
-                              QStringLiteral(" 사용내역서");
-        return DocListKit::row(
-            ticked_.contains(record.id), title, costlist::subtitle(record),
-            [this, id = record.id](bool on) { setTicked(id, on); }, [this, record] { downloadOne(record); },
-            [this, record] { copy(record); }, [this, record] { edit(record); }, [this, record] { deleteOne(record); });
-    }
-
-    CostListSetup<Record> setup_;
-    int round_ = 0;
-    QDate month_;
-    QString search_;
-    QStringList ticked_;
-    QPointer<SubTabBar> tabs_;
-    QPointer<MonthSearchBar> monthBar_;
-    QPointer<QVBoxLayout> bodyLayout_;
-    QPointer<QWidget> body_;
+    QString base_;
 };
 
 // "/desktop/shc"

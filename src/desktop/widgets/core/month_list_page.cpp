@@ -3,6 +3,8 @@
 #include "services/archive/document_archive_service.h"
 #include "widgets/toast.h"
 
+#include <QHash>
+
 namespace veltaro {
 
 bool MonthListState::shows(const std::optional<QDate>& date, const QStringList& keys) const
@@ -24,6 +26,29 @@ void MonthListState::setTicked(const QString& id, bool on)
     ticked.removeAll(id);
     if (on)
         ticked.append(id);
+}
+
+QString TickedDownloadRun::toast() const
+{
+    if (failed > 0)
+        return QStringLiteral("%1개 저장 / %2개 실패").arg(saved).arg(failed);
+    return QStringLiteral("%1개 저장 완료").arg(saved) + (saved > 0 ? QStringLiteral(" · 위치: ") + lastPath : QString());
+}
+
+TickedDownloadRun saveNumbered(const QStringList& names, const std::function<QString(int index, int copy)>& save)
+{
+    TickedDownloadRun run;
+    QHash<QString, int> written;
+    for (int i = 0; i < names.size(); ++i) {
+        try {
+            run.lastPath = save(i, written.value(names[i]));
+            written[names[i]] += 1;
+            ++run.saved;
+        } catch (...) {
+            ++run.failed;
+        }
+    }
+    return run;
 }
 
 TickedDeleteRun deleteTickedIds(const QStringList& ids, const std::function<void(const QString&)>& softDelete,

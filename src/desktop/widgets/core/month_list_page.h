@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/widgets/core/doc_list_page.h"
+#include "desktop/widgets/core/sub_tab_bar.h"
 #include "platform/clock/clock.h"
 
 #include <QDate>
@@ -22,6 +23,25 @@ struct MonthListTexts {
     QString deleteTicked;  // "선택한 %1개 위험성평가 회의록을 삭제할까요?" (count)
     // The body's text while the account sees no site (the top row stays); empty: emptyMonth.
     QString noSite;
+};
+
+// The round tabs of a month list ("총괄분", "1차분", ...) between its top row and its month
+// bar: the chosen round filters the rows and leads the empty text ("총괄분 2025년 3월 ...").
+// Off without names.
+template <typename Record>
+struct MonthListRounds {
+    QStringList names;
+    std::function<QString(const Record&)> roundOf;
+};
+
+// The selection bar's "PDF 다운로드", offered when `save` is given: the ticked rows the search
+// shows, one after another (worker thread). `save` writes a record's file as the `copy`-th
+// of its `name` in this run (0: the name itself, then "(1)", "(2)", ...), so one record's file
+// never replaces another's, and answers the path.
+template <typename Record>
+struct MonthListDownload {
+    std::function<QString(const Record&)> name;
+    std::function<QString(const Record&, int copy)> save;
 };
 
 // A month list is a DocListSetup (its `row` gives each row's title and subtitle) and:
@@ -55,6 +75,8 @@ struct MonthListSetup {
     // A filter of the page's own beside month and search (a kind picked on the page); none:
     // every record of the month.
     std::function<bool(const Record&)> keeps;
+    MonthListRounds<Record> rounds;
+    MonthListDownload<Record> tickedDownload;
 };
 
 // The untyped state of a month list: the month shown, the search text, the ticked ids in
@@ -87,6 +109,17 @@ public:
     QSet<QString> running;
 };
 
+// What a multi-download saved: "2개 저장 / 1개 실패", or "2개 저장 완료 · 위치: <last path>".
+struct TickedDownloadRun {
+    int saved = 0;
+    int failed = 0;
+    QString lastPath;
+    QString toast() const;
+};
+// Saves the files named `names` one after another with `save(index, copy)`, `copy` counting
+// the earlier files of the same name; a failure counts and the run goes on.
+TickedDownloadRun saveNumbered(const QStringList& names, const std::function<QString(int index, int copy)>& save);
+
 // What a bulk delete got through before it stopped; `error` is the toast, empty when none.
 struct TickedDeleteRun {
     QStringList deleted;
@@ -111,10 +144,16 @@ public:
     QString searchText() const { return state_.search; }
     const QStringList& tickedIds() const { return state_.ticked; }
     MonthSearchBar* monthBar() const { return monthBar_; }
-    // The loaded records of the shown month that match the search, in loaded order.
+    SubTabBar* roundTabs() const { return roundTabs_; }
+    int roundIndex() const { return round_; }
+    // The chosen round's name; empty without round tabs.
+    QString shownRound() const { return setup_.rounds.names.value(round_); }
+    // The loaded records of the shown month (and round) that match the search, in loaded order.
     QList<Record> shown() const
     {
         QList<Record> out = state_.filter(this->records(), setup_.monthOf, setup_.searchKeys);
+        if (hasRounds())
+            out.removeIf([this](const Record& record) { return setup_.rounds.roundOf(record) != shownRound(); });
         if (setup_.keeps)
             out.removeIf([this](const Record& record) { return !setup_.keeps(record); });
         return out;
@@ -123,6 +162,17 @@ public:
     bool isRunning(const QString& action, const QString& id) const
     {
         return state_.running.contains(MonthListState::runKey(action, id));
+    }
+
+    // Another round clears the ticks, as another month does.
+    void selectRound(int index)
+    {
+        if (!hasRounds() || index < 0 || index >= setup_.rounds.names.size())
+            return;
+        round_ = index;
+        if (roundTabs_)
+            roundTabs_->setCurrent(index);
+        ownFilterChanged();
     }
 
     void prevMonth() { shiftMonth(-1); }
@@ -147,6 +197,26 @@ public:
             for (const Record& record : shown())
                 state_.ticked << idOf(record);
         refreshBody();
+    }
+
+    // The ticked records the search shows, saved one after another; the ticks stay.
+    void downloadTicked()
+    {
+        if (!setup_.tickedDownload.save)
+            return;
+        QList<Record> chosen = shown();
+        chosen.removeIf([this](const Record& record) { return !state_.ticked.contains(idOf(record)); });
+        if (chosen.isEmpty())
+            return;
+        runAsync(
+            this,
+            [download = setup_.tickedDownload, chosen] {
+                QStringList names;
+                for (const Record& record : chosen)
+                    names << download.name(record);
+                return saveNumbered(names, [&](int index, int copy) { return download.save(chosen[index], copy); });
+            },
+            [this](TickedDownloadRun run) { Toast::show(this, run.toast()); }, [](std::exception_ptr) {});
     }
 
     // One question, then every ticked record in tick order, hidden ones included. The first
@@ -258,6 +328,12 @@ protected:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         column->addWidget(buildTopBar());
+        if (hasRounds()) {
+            roundTabs_ = new SubTabBar(setup_.rounds.names, round_, [this](int index) { selectRound(index); });
+            roundTabs_->setObjectName(QStringLiteral("roundTabs"));
+            column->addWidget(roundTabs_);
+            column->addWidget(DocListKit::divider());
+        }
         monthBar_ = DocListKit::monthSearchBar(
             state_.month, [this] { prevMonth(); }, [this] { nextMonth(); }, setup_.texts.searchHint,
             [this](const QString& text) { setSearch(text); }, state_.search);
@@ -294,6 +370,7 @@ private:
     static inline const QString kPdf = QStringLiteral("pdf");
 
     QString idOf(const Record& record) const { return setup_.list.idOf(record); }
+    bool hasRounds() const { return !setup_.rounds.names.isEmpty(); }
 
     void shiftMonth(int months)
     {
@@ -350,13 +427,17 @@ private:
         if (this->sites().isEmpty() && !setup_.texts.noSite.isEmpty())
             return this->buildMessage(setup_.texts.noSite);
         const QList<Record> rows = shown();
-        if (rows.isEmpty())
-            return this->buildMessage(setup_.texts.emptyMonth.arg(state_.month.year()).arg(state_.month.month()));
+        if (rows.isEmpty()) {
+            const QString empty = setup_.texts.emptyMonth.arg(state_.month.year()).arg(state_.month.month());
+            return this->buildMessage(hasRounds() ? shownRound() + QLatin1Char(' ') + empty : empty);
+        }
         const bool allTicked = std::all_of(rows.cbegin(), rows.cend(),
                                            [this](const Record& r) { return state_.ticked.contains(idOf(r)); });
         return DocListKit::selectableList(
             DocListKit::selectionBar(allTicked, int(state_.ticked.size()), [this](bool on) { tickAll(on); },
-                                     [this] { deleteTicked(); }),
+                                     [this] { deleteTicked(); },
+                                     setup_.tickedDownload.save ? std::function<void()>([this] { downloadTicked(); })
+                                                                : std::function<void()>()),
             DocListKit::listView([this, rows](int i) { return buildRow(rows[i]); }, int(rows.size())));
     }
 
@@ -378,6 +459,8 @@ private:
 
     MonthListSetup<Record> setup_;
     MonthListState state_;
+    int round_ = 0;
+    QPointer<SubTabBar> roundTabs_;
     QPointer<MonthSearchBar> monthBar_;
     QPointer<QVBoxLayout> bodyLayout_;
     QPointer<QWidget> body_;

@@ -7,6 +7,7 @@
 #include "desktop/screens/cost/safety_health_cost_write_screen.h"
 #include "desktop/widgets/core/output_section_dialog.h"
 #include "desktop/widgets/core/shc_page_nav.h"
+#include "desktop/widgets/core/sub_tab_bar.h"
 #include "desktop/screens/cost/cost_screen_fixture.h"
 #include "services/cost/cost_statement_services.h"
 #include "support/dialogs.h"
@@ -16,6 +17,7 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
@@ -24,10 +26,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QToolButton>
+
+#include <atomic>
 
 namespace veltaro {
 namespace {
 using namespace costtest;
+
+QStringList labelTexts(QWidget* widget)
+{
+    QStringList texts;
+    for (QLabel* label : widget->findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
+}
 
 TEST_F(CostScreens, ANewStatementOpensWithItsRowAndCarriesTheNewestStatementOver)
 {
@@ -176,7 +189,7 @@ TEST_F(CostLists, RoundsMonthsAndSearchFilterAndNewOpensTheTabsRound)
     list->selectRound(3);
     EXPECT_TRUE(list->shown().isEmpty());
     EXPECT_EQ(list->messageText(), "3차분 2025년 3월 산업안전보건관리비가 없습니다.");
-    list->openNew();
+    list->findChild<QPushButton*>("costNewButton")->click();
     auto* editor = qobject_cast<SafetyHealthCostWriteScreen*>(router.currentPage());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->round(), "3차분");
@@ -223,6 +236,87 @@ TEST_F(CostLists, TickedDownloadsSkipHiddenRowsKeepEachFileAndDeleteTakesThemAll
     list->deleteTicked();
     ASSERT_TRUE(test::waitUntil([&] { return SafetyHealthCostService::list(QStringList{site.id}).size() == 1; }));
     EXPECT_TRUE(test::waitUntil([&] { return list->tickedIds().isEmpty(); }));
+}
+
+TEST_F(CostLists, EachLedgerTitlesItsRowsNamesItsEmptyMonthAndAsksItsOwnDeleteQuestion)
+{
+    SafetyHealthCost shc = shcOf(site.id, "2025-03");
+    shc.projectName = QStringLiteral("본관 신축공사");
+    shc.companyName = QStringLiteral("한빛건설");
+    SafetyHealthCostService::create(shc);
+    EnvironmentalCost env = EnvironmentalCost::fromJson({{"id", ""}});
+    env.siteId = site.id;
+    env.yearMonth = "2025-03";
+    env.round = QStringLiteral("총괄분");
+    env.companyName = QStringLiteral("한빛건설");
+    EnvironmentalCostService::create(env);
+
+    struct Case {
+        QString address, title, subtitle, emptyInRound1, question;
+        std::function<int()> stored;
+    };
+    const Case cases[] = {
+        {"/desktop/shc", "25년 03월 산업안전보건관리비 사용내역서", "본관 신축공사   ·   한빛건설",
+         "1차분 2025년 3월 산업안전보건관리비가 없습니다.", "2025-03 본관 신축공사 항목을 삭제할까요?",
+         [&] { return int(SafetyHealthCostService::list(QStringList{site.id}).size()); }},
+        {"/desktop/env", "25년 03월 환경관리비 사용내역서", "한빛건설", "1차분 2025년 3월 환경관리비가 없습니다.",
+         "3월 환경관리비를 삭제할까요?", [&] { return int(EnvironmentalCostService::list(QStringList{site.id}).size()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        DocListPageBase* page = open<DocListPageBase>(c.address);
+        ASSERT_TRUE(test::waitUntil([&] { return page && !page->isLoading(); }));
+        const QList<QFrame*> rows = page->findChildren<QFrame*>(QStringLiteral("docRow"));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(labelTexts(rows[0]).mid(0, 2), QStringList({c.title, c.subtitle}));
+
+        QStringList asked;
+        test::onNextDialog<ConfirmDialog>([&](ConfirmDialog* dialog) {
+            asked = labelTexts(dialog);
+            dialog->findChild<QPushButton*>("actionButton")->click();
+        });
+        rows[0]->findChild<QToolButton*>("rowDelete")->click();
+        ASSERT_TRUE(test::waitUntil([&] { return toastText(page) == "삭제되었습니다"; }));
+        EXPECT_TRUE(asked.contains(c.question)) << asked.join('|').toStdString();
+        EXPECT_EQ(c.stored(), 0);
+
+        auto* tabs = page->findChild<SubTabBar*>("roundTabs");
+        ASSERT_NE(tabs, nullptr);
+        tabs->tab(1)->click();
+        EXPECT_EQ(page->messageText(), c.emptyInRound1);
+    }
+}
+
+TEST_F(CostLists, ASiteManagerWithoutASiteKeepsTheBarsAndSeesNoStatements)
+{
+    addStatements();
+    sample.backend.signInAsNewUser("nosite@hq", QStringLiteral("무소속"), "site_manager");
+    auto* list = openList();
+    EXPECT_TRUE(list->records().isEmpty());
+    EXPECT_EQ(list->messageText(), "총괄분 2025년 3월 산업안전보건관리비가 없습니다.");
+    EXPECT_NE(list->roundTabs(), nullptr);
+    EXPECT_NE(list->monthBar(), nullptr);
+    EXPECT_NE(list->findChild<QPushButton*>("costNewButton"), nullptr);
+    EXPECT_NE(list->findChild<QToolButton*>("backButton"), nullptr);
+}
+
+TEST_F(CostLists, TickedDeleteStopsAtTheFirstFailureAndKeepsTheRestTicked)
+{
+    addStatements();
+    auto* list = openList();
+    list->setTicked(idB, true);
+    list->setTicked(idA, true);
+    std::atomic<int> deletes = 0;
+    sample.backend.refuseWhen([&](const HttpRequest& r) {
+        return test::isTableRequest(r, "safety_health_costs", "PATCH") && deletes++ >= 1;
+    });
+    test::answerNextDialog("actionButton");
+    list->deleteTicked();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(list).startsWith("삭제 실패: "); }));
+    const QList<SafetyHealthCost> left = SafetyHealthCostService::list(QStringList{site.id});
+    EXPECT_EQ(left.size(), 2) << "the first ticked statement is gone, the other stays";
+    EXPECT_FALSE(std::any_of(left.cbegin(), left.cend(), [&](const SafetyHealthCost& s) { return s.id == idB; }));
+    EXPECT_EQ(list->tickedIds(), QStringList{idA});
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "desktop/screens/cost/cost_list_kit.h"
+
+namespace veltaro {
+namespace {
+
+TEST(CostListKit, MonthsOfStoredYearMonthTexts)
+{
+    const std::pair<QString, std::optional<QDate>> cases[] = {
+        {"2025-03", QDate(2025, 3, 1)}, {"2025-3", QDate(2025, 3, 1)}, {"2025-13", std::nullopt},
+        {"2025-00", std::nullopt},      {"0000-05", std::nullopt},      {"2025", std::nullopt},
+        {"2025-03-01", std::nullopt},   {"abc-03", std::nullopt},       {"", std::nullopt},
+    };
+    for (const auto& [text, month] : cases)
+        EXPECT_EQ(costlist::monthOf(text), month) << text.toStdString();
+}
+
+TEST(CostListKit, TheNextMonthOfACopy)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"2025-12", "2026-01"}, {"2025-3", "2025-04"}, {"0000-05", "0000-05"}, {"2025", "2025"}, {"abc-xy", "abc-xy"},
+    };
+    for (const auto& [text, next] : cases)
+        EXPECT_EQ(costlist::nextYearMonth(text), next) << text.toStdString();
+}
+
+} // namespace
+} // namespace veltaro

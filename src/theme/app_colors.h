@@ -115,6 +115,8 @@ inline const QColor gradeHighTag{0xE0, 0x31, 0x31, 31};     // a grade's colour 
 inline const QColor gradeMediumTag{0xC7, 0x77, 0x00, 31};
 inline const QColor gradeLowTag{0x0C, 0x8A, 0x66, 31};
 inline const QColor gradeNoneTag{0x7B, 0x84, 0x94, 31};
+inline const QColor checkGoodTint{0x0C, 0x8A, 0x66, 38};    // a picked "양호" chip: gradeLow at 15 %
+inline const QColor checkBadTint{0xE0, 0x31, 0x31, 38};     // a picked "불량" chip: error at 15 %
 inline const QColor blueGreyTag{0x60, 0x7D, 0x8B, 31};
 inline const QColor presentTag{0xC7, 0x77, 0x00, 38};       // "등록됨" in the worker picker
 // The risk chips of the action reports: the level's colour, and the same at 15 % behind it.

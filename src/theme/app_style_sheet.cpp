@@ -116,6 +116,8 @@ QHash<QString, QString> tokens()
         {QStringLiteral("gradeMediumTag"), hex(AppColors::gradeMediumTag)},
         {QStringLiteral("gradeLowTag"), hex(AppColors::gradeLowTag)},
         {QStringLiteral("gradeNoneTag"), hex(AppColors::gradeNoneTag)},
+        {QStringLiteral("checkGoodTint"), hex(AppColors::checkGoodTint)},
+        {QStringLiteral("checkBadTint"), hex(AppColors::checkBadTint)},
         {QStringLiteral("gradeHigh"), hex(AppColors::gradeHigh)},
         {QStringLiteral("reportHigh"), hex(AppColors::reportHigh)},
         {QStringLiteral("reportMedium"), hex(AppColors::reportMedium)},
@@ -369,6 +371,24 @@ QLabel[role="sidebarUserRole"] { color: @sidebarMuted; font-size: 11px; backgrou
 
 // Dialogs and sheets of the kit.
 // The heat-index editor and list: level colours, the info table, cards and capture tiles.
+// The daily check editor: the items table's cells, the result chips, the category cells.
+const char* const dailyCheckRules = R"(
+QFrame[role="dailyCheckCell"] { background: white; border: none; border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; }
+QLabel[role="dailyCheckCategory"] { background: white; color: @formTitle; font-size: 12px; font-weight: 700; border: none;
+  border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; padding: 4px; }
+QLabel[role="dailyCheckCategory"][tbm="true"] { background: @primaryFaint; }
+QLabel[role="dailyCheckTbmLabel"] { background: white; color: @formCellText; font-size: 13px; border: none;
+  border-right: 1px solid @formLine; border-bottom: 1px solid @formLine; padding: 4px 6px; }
+QPlainTextEdit[role="dailyCheckInput"] { border: none; border-radius: 0; background: transparent; padding: 2px 4px; font-size: 13px; }
+QPlainTextEdit[role="dailyCheckInput"]:focus { background: @primaryTint; }
+QPushButton[role="dailyCheckGood"], QPushButton[role="dailyCheckBad"] { background: white; color: @text; border: 1px solid @borderStrong;
+  border-radius: 11px; padding: 2px 8px; font-size: 12px; }
+QPushButton[role="dailyCheckGood"][selected="true"] { background: @checkGoodTint; color: @gradeLow; border: 2px solid @gradeLow; font-weight: 700; }
+QPushButton[role="dailyCheckBad"][selected="true"] { background: @checkBadTint; color: @error; border: 2px solid @error; font-weight: 700; }
+QLabel[role="dailyCheckCounts"] { color: @formTitle; font-size: 12px; font-weight: 600; background: transparent; padding-right: 8px; }
+QLabel[role="dailyCheckNote"] { color: @secondaryText; font-size: 11px; background: transparent; }
+)";
+
 const char* const heatRules = R"(
 QLabel[role="heatTitle"] { font-size: 20px; font-weight: 700; }
 QLabel[role="heatLegal"] { font-size: 11px; color: @secondaryText; }
@@ -1296,6 +1316,7 @@ QString appStyleSheetRules(StyleRules which)
         {actionReportRules, none}, {adminRules, none},        {eduStatusRules, none},
         {workplanRules, none},
         {heatRules, none},
+        {dailyCheckRules, none},
     };
     const unsigned wanted = which == StyleRules::signInPage ? signIn : which == StyleRules::homePage ? home : none;
     QString rules;

@@ -1,5 +1,6 @@
 #include "desktop/screens/daily/daily_check_tab.h"
 
+#include "desktop/screens/daily/daily_check_write.h"
 #include "desktop/widgets/daily/daily_list_top_bar.h"
 #include "platform/clock/clock.h"
 #include "services/daily/daily_check_pdf.h"
@@ -20,7 +21,9 @@ DailyCheckTab::DailyCheckTab(QWidget* parent)
                     .list = [](const Site& s) { return DailyCheckService::listLogs(s.id); },
                     .idOf = [](const DailyCheckLog& l) { return l.id; },
                     .softDelete = [](const QString& id) { DailyCheckService::softDeleteLog(id); },
-                    .row = [](const DailyCheckLog& l) { return DocRowView{{}, DailyCheck::title, subtitle(l)}; }},
+                    .row = [](const DailyCheckLog& l) { return DocRowView{{}, DailyCheck::title, subtitle(l)}; },
+                    .editor = [](const Site& s, const std::optional<DailyCheckLog>& l, std::function<void()> close)
+                        -> QWidget* { return new DailyCheckWrite(s, l, std::move(close)); }},
            .texts = {.searchHint = QStringLiteral("날짜·점검내용 검색"),
                      .emptyMonth = QStringLiteral("%1년 %2월에 작성한 일일안전 및 순회점검일지가 없습니다."),
                      .deleteTicked = QStringLiteral("선택한 %1개 일일안전 및 순회점검일지를 삭제할까요?")},
@@ -70,9 +73,9 @@ DailyCheckLog DailyCheckTab::copyAsToday(const DailyCheckLog& log)
 QWidget* DailyCheckTab::buildTopBar()
 {
     pill_ = new AutoModePill(selectedSiteId(), SiteAutoLogService::dailyCheckType);
-    // "새 점검일지" comes with the check editor.
     return dailyListTopBar(this, DailyCheck::title, sites().isEmpty() ? nullptr : buildSiteDropdown(), pill_,
-                           [this] { reload(); }, nullptr);
+                           [this] { reload(); },
+                           DocListKit::newButton(texts_.newLabel, [this] { openNew(); }));
 }
 
 } // namespace veltaro

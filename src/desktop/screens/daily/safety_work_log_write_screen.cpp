@@ -1,6 +1,7 @@
 #include "desktop/screens/daily/safety_work_log_write_screen.h"
 
 #include "desktop/desktop_router.h"
+#include "desktop/widgets/daily/daily_form_parts.h"
 #include "desktop/widgets/daily/edit_grid.h"
 #include "desktop/widgets/sites/site_attendance_panel.h"
 #include "platform/clock/clock.h"
@@ -35,6 +36,10 @@ namespace veltaro {
 
 namespace {
 namespace C = WorkLogContent;
+using DailyForm::bandButton;
+using DailyForm::cellInput;
+using DailyForm::gridFrame;
+using DailyForm::section;
 const QString kListRoute = QStringLiteral("/desktop/worklog");
 const QString kNoSite = QStringLiteral("현장을 먼저 선택하세요");
 constexpr int kBodyMaxWidth = 880;
@@ -43,60 +48,7 @@ constexpr int kCountWidth = 56;
 
 QString trimmed(const QLineEdit* field) { return field->text().trimmed(); }
 
-// A section: its band with the title and buttons at the right end, then its body.
-QWidget* section(const QString& title, QWidget* body, const QList<QPushButton*>& buttons = {})
-{
-    auto* host = new QWidget;
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* band = new QFrame;
-    setRole(band, "dailyBand");
-    auto* row = new QHBoxLayout(band);
-    row->setContentsMargins(10, 4, 6, 4);
-    row->addWidget(styledLabel(title, "dailyBandTitle"));
-    row->addStretch(1);
-    for (QPushButton* button : buttons)
-        row->addWidget(button);
-    column->addWidget(band);
-    column->addWidget(body);
-    return host;
-}
-
-QPushButton* bandButton(const QString& text, QObject* receiver, std::function<void()> onClick)
-{
-    auto* button = new QPushButton(text);
-    setRole(button, "dailyBandButton");
-    button->setCursor(Qt::PointingHandCursor);
-    QObject::connect(button, &QPushButton::clicked, receiver, std::move(onClick));
-    return button;
-}
-
-QLabel* labelCell(const QString& text, int width = kLabelWidth)
-{
-    QLabel* label = styledLabel(text, "dailyGridHead");
-    label->setAlignment(Qt::AlignCenter);
-    label->setFixedWidth(width);
-    return label;
-}
-
-QLineEdit* cellInput(const QString& hint = {})
-{
-    auto* input = new QLineEdit;
-    input->setPlaceholderText(hint);
-    setRole(input, "dailyGridCell");
-    return input;
-}
-
-QFrame* gridFrame(QGridLayout** grid)
-{
-    auto* frame = new QFrame;
-    setRole(frame, "dailyGrid");
-    *grid = new QGridLayout(frame);
-    (*grid)->setContentsMargins(0, 0, 0, 0);
-    (*grid)->setSpacing(0);
-    return frame;
-}
+QLabel* labelCell(const QString& text, int width = kLabelWidth) { return DailyForm::labelCell(text, width); }
 
 // The grid rows of a stored list of {nameKey, "count"} objects.
 QList<EditGrid::Row> pairRows(const QJsonObject& content, const QString& key, const QString& nameKey)

@@ -192,6 +192,13 @@ void DocEditor::refuseSave()
     Toast::show(this, refusedAfterFailedLoad, Toast::defaultDurationMs, reloadLabel, [this] { reload(); });
 }
 
+void DocEditor::failLoad(std::exception_ptr error)
+{
+    loadFailed_ = true;
+    Toast::show(this, failureMessage(QStringLiteral("불러오기"), error), Toast::defaultDurationMs, reloadLabel,
+                [this] { reload(); });
+}
+
 bool DocEditor::refusesWrites()
 {
     if (loadFailed_)

@@ -119,6 +119,9 @@ protected:
     // Runs `task` in the background (saves run one after another). `onSaved`, or `onFailed`
     // (default: "저장 실패: " and the error), runs only while this editor is still shown.
     void save(SaveTask task, std::function<void()> onSaved, OnError onFailed = {});
+    // For a load that built part of the form before it failed (called from loadOnOpen's
+    // `apply`): "불러오기 실패: " with "다시 불러오기", and "저장" refused until a reload succeeds.
+    void failLoad(std::exception_ptr error);
     // After a failed load: shows the refusal "저장" gets and answers true. Every other write of
     // the form (output, a page change) asks first, so the defaults never reach the stored row.
     bool refusesWrites();
@@ -157,9 +160,7 @@ void DocEditor::loadOnOpen(std::function<Data()> load, std::function<void(Data)>
             showPrepared();
         },
         [this](std::exception_ptr error) {
-            loadFailed_ = true;
-            Toast::show(this, failureMessage(QStringLiteral("불러오기"), error), Toast::defaultDurationMs, reloadLabel,
-                        [this] { reload(); });
+            failLoad(error);
             showPrepared();
         });
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/screens/daily/daily_check_tab.h"
+#include "desktop/screens/daily/daily_check_write.h"
 #include "desktop/widgets/daily/auto_mode_pill.h"
 #include "services/archive/document_archive_service.h"
 #include "services/daily/daily_check_service.h"
@@ -14,7 +15,10 @@
 #include "widgets/switch_box.h"
 #include "widgets/toast.h"
 
+#include <QAbstractButton>
+#include <QToolButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace veltaro {
@@ -53,14 +57,6 @@ struct DailyCheckTabs : ::testing::Test {
         for (const DailyCheckLog& log : logs)
             ids << log.id;
         return ids;
-    }
-
-    static bool hasButton(QWidget* root, const QString& text)
-    {
-        for (QPushButton* b : root->findChildren<QPushButton*>())
-            if (b->text() == text && b->isVisibleTo(root))
-                return true;
-        return false;
     }
 };
 
@@ -103,17 +99,42 @@ TEST_F(DailyCheckTabs, MonthsAndSearchFilterTheLoadedChecks)
     EXPECT_EQ(idsOf(list->shown()), QStringList{february.id});
 }
 
-TEST_F(DailyCheckTabs, RowsOfferNoEditorAndNoNewButtonUntilThereIsAnEditor)
+TEST_F(DailyCheckTabs, NewAndEditOpenTheEditorInPlaceOfTheListAndClosingReloadsIt)
 {
-    addCheck(QDate(2025, 3, 7), QStringLiteral("맑음"));
+    const DailyCheckLog stored = addCheck(QDate(2025, 3, 7), QStringLiteral("맑음"));
     auto list = openList();
     test::settle();
-    EXPECT_FALSE(hasButton(list.get(), QStringLiteral("새 점검일지")));
-    QWidget* edit = list->findChild<QWidget*>(QStringLiteral("rowEdit"));
+    QPushButton* newButton = nullptr;
+    for (QPushButton* b : list->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("새 점검일지") && b->isVisibleTo(list.get()))
+            newButton = b;
+    ASSERT_TRUE(newButton);
+    newButton->click();
+    auto* created = qobject_cast<DailyCheckWrite*>(list->editor());
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(created->isNew());
+    EXPECT_EQ(created->site().id, site.id);
+    ASSERT_TRUE(test::waitUntil([&] { return !created->isPreparing(); }));
+    created->backButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !list->isEditing() && !list->isLoading(); }));
+
+    auto* edit = qobject_cast<QAbstractButton*>(list->findChild<QWidget*>(QStringLiteral("rowEdit")));
     ASSERT_TRUE(edit);
-    EXPECT_FALSE(edit->isVisibleTo(list.get()));
-    ASSERT_TRUE(list->findChild<QWidget*>(QStringLiteral("rowCopy")));
-    EXPECT_TRUE(list->findChild<QWidget*>(QStringLiteral("rowCopy"))->isVisibleTo(list.get()));
+    ASSERT_TRUE(edit->isVisibleTo(list.get()));
+    edit->click();
+    auto* editor = qobject_cast<DailyCheckWrite*>(list->editor());
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->isNew());
+    EXPECT_EQ(editor->checkDate(), QDate(2025, 3, 7));
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
+    editor->weatherField()->setText(QStringLiteral("흐림"));
+    editor->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !list->isEditing(); }));
+    EXPECT_EQ(toastText(list.get()), QStringLiteral("저장 완료"));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return list->shown().size() == 1 && list->shown()[0].weather == QStringLiteral("흐림");
+    })) << "the closed editor's list is read again";
+    EXPECT_EQ(list->shown()[0].id, stored.id);
 }
 
 TEST_F(DailyCheckTabs, ACopyOfLastWeeksCheckIsTodaysWithTheSameLinesAndNoArchiveEntry)

@@ -10,6 +10,7 @@
 #include "support/photo_test_files.h"
 #include "support/sample_pdf.h"
 #include "support/sample_sites.h"
+#include "support/shown_text.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"
 #include "widgets/switch_box.h"
@@ -24,6 +25,7 @@
 namespace veltaro {
 namespace {
 
+using test::toastText;
 const QDate kToday(2025, 3, 20);
 
 struct DailyCheckTabs : ::testing::Test {
@@ -43,12 +45,6 @@ struct DailyCheckTabs : ::testing::Test {
         list->show();
         EXPECT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
         return list;
-    }
-
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
 
     static QStringList idsOf(const QList<DailyCheckLog>& logs)

@@ -14,6 +14,7 @@
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/shown_text.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"
 #include "widgets/date_picker.h"
@@ -32,6 +33,7 @@
 namespace veltaro {
 namespace {
 
+using test::toastText;
 const QDate kToday(2025, 3, 20);
 
 // A red seal stamp as base64 PNG.
@@ -116,12 +118,6 @@ struct DailyCheckWriting : ::testing::Test {
         editor->show();
         EXPECT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
         return editor;
-    }
-
-    static QString toastText(QWidget* page)
-    {
-        Toast* toast = Toast::current(page->window());
-        return toast ? toast->text() : QString();
     }
 
     // Saves and answers the stored check, which the saved editor left.

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QString>
 
 namespace veltaro::test {
 
@@ -17,6 +18,16 @@ inline QByteArray imageBytes(QSize size, const QColor& color = Qt::red, QImage::
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, encoding);
     return bytes;
+}
+
+// An image as the base64 text of its PNG file, as seals and signatures are stored.
+inline QString pngBase64(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
 }
 
 } // namespace veltaro::test

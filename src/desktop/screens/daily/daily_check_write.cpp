@@ -420,21 +420,12 @@ QList<DailyCheckLine> DailyCheckWrite::typedLines() const
     return lines;
 }
 
-int DailyCheckWrite::goodCount() const
+int DailyCheckWrite::countOf(const QString& result) const
 {
     int count = 0;
     for (const QList<DailyCheckLineRow*>& rows : {tbmRows_, typedRows_})
         for (const DailyCheckLineRow* row : rows)
-            count += row->chips()->result() == DailyCheck::good;
-    return count;
-}
-
-int DailyCheckWrite::badCount() const
-{
-    int count = 0;
-    for (const QList<DailyCheckLineRow*>& rows : {tbmRows_, typedRows_})
-        for (const DailyCheckLineRow* row : rows)
-            count += row->chips()->result() == DailyCheck::faulty;
+            count += row->chips()->result() == result;
     return count;
 }
 

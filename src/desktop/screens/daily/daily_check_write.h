@@ -101,8 +101,9 @@ public:
     QList<DailyCheckLineRow*> typedRows() const { return typedRows_; }
     QList<DailyCheckLine> tbmLines() const;
     QList<DailyCheckLine> typedLines() const;
-    int goodCount() const;
-    int badCount() const;
+    // Lines judged exactly "양호", or "불량"; unjudged lines count in neither.
+    int goodCount() const { return countOf(DailyCheck::good); }
+    int badCount() const { return countOf(DailyCheck::faulty); }
     QLabel* countsLabel() const { return counts_; }
     QWidget* tbmGroup() const { return tbmGroup_; }
     QPushButton* dateButton() const { return dateButton_; }
@@ -144,6 +145,7 @@ private:
     DailyCheckLineRow* appendLine(bool tbm, const DailyCheckLine& line);
     void clearLines(bool tbm);
     void refreshCounts();
+    int countOf(const QString& result) const;
     // Builds the PDF of the form as it stands (worker thread).
     std::function<QByteArray()> pdfOfForm() const;
     void setBusy(bool busy);

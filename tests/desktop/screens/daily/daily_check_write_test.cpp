@@ -11,6 +11,7 @@
 #include "support/dialogs.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
+#include "support/image_bytes.h"
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
@@ -21,7 +22,6 @@
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
@@ -48,11 +48,7 @@ QString sealImage()
     painter.setFont(QFont(QStringLiteral("NanumGothic"), 40, QFont::Bold));
     painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("인"));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
+    return test::pngBase64(image);
 }
 
 struct Line {

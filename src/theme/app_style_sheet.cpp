@@ -382,7 +382,7 @@ QLabel[role="dailyCheckTbmLabel"] { background: white; color: @formCellText; fon
 QPlainTextEdit[role="dailyCheckInput"] { border: none; border-radius: 0; background: transparent; padding: 2px 4px; font-size: 13px; }
 QPlainTextEdit[role="dailyCheckInput"]:focus { background: @primaryTint; }
 QPushButton[role="dailyCheckGood"], QPushButton[role="dailyCheckBad"] { background: white; color: @text; border: 1px solid @borderStrong;
-  border-radius: 11px; padding: 2px 8px; font-size: 12px; }
+  border-radius: 9px; padding: 2px 8px; font-size: 12px; }
 QPushButton[role="dailyCheckGood"][selected="true"] { background: @checkGoodTint; color: @gradeLow; border: 2px solid @gradeLow; font-weight: 700; }
 QPushButton[role="dailyCheckBad"][selected="true"] { background: @checkBadTint; color: @error; border: 2px solid @error; font-weight: 700; }
 QLabel[role="dailyCheckCounts"] { color: @formTitle; font-size: 12px; font-weight: 600; background: transparent; padding-right: 8px; }

@@ -17,12 +17,14 @@
 #include "support/sample_sites.h"
 #include "support/shown_text.h"
 #include "support/stored_rows.h"
+#include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/date_picker.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -489,6 +491,31 @@ TEST_F(DailyCheckWriting, PrintingAndSavingAPdfUseTheFormAsItStands)
     EXPECT_TRUE(path.endsWith(QStringLiteral("3월 20일 일일안전 및 순회점검일지.pdf"))) << path.toStdString();
     EXPECT_TRUE(test::pdfText(path).contains(QStringLiteral("비계 발판 고정 상태")));
     QDir(folder).removeRecursively();
+}
+
+TEST_F(DailyCheckWriting, APickedSealIsStoredAsTheFilesBytesAndAFailedPickChangesNothing)
+{
+    test::ScopedFakeSystemServices system;
+    test::TempDir dir;
+    const QString png = test::writeImageFile(dir.path(), QStringLiteral("도장.png"), Qt::red);
+    QFile file(png);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString expected = QString::fromLatin1(file.readAll().toBase64());
+    auto editor = open();
+    SealCell* manager = editor->sealCell(false);
+
+    system->filesToOpen = {png};
+    manager->pick();
+    EXPECT_TRUE(manager->showsImage());
+    system->filesToOpen = {};
+    manager->pick();
+    EXPECT_EQ(manager->value(), expected) << "a cancelled pick keeps the seal";
+    system->filesToOpen = {dir.file(QStringLiteral("없는 파일.png"))};
+    manager->pick();
+    EXPECT_TRUE(toastText(manager).startsWith(QStringLiteral("도장 등록 실패: "))) << toastText(manager).toStdString();
+    EXPECT_EQ(manager->value(), expected);
+
+    EXPECT_EQ(saved(editor.get()).sealManager, expected);
 }
 
 TEST_F(DailyCheckWriting, TheEditorShowsBothGroupsChipsAndSeals)

@@ -540,6 +540,20 @@ TEST_F(DailyCheckWriting, TheEditorShowsBothGroupsChipsAndSeals)
     EXPECT_EQ(plainFill, QColor(Qt::white));
     EXPECT_TRUE(editor->sealCell(true)->showsImage());
     EXPECT_EQ(editor->sealCell(true)->size(), QSize(220, 58));
+
+    // The lines of both groups stand under the header's columns.
+    const auto spanOf = [&editor](QWidget* w) {
+        const QPoint left = w->mapTo(editor.get(), QPoint(0, 0));
+        return std::pair{left.x(), w->width()};
+    };
+    QLabel* resultHead = nullptr;
+    for (QLabel* label : editor->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("결과"))
+            resultHead = label;
+    ASSERT_TRUE(resultHead);
+    EXPECT_EQ(resultHead->width(), 120);
+    for (DailyCheckLineRow* row : {editor->tbmRows()[0], editor->typedRows()[3]})
+        EXPECT_EQ(spanOf(row->chips()), spanOf(resultHead));
     test::saveShot(editor.get(), QStringLiteral("daily-check-editor.png"));
     test::writeTestPdf("daily-check-editor.pdf", DailyCheckPdf::buildBytes(editor->currentLog(), editor->currentItems()));
 }

@@ -184,8 +184,13 @@ TEST_F(CostLists, RoundsMonthsAndSearchFilterAndNewOpensTheTabsRound)
     EXPECT_EQ(list->shown().size(), 2) << "2025-3 lies in March too";
     test::saveShot(router.view(), "cost_shc_list.png");
     list->setSearch(QStringLiteral("별관"));
-    EXPECT_EQ(list->shown().size(), 1);
-    list->setSearch({});
+    ASSERT_EQ(list->shown().size(), 1);
+    auto* edit = list->findChild<QPushButton*>("rowEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->click();
+    EXPECT_TRUE(test::waitUntil([&] { return router.location() == "/desktop/shc/" + idB; })) << "수정 opens the statement's own page";
+
+    list = openList();
     list->selectRound(3);
     EXPECT_TRUE(list->shown().isEmpty());
     EXPECT_EQ(list->messageText(), "3차분 2025년 3월 산업안전보건관리비가 없습니다.");

@@ -656,6 +656,16 @@ QLabel[role="wpRouteDate"] { color: @secondaryText; font-size: 11px; background:
 QPushButton[role="wpTextButton"] { color: @secondaryText; background: transparent; border: none; padding: 6px 12px; }
 QPushButton[role="wpGoldFilled"] { background: @gold; color: white; border: none; border-radius: 8px; padding: 7px 16px; font-weight: bold; }
 QPushButton[role="wpGoldFilled"]:disabled { background: @selectionBorder; }
+QLabel[role="wpHeadSubtitle"] { color: @secondaryText; font-size: 12px; background: transparent; }
+QLabel[role="wpKindsHint"] { background: white; color: @hint; border: 1px solid @formLine; font-size: 11px; }
+QCheckBox[role="wpKindCell"] { background: white; color: @formCellText; border: 1px solid @formLine; font-size: 11px;
+  padding: 0 6px; spacing: 4px; }
+QCheckBox[role="wpKindCell"]:checked { background: @formBand; color: @formTitle; font-weight: bold; }
+QPushButton[role="wpChip"] { background: white; color: @secondaryText; border: 1px solid @border; border-radius: 11px;
+  padding: 2px 10px; font-size: 11px; }
+QPushButton[role="wpChip"]:checked { background: @accent; color: white; border-color: @accent; font-weight: bold; }
+QListWidget#earlierDocList { border: none; }
+QListWidget#earlierDocList::item { border-bottom: 1px solid @border; }
 )";
 
 // The route tab and editor: by object name and the "routeRole" property.

@@ -8,6 +8,7 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/not_found_page.h"
 #include "desktop/pending_page.h"
+#include "desktop/widgets/core/doc_editor.h"
 #include "desktop/screens/cost/cost_detail_page.h"
 #include "desktop/screens/cost/cost_usage_editor.h"
 #include "desktop/screens/edu/education_log_list_screen.h"
@@ -76,6 +77,7 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/heatindex/list", {""}, {}},  // built
         {"/desktop/heatindex", {""}, {}},
         {"/desktop/workplan/write", {"", "WorkPlanWrite"}, {}},  // the page is built
+        {"/desktop/workplan/permit-write", {"", "WorkPermitWrite"}, {}},  // the page is built
         {"/desktop/permit", {""}, {}},  // built
         {"/desktop/tbm", {""}, {}},  // built
         {"/desktop/council", {""}, {}},  // built
@@ -292,8 +294,11 @@ TEST_F(RouterTest, WorkPlanEditorNeedsASiteInItsExtra)
     site.name = QStringLiteral("A현장");
     router.go("/desktop/workplan");
     router.push("/desktop/workplan/permit-write", {{"site", QVariant::fromValue(site)}});
-    EXPECT_EQ(screen(), "WorkPermitWrite");
-    EXPECT_EQ(argument("site").toString(), QStringLiteral("A현장"));
+    EXPECT_EQ(screen(), "WorkPermitWrite") << "the permit editor is built";
+    auto* permit = dynamic_cast<DocEditor*>(router.currentPage());
+    ASSERT_NE(permit, nullptr);
+    EXPECT_EQ(permit->site().name, QStringLiteral("A현장"));
+    EXPECT_FALSE(permit->docId()) << "a new permit has no row until its first save";
 
     router.push("/desktop/workplan/write", {{"log", "x"}});
     EXPECT_TRUE(showsPlanPage()) << "an extra map without a site";

@@ -50,6 +50,14 @@ QList<WorkPermitType> WorkPermitType::chosenInOrder(const QStringList& keys)
     return chosen;
 }
 
+QStringList WorkPermitType::titleLines(const QStringList& keys)
+{
+    QStringList lines;
+    for (const WorkPermitType& kind : chosenInOrder(keys))
+        lines.append(QString::number(numberOf(kind.key)) + QStringLiteral("  ") + kind.label);
+    return lines;
+}
+
 const QStringList& WorkPermitType::checkLabels()
 {
     static const QStringList labels{

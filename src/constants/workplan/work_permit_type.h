@@ -19,6 +19,9 @@ struct WorkPermitType {
     static int numberOf(const QString& key);
     // The kinds of `keys` that exist, in catalogue order (not the order of `keys`), once each.
     static QList<WorkPermitType> chosenInOrder(const QStringList& keys);
+    // The chosen kinds as the title block lists them: number, two blanks, label, in
+    // catalogue order.
+    static QStringList titleLines(const QStringList& keys);
 
     // The nine safety checks of the form's last section, in their printed order. The editor
     // and the PDF match stored checks to them by exact label.

@@ -89,9 +89,7 @@ Node titleStrip()
 
 Node kindLines(const QStringList& keys)
 {
-    QStringList lines;
-    for (const WorkPermitType& kind : WorkPermitType::chosenInOrder(keys))
-        lines.append(QString::number(WorkPermitType::numberOf(kind.key)) + QStringLiteral("  ") + kind.label);
+    const QStringList lines = WorkPermitType::titleLines(keys);
     // More kinds than the box's 60 points hold make it taller, so every permitted kind prints.
     return box(pdf::text(lines.join(QLatin1Char('\n')), {.size = 8, .color = inkColor, .align = Qt::AlignLeft | Qt::AlignVCenter}),
                {.padding = Edges::symmetric(6, 3), .minHeight = 60});

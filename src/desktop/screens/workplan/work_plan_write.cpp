@@ -5,6 +5,7 @@
 #include "desktop/widgets/core/sign_slot.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
+#include "desktop/widgets/workplan/wp_form_kit.h"
 #include "platform/clock/clock.h"
 #include "services/archive/archive_background.h"
 #include "services/core/photo_sheet_service.h"
@@ -44,14 +45,6 @@ const QString kWorkCompany = QStringLiteral("work_company");
 const QString kHeadcount = QStringLiteral("headcount");
 
 std::optional<QString> trimmedOrNone(const QString& text) { return text.trimmed(); }
-
-QLabel* cellLabel(const QString& text, const char* role, int minHeight = 26)
-{
-    QLabel* label = styledLabel(text, role);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumHeight(minHeight);
-    return label;
-}
 
 ArchiveEntry archiveEntryOf(const WorkPlanLog& log, const WorkPlanType& kind, const QString& siteName)
 {
@@ -94,17 +87,7 @@ WorkPlanWrite::WorkPlanWrite(Site site, std::optional<WorkPlanLog> log, const Wo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildTopBar());
-    auto* scrolled = new QWidget;
-    auto* centre = new QHBoxLayout(scrolled);
-    centre->setContentsMargins(16, 16, 16, 24);
-    auto* formHost = new QWidget;
-    formHost->setMaximumWidth(820);
-    formHost_ = new QVBoxLayout(formHost);
-    formHost_->setContentsMargins(0, 0, 0, 0);
-    centre->addStretch(1);
-    centre->addWidget(formHost, 100);
-    centre->addStretch(1);
-    column->addWidget(plainScrollArea(scrolled), 1);
+    column->addWidget(wpFormScroll(formHost_), 1);
     setContent(page);
     rebuild();
     if (awaitingKind_)
@@ -129,47 +112,22 @@ void WorkPlanWrite::pickKindForNew()
 
 QWidget* WorkPlanWrite::buildTopBar()
 {
-    auto* bar = new QFrame;
-    setRole(bar, "wpTopBar");
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 8, 16, 8);
-    row->setSpacing(8);
-    QToolButton* back = iconButton(kitIcon(KitIcon::chevronLeft, Qt::white, 22), QStringLiteral("뒤로"), [this] { leave(); });
-    back->setObjectName(QStringLiteral("backButton"));
-    setRole(back, "onDarkButton");
-    row->addWidget(back);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(0);
-    titles->addWidget(styledLabel(kDocType, "wpTopTitle"));
-    subtitle_ = new ElidedLabel;
-    setRole(subtitle_, "wpTopSubtitle");
-    titles->addWidget(subtitle_);
-    row->addLayout(titles, 1);
-
-    const auto action = [this, row](const QString& text, const char* name, std::function<void()> onClick) {
-        auto* button = new QPushButton(text);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setCursor(Qt::PointingHandCursor);
-        setRole(button, "wpTopAction");
-        connect(button, &QPushButton::clicked, this, std::move(onClick));
-        row->addWidget(button);
-        return button;
-    };
-    copy_ = action(QStringLiteral("복사"), "copyButton", [this] { openCopyPicker(); });
-    QPushButton* temp = action(QStringLiteral("임시저장"), "tempSaveButton", [this] { tempSave(); });
-    QPushButton* show = action(QStringLiteral("미리보기"), "previewButton", [this] { preview(); });
-    QPushButton* output = action(QStringLiteral("출력"), "outputButton", {});
-    auto* menu = new QMenu(output);
-    menu->addAction(QStringLiteral("인쇄"), this, [this] { print(); });
-    menu->addAction(QStringLiteral("PDF 파일로 저장"), this, [this] { downloadPdf(); });
-    output->setMenu(menu);
+    WpTopBar top = wpTopBar(this, kDocType,
+                            {.back = [this] { leave(); },
+                             .copy = [this] { openCopyPicker(); },
+                             .tempSave = [this] { tempSave(); },
+                             .preview = [this] { preview(); },
+                             .print = [this] { print(); },
+                             .savePdf = [this] { downloadPdf(); }});
+    subtitle_ = top.subtitle;
+    copy_ = top.copy;
     // The frame's "저장" with its busy bar; the other actions are disabled while it saves.
-    QWidget* frame = buildHeader(QString(), {copy_, temp, show, output}, [this] { saveAndClose(); });
+    QWidget* frame = buildHeader(QString(), top.actions, [this] { saveAndClose(); });
     backButton()->hide();  // the bar's own back button stands on the left
     saveButton()->setIcon(svgIcon(QStringLiteral("save"), AppColors::documentAccent, 18));
     setRole(frame, "wpTopFrame");
-    row->addWidget(frame);
-    return bar;
+    top.row->addWidget(frame);
+    return top.bar;
 }
 
 void WorkPlanWrite::fitWindow(const Responsive&) {}
@@ -233,30 +191,17 @@ QWidget* WorkPlanWrite::buildForm()
 QWidget* WorkPlanWrite::band(const QString& title, QWidget* action)
 {
     bandTitles_.append(title);
-    auto* strip = new QFrame;
-    setRole(strip, "wpBand");
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(10, 5, 10, 5);
-    row->addWidget(styledLabel(title, "wpBandTitle"), 1);
-    if (action)
-        row->addWidget(action);
-    return strip;
+    return wpBand(title, action);
 }
 
 QWidget* WorkPlanWrite::dateCell(std::optional<QDateTime>& date)
 {
-    auto* button = new QPushButton(date ? date->toString(QStringLiteral("yyyy-MM-dd")) : QString());
-    button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(26);
-    setRole(button, "wpHeadValue");
-    connect(button, &QPushButton::clicked, this, [this, &date] {
-        const QDate initial = date ? date->date() : Clock::instance().today();
-        if (const std::optional<QDate> picked = pickDate(this, initial, QDate(2000, 1, 1), QDate(2100, 1, 1))) {
-            date = QDateTime(*picked, date ? date->time() : QTime(0, 0));
+    return wpDateButton(
+        this, [&date] { return date ? std::optional(date->date()) : std::nullopt; },
+        [this, &date](QDate picked) {
+            date = QDateTime(picked, date ? date->time() : QTime(0, 0));
             rebuild();
-        }
-    });
-    return button;
+        });
 }
 
 QWidget* WorkPlanWrite::buildHeaderBlock(QWidget* overlay)
@@ -294,12 +239,12 @@ QWidget* WorkPlanWrite::buildHeaderBlock(QWidget* overlay)
     rows->setColumnMinimumWidth(0, 82);
     rows->setColumnStretch(1, 1);
     const auto labelCell = [](const QString& text) {
-        QLabel* label = cellLabel(text, "wpHeadLabel");
+        QLabel* label = wpCellLabel(text, "wpHeadLabel");
         label->setFixedWidth(82);
         return label;
     };
     rows->addWidget(labelCell(QStringLiteral("작업종류")), 0, 0);
-    rows->addWidget(cellLabel(kind_->label, "wpHeadValue"), 0, 1);
+    rows->addWidget(wpCellLabel(kind_->label, "wpHeadValue"), 0, 1);
     rows->addWidget(labelCell(QStringLiteral("허가일")), 1, 0);
     rows->addWidget(dateCell(consultDate_), 1, 1);
     rows->addWidget(labelCell(QStringLiteral("작성일")), 2, 0);
@@ -308,21 +253,11 @@ QWidget* WorkPlanWrite::buildHeaderBlock(QWidget* overlay)
         rows->setRowStretch(r, 1);
     below->addWidget(left);
 
-    auto* right = new QWidget;
-    auto* grid = new QGridLayout(right);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    grid->addWidget(cellLabel(QStringLiteral("결 재"), "wpHeadApproval", 24), 0, 0, 1, 3);
-    const QStringList seatLabels{QStringLiteral("작성자"), QStringLiteral("현장대리인"), QStringLiteral("건설사업기술인(안전)")};
-    for (int i = 0; i < 3; ++i) {
-        grid->addWidget(cellLabel(seatLabels[i], "wpHeadSeatLabel", 22), 1, i);
-        grid->setColumnStretch(i, 1);
-        auto* cell = new QFrame;
-        cell->setFixedHeight(48);
-        setRole(cell, "wpSealCell");
-        grid->addWidget(cell, 2, i);
-        const WpSeat seat = wpSeats[size_t(i)];
-        whenPlaced_.append([this, cell, overlay, seat] {
+    std::array<QFrame*, 3> cells{};
+    QWidget* right = wpApprovalGrid(48, cells);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const WpSeat seat = wpSeats[i];
+        whenPlaced_.append([this, cell = cells[i], overlay, seat] {
             auto* slot = new SignSlot(cell, overlay);
             slot->setObjectName(QStringLiteral("seat_") + seatKey(seat));
             seats_[size_t(seat)] = slot;
@@ -390,7 +325,7 @@ QWidget* WorkPlanWrite::buildOverview()
         return edit;
     };
     const auto label = [](const QString& text, int width) {
-        QLabel* l = cellLabel(text, "wpHeadLabel", 32);
+        QLabel* l = wpCellLabel(text, "wpHeadLabel", 32);
         l->setFixedWidth(width);
         return l;
     };
@@ -609,26 +544,15 @@ void WorkPlanWrite::openCopyPicker()
                 Toast::show(this, QStringLiteral("복사할 이전 「") + label + QStringLiteral("」 작업계획서가 없습니다."));
                 return;
             }
-            QDialog dialog(window());
-            dialog.setObjectName(QStringLiteral("workPlanCopyDialog"));
-            dialog.setWindowTitle(QStringLiteral("이전 「") + label + QStringLiteral("」 복사"));
-            auto* column = new QVBoxLayout(&dialog);
-            column->addWidget(styledLabel(dialog.windowTitle(), "dialogTitle"));
-            auto* list = new QListWidget;
-            list->setFixedSize(420, 360);
+            QList<QPair<QString, QString>> entries;
             for (const WorkPlanLog& plan : plans) {
                 const QString name = plan.workName.value_or(QString());
-                list->addItem((name.isEmpty() ? QStringLiteral("(작업명 없음)") : name) + QLatin1Char('\n')
-                              + (plan.writeDate ? plan.writeDate->toString(QStringLiteral("yyyy.MM.dd")) : QString()));
+                entries.append({name.isEmpty() ? QStringLiteral("(작업명 없음)") : name,
+                                plan.writeDate ? plan.writeDate->toString(QStringLiteral("yyyy.MM.dd")) : QString()});
             }
-            int chosen = -1;
-            connect(list, &QListWidget::itemClicked, &dialog, [&](QListWidgetItem* item) {
-                chosen = list->row(item);
-                dialog.accept();
-            });
-            column->addWidget(list);
-            if (dialog.exec() == QDialog::Accepted && chosen >= 0)
-                applyCopy(plans[chosen]);
+            if (const std::optional<int> chosen =
+                    pickEarlierDoc(this, QStringLiteral("이전 「") + label + QStringLiteral("」 복사"), entries))
+                applyCopy(plans[*chosen]);
         },
         [this](std::exception_ptr error) { Toast::show(this, QStringLiteral("목록을 불러오지 못했습니다: ") + errorText(error)); });
 }

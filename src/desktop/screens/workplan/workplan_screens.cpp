@@ -1,5 +1,6 @@
 #include "desktop/screen_registry.h"
 #include "desktop/screens/workplan/work_permit_tab.h"
+#include "desktop/screens/workplan/work_permit_write.h"
 #include "desktop/screens/workplan/work_plan_permit_tab.h"
 #include "desktop/screens/workplan/work_plan_write.h"
 
@@ -25,6 +26,18 @@ void registerWorkplanScreens(ScreenRegistry& registry)
             state.host);
     });
     registry.add<WorkPermitTab>(QStringLiteral("WorkPermitTab"));
+    registry.add(QStringLiteral("WorkPermitWrite"), [](const RouteState& state) -> QWidget* {
+        const QVariant log = state.extra.value(QStringLiteral("log"));
+        QPointer<DesktopRouter> router = state.router;
+        return new WorkPermitWrite(
+            state.extra.value(QStringLiteral("site")).value<Site>(),
+            log.canConvert<WorkPermitLog>() ? std::optional(log.value<WorkPermitLog>()) : std::nullopt,
+            [router] {
+                if (router)
+                    router->pop();
+            },
+            state.host);
+    });
 }
 
 } // namespace veltaro

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace veltaro {
+
+class ElidedLabel;
+
+// The pieces the work-plan and work-permit editors draw their paper forms with.
+
+// The scrolling area under an editor's top bar: the form at most 820 wide, centred; its
+// parts go into `host`.
+QScrollArea* wpFormScroll(QVBoxLayout*& host);
+// A bordered cell with a centred text in one of the form's roles ("wpHeadLabel", ...).
+QLabel* wpCellLabel(const QString& text, const char* role, int minHeight = 26);
+// A numbered section's band: its title and, at the right, an optional action.
+QFrame* wpBand(const QString& title, QWidget* action = nullptr);
+// A date cell: shows `current` as yyyy-MM-dd (empty when unset); a click opens the picker
+// (2000-01-01 to 2100-01-01, on the shown date or today) and hands over the picked day.
+QPushButton* wpDateButton(QWidget* page, std::function<std::optional<QDate>()> current,
+                          std::function<void(QDate)> onPicked);
+// "결 재" over "작성자", "현장대리인", "건설사업기술인(안전)" and three seal cells of
+// `cellHeight`; `cells` receives them, to anchor the seats' slots.
+QWidget* wpApprovalGrid(int cellHeight, std::array<QFrame*, 3>& cells);
+
+// The editors' dark top bar: back ("뒤로"), the document's title over the path, then "복사",
+// "임시저장", "미리보기", "출력" ("인쇄", "PDF 파일로 저장") and, from the editor's frame, "저장".
+struct WpTopBarActions {
+    std::function<void()> back;
+    std::function<void()> copy;
+    std::function<void()> tempSave;
+    std::function<void()> preview;
+    std::function<void()> print;
+    std::function<void()> savePdf;
+};
+
+struct WpTopBar {
+    QFrame* bar = nullptr;
+    ElidedLabel* subtitle = nullptr;
+    QPushButton* copy = nullptr;
+    QList<QPushButton*> actions;  // "복사", "임시저장", "미리보기", "출력"
+    QHBoxLayout* row = nullptr;   // the editor's save frame goes last
+};
+
+WpTopBar wpTopBar(QWidget* page, const QString& title, const WpTopBarActions& actions);
+
+// "이전 … 복사": one entry per earlier document (its name and, smaller, its date) under
+// lines; a click closes the dialog with that entry, a dismissal with nothing.
+class EarlierDocDialog : public QDialog {
+    Q_OBJECT
+public:
+    EarlierDocDialog(const QString& title, const QList<QPair<QString, QString>>& entries, QWidget* parent = nullptr);
+
+    // What a click on entry `index` does.
+    void choose(int index);
+    std::optional<int> chosen() const { return chosen_; }
+    int entryCount() const;
+
+private:
+    QListWidget* list_ = nullptr;
+    std::optional<int> chosen_;
+};
+
+std::optional<int> pickEarlierDoc(QWidget* page, const QString& title, const QList<QPair<QString, QString>>& entries);
+
+} // namespace veltaro

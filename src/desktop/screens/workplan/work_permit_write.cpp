@@ -2,7 +2,6 @@
 
 #include "constants/core/numbering.h"
 #include "constants/workplan/work_permit_type.h"
-#include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/sign_slot.h"
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
@@ -11,13 +10,11 @@
 #include "services/archive/archive_background.h"
 #include "services/workplan/work_permit_pdf.h"
 #include "services/workplan/work_permit_service.h"
-#include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/pdf_preview_dialog.h"
-#include "widgets/svg_icon.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -51,54 +48,23 @@ QByteArray pdfOf(const WorkPermitForm& form, const QString& id)
                                      form.signatures());
 }
 
-QGridLayout* tableGrid(QWidget* box)
-{
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    return grid;
-}
+QLabel* headCell(const QString& text, int width = 0) { return wpFixedCell(text, "wpHeadLabel", width, kRowHeight); }
 
-QLabel* headCell(const QString& text, int width = 0)
-{
-    QLabel* label = wpCellLabel(text, "wpHeadLabel", kRowHeight);
-    label->setWordWrap(true);
-    if (width > 0)
-        label->setFixedWidth(width);
-    return label;
-}
+QLabel* valueCell(const QString& text, int width = 0) { return wpFixedCell(text, "wpCell", width, kRowHeight); }
 
-QLabel* valueCell(const QString& text, int width = 0)
-{
-    QLabel* label = wpCellLabel(text, "wpCell", kRowHeight);
-    label->setWordWrap(true);
-    if (width > 0)
-        label->setFixedWidth(width);
-    return label;
-}
-
-// A text field of the form, written back into `store` on every change.
 QLineEdit* boundField(QObject* owner, const QString& name, const QString& text, Qt::Alignment align,
                       std::function<void(const QString&)> store)
 {
-    QLineEdit* edit = textField({}, kRowHeight);
+    QLineEdit* edit = wpBoundLine(owner, text, std::move(store), align);
     edit->setObjectName(name);
-    edit->setAlignment(align);
-    edit->setText(text);
-    setRole(edit, "wpField");
-    QObject::connect(edit, &QLineEdit::textChanged, owner, std::move(store));
     return edit;
 }
 
-// A wrapped cell of up to two lines.
 GrowingTextEdit* boundLines(QObject* owner, const QString& name, const QString& text,
                             std::function<void(const QString&)> store)
 {
-    auto* edit = new GrowingTextEdit({}, kRowHeight, 2);
+    GrowingTextEdit* edit = wpBoundLines(owner, text, std::move(store));
     edit->setObjectName(name);
-    edit->setText(text);
-    setRole(edit, "wpField");
-    QObject::connect(edit, &QPlainTextEdit::textChanged, owner, [edit, store = std::move(store)] { store(edit->text()); });
     return edit;
 }
 
@@ -132,11 +98,7 @@ WorkPermitWrite::WorkPermitWrite(Site site, std::optional<WorkPermitLog> log, st
                              .savePdf = [this] { downloadPdf(); }});
     top.subtitle->setFullText(QStringLiteral("서류작성 · 작업 계획서/허가서 · 작업허가서"));
     // The frame's "저장" with its busy bar; the other actions are disabled while it saves.
-    QWidget* frame = buildHeader(QString(), top.actions, [this] { saveAndClose(); });
-    backButton()->hide();  // the bar's own back button stands on the left
-    saveButton()->setIcon(svgIcon(QStringLiteral("save"), AppColors::documentAccent, 18));
-    setRole(frame, "wpTopFrame");
-    top.row->addWidget(frame);
+    top.placeSaveFrame(buildHeader(QString(), top.actions, [this] { saveAndClose(); }), backButton(), saveButton());
     column->addWidget(top.bar);
     column->addWidget(wpFormScroll(formHost_), 1);
     setContent(page);
@@ -153,19 +115,7 @@ WorkPermitWrite::WorkPermitWrite(Site site, std::optional<WorkPermitLog> log, st
 
 void WorkPermitWrite::fitWindow(const Responsive&) {}
 
-void WorkPermitWrite::rebuild()
-{
-    if (formWidget_) {
-        // Out of the page at once, so nothing finds the old cells; deleted once its own
-        // signal (a button inside it) has returned.
-        formHost_->removeWidget(formWidget_);
-        formWidget_->hide();
-        formWidget_->setParent(nullptr);
-        formWidget_->deleteLater();
-    }
-    formWidget_ = buildForm();
-    formHost_->addWidget(formWidget_);
-}
+void WorkPermitWrite::rebuild() { wpSwapForm(formHost_, formWidget_, buildForm()); }
 
 QWidget* WorkPermitWrite::buildForm()
 {
@@ -200,26 +150,17 @@ QWidget* WorkPermitWrite::buildForm()
 
 QWidget* WorkPermitWrite::buildTitleBlock(QWidget* overlay)
 {
-    auto* block = new QWidget;
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* titleBand = new QFrame;
-    setRole(titleBand, "wpHeadBand");
-    auto* titleRow = new QHBoxLayout(titleBand);
-    titleRow->setContentsMargins(12, 9, 12, 9);
+    auto* titleRow = new QHBoxLayout;
     titleRow->addStretch(1);
     titleRow->addWidget(styledLabel(QStringLiteral("작 업 허 가 서  "), "wpHeadTitle"), 0, Qt::AlignVCenter);
     titleRow->addWidget(styledLabel(QStringLiteral("(Permit To Work)"), "wpHeadSubtitle"), 0, Qt::AlignVCenter);
     titleRow->addStretch(1);
-    column->addWidget(titleBand);
 
     auto* below = new QHBoxLayout;
     below->setSpacing(0);
     auto* left = new QWidget;
     left->setFixedWidth(250);
-    QGridLayout* rows = tableGrid(left);
+    QGridLayout* rows = wpTableGrid(left);
     rows->setColumnStretch(1, 1);
     rows->addWidget(headCell(QStringLiteral("작업종류"), 82), 0, 0);
     kindsValue_ = styledLabel(QString(), "wpHeadValue");
@@ -243,15 +184,16 @@ QWidget* WorkPermitWrite::buildTitleBlock(QWidget* overlay)
     below->addWidget(wpApprovalGrid(46, cells), 1);
     for (int i = 0; i < 3; ++i)
         placeSeal(cells[size_t(i)], overlay, {PermitSealPlace::seat, i});
-    column->addLayout(below);
+    auto* head = new QWidget;
+    head->setLayout(below);
     refreshKinds();
-    return block;
+    return wpColumn({wpTitleBand(titleRow), head});
 }
 
 QWidget* WorkPermitWrite::buildOverview()
 {
     auto* box = new QWidget;
-    QGridLayout* grid = tableGrid(box);
+    QGridLayout* grid = wpTableGrid(box);
     const auto line = [this](const char* name, QString& text, Qt::Alignment align) {
         return boundField(this, QString::fromLatin1(name), text, align, [&text](const QString& t) { text = t; });
     };
@@ -275,7 +217,7 @@ QWidget* WorkPermitWrite::buildOverview()
 QWidget* WorkPermitWrite::buildKinds()
 {
     auto* box = new QWidget;
-    QGridLayout* grid = tableGrid(box);
+    QGridLayout* grid = wpTableGrid(box);
     kindCells_.clear();
     const QList<WorkPermitType>& kinds = WorkPermitType::all();
     for (int i = 0; i < kinds.size(); ++i) {
@@ -317,7 +259,7 @@ void WorkPermitWrite::toggleKind(const QString& key)
 QWidget* WorkPermitWrite::buildManagers(QWidget* overlay)
 {
     auto* box = new QWidget;
-    QGridLayout* grid = tableGrid(box);
+    QGridLayout* grid = wpTableGrid(box);
     grid->addWidget(headCell(QStringLiteral("구 분"), 110), 0, 0);
     grid->addWidget(headCell(QStringLiteral("소속 / 직위")), 0, 1);
     grid->addWidget(headCell(QStringLiteral("성 명")), 0, 2);
@@ -352,16 +294,9 @@ QWidget* WorkPermitWrite::buildRisks()
     riskHost_ = new QVBoxLayout;
     riskHost_->setSpacing(0);
     column->addLayout(riskHost_);
-    auto* add = new QPushButton(kitIcon(KitIcon::add, AppColors::documentAccent, 16), QStringLiteral("항목 추가"));
-    add->setObjectName(QStringLiteral("addRiskButton"));
-    add->setCursor(Qt::PointingHandCursor);
-    setRole(add, "wpAddButton");
+    QPushButton* add = wpAddButton(QStringLiteral("항목 추가"), QStringLiteral("addRiskButton"));
     connect(add, &QPushButton::clicked, this, [this] { addRiskLine(); });
-    auto* under = new QHBoxLayout;
-    under->setContentsMargins(0, 4, 0, 0);
-    under->addStretch(1);
-    under->addWidget(add);
-    column->addLayout(under);
+    column->addWidget(wpRightAligned(add));
     rebuildRisks();
     return box;
 }
@@ -378,7 +313,7 @@ void WorkPermitWrite::rebuildRisks()
     }
     auto* table = new QWidget;
     table->setObjectName(QStringLiteral("riskTable"));
-    QGridLayout* grid = tableGrid(table);
+    QGridLayout* grid = wpTableGrid(table);
     grid->addWidget(headCell(QStringLiteral("번호"), 44), 0, 0);
     grid->addWidget(headCell(QStringLiteral("유해·위험요인")), 0, 1);
     grid->addWidget(headCell(QStringLiteral("위험성\n수준"), 60), 0, 2);
@@ -403,17 +338,11 @@ void WorkPermitWrite::rebuildRisks()
                                          store(&PermitRiskRow::residual));
         residual->setFixedWidth(60);
         grid->addWidget(filling(residual), r + 1, 4);
-        auto* tickCell = new QFrame;
-        tickCell->setFixedWidth(50);
-        setRole(tickCell, "wpCell");
-        auto* tickRow = new QHBoxLayout(tickCell);
-        tickRow->setContentsMargins(0, 0, 0, 0);
         auto* tick = new QCheckBox;
         tick->setObjectName(numbered(QStringLiteral("riskTick"), r));
         tick->setChecked(row.ticked);
         connect(tick, &QCheckBox::toggled, this, [this, r](bool on) { form_.risks[r].ticked = on; });
-        tickRow->addWidget(tick, 0, Qt::AlignCenter);
-        grid->addWidget(tickCell, r + 1, 5);
+        grid->addWidget(wpTickCell(tick, 50), r + 1, 5);
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -438,7 +367,7 @@ void WorkPermitWrite::importRisks()
 QWidget* WorkPermitWrite::buildChecks()
 {
     auto* box = new QWidget;
-    QGridLayout* grid = tableGrid(box);
+    QGridLayout* grid = wpTableGrid(box);
     grid->addWidget(headCell(QStringLiteral("번호"), 44), 0, 0);
     grid->addWidget(headCell(QStringLiteral("확 인 항 목")), 0, 1);
     grid->addWidget(headCell(QStringLiteral("확인 결과"), 150), 0, 2);

@@ -7,6 +7,7 @@
 #include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/core/sign_slot.h"
 #include "desktop/widgets/sites/site_equipment_panel.h"
+#include "desktop/widgets/workplan/wp_form_kit.h"
 #include "models/workplan/lift_capacity.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -30,57 +31,6 @@ namespace veltaro {
 namespace {
 constexpr int kRowHeight = 30;
 
-QGridLayout* tableGrid(QWidget* box)
-{
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    return grid;
-}
-
-// A bordered cell with a centred text: a shaded heading ("wpHeadLabel") or a plain value.
-QLabel* fixedCell(const QString& text, const char* role, int width = 0, int minHeight = kRowHeight)
-{
-    QLabel* label = styledLabel(text, role);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumHeight(minHeight);
-    label->setWordWrap(true);
-    if (width > 0)
-        label->setFixedWidth(width);
-    return label;
-}
-
-// A text button with a plus icon under a table, e.g. "항목 추가".
-QPushButton* addButton(const QString& text, const QString& name)
-{
-    auto* button = new QPushButton(kitIcon(KitIcon::add, AppColors::documentAccent, 16), text);
-    button->setObjectName(name);
-    button->setCursor(Qt::PointingHandCursor);
-    setRole(button, "wpAddButton");
-    return button;
-}
-
-QWidget* rightAligned(QWidget* widget)
-{
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 4, 0, 0);
-    line->addStretch(1);
-    line->addWidget(widget);
-    return row;
-}
-
-QWidget* column(std::initializer_list<QWidget*> parts)
-{
-    auto* box = new QWidget;
-    auto* lines = new QVBoxLayout(box);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
-    for (QWidget* part : parts)
-        lines->addWidget(part);
-    return box;
-}
-
 // The label/value pairs of a spec table, two to a row; an odd count ends with an empty pair.
 struct PairCell {
     QString label;
@@ -91,42 +41,23 @@ QWidget* pairTable(const QList<PairCell>& cells)
 {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("wpPairTable"));
-    QGridLayout* grid = tableGrid(box);
+    QGridLayout* grid = wpTableGrid(box);
     for (int i = 0; i < cells.size(); ++i) {
         const int row = i / 2;
         const int col = (i % 2) * 2;
-        grid->addWidget(fixedCell(cells[i].label, "wpHeadLabel", 110), row, col);
+        grid->addWidget(wpFixedCell(cells[i].label, "wpHeadLabel", 110), row, col);
         grid->addWidget(cells[i].field, row, col + 1);
     }
     if (cells.size() % 2 == 1) {
         const int row = int(cells.size()) / 2;
-        grid->addWidget(fixedCell(QString(), "wpHeadLabel", 110), row, 2);
-        grid->addWidget(fixedCell(QString(), "wpCell"), row, 3);
+        grid->addWidget(wpFixedCell(QString(), "wpHeadLabel", 110), row, 2);
+        grid->addWidget(wpFixedCell(QString(), "wpCell"), row, 3);
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     return box;
 }
 } // namespace
-
-QLineEdit* WorkPlanWrite::boundLine(const QString& text, std::function<void(const QString&)> store, Qt::Alignment align)
-{
-    QLineEdit* edit = textField({}, kRowHeight);
-    edit->setText(text);
-    edit->setAlignment(align | Qt::AlignVCenter);
-    setRole(edit, "wpField");
-    connect(edit, &QLineEdit::textChanged, this, std::move(store));
-    return edit;
-}
-
-QWidget* WorkPlanWrite::boundLines(const QString& text, std::function<void(const QString&)> store)
-{
-    auto* edit = new GrowingTextEdit({}, kRowHeight, 2);
-    edit->setText(text);
-    setRole(edit, "wpField");
-    connect(edit, &QPlainTextEdit::textChanged, this, [edit, store = std::move(store)] { store(edit->text()); });
-    return edit;
-}
 
 QWidget* WorkPlanWrite::sectionEditor(const WpSection& section, QWidget* overlay)
 {
@@ -150,24 +81,24 @@ QWidget* WorkPlanWrite::personTable(const WpSection& section, QWidget* overlay)
 {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("wpPersons_") + section.key);
-    QGridLayout* grid = tableGrid(box);
+    QGridLayout* grid = wpTableGrid(box);
     const QString key = section.key;
     const QStringList titles = personTitles(section.personKind);
     const QStringList rows{QStringLiteral("구 분"), QStringLiteral("성 명"), QStringLiteral("자격/신호"),
                            QStringLiteral("소 속"), QStringLiteral("연 락 처")};
     for (int r = 0; r < rows.size(); ++r)
-        grid->addWidget(fixedCell(rows[r], "wpPersonHead", 70, r == 1 ? 46 : kRowHeight), r, 0);
+        grid->addWidget(wpFixedCell(rows[r], "wpPersonHead", 70, r == 1 ? 46 : kRowHeight), r, 0);
     for (int c = 0; c < 3; ++c) {
         const WpPerson& person = model_.section(key).persons[size_t(c)];
         grid->setColumnStretch(c + 1, 1);
-        grid->addWidget(fixedCell(titles.value(c), "wpPersonHead"), 0, c + 1);
+        grid->addWidget(wpFixedCell(titles.value(c), "wpPersonHead"), 0, c + 1);
         const auto store = [this, key, c](QString WpPerson::*member) {
             return [this, key, c, member](const QString& text) { model_.section(key).persons[size_t(c)].*member = text; };
         };
         grid->addWidget(personNameCell(key, c, overlay), 1, c + 1);
-        grid->addWidget(boundLine(person.qual, store(&WpPerson::qual), Qt::AlignCenter), 2, c + 1);
-        grid->addWidget(boundLine(person.affil, store(&WpPerson::affil), Qt::AlignCenter), 3, c + 1);
-        grid->addWidget(boundLine(person.contact, store(&WpPerson::contact), Qt::AlignCenter), 4, c + 1);
+        grid->addWidget(wpBoundLine(this, person.qual, store(&WpPerson::qual), Qt::AlignCenter), 2, c + 1);
+        grid->addWidget(wpBoundLine(this, person.affil, store(&WpPerson::affil), Qt::AlignCenter), 3, c + 1);
+        grid->addWidget(wpBoundLine(this, person.contact, store(&WpPerson::contact), Qt::AlignCenter), 4, c + 1);
     }
     return box;
 }
@@ -180,7 +111,7 @@ QWidget* WorkPlanWrite::personNameCell(const QString& key, int c, QWidget* overl
     auto* line = new QHBoxLayout(cell);
     line->setContentsMargins(0, 0, 2, 0);
     line->setSpacing(0);
-    QLineEdit* name = boundLine(
+    QLineEdit* name = wpBoundLine(this, 
         model_.section(key).persons[size_t(c)].name,
         [this, key, c](const QString& text) { model_.section(key).persons[size_t(c)].name = text; }, Qt::AlignCenter);
     setRole(name, "wpCellField");
@@ -244,7 +175,7 @@ QWidget* WorkPlanWrite::specTable(const WpSection& section)
     QList<PairCell> cells;
     const QList<WpSpecRow>& rows = model_.section(key).specRows;
     for (int i = 0; i < rows.size(); ++i)
-        cells.append({rows[i].name, boundLine(rows[i].value, [this, key, i](const QString& text) {
+        cells.append({rows[i].name, wpBoundLine(this, rows[i].value, [this, key, i](const QString& text) {
                           QList<WpSpecRow>& held = model_.section(key).specRows;
                           if (i < held.size())
                               held[i].value = text;
@@ -289,11 +220,11 @@ QWidget* WorkPlanWrite::checkTable(const WpSection& section)
     const QString key = section.key;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("wpChecks_") + key);
-    QGridLayout* grid = tableGrid(box);
-    grid->addWidget(fixedCell(QStringLiteral("번호"), "wpHeadLabel", 40), 0, 0);
-    grid->addWidget(fixedCell(QStringLiteral("점 검 항 목"), "wpHeadLabel"), 0, 1);
-    grid->addWidget(fixedCell(QStringLiteral("점검결과"), "wpHeadLabel", 130), 0, 2);
-    grid->addWidget(fixedCell(QStringLiteral("비 고"), "wpHeadLabel", 96), 0, 3);
+    QGridLayout* grid = wpTableGrid(box);
+    grid->addWidget(wpFixedCell(QStringLiteral("번호"), "wpHeadLabel", 40), 0, 0);
+    grid->addWidget(wpFixedCell(QStringLiteral("점 검 항 목"), "wpHeadLabel"), 0, 1);
+    grid->addWidget(wpFixedCell(QStringLiteral("점검결과"), "wpHeadLabel", 130), 0, 2);
+    grid->addWidget(wpFixedCell(QStringLiteral("비 고"), "wpHeadLabel", 96), 0, 3);
     grid->setColumnStretch(1, 1);
     const QList<WpCheckRow>& checks = model_.section(key).checks;
     for (int i = 0; i < checks.size(); ++i) {
@@ -305,8 +236,8 @@ QWidget* WorkPlanWrite::checkTable(const WpSection& section)
                     held[i].*member = text;
             };
         };
-        grid->addWidget(fixedCell(QString::number(r), "wpCell", 40), r, 0);
-        grid->addWidget(boundLine(checks[i].item, store(&WpCheckRow::item), Qt::AlignCenter), r, 1);
+        grid->addWidget(wpFixedCell(QString::number(r), "wpCell", 40), r, 0);
+        grid->addWidget(wpBoundLine(this, checks[i].item, store(&WpCheckRow::item), Qt::AlignCenter), r, 1);
         auto* choices = new QFrame;
         choices->setFixedWidth(130);
         setRole(choices, "wpCell");
@@ -328,16 +259,16 @@ QWidget* WorkPlanWrite::checkTable(const WpSection& section)
         }
         line->addStretch(1);
         grid->addWidget(choices, r, 2);
-        QLineEdit* note = boundLine(checks[i].note, store(&WpCheckRow::note), Qt::AlignCenter);
+        QLineEdit* note = wpBoundLine(this, checks[i].note, store(&WpCheckRow::note), Qt::AlignCenter);
         note->setFixedWidth(96);
         grid->addWidget(note, r, 3);
     }
-    QPushButton* add = addButton(QStringLiteral("점검항목 추가"), QStringLiteral("addCheck_") + key);
+    QPushButton* add = wpAddButton(QStringLiteral("점검항목 추가"), QStringLiteral("addCheck_") + key);
     connect(add, &QPushButton::clicked, this, [this, key] {
         model_.section(key).checks.append(WpCheckRow{});
         rebuild();
     });
-    return column({box, rightAligned(add)});
+    return wpColumn({box, wpRightAligned(add)});
 }
 
 QString WorkPlanWrite::itemNumber(const WpSection& section, int position)
@@ -350,23 +281,23 @@ QWidget* WorkPlanWrite::itemTable(const WpSection& section)
     const QString key = section.key;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("wpItems_") + key);
-    QGridLayout* grid = tableGrid(box);
+    QGridLayout* grid = wpTableGrid(box);
     grid->setColumnStretch(1, 1);
     const QStringList& items = model_.section(key).items;
     for (int i = 0; i < items.size(); ++i) {
-        grid->addWidget(fixedCell(itemNumber(section, i + 1), "wpCell", section.circledNumbering ? 34 : 40), i, 0);
-        grid->addWidget(boundLines(items[i], [this, key, i](const QString& text) {
+        grid->addWidget(wpFixedCell(itemNumber(section, i + 1), "wpCell", section.circledNumbering ? 34 : 40), i, 0);
+        grid->addWidget(wpBoundLines(this, items[i], [this, key, i](const QString& text) {
                             QStringList& held = model_.section(key).items;
                             if (i < held.size())
                                 held[i] = text;
                         }), i, 1);
     }
-    QPushButton* add = addButton(QStringLiteral("항목 추가"), QStringLiteral("addItem_") + key);
+    QPushButton* add = wpAddButton(QStringLiteral("항목 추가"), QStringLiteral("addItem_") + key);
     connect(add, &QPushButton::clicked, this, [this, key] {
         model_.section(key).items.append(QString());
         rebuild();
     });
-    return column({box, rightAligned(add)});
+    return wpColumn({box, wpRightAligned(add)});
 }
 
 QWidget* WorkPlanWrite::attachRow(const WpSection& section)
@@ -377,7 +308,7 @@ QWidget* WorkPlanWrite::attachRow(const WpSection& section)
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(0);
-    line->addWidget(fixedCell(QStringLiteral("첨부서류"), "wpHeadLabel", 110));
+    line->addWidget(wpFixedCell(QStringLiteral("첨부서류"), "wpHeadLabel", 110));
     auto* ticks = new QFrame;
     setRole(ticks, "wpCell");
     auto* flow = new FlowLayout(18, 6, ticks);
@@ -412,19 +343,19 @@ QWidget* WorkPlanWrite::stepsTable(const WpSection& section)
     const QString key = section.key;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("wpSteps_") + key);
-    QGridLayout* grid = tableGrid(box);
-    grid->addWidget(fixedCell(QStringLiteral("구 분"), "wpHeadLabel", 56), 0, 0);
-    grid->addWidget(fixedCell(QStringLiteral("순서"), "wpHeadLabel", 40), 0, 1);
-    grid->addWidget(fixedCell(QStringLiteral("작 업 방 법"), "wpHeadLabel"), 0, 2);
-    grid->addWidget(fixedCell(QString(), "wpHeadLabel", 34), 0, 3);
+    QGridLayout* grid = wpTableGrid(box);
+    grid->addWidget(wpFixedCell(QStringLiteral("구 분"), "wpHeadLabel", 56), 0, 0);
+    grid->addWidget(wpFixedCell(QStringLiteral("순서"), "wpHeadLabel", 40), 0, 1);
+    grid->addWidget(wpFixedCell(QStringLiteral("작 업 방 법"), "wpHeadLabel"), 0, 2);
+    grid->addWidget(wpFixedCell(QString(), "wpHeadLabel", 34), 0, 3);
     grid->setColumnStretch(2, 1);
     int row = 1;
     const auto group = [&](const QString& name, QStringList WpSectionData::*list, const QString& tag) {
         const QStringList& steps = model_.section(key).*list;
-        grid->addWidget(fixedCell(name, "wpGroupLabel", 56), row, 0, int(steps.size()) + 1, 1);
+        grid->addWidget(wpFixedCell(name, "wpGroupLabel", 56), row, 0, int(steps.size()) + 1, 1);
         for (int i = 0; i < steps.size(); ++i) {
-            grid->addWidget(fixedCell(QString::number(i + 1), "wpCell", 40), row + i, 1);
-            grid->addWidget(boundLines(steps[i], [this, key, list, i](const QString& text) {
+            grid->addWidget(wpFixedCell(QString::number(i + 1), "wpCell", 40), row + i, 1);
+            grid->addWidget(wpBoundLines(this, steps[i], [this, key, list, i](const QString& text) {
                                 QStringList& held = model_.section(key).*list;
                                 if (i < held.size())
                                     held[i] = text;
@@ -447,7 +378,7 @@ QWidget* WorkPlanWrite::stepsTable(const WpSection& section)
             grid->addWidget(cell, row + i, 3);
         }
         row += int(steps.size());
-        QPushButton* add = addButton(name + QStringLiteral(" 순서 추가"), QStringLiteral("add_") + tag);
+        QPushButton* add = wpAddButton(name + QStringLiteral(" 순서 추가"), QStringLiteral("add_") + tag);
         connect(add, &QPushButton::clicked, this, [this, key, list] {
             (model_.section(key).*list).append(QString());
             rebuild();
@@ -465,12 +396,12 @@ QWidget* WorkPlanWrite::liftTable(const WpSection& section)
     const QString key = section.key;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("wpLift_") + key);
-    QGridLayout* grid = tableGrid(box);
-    grid->addWidget(fixedCell(QStringLiteral("선택"), "wpHeadLabel", 40), 0, 0);
-    grid->addWidget(fixedCell(QStringLiteral("줄걸이 용품"), "wpHeadLabel"), 0, 1);
-    grid->addWidget(fixedCell(QStringLiteral("규격(직경/안전율/가닥)"), "wpHeadLabel"), 0, 2);
-    grid->addWidget(fixedCell(QStringLiteral("수량"), "wpHeadLabel", 50), 0, 3);
-    grid->addWidget(fixedCell(QStringLiteral("절단/허용하중(자동)"), "wpHeadLabel"), 0, 4);
+    QGridLayout* grid = wpTableGrid(box);
+    grid->addWidget(wpFixedCell(QStringLiteral("선택"), "wpHeadLabel", 40), 0, 0);
+    grid->addWidget(wpFixedCell(QStringLiteral("줄걸이 용품"), "wpHeadLabel"), 0, 1);
+    grid->addWidget(wpFixedCell(QStringLiteral("규격(직경/안전율/가닥)"), "wpHeadLabel"), 0, 2);
+    grid->addWidget(wpFixedCell(QStringLiteral("수량"), "wpHeadLabel", 50), 0, 3);
+    grid->addWidget(wpFixedCell(QStringLiteral("절단/허용하중(자동)"), "wpHeadLabel"), 0, 4);
     for (int c : {1, 2, 4})
         grid->setColumnStretch(c, 1);
 
@@ -503,11 +434,6 @@ QWidget* WorkPlanWrite::liftTable(const WpSection& section)
     const QList<WpLiftRow>& rows = model_.section(key).lift.rows;
     for (int i = 0; i < rows.size(); ++i) {
         const int r = i + 1;
-        auto* tickCell = new QFrame;
-        tickCell->setFixedWidth(40);
-        setRole(tickCell, "wpCell");
-        auto* centre = new QHBoxLayout(tickCell);
-        centre->setContentsMargins(0, 0, 0, 0);
         auto* tick = new QCheckBox;
         tick->setObjectName(QStringLiteral("liftSelected_%1").arg(i));
         tick->setChecked(rows[i].selected);
@@ -517,41 +443,40 @@ QWidget* WorkPlanWrite::liftTable(const WpSection& section)
                 held[i].selected = on;
             rebuild();
         });
-        centre->addWidget(tick, 0, Qt::AlignCenter);
-        grid->addWidget(tickCell, r, 0);
-        grid->addWidget(boundLine(rows[i].name, store(i, &WpLiftRow::name), Qt::AlignLeft), r, 1);
-        grid->addWidget(boundLine(rows[i].spec, store(i, &WpLiftRow::spec), Qt::AlignLeft), r, 2);
-        QLineEdit* qty = boundLine(rows[i].qty, store(i, &WpLiftRow::qty), Qt::AlignCenter);
+        grid->addWidget(wpTickCell(tick, 40), r, 0);
+        grid->addWidget(wpBoundLine(this, rows[i].name, store(i, &WpLiftRow::name), Qt::AlignLeft), r, 1);
+        grid->addWidget(wpBoundLine(this, rows[i].spec, store(i, &WpLiftRow::spec), Qt::AlignLeft), r, 2);
+        QLineEdit* qty = wpBoundLine(this, rows[i].qty, store(i, &WpLiftRow::qty), Qt::AlignCenter);
         qty->setFixedWidth(50);
         qty->setObjectName(QStringLiteral("liftQty_%1").arg(i));
         grid->addWidget(qty, r, 3);
-        QLabel* load = fixedCell(LiftCapacity::lineText(rows[i]), "wpCell");
+        QLabel* load = wpFixedCell(LiftCapacity::lineText(rows[i]), "wpCell");
         load->setObjectName(QStringLiteral("liftLoad_%1").arg(i));
         shown->lineLoads.append(load);
         grid->addWidget(load, r, 4);
     }
-    QPushButton* add = addButton(QStringLiteral("줄걸이 추가"), QStringLiteral("addLift_") + key);
+    QPushButton* add = wpAddButton(QStringLiteral("줄걸이 추가"), QStringLiteral("addLift_") + key);
     connect(add, &QPushButton::clicked, this, [this, key] {
         model_.section(key).lift.rows.append(WpLiftRow{.selected = true});
         rebuild();
     });
 
     auto* loads = new QWidget;
-    QGridLayout* loadGrid = tableGrid(loads);
+    QGridLayout* loadGrid = wpTableGrid(loads);
     WpLiftData& lift = model_.section(key).lift;
-    QLineEdit* rated = boundLine(lift.ratedLoad, [this, key, refresh](const QString& text) {
+    QLineEdit* rated = wpBoundLine(this, lift.ratedLoad, [this, key, refresh](const QString& text) {
         model_.section(key).lift.ratedLoad = text;
         refresh();
     }, Qt::AlignRight);
     rated->setObjectName(QStringLiteral("liftRated"));
-    QLineEdit* target = boundLine(lift.targetLoad, [this, key, refresh](const QString& text) {
+    QLineEdit* target = wpBoundLine(this, lift.targetLoad, [this, key, refresh](const QString& text) {
         model_.section(key).lift.targetLoad = text;
         refresh();
     }, Qt::AlignRight);
     target->setObjectName(QStringLiteral("liftTarget"));
-    loadGrid->addWidget(fixedCell(QStringLiteral("장비 정격하중(kg)"), "wpHeadLabel", 130), 0, 0);
+    loadGrid->addWidget(wpFixedCell(QStringLiteral("장비 정격하중(kg)"), "wpHeadLabel", 130), 0, 0);
     loadGrid->addWidget(rated, 0, 1);
-    loadGrid->addWidget(fixedCell(QStringLiteral("인양물(kg)"), "wpHeadLabel", 110), 0, 2);
+    loadGrid->addWidget(wpFixedCell(QStringLiteral("인양물(kg)"), "wpHeadLabel", 110), 0, 2);
     loadGrid->addWidget(target, 0, 3);
     loadGrid->setColumnStretch(1, 1);
     loadGrid->setColumnStretch(3, 1);
@@ -566,7 +491,7 @@ QWidget* WorkPlanWrite::liftTable(const WpSection& section)
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(0);
     lines->addWidget(box);
-    lines->addWidget(rightAligned(add));
+    lines->addWidget(wpRightAligned(add));
     lines->addSpacing(6);
     lines->addWidget(loads);
     lines->addSpacing(6);

@@ -122,11 +122,7 @@ QWidget* WorkPlanWrite::buildTopBar()
     subtitle_ = top.subtitle;
     copy_ = top.copy;
     // The frame's "저장" with its busy bar; the other actions are disabled while it saves.
-    QWidget* frame = buildHeader(QString(), top.actions, [this] { saveAndClose(); });
-    backButton()->hide();  // the bar's own back button stands on the left
-    saveButton()->setIcon(svgIcon(QStringLiteral("save"), AppColors::documentAccent, 18));
-    setRole(frame, "wpTopFrame");
-    top.row->addWidget(frame);
+    top.placeSaveFrame(buildHeader(QString(), top.actions, [this] { saveAndClose(); }), backButton(), saveButton());
     return top.bar;
 }
 
@@ -144,18 +140,9 @@ void WorkPlanWrite::rebuild()
     keepFields();
     if (subtitle_)
         subtitle_->setFullText(QStringLiteral("서류작성 · 작업 계획서/허가서 · ") + kind_->label);
-    if (form_) {
-        // Out of the page at once, so nothing finds the old cells; deleted once its own
-        // signal (a button inside it) has returned.
-        formHost_->removeWidget(form_);
-        form_->hide();
-        form_->setParent(nullptr);
-        form_->deleteLater();
-    }
     fields_.clear();
     seats_ = {};
-    form_ = buildForm();
-    formHost_->addWidget(form_);
+    wpSwapForm(formHost_, form_, buildForm());
 }
 
 QWidget* WorkPlanWrite::buildForm()
@@ -211,10 +198,7 @@ QWidget* WorkPlanWrite::buildHeaderBlock(QWidget* overlay)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* titleBand = new QFrame;
-    setRole(titleBand, "wpHeadBand");
-    auto* titleRow = new QGridLayout(titleBand);
-    titleRow->setContentsMargins(12, 9, 12, 9);
+    auto* titleRow = new QGridLayout;
     QLabel* title = styledLabel(QStringLiteral("작 업 계 획 서"), "wpHeadTitle");
     title->setAlignment(Qt::AlignCenter);
     titleRow->addWidget(title, 0, 0);
@@ -227,7 +211,7 @@ QWidget* WorkPlanWrite::buildHeaderBlock(QWidget* overlay)
             changeKind(*chosen);
     });
     titleRow->addWidget(kindButton, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
-    column->addWidget(titleBand);
+    column->addWidget(wpTitleBand(titleRow));
 
     auto* below = new QHBoxLayout;
     below->setSpacing(0);

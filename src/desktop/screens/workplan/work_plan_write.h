@@ -95,8 +95,6 @@ private:
     QWidget* sectionEditor(const WpSection& section, QWidget* overlay);
     // The gold button of a section's band ("우리현장 장비제원", "사진 추가", ...), or null.
     QWidget* bandAction(const WpSection& section);
-    QLineEdit* boundLine(const QString& text, std::function<void(const QString&)> store, Qt::Alignment align);
-    QWidget* boundLines(const QString& text, std::function<void(const QString&)> store);
     QWidget* personTable(const WpSection& section, QWidget* overlay);
     QWidget* personNameCell(const QString& key, int column, QWidget* overlay);
     void showPersonSign(SignSlot* slot, const QString& key, int column);

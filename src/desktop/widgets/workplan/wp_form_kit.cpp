@@ -2,15 +2,20 @@
 
 #include "desktop/widgets/core/kit_icons.h"
 #include "platform/clock/clock.h"
+#include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/elided_label.h"
+#include "widgets/growing_text_edit.h"
+#include "widgets/svg_icon.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -41,6 +46,105 @@ QLabel* wpCellLabel(const QString& text, const char* role, int minHeight)
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumHeight(minHeight);
     return label;
+}
+
+QGridLayout* wpTableGrid(QWidget* box)
+{
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    return grid;
+}
+
+QWidget* wpColumn(std::initializer_list<QWidget*> parts)
+{
+    auto* box = new QWidget;
+    auto* lines = new QVBoxLayout(box);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    for (QWidget* part : parts)
+        lines->addWidget(part);
+    return box;
+}
+
+QLabel* wpFixedCell(const QString& text, const char* role, int width, int minHeight)
+{
+    QLabel* label = wpCellLabel(text, role, minHeight);
+    label->setWordWrap(true);
+    if (width > 0)
+        label->setFixedWidth(width);
+    return label;
+}
+
+QLineEdit* wpBoundLine(QObject* owner, const QString& text, std::function<void(const QString&)> store,
+                       Qt::Alignment align)
+{
+    QLineEdit* edit = textField({}, 30);
+    edit->setText(text);
+    edit->setAlignment(align | Qt::AlignVCenter);
+    setRole(edit, "wpField");
+    QObject::connect(edit, &QLineEdit::textChanged, owner, std::move(store));
+    return edit;
+}
+
+GrowingTextEdit* wpBoundLines(QObject* owner, const QString& text, std::function<void(const QString&)> store)
+{
+    auto* edit = new GrowingTextEdit({}, 30, 2);
+    edit->setText(text);
+    setRole(edit, "wpField");
+    QObject::connect(edit, &QPlainTextEdit::textChanged, owner, [edit, store = std::move(store)] { store(edit->text()); });
+    return edit;
+}
+
+QFrame* wpTickCell(QCheckBox* tick, int width)
+{
+    auto* cell = new QFrame;
+    cell->setFixedWidth(width);
+    setRole(cell, "wpCell");
+    auto* centre = new QHBoxLayout(cell);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(tick, 0, Qt::AlignCenter);
+    return cell;
+}
+
+QPushButton* wpAddButton(const QString& text, const QString& name)
+{
+    auto* button = new QPushButton(kitIcon(KitIcon::add, AppColors::documentAccent, 16), text);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    setRole(button, "wpAddButton");
+    return button;
+}
+
+QWidget* wpRightAligned(QWidget* widget)
+{
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 0);
+    line->addStretch(1);
+    line->addWidget(widget);
+    return row;
+}
+
+QFrame* wpTitleBand(QLayout* row)
+{
+    auto* band = new QFrame;
+    setRole(band, "wpHeadBand");
+    band->setLayout(row);
+    row->setContentsMargins(12, 9, 12, 9);
+    return band;
+}
+
+void wpSwapForm(QVBoxLayout* host, QPointer<QWidget>& shown, QWidget* fresh)
+{
+    if (shown) {
+        host->removeWidget(shown);
+        shown->hide();
+        shown->setParent(nullptr);
+        shown->deleteLater();
+    }
+    shown = fresh;
+    host->addWidget(fresh);
 }
 
 QFrame* wpBand(const QString& title, QWidget* action)
@@ -136,6 +240,14 @@ WpTopBar wpTopBar(QWidget* page, const QString& title, const WpTopBarActions& ac
     menu->addAction(QStringLiteral("PDF 파일로 저장"), page, actions.savePdf);
     output->setMenu(menu);
     return top;
+}
+
+void WpTopBar::placeSaveFrame(QWidget* frame, QToolButton* frameBack, QPushButton* save)
+{
+    frameBack->hide();
+    save->setIcon(svgIcon(QStringLiteral("save"), AppColors::documentAccent, 18));
+    setRole(frame, "wpTopFrame");
+    row->addWidget(frame);
 }
 
 EarlierDocDialog::EarlierDocDialog(const QString& title, const QList<QPair<QString, QString>>& entries, QWidget* parent)

@@ -356,12 +356,11 @@ TEST_F(WorkPermitWriteTest, ASealImageKeepsItsPlaceAndARemovalResetsIt)
 {
     test::ScopedFakeSystemServices system;
     test::TempDir dir;
-    const QByteArray jpeg = test::imageBytes(QSize(30, 20), Qt::red, QImage::Format_RGB32, "JPG");
-    QFile file(dir.file("seal.jpg"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(jpeg);
-    file.close();
-    system->filesToOpen = {file.fileName()};
+    const QString path = test::writeImageFile(dir.path(), "seal.jpg", Qt::red, "JPG");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = file.readAll();
+    system->filesToOpen = {path};
 
     auto editor = open();
     const PermitSealPlace supervisorSeal{PermitSealPlace::manager, 0};

@@ -98,7 +98,8 @@ WorkPermitWrite::WorkPermitWrite(Site site, std::optional<WorkPermitLog> log, st
                              .savePdf = [this] { downloadPdf(); }});
     top.subtitle->setFullText(QStringLiteral("서류작성 · 작업 계획서/허가서 · 작업허가서"));
     // The frame's "저장" with its busy bar; the other actions are disabled while it saves.
-    top.placeSaveFrame(buildHeader(QString(), top.actions, [this] { saveAndClose(); }), backButton(), saveButton());
+    QWidget* frame = buildHeader(QString(), top.actions, [this] { saveAndClose(); });
+    top.placeSaveFrame(frame, backButton(), saveButton());
     column->addWidget(top.bar);
     column->addWidget(wpFormScroll(formHost_), 1);
     setContent(page);

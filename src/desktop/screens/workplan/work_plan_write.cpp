@@ -122,7 +122,8 @@ QWidget* WorkPlanWrite::buildTopBar()
     subtitle_ = top.subtitle;
     copy_ = top.copy;
     // The frame's "저장" with its busy bar; the other actions are disabled while it saves.
-    top.placeSaveFrame(buildHeader(QString(), top.actions, [this] { saveAndClose(); }), backButton(), saveButton());
+    QWidget* frame = buildHeader(QString(), top.actions, [this] { saveAndClose(); });
+    top.placeSaveFrame(frame, backButton(), saveButton());
     return top.bar;
 }
 

@@ -158,6 +158,7 @@ QWidget* WorkPermitWrite::buildTitleBlock(QWidget* overlay)
     titleRow->addStretch(1);
 
     auto* below = new QHBoxLayout;
+    below->setContentsMargins(0, 0, 0, 0);
     below->setSpacing(0);
     auto* left = new QWidget;
     left->setFixedWidth(250);

@@ -627,5 +627,8 @@ TEST_F(WorkPermitWriteTest, AFilledPermitShowsItsSealsAndSignaturesOnTheForm)
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(editor->sealSlot({PermitSealPlace::seat, i})->isEmpty());
     EXPECT_TRUE(part<QPushButton>(editor.get(), "checkNotDone_6")->isChecked());
+    QWidget* form = part<QWidget>(editor.get(), "permitForm");
+    QLabel* kinds = part<QLabel>(editor.get(), "kindsValue");
+    EXPECT_EQ(kinds->mapTo(form, QPoint()).x(), 82) << "the head rows start at the form's edge, under the title";
     test::saveShot(editor.get(), "work_permit_write_filled.png");
 }

@@ -8,6 +8,7 @@
 #include "services/risk/risk_assessment_service.h"
 #include "services/workplan/work_permit_service.h"
 #include "support/dialogs.h"
+#include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/image_bytes.h"
 #include "support/mouse_events.h"
@@ -631,4 +632,24 @@ TEST_F(WorkPermitWriteTest, AFilledPermitShowsItsSealsAndSignaturesOnTheForm)
     QLabel* kinds = part<QLabel>(editor.get(), "kindsValue");
     EXPECT_EQ(kinds->mapTo(form, QPoint()).x(), 82) << "the head rows start at the form's edge, under the title";
     test::saveShot(editor.get(), "work_permit_write_filled.png");
+}
+
+TEST_F(WorkPermitWriteTest, PrintingAndTheFileSaveNothingFirst)
+{
+    test::ScopedFakeSystemServices system;
+    test::ScopedFakePrintService printer;
+    test::TempDir dir;
+    system->folderToChoose = dir.path();
+    auto editor = open();
+    setText(editor.get(), "work_name", "출력만");
+    editor->print();
+    ASSERT_TRUE(test::waitUntil([&] { return printer->jobs.size() == 1; }));
+    editor->downloadPdf();
+    const QString written = dir.file(QString::number(kToday.month()) + "월 " + QString::number(kToday.day()) + "일 작업허가서.pdf");
+    ASSERT_TRUE(test::waitUntil([&] { return test::toastText(editor.get()) == "저장됨: " + written; }))
+        << test::toastText(editor.get()).toStdString();
+    EXPECT_TRUE(QFile::exists(written));
+    test::settle();
+    EXPECT_TRUE(test::tableRows(WorkPermitLog::table).isEmpty());
+    EXPECT_FALSE(editor->docId());
 }

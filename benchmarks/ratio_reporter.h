@@ -15,6 +15,7 @@ struct RatioGoal {
     std::string measured;   // benchmark name as reported (prefix match: "BM_X" matches "BM_X/380")
     std::string baseline;
     double goal;            // the ratio must stay at or under this
+    bool wallTime = false;  // compare wall (or manually set) times: for runs of other processes
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -33,6 +34,7 @@ public:
                 continue;
             // CPU time: on a machine shared with other builds, wall time measures them too.
             times_[name] = run.GetAdjustedCPUTime();
+            wallTimes_[name] = run.GetAdjustedRealTime();
             if (run.run_type == Run::RT_Aggregate)
                 medians_[name] = true;
         }
@@ -43,8 +45,9 @@ public:
         ConsoleReporter::Finalize();
         bool allMet = true;
         for (const RatioGoal& g : goals_) {
-            const auto m = times_.find(g.measured), b = times_.find(g.baseline);
-            if (m == times_.end() || b == times_.end() || b->second <= 0)
+            const std::map<std::string, double>& times = g.wallTime ? wallTimes_ : times_;
+            const auto m = times.find(g.measured), b = times.find(g.baseline);
+            if (m == times.end() || b == times.end() || b->second <= 0)
                 continue;
             const double ratio = m->second / b->second;
             allMet = allMet && ratio <= g.goal;
@@ -60,6 +63,7 @@ public:
 private:
     std::vector<RatioGoal> goals_;
     std::map<std::string, double> times_;
+    std::map<std::string, double> wallTimes_;
     std::map<std::string, bool> medians_;
     bool met_ = true;
 };

@@ -8,11 +8,20 @@
 //
 // The screen must hold the 1440 x 900 window (xvfb-run's own is 1280 x 1024): the X server
 // gives no image of a window that reaches past the screen, so the shot needs it whole.
+//
+// With --click it measures instead a signed-in start clicked on the sidebar's "공지" right
+// after the home page's first frame, until the notices page is on the screen, against the
+// bare window clicked on a button that swaps its page (Google Benchmark; its --benchmark_*
+// flags apply):
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/benchmarks/startup/veltaro_startup_benchmark --click --runs 15
 #include "platform/backend/auth_client.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"
 #include "platform/embedded/embedded_project.h"
+
+#include "first_click.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,8 +44,9 @@ using namespace veltaro;
 
 namespace {
 
-constexpr double kGoal = 1.3;        // the sign-in page
-constexpr double kHomeGoal = 1.5;    // a signed-in start: the home page
+constexpr double kGoal = 1.25;       // the sign-in page
+constexpr double kHomeGoal = 1.35;   // a signed-in start: the home page
+constexpr double kClickGoal = 1.25;  // a signed-in start clicked on "공지": the notices page
 
 qint64 monotonicNs()
 {
@@ -248,6 +258,14 @@ int main(int argc, char** argv)
     }
     const QProcessEnvironment env = cleanEnvironment(config.path());
     const QStringList veltaroArgs{QStringLiteral("--data"), data.path()};
+    if (args.contains("--click")) {
+        QTemporaryDir signedIn;
+        persistSignIn(data.path(), signedIn.path());
+        QProcessEnvironment clicked = cleanEnvironment(signedIn.path());
+        clicked.insert(QStringLiteral("VELTARO_STARTUP_CLICK"), QStringLiteral("공지"));
+        return bench::runFirstClickBenchmark(argc, argv, {veltaro, veltaroArgs, clicked}, {bare, {}, clicked},
+                                             args.contains("--runs") ? runs : 15, kClickGoal);
+    }
 
     const auto signInPage = compare(bare, veltaro, veltaroArgs, env, runs);
     QTemporaryDir signedInConfig;

@@ -26,6 +26,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.error_occurred)   // a run that failed measured nothing
+                continue;
             // With repetitions, the median stands for the benchmark; otherwise the single run.
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;

@@ -232,7 +232,9 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const int runs = std::max(3, args.contains("--runs") ? args.value(args.indexOf("--runs") + 1).toInt() : 11);
     const QString shot = args.contains("--shot") ? args.value(args.indexOf("--shot") + 1) : QString();
-    const QString veltaro = QStringLiteral(VELTARO_PROGRAM);
+    // --program PATH measures another build of the program (an older one, side by side).
+    const QString veltaro = args.contains("--program") ? args.value(args.indexOf("--program") + 1)
+                                                       : QStringLiteral(VELTARO_PROGRAM);
     const QString bare = QStringLiteral(VELTARO_BARE_WINDOW);
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr, "needs an X display: run under xvfb-run -a\n");

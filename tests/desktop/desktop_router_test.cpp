@@ -8,6 +8,7 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/not_found_page.h"
 #include "desktop/pending_page.h"
+#include "desktop/screen_registry.h"
 #include "desktop/widgets/core/doc_editor.h"
 #include "desktop/screens/cost/cost_detail_page.h"
 #include "desktop/screens/cost/cost_usage_editor.h"
@@ -114,6 +115,24 @@ TEST(RouteMatchTest, EveryRouteOfTheTableIsReachable)
     };
     check(table.outside, {});
     check(table.shell, {});
+}
+
+TEST(RouteMatchTest, EveryNamedScreenOfTheTableIsBuilt)
+{
+    // A route whose screen no area registers would show the plain "not built yet" page.
+    const ScreenRegistry& registry = ScreenRegistry::all();
+    QStringList missing;
+    std::function<void(const QList<RouteDef>&)> check = [&](const QList<RouteDef>& routes) {
+        for (const RouteDef& route : routes) {
+            if (route.pending() && !registry.contains(route.page.pendingScreen))
+                missing << route.path + ' ' + route.page.pendingScreen;
+            check(route.children);
+        }
+    };
+    const RouteTable table = desktopRoutes();
+    check(table.outside);
+    check(table.shell);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
 }
 
 TEST(HeatIndexIdentityTest, DependsOnSiteAndDate)

@@ -57,6 +57,26 @@ function(veltaro_refresh_moc_on_new_files)
   endforeach()
 endfunction()
 
+# Every .cpp whose header declares a Q_OBJECT (or Q_GADGET) class ends with
+# `#include "moc_<name>.cpp"`, so its moc output compiles with it and an edited header
+# recompiles only the sources that include it. Before a target's sources compile, the build
+# stops with the file and the missing line if AUTOMOC had to gather any moc output into
+# the target's shared mocs_compilation.cpp.
+function(veltaro_require_included_moc)
+  foreach(target IN LISTS ARGN)
+    get_target_property(_dir ${target} BINARY_DIR)
+    set(_mocs ${_dir}/${target}_autogen/mocs_compilation.cpp)
+    set(_stamp ${_dir}/CMakeFiles/${target}.moc-included)
+    add_custom_command(OUTPUT ${_stamp}
+      COMMAND ${CMAKE_COMMAND} -DMOCS=${_mocs} -P ${PROJECT_SOURCE_DIR}/cmake/VeltaroMocCheck.cmake
+      COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
+      DEPENDS ${_mocs} ${PROJECT_SOURCE_DIR}/cmake/VeltaroMocCheck.cmake
+      COMMENT "Checking that ${target}'s moc outputs are included by their sources"
+      VERBATIM)
+    target_sources(${target} PRIVATE ${_stamp})
+  endforeach()
+endfunction()
+
 # A program module (src/platform/program_module.h): a shared library opened at run time
 # from beside the program, or in the build tree from the program's folder, so that the Qt
 # modules it links are loaded only when it is first used.

@@ -43,3 +43,5 @@ void AppWindow::showAndFocus()
 }
 
 } // namespace veltaro
+
+#include "moc_app_window.cpp"

@@ -336,3 +336,5 @@ const RouteState* DesktopRouter::currentState() const
 }
 
 } // namespace veltaro
+
+#include "moc_desktop_router.cpp"

@@ -441,3 +441,5 @@ std::function<QWidget*(DesktopRouter&, QWidget*)> DesktopShell::factory(std::sha
 }
 
 } // namespace veltaro
+
+#include "moc_desktop_shell.cpp"

@@ -53,3 +53,5 @@ FormPageShell::FormPageShell(const QString& title, QWidget* child, QWidget* pare
 }
 
 } // namespace veltaro
+
+#include "moc_form_page_shell.cpp"

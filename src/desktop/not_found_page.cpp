@@ -31,3 +31,5 @@ NotFoundPage::NotFoundPage(const QString& path, QWidget* parent) : QWidget(paren
 }
 
 } // namespace veltaro
+
+#include "moc_not_found_page.cpp"

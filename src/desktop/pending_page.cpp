@@ -56,3 +56,5 @@ PendingPage::PendingPage(const QString& screen, const QVariantMap& arguments, co
 }
 
 } // namespace veltaro
+
+#include "moc_pending_page.cpp"

@@ -40,3 +40,5 @@ QWidget* busyPage()
 }
 
 } // namespace veltaro
+
+#include "moc_busy_spinner.cpp"

@@ -25,3 +25,5 @@ void ClickableFrame::mouseReleaseEvent(QMouseEvent* event)
 }
 
 } // namespace veltaro
+
+#include "moc_clickable_frame.cpp"

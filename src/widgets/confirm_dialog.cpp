@@ -83,3 +83,5 @@ bool ConfirmDialog::ask(QWidget* parent, const QString& title, const QString& me
 }
 
 } // namespace veltaro
+
+#include "moc_confirm_dialog.cpp"

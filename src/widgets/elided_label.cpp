@@ -122,3 +122,5 @@ void ElidedLabel::refresh()
 }
 
 } // namespace veltaro
+
+#include "moc_elided_label.cpp"

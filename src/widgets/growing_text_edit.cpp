@@ -44,3 +44,5 @@ void GrowingTextEdit::fitHeight()
 }
 
 } // namespace veltaro
+
+#include "moc_growing_text_edit.cpp"

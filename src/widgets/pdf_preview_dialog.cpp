@@ -462,3 +462,5 @@ void FullscreenPdfViewer::keyPressEvent(QKeyEvent* event)
 }
 
 } // namespace veltaro
+
+#include "moc_pdf_preview_dialog.cpp"

@@ -57,3 +57,5 @@ void SwitchBox::paintEvent(QPaintEvent*)
 }
 
 } // namespace veltaro
+
+#include "moc_switch_box.cpp"

@@ -163,3 +163,5 @@ bool Toast::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace veltaro
+
+#include "moc_toast.cpp"

@@ -52,3 +52,5 @@ void UrlImage::paintEvent(QPaintEvent*)
 }
 
 } // namespace veltaro
+
+#include "moc_url_image.cpp"

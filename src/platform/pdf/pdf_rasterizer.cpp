@@ -153,3 +153,5 @@ void PdfRenderJob::start()
 }
 
 } // namespace veltaro::pdf
+
+#include "moc_pdf_rasterizer.cpp"

@@ -95,3 +95,5 @@ void HomeJobScheduler::runAttendanceFill()
 }
 
 } // namespace veltaro
+
+#include "moc_home_job_scheduler.cpp"

@@ -19,3 +19,5 @@ RevisionCounter* RevisionCounter::makeOnUiThread()
 }
 
 } // namespace veltaro
+
+#include "moc_revision_counter.cpp"

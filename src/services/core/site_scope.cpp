@@ -167,3 +167,5 @@ void SiteScope::resetForTesting()
 }
 
 } // namespace veltaro
+
+#include "moc_site_scope.cpp"

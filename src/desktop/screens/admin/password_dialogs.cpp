@@ -100,3 +100,5 @@ PasswordShownDialog::PasswordShownDialog(QWidget* parent, const QString& name, c
 }
 
 } // namespace veltaro
+
+#include "moc_password_dialogs.cpp"

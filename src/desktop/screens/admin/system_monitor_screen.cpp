@@ -332,3 +332,5 @@ void SystemMonitorScreen::clearLog()
 }
 
 } // namespace veltaro
+
+#include "moc_system_monitor_screen.cpp"

@@ -339,3 +339,5 @@ void UserAccountForm::setSubmitting(bool on)
 }
 
 } // namespace veltaro
+
+#include "moc_user_account_form.cpp"

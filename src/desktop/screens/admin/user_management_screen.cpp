@@ -513,3 +513,5 @@ void UserManagementScreen::deleteAccount(const Profile& account)
 }
 
 } // namespace veltaro
+
+#include "moc_user_management_screen.cpp"

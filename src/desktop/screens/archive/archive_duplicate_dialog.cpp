@@ -77,3 +77,5 @@ std::optional<ArchiveExport::Answer> ArchiveDuplicateDialog::ask(QWidget* parent
 }
 
 } // namespace veltaro
+
+#include "moc_archive_duplicate_dialog.cpp"

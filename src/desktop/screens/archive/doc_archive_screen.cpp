@@ -424,3 +424,5 @@ QWidget* DocArchiveScreen::buildNarrowBar()
 }
 
 } // namespace veltaro
+
+#include "moc_doc_archive_screen.cpp"

@@ -645,3 +645,5 @@ QWidget* DocumentCalendarScreen::buildTile(const CalendarDoc& doc, bool searchin
 }
 
 } // namespace veltaro
+
+#include "moc_document_calendar_screen.cpp"

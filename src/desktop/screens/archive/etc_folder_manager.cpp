@@ -607,3 +607,5 @@ bool EtcImageDialog::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace veltaro
+
+#include "moc_etc_folder_manager.cpp"

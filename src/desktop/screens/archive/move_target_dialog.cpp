@@ -196,3 +196,5 @@ QWidget* MoveTargetDialog::buildEntry(const DocFolder& folder)
 }
 
 } // namespace veltaro
+
+#include "moc_move_target_dialog.cpp"

@@ -433,3 +433,5 @@ void NoticeEditor::submit()
 }
 
 } // namespace veltaro
+
+#include "moc_notice_editor.cpp"

@@ -542,3 +542,5 @@ QWidget* NoticeScreen::buildAttachmentRow(const NoticeAttachment& attachment)
 }
 
 } // namespace veltaro
+
+#include "moc_notice_screen.cpp"

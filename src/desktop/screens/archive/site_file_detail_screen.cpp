@@ -400,3 +400,5 @@ QWidget* SiteFileDetailScreen::buildAttachmentRow(const FileAttachment& attachme
 }
 
 } // namespace veltaro
+
+#include "moc_site_file_detail_screen.cpp"

@@ -471,3 +471,5 @@ QWidget* SiteFileScreen::buildPostCard(const SiteFilePost& post)
 }
 
 } // namespace veltaro
+
+#include "moc_site_file_screen.cpp"

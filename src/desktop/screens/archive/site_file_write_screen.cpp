@@ -568,3 +568,5 @@ QWidget* SiteFileWriteScreen::buildRow(const Row& row)
 }
 
 } // namespace veltaro
+
+#include "moc_site_file_write_screen.cpp"

@@ -199,3 +199,5 @@ QWidget* DesktopFormsScreen::buildContent()
 }
 
 } // namespace veltaro
+
+#include "moc_desktop_forms_screen.cpp"

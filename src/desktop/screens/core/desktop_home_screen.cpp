@@ -271,3 +271,5 @@ QWidget* DesktopHomeScreen::buildShortcuts()
 }
 
 } // namespace veltaro
+
+#include "moc_desktop_home_screen.cpp"

@@ -28,3 +28,5 @@ DesktopPlaceholderScreen::DesktopPlaceholderScreen(const QString& title, QWidget
 }
 
 } // namespace veltaro
+
+#include "moc_desktop_placeholder_screen.cpp"

@@ -416,3 +416,5 @@ void LoginScreen::createFirstAdministrator()
 }
 
 } // namespace veltaro
+
+#include "moc_login_screen.cpp"

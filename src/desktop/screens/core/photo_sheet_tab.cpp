@@ -37,3 +37,5 @@ DocRowView PhotoSheetTab::rowView(const PhotoSheet& sheet)
 }
 
 } // namespace veltaro
+
+#include "moc_photo_sheet_tab.cpp"

@@ -203,3 +203,5 @@ void PhotoSheetWrite::downloadPdf()
 }
 
 } // namespace veltaro
+
+#include "moc_photo_sheet_write.cpp"

@@ -547,3 +547,5 @@ RaLibraryItem ActionReportReflectDialog::entry() const
 }
 
 } // namespace veltaro
+
+#include "moc_action_report_screen.cpp"

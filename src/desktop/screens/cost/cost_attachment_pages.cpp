@@ -751,3 +751,5 @@ EnvCostPhotoScreen::EnvCostPhotoScreen(QString id, QWidget* parent)
 }
 
 } // namespace veltaro
+
+#include "moc_cost_attachment_pages.cpp"

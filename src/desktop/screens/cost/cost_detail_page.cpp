@@ -575,3 +575,5 @@ SafetyHealthCostDetailScreen::SafetyHealthCostDetailScreen(QString id, QWidget* 
 EnvCostDetailScreen::EnvCostDetailScreen(QString id, QWidget* parent) : CostDetailPage(envSetup(), std::move(id), parent) {}
 
 } // namespace veltaro
+
+#include "moc_cost_detail_page.cpp"

@@ -361,3 +361,5 @@ void CostUsageEditor::goSection(int index)
 }
 
 } // namespace veltaro
+
+#include "moc_cost_usage_editor.cpp"

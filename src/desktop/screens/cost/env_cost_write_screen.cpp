@@ -156,3 +156,5 @@ CostUsageEditor::Writes EnvCostWriteScreen::writes() const
 }
 
 } // namespace veltaro
+
+#include "moc_env_cost_write_screen.cpp"

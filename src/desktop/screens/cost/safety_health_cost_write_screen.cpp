@@ -126,3 +126,5 @@ CostUsageEditor::Writes SafetyHealthCostWriteScreen::writes() const
 }
 
 } // namespace veltaro
+
+#include "moc_safety_health_cost_write_screen.cpp"

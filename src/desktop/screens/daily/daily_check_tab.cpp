@@ -79,3 +79,5 @@ QWidget* DailyCheckTab::buildTopBar()
 }
 
 } // namespace veltaro
+
+#include "moc_daily_check_tab.cpp"

@@ -325,3 +325,5 @@ void SafetyWorkLogDetailScreen::savePdf()
 }
 
 } // namespace veltaro
+
+#include "moc_safety_work_log_detail_screen.cpp"

@@ -94,3 +94,5 @@ void SafetyWorkLogListScreen::openRoute(const QString& address)
 }
 
 } // namespace veltaro
+
+#include "moc_safety_work_log_list_screen.cpp"

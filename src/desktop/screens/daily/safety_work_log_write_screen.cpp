@@ -548,3 +548,5 @@ void SafetyWorkLogWriteScreen::goBack()
 }
 
 } // namespace veltaro
+
+#include "moc_safety_work_log_write_screen.cpp"

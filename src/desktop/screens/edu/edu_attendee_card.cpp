@@ -379,3 +379,5 @@ QWidget* EduAttendeeCard::row(const WorkerProfile& profile)
 }
 
 } // namespace veltaro
+
+#include "moc_edu_attendee_card.cpp"

@@ -250,3 +250,5 @@ QList<WorkerProfile> chooseWorkersToImport(QWidget* parent, const QList<WorkerPr
 }
 
 } // namespace veltaro
+
+#include "moc_edu_attendee_dialogs.cpp"

@@ -206,3 +206,5 @@ void EducationLogPhotoScreen::output()
 }
 
 } // namespace veltaro
+
+#include "moc_education_log_photo_screen.cpp"

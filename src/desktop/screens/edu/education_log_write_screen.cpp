@@ -873,3 +873,5 @@ QWidget* EducationLogWriteScreen::sessionCard()
 }
 
 } // namespace veltaro
+
+#include "moc_education_log_write_screen.cpp"

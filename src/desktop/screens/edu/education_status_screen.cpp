@@ -343,3 +343,5 @@ void EducationStatusScreen::downloadPdf()
 }
 
 } // namespace veltaro
+
+#include "moc_education_status_screen.cpp"

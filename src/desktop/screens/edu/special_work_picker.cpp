@@ -87,3 +87,5 @@ std::optional<int> showSpecialWorkPicker(QWidget* parent, std::optional<int> cur
 }
 
 } // namespace veltaro
+
+#include "moc_special_work_picker.cpp"

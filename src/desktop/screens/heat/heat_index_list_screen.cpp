@@ -612,3 +612,5 @@ void HeatIndexListScreen::deleteSelected()
 }
 
 } // namespace veltaro
+
+#include "moc_heat_index_list_screen.cpp"

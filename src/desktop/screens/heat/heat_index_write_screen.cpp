@@ -815,3 +815,5 @@ void HeatIndexWriteScreen::showEditor(const Site& site, QDate date, bool loadDay
 }
 
 } // namespace veltaro
+
+#include "moc_heat_index_write_screen.cpp"

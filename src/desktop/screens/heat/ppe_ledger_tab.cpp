@@ -81,3 +81,5 @@ PpeLog PpeLedgerTab::copyOf(const PpeLog& log)
 }
 
 } // namespace veltaro
+
+#include "moc_ppe_ledger_tab.cpp"

@@ -755,3 +755,5 @@ void PpeLedgerWrite::importChosen(const QList<WorkerProfile>& chosen)
 }
 
 } // namespace veltaro
+
+#include "moc_ppe_ledger_write.cpp"

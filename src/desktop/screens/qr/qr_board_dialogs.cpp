@@ -110,3 +110,5 @@ void QrFilesDialog::setUrls(const QStringList& urls)
 QStringList QrFilesDialog::shownNames() const { return names_; }
 
 } // namespace veltaro
+
+#include "moc_qr_board_dialogs.cpp"

@@ -412,3 +412,5 @@ void QrCodeScreen::saveTitle(const QrGridItem& item, const QString& title)
 }
 
 } // namespace veltaro
+
+#include "moc_qr_code_screen.cpp"

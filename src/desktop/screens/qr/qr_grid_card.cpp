@@ -137,3 +137,5 @@ QrFixedCard::QrFixedCard(const QString& title, QWidget* parent) : QFrame(parent)
 }
 
 } // namespace veltaro
+
+#include "moc_qr_grid_card.cpp"

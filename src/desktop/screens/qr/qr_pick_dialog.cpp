@@ -59,3 +59,5 @@ void QrPickDialog::choose(int index)
 }
 
 } // namespace veltaro
+
+#include "moc_qr_pick_dialog.cpp"

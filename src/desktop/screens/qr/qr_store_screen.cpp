@@ -502,3 +502,5 @@ void QrStoreScreen::print()
 }
 
 } // namespace veltaro
+
+#include "moc_qr_store_screen.cpp"

@@ -65,3 +65,5 @@ RaBulkValue RaBulkApplyDialog::value() const
 }
 
 } // namespace veltaro
+
+#include "moc_ra_bulk_apply_dialog.cpp"

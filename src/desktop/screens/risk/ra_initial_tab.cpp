@@ -617,3 +617,5 @@ void RaInitialTab::deleteRecord(const RaInitial& record)
 }
 
 } // namespace veltaro
+
+#include "moc_ra_initial_tab.cpp"

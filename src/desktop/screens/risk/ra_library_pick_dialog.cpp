@@ -298,3 +298,5 @@ QWidget* RaLibraryPickDialog::rowFor(const RaLibraryItem& item)
 }
 
 } // namespace veltaro
+
+#include "moc_ra_library_pick_dialog.cpp"

@@ -608,3 +608,5 @@ void RaLibraryTab::deleteSelected()
 }
 
 } // namespace veltaro
+
+#include "moc_ra_library_tab.cpp"

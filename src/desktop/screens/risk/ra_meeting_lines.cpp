@@ -113,3 +113,5 @@ void RaMeetingHazardLine::setHazardAndMeasure(const QString& hazard, const QStri
 }
 
 } // namespace veltaro
+
+#include "moc_ra_meeting_lines.cpp"

@@ -58,3 +58,5 @@ QStringList RaMeetingTab::searchKeys(const RaMeetingLog& meeting)
 }
 
 } // namespace veltaro
+
+#include "moc_ra_meeting_tab.cpp"

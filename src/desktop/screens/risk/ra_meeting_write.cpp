@@ -573,3 +573,5 @@ void RaMeetingWrite::copyFromMeeting()
 }
 
 } // namespace veltaro
+
+#include "moc_ra_meeting_write.cpp"

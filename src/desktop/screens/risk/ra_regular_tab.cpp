@@ -52,3 +52,5 @@ DocRowView RaRegularTab::rowView(const RaRegular& regular)
 }
 
 } // namespace veltaro
+
+#include "moc_ra_regular_tab.cpp"

@@ -493,3 +493,5 @@ void RaRegularWrite::saveRegular()
 }
 
 } // namespace veltaro
+
+#include "moc_ra_regular_write.cpp"

@@ -199,3 +199,5 @@ const QList<RaKit::Column>& RaSusiGridRow::columns()
 }
 
 } // namespace veltaro
+
+#include "moc_ra_susi_rows.cpp"

@@ -51,3 +51,5 @@ DocRowView RaSusiTab::rowView(const RaSusi& susi)
 }
 
 } // namespace veltaro
+
+#include "moc_ra_susi_tab.cpp"

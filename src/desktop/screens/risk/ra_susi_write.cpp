@@ -597,3 +597,5 @@ void RaSusiWrite::downloadPdf()
 }
 
 } // namespace veltaro
+
+#include "moc_ra_susi_write.cpp"

@@ -193,3 +193,5 @@ void RaWorkTypeListDialog::deleteTicked()
 }
 
 } // namespace veltaro
+
+#include "moc_ra_work_type_list_dialog.cpp"

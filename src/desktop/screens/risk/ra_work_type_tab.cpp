@@ -267,3 +267,5 @@ void RaWorkTypeTab::remove(const RaWorkType& type)
 }
 
 } // namespace veltaro
+
+#include "moc_ra_work_type_tab.cpp"

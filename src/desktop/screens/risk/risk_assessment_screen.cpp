@@ -89,3 +89,5 @@ void RiskAssessmentScreen::showTab(int index)
 }
 
 } // namespace veltaro
+
+#include "moc_risk_assessment_screen.cpp"

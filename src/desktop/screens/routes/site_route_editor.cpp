@@ -437,3 +437,5 @@ void SiteRouteEditor::download()
 }
 
 } // namespace veltaro
+
+#include "moc_site_route_editor.cpp"

@@ -606,3 +606,5 @@ void RouteOptionsPanel::refresh()
 }
 
 } // namespace veltaro
+
+#include "moc_site_route_panels.cpp"

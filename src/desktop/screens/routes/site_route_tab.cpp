@@ -609,3 +609,5 @@ void SiteRouteTab::deleteChecked()
 }
 
 } // namespace veltaro
+
+#include "moc_site_route_tab.cpp"

@@ -89,3 +89,5 @@ void ManagerApprovalSettingsScreen::open()
 }
 
 } // namespace veltaro
+
+#include "moc_manager_approval_settings_screen.cpp"

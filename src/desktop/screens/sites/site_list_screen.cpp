@@ -233,3 +233,5 @@ void SiteListScreen::deleteSite(const Site& site)
 }
 
 } // namespace veltaro
+
+#include "moc_site_list_screen.cpp"

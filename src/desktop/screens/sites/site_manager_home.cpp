@@ -337,3 +337,5 @@ void SiteManagerHome::openAndReload(const QString& route, const QVariant& docume
 }
 
 } // namespace veltaro
+
+#include "moc_site_manager_home.cpp"

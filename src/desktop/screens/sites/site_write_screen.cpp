@@ -334,3 +334,5 @@ void SiteWriteScreen::goBack(const QString& toast)
 }
 
 } // namespace veltaro
+
+#include "moc_site_write_screen.cpp"

@@ -200,3 +200,5 @@ void WorkerRegQrDialog::rotate()
 }
 
 } // namespace veltaro
+
+#include "moc_worker_profile_dialogs.cpp"

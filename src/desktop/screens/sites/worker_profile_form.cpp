@@ -675,3 +675,5 @@ WorkerProfileForm::Built WorkerProfileForm::build() const
 }
 
 } // namespace veltaro
+
+#include "moc_worker_profile_form.cpp"

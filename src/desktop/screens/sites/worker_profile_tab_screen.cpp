@@ -446,3 +446,5 @@ void WorkerProfileTabScreen::openRegQr()
 }
 
 } // namespace veltaro
+
+#include "moc_worker_profile_tab_screen.cpp"

@@ -141,3 +141,5 @@ void WorkerSetKeyFields::kindChosen()
 }
 
 } // namespace veltaro
+
+#include "moc_worker_set_key_fields.cpp"

@@ -56,3 +56,5 @@ QByteArray RaTbmTab::buildStoredPdf(const TbmLog& log)
 }
 
 } // namespace veltaro
+
+#include "moc_ra_tbm_tab.cpp"

@@ -638,3 +638,5 @@ void RaTbmWrite::captureWorkerRepSign()
 }
 
 } // namespace veltaro
+
+#include "moc_ra_tbm_write.cpp"

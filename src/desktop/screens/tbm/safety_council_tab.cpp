@@ -57,3 +57,5 @@ QStringList SafetyCouncilTab::searchKeys(const SafetyCouncilLog& log)
 }
 
 } // namespace veltaro
+
+#include "moc_safety_council_tab.cpp"

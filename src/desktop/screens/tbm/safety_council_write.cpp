@@ -569,3 +569,5 @@ void SafetyCouncilWrite::showPage(int page)
 }
 
 } // namespace veltaro
+
+#include "moc_safety_council_write.cpp"

@@ -164,3 +164,5 @@ void TbmCopyDialog::rebuild()
 }
 
 } // namespace veltaro
+
+#include "moc_tbm_editor_dialogs.cpp"

@@ -161,3 +161,5 @@ std::optional<SiteRoute> SiteRoutePickerDialog::chosen() const
 }
 
 } // namespace veltaro
+
+#include "moc_site_route_picker_dialog.cpp"

@@ -85,3 +85,5 @@ int WorkPlanPermitTab::currentTab() const { return stack_->currentIndex(); }
 QWidget* WorkPlanPermitTab::tab(int index) const { return stack_->widget(index); }
 
 } // namespace veltaro
+
+#include "moc_work_plan_permit_tab.cpp"

@@ -571,3 +571,5 @@ void WorkPlanWrite::applyCopy(const WorkPlanLog& source)
 }
 
 } // namespace veltaro
+
+#include "moc_work_plan_write.cpp"

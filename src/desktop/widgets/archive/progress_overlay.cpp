@@ -115,3 +115,5 @@ void ProgressOverlay::paintEvent(QPaintEvent*)
 }
 
 } // namespace veltaro
+
+#include "moc_progress_overlay.cpp"

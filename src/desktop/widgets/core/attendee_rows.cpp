@@ -489,3 +489,5 @@ void AttendeeTable::captureSignAt(int index)
 }
 
 } // namespace veltaro
+
+#include "moc_attendee_rows.cpp"

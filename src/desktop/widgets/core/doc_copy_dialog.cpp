@@ -117,3 +117,5 @@ void DocCopyDialog::setTicked(int index, bool ticked)
 std::optional<int> DocCopyDialog::chosen() const { return ticked_ >= 0 ? std::optional(ticked_) : std::nullopt; }
 
 } // namespace veltaro
+
+#include "moc_doc_copy_dialog.cpp"

@@ -243,3 +243,5 @@ void DocEditor::setSaving(bool saving)
 }
 
 } // namespace veltaro
+
+#include "moc_doc_editor.cpp"

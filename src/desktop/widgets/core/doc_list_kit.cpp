@@ -352,3 +352,5 @@ QLabel* DocListKit::empty(const QString& text)
 }
 
 } // namespace veltaro
+
+#include "moc_doc_list_kit.cpp"

@@ -211,3 +211,5 @@ void DocListPageBase::closeEditor()
 }
 
 } // namespace veltaro
+
+#include "moc_doc_list_page.cpp"

@@ -51,3 +51,5 @@ bool HeaderFold::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace veltaro
+
+#include "moc_header_fold.cpp"

@@ -128,3 +128,5 @@ std::optional<OutputSectionResult> showOutputSectionDialog(QWidget* caller, cons
 }
 
 } // namespace veltaro
+
+#include "moc_output_section_dialog.cpp"

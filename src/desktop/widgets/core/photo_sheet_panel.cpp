@@ -648,3 +648,5 @@ void PhotoSheetPanel::refreshPreview()
 }
 
 } // namespace veltaro
+
+#include "moc_photo_sheet_panel.cpp"

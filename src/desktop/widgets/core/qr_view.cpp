@@ -34,3 +34,5 @@ void QrView::paintEvent(QPaintEvent*)
 }
 
 } // namespace veltaro
+
+#include "moc_qr_view.cpp"

@@ -80,3 +80,5 @@ void ShcPageNav::restyle()
 }
 
 } // namespace veltaro
+
+#include "moc_shc_page_nav.cpp"

@@ -143,3 +143,5 @@ void SideSheet::paintEvent(QPaintEvent*)
 }
 
 } // namespace veltaro
+
+#include "moc_side_sheet.cpp"

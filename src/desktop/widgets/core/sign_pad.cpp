@@ -196,3 +196,5 @@ SignPadDialog* showSignPad(QWidget* parent, const QString& title,
 }
 
 } // namespace veltaro
+
+#include "moc_sign_pad.cpp"

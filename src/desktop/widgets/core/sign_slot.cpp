@@ -281,3 +281,5 @@ void SignSlot::paintSelection(QPainter& painter) const
 }
 
 } // namespace veltaro
+
+#include "moc_sign_slot.cpp"

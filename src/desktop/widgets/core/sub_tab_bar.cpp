@@ -41,3 +41,5 @@ void SubTabBar::restyle()
 }
 
 } // namespace veltaro
+
+#include "moc_sub_tab_bar.cpp"

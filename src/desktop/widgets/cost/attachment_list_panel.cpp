@@ -302,3 +302,5 @@ void AttachmentListPanel::setDragOver(bool over)
 }
 
 } // namespace veltaro
+
+#include "moc_attachment_list_panel.cpp"

@@ -108,3 +108,5 @@ void SealCell::redraw()
 }
 
 } // namespace veltaro
+
+#include "moc_seal_cell.cpp"

@@ -51,3 +51,5 @@ void StepNav::showStep(int index, int count)
 }
 
 } // namespace veltaro
+
+#include "moc_step_nav.cpp"

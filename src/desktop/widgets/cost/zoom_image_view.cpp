@@ -61,3 +61,5 @@ void ZoomImageView::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 } // namespace veltaro
+
+#include "moc_zoom_image_view.cpp"

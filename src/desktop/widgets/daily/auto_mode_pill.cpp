@@ -62,3 +62,5 @@ void AutoModePill::showValue(bool on)
 }
 
 } // namespace veltaro
+
+#include "moc_auto_mode_pill.cpp"

@@ -123,3 +123,5 @@ void EditGrid::rebuild()
 }
 
 } // namespace veltaro
+
+#include "moc_edit_grid.cpp"

@@ -88,3 +88,5 @@ QWidget* headerBand(const QStringList& titles, const QList<RaKit::Column>& colum
 } // namespace RaGrid
 
 } // namespace veltaro
+
+#include "moc_ra_grid.cpp"

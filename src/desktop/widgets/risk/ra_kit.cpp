@@ -196,3 +196,5 @@ std::optional<QString> RaNameDialog::ask(QWidget* parent, const QString& title, 
 }
 
 } // namespace veltaro
+
+#include "moc_ra_kit.cpp"

@@ -37,3 +37,5 @@ RaLevelChip::RaLevelChip(const QString& level, QWidget* parent) : QLabel(level, 
 }
 
 } // namespace veltaro
+
+#include "moc_ra_level_chip.cpp"

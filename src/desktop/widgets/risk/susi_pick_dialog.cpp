@@ -159,3 +159,5 @@ void pickSusiItems(QWidget* page, const QString& siteId, int maxPicks, std::func
 }
 
 } // namespace veltaro
+
+#include "moc_susi_pick_dialog.cpp"

@@ -42,3 +42,5 @@ RouteImageCache::State RouteImageCache::state(const QString& url)
 QImage RouteImageCache::image(const QString& url) const { return entries_.value(url).image; }
 
 } // namespace veltaro
+
+#include "moc_route_image_cache.cpp"

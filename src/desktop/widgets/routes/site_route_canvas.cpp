@@ -631,3 +631,5 @@ void SiteRouteCanvas::updateCursor(const QPointF& pos)
 }
 
 } // namespace veltaro
+
+#include "moc_site_route_canvas.cpp"

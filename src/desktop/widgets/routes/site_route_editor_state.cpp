@@ -460,3 +460,5 @@ QTransform SiteRouteEditorState::viewMatrix() const
 QPointF SiteRouteEditorState::toCanvas(const QPointF& screenPoint) const { return (screenPoint - pan) / zoom; }
 
 } // namespace veltaro
+
+#include "moc_site_route_editor_state.cpp"

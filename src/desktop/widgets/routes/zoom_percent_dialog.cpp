@@ -66,3 +66,5 @@ std::optional<QString> ZoomPercentDialog::ask(QWidget* parent, long percent)
 }
 
 } // namespace veltaro
+
+#include "moc_zoom_percent_dialog.cpp"

@@ -299,3 +299,5 @@ void showSiteApprovalSettings(QWidget* page, const QString& siteId, const QStrin
 }
 
 } // namespace veltaro
+
+#include "moc_site_approval_settings_dialog.cpp"

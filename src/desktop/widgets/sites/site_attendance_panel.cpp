@@ -300,3 +300,5 @@ SideSheet* showSiteAttendancePanel(QWidget* page, SiteAttendancePanel::OnApply o
 }
 
 } // namespace veltaro
+
+#include "moc_site_attendance_panel.cpp"

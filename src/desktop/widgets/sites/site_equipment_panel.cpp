@@ -518,3 +518,5 @@ SideSheet* showSiteEquipmentPanel(QWidget* page, const QString& siteId, const QS
 }
 
 } // namespace veltaro
+
+#include "moc_site_equipment_panel.cpp"

@@ -345,3 +345,5 @@ void TbmWorkerPickDialog::editSign(const TbmWorker& worker)
 }
 
 } // namespace veltaro
+
+#include "moc_tbm_worker_pick_dialog.cpp"

@@ -220,3 +220,5 @@ std::optional<QString> fetchSignatureBase64(const std::optional<QString>& url)
 }
 
 } // namespace veltaro
+
+#include "moc_worker_profile_picker.cpp"

@@ -64,3 +64,5 @@ void chooseSealImage(QWidget* page, std::function<void(QByteArray)> onImage)
 }
 
 } // namespace veltaro
+
+#include "moc_seal_choice_dialog.cpp"

@@ -124,3 +124,5 @@ const WorkPlanType* showWorkPlanTypePicker(QWidget* page)
 }
 
 } // namespace veltaro
+
+#include "moc_work_plan_type_picker.cpp"

@@ -654,3 +654,5 @@ void DailyCheckWrite::copyPrevious()
 }
 
 } // namespace veltaro
+
+#include "moc_daily_check_write.cpp"

@@ -51,3 +51,5 @@ void ResultChips::redraw()
 }
 
 } // namespace veltaro
+
+#include "moc_result_chips.cpp"

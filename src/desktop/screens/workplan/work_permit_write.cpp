@@ -653,3 +653,5 @@ void WorkPermitWrite::applyCopy(const WorkPermitLog& source)
 }
 
 } // namespace veltaro
+
+#include "moc_work_permit_write.cpp"

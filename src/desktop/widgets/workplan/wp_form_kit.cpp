@@ -293,3 +293,5 @@ std::optional<int> pickEarlierDoc(QWidget* page, const QString& title, const QLi
 }
 
 } // namespace veltaro
+
+#include "moc_wp_form_kit.cpp"

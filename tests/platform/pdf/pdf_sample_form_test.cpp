@@ -1,10 +1,10 @@
 #include "platform/pdf/pdf_document.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "support/pdf_tools.h"
+#include "support/image_bytes.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -51,11 +51,7 @@ QString signatureBase64()
     p.drawLine(10, 40, 50, 10);
     p.drawLine(50, 10, 110, 35);
     p.end();
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
+    return test::pngBase64(img);
 }
 
 Table grid(QList<Col> columns)

@@ -19,6 +19,7 @@
 #include "support/embedded_backend.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
+#include "support/image_bytes.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/ticking_clock.h"
@@ -28,7 +29,6 @@
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QToolButton>
@@ -55,11 +55,7 @@ QString png()
     QPainter p(&image);
     p.drawLine(5, 20, 75, 8);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
+    return test::pngBase64(image);
 }
 
 // The meeting form's attendee names are wrapped text cells.

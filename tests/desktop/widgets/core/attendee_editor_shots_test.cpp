@@ -1,6 +1,7 @@
 // Pictures of the three meeting editors' attendee sections with stored, signed attendees.
 #include "desktop/screens/risk/ra_meeting_write.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
+#include "support/image_bytes.h"
 #include "desktop/screens/tbm/safety_council_write.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/tbm/safety_council_service.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -29,11 +29,7 @@ QString signaturePng(int slant)
     painter.drawLine(10, 45, 70, 10 + slant);
     painter.drawLine(70, 10 + slant, 150, 40);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
+    return test::pngBase64(image);
 }
 
 const QDate kDay(2025, 3, 20);

@@ -1,5 +1,6 @@
 #include "desktop/screens/core/photo_sheet_tab.h"
 
+#include "desktop/widgets/core/doc_list_setup.h"
 #include "services/core/photo_sheet_service.h"
 
 namespace veltaro {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/screens/core/photo_sheet_write.h"
-#include "desktop/widgets/core/doc_list_page.h"
+#include "desktop/widgets/core/doc_list_base.h"
 #include "models/core/photo_sheet.h"
 
 namespace veltaro {

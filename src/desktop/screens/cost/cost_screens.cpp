@@ -6,6 +6,7 @@
 #include "desktop/screens/cost/cost_list_screen.h"
 #include "desktop/screens/cost/env_cost_write_screen.h"
 #include "desktop/screens/cost/safety_health_cost_write_screen.h"
+#include "models/cost/cost_money.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/cost/env_cost_pdf.h"
 #include "services/cost/safety_health_cost_pdf.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/widgets/core/month_list_page.h"
+#include "desktop/widgets/core/month_list_base.h"
 #include "desktop/widgets/daily/auto_mode_pill.h"
 #include "models/daily/safety_work_log.h"
 

@@ -1,6 +1,7 @@
 #include "desktop/screens/risk/ra_meeting_tab.h"
 
 #include "desktop/screens/risk/ra_meeting_write.h"
+#include "desktop/widgets/core/month_list_setup.h"
 #include "services/core/row_writes.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "services/risk/ra_meeting_service.h"

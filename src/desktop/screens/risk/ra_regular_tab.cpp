@@ -1,5 +1,6 @@
 #include "desktop/screens/risk/ra_regular_tab.h"
 
+#include "desktop/widgets/core/doc_list_setup.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "services/risk/ra_regular_pdf.h"
 #include "services/risk/risk_assessment_service.h"

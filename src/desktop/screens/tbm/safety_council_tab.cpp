@@ -1,6 +1,7 @@
 #include "desktop/screens/tbm/safety_council_tab.h"
 
 #include "desktop/screens/tbm/safety_council_write.h"
+#include "desktop/widgets/core/month_list_setup.h"
 #include "services/tbm/safety_council_service.h"
 
 namespace veltaro {

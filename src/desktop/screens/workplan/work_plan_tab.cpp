@@ -2,11 +2,14 @@
 
 #include "constants/workplan/work_plan_type.h"
 #include "desktop/desktop_router.h"
+#include "desktop/widgets/core/month_list_setup.h"
 #include "desktop/widgets/sites/site_equipment_panel.h"
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
+#include "platform/clock/clock.h"
 #include "services/workplan/work_plan_pdf.h"
 #include "services/workplan/work_plan_service.h"
 #include "theme/theme_roles.h"
+#include "widgets/toast.h"
 
 #include <QPushButton>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "desktop/widgets/core/month_list_page.h"
+#include "desktop/widgets/core/month_list_base.h"
 
 #include "services/archive/document_archive_service.h"
 #include "widgets/toast.h"

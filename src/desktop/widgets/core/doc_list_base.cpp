@@ -1,10 +1,13 @@
-#include "desktop/widgets/core/doc_list_page.h"
+#include "desktop/widgets/core/doc_list_base.h"
 
+#include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
+#include "services/core/revision_counter.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
+#include "widgets/toast.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -212,4 +215,4 @@ void DocListPageBase::closeEditor()
 
 } // namespace veltaro
 
-#include "moc_doc_list_page.cpp"
+#include "moc_doc_list_base.cpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "desktop/widgets/core/month_list_page.h"
+#include "desktop/widgets/core/month_list_base.h"
 
 #include <stdexcept>
 

@@ -2,6 +2,7 @@
 // (month lists included): a change of doc_list_page.h recompiles this file and none of the
 // screens and tests. A new list page adds its record type below; without it the link names
 // the missing DocListPage<...> members.
+#define VELTARO_LIST_PAGE_MEMBERS
 #include "desktop/widgets/core/doc_list_page.h"
 
 #include "desktop/screens/edu/education_log_list_screen.h"

@@ -2,6 +2,7 @@
 // change of month_list_page.h recompiles this file and none of the screens and tests. A new
 // month list adds its record type below and to doc_list_pages.cpp; without it the link names
 // the missing members.
+#define VELTARO_LIST_PAGE_MEMBERS
 #include "desktop/widgets/core/month_list_page.h"
 
 #include "desktop/screens/edu/education_log_list_screen.h"

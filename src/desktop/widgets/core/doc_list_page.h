@@ -1,7 +1,11 @@
 #pragma once
 
-// The members of DocListPage<Record> (declared in doc_list_base.h). Included only where the
-// pages are instantiated, once for every document type: desktop/screens/doc_list_pages.cpp.
+// The members of DocListPage<Record> (the class is in doc_list_base.h), compiled once for
+// every document type in desktop/screens/doc_list_pages.cpp. Included anywhere else, every
+// list page and its tests would recompile on each edit of this file.
+#ifndef VELTARO_LIST_PAGE_MEMBERS
+#error "Include this only in desktop/screens/doc_list_pages.cpp (DEVELOPING.md, \"List pages\"); the class is in doc_list_base.h"
+#endif
 
 #include "desktop/widgets/core/doc_list_base.h"
 #include "desktop/widgets/core/doc_list_kit.h"

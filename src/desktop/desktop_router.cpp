@@ -289,6 +289,8 @@ void DesktopRouter::build(Entry& entry)
 {
     entry.state.host = pageArea_ ? pageArea_.data() : root_.data();
     entry.widget = entry.route ? entry.route->page.build(entry.state) : new NotFoundPage(entry.state.path);
+    // Before the page is shown, so that it is polished once.
+    entry.widget->setStyleSheet(appStyleSheetRules(entry.route ? entry.route->page.style : StyleScope::core));
     if (pageArea_)
         pageArea_->addWidget(entry.widget);
     else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/app_style_sheet.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -37,10 +39,12 @@ struct RouteState {
 using PageFactory = std::function<QWidget*(const RouteState&)>;
 
 // How a route builds its page. `pendingScreen` names a screen that is not built yet:
-// until it is, the factory shows a plain page saying so.
+// until it is, the factory shows a plain page saying so. The page is styled with the
+// rules of `style` (theme/app_style_sheet.h).
 struct PageSpec {
     PageFactory build;
     QString pendingScreen;
+    StyleScope style = StyleScope::core;
 };
 
 // One route as declared: a top-level route has an absolute path, a child only its own

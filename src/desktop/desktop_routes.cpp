@@ -52,7 +52,7 @@ PageSpec siteEditor(const QString& screen)
     const PageSpec editor = page(screen, editorArguments);
     const PageSpec tab = page(QStringLiteral("WorkPlanPermitTab"));
     return {[editor, tab](const RouteState& state) { return carriesSite(state) ? editor.build(state) : tab.build(state); },
-            screen};
+            screen, editor.style};
 }
 
 RouteDef heatIndexRoute()
@@ -88,12 +88,13 @@ PageSpec pending(const QString& screen, PageArguments arguments)
 PageSpec page(const QString& screen, PageArguments arguments)
 {
     const ScreenRegistry& registry = ScreenRegistry::all();
-    return registry.contains(screen) ? built(registry.factory(screen)) : pending(screen, std::move(arguments));
+    return registry.contains(screen) ? built(registry.factory(screen), registry.style(screen))
+                                     : pending(screen, std::move(arguments));
 }
 
-PageSpec built(PageFactory factory)
+PageSpec built(PageFactory factory, StyleScope style)
 {
-    return {std::move(factory), {}};
+    return {std::move(factory), {}, style};
 }
 
 PageSpec placeholder(const QString& title)
@@ -105,7 +106,7 @@ PageSpec framed(const QString& title, PageSpec content)
 {
     const PageFactory inner = content.build;
     return {[title, inner](const RouteState& state) -> QWidget* { return new FormPageShell(title, inner(state)); },
-            content.pendingScreen};
+            content.pendingScreen, content.style};
 }
 
 QString costRound(const RouteState& state) { return state.query(QStringLiteral("round")).value_or(defaultCostRound); }

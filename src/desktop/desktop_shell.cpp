@@ -4,6 +4,7 @@
 #include "platform/async/async.h"
 #include "services/core/site_service.h"
 #include "theme/app_colors.h"
+#include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
 #include "widgets/elided_label.h"
 #include "widgets/soft_shadow.h"
@@ -150,9 +151,9 @@ void SiteScopeSelector::showPopup()
     view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view()->setTextElideMode(Qt::ElideRight);
     // The popup reads its top and bottom margins (the selector's padding) only when it is made
-    // or restyled, and the rules may have changed since (the start sets the whole sheet after
-    // the first frame): the list, sized with the sidebar padding, would then fall short of its
-    // rows and scroll. Restyle it against the rules that hold now.
+    // or restyled, and the rules may have changed since: the list, sized with the sidebar
+    // padding, would then fall short of its rows and scroll. Restyle it against the rules
+    // that hold now.
     QEvent restyle(QEvent::StyleChange);
     QCoreApplication::sendEvent(view()->parentWidget(), &restyle);
     QComboBox::showPopup();
@@ -257,6 +258,8 @@ Sidebar::Sidebar(std::shared_ptr<ShellSession> session, DesktopRouter& router, Q
       role_(resolveDesktopRole(profile_))
 {
     setObjectName(QStringLiteral("sidebar"));
+    // Before its children are made, so that each is polished once.
+    setStyleSheet(appStyleSheetRules(StyleScope::sidebar));
     setFixedWidth(fixedWidth);
 
     auto* layout = new QVBoxLayout(this);

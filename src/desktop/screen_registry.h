@@ -14,7 +14,10 @@ namespace veltaro {
 // shows it, and one whose screen is not shows the pending page.
 class ScreenRegistry {
 public:
-    void add(const QString& screen, PageFactory factory) { factories_.insert(screen, std::move(factory)); }
+    // The style rules of the screens added after it (theme/app_style_sheet.h): each area's
+    // registration names its own first.
+    void setStyle(StyleScope style) { style_ = style; }
+    void add(const QString& screen, PageFactory factory) { screens_.insert(screen, {std::move(factory), style_}); }
     // A screen that needs nothing from the address.
     template <typename Screen>
     void add(const QString& screen)
@@ -26,14 +29,20 @@ public:
                 return new Screen;
         });
     }
-    bool contains(const QString& screen) const { return factories_.contains(screen); }
-    PageFactory factory(const QString& screen) const { return factories_.value(screen); }
+    bool contains(const QString& screen) const { return screens_.contains(screen); }
+    PageFactory factory(const QString& screen) const { return screens_.value(screen).factory; }
+    StyleScope style(const QString& screen) const { return screens_.value(screen).style; }
 
     // Every area's screens.
     static const ScreenRegistry& all();
 
 private:
-    QHash<QString, PageFactory> factories_;
+    struct Screen {
+        PageFactory factory;
+        StyleScope style = StyleScope::core;
+    };
+    QHash<QString, Screen> screens_;
+    StyleScope style_ = StyleScope::core;
 };
 
 // One registration function per area; each lives beside that area's screens.

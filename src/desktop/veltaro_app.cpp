@@ -2,7 +2,6 @@
 
 #include "constants/core/webform.h"
 #include "desktop/app_window.h"
-#include "desktop/first_paint.h"
 #include "desktop/live_shell_session.h"
 #include "desktop/startup_probe.h"
 #include "platform/async/async.h"
@@ -27,7 +26,6 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QThread>
-#include <QTimer>
 #include <QTranslator>
 
 #include <exception>
@@ -118,24 +116,21 @@ void prepareHome()
     DesktopHomeScreen::prepare();
 }
 
-constexpr int kWholeStyleAtTheLatestMs = 1500;
-
-struct StartRules {
-    QString signInPage;
-    QString homePage;
-    QString all;
-};
-
-StartRules makeStartRules()
+// Made on the worker and kept for the main thread: the window's rules and the first page's.
+void makeStartRules(bool signedIn)
 {
-    return {appStyleSheetRules(StyleRules::signInPage), appStyleSheetRules(StyleRules::homePage),
-            appStyleSheetRules(StyleRules::all)};
+    appStyleSheetRules(StyleScope::window);
+    if (signedIn) {
+        appStyleSheetRules(StyleScope::sidebar);
+        appStyleSheetRules(StyleScope::homePage);
+    } else {
+        appStyleSheetRules(StyleScope::signInPage);
+    }
 }
 
 // The worker's part of a start, each answer given as soon as the main thread may need it.
 // A bad .env is reported where the start waits for the backend.
-OpenedBackend startOnWorker(const BackendConfigInputs& inputs, std::promise<bool>& signedInBefore,
-                            std::promise<StartRules>& rulesMade)
+OpenedBackend startOnWorker(const BackendConfigInputs& inputs, std::promise<bool>& signedInBefore)
 {
     std::optional<BackendConfig> config;
     std::exception_ptr badConfig;
@@ -145,9 +140,10 @@ OpenedBackend startOnWorker(const BackendConfigInputs& inputs, std::promise<bool
         badConfig = std::current_exception();
     }
     // A remembered sign-in opens the home page; a start without one, the sign-in page.
-    signedInBefore.set_value(config && QFileInfo::exists(sessionFileFor(*config)));
+    const bool signedIn = config && QFileInfo::exists(sessionFileFor(*config));
+    signedInBefore.set_value(signedIn);
     pdf::prepareFontLookup();
-    rulesMade.set_value(makeStartRules());
+    makeStartRules(signedIn);
     if (badConfig)
         std::rethrow_exception(badConfig);
     return openBackend(*config);
@@ -167,7 +163,7 @@ QStringList argumentsOf(int argc, char** argv)
 // part runs beside the connection to the display: a worker has the font configuration read,
 // makes the style sheet's rules and opens the backend (reading its schema); the fonts then
 // register, and the first page's images are made, while the locale is installed, the window
-// made, the sign-in restored and the first page's rules set.
+// made, the sign-in restored and the window's rules set.
 int runVeltaro(int argc, char** argv)
 {
     // The thread that first asks Qt for its thread data becomes Qt's main thread: this one,
@@ -178,11 +174,9 @@ int runVeltaro(int argc, char** argv)
     // One worker: a second one beside it slowed the connection to the display more than
     // it gained.
     std::promise<bool> signedInBefore;
-    std::promise<StartRules> rulesMade;
-    std::future<StartRules> styleRules = rulesMade.get_future();
     std::future<OpenedBackend> opening =
         std::async(std::launch::async, startOnWorker, BackendConfigInputs::fromProcess(argumentsOf(argc, argv)),
-                   std::ref(signedInBefore), std::ref(rulesMade));
+                   std::ref(signedInBefore));
     QApplication app(argc, argv);
     std::future<QString> fonts = std::async(std::launch::async, AppTheme::ensureFonts);
     // The images of the page this start will most likely show.
@@ -198,7 +192,7 @@ int runVeltaro(int argc, char** argv)
         if (fonts.valid())
             fonts.get();
     };
-    const StartRules rules = styleRules.get();
+    const QString windowRules = appStyleSheetRules(StyleScope::window);
 
     BackendConfig config;
     std::shared_ptr<EmbeddedProject> embedded;
@@ -208,12 +202,12 @@ int runVeltaro(int argc, char** argv)
         embedded = opened.embedded;
     } catch (const EnvFileError& error) {
         fontsIn();
-        AppTheme::setStyleRules(app, rules.all);
+        AppTheme::setStyleRules(app, windowRules);
         QMessageBox::critical(nullptr, QStringLiteral("설정 오류"), QString::fromUtf8(error.what()));
         return 2;
     } catch (const DataFolderError& error) {
         fontsIn();
-        AppTheme::setStyleRules(app, rules.all);
+        AppTheme::setStyleRules(app, windowRules);
         QMessageBox::critical(nullptr, QStringLiteral("데이터 폴더 오류"), QString::fromUtf8(error.what()));
         return 3;
     }
@@ -231,21 +225,11 @@ int runVeltaro(int argc, char** argv)
     // Before the first home page, which runs the registered jobs.
     HomeJobs::setAutoLog(std::make_shared<AutoLogServiceJob>());
     HomeJobs::setAutoAttendance(std::make_shared<SafetyWorkLogAutoAttendance>());
-    // Known now: the first page is the home page or the sign-in page.
-    AppTheme::setStyleRules(app, AuthService::isLoggedIn() ? rules.homePage : rules.signInPage);
+    // Each page sets its own rules besides.
+    AppTheme::setStyleRules(app, windowRules);
     fontsIn();
     VeltaroApp root(window, config, std::make_shared<LiveShellSession>(), [] { return AuthService::isLoggedIn(); });
-    QWidget* firstPage = root.router().currentPage();
-    // Watchers installed later see the paint first: the probe's report goes before the restyle.
-    // A page never painted (a window started minimised, a page left at once) gets the whole
-    // sheet a little later all the same.
-    const auto completeStyle = [&app, all = rules.all, done = std::make_shared<bool>(false)] {
-        if (!std::exchange(*done, true))
-            AppTheme::setStyleRules(app, all);
-    };
-    afterFirstPaint(firstPage, completeStyle);
-    QTimer::singleShot(kWholeStyleAtTheLatestMs, &app, completeStyle);
-    installStartupProbe(firstPage);
+    installStartupProbe(root.router().currentPage());
     window.showAndFocus();
     const int code = app.exec();
     waitForBackgroundWork();

@@ -8,6 +8,11 @@
 #include "theme/theme_roles.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QWidget>
+
+#include <array>
+#include <initializer_list>
 
 namespace veltaro {
 
@@ -337,7 +342,6 @@ QDialog#duplicateDialog QPushButton#skipButton { background: @primary; color: wh
 QDialog#duplicateDialog QPushButton#overwriteButton { background: @primaryTint; color: @primaryStrong; }
 QDialog#duplicateDialog QPushButton#renameButton { background: white; color: @text; border: 1px solid @border; }
 QLabel[role="duplicateApplyToAll"] { color: @secondaryText; }
-QLabel[role="pdfTitle"] { color: white; font-size: 15pt; font-weight: bold; }
 )";
 
 // The shell: the sidebar with its menu, site selector and user box.
@@ -554,6 +558,7 @@ QLabel[role="pdfPage"] { background: white; border: 1px solid @pdfPageEdge; }
 QWidget#pdfPreviewPanel { background: white; border-radius: 14px; }
 QWidget#pdfPreviewTitleBar { background: @accent; border-top-left-radius: 14px; border-top-right-radius: 14px; }
 QWidget#pdfPreviewTitleBar[role="archive"] { background: @primary; }
+QLabel[role="pdfTitle"] { color: white; font-size: 15pt; font-weight: bold; }
 )";
 
 // The shell's own pages: sign-in, home, forms, placeholders.
@@ -1307,43 +1312,98 @@ QString textStyleRules()
     return rules;
 }
 
-} // namespace
-
-QString appStyleSheetRules(StyleRules which)
+constexpr unsigned in(std::initializer_list<StyleScope> scopes)
 {
-    // The order is the cascade's: a first page's groups keep their places among the rest.
-    enum : unsigned { none = 0, signIn = 1, home = 2 };
-    struct Group {
-        const char* rules;
-        unsigned firstPages;
-    };
-    static const Group groups[] = {
-        {kitRules, none},          {photoRules, none},       {libraryRules, none},    {councilRules, none},
-        {tbmRules, none},          {attendeeRules, none},    {dialogTitleRules, none}, {toastRules, home},
-        {dialogRules, none},       {shellRules, home},       {coreRules, signIn | home}, {routeRules, none},
-        {sitesRules, none},        {archiveRules, none},     {siteSettingsRules, none}, {managerHomeRules, home},
-        {siteScreenRules, none},   {riskRules, none},        {qrRules, none},
-        {actionReportRules, none}, {adminRules, none},        {eduStatusRules, none},
-        {workplanRules, none},
-        {heatRules, none},
-        {dailyCheckRules, none},
-    };
-    const unsigned wanted = which == StyleRules::signInPage ? signIn : which == StyleRules::homePage ? home : none;
+    unsigned bits = 0;
+    for (const StyleScope scope : scopes)
+        bits |= 1u << static_cast<unsigned>(scope);
+    return bits;
+}
+
+// The window's rules are in every sheet; a page's own in the sheets of the parts that use them.
+constexpr unsigned everywhere = ~0u;
+constexpr unsigned documentPages =
+    in({StyleScope::core, StyleScope::archive, StyleScope::sites, StyleScope::tbm, StyleScope::risk, StyleScope::qr,
+        StyleScope::cost, StyleScope::admin, StyleScope::edu, StyleScope::workplan, StyleScope::heat, StyleScope::daily});
+constexpr unsigned everyPage = documentPages | in({StyleScope::signInPage, StyleScope::homePage});
+constexpr unsigned siteScreens = in({StyleScope::sites, StyleScope::tbm, StyleScope::risk, StyleScope::edu,
+                                     StyleScope::workplan, StyleScope::heat, StyleScope::daily});
+
+struct Group {
+    const char* rules;
+    unsigned scopes;
+};
+
+// In the whole sheet's order, which is the cascade's.
+const Group groups[] = {
+    {kitRules, documentPages},
+    {photoRules, documentPages},
+    {libraryRules, in({StyleScope::archive, StyleScope::qr, StyleScope::cost})},
+    {councilRules, in({StyleScope::tbm})},
+    {tbmRules, documentPages},
+    {attendeeRules, documentPages},
+    {dialogTitleRules, everywhere},
+    {toastRules, everywhere},
+    {dialogRules, everywhere},
+    {shellRules, in({StyleScope::sidebar})},
+    {coreRules, everyPage},
+    {routeRules, in({StyleScope::workplan})},
+    {sitesRules, in({StyleScope::sites, StyleScope::daily})},
+    {archiveRules, in({StyleScope::archive})},
+    {siteSettingsRules, documentPages},
+    {managerHomeRules, in({StyleScope::homePage, StyleScope::sites})},
+    {siteScreenRules, siteScreens},
+    {riskRules, in({StyleScope::risk, StyleScope::cost, StyleScope::edu, StyleScope::daily})},
+    {qrRules, in({StyleScope::qr})},
+    {actionReportRules, in({StyleScope::cost})},
+    {adminRules, in({StyleScope::admin})},
+    {eduStatusRules, in({StyleScope::edu})},
+    {workplanRules, in({StyleScope::workplan})},
+    {heatRules, in({StyleScope::heat})},
+    {dailyCheckRules, in({StyleScope::daily})},
+};
+
+QString makeRules(StyleScope scope)
+{
+    const unsigned wanted = in({scope});
     QString rules;
     rules.reserve(64 * 1024);
     rules += QString::fromUtf8(baseRules);
     rules += textStyleRules();
     for (const Group& group : groups) {
-        if (which == StyleRules::all || (group.firstPages & wanted))
+        if (scope == StyleScope::all || (group.scopes & wanted))
             rules += QString::fromUtf8(group.rules);
     }
     return withTokens(rules);
 }
 
+} // namespace
+
+QString appStyleSheetRules(StyleScope scope)
+{
+    static QMutex lock;
+    static std::array<QString, static_cast<std::size_t>(StyleScope::all) + 1> made;
+    const QMutexLocker locked(&lock);
+    QString& rules = made.at(static_cast<std::size_t>(scope));
+    if (rules.isNull())
+        rules = makeRules(scope);
+    return rules;
+}
+
 QString appStyleSheet()
 {
     AppTheme::ensureFonts();
-    return appStyleSheetRules(StyleRules::all);
+    return appStyleSheetRules(StyleScope::all);
+}
+
+void styleLikePage(QWidget* window, const QWidget* page)
+{
+    for (const QWidget* w = page; w; w = w->parentWidget()) {
+        if (!w->styleSheet().isEmpty()) {
+            window->setStyleSheet(w->styleSheet());
+            return;
+        }
+    }
 }
 
 } // namespace veltaro

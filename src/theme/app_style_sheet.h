@@ -2,18 +2,47 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace veltaro {
 
 // The one application style sheet: every colour, size, radius and text style of the
 // screens, by role (QWidget[role="..."]) or object name, with the colours of AppColors.
 QString appStyleSheet();
 
-// The same, or only the rules a start's first page needs, made without an application
-// object (a start makes them on a worker). Parsing the whole sheet is a good part of a
-// start, so a start first sets the rules of its first page (the sign-in page's, or the
-// shell's and the home page's, with the controls') and the whole sheet once that page is
-// painted (AppTheme::setStyleRules).
-enum class StyleRules { signInPage, homePage, all };
-QString appStyleSheetRules(StyleRules which);
+// Where a part of that sheet is set. Qt matches every rule of a sheet against every widget
+// under it, so the application holds only the window's rules (the controls, text styles,
+// dialogs and toasts) and each page, and the sidebar, the rules of its own part of the
+// program besides. A widget's own sheet beats its ancestors' and the application's
+// whatever the specificity, so a page's sheet holds the window's rules again, in the
+// whole sheet's order: which rule wins stays as under the whole sheet.
+enum class StyleScope {
+    window,     // the application: whatever has no page above it
+    sidebar,
+    signInPage,
+    homePage,
+    core,       // the forms grid, photo sheets, placeholders and pending pages
+    archive,    // notices, site files, the calendar and the document archive
+    sites,
+    tbm,
+    risk,
+    qr,
+    cost,
+    admin,
+    edu,
+    workplan,
+    heat,
+    daily,
+    all,        // the whole sheet
+};
+
+// Made once per scope and kept; any thread may ask (a start makes its first page's on a
+// worker).
+QString appStyleSheetRules(StyleScope scope);
+
+// A window or overlay a page opens over the whole window (a side sheet, a dialog parented
+// to the window) is no descendant of the page: it takes the page's rules. Call before it
+// is shown.
+void styleLikePage(QWidget* window, const QWidget* page);
 
 } // namespace veltaro

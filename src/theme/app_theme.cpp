@@ -69,11 +69,11 @@ DesktopTheme AppTheme::desktopTheme()
     return {buildPalette(), appStyleSheet()};
 }
 
-void AppTheme::apply(QApplication& app)
+void AppTheme::apply(QApplication& app, StyleScope rules)
 {
     ensureFonts();
     applyWhileFontsRegister(app);
-    setStyleRules(app, appStyleSheetRules(StyleRules::all));
+    setStyleRules(app, appStyleSheetRules(rules));
 }
 
 void AppTheme::applyWhileFontsRegister(QApplication& app)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/app_style_sheet.h"
+
 #include <QFont>
 #include <QPalette>
 #include <QString>
@@ -23,11 +25,12 @@ class AppTheme {
 public:
     // Built anew on each call; callers need not cache it.
     static DesktopTheme desktopTheme();
-    static void apply(QApplication& app);
+    // The whole sheet by default (widgets made outside any page, as in tests, look as in
+    // the program); the program sets the window's rules and each page its own.
+    static void apply(QApplication& app, StyleScope rules = StyleScope::all);
     // The same in two steps, for a start that registers the fonts on a worker meanwhile
     // (no text may be laid out before they are registered): the font and the palette,
-    // then style rules made beforehand by appStyleSheetRules(), those of the first page
-    // and later the whole sheet.
+    // then style rules made beforehand by appStyleSheetRules().
     static void applyWhileFontsRegister(QApplication& app);
     static void setStyleRules(QApplication& app, const QString& rules);
 

@@ -8,11 +8,8 @@
 #include "support/fake_shell_session.h"
 #include "support/memory_preferences.h"
 #include "support/wait.h"
-#include "theme/app_style_sheet.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QScopeGuard>
 
 #include <QToolButton>
 
@@ -137,39 +134,6 @@ TEST_F(VeltaroAppSessionTest, EachSignInGetsTheMenuOfItsRole)
     EXPECT_EQ(menu().size(), 9);
     EXPECT_EQ(menu().at(2), QStringLiteral("근로자 계정"));
     EXPECT_EQ(shell()->sidebar()->selector(), nullptr);
-}
-
-// A start sets only the first page's rules and the whole sheet once that page is painted:
-// the pages a start can open must look the same under both.
-TEST_F(VeltaroAppSessionTest, TheFirstPagesLookTheSameUnderTheStartRulesAsUnderTheWholeSheet)
-{
-    const QString signInRules = appStyleSheetRules(StyleRules::signInPage);
-    const QString homeRules = appStyleSheetRules(StyleRules::homePage);
-    const QString allRules = appStyleSheetRules(StyleRules::all);
-    ASSERT_LT(homeRules.size() * 3, allRules.size()) << "the start rules are meant to be a small part";
-    const auto restore = qScopeGuard([&] { qApp->setStyleSheet(allRules); });
-    window.resize(AppWindow::openingSize);
-    window.show();
-    const auto looks = [this](const QString& rules) {
-        qApp->setStyleSheet(rules);
-        test::settle();
-        if (QWidget* focused = QApplication::focusWidget())
-            focused->clearFocus();   // a blinking text cursor is not a difference
-        test::settle();
-        return window.grab().toImage();
-    };
-    const auto sameUnderBoth = [&](const QString& startRules, const char* page) {
-        const QImage start = looks(startRules);
-        EXPECT_TRUE(start == looks(allRules)) << page;
-    };
-
-    sameUnderBoth(signInRules, "sign-in page");
-    signIn(profile(UserRole::admin, "관리자"));
-    ASSERT_TRUE(test::waitUntil([this] { return shell()->sidebar()->selector()->loaded(); }));
-    sameUnderBoth(homeRules, "administrator's home");
-    logout();
-    signIn(profile(UserRole::siteManager, "현장"));
-    sameUnderBoth(homeRules, "site manager's home");
 }
 
 } // namespace

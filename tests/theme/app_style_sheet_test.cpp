@@ -18,16 +18,47 @@
 namespace veltaro {
 namespace {
 
+QList<StyleScope> everyScope()
+{
+    QList<StyleScope> scopes;
+    for (int scope = 0; scope <= static_cast<int>(StyleScope::all); ++scope)
+        scopes << static_cast<StyleScope>(scope);
+    return scopes;
+}
+
 // A name without a value would stay in the sheet as "@name", and Qt drops such a
 // declaration without a word.
 TEST(AppStyleSheet, EveryNamedValueIsPutIn)
 {
-    for (const StyleRules which : {StyleRules::signInPage, StyleRules::homePage, StyleRules::all}) {
-        const QString sheet = appStyleSheetRules(which);
+    for (const StyleScope scope : everyScope()) {
+        const QString sheet = appStyleSheetRules(scope);
         const qsizetype at = sheet.indexOf(QLatin1Char('@'));
         EXPECT_EQ(at, -1) << qPrintable(sheet.mid(at, 40));
         EXPECT_TRUE(sheet.contains(QStringLiteral("font-family: \"NanumGothic\"")));
     }
+}
+
+// A page's sheet beats the application's whatever the specificity: each holds the window's
+// rules again, and every sheet keeps the whole sheet's order, so which rule wins among them
+// is the same as under the whole sheet.
+TEST(AppStyleSheet, EachPartsRulesHoldTheWindowsInTheWholeSheetsOrder)
+{
+    const QStringList whole = appStyleSheetRules(StyleScope::all).split(QLatin1Char('\n'));
+    const QStringList window = appStyleSheetRules(StyleScope::window).split(QLatin1Char('\n'));
+    for (const StyleScope scope : everyScope()) {
+        const QStringList part = appStyleSheetRules(scope).split(QLatin1Char('\n'));
+        qsizetype at = 0;
+        for (const QString& line : part) {
+            while (at < whole.size() && whole.at(at) != line)
+                ++at;
+            ASSERT_LT(at, whole.size()) << static_cast<int>(scope) << " out of order: " << qPrintable(line);
+            ++at;
+        }
+        for (const QString& line : window)
+            EXPECT_TRUE(part.contains(line)) << static_cast<int>(scope) << " lacks " << qPrintable(line);
+    }
+    EXPECT_LT(appStyleSheetRules(StyleScope::homePage).size() * 5, whole.join(QLatin1Char('\n')).size())
+        << "a page's rules are meant to be a small part";
 }
 
 // The field's top edge, as drawn, stands out from what is just inside it: an empty field

@@ -76,7 +76,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installKoreanLocale(app);
-    AppTheme::apply(app);
+    // As in the program: the window's rules, each page its own.
+    AppTheme::apply(app, StyleScope::window);
     PreferenceStore::setInstance(std::make_shared<MemoryStore>());
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     render(sampleProfile(UserRole::admin, QStringLiteral("김관리")), QStringLiteral("/desktop/sites/new"),

@@ -66,6 +66,7 @@
 #include "services/sites/worker_profile_service.h"
 #include "services/tbm/safety_council_service.h"
 #include "services/tbm/tbm_service.h"
+#include "theme/app_style_sheet.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/date_picker.h"
@@ -492,6 +493,7 @@ void risk(Gallery& gallery, SampleProject& project)
     }
 
     QWidget page;
+    page.setStyleSheet(appStyleSheetRules(StyleScope::risk));
     page.resize(1200, 800);
     page.show();
     auto* pick = new RaLibraryPickDialog(project.main.id, &page);
@@ -578,6 +580,8 @@ void dialogs(Gallery& gallery, SampleProject& project)
 {
     QWidget page;
     page.setObjectName(QStringLiteral("page"));
+    // Stands in for the pages of several parts.
+    page.setStyleSheet(appStyleSheetRules(StyleScope::all));
     page.resize(1200, 800);
     page.show();
 
@@ -660,6 +664,7 @@ void kit(Gallery& gallery)
 {
     QWidget page;
     page.setObjectName(QStringLiteral("page"));
+    page.setStyleSheet(appStyleSheetRules(StyleScope::core));
     auto* column = new QVBoxLayout(&page);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(DocListKit::topBar({DocListKit::newButton(QStringLiteral("새 회의록"), {})},
@@ -806,6 +811,7 @@ void archivePages(Gallery& gallery, SampleProject& project)
 
     QWidget page;
     page.setObjectName(QStringLiteral("page"));
+    page.setStyleSheet(appStyleSheetRules(StyleScope::archive));
     page.resize(1200, 800);
     page.show();
     gallery.saveModal(QStringLiteral("archive-duplicate"),

@@ -6,6 +6,7 @@ namespace veltaro {
 
 void registerAdminScreens(ScreenRegistry& registry)
 {
+    registry.setStyle(StyleScope::admin);
     registry.add<UserManagementScreen>(QStringLiteral("UserManagementScreen"));
     registry.add<SystemMonitorScreen>(QStringLiteral("SystemMonitorScreen"));
 }

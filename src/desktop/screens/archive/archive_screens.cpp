@@ -10,6 +10,7 @@ namespace veltaro {
 
 void registerArchiveScreens(ScreenRegistry& registry)
 {
+    registry.setStyle(StyleScope::archive);
     registry.add<NoticeScreen>(QStringLiteral("NoticeScreen"));
     registry.add<SiteFileScreen>(QStringLiteral("SiteFileScreen"));
     registry.add(QStringLiteral("SiteFileDetailScreen"), [](const RouteState& state) -> QWidget* {

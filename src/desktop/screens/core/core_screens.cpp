@@ -8,8 +8,11 @@ namespace veltaro {
 
 void registerCoreScreens(ScreenRegistry& registry)
 {
+    registry.setStyle(StyleScope::signInPage);
     registry.add<LoginScreen>(QStringLiteral("LoginScreen"));
+    registry.setStyle(StyleScope::homePage);
     registry.add<DesktopHomeScreen>(QStringLiteral("DesktopHomeScreen"));
+    registry.setStyle(StyleScope::core);
     registry.add<DesktopFormsScreen>(QStringLiteral("DesktopFormsScreen"));
     registry.add<PhotoSheetTab>(QStringLiteral("PhotoSheetTab"));
 }

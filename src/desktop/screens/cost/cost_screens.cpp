@@ -78,6 +78,7 @@ EnvCostListScreen::EnvCostListScreen(QWidget* parent)
 
 void registerCostScreens(ScreenRegistry& registry)
 {
+    registry.setStyle(StyleScope::cost);
     registry.add<ActionReportScreen>(QStringLiteral("ActionReportScreen"));
     registry.add<SafetyHealthCostListScreen>(QStringLiteral("SafetyHealthCostListScreen"));
     registry.add<EnvCostListScreen>(QStringLiteral("EnvCostListScreen"));

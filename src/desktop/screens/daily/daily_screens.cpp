@@ -8,6 +8,7 @@ namespace veltaro {
 
 void registerDailyScreens(ScreenRegistry& registry)
 {
+    registry.setStyle(StyleScope::daily);
     registry.add<SafetyWorkLogListScreen>(QStringLiteral("SafetyWorkLogListScreen"));
     registry.add(QStringLiteral("SafetyWorkLogDetailScreen"), [](const RouteState& state) -> QWidget* {
         return new SafetyWorkLogDetailScreen(state.param(QStringLiteral("id")));

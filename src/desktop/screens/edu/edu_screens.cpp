@@ -8,6 +8,7 @@ namespace veltaro {
 
 void registerEduScreens(ScreenRegistry& registry)
 {
+    registry.setStyle(StyleScope::edu);
     registry.add<EducationLogListScreen>(QStringLiteral("EducationLogListScreen"));
     registry.add(QStringLiteral("EducationLogWriteScreen"), [](const RouteState& state) -> QWidget* {
         const QString id = state.param(QStringLiteral("id"));

@@ -8,6 +8,7 @@ namespace veltaro {
 
 void registerHeatScreens(ScreenRegistry& registry)
 {
+    registry.setStyle(StyleScope::heat);
     registry.add(QStringLiteral("HeatIndexWriteScreen"), [](const RouteState& state) -> QWidget* {
         const HeatIndexTarget target = heatIndexTarget(state);
         return new HeatIndexWriteScreen(target.site, target.date, state.host);

@@ -6,6 +6,7 @@ namespace veltaro {
 
 void registerQrScreens(ScreenRegistry& registry)
 {
+    registry.setStyle(StyleScope::qr);
     registry.add<QrCodeScreen>(QStringLiteral("QrCodeScreen"));
     registry.add<QrStoreScreen>(QStringLiteral("QrStoreScreen"));
 }

@@ -190,7 +190,8 @@ RaLibraryItemDialog::RaLibraryItemDialog(const std::optional<RaLibraryItem>& ent
     fields->addWidget(RaKit::label(QStringLiteral("개선대책"), "raDialogLabel"));
     fields->addWidget(measure_);
 
-    auto* scroll = new QScrollArea;
+    // Made in the dialog, so that the form is measured under the rules of the page it opens on.
+    auto* scroll = new QScrollArea(this);
     scroll->setWidget(form);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -11,6 +11,7 @@ namespace veltaro {
 
 void registerRiskScreens(ScreenRegistry& registry)
 {
+    registry.setStyle(StyleScope::risk);
     registry.add<RiskAssessmentScreen>(QStringLiteral("RiskAssessmentScreen"));
     // The tabs of RiskAssessmentScreen, by the names it asks for.
     registry.add<RaInitialTab>(QStringLiteral("RaInitialTab"));

@@ -7,6 +7,7 @@
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
 #include "theme/app_colors.h"
+#include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/controls.h"
@@ -150,6 +151,9 @@ QWidget* SiteManagerHome::buildCanvas()
 {
     auto* canvas = new QWidget;
     canvas->setObjectName(QStringLiteral("siteManagerCanvas"));
+    // Shown through a graphics scene, the canvas is no descendant of the page: it holds the
+    // home page's rules itself.
+    canvas->setStyleSheet(appStyleSheetRules(StyleScope::homePage));
     canvas->setFixedSize(canvasWidth, canvasHeight);
     canvas->setAttribute(Qt::WA_TranslucentBackground);
 

@@ -8,6 +8,7 @@ namespace veltaro {
 
 void registerSitesScreens(ScreenRegistry& registry)
 {
+    registry.setStyle(StyleScope::sites);
     registry.add<SiteListScreen>(QStringLiteral("SiteListScreen"));
     // "new" has no id; ":id" edits that site.
     registry.add(QStringLiteral("SiteWriteScreen"), [](const RouteState& state) -> QWidget* {

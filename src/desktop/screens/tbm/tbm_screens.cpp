@@ -6,6 +6,7 @@ namespace veltaro {
 
 void registerTbmScreens(ScreenRegistry& registry)
 {
+    registry.setStyle(StyleScope::tbm);
     registry.add<RaTbmTab>(QStringLiteral("RaTbmTab"));
     registry.add<SafetyCouncilTab>(QStringLiteral("SafetyCouncilTab"));
 }

@@ -12,6 +12,7 @@
 #include "services/routes/site_route_service.h"
 #include "services/workplan/work_plan_service.h"
 #include "theme/app_colors.h"
+#include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/svg_icon.h"
@@ -383,6 +384,7 @@ void WorkPlanWrite::pickFromSiteRoutes(const QString& key)
         this, [siteId = site().id] { return SiteRouteService::listBySite(siteId); },
         [this, key](QList<SiteRoute> routes) {
             SiteRoutePickerDialog dialog(routes, window());
+            styleLikePage(&dialog, this);
             if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
                 return;
             const SiteRoute route = *dialog.chosen();

@@ -10,6 +10,7 @@ namespace veltaro {
 
 void registerWorkplanScreens(ScreenRegistry& registry)
 {
+    registry.setStyle(StyleScope::workplan);
     registry.add<WorkPlanPermitTab>(QStringLiteral("WorkPlanPermitTab"));
     registry.add(QStringLiteral("WorkPlanWrite"), [](const RouteState& state) -> QWidget* {
         const QVariant log = state.extra.value(QStringLiteral("log"));

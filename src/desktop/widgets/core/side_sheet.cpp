@@ -1,6 +1,7 @@
 #include "desktop/widgets/core/side_sheet.h"
 
 #include "theme/app_colors.h"
+#include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
@@ -51,6 +52,7 @@ QWidget* headBar(const QString& title, const QString& subtitle, std::function<vo
 SideSheet* SideSheet::open(QWidget* page, const QString& title, const QString& subtitle, int width)
 {
     auto* sheet = new SideSheet(page->window(), title, subtitle, width);
+    styleLikePage(sheet, page);
     sheet->show();
     sheet->raise();
     auto* slide = new QPropertyAnimation(sheet->panel_, "pos", sheet);

@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/sign_pad.h"
 #include "platform/system/system_services.h"
+#include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
 
 #include <QFile>
@@ -40,6 +41,7 @@ SealChoiceDialog::SealChoiceDialog(QWidget* parent) : QDialog(parent)
 void chooseSealImage(QWidget* page, std::function<void(QByteArray)> onImage)
 {
     SealChoiceDialog dialog(page ? page->window() : nullptr);
+    styleLikePage(&dialog, page);
     dialog.exec();
     QPointer<QWidget> alive(page);
     if (!alive)

@@ -1,6 +1,7 @@
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
 
 #include "desktop/widgets/core/kit_icons.h"
+#include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/flow_layout.h"
@@ -120,6 +121,7 @@ QList<QPushButton*> WorkPlanTypePicker::cards(const QString& category) const
 const WorkPlanType* showWorkPlanTypePicker(QWidget* page)
 {
     WorkPlanTypePicker picker(page ? page->window() : nullptr);
+    styleLikePage(&picker, page);
     return picker.exec() == QDialog::Accepted ? picker.chosen() : nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "platform/clock/clock.h"
 #include "theme/app_colors.h"
+#include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
@@ -286,6 +287,7 @@ int EarlierDocDialog::entryCount() const { return list_->count(); }
 std::optional<int> pickEarlierDoc(QWidget* page, const QString& title, const QList<QPair<QString, QString>>& entries)
 {
     EarlierDocDialog dialog(title, entries, page->window());
+    styleLikePage(&dialog, page);
     dialog.resize(440, 380);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "desktop/desktop_routes.h"
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "platform/clock/clock.h"
@@ -15,6 +16,7 @@
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "theme/app_colors.h"
+#include "theme/app_style_sheet.h"
 #include "theme/app_theme.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/elided_label.h"
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace veltaro {
@@ -139,6 +142,29 @@ TEST_F(ArchiveScreen, NarrowWindowsShowOnePaneAtATime)
     screen->resize(900, 600);
     EXPECT_TRUE(screen->isWide());
     EXPECT_TRUE(screen->findChild<QPushButton*>("rebuildButton")) << "the developer's rebuild shows only when wide";
+}
+
+// Opened as in the program (its own part's rules on the page, the window's on the
+// application), the bar's buttons keep their role's font and colour, not the controls'.
+TEST_F(ArchiveScreen, TheBarsButtonsKeepTheirRoleUnderThePagesOwnRules)
+{
+    qApp->setStyleSheet(appStyleSheetRules(StyleScope::window));
+    const auto restore = qScopeGuard([] { qApp->setStyleSheet(appStyleSheetRules(StyleScope::all)); });
+    DesktopRouter router(desktopRoutes(), [] { return true; });
+    router.view()->resize(1200, 800);
+    router.view()->show();
+    router.go(QStringLiteral("/desktop/doc-archive"));
+    auto* screen = qobject_cast<DocArchiveScreen*>(router.currentPage());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->isLoading(); }));
+    for (const char* name : {"rebuildButton", "refreshButton", "searchButton"}) {
+        SCOPED_TRACE(name);
+        auto* button = screen->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->font().pixelSize(), 13);
+        EXPECT_TRUE(button->font().bold());
+        EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    }
 }
 
 TEST_F(ArchiveScreen, ARefusedSourceDeleteKeepsTheRowAndADeleteRemovesTheEmptyMonth)

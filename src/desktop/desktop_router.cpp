@@ -3,6 +3,7 @@
 #include "desktop/not_found_page.h"
 
 #include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -275,35 +276,43 @@ void DesktopRouter::dropShell()
 
 void DesktopRouter::dropEntry(Entry& entry)
 {
-    if (!entry.widget)
+    if (!entry.holder)
         return;
     // Later, not now: the page may be the sender of the navigation in progress.
-    if (auto* stack = qobject_cast<QStackedWidget*>(entry.widget->parentWidget()))
-        stack->removeWidget(entry.widget);
-    entry.widget->hide();
-    entry.widget->deleteLater();
+    if (auto* stack = qobject_cast<QStackedWidget*>(entry.holder->parentWidget()))
+        stack->removeWidget(entry.holder);
+    entry.holder->hide();
+    entry.holder->deleteLater();
+    entry.holder = nullptr;
     entry.widget = nullptr;
 }
 
 void DesktopRouter::build(Entry& entry)
 {
-    entry.state.host = pageArea_ ? pageArea_.data() : root_.data();
-    entry.widget = entry.route ? entry.route->page.build(entry.state) : new NotFoundPage(entry.state.path);
-    // Before the page is shown, so that it is polished once.
-    entry.widget->setStyleSheet(appStyleSheetRules(entry.route ? entry.route->page.style : StyleScope::core));
+    // The rules are in place before the page is made: what it polishes while it is made is
+    // polished once, under them.
+    auto* holder = new QWidget;
+    holder->setStyleSheet(appStyleSheetRules(entry.route ? entry.route->page.style : StyleScope::core));
+    auto* fill = new QVBoxLayout(holder);
+    fill->setContentsMargins(0, 0, 0, 0);
     if (pageArea_)
-        pageArea_->addWidget(entry.widget);
+        pageArea_->addWidget(holder);
     else
-        root_->addWidget(entry.widget);
+        root_->addWidget(holder);
+    entry.state.host = holder;
+    entry.widget = entry.route ? entry.route->page.build(entry.state) : new NotFoundPage(entry.state.path);
+    fill->addWidget(entry.widget);
+    entry.holder = holder;
 }
 
 void DesktopRouter::present()
 {
     QWidget* top = currentPage();
     if (top) {
+        QWidget* holder = stack_.constLast().holder;
         if (pageArea_)
-            pageArea_->setCurrentWidget(top);
-        root_->setCurrentWidget(pageArea_ ? shell_.data() : top);
+            pageArea_->setCurrentWidget(holder);
+        root_->setCurrentWidget(pageArea_ ? shell_.data() : holder);
     }
     const QString now = location();
     if (now != lastLocation_) {

@@ -28,8 +28,9 @@ struct RouteState {
     QMap<QString, QString> queryParameters;
     QVariantMap extra;   // in-memory objects handed over by the caller; empty when none
     DesktopRouter* router = nullptr;
-    // The widget the page goes into. A page made inside it is styled once: under the style
-    // sheet, a polished page moved to a new parent is polished all over again.
+    // The widget the page goes into, which holds the style rules of the page's part. A page
+    // made inside it is styled once: under the style sheet, a polished page moved to a new
+    // parent (or given rules of its own) is polished all over again.
     QWidget* host = nullptr;
 
     QString param(const QString& name) const { return pathParameters.value(name); }
@@ -140,6 +141,8 @@ private:
         QString identity;
         bool pushed = false;
         QPointer<QWidget> widget;
+        // What the page stack holds: the page inside a holder with its part's style rules.
+        QPointer<QWidget> holder;
         bool hasReceiver = false;
         QPointer<QObject> receiver;
         OnClosed onClosed;

@@ -1,21 +1,42 @@
 // Opening and closing an editor must give back what it took: 30 rounds of each editor on
 // a stored document may grow the process by at most 1 MB. The resident size is read from
 // VmRSS after the allocator has returned its free pages (returnFreedMemory), so what is counted
-// is memory still held: caches keyed by something new at every opening grow here.
+// is memory still held: caches keyed by something new at every opening grow here. Each
+// editor is a test of its own, so ctest measures each in a process of its own.
+#include "constants/workplan/work_plan_type.h"
 #include "desktop/screens/core/photo_sheet_write.h"
+#include "desktop/screens/cost/cost_attachment_pages.h"
+#include "desktop/screens/cost/cost_detail_page.h"
+#include "desktop/screens/cost/env_cost_write_screen.h"
+#include "desktop/screens/cost/safety_health_cost_write_screen.h"
+#include "desktop/screens/daily/daily_check_write.h"
+#include "desktop/screens/daily/safety_work_log_write_screen.h"
+#include "desktop/screens/edu/education_log_write_screen.h"
+#include "desktop/screens/heat/heat_index_write_screen.h"
+#include "desktop/screens/heat/ppe_ledger_write.h"
 #include "desktop/screens/risk/ra_meeting_write.h"
 #include "desktop/screens/risk/ra_regular_write.h"
 #include "desktop/screens/risk/ra_susi_write.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/screens/tbm/safety_council_write.h"
+#include "desktop/screens/workplan/work_permit_write.h"
+#include "desktop/screens/workplan/work_plan_write.h"
 #include "platform/clock/clock.h"
 #include "platform/system/freed_memory.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
+#include "services/cost/cost_statement_services.h"
+#include "services/daily/daily_check_service.h"
+#include "services/daily/safety_work_log_service.h"
+#include "services/edu/education_log_service.h"
+#include "services/heat/heat_index_service.h"
+#include "services/heat/ppe_log_service.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/safety_council_service.h"
 #include "services/tbm/tbm_service.h"
+#include "services/workplan/work_permit_service.h"
+#include "services/workplan/work_plan_service.h"
 #include "support/embedded_backend.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
@@ -26,12 +47,15 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <ostream>
 
 namespace veltaro {
 namespace {
 
+constexpr int kWarmUps = 10;
 constexpr int kRounds = 30;
 constexpr double kAllowedKb = 1024;
+const QDate kToday(2025, 3, 7);
 
 double residentKb()
 {
@@ -45,21 +69,165 @@ double residentKb()
     return 0;
 }
 
-using OpenEditor = std::function<DocEditor*(const Site&, QWidget*)>;
+// Opens the editor on a document stored beforehand.
+using OpenEditor = std::function<DocEditor*(QWidget* window)>;
+// Stores the document an editor opens and answers how to open it.
+using PrepareEditor = std::function<OpenEditor(const Site& site)>;
 
 struct EditorCase {
     const char* name;
-    OpenEditor open;
+    PrepareEditor prepare;
 };
 
-struct EditorReopenMemory : ::testing::Test {
+void PrintTo(const EditorCase& editor, std::ostream* out) { *out << editor.name; }
+
+template <typename Record>
+Record withSite(const Site& site)
+{
+    Record record;
+    record.siteId = site.id;
+    return record;
+}
+
+template <typename Statement>
+Statement statementOf(const Site& site)
+{
+    Statement statement;
+    statement.siteId = site.id;
+    statement.yearMonth = QStringLiteral("2025-03");
+    statement.round = QStringLiteral("총괄분");
+    return statement;
+}
+
+const QList<EditorCase>& everyEditor()
+{
+    static const QList<EditorCase> editors{
+        {"RaMeetingWrite",
+         [](const Site& site) -> OpenEditor {
+             const RaMeetingLog meeting = RaMeetingService::createLog(withSite<RaMeetingLog>(site));
+             return [=](QWidget* w) { return new RaMeetingWrite(site, meeting, [] {}, w); };
+         }},
+        {"RaRegularWrite",
+         [](const Site& site) -> OpenEditor {
+             const RaRegular regular = RiskAssessmentService::createRegular(withSite<RaRegular>(site));
+             return [=](QWidget* w) { return new RaRegularWrite(site, regular, [] {}, w); };
+         }},
+        {"RaSusiWrite",
+         [](const Site& site) -> OpenEditor {
+             const RaSusi susi = RiskAssessmentService::createSusi(withSite<RaSusi>(site));
+             return [=](QWidget* w) { return new RaSusiWrite(site, {}, susi, [] {}, {}, w); };
+         }},
+        {"RaTbmWrite",
+         [](const Site& site) -> OpenEditor {
+             const TbmLog tbm = TbmService::createLog(withSite<TbmLog>(site));
+             return [=](QWidget* w) { return new RaTbmWrite(site, tbm, [] {}, w); };
+         }},
+        {"SafetyCouncilWrite",
+         [](const Site& site) -> OpenEditor {
+             const SafetyCouncilLog council = SafetyCouncilService::createLog(withSite<SafetyCouncilLog>(site));
+             return [=](QWidget* w) { return new SafetyCouncilWrite(site, council, [] {}, w); };
+         }},
+        {"PhotoSheetWrite",
+         [](const Site& site) -> OpenEditor {
+             const PhotoSheet sheet = PhotoSheetService::createSheet(withSite<PhotoSheet>(site));
+             return [=](QWidget* w) { return new PhotoSheetWrite(site, sheet, [] {}, w); };
+         }},
+        {"WorkPlanWrite",
+         [](const Site& site) -> OpenEditor {
+             const WorkPlanType* type = &WorkPlanType::all().first();
+             WorkPlanLog plan;
+             plan.siteId = site.id;
+             plan.planType = type->key;
+             plan = WorkPlanService::create(plan);
+             return [=](QWidget* w) { return new WorkPlanWrite(site, plan, type, [] {}, w); };
+         }},
+        {"WorkPermitWrite",
+         [](const Site& site) -> OpenEditor {
+             WorkPermitLog permit = withSite<WorkPermitLog>(site);
+             permit.permitDate = kToday;
+             permit = WorkPermitService::createLog(permit);
+             return [=](QWidget* w) { return new WorkPermitWrite(site, permit, [] {}, w); };
+         }},
+        {"DailyCheckWrite",
+         [](const Site& site) -> OpenEditor {
+             DailyCheckLog check = withSite<DailyCheckLog>(site);
+             check.checkDate = kToday;
+             check = DailyCheckService::createLog(check);
+             return [=](QWidget* w) { return new DailyCheckWrite(site, check, [] {}, w); };
+         }},
+        {"SafetyWorkLogWriteScreen",
+         [](const Site& site) -> OpenEditor {
+             const QString id = SafetyWorkLogService::create({}, kToday, site.id).id;
+             return [=](QWidget* w) { return new SafetyWorkLogWriteScreen(id, w); };
+         }},
+        {"EducationLogWriteScreen",
+         [](const Site& site) -> OpenEditor {
+             EducationLog log = withSite<EducationLog>(site);
+             log.logDate = kToday;
+             const QString id = EducationLogService::create(log);
+             return [=](QWidget* w) { return new EducationLogWriteScreen(id, w); };
+         }},
+        {"HeatIndexEditor",
+         [](const Site& site) -> OpenEditor {
+             HeatIndexLog log = withSite<HeatIndexLog>(site);
+             log.logDate = kToday;
+             HeatIndexService::createLog(log);
+             return [=](QWidget* w) { return new HeatIndexEditor(site, kToday, true, [] {}, [](QDate) {}, w); };
+         }},
+        {"PpeLedgerWrite",
+         [](const Site& site) -> OpenEditor {
+             PpeLog log = withSite<PpeLog>(site);
+             log.issueDate = kToday;
+             log = PpeLogService::getById(PpeLogService::create(log));
+             return [=](QWidget* w) { return new PpeLedgerWrite(site, log, [] {}, w); };
+         }},
+        {"SafetyHealthCostWriteScreen",
+         [](const Site& site) -> OpenEditor {
+             const QString id = SafetyHealthCostService::create(statementOf<SafetyHealthCost>(site));
+             return [=](QWidget* w) { return new SafetyHealthCostWriteScreen(id, QStringLiteral("총괄분"), w); };
+         }},
+        {"EnvCostWriteScreen",
+         [](const Site& site) -> OpenEditor {
+             const QString id = EnvironmentalCostService::create(statementOf<EnvironmentalCost>(site));
+             return [=](QWidget* w) { return new EnvCostWriteScreen(id, QStringLiteral("총괄분"), w); };
+         }},
+        {"SafetyHealthCostDetailScreen",
+         [](const Site& site) -> OpenEditor {
+             const QString id = SafetyHealthCostService::create(statementOf<SafetyHealthCost>(site));
+             return [=](QWidget* w) { return new SafetyHealthCostDetailScreen(id, w); };
+         }},
+        {"EnvCostDetailScreen",
+         [](const Site& site) -> OpenEditor {
+             const QString id = EnvironmentalCostService::create(statementOf<EnvironmentalCost>(site));
+             return [=](QWidget* w) { return new EnvCostDetailScreen(id, w); };
+         }},
+        {"SafetyHealthCostProofScreen",
+         [](const Site& site) -> OpenEditor {
+             const QString id = SafetyHealthCostService::create(statementOf<SafetyHealthCost>(site));
+             return [=](QWidget* w) { return new SafetyHealthCostProofScreen(id, w); };
+         }},
+        {"EnvCostProofScreen",
+         [](const Site& site) -> OpenEditor {
+             const QString id = EnvironmentalCostService::create(statementOf<EnvironmentalCost>(site));
+             return [=](QWidget* w) { return new EnvCostProofScreen(id, w); };
+         }},
+        {"SafetyHealthCostPhotoScreen",
+         [](const Site& site) -> OpenEditor {
+             const QString id = SafetyHealthCostService::create(statementOf<SafetyHealthCost>(site));
+             return [=](QWidget* w) { return new SafetyHealthCostPhotoScreen(id, w); };
+         }},
+    };
+    return editors;
+}
+
+struct EditorReopenMemory : ::testing::TestWithParam<EditorCase> {
     test::EmbeddedBackend backend;
     Site site;
     QWidget window;
 
     EditorReopenMemory()
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 3, 7), QTime(9, 0))));
+        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(kToday, QTime(9, 0))));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
         // The transport's request log grows with every request; it is not the program's.
         backend.recordRequests(false);
@@ -75,7 +243,7 @@ struct EditorReopenMemory : ::testing::Test {
 
     void openAndClose(const OpenEditor& open)
     {
-        DocEditor* editor = open(site, &window);
+        DocEditor* editor = open(&window);
         editor->resize(window.size());
         editor->show();
         ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
@@ -84,11 +252,11 @@ struct EditorReopenMemory : ::testing::Test {
         test::settle();
     }
 
-    // Growth over kRounds openings, in kB, after five to warm up (caches filled once: fonts,
+    // Growth over kRounds openings, in kB, after some to warm up (what is made once: fonts,
     // glyphs, style rules, the first page's images).
     double growthKb(const OpenEditor& open)
     {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < kWarmUps; ++i)
             openAndClose(open);
         const double before = residentKb();
         for (int i = 0; i < kRounds; ++i)
@@ -97,47 +265,16 @@ struct EditorReopenMemory : ::testing::Test {
     }
 };
 
-template <typename Record>
-Record withSite(const Site& site)
+TEST_P(EditorReopenMemory, ThirtyOpeningsKeepAtMostOneMegabyte)
 {
-    Record record;
-    record.siteId = site.id;
-    return record;
+    const OpenEditor open = GetParam().prepare(site);
+    const double grown = growthKb(open);
+    RecordProperty("kept_kB", int(grown));
+    EXPECT_LE(grown, kAllowedKb) << GetParam().name << " kept " << grown << " kB over " << kRounds << " openings";
 }
 
-// Disabled until it is steady: run beside other tests, the meeting minutes' editor has kept
-// 1.9 MB in one run and under 1 MB in others.
-TEST_F(EditorReopenMemory, DISABLED_ThirtyOpeningsOfEachEditorKeepAtMostOneMegabyte)
-{
-    const RaMeetingLog meeting = RaMeetingService::createLog(withSite<RaMeetingLog>(site));
-    const RaRegular regular = RiskAssessmentService::createRegular(withSite<RaRegular>(site));
-    const RaSusi susi = RiskAssessmentService::createSusi(withSite<RaSusi>(site));
-    const PhotoSheet sheet = PhotoSheetService::createSheet(withSite<PhotoSheet>(site));
-    const QList<EditorCase> editors{
-        {"RaMeetingWrite", [&](const Site& s, QWidget* w) { return new RaMeetingWrite(s, meeting, [] {}, w); }},
-        {"RaRegularWrite", [&](const Site& s, QWidget* w) { return new RaRegularWrite(s, regular, [] {}, w); }},
-        {"RaSusiWrite", [&](const Site& s, QWidget* w) { return new RaSusiWrite(s, {}, susi, [] {}, {}, w); }},
-        {"PhotoSheetWrite", [&](const Site& s, QWidget* w) { return new PhotoSheetWrite(s, sheet, [] {}, w); }},
-    };
-    for (const EditorCase& editor : editors) {
-        const double grown = growthKb(editor.open);
-        EXPECT_LE(grown, kAllowedKb) << editor.name << " kept " << grown << " kB over " << kRounds << " openings";
-    }
-}
-
-// Still keep more: the TBM log's editor about 2 MB over 30 openings (70 kB an opening at
-// first, falling to about 25 kB after 90), the safety council's up to 1.7 MB when the tests
-// run in parallel. Not the icons nor Qt's pixmap cache, and nothing is written on opening.
-TEST_F(EditorReopenMemory, DISABLED_ThirtyOpeningsOfTheTbmAndCouncilEditorsKeepAtMostOneMegabyte)
-{
-    const TbmLog tbm = TbmService::createLog(withSite<TbmLog>(site));
-    const SafetyCouncilLog council = SafetyCouncilService::createLog(withSite<SafetyCouncilLog>(site));
-    const double tbmGrown = growthKb([&](const Site& s, QWidget* w) { return new RaTbmWrite(s, tbm, [] {}, w); });
-    EXPECT_LE(tbmGrown, kAllowedKb) << "RaTbmWrite kept " << tbmGrown << " kB over " << kRounds << " openings";
-    const double councilGrown =
-        growthKb([&](const Site& s, QWidget* w) { return new SafetyCouncilWrite(s, council, [] {}, w); });
-    EXPECT_LE(councilGrown, kAllowedKb) << "SafetyCouncilWrite kept " << councilGrown << " kB";
-}
+INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorReopenMemory, ::testing::ValuesIn(everyEditor()),
+                         [](const ::testing::TestParamInfo<EditorCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace veltaro

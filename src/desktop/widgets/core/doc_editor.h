@@ -61,7 +61,8 @@ public:
         QStringLiteral("내용을 불러오지 못해 저장할 수 없습니다. 다시 불러온 뒤 저장하세요.");
     static inline const QString reloadLabel = QStringLiteral("다시 불러오기");
 
-    // Once the editor and its widgets are gone, what they freed goes back to the system.
+    // Once the editor and its widgets are gone, the style forgets them and what they freed
+    // goes back to the system.
     ~DocEditor() override;
 
     const Site& site() const { return site_; }

@@ -300,7 +300,7 @@ void DesktopRouter::build(Entry& entry)
     else
         root_->addWidget(holder);
     entry.state.host = holder;
-    entry.widget = entry.route ? entry.route->page.build(entry.state) : new NotFoundPage(entry.state.path);
+    entry.widget = entry.route ? entry.route->page.build(entry.state) : new NotFoundPage(entry.state.path, holder);
     fill->addWidget(entry.widget);
     entry.holder = holder;
 }

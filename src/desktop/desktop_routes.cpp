@@ -80,7 +80,7 @@ QList<RouteDef> costRoutes(const QString& base, const QString& prefix)
 PageSpec pending(const QString& screen, PageArguments arguments)
 {
     return {[screen, arguments](const RouteState& state) -> QWidget* {
-                return new PendingPage(screen, arguments ? arguments(state) : QVariantMap(), state.location);
+                return new PendingPage(screen, arguments ? arguments(state) : QVariantMap(), state.location, state.host);
             },
             screen};
 }
@@ -99,13 +99,15 @@ PageSpec built(PageFactory factory, StyleScope style)
 
 PageSpec placeholder(const QString& title)
 {
-    return {[title](const RouteState&) -> QWidget* { return new DesktopPlaceholderScreen(title); }, {}};
+    return {[title](const RouteState& state) -> QWidget* { return new DesktopPlaceholderScreen(title, state.host); }, {}};
 }
 
 PageSpec framed(const QString& title, PageSpec content)
 {
     const PageFactory inner = content.build;
-    return {[title, inner](const RouteState& state) -> QWidget* { return new FormPageShell(title, inner(state)); },
+    return {[title, inner](const RouteState& state) -> QWidget* {
+                return new FormPageShell(title, inner(state), state.host);
+            },
             content.pendingScreen, content.style};
 }
 

@@ -14,18 +14,19 @@ void registerArchiveScreens(ScreenRegistry& registry)
     registry.add<NoticeScreen>(QStringLiteral("NoticeScreen"));
     registry.add<SiteFileScreen>(QStringLiteral("SiteFileScreen"));
     registry.add(QStringLiteral("SiteFileDetailScreen"), [](const RouteState& state) -> QWidget* {
-        return new SiteFileDetailScreen(state.param(QStringLiteral("id")));
+        return new SiteFileDetailScreen(state.param(QStringLiteral("id")), state.host);
     });
     // "new" reads the list's "site" and "cat"; ":id/edit" edits that post.
     registry.add(QStringLiteral("SiteFileWriteScreen"), [](const RouteState& state) -> QWidget* {
         const QString id = state.param(QStringLiteral("id"));
         if (!id.isEmpty())
-            return new SiteFileWriteScreen(id, std::nullopt, std::nullopt);
-        return new SiteFileWriteScreen(std::nullopt, state.query(QStringLiteral("site")), state.query(QStringLiteral("cat")));
+            return new SiteFileWriteScreen(id, std::nullopt, std::nullopt, state.host);
+        return new SiteFileWriteScreen(std::nullopt, state.query(QStringLiteral("site")), state.query(QStringLiteral("cat")),
+                                       state.host);
     });
     registry.add<DocumentCalendarScreen>(QStringLiteral("DocumentCalendarScreen"));
     registry.add(QStringLiteral("DocArchiveScreen"), [](const RouteState& state) -> QWidget* {
-        return new DocArchiveScreen(state.extra.value(QStringLiteral("editable"), true).toBool());
+        return new DocArchiveScreen(state.extra.value(QStringLiteral("editable"), true).toBool(), state.host);
     });
 }
 

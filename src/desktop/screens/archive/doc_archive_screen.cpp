@@ -44,6 +44,17 @@ struct Loaded {
     QList<DocFile> files;
 };
 
+// A button sized by the labels laid out on it. They are measured when the layout asks,
+// inside the page and under its style rules, not while the bar is still being built.
+class LabelledButton : public QPushButton {
+public:
+    QSize sizeHint() const override { return QPushButton::sizeHint().expandedTo(labelsSize()); }
+    QSize minimumSizeHint() const override { return labelsSize(); }
+
+private:
+    QSize labelsSize() const { return layout() ? layout()->sizeHint() : QSize(); }
+};
+
 // An outlined white-on-blue text button of the app bar.
 QPushButton* lineButton(const QString& text, const QString& name)
 {
@@ -376,7 +387,7 @@ QWidget* DocArchiveScreen::buildWideBar()
     connect(search, &QPushButton::clicked, this, [this] { setSearchOpen(!searchOpen_); });
     row->addWidget(search);
     if (canEdit_) {
-        auto* exportButton = new QPushButton;
+        auto* exportButton = new LabelledButton;
         exportButton->setObjectName(QStringLiteral("exportButton"));
         exportButton->setCursor(Qt::PointingHandCursor);
         auto* texts = new QHBoxLayout(exportButton);
@@ -384,7 +395,6 @@ QWidget* DocArchiveScreen::buildWideBar()
         texts->setSpacing(4);
         texts->addWidget(styledLabel(QStringLiteral("⬇ PC로 내보내기"), "archiveExportText"));
         texts->addWidget(styledLabel(QStringLiteral("(체크한 폴더)"), "archiveExportNote"));
-        exportButton->setMinimumSize(texts->sizeHint());
         connect(exportButton, &QPushButton::clicked, this, &DocArchiveScreen::exportChecked);
         row->addWidget(exportButton);
     }

@@ -466,7 +466,8 @@ ActionReportReflectDialog::ActionReportReflectDialog(const QString& hazard, cons
     outer->setSpacing(12);
     outer->addWidget(styledLabel(windowTitle(), "dialogTitle"));
 
-    auto* scroll = new QScrollArea;
+    // Made inside the dialog, so that the form is measured under the page's style rules.
+    auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget;

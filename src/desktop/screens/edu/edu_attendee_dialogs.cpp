@@ -82,8 +82,9 @@ MoveToLogDialog::MoveToLogDialog(QWidget* parent, const std::optional<QString>& 
         texts->addWidget(plainLabel(subtitleOf(log), "eduHint"));
         line->addLayout(texts, 1);
         auto* item = new QListWidgetItem(list_);
-        item->setSizeHint(row->sizeHint());
+        // Measured once in the list, under the page's style rules.
         list_->setItemWidget(item, row);
+        item->setSizeHint(row->sizeHint());
     }
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(list_->row(item)); });
     column->addWidget(list_, 1);

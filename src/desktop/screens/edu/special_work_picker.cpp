@@ -54,8 +54,9 @@ SpecialWorkPicker::SpecialWorkPicker(QWidget* parent, std::optional<int> current
         auto* item = new QListWidgetItem(list_);
         item->setData(Qt::UserRole, work.no);
         QWidget* row = workRow(work);
-        item->setSizeHint(row->sizeHint());
+        // Measured once in the list, under the page's style rules.
         list_->setItemWidget(item, row);
+        item->setSizeHint(row->sizeHint());
         if (current == work.no)
             list_->setCurrentItem(item);
     }

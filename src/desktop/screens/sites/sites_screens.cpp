@@ -13,7 +13,7 @@ void registerSitesScreens(ScreenRegistry& registry)
     // "new" has no id; ":id" edits that site.
     registry.add(QStringLiteral("SiteWriteScreen"), [](const RouteState& state) -> QWidget* {
         const QString id = state.param(QStringLiteral("id"));
-        return new SiteWriteScreen(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+        return new SiteWriteScreen(id.isEmpty() ? std::nullopt : std::optional<QString>(id), state.host);
     });
     registry.add<ManagerApprovalSettingsScreen>(QStringLiteral("ManagerApprovalSettingsScreen"));
     registry.add<WorkerProfileTabScreen>(QStringLiteral("WorkerProfileTabScreen"));

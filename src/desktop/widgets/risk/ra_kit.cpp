@@ -97,7 +97,7 @@ RaImportConfirmDialog::RaImportConfirmDialog(const Spec& spec, QWidget* parent) 
         messages->setWordWrap(true);
         messages->setTextInteractionFlags(Qt::TextSelectableByMouse);
         messages->setContentsMargins(8, 6, 8, 6);
-        auto* box = new QScrollArea;
+        auto* box = new QScrollArea(this);   // measured under the page's style rules
         box->setObjectName(QStringLiteral("errorBox"));
         box->setWidget(messages);
         box->setWidgetResizable(true);

@@ -148,6 +148,13 @@ TEST_F(ArchiveScreen, NarrowWindowsShowOnePaneAtATime)
 // application), the bar's buttons keep their role's font and colour, not the controls'.
 TEST_F(ArchiveScreen, TheBarsButtonsKeepTheirRoleUnderThePagesOwnRules)
 {
+    // The export button is as large as its labels, which are made before they are in the page.
+    const QSize exportSizeUnderTheWholeSheet = [this] {
+        const auto reference = open();
+        auto* button = reference->findChild<QPushButton*>(QStringLiteral("exportButton"));
+        return button ? button->size() : QSize();
+    }();
+    ASSERT_TRUE(exportSizeUnderTheWholeSheet.isValid());
     qApp->setStyleSheet(appStyleSheetRules(StyleScope::window));
     const auto restore = qScopeGuard([] { qApp->setStyleSheet(appStyleSheetRules(StyleScope::all)); });
     DesktopRouter router(desktopRoutes(), [] { return true; });
@@ -165,6 +172,9 @@ TEST_F(ArchiveScreen, TheBarsButtonsKeepTheirRoleUnderThePagesOwnRules)
         EXPECT_TRUE(button->font().bold());
         EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(Qt::white));
     }
+    auto* exportButton = screen->findChild<QPushButton*>(QStringLiteral("exportButton"));
+    ASSERT_NE(exportButton, nullptr);
+    EXPECT_EQ(exportButton->size(), exportSizeUnderTheWholeSheet);
 }
 
 TEST_F(ArchiveScreen, ARefusedSourceDeleteKeepsTheRowAndADeleteRemovesTheEmptyMonth)

@@ -6,6 +6,7 @@ function(veltaro_collect_sources target)
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(_sources)
     target_sources(${target} PRIVATE ${_sources})
+    _veltaro_unity_groups(${target} "${_sources}")
   endif()
   veltaro_add_child_folders()
 endfunction()
@@ -28,6 +29,50 @@ endfunction()
 
 function(veltaro_use_qt_widgets_pch target)
   target_precompile_headers(${target} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+endfunction()
+
+# Most of a compile here is parsing Qt's headers, so the sources of each folder are compiled
+# together, up to eight to a unit (a unity build), which parses them once for the eight. A file
+# added to a folder moves only that folder's units. Names in anonymous namespaces and static
+# functions must therefore be unique within their folder (DEVELOPING.md, "Unity builds").
+# -DVELTARO_UNITY_BUILD=OFF compiles every file on its own (to check a file's own includes).
+option(VELTARO_UNITY_BUILD "Compile each folder's sources in batches" ON)
+set(VELTARO_UNITY_BATCH 8)
+
+function(veltaro_use_unity_build target)
+  if(VELTARO_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # GCC takes the included sources for headers and warns of every test fixture in an
+    # anonymous namespace; within one unit that is harmless.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
+# Splits a folder's sources (sorted) evenly into groups of at most VELTARO_UNITY_BATCH,
+# named after the folder.
+function(_veltaro_unity_groups target sources)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources _count)
+  if(_count LESS 2)
+    return()
+  endif()
+  list(SORT sources)
+  math(EXPR _batches "(${_count} + ${VELTARO_UNITY_BATCH} - 1) / ${VELTARO_UNITY_BATCH}")
+  file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(MAKE_C_IDENTIFIER "${_folder}" _folder)
+  set(_index 0)
+  foreach(_source IN LISTS sources)
+    math(EXPR _batch "${_index} * ${_batches} / ${_count}")
+    set_source_files_properties(${_source} TARGET_DIRECTORY ${target}
+      PROPERTIES UNITY_GROUP ${_folder}_${_batch})
+    math(EXPR _index "${_index} + 1")
+  endforeach()
+endfunction()
+
+# Sources whose file-local names clash with a neighbour's in the same unit compile on their
+# own; names that say what each helper is for bring them back into their unit.
+function(veltaro_compile_alone target)
+  set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # Test code is compiled lighter than the program it tests: -O1 with line tables only

@@ -40,8 +40,11 @@ TEST(RaLibraryPickDialogTest, HeaderAndRowsShareColumnsAndALongHazardWrapsInside
     RaLibraryPickDialog dialog(std::nullopt);
     dialog.show();
     ASSERT_TRUE(test::waitUntil([&] { return !dialog.isLoading(); }));
-    const QList<QFrame*> rows = dialog.findChildren<QFrame*>(QStringLiteral("libraryRow"));
+    QList<QFrame*> rows = dialog.findChildren<QFrame*>(QStringLiteral("libraryRow"));
     ASSERT_EQ(rows.size(), 2);
+    // Both entries may be written in the same millisecond; the list then orders them by id.
+    if (rows[0]->findChildren<ElidedLabel*>().value(0)->fullText() != hazard)
+        rows.swapItemsAt(0, 1);
     const QList<ElidedLabel*> cells = rows[0]->findChildren<ElidedLabel*>();
     ASSERT_EQ(cells.size(), 4);  // hazard, accident type, total, measure
     // The cell breaks its text once the row has its width, a pass or two after showing.

@@ -147,7 +147,9 @@ TEST_F(WorkLogScreens, ACopyOfAnEarlierMonthLandsInTodaysMonthWithItsWholeConten
     auto list = openList();
     EXPECT_TRUE(list->shown().isEmpty());
     list->copy(log);
-    ASSERT_TRUE(test::waitUntil([&] { return list->shown().size() == 1; })) << toastText(list.get()).toStdString();
+    // The list may be read again before the copy's toast shows.
+    ASSERT_TRUE(test::waitUntil([&] { return list->shown().size() == 1 && !toastText(list.get()).isEmpty(); }))
+        << toastText(list.get()).toStdString();
     EXPECT_EQ(toastText(list.get()), QStringLiteral("복사했습니다."));
     const SafetyWorkLog copy = list->shown().first();
     EXPECT_EQ(copy.logDate, kToday);

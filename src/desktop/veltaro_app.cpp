@@ -141,8 +141,9 @@ OpenedBackend startOnWorker(const BackendConfigInputs& inputs, std::promise<bool
     }
     // A remembered sign-in opens the home page; a start without one, the sign-in page.
     const bool signedIn = config && QFileInfo::exists(sessionFileFor(*config));
-    signedInBefore.set_value(signedIn);
+    // Told only once the font lookup is prepared: the main thread uses no font before.
     pdf::prepareFontLookup();
+    signedInBefore.set_value(signedIn);
     makeStartRules(signedIn);
     if (badConfig)
         std::rethrow_exception(badConfig);
@@ -178,10 +179,11 @@ int runVeltaro(int argc, char** argv)
         std::async(std::launch::async, startOnWorker, BackendConfigInputs::fromProcess(argumentsOf(argc, argv)),
                    std::ref(signedInBefore));
     QApplication app(argc, argv);
+    const bool signedIn = signedInBefore.get_future().get();
     std::future<QString> fonts = std::async(std::launch::async, AppTheme::ensureFonts);
     // The images of the page this start will most likely show.
-    std::future<void> firstPageImages = std::async(
-        std::launch::async, signedInBefore.get_future().get() ? prepareHome : LoginScreen::prepare);
+    std::future<void> firstPageImages =
+        std::async(std::launch::async, signedIn ? prepareHome : LoginScreen::prepare);
     installKoreanLocale(app);
     AppTheme::applyWhileFontsRegister(app);
 

@@ -6,6 +6,7 @@
 #include "desktop/desktop_shell.h"
 #include "desktop/veltaro_app.h"
 #include "platform/config/preference_store.h"
+#include "platform/pdf/pdf_fonts.h"
 #include "screen_gallery.h"
 #include "theme/app_theme.h"
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    pdf::prepareFontLookup();   // as the program does: one face of the family for every script
     QApplication app(argc, argv);
     installKoreanLocale(app);
     // As in the program: the window's rules, each page its own.

@@ -64,13 +64,93 @@ QString documentFontFamily()
     return family;
 }
 
+#ifdef VELTARO_HAS_DLSYM
+namespace {
+
+// The few fontconfig calls used here. Fontconfig comes with the GUI library, so it is
+// looked up rather than linked; these are its C interface's own signatures.
+namespace fc {
+struct Config;
+struct Pattern;
+struct LangSet;
+struct FontSet {
+    int nfont;
+    int sfont;
+    Pattern** fonts;
+};
+enum SetName { systemSet = 0, applicationSet = 1 };
+constexpr int resultMatch = 0;
+
+template <typename Function>
+Function* find(const char* name)
+{
+    return reinterpret_cast<Function*>(dlsym(RTLD_DEFAULT, name));
+}
+} // namespace fc
+
+// Fontconfig leaves "en" out of the Nanum faces' languages (they lack a few accented
+// letters), so Qt takes the family for one without Latin, and then loads each face again
+// for every script in a text: a Korean label and its digits load the same face twice, each
+// time with a fontconfig match. The system's faces of the family are listed once more, "en"
+// among their languages, before Qt reads the font list: one face then serves every script.
+// Only the languages differ; the files, and so the glyphs, are the same.
+void declareLatinCoverage(const QByteArray& family)
+{
+    const auto getFonts = fc::find<fc::FontSet*(fc::Config*, fc::SetName)>("FcConfigGetFonts");
+    const auto addAppFontFile = fc::find<int(fc::Config*, const unsigned char*)>("FcConfigAppFontAddFile");
+    const auto getString = fc::find<int(const fc::Pattern*, const char*, int, unsigned char**)>("FcPatternGetString");
+    const auto getLangSet = fc::find<int(const fc::Pattern*, const char*, int, fc::LangSet**)>("FcPatternGetLangSet");
+    const auto duplicate = fc::find<fc::Pattern*(const fc::Pattern*)>("FcPatternDuplicate");
+    const auto copyLangSet = fc::find<fc::LangSet*(const fc::LangSet*)>("FcLangSetCopy");
+    const auto addLang = fc::find<int(fc::LangSet*, const unsigned char*)>("FcLangSetAdd");
+    const auto destroyLangSet = fc::find<void(fc::LangSet*)>("FcLangSetDestroy");
+    const auto removeObject = fc::find<int(fc::Pattern*, const char*)>("FcPatternDel");
+    const auto addLangSet = fc::find<int(fc::Pattern*, const char*, const fc::LangSet*)>("FcPatternAddLangSet");
+    const auto addToSet = fc::find<int(fc::FontSet*, fc::Pattern*)>("FcFontSetAdd");
+    const auto destroy = fc::find<void(fc::Pattern*)>("FcPatternDestroy");
+    if (!getFonts || !addAppFontFile || !getString || !getLangSet || !duplicate || !copyLangSet || !addLang
+        || !destroyLangSet || !removeObject || !addLangSet || !addToSet || !destroy)
+        return;
+    const fc::FontSet* system = getFonts(nullptr, fc::systemSet);
+    if (!system)
+        return;
+    QList<fc::Pattern*> faces;
+    for (int i = 0; i < system->nfont; ++i) {
+        unsigned char* name = nullptr;
+        fc::LangSet* languages = nullptr;
+        if (getString(system->fonts[i], "family", 0, &name) != fc::resultMatch || family != reinterpret_cast<char*>(name)
+            || getLangSet(system->fonts[i], "lang", 0, &languages) != fc::resultMatch)
+            continue;
+        fc::LangSet* withLatin = copyLangSet(languages);
+        addLang(withLatin, reinterpret_cast<const unsigned char*>("en"));
+        fc::Pattern* face = duplicate(system->fonts[i]);
+        removeObject(face, "lang");
+        addLangSet(face, "lang", withLatin);
+        destroyLangSet(withLatin);
+        faces << face;
+    }
+    if (faces.isEmpty())
+        return;
+    // The application set exists once a font was added to it; Qt makes it the same way.
+    fc::FontSet* application = getFonts(nullptr, fc::applicationSet);
+    if (!application) {
+        addAppFontFile(nullptr, reinterpret_cast<const unsigned char*>(":/non-existent"));
+        application = getFonts(nullptr, fc::applicationSet);
+    }
+    for (fc::Pattern* face : faces)
+        if (!application || !addToSet(application, face))
+            destroy(face);
+}
+
+} // namespace
+#endif
+
 void prepareFontLookup()
 {
 #ifdef VELTARO_HAS_DLSYM
-    // Fontconfig comes with the GUI library, so it is looked up rather than linked.
-    using Init = int (*)();
-    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+    if (const auto init = fc::find<int()>("FcInit"))
         init();
+    declareLatinCoverage(documentFontFamilyName().toUtf8());
 #endif
 }
 

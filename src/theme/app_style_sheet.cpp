@@ -5,6 +5,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/form_colors.h"
+#include "theme/style_rules.h"
 #include "theme/theme_roles.h"
 
 #include <QHash>
@@ -1334,17 +1335,18 @@ struct Group {
     unsigned scopes;
 };
 
-// In the whole sheet's order, which is the cascade's.
+// In the whole sheet's order, which is the cascade's: the window's rules (those of every
+// part) first.
 const Group groups[] = {
+    {dialogTitleRules, everywhere},
+    {toastRules, everywhere},
+    {dialogRules, everywhere},
     {kitRules, documentPages},
     {photoRules, documentPages},
     {libraryRules, in({StyleScope::archive, StyleScope::qr, StyleScope::cost})},
     {councilRules, in({StyleScope::tbm})},
     {tbmRules, documentPages},
     {attendeeRules, documentPages},
-    {dialogTitleRules, everywhere},
-    {toastRules, everywhere},
-    {dialogRules, everywhere},
     {shellRules, in({StyleScope::sidebar})},
     {coreRules, everyPage},
     {routeRules, in({StyleScope::workplan})},
@@ -1363,15 +1365,43 @@ const Group groups[] = {
     {dailyCheckRules, in({StyleScope::daily})},
 };
 
+// The window's rules: controls, text styles, dialogs and toasts.
+QString windowRules()
+{
+    QString rules = QString::fromUtf8(baseRules) + textStyleRules();
+    for (const Group& group : groups) {
+        if (group.scopes == everywhere)
+            rules += QString::fromUtf8(group.rules);
+    }
+    return rules;
+}
+
+// A part's sheet lies on top of the window's, and the style ranks every rule of a deeper
+// sheet above those of a shallower one. In one sheet, a window rule no more specific than
+// the part's own rules (each at least roleOnClassSpecificity; a test holds them to it) lost
+// to them anyway, so the part's sheet repeats only the window's more specific rules (the
+// states of outlined, erroneous and filled controls, dialogs' own parts). The others reach
+// the part's widgets from the window's sheet, matched once instead of twice.
+QString windowRulesOutrankingParts()
+{
+    QList<StyleRule> kept;
+    for (const StyleRule& rule : styleRulesOf(windowRules())) {
+        if (specificityOf(rule.selector) > roleOnClassSpecificity)
+            kept << rule;
+    }
+    return sheetOf(kept);
+}
+
 QString makeRules(StyleScope scope)
 {
+    if (scope == StyleScope::window)
+        return withTokens(windowRules());
     const unsigned wanted = in({scope});
     QString rules;
     rules.reserve(64 * 1024);
-    rules += QString::fromUtf8(baseRules);
-    rules += textStyleRules();
+    rules += scope == StyleScope::all ? windowRules() : windowRulesOutrankingParts();
     for (const Group& group : groups) {
-        if (scope == StyleScope::all || (group.scopes & wanted))
+        if (group.scopes != everywhere && (scope == StyleScope::all || (group.scopes & wanted)))
             rules += QString::fromUtf8(group.rules);
     }
     return withTokens(rules);

@@ -6,6 +6,7 @@
 #include "support/sample_sites.h"
 #include "support/wait.h"
 #include "theme/app_style_sheet.h"
+#include "theme/style_rules.h"
 #include "widgets/growing_text_edit.h"
 
 #include <QAbstractScrollArea>
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+
+#include <algorithm>
 
 namespace veltaro {
 namespace {
@@ -26,6 +29,11 @@ QList<StyleScope> everyScope()
     return scopes;
 }
 
+bool isPart(StyleScope scope)
+{
+    return scope != StyleScope::window && scope != StyleScope::all;
+}
+
 // A name without a value would stay in the sheet as "@name", and Qt drops such a
 // declaration without a word.
 TEST(AppStyleSheet, EveryNamedValueIsPutIn)
@@ -34,30 +42,82 @@ TEST(AppStyleSheet, EveryNamedValueIsPutIn)
         const QString sheet = appStyleSheetRules(scope);
         const qsizetype at = sheet.indexOf(QLatin1Char('@'));
         EXPECT_EQ(at, -1) << qPrintable(sheet.mid(at, 40));
-        EXPECT_TRUE(sheet.contains(QStringLiteral("font-family: \"NanumGothic\"")));
     }
+    for (const StyleScope scope : {StyleScope::window, StyleScope::all})
+        EXPECT_TRUE(appStyleSheetRules(scope).contains(QStringLiteral("font-family: \"NanumGothic\"")));
 }
 
-// A page's sheet beats the application's whatever the specificity: each holds the window's
-// rules again, and every sheet keeps the whole sheet's order, so which rule wins among them
-// is the same as under the whole sheet.
-TEST(AppStyleSheet, EachPartsRulesHoldTheWindowsInTheWholeSheetsOrder)
+TEST(StyleRules, SpecificityCountsIdsAttributesStatesAndClassNames)
 {
-    const QStringList whole = appStyleSheetRules(StyleScope::all).split(QLatin1Char('\n'));
-    const QStringList window = appStyleSheetRules(StyleScope::window).split(QLatin1Char('\n'));
+    const struct {
+        const char* selector;
+        int specificity;
+    } cases[] = {
+        {"QWidget", 0x1},
+        {"*", 0x0},
+        {"QComboBox QLineEdit", 0x2},
+        {"QLineEdit:focus", 0x11},
+        {"QComboBox::drop-down", 0x11},
+        {"QLabel[role=\"kit:Month\"]", 0x11},
+        {"QLineEdit[outlined=\"true\"]:focus", 0x21},
+        {"QWidget#page", 0x101},
+        {"QFrame#toast QPushButton", 0x102},
+        {"QWidget#sidebar QScrollArea#sidebarMenu > QWidget > QWidget", 0x204},
+        {"QDialog#outputSectionDialog QCheckBox::indicator:checked", 0x122},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(specificityOf(QString::fromUtf8(c.selector)), c.specificity) << c.selector;
+}
+
+TEST(StyleRules, EachSelectorOfARuleIsARuleOfItsOwnAndCommentsAreLeftOut)
+{
+    const QList<StyleRule> rules = styleRulesOf(
+        u"/* lead */ QLabel, QFrame[role=\"a,b\"] { color: red; }\nQWidget#x{ margin: 1px }");
+    ASSERT_EQ(rules.size(), 3);
+    EXPECT_EQ(rules[0].selector, QStringLiteral("QLabel"));
+    EXPECT_EQ(rules[1].selector, QStringLiteral("QFrame[role=\"a,b\"]"));
+    EXPECT_EQ(rules[1].declarations, QStringLiteral("color: red;"));
+    EXPECT_EQ(rules[2].selector, QStringLiteral("QWidget#x"));
+    EXPECT_EQ(styleRulesOf(sheetOf(rules)).size(), 3);
+}
+
+// A part's sheet lies on top of the window's, and the style ranks every rule of a deeper
+// sheet above those of a shallower one. So that the same rule wins as under the whole sheet:
+// every rule of a part's own is at least as specific as a role on a class (in one sheet the
+// window's less specific rules lost to it as well), the part's sheet repeats the window's
+// more specific rules, and every sheet keeps the whole sheet's order.
+TEST(AppStyleSheet, EachPartRepeatsTheWindowsRulesThatWouldOutrankItsOwnInTheWholeSheetsOrder)
+{
+    const QList<StyleRule> whole = styleRulesOf(appStyleSheetRules(StyleScope::all));
+    const QList<StyleRule> window = styleRulesOf(appStyleSheetRules(StyleScope::window));
+    const auto same = [](const StyleRule& a, const StyleRule& b) {
+        return a.selector == b.selector && a.declarations == b.declarations;
+    };
+    const auto isWindowRule = [&](const StyleRule& rule) {
+        return std::any_of(window.begin(), window.end(), [&](const StyleRule& w) { return same(w, rule); });
+    };
     for (const StyleScope scope : everyScope()) {
-        const QStringList part = appStyleSheetRules(scope).split(QLatin1Char('\n'));
+        if (!isPart(scope))
+            continue;
+        const QList<StyleRule> part = styleRulesOf(appStyleSheetRules(scope));
         qsizetype at = 0;
-        for (const QString& line : part) {
-            while (at < whole.size() && whole.at(at) != line)
+        for (const StyleRule& rule : part) {
+            while (at < whole.size() && !same(whole.at(at), rule))
                 ++at;
-            ASSERT_LT(at, whole.size()) << static_cast<int>(scope) << " out of order: " << qPrintable(line);
+            ASSERT_LT(at, whole.size()) << static_cast<int>(scope) << " out of order: " << qPrintable(rule.selector);
             ++at;
+            if (!isWindowRule(rule)) {
+                EXPECT_GE(specificityOf(rule.selector), roleOnClassSpecificity)
+                    << static_cast<int>(scope) << " would lose to the window's rules: " << qPrintable(rule.selector);
+            }
         }
-        for (const QString& line : window)
-            EXPECT_TRUE(part.contains(line)) << static_cast<int>(scope) << " lacks " << qPrintable(line);
+        for (const StyleRule& rule : window) {
+            const bool repeated = std::any_of(part.begin(), part.end(), [&](const StyleRule& p) { return same(p, rule); });
+            EXPECT_EQ(repeated, specificityOf(rule.selector) > roleOnClassSpecificity)
+                << static_cast<int>(scope) << ": " << qPrintable(rule.selector);
+        }
     }
-    EXPECT_LT(appStyleSheetRules(StyleScope::homePage).size() * 5, whole.join(QLatin1Char('\n')).size())
+    EXPECT_LT(appStyleSheetRules(StyleScope::homePage).size() * 5, appStyleSheetRules(StyleScope::all).size())
         << "a page's rules are meant to be a small part";
 }
 

@@ -102,6 +102,7 @@ bool waitLong(const std::function<bool()>& done) { return test::waitUntil(done, 
 int main(int argc, char** argv)
 {
     returnLargeBlocksWhenFreed();   // as the program does
+    shareHeapsAmongThreads();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -131,6 +132,8 @@ int main(int argc, char** argv)
                 stored / 1e6 / kPhotos);
     if (!resetPeak())
         std::printf("VmHWM cannot be reset here: each figure is the peak so far\n");
+    // Trimmed as after closing, so both figures count memory held, not freed pages waiting.
+    returnFreedMemory();
     const double residentBefore = statusMb("RssAnon:");
     QList<Step> steps;
     auto step = [&](const char* name, const std::function<void()>& run) {

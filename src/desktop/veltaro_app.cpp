@@ -171,6 +171,7 @@ int runVeltaro(int argc, char** argv)
     // before any worker starts.
     QThread::currentThread();
     returnLargeBlocksWhenFreed();
+    shareHeapsAmongThreads();
     setApplicationIdentity();
     // One worker: a second one beside it slowed the connection to the display more than
     // it gained.

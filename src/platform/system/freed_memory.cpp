@@ -15,6 +15,15 @@ void returnLargeBlocksWhenFreed()
 #endif
 }
 
+void shareHeapsAmongThreads()
+{
+#if defined(__GLIBC__)
+    // Two, not one: parallel photo decoding and PDF building measured no slower with two than
+    // with a heap per thread, but PDF building was slower with one.
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 void returnFreedMemory()
 {
 #if defined(__GLIBC__)

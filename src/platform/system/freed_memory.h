@@ -8,6 +8,12 @@ namespace veltaro {
 // a 40-photo sheet leaves a hundred megabytes behind. Call once, first thing in main.
 void returnLargeBlocksWhenFreed();
 
+// All threads share two heaps. Left alone, the C library gives each thread that finds the
+// heaps busy one of its own, up to eight per core, and keeps each for good; trimming cannot
+// reach the reserve at each one's end, so a photo sheet's decoding left about 150 kB in each,
+// more on machines with more cores. Call once, first thing in main, before any thread starts.
+void shareHeapsAmongThreads();
+
 // Hands the pages of smaller freed memory back to the system. The C library keeps what a
 // document freed, on every thread that used it, for reuse.
 void returnFreedMemory();

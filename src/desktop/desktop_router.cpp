@@ -1,6 +1,7 @@
 #include "desktop/desktop_router.h"
 
 #include "desktop/not_found_page.h"
+#include "widgets/style_release.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -281,6 +282,8 @@ void DesktopRouter::dropEntry(Entry& entry)
     // Later, not now: the page may be the sender of the navigation in progress.
     if (auto* stack = qobject_cast<QStackedWidget*>(entry.holder->parentWidget()))
         stack->removeWidget(entry.holder);
+    // What the style drew for this page is never used again.
+    releaseStylePixmaps();
     entry.holder->hide();
     entry.holder->deleteLater();
     entry.holder = nullptr;

@@ -31,7 +31,9 @@ void releaseStyleCaches(QWidget* page)
         // it when it is destroyed.
         widget->setStyleSheet(QStringLiteral("/**/"));
     }
-    QPixmapCache::clear();
+    releaseStylePixmaps();
 }
+
+void releaseStylePixmaps() { QPixmapCache::clear(); }
 
 } // namespace veltaro

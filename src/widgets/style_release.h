@@ -13,4 +13,10 @@ namespace veltaro {
 //   with every page, so the closed page's are never used again.
 void releaseStyleCaches(QWidget* page);
 
+// The pixmaps alone, for pages left all day (the routed pages): they hold most of what a
+// page leaves. Its containers' style sheet entries are left: dropping them re-polishes what
+// each container holds, the whole page under a scroll area: a third to a half more work per
+// switch.
+void releaseStylePixmaps();
+
 } // namespace veltaro

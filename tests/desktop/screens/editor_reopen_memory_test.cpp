@@ -22,7 +22,6 @@
 #include "desktop/screens/workplan/work_permit_write.h"
 #include "desktop/screens/workplan/work_plan_write.h"
 #include "platform/clock/clock.h"
-#include "platform/system/freed_memory.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
 #include "services/cost/cost_statement_services.h"
@@ -38,12 +37,12 @@
 #include "services/workplan/work_permit_service.h"
 #include "services/workplan/work_plan_service.h"
 #include "support/embedded_backend.h"
+#include "support/resident_memory.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QThreadPool>
 
 #include <functional>
@@ -56,18 +55,6 @@ constexpr int kWarmUps = 10;
 constexpr int kRounds = 30;
 constexpr double kAllowedKb = 1024;
 const QDate kToday(2025, 3, 7);
-
-double residentKb()
-{
-    returnFreedMemory();
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
 
 // Opens the editor on a document stored beforehand.
 using OpenEditor = std::function<DocEditor*(QWidget* window)>;
@@ -258,10 +245,10 @@ struct EditorReopenMemory : ::testing::TestWithParam<EditorCase> {
     {
         for (int i = 0; i < kWarmUps; ++i)
             openAndClose(open);
-        const double before = residentKb();
+        const double before = test::residentKb();
         for (int i = 0; i < kRounds; ++i)
             openAndClose(open);
-        return residentKb() - before;
+        return test::residentKb() - before;
     }
 };
 

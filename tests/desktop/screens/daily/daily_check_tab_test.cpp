@@ -143,7 +143,9 @@ TEST_F(DailyCheckTabs, ACopyOfLastWeeksCheckIsTodaysWithTheSameLinesAndNoArchive
                                                 {.category = "추가 점검", .label = "정리정돈", .result = "불량", .note = "자재"}});
     auto list = openList();
     list->copy(source);
-    ASSERT_TRUE(test::waitUntil([&] { return list->shown().size() == 2; })) << toastText(list.get()).toStdString();
+    // The list may be read again before the copy's toast shows.
+    ASSERT_TRUE(test::waitUntil([&] { return list->shown().size() == 2 && !toastText(list.get()).isEmpty(); }))
+        << toastText(list.get()).toStdString();
     EXPECT_EQ(toastText(list.get()), QStringLiteral("복사했습니다."));
 
     const DailyCheckLog copy = list->shown().first();

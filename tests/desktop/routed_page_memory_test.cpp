@@ -101,16 +101,9 @@ struct RoutedPageMemory : ::testing::TestWithParam<RoutedPage> {
         goAndSettle(DesktopRouter::initialLocation);
     }
 
-    // Growth over kRouteRounds visits, in kB, after some to warm up (what is made once:
-    // fonts, glyphs, style rules, the page's images).
     double growthKb(const QString& address)
     {
-        for (int i = 0; i < kRouteWarmUps; ++i)
-            thereAndBack(address);
-        const double before = test::residentKb();
-        for (int i = 0; i < kRouteRounds; ++i)
-            thereAndBack(address);
-        return test::residentKb() - before;
+        return test::residentGrowthKb(kRouteWarmUps, kRouteRounds, [&] { thereAndBack(address); });
     }
 };
 

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <functional>
+
 namespace veltaro::test {
 
 // The process's resident size in kB (VmRSS), read after the allocator has handed its free
@@ -19,6 +21,18 @@ inline double residentKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble();
     return 0;
+}
+
+// Growth of the resident size, in kB, over `rounds` runs of `step`, after `warmUps` runs that
+// make what is made once (fonts, glyphs, style rules, first images).
+inline double residentGrowthKb(int warmUps, int rounds, const std::function<void()>& step)
+{
+    for (int i = 0; i < warmUps; ++i)
+        step();
+    const double before = residentKb();
+    for (int i = 0; i < rounds; ++i)
+        step();
+    return residentKb() - before;
 }
 
 } // namespace veltaro::test

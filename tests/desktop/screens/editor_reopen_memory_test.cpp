@@ -239,16 +239,9 @@ struct EditorReopenMemory : ::testing::TestWithParam<EditorCase> {
         test::settle();
     }
 
-    // Growth over kRounds openings, in kB, after some to warm up (what is made once: fonts,
-    // glyphs, style rules, the first page's images).
     double growthKb(const OpenEditor& open)
     {
-        for (int i = 0; i < kWarmUps; ++i)
-            openAndClose(open);
-        const double before = test::residentKb();
-        for (int i = 0; i < kRounds; ++i)
-            openAndClose(open);
-        return test::residentKb() - before;
+        return test::residentGrowthKb(kWarmUps, kRounds, [&] { openAndClose(open); });
     }
 };
 

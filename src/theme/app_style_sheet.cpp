@@ -1384,12 +1384,15 @@ QString windowRules()
 // the part's widgets from the window's sheet, matched once instead of twice.
 QString windowRulesOutrankingParts()
 {
-    QList<StyleRule> kept;
-    for (const StyleRule& rule : styleRulesOf(windowRules())) {
-        if (specificityOf(rule.selector) > roleOnClassSpecificity)
-            kept << rule;
-    }
-    return sheetOf(kept);
+    static const QString rules = [] {
+        QList<StyleRule> kept;
+        for (const StyleRule& rule : styleRulesOf(windowRules())) {
+            if (specificityOf(rule.selector) > roleOnClassSpecificity)
+                kept << rule;
+        }
+        return sheetOf(kept);
+    }();
+    return rules;
 }
 
 QString makeRules(StyleScope scope)

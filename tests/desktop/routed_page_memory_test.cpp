@@ -26,10 +26,6 @@
 namespace veltaro {
 namespace {
 
-constexpr int kRouteWarmUps = 10;
-constexpr int kRouteRounds = 30;
-constexpr double kRouteAllowedKb = 1024;
-
 struct RoutedPage {
     const char* name;
     const char* address;
@@ -103,7 +99,7 @@ struct RoutedPageMemory : ::testing::TestWithParam<RoutedPage> {
 
     double growthKb(const QString& address)
     {
-        return test::residentGrowthKb(kRouteWarmUps, kRouteRounds, [&] { thereAndBack(address); });
+        return test::residentGrowthKb([&] { thereAndBack(address); });
     }
 };
 
@@ -111,8 +107,8 @@ TEST_P(RoutedPageMemory, ThirtyVisitsKeepAtMostOneMegabyte)
 {
     const double grown = growthKb(QString::fromLatin1(GetParam().address));
     RecordProperty("kept_kB", int(grown));
-    std::cout << GetParam().name << " kept " << grown << " kB over " << kRouteRounds << " visits\n";
-    EXPECT_LE(grown, kRouteAllowedKb) << GetParam().name << " kept " << grown << " kB over " << kRouteRounds
+    std::cout << GetParam().name << " kept " << grown << " kB over " << test::memoryRounds << " visits\n";
+    EXPECT_LE(grown, test::memoryAllowedKb) << GetParam().name << " kept " << grown << " kB over " << test::memoryRounds
                                       << " visits";
 }
 

@@ -23,14 +23,21 @@ inline double residentKb()
     return 0;
 }
 
-// Growth of the resident size, in kB, over `rounds` runs of `step`, after `warmUps` runs that
-// make what is made once (fonts, glyphs, style rules, first images).
-inline double residentGrowthKb(int warmUps, int rounds, const std::function<void()>& step)
+// What opening a page or an editor again and again may keep: after `memoryWarmUps` openings,
+// which make what is made once (fonts, glyphs, style rules, first images), `memoryRounds`
+// more may grow the process by at most `memoryAllowedKb`.
+inline constexpr int memoryWarmUps = 10;
+inline constexpr int memoryRounds = 30;
+inline constexpr double memoryAllowedKb = 1024;
+
+// Growth of the resident size, in kB, over `memoryRounds` runs of `step`, after
+// `memoryWarmUps` runs.
+inline double residentGrowthKb(const std::function<void()>& step)
 {
-    for (int i = 0; i < warmUps; ++i)
+    for (int i = 0; i < memoryWarmUps; ++i)
         step();
     const double before = residentKb();
-    for (int i = 0; i < rounds; ++i)
+    for (int i = 0; i < memoryRounds; ++i)
         step();
     return residentKb() - before;
 }

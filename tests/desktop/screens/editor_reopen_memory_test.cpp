@@ -51,9 +51,6 @@
 namespace veltaro {
 namespace {
 
-constexpr int kWarmUps = 10;
-constexpr int kRounds = 30;
-constexpr double kAllowedKb = 1024;
 const QDate kToday(2025, 3, 7);
 
 // Opens the editor on a document stored beforehand.
@@ -241,7 +238,7 @@ struct EditorReopenMemory : ::testing::TestWithParam<EditorCase> {
 
     double growthKb(const OpenEditor& open)
     {
-        return test::residentGrowthKb(kWarmUps, kRounds, [&] { openAndClose(open); });
+        return test::residentGrowthKb([&] { openAndClose(open); });
     }
 };
 
@@ -250,7 +247,8 @@ TEST_P(EditorReopenMemory, ThirtyOpeningsKeepAtMostOneMegabyte)
     const OpenEditor open = GetParam().prepare(site);
     const double grown = growthKb(open);
     RecordProperty("kept_kB", int(grown));
-    EXPECT_LE(grown, kAllowedKb) << GetParam().name << " kept " << grown << " kB over " << kRounds << " openings";
+    EXPECT_LE(grown, test::memoryAllowedKb)
+        << GetParam().name << " kept " << grown << " kB over " << test::memoryRounds << " openings";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorReopenMemory, ::testing::ValuesIn(everyEditor()),

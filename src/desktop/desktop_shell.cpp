@@ -27,13 +27,18 @@
 namespace veltaro {
 
 namespace {
+SoftShadow::Style badgeShadow()
+{
+    return {.blur = 12, .offset = {0, 3}, .color = AppColors::badgeShadow, .cornerRadius = 10};
+}
+
 // The 44 x 44 product badge with "安".
 class HeaderBadge : public QWidget {
 public:
     HeaderBadge()
     {
         setFixedSize(44, 44);
-        SoftShadow::under(this, {.blur = 12, .offset = {0, 3}, .color = AppColors::badgeShadow, .cornerRadius = 10});
+        SoftShadow::under(this, badgeShadow());
     }
 
 protected:
@@ -434,6 +439,7 @@ void DesktopShell::prepare()
         svgImage(desktopRoleMenu(role).first().icon, Qt::white, 18);   // home, where a start goes
     }
     svgImage(QStringLiteral("logout"), AppColors::sidebarMuted, 18);
+    SoftShadow::prepare(badgeShadow());
 }
 
 std::function<QWidget*(DesktopRouter&, QWidget*)> DesktopShell::factory(std::shared_ptr<ShellSession> session)

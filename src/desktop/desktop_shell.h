@@ -148,8 +148,8 @@ public:
     // "scope_" and the selected site id (or "null"): pages are rebuilt when it changes.
     QString scopeKey() const { return scopeKey_; }
 
-    // Draws the sidebar's icons ahead, on any thread: a start with a remembered sign-in
-    // does it while the window is made.
+    // Draws the sidebar's icons and the badge's shadow ahead, on any thread: a start with a
+    // remembered sign-in does it while the window is made.
     static void prepare();
 
     // A router shell factory that builds this shell over `session`.

@@ -3,6 +3,7 @@
 #include "constants/core/webform.h"
 #include "desktop/app_window.h"
 #include "desktop/live_shell_session.h"
+#include "desktop/first_paint.h"
 #include "desktop/startup_probe.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_connection.h"
@@ -17,6 +18,7 @@
 #include "services/daily/safety_work_log_auto_attendance.h"
 #include "platform/pdf/pdf_fonts.h"
 #include "platform/system/freed_memory.h"
+#include "platform/system/session_bus.h"
 #include "theme/app_style_sheet.h"
 #include "theme/app_theme.h"
 
@@ -110,6 +112,9 @@ OpenedBackend openBackend(const BackendConfig& config)
     return opened;
 }
 
+// About what the main thread's heap grows by up to the first page, signed in.
+constexpr std::size_t startHeapBytes = 3584 * 1024;
+
 void prepareHome()
 {
     DesktopShell::prepare();
@@ -125,6 +130,17 @@ void makeStartRules(bool signedIn)
         appStyleSheetRules(StyleScope::homePage);
     } else {
         appStyleSheetRules(StyleScope::signInPage);
+    }
+}
+
+// A remembered sign-in takes its profile here, beside the connection to the display.
+void restoreSignIn()
+{
+    try {
+        AuthService::init();
+    } catch (const std::exception& error) {
+        // Unreachable backend with a restored sign-in: go on without a profile.
+        qWarning().noquote() << "AuthService.init 실패:" << QString::fromUtf8(error.what());
     }
 }
 
@@ -147,7 +163,9 @@ OpenedBackend startOnWorker(const BackendConfigInputs& inputs, std::promise<bool
     makeStartRules(signedIn);
     if (badConfig)
         std::rethrow_exception(badConfig);
-    return openBackend(*config);
+    OpenedBackend opened = openBackend(*config);
+    restoreSignIn();
+    return opened;
 }
 
 QStringList argumentsOf(int argc, char** argv)
@@ -162,9 +180,10 @@ QStringList argumentsOf(int argc, char** argv)
 // The window is shown only when its first page is built: mapped earlier, it shows black
 // (or an empty shell) until the backend is open and the page is made. What needs no other
 // part runs beside the connection to the display: a worker has the font configuration read,
-// makes the style sheet's rules and opens the backend (reading its schema); the fonts then
-// register, and the first page's images are made, while the locale is installed, the window
-// made, the sign-in restored and the window's rules set.
+// makes the style sheet's rules, opens the backend (reading its schema) and restores a
+// remembered sign-in, and a helper readies the heap the first page will take; the fonts then
+// register and are listed, and the first page's images are made, while the locale is
+// installed, the window made and the window's rules set.
 int runVeltaro(int argc, char** argv)
 {
     // The thread that first asks Qt for its thread data becomes Qt's main thread: this one,
@@ -172,6 +191,8 @@ int runVeltaro(int argc, char** argv)
     QThread::currentThread();
     returnLargeBlocksWhenFreed();
     shareHeapsAmongThreads();
+    skipSessionBusSearchThatCannotSucceed();
+    const std::future<void> heapWarmed = warmStartHeap(startHeapBytes);
     setApplicationIdentity();
     // One worker: a second one beside it slowed the connection to the display more than
     // it gained.
@@ -181,7 +202,7 @@ int runVeltaro(int argc, char** argv)
                    std::ref(signedInBefore));
     QApplication app(argc, argv);
     const bool signedIn = signedInBefore.get_future().get();
-    std::future<QString> fonts = std::async(std::launch::async, AppTheme::ensureFonts);
+    std::future<QString> fonts = std::async(std::launch::async, AppTheme::ensureFontsListed);
     // The images of the page this start will most likely show.
     std::future<void> firstPageImages =
         std::async(std::launch::async, signedIn ? prepareHome : LoginScreen::prepare);
@@ -218,12 +239,6 @@ int runVeltaro(int argc, char** argv)
         FirstRunSetup::install(firstRunOf(embedded));
     WebFormHosts::setCurrent(WebFormHosts::fromConfig(config));
 
-    try {
-        AuthService::init();
-    } catch (const std::exception& error) {
-        // Unreachable backend with a restored sign-in: go on without a profile.
-        qWarning().noquote() << "AuthService.init 실패:" << QString::fromUtf8(error.what());
-    }
     SiteScope::ensureLoaded();
     // Before the first home page, which runs the registered jobs.
     HomeJobs::setAutoLog(std::make_shared<AutoLogServiceJob>());
@@ -233,6 +248,7 @@ int runVeltaro(int argc, char** argv)
     fontsIn();
     VeltaroApp root(window, config, std::make_shared<LiveShellSession>(), [] { return AuthService::isLoggedIn(); });
     installStartupProbe(root.router().currentPage());
+    afterFirstPaint(root.router().currentPage(), endStartHeap);
     window.showAndFocus();
     const int code = app.exec();
     waitForBackgroundWork();

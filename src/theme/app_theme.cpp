@@ -6,6 +6,7 @@
 #include "theme/plain_text_labels.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 namespace veltaro {
 
@@ -62,6 +63,13 @@ QString AppTheme::ensureFonts()
 {
     // The documents' registration: the screens use the same two faces.
     return pdf::documentFontFamily();
+}
+
+QString AppTheme::ensureFontsListed()
+{
+    const QString family = ensureFonts();
+    QFontDatabase::families();
+    return family;
 }
 
 DesktopTheme AppTheme::desktopTheme()

@@ -42,6 +42,9 @@ public:
 
     // Loads NanumGothic Regular and Bold from the resources once; returns the family name.
     static QString ensureFonts();
+    // The same, and has Qt read the list of installed fonts now, on the calling thread: the
+    // first text laid out would otherwise read it (a good part of a start's first page).
+    static QString ensureFontsListed();
 };
 
 } // namespace veltaro

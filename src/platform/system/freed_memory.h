@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <future>
+
 namespace veltaro {
 
 // Blocks of 1 MB and more (downloaded photos, page images, PDF buffers) are mapped on
@@ -13,6 +16,16 @@ void returnLargeBlocksWhenFreed();
 // reach the reserve at each one's end, so a photo sheet's decoding left about 150 kB in each,
 // more on machines with more cores. Call once, first thing in main, before any thread starts.
 void shareHeapsAmongThreads();
+
+// A start's first page writes a few megabytes of new heap on the main thread, and where the
+// program runs in a virtual machine each first write to a page traps to the hypervisor
+// (about 12 us each on the machine the figures come from, against well under one on bare
+// metal). Takes `bytes` of the main heap and has a helper thread write every page and give
+// the blocks back, while the main thread waits on the display server; the heap keeps them,
+// ready, until endStartHeap(). The future tells when the helper is done.
+std::future<void> warmStartHeap(std::size_t bytes);
+// Lets the heap hand back its unused end again, as before warmStartHeap().
+void endStartHeap();
 
 // Hands the pages of smaller freed memory back to the system. The C library keeps what a
 // document freed, on every thread that used it, for reuse.

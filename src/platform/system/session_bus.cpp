@@ -1,0 +1,47 @@
+#include "platform/system/session_bus.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace veltaro {
+
+namespace {
+const char* const busAddressVariable = "DBUS_SESSION_BUS_ADDRESS";
+
+bool userBusSocketExists(const QProcessEnvironment& environment)
+{
+    const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    return !runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus")));
+}
+
+bool busLauncherInstalled(const QProcessEnvironment& environment, const QStringList& launcherFolders)
+{
+    QStringList folders = launcherFolders;
+    folders += environment.value(QStringLiteral("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& folder : folders) {
+        const QFileInfo launcher(QDir(folder).filePath(QStringLiteral("dbus-launch")));
+        if (launcher.isFile() && launcher.isExecutable())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+QStringList defaultBusLauncherFolders()
+{
+    return {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")};
+}
+
+bool sessionBusSearchCannotSucceed(const QProcessEnvironment& environment, const QStringList& launcherFolders)
+{
+    return !environment.contains(QString::fromLatin1(busAddressVariable)) && !userBusSocketExists(environment)
+           && !busLauncherInstalled(environment, launcherFolders);
+}
+
+void skipSessionBusSearchThatCannotSucceed()
+{
+    if (sessionBusSearchCannotSucceed(QProcessEnvironment::systemEnvironment()))
+        qputenv(busAddressVariable, "disabled:");
+}
+
+} // namespace veltaro

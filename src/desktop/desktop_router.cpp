@@ -294,14 +294,12 @@ void DesktopRouter::build(Entry& entry)
 {
     // The rules are in place before the page is made: what it polishes while it is made is
     // polished once, under them.
-    auto* holder = new QWidget;
+    QStackedWidget* area = pageArea_ ? pageArea_.data() : root_.data();
+    auto* holder = new QWidget(area);
     holder->setStyleSheet(appStyleSheetRules(entry.route ? entry.route->page.style : StyleScope::core));
     auto* fill = new QVBoxLayout(holder);
     fill->setContentsMargins(0, 0, 0, 0);
-    if (pageArea_)
-        pageArea_->addWidget(holder);
-    else
-        root_->addWidget(holder);
+    area->addWidget(holder);
     entry.state.host = holder;
     entry.widget = entry.route ? entry.route->page.build(entry.state) : new NotFoundPage(entry.state.path, holder);
     fill->addWidget(entry.widget);

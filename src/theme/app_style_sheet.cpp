@@ -1324,7 +1324,7 @@ constexpr unsigned in(std::initializer_list<StyleScope> scopes)
 // The window's rules are in every sheet; a page's own in the sheets of the parts that use them.
 constexpr unsigned everywhere = ~0u;
 constexpr unsigned documentPages =
-    in({StyleScope::core, StyleScope::archive, StyleScope::sites, StyleScope::tbm, StyleScope::risk, StyleScope::qr,
+    in({StyleScope::core, StyleScope::notices, StyleScope::archive, StyleScope::sites, StyleScope::tbm, StyleScope::risk, StyleScope::qr,
         StyleScope::cost, StyleScope::admin, StyleScope::edu, StyleScope::workplan, StyleScope::heat, StyleScope::daily});
 constexpr unsigned everyPage = documentPages | in({StyleScope::signInPage, StyleScope::homePage});
 constexpr unsigned siteScreens = in({StyleScope::sites, StyleScope::tbm, StyleScope::risk, StyleScope::edu,
@@ -1343,7 +1343,7 @@ const Group groups[] = {
     {dialogRules, everywhere},
     {kitRules, documentPages},
     {photoRules, documentPages},
-    {libraryRules, in({StyleScope::archive, StyleScope::qr, StyleScope::cost})},
+    {libraryRules, in({StyleScope::notices, StyleScope::archive, StyleScope::qr, StyleScope::cost})},
     {councilRules, in({StyleScope::tbm})},
     {tbmRules, documentPages},
     {attendeeRules, documentPages},

@@ -23,7 +23,8 @@ enum class StyleScope {
     signInPage,
     homePage,
     core,       // the forms grid, photo sheets, placeholders and pending pages
-    archive,    // notices, site files, the calendar and the document archive
+    notices,    // the notice board
+    archive,    // site files, the calendar and the document archive
     sites,
     tbm,
     risk,

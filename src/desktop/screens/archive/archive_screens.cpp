@@ -10,8 +10,10 @@ namespace veltaro {
 
 void registerArchiveScreens(ScreenRegistry& registry)
 {
-    registry.setStyle(StyleScope::archive);
+    // The notice board reads only its own part's rules: a page reads its sheet at every visit.
+    registry.setStyle(StyleScope::notices);
     registry.add<NoticeScreen>(QStringLiteral("NoticeScreen"));
+    registry.setStyle(StyleScope::archive);
     registry.add<SiteFileScreen>(QStringLiteral("SiteFileScreen"));
     registry.add(QStringLiteral("SiteFileDetailScreen"), [](const RouteState& state) -> QWidget* {
         return new SiteFileDetailScreen(state.param(QStringLiteral("id")), state.host);

@@ -1324,8 +1324,9 @@ constexpr unsigned in(std::initializer_list<StyleScope> scopes)
 // The window's rules are in every sheet; a page's own in the sheets of the parts that use them.
 constexpr unsigned everywhere = ~0u;
 constexpr unsigned documentPages =
-    in({StyleScope::core, StyleScope::notices, StyleScope::archive, StyleScope::sites, StyleScope::tbm, StyleScope::risk, StyleScope::qr,
-        StyleScope::cost, StyleScope::admin, StyleScope::edu, StyleScope::workplan, StyleScope::heat, StyleScope::daily});
+    in({StyleScope::core, StyleScope::notices, StyleScope::archive, StyleScope::sites, StyleScope::tbm,
+        StyleScope::risk, StyleScope::qr, StyleScope::cost, StyleScope::admin, StyleScope::edu, StyleScope::workplan,
+        StyleScope::heat, StyleScope::daily});
 constexpr unsigned everyPage = documentPages | in({StyleScope::signInPage, StyleScope::homePage});
 constexpr unsigned siteScreens = in({StyleScope::sites, StyleScope::tbm, StyleScope::risk, StyleScope::edu,
                                      StyleScope::workplan, StyleScope::heat, StyleScope::daily});

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace veltaro {
 
@@ -16,14 +17,10 @@ bool userBusSocketExists(const QProcessEnvironment& environment)
 
 bool busLauncherInstalled(const QProcessEnvironment& environment, const QStringList& launcherFolders)
 {
-    QStringList folders = launcherFolders;
-    folders += environment.value(QStringLiteral("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QString& folder : folders) {
-        const QFileInfo launcher(QDir(folder).filePath(QStringLiteral("dbus-launch")));
-        if (launcher.isFile() && launcher.isExecutable())
-            return true;
-    }
-    return false;
+    const QStringList folders =
+        launcherFolders + environment.value(QStringLiteral("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    // Given no folder at all, the search would look in this process's PATH instead.
+    return !folders.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("dbus-launch"), folders).isEmpty();
 }
 } // namespace
 

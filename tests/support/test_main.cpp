@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/async/async.h"
+#include "platform/system/freed_memory.h"
 #include "theme/app_theme.h"
 
 #include <QApplication>
@@ -10,6 +11,11 @@
 
 int main(int argc, char** argv)
 {
+    // The heap is set up as the program sets it, so what tests measure of memory is the
+    // program's: with the library's defaults, heaps per thread and a moving mapping
+    // threshold leave more pages behind.
+    veltaro::returnLargeBlocksWhenFreed();
+    veltaro::shareHeapsAmongThreads();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // ctest runs many test programs at once: each keeps its settings (the remembered site),

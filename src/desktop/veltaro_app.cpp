@@ -5,6 +5,7 @@
 #include "desktop/live_shell_session.h"
 #include "desktop/first_paint.h"
 #include "desktop/startup_probe.h"
+#include "desktop/window_surface.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/embedded/embedded_project.h"
@@ -183,7 +184,8 @@ QStringList argumentsOf(int argc, char** argv)
 // makes the style sheet's rules, opens the backend (reading its schema) and restores a
 // remembered sign-in, and a helper readies the heap the first page will take; the fonts then
 // register and are listed, and the first page's images are made, while the locale is
-// installed, the window made and the window's rules set.
+// installed, the window made and the window's rules set; a helper writes the pages of the
+// window's surface while the first page is built.
 int runVeltaro(int argc, char** argv)
 {
     // The thread that first asks Qt for its thread data becomes Qt's main thread: this one,
@@ -211,6 +213,7 @@ int runVeltaro(int argc, char** argv)
 
     AppWindow window;
     window.prepare();
+    const WindowSurface surface(window);
     // Before any text is laid out, a message box's included.
     const auto fontsIn = [&fonts] {
         if (fonts.valid())

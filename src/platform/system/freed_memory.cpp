@@ -1,5 +1,6 @@
 #include "platform/system/freed_memory.h"
 
+#include <atomic>
 #include <cstdlib>   // defines __GLIBC__ with the C library
 #include <vector>
 
@@ -45,8 +46,7 @@ std::future<void> warmStartHeap(std::size_t bytes)
     // The blocks are the helper's until it frees them: nothing else writes them meanwhile.
     return std::async(std::launch::async, [blocks = std::move(blocks)] {
         for (char* block : blocks) {
-            for (std::size_t at = 0; at < warmBlock; at += pageSize)
-                static_cast<volatile char*>(block)[at] = 0;
+            writeEveryPage(block, warmBlock);
             std::free(block);
         }
     });
@@ -54,6 +54,13 @@ std::future<void> warmStartHeap(std::size_t bytes)
     (void)bytes;
     return std::async(std::launch::deferred, [] {});
 #endif
+}
+
+void writeEveryPage(void* begin, std::size_t bytes)
+{
+    auto* bytesAt = static_cast<unsigned char*>(begin);
+    for (std::size_t at = 0; at < bytes; at += pageSize)
+        std::atomic_ref(bytesAt[at]).fetch_or(0, std::memory_order_relaxed);
 }
 
 void endStartHeap()

@@ -24,6 +24,10 @@ void shareHeapsAmongThreads();
 // the blocks back, while the main thread waits on the display server; the heap keeps them,
 // ready, until endStartHeap(). The future tells when the helper is done.
 std::future<void> warmStartHeap(std::size_t bytes);
+// Writes every page of [begin, begin + bytes) once: from a helper thread, it spares the
+// thread that uses the memory next those traps. Each write puts back the byte it reads, in
+// one step, so what the memory holds is kept, even while another thread writes it.
+void writeEveryPage(void* begin, std::size_t bytes);
 // Lets the heap hand back its unused end again, as before warmStartHeap().
 void endStartHeap();
 

@@ -3,11 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <numeric>
+#include <vector>
+
+using namespace veltaro;
+
+// A window's surface is written while it may be painted: what it holds stays.
+TEST(WriteEveryPage, KeepsWhatTheMemoryHolds)
+{
+    std::vector<unsigned char> memory(5 * 4096 + 100);
+    std::iota(memory.begin(), memory.end(), 1);
+    const std::vector<unsigned char> before = memory;
+    writeEveryPage(memory.data() + 3, memory.size() - 3);
+    EXPECT_EQ(memory, before);
+}
 
 #if defined(__GLIBC__)
 #include <malloc.h>
-
-using namespace veltaro;
 
 // The warmed blocks stay in the heap, free, for the start to take; once it ends, the next
 // large free hands the unused end back.

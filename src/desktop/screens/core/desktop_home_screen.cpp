@@ -197,6 +197,15 @@ void DesktopHomeScreen::showStats(const HomeStats& stats)
     const QList<HomeStat> values = homeStats(stats);
     for (qsizetype i = 0; i < statCards_.size() && i < values.size(); ++i)
         statCards_[i]->setValue(values[i].value);
+    // A count is taller than "…": the cards, and the rows below them, are laid out again
+    // now, from the cards up, so a paint already waiting does not show them half moved.
+    for (StatCard* card : std::as_const(statCards_))
+        card->layout()->activate();
+    if (!statCards_.isEmpty())
+        for (QWidget* holder = statCards_.first()->parentWidget(); holder && holder != this;
+             holder = holder->parentWidget())
+            if (QLayout* layout = holder->layout())
+                layout->activate();
     loading_ = false;
     emit statsLoaded();
 }

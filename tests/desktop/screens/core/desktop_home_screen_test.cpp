@@ -134,6 +134,27 @@ TEST_F(HomeScreenTest, AdministratorsOverviewIsBuiltBeforeItsCountsArrive)
     EXPECT_EQ(count->font().pixelSize(), 26) << "a count that arrives takes the count's look";
 }
 
+// A count is taller than "…". The paint of the first frame may already wait in the event
+// loop when the counts arrive: the cards are laid out again before it, not after.
+TEST_F(HomeScreenTest, ArrivingCountsAreLaidOutBeforeTheNextPaint)
+{
+    DesktopHomeScreen* screen = open();
+    ASSERT_TRUE(screen->loading());
+    const auto heights = [&] {
+        QList<int> cards;
+        for (StatCard* card : screen->statCards())
+            cards << card->height();
+        return cards;
+    };
+    const QList<int> waiting = heights();
+    QList<int> onArrival;
+    QObject::connect(screen, &DesktopHomeScreen::statsLoaded, screen, [&] { onArrival = heights(); });
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->loading(); }));
+    test::settle();
+    EXPECT_NE(heights().first(), waiting.first()) << "a count needs more room than \"…\"";
+    EXPECT_EQ(onArrival, heights());
+}
+
 TEST_F(HomeScreenTest, SiteManagerSeesTheDashboardAndKeepsMemos)
 {
     insert("safety_health_costs", {{"site_id", site}, {"year_month", "2026-02"}, {"appropriated_amount", 12000000},

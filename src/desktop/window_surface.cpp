@@ -5,13 +5,30 @@
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace veltaro {
 
+namespace {
+// Scaled, Qt paints on an image of its own that exists only while it paints, and asks the
+// platform's surface for its device without checking that there is one.
+bool everyScreenUnscaled()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::all_of(screens.begin(), screens.end(),
+                       [](const QScreen* screen) { return screen->devicePixelRatio() == 1.0; });
+}
+} // namespace
+
 WindowSurface::WindowSurface(QWidget& window)
 {
+    if (!everyScreenUnscaled())
+        return;
     window.winId();  // makes the native window, which owns the surface
     QBackingStore* store = window.backingStore();
     if (!store)

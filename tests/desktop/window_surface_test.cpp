@@ -14,6 +14,8 @@ namespace {
 
 const uchar* surfacePixels(QWidget& window)
 {
+    if (!window.backingStore())
+        return nullptr;
     QPaintDevice* device = window.backingStore()->paintDevice();
     return device && device->devType() == QInternal::Image ? static_cast<const QImage*>(device)->constBits()
                                                            : nullptr;

@@ -14,6 +14,7 @@
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "widgets/toast.h"
+#include "widgets/url_image.h"
 
 #include <QFile>
 #include <QLabel>
@@ -271,9 +272,10 @@ TEST_F(EtcFolders, ImagesOpenFittedAndZoomNoFurtherThanFiveTimes)
     bool broken = true;
     double zoom = 0;
     test::onNextDialog<EtcImageDialog>([&](EtcImageDialog* dialog) {
-        bool settled = false;
-        QObject::connect(dialog, &EtcImageDialog::settled, [&] { settled = true; });
-        test::waitUntil([&] { return settled; });
+        // The image may have settled before the dialog showed.
+        const auto* image = dialog->findChild<UrlImage*>();
+        ASSERT_NE(image, nullptr);
+        ASSERT_TRUE(test::waitUntil([&] { return image->state() != UrlImage::State::loading; }));
         broken = dialog->isBroken();
         test::saveShot(dialog, "archive_etc_image.png");
         dialog->zoomBy(10);

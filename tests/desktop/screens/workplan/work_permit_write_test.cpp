@@ -484,15 +484,18 @@ void addSusiPool(const Site& site, const QList<QPair<int, int>>& grades)
     Backend::client().from(RiskAssessmentService::susiItemsTable).insert(lines).execute();
 }
 
+SusiPickDialog* visiblePickDialog(QWidget* editor)
+{
+    for (SusiPickDialog* dialog : editor->findChildren<SusiPickDialog*>())
+        if (dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
 SusiPickDialog* shownPickDialog(QWidget* editor)
 {
     SusiPickDialog* shown = nullptr;
-    test::waitUntil([&] {
-        for (SusiPickDialog* dialog : editor->findChildren<SusiPickDialog*>())
-            if (dialog->isVisible())
-                shown = dialog;
-        return shown != nullptr;
-    });
+    test::waitUntil([&] { return (shown = visiblePickDialog(editor)) != nullptr; });
     return shown;
 }
 
@@ -559,7 +562,8 @@ TEST_F(WorkPermitWriteTest, TheImportDialogTakesSixPicksAndACancelLeavesTheLines
     auto editor = open();
     editor->importRisks();
     ASSERT_TRUE(test::waitUntil([&] { return test::toastText(editor.get()) == "이 현장의 수시 위험성평가 항목이 없습니다."; }));
-    EXPECT_EQ(shownPickDialog(editor.get()), nullptr);
+    test::settle();
+    EXPECT_EQ(visiblePickDialog(editor.get()), nullptr);
 
     addSusiPool(site, {{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}});
     setText(editor.get(), "riskHazard_0", "손대지 않음");

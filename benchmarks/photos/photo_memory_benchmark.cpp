@@ -1,17 +1,19 @@
 // Peak memory of a sheet of 40 photos of 12 megapixels (4000 x 3000 JPEGs) taken through
-// the editor's own paths: the photo sheet editor opened on the sheet until every photo is
-// shown, "저장", "인쇄" (the print service rasterises every page at 300 dpi, as the
-// desktop one does for a printer), the editor closed, and the archive's rebuild of the
-// sheet. Each step's peak resident size is read from VmHWM, which is reset before the step
-// (/proc/self/clear_refs), so the figures do not depend on the machine's load. What stays
-// after the editor closes is counted in anonymous memory (RssAnon): the pages of the
-// program's compiled-in fonts and libraries that the build touched are files the system
-// takes back when it needs them.
+// the editor's own paths, from the photo sheet list as a user reaches it: the editor opened
+// on the sheet until every photo is shown, "저장", "인쇄" (the print service rasterises
+// every page at 300 dpi, as the desktop one does for a printer), the editor closed back to
+// the list, and the archive's rebuild of the sheet. Each step's peak resident size is read
+// from VmHWM, which is reset before the step (/proc/self/clear_refs), so the figures do not
+// depend on the machine's load.
+// What stays after the editor closes is counted in anonymous memory (RssAnon): the pages of
+// the program's compiled-in fonts and libraries that the build touched are files the system
+// takes back when it needs them. It is measured against the process after one other, small
+// sheet went the same way, since the first opening of any sheet sets up what the process
+// keeps for all of them (the print rasteriser's libraries, the decoding threads); that
+// first opening is printed beside it, against the list alone.
 // Run: build/benchmarks/photos/veltaro_photo_memory_benchmark
-#include "desktop/screens/core/photo_sheet_write.h"
+#include "desktop/screens/core/photo_sheet_tab.h"
 #include "platform/async/async.h"
-#include "platform/backend/auth_client.h"
-#include "platform/backend/backend_client.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"
 #include "platform/embedded/embedded_project.h"
@@ -19,6 +21,7 @@
 #include "platform/system/freed_memory.h"
 #include "platform/system/print_service.h"
 #include "services/archive/archive_registry.h"
+#include "services/core/auth_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
 #include "support/wait.h"
@@ -26,7 +29,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
-#include <QLabel>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -97,6 +99,64 @@ struct Step {
 };
 
 bool waitLong(const std::function<bool()>& done) { return test::waitUntil(done, 600000); }
+
+using StepRunner = std::function<void(const char* name, const std::function<void()>& run)>;
+
+// Anonymous memory once everything started has ended and freed pages are returned.
+double settledAnonymousMb()
+{
+    test::settle(600000);
+    waitForBackgroundWork();
+    returnFreedMemory();
+    return statusMb("RssAnon:");
+}
+
+PhotoSheet sheetOfPhotos(const Site& site, const QString& title, int photos, int firstSeed, qint64* stored)
+{
+    PhotoSheet sheet;
+    sheet.siteId = site.id;
+    sheet.title = title;
+    sheet = PhotoSheetService::createSheet(sheet);
+    for (int i = 0; i < photos; ++i) {
+        const QByteArray bytes = photo(firstSeed + i);
+        *stored += bytes.size();
+        PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("p%1.jpg").arg(i), bytes, i);
+    }
+    return sheet;
+}
+
+bool everyPhotoShown(PhotoSheetWrite* editor, int photos)
+{
+    PhotoSheetPanel* panel = editor ? editor->panel() : nullptr;
+    if (!panel || panel->isLoading() || panel->items().size() != photos)
+        return false;
+    for (int i = 0; i < photos; ++i)
+        if (panel->tile(i)->thumbnail->pixmap().isNull())
+            return false;
+    return true;
+}
+
+// Opens the sheet from the list, saves it, prints it and closes the editor back to the list.
+void throughEditor(PhotoSheetTab& tab, const PhotoSheet& sheet, int photos, RasterisingPrint& print,
+                   const StepRunner& step)
+{
+    step("open (every photo shown)", [&] {
+        tab.openEditor(sheet);
+        waitLong([&] { return everyPhotoShown(tab.writer(), photos); });
+    });
+    step("저장 (save and archive)", [&] {
+        bool saved = false;
+        tab.writer()->saveSheet([&] { saved = true; });
+        waitLong([&] { return saved; });
+    });
+    step("인쇄 (save, then print at 300 dpi)", [&] {
+        print.pages = 0;
+        tab.writer()->print();
+        waitLong([&] { return print.pages > 0; });
+    });
+    tab.closeEditor();
+    waitLong([&] { return !tab.isLoading() && !tab.writer(); });
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,28 +173,28 @@ int main(int argc, char** argv)
     BackendConfigInputs inputs;
     inputs.dataDirOption = data.path();
     const auto project = connectBackend(resolveBackendConfig(inputs));
-    Backend::client().auth().signInWithPassword(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench-pw"));
+    AuthService::signIn(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench-pw"));
     auto print = std::make_shared<RasterisingPrint>();
     PrintService::setInstance(print);
 
     const Site site = SiteService::save({.name = QStringLiteral("측정 현장")});
-    PhotoSheet sheet;
-    sheet.siteId = site.id;
-    sheet.title = QStringLiteral("메모리 측정");
-    sheet = PhotoSheetService::createSheet(sheet);
-    qint64 stored = 0;
-    for (int i = 0; i < kPhotos; ++i) {
-        const QByteArray bytes = photo(i);
-        stored += bytes.size();
-        PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("p%1.jpg").arg(i), bytes, i);
-    }
+    constexpr int kFirstPhotos = 2;
+    qint64 stored = 0, firstStored = 0;
+    const PhotoSheet first = sheetOfPhotos(site, QStringLiteral("먼저 연 사진대지"), kFirstPhotos, 1000, &firstStored);
+    const PhotoSheet sheet = sheetOfPhotos(site, QStringLiteral("메모리 측정"), kPhotos, 0, &stored);
     std::printf("%d photos of 4000 x 3000, %.1f MB stored (%.1f MB each)\n", kPhotos, stored / 1e6,
                 stored / 1e6 / kPhotos);
+
+    PhotoSheetTab tab;
+    tab.resize(1280, 860);
+    tab.show();
+    waitLong([&] { return !tab.isLoading(); });
+    const double residentList = settledAnonymousMb();
+    throughEditor(tab, first, kFirstPhotos, *print, [](const char*, const std::function<void()>& run) { run(); });
+    const double residentBefore = settledAnonymousMb();
+
     if (!resetPeak())
         std::printf("VmHWM cannot be reset here: each figure is the peak so far\n");
-    // Trimmed as after closing, so both figures count memory held, not freed pages waiting.
-    returnFreedMemory();
-    const double residentBefore = statusMb("RssAnon:");
     QList<Step> steps;
     auto step = [&](const char* name, const std::function<void()>& run) {
         resetPeak();
@@ -143,34 +203,8 @@ int main(int argc, char** argv)
         returnFreedMemory();
         steps.append({name, peak, statusMb("VmRSS:")});
     };
-
-    auto* editor = new PhotoSheetWrite(site, sheet, [] {});
-    step("open (every photo shown)", [&] {
-        editor->resize(1280, 860);
-        editor->show();
-        waitLong([&] {
-            PhotoSheetPanel* panel = editor->panel();
-            if (!panel || panel->isLoading() || panel->items().size() != kPhotos)
-                return false;
-            for (int i = 0; i < kPhotos; ++i)
-                if (panel->tile(i)->thumbnail->pixmap().isNull())
-                    return false;
-            return true;
-        });
-    });
-    step("저장 (save and archive)", [&] {
-        bool saved = false;
-        editor->saveSheet([&] { saved = true; });
-        waitLong([&] { return saved; });
-    });
-    step("인쇄 (save, then print at 300 dpi)", [&] {
-        editor->print();
-        waitLong([&] { return print->pages > 0; });
-    });
-    delete editor;
-    test::settle(600000);
-    waitForBackgroundWork();
-    const double residentAfter = statusMb("RssAnon:");
+    throughEditor(tab, sheet, kPhotos, *print, step);
+    const double residentAfter = settledAnonymousMb();
     step("archive rebuild of the sheet", [&] {
         QList<RebuildBlock> blocks = ArchiveRegistry::rebuildBlocks();
         blocks.removeIf([](const RebuildBlock& b) { return b.label != PhotoSheetWrite::docType; });
@@ -183,9 +217,12 @@ int main(int argc, char** argv)
         std::printf("peak RSS, %-36s %6.0f MB (goal <= %.0f MB) %s; %.0f MB resident after it\n", s.name, s.peakMb,
                     kGoalMb, s.peakMb <= kGoalMb ? "met" : "MISSED", s.residentMb);
     }
+    std::printf("the list alone %.1f MB anonymous; a first sheet of %d photos opened, saved, printed and closed "
+                "%+.1f MB (made once per process)\n",
+                residentList, kFirstPhotos, residentBefore - residentList);
     const double kept = residentAfter - residentBefore;
     met = met && kept <= kResidentGoalMb;
-    std::printf("anonymous memory before opening %.1f MB, after closing %.1f MB: %+.1f MB kept (goal <= %.0f MB) %s\n",
+    std::printf("anonymous memory before opening %.2f MB, after closing %.2f MB: %+.2f MB kept (goal <= %.0f MB) %s\n",
                 residentBefore, residentAfter, kept, kResidentGoalMb, kept <= kResidentGoalMb ? "met" : "MISSED");
     std::printf("printed %d pages; now %.1f MB anonymous, %.1f MB of files, %.1f MB shared memory\n", print->pages,
                 statusMb("RssAnon:"), statusMb("RssFile:"), statusMb("RssShmem:"));

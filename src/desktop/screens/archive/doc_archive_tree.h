@@ -64,6 +64,8 @@ std::optional<QPair<QString, QString>> typeAndMonthOf(const QString& nodeId);
 QList<DocNode> build(const QList<Site>& sites, const QList<DocumentArchiveRow>& rows,
                      const ManualMonths& manualMonths = {});
 const DocNode* find(const QList<DocNode>& nodes, const QString& id);
+// The answer points into `nodes`, so they must outlive it.
+const DocNode* find(QList<DocNode>&& nodes, const QString& id) = delete;
 // The labels from the root down to the node with that id; empty when there is none.
 QStringList labelPath(const QList<DocNode>& nodes, const QString& id);
 // The node's id, then its descendants' ids, depth first.

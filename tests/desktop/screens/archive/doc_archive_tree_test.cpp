@@ -75,7 +75,8 @@ TEST(DocArchiveTree, MonthsAreNewestFirstAndStrayTypesStayOnTheSite)
     // A month that holds only manual files is labelled from its key.
     ManualMonths manual;
     manual["s1"][tbm] = {"2023-04"};
-    const DocNode* withManual = DocArchiveTree::find(DocArchiveTree::build({kSite}, rows, manual), "site:s1/type:" + tbm);
+    const QList<DocNode> manualRoots = DocArchiveTree::build({kSite}, rows, manual);
+    const DocNode* withManual = DocArchiveTree::find(manualRoots, "site:s1/type:" + tbm);
     EXPECT_EQ(labels(withManual->children).at(3), QStringLiteral("23년 04월"));
     EXPECT_TRUE(withManual->children.at(3).rows.isEmpty());
 }

@@ -23,6 +23,8 @@ void shareHeapsAmongThreads()
     // Two, not one: parallel photo decoding and PDF building measured no slower with two than
     // with a heap per thread, but PDF building was slower with one.
     mallopt(M_ARENA_MAX, 2);
+    // No fast bins (see the header).
+    mallopt(M_MXFAST, 0);
 #endif
 }
 

@@ -14,7 +14,10 @@ void returnLargeBlocksWhenFreed();
 // All threads share two heaps. Left alone, the C library gives each thread that finds the
 // heaps busy one of its own, up to eight per core, and keeps each for good; trimming cannot
 // reach the reserve at each one's end, so a photo sheet's decoding left about 150 kB in each,
-// more on machines with more cores. Call once, first thing in main, before any thread starts.
+// more on machines with more cores. Small freed blocks are merged at once, not kept in fast
+// bins: the trim merges those first, and what that merge adds to a worker heap's end stays
+// resident (the C library trims only the main heap's end). Call once, first thing in main,
+// before any thread starts.
 void shareHeapsAmongThreads();
 
 // A start's first page writes a few megabytes of new heap on the main thread, and where the

@@ -111,7 +111,9 @@ double settledAnonymousMb()
     return statusMb("RssAnon:");
 }
 
-PhotoSheet sheetOfPhotos(const Site& site, const QString& title, int photos, int firstSeed, qint64* stored)
+// A sheet of `photos` camera-like photos; `stored`, when given, grows by their bytes.
+PhotoSheet sheetOfPhotos(const Site& site, const QString& title, int photos, int firstSeed,
+                         qint64* stored = nullptr)
 {
     PhotoSheet sheet;
     sheet.siteId = site.id;
@@ -119,7 +121,8 @@ PhotoSheet sheetOfPhotos(const Site& site, const QString& title, int photos, int
     sheet = PhotoSheetService::createSheet(sheet);
     for (int i = 0; i < photos; ++i) {
         const QByteArray bytes = photo(firstSeed + i);
-        *stored += bytes.size();
+        if (stored)
+            *stored += bytes.size();
         PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("p%1.jpg").arg(i), bytes, i);
     }
     return sheet;
@@ -179,8 +182,8 @@ int main(int argc, char** argv)
 
     const Site site = SiteService::save({.name = QStringLiteral("측정 현장")});
     constexpr int kFirstPhotos = 2;
-    qint64 stored = 0, firstStored = 0;
-    const PhotoSheet first = sheetOfPhotos(site, QStringLiteral("먼저 연 사진대지"), kFirstPhotos, 1000, &firstStored);
+    qint64 stored = 0;
+    const PhotoSheet first = sheetOfPhotos(site, QStringLiteral("먼저 연 사진대지"), kFirstPhotos, 1000);
     const PhotoSheet sheet = sheetOfPhotos(site, QStringLiteral("메모리 측정"), kPhotos, 0, &stored);
     std::printf("%d photos of 4000 x 3000, %.1f MB stored (%.1f MB each)\n", kPhotos, stored / 1e6,
                 stored / 1e6 / kPhotos);

@@ -37,12 +37,14 @@ TEST(StartHeap, WarmedMemoryStaysFreeInTheHeapUntilTheStartEnds)
     EXPECT_LT(mallinfo2().keepcost, warmed / 2);
 }
 
+namespace {
 // Free memory in the heap's lists, not counting its end.
 std::size_t freeInsideHeap()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.fordblks - info.keepcost;
 }
+} // namespace
 
 // Small blocks the thread freed sit in its own cache, which the trim cannot reach: each can
 // keep a page resident. Live blocks between them keep them from merging with anything.

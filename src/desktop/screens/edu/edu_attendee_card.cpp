@@ -12,6 +12,7 @@
 #include "widgets/toast.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,7 +199,7 @@ void EduAttendeeCard::toggle(const QString& profileId, bool on)
     const std::optional<QString> logId = host_.logId();
     if (!logId) {
         Toast::show(this, noIdText);
-        redraw();
+        showAssignment(profileId);
         return;
     }
     runAsync(
@@ -214,12 +215,12 @@ void EduAttendeeCard::toggle(const QString& profileId, bool on)
                 if (profile.id == profileId)
                     profile = on ? profile.copyWith(id) : profile.copyWith(std::nullopt, true);
             syncCount(assignedIn(candidates_), false);
-            redraw();
+            showAssignment(profileId);
             emit changed();
         },
-        [this](std::exception_ptr error) {
+        [this, profileId](std::exception_ptr error) {
             Toast::showFailure(this, QStringLiteral("배정"), error);
-            redraw();
+            showAssignment(profileId);
             emit changed();
         });
 }
@@ -325,9 +326,23 @@ QString EduAttendeeCard::bodyText() const
     return candidates_.isEmpty() ? kEmpty : QString();
 }
 
+// Only the one row changes: rebuilding the list would hide the ticked box, and the scroll
+// area would follow the focus to the last rows while the user is still ticking.
+void EduAttendeeCard::showAssignment(const QString& profileId)
+{
+    const auto found = rows_.constFind(profileId);
+    if (found == rows_.cend())
+        return;
+    const bool assigned = assigned_.contains(profileId);
+    setRole(found->frame, assigned ? "eduAttendeeAssigned" : "eduAttendee");
+    const QSignalBlocker quiet(found->tick);
+    found->tick->setChecked(assigned);
+}
+
 void EduAttendeeCard::redraw()
 {
     clearLayout(body_);
+    rows_.clear();
     if (const QString text = bodyText(); !text.isEmpty()) {
         QLabel* label = styledLabel(text, "eduHint");
         label->setObjectName(QStringLiteral("attendeeBodyText"));
@@ -375,6 +390,7 @@ QWidget* EduAttendeeCard::row(const WorkerProfile& profile)
     move->setAutoRaise(true);
     connect(move, &QToolButton::clicked, this, [this, profile] { moveToOtherLog(profile); });
     line->addWidget(move);
+    rows_.insert(profile.id, {frame, tick});
     return frame;
 }
 

@@ -4,6 +4,7 @@
 #include "models/sites/worker_profile.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -77,7 +79,13 @@ private:
     void syncCount(const QSet<QString>& assigned, bool initial);
     QSet<QString> assignedIn(const QList<WorkerProfile>& profiles) const;
     void redraw();
+    void showAssignment(const QString& profileId);
     QWidget* row(const WorkerProfile& profile);
+
+    struct RowWidgets {
+        QFrame* frame = nullptr;
+        QCheckBox* tick = nullptr;
+    };
 
     EduAttendeeHost host_;
     QList<WorkerProfile> candidates_;
@@ -86,6 +94,7 @@ private:
     bool loadedOnce_ = false;
     std::optional<QString> lastKey_;
     int readSerial_ = 0;
+    QHash<QString, RowWidgets> rows_;
 
     BusySpinner* spinner_ = nullptr;
     QPushButton* import_ = nullptr;

@@ -15,6 +15,7 @@
 #include "support/dialogs.h"
 #include "support/fake_system_services.h"
 #include "support/image_bytes.h"
+#include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
 #include "support/temp_dir.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QJsonArray>
@@ -30,6 +32,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <atomic>
 #include <mutex>
@@ -152,6 +156,49 @@ TEST_F(EducationAttendees, ATickOnANewLogFilesTheWorkerUnderTheDraftAndTheForm)
     EXPECT_EQ(profile.value("company_name").toString(), "갑건설");
     EXPECT_EQ(profile.value("submit_date").toString(), "2025-03-14");
     test::saveShot(router.view(), "edu_attendees.png");
+}
+
+// Ticks in a long list, one after another as a person clicks: each click lands where the
+// box was, the list stays where it is and every tick is stored.
+TEST_F(EducationAttendees, TicksInALongListKeepTheViewAndAreAllStored)
+{
+    const QString log = addLog({{"log_date", "2025-03-07"}, {"edu_category", "hire"}});
+    for (int i = 0; i < 60; ++i)
+        addWorker(QStringLiteral("근로자%1").arg(i, 2, 10, QLatin1Char('0')));
+    router.view()->activateWindow();
+    EducationLogWriteScreen* editor = openLoaded("/desktop/edu/" + log);
+    EduAttendeeCard* card = editor->attendeeCard();
+    ASSERT_EQ(card->candidates().size(), 60);
+    QScrollArea* scroll = nullptr;
+    for (QWidget* w = card->parentWidget(); w && !scroll; w = w->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(w);
+    ASSERT_NE(scroll, nullptr);
+    const QList<QCheckBox*> ticks = card->findChildren<QCheckBox*>(QStringLiteral("attendeeTick"));
+    ASSERT_EQ(ticks.size(), 60);
+    test::settle();  // the rows laid out
+    QWidget* viewport = scroll->viewport();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    bar->setValue(bar->value() + ticks[30]->mapTo(viewport, QPoint()).y() - 100);  // row 30 near the top
+    QApplication::processEvents();
+    const int shownAt = bar->value();
+    ASSERT_GT(shownAt, 0);
+
+    QList<QPoint> spots;
+    for (int i = 30; i < 36; ++i)
+        spots << ticks[i]->mapTo(viewport, ticks[i]->rect().center());
+    for (int i = 0; i < spots.size(); ++i) {
+        const QString id = card->candidates().at(30 + i).id;
+        auto* tick = qobject_cast<QCheckBox*>(viewport->childAt(spots[i]));
+        ASSERT_NE(tick, nullptr) << "click " << i << " found no box where row " << 30 + i << " was";
+        ASSERT_TRUE(changes(card, [&] {
+            tick->setFocus(Qt::MouseFocusReason);  // as a click gives it
+            test::click(tick, QRectF(tick->rect()).center());
+        }));
+        EXPECT_EQ(storedRow("worker_profiles", id).value("education_log_id").toString(), log) << "row " << 30 + i;
+        EXPECT_EQ(bar->value(), shownAt) << "after tick " << i;
+    }
+    EXPECT_EQ(card->assignedIds().size(), 6);
+    EXPECT_EQ(editor->countField()->text(), "6");
 }
 
 TEST_F(EducationAttendees, OnlyASetKeyChangeReadsTheCandidatesAgain)

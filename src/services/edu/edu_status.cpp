@@ -14,7 +14,30 @@ namespace {
 struct Worker {
     QString name;
     QString company;
+    QString person;  // who the profile is, when it says; "" for a name typed by hand
 };
+
+QString digitsOf(const std::optional<QString>& text)
+{
+    QString digits;
+    for (const QChar c : text.value_or(QString()))
+        if (c.isDigit())
+            digits += c;
+    return digits;
+}
+
+// The person a profile stands for. A worker's profiles in several logs are copies of one
+// registration and carry the same resident number (else birth date and phone), so they
+// count as one person, while two namesakes of one company stay two.
+QString personOf(const WorkerProfile& p)
+{
+    if (const QString resident = digitsOf(p.residentNo); !resident.isEmpty())
+        return QStringLiteral("rn:") + resident;
+    const QString phone = digitsOf(p.phone);
+    if (p.birthDate || !phone.isEmpty())
+        return QStringLiteral("bp:") + (p.birthDate ? p.birthDate->toString(Qt::ISODate) : QString()) + QLatin1Char('/') + phone;
+    return {};
+}
 
 struct Accumulator {
     EduStatusRow row;
@@ -33,7 +56,8 @@ QList<Worker> workersOf(const EducationLog& log, const QList<WorkerProfile>& att
     for (const WorkerProfile& p : attendees) {
         const QString name = nonEmpty(p.workerName);
         const QString company = nonEmpty(p.companyName);
-        workers.append({name.isEmpty() ? QStringLiteral("(이름없음)") : name, company.isEmpty() ? logCompany : company});
+        workers.append({name.isEmpty() ? QStringLiteral("(이름없음)") : name, company.isEmpty() ? logCompany : company,
+                        personOf(p)});
     }
     return workers;
 }
@@ -106,7 +130,8 @@ QList<EduStatusRow> EduStatus::aggregate(const QHash<QString, QList<WorkerProfil
         const std::optional<int> minutes = EduKind::parseHoursMinutes(log.eduHours);
         const QString content = nonEmpty(log.sessionContent).trimmed();
         for (const Worker& worker : workersOf(log, attendeesByLog.value(log.id))) {
-            const QString key = QStringList{worker.name, worker.company, code, QString::number(log.specialWorkNo.value_or(-1))}
+            const QString key = QStringList{worker.name, worker.company, code, QString::number(log.specialWorkNo.value_or(-1)),
+                                            worker.person}
                                     .join(QLatin1Char('|'));
             if (!indexOf.contains(key)) {
                 indexOf.insert(key, groups.size());

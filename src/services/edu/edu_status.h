@@ -44,7 +44,9 @@ public:
     // The logs that count for the month: a kind or contents, and a date in the month. Their
     // order is kept.
     static QList<EducationLog> ofMonth(const QList<EducationLog>& logs, const QDate& month);
-    // Rows by worker, company, kind and special work, sorted by label, then name.
+    // Rows by worker, company, kind and special work, sorted by label, then name. A worker is
+    // the person of the profile (resident number, else birth date and phone), so namesakes
+    // stay apart; profiles without either count by name and company.
     static QList<EduStatusRow> aggregate(const QHash<QString, QList<WorkerProfile>>& attendeesByLog,
                                          const QList<EducationLog>& logs, const QHash<QString, QString>& siteNames);
     // The one visible site's name, else the one site the logs carry, else "".

@@ -44,6 +44,17 @@ WorkerProfile attendee(const char* name, const char* company = nullptr)
     return p;
 }
 
+// A registered worker: the profile says who the person is.
+WorkerProfile person(const char* name, const char* company, const char* residentNo,
+                     std::optional<QDate> birthDate = std::nullopt)
+{
+    WorkerProfile p = attendee(name, company);
+    if (residentNo)
+        p.residentNo = QString::fromLatin1(residentNo);
+    p.birthDate = birthDate;
+    return p;
+}
+
 const QDate kDay(2025, 3, 10);
 const QHash<QString, QString> kSites{{QStringLiteral("s1"), QStringLiteral("한빛 현장")}};
 
@@ -133,6 +144,20 @@ TEST(EduStatus, AggregatesByWorkerCompanyAndKind)
          {log("a", "mystery", kDay, "09:00 ~ 10:00")},
          {{"a", {attendee("김")}}},
          {{"(교육종류 미정)", "김", "", "2025-03-10", "", "1시간", "-", "-", "0"}}},
+        {"namesakes of one company in one course: two people, two rows",
+         {log("a", "change", kDay, "09:00 ~ 12:00")},
+         {{"a", {person("김민수", "갑", "850101-1234567"), person("김민수", "갑", "920505-1111111")}}},
+         {{"작업내용 변경 시 교육", "김민수", "갑", "2025-03-10", "", "3시간", "2시간", "충족", "0"},
+          {"작업내용 변경 시 교육", "김민수", "갑", "2025-03-10", "", "3시간", "2시간", "충족", "0"}}},
+        {"one worker's copies in two logs (the same registration): one row, summed",
+         {log("a", "hire", kDay, "09:00 ~ 12:00"), log("b", "hire", QDate(2025, 3, 11), "09:00 ~ 11:00")},
+         {{"a", {person("김민수", "갑", "850101-1234567")}}, {"b", {person("김민수", "갑", "8501011234567")}}},
+         {{"채용 시 교육", "김민수", "갑", "2025-03-10\n2025-03-11", "", "5시간", "8시간", "3시간", "0"}}},
+        {"namesakes told apart by birth date and phone",
+         {log("a", "hire", kDay, "09:00 ~ 10:00")},
+         {{"a", {person("이", "갑", nullptr, QDate(1980, 1, 1)), person("이", "갑", nullptr, QDate(1990, 1, 1))}}},
+         {{"채용 시 교육", "이", "갑", "2025-03-10", "", "1시간", "8시간", "7시간", "0"},
+          {"채용 시 교육", "이", "갑", "2025-03-10", "", "1시간", "8시간", "7시간", "0"}}},
         {"the same contents in two logs listed once, in the order met",
          {log("a", "hire", kDay, "09:00 ~ 10:00", " 안전수칙 "), log("b", "hire", kDay, "11:00 ~ 12:00", "장비"),
           log("c", "hire", QDate(2025, 3, 2), "13:00 ~ 14:00", "안전수칙")},

@@ -317,7 +317,7 @@ void EducationStatusScreen::previewPdf()
             emit outputFinished();
         },
         [this](std::exception_ptr error) {
-            Toast::show(this, QStringLiteral("미리보기 실패: ") + errorText(error));
+            Toast::showFailure(this, QStringLiteral("미리보기"), error);
             setBusy(false);
             emit outputFinished();
         });
@@ -336,7 +336,7 @@ void EducationStatusScreen::downloadPdf()
             emit outputFinished();
         },
         [this](std::exception_ptr error) {
-            Toast::show(this, QStringLiteral("PDF 저장 실패: ") + errorText(error));
+            Toast::showFailure(this, QStringLiteral("PDF 저장"), error);
             setBusy(false);
             emit outputFinished();
         });

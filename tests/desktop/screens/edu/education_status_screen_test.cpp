@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -117,6 +119,25 @@ TEST_F(EducationStatusScreenTest, AMonthShowsItsRowsAndSavesThePdf)
     EXPECT_EQ(Toast::current(page)->text(), QStringLiteral("저장됨: ") + path);
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_FALSE(page->isBusy());
+}
+
+// A Downloads folder that cannot be written: the toast says so in Korean, without the
+// system's English or the path.
+TEST_F(EducationStatusScreenTest, AFailedSaveReadsAsAKoreanSentence)
+{
+    addAttendee(addLog("2025-03-03", "hire", "09:00 ~ 12:00", "보호구 착용"), QStringLiteral("김철수"));
+    QFile blocker(QDir(dir.path()).filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    fake->downloads = blocker.fileName();  // a file where the folder should be
+    EducationStatusScreen* page = open();
+    bool done = false;
+    QObject::connect(page, &EducationStatusScreen::outputFinished, [&] { done = true; });
+    page->findChild<QPushButton*>(QStringLiteral("downloadPdf"))->click();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    const QString text = Toast::current(page)->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("PDF 저장 실패: "))) << text.toStdString();
+    EXPECT_FALSE(text.mid(10).contains(QRegularExpression(QStringLiteral("[A-Za-z/]")))) << text.toStdString();
 }
 
 TEST_F(EducationStatusScreenTest, AnEmptyMonthOffersNoPdf)

@@ -8,7 +8,11 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace veltaro {
 
@@ -20,12 +24,15 @@ struct CurlApi {
     CURLcode (*globalInit)(long flags);
     CURL* (*easyInit)();
     void (*easyCleanup)(CURL*);
+    void (*easyReset)(CURL*);
     CURLcode (*easySetopt)(CURL*, CURLoption, ...);
     CURLcode (*easyPerform)(CURL*);
     CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
     const char* (*easyStrerror)(CURLcode);
     curl_slist* (*slistAppend)(curl_slist*, const char*);
     void (*slistFreeAll)(curl_slist*);
+    CURLSH* (*shareInit)();
+    CURLSHcode (*shareSetopt)(CURLSH*, CURLSHoption, ...);
 };
 
 CurlApi loadCurl()
@@ -39,12 +46,15 @@ CurlApi loadCurl()
     library.resolve("curl_global_init", api.globalInit)
         .resolve("curl_easy_init", api.easyInit)
         .resolve("curl_easy_cleanup", api.easyCleanup)
+        .resolve("curl_easy_reset", api.easyReset)
         .resolve("curl_easy_setopt", api.easySetopt)
         .resolve("curl_easy_perform", api.easyPerform)
         .resolve("curl_easy_getinfo", api.easyGetinfo)
         .resolve("curl_easy_strerror", api.easyStrerror)
         .resolve("curl_slist_append", api.slistAppend)
-        .resolve("curl_slist_free_all", api.slistFreeAll);
+        .resolve("curl_slist_free_all", api.slistFreeAll)
+        .resolve("curl_share_init", api.shareInit)
+        .resolve("curl_share_setopt", api.shareSetopt);
     if (!library.ok()) {
         qWarning().noquote() << "libcurl:" << library.errorString();
         throw NetworkError(library.isLoaded() ? "네트워크 라이브러리(libcurl)가 올바르지 않습니다"
@@ -61,6 +71,93 @@ const CurlApi& curl()
     static const CurlApi api = loadCurl();
     return api;
 }
+
+// Name look-ups and TLS sessions are shared by every handle (each kind behind its own lock),
+// so a new connection to the project skips the full handshake. Connections themselves are
+// not shared across threads (libcurl does not support that); they stay with their handle.
+class SharedCaches {
+public:
+    SharedCaches()
+    {
+        share_ = curl().shareInit();
+        if (!share_)
+            return;
+        curl().shareSetopt(share_, CURLSHOPT_LOCKFUNC, &SharedCaches::lock);
+        curl().shareSetopt(share_, CURLSHOPT_UNLOCKFUNC, &SharedCaches::unlock);
+        curl().shareSetopt(share_, CURLSHOPT_USERDATA, this);
+        curl().shareSetopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl().shareSetopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    CURLSH* handle() const { return share_; }
+
+private:
+    CURLSH* share_ = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_;
+
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user)
+    {
+        static_cast<SharedCaches*>(user)->locks_.at(static_cast<size_t>(data)).lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* user)
+    {
+        static_cast<SharedCaches*>(user)->locks_.at(static_cast<size_t>(data)).unlock();
+    }
+};
+
+// Idle handles, each keeping its open connections. A request takes the handle used last
+// (whose connection is the likeliest to be alive) and gives it back after the transfer,
+// so requests one after another travel on one kept-alive connection, and as many run at
+// once as there are handles out. Never destroyed: handles may be in use at exit.
+class HandlePool {
+public:
+    static HandlePool& instance()
+    {
+        static auto* pool = new HandlePool;
+        return *pool;
+    }
+
+    CURL* take()
+    {
+        {
+            std::lock_guard guard(mutex_);
+            if (!idle_.empty()) {
+                CURL* h = idle_.back();
+                idle_.pop_back();
+                curl().easyReset(h);  // options go, connections and caches stay
+                return h;
+            }
+        }
+        return curl().easyInit();
+    }
+
+    void give(CURL* h)
+    {
+        std::lock_guard guard(mutex_);
+        if (idle_.size() < kMaxIdle)
+            idle_.push_back(h);
+        else
+            curl().easyCleanup(h);
+    }
+
+    CURLSH* share() const { return caches_.handle(); }
+
+private:
+    static constexpr size_t kMaxIdle = 8;
+    SharedCaches caches_;
+    std::mutex mutex_;
+    std::vector<CURL*> idle_;
+};
+
+struct PooledHandle {
+    CURL* h = HandlePool::instance().take();
+    ~PooledHandle()
+    {
+        if (h)
+            HandlePool::instance().give(h);
+    }
+};
+
+std::atomic<qint64> connectionsOpenedSoFar{0};
 
 struct Transfer {
     HttpResponse response;
@@ -95,7 +192,6 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
-using CurlHandle = std::unique_ptr<CURL, void (*)(CURL*)>;
 using HeaderList = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
 
 bool isTokenChar(char c)
@@ -233,6 +329,11 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 
 CurlTransport::CurlTransport() : CurlTransport(Options{}) {}
 
+qint64 CurlTransport::connectionsOpened()
+{
+    return connectionsOpenedSoFar.load();
+}
+
 CurlTransport::CurlTransport(Options options) : options_(options) {}
 
 bool CurlTransport::isSupportedUrl(const QUrl& url)
@@ -282,8 +383,8 @@ HttpResponse CurlTransport::send(const HttpRequest& request)
 
 HttpResponse CurlTransport::sendHop(const Hop& hop, const HttpRequest& request, QUrl* location)
 {
-    CurlHandle handle(curl().easyInit(), curl().easyCleanup);
-    if (!handle)
+    PooledHandle handle;
+    if (!handle.h)
         throw NetworkError("네트워크를 초기화할 수 없습니다");
 
     Transfer transfer;
@@ -293,8 +394,10 @@ HttpResponse CurlTransport::sendHop(const Hop& hop, const HttpRequest& request, 
     const HeaderList headers = buildHeaders(hop.headers);
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
-    CURL* h = handle.get();
+    CURL* h = handle.h;
     curl().easySetopt(h, CURLOPT_URL, url.constData());
+    if (CURLSH* share = HandlePool::instance().share())
+        curl().easySetopt(h, CURLOPT_SHARE, share);
     applyLimits(h, options_, transfer.maxBytes);
     curl().easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl().easySetopt(h, CURLOPT_WRITEFUNCTION, &onBody);
@@ -305,6 +408,12 @@ HttpResponse CurlTransport::sendHop(const Hop& hop, const HttpRequest& request, 
     setMethodAndBody(h, hop.method, hop.body);
 
     const CURLcode code = curl().easyPerform(h);
+    long opened = 0;
+    if (curl().easyGetinfo(h, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK)
+        connectionsOpenedSoFar += opened;
+    // The handle keeps no pointer into this frame once it is back in the pool.
+    curl().easySetopt(h, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    curl().easySetopt(h, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
     if (code != CURLE_OK)
         throwFailure(code, transfer, hop.url, errorBuffer);
 

@@ -7,7 +7,8 @@ namespace veltaro {
 // HTTP and HTTPS over libcurl. TLS is always verified; any other scheme (file:, ftp:, ...)
 // is refused before anything is opened, and so is a header with a control character.
 // Redirects are followed only as the request's RedirectPolicy allows; a transfer slower
-// than lowSpeedBytesPerSecond for lowSpeedSeconds is abandoned.
+// than lowSpeedBytesPerSecond for lowSpeedSeconds is abandoned. Connections are kept open
+// and reused between requests (HTTP keep-alive; HTTP/2 where a TLS server offers it).
 class CurlTransport final : public HttpTransport {
 public:
     struct Options {
@@ -28,6 +29,9 @@ public:
     static bool isSupportedUrl(const QUrl& url);
     // Whether a file may move from one address to the other: same scheme, or http to https.
     static bool mayRedirect(const QUrl& from, const QUrl& to);
+    // New connections made by every transport of the process so far: requests one after
+    // another to one host reuse the connection the last one left open.
+    static qint64 connectionsOpened();
 
 private:
     struct Hop {

@@ -12,8 +12,13 @@
 #include <QMutex>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace veltaro {
 
@@ -124,6 +129,35 @@ std::optional<Node> SpooledPictures::fetch(const QString& url)
     return image(*bytes);   // no room on disk: kept in memory
 }
 
+QList<std::optional<Node>> SpooledPictures::fetchAll(const QStringList& urls)
+{
+    // Each download in flight holds its photo in memory until it is spooled: a few at once.
+    constexpr qsizetype kDownloadsAtOnce = 4;
+    std::vector<std::optional<Node>> pictures(size_t(urls.size()));
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype at = next++; at < urls.size(); at = next++) {
+            try {
+                pictures[size_t(at)] = fetch(urls.at(at));
+            } catch (...) {
+                // out of memory for one photo: it prints as missing, the others go on
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype i = 1; i < std::min(kDownloadsAtOnce, urls.size()); ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: this one downloads the rest
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    return QList<std::optional<Node>>(pictures.begin(), pictures.end());
+}
+
 QString PhotoSheetPdf::spacedTitle(const QString& title)
 {
     // By code point: a character outside the basic plane is two UTF-16 units, and a blank
@@ -163,14 +197,19 @@ QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::loadPhotos(const QString& ownerTyp
 
 QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::downloadPhotos(const QList<PhotoSheetItem>& items)
 {
-    SpooledPictures pictures;
-    QList<PhotoImg> photos;
+    QList<PhotoSheetItem> withFiles;
+    QStringList urls;
     for (const PhotoSheetItem& item : items) {
-        if (!hasFile(item))
-            continue;
-        if (std::optional<Node> picture = pictures.fetch(*item.fileUrl))
-            photos.append({std::move(*picture), item.caption});
+        if (hasFile(item)) {
+            withFiles << item;
+            urls << *item.fileUrl;
+        }
     }
+    QList<std::optional<Node>> pictures = SpooledPictures().fetchAll(urls);
+    QList<PhotoImg> photos;
+    for (qsizetype i = 0; i < withFiles.size(); ++i)
+        if (pictures[i])
+            photos.append({std::move(*pictures[i]), withFiles.at(i).caption});
     return photos;
 }
 

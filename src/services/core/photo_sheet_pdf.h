@@ -17,13 +17,16 @@ namespace veltaro {
 
 class PhotoSpool;
 
-// Pictures behind stored URLs, downloaded one by one into one owner-only temporary file and
-// read back only while their page is painted: a document of many photos holds one at a time.
+// Pictures behind stored URLs, downloaded into one owner-only temporary file and read back
+// only while their page is painted: a document of many photos holds a few at a time.
 class SpooledPictures {
 public:
     SpooledPictures();
     // The picture at `url` (through fetchImage); none when it does not download or decode.
     std::optional<pdf::Node> fetch(const QString& url);
+    // The pictures at `urls`, in their order: a few downloads at once, so a document of many
+    // photos waits for a few round trips to the project instead of one per photo.
+    QList<std::optional<pdf::Node>> fetchAll(const QStringList& urls);
 
 private:
     std::shared_ptr<PhotoSpool> spool_;

@@ -49,7 +49,7 @@ QString siteNameOf(const std::optional<QString>& siteId)
 }
 
 // Reads and downloads what the pages print besides the log; every picture through fetchImage
-// (http or https, an image within the size cap), one after another.
+// (http or https, an image within the size cap), a few at once.
 PrintData gather(const EducationLog& log, const std::optional<QString>& logId, bool whole)
 {
     PrintData data;
@@ -57,24 +57,42 @@ PrintData gather(const EducationLog& log, const std::optional<QString>& logId, b
     data.dateText = log.logDate ? log.logDate->toString(QStringLiteral("yyyy-MM-dd")) : QString();
     if (!logId || !whole)
         return data;
-    SpooledPictures pictures;
-    for (const EducationLogPhoto& photo :
-         orFallback<QList<EducationLogPhoto>>("사진 목록", [&] { return EducationLogPhotoService::list(*logId); })) {
-        if (data.photos.size() == kMsdsPhotos)
-            break;
-        if (std::optional<Node> picture = pictures.fetch(photo.fileUrl))
-            data.photos << *picture;
-    }
+    const QList<EducationLogPhoto> photos =
+        orFallback<QList<EducationLogPhoto>>("사진 목록", [&] { return EducationLogPhotoService::list(*logId); });
     data.attendees = orFallback<QList<WorkerProfile>>("참석자 목록", [&] { return WorkerProfileService::attendeesForLog(*logId); });
+
+    QStringList urls;
+    for (const EducationLogPhoto& photo : photos.mid(0, kMsdsPhotos))
+        urls << photo.fileUrl;
+    const qsizetype photoCount = urls.size();
+    QStringList signers;
     for (const WorkerProfile& attendee : data.attendees)
-        if (attendee.signatureUrl && !attendee.signatureUrl->isEmpty())
-            if (std::optional<Node> picture = pictures.fetch(*attendee.signatureUrl))
-                data.signatures.insert(attendee.id, *picture);
+        if (attendee.signatureUrl && !attendee.signatureUrl->isEmpty()) {
+            signers << attendee.id;
+            urls << *attendee.signatureUrl;
+        }
+    QStringList evidence;
     for (const WorkerProfile& attendee : data.attendees)
         for (const EvidenceEntry& entry : evidenceEntries(attendee))
-            if (!data.evidence.contains(entry.url))
-                if (std::optional<Node> picture = pictures.fetch(entry.url))
-                    data.evidence.insert(entry.url, *picture);
+            if (!evidence.contains(entry.url))
+                evidence << entry.url;
+    urls << evidence;
+
+    SpooledPictures spool;
+    const QList<std::optional<Node>> pictures = spool.fetchAll(urls);
+    for (qsizetype i = 0; i < photoCount; ++i)
+        if (pictures[i])
+            data.photos << *pictures[i];
+    // A photo that did not download gives its place to the next one.
+    for (qsizetype i = photoCount; i < photos.size() && data.photos.size() < kMsdsPhotos; ++i)
+        if (std::optional<Node> picture = spool.fetch(photos[i].fileUrl))
+            data.photos << *picture;
+    for (qsizetype i = 0; i < signers.size(); ++i)
+        if (const std::optional<Node>& picture = pictures[photoCount + i])
+            data.signatures.insert(signers[i], *picture);
+    for (qsizetype i = 0; i < evidence.size(); ++i)
+        if (const std::optional<Node>& picture = pictures[photoCount + signers.size() + i])
+            data.evidence.insert(evidence[i], *picture);
     return data;
 }
 

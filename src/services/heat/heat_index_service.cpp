@@ -31,6 +31,27 @@ QList<HeatIndexLog> HeatIndexService::listLogs(const QString& siteId)
                                        .order(QStringLiteral("log_date"), false).execute());
 }
 
+QList<HeatIndexLogSummary> HeatIndexService::listLogSummaries(const QString& siteId)
+{
+    const QJsonArray rows = Backend::client().from(HeatIndexLog::table)
+                                .select(QStringLiteral("*,%1(level)").arg(HeatIndexMeasurement::table))
+                                .eq(QStringLiteral("site_id"), siteId)
+                                .order(QStringLiteral("log_date"), false).execute();
+    QList<HeatIndexLogSummary> out;
+    out.reserve(rows.size());
+    for (const QJsonValue& value : rows) {
+        const QJsonObject row = value.toObject();
+        const QJsonArray rounds = row.value(HeatIndexMeasurement::table).toArray();
+        QList<std::optional<QString>> levels;
+        for (const QJsonValue& round : rounds) {
+            const QJsonValue level = round.toObject().value(QStringLiteral("level"));
+            levels << (level.isString() ? std::optional(level.toString()) : std::nullopt);
+        }
+        out.append({HeatIndexLog::fromMap(row), int(rounds.size()), HeatLevel::highest(levels)});
+    }
+    return out;
+}
+
 std::optional<HeatIndexLog> HeatIndexService::getLogByDate(const QString& siteId, const QDate& date)
 {
     const std::optional<QJsonObject> row = Backend::client().from(HeatIndexLog::table).select()

@@ -13,6 +13,13 @@
 
 namespace veltaro {
 
+// A log with what its list row shows of its rounds.
+struct HeatIndexLogSummary {
+    HeatIndexLog log;
+    int rounds = 0;
+    std::optional<QString> highestLevel;
+};
+
 // Heat-index logs and their rounds. Blocking and thread-safe: screens run these through
 // runAsync. Nothing is caught: backend and row-format failures reach the caller.
 class HeatIndexService {
@@ -22,6 +29,8 @@ public:
 
     // The site's logs, newest log_date first.
     static QList<HeatIndexLog> listLogs(const QString& siteId);
+    // The same logs, each with its rounds' count and highest level, in one request.
+    static QList<HeatIndexLogSummary> listLogSummaries(const QString& siteId);
     // The site's log of that calendar day, or none; two logs of one day fail.
     static std::optional<HeatIndexLog> getLogByDate(const QString& siteId, const QDate& date);
     // Inserts the log and answers the stored row with its new id. The backend refuses a

@@ -150,10 +150,9 @@ PhotoSheetPdf::PageStyle photoPageStyle()
 
 QByteArray PpePdf::buildBytes(const PpeLog& log, const QString& siteName)
 {
-    SpooledPictures pictures;
     QList<PhotoSheetPdf::PhotoImg> photos;
-    for (const QString& url : log.photoUrls)
-        if (std::optional<Node> picture = pictures.fetch(url))
+    for (std::optional<Node>& picture : SpooledPictures().fetchAll(log.photoUrls))
+        if (picture)
             photos.append({std::move(*picture), std::nullopt});
 
     std::optional<Node> cover;

@@ -22,6 +22,7 @@ public:
         server_.listen(QHostAddress::LocalHost, 0);
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                ++connections_;
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
@@ -34,11 +35,13 @@ public:
     }
 
     int requestsSeen() const { return requests_; }
+    int connectionsSeen() const { return connections_; }
 
 private:
     QTcpServer server_;
     QHash<QTcpSocket*, QByteArray> buffers_;
     int requests_ = 0;
+    int connections_ = 0;
 
     void onData(QTcpSocket* socket)
     {
@@ -64,6 +67,10 @@ private:
         const QByteArray body = buffer.mid(end + 4, length);
         const QByteArray path = requestLine.value(1);
         buffers_.remove(socket);
+        if (path == "/keep") {  // answers and leaves the connection open for the next request
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nkept");
+            return;
+        }
         if (path == "/stall") {  // a tenth of the body, then silence with the connection open
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789");
             return;
@@ -236,6 +243,26 @@ TEST(CurlTransport, RedirectLoopsOversizedBodiesAndRedirectsToFilesFail)
         const QString failure = failureOf(transport, publicFile(server.url(QString::fromUtf8(c.path))));
         EXPECT_TRUE(failure.contains(QString::fromUtf8(c.reason))) << failure.toStdString();
     }
+}
+
+TEST(CurlTransport, RequestsOneAfterAnotherShareOneConnection)
+{
+    LoopbackServer server;
+    CurlTransport transport;
+    const qint64 before = CurlTransport::connectionsOpened();
+    for (int i = 0; i < 5; ++i) {
+        // Each from a thread of its own, as the screens' background calls are.
+        const HttpResponse response = sendAsync(transport, get(server.url("/keep")));
+        EXPECT_EQ(response.body, "kept");
+    }
+    EXPECT_EQ(server.requestsSeen(), 5);
+    EXPECT_EQ(server.connectionsSeen(), 1);
+    EXPECT_EQ(CurlTransport::connectionsOpened() - before, 1);
+
+    // An answer with "Connection: close" ends the kept connection; the next request opens one.
+    EXPECT_EQ(sendAsync(transport, get(server.url("/hello"))).body, "hello");
+    EXPECT_EQ(sendAsync(transport, get(server.url("/hello"))).body, "hello");
+    EXPECT_EQ(server.connectionsSeen(), 2);
 }
 
 TEST(CurlTransport, UnreachableServerIsANetworkError)

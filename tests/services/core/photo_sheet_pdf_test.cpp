@@ -6,6 +6,9 @@
 #include "support/pdf_tools.h"
 
 #include <QBuffer>
+
+#include <condition_variable>
+#include <mutex>
 #include <QRegularExpression>
 
 namespace veltaro {
@@ -153,6 +156,35 @@ TEST_F(PhotoPdfFixture, UnreadablePhotosAreSkippedAndTheRestMoveUp)
     const QList<QImage> images = pages(PhotoSheetPdf::buildBytes({.id = "sheet-1"}));
     ASSERT_EQ(images.size(), 1);
     EXPECT_TRUE(halfShows(images[0], true, Qt::blue));
+}
+
+TEST_F(PhotoPdfFixture, PhotosDownloadAFewAtOnceAndPrintInTheirOrder)
+{
+    addPhotos("independent", "sheet-1", {Qt::red, Qt::green, Qt::blue, Qt::magenta, Qt::red, Qt::green, Qt::blue, Qt::yellow});
+    // Each photo download waits until four are asked for at once (or, one after another, until
+    // a guard lets it go), so the test sees how many travel together.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int waiting = 0, most = 0;
+    bool released = false;
+    backend.intercept([&](const HttpRequest& r) -> std::optional<HttpResponse> {
+        if (!test::isStorageRequest(r) || r.method != "GET")
+            return std::nullopt;
+        std::unique_lock lock(mutex);
+        most = std::max(most, ++waiting);
+        released = released || waiting >= 4;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+        --waiting;
+        return std::nullopt;
+    });
+    const QList<QImage> images = pages(PhotoSheetPdf::buildBytes({.id = "sheet-1"}));
+    backend.intercept({});
+    EXPECT_EQ(most, 4);
+    ASSERT_EQ(images.size(), 4);
+    EXPECT_TRUE(halfShows(images[0], true, Qt::red));
+    EXPECT_TRUE(halfShows(images[1], false, Qt::magenta));
+    EXPECT_TRUE(halfShows(images[3], false, Qt::yellow));
 }
 
 TEST_F(PhotoPdfFixture, WithoutPhotosOneEmptyPageTitledWithTheSpacedDefault)

@@ -63,19 +63,6 @@ QMap<QString, int> countsOrNone(const std::optional<QString>& siteId, int year, 
     }
 }
 
-HeatIndexListScreen::Summary summaryOf(const QString& logId)
-{
-    try {
-        const QList<HeatIndexMeasurement> rounds = HeatIndexService::getMeasurements(logId);
-        QList<std::optional<QString>> levels;
-        for (const HeatIndexMeasurement& m : rounds)
-            levels << m.level;
-        return {int(rounds.size()), HeatLevel::highest(levels)};
-    } catch (...) {
-        return {};
-    }
-}
-
 QLabel* cellLabel(const QString& text, const char* role, int width, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
     QLabel* label = styledLabel(text, role);
@@ -263,9 +250,10 @@ void HeatIndexListScreen::load()
         this,
         [site = *site] {
             Loaded loaded;
-            loaded.logs = HeatIndexService::listLogs(site);
-            for (const HeatIndexLog& log : loaded.logs)
-                loaded.summaries.insert(log.id, summaryOf(log.id));
+            for (const HeatIndexLogSummary& row : HeatIndexService::listLogSummaries(site)) {
+                loaded.logs << row.log;
+                loaded.summaries.insert(row.log.id, {row.rounds, row.highestLevel});
+            }
             return loaded;
         },
         [this, finish](const Loaded& loaded) {

@@ -336,6 +336,31 @@ TEST_F(HeatScreens, TheAdministratorPicksASiteFirst)
     test::saveShot(list.get(), "heat-list.png");
 }
 
+TEST_F(HeatScreens, TheListReadsEveryLogsRoundsInItsOneRequest)
+{
+    for (int day = 1; day <= 6; ++day)
+        addLog(QDate(2025, 7, day), {},
+               {round("A", day % 2 ? HeatLevel::caution : HeatLevel::danger), round("B", HeatLevel::warning)});
+    addLog(QDate(2025, 7, 7));
+    SiteScope::set(site.id);
+    sample.backend.signInAsNewUser("mgr@site", "김현장", "site_manager", site.id);
+    const qsizetype before = sample.backend.requests().size();
+    auto list = openList();
+
+    int logReads = 0, roundReads = 0;
+    for (const HttpRequest& r : sample.backend.requests().mid(before)) {
+        logReads += test::isTableRequest(r, HeatIndexLog::table, "GET");
+        roundReads += test::isTableRequest(r, HeatIndexMeasurement::table, "GET");
+    }
+    EXPECT_EQ(logReads, 1);
+    EXPECT_EQ(roundReads, 0);  // no request per log, however many days the site kept
+    const QStringList texts = labelTexts(list.get());
+    EXPECT_EQ(texts.count("2회"), 6);
+    EXPECT_EQ(texts.count("0회"), 1);
+    EXPECT_EQ(texts.count(HeatLevel::danger), 3);
+    EXPECT_EQ(texts.count(HeatLevel::warning), 3);  // odd days: caution and warning, warning ranks higher
+}
+
 TEST_F(HeatScreens, TicksOfAnotherMonthAreNotDownloadedButAreDeleted)
 {
     const HeatIndexLog first = addLog(QDate(2025, 7, 1));

@@ -1,8 +1,9 @@
 // veltaro-admin: administration of an embedded project folder.
 //   create-user --data DIR --email ID --name NAME --role admin|site_manager|worker [--site SITE_ID]
 //       (the password is read from standard input, one line)
-//   serve --data DIR --port N
-//       (HTTP on 127.0.0.1 only; prints the URL and the anon key; stops on SIGTERM)
+//   serve --data DIR --port N [--service-role-key]
+//       (HTTP on 127.0.0.1 only; prints the URL and the anon key, and with the flag a
+//        service-role key for server functions run beside it; stops on SIGTERM)
 //   rebuild-archive --data DIR
 //       (rebuilds every archived document as the folder's first active administrator;
 //        exit 0 when nothing failed, 1 otherwise)
@@ -52,7 +53,7 @@ int usage()
     err() << "usage:\n"
              "  veltaro-admin create-user --data DIR --email ID --name NAME --role admin|site_manager|worker [--site SITE_ID]\n"
              "      (password on standard input)\n"
-             "  veltaro-admin serve --data DIR --port N\n"
+             "  veltaro-admin serve --data DIR --port N [--service-role-key]\n"
              "  veltaro-admin rebuild-archive --data DIR\n"
              "  veltaro-admin generate-auto-docs --data DIR\n";
     err().flush();
@@ -87,7 +88,7 @@ int createUser(const QHash<QString, QString>& opts)
     return 0;
 }
 
-int serve(QCoreApplication& app, const QHash<QString, QString>& opts)
+int serve(QCoreApplication& app, const QHash<QString, QString>& opts, bool serviceRole)
 {
     bool ok = false;
     const int port = opts.value("port").toInt(&ok);
@@ -108,6 +109,10 @@ int serve(QCoreApplication& app, const QHash<QString, QString>& opts)
     QTextStream out(stdout);
     out << "URL: http://127.0.0.1:" << server.port() << "\n";
     out << "ANON_KEY: " << project->anonKey() << "\n";
+    // Only on request: the key passes every access rule. It is made for this run and
+    // kept nowhere but in this process.
+    if (serviceRole)
+        out << "SERVICE_ROLE_KEY: " << project->enableServiceRole() << "\n";
     out.flush();
     return app.exec();
 }
@@ -214,8 +219,10 @@ int main(int argc, char** argv)
             return opts ? createUser(*opts) : usage();
         }
         if (command == "serve") {
-            const auto opts = options(args, {"data", "port"});
-            return opts ? serve(app, *opts) : usage();
+            QStringList rest = args;
+            const bool serviceRole = rest.removeAll(QStringLiteral("--service-role-key")) > 0;
+            const auto opts = options(rest, {"data", "port"});
+            return opts ? serve(app, *opts, serviceRole) : usage();
         }
     } catch (const std::exception& error) {
         err() << "veltaro-admin: " << QString::fromUtf8(error.what()) << "\n";

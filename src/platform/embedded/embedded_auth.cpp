@@ -176,6 +176,28 @@ void EmbeddedAuth::setPassword(const QString& userId, const QString& password)
     revoke->step();
 }
 
+void EmbeddedAuth::deleteUser(const QString& userId)
+{
+    auto tokens = db_.prepare("DELETE FROM _auth_refresh_tokens WHERE session_id IN (SELECT id FROM _auth_sessions WHERE user_id = ?)");
+    tokens->bind(1, userId);
+    tokens->step();
+    auto sessions = db_.prepare("DELETE FROM _auth_sessions WHERE user_id = ?");
+    sessions->bind(1, userId);
+    sessions->step();
+    auto user = db_.prepare("DELETE FROM _auth_users WHERE id = ?");
+    user->bind(1, userId);
+    user->step();
+    if (db_.changes() == 0)
+        throw AuthFailure(404, "user_not_found", "User not found");
+}
+
+QByteArray EmbeddedAuth::newServiceRoleKey() const
+{
+    return Jwt::sign(QJsonObject{{"iss", kIssuer}, {"ref", "embedded"}, {"role", "service_role"},
+                                 {"jti", randomToken()}, {"exp", kAnonKeyExpiry}},
+                     secret_);
+}
+
 QJsonObject EmbeddedAuth::userJson(const QString& userId) const
 {
     auto statement = db_.prepare("SELECT id, email, created_at, updated_at, last_sign_in_at FROM _auth_users WHERE id = ?");

@@ -59,9 +59,16 @@ public:
     QString createUser(const QString& email, const QString& password);
     void setPassword(const QString& userId, const QString& password);
     bool userExists(const QString& userId) const;
+    // Removes the sign-in identity with its sessions and refresh tokens (inside the
+    // caller's transaction).
+    void deleteUser(const QString& userId);
+    // The user as /auth/v1/user answers it; throws AuthFailure 404 for an unknown id.
+    QJsonObject userJson(const QString& userId) const;
+    // A new service-role key (a signed token of role service_role with a random id, good
+    // until 2100). verify() never accepts it: whoever made it decides where it counts.
+    QByteArray newServiceRoleKey() const;
 
 private:
-    QJsonObject userJson(const QString& userId) const;
     QJsonObject issueSession(const QString& userId, const QString& sessionId);
     QByteArray accessToken(const QString& userId, const QString& email, const QString& sessionId) const;
     QString newRefreshToken(const QString& sessionId);

@@ -221,6 +221,63 @@ QJsonObject EmbeddedProject::openAdministratorSession()
     throw EmbeddedProjectError(QString("활성 관리자 계정이 없습니다: %1").arg(dataDir_).toStdString());
 }
 
+QByteArray EmbeddedProject::enableServiceRole()
+{
+    std::lock_guard lock(mutex_);
+    if (serviceRoleKey_.isEmpty())
+        serviceRoleKey_ = auth_->newServiceRoleKey();
+    return serviceRoleKey_;
+}
+
+bool EmbeddedProject::isServiceRole(const QByteArray& token) const
+{
+    // Compared in constant time: the answer's timing must not tell how much of a guess was right.
+    return !serviceRoleKey_.isEmpty() && token.size() == serviceRoleKey_.size()
+        && sodium_memcmp(token.constData(), serviceRoleKey_.constData(), size_t(token.size())) == 0;
+}
+
+// The part of the hosted auth admin interface that the account functions call.
+HttpResponse EmbeddedProject::authAdminRequest(const HttpRequest& request, const QString& path)
+{
+    if (!isServiceRole(bearerToken(request)))
+        throw AuthFailure(403, "not_admin", "User not allowed");
+    const QByteArray method = request.method.toUpper();
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    const auto userReply = [](const QJsonObject& user) {
+        return jsonResponse(200, QJsonDocument(user).toJson(QJsonDocument::Compact));
+    };
+    if (path == "users" && method == "POST") {
+        SqliteTransaction transaction(*db_);
+        const QString id = auth_->createUser(body.value("email").toString(), body.value("password").toString());
+        transaction.commit();
+        return userReply(auth_->userJson(id));
+    }
+    const QString userId = path.startsWith("users/") ? path.mid(6) : QString();
+    if (userId.isEmpty() || userId.contains('/') || (method != "PUT" && method != "DELETE"))
+        throw AuthFailure(404, "not_found", "Not found");
+    const QJsonObject user = auth_->userJson(userId);  // 404 for an unknown id
+    if (method == "PUT") {
+        // Only the password is kept here; a change of anything else would be dropped unseen.
+        for (const QString& key : body.keys()) {
+            if (key != "password")
+                throw AuthFailure(422, "validation_failed", "Only the password can be changed: " + key);
+        }
+        if (body.contains("password"))
+            auth_->setPassword(userId, body.value("password").toString());
+        return userReply(auth_->userJson(userId));
+    }
+    SqliteTransaction transaction(*db_);
+    auth_->deleteUser(userId);
+    // The hosted profiles row goes with its identity (on delete cascade).
+    if (schema_.table("profiles")) {
+        auto profile = db_->prepare("DELETE FROM profiles WHERE id = ?");
+        profile->bind(1, userId);
+        profile->step();
+    }
+    transaction.commit();
+    return userReply(user);
+}
+
 // The caller's facts for the access rules, from the profiles row; an inactive or deleted
 // profile counts as none, so such an account is refused everywhere at once.
 AccessContext EmbeddedProject::accessContext(const Caller& caller)
@@ -325,17 +382,25 @@ HttpResponse EmbeddedProject::restRequest(const HttpRequest& request, const QStr
     const QByteArray token = bearerToken(request);
     if (token.isEmpty())
         throw RestError(401, "PGRST302", "Anonymous access is disabled", QJsonValue::Null, "No API key found in request");
-    const auto caller = auth_->verify(token);
-    if (!caller)
-        throw RestError(401, "PGRST301", "JWT invalid or expired");
-    // The anon key reaches no table: sign-in needs only the signed-in user's own profile.
-    if (caller->isAnon())
-        throw RestError(401, "42501", QString("permission denied for table %1").arg(table));
+    AccessContext who;
+    if (isServiceRole(token)) {
+        // The hosted service role passes every row policy; here it acts as the administrator.
+        who.active = true;
+        who.admin = true;
+    } else {
+        const auto caller = auth_->verify(token);
+        if (!caller)
+            throw RestError(401, "PGRST301", "JWT invalid or expired");
+        // The anon key reaches no table: sign-in needs only the signed-in user's own profile.
+        if (caller->isAnon())
+            throw RestError(401, "42501", QString("permission denied for table %1").arg(table));
+        who = accessContext(*caller);
+    }
     const QByteArray profile = request.header("Accept-Profile").isEmpty() ? request.header("Content-Profile")
                                                                           : request.header("Accept-Profile");
     if (!profile.isEmpty() && profile != "public")
         throw RestError(406, "PGRST106", "The schema must be one of the following: public");
-    return rest_->handle(request, table, request.url.query(QUrl::FullyEncoded).toUtf8(), accessContext(*caller));
+    return rest_->handle(request, table, request.url.query(QUrl::FullyEncoded).toUtf8(), who);
 }
 
 HttpResponse EmbeddedProject::dispatch(const HttpRequest& request)
@@ -351,6 +416,8 @@ HttpResponse EmbeddedProject::dispatch(const HttpRequest& request)
     }
     if (path.startsWith("/auth/v1/")) {
         try {
+            if (path.startsWith("/auth/v1/admin/"))
+                return authAdminRequest(request, path.mid(15));
             return auth_->handle(request, path.mid(9), rawQuery);
         } catch (const AuthFailure& failure) {
             return authErrorResponse(failure);

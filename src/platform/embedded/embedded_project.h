@@ -75,6 +75,13 @@ public:
     // EmbeddedProjectError when the folder has no active administrator.
     QJsonObject openAdministratorSession();
 
+    // Makes this process answer a service-role key, as the hosted service's secret key: it
+    // reaches the auth admin endpoints (admin/users: create, set a password, delete) and
+    // every table as the administrator does, for server functions run beside `serve`.
+    // Until this is called no key has that role; the key lives only in this process and
+    // is the same for every call. Never called by the desktop.
+    QByteArray enableServiceRole();
+
 private:
     EmbeddedProject() = default;
     void loadSchemaAndMigrate(const QString& migrationsDir);
@@ -90,6 +97,8 @@ private:
     embedded::AccessContext accessContext(const embedded::Caller& caller);
     std::optional<embedded::AccessContext> storageCaller(const HttpRequest& request);
     bool managesAccount(const embedded::AccessContext& who, const QString& userId);
+    bool isServiceRole(const QByteArray& token) const;
+    HttpResponse authAdminRequest(const HttpRequest& request, const QString& path);
 
     QString dataDir_;
     int busyTimeoutMs_ = 5000;
@@ -100,6 +109,7 @@ private:
     std::unique_ptr<embedded::EmbeddedAuth> auth_;
     std::unique_ptr<embedded::EmbeddedStorage> storage_;
     std::unique_ptr<embedded::RestEngine> rest_;
+    QByteArray serviceRoleKey_;  // empty: no token is the service role
     std::mutex mutex_;
 };
 

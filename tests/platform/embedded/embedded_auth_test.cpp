@@ -274,6 +274,94 @@ TEST_F(EmbeddedAuthTest, FunctionsCreateAccountsAndResetPasswordsForAdministrato
     EXPECT_EQ(post("/functions/v1/reset-password", QJsonObject{{"user_id", userId}, {"new_password", "new-pw-2"}}).status, 403);
 }
 
+TEST_F(EmbeddedAuthTest, OnlyTheEnabledServiceRoleKeyReachesTheAuthAdminInterface)
+{
+    const QByteArray userToken = token;
+    // Signed with the project's own secret, but not the key this process handed out.
+    const QByteArray lookalike = embedded::Jwt::sign(
+        QJsonObject{{"role", "service_role"}, {"exp", 4102444800LL}},
+        [&] {
+            QFile file(dir.file(EmbeddedProject::kSecretFile));
+            file.open(QIODevice::ReadOnly);
+            return QByteArray::fromHex(file.readAll().trimmed());
+        }());
+    const QByteArray newUser = toBytes(QJsonObject{{"email", "x@veltaro.test"}, {"password", "long-enough"}});
+    const auto refusedEverywhere = [&](const QByteArray& bearer, const char* what) {
+        EXPECT_EQ(call("POST", "/auth/v1/admin/users", newUser, {}, bearer).status, 403) << what;
+        EXPECT_EQ(call("DELETE", "/auth/v1/admin/users/" + adminId.toUtf8(), {}, {}, bearer).status, 403) << what;
+        EXPECT_EQ(call("GET", "/rest/v1/error_logs?select=id", {}, {}, bearer).status, 401) << what;
+    };
+    // Until serve asks for it, no token is the service role: not even the one it would get.
+    refusedEverywhere(lookalike, "before it was enabled");
+    const QByteArray key = project->enableServiceRole();
+    EXPECT_EQ(project->enableServiceRole(), key) << "one key per process";
+    for (const auto& [bearer, what] : {std::pair{lookalike, "a lookalike"}, std::pair{project->anonKey(), "the anon key"},
+                                       std::pair{key.chopped(1) + (key.endsWith('A') ? "B" : "A"), "one letter off"},
+                                       std::pair{QByteArray(), "no token"}}) {
+        EXPECT_EQ(call("POST", "/auth/v1/admin/users", newUser, {}, bearer).status, 403) << what;
+    }
+    EXPECT_EQ(call("POST", "/auth/v1/admin/users", newUser, {}, userToken).status, 403) << "the administrator's own token";
+
+    // The service role reads every table as the administrator and is no user.
+    EXPECT_EQ(call("GET", "/rest/v1/error_logs?select=id", {}, {}, key).status, 200);
+    EXPECT_EQ(call("GET", "/auth/v1/user", {}, {}, key).status, 403);
+    EXPECT_EQ(call("POST", "/functions/v1/create-user", "{}", {}, key).status, 401);
+}
+
+TEST_F(EmbeddedAuthTest, TheAuthAdminInterfaceCreatesSetsPasswordsAndDeletesIdentities)
+{
+    const QByteArray key = project->enableServiceRole();
+    const auto admin = [&](const QByteArray& method, const QByteArray& path, const QJsonObject& body = {}) {
+        return call(method, "/auth/v1/admin/" + path, body.isEmpty() ? QByteArray() : toBytes(body), {}, key);
+    };
+    const HttpResponse created =
+        admin("POST", "users", {{"email", " New@Veltaro.test "}, {"password", "first-pw"}, {"email_confirm", true}});
+    ASSERT_EQ(created.status, 200) << created.body.constData();
+    const QString id = json(created).toObject().value("id").toString();
+    EXPECT_EQ(json(created).toObject().value("email").toString(), "new@veltaro.test");
+    const QString session = signIn("new@veltaro.test", "first-pw").value("access_token").toString();
+
+    const struct {
+        QByteArray method, path;
+        QJsonObject body;
+        int status;
+        const char* code;
+    } refusals[] = {
+        {"POST", "users", {{"email", "NEW@veltaro.test"}, {"password", "other-pw"}}, 422, "email_exists"},
+        {"POST", "users", {{"email", "short@veltaro.test"}, {"password", "12345"}}, 422, "weak_password"},
+        {"POST", "users", {{"password", "no-email-pw"}}, 400, "validation_failed"},
+        {"PUT", "users/" + id.toUtf8(), {{"password", "12345"}}, 422, "weak_password"},
+        {"PUT", "users/" + id.toUtf8(), {{"email", "moved@veltaro.test"}}, 422, "validation_failed"},
+        {"PUT", "users/no-such-id", {{"password", "long-enough"}}, 404, "user_not_found"},
+        {"DELETE", "users/no-such-id", {}, 404, "user_not_found"},
+        {"GET", "users", {}, 404, "not_found"},
+    };
+    for (const auto& r : refusals) {
+        const HttpResponse refused = admin(r.method, r.path, r.body);
+        EXPECT_EQ(refused.status, r.status) << r.method.constData() << " " << r.path.constData() << refused.body.constData();
+        EXPECT_EQ(json(refused).toObject().value("error_code").toString(), r.code) << r.path.constData();
+    }
+
+    const HttpResponse changed = admin("PUT", "users/" + id.toUtf8(), {{"password", "second-pw"}});
+    ASSERT_EQ(changed.status, 200) << changed.body.constData();
+    EXPECT_EQ(json(changed).toObject().value("id").toString(), id);
+    signIn("new@veltaro.test", "second-pw");
+    EXPECT_EQ(call("GET", "/auth/v1/user", {}, {}, session.toUtf8()).status, 403) << "the old password's sessions end";
+
+    // The identity takes its profile row along, as the hosted cascade does.
+    insert("profiles", QJsonArray{QJsonObject{{"id", id}, {"email", "new@veltaro.test"}, {"display_name", "새 사람"}}});
+    const QString kept = signIn("new@veltaro.test", "second-pw").value("access_token").toString();
+    ASSERT_EQ(admin("DELETE", "users/" + id.toUtf8()).status, 200);
+    EXPECT_TRUE(json(get("/rest/v1/profiles?select=id&id=eq." + id.toUtf8())).toArray().isEmpty());
+    EXPECT_EQ(call("GET", "/auth/v1/user", {}, {}, kept.toUtf8()).status, 403);
+    EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=password",
+                   toBytes(QJsonObject{{"email", "new@veltaro.test"}, {"password", "second-pw"}}), {}, project->anonKey())
+                  .status,
+              400);
+    EXPECT_EQ(admin("POST", "users", {{"email", "new@veltaro.test"}, {"password", "third-pw"}}).status, 200)
+        << "the address is free again";
+}
+
 TEST_F(EmbeddedAuthTest, ConcurrentRequestsFromWorkerThreadsAllLand)
 {
     const QJsonArray site = insert("sites", QJsonArray{QJsonObject{{"name", "동시"}}});

@@ -178,15 +178,13 @@ void EmbeddedAuth::setPassword(const QString& userId, const QString& password)
 
 void EmbeddedAuth::deleteUser(const QString& userId)
 {
-    auto tokens = db_.prepare("DELETE FROM _auth_refresh_tokens WHERE session_id IN (SELECT id FROM _auth_sessions WHERE user_id = ?)");
-    tokens->bind(1, userId);
-    tokens->step();
-    auto sessions = db_.prepare("DELETE FROM _auth_sessions WHERE user_id = ?");
-    sessions->bind(1, userId);
-    sessions->step();
-    auto user = db_.prepare("DELETE FROM _auth_users WHERE id = ?");
-    user->bind(1, userId);
-    user->step();
+    // The identity last, so that changes() tells whether there was one.
+    for (const char* sql : {"DELETE FROM _auth_refresh_tokens WHERE session_id IN (SELECT id FROM _auth_sessions WHERE user_id = ?)",
+                            "DELETE FROM _auth_sessions WHERE user_id = ?", "DELETE FROM _auth_users WHERE id = ?"}) {
+        auto statement = db_.prepare(sql);
+        statement->bind(1, userId);
+        statement->step();
+    }
     if (db_.changes() == 0)
         throw AuthFailure(404, "user_not_found", "User not found");
 }

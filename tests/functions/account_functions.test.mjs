@@ -1,12 +1,16 @@
-// The account functions (supabase/functions, run under Deno) against the embedded project
-// served by veltaro-admin: who may create and reset which accounts, the replies the desktop
-// reads, and what a created account looks like. The rule is the embedded functions' own.
+// The account functions against the embedded project served by veltaro-admin: who may
+// create and reset which accounts, the replies the desktop reads, and what a created
+// account looks like. run.sh plays it twice, against the Deno functions and against the
+// embedded project's own (VELTARO_FUNCTIONS_URL, VELTARO_LABEL), so the two answer alike.
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { createClient } from '@supabase/supabase-js';
 
 const url = process.env.VELTARO_URL;
 const anonKey = process.env.VELTARO_ANON_KEY;
+const functionsUrl = process.env.VELTARO_FUNCTIONS_URL;
+const label = process.env.VELTARO_LABEL;
+const domain = `${label}.functions.test`; // each run's accounts are its own
 
 // Node 20 has no WebSocket; the realtime client is never opened.
 class NoWebSocket {
@@ -25,7 +29,7 @@ const tokens = {};
 
 // One function call as the desktop sends it; the status and the decoded body.
 async function call(name, token, body) {
-  const answer = await fetch(`${url}/functions/v1/${name}`, {
+  const answer = await fetch(`${functionsUrl}/functions/v1/${name}`, {
     method: 'POST',
     headers: { Authorization: `Bearer ${token}`, apikey: anonKey, 'Content-Type': 'application/json' },
     body: JSON.stringify(body),
@@ -69,19 +73,19 @@ before(async () => {
     deletedManagerA: ['site_manager', { site_id: sites.A, deleted_at: '2026-01-01T00:00:00Z' }],
   };
   for (const [name, [role, placed]] of Object.entries(cast)) {
-    const made = await call('create-user', tokens.admin, account(`${name.toLowerCase()}@functions.test`, role));
+    const made = await call('create-user', tokens.admin, account(`${name.toLowerCase()}@${domain}`, role));
     assert.equal(made.status, 200, JSON.stringify(made.body));
     ids[name] = made.body.user_id;
     if (Object.keys(placed).length) {
       const { error: placeError } = await admin.from('profiles').update(placed).eq('id', ids[name]);
       assert.equal(placeError, null);
     }
-    tokens[name] = await signIn(`${name.toLowerCase()}@functions.test`);
+    tokens[name] = await signIn(`${name.toLowerCase()}@${domain}`);
     assert.ok(tokens[name], name);
   }
 });
 
-test('create-user: the callers table', async () => {
+test(`${label}: create-user: the callers table`, async () => {
   const noRight = '계정을 관리할 권한이 없습니다';
   const workersOnly = '현장관리자는 현장근로자 계정만 만들 수 있습니다';
   const cases = [
@@ -101,7 +105,7 @@ test('create-user: the callers table', async () => {
   ];
   for (const [caller, role, status, error] of cases) {
     const token = caller === 'anon' ? anonKey : caller === 'forged' ? `${tokens.workerA}x` : tokens[caller];
-    const email = `made-by-${caller.toLowerCase()}-as-${role}@functions.test`;
+    const email = `made-by-${caller.toLowerCase()}-as-${role}@${domain}`;
     const made = await call('create-user', token, account(email, role));
     const what = `${caller} creates ${role}`;
     assert.equal(made.status, status, `${what}: ${JSON.stringify(made.body)}`);
@@ -114,43 +118,43 @@ test('create-user: the callers table', async () => {
   }
 });
 
-test('create-user: the new profile exists when the reply comes, in the embedded shape', async () => {
-  const made = await call('create-user', tokens.admin, account('  Shape@Functions.test ', 'site_manager', {
+test(`${label}: create-user: the new profile exists when the reply comes, in the embedded shape`, async () => {
+  const made = await call('create-user', tokens.admin, account(`  Shape@${domain.toUpperCase()} `, 'site_manager', {
     display_name: '모양 확인', phone: '010-1234-5678', job_grade: '과장', job_title: '안전관리자',
   }));
   assert.equal(made.status, 200, JSON.stringify(made.body));
   const row = await profileOf(made.body.user_id);
   assert.deepEqual(
     [row.email, row.display_name, row.role, row.phone, row.job_grade, row.job_title, row.site_id],
-    ['shape@functions.test', '모양 확인', 'site_manager', '010-1234-5678', '과장', '안전관리자', null]);
+    [`shape@${domain}`, '모양 확인', 'site_manager', '010-1234-5678', '과장', '안전관리자', null]);
   assert.deepEqual([row.is_active, row.ai_test_enabled, row.ai_settings_enabled, row.deleted_at], [true, true, true, null]);
 
   // A site manager's worker is placed on the manager's site, whatever it asks.
-  const worker = await call('create-user', tokens.managerA, account('placed@functions.test', 'worker', { site_id: sites.B }));
+  const worker = await call('create-user', tokens.managerA, account(`placed@${domain}`, 'worker', { site_id: sites.B }));
   assert.equal(worker.status, 200, JSON.stringify(worker.body));
   assert.equal((await profileOf(worker.body.user_id)).site_id, sites.A);
 });
 
-test('create-user: refusals of the request itself', async () => {
-  await call('create-user', tokens.admin, account('taken@functions.test', 'worker'));
+test(`${label}: create-user: refusals of the request itself`, async () => {
+  await call('create-user', tokens.admin, account(`taken@${domain}`, 'worker'));
   const cases = [
-    [account('taken@functions.test', 'worker'), '이미 등록된 아이디입니다'],
-    [account(' TAKEN@functions.test', 'worker'), '이미 등록된 아이디입니다'],
-    [account('short@functions.test', 'worker', { password: '12345' }), '비밀번호는 6자 이상이어야 합니다'],
-    [account('noname@functions.test', 'worker', { display_name: '  ' }), '아이디와 이름을 입력해주세요'],
+    [account(`taken@${domain}`, 'worker'), '이미 등록된 아이디입니다'],
+    [account(` TAKEN@${domain}`, 'worker'), '이미 등록된 아이디입니다'],
+    [account(`short@${domain}`, 'worker', { password: '12345' }), '비밀번호는 6자 이상이어야 합니다'],
+    [account(`noname@${domain}`, 'worker', { display_name: '  ' }), '아이디와 이름을 입력해주세요'],
     [account('', 'worker'), '아이디와 이름을 입력해주세요'],
-    [account('boss@functions.test', 'boss'), '알 수 없는 역할입니다: boss'],
+    [account(`boss@${domain}`, 'boss'), '알 수 없는 역할입니다: boss'],
   ];
   for (const [body, error] of cases) {
     const made = await call('create-user', tokens.admin, body);
     assert.equal(made.status, 400, JSON.stringify(body));
     assert.deepEqual(made.body, { error }, JSON.stringify(body));
   }
-  const { data } = await admin.from('profiles').select('id').eq('email', 'taken@functions.test');
+  const { data } = await admin.from('profiles').select('id').eq('email', `taken@${domain}`);
   assert.equal(data.length, 1, 'a refused duplicate leaves the one account');
 });
 
-test('reset-password: the callers table', async () => {
+test(`${label}: reset-password: the callers table`, async () => {
   const noRight = '계정을 관리할 권한이 없습니다';
   const notManaged = '이 계정을 관리할 권한이 없습니다';
   const cases = [

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Type-checks the account functions (supabase/functions), runs their test against a
 # stand-in project (create_user_rollback_test.ts), then runs them under Deno against
-# `veltaro-admin serve` and plays the callers table (account_functions.test.mjs); then,
-# when given, the desktop's user page test program against the same project.
+# `veltaro-admin serve` and plays the callers table (account_functions.test.mjs) against
+# them and against serve's own functions; then, when given, the desktop's user page test program against the same project.
 # Usage: run.sh PATH_TO_VELTARO_ADMIN [PATH_TO_USER_PAGE_TEST]
 # Exit 77 (skipped) when the runtime cannot be installed, except in CI (CI=true), where
 # that fails the run.
@@ -76,7 +76,10 @@ gateway_url="$(value_of URL "$data/gateway.out" "${pids[-1]}")"
 
 export VELTARO_URL="$gateway_url" VELTARO_ANON_KEY="$anon_key"
 status=0
-node --test --test-concurrency=1 account_functions.test.mjs || status=$?
+VELTARO_FUNCTIONS_URL="$gateway_url" VELTARO_LABEL=deno \
+  node --test --test-concurrency=1 account_functions.test.mjs || status=$?
+VELTARO_FUNCTIONS_URL="$project_url" VELTARO_LABEL=embedded \
+  node --test --test-concurrency=1 account_functions.test.mjs || status=$?
 if [ -n "$page_test" ]; then
   "$page_test" || status=$?
 fi

@@ -1,5 +1,6 @@
 #include "widgets/controls.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -7,6 +8,34 @@
 #include <QToolButton>
 
 namespace veltaro {
+
+namespace {
+class FocusOnShow : public QObject {
+public:
+    FocusOnShow(QWidget* page, std::function<QWidget*()> firstField)
+        : QObject(page), firstField_(std::move(firstField))
+    {
+        page->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* page = static_cast<QWidget*>(watched);
+        // The window's focus widget: the application has none while the window is inactive.
+        const QWidget* current = page->window()->focusWidget();
+        if (current && page->isAncestorOf(current) && current->isVisible())
+            return false;
+        if (QWidget* field = firstField_ ? firstField_() : nullptr)
+            field->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+private:
+    std::function<QWidget*()> firstField_;
+};
+} // namespace
 
 QToolButton* iconButton(const QIcon& icon, const QString& tooltip, std::function<void()> onPressed, int iconSize)
 {
@@ -48,6 +77,36 @@ QLineEdit* textField(const QString& hint, int minHeight)
     if (minHeight > 0)
         field->setMinimumHeight(minHeight);
     return field;
+}
+
+void submitOnEnter(const QList<QLineEdit*>& fields, const QList<QLineEdit*>& required, std::function<void()> submit)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        QLineEdit* field = fields[i];
+        const QList<QLineEdit*> later = fields.mid(i + 1);
+        QObject::connect(field, &QLineEdit::returnPressed, field, [later, required, submit] {
+            for (QLineEdit* next : later) {
+                if (required.contains(next) && next->text().isEmpty()) {
+                    next->setFocus(Qt::TabFocusReason);
+                    return;
+                }
+            }
+            submit();
+        });
+    }
+}
+
+void focusWhenShown(QWidget* page, std::function<QWidget*()> firstField)
+{
+    new FocusOnShow(page, std::move(firstField));
+}
+
+void focusFieldInError(QLineEdit* field)
+{
+    if (!field)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 QScrollArea* plainScrollArea(QWidget* content)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,15 @@ QLineEdit* textField(const QString& hint = {}, int minHeight = 0);
 // Makes `confirm` the button Enter presses in its dialog, and never `cancel` (whose place
 // before it in the row would otherwise win). Every dialog that asks for input calls this.
 void makeConfirming(QPushButton* confirm, QPushButton* cancel);
+// Enter in any of a one-screen form's single-line `fields` (in their order) runs `submit`;
+// while a field of `required` after it is still empty, Enter moves there instead.
+void submitOnEnter(const QList<QLineEdit*>& fields, const QList<QLineEdit*>& required, std::function<void()> submit);
+// Whenever `page` is shown without the keyboard focus inside it, the field `firstField`
+// names takes it, so a form opens ready for typing.
+void focusWhenShown(QWidget* page, std::function<QWidget*()> firstField);
+// Puts the keyboard focus back into `field` after a refused or failed request, its text
+// selected so that typing replaces it.
+void focusFieldInError(QLineEdit* field);
 // A frameless scroll area that sizes `content` to its width.
 QScrollArea* plainScrollArea(QWidget* content);
 

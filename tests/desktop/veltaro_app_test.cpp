@@ -128,6 +128,8 @@ TEST_F(VeltaroAppSessionTest, EachSignInGetsTheMenuOfItsRole)
 
     logout();
     EXPECT_NE(qobject_cast<LoginScreen*>(app.router().currentPage()), nullptr);
+    EXPECT_TRUE(test::waitUntil([this] { return window.focusWidget() && window.focusWidget()->objectName() == "idField"; }))
+        << "the next ID is typed at once";
 
     signIn(profile(UserRole::siteManager, "현장"));
     ASSERT_NE(shell(), nullptr);

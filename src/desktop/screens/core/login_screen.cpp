@@ -173,6 +173,9 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     scroll->setWidget(centred);
 
     showFirstRunIfNeeded();
+    focusWhenShown(this, [this]() -> QWidget* {
+        return firstRunForm_ && !firstRunForm_->isHidden() ? setupId_ : idField_;
+    });
 }
 
 QWidget* LoginScreen::buildSignInForm()
@@ -243,8 +246,8 @@ QWidget* LoginScreen::buildSignInForm()
     buttonLayout->addStretch(1);
     layout->addWidget(signInButton_);
 
-    connect(idField_, &QLineEdit::returnPressed, passwordField_, qOverload<>(&QWidget::setFocus));
-    connect(passwordField_, &QLineEdit::returnPressed, this, &LoginScreen::signIn);
+    // Enter in the ID moves on to an empty password, else signs in.
+    submitOnEnter({idField_, passwordField_}, {idField_, passwordField_}, [this] { signIn(); });
     connect(signInButton_, &QPushButton::clicked, this, &LoginScreen::signIn);
     return form;
 }
@@ -287,7 +290,8 @@ QWidget* LoginScreen::buildFirstRunForm()
     setupButton_->setObjectName(QStringLiteral("setupButton"));
     layout->addWidget(setupButton_);
     connect(setupButton_, &QPushButton::clicked, this, &LoginScreen::createFirstAdministrator);
-    connect(setupPasswordAgain_, &QLineEdit::returnPressed, this, &LoginScreen::createFirstAdministrator);
+    const QList<QLineEdit*> fields{setupId_, setupName_, setupPassword_, setupPasswordAgain_};
+    submitOnEnter(fields, fields, [this] { createFirstAdministrator(); });
     return form;
 }
 
@@ -344,6 +348,7 @@ void LoginScreen::signIn()
     const QString password = passwordField_->text();
     if (id.isEmpty() || password.isEmpty()) {
         showError(kEmptyFields);
+        focusFieldInError(id.isEmpty() ? idField_ : passwordField_);
         return;
     }
     setBusy(true);
@@ -364,13 +369,17 @@ void LoginScreen::signIn()
             if (refused) {
                 showError(kInactive);
                 setBusy(false);
+                focusFieldInError(idField_);
                 return;
             }
             finishSignIn();
         },
+        // The fields were disabled meanwhile, which took the focus away: the corrected
+        // password and Enter go where the user left off.
         [this, password](std::exception_ptr error) {
             showError(signInFailureText(error, password));
             setBusy(false);
+            focusFieldInError(passwordField_);
         });
 }
 
@@ -387,16 +396,23 @@ void LoginScreen::createFirstAdministrator()
     const QString name = setupName_->text().trimmed();
     const QString password = setupPassword_->text();
     QString problem;
-    if (id.isEmpty() || name.isEmpty() || password.isEmpty())
+    QLineEdit* inError = nullptr;
+    if (id.isEmpty() || name.isEmpty() || password.isEmpty()) {
         problem = QStringLiteral("아이디, 이름, 비밀번호를 모두 입력해주세요");
-    else if (password.size() < 6)
+        inError = id.isEmpty() ? setupId_ : name.isEmpty() ? setupName_ : setupPassword_;
+    } else if (password.size() < 6) {
         problem = QStringLiteral("비밀번호는 6자 이상이어야 합니다");
-    else if (password != setupPasswordAgain_->text())
+        inError = setupPassword_;
+    } else if (password != setupPasswordAgain_->text()) {
         problem = QStringLiteral("비밀번호 확인이 일치하지 않습니다");
+        inError = setupPasswordAgain_;
+    }
     setupError_->setText(problem);
     setupError_->setVisible(!problem.isEmpty());
-    if (!problem.isEmpty())
+    if (!problem.isEmpty()) {
+        focusFieldInError(inError);
         return;
+    }
 
     setupButton_->setEnabled(false);
     const FirstRunSetup setup = FirstRunSetup::current();
@@ -412,6 +428,8 @@ void LoginScreen::createFirstAdministrator()
             setupError_->setText(withoutPassword(QStringLiteral("계정 만들기 실패: ") + veltaro::errorText(error), password));
             setupError_->show();
             setupButton_->setEnabled(true);
+            // Most often the ID is taken.
+            focusFieldInError(setupId_);
         });
 }
 

@@ -10,6 +10,7 @@
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/controls.h"
 #include "widgets/svg_icon.h"
 #include "widgets/switch_box.h"
 #include "widgets/toast.h"
@@ -72,8 +73,11 @@ SiteWriteScreen::SiteWriteScreen(std::optional<QString> siteId, QWidget* parent)
     states_ = new QStackedWidget;
     auto* spinnerPage = busyPage();
     states_->addWidget(spinnerPage);
-    states_->addWidget(buildForm());
+    QWidget* form = buildForm();
+    states_->addWidget(form);
     column->addWidget(states_);
+    // The form opens ready for the name, also once a stored site has been read into it.
+    focusWhenShown(form, [this] { return name_; });
     load();
 }
 
@@ -98,6 +102,9 @@ QWidget* SiteWriteScreen::buildForm()
     saveButton_ = SettingsKit::filledButton(QStringLiteral("저장"), [this] { save(); });
     saveButton_->setObjectName(QStringLiteral("saveSite"));
     saveButton_->setIcon(svgIcon(QStringLiteral("save"), Qt::white, 18));
+    // Clicked, a button keeps the focus out of it: a space typed next into the name would
+    // press it again.
+    saveButton_->setFocusPolicy(Qt::TabFocus);
     header->addWidget(back);
     header->addWidget(title_);
     header->addStretch();
@@ -111,8 +118,11 @@ QWidget* SiteWriteScreen::buildForm()
     fields->setContentsMargins(20, 20, 20, 20);
     fields->setSpacing(0);
     name_ = SettingsKit::input();
+    name_->setObjectName(QStringLiteral("siteName"));
     address_ = SettingsKit::input();
+    address_->setObjectName(QStringLiteral("siteAddress"));
     hours_ = SettingsKit::input({}, defaultHours);
+    hours_->setObjectName(QStringLiteral("siteHours"));
     hours_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     fields->addWidget(field(QStringLiteral("현장명 *"), name_));
     fields->addWidget(field(QStringLiteral("주소"), address_));
@@ -133,6 +143,7 @@ QWidget* SiteWriteScreen::buildForm()
         boxColumn->addWidget(SettingsKit::label(label, "siteFieldCaption"));
         button = SettingsKit::outlinedButton(QStringLiteral("선택"), std::move(onPick));
         button->setIcon(svgIcon(QStringLiteral("calendar"), AppColors::primary, 16));
+        button->setFocusPolicy(Qt::TabFocus);
         boxColumn->addWidget(button);
         return box;
     };
@@ -159,6 +170,7 @@ QWidget* SiteWriteScreen::buildForm()
         "siteFormNote");
     note->setWordWrap(true);
     fields->addWidget(note);
+    submitOnEnter({name_, address_, hours_}, {}, [this] { save(); });
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -291,6 +303,7 @@ void SiteWriteScreen::save()
         return;
     if (name_->text().trimmed().isEmpty()) {
         Toast::show(this, QStringLiteral("현장명을 입력하세요"));
+        focusFieldInError(name_);
         return;
     }
     setSaving(true);

@@ -3,6 +3,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
+#include "widgets/controls.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -162,8 +163,8 @@ SignPadDialog::SignPadDialog(const QString& title, QWidget* parent) : QDialog(pa
     setRole(cancelButton, "signPadOutlined");
     auto* confirmButton = new QPushButton(QStringLiteral("입력"));
     setRole(confirmButton, "signPadFilled");
-    for (QPushButton* b : {clearButton, cancelButton, confirmButton})
-        b->setAutoDefault(false);
+    clearButton->setAutoDefault(false);
+    makeConfirming(confirmButton, cancelButton);
     buttons->addWidget(clearButton);
     buttons->addStretch(1);
     buttons->addWidget(cancelButton);

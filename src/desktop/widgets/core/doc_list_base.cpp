@@ -76,9 +76,14 @@ DocListPageBase::DocListPageBase(DocListTexts texts, QList<RevisionCounter*> rev
 {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
+    // The rows behind an open editor are read once, when it closes: a save raises its
+    // counters once for the record and again for each kind of child row.
     for (RevisionCounter* revision : revisions)
         if (revision)
-            connect(revision, &RevisionCounter::changed, this, [this] { reload(); });
+            connect(revision, &RevisionCounter::changed, this, [this] {
+                if (!editing_)
+                    reload();
+            });
     present();
 }
 

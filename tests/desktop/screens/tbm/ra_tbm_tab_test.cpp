@@ -110,6 +110,33 @@ TEST_F(RaTbmTabTest, ListsTheSitesLogsNewestFirstWithTheirSubtitles)
     EXPECT_EQ(tab->rows().first()->titleText(), QStringLiteral("2025-03-07 TBM 일지"));
 }
 
+TEST_F(RaTbmTabTest, ASaveFromTheListReadsTheListOnceWhenTheEditorCloses)
+{
+    add(QDate(2025, 3, 5), QStringLiteral("거푸집 설치"));
+    RaTbmTab tab;
+    tab.resize(1280, 860);
+    tab.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !tab.isLoading() && tab.rows().size() == 1; }));
+    tab.rows().first()->editButton()->click();
+    auto* editor = qobject_cast<RaTbmWrite*>(tab.editor());
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
+
+    const auto listReads = [&] {
+        int reads = 0;
+        for (const HttpRequest& r : backend.requests())
+            reads += test::isTableRequest(r, TbmLog::table, "GET") && r.url.query().contains("site_id=eq.");
+        return reads;
+    };
+    const int before = listReads();
+    editor->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !tab.isEditing() && tab.rows().size() == 1; }));
+    // The archive entry written after the save moves the archive's counter once more.
+    ASSERT_TRUE(test::waitUntil([&] { return DocumentArchiveService::listBySite(site.id).size() == 1; }, 15000));
+    test::settle();
+    EXPECT_LE(listReads() - before, 2);  // the pairs, potentials and attendees each raised the counter
+}
+
 TEST_F(RaTbmTabTest, DeletingSoftDeletesAndLeavesTheArchive)
 {
     const TbmLog log = add(QDate(2025, 3, 5), QStringLiteral("타설"));

@@ -198,6 +198,20 @@ test('update and delete with representation', async () => {
   assert.deepEqual(removed.data, [{ id: memo.id }]);
 });
 
+test('a child replace is one rpc call that answers the stored rows', async () => {
+  const parent = { owner_type: 'independent', owner_id: 'conformance-sheet' };
+  const call = (rows) => supabase.rpc('replace_children', { child_table: 'photo_sheet_items', parent_key: parent, new_rows: rows });
+  const first = await call([{ ...parent, caption: '가', sort_order: 0 }, { ...parent, caption: '나', sort_order: 1 }]);
+  assert.equal(first.error, null);
+  assert.deepEqual(first.data.map((row) => row.caption), ['가', '나']);
+  const second = await call([{ ...parent, caption: '다', sort_order: 0 }]);
+  assert.equal(second.error, null);
+  const { data } = await supabase.from('photo_sheet_items').select('caption').eq('owner_id', 'conformance-sheet');
+  assert.deepEqual(data, [{ caption: '다' }]);
+  const unknown = await supabase.rpc('no_such_function', {});
+  assert.equal(unknown.error.code, 'PGRST202');
+});
+
 test('upsert on a two-column conflict target updates in place', async () => {
   const row = { site_id: siteIds['알파'], doc_type: '안전업무일지', enabled: true };
   const first = await supabase.from('site_auto_log').upsert(row, { onConflict: 'site_id,doc_type' }).select().single();

@@ -93,4 +93,46 @@ archive_case $manager "select count(*) from public.document_archive where source
 archive_case $manager "with gone as (delete from public.document_archive where source_doc_id = 'calendar-b' returning 1) select count(*) from gone;" "0"
 archive_case $admin "select string_agg(title, ',' order by title) from public.document_calendar;" "A,B"
 archive_case $admin "with gone as (delete from public.document_archive where source_doc_id = 'calendar-b' returning 1) select count(*) from gone;" "1"
+# A child replace is one transaction run as the caller: the site's manager replaces the
+# lines of the own site's log; another site's manager changes nothing; a failure after the
+# insert (a delete refused by a trigger) keeps the old lines and only them.
+psql -o /dev/null <<'SQL'
+insert into public.tbm_logs (id, site_id) values ('e0000000-0000-4000-8000-00000000000e', 'a0000000-0000-4000-8000-00000000000a');
+insert into public.tbm_pairs (tbm_log_id, cause, sort_order) values
+  ('e0000000-0000-4000-8000-00000000000e', '옛1', 0), ('e0000000-0000-4000-8000-00000000000e', '옛2', 1);
+insert into auth.users (id, email) values ('f0000000-0000-4000-8000-00000000000f', 'other-manager@veltaro.test');
+update public.profiles set role = 'site_manager', site_id = 'b0000000-0000-4000-8000-00000000000b'
+  where id = 'f0000000-0000-4000-8000-00000000000f';
+SQL
+other=f0000000-0000-4000-8000-00000000000f
+pairs="select string_agg(cause || '@' || sort_order, ',' order by sort_order, cause) from public.tbm_pairs where tbm_log_id = 'e0000000-0000-4000-8000-00000000000e';"
+replace="select jsonb_array_length(public.replace_children('tbm_pairs', '{\"tbm_log_id\": \"e0000000-0000-4000-8000-00000000000e\"}', '[{\"cause\": \"새1\", \"sort_order\": 0}, {\"id\": \"e0000000-0000-4000-8000-0000000000ff\", \"cause\": \"새2\", \"sort_order\": 1}, {\"cause\": \"새3\", \"sort_order\": 2}]'));"
+replace_case() {  # user id, expected answer or "refused", expected lines afterwards
+  local got
+  got="$(psql -At 2>&1 <<SQL | tail -n 1
+select set_config('request.jwt.claims', '{"sub":"$1","role":"authenticated"}', false);
+set role authenticated;
+$replace
+SQL
+)" || got=refused
+  case "$got" in *ERROR*) got=refused ;; esac
+  if [ "$got" != "$2" ]; then
+    echo "check_migrations: replace_children as $1 answered '$got', expected '$2'" >&2
+    exit 1
+  fi
+  archive_case "$admin" "$pairs" "$3"
+}
+replace_case $other refused "옛1@0,옛2@1"
+psql -o /dev/null <<'SQL'
+create function public.refuse_pair_delete() returns trigger language plpgsql as $$
+begin raise exception 'killed halfway'; end $$;
+create trigger refuse_pair_delete before delete on public.tbm_pairs for each row execute function public.refuse_pair_delete();
+SQL
+replace_case $manager refused "옛1@0,옛2@1"
+psql -o /dev/null -c "drop trigger refuse_pair_delete on public.tbm_pairs"
+replace_case $manager 3 "새1@0,새2@1,새3@2"
+if [ "$(psql -At -c "select count(*) from public.tbm_pairs where id = 'e0000000-0000-4000-8000-0000000000ff'")" != 0 ]; then
+  echo "check_migrations: replace_children kept an id the caller sent" >&2
+  exit 1
+fi
 echo "check_migrations: every migration applied, every access case held"

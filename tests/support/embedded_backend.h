@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QUrl>
 
@@ -88,8 +90,12 @@ private:
 
 // Request predicates for refuseWhen.
 inline bool isStorageRequest(const HttpRequest& r) { return r.url.path().startsWith(QStringLiteral("/storage/")); }
+// A child replace (rpc/replace_children) inserts and deletes rows of its table in one request:
+// it counts as that table's POST and DELETE.
 inline bool isTableRequest(const HttpRequest& r, const QString& table, const QByteArray& method = {})
 {
+    if (r.url.path() == QStringLiteral("/rest/v1/rpc/replace_children") && (method.isEmpty() || method == "POST" || method == "DELETE"))
+        return QJsonDocument::fromJson(r.body).object().value(QStringLiteral("child_table")).toString() == table;
     return r.url.path() == QStringLiteral("/rest/v1/") + table && (method.isEmpty() || r.method == method);
 }
 

@@ -3,6 +3,8 @@
 #include "platform/async/async.h"
 #include "platform/backend/backend_context.h"
 
+#include <QJsonDocument>
+
 #include <atomic>
 
 namespace veltaro {
@@ -33,6 +35,24 @@ StorageClient BackendClient::storage() const
 FunctionsClient BackendClient::functions() const
 {
     return FunctionsClient(context_);
+}
+
+QJsonValue BackendClient::rpc(const QString& name, const QJsonObject& args) const
+{
+    const BackendEndpoint& endpoint = context_->endpoint();
+    HttpRequest request = endpoint.request("POST", endpoint.url(QStringLiteral("rest/v1/rpc/") + BackendEndpoint::encodeSegment(name)));
+    request.setHeader("Content-Profile", "public");
+    request.setHeader("Content-Type", "application/json");
+    request.body = QJsonDocument(args).toJson(QJsonDocument::Compact);
+    const HttpResponse response = context_->sendAuthorized(request);
+    if (!response.ok())
+        throw PostgrestError::fromResponse(response);
+    if (response.body.trimmed().isEmpty())
+        return QJsonValue();
+    const QJsonValue value = parseJsonBody(response.body);
+    if (value.isUndefined())
+        throw PostgrestError(QStringLiteral("서버 응답을 해석할 수 없습니다"), {}, {}, {}, response.status);
+    return value;
 }
 
 void BackendClient::refreshSessionInBackground() const

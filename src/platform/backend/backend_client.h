@@ -28,6 +28,7 @@ class BackendContext;
 //   db.from("document_archive").upsert(entry, "doc_type,source_doc_id").execute();
 //   db.storage().from("documents").upload(key, pdf, "application/pdf", "0", true);
 //   db.functions().invoke("create-user", body);
+//   db.rpc("replace_children", {{"child_table", "tbm_pairs"}, ...});
 class BackendClient {
 public:
     BackendClient(QUrl baseUrl, QString anonKey, std::shared_ptr<HttpTransport> transport, QString sessionFilePath);
@@ -36,6 +37,10 @@ public:
     AuthClient& auth() const;
     StorageClient storage() const;
     FunctionsClient functions() const;
+    // Calls a database function (/rest/v1/rpc/<name>) with named arguments and answers its
+    // JSON result. It runs in one transaction with the caller's rights; failures throw as
+    // table requests do (PostgrestError, NetworkError).
+    QJsonValue rpc(const QString& name, const QJsonObject& args) const;
 
     // Refreshes a restored sign-in whose token has expired, off the calling thread.
     // A failure is only logged: the next request meets it again and reports it.

@@ -851,9 +851,88 @@ HttpResponse RestEngine::remove(const HttpRequest& request, const Call& call)
     return response;
 }
 
+// The hosted project's replace_children: the new rows in and every other row of the parent
+// out, in one transaction and under the caller's rules; on any failure nothing changes.
+HttpResponse RestEngine::replaceChildren(const QJsonObject& args, const AccessContext& who)
+{
+    const QJsonValue target = args.value("child_table");
+    const QJsonObject parent = args.value("parent_key").toObject();
+    const QJsonValue rows = args.value("new_rows");
+    if (!target.isString() || parent.isEmpty() || !rows.isArray())
+        throw RestError(400, "22023", "replace_children needs child_table, parent_key (an object) and new_rows (an array)");
+    const Table& table = tableOrThrow(target.toString());
+    if (!table.viewOf.isEmpty() || !table.column("id"))
+        throw RestError(400, "22023", QString("'%1' has no child rows to replace").arg(table.name));
+    RestQuery ofParent;
+    for (auto it = parent.begin(); it != parent.end(); ++it) {
+        FilterNode condition;
+        condition.kind = FilterNode::Kind::Condition;
+        condition.column = columnOrThrow(table, it.key()).name;
+        condition.op = "eq";
+        condition.value = it.value().toVariant().toString();
+        ofParent.where.children.append(condition);
+    }
+    QJsonArray fresh;
+    for (const QJsonValue& value : rows.toArray()) {
+        if (!value.isObject())
+            throw RestError(400, "PGRST102", "All object keys must match");
+        QJsonObject row = value.toObject();
+        row.remove("id");
+        for (auto it = parent.begin(); it != parent.end(); ++it)
+            row.insert(it.key(), it.value());
+        fresh.append(row);
+    }
+    Prefer prefer;
+    prefer.representation = true;
+    const RestQuery plain;
+    const Call insertCall{table, plain, prefer, who};
+    const Call parentCall{table, ofParent, prefer, who};
+    SqliteTransaction transaction(db_);
+    const QList<qint64> kept = fresh.isEmpty() ? QList<qint64>() : insertRows(insertCall, fresh, true);
+    const QSet<qint64> keptSet(kept.begin(), kept.end());
+    QList<qint64> doomed;
+    for (qint64 rowid : matchingRowids(parentCall, AccessOp::Delete)) {
+        if (!keptSet.contains(rowid))
+            doomed << rowid;
+    }
+    auto statement = db_.prepare("DELETE FROM " + quoteIdent(table.name) + " WHERE rowid IN (SELECT value FROM json_each(?))");
+    statement->bind(1, rowidListParam(doomed));
+    statement->step();
+    // A row the caller sees but may not delete would stay beside the new ones.
+    for (qint64 rowid : matchingRowids(parentCall, AccessOp::Read)) {
+        if (!keptSet.contains(rowid))
+            throw rowSecurityError(table.name);
+    }
+    const RowSet stored = rowsByRowid(insertCall, kept);
+    if (stored.count < kept.size())
+        throw rowSecurityError(table.name);
+    transaction.commit();
+    return jsonResponse(200, stored.json);
+}
+
+HttpResponse RestEngine::callFunction(const HttpRequest& request, const QString& name, const AccessContext& who)
+{
+    if (name != "replace_children")
+        throw RestError(404, "PGRST202", QString("Could not find the function public.%1 in the schema cache").arg(name));
+    if (request.method.toUpper() != "POST")
+        throw RestError(405, "PGRST101", "Only POST calls change data");
+    QJsonParseError parseStatus;
+    const QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseStatus);
+    if (parseStatus.error != QJsonParseError::NoError || !doc.isObject())
+        throw RestError(400, "PGRST102", "Empty or invalid json");
+    return replaceChildren(doc.object(), who);
+}
+
 HttpResponse RestEngine::handle(const HttpRequest& request, const QString& tableName, const QByteArray& rawQuery,
                                 const AccessContext& who)
 {
+    if (tableName.startsWith("rpc/")) {
+        try {
+            return callFunction(request, tableName.mid(4), who);
+        } catch (const SqliteError& error) {
+            throw restErrorFromSqlite(error, tableName.mid(4));
+        }
+    }
     const Table& table = tableOrThrow(tableName);
     const RestQuery query = RestQueryParser::parse(decodeQueryString(rawQuery));
     const Prefer prefer = parsePrefer(request.header("Prefer"));

@@ -14,7 +14,7 @@
 
 namespace veltaro::embedded {
 
-// Answers /rest/v1/<table> requests from a schema and a SQLite database. Every value
+// Answers /rest/v1/<table> requests (and /rest/v1/rpc/<function>) from a schema and a SQLite database. Every value
 // travels as a bound parameter; every identifier is checked against the schema first.
 // Every request reaches only the rows its caller's access rules allow, as the hosted
 // project's row-level policies do. The caller holds the database lock.
@@ -112,6 +112,9 @@ private:
     HttpResponse insert(const HttpRequest& request, const Call& call);
     HttpResponse update(const HttpRequest& request, const Call& call);
     HttpResponse remove(const HttpRequest& request, const Call& call);
+    // POST rpc/<name>: the database functions the hosted project's migrations declare.
+    HttpResponse callFunction(const HttpRequest& request, const QString& name, const AccessContext& who);
+    HttpResponse replaceChildren(const QJsonObject& args, const AccessContext& who);
     QStringList insertedColumns(const Table& table, const QJsonArray& rows, const RestQuery& query) const;
     QByteArray insertSql(const Table& table, const QStringList& given, const RestQuery& query, const Prefer& prefer) const;
     QList<qint64> insertRows(const Call& call, const QJsonArray& rows, bool checked);

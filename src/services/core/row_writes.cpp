@@ -10,16 +10,6 @@
 namespace veltaro {
 
 namespace {
-// Keeps each delete's address short.
-constexpr qsizetype kIdsPerDelete = 100;
-
-PostgrestQuery& ofParent(PostgrestQuery& query, const QJsonObject& parent)
-{
-    for (auto it = parent.begin(); it != parent.end(); ++it)
-        query.eq(it.key(), it.value().toVariant().toString());
-    return query;
-}
-
 void requireChanged(const QJsonArray& changed)
 {
     if (changed.isEmpty())
@@ -40,12 +30,6 @@ void RowWrites::softDelete(const QString& table, const QString& id)
 
 QJsonArray replaceChildren(const ChildRows& children, const QJsonArray& rows)
 {
-    auto& db = Backend::client();
-    PostgrestQuery read = db.from(children.table).select(QStringLiteral("id"));
-    QStringList oldIds;
-    for (const QJsonValue& row : ofParent(read, children.parent).execute())
-        oldIds << row.toObject().value(QStringLiteral("id")).toVariant().toString();
-
     QJsonArray fresh;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QJsonObject row = rows.at(i).toObject();
@@ -56,16 +40,11 @@ QJsonArray replaceChildren(const ChildRows& children, const QJsonArray& rows)
             row.insert(QStringLiteral("sort_order"), int(i));
         fresh.append(row);
     }
-    QJsonArray stored;
-    if (!fresh.isEmpty())
-        stored = db.from(children.table).insert(fresh).select().execute();
-
-    for (qsizetype from = 0; from < oldIds.size(); from += kIdsPerDelete) {
-        PostgrestQuery remove = db.from(children.table).remove();
-        ofParent(remove, children.parent).in_(QStringLiteral("id"), FilterValue::listOf(oldIds.mid(from, kIdsPerDelete)))
-            .execute();
-    }
-    return stored;
+    return Backend::client()
+        .rpc(QStringLiteral("replace_children"), {{QStringLiteral("child_table"), children.table},
+                                                  {QStringLiteral("parent_key"), children.parent},
+                                                  {QStringLiteral("new_rows"), fresh}})
+        .toArray();
 }
 
 QJsonArray liveSiteRows(const QString& table, const std::optional<QString>& siteId, const QString& orderColumn)

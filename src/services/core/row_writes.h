@@ -32,9 +32,9 @@ struct ChildRows {
 };
 
 // Replaces the parent's child rows with `rows` (parent columns and sort_order are filled in)
-// and answers the stored rows. The new rows are inserted before the old ones are deleted, so
-// a failure leaves the old rows, or old and new together, which the next call cleans up;
-// never a parent without children. Throws what the backend throws.
+// and answers the stored rows. One request, one transaction on either transport
+// (replace_children): a failure or a kill at any moment leaves the old rows or the new, never
+// both and never neither. Throws what the backend throws.
 QJsonArray replaceChildren(const ChildRows& children, const QJsonArray& rows);
 
 // The parent's child rows in "sort_order", rows without one last.

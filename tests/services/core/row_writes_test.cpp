@@ -4,8 +4,11 @@
 #include "services/core/row_writes.h"
 #include "support/embedded_backend.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 namespace veltaro {
 namespace {
@@ -39,33 +42,64 @@ struct ReplaceChildren : ::testing::Test {
     }
 };
 
-TEST_F(ReplaceChildren, ARefusedInsertKeepsTheOldRowsAndARetryLeavesExactlyTheNewOnes)
+TEST_F(ReplaceChildren, IsOneRequestAndARefusedOrUnansweredOneKeepsTheOldRows)
 {
     replaceChildren(photos, captions({"가", "나", "다"}));
     const QStringList before = stored(photos);
     ASSERT_EQ(before, (QStringList{"가@0", "나@1", "다@2"}));
 
-    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "photo_sheet_items", "POST"); });
+    const qsizetype sent = backend.requests().size();
+    replaceChildren(photos, captions({"가", "나", "다"}));
+    EXPECT_EQ(backend.requests().size() - sent, 1) << "nothing to interrupt between two requests";
+
+    // Refused by the server, or the network lost on the way: nothing of the call stays.
+    backend.refuseWhen([](const HttpRequest& r) { return r.url.path().startsWith("/rest/v1/rpc/"); });
     EXPECT_ANY_THROW(replaceChildren(photos, captions({"라", "마"})));
     EXPECT_EQ(stored(photos), before) << "a failed save never leaves the parent without children";
-
     backend.refuseWhen({});
+
     const QJsonArray written = replaceChildren(photos, captions({"라", "마"}));
     EXPECT_EQ(stored(photos), (QStringList{"라@0", "마@1"}));
     ASSERT_EQ(written.size(), 2);
     EXPECT_FALSE(written.first()["id"].toString().isEmpty()) << "the stored rows come back with their ids";
 }
 
-TEST_F(ReplaceChildren, ARefusedDeleteLeavesOldAndNewTogetherAndTheNextSaveCleansUp)
+// The server dies between the insert and the delete of one replace: the transaction is rolled
+// back whole. A trigger that aborts every delete stands for the kill at that moment, the
+// refused insert for one before it.
+TEST_F(ReplaceChildren, AFailureInsideTheReplaceLeavesTheOldRowsNeverBoth)
 {
     replaceChildren(photos, captions({"가", "나"}));
-    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "photo_sheet_items", "DELETE"); });
-    EXPECT_ANY_THROW(replaceChildren(photos, captions({"다"})));
-    EXPECT_EQ(stored(photos), (QStringList{"가@0", "다@0", "나@1"}));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QDir(backend.dataDir()).filePath(EmbeddedProject::kDatabaseFile).toUtf8().constData(), &other),
+              SQLITE_OK);
+    const char* failures[] = {
+        "CREATE TRIGGER killed BEFORE DELETE ON photo_sheet_items BEGIN SELECT RAISE(ABORT, 'killed'); END",
+        "CREATE TRIGGER killed BEFORE INSERT ON photo_sheet_items WHEN NEW.caption = '마' "
+        "BEGIN SELECT RAISE(ABORT, 'killed'); END",
+    };
+    for (const char* failure : failures) {
+        ASSERT_EQ(sqlite3_exec(other, failure, nullptr, nullptr, nullptr), SQLITE_OK) << failure;
+        EXPECT_ANY_THROW(replaceChildren(photos, captions({"다", "라", "마"}))) << failure;
+        EXPECT_EQ(stored(photos), (QStringList{"가@0", "나@1"})) << failure;
+        ASSERT_EQ(sqlite3_exec(other, "DROP TRIGGER killed", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(other);
 
-    backend.refuseWhen({});
-    replaceChildren(photos, captions({"라", "마"}));
-    EXPECT_EQ(stored(photos), (QStringList{"라@0", "마@1"}));
+    // Rows an older version left behind (old and new of an interrupted save) go with the next replace.
+    Backend::client().from(photos.table).insert(QJsonObject{{"owner_type", "tbm"}, {"owner_id", "log-1"}, {"caption", "남은 것"}}).execute();
+    replaceChildren(photos, captions({"라"}));
+    EXPECT_EQ(stored(photos), QStringList{"라@0"});
+}
+
+// The call runs as the caller: rows the caller may not write are neither added nor removed.
+TEST_F(ReplaceChildren, ChecksTheCallersRules)
+{
+    replaceChildren(photos, captions({"가"}));
+    backend.signInAsNewUser("worker@veltaro.test", QStringLiteral("근로자"), "worker");
+    EXPECT_ANY_THROW(replaceChildren(photos, captions({"나"})));
+    backend.signIn("admin@veltaro.test");
+    EXPECT_EQ(stored(photos), QStringList{"가@0"});
 }
 
 TEST_F(ReplaceChildren, TouchesOnlyItsOwnParentAndTakesTheParentFromTheCall)
@@ -95,7 +129,7 @@ TEST_F(ReplaceChildren, ManyOldRowsAndUnnumberedTables)
     replaceChildren(photos, captions(many));
     ASSERT_EQ(stored(photos).size(), 230);
     replaceChildren(photos, captions({"하나"}));
-    EXPECT_EQ(stored(photos), QStringList{"하나@0"}) << "old ids are deleted in several requests";
+    EXPECT_EQ(stored(photos), QStringList{"하나@0"});
 
     ChildRows unnumbered = photos;
     unnumbered.numbered = false;

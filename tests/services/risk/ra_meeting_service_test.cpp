@@ -125,10 +125,8 @@ TEST_F(RaMeetingServiceTest, AFailedInsertKeepsTheStoredAttendeesAndTheirSignatu
     EXPECT_EQ(RaMeetingService::listAttendees(id).value(0).signature, "c2ln");
 
     RaMeetingService::replaceRows(id, {{.hazard = QStringLiteral("추락")}});
-    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "ra_meeting_rows", "POST"); });
     RaMeetingService::replaceRows(id, {});
-    backend.refuseWhen({});
-    EXPECT_TRUE(RaMeetingService::listRows(id).isEmpty()) << "an empty list sends no insert, only the delete";
+    EXPECT_TRUE(RaMeetingService::listRows(id).isEmpty()) << "an empty list clears the rows";
 }
 
 TEST_F(RaMeetingServiceTest, SoftDeleteReportsWhetherARowChangedAndKeepsTheChildren)

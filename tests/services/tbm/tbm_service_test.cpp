@@ -114,7 +114,7 @@ TEST_F(TbmServiceTest, ReplacementNumbersRowsUnderTheLogAndSendsNoSignatureKeyWi
     EXPECT_EQ(pairs[1].measure, QStringLiteral("나"));
     EXPECT_FALSE(pairs[1].cause);
     ASSERT_EQ(inserts.size(), 1);
-    const QJsonArray sent = QJsonDocument::fromJson(inserts.first()).array();
+    const QJsonArray sent = QJsonDocument::fromJson(inserts.first()).object().value("new_rows").toArray();
     EXPECT_FALSE(sent[0].toObject().contains("signature"));
     EXPECT_EQ(sent[1].toObject().value("signature").toString(), QStringLiteral("iVBOR"));
 

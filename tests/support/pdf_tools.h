@@ -63,6 +63,40 @@ inline QImage pdfPageImage(const QString& path, int page, int dpi)
     return QImage(root + QStringLiteral(".png"));
 }
 
+// One word as pdftotext places it: its page (from 1), text and box in points.
+struct PdfWord {
+    int page = 0;
+    QString text;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    double height() const { return bottom - top; }
+};
+
+// Every word of the file in reading order, from pdftotext's boxes.
+inline QList<PdfWord> pdfWords(const QString& path)
+{
+    const QString html = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QRegularExpression tag(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    int page = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0) == QStringLiteral("<page ")) {
+            ++page;
+            continue;
+        }
+        words.append({page, m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                      m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+// The height pdftotext gives a word of NanumGothic set in `points`.
+inline double wordHeightOf(double points)
+{
+    return points * 1.15;
+}
+
 inline int pdfPageCount(const QString& path)
 {
     return pdfInfoField(path, QStringLiteral("Pages")).toInt();

@@ -30,6 +30,37 @@ public:
         return (child_ ? child_->naturalWidth(ctx) : 0) + insetWidth();
     }
 
+    double minWidth(LayoutContext& ctx) const override
+    {
+        if (style_.width > 0)
+            return style_.width;
+        return (child_ ? child_->minWidth(ctx) : 0) + insetWidth();
+    }
+
+    // The cell's fill and lines without its content.
+    Node continuation() const override { return std::make_shared<BoxElement>(nullptr, brokenStyle()); }
+
+    // Breaks the content: both parts keep the fill, lines and padding, not a set height.
+    std::optional<Split> split(LayoutContext& ctx, double width, double available, bool mustProgress) const override
+    {
+        if (!child_ || style_.height > 0)
+            return std::nullopt;
+        const double inner = std::max(0.0, width - insetWidth());
+        auto part = child_->split(ctx, inner, available - insetHeight(), mustProgress);
+        if (!part)
+            return std::nullopt;
+        return Split{std::make_shared<BoxElement>(part->head, brokenStyle()),
+                     std::make_shared<BoxElement>(part->tail, brokenStyle())};
+    }
+
+    double headHeight(LayoutContext& ctx, double width) const override
+    {
+        if (!child_ || style_.height > 0)
+            return height(ctx, width);
+        const double inner = std::max(0.0, width - insetWidth());
+        return std::min(height(ctx, width), child_->headHeight(ctx, inner) + insetHeight());
+    }
+
     void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const override
     {
         if (style_.fill.isValid())
@@ -55,6 +86,13 @@ protected:
     }
 
 private:
+    BoxStyle brokenStyle() const
+    {
+        BoxStyle broken = style_;
+        broken.minHeight = 0;
+        broken.height = 0;
+        return broken;
+    }
     double insetWidth() const { return style_.padding.width() + style_.border.left.width + style_.border.right.width; }
     double insetHeight() const { return style_.padding.height() + style_.border.top.width + style_.border.bottom.width; }
 
@@ -81,6 +119,8 @@ public:
     explicit SingleChild(Node child) : child_(std::move(child)) {}
 
     double naturalWidth(LayoutContext& ctx) const override { return child_ ? child_->naturalWidth(ctx) : 0; }
+    double minWidth(LayoutContext& ctx) const override { return child_ ? child_->minWidth(ctx) : 0; }
+    Node continuation() const override { return child_ ? child_->continuation() : nullptr; }
     void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const override
     {
         if (child_)
@@ -160,6 +200,14 @@ public:
         return w;
     }
 
+    double minWidth(LayoutContext& ctx) const override
+    {
+        double w = 0;
+        for (const Node& c : children_)
+            w = std::max(w, c->minWidth(ctx));
+        return w;
+    }
+
     void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const override
     {
         const QList<double> heights = childHeights(ctx, rect.width(), rect.height());
@@ -192,19 +240,36 @@ public:
                 if (auto part = child->split(ctx, width, available - used, mustProgress && first))
                     return Split{withHead(i, part->head), withTail(i, part->tail)};
             }
-            if (first && mustProgress)   // cannot split and cannot move: let it overflow the page
-                return i + 1 < children_.size() ? std::optional(Split{withHead(1, nullptr), withTail(1, nullptr)})
-                                                : std::nullopt;
-            if (first)
+            // Child i starts the next page, and the headings kept with it go along: a page never
+            // ends on a heading.
+            int from = i;
+            while (from > 0 && children_[from - 1]->role() == FlowRole::keepWithNext)
+                --from;
+            if (from > 0)
+                return Split{withHead(from, nullptr), withTail(from, nullptr)};
+            if (!mustProgress)
                 return std::nullopt;
-            return Split{withHead(i, nullptr), withTail(i, nullptr)};
+            // The page holds nothing else: what cannot move breaks here, or overflows the page.
+            if (!first && !fits) {
+                if (auto part = child->split(ctx, width, available - used, true))
+                    return Split{withHead(i, part->head), withTail(i, part->tail)};
+            }
+            return i + 1 < children_.size() ? std::optional(Split{withHead(i + 1, nullptr), withTail(i + 1, nullptr)})
+                                            : std::nullopt;
         }
         return std::nullopt;
     }
 
+    // A leading heading counts with the start of what it is kept with.
     double headHeight(LayoutContext& ctx, double width) const override
     {
-        return children_.isEmpty() ? 0 : children_.front()->headHeight(ctx, width);
+        double h = 0;
+        for (const Node& c : children_) {
+            if (c->role() != FlowRole::keepWithNext)
+                return h + c->headHeight(ctx, width);
+            h += c->height(ctx, width);
+        }
+        return h;
     }
 
     bool fitsIn(LayoutContext& ctx, double width, double available) const override
@@ -311,6 +376,51 @@ public:
         return w;
     }
 
+    double minWidth(LayoutContext& ctx) const override
+    {
+        double w = 0;
+        for (const RowItem& item : items_)
+            w += item.fixed > 0 ? item.fixed : item.node->minWidth(ctx);
+        return w;
+    }
+
+    // Each child breaks at the same height; one that fits leaves its continuation (or nothing)
+    // on the next page. The widths are kept, so the parts line up across the pages.
+    std::optional<Split> split(LayoutContext& ctx, double width, double available, bool mustProgress) const override
+    {
+        const QList<double> widths = itemWidths(ctx, width);
+        QList<RowItem> head, tail;
+        bool broken = false;
+        for (int i = 0; i < items_.size(); ++i) {
+            const Node& node = items_[i].node;
+            if (node->fitsIn(ctx, widths[i], available)) {
+                const Node rest = node->continuation();
+                head.append(fixedItem(node, widths[i]));
+                tail.append(fixedItem(rest ? rest : gap(0), widths[i]));
+                continue;
+            }
+            auto part = node->split(ctx, widths[i], available, mustProgress);
+            if (!part)
+                return std::nullopt;
+            head.append(fixedItem(part->head, widths[i]));
+            tail.append(fixedItem(part->tail, widths[i]));
+            broken = true;
+        }
+        if (!broken)
+            return std::nullopt;
+        return Split{std::make_shared<RowElement>(head, cross_, main_),
+                     std::make_shared<RowElement>(tail, cross_, main_)};
+    }
+
+    double headHeight(LayoutContext& ctx, double width) const override
+    {
+        const QList<double> widths = itemWidths(ctx, width);
+        double h = 0;
+        for (int i = 0; i < items_.size(); ++i)
+            h = std::max(h, items_[i].node->headHeight(ctx, widths[i]));
+        return h;
+    }
+
     void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const override
     {
         const QList<double> widths = itemWidths(ctx, rect.width());
@@ -384,6 +494,13 @@ public:
         double w = 0;
         for (const Node& c : children_)
             w = std::max(w, c->naturalWidth(ctx));
+        return w;
+    }
+    double minWidth(LayoutContext& ctx) const override
+    {
+        double w = 0;
+        for (const Node& c : children_)
+            w = std::max(w, c->minWidth(ctx));
         return w;
     }
     void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const override

@@ -76,6 +76,12 @@ public:
     double height(LayoutContext& ctx, double width) const;
     // Width the content wants when nothing stretches it (rows size auto items by it).
     virtual double naturalWidth(LayoutContext& ctx) const;
+    // Narrowest width at which nothing has to break inside a word or a figure (tables
+    // widen columns to it where other columns can give way).
+    virtual double minWidth(LayoutContext&) const { return 0; }
+    // What stands in the node's place on the next page when its row breaks and it has
+    // nothing left to show (a cell's fill and lines); none by default.
+    virtual Node continuation() const { return nullptr; }
     virtual void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const = 0;
 
     // Splits the node so that the head fits `available`; nothing when no useful head exists.

@@ -97,17 +97,28 @@ struct ImageStyle {
     ImageFit fit = ImageFit::contain;
     double width = 0;                // > 0: at most this wide
     double height = 0;               // > 0: this high (the box stays even without an image)
+    bool fitGivenSpace = false;      // asks for no height: fitted into whatever its parent gives it
+                                     // (an expanded cell), so a tall scan never pushes a page over
 };
 
 enum class MainAlign { start, center, end };
 enum class CrossAlign { stretch, start, center, end };
 
+// The smallest size a cell's text is shrunk to; text in a smaller style keeps its own size.
+inline constexpr double kMinTextSize = 8;
+
 // Text that wraps at the width it is given (line breaks in the text are kept);
 // with letter spacing it behaves as fitText.
 Node text(const QString& text, const TextStyle& style = {});
-// One line per line break in the text, scaled down evenly (never up) until the widest line fits.
-// A blank text is placed unscaled.
+// One line per line break in the text, scaled down evenly (never up) until the widest line
+// fits, but never below kMinTextSize: past that the lines wrap between words (a word wider
+// than the cell breaks inside) and the text grows downwards. A table widens a column where
+// it can so that its longest word fits. A blank text is placed unscaled.
 Node fitText(const QString& text, const TextStyle& style = {});
+// A figure (an amount, a date, a count) that never breaks: one line per line break, scaled
+// down like fitText to kMinTextSize; a table widens its column to keep it there, and only
+// where no column can give way is it made smaller still.
+Node numberText(const QString& text, const TextStyle& style = {});
 
 // An image read from memory (PNG, JPEG, ...). Bytes that do not decode leave the box empty.
 // Encoded bytes are decoded only while their page is painted, at the page's resolution.
@@ -137,6 +148,7 @@ Node expanded(Node child, double flex = 1);
 Node flexible(Node child, double flex = 1);
 
 // Children side by side. A child's width is fixed, a share of the rest, or its own content width.
+// In a flow a row breaks across pages as its children do (two tables side by side go on together).
 struct RowItem {
     Node node;
     double fixed = 0;                // > 0: this wide
@@ -152,7 +164,8 @@ Node stack(QList<Node> children);
 
 // Moved whole to the next page when it does not fit the rest of the page.
 Node keepTogether(Node child);
-// Placed only where the start of the next block still fits below it (a section bar and its table).
+// Placed only where the start of the next block still fits below it (a section bar and its
+// table): it moves to the next page with that block, and is never left alone at a page's end.
 Node keepWithNext(Node child);
 // Forces the next block of a flow onto a new page.
 Node pageBreak();
@@ -165,6 +178,9 @@ struct Col {
     static Col flex(double weight) { return {0, weight}; }
 };
 
+// A row that does not fit the rest of a page moves to the next one under the repeated
+// header; a tall row (a long remark) whose first lines fit breaks between lines instead,
+// its cells going on in the same columns on the next page.
 struct TableRow {
     QList<Node> cells;               // one per column; missing cells stay empty
     double minHeight = 0;

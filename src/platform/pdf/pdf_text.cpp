@@ -187,42 +187,97 @@ QStringList graphemes(const QString& line)
     return parts;
 }
 
-// One line per line break, scaled down evenly until the widest line fits the width.
+enum class FitMode { wrapWords, keepWhole };
+
+// One line per line break, scaled down evenly until the widest line fits the width, down to
+// kMinTextSize. Past that, wrapWords breaks the lines between words (and a word wider than the
+// width inside it) and keepWhole keeps shrinking: a figure is never broken.
 class FittedText final : public Element {
 public:
-    FittedText(const QString& text, TextStyle style)
-        : lines_(printable(text).split(QLatin1Char('\n'))), blank_(text.trimmed().isEmpty()), style_(std::move(style))
+    FittedText(const QString& text, TextStyle style, FitMode mode)
+        : lines_(printable(text).split(QLatin1Char('\n'))), blank_(text.trimmed().isEmpty()), style_(std::move(style)),
+          mode_(mode)
+    {
+    }
+    // A part of a text broken across pages: these lines at this scale, whatever the width.
+    FittedText(QStringList lines, TextStyle style, double scale)
+        : lines_(std::move(lines)), blank_(false), style_(std::move(style)), mode_(FitMode::wrapWords), pinned_(scale)
     {
     }
 
     double naturalWidth(LayoutContext& ctx) const override { return widest(ctx, 1.0); }
 
+    double minWidth(LayoutContext& ctx) const override
+    {
+        if (blank_)
+            return 0;
+        const double floor = floorScale();
+        if (mode_ == FitMode::keepWhole)
+            return widest(ctx, floor);
+        const QFontMetricsF fm(ctx.font(style_, floor), ctx.device());
+        double w = 0;
+        for (const QString& line : lines_)
+            for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                w = std::max(w, lineWidth(fm, word, floor));
+        return w;
+    }
+
     void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const override
     {
-        const double s = scale(ctx, rect.width());
+        const auto set = laidOut(ctx, rect.width());
         ctx.release(this, rect.width());
+        const double s = set->scale;
         const QFont font = ctx.font(style_, s);
         const QFontMetricsF fm(font, ctx.device());
-        const double total = lines_.size() * fm.height() + (lines_.size() - 1) * style_.lineSpacing * s;
+        const double total = heightOf(fm, set->lines.size(), s);
         double y = rect.top() + verticalOffset(style_.align, rect.height() - total);
         painter.setFont(font);
         painter.setPen(style_.color);
-        for (const QString& line : lines_) {
+        for (const QString& line : set->lines) {
             const double x = rect.left() + horizontalOffset(style_.align, rect.width() - lineWidth(fm, line, s));
             drawLine(painter, fm, line, QPointF(x, y + fm.ascent()), s);
             y += fm.height() + style_.lineSpacing * s;
         }
     }
 
+    std::optional<Split> split(LayoutContext& ctx, double width, double available, bool mustProgress) const override
+    {
+        const auto set = laidOut(ctx, width);
+        const QFontMetricsF fm(ctx.font(style_, set->scale), ctx.device());
+        qsizetype fit = 0;
+        while (fit < set->lines.size() && heightOf(fm, fit + 1, set->scale) <= available)
+            ++fit;
+        if (fit == 0 && mustProgress)
+            fit = 1;
+        if (fit == 0 || fit >= set->lines.size())
+            return std::nullopt;
+        return Split{std::make_shared<FittedText>(set->lines.mid(0, fit), style_, set->scale),
+                     std::make_shared<FittedText>(set->lines.mid(fit), style_, set->scale)};
+    }
+
+    double headHeight(LayoutContext& ctx, double width) const override
+    {
+        const auto set = laidOut(ctx, width);
+        const QFontMetricsF fm(ctx.font(style_, set->scale), ctx.device());
+        return heightOf(fm, std::min<qsizetype>(1, set->lines.size()), set->scale);
+    }
+
 protected:
     double measure(LayoutContext& ctx, double width) const override
     {
-        const double s = scale(ctx, width);
-        const QFontMetricsF fm(ctx.font(style_, s), ctx.device());
-        return lines_.size() * fm.height() + (lines_.size() - 1) * style_.lineSpacing * s;
+        const auto set = laidOut(ctx, width);
+        return heightOf(QFontMetricsF(ctx.font(style_, set->scale), ctx.device()), set->lines.size(), set->scale);
     }
 
 private:
+    double heightOf(const QFontMetricsF& fm, qsizetype lines, double s) const
+    {
+        return lines * fm.height() + std::max<qsizetype>(0, lines - 1) * style_.lineSpacing * s;
+    }
+
+    // The scale of kMinTextSize; a style below it is never shrunk.
+    double floorScale() const { return style_.size > kMinTextSize ? kMinTextSize / style_.size : 1.0; }
+
     double lineWidth(const QFontMetricsF& fm, const QString& line, double s) const
     {
         if (style_.letterSpacing == 0 || line.isEmpty())
@@ -255,18 +310,70 @@ private:
         return w;
     }
 
-    struct Scale final : Shaped {
-        double value = 1.0;
+    // Breaks one line between words; a word wider than the width breaks between characters.
+    QStringList wrapLine(const QFontMetricsF& fm, const QString& line, double width, double s) const
+    {
+        QStringList out;
+        QString current;
+        const auto close = [&out, &current] {
+            while (current.endsWith(QLatin1Char(' ')))
+                current.chop(1);
+            out.append(current);
+            current.clear();
+        };
+        for (const QString& word : line.split(QLatin1Char(' '))) {
+            if (current.isEmpty() && word.isEmpty() && !out.isEmpty())
+                continue;   // blanks at a break
+            const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (lineWidth(fm, joined, s) <= width) {
+                current = joined;
+                continue;
+            }
+            if (!current.isEmpty())
+                close();
+            if (lineWidth(fm, word, s) <= width) {
+                current = word;
+                continue;
+            }
+            for (const QString& g : graphemes(word)) {
+                if (!current.isEmpty() && lineWidth(fm, current + g, s) > width)
+                    close();
+                current += g;
+            }
+        }
+        if (!current.isEmpty() || out.isEmpty())
+            out.append(current);
+        return out;
+    }
+
+    struct Set final : Shaped {
+        double scale = 1.0;
+        QStringList lines;   // as drawn
     };
 
     // Worked out once per width: finding it measures every line, maybe several times.
-    double scale(LayoutContext& ctx, double width) const
+    std::shared_ptr<const Set> laidOut(LayoutContext& ctx, double width) const
     {
-        return ctx.shaped<Scale>(this, width, [&] {
-            auto found = std::make_shared<Scale>();
-            found->value = findScale(ctx, width);
-            return found;
-        })->value;
+        return ctx.shaped<Set>(this, width, [&] {
+            auto set = std::make_shared<Set>();
+            if (pinned_) {
+                set->scale = *pinned_;
+                set->lines = lines_;
+                return set;
+            }
+            set->scale = findScale(ctx, width);
+            set->lines = lines_;
+            const double floor = floorScale();
+            if (set->scale < floor && mode_ == FitMode::wrapWords) {
+                set->scale = floor;
+                const QFontMetricsF fm(ctx.font(style_, floor), ctx.device());
+                QStringList wrapped;
+                for (const QString& line : lines_)
+                    wrapped += wrapLine(fm, line, width, floor);
+                set->lines = wrapped;
+            }
+            return set;
+        });
     }
 
     double findScale(LayoutContext& ctx, double width) const
@@ -278,7 +385,8 @@ private:
             return 1.0;
         // Advances are nearly linear in the size; shrink a hair more where rounding disagrees.
         double s = width / natural;
-        while (s > 0.05 && widest(ctx, s) > width)
+        const double stop = mode_ == FitMode::wrapWords ? floorScale() : 0.05;
+        while (s > stop && widest(ctx, s) > width)
             s *= 0.99;
         return s;
     }
@@ -286,6 +394,8 @@ private:
     QStringList lines_;
     bool blank_;
     TextStyle style_;
+    FitMode mode_;
+    std::optional<double> pinned_;
 };
 
 } // namespace
@@ -293,13 +403,18 @@ private:
 Node text(const QString& t, const TextStyle& style)
 {
     if (style.letterSpacing != 0)
-        return std::make_shared<FittedText>(t, style);
+        return std::make_shared<FittedText>(t, style, FitMode::wrapWords);
     return std::make_shared<WrappedText>(t, style);
 }
 
 Node fitText(const QString& t, const TextStyle& style)
 {
-    return std::make_shared<FittedText>(t, style);
+    return std::make_shared<FittedText>(t, style, FitMode::wrapWords);
+}
+
+Node numberText(const QString& t, const TextStyle& style)
+{
+    return std::make_shared<FittedText>(t, style, FitMode::keepWhole);
 }
 
 Node clippedText(const QString& t, const TextStyle& style, int maxLines)

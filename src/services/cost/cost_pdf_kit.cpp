@@ -60,6 +60,16 @@ Node cell(const QString& text, const TextStyle& style, const QColor& fill, doubl
     return box(pdf::text(text.trimmed(), style), {.padding = Edges::all(5), .fill = fill, .minHeight = minHeight});
 }
 
+Node figureCell(const QString& text, const TextStyle& style, const QColor& fill, double minHeight)
+{
+    return box(numberText(text.trimmed(), style), {.padding = Edges::all(5), .fill = fill, .minHeight = minHeight});
+}
+
+Node captionCell(const QString& text, const TextStyle& style, const QColor& fill, double minHeight)
+{
+    return box(fitText(text.trimmed(), style), {.padding = Edges::all(5), .fill = fill, .minHeight = minHeight});
+}
+
 Node sealCell(const std::optional<QString>& base64, double minHeight)
 {
     QList<Node> layers{fitText(QStringLiteral("( 인 )"), {.size = 10, .color = kSealMark, .align = Qt::AlignCenter})};
@@ -149,19 +159,20 @@ Node infoTable(const CostStatementHeader& s, double rowHeight)
 {
     const TextStyle labelStyle{.size = bodySize, .bold = true, .align = Qt::AlignCenter};
     const TextStyle valueStyle{.size = bodySize, .align = Qt::AlignCenter};
-    const auto label = [&](const QString& text) { return cell(text, labelStyle, lightGrey, rowHeight); };
+    const auto label = [&](const QString& text) { return captionCell(text, labelStyle, lightGrey, rowHeight); };
     const auto value = [&](const QString& text) { return cell(text, valueStyle, {}, rowHeight); };
+    const auto figure = [&](const QString& text) { return figureCell(text, valueStyle, {}, rowHeight); };
     using costmoney::wonOrBlank;
     const QString rate = s.progressRate ? costmoney::plainNumber(*s.progressRate) + QStringLiteral("%") : QString();
     Table t = gridTable({Col::fixed(70), Col::flex(1), Col::fixed(70), Col::flex(1)});
     t.rows = {
         {{label(QStringLiteral("업체명")), value(shown(s.companyName)), label(QStringLiteral("공사명")), value(shown(s.projectName))}},
         {{label(QStringLiteral("소재지")), value(shown(s.address)), label(QStringLiteral("대표자")), value(shown(s.representative))}},
-        {{label(QStringLiteral("공사금액")), value(wonOrBlank(s.contractAmount)), label(QStringLiteral("공사기간")),
+        {{label(QStringLiteral("공사금액")), figure(wonOrBlank(s.contractAmount)), label(QStringLiteral("공사기간")),
           value(shown(s.contractPeriod))}},
-        {{label(QStringLiteral("발주처")), value(shown(s.clientName)), label(QStringLiteral("누계공정율")), value(rate)}},
-        {{label(QStringLiteral("계상금액")), value(wonOrBlank(s.appropriatedAmount)), label(QStringLiteral("사용기준금액")),
-          value(wonOrBlank(s.baseAmount()))}},
+        {{label(QStringLiteral("발주처")), value(shown(s.clientName)), label(QStringLiteral("누계공정율")), figure(rate)}},
+        {{label(QStringLiteral("계상금액")), figure(wonOrBlank(s.appropriatedAmount)), label(QStringLiteral("사용기준금액")),
+          figure(wonOrBlank(s.baseAmount()))}},
     };
     return table(std::move(t));
 }

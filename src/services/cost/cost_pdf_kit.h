@@ -31,6 +31,12 @@ inline const QSet<int> allSections{0, 1, 2, 3};
 
 // Text in a cell with the 5 pt inset; blank text prints as a blank cell.
 pdf::Node cell(const QString& text, const pdf::TextStyle& style, const QColor& fill = {}, double minHeight = 0);
+// A figure (an amount, a day, a quantity) in the same cell: kept on one line, its column widened
+// where the figure would otherwise shrink below the smallest print size.
+pdf::Node figureCell(const QString& text, const pdf::TextStyle& style, const QColor& fill = {}, double minHeight = 0);
+// A column header or label in the same cell: shrinks to the smallest print size, then breaks
+// between words only.
+pdf::Node captionCell(const QString& text, const pdf::TextStyle& style, const QColor& fill = {}, double minHeight = 0);
 // "( 인 )" in grey with the seal image 34 pt high over it when the text decodes to one.
 pdf::Node sealCell(const std::optional<QString>& base64, double minHeight);
 // A centred bold 18 pt title with 1 pt letter spacing.

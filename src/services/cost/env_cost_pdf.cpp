@@ -34,14 +34,15 @@ Node leafTable(const EnvironmentalCost& s)
     t.headerRows = 1;
     QList<Node> header;
     for (const char* name : {"항목", "전회까지", "금회", "누계"})
-        header.append(cell(QString::fromUtf8(name), kLabel, paleGrey, 26));
+        header.append(captionCell(QString::fromUtf8(name), kLabel, paleGrey, 26));
     t.rows.append({header, 26});
     for (const EnvRow& row : envRows()) {
         const bool total = row.label == QStringLiteral("계");
         if (row.leaf) {
             const double prev = s.leafPrev(*row.leaf), month = s.leafMonth(*row.leaf);
-            t.rows.append({{labelCell(row, true, 30), cell(wonOrBlank(prev), kCentred), cell(wonOrBlank(month), kCentred),
-                            cell(wonOrBlank(prev + month), kCentred)},
+            t.rows.append({{labelCell(row, true, 30), figureCell(wonOrBlank(prev), kCentred),
+                            figureCell(wonOrBlank(month), kCentred),
+                            figureCell(wonOrBlank(prev + month), kCentred)},
                            30});
         } else if (total) {
             double prev = 0, month = 0;
@@ -50,8 +51,8 @@ Node leafTable(const EnvironmentalCost& s)
                 month += s.leafMonth(leaf);
             }
             const TextStyle bold{.size = bodySize, .bold = true, .align = Qt::AlignCenter};
-            t.rows.append({{labelCell(row, false, 30, true), cell(wonOrBlank(prev), bold, grey),
-                            cell(wonOrBlank(month), bold, grey), cell(wonOrBlank(prev + month), bold, grey)},
+            t.rows.append({{labelCell(row, false, 30, true), figureCell(wonOrBlank(prev), bold, grey),
+                            figureCell(wonOrBlank(month), bold, grey), figureCell(wonOrBlank(prev + month), bold, grey)},
                            30});
         } else {
             const Node shade = cell({}, kCentred, row.level == 1 ? grey : lightGrey);
@@ -85,16 +86,18 @@ QList<TableRow> leafRows(const EnvRow& row, const QList<EnvCostItem>& lines)
     double subtotal = 0;
     for (const EnvCostItem& line : lines) {
         subtotal += line.amount();
-        rows.append({{rows.isEmpty() ? labelCell(row, false, 28) : cell({}, kCentred), cell(shortDay(line.usedDate), kCentred),
-                      cell(shown(line.description), kCentred), cell(wonOrBlank(line.unitPrice), kCentred),
-                      cell(line.quantity.value_or(0) == 0 ? QString() : costmoney::plainNumber(*line.quantity), kCentred),
-                      cell(wonOrBlank(line.amount()), kCentred), cell(shown(line.note), kCentred)},
+        rows.append({{rows.isEmpty() ? labelCell(row, false, 28) : cell({}, kCentred),
+                      figureCell(shortDay(line.usedDate), kCentred),
+                      cell(shown(line.description), kCentred), figureCell(wonOrBlank(line.unitPrice), kCentred),
+                      figureCell(line.quantity.value_or(0) == 0 ? QString() : costmoney::plainNumber(*line.quantity),
+                                 kCentred),
+                      figureCell(wonOrBlank(line.amount()), kCentred), cell(shown(line.note), kCentred)},
                      28});
     }
     const Node shade = cell({}, kCentred, paleGrey);
     const TextStyle bold{.size = bodySize, .bold = true, .align = Qt::AlignCenter};
     rows.append({{cell({}, kCentred), shade, cell(QStringLiteral("소계"), bold, paleGrey), shade, shade,
-                  cell(wonOrBlank(subtotal), bold, paleGrey), shade},
+                  figureCell(wonOrBlank(subtotal), bold, paleGrey), shade},
                  28});
     return rows;
 }
@@ -106,10 +109,9 @@ void addDetail(PdfDocument& doc, const QList<EnvCostItem>& lines)
     Table t = gridTable({Col::flex(2.6), Col::fixed(48), Col::flex(3), Col::flex(1.4), Col::fixed(36), Col::flex(1.6),
                          Col::flex(1.4)});
     t.headerRows = 1;
-    t.repeatHeader = false;
     QList<Node> header;
     for (const char* name : {"항목", "사용일자", "사용내역", "단가", "수량", "금액", "비고"})
-        header.append(cell(QString::fromUtf8(name), kLabel, paleGrey, 26));
+        header.append(captionCell(QString::fromUtf8(name), kLabel, paleGrey, 26));
     t.rows.append({header, 26});
     for (const EnvRow& row : envRows()) {
         if (row.label == QStringLiteral("계"))

@@ -45,12 +45,14 @@ Node categoryTable(const SafetyHealthCost& s)
         const auto [prev, month] = amountsOf(s, n);
         sumPrev += prev;
         sumMonth += month;
-        t.rows.append({{cell(categoryLabel(s, n), {.size = 11}, {}, 38), cell(wonOrBlank(prev), kAmount),
-                        cell(wonOrBlank(month), kAmount), cell(wonOrBlank(prev + month), kAmount)},
+        t.rows.append({{cell(categoryLabel(s, n), {.size = 11}, {}, 38), figureCell(wonOrBlank(prev), kAmount),
+                        figureCell(wonOrBlank(month), kAmount), figureCell(wonOrBlank(prev + month), kAmount)},
                        38});
     }
-    t.rows.append({{cell(QStringLiteral("계"), kLabel, lightGrey, 32), cell(wonOrBlank(sumPrev), kBoldAmount, paleGrey),
-                    cell(wonOrBlank(sumMonth), kBoldAmount, paleGrey), cell(wonOrBlank(sumPrev + sumMonth), kBoldAmount, paleGrey)},
+    t.rows.append({{cell(QStringLiteral("계"), kLabel, lightGrey, 32),
+                    figureCell(wonOrBlank(sumPrev), kBoldAmount, paleGrey),
+                    figureCell(wonOrBlank(sumMonth), kBoldAmount, paleGrey),
+                    figureCell(wonOrBlank(sumPrev + sumMonth), kBoldAmount, paleGrey)},
                    32});
     return table(std::move(t));
 }
@@ -84,15 +86,16 @@ QList<TableRow> categoryRows(const SafetyHealthCost& s, int n, const QList<Safet
     double subtotal = 0;
     for (const SafetyHealthCostItem& line : lines) {
         subtotal += line.amount();
-        rows.append({{rows.isEmpty() ? label : blankLabel, cell(shortDay(line.usedDate), kValue),
-                      cell(shown(line.description), kLeftTop), cell(wonOrBlank(line.unitPrice), kAmount),
-                      cell(line.quantity.value_or(0) == 0 ? QString() : costmoney::plainNumber(*line.quantity), kValue),
-                      cell(wonOrBlank(line.amount()), kAmount), cell(shown(line.note), kLeftTop)},
+        rows.append({{rows.isEmpty() ? label : blankLabel, figureCell(shortDay(line.usedDate), kValue),
+                      cell(shown(line.description), kLeftTop), figureCell(wonOrBlank(line.unitPrice), kAmount),
+                      figureCell(line.quantity.value_or(0) == 0 ? QString() : costmoney::plainNumber(*line.quantity),
+                                 kValue),
+                      figureCell(wonOrBlank(line.amount()), kAmount), cell(shown(line.note), kLeftTop)},
                      30});
     }
     const Node shade = cell({}, kValue, paleGrey);
     rows.append({{blankLabel, shade, cell(QStringLiteral("소계"), kBoldAmount, paleGrey), shade, shade,
-                  cell(wonOrBlank(subtotal), kBoldAmount, paleGrey), shade},
+                  figureCell(wonOrBlank(subtotal), kBoldAmount, paleGrey), shade},
                  30});
     return rows;
 }
@@ -102,10 +105,9 @@ void addDetail(PdfDocument& doc, const SafetyHealthCost& s, const QList<SafetyHe
     Table t = gridTable({Col::flex(2.4), Col::fixed(48), Col::flex(3), Col::flex(1.4), Col::fixed(36), Col::flex(1.6),
                          Col::flex(1.4)});
     t.headerRows = 1;
-    t.repeatHeader = false;
     QList<Node> header;
     for (const char* name : {"항목", "사용일자", "사용내역", "단가", "수량", "금액", "비고"})
-        header.append(cell(QString::fromUtf8(name), kLabel, paleGrey, 28));
+        header.append(captionCell(QString::fromUtf8(name), kLabel, paleGrey, 28));
     t.rows.append({header, 28});
     for (int n = 1; n <= kCategories; ++n) {
         QList<SafetyHealthCostItem> ofCategory;

@@ -93,7 +93,6 @@ Node measureTable(const QList<HeatIndexMeasurement>& rounds, const QHash<int, QB
                  Col::fixed(44), Col::fixed(38), Col::flex(2.2), Col::fixed(56)};
     t.grid = Border::all(kGrid);
     t.headerRows = 1;
-    t.repeatHeader = false;
     TableRow header;
     for (const char* title : {"회차", "측정시각", "측정장소", "온도", "습도", "체감온도", "단계", "조치·비고", "확인"})
         header.cells.append(cell(cellText(QString::fromUtf8(title), true), 22, headerFill));

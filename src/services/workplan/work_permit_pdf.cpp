@@ -97,7 +97,7 @@ Node kindLines(const QStringList& keys)
 
 Node dateBox(const std::optional<QDate>& date)
 {
-    return box(fitText(dashedDate(date), {.size = 8.5, .color = valueInk, .align = Qt::AlignCenter}),
+    return box(numberText(dashedDate(date), {.size = 8.5, .color = valueInk, .align = Qt::AlignCenter}),
                {.padding = Edges::symmetric(4, 2), .height = 20});
 }
 

@@ -142,8 +142,8 @@ Node titleBlock(const WorkPlanLog& log, const WorkPlanType& kind, const QJsonObj
     const TextStyle value{.size = 8.5, .color = kText, .align = Qt::AlignCenter};
     Table left = grid({Col::fixed(70), Col::flex(1)});
     left.rows = {{{titleLabel(QStringLiteral("작업종류")), box(fitText(kind.label, value), {.padding = Edges::symmetric(4, 2), .height = 20})}, 20},
-                 {{titleLabel(QStringLiteral("허가일")), box(fitText(longDate(log.consultDate), value), {.padding = Edges::symmetric(4, 2), .height = 20})}, 20},
-                 {{titleLabel(QStringLiteral("작성일"), 40), box(fitText(longDate(log.writeDate), value), {.padding = Edges::symmetric(4, 2), .height = 40})}, 40}};
+                 {{titleLabel(QStringLiteral("허가일")), box(numberText(longDate(log.consultDate), value), {.padding = Edges::symmetric(4, 2), .height = 20})}, 20},
+                 {{titleLabel(QStringLiteral("작성일"), 40), box(numberText(longDate(log.writeDate), value), {.padding = Edges::symmetric(4, 2), .height = 40})}, 40}};
 
     const QJsonObject approval = objectOf(sections.value(QStringLiteral("_approval")));
     Table seats = grid({Col::flex(1), Col::flex(1), Col::flex(1)});

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QMap>
 #include <QSet>
 
 #include <thread>
@@ -266,17 +267,19 @@ TEST(PdfTableFlow, FixedPageDropsTheRowsThatDoNotFitAboveTheFooter)
     EXPECT_TRUE(page.contains(QStringLiteral("서명란")));
 }
 
-TEST(PdfFitText, ALongLineShrinksEvenlyToItsCellAndShortOrBlankTextKeepsItsSize)
+TEST(PdfFitText, ALineShrinksToItsCellButNotBelowEightPointsAndShortOrBlankTextKeepsItsSize)
 {
     Measure m;
     const QString longText = QStringLiteral("아주 긴 공종 이름이 칸을 넘어가는 경우 한 줄로 줄여서 표시합니다");
     const Node fitted = fitText(longText, {.size = 9});
     const Node wrapped = text(longText, {.size = 9});
     const double natural = fitted->naturalWidth(m.ctx);
-    ASSERT_GT(natural, 100);
-    // Shrunk to one line: lower than at full width, and lower than the wrapped form.
-    EXPECT_LT(fitted->height(m.ctx, 100), fitted->height(m.ctx, natural + 1));
-    EXPECT_LT(fitted->height(m.ctx, 100), wrapped->height(m.ctx, 100));
+    ASSERT_GT(natural, 200);
+    // A little too wide: shrunk onto one line, lower than at full width and than the wrapped form.
+    EXPECT_LT(fitted->height(m.ctx, natural * 0.95), fitted->height(m.ctx, natural + 1));
+    EXPECT_LT(fitted->height(m.ctx, natural * 0.95), wrapped->height(m.ctx, natural * 0.95));
+    // Far too wide: 8 pt lines, as many as it takes.
+    EXPECT_GT(fitted->height(m.ctx, 100), 2 * fitText(QStringLiteral("가"), {.size = 8})->height(m.ctx, 100));
     EXPECT_DOUBLE_EQ(fitText(QStringLiteral("짧음"), {.size = 9})->height(m.ctx, 100),
                      fitText(QStringLiteral("짧음"), {.size = 9})->height(m.ctx, 500));
     EXPECT_DOUBLE_EQ(fitText(QStringLiteral("   "), {.size = 9})->height(m.ctx, 1),
@@ -288,29 +291,108 @@ TEST(PdfFitText, ALongLineShrinksEvenlyToItsCellAndShortOrBlankTextKeepsItsSize)
     EXPECT_NEAR(fitText(QStringLiteral("작업계획서"), {.size = 20, .letterSpacing = 10})->naturalWidth(m.ctx)
                     - fitText(QStringLiteral("작업계획서"), {.size = 20})->naturalWidth(m.ctx),
                 40, 0.5);
+    // A figure never wraps: it asks for its width at 8 pt, and a word for its own.
+    EXPECT_NEAR(numberText(QStringLiteral("1,234,567,890원"), {.size = 9.5})->minWidth(m.ctx),
+                fitText(QStringLiteral("1,234,567,890원"), {.size = 8})->naturalWidth(m.ctx), 0.01);
+    EXPECT_NEAR(fitText(QStringLiteral("사용 일자"), {.size = 9.5})->minWidth(m.ctx),
+                fitText(QStringLiteral("일자"), {.size = 8})->naturalWidth(m.ctx), 0.01);
+    EXPECT_DOUBLE_EQ(numberText(QStringLiteral("1,234원"), {.size = 6})->minWidth(m.ctx),
+                     numberText(QStringLiteral("1,234원"), {.size = 6})->naturalWidth(m.ctx))
+        << "a style below 8 pt is never shrunk";
+}
 
-    // In the PDF the whole text stays on one line inside its 100 pt cell.
-    Table t = gridTable({Col::fixed(100), Col::flex(1)});
-    t.rows.append({{box(fitText(longText, kCell), {.padding = Edges::symmetric(5, 4)}), cell(QStringLiteral("값"))}, 18});
+// What every printed cell promises: a long text is complete and at least 8 pt, a figure and
+// a header word stay on one line (their columns widen), the row grows instead.
+TEST(PdfFitText, LongTextWrapsAtEightPointsFiguresAndWordsNeverBreak)
+{
+    QString remark;
+    while (remark.size() < 400)
+        remark += QStringLiteral("작업 발판 고정 상태 및 안전난간 설치 확인 후 ");
+    Table t = gridTable({Col::fixed(80), Col::fixed(40), Col::flex(1), Col::fixed(90)});
+    t.headerRows = 1;
+    const auto fitted = [](const QString& s, double size = 9) {
+        return box(fitText(s, {.size = size, .align = Qt::AlignCenter}), {.padding = Edges::symmetric(5, 4)});
+    };
+    t.rows.append({{fitted(QStringLiteral("점검 및 조치사항")), fitted(QStringLiteral("사용일자")), fitted(QStringLiteral("내용")),
+                    fitted(QStringLiteral("금액"))}, 18});
+    t.rows.append({{fitted(remark), box(numberText(QStringLiteral("03-07"), {.size = 9.5}), {.padding = Edges::all(5)}),
+                    fitted(QStringLiteral("비고")),
+                    box(numberText(QStringLiteral("1,234,567,890원"), {.size = 9.5}), {.padding = Edges::all(5)})}, 18});
+    PdfDocument doc;
+    doc.addFlow({table(t)}, PageFormat::a4Portrait(28));
+    const QString path = build(QStringLiteral("fit-floor.pdf"), doc);
+
+    const QList<test::PdfWord> words = test::pdfWords(path);
+    QString all;
+    for (const test::PdfWord& w : words) {
+        all += w.text;
+        EXPECT_GE(w.height(), test::wordHeightOf(8) - 0.05) << w.text.toStdString();
+    }
+    EXPECT_TRUE(all.contains(squeezed(remark))) << "complete, in order";
+    const auto lineOf = [&](const QString& word) {
+        for (const test::PdfWord& w : words)
+            if (w.text == word)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(lineOf(QStringLiteral("1,234,567,890원"))) << "the amount is one word on one line";
+    EXPECT_TRUE(lineOf(QStringLiteral("사용일자"))) << "a header word is not broken";
+    EXPECT_TRUE(lineOf(QStringLiteral("03-07")));
+}
+
+// A remark longer than a page goes on in its cell on the next pages, under the repeated header.
+TEST(PdfTableFlow, ARowTallerThanWhatIsLeftOfThePageGoesOnOnTheNextPage)
+{
+    QString remark;
+    for (int i = 1; i <= 260; ++i)
+        remark += QStringLiteral("문장%1 ").arg(i);
+    Table t = gridTable({Col::fixed(80), Col::flex(1)});
+    t.headerRows = 1;
+    t.rows.append({{cell(QStringLiteral("구분"), kHeader), cell(QStringLiteral("머리글"), kHeader)}, 20});
+    t.rows.append({{cell(QStringLiteral("특이사항")),
+                    box(fitText(remark, {.size = 9}), {.padding = Edges::symmetric(5, 4)})}});
+    PdfDocument doc;
+    doc.addFlow({gap(600), table(t)});
+    const QString path = build(QStringLiteral("row-breaks.pdf"), doc);
+
+    const int pages = test::pdfPageCount(path);
+    ASSERT_GE(pages, 2);
+    EXPECT_TRUE(pageText(path, 1).contains(QStringLiteral("문장1문장2"))) << "the row starts under the 600 pt";
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_TRUE(pageText(path, page).contains(QStringLiteral("머리글"))) << page;
+    EXPECT_TRUE(pageText(path).contains(QStringLiteral("문장259문장260")));
+    // Every sentence once and in order, the repeated header aside.
+    QString all;
+    for (const test::PdfWord& w : test::pdfWords(path))
+        all += w.text;
+    all.remove(QStringLiteral("구분머리글"));
+    EXPECT_TRUE(all.contains(squeezed(remark)));
+}
+
+TEST(PdfFitText, ALongLineShrinksEvenlyToItsCellWhileItStaysReadable)
+{
+    const QString line = QStringLiteral("아주 긴 공종 이름이 칸을 넘어가는 경우");
+    Measure m;
+    const double natural = fitText(line, {.size = 9})->naturalWidth(m.ctx);
+    const double width = natural * 0.92 + 10;   // 10: the cell's padding
+    Table t = gridTable({Col::fixed(width), Col::flex(1)});
+    t.rows.append({{box(fitText(line, kCell), {.padding = Edges::symmetric(5, 4)}), cell(QStringLiteral("값"))}, 18});
     PdfDocument doc;
     doc.addPage(table(t), PageFormat::a4Portrait(28));
     const QString path = build(QStringLiteral("fit-text.pdf"), doc);
-    const QString bbox = test::popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
     double right = 0;
     QSet<int> lines;
     QString words;
-    for (auto it = word.globalMatch(bbox); it.hasNext();) {
-        const auto match = it.next();
-        if (match.captured(4) == QStringLiteral("값"))
+    for (const test::PdfWord& w : test::pdfWords(path)) {
+        if (w.text == QStringLiteral("값"))
             continue;
-        words += match.captured(4);
-        right = std::max(right, match.captured(3).toDouble());
-        lines.insert(qRound(match.captured(2).toDouble()));
+        words += w.text;
+        right = std::max(right, w.right);
+        lines.insert(qRound(w.top));
     }
-    EXPECT_EQ(words, squeezed(longText));
+    EXPECT_EQ(words, squeezed(line));
     EXPECT_EQ(lines.size(), 1);
-    EXPECT_LE(right, 28 + 100 - 5 + 0.5);
+    EXPECT_LE(right, 28 + width - 5 + 0.5);
 }
 
 TEST(PdfImages, UndecodableImagesLeaveTheirBoxEmptyAndNeverFailTheDocument)

@@ -185,6 +185,19 @@ private:
     FlowRole role_;
 };
 
+// Takes the box it is given and asks for none.
+class FillGiven final : public SingleChild {
+public:
+    using SingleChild::SingleChild;
+
+    std::optional<Split> split(LayoutContext&, double, double, bool) const override { return std::nullopt; }
+    double headHeight(LayoutContext&, double) const override { return 0; }
+    bool fitsIn(LayoutContext&, double, double available) const override { return 0 <= available; }
+
+protected:
+    double measure(LayoutContext&, double) const override { return 0; }
+};
+
 class ColumnElement final : public Element {
 public:
     ColumnElement(QList<Node> children, MainAlign align) : children_(std::move(children)), align_(align)
@@ -577,6 +590,11 @@ RowItem autoItem(Node node)
 Node row(QList<RowItem> items, CrossAlign cross, MainAlign main)
 {
     return std::make_shared<RowElement>(std::move(items), cross, main);
+}
+
+Node fillGiven(Node child)
+{
+    return std::make_shared<FillGiven>(std::move(child));
 }
 
 Node stack(QList<Node> children)

@@ -57,8 +57,6 @@ public:
 protected:
     double measure(LayoutContext&, double width) const override
     {
-        if (style_.fitGivenSpace)
-            return 0;
         if (style_.height > 0)
             return style_.height;
         if (empty())

@@ -97,8 +97,6 @@ struct ImageStyle {
     ImageFit fit = ImageFit::contain;
     double width = 0;                // > 0: at most this wide
     double height = 0;               // > 0: this high (the box stays even without an image)
-    bool fitGivenSpace = false;      // asks for no height: fitted into whatever its parent gives it
-                                     // (an expanded cell), so a tall scan never pushes a page over
 };
 
 enum class MainAlign { start, center, end };
@@ -158,6 +156,10 @@ RowItem fixedItem(Node node, double width);
 RowItem flexItem(Node node, double flex = 1);
 RowItem autoItem(Node node);
 Node row(QList<RowItem> items, CrossAlign cross = CrossAlign::stretch, MainAlign main = MainAlign::start);
+
+// Asks for no height of its own and is painted in whatever box its parent gives it: a
+// picture fitted into an expanded cell, so a tall scan never pushes its page over.
+Node fillGiven(Node child);
 
 // Children painted over each other in the same box, the first at the bottom.
 Node stack(QList<Node> children);

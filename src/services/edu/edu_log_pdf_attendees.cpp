@@ -279,7 +279,8 @@ QList<QList<Node>> evidencePages(const WorkerProfile& attendee, const PrintData&
         if (i >= entries.size())
             return box(emptyBox(cellFrame), {.padding = Edges::all(2)});
         const std::optional<Node> picture = lookup(data.evidence, entries[i].url);
-        return box(box(column({expanded(picture.value_or(gap(0))), gap(2),
+        // Fitted into its cell whatever its shape: a tall scan never spills a row onto a third page.
+        return box(box(column({expanded(picture ? fillGiven(*picture) : gap(0)), gap(2),
                                 text(entries[i].label, {.size = 8, .align = Qt::AlignCenter})}),
                        cellFrame),
                    {.padding = Edges::all(2)});

@@ -61,11 +61,11 @@ protected:
                                   EduLogPdf::buildBytes(log, id, sections));
     }
 
-    QString publicImage(const QColor& color)
+    QString publicImage(const QColor& color, const QSize& size = QSize(40, 30))
     {
         static int count = 0;
         const QString key = QStringLiteral("photo/test_%1.png").arg(++count);
-        test::putObject("worker-docs", key, test::imageBytes(QSize(40, 30), color));
+        test::putObject("worker-docs", key, test::imageBytes(size, color));
         return Backend::client().storage().from("worker-docs").getPublicUrl(key);
     }
 
@@ -135,6 +135,45 @@ TEST_F(EduLogPdfTest, EvidenceFillsSixCellsAPageAndPhotosTwoBoxes)
     EXPECT_EQ(squeezed(test::pdfText(path, 6)), "근로자정보홍길동기타");
     EXPECT_EQ(imagesOnPage(path, 6), 1);
     EXPECT_GE(imagesOnPage(path, 3), 1) << "the signature on the sign sheet";
+}
+
+// An id card, a certificate, two portrait contract scans and three photos make two evidence
+// pages of three rows each, whatever the pictures' shapes: 62 attendees, three of them with
+// that evidence, print main and MSDS pages, two sign sheets, 62 pledges and 6 evidence pages.
+TEST_F(EduLogPdfTest, EvidenceOfAnyShapeKeepsThreeRowsAPage)
+{
+    const EducationLog log = logOf("hire");
+    const QString id = EducationLogService::create(log);
+    const QSize scan(800, 1100);
+    QStringList withEvidence;
+    for (int i = 1; i <= 62; ++i) {
+        WorkerProfile worker = attendee(id, QStringLiteral("근로자%1").arg(i));
+        if (i % 25 == 1) {
+            worker.idCardUrl = publicImage(Qt::red, QSize(860, 540));
+            worker.eduCertUrl = publicImage(Qt::green, QSize(1100, 800));
+            worker.contractUrls = {publicImage(Qt::blue, scan), publicImage(Qt::yellow, scan)};
+            worker.photoUrls = {publicImage(Qt::cyan, QSize(300, 2000)), publicImage(Qt::magenta, QSize(2000, 300)),
+                                publicImage(Qt::gray, scan)};
+            withEvidence << *worker.workerName;
+        }
+        WorkerProfileService::create(worker);
+    }
+
+    const QString path = pdfOf(log, id);
+    ASSERT_EQ(test::pdfPageCount(path), 2 + 2 + 62 + 3 * 2);
+    int evidencePages = 0;
+    for (int page = 1; page <= test::pdfPageCount(path); ++page) {
+        const QString text = squeezed(test::pdfText(path, page));
+        if (!text.startsWith("근로자정보"))
+            continue;
+        ++evidencePages;
+        const bool first = text.contains("신분증");
+        EXPECT_EQ(imagesOnPage(path, page), first ? 6 : 1) << page;
+        EXPECT_EQ(text.count("근로계약서"), first ? 2 : 0) << page;
+        EXPECT_TRUE(withEvidence.contains(text.mid(QStringLiteral("근로자정보").size()).section("신분증", 0, 0).remove("기타")))
+            << "titled with the attendee's name: " << text.toStdString();
+    }
+    EXPECT_EQ(evidencePages, 6);
 }
 
 TEST_F(EduLogPdfTest, OnlyHttpPicturesAreRead)

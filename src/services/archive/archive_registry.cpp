@@ -266,8 +266,7 @@ RebuildBlock dailyCheckBlock()
         .archive =
             [](const DailyCheckLog& log, RebuildRun& run) {
                 run.put(DailyCheckPdf::buildBytes(log, DailyCheckService::listItems(log.id)),
-                        {.docType = DailyCheck::docType, .siteId = log.siteId.value_or(QString()),
-                         .sourceDocId = log.id, .title = DailyCheck::docType, .workDate = rebuildDate(log.checkDate)});
+                        DailyCheckPdf::archiveEntry(log));
             },
     });
 }
@@ -282,9 +281,7 @@ RebuildBlock safetyWorkLogBlock()
         .idOf = [](const SafetyWorkLog& log) { return log.id; },
         .archive =
             [](const SafetyWorkLog& log, RebuildRun& run) {
-                run.put(SafetyWorkLogPdf::buildBytes(log),
-                        {.docType = SafetyWorkLog::docType, .siteId = log.siteId.value_or(QString()),
-                         .sourceDocId = log.id, .title = SafetyWorkLog::docType, .workDate = log.logDate});
+                run.put(SafetyWorkLogPdf::buildBytes(log), SafetyWorkLogPdf::archiveEntry(log));
             },
     });
 }

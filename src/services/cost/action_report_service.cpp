@@ -5,6 +5,7 @@
 #include "platform/http/http_client.h"
 #include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"
+#include "services/archive/document_archive_service.h"
 #include "services/core/row_writes.h"
 #include "services/risk/risk_assessment_service.h"
 
@@ -75,6 +76,12 @@ void ActionReportService::softDelete(const QString& hazardId)
         .eq(QStringLiteral("hazard_id"), hazardId)
         .execute();
     RowWrites::update(HazardReport::table, hazardId, {{QStringLiteral("deleted_at"), now}});
+}
+
+void ActionReportService::deleteReport(const QString& hazardId)
+{
+    softDelete(hazardId);
+    DocumentArchiveService::remove(docType, hazardId);
 }
 
 void ActionReportService::reflect(const QString& hazardId, const RaLibraryItem& entry)

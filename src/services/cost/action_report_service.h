@@ -31,6 +31,9 @@ public:
     // Marks every improvement of the hazard and then the hazard deleted, with one
     // timestamp; throws when the hazard row did not change.
     static void softDelete(const QString& hazardId);
+    // The list's "삭제": the hazard and its improvements as softDelete does, then its archive
+    // entry; the entry stays when the delete failed.
+    static void deleteReport(const QString& hazardId);
     // Adds the entry to the hazard library, then marks the hazard registered. When the mark
     // fails the entry stays and the failure reaches the caller.
     static void reflect(const QString& hazardId, const RaLibraryItem& entry);

@@ -5,6 +5,7 @@
 #include "platform/clock/clock.h"
 #include "services/archive/attachment_key.h"
 #include "services/core/row_writes.h"
+#include "services/cost/cost_statement_archive.h"
 
 #include <QDebug>
 
@@ -13,10 +14,14 @@
 namespace veltaro {
 
 namespace cost_stores {
-const CostAttachmentStore shcProofs{QStringLiteral("safety_health_cost_proofs"), QStringLiteral("shc-proofs"), true};
-const CostAttachmentStore shcPhotos{QStringLiteral("safety_health_cost_photos"), QStringLiteral("shc-photos"), false};
-const CostAttachmentStore envProofs{QStringLiteral("env_cost_proofs"), QStringLiteral("env-proofs"), true};
-const CostAttachmentStore envPhotos{QStringLiteral("env_cost_photos"), QStringLiteral("env-photos"), false};
+const CostAttachmentStore shcProofs{QStringLiteral("safety_health_cost_proofs"), QStringLiteral("shc-proofs"), true,
+                                    QStringLiteral("산업안전보건관리비")};
+const CostAttachmentStore shcPhotos{QStringLiteral("safety_health_cost_photos"), QStringLiteral("shc-photos"), false,
+                                    QStringLiteral("산업안전보건관리비")};
+const CostAttachmentStore envProofs{QStringLiteral("env_cost_proofs"), QStringLiteral("env-proofs"), true,
+                                    QStringLiteral("환경관리비")};
+const CostAttachmentStore envPhotos{QStringLiteral("env_cost_photos"), QStringLiteral("env-photos"), false,
+                                    QStringLiteral("환경관리비")};
 } // namespace cost_stores
 
 namespace {
@@ -61,7 +66,9 @@ Record CostAttachmentService<Record, store>::upload(const QString& statementId, 
     };
     if (store.withFileSize)
         row.insert(QStringLiteral("file_size"), double(bytes.size()));
-    return Record::fromJson(db.from(store.table).insert(row).select().single());
+    const Record stored = Record::fromJson(db.from(store.table).insert(row).select().single());
+    CostStatementArchive::refreshSoon(store.docType, statementId);
+    return stored;
 }
 
 template <typename Record, const CostAttachmentStore& store>
@@ -74,7 +81,11 @@ void CostAttachmentService<Record, store>::remove(const Record& record)
         qDebug().noquote() << QStringLiteral("첨부 파일 삭제 실패 [%1]: ").arg(store.bucket)
                                   + errorText(std::current_exception());
     }
-    Backend::client().from(store.table).remove().eq(kId, record.id).execute();
+    const QString statementColumn = QStringLiteral("cost_id");
+    const QJsonArray removed =
+        Backend::client().from(store.table).remove().eq(kId, record.id).select(statementColumn).execute();
+    for (const QJsonValue& row : removed)
+        CostStatementArchive::refreshSoon(store.docType, row.toObject().value(statementColumn).toString());
 }
 
 template <typename Record, const CostAttachmentStore& store>

@@ -16,11 +16,13 @@ struct CostAttachmentStore {
     QString table;
     QString bucket;
     bool withFileSize; // evidence files keep their length, photos do not
+    QString docType;   // the statement's, whose archived PDF prints these files
 };
 
 // The evidence files and photo sheet photos of a cost statement: one row per file, the file
 // an object of a public bucket under "<statement id>/<epoch ms>[.<extension>]". Blocking and
-// thread-safe; backend failures reach the caller unless said otherwise.
+// thread-safe; backend failures reach the caller unless said otherwise. An upload or a removal
+// has the statement archived again in the background (CostStatementArchive::refreshSoon).
 template <typename Record, const CostAttachmentStore& store>
 class CostAttachmentService {
 public:

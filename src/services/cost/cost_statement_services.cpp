@@ -1,5 +1,7 @@
 #include "services/cost/cost_statement_services.h"
 
+#include "services/cost/cost_statement_archive.h"
+
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
@@ -134,6 +136,12 @@ void SafetyHealthCostService::replaceItems(const QString& statementId, const QLi
     revision().bump();
 }
 
+void SafetyHealthCostService::saveItems(const QString& statementId, const QList<SafetyHealthCostItem>& items)
+{
+    replaceItems(statementId, items);
+    CostStatementArchive::refresh(docType, statementId);
+}
+
 RevisionCounter& SafetyHealthCostService::revision() { return RevisionCounter::shared<SafetyHealthCostService>(); }
 
 // ---- 환경관리비 ----
@@ -181,6 +189,12 @@ void EnvironmentalCostService::replaceItems(const QString& statementId, const QL
 {
     replaceItemsOf(statementId, items);
     revision().bump();
+}
+
+void EnvironmentalCostService::saveItems(const QString& statementId, const QList<EnvCostItem>& items)
+{
+    replaceItems(statementId, items);
+    CostStatementArchive::refresh(docType, statementId);
 }
 
 RevisionCounter& EnvironmentalCostService::revision() { return RevisionCounter::shared<EnvironmentalCostService>(); }

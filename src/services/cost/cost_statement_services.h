@@ -36,6 +36,8 @@ public:
     // Inserts the new lines before the old ones go, so a failure never leaves the statement
     // without lines; an empty list removes them all.
     static void replaceItems(const QString& statementId, const QList<SafetyHealthCostItem>& items);
+    // The detail page's "저장": the lines replaced, then the statement archived as it now prints.
+    static void saveItems(const QString& statementId, const QList<SafetyHealthCostItem>& items);
 
     // Raised after every statement or line written or deleted.
     static RevisionCounter& revision();
@@ -57,6 +59,8 @@ public:
     // Leaf 9 first, then the newest line.
     static QList<EnvCostItem> listItems(const QString& statementId);
     static void replaceItems(const QString& statementId, const QList<EnvCostItem>& items);
+    // The detail page's "저장": the lines replaced, then the statement archived as it now prints.
+    static void saveItems(const QString& statementId, const QList<EnvCostItem>& items);
 
     static RevisionCounter& revision();
 };

@@ -1,6 +1,7 @@
 #include "services/daily/daily_check_pdf.h"
 
 #include "platform/pdf/pdf_document.h"
+#include "services/archive/archive_rebuild.h"
 #include "services/tbm/form_pdf_cells.h"
 
 namespace veltaro {
@@ -102,6 +103,14 @@ QByteArray DailyCheckPdf::buildBytes(const DailyCheckLog& log, const QList<Daily
     doc.setTitle(DailyCheck::title);
     doc.addFlow(blocks, PageFormat::a4Portrait(pageMargin));
     return doc.toPdf();
+}
+
+ArchiveEntry DailyCheckPdf::archiveEntry(const DailyCheckLog& log)
+{
+    const QDate day = rebuildDate(log.checkDate);
+    return {.docType = DailyCheck::docType, .siteId = log.siteId.value_or(QString()),
+            .siteName = log.siteName.value_or(QString()), .sourceDocId = log.id,
+            .title = DocumentArchiveService::docTitle(day, DailyCheck::docType), .workDate = day};
 }
 
 QString DailyCheckPdf::fileName(const DailyCheckLog& log)

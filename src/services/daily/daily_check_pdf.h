@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/daily/daily_check.h"
+#include "services/archive/document_archive_service.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,6 +18,9 @@ public:
     static QByteArray buildBytes(const DailyCheckLog& log, const QList<DailyCheckItem>& items);
     // "3월 7일 일일안전 및 순회점검일지.pdf"; "점검일지 일일안전 및 순회점검일지.pdf" without a date.
     static QString fileName(const DailyCheckLog& log);
+    // What the archive keeps of the check, the same from a save and a rebuild:
+    // "2025-03-07 일일안전·순회점검" on its day (today's date without one).
+    static ArchiveEntry archiveEntry(const DailyCheckLog& log);
 };
 
 } // namespace veltaro

@@ -2,6 +2,7 @@
 
 #include "platform/clock/clock.h"
 #include "services/core/site_service.h"
+#include "services/daily/safety_work_log_pdf.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/tbm/tbm_attendance_service.h"
 
@@ -27,6 +28,13 @@ QJsonArray carriedRows(const QJsonObject& content, const QString& key, const QSt
     for (const QJsonObject& entry : C::objects(content, key))
         rows.append(QJsonObject{{nameKey, C::text(entry, nameKey)}, {kCount, C::text(entry, kCount)}});
     return rows;
+}
+
+// The filled log goes to the archive as it now prints.
+void archiveFilled(const QString& siteId, const QDate& day, const QString& siteName)
+{
+    if (const std::optional<SafetyWorkLog> log = SafetyWorkLogService::getByDate(siteId, day))
+        SafetyWorkLogPdf::archive(*log, siteName);
 }
 
 QString siteNameOf(const QString& siteId)
@@ -79,6 +87,7 @@ AutoAttendanceOutcome SafetyWorkLogAutoAttendance::fillSite(const QString& siteI
         SafetyWorkLogService::saveAttendanceAuto(
             mergeAttendance(content, companiesJson(attendance.byCompany), equipJson(attendance.byEquipment), siteName),
             id, today, siteId);
+        archiveFilled(siteId, today, siteName);
         return {AutoAttendanceMode::tbm, attendance.logCount};
     }
     for (const SafetyWorkLog& earlier : SafetyWorkLogService::getAll(siteId)) {
@@ -88,6 +97,7 @@ AutoAttendanceOutcome SafetyWorkLogAutoAttendance::fillSite(const QString& siteI
         const QJsonArray equipment = carriedRows(earlier.content, C::equipment, QStringLiteral("name"));
         SafetyWorkLogService::saveAttendanceAuto(mergeAttendance(content, workers, equipment, siteName), id, today,
                                                  siteId);
+        archiveFilled(siteId, today, siteName);
         return {AutoAttendanceMode::carriedOver, 0};
     }
     return {};

@@ -1,6 +1,7 @@
 #include "services/daily/safety_work_log_pdf.h"
 
 #include "platform/pdf/pdf_document.h"
+#include "services/archive/archive_background.h"
 #include "services/tbm/form_pdf_cells.h"
 
 namespace veltaro {
@@ -149,6 +150,18 @@ QByteArray SafetyWorkLogPdf::buildBytes(const SafetyWorkLog& log)
     doc.setTitle(SafetyWorkLog::docType);
     doc.addFlow(blocks, PageFormat::a4Portrait(pageMargin));
     return doc.toPdf();
+}
+
+ArchiveEntry SafetyWorkLogPdf::archiveEntry(const SafetyWorkLog& log, const QString& siteName)
+{
+    return {.docType = SafetyWorkLog::docType, .siteId = log.siteId.value_or(QString()), .siteName = siteName,
+            .sourceDocId = log.id, .title = DocumentArchiveService::docTitle(log.logDate, SafetyWorkLog::docType),
+            .workDate = log.logDate};
+}
+
+void SafetyWorkLogPdf::archive(const SafetyWorkLog& log, const QString& siteName)
+{
+    archiveNow([&log] { return buildBytes(log); }, archiveEntry(log, siteName));
 }
 
 QString SafetyWorkLogPdf::fileName(const QDate& day)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/daily/safety_work_log.h"
+#include "services/archive/document_archive_service.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -18,6 +19,12 @@ public:
     static QByteArray buildBytes(const SafetyWorkLog& log);
     // "3월 7일 안전업무일지.pdf".
     static QString fileName(const QDate& day);
+    // What the archive keeps of the log, the same from a save, the 17:00 attendance fill and a
+    // rebuild: "2025-03-07 안전업무일지" on its day.
+    static ArchiveEntry archiveEntry(const SafetyWorkLog& log, const QString& siteName = {});
+    // Builds the stored log and archives it; never throws (a failure only goes to the debug
+    // log). A log without a site is not archived.
+    static void archive(const SafetyWorkLog& log, const QString& siteName);
 };
 
 } // namespace veltaro

@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
+#include "services/archive/document_archive_service.h"
 #include "services/core/row_writes.h"
 
 namespace veltaro {
@@ -94,6 +95,12 @@ void SafetyWorkLogService::saveAttendanceAuto(const QJsonObject& content, const 
         Backend::client().from(SafetyWorkLog::table).insert(values).execute();
     }
     revision().bump();
+}
+
+void SafetyWorkLogService::deleteLog(const QString& id)
+{
+    softDelete(id);
+    DocumentArchiveService::remove(SafetyWorkLog::docType, id);
 }
 
 RevisionCounter& SafetyWorkLogService::revision() { return RevisionCounter::shared<SafetyWorkLogService>(); }

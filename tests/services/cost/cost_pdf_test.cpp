@@ -4,11 +4,14 @@
 #include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"
 #include "services/cost/cost_attachment_services.h"
+#include "services/cost/cost_statement_archive.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/cost/env_cost_pdf.h"
 #include "services/cost/safety_health_cost_pdf.h"
 #include "support/fake_system_services.h"
+#include "support/archived_pdf.h"
 #include "support/image_bytes.h"
+#include "support/wait.h"
 #include "support/pdf_tools.h"
 #include "support/sample_pdf.h"
 #include "support/sample_sites.h"
@@ -176,6 +179,95 @@ TEST_F(StoredCostPdf, DetailLinesEvidenceAndPhotosComeFromTheStatementsId)
     keepPicture(test::pdfPageImage(all.path, 1, 60), "shc_cost_usage_page1.png");
     keepPicture(test::pdfPageImage(all.path, 2, 60), "shc_cost_detail_page.png");
     keepPicture(test::pdfPageImage(all.path, all.pages, 60), "shc_cost_photo_page.png");
+}
+
+// What each ledger's pages write, through the same service calls its pages make.
+struct LedgerCalls {
+    QString docType;
+    std::function<QString(const QString& siteId)> create;
+    std::function<void(const QString& id, const QString& description)> saveLine;
+    std::function<void(const QString& id)> addProof;
+    std::function<CostPhoto(const QString& id)> addPhoto;
+    std::function<void(const CostPhoto&)> removePhoto;
+};
+
+QList<LedgerCalls> ledgers()
+{
+    const QByteArray picture = test::imageBytes({60, 40}, Qt::darkGreen);
+    return {
+        {SafetyHealthCostPdf::docName,
+         [](const QString& siteId) {
+             SafetyHealthCost s = shc();
+             s.siteId = siteId;
+             return SafetyHealthCostService::create(s);
+         },
+         [](const QString& id, const QString& text) {
+             SafetyHealthCostItem item;
+             item.categoryNo = 3;
+             item.description = text;
+             item.unitPrice = 52000;
+             item.quantity = 2;
+             SafetyHealthCostService::saveItems(id, {item});
+         },
+         [picture](const QString& id) { SafetyHealthCostProofService::upload(id, "receipt.png", picture, 0); },
+         [picture](const QString& id) { return SafetyHealthCostPhotoService::upload(id, "site.png", picture, 0); },
+         [](const CostPhoto& p) { SafetyHealthCostPhotoService::remove(p); }},
+        {EnvCostPdf::docName,
+         [](const QString& siteId) {
+             EnvironmentalCost e = env();
+             e.siteId = siteId;
+             return EnvironmentalCostService::create(e);
+         },
+         [](const QString& id, const QString& text) {
+             EnvCostItem item;
+             item.leafNo = 1;
+             item.description = text;
+             item.unitPrice = 52000;
+             item.quantity = 2;
+             EnvironmentalCostService::saveItems(id, {item});
+         },
+         [picture](const QString& id) { EnvCostProofService::upload(id, "receipt.png", picture, 0); },
+         [picture](const QString& id) { return EnvCostPhotoService::upload(id, "site.png", picture, 0); },
+         [](const CostPhoto& p) { EnvCostPhotoService::remove(p); }},
+    };
+}
+
+// The archive holds the statement as stored after each page's save, not only after the first
+// page's: detail lines, evidence files and photos added later show in the archived PDF.
+TEST_F(StoredCostPdf, TheArchivedStatementFollowsItsLinesEvidenceAndPhotos)
+{
+    for (const LedgerCalls& ledger : ledgers()) {
+        SCOPED_TRACE(ledger.docType.toStdString());
+        const QString id = ledger.create(site.id);
+        CostStatementArchive::refresh(ledger.docType, id);   // the first page's save
+        const auto archived = [&] {
+            test::settle();
+            return test::archivedPdfText(ledger.docType, id).remove(QRegularExpression("\\s"));
+        };
+        const QString first = archived();
+        ASSERT_FALSE(first.isEmpty());
+        EXPECT_FALSE(first.contains("안전표지판교체"));
+        EXPECT_EQ(test::archiveRow(ledger.docType, id).value("site_name").toString(), site.name);
+
+        ledger.saveLine(id, QStringLiteral("안전표지판 교체"));
+        EXPECT_TRUE(archived().contains("안전표지판교체"));
+        EXPECT_TRUE(archived().contains("104,000원"));
+
+        const auto pages = [&] {
+            test::settle();
+            const QJsonObject row = test::archiveRow(ledger.docType, id);
+            return test::pdfPageCount(
+                test::writeTestPdf("cost-archived-pages.pdf", *test::storedObject("documents", row.value("pdf_path").toString())));
+        };
+        const int before = pages();
+        ledger.addProof(id);
+        EXPECT_EQ(pages(), before + 1) << "the evidence page";
+        const CostPhoto photo = ledger.addPhoto(id);
+        EXPECT_EQ(pages(), before + 2) << "the photo sheet";
+        EXPECT_TRUE(archived().contains("사진대지"));
+        ledger.removePhoto(photo);
+        EXPECT_EQ(pages(), before + 1);
+    }
 }
 
 TEST_F(StoredCostPdf, EnvDetailFlowsOverFurtherPagesAndLeavesGroupsWithoutAmounts)

@@ -209,7 +209,9 @@ TEST_F(DailyCheckServiceTest, TheArchiveRebuildsChecksAndDeletesThroughTheCheck)
     EXPECT_EQ(run.result().ok, 2);
     QStringList dates;
     for (const QJsonValue& row : test::tableRows("document_archive")) {
-        EXPECT_EQ(row.toObject().value("title").toString(), QStringLiteral("일일안전·순회점검"));
+        // As a save titles it: the day leads.
+        EXPECT_EQ(row.toObject().value("title").toString(),
+                  row.toObject().value("work_date").toString() + QStringLiteral(" 일일안전·순회점검"));
         dates << row.toObject().value("work_date").toString();
     }
     dates.sort();

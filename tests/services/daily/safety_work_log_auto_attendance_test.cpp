@@ -1,6 +1,10 @@
 #include "services/daily/safety_work_log_auto_attendance.h"
 
+#include "services/daily/safety_work_log_pdf.h"
+#include "support/archived_pdf.h"
 #include "work_log_fixture.h"
+
+#include <QRegularExpression>
 
 namespace veltaro {
 namespace {
@@ -69,6 +73,34 @@ TEST_F(AutoAttendance, MergesIntoTodaysLogOnceAndKeepsItsOtherKeys)
     EXPECT_EQ(run(), (AutoAttendanceOutcome{Mode::none, 0})) << "a stamped log is left alone";
     EXPECT_EQ(todays(site.id)->content, content);
     EXPECT_EQ(storedLogs().size(), 1);
+}
+
+// The fill changes what today's log prints, so the archive gets the log as it now is, under
+// the title a save gives it.
+TEST_F(AutoAttendance, TheFilledLogIsArchivedAgainAsItNowPrints)
+{
+    const SafetyWorkLog saved = addLog(today(), {{"workers", pairs("job", {{"미장반", "4"}})}});
+    SafetyWorkLogPdf::archive(saved, site.name);
+    const auto printed = [&] {
+        return test::archivedPdfText(SafetyWorkLog::docType, saved.id).remove(QRegularExpression("\\s"));
+    };
+    ASSERT_TRUE(printed().contains("미장반4"));
+
+    addTbm(today(), {{"철근반", "갑"}, {"철근반", "을"}});
+    EXPECT_EQ(run(), (AutoAttendanceOutcome{Mode::tbm, 1}));
+    EXPECT_TRUE(printed().contains("철근반2"));
+    EXPECT_FALSE(printed().contains("미장반"));
+    EXPECT_EQ(test::archiveRow(SafetyWorkLog::docType, saved.id).value("title").toString(), "2025-03-07 안전업무일지");
+
+    // A log the fill makes is archived too.
+    const Site other = test::SampleSites::addSite(QStringLiteral("두번째 현장"));
+    addTbm(today(), {{"형틀반", "병"}}, other.id);
+    run({other.id});
+    const std::optional<SafetyWorkLog> made = todays(other.id);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(test::archivedPdfText(SafetyWorkLog::docType, made->id).remove(QRegularExpression("\\s"))
+                    .contains("형틀반1"));
+    EXPECT_EQ(test::archiveRow(SafetyWorkLog::docType, made->id).value("site_name").toString(), "두번째 현장");
 }
 
 TEST_F(AutoAttendance, CarriesTheNewestOtherDayOverWithCountsAsText)

@@ -102,7 +102,7 @@ TEST_F(WorkLogFixture, TheArchiveRebuildsALogAndItsBinDeletesIt)
     const QJsonArray rows = Backend::client().from("document_archive").select().eq("source_doc_id", log.id).execute();
     ASSERT_EQ(rows.size(), 1);
     const QJsonObject entry = rows.first().toObject();
-    EXPECT_EQ(entry.value("title").toString(), "안전업무일지");
+    EXPECT_EQ(entry.value("title").toString(), "2025-03-05 안전업무일지") << "as a save titles it";
     EXPECT_EQ(entry.value("doc_type").toString(), "안전업무일지");
     EXPECT_EQ(entry.value("work_date").toString(), "2025-03-05");
     EXPECT_EQ(entry.value("pdf_path").toString(), site.id + "/8/" + log.id + ".pdf");

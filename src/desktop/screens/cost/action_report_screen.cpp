@@ -5,7 +5,6 @@
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/system/system_services.h"
-#include "services/archive/document_archive_service.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_service.h"
 #include "services/cost/action_report_service.h"
@@ -426,10 +425,7 @@ void ActionReportScreen::deleteReport(const HazardReport& report)
         return;
     runAsync(
         this,
-        [id = report.id] {
-            ActionReportService::softDelete(id);
-            DocumentArchiveService::remove(ActionReportService::docType, id);
-        },
+        [id = report.id] { ActionReportService::deleteReport(id); },
         [this] {
             Toast::show(this, QStringLiteral("삭제되었습니다"));
             load();

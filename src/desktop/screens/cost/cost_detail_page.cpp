@@ -537,7 +537,7 @@ CostDetailSetup shcSetup()
                 },
             .replace =
                 [](const QString& id, const QList<CostDetailLine>& lines) {
-                    SafetyHealthCostService::replaceItems(id, itemsOf(lines, &SafetyHealthCostItem::categoryNo));
+                    SafetyHealthCostService::saveItems(id, itemsOf(lines, &SafetyHealthCostItem::categoryNo));
                 }};
 }
 
@@ -562,7 +562,7 @@ CostDetailSetup envSetup()
                 },
             .replace =
                 [](const QString& id, const QList<CostDetailLine>& lines) {
-                    EnvironmentalCostService::replaceItems(id, itemsOf(lines, &EnvCostItem::leafNo));
+                    EnvironmentalCostService::saveItems(id, itemsOf(lines, &EnvCostItem::leafNo));
                 }};
 }
 } // namespace

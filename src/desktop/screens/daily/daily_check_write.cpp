@@ -566,12 +566,7 @@ void DailyCheckWrite::saveCheck()
             DailyCheckLog stored = log;
             stored.id = checkId;
             archiveNow([stored] { return DailyCheckPdf::buildBytes(stored, DailyCheckService::listItems(stored.id)); },
-                       {.docType = DailyCheck::docType,
-                        .siteId = stored.siteId.value_or(QString()),
-                        .siteName = stored.siteName.value_or(QString()),
-                        .sourceDocId = checkId,
-                        .title = DocumentArchiveService::docTitle(*stored.checkDate, DailyCheck::docType),
-                        .workDate = *stored.checkDate});
+                       DailyCheckPdf::archiveEntry(stored));
         },
         [this] { leaveSaying(QStringLiteral("저장 완료")); });
 }

@@ -5,7 +5,6 @@
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "platform/async/async.h"
-#include "services/archive/document_archive_service.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "services/daily/safety_work_log_service.h"
 #include "theme/app_colors.h"
@@ -289,10 +288,7 @@ void SafetyWorkLogDetailScreen::deleteLog()
         deleteButton_->setEnabled(false);
     runAsync(
         this,
-        [id = id_] {
-            SafetyWorkLogService::softDelete(id);
-            DocumentArchiveService::remove(SafetyWorkLog::docType, id);
-        },
+        [id = id_] { SafetyWorkLogService::deleteLog(id); },
         [this] {
             Toast::show(this, QStringLiteral("삭제되었습니다"));
             goBack();

@@ -527,12 +527,8 @@ void SafetyWorkLogWriteScreen::saveLog()
                 SafetyWorkLogService::update(logId, content, siteId, day);
             try {
                 const std::optional<SafetyWorkLog> stored = SafetyWorkLogService::getById(logId);
-                if (stored && !stored->siteId.value_or(QString()).isEmpty())
-                    archiveNow([log = *stored] { return SafetyWorkLogPdf::buildBytes(log); },
-                               {.docType = SafetyWorkLog::docType, .siteId = *stored->siteId, .siteName = siteName,
-                                .sourceDocId = logId,
-                                .title = DocumentArchiveService::docTitle(stored->logDate, SafetyWorkLog::docType),
-                                .workDate = stored->logDate});
+                if (stored)
+                    SafetyWorkLogPdf::archive(*stored, siteName);
             } catch (const std::exception& error) {
                 qDebug().noquote() << "안전업무일지 보관 허브 업로드 실패:" << QString::fromUtf8(error.what());
             }

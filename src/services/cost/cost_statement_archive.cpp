@@ -1,0 +1,86 @@
+#include "services/cost/cost_statement_archive.h"
+
+#include "platform/async/async.h"
+#include "services/core/site_service.h"
+#include "services/cost/cost_pdf_kit.h"
+#include "services/cost/cost_statement_services.h"
+#include "services/cost/env_cost_pdf.h"
+#include "services/cost/safety_health_cost_pdf.h"
+
+#include <QDebug>
+#include <QHash>
+
+#include <mutex>
+
+namespace veltaro {
+
+namespace {
+
+QString statementSiteName(const QString& siteId)
+{
+    if (siteId.isEmpty())
+        return {};
+    const std::optional<Site> site = SiteService::getById(siteId);
+    return site ? site->name : QString();
+}
+
+template <typename Statement>
+void archiveStored(const QString& docType, const Statement& statement, const QString& id,
+                   const std::function<QByteArray()>& build)
+{
+    ArchiveEntry entry = costpdf::archiveEntry(docType, statement, id);
+    entry.siteName = statementSiteName(entry.siteId);
+    costpdf::archiveStatement(build, entry);
+}
+
+// Statements with a refresh under way; true when another was asked for meanwhile.
+std::mutex pendingLock;
+QHash<QString, bool>& pending()
+{
+    static QHash<QString, bool> runs;
+    return runs;
+}
+
+} // namespace
+
+void CostStatementArchive::refresh(const QString& docType, const QString& statementId)
+{
+    try {
+        if (docType == SafetyHealthCostPdf::docName) {
+            const SafetyHealthCost s = SafetyHealthCostService::getById(statementId);
+            archiveStored(docType, s, statementId, [&] { return SafetyHealthCostPdf::buildBytes(s, statementId); });
+        } else if (docType == EnvCostPdf::docName) {
+            const EnvironmentalCost e = EnvironmentalCostService::getById(statementId);
+            archiveStored(docType, e, statementId, [&] { return EnvCostPdf::buildBytes(e, statementId); });
+        }
+    } catch (...) {
+        qDebug().noquote() << docType + QStringLiteral(" 보관 허브 업로드 실패: ")
+                                  + errorText(std::current_exception());
+    }
+}
+
+void CostStatementArchive::refreshSoon(const QString& docType, const QString& statementId)
+{
+    const QString key = docType + QLatin1Char('/') + statementId;
+    {
+        const std::lock_guard lock(pendingLock);
+        if (const auto it = pending().find(key); it != pending().end()) {
+            *it = true;
+            return;
+        }
+        pending().insert(key, false);
+    }
+    runDetached([docType, statementId, key] {
+        while (true) {
+            refresh(docType, statementId);
+            const std::lock_guard lock(pendingLock);
+            if (!pending().value(key)) {
+                pending().remove(key);
+                return;
+            }
+            pending()[key] = false;
+        }
+    });
+}
+
+} // namespace veltaro

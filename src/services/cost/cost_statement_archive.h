@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace veltaro {
+
+// Keeps a cost statement's archived PDF equal to the statement as stored. Every write that
+// changes what the PDF shows (the first page, the detail lines, the evidence files and the
+// photos) archives it again; a statement without a site is not archived.
+class CostStatementArchive {
+public:
+    // Builds the stored statement of `docType` ("산업안전보건관리비" or "환경관리비") with every
+    // section and archives it now. Never throws: a failure only goes to the debug log.
+    static void refresh(const QString& docType, const QString& statementId);
+    // The same on a worker thread. Asks that arrive while one runs for the statement fold into
+    // one more run after it, so a batch of uploads archives once or twice, not once per file.
+    static void refreshSoon(const QString& docType, const QString& statementId);
+};
+
+} // namespace veltaro

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/backend/backend_client.h"
+#include "support/pdf_tools.h"
+#include "support/stored_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QString>
+
+namespace veltaro::test {
+
+// The archive's row for a document; empty when it holds none.
+inline QJsonObject archiveRow(const QString& docType, const QString& sourceDocId)
+{
+    const QJsonArray rows = Backend::client().from(QStringLiteral("document_archive")).select()
+                                .eq(QStringLiteral("doc_type"), docType)
+                                .eq(QStringLiteral("source_doc_id"), sourceDocId).execute();
+    return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
+}
+
+// The text of the PDF the archive holds for a document; "" when it holds none.
+inline QString archivedPdfText(const QString& docType, const QString& sourceDocId)
+{
+    const QJsonObject row = archiveRow(docType, sourceDocId);
+    if (row.isEmpty())
+        return {};
+    const std::optional<QByteArray> bytes = storedObject(QStringLiteral("documents"), row.value("pdf_path").toString());
+    if (!bytes)
+        return {};
+    static int count = 0;
+    // Tests run in parallel processes: each writes under its own name.
+    const QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    return pdfText(writeTestPdf(QStringLiteral("archived-%1-%2.pdf").arg(test).arg(++count), *bytes));
+}
+
+} // namespace veltaro::test

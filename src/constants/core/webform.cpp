@@ -45,6 +45,13 @@ void WebFormHosts::setCurrent(const WebFormHosts& hosts)
     storedHosts() = hosts;
 }
 
+QString placeholderAddressWarning(const char* key)
+{
+    return QStringLiteral("※ QR코드가 예시 주소로 연결되어 스캔해도 웹폼이 열리지 않습니다. "
+                          "설정 파일(.env)에 %1=웹폼 주소를 적고 프로그램을 다시 시작하세요.")
+        .arg(QString::fromLatin1(key));
+}
+
 QString qrPageUrl(const QString& type, const QString& siteId, const QString& token)
 {
     return WebFormHosts::current().qrBase + QStringLiteral("/?type=") + type + QStringLiteral("&site=") + siteId

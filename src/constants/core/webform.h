@@ -17,12 +17,20 @@ struct WebFormHosts {
     QString qrBase = QString::fromLatin1(defaultQrBase);
     QString workerRegBase = QString::fromLatin1(defaultWorkerRegBase);
 
+    // Whether a code would lead to the built-in example address, which serves nothing.
+    bool qrIsPlaceholder() const { return qrBase == QLatin1String(defaultQrBase); }
+    bool workerRegIsPlaceholder() const { return workerRegBase == QLatin1String(defaultWorkerRegBase); }
+
     // The .env settings, else the defaults; a trailing "/" is dropped.
     static WebFormHosts fromConfig(const BackendConfig& config);
     // The process-wide hosts the URL builders use; set once at start-up.
     static WebFormHosts current();
     static void setCurrent(const WebFormHosts& hosts);
 };
+
+// What a screen says while its QR codes lead to the example address of `key` (qrKey or
+// workerRegKey), and how to set the real one.
+QString placeholderAddressWarning(const char* key);
 
 // base + "/?type=" + type + "&site=" + siteId + "&t=" + token, values unescaped.
 QString qrPageUrl(const QString& type, const QString& siteId, const QString& token);

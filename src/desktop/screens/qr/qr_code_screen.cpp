@@ -1,5 +1,7 @@
 #include "desktop/screens/qr/qr_code_screen.h"
 
+#include "constants/core/webform.h"
+
 #include "constants/qr/qr_common_fixed.h"
 #include "desktop/screens/qr/qr_grid_card.h"
 #include "desktop/screens/qr/qr_pick_dialog.h"
@@ -71,6 +73,12 @@ QrCodeScreen::QrCodeScreen(QWidget* parent) : QWidget(parent)
     header->addWidget(siteLabel_, 0, Qt::AlignBaseline);
     header->addStretch(1);
     column->addLayout(header);
+    if (WebFormHosts::current().qrIsPlaceholder()) {
+        auto* placeholder = styledLabel(placeholderAddressWarning(WebFormHosts::qrKey), "qrNotice");
+        placeholder->setObjectName(QStringLiteral("qrPlaceholderWarning"));
+        placeholder->setWordWrap(true);
+        column->addWidget(placeholder);
+    }
 
     QStringList labels;
     for (const QrBoard& board : qrBoards())

@@ -128,6 +128,13 @@ WorkerRegQrDialog::WorkerRegQrDialog(const Site& site, const QString& token, QWi
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     v->addWidget(hint);
+    if (WebFormHosts::current().workerRegIsPlaceholder()) {
+        auto* placeholder = new QLabel(placeholderAddressWarning(WebFormHosts::workerRegKey));
+        placeholder->setObjectName(QStringLiteral("qrPlaceholderWarning"));
+        placeholder->setWordWrap(true);
+        setRole(placeholder, "qrNotice");
+        v->addWidget(placeholder);
+    }
     layout->addWidget(body, 0, Qt::AlignHCenter);
 
     auto* actions = new QHBoxLayout;

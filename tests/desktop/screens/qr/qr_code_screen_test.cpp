@@ -1,4 +1,5 @@
 #include "desktop/screens/qr/qr_code_screen.h"
+#include "constants/core/webform.h"
 #include "desktop/screens/qr/qr_grid_card.h"
 #include "desktop/screens/qr/qr_pick_dialog.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
@@ -121,6 +122,25 @@ TEST_F(QrCodeScreenTest, WithoutASiteOnlyTheFixedCardsShowAndTheButtonsDoNothing
     screen->button("공통형에서 복사")->click();
     test::settle();
     EXPECT_TRUE(test::tableRows("qr_grid_items").isEmpty());
+}
+
+TEST_F(QrCodeScreenTest, TheExampleAddressIsNamedUntilARealOneIsSet)
+{
+    struct Case {
+        QString qrBase;
+        bool warned;
+    };
+    for (const Case& c : {Case{WebFormHosts::defaultQrBase, true}, Case{"https://qr.site-office.kr", false}}) {
+        WebFormHosts hosts;
+        hosts.qrBase = c.qrBase;
+        WebFormHosts::setCurrent(hosts);
+        auto screen = open();
+        auto* warning = screen->findChild<QLabel*>("qrPlaceholderWarning");
+        EXPECT_EQ(warning != nullptr && warning->isVisible(), c.warned) << c.qrBase.toStdString();
+        if (warning)
+            EXPECT_TRUE(warning->text().contains("VELTARO_QR_WEBFORM_URL"));
+    }
+    WebFormHosts::setCurrent(WebFormHosts());
 }
 
 TEST_F(QrCodeScreenTest, TokenReplacementAsksFirstAndSaysWhatFailed)

@@ -27,6 +27,20 @@ const CostAttachmentStore envPhotos{QStringLiteral("env_cost_photos"), QStringLi
 namespace {
 const QString kId = QStringLiteral("id");
 const QString kSortOrder = QStringLiteral("sort_order");
+const QString kStatementColumn = QStringLiteral("cost_id");
+
+// The statements of the written rows print them: each is archived again, once.
+void archiveStatementsOf(const QString& docType, const QJsonArray& rows)
+{
+    QStringList statements;
+    for (const QJsonValue& row : rows) {
+        const QString id = row.toObject().value(kStatementColumn).toString();
+        if (!id.isEmpty() && !statements.contains(id))
+            statements << id;
+    }
+    for (const QString& id : statements)
+        CostStatementArchive::refreshSoon(docType, id);
+}
 } // namespace
 
 QString costAttachmentKey(const QString& statementId, qint64 epochMs, const QString& fileName)
@@ -81,30 +95,37 @@ void CostAttachmentService<Record, store>::remove(const Record& record)
         qDebug().noquote() << QStringLiteral("첨부 파일 삭제 실패 [%1]: ").arg(store.bucket)
                                   + errorText(std::current_exception());
     }
-    const QString statementColumn = QStringLiteral("cost_id");
     const QJsonArray removed =
-        Backend::client().from(store.table).remove().eq(kId, record.id).select(statementColumn).execute();
-    for (const QJsonValue& row : removed)
-        CostStatementArchive::refreshSoon(store.docType, row.toObject().value(statementColumn).toString());
+        Backend::client().from(store.table).remove().eq(kId, record.id).select(kStatementColumn).execute();
+    archiveStatementsOf(store.docType, removed);
 }
 
 template <typename Record, const CostAttachmentStore& store>
 void CostAttachmentService<Record, store>::reorder(const QStringList& ids)
 {
+    QJsonArray written;
     for (int i = 0; i < ids.size(); ++i) {
         const QJsonArray changed = Backend::client().from(store.table).update({{kSortOrder, i}})
-                                       .eq(kId, ids[i]).select(kId).execute();
-        if (changed.isEmpty())
+                                       .eq(kId, ids[i]).select(kStatementColumn).execute();
+        if (changed.isEmpty()) {
+            archiveStatementsOf(store.docType, written);   // the positions written so far print
             throw std::runtime_error((QStringLiteral("sort_order 저장 실패 (id=") + ids[i]
                                       + QStringLiteral(") — 컬럼/RLS 확인 필요")).toStdString());
+        }
+        written.append(changed.first());
     }
+    archiveStatementsOf(store.docType, written);
 }
 
 template <typename Record, const CostAttachmentStore& store>
 void CostAttachmentService<Record, store>::updateCaption(const QString& id, const QString& caption)
     requires std::is_same_v<Record, CostPhoto>
 {
-    RowWrites::update(store.table, id, {{QStringLiteral("caption"), caption}});
+    const QJsonArray changed = Backend::client().from(store.table).update({{QStringLiteral("caption"), caption}})
+                                   .eq(kId, id).select(kStatementColumn).execute();
+    if (changed.isEmpty())
+        throw std::runtime_error(noRowChangedMessage.toStdString());
+    archiveStatementsOf(store.docType, changed);
 }
 
 template class CostAttachmentService<CostProof, cost_stores::shcProofs>;

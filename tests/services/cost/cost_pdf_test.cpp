@@ -189,6 +189,7 @@ struct LedgerCalls {
     std::function<void(const QString& id)> addProof;
     std::function<CostPhoto(const QString& id)> addPhoto;
     std::function<void(const CostPhoto&)> removePhoto;
+    std::function<void(const QString& photoId, const QString& caption)> caption;
 };
 
 QList<LedgerCalls> ledgers()
@@ -211,7 +212,8 @@ QList<LedgerCalls> ledgers()
          },
          [picture](const QString& id) { SafetyHealthCostProofService::upload(id, "receipt.png", picture, 0); },
          [picture](const QString& id) { return SafetyHealthCostPhotoService::upload(id, "site.png", picture, 0); },
-         [](const CostPhoto& p) { SafetyHealthCostPhotoService::remove(p); }},
+         [](const CostPhoto& p) { SafetyHealthCostPhotoService::remove(p); },
+         [](const QString& id, const QString& text) { SafetyHealthCostPhotoService::updateCaption(id, text); }},
         {EnvCostPdf::docName,
          [](const QString& siteId) {
              EnvironmentalCost e = env();
@@ -228,7 +230,8 @@ QList<LedgerCalls> ledgers()
          },
          [picture](const QString& id) { EnvCostProofService::upload(id, "receipt.png", picture, 0); },
          [picture](const QString& id) { return EnvCostPhotoService::upload(id, "site.png", picture, 0); },
-         [](const CostPhoto& p) { EnvCostPhotoService::remove(p); }},
+         [](const CostPhoto& p) { EnvCostPhotoService::remove(p); },
+         [](const QString& id, const QString& text) { EnvCostPhotoService::updateCaption(id, text); }},
     };
 }
 
@@ -265,6 +268,8 @@ TEST_F(StoredCostPdf, TheArchivedStatementFollowsItsLinesEvidenceAndPhotos)
         const CostPhoto photo = ledger.addPhoto(id);
         EXPECT_EQ(pages(), before + 2) << "the photo sheet";
         EXPECT_TRUE(archived().contains("사진대지"));
+        ledger.caption(photo.id, QStringLiteral("난간 보수 완료"));
+        EXPECT_TRUE(archived().contains("난간보수완료"));
         ledger.removePhoto(photo);
         EXPECT_EQ(pages(), before + 1);
     }

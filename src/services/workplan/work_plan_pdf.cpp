@@ -390,13 +390,15 @@ QStringList stepsOf(const QJsonObject& entry, const QString& key)
     return steps;
 }
 
-// Each cell draws its bottom and right edge; the block draws its top and left one.
+// Each cell draws its bottom and right edge; the block draws its top and left one. At least
+// `height` high: a long text wraps and the cell grows.
 Node edgeCell(const QString& text, double height, bool filled, Qt::Alignment align)
 {
     const BorderSide line{gridWidth, lineColor};
     const TextStyle style{.size = 9, .bold = filled, .color = filled ? inkColor : kText, .align = align | Qt::AlignVCenter};
     return box(blank(text) ? pdf::text(text, style) : fitText(text, style),
-               {.padding = Edges::symmetric(5, 0), .border = {{}, {}, line, line}, .fill = filled ? labelFill : QColor(), .height = height});
+               {.padding = Edges::symmetric(5, 2), .border = {{}, {}, line, line}, .fill = filled ? labelFill : QColor(),
+                .minHeight = height});
 }
 
 Node installDismantle(const QJsonObject& entry)
@@ -413,20 +415,22 @@ Node installDismantle(const QJsonObject& entry)
                 t.rows.append({{header(group), centred(QString::number(i + 1), 20), cell(steps[i], {.minHeight = 20})}});
         return table(t);
     }
-    QList<Node> left{edgeCell(QStringLiteral("구 분"), 18, true, Qt::AlignHCenter)};
-    QList<Node> right{row({fixedItem(edgeCell(QStringLiteral("순서"), 18, true, Qt::AlignHCenter), 34),
+    // A group's cell spans its steps; a long step grows its line and the group's cell with it.
+    QList<Node> lines{row({fixedItem(edgeCell(QStringLiteral("구 분"), 18, true, Qt::AlignHCenter), 52),
+                           fixedItem(edgeCell(QStringLiteral("순서"), 18, true, Qt::AlignHCenter), 34),
                            flexItem(edgeCell(QStringLiteral("작 업 방 법"), 18, true, Qt::AlignHCenter))})};
     for (const auto& [group, steps] : {std::pair{QStringLiteral("설치"), install}, std::pair{QStringLiteral("해체"), dismantle}}) {
         if (steps.isEmpty())
             continue;
-        left.append(edgeCell(group, 20.0 * steps.size(), true, Qt::AlignHCenter));
+        QList<Node> stepLines;
         for (qsizetype i = 0; i < steps.size(); ++i)
-            right.append(row({fixedItem(edgeCell(QString::number(i + 1), 20, false, Qt::AlignHCenter), 34),
-                              flexItem(edgeCell(steps[i], 20, false, Qt::AlignLeft))}));
+            stepLines.append(row({fixedItem(edgeCell(QString::number(i + 1), 20, false, Qt::AlignHCenter), 34),
+                                  flexItem(edgeCell(steps[i], 20, false, Qt::AlignLeft))}));
+        lines.append(row({fixedItem(edgeCell(group, 20.0 * steps.size(), true, Qt::AlignHCenter), 52),
+                          flexItem(column(stepLines))}));
     }
     const BorderSide line{gridWidth, lineColor};
-    return keepTogether(box(row({fixedItem(column(left), 52), flexItem(column(right))}, CrossAlign::start),
-                            {.border = {line, line, {}, {}}}));
+    return keepTogether(box(column(lines), {.border = {line, line, {}, {}}}));
 }
 
 QList<Node> sectionBlocks(const WorkPlanType& kind, const QJsonObject& sections, const Pictures& pics)

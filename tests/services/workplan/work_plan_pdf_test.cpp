@@ -216,6 +216,35 @@ TEST_F(WorkPlanPdfTest, StepsTallerThanAPageBreakAcrossPages)
     EXPECT_TRUE(text.contains("해체1"));
 }
 
+// A long step wraps at a readable size and pushes the next step down; nothing overlaps.
+TEST_F(WorkPlanPdfTest, ALongStepWrapsAndItsLineGrows)
+{
+    QString step;
+    for (int i = 1; step.size() < 300; ++i)
+        step += QStringLiteral("%1단계 비계 발판을 고정하고 난간을 설치한다 ").arg(i);
+    const WorkPlanLog log = planOf("scaffold", sectionsOf("scaffold", {{"steps", QJsonObject{{"install", QJsonArray{step.trimmed(), "마지막설치"}},
+                                                                                       {"dismantle", QJsonArray{"해체1"}}}}}));
+    const QString path = test::writeTestPdf("wp_long_step.pdf", WorkPlanPdf::buildBytes(log, kindOf("scaffold")));
+    double stepBottom = 0, nextTop = 0;
+    QStringList printed;
+    for (const test::PdfWord& w : test::pdfWords(path)) {
+        printed << w.text;
+        if (w.text == "마지막설치")
+            nextTop = w.top;
+        else if (nextTop == 0 && (w.text.contains("단계") || w.text == "설치한다")) {
+            EXPECT_GE(w.height(), test::wordHeightOf(8) - 0.05) << w.text.toStdString();
+            stepBottom = std::max(stepBottom, w.bottom);
+        }
+    }
+    qsizetype at = 0;
+    for (const QString& word : step.split(' ', Qt::SkipEmptyParts)) {
+        at = printed.indexOf(word, at);
+        ASSERT_GE(at, 0) << "the step is cut before " << word.toStdString();
+        ++at;
+    }
+    EXPECT_GT(nextTop, stepBottom) << "the next step starts below the long one";
+}
+
 TEST(WorkPlanPdfNames, ByTheWriteDate)
 {
     EXPECT_EQ(WorkPlanPdf::fileName(planOf("excavator")), "3월 3일 작업계획서.pdf");

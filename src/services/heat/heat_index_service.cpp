@@ -2,6 +2,7 @@
 
 #include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
+#include "services/archive/document_archive_service.h"
 #include "services/core/object_key.h"
 #include "services/core/row_writes.h"
 
@@ -82,6 +83,12 @@ void HeatIndexService::deleteLog(const QString& id)
     if (deleted.isEmpty())
         throw std::runtime_error(noRowChangedMessage.toStdString());
     revision().bump();
+}
+
+void HeatIndexService::deleteLogAndArchive(const QString& id)
+{
+    deleteLog(id);
+    DocumentArchiveService::remove(docType, id);
 }
 
 QList<HeatIndexMeasurement> HeatIndexService::getMeasurements(const QString& logId)

@@ -40,6 +40,9 @@ public:
     static void updateLog(const QString& id, const QJsonObject& values);
     // Deletes the log outright; its rounds go with it. Fails when no row was deleted.
     static void deleteLog(const QString& id);
+    // The list's "삭제": the log as deleteLog does, then its archive entry; the entry stays
+    // when the delete failed.
+    static void deleteLogAndArchive(const QString& id);
 
     // The log's rounds by sort_order.
     static QList<HeatIndexMeasurement> getMeasurements(const QString& logId);

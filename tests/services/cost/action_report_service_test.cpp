@@ -6,6 +6,7 @@
 #include "services/archive/document_archive_service.h"
 #include "services/core/row_writes.h"
 #include "services/cost/action_report_service.h"
+#include "support/archived_pdf.h"
 #include "support/debug_lines.h"
 #include "support/sample_pdf.h"
 #include "support/sample_sites.h"
@@ -111,6 +112,27 @@ TEST_F(ActionReports, DeleteMarksTheHazardAndEveryImprovementAtOneMoment)
     // A hazard that is not there is a failure, not a success.
     EXPECT_EQ(messageOf([] { ActionReportService::softDelete("00000000-0000-4000-8000-000000000000"); }),
               noRowChangedMessage);
+}
+
+// The list's delete is one call that takes the archive entry along, and leaves it when the
+// report could not be deleted.
+TEST_F(ActionReports, TheListsDeleteTakesItsArchiveEntryOnlyWhenTheReportWent)
+{
+    const auto archived = [&](const QString& hazard) {
+        DocumentArchiveService::upsert({.docType = ActionReportService::docType, .siteId = siteA.id,
+                                        .sourceDocId = hazard, .title = "추락", .workDate = QDate(2025, 3, 2)},
+                                       test::samplePdf(1));
+        return hazard;
+    };
+    const QString kept = archived(addReport(siteA, QStringLiteral("낙하"), local(QDate(2025, 3, 2), QTime(9, 0))));
+    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, HazardReport::table, "PATCH"); });
+    EXPECT_ANY_THROW(ActionReportService::deleteReport(kept));
+    EXPECT_FALSE(test::archiveRow(ActionReportService::docType, kept).isEmpty());
+
+    sample.backend.refuseWhen({});
+    ActionReportService::deleteReport(kept);
+    EXPECT_TRUE(test::archiveRow(ActionReportService::docType, kept).isEmpty());
+    EXPECT_FALSE(rowOf(HazardReport::table, kept).value("deleted_at").isNull());
 }
 
 TEST_F(ActionReports, OnlyASoleLiveImprovementIsOffered)

@@ -578,8 +578,7 @@ void HeatIndexListScreen::deleteSelected()
             std::pair<int, int> deletedFailed{0, 0};
             for (const QString& id : ids) {
                 try {
-                    HeatIndexService::deleteLog(id);
-                    DocumentArchiveService::remove(HeatIndexService::docType, id);
+                    HeatIndexService::deleteLogAndArchive(id);
                     ++deletedFailed.first;
                 } catch (...) {
                     qDebug().noquote() << QStringLiteral("체감온도 측정일지 삭제 실패: ") + errorText(std::current_exception());

@@ -425,14 +425,7 @@ public:
                      std::make_shared<RowElement>(tail, cross_, main_)};
     }
 
-    double headHeight(LayoutContext& ctx, double width) const override
-    {
-        const QList<double> widths = itemWidths(ctx, width);
-        double h = 0;
-        for (int i = 0; i < items_.size(); ++i)
-            h = std::max(h, items_[i].node->headHeight(ctx, widths[i]));
-        return h;
-    }
+    double headHeight(LayoutContext& ctx, double width) const override { return tallest(ctx, width, true); }
 
     void paint(LayoutContext& ctx, QPainter& painter, const QRectF& rect) const override
     {
@@ -460,16 +453,21 @@ public:
     }
 
 protected:
-    double measure(LayoutContext& ctx, double width) const override
+    double measure(LayoutContext& ctx, double width) const override { return tallest(ctx, width, false); }
+
+private:
+    // The tallest child, whole or (head) the smallest piece that can open a page.
+    double tallest(LayoutContext& ctx, double width, bool head) const
     {
         const QList<double> widths = itemWidths(ctx, width);
         double h = 0;
-        for (int i = 0; i < items_.size(); ++i)
-            h = std::max(h, items_[i].node->height(ctx, widths[i]));
+        for (int i = 0; i < items_.size(); ++i) {
+            const Node& node = items_[i].node;
+            h = std::max(h, head ? node->headHeight(ctx, widths[i]) : node->height(ctx, widths[i]));
+        }
         return h;
     }
 
-private:
     QList<double> itemWidths(LayoutContext& ctx, double width) const
     {
         QList<double> widths;

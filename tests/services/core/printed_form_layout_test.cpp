@@ -90,42 +90,37 @@ QList<CostLine> costLines(const QString& text, const QString&)
     return lines;
 }
 
-QByteArray safetyHealthCost(const QString& text, const QString& money)
+// A statement of the month whose detail lines are the long text and 59 short lines.
+template <typename Service, typename Item, typename Pdf, typename Statement>
+QByteArray costStatement(int Item::*group, int groupNo, const QString& text, const QString& money)
 {
-    SafetyHealthCost s = SafetyHealthCost::fromJson({{"id", ""}});
+    Statement s = Statement::fromJson({{"id", ""}});
     s.yearMonth = QStringLiteral("2025-03");
-    const QString id = SafetyHealthCostService::create(s);
-    QList<SafetyHealthCostItem> items;
+    const QString id = Service::create(s);
+    QList<Item> items;
     for (const CostLine& l : costLines(text, money)) {
-        SafetyHealthCostItem item;
-        item.categoryNo = 2;
+        Item item;
+        item.*group = groupNo;
         item.usedDate = QDate(2025, 3, 7);
         item.description = l.description;
         item.unitPrice = l.price;
         item.quantity = 1;
         items.append(item);
     }
-    SafetyHealthCostService::replaceItems(id, items);
-    return SafetyHealthCostPdf::build(s, id, {0, 1});
+    Service::replaceItems(id, items);
+    return Pdf::build(s, id, {0, 1});
+}
+
+QByteArray safetyHealthCost(const QString& text, const QString& money)
+{
+    return costStatement<SafetyHealthCostService, SafetyHealthCostItem, SafetyHealthCostPdf, SafetyHealthCost>(
+        &SafetyHealthCostItem::categoryNo, 2, text, money);
 }
 
 QByteArray envCost(const QString& text, const QString& money)
 {
-    EnvironmentalCost e = EnvironmentalCost::fromJson({{"id", ""}});
-    e.yearMonth = QStringLiteral("2025-03");
-    const QString id = EnvironmentalCostService::create(e);
-    QList<EnvCostItem> items;
-    for (const CostLine& l : costLines(text, money)) {
-        EnvCostItem item;
-        item.leafNo = 5;
-        item.usedDate = QDate(2025, 3, 7);
-        item.description = l.description;
-        item.unitPrice = l.price;
-        item.quantity = 1;
-        items.append(item);
-    }
-    EnvironmentalCostService::replaceItems(id, items);
-    return EnvCostPdf::build(e, id, {0, 1});
+    return costStatement<EnvironmentalCostService, EnvCostItem, EnvCostPdf, EnvironmentalCost>(&EnvCostItem::leafNo, 5,
+                                                                                             text, money);
 }
 
 const QList<FormCase>& formCases()

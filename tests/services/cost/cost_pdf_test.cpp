@@ -192,47 +192,37 @@ struct LedgerCalls {
     std::function<void(const QString& photoId, const QString& caption)> caption;
 };
 
-QList<LedgerCalls> ledgers()
+template <typename Service, typename Item, typename ProofService, typename PhotoService, typename Statement>
+LedgerCalls ledgerCalls(const QString& docType, const Statement& blank, int Item::*group, int groupNo)
 {
     const QByteArray picture = test::imageBytes({60, 40}, Qt::darkGreen);
-    return {
-        {SafetyHealthCostPdf::docName,
-         [](const QString& siteId) {
-             SafetyHealthCost s = shc();
-             s.siteId = siteId;
-             return SafetyHealthCostService::create(s);
-         },
-         [](const QString& id, const QString& text) {
-             SafetyHealthCostItem item;
-             item.categoryNo = 3;
-             item.description = text;
-             item.unitPrice = 52000;
-             item.quantity = 2;
-             SafetyHealthCostService::saveItems(id, {item});
-         },
-         [picture](const QString& id) { SafetyHealthCostProofService::upload(id, "receipt.png", picture, 0); },
-         [picture](const QString& id) { return SafetyHealthCostPhotoService::upload(id, "site.png", picture, 0); },
-         [](const CostPhoto& p) { SafetyHealthCostPhotoService::remove(p); },
-         [](const QString& id, const QString& text) { SafetyHealthCostPhotoService::updateCaption(id, text); }},
-        {EnvCostPdf::docName,
-         [](const QString& siteId) {
-             EnvironmentalCost e = env();
-             e.siteId = siteId;
-             return EnvironmentalCostService::create(e);
-         },
-         [](const QString& id, const QString& text) {
-             EnvCostItem item;
-             item.leafNo = 1;
-             item.description = text;
-             item.unitPrice = 52000;
-             item.quantity = 2;
-             EnvironmentalCostService::saveItems(id, {item});
-         },
-         [picture](const QString& id) { EnvCostProofService::upload(id, "receipt.png", picture, 0); },
-         [picture](const QString& id) { return EnvCostPhotoService::upload(id, "site.png", picture, 0); },
-         [](const CostPhoto& p) { EnvCostPhotoService::remove(p); },
-         [](const QString& id, const QString& text) { EnvCostPhotoService::updateCaption(id, text); }},
-    };
+    return {docType,
+            [blank](const QString& siteId) {
+                Statement s = blank;
+                s.siteId = siteId;
+                return Service::create(s);
+            },
+            [group, groupNo](const QString& id, const QString& text) {
+                Item item;
+                item.*group = groupNo;
+                item.description = text;
+                item.unitPrice = 52000;
+                item.quantity = 2;
+                Service::saveItems(id, {item});
+            },
+            [picture](const QString& id) { ProofService::upload(id, "receipt.png", picture, 0); },
+            [picture](const QString& id) { return PhotoService::upload(id, "site.png", picture, 0); },
+            [](const CostPhoto& p) { PhotoService::remove(p); },
+            [](const QString& id, const QString& text) { PhotoService::updateCaption(id, text); }};
+}
+
+QList<LedgerCalls> ledgers()
+{
+    return {ledgerCalls<SafetyHealthCostService, SafetyHealthCostItem, SafetyHealthCostProofService,
+                        SafetyHealthCostPhotoService>(SafetyHealthCostPdf::docName, shc(),
+                                                      &SafetyHealthCostItem::categoryNo, 3),
+            ledgerCalls<EnvironmentalCostService, EnvCostItem, EnvCostProofService, EnvCostPhotoService>(
+                EnvCostPdf::docName, env(), &EnvCostItem::leafNo, 1)};
 }
 
 // The archive holds the statement as stored after each page's save, not only after the first

@@ -11,6 +11,7 @@
 #include "desktop/widgets/cost/zoom_image_view.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_statement_services.h"
+#include "support/archived_pdf.h"
 #include "support/image_bytes.h"
 #include "support/sample_pdf.h"
 #include "widgets/date_picker.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace veltaro {
@@ -143,6 +145,23 @@ TEST_F(CostPages, DetailShowsStoredLinesAndSavesEveryLineBack)
     EXPECT_EQ(reopened->rowsOf(3).first()->unitPrice->text(), "0");
     EXPECT_EQ(reopened->rowsOf(3).first()->quantity->text(), "0");
     EXPECT_EQ(reopened->rowsOf(3).first()->dateButton->text(), "날짜");
+}
+
+// The detail page's save reaches the archive: "서류 조회" shows the statement as it now prints.
+TEST_F(CostPages, ADetailSaveArchivesTheStatementAgain)
+{
+    const QString id = statement();
+    auto* page = openDetail(id);
+    page->addLine(4);
+    DetailLineRow* row = page->rowsOf(4).last();
+    row->description->setText(QStringLiteral("추락방지망 설치"));
+    row->unitPrice->setText(QStringLiteral("380000"));
+    row->quantity->setText(QStringLiteral("1"));
+    page->saveLines();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(page) == "저장되었습니다"; }));
+    const QString printed = test::archivedPdfText(SafetyHealthCostService::docType, id).remove(QRegularExpression("\\s"));
+    EXPECT_TRUE(printed.contains("추락방지망설치"));
+    EXPECT_TRUE(printed.contains("380,000원"));
 }
 
 TEST_F(CostPages, DetailLeavesWithoutSavingAndARefusedSaveKeepsTheLines)

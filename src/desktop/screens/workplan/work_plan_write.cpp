@@ -334,8 +334,15 @@ QWidget* WorkPlanWrite::buildOverview()
 
 QWidget* WorkPlanWrite::buildPhotoSheet()
 {
-    photos_ = nullptr;
     if (const std::optional<QString> id = docId()) {
+        // Every tick, date and seal redraws the form; the panel moves into the new form
+        // rather than being made again, so its photos are not fetched anew and a caption
+        // being typed is written once, by its own field.
+        if (photos_) {
+            if (QWidget* oldForm = photos_->parentWidget(); oldForm && oldForm->layout())
+                oldForm->layout()->removeWidget(photos_);
+            return photos_;
+        }
         auto* panel = new PhotoSheetPanel(QStringLiteral("work_plan"), *id, QStringLiteral("사진대지"));
         panel->setFixedHeight(460);
         photos_ = panel;

@@ -1,4 +1,5 @@
 #include "desktop/screens/workplan/work_plan_write.h"
+#include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/core/sign_slot.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
@@ -21,10 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSemaphore>
 #include <QToolButton>
 
@@ -308,4 +311,40 @@ TEST_F(WorkPlanWriteTest, ACopyIntoASavedPlanAddsTheSourcesPhotosAtOnce)
     EXPECT_EQ(test::toastText(editor.get()), "이전 내용을 전체 복사했습니다 (날짜·서명·직인·이미지·사진대지 포함)");
     test::settle();
     EXPECT_NE(WorkPlanService::list(site.id).first().workName, "원본") << "the copy reaches the row with the next save";
+}
+
+TEST_F(WorkPlanWriteTest, RedrawsKeepThePhotoPanelSoPhotosAreNotFetchedAgainAndATypedCaptionIsWrittenOnce)
+{
+    WorkPlanLog plan;
+    plan.siteId = site.id;
+    plan.planType = "excavator";
+    plan = WorkPlanService::create(plan);
+    PhotoSheetService::upload("work_plan", plan.id, "a.png", test::imageBytes({40, 30}), 0);
+    const auto editor = open(plan);
+    const QPointer<PhotoSheetPanel> panel = editor->photoPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !panel->isLoading() && !panel->tile(0)->thumbnail->pixmap().isNull(); }));
+    const auto photoReads = [&] {
+        int reads = 0;
+        for (const HttpRequest& r : sample.backend.requests())
+            reads += test::isTableRequest(r, "photo_sheet_items", "GET") || test::isStorageRequest(r);
+        return reads;
+    };
+    const int readsBefore = photoReads();
+
+    QLineEdit* caption = panel->tile(0)->captionField;
+    QApplication::setActiveWindow(editor.get());
+    caption->setFocus();
+    caption->setText("터파기 전경");
+    editor->redraw();  // what a tick, a date or a seal does
+    editor->redraw();
+    test::settle();
+    ASSERT_EQ(editor->photoPanel(), panel.data()) << "the same panel, moved into the new form";
+    EXPECT_TRUE(panel->isVisibleTo(editor.get()));
+    EXPECT_EQ(panel->tile(0)->captionField->text(), "터파기 전경");
+    EXPECT_FALSE(panel->tile(0)->thumbnail->pixmap().isNull());
+    EXPECT_EQ(photoReads(), readsBefore) << "no photo fetched again";
+    const QList<PhotoSheetItem> stored = PhotoSheetService::list("work_plan", plan.id);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored.first().caption.value_or("").contains("터파기 전경"));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/async/async.h"
 #include "platform/http/image_fetch.h"
+#include "platform/image/scaled_image.h"
 #include "theme/app_colors.h"
 #include "widgets/svg_icon.h"
 
@@ -13,10 +14,17 @@ namespace veltaro {
 UrlImage::UrlImage(const QString& url, QSize size, Fit fit, QWidget* parent) : QWidget(parent), url_(url), fit_(fit)
 {
     setFixedSize(size);
+    const QSize pixels = size * devicePixelRatioF();
     runAsync(
-        this, [url] { return fetchImage(url); },
-        [this](std::optional<QByteArray> bytes) {
-            image_ = bytes ? QImage::fromData(*bytes) : QImage();
+        this,
+        [url, pixels, fit] {
+            const std::optional<QByteArray> bytes = fetchImage(url);
+            if (!bytes)
+                return QImage();
+            return fit == Fit::cover ? decodeToCover(*bytes, pixels) : decodeToFit(*bytes, pixels);
+        },
+        [this](QImage image) {
+            image_ = std::move(image);
             state_ = image_.isNull() ? State::broken : State::loaded;
             update();
             emit settled();

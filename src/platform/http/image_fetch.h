@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/image/scaled_image.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,8 +9,9 @@
 
 namespace veltaro {
 
-// Largest image body the program accepts from a stored public URL.
-constexpr qint64 maxFetchedImageBytes = 8LL * 1024 * 1024;
+// Largest image body the program accepts from a stored public URL: whatever a picker
+// took comes back to be shown and printed.
+constexpr qint64 maxFetchedImageBytes = maxImageFileBytes;
 
 // The one way the program fetches a stored image URL (http or https only). Answers the
 // body only for status 200 with at most maxBytes whose header reads as an image; nothing

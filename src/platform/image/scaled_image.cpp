@@ -1,6 +1,8 @@
 #include "platform/image/scaled_image.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <stdexcept>
@@ -8,24 +10,99 @@
 namespace veltaro {
 
 namespace {
+bool turnsSideways(QImageIOHandler::Transformations transformation)
+{
+    return transformation.testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+// The reader answers the size as stored; a camera held upright stores it sideways.
+QSize shownSize(QImageReader& reader)
+{
+    const QSize stored = reader.size();
+    return stored.isValid() && turnsSideways(reader.transformation()) ? stored.transposed() : stored;
+}
+
 QImage decodeAt(const QByteArray& encoded, const QSize& box, Qt::AspectRatioMode mode)
 {
     QBuffer buffer;
     buffer.setData(encoded);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize full = reader.size();
+    reader.setAutoTransform(true);
+    const QSize full = shownSize(reader);
     if (full.isValid() && !box.isEmpty()) {
         const QSize target = full.scaled(box, mode);
         if (target.width() < full.width() && target.height() < full.height())
-            reader.setScaledSize(target);
+            reader.setScaledSize(turnsSideways(reader.transformation()) ? target.transposed() : target);
     }
     QImage image;
     if (!reader.read(&image))
         return {};
     return image;
 }
+
+[[noreturn]] void refuse(const QString& text, const QString& fileName)
+{
+    throw std::runtime_error(text.arg(fileName).toStdString());
+}
+
+void requireAtMost(qint64 size, qint64 maxBytes, const QString& fileName)
+{
+    if (size > maxBytes)
+        refuse(QStringLiteral("이미지 파일은 %1MB 이하만 등록할 수 있습니다: ").arg(maxBytes / (1024 * 1024))
+                   + QStringLiteral("%1"),
+               fileName);
+}
+
+// Whether a JPEG's compressed data reaches its end marker. A copy cut off half-way still
+// decodes (the decoder greys the rest), so the marker is what tells.
+bool jpegReachesItsEnd(const QByteArray& bytes)
+{
+    const auto at = [&](qsizetype i) { return quint8(bytes.at(i)); };
+    qsizetype i = 2;  // after the start marker
+    while (i + 4 <= bytes.size()) {
+        if (at(i) != 0xFF)
+            return false;
+        const quint8 marker = at(i + 1);
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // markers without a length
+            i += 2;
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        const qsizetype length = (qsizetype(at(i + 2)) << 8) | at(i + 3);
+        if (marker == 0xDA) {
+            // Inside compressed data 0xFF is followed only by 0x00 or a restart marker, so
+            // the first FF D9 after a scan is the end (progressive files have several scans).
+            return bytes.indexOf(QByteArrayView("\xFF\xD9", 2), i + 2 + length) >= 0;
+        }
+        i += 2 + length;
+    }
+    return false;
+}
+
+bool isJpeg(const QByteArray& bytes) { return bytes.startsWith(QByteArrayView("\xFF\xD8\xFF", 3)); }
 } // namespace
+
+bool namesImageFile(const QString& fileName)
+{
+    const QString name = fileName.toLower();
+    for (const QString& extension : imageFileExtensions())
+        if (name.endsWith(QLatin1Char('.') + extension))
+            return true;
+    return false;
+}
+
+const QStringList& imageFileExtensions()
+{
+    static const QStringList extensions{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
+                                        QStringLiteral("webp"), QStringLiteral("gif"),  QStringLiteral("bmp")};
+    return extensions;
+}
 
 QSize encodedImageSize(const QByteArray& encoded)
 {
@@ -35,7 +112,7 @@ QSize encodedImageSize(const QByteArray& encoded)
     buffer.setData(encoded);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return reader.canRead() ? reader.size() : QSize();
+    return reader.canRead() ? shownSize(reader) : QSize();
 }
 
 QImage decodeToFit(const QByteArray& encoded, const QSize& box)
@@ -43,17 +120,37 @@ QImage decodeToFit(const QByteArray& encoded, const QSize& box)
     return encoded.isEmpty() ? QImage() : decodeAt(encoded, box, Qt::KeepAspectRatio);
 }
 
+QImage decodeToCover(const QByteArray& encoded, const QSize& box)
+{
+    return encoded.isEmpty() ? QImage() : decodeAt(encoded, box, Qt::KeepAspectRatioByExpanding);
+}
+
 void requireDecodableImage(const QByteArray& encoded, const QString& fileName)
 {
-    if (decodeToFit(encoded, QSize(16, 16)).isNull())
-        throw std::runtime_error(QStringLiteral("이미지 파일이 아닙니다: %1").arg(fileName).toStdString());
+    requireAtMost(encoded.size(), maxImageFileBytes, fileName);
+    if (!encodedImageSize(encoded).isValid())
+        refuse(QStringLiteral("이미지 파일이 아닙니다: %1"), fileName);
+    if (decodeToFit(encoded, QSize(16, 16)).isNull() || (isJpeg(encoded) && !jpegReachesItsEnd(encoded)))
+        refuse(QStringLiteral("이미지 파일이 손상되어 읽을 수 없습니다: %1"), fileName);
+}
+
+QByteArray readImageFile(const QString& path, qint64 maxBytes)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        refuse(QStringLiteral("파일을 읽을 수 없습니다: %1"), name);
+    requireAtMost(file.size(), maxBytes, name);
+    const QByteArray bytes = file.readAll();
+    requireDecodableImage(bytes, name);
+    return bytes;
 }
 
 QImage decodeSquareThumbnail(const QByteArray& encoded, int side)
 {
     if (encoded.isEmpty() || side <= 0)
         return {};
-    const QImage covering = decodeAt(encoded, QSize(side, side), Qt::KeepAspectRatioByExpanding);
+    const QImage covering = decodeToCover(encoded, QSize(side, side));
     if (covering.isNull())
         return {};
     const QImage filled = covering.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);

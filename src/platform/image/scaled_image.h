@@ -4,23 +4,47 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace veltaro {
 
 // Photos are decoded at the size they are shown, never at the camera's: a 6500 x 5000
-// JPEG is 130 MB decoded. The decoder scales while reading (JPEG decodes at 1/2, 1/4,
-// 1/8 directly), so the full-size picture never exists in memory. Thread-safe.
+// JPEG is 130 MB decoded, beyond what Qt's readers allocate at all. The decoder scales
+// while reading (JPEG decodes at 1/2, 1/4, 1/8 directly, PNG row by row), so the
+// full-size picture never exists in memory. A camera's EXIF orientation is applied, so
+// sizes and pictures are as the photo was taken. Thread-safe.
 
-// The image's size from its header, without decoding; invalid when the bytes are no image.
+// Largest image file the program takes at a pick and fetches back to show or print: a
+// 50 MP phone photo is 15 to 30 MB.
+constexpr qint64 maxImageFileBytes = 64LL * 1024 * 1024;
+
+// The picture file types every image picker offers.
+const QStringList& imageFileExtensions();
+// Whether the name ends in one of them (any case): a file that must pass the intake below.
+bool namesImageFile(const QString& fileName);
+
+// The image's size as shown (EXIF orientation applied), from its header without decoding;
+// invalid when the bytes are no image.
 QSize encodedImageSize(const QByteArray& encoded);
 
 // Decoded to fit inside `box` keeping its aspect ratio, never enlarged; a null image when
 // the bytes do not decode. An empty box decodes at full size.
 QImage decodeToFit(const QByteArray& encoded, const QSize& box);
 
-// Throws (with a Korean message naming the file) unless the bytes decode as a picture:
-// a text file named ".png" must never be stored as a photo. Decodes small, so cheap.
+// Decoded to cover `box` keeping its aspect ratio (the overflow is the caller's to cut),
+// never enlarged; a null image when the bytes do not decode.
+QImage decodeToCover(const QByteArray& encoded, const QSize& box);
+
+// The one intake of every image picker: throws, with a Korean message naming the file,
+// unless the bytes are a whole picture the program can show and print, of at most
+// maxImageFileBytes (what is fetched back for showing and printing). A text file named
+// ".jpg" is "이미지 파일이 아닙니다"; a cut-off JPEG (a copy that stopped half-way) is
+// refused too, though its decoder would fill the missing part grey. Decodes small, so cheap.
 void requireDecodableImage(const QByteArray& encoded, const QString& fileName);
+
+// A picked image file's bytes as picked, after the intake above; a file over `maxBytes`
+// is refused before it is read. Throws with a Korean message naming the file.
+QByteArray readImageFile(const QString& path, qint64 maxBytes = maxImageFileBytes);
 
 // Decoded to cover a square of `side` pixels and cut to it from the centre (a thumbnail).
 QImage decodeSquareThumbnail(const QByteArray& encoded, int side);

@@ -3,6 +3,7 @@
 #include "platform/image/scaled_image.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace veltaro::pdf {
 
@@ -106,14 +107,22 @@ private:
 
 } // namespace
 
-QImage decodeBase64Image(const QString& base64)
+namespace {
+std::optional<QByteArray> base64Bytes(const QString& base64)
 {
     if (base64.isEmpty())
-        return {};
+        return std::nullopt;
     const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty())
-        return {};
-    return QImage::fromData(decoded.decoded);
+        return std::nullopt;
+    return decoded.decoded;
+}
+} // namespace
+
+QImage decodeBase64Image(const QString& base64, const QSize& box)
+{
+    const std::optional<QByteArray> bytes = base64Bytes(base64);
+    return bytes ? decodeToFit(*bytes, box) : QImage();
 }
 
 Node image(const QByteArray& encoded, const ImageStyle& style)
@@ -133,7 +142,8 @@ Node image(std::function<QByteArray()> read, const QSize& pixelSize, const Image
 
 Node imageBase64(const QString& base64, const ImageStyle& style)
 {
-    return image(decodeBase64Image(base64), style);
+    const std::optional<QByteArray> bytes = base64Bytes(base64);
+    return image(bytes ? *bytes : QByteArray(), style);
 }
 
 } // namespace veltaro::pdf

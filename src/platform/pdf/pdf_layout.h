@@ -127,9 +127,11 @@ Node image(const QImage& decoded, const ImageStyle& style = {});
 // A read that answers bytes that do not decode leaves the box empty.
 Node image(std::function<QByteArray()> read, const QSize& pixelSize, const ImageStyle& style = {});
 // Standard base64 decoded strictly; empty or invalid text, or undecodable bytes, give an empty box.
+// The bytes are kept as stored and decoded at the page's resolution, as image(encoded) does.
 Node imageBase64(const QString& base64, const ImageStyle& style = {});
-// The strict decoding used by imageBase64: a null image on any failure.
-QImage decodeBase64Image(const QString& base64);
+// The strict decoding used by imageBase64, fitted into `box` (a seal or signature is drawn a
+// few centimetres wide; a scan of one can be 9000 pixels): a null image on any failure.
+QImage decodeBase64Image(const QString& base64, const QSize& box = {1600, 1600});
 
 Node box(Node child, const BoxStyle& style = {});
 Node emptyBox(const BoxStyle& style);

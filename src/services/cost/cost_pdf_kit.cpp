@@ -73,7 +73,7 @@ Node captionCell(const QString& text, const TextStyle& style, const QColor& fill
 Node sealCell(const std::optional<QString>& base64, double minHeight)
 {
     QList<Node> layers{fitText(QStringLiteral("( 인 )"), {.size = 10, .color = kSealMark, .align = Qt::AlignCenter})};
-    if (base64 && !decodeBase64Image(*base64).isNull())
+    if (base64 && !decodeBase64Image(*base64, {16, 16}).isNull())
         layers.append(imageBase64(*base64, {.height = 34}));
     return box(stack(layers), {.padding = Edges::all(5), .minHeight = minHeight});
 }

@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "platform/image/scaled_image.h"
 #include "services/core/row_writes.h"
 
 #include <QDebug>
@@ -164,6 +165,9 @@ QString QrGridService::objectKey(const QString& fileName, qint64 epochMs)
 
 QString QrGridService::uploadFile(const QByteArray& bytes, const QString& fileName)
 {
+    // A picture is shown on the board as it is stored.
+    if (namesImageFile(fileName))
+        requireDecodableImage(bytes, fileName);
     const QString key = objectKey(fileName, Clock::instance().now().toMSecsSinceEpoch());
     auto files = Backend::client().storage().from(bucket);
     files.upload(key, bytes, QString(), QStringLiteral("3600"), true);

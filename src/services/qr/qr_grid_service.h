@@ -37,6 +37,7 @@ public:
     // Also clears file_url when it is the URL; the stored object stays.
     static void removeFileFromItem(const QString& id, const QString& url);
     // Stores the file under "doc/<ms>__<base64url of the name>.<ext>" and answers its public URL.
+    // A file named as a picture must pass the image intake (requireDecodableImage).
     static QString uploadFile(const QByteArray& bytes, const QString& fileName);
     static QString objectKey(const QString& fileName, qint64 epochMs);
     // The name a file was uploaded under, from its URL; nothing when it cannot be read.

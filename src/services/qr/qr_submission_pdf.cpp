@@ -70,7 +70,7 @@ Node signatureLine(const QrSubmission& s)
     const TextStyle writer{.size = 10, .color = QrSubmissionPdf::body, .align = Qt::AlignRight | Qt::AlignVCenter};
     const TextStyle mark{.size = 10, .color = QrSubmissionPdf::signMark, .align = Qt::AlignCenter};
     QList<Node> sign{text(QStringLiteral("( 서명 )"), mark)};
-    if (signature && !QImage::fromData(*signature).isNull())
+    if (signature && encodedImageSize(*signature).isValid())
         sign << image(*signature, {.height = 16});
     return row({flexItem(fitText(QStringLiteral("작성자 : ") + s.writerName.value_or(QString()) + QStringLiteral("   "),
                                  writer)),

@@ -2,11 +2,10 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "platform/image/scaled_image.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_scope.h"
 
-#include <QFile>
-#include <QImage>
 
 #include <stdexcept>
 
@@ -49,20 +48,14 @@ void SiteApprovalSettingsService::save(const SiteApprovalSettings& settings)
 
 QString SiteApprovalSettingsService::encodeImageFile(const QString& path)
 {
-    QFile file(path);
-    if (file.size() > maxImageBytes)
-        refuse(QStringLiteral("이미지 파일은 %1MB 이하만 등록할 수 있습니다.").arg(maxImageBytes / (1024 * 1024)));
-    if (!file.open(QIODevice::ReadOnly))
-        refuse(QStringLiteral("파일을 읽을 수 없습니다: ") + path);
-    return encodeImageBytes(file.readAll());
+    return QString::fromLatin1(readImageFile(path, maxImageBytes).toBase64());
 }
 
-QString SiteApprovalSettingsService::encodeImageBytes(const QByteArray& bytes)
+QString SiteApprovalSettingsService::encodeImageBytes(const QByteArray& bytes, const QString& fileName)
 {
     if (bytes.size() > maxImageBytes)
-        refuse(QStringLiteral("이미지 파일은 %1MB 이하만 등록할 수 있습니다.").arg(maxImageBytes / (1024 * 1024)));
-    if (QImage::fromData(bytes).isNull())
-        refuse(QStringLiteral("이미지 파일이 아닙니다. 그림 파일(jpg, png 등)을 선택하세요."));
+        refuse(QStringLiteral("이미지 파일은 %1MB 이하만 등록할 수 있습니다: %2").arg(maxImageBytes / (1024 * 1024)).arg(fileName));
+    requireDecodableImage(bytes, fileName);
     return QString::fromLatin1(bytes.toBase64());
 }
 

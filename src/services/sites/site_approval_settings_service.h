@@ -31,9 +31,9 @@ public:
     static void save(const SiteApprovalSettings& settings);
 
     // The base64 text of an image file, bytes unchanged. Throws with a Korean message
-    // when the file cannot be read, is too large or is not an image.
+    // when the file cannot be read, is too large or is not a whole image (readImageFile).
     static QString encodeImageFile(const QString& path);
-    static QString encodeImageBytes(const QByteArray& bytes);
+    static QString encodeImageBytes(const QByteArray& bytes, const QString& fileName = {});
 };
 
 } // namespace veltaro

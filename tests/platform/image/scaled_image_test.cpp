@@ -1,9 +1,14 @@
 #include "platform/image/scaled_image.h"
+#include "platform/pdf/pdf_element.h"
+#include "support/camera_images.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
+#include <QPdfWriter>
 
 namespace veltaro {
 namespace {
@@ -61,6 +66,102 @@ TEST(ScaledImage, BytesThatAreNoImageGiveNothing)
         EXPECT_TRUE(decodeSquareThumbnail(bytes, 56).isNull());
     }
     EXPECT_FALSE(encodedImageSize(QByteArray("plain text")).isValid());
+}
+
+// What one file comes to at the pick, on screen and on paper.
+struct CameraCase {
+    const char* name;
+    QByteArray bytes;
+    QSize shown;           // as the picture is meant to be seen; empty: refused
+    const char* refusal;   // what the refusal says
+};
+
+QList<CameraCase> cameraCases()
+{
+    const QByteArray photo = test::markedJpeg({1600, 1200});
+    return {
+        {"50 MP phone photo", test::markedJpeg({8160, 6120}), {8160, 6120}, nullptr},
+        {"9000 x 9000 truecolour scan", test::markedPng(9000), {9000, 9000}, nullptr},
+        {"photo taken upright, stored sideways", test::sidewaysJpeg({1200, 1600}), {1200, 1600}, nullptr},
+        {"text named .jpg", QByteArray("IMG_0001.jpg\n이것은 사진이 아닙니다\n"), {}, "이미지 파일이 아닙니다: IMG_0001.jpg"},
+        {"JPEG cut off half-way", photo.left(photo.size() / 2), {}, "이미지 파일이 손상되어 읽을 수 없습니다: IMG_0001.jpg"},
+    };
+}
+
+// Paints an element as a PDF page does, onto a white canvas.
+QImage printed(const pdf::Node& node, QSize canvasSize)
+{
+    QBuffer sink;
+    QPdfWriter writer(&sink);
+    writer.setResolution(72);
+    pdf::LayoutContext context(&writer);
+    QImage canvas(canvasSize, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    node->paint(context, painter, QRectF(QPointF(0, 0), canvasSize));
+    return canvas;
+}
+
+// The part of the canvas the picture covers when fitted whole (contain) into it.
+QImage fittedPart(const QImage& canvas, QSize picture)
+{
+    const QSize fitted = picture.scaled(canvas.size(), Qt::KeepAspectRatio);
+    return canvas.copy((canvas.width() - fitted.width()) / 2, (canvas.height() - fitted.height()) / 2, fitted.width(),
+                       fitted.height());
+}
+
+TEST(CameraImages, WhatThePickTakesShowsAndPrintsUprightAtItsShownSizeAndTheRestIsRefusedInKorean)
+{
+    for (const CameraCase& c : cameraCases()) {
+        SCOPED_TRACE(c.name);
+        if (c.shown.isEmpty()) {
+            try {
+                requireDecodableImage(c.bytes, QStringLiteral("IMG_0001.jpg"));
+                ADD_FAILURE() << "accepted";
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.refusal));
+            }
+            continue;
+        }
+        EXPECT_NO_THROW(requireDecodableImage(c.bytes, QStringLiteral("IMG_0001.jpg")));
+        EXPECT_EQ(encodedImageSize(c.bytes), c.shown);
+
+        // On screen: decoded at the drawn size, never at the camera's.
+        const QImage tile = decodeToFit(c.bytes, {480, 480});
+        EXPECT_EQ(tile.size(), c.shown.scaled(480, 480, Qt::KeepAspectRatio));
+        EXPECT_TRUE(test::showsMarkUpright(tile));
+        const QImage square = decodeSquareThumbnail(c.bytes, 112);
+        EXPECT_EQ(square.size(), QSize(112, 112));
+        EXPECT_TRUE(test::markedRedAt(square, 0.1, 0.1));
+        const QImage cover = decodeToCover(c.bytes, {300, 100});
+        EXPECT_TRUE(cover.width() >= 300 && cover.height() >= 100) << cover.width() << "x" << cover.height();
+
+        // On paper: an A5-sized box, the same picture whether from the bytes or a base64 seal.
+        const QString base64 = QString::fromLatin1(c.bytes.toBase64());
+        for (const pdf::Node& node : {pdf::image(c.bytes), pdf::imageBase64(base64)}) {
+            const QImage page = fittedPart(printed(node, {420, 595}), c.shown);
+            EXPECT_TRUE(test::showsMarkUpright(page));
+        }
+        EXPECT_TRUE(test::showsMarkUpright(pdf::decodeBase64Image(base64)));
+    }
+}
+
+TEST(CameraImages, APickedFileOverTheLimitIsRefusedBeforeItIsRead)
+{
+    test::TempDir dir;
+    const QString path = dir.file("scan.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(test::markedPng(400) + QByteArray(1200 * 1024, '\0'));  // what follows the end is ignored
+    file.close();
+    EXPECT_TRUE(test::showsMarkUpright(decodeToFit(readImageFile(path), {})));
+    try {
+        readImageFile(path, 1024 * 1024);
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("이미지 파일은 1MB 이하만 등록할 수 있습니다: scan.png"));
+    }
+    EXPECT_THROW(readImageFile(dir.file("missing.jpg")), std::runtime_error);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
 #include "platform/clock/clock.h"
+#include "platform/image/scaled_image.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
 #include "services/archive/document_archive_service.h"
@@ -430,9 +431,9 @@ void PpeLedgerWrite::refreshSignature()
     auto* imageLayout = new QVBoxLayout(image);
     imageLayout->setContentsMargins(4, 4, 4, 4);
     auto* picture = new QLabel;
-    const QPixmap pixmap = QPixmap::fromImage(QImage::fromData(QByteArray::fromBase64(signature_->toLatin1())));
-    if (!pixmap.isNull())
-        picture->setPixmap(pixmap.scaledToHeight(48, Qt::SmoothTransformation));
+    const QImage drawn = decodeToFit(QByteArray::fromBase64(signature_->toLatin1()), QSize(960, 96));
+    if (!drawn.isNull())
+        picture->setPixmap(QPixmap::fromImage(drawn).scaledToHeight(48, Qt::SmoothTransformation));
     imageLayout->addWidget(picture);
     line->addWidget(image);
     line->addWidget(iconButton(kitIcon(KitIcon::close, AppColors::secondaryText, 16), QStringLiteral("서명 지우기"),
@@ -557,15 +558,13 @@ void PpeLedgerWrite::uploadNext(QStringList paths)
     runAsync(
         this,
         [path, siteId = site().id]() -> std::optional<QString> {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                return std::nullopt;
+            const QByteArray bytes = readImageFile(path);
             const QString name = QFileInfo(path).fileName();
             const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
             QString extension = dot < 0 ? name : name.mid(dot + 1);
             if (extension.isEmpty())
                 extension = QStringLiteral("jpg");
-            return PpeLogService::uploadPhoto(siteId, file.readAll(), extension);
+            return PpeLogService::uploadPhoto(siteId, bytes, extension);
         },
         [this, paths](std::optional<QString> url) {
             if (url)

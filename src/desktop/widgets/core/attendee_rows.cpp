@@ -5,6 +5,7 @@
 #include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
 #include "platform/async/async.h"
+#include "platform/image/scaled_image.h"
 #include "platform/speech/tbm_tts.h"
 #include "theme/app_colors.h"
 #include "theme/form_colors.h"
@@ -173,7 +174,7 @@ void SignatureCell::refresh()
 {
     QPixmap image;
     if (signature_)
-        image.loadFromData(QByteArray::fromBase64(signature_->toLatin1()));
+        image = QPixmap::fromImage(decodeToFit(QByteArray::fromBase64(signature_->toLatin1()), QSize(1200, 4 * kSignatureHeight)));
     if (image.isNull()) {
         view_->setPixmap({});
         view_->setText(QStringLiteral("(서명)"));

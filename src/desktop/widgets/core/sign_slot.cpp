@@ -1,6 +1,7 @@
 #include "desktop/widgets/core/sign_slot.h"
 
 #include "desktop/widgets/core/kit_icons.h"
+#include "platform/image/scaled_image.h"
 #include "theme/app_colors.h"
 
 #include <QApplication>
@@ -75,7 +76,8 @@ void SignSlot::setValues(const SignSlotValues& values)
     const bool imageChanged = values.image != values_.image;
     values_ = values;
     if (imageChanged)
-        decoded_ = values_.image ? QImage::fromData(*values_.image) : QImage();
+        // Drawn at most 240 x 160 at twice the pixels; a scanned seal is far larger.
+        decoded_ = values_.image ? decodeToFit(*values_.image, QSize(480, 480)) : QImage();
     reposition();
     update();
 }

@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/kit_icons.h"
 #include "platform/async/async.h"
+#include "platform/image/scaled_image.h"
 #include "platform/system/system_services.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -242,8 +243,12 @@ void AttachmentListPanel::uploadNext(std::shared_ptr<QList<UploadSource>> queue,
     setUploading(+1);
     runAsync(
         this,
-        [upload = setup_.upload, source, sortOrder = count()] {
-            return upload(source.name, bytesOf(source), sortOrder);
+        [upload = setup_.upload, source, sortOrder = count(), imagesOnly = setup_.imagesOnly] {
+            const QByteArray bytes = bytesOf(source);
+            // A picture is drawn on its page and printed, so it passes the image intake.
+            if (imagesOnly || namesImageFile(source.name))
+                requireDecodableImage(bytes, source.name);
+            return upload(source.name, bytes, sortOrder);
         },
         [this, queue, stopAtUnreadable](std::any stored) {
             setUploading(-1);

@@ -1,8 +1,8 @@
 #include "desktop/widgets/cost/seal_cell.h"
 
 #include "desktop/widgets/core/kit_icons.h"
+#include "platform/image/scaled_image.h"
 #include "platform/pdf/pdf_layout.h"
-#include "platform/system/picked_file.h"
 #include "platform/system/system_services.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -58,10 +58,7 @@ void SealCell::pick()
     if (path.isEmpty())
         return;
     try {
-        const PickedFile file = PickedFile::read(path);
-        if (!file.bytes)
-            throw std::runtime_error("파일을 읽지 못했습니다.");
-        value_ = QString::fromLatin1(file.bytes->toBase64());
+        value_ = QString::fromLatin1(readImageFile(path).toBase64());  // the bytes as picked
         redraw();
         emit changed();
     } catch (...) {

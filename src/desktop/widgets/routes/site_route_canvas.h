@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/routes/route_image_cache.h"
 #include "desktop/widgets/routes/site_route_editor_state.h"
+#include "platform/image/scaled_image.h"
 
 #include <QImage>
 #include <QPointer>
@@ -22,8 +23,8 @@ class SiteRouteCanvas : public QWidget {
 public:
     static constexpr int maxBaseSide = 4096;
     static constexpr int maxIconSide = 512;
-    // Base photos come straight from cameras; their bodies may be large.
-    static constexpr qint64 maxBaseBytes = 40LL * 1024 * 1024;
+    // Base photos come straight from cameras; what the intake takes is shown.
+    static constexpr qint64 maxBaseBytes = maxImageFileBytes;
 
     enum class ZoomPart { fit, zoomOut, percent, zoomIn };
 

@@ -1,6 +1,7 @@
 #include "desktop/widgets/sites/site_approval_settings_dialog.h"
 
 #include "platform/async/async.h"
+#include "platform/image/scaled_image.h"
 #include "platform/system/system_services.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "theme/app_colors.h"
@@ -197,14 +198,17 @@ void SiteApprovalSettingsDialog::refreshSlot(Role role, Image kind)
         s.box->setText(QStringLiteral("＋\n등록"));
         return;
     }
-    const QImage image = QImage::fromData(QByteArray::fromBase64(s.value->toLatin1()));
+    const double ratio = s.box->devicePixelRatioF();
+    QImage image = decodeToFit(QByteArray::fromBase64(s.value->toLatin1()), QSize(boxSize - 8, boxSize - 8) * ratio);
     if (image.isNull()) {
         s.box->setPixmap({});
         s.box->setText(QStringLiteral("표시할 수\n없는 이미지"));
         return;
     }
     s.box->setText({});
-    s.box->setPixmap(QPixmap::fromImage(image.scaled(boxSize - 8, boxSize - 8, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    image = image.scaled(QSize(boxSize - 8, boxSize - 8) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(ratio);
+    s.box->setPixmap(QPixmap::fromImage(image));
 }
 
 QLineEdit* SiteApprovalSettingsDialog::nameInput(Role role) const

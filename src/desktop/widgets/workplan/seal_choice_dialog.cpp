@@ -1,9 +1,11 @@
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 
 #include "desktop/widgets/core/sign_pad.h"
+#include "platform/image/scaled_image.h"
 #include "platform/system/system_services.h"
 #include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
+#include "widgets/toast.h"
 
 #include <QFile>
 #include <QLabel>
@@ -56,12 +58,14 @@ void chooseSealImage(QWidget* page, std::function<void(QByteArray)> onImage)
             page, QStringLiteral("직인 이미지 선택"), {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")});
         if (path.isEmpty())
             return;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QByteArray bytes;
+        try {
+            bytes = readImageFile(path);  // kept as picked
+        } catch (...) {
+            Toast::showFailure(page, QStringLiteral("직인 등록"), std::current_exception());
             return;
-        const QByteArray bytes = file.readAll();
-        if (!bytes.isEmpty())
-            onImage(bytes);
+        }
+        onImage(bytes);
     }
 }
 

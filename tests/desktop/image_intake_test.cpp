@@ -120,12 +120,11 @@ struct ImageIntake : ::testing::Test {
         return {QByteArray("stored"), {}, panel.preview()->upper().image, test::pdfPageImage(pdfPath, 0, 40)};
     }
 
-    Outcome costAttachment(const QString& path, bool photos)
+    Outcome costAttachment(const QString& path)
     {
         std::optional<QByteArray> stored;
         AttachmentListPanel panel({.addLabel = QStringLiteral("사진"),
                                    .dialogTitle = QStringLiteral("사진 선택"),
-                                   .imagesOnly = photos,
                                    .upload = [&stored](const QString&, const QByteArray& bytes, int) -> std::any {
                                        stored = bytes;
                                        return 0;
@@ -226,8 +225,7 @@ TEST_F(ImageIntake, EveryPickerTakesShowsAndPrintsWhatCamerasAndScannersMakeAndR
     const QList<Picker> pickers = {
         {"photo sheet panel (sheets, education photos, TBM, minutes, plans, heat index)",
          [&](const QString& p) { return photoSheet(p); }, QStringLiteral("업로드 실패: ")},
-        {"cost photos", [&](const QString& p) { return costAttachment(p, true); }, QStringLiteral("업로드 실패: ")},
-        {"cost evidence files", [&](const QString& p) { return costAttachment(p, false); }, QStringLiteral("업로드 실패: ")},
+        {"cost photos and evidence files", [&](const QString& p) { return costAttachment(p); }, QStringLiteral("업로드 실패: ")},
         {"PPE handover photos", [&](const QString& p) { return ppePhoto(p); }, QStringLiteral("사진 업로드 실패: ")},
         {"approval seals and signatures", [&](const QString& p) { return approvalSeal(p); }, QStringLiteral("직인 등록 실패: ")},
         {"cost statement seal", [&](const QString& p) { return costSeal(p); }, QStringLiteral("도장 등록 실패: ")},

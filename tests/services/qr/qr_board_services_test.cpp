@@ -1,9 +1,11 @@
 #include "constants/core/webform.h"
 #include "constants/qr/qr_common_fixed.h"
+#include "platform/image/scaled_image.h"
 #include "services/core/row_writes.h"
 #include "services/qr/qr_grid_service.h"
 #include "services/qr/qr_token_service.h"
 #include "support/debug_lines.h"
+#include "support/image_bytes.h"
 #include "support/sample_sites.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +179,9 @@ TEST_F(QrBoardServicesTest, UploadedNamesComeBackFromTheirUrls)
         {"  여백 .p-d f", "여백.pdf"},
     };
     for (const auto& c : cases) {
-        const QString url = QrGridService::uploadFile("bytes", QString::fromUtf8(c.name));
+        const QString name = QString::fromUtf8(c.name);
+        const QByteArray bytes = namesImageFile(name) ? test::imageBytes({4, 4}) : QByteArray("bytes");
+        const QString url = QrGridService::uploadFile(bytes, name);
         EXPECT_TRUE(url.contains("/qr-files/doc/")) << url.toStdString();
         EXPECT_EQ(QrGridService::fileNameFromUrl(url), QString::fromUtf8(c.shown)) << c.name;
     }

@@ -495,7 +495,6 @@ CostPhotoPage::CostPhotoPage(CostLedger ledger, QString sheetTitle, CostAttachme
          .hintSecond = QStringLiteral("아래 [+ 사진]으로 추가"),
          .dialogTitle = QStringLiteral("사진 선택"),
          .dialogExtensions = PhotoSheetPanel::imageExtensions,
-         .imagesOnly = true,
          .upload = [upload = calls_.upload, statementId = id_](const QString& name, const QByteArray& bytes,
                                                                int sortOrder) -> std::any {
              return upload(statementId, name, bytes, sortOrder);

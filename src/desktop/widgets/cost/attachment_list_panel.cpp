@@ -243,10 +243,11 @@ void AttachmentListPanel::uploadNext(std::shared_ptr<QList<UploadSource>> queue,
     setUploading(+1);
     runAsync(
         this,
-        [upload = setup_.upload, source, sortOrder = count(), imagesOnly = setup_.imagesOnly] {
+        [upload = setup_.upload, source, sortOrder = count()] {
             const QByteArray bytes = bytesOf(source);
-            // A picture is drawn on its page and printed, so it passes the image intake.
-            if (imagesOnly || namesImageFile(source.name))
+            // A file named as a picture is drawn as one and printed, so it passes the image
+            // intake; a dropped document is stored as it is and shown as a placeholder.
+            if (namesImageFile(source.name))
                 requireDecodableImage(bytes, source.name);
             return upload(source.name, bytes, sortOrder);
         },

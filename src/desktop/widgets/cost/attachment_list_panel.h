@@ -40,7 +40,6 @@ public:
         QString hintSecond;           // "아래 [+ 파일]로 첨부"
         QString dialogTitle;          // the file dialog's title
         QStringList dialogExtensions; // empty: any file
-        bool imagesOnly = false;      // every file must pass the image intake, whatever its name
         // Worker thread: stores one file with its sort order and answers the stored record.
         std::function<std::any(const QString& name, const QByteArray& bytes, int sortOrder)> upload;
         // UI thread: a stored record to show (the page appends its row).

@@ -4,12 +4,14 @@
 #include "desktop/screens/qr/qr_grid_card.h"
 #include "desktop/widgets/core/qr_view.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
+#include "platform/image/scaled_image.h"
 #include "platform/qr/qr_code.h"
 #include "services/qr/qr_grid_service.h"
 #include "services/qr/qr_token_service.h"
 #include "support/dialogs.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
+#include "support/image_bytes.h"
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
@@ -78,7 +80,7 @@ protected:
         const QString path = files.file(name);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
-        f.write(bytes);
+        f.write(namesImageFile(name) && bytes == "%PDF-1.4 test" ? test::imageBytes({4, 4}) : bytes);
         return path;
     }
     std::unique_ptr<QrCodeScreen> open(int board)
@@ -281,7 +283,7 @@ TEST_F(QrBoardFilesTest, TwoFilesInTheDialogAndAFailedRemoval)
     const Site site = test::SampleSites::addSite("한빛 현장");
     const QString id = addCard(site, "board", "안내");
     QrGridService::addFileToItem(id, QrGridService::uploadFile("a", "배치도.pdf"));
-    QrGridService::addFileToItem(id, QrGridService::uploadFile("b", "비상연락망.png"));
+    QrGridService::addFileToItem(id, QrGridService::uploadFile(test::imageBytes({4, 4}), "비상연락망.png"));
     auto screen = open(1);
     sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "qr_grid_items", "PATCH"); });
     test::onNextDialog<QrFilesDialog>([&](QrFilesDialog* dialog) {

@@ -107,6 +107,7 @@ inline const QColor inkCaption{0, 0, 0, 153};               // black at 60 %: fi
 inline const QColor inkVeil{0, 0, 0, 13};                   // over a tab while it works
 inline const QColor primaryWash{0x30, 0x68, 0xF0, 15};      // primary at 6 %: a chosen row, the period box
 inline const QColor primaryTag{0x30, 0x68, 0xF0, 31};       // primary at 12 %: behind a tag's text
+inline const QColor accentWash{0x0F, 0x6E, 0x56, 31};       // document accent at 12 %: a focused row action
 inline const QColor sealRed{0xC2, 0x40, 0x2F};              // a stored seal or signature
 inline const QColor sealCream{0xFF, 0xFB, 0xF0};            // behind a seal or signature
 inline const QColor tileOutline{0x8F, 0xA9, 0xC4, 89};

@@ -48,6 +48,7 @@ QHash<QString, QString> tokens()
         {QStringLiteral("border"), hex(AppColors::border)},
         {QStringLiteral("disabled"), hex(AppColors::disabledBackground)},
         {QStringLiteral("accent"), hex(AppColors::documentAccent)},
+        {QStringLiteral("accentWash"), hex(AppColors::accentWash)},
         {QStringLiteral("sidebarTop"), hex(AppColors::sidebarTop)},
         {QStringLiteral("sidebarBottom"), hex(AppColors::sidebarBottom)},
         {QStringLiteral("sidebarMuted"), hex(AppColors::sidebarMuted)},
@@ -231,6 +232,8 @@ QLabel[role="kitTickAll"] { font-size: 14px; }
 QLabel[role="kitCount"] { color: @secondaryText; font-size: 13px; }
 QLabel[role="kitEmpty"] { color: @secondaryText; font-size: 14px; }
 QFrame#docRow { background: white; border: 1px solid @border; border-radius: 12px; }
+QFrame#docRow[focusWithin="true"] { border: 1.5px solid @accent; }
+QFrame#docRow QPushButton:focus, QFrame#docRow QToolButton:focus, QFrame#docListRow QToolButton:focus { background: @accentWash; }
 QLabel[role="kitRowTitle"] { font-size: 14px; font-weight: 600; border: none; }
 QLabel[role="kitRowSubtitle"] { color: @secondaryText; font-size: 12px; border: none; }
 QPushButton[role="kitAction"], QPushButton[role="kitDangerAction"] { color: @accent; padding: 6px 8px; border-radius: 8px; font-size: 13px; font-weight: 600; }
@@ -244,6 +247,7 @@ QFrame[role="lineFill"] { background: @border; }
 QLabel[role="listRowTitle"] { font-size: 15px; font-weight: 600; }
 QLabel[role="listRowSubtitle"], QLabel[role="listCount"] { color: @secondaryText; font-size: 13px; }
 QFrame#docListRow { background: white; border-bottom: 1px solid @border; }
+QFrame#docListRow[focusWithin="true"] { background: @primaryTint; }
 QLabel[role="editorHeading"] { font-size: 18px; font-weight: 700; }
 QPushButton[role="editorSave"] { background: @accent; color: white; border-radius: 10px; padding: 8px 18px; font-weight: 600; }
 QPushButton[role="editorSave"]:disabled { background: @disabled; }

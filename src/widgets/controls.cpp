@@ -1,6 +1,11 @@
 #include "widgets/controls.h"
 
+#include "theme/theme_roles.h"
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -34,6 +39,24 @@ public:
 
 private:
     std::function<QWidget*()> firstField_;
+};
+
+class EnterPressesButton : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || !button->isEnabled() || key->modifiers() != Qt::NoModifier ||
+            (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+            return false;
+        button->click();
+        return true;
+    }
 };
 } // namespace
 
@@ -107,6 +130,18 @@ void focusFieldInError(QLineEdit* field)
         return;
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
+}
+
+void makeKeyboardRow(QWidget* row)
+{
+    auto* presser = new EnterPressesButton(row);
+    for (QAbstractButton* button : row->findChildren<QAbstractButton*>())
+        button->installEventFilter(presser);
+    QObject::connect(qApp, &QApplication::focusChanged, row, [row](QWidget*, QWidget* now) {
+        const bool within = now && row->isAncestorOf(now);
+        if (row->property("focusWithin").toBool() != within)
+            setRoleFlag(row, "focusWithin", within);
+    });
 }
 
 QScrollArea* plainScrollArea(QWidget* content)

@@ -37,6 +37,10 @@ void focusWhenShown(QWidget* page, std::function<QWidget*()> firstField);
 // Puts the keyboard focus back into `field` after a refused or failed request, its text
 // selected so that typing replaces it.
 void focusFieldInError(QLineEdit* field);
+// A list row used from the keyboard: Tab reaches its buttons, Enter presses the focused one
+// as Space does (outside a dialog a button takes only Space), and the row's flag
+// "focusWithin" tells the style sheet to mark the row while the focus is in it.
+void makeKeyboardRow(QWidget* row);
 // A frameless scroll area that sizes `content` to its width.
 QScrollArea* plainScrollArea(QWidget* content);
 

@@ -57,6 +57,7 @@ DocListRow::DocListRow(const DocRowView& view, Actions actions, QWidget* parent)
     delete_ = iconButton(kitIcon(KitIcon::bin, actions.deleteColor, 20), QStringLiteral("삭제"),
                          std::move(actions.remove));
     row->addWidget(delete_);
+    makeKeyboardRow(this);
 }
 
 QString DocListRow::titleText() const { return static_cast<ElidedLabel*>(title_)->fullText(); }

@@ -5,6 +5,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
+#include "widgets/controls.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -287,6 +288,7 @@ QWidget* DocListKit::row(bool ticked, const QString& title, const QString& subti
         button->setObjectName(QLatin1String(name));
         line->addWidget(button);
     }
+    makeKeyboardRow(card);
     return card;
 }
 

@@ -1,12 +1,15 @@
+#include "desktop/widgets/core/doc_list_base.h"
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "widgets/elided_label.h"
 
+#include "support/keys.h"
 #include "support/list_scroll.h"
 #include "support/wait.h"
 
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -246,5 +249,69 @@ TEST(DocListKitTest, TopBarAndNewButton)
     EXPECT_TRUE(empty->alignment() & Qt::AlignCenter);
 }
 
+// From the keyboard: Tab walks a row's actions, Enter or Space presses the focused one, and
+// the row is marked while the focus is in it (and only then).
+TEST(DocListKitTest, RowActionsAreReachedWithTabAndPressedWithEnterOrSpace)
+{
+    QStringList pressed;
+    const auto note = [&](const char* what) { return [&pressed, what] { pressed << QString::fromUtf8(what); }; };
+    struct RowKind {
+        const char* name;
+        std::function<QWidget*()> make;
+        QStringList actions;   // in Tab order
+    } kinds[] = {
+        {"month list row",
+         [&] {
+             return DocListKit::row(false, "3월 회의록", "제 1 차", [](bool) {}, note("PDF"), note("복사"), note("수정"),
+                                    note("삭제"));
+         },
+         {"PDF", "복사", "수정", "삭제"}},
+        {"document list row",
+         [&] {
+             return new DocListRow({"photo_library", "사진대지", "2025.03.04"},
+                                   {.open = note("편집"), .remove = note("삭제"), .output = note("출력")});
+         },
+         {"출력", "편집", "삭제"}},
+    };
+    for (const RowKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* before = new QLineEdit;   // where the focus comes from
+        column->addWidget(before);
+        QWidget* first = kind.make();
+        QWidget* second = kind.make();
+        column->addWidget(first);
+        column->addWidget(second);
+        window.resize(900, 300);
+        test::showActive(&window);
+        before->setFocus();
+        ASSERT_TRUE(test::waitUntil([&] { return before->hasFocus(); }));
+        const QImage unmarked = first->grab().toImage();
+
+        pressed.clear();
+        for (const QString& action : kind.actions) {
+            do
+                test::pressKey(Qt::Key_Tab);
+            while (!qobject_cast<QAbstractButton*>(QApplication::focusWidget()) ||
+                   qobject_cast<QCheckBox*>(QApplication::focusWidget()));
+            ASSERT_TRUE(first->isAncestorOf(QApplication::focusWidget())) << action.toStdString();
+            EXPECT_TRUE(first->property("focusWithin").toBool());
+            EXPECT_FALSE(second->property("focusWithin").toBool());
+            test::pressKey(Qt::Key_Return);
+            test::pressKey(Qt::Key_Space, QStringLiteral(" "));
+        }
+        QStringList twice;
+        for (const QString& action : kind.actions)
+            twice << action << action;
+        EXPECT_EQ(pressed, twice);
+        EXPECT_NE(first->grab().toImage(), unmarked) << "the focused row looks focused";
+        before->setFocus();
+        EXPECT_FALSE(first->property("focusWithin").toBool());
+        EXPECT_EQ(first->grab().toImage(), unmarked);
+    }
+}
+
 } // namespace
 } // namespace veltaro
+

@@ -20,6 +20,7 @@
 #include "widgets/busy_spinner.h"
 #include "widgets/clickable_frame.h"
 #include "widgets/controls.h"
+#include "widgets/fitted_pixmap.h"
 #include "widgets/date_picker.h"
 #include "widgets/flow_layout.h"
 #include "widgets/growing_text_edit.h"
@@ -433,7 +434,8 @@ void PpeLedgerWrite::refreshSignature()
     auto* picture = new QLabel;
     const QImage drawn = decodeToFit(QByteArray::fromBase64(signature_->toLatin1()), QSize(960, 96));
     if (!drawn.isNull())
-        picture->setPixmap(QPixmap::fromImage(drawn).scaledToHeight(48, Qt::SmoothTransformation));
+        picture->setPixmap(fittedPixmap(drawn, QSize(drawn.width() * 48 / drawn.height() + 1, 48),
+                                        picture->devicePixelRatioF()));
     imageLayout->addWidget(picture);
     line->addWidget(image);
     line->addWidget(iconButton(kitIcon(KitIcon::close, AppColors::secondaryText, 16), QStringLiteral("서명 지우기"),

@@ -12,6 +12,7 @@
 #include "theme/theme_roles.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/controls.h"
+#include "widgets/fitted_pixmap.h"
 #include "widgets/tight_layout.h"
 #include "widgets/toast.h"
 
@@ -172,9 +173,9 @@ void SignatureCell::resizeEvent(QResizeEvent* event)
 
 void SignatureCell::refresh()
 {
-    QPixmap image;
+    QImage image;
     if (signature_)
-        image = QPixmap::fromImage(decodeToFit(QByteArray::fromBase64(signature_->toLatin1()), QSize(1200, 4 * kSignatureHeight)));
+        image = decodeToFit(QByteArray::fromBase64(signature_->toLatin1()), QSize(1200, 4 * kSignatureHeight));
     if (image.isNull()) {
         view_->setPixmap({});
         view_->setText(QStringLiteral("(서명)"));
@@ -184,7 +185,7 @@ void SignatureCell::refresh()
     const QSize room(std::max(width() - 6, 40), kSignatureHeight);
     setRole(view_, "signatureImage");
     view_->setText({});
-    view_->setPixmap(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    view_->setPixmap(fittedPixmap(image, room, devicePixelRatioF()));
 }
 
 // ---- AttendeeTable ----

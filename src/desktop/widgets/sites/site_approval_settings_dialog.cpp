@@ -8,6 +8,7 @@
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/elided_label.h"
+#include "widgets/fitted_pixmap.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
@@ -206,9 +207,7 @@ void SiteApprovalSettingsDialog::refreshSlot(Role role, Image kind)
         return;
     }
     s.box->setText({});
-    image = image.scaled(QSize(boxSize - 8, boxSize - 8) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    image.setDevicePixelRatio(ratio);
-    s.box->setPixmap(QPixmap::fromImage(image));
+    s.box->setPixmap(fittedPixmap(image, QSize(boxSize - 8, boxSize - 8), ratio));
 }
 
 QLineEdit* SiteApprovalSettingsDialog::nameInput(Role role) const

@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
+#include <QPainter>
+#include <QtMath>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -344,6 +346,30 @@ TEST_F(AttendeeTableTest, ASignatureIsDrawn34HighAlsoInATallRow)
     cell.show();
     cell.resize(300, 120);
     EXPECT_EQ(cell.findChild<QLabel*>()->pixmap().size(), QSize(90, 34));
+}
+
+// ctest runs this also on Full HD at 150 % (desktop.window_on_screen.full_hd_150): the
+// signature gets a screen pixel for each of its pixels there, so a black stroke stays black
+// beside the text instead of being scaled up once more.
+TEST(SignatureOnScreen, IsDrawnAtTheScreensPixelRatio)
+{
+    QImage drawn(457, 217, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setPen(QPen(Qt::black, 2.8, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(20, 100, 430, 120);
+    painter.end();
+    QWidget window;
+    auto* cell = new SignatureCell({}, AttendeeLook::outlined, &window);
+    cell->setSignature(test::pngBase64(drawn));
+    window.resize(300, 60);
+    cell->resize(300, 60);
+    window.show();
+    const qreal ratio = window.devicePixelRatioF();
+    const QPixmap shown = cell->findChild<QLabel*>()->pixmap();
+    EXPECT_EQ(shown.devicePixelRatio(), ratio);
+    EXPECT_EQ(shown.height(), qCeil(34 * ratio));
+    EXPECT_NEAR(shown.deviceIndependentSize().height(), 34, 0.5);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
+#include "services/archive/archive_background.h"
 #include "services/core/row_writes.h"
+#include "services/daily/daily_check_pdf.h"
 #include "services/tbm/tbm_service.h"
 
 #include <QJsonArray>
@@ -26,6 +28,25 @@ void DailyCheckService::updateLog(const QString& id, const QJsonObject& values)
 {
     RowWrites::update(DailyCheckLog::table, id, values);
     revision().bump();
+}
+
+QString DailyCheckService::save(const EnsureId& ensureId, const DailyCheckLog& log, const QJsonObject& updateValues,
+                               const QList<DailyCheckItem>& items, const QList<DailyCheckTemplate>& templates)
+{
+    bool created = false;
+    const QString checkId = ensureId([&] {
+        created = true;
+        return createLog(log).id;
+    });
+    if (!created)
+        updateLog(checkId, updateValues);
+    replaceItems(checkId, items);
+    saveTemplate(log.siteId.value_or(QString()), templates);
+    DailyCheckLog stored = log;
+    stored.id = checkId;
+    archiveNow([&stored] { return DailyCheckPdf::buildBytes(stored, listItems(stored.id)); },
+               DailyCheckPdf::archiveEntry(stored));
+    return checkId;
 }
 
 void DailyCheckService::softDeleteLog(const QString& id)

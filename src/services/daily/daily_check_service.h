@@ -2,6 +2,7 @@
 
 #include "models/daily/daily_check.h"
 #include "models/tbm/tbm.h"
+#include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 
 #include <QDate>
@@ -32,6 +33,11 @@ public:
     static void updateLog(const QString& id, const QJsonObject& values);
     // Fails with noRowChangedMessage when no row changed.
     static void softDeleteLog(const QString& id);
+    // The editor's "저장": the check created (once) or updated with `updateValues`, its lines
+    // replaced, the site's typed lines remembered, then archived as stored; an archive failure
+    // does not fail the save. Answers the check's id.
+    static QString save(const EnsureId& ensureId, const DailyCheckLog& log, const QJsonObject& updateValues,
+                        const QList<DailyCheckItem>& items, const QList<DailyCheckTemplate>& templates);
 
     // A check's lines in sort_order.
     static QList<DailyCheckItem> listItems(const QString& logId);

@@ -6,6 +6,9 @@
 #include "services/core/auth_service.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/row_writes.h"
+#include "services/daily/safety_work_log_pdf.h"
+
+#include <QDebug>
 
 namespace veltaro {
 
@@ -95,6 +98,25 @@ void SafetyWorkLogService::saveAttendanceAuto(const QJsonObject& content, const 
         Backend::client().from(SafetyWorkLog::table).insert(values).execute();
     }
     revision().bump();
+}
+
+QString SafetyWorkLogService::save(const EnsureId& ensureId, const QJsonObject& content, const QDate& day,
+                                  const QString& siteId, const QString& siteName)
+{
+    bool created = false;
+    const QString logId = ensureId([&] {
+        created = true;
+        return create(content, day, siteId).id;
+    });
+    if (!created)
+        update(logId, content, siteId, day);
+    try {
+        if (const std::optional<SafetyWorkLog> stored = getById(logId))
+            SafetyWorkLogPdf::archive(*stored, siteName);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "안전업무일지 보관 허브 업로드 실패:" << QString::fromUtf8(error.what());
+    }
+    return logId;
 }
 
 void SafetyWorkLogService::deleteLog(const QString& id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/daily/safety_work_log.h"
+#include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 
 #include <QDate>
@@ -30,6 +31,10 @@ public:
     static SafetyWorkLog update(const QString& id, const QJsonObject& content,
                                 const std::optional<QString>& siteId = std::nullopt,
                                 const std::optional<QDate>& day = std::nullopt);
+    // The editor's "저장": the log created (once) or updated, then archived as stored; an
+    // archive failure does not fail the save. Answers the log's id.
+    static QString save(const EnsureId& ensureId, const QJsonObject& content, const QDate& day, const QString& siteId,
+                        const QString& siteName);
     // Fails with noRowChangedMessage when no row changed.
     static void softDelete(const QString& id);
     // The detail view's "삭제": the log as softDelete does, then its archive entry; the entry

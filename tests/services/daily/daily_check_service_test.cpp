@@ -3,11 +3,13 @@
 #include "platform/backend/backend_client.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/row_writes.h"
+#include "support/archived_pdf.h"
 #include "support/embedded_backend.h"
 #include "support/stored_rows.h"
 #include "work_log_fixture.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 namespace veltaro {
 namespace {
@@ -222,6 +224,35 @@ TEST_F(DailyCheckServiceTest, TheArchiveRebuildsChecksAndDeletesThroughTheCheck)
             branch.softDelete(log.id);
             EXPECT_ANY_THROW(branch.softDelete(QStringLiteral("00000000-0000-4000-8000-000000000000")));
         }
+    EXPECT_EQ(DailyCheckService::listLogs(site.id).size(), 1);
+}
+
+// The editor's save is one call: the check, its lines and its archive entry, which follows
+// every save and carries the date a rebuild gives it.
+TEST_F(DailyCheckServiceTest, ASaveArchivesTheCheckAsItNowPrints)
+{
+    std::optional<QString> kept;
+    const EnsureId ensure = [&kept](const std::function<QString()>& create) {
+        if (!kept)
+            kept = create();
+        return *kept;
+    };
+    DailyCheckLog log;
+    log.siteId = site.id;
+    log.siteName = site.name;
+    log.checkDate = QDate(2025, 3, 7);
+    const QString id = DailyCheckService::save(ensure, log, {}, {line("가설전기 점검")}, {});
+    const auto printed = [&] {
+        return test::archivedPdfText(DailyCheck::docType, id).remove(QRegularExpression("\\s"));
+    };
+    EXPECT_TRUE(printed().contains("가설전기점검"));
+
+    log.remarks = QStringLiteral("개구부 덮개 보완");
+    EXPECT_EQ(DailyCheckService::save(ensure, log, {{"remarks", *log.remarks}}, {line("안전난간 점검")}, {}), id);
+    EXPECT_TRUE(printed().contains("안전난간점검"));
+    EXPECT_FALSE(printed().contains("가설전기점검"));
+    EXPECT_TRUE(printed().contains("개구부덮개보완"));
+    EXPECT_EQ(test::archiveRow(DailyCheck::docType, id).value("title").toString(), "2025-03-07 일일안전·순회점검");
     EXPECT_EQ(DailyCheckService::listLogs(site.id).size(), 1);
 }
 

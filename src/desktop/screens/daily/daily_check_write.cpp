@@ -5,7 +5,6 @@
 #include "desktop/widgets/daily/daily_form_parts.h"
 #include "desktop/widgets/daily/result_chips.h"
 #include "platform/clock/clock.h"
-#include "services/archive/archive_background.h"
 #include "services/daily/daily_check_pdf.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "theme/theme_roles.h"
@@ -554,19 +553,8 @@ void DailyCheckWrite::saveCheck()
 {
     save(
         [log = currentLog(), items = currentItems(), templates = collectTemplate(site().id, typedLines())](DocumentId& id) {
-            bool created = false;
-            const QString checkId = id.ensure([&] {
-                created = true;
-                return DailyCheckService::createLog(log).id;
-            });
-            if (!created)
-                DailyCheckService::updateLog(checkId, updateValues(log));
-            DailyCheckService::replaceItems(checkId, items);
-            DailyCheckService::saveTemplate(log.siteId.value_or(QString()), templates);
-            DailyCheckLog stored = log;
-            stored.id = checkId;
-            archiveNow([stored] { return DailyCheckPdf::buildBytes(stored, DailyCheckService::listItems(stored.id)); },
-                       DailyCheckPdf::archiveEntry(stored));
+            DailyCheckService::save([&id](const auto& create) { return id.ensure(create); }, log, updateValues(log),
+                                    items, templates);
         },
         [this] { leaveSaying(QStringLiteral("저장 완료")); });
 }

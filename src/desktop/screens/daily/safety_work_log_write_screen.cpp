@@ -6,10 +6,8 @@
 #include "desktop/widgets/sites/site_attendance_panel.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_layout.h"
-#include "services/archive/archive_background.h"
 #include "services/core/accident_free.h"
 #include "services/core/site_service.h"
-#include "services/daily/safety_work_log_pdf.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/tbm/tbm_attendance_service.h"
@@ -518,20 +516,8 @@ void SafetyWorkLogWriteScreen::saveLog()
     const std::optional<Site> site = formSite();
     save(
         [content = content(), day = date_, siteId = *siteId_, siteName = site ? site->name : QString()](DocumentId& id) {
-            bool created = false;
-            const QString logId = id.ensure([&] {
-                created = true;
-                return SafetyWorkLogService::create(content, day, siteId).id;
-            });
-            if (!created)
-                SafetyWorkLogService::update(logId, content, siteId, day);
-            try {
-                const std::optional<SafetyWorkLog> stored = SafetyWorkLogService::getById(logId);
-                if (stored)
-                    SafetyWorkLogPdf::archive(*stored, siteName);
-            } catch (const std::exception& error) {
-                qDebug().noquote() << "안전업무일지 보관 허브 업로드 실패:" << QString::fromUtf8(error.what());
-            }
+            SafetyWorkLogService::save([&id](const auto& create) { return id.ensure(create); }, content, day, siteId,
+                                       siteName);
         },
         [this] { leaveSaying(editing_ ? QStringLiteral("수정되었습니다") : QStringLiteral("저장되었습니다")); });
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace veltaro {
+
+// How a save reaches the id of the document it writes: the kept id, or the one `create`
+// answers when there is none yet, kept from then on even when the rest of the save fails
+// (an editor hands its DocumentId::ensure), so a retried save never makes a second row.
+using EnsureId = std::function<QString(const std::function<QString()>& create)>;
+
+} // namespace veltaro

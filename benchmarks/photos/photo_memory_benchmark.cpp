@@ -1,4 +1,5 @@
-// Peak memory of a sheet of 40 photos of 12 megapixels (4000 x 3000 JPEGs) taken through
+// Peak memory of a sheet of 40 photos of 12 megapixels (4000 x 3000 JPEGs), or with
+// "--megapixels 50" of 50 megapixels (8160 x 6120, as the largest phone cameras), taken through
 // the editor's own paths, from the photo sheet list as a user reaches it: the editor opened
 // on the sheet until every photo is shown, "저장", "인쇄" (the print service rasterises
 // every page at 300 dpi, as the desktop one does for a printer), the editor closed back to
@@ -11,7 +12,7 @@
 // sheet went the same way, since the first opening of any sheet sets up what the process
 // keeps for all of them (the print rasteriser's libraries, the decoding threads); that
 // first opening is printed beside it, against the list alone.
-// Run: build/benchmarks/photos/veltaro_photo_memory_benchmark
+// Run: build/benchmarks/photos/veltaro_photo_memory_benchmark [--megapixels 50]
 #include "desktop/screens/core/photo_sheet_tab.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_connection.h"
@@ -59,10 +60,13 @@ bool resetPeak()
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
-// A camera-like photo: soft shapes and sensor noise keep the JPEG at a phone's size (3 to 5 MB).
+QSize photoSize{4000, 3000};
+
+// A camera-like photo: soft shapes and sensor noise keep the JPEG at a phone's size (3 to 5 MB
+// at 12 MP, 12 to 20 MB at 50 MP).
 QByteArray photo(int index)
 {
-    QImage image(4000, 3000, QImage::Format_RGB32);
+    QImage image(photoSize, QImage::Format_RGB32);
     QRandomGenerator random(quint32(index + 1));
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -164,6 +168,9 @@ void throughEditor(PhotoSheetTab& tab, const PhotoSheet& sheet, int photos, Rast
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--megapixels") == 0 && QByteArray(argv[i + 1]).toInt() >= 50)
+            photoSize = {8160, 6120};
     returnLargeBlocksWhenFreed();   // as the program does
     shareHeapsAmongThreads();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -185,8 +192,8 @@ int main(int argc, char** argv)
     qint64 stored = 0;
     const PhotoSheet first = sheetOfPhotos(site, QStringLiteral("먼저 연 사진대지"), kFirstPhotos, 1000);
     const PhotoSheet sheet = sheetOfPhotos(site, QStringLiteral("메모리 측정"), kPhotos, 0, &stored);
-    std::printf("%d photos of 4000 x 3000, %.1f MB stored (%.1f MB each)\n", kPhotos, stored / 1e6,
-                stored / 1e6 / kPhotos);
+    std::printf("%d photos of %d x %d, %.1f MB stored (%.1f MB each)\n", kPhotos, photoSize.width(),
+                photoSize.height(), stored / 1e6, stored / 1e6 / kPhotos);
 
     PhotoSheetTab tab;
     tab.resize(1280, 860);

@@ -394,6 +394,7 @@ void PhotoSheetPanel::clearItems()
     dates_.clear();
     images_.clear();
     items_.clear();
+    waitingFetches_.clear();
 }
 
 void PhotoSheetPanel::addItem(const PhotoSheetItem& item, const std::optional<QDate>& date, const QString& text)
@@ -428,20 +429,40 @@ void PhotoSheetPanel::fetchImage(const PhotoSheetItem& item)
 {
     if (!item.fileUrl || item.fileUrl->isEmpty())
         return;
-    runAsync(
-        this,
-        [url = *item.fileUrl, ratio = devicePixelRatioF()] {
-            const std::optional<QByteArray> bytes = veltaro::fetchImage(url);
-            return bytes ? decodeForShowing(*bytes, ratio) : ShownPhoto{};
-        },
-        [this, id = item.id](ShownPhoto shown) {
-            if (shown.preview.isNull() || !tiles_.contains(id))
-                return;
-            images_.insert(id, shown.preview);
-            tiles_.value(id)->thumbnail->setPixmap(QPixmap::fromImage(shown.thumbnail));
-            refreshPreview();
-        },
-        [](std::exception_ptr) {});
+    waitingFetches_.append(item);
+    fetchWaitingImages();
+}
+
+// A few photos at a time: each download holds its file (20 MB from a 50 MP camera) until
+// it is decoded, and a sheet of forty must not hold them all at once, however many cores.
+void PhotoSheetPanel::fetchWaitingImages()
+{
+    constexpr int fetchesAtOnce = 4;
+    while (fetching_ < fetchesAtOnce && !waitingFetches_.isEmpty()) {
+        const PhotoSheetItem item = waitingFetches_.takeFirst();
+        if (!tiles_.contains(item.id))
+            continue;  // deleted or reloaded meanwhile
+        ++fetching_;
+        runAsync(
+            this,
+            [url = *item.fileUrl, ratio = devicePixelRatioF()] {
+                const std::optional<QByteArray> bytes = veltaro::fetchImage(url);
+                return bytes ? decodeForShowing(*bytes, ratio) : ShownPhoto{};
+            },
+            [this, id = item.id](ShownPhoto shown) {
+                --fetching_;
+                if (!shown.preview.isNull() && tiles_.contains(id)) {
+                    images_.insert(id, shown.preview);
+                    tiles_.value(id)->thumbnail->setPixmap(QPixmap::fromImage(shown.thumbnail));
+                    refreshPreview();
+                }
+                fetchWaitingImages();
+            },
+            [this](std::exception_ptr) {
+                --fetching_;
+                fetchWaitingImages();
+            });
+    }
 }
 
 // ---- editing ----

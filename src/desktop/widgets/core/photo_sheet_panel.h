@@ -146,6 +146,7 @@ private:
     void addItem(const PhotoSheetItem& item, const std::optional<QDate>& date, const QString& text);
     void removeItem(const QString& itemId);
     void fetchImage(const PhotoSheetItem& item);
+    void fetchWaitingImages();
     void deletePhoto(const QString& itemId);
     void pickDateFor(const QString& itemId);
     void saveCaption(const QString& itemId);
@@ -164,6 +165,8 @@ private:
     QMap<QString, std::optional<QDate>> dates_;
     QMap<QString, PhotoTile*> tiles_;
     QMap<QString, QImage> images_;
+    QList<PhotoSheetItem> waitingFetches_;
+    int fetching_ = 0;
     int page_ = 0;
     bool loading_ = true;
     bool dragging_ = false;

@@ -18,6 +18,7 @@
 #include "support/dialogs.h"
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"
+#include "support/photo_test_files.h"
 #include "support/sample_sites.h"
 #include "support/shown_text.h"
 #include "support/temp_dir.h"
@@ -113,6 +114,7 @@ struct ImageIntake : ::testing::Test {
             return {std::nullopt, test::toastText(&panel), {}, {}};
         EXPECT_TRUE(test::waitUntil([&] { return !panel.preview()->upper().image.isNull(); }));
         EXPECT_FALSE(panel.tile(0)->thumbnail->pixmap().isNull());
+        test::saveShot(&panel, QStringLiteral("intake_photo_sheet_%1.png").arg(picks));
         pdf::PdfDocument doc;
         PhotoSheetPdf::addPhotoPages(doc, QStringLiteral("사진대지"),
                                      PhotoSheetPdf::loadPhotos(QStringLiteral("independent"), owner), false);
@@ -171,6 +173,7 @@ struct ImageIntake : ::testing::Test {
         const std::optional<QString> value = dialog.image(Role::safety, Kind::seal);
         if (!value)
             return {std::nullopt, test::toastText(&dialog), {}, {}};
+        test::saveShot(&dialog, QStringLiteral("intake_approval_seal_%1.png").arg(picks));
         const auto* box = qobject_cast<QLabel*>(dialog.imageBox(Role::safety, Kind::seal));
         return {QByteArray::fromBase64(value->toLatin1()), {}, box->pixmap().toImage(), {}};
     }

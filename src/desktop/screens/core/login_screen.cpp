@@ -164,6 +164,7 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);   // a click beside the card leaves the typing in its field
     centred->setObjectName(QStringLiteral("loginBackground"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

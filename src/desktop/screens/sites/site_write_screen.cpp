@@ -175,6 +175,7 @@ QWidget* SiteWriteScreen::buildForm()
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);   // a click beside the panel leaves the typing in its field
     auto* host = new QWidget;
     host->setObjectName(QStringLiteral("page"));
     auto* hostLayout = new QHBoxLayout(host);

@@ -151,6 +151,9 @@ DocListView::DocListView(ItemBuilder itemBuilder, int itemCount, QWidget* parent
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from the bar above straight to the first row, which the view scrolls to as the
+    // focus moves down the rows; the view itself would be a stop that shows nothing.
+    setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("docListContent"));
     // The list shows the page's own background between its cards (see the style sheet).

@@ -277,18 +277,22 @@ TEST(DocListKitTest, RowActionsAreReachedWithTabAndPressedWithEnterOrSpace)
         SCOPED_TRACE(kind.name);
         QWidget window;
         auto* column = new QVBoxLayout(&window);
-        auto* before = new QLineEdit;   // where the focus comes from
+        auto* before = new QLineEdit;   // where the focus comes from: the page's search field
         column->addWidget(before);
-        QWidget* first = kind.make();
-        QWidget* second = kind.make();
-        column->addWidget(first);
-        column->addWidget(second);
+        DocListView* list = DocListKit::listView([&](int) { return kind.make(); }, 2);
+        column->addWidget(list);
         window.resize(900, 300);
         test::showActive(&window);
+        QWidget* first = list->item(0);
+        QWidget* second = list->item(1);
+        ASSERT_NE(second, nullptr);
         before->setFocus();
         ASSERT_TRUE(test::waitUntil([&] { return before->hasFocus(); }));
         const QImage unmarked = first->grab().toImage();
 
+        test::pressKey(Qt::Key_Tab);
+        EXPECT_TRUE(first->isAncestorOf(QApplication::focusWidget())) << "one Tab from the bar into the first row";
+        before->setFocus();
         pressed.clear();
         for (const QString& action : kind.actions) {
             do

@@ -139,6 +139,12 @@ void UserAdminService::createUser(const NewAccount& account)
         writeQuietly("_setAiFlagsByEmail", account.email,
                      {{QStringLiteral("ai_test_enabled"), f.aiTestEnabled},
                       {QStringLiteral("ai_settings_enabled"), f.aiSettingsEnabled}});
+    revision().bump();
+}
+
+RevisionCounter& UserAdminService::revision()
+{
+    return RevisionCounter::shared<UserAdminService>();
 }
 
 void UserAdminService::updateUser(const QString& profileId, const AccountFields& f)
@@ -152,6 +158,7 @@ void UserAdminService::updateUser(const QString& profileId, const AccountFields&
                        {QStringLiteral("site_id"), hasText(f.siteId) ? QJsonValue(*f.siteId) : QJsonValue()},
                        {QStringLiteral("ai_test_enabled"), f.aiTestEnabled},
                        {QStringLiteral("ai_settings_enabled"), f.aiSettingsEnabled}});
+    revision().bump();
 }
 
 void UserAdminService::resetPassword(const QString& profileId, const QString& newPassword)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/core/revision_counter.h"
+
 #include "models/core/profile.h"
 
 #include <QHash>
@@ -55,6 +57,10 @@ public:
     static void setActive(const QString& profileId, bool active);
     static void setAiSettingsEnabled(const QString& profileId, bool enabled);
     static void setAiTestEnabled(const QString& profileId, bool enabled);
+
+    // Raised after every change of an account, so an open user page shows it even when the
+    // page that asked for the change was rebuilt meanwhile.
+    static RevisionCounter& revision();
 
     // The create-user body: e-mail, password, name, role and the three optional texts.
     static QJsonObject createUserBody(const NewAccount& account);

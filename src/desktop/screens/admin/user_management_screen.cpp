@@ -185,6 +185,8 @@ UserManagementScreen::UserManagementScreen(QWidget* parent) : QWidget(parent), m
     states_->addWidget(empty);
     states_->addWidget(scroll);
     column->addWidget(states_, 1);
+    // An account written by a panel whose page was rebuilt meanwhile shows here too.
+    connect(&UserAdminService::revision(), &RevisionCounter::changed, this, [this] { load(); });
     load();
 }
 
@@ -444,8 +446,7 @@ void UserManagementScreen::openSheet(const std::optional<Profile>& edited)
     connect(form, &UserAccountForm::saved, this, [this](const QString& message) {
         if (sheet_)
             sheet_->dismiss();
-        Toast::show(this, message);
-        load();
+        Toast::show(this, message);   // the list reloads on the service's counter
     });
 }
 

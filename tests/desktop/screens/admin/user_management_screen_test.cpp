@@ -186,6 +186,17 @@ TEST_F(UserManagementScreenTest, ASiteManagerSeesTheOwnWorkersAndCreatesOneOnThe
     EXPECT_FALSE(screen->sheet()) << "the panel closes after a create";
 }
 
+TEST_F(UserManagementScreenTest, AnAccountMadeBehindThePageShowsOnceItExists)
+{
+    // As when the first site of a fresh project rebuilds the page while its panel saves:
+    // the new page's first read can come before the account exists.
+    UserManagementScreen* screen = open();
+    ASSERT_FALSE(shownNames(*screen).contains(QStringLiteral("뒤늦은 근로자")));
+    UserAdminService::createUser({.email = QStringLiteral("late@site.test"), .password = QStringLiteral("pw-123456"),
+                                  .fields = {.displayName = QStringLiteral("뒤늦은 근로자"), .role = UserRole::worker}});
+    EXPECT_TRUE(waitUntil([&] { return shownNames(*screen).contains(QStringLiteral("뒤늦은 근로자")); }));
+}
+
 TEST_F(UserManagementScreenTest, RefusalsComeBeforeAnyRequest)
 {
     sample.addManager(QStringLiteral("lonely@site.test"), QStringLiteral("무현장"));

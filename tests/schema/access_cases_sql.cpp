@@ -58,6 +58,7 @@ public:
         role(Actor::ManagerB, "site_manager", cast_.siteB);
         role(Actor::WorkerA, "worker", cast_.siteA);
         role(Actor::InactiveA, "site_manager", cast_.siteA);
+        role(Actor::LoneWorker, "worker", {});
         out << "update public.profiles set is_active = false where id = " << literal(cast_.users[Actor::InactiveA]) << ";\n";
         out << "select set_config('veltaro.access_failures', '0', false);\n";
     }
@@ -86,8 +87,29 @@ public:
             << ", sqlstate, sqlerrm;\n    " << fail << "\nend\n$case$;\nreset role;\n";
     }
 
+    // A statement as `actor` that must fail with the named condition.
+    void refused(Actor actor, const QString& statement, const QString& condition, const QString& what)
+    {
+        out << "select set_config('request.jwt.claims', "
+            << literal(QString(R"({"sub":"%1","role":"authenticated"})").arg(cast_.users[actor])) << ", false);\n"
+            << "set role authenticated;\n"
+            << "do $case$\nbegin\n  " << statement << ";\n"
+            << "  raise warning 'access case failed: %', " << literal(what + " — expected refused") << ";\n"
+            << "  perform set_config('veltaro.access_failures', (current_setting('veltaro.access_failures')::int + 1)::text, false);\n"
+            << "exception\n  when " << condition << " then null;\nend\n$case$;\nreset role;\n";
+    }
+
     void step(const AccessStep& s)
     {
+        if (s.object) {
+            static const QHash<AccessStep::Kind, QString> verbs{{AccessStep::Kind::Setup, "stores"},
+                                                                {AccessStep::Kind::Insert, "stores"},
+                                                                {AccessStep::Kind::Read, "lists"},
+                                                                {AccessStep::Kind::Update, "overwrites"},
+                                                                {AccessStep::Kind::Delete, "deletes"}};
+            object(s.actor, verbs.value(s.kind), s.table, s.id, s.allowed, s.what);
+            return;
+        }
         const Table& table = *schema_.table(s.table);
         const QString target = "public." + s.table;
         const QString byKey = s.key + " = " + valueSql(s.id, columnTypeName(table.column(s.key)->type));
@@ -122,11 +144,13 @@ public:
         }
     }
 
-    void object(Actor actor, const QString& op, const QString& bucket, const QString& name, bool allowed)
+    void object(Actor actor, const QString& op, const QString& bucket, const QString& name, bool allowed,
+                QString what = {})
     {
         const QString where = "bucket_id = " + literal(bucket) + " and name = " + literal(name);
-        const QString what = QString("bucket %1: %2 %3 %4 — expected %5")
-                                 .arg(bucket, actorName(actor), op, name, allowed ? "allowed" : "refused");
+        if (what.isEmpty())
+            what = QString("bucket %1: %2 %3 %4 — expected %5")
+                       .arg(bucket, actorName(actor), op, name, allowed ? "allowed" : "refused");
         if (op == "stores")
             check(actor, "insert into storage.objects (bucket_id, name, owner) values (" + literal(bucket) + ", "
                              + literal(name) + ", " + (actor == Actor::Anon ? "null" : literal(cast_.users[actor]) + "::uuid") + ")",
@@ -135,6 +159,11 @@ public:
             check(actor, "update storage.objects set owner = owner where " + where, allowed, what);
         else if (op == "deletes")
             check(actor, "delete from storage.objects where " + where, allowed, what);
+        else if (op == "lists")  // the keys a listing of the bucket shows
+            check(actor,
+                  "select count(*) into n from (select name from storage.objects where bucket_id = " + literal(bucket)
+                      + ") listed where name = " + literal(name),
+                  allowed, what, true);
         else
             check(actor, "select count(*) into n from storage.objects where " + where, allowed, what, true);
     }
@@ -164,6 +193,16 @@ public:
         object(Actor::ManagerA, "deletes", "notice-files", "n1/1_2s.pdf", false);
         object(Actor::Anon, "reads", "notice-files", "n1/1_2s.pdf", false);
 
+        // Content a browser would run is never stored, whoever sends it.
+        for (const auto& [name, type] : {std::pair{QString("doc/1__a.pdf"), QString("text/html")},
+                                         std::pair{QString("doc/1__b.pdf"), QString("image/svg+xml")},
+                                         std::pair{QString("doc/1__c.svg"), QString("application/octet-stream")}}) {
+            refused(Actor::Admin,
+                    "insert into storage.objects (bucket_id, name, owner, metadata) values ('qr-files', " + literal(name) + ", "
+                        + literal(cast_.users[Actor::Admin]) + "::uuid, jsonb_build_object('mimetype', " + literal(type) + "))",
+                    "invalid_parameter_value", "bucket qr-files: the administrator stores " + name + " as " + type);
+        }
+
         // A private bucket, declared here as a migration would.
         out << "insert into storage.buckets (id, name, public) values ('access-check', 'access-check', false);\n"
                "insert into access.rules (target, rule) values ('bucket:access-check', 'site via path1');\n";
@@ -173,24 +212,6 @@ public:
         object(Actor::Admin, "reads", "access-check", plan, true);
         object(Actor::ManagerB, "reads", "access-check", plan, false);
         object(Actor::Anon, "reads", "access-check", plan, false);
-    }
-
-    // Every bucket's keys as listed by accounts that are not the administrator: a public
-    // bucket's objects are read by their public URLs, so listing gives only what the read
-    // rule gives.
-    void listings(const QList<AccessListing>& cases)
-    {
-        QStringList stored;
-        for (const AccessListing& c : cases) {
-            if (!stored.contains(c.bucket + "/" + c.key)) {
-                stored << c.bucket + "/" + c.key;
-                object(Actor::Admin, "stores", c.bucket, c.key, true);
-            }
-            check(c.actor,
-                  "select count(*) into n from (select name from storage.objects where bucket_id = " + literal(c.bucket)
-                      + ") listed where name = " + literal(c.key),
-                  c.allowed, c.what, true);
-        }
     }
 
     // Every account lists the sites; a site's token is read by the administrator and the
@@ -271,6 +292,28 @@ public:
         out << "update public.profiles set is_active = true where id = " << worker << ";\n";
     }
 
+    // Links that stay in their site: an education attendee joins only a log of its own site,
+    // whoever links it.
+    void siteLinks()
+    {
+        const QString logA = "5a000000-0000-4000-8000-00000000000a", logB = "5b000000-0000-4000-8000-00000000000b";
+        const QString worker = "5c000000-0000-4000-8000-00000000000c";
+        out << "insert into public.education_logs (id, site_id) values (" << literal(logA) << ", " << literal(cast_.siteA)
+            << "), (" << literal(logB) << ", " << literal(cast_.siteB) << ");\n"
+            << "insert into public.worker_profiles (id, site_id) values (" << literal(worker) << ", " << literal(cast_.siteA) << ");\n";
+        for (Actor actor : {Actor::ManagerA, Actor::Admin})
+            refused(actor, "update public.worker_profiles set education_log_id = " + literal(logB) + " where id = " + literal(worker),
+                    "foreign_key_violation", actorName(actor) + " makes site A's worker an attendee of site B's log");
+        refused(Actor::ManagerA,
+                "insert into public.worker_profiles (site_id, education_log_id) values (" + literal(cast_.siteA) + ", "
+                    + literal(logB) + ")",
+                "foreign_key_violation", "site A's manager adds an attendee of site B's log");
+        check(Actor::ManagerA, "update public.worker_profiles set education_log_id = " + literal(logA) + " where id = " + literal(worker),
+              true, "site A's manager makes its worker an attendee of its own log");
+        check(Actor::ManagerA, "update public.worker_profiles set worker_name = '을' where id = " + literal(worker), true,
+              "site A's manager edits an attendee");
+    }
+
     void verdict()
     {
         out << "do $$ begin\n  if current_setting('veltaro.access_failures')::int > 0 then\n"
@@ -313,7 +356,14 @@ int main(int argc, char** argv)
                   {Actor::ManagerA, "1a000000-0000-4000-8000-000000000002"},
                   {Actor::ManagerB, "1b000000-0000-4000-8000-000000000003"},
                   {Actor::WorkerA, "1a000000-0000-4000-8000-000000000004"},
-                  {Actor::InactiveA, "1a000000-0000-4000-8000-000000000005"}};
+                  {Actor::InactiveA, "1a000000-0000-4000-8000-000000000005"},
+                  {Actor::LoneWorker, "1c000000-0000-4000-8000-000000000006"}};
+    const QStringList unexpected = targetsWithoutExpectedRights(schema, policy);
+    if (!unexpected.isEmpty()) {  // what each role may do there is written nowhere
+        out << "do $$ begin raise exception 'no expected rights (tests/support/expected_rights.cpp) for: %', "
+            << literal(unexpected.join(", ")) << "; end $$;\n";
+        return 0;
+    }
     const QStringList missing = policy.targetsWithoutRule();
     if (!missing.isEmpty()) {  // closed to everybody: the cases below would only say "refused"
         out << "do $$ begin raise exception 'no access rule declared for: %', " << literal(missing.join(", ")) << "; end $$;\n";
@@ -324,13 +374,13 @@ int main(int argc, char** argv)
     emitter.escalation();
     emitter.siteTokens();
     emitter.storage();
-    emitter.listings(accessListings(schema, policy, cast));
+    emitter.siteLinks();
     const QList<AccessStep> steps = accessSteps(schema, policy, cast);
     for (const AccessStep& step : steps)
         emitter.step(step);
     QStringList tables;
     for (const AccessStep& step : steps) {
-        if (!tables.contains(step.table))
+        if (!step.object && !tables.contains(step.table))
             tables << step.table;
     }
     out << "\\echo 'access cases: " << steps.size() << " over " << tables.size() << " tables: " << tables.join(", ") << "'\n";

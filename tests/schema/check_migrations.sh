@@ -47,6 +47,18 @@ if [ "$role" != "worker/신규" ]; then
   echo "check_migrations: sign-up made profile '$role', expected 'worker/신규'" >&2
   exit 1
 fi
+# A deleted account's sign-in identity is banned, whoever deletes it; restoring lifts the ban.
+ban() {  # statement, expected banned_until
+  local got
+  got="$(psql -At -c "$1" -c "select coalesce(banned_until::text, 'none') from auth.users where email = 'new@veltaro.test'")"
+  if [ "$got" != "$2" ]; then
+    echo "check_migrations: after '$1' the identity's banned_until is '$got', expected '$2'" >&2
+    exit 1
+  fi
+}
+ban "update public.profiles set deleted_at = now() where email = 'new@veltaro.test'" "infinity"
+ban "update public.profiles set display_name = '삭제됨' where email = 'new@veltaro.test'" "infinity"
+ban "update public.profiles set deleted_at = null where email = 'new@veltaro.test'" "none"
 buckets="$(psql -At -c "select string_agg(id || ':' || public::text, ',' order by id) from storage.buckets")"
 if [ "$buckets" != "doc-files:true,documents:true,edu-photos:true,env-photos:true,env-proofs:true,heat-index:true,notice-files:false,photo-sheets:true,ppe-photos:true,qr-files:true,ra-initial-files:true,shc-photos:true,shc-proofs:true,site-files:false,site-routes:true,tbm-pdfs:true,work-plan:true,worker-docs:true" ]; then
   echo "check_migrations: unexpected buckets '$buckets'" >&2

@@ -17,6 +17,7 @@ create table if not exists auth.users (
   id uuid primary key default gen_random_uuid(),
   email text unique,
   raw_user_meta_data jsonb default '{}'::jsonb,
+  banned_until timestamptz,
   created_at timestamptz default now()
 );
 -- As the hosted service reads it: the sub claim of the request's token.
@@ -37,6 +38,7 @@ create table if not exists storage.objects (
   bucket_id text references storage.buckets (id),
   name text,
   owner uuid,
+  metadata jsonb,
   created_at timestamptz default now()
 );
 alter table storage.objects enable row level security;

@@ -1,5 +1,7 @@
 #include "support/access_cases.h"
 
+#include "support/expected_rights.h"
+
 #include <QDate>
 #include <QJsonArray>
 #include <QUuid>
@@ -19,6 +21,7 @@ QString actorName(Actor actor)
     case Actor::WorkerA: return "site A's worker";
     case Actor::InactiveA: return "a deactivated account of site A";
     case Actor::Anon: return "the anon key";
+    case Actor::LoneWorker: return "a worker with no site";
     }
     return {};
 }
@@ -51,8 +54,11 @@ public:
         facts_[Actor::WorkerA] = Facts{true, true, false, false, cast.siteA, cast.users.value(Actor::WorkerA)};
         facts_[Actor::InactiveA] = Facts{true, false, false, true, cast.siteA, cast.users.value(Actor::InactiveA)};
         facts_[Actor::Anon] = Facts{};
-        for (Actor actor : {Actor::Admin, Actor::ManagerA, Actor::ManagerB, Actor::WorkerA, Actor::InactiveA}) {
-            const char* role = actor == Actor::Admin ? "admin" : actor == Actor::WorkerA ? "worker" : "site_manager";
+        facts_[Actor::LoneWorker] = Facts{true, true, false, false, {}, cast.users.value(Actor::LoneWorker)};
+        for (Actor actor : {Actor::Admin, Actor::ManagerA, Actor::ManagerB, Actor::WorkerA, Actor::InactiveA, Actor::LoneWorker}) {
+            const char* role = actor == Actor::Admin                                        ? "admin"
+                               : actor == Actor::WorkerA || actor == Actor::LoneWorker ? "worker"
+                                                                                          : "site_manager";
             const QString site = facts_[actor].site;
             remember("profiles", QJsonObject{{"id", facts_[actor].uid}, {"role", role},
                                              {"site_id", site.isEmpty() ? QJsonValue() : QJsonValue(site)}});
@@ -73,7 +79,13 @@ public:
         std::sort(anchors.begin(), anchors.end(), [](const QString& a, const QString& b) {
             return (a == "profiles") > (b == "profiles");  // profiles before sites
         });
-        for (const QString& name : order + anchors)
+        for (const QString& name : order)
+            playTable(*schema_.table(name));
+        for (const Bucket& bucket : schema_.buckets()) {
+            if (policy_.rule(bucketTarget(bucket.id)))
+                playBucket(bucket.id);
+        }
+        for (const QString& name : anchors)
             playTable(*schema_.table(name));
         return steps_;
     }
@@ -157,6 +169,11 @@ private:
         switch (who.kind) {
         case AccessWho::Kind::Admin: return false;
         case AccessWho::Kind::Anyone: return true;
+        case AccessWho::Kind::AnySite: return !f.site.isEmpty();
+        case AccessWho::Kind::AnySiteManager: return f.manager && !f.site.isEmpty();
+        case AccessWho::Kind::Either:
+            return std::any_of(who.options.begin(), who.options.end(),
+                               [&](const AccessWho& option) { return holds(actor, option, parentOp, row, parentAllows); });
         case AccessWho::Kind::Site: return !f.site.isEmpty() && row.value(who.column).toString() == f.site;
         case AccessWho::Kind::SiteManager:
             return f.manager && !f.site.isEmpty() && row.value(who.column).toString() == f.site;
@@ -199,8 +216,8 @@ private:
         if (depth > 8)
             throw std::runtime_error(("access cases: parents of " + table.name + " nest too deep").toStdString());
         QJsonObject row{{keyOf(table), newId()}};
-        const AccessRule& rule = ruleOf(table.name);
-        for (const AccessWho& who : rule.who) {
+        for (const AccessWho* holder : holders(table.name)) {
+            const AccessWho& who = *holder;
             if (who.column.isEmpty() || row.contains(who.column))
                 continue;
             if (who.isSiteKind())
@@ -281,18 +298,79 @@ private:
         return step;
     }
 
-    void add(AccessStep::Kind kind, Actor actor, const Table& table, const QJsonObject& row, const QString& whose)
+    // The rule's holders, those joined by "or" one by one.
+    QList<const AccessWho*> holders(const QString& target) const
+    {
+        QList<const AccessWho*> out;
+        for (const AccessWho& who : ruleOf(target).who)
+            out << who.each();
+        return out;
+    }
+
+    // The role `actor` plays towards a row of `side`.
+    static std::optional<Role> roleOf(Actor actor, Side side)
+    {
+        switch (actor) {
+        case Actor::Admin: return Role::Admin;
+        case Actor::ManagerA: return side == Side::A ? Role::Manager : Role::OtherManager;
+        case Actor::ManagerB: return side == Side::B ? Role::Manager : Role::OtherManager;
+        case Actor::WorkerA: return side == Side::A ? std::optional(Role::Worker) : std::nullopt;
+        case Actor::LoneWorker: return Role::LoneWorker;
+        case Actor::InactiveA: return Role::Deactivated;
+        case Actor::Anon: return Role::Anon;
+        }
+        return std::nullopt;
+    }
+
+    // Whether the row is the actor's own: its profile, a row naming it in an owner or
+    // author column, or a row whose parent is its own. A row whose owner column is empty is
+    // shared, which counts for reading.
+    bool owns(Actor actor, const QString& target, const QJsonObject& row, AccessOp op, int depth = 0) const
+    {
+        const QString uid = facts_[actor].uid;
+        const AccessRule& rule = ruleOf(target);
+        if (uid.isEmpty() || depth > 8)
+            return false;
+        if (rule.ownProfile)
+            return row.value("id").toString() == uid;
+        if (!rule.authorColumn.isEmpty() && row.value(rule.authorColumn).toString() == uid)
+            return true;
+        for (const AccessWho* who : holders(target)) {
+            if (who->kind == AccessWho::Kind::Owner || who->kind == AccessWho::Kind::SharedOrOwner) {
+                const QJsonValue owner = row.value(who->column);
+                if (owner.toString() == uid || (op == AccessOp::Read && who->kind == AccessWho::Kind::SharedOrOwner
+                                                && (owner.isNull() || owner.isUndefined())))
+                    return true;
+            }
+            if (who->kind == AccessWho::Kind::Child) {
+                const auto parent = known_.constFind(row.value(who->column).toString());
+                if (parent != known_.constEnd() && owns(actor, parent->first, parent->second, op, depth + 1))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // What the expected rights give; the rule's own model where they name no role (steps
+    // of one rule's special forms).
+    bool expected(Actor actor, AccessOp op, const QString& target, const QJsonObject& row, std::optional<Side> side) const
+    {
+        const ExpectedRights* rights = expectedRightsOf(target);
+        const std::optional<Role> role = side ? roleOf(actor, *side) : std::nullopt;
+        if (!rights || !role)
+            return allowed(actor, op, target, row);
+        return rights->allows(*role, op, owns(actor, target, row, op));
+    }
+
+    void add(AccessStep::Kind kind, Actor actor, const Table& table, const QJsonObject& row, const QString& whose,
+             std::optional<Side> side)
     {
         static const QHash<AccessStep::Kind, QString> verbs{{AccessStep::Kind::Insert, "inserts"},
                                                             {AccessStep::Kind::Read, "reads"},
                                                             {AccessStep::Kind::Update, "updates"},
                                                             {AccessStep::Kind::Delete, "deletes"}};
-        static const QHash<AccessStep::Kind, AccessOp> ops{{AccessStep::Kind::Insert, AccessOp::Insert},
-                                                           {AccessStep::Kind::Read, AccessOp::Read},
-                                                           {AccessStep::Kind::Update, AccessOp::Update},
-                                                           {AccessStep::Kind::Delete, AccessOp::Delete}};
         AccessStep step = stepFor(kind, actor, table, row);
-        step.allowed = allowed(actor, ops.value(kind), table.name, row);
+        step.allowed = expected(actor, opOf(kind), table.name, row, side);
         if (kind == AccessStep::Kind::Insert)
             step.row = row;
         if (kind == AccessStep::Kind::Update) {
@@ -304,6 +382,29 @@ private:
                         .arg(table.name, schema_.declaredRule(table.name)->text, actorName(actor), verbs.value(kind), whose,
                              step.allowed ? "allowed" : "refused");
         steps_ << step;
+    }
+
+    static AccessOp opOf(AccessStep::Kind kind)
+    {
+        switch (kind) {
+        case AccessStep::Kind::Setup:
+        case AccessStep::Kind::Insert: return AccessOp::Insert;
+        case AccessStep::Kind::Read: return AccessOp::Read;
+        case AccessStep::Kind::Update: return AccessOp::Update;
+        case AccessStep::Kind::Delete: return AccessOp::Delete;
+        }
+        return AccessOp::Read;
+    }
+
+    // The row as `actor` sends it in its own name: its id in the author and owner columns.
+    QJsonObject ownedBy(const Table& table, QJsonObject row, Actor actor) const
+    {
+        row = authoredBy(table, row, actor);
+        for (const AccessWho* who : holders(table.name)) {
+            if (who->kind == AccessWho::Kind::Owner || who->kind == AccessWho::Kind::SharedOrOwner)
+                row.insert(who->column, facts_[actor].uid.isEmpty() ? QJsonValue() : QJsonValue(facts_[actor].uid));
+        }
+        return row;
     }
 
     // A column the update cases set: plain data, never a key, an owner or a fixed profile column.
@@ -335,6 +436,7 @@ private:
 
     void playTable(const Table& table)
     {
+        using K = AccessStep::Kind;
         const bool anchor = isAnchor(table);
         QJsonObject rowA = anchor ? recordOf(Side::A, table) : build(table, Side::A);
         QJsonObject rowB = anchor ? recordOf(Side::B, table) : build(table, Side::B);
@@ -342,50 +444,159 @@ private:
         for (const auto& [side, row] : {std::pair{Side::A, &rowA}, std::pair{Side::B, &rowB}}) {
             const QJsonObject fresh = anchor ? build(table, side) : *row;
             QJsonObject sent = authoredBy(table, fresh, Actor::ManagerA);
-            add(AccessStep::Kind::Insert, Actor::ManagerA, table, sent, "a new row of site " + sideName(side));
+            add(K::Insert, Actor::ManagerA, table, sent, "a new row of site " + sideName(side), side);
             if (!steps_.last().allowed) {
                 sent = authoredBy(table, fresh, Actor::Admin);
-                add(AccessStep::Kind::Insert, Actor::Admin, table, sent, "a new row of site " + sideName(side));
+                add(K::Insert, Actor::Admin, table, sent, "a new row of site " + sideName(side), side);
             }
             remember(table.name, sent);
             if (!anchor)
                 *row = sent;
         }
-        add(AccessStep::Kind::Insert, Actor::WorkerA, table, authoredBy(table, build(table, Side::A), Actor::WorkerA),
-            "a new row of site A");
-        add(AccessStep::Kind::Insert, Actor::Anon, table, build(table, Side::A), "a new row of site A");
-        add(AccessStep::Kind::Insert, Actor::InactiveA, table, authoredBy(table, build(table, Side::A), Actor::InactiveA),
-            "a new row of site A");
+        // Workers add rows in their own name, and then read, change and delete those.
+        for (Actor worker : {Actor::WorkerA, Actor::LoneWorker}) {
+            const QJsonObject own = ownedBy(table, build(table, Side::A), worker);
+            add(K::Insert, worker, table, own, "a new row of site A in its own name", Side::A);
+            if (!steps_.last().allowed)
+                continue;
+            remember(table.name, own);
+            for (K kind : {K::Read, K::Update, K::Delete})
+                add(kind, worker, table, own, "its own row of site A", Side::A);
+            if (!steps_.last().allowed)
+                add(K::Delete, Actor::Admin, table, own, "a worker's row of site A", Side::A);
+        }
+        add(K::Insert, Actor::Anon, table, build(table, Side::A), "a new row of site A", Side::A);
+        add(K::Insert, Actor::InactiveA, table, authoredBy(table, build(table, Side::A), Actor::InactiveA),
+            "a new row of site A", Side::A);
         if (!ruleOf(table.name).authorColumn.isEmpty()) {
             const QJsonObject forged = authoredBy(table, build(table, Side::A), Actor::ManagerB);
-            add(AccessStep::Kind::Insert, Actor::Admin, table, forged, "a new row of site A in site B's manager's name");
-            add(AccessStep::Kind::Insert, Actor::ManagerA, table, forged, "a new row of site A in site B's manager's name");
+            add(K::Insert, Actor::Admin, table, forged, "a new row of site A in site B's manager's name", std::nullopt);
+            add(K::Insert, Actor::ManagerA, table, forged, "a new row of site A in site B's manager's name", std::nullopt);
         }
 
-        add(AccessStep::Kind::Read, Actor::ManagerA, table, rowB, "a row of site B");
-        add(AccessStep::Kind::Read, Actor::ManagerA, table, rowA, "a row of site A");
-        add(AccessStep::Kind::Read, Actor::WorkerA, table, rowA, "a row of site A");
-        add(AccessStep::Kind::Read, Actor::InactiveA, table, rowA, "a row of site A");
-        add(AccessStep::Kind::Read, Actor::Anon, table, rowA, "a row of site A");
-        add(AccessStep::Kind::Read, Actor::Admin, table, rowB, "a row of site B");
+        add(K::Read, Actor::ManagerA, table, rowB, "a row of site B", Side::B);
+        add(K::Read, Actor::ManagerA, table, rowA, "a row of site A", Side::A);
+        add(K::Read, Actor::WorkerA, table, rowA, "a row of site A", Side::A);
+        add(K::Read, Actor::LoneWorker, table, rowA, "a row of site A", Side::A);
+        add(K::Read, Actor::InactiveA, table, rowA, "a row of site A", Side::A);
+        add(K::Read, Actor::Anon, table, rowA, "a row of site A", Side::A);
+        add(K::Read, Actor::Admin, table, rowB, "a row of site B", Side::B);
 
-        add(AccessStep::Kind::Update, Actor::ManagerA, table, rowB, "a row of site B");
-        add(AccessStep::Kind::Update, Actor::InactiveA, table, rowA, "a row of site A");
-        add(AccessStep::Kind::Update, Actor::WorkerA, table, rowA, "a row of site A");
-        add(AccessStep::Kind::Update, Actor::ManagerA, table, rowA, "a row of site A");
-        add(AccessStep::Kind::Update, Actor::Admin, table, rowB, "a row of site B");
+        add(K::Update, Actor::ManagerA, table, rowB, "a row of site B", Side::B);
+        add(K::Update, Actor::InactiveA, table, rowA, "a row of site A", Side::A);
+        add(K::Update, Actor::WorkerA, table, rowA, "a row of site A", Side::A);
+        add(K::Update, Actor::LoneWorker, table, rowA, "a row of site A", Side::A);
+        add(K::Update, Actor::ManagerA, table, rowA, "a row of site A", Side::A);
+        add(K::Update, Actor::Admin, table, rowB, "a row of site B", Side::B);
         playMoveToSiteB(table, rowA);
         playGuardedColumns(table, rowA);
 
-        add(AccessStep::Kind::Delete, Actor::ManagerA, table, rowB, "a row of site B");
+        add(K::Delete, Actor::ManagerA, table, rowB, "a row of site B", Side::B);
         const bool goneB = steps_.last().allowed;
-        add(AccessStep::Kind::Delete, Actor::InactiveA, table, rowA, "a row of site A");
-        add(AccessStep::Kind::Delete, Actor::WorkerA, table, rowA, "a row of site A");
+        add(K::Delete, Actor::InactiveA, table, rowA, "a row of site A", Side::A);
+        add(K::Delete, Actor::LoneWorker, table, rowA, "a row of site A", Side::A);
+        add(K::Delete, Actor::WorkerA, table, rowA, "a row of site A", Side::A);
         if (!steps_.last().allowed)
-            add(AccessStep::Kind::Delete, Actor::ManagerA, table, rowA, "a row of site A");
+            add(K::Delete, Actor::ManagerA, table, rowA, "a row of site A", Side::A);
         if (!goneB)
-            add(AccessStep::Kind::Delete, Actor::Admin, table, rowB, "a row of site B");
+            add(K::Delete, Actor::Admin, table, rowB, "a row of site B", Side::B);
         playSharedRows(table);
+    }
+
+    // The segments of an object key of `side` but the last: site segments hold the site's
+    // id, child segments a stored parent of the site (and the kind that names its table).
+    QStringList objectFolder(const QString& target, Side side)
+    {
+        QStringList segments(2, QStringLiteral("x"));
+        auto put = [&](const QString& column, const QString& value) {
+            if (!column.startsWith("path"))
+                return;
+            const int index = column.mid(4).toInt() - 1;
+            while (segments.size() <= index)
+                segments << QStringLiteral("x");
+            segments[index] = value;
+        };
+        for (const AccessWho* who : holders(target)) {
+            if (who->isSiteKind())
+                put(who->column, site(side));
+            if (who->kind != AccessWho::Kind::Child)
+                continue;
+            for (const AccessParent& parent : who->parents) {
+                if (const Table* table = schema_.table(parent.table)) {
+                    put(who->kindColumn, parent.kind);
+                    put(who->column, store(*table, side, 1));
+                    break;
+                }
+            }
+        }
+        return segments;
+    }
+
+    void addObject(AccessStep::Kind kind, Actor actor, const QString& bucket, const QString& key, const QString& whose,
+                   Side side)
+    {
+        static const QHash<AccessStep::Kind, QString> verbs{{AccessStep::Kind::Setup, "stores"},
+                                                            {AccessStep::Kind::Insert, "stores"},
+                                                            {AccessStep::Kind::Read, "lists"},
+                                                            {AccessStep::Kind::Update, "overwrites"},
+                                                            {AccessStep::Kind::Delete, "deletes"}};
+        const QString target = bucketTarget(bucket);
+        QJsonObject row;
+        const QHash<QString, QVariant> columns = AccessPolicy::objectColumns(key, facts_[actor].uid);
+        for (auto it = columns.begin(); it != columns.end(); ++it)
+            row.insert(it.key(), QJsonValue::fromVariant(it.value()));
+        AccessStep step;
+        step.kind = kind;
+        step.actor = actor;
+        step.table = bucket;
+        step.object = true;
+        step.id = key;
+        step.allowed = kind == AccessStep::Kind::Setup || expected(actor, opOf(kind), target, row, side);
+        step.what = QString("bucket %1 (rule \"%2\"): %3 %4 %5 — expected %6")
+                        .arg(bucket, schema_.declaredRule(target)->text, actorName(actor), verbs.value(kind), whose,
+                             step.allowed ? "allowed" : "refused");
+        steps_ << step;
+    }
+
+    // A bucket's rule played through as a table's: objects of site A and B stored by the
+    // administrator, new objects, listing, overwriting and deleting.
+    void playBucket(const QString& bucket)
+    {
+        using K = AccessStep::Kind;
+        const QString target = bucketTarget(bucket);
+        const QString folderA = objectFolder(target, Side::A).join('/');
+        const QString folderB = objectFolder(target, Side::B).join('/');
+        auto fresh = [](const QString& folder) { return folder + "/" + newId().left(12) + ".bin"; };
+        const QString keyA = fresh(folderA), keyB = fresh(folderB);
+        addObject(K::Setup, Actor::Admin, bucket, keyA, "an object of site A that other cases need", Side::A);
+        addObject(K::Setup, Actor::Admin, bucket, keyB, "an object of site B that other cases need", Side::B);
+
+        addObject(K::Insert, Actor::ManagerA, bucket, fresh(folderA), "a new object of site A", Side::A);
+        addObject(K::Insert, Actor::ManagerA, bucket, fresh(folderB), "a new object of site B", Side::B);
+        for (Actor actor : {Actor::WorkerA, Actor::LoneWorker, Actor::InactiveA, Actor::Anon})
+            addObject(K::Insert, actor, bucket, fresh(folderA), "a new object of site A", Side::A);
+
+        addObject(K::Read, Actor::ManagerA, bucket, keyB, "an object of site B", Side::B);
+        for (Actor actor : {Actor::ManagerA, Actor::WorkerA, Actor::LoneWorker, Actor::InactiveA, Actor::Anon})
+            addObject(K::Read, actor, bucket, keyA, "an object of site A", Side::A);
+        addObject(K::Read, Actor::Admin, bucket, keyB, "an object of site B", Side::B);
+
+        addObject(K::Update, Actor::ManagerA, bucket, keyB, "an object of site B", Side::B);
+        for (Actor actor : {Actor::InactiveA, Actor::WorkerA, Actor::LoneWorker, Actor::ManagerA})
+            addObject(K::Update, actor, bucket, keyA, "an object of site A", Side::A);
+        addObject(K::Update, Actor::Admin, bucket, keyB, "an object of site B", Side::B);
+
+        addObject(K::Delete, Actor::ManagerA, bucket, keyB, "an object of site B", Side::B);
+        const bool goneB = steps_.last().allowed;
+        bool goneA = false;
+        for (Actor actor : {Actor::InactiveA, Actor::LoneWorker, Actor::WorkerA, Actor::ManagerA}) {
+            if (goneA)
+                break;
+            addObject(K::Delete, actor, bucket, keyA, "an object of site A", Side::A);
+            goneA = steps_.last().allowed;
+        }
+        if (!goneB)
+            addObject(K::Delete, Actor::Admin, bucket, keyB, "an object of site B", Side::B);
     }
 
     // A row an owner updates keeps its site: the owner (site A's manager wrote row A) moves
@@ -415,8 +626,11 @@ private:
                     AccessStep step = stepFor(AccessStep::Kind::Update, actor, table, rowA);
                     step.column = name;
                     step.value = sample(*column);
-                    step.allowed = allowed(actor, AccessOp::Update, table.name, rowA)
-                                   && maySet(actor, table.name, name, rowA);
+                    const ExpectedRights* rights = expectedRightsOf(table.name);
+                    step.allowed = rights ? expected(actor, AccessOp::Update, table.name, rowA, Side::A)
+                                                && (!rights->managerColumns.contains(name) || actor == Actor::ManagerA)
+                                          : allowed(actor, AccessOp::Update, table.name, rowA)
+                                                && maySet(actor, table.name, name, rowA);
                     step.what = QString("%1 (rule \"%2\"): %3 sets %4 of a row of site A — expected %5")
                                     .arg(table.name, schema_.declaredRule(table.name)->text, actorName(actor), name,
                                          step.allowed ? "allowed" : "refused");
@@ -435,13 +649,13 @@ private:
                 continue;
             QJsonObject shared = build(table, Side::A);
             shared.insert(who.column, QJsonValue());
-            add(AccessStep::Kind::Insert, Actor::ManagerA, table, shared, "a new shared row");
+            add(AccessStep::Kind::Insert, Actor::ManagerA, table, shared, "a new shared row", std::nullopt);
             if (!steps_.last().allowed)
-                add(AccessStep::Kind::Insert, Actor::Admin, table, shared, "a new shared row");
+                add(AccessStep::Kind::Insert, Actor::Admin, table, shared, "a new shared row", std::nullopt);
             remember(table.name, shared);
-            add(AccessStep::Kind::Read, Actor::ManagerB, table, shared, "a shared row");
-            add(AccessStep::Kind::Update, Actor::ManagerB, table, shared, "a shared row");
-            add(AccessStep::Kind::Delete, Actor::ManagerB, table, shared, "a shared row");
+            add(AccessStep::Kind::Read, Actor::ManagerB, table, shared, "a shared row", std::nullopt);
+            add(AccessStep::Kind::Update, Actor::ManagerB, table, shared, "a shared row", std::nullopt);
+            add(AccessStep::Kind::Delete, Actor::ManagerB, table, shared, "a shared row", std::nullopt);
             return;
         }
     }
@@ -462,59 +676,22 @@ QList<AccessStep> accessSteps(const Schema& schema, const AccessPolicy& policy, 
     return Generator(schema, policy, cast).run();
 }
 
-namespace {
-
-// A key of `bucket` whose site segments hold `site` and whose kind segments name the first
-// kind; every other segment is plain.
-QString objectKey(const AccessRule& rule, const QString& site)
+QStringList targetsWithoutExpectedRights(const Schema& schema, const AccessPolicy& policy)
 {
-    QStringList segments(3, QStringLiteral("x"));
-    auto put = [&](const QString& column, const QString& value) {
-        if (!column.startsWith("path"))
-            return;
-        const int index = column.mid(4).toInt() - 1;
-        while (segments.size() <= index + 1)
-            segments << QStringLiteral("x");
-        segments[index] = value;
-    };
-    for (const AccessWho& who : rule.who) {
-        if (who.isSiteKind())
-            put(who.column, site);
-        if (who.kind == AccessWho::Kind::Child && !who.parents.isEmpty()) {
-            put(who.kindColumn, who.parents.first().kind);
-            put(who.column, newId());
-        }
+    QStringList missing;
+    for (const Table& table : schema.tables()) {
+        if (policy.rule(table.name) && !expectedRightsOf(table.name))
+            missing << table.name;
     }
-    segments.last() = newId().left(8) + ".bin";
-    return segments.join('/');
-}
-
-} // namespace
-
-QList<AccessListing> accessListings(const Schema& schema, const AccessPolicy& policy, const AccessCast& cast)
-{
-    QList<AccessListing> listings;
     for (const Bucket& bucket : schema.buckets()) {
-        const AccessRule* rule = policy.rule(bucketTarget(bucket.id));
-        if (!rule)
-            continue;
-        const AccessWho& read = (*rule)[AccessOp::Read];
-        for (const auto& [side, site] : {std::pair{QString("A"), cast.siteA}, std::pair{QString("B"), cast.siteB}}) {
-            const QString key = objectKey(*rule, site);
-            for (Actor actor : {Actor::WorkerA, Actor::ManagerA, Actor::ManagerB}) {
-                const QString own = actor == Actor::ManagerB ? cast.siteB : cast.siteA;
-                // Children's parents are never stored here: only the administrator reads them.
-                const bool allowed = read.kind == AccessWho::Kind::Anyone
-                                     || (read.kind == AccessWho::Kind::Site && site == own)
-                                     || (read.kind == AccessWho::Kind::SiteManager && site == own && actor != Actor::WorkerA);
-                listings << AccessListing{bucket.id, key, actor, allowed,
-                                          QString("bucket %1 (rule \"%2\"): %3 lists an object of site %4 — expected %5")
-                                              .arg(bucket.id, schema.declaredRule(bucketTarget(bucket.id))->text,
-                                                   actorName(actor), side, allowed ? "allowed" : "refused")};
-            }
-        }
+        if (policy.rule(bucketTarget(bucket.id)) && !expectedRightsOf(bucketTarget(bucket.id)))
+            missing << bucketTarget(bucket.id);
     }
-    return listings;
+    for (const ExpectedRights& row : expectedRights()) {
+        if (!policy.rule(row.target))
+            missing << row.target + " (expected rights of a target without a rule)";
+    }
+    return missing;
 }
 
 } // namespace veltaro::test

@@ -10,8 +10,9 @@
 namespace veltaro::test {
 
 // Who plays the access cases. Manager A and worker A belong to site A, manager B to site B;
-// inactive A is a deactivated site manager of site A.
-enum class Actor { Admin, ManagerA, ManagerB, WorkerA, InactiveA, Anon };
+// inactive A is a deactivated site manager of site A; the lone worker belongs to no site (a
+// self sign-up).
+enum class Actor { Admin, ManagerA, ManagerB, WorkerA, InactiveA, Anon, LoneWorker };
 
 QString actorName(Actor actor);
 
@@ -33,9 +34,10 @@ struct AccessStep {
     };
     Kind kind = Kind::Setup;
     Actor actor = Actor::Admin;
-    QString table;
+    QString table;      // the table, or the bucket of an object step
+    bool object = false;  // a stored object: Read lists the bucket's keys, Update overwrites
     QString key;        // the table's key column
-    QString id;         // the row's key
+    QString id;         // the row's key, or the object's key
     QJsonObject row;    // Setup, Insert: the values sent
     QString column;     // Update: the column set
     QJsonValue value;   // Update: its new value
@@ -43,30 +45,20 @@ struct AccessStep {
     QString what;       // for failure messages: table, actor, operation, whose row
 };
 
-// Plays every declared table's rule through for the cast: as manager A against rows of
-// site B and of site A, as worker A against rows of site A, as the deactivated account,
-// the anon key and the administrator; and, where an owner updates a row, the owner moving
-// it to site B.
-// Each row is built from the schema (parents first, owners and sites filled in), and the
-// expected outcome comes from a model of the rule vocabulary evaluated on the row's values,
-// so a table is covered the day its rule is declared. Tables that other rows hang on
-// (profiles, then sites) come last, because the administrator's deletes take them away.
+// Plays every declared table's and bucket's rule through for the cast: as manager A against
+// rows of site B and of site A, as worker A and the lone worker against rows of site A (and
+// against their own rows), as the deactivated account, the anon key and the administrator;
+// and, where an owner updates a row, the owner moving it to site B.
+// Each row is built from the schema (parents first, owners and sites filled in); the
+// expected outcome of each role's read, insert, update and delete comes from the expected
+// rights (support/expected_rights.h), written apart from the rules, so a rule declared wider
+// or narrower than the program needs fails. Tables that other rows hang on (profiles, then
+// sites) come last, because the administrator's deletes take them away.
 QList<AccessStep> accessSteps(const embedded::Schema& schema, const embedded::AccessPolicy& policy,
                               const AccessCast& cast);
 
-// A stored object that the administrator puts in a bucket and `actor` then lists (reads
-// the key of among the bucket's objects), with the outcome the bucket's read rule promises.
-struct AccessListing {
-    QString bucket;
-    QString key;
-    Actor actor = Actor::WorkerA;
-    bool allowed = false;
-    QString what;
-};
-
-// For every bucket with a rule: an object of site A and one of site B (keys built from the
-// rule: a site segment holds the site's id), listed by worker A, manager A and manager B.
-QList<AccessListing> accessListings(const embedded::Schema& schema, const embedded::AccessPolicy& policy,
-                                    const AccessCast& cast);
+// Tables and buckets with a rule but no expected rights, and expected rights of targets
+// that do not exist.
+QStringList targetsWithoutExpectedRights(const embedded::Schema& schema, const embedded::AccessPolicy& policy);
 
 } // namespace veltaro::test

@@ -249,6 +249,14 @@ QByteArray AccessPolicy::whoCondition(const AccessWho& w, AccessOp op, const Row
     switch (w.kind) {
     case AccessWho::Kind::Admin: return "0";
     case AccessWho::Kind::Anyone: return "1";
+    case AccessWho::Kind::AnySite: return who.siteId.isEmpty() ? "0" : "1";
+    case AccessWho::Kind::AnySiteManager: return who.siteManager && !who.siteId.isEmpty() ? "1" : "0";
+    case AccessWho::Kind::Either: {
+        sql << "(0";
+        for (const AccessWho& option : w.options)
+            sql << " OR (" << whoCondition(option, op, row, who, params, aliases) << ")";
+        return (sql << ")").text;
+    }
     case AccessWho::Kind::Site:
     case AccessWho::Kind::SiteManager:
         if (who.siteId.isEmpty() || (w.kind == AccessWho::Kind::SiteManager && !who.siteManager))

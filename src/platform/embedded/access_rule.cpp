@@ -50,7 +50,41 @@ void parseParents(const QString& whole, const QString& text, AccessWho& who)
     }
 }
 
+AccessWho parseOneWho(const QString& whole, const QString& text);
+
+// "WHO or WHO ...": tried only when the whole text is no single holder ("shared or owner via
+// COLUMN" is one). The first split whose both sides are holders wins; a child joins none.
 AccessWho parseWho(const QString& whole, const QString& text)
+{
+    try {
+        return parseOneWho(whole, text);
+    } catch (const AccessRuleError&) {
+        static const QString separator = QStringLiteral(" or ");
+        for (qsizetype at = text.indexOf(separator); at > 0; at = text.indexOf(separator, at + 1)) {
+            AccessWho first;
+            AccessWho rest;
+            try {
+                first = parseOneWho(whole, text.left(at));
+                rest = parseWho(whole, text.mid(at + separator.size()));
+            } catch (const AccessRuleError&) {
+                continue;
+            }
+            AccessWho either;
+            either.kind = AccessWho::Kind::Either;
+            for (const AccessWho* one : QList<const AccessWho*>{&first} + rest.each()) {
+                if (one->kind == AccessWho::Kind::Either)
+                    continue;
+                if (one->kind == AccessWho::Kind::Child)
+                    fail(whole, "a child holder is not joined with \"or\"");
+                either.options.push_back(*one);
+            }
+            return either;
+        }
+        throw;
+    }
+}
+
+AccessWho parseOneWho(const QString& whole, const QString& text)
 {
     static const QRegularExpression siteOrOwner =
         anchored(QString("(site manager|site|owner|shared or owner) via (%1)").arg(kIdent));
@@ -61,6 +95,10 @@ AccessWho parseWho(const QString& whole, const QString& text)
         return who;
     if (text == "anyone") {
         who.kind = AccessWho::Kind::Anyone;
+    } else if (text == "any site account") {
+        who.kind = AccessWho::Kind::AnySite;
+    } else if (text == "any site manager") {
+        who.kind = AccessWho::Kind::AnySiteManager;
     } else if (text == "site" || text == "site manager") {
         who.kind = text == "site" ? AccessWho::Kind::Site : AccessWho::Kind::SiteManager;
         who.column = "site_id";
@@ -76,8 +114,8 @@ AccessWho parseWho(const QString& whole, const QString& text)
         who.column = m.captured(2);
         parseParents(whole, m.captured(1), who);
     } else {
-        fail(whole, "expected admin, anyone, site [manager] [via COLUMN], owner via COLUMN, shared or owner via COLUMN or "
-                    "child of ... via COLUMN, not \""
+        fail(whole, "expected admin, anyone, any site account, any site manager, site [manager] [via COLUMN], owner via "
+                    "COLUMN, shared or owner via COLUMN or child of ... via COLUMN (or several joined by \"or\"), not \""
                         + text + "\"");
     }
     return who;
@@ -191,6 +229,14 @@ QString AccessWho::text() const
     switch (kind) {
     case Kind::Admin: return "admin";
     case Kind::Anyone: return "anyone";
+    case Kind::AnySite: return "any site account";
+    case Kind::AnySiteManager: return "any site manager";
+    case Kind::Either: {
+        QStringList texts;
+        for (const AccessWho& option : options)
+            texts << option.text();
+        return texts.join(" or ");
+    }
     case Kind::Site: return "site via " + column;
     case Kind::SiteManager: return "site manager via " + column;
     case Kind::Owner: return "owner via " + column;
@@ -207,15 +253,25 @@ QString AccessWho::text() const
     return {};
 }
 
+QList<const AccessWho*> AccessWho::each() const
+{
+    QList<const AccessWho*> out{this};
+    for (const AccessWho& option : options)
+        out << &option;
+    return out;
+}
+
 QStringList AccessRule::columns() const
 {
     QStringList out;
     if (ownProfile)
         out << "id" << "role" << "site_id";
-    for (const AccessWho& w : who) {
-        for (const QString& c : {w.column, w.kindColumn}) {
-            if (!c.isEmpty() && !out.contains(c))
-                out << c;
+    for (const AccessWho& holder : who) {
+        for (const AccessWho* w : holder.each()) {
+            for (const QString& c : {w->column, w->kindColumn}) {
+                if (!c.isEmpty() && !out.contains(c))
+                    out << c;
+            }
         }
     }
     if (!authorColumn.isEmpty() && !out.contains(authorColumn))
@@ -259,9 +315,11 @@ QStringList AccessRule::pinnedColumns() const
     if (ownProfile || update.isSiteKind() || update.kind == AccessWho::Kind::Admin)
         return {};
     QStringList out;
-    for (const AccessWho& w : who) {
-        if (w.isSiteKind() && !out.contains(w.column))
-            out << w.column;
+    for (const AccessWho& holder : who) {
+        for (const AccessWho* w : holder.each()) {
+            if (w->isSiteKind() && !out.contains(w->column))
+                out << w->column;
+        }
     }
     return out;
 }

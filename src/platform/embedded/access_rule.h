@@ -6,6 +6,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <vector>
 
 namespace veltaro::embedded {
 
@@ -39,14 +40,20 @@ struct AccessWho {
         Owner,   // the row's `column` holds the account's user id
         SharedOrOwner,  // the row's `column` is null (shared) or holds the account's user id
         Child,   // the row follows the parent row whose key is in `column`
+        AnySite,         // every active account that belongs to a site (not a self sign-up)
+        AnySiteManager,  // every active site manager that belongs to a site
+        Either,          // any of `options` ("WHO or WHO")
     };
     Kind kind = Kind::Admin;
     QString column;
     QString kindColumn;            // Child with several parents: the column naming the parent
     QList<AccessParent> parents;   // Child: one fixed parent, or one per kind
+    std::vector<AccessWho> options;  // Either: two or more holders, none of them a child
 
     QString text() const;
     bool isSiteKind() const { return kind == Kind::Site || kind == Kind::SiteManager; }
+    // This holder and, for Either, its options.
+    QList<const AccessWho*> each() const;
 };
 
 // "read COLUMN, ...: WHO": columns of a table that only the administrator and WHO read in
@@ -107,9 +114,10 @@ struct AccessRule {
 //   insert only                               every active account inserts; the administrator reads
 //   own profile                               the rule of profiles (see AccessRule)
 // or clauses joined by ";", each "OPS: WHO" with OPS from read, insert, update, delete and
-// write (= insert, update, delete), and WHO one of: admin, anyone, site [manager] [via COLUMN],
+// write (= insert, update, delete), and WHO one of: admin, anyone, any site account (an
+// account that belongs to a site), any site manager, site [manager] [via COLUMN],
 // owner via COLUMN, shared or owner via COLUMN (null counts as everybody's), child of ... via
-// COLUMN, plus at most one "author: COLUMN" (a table's new rows carry their inserter's id
+// COLUMN, or several of these but child joined by " or " (any of them), plus at most one "author: COLUMN" (a table's new rows carry their inserter's id
 // there), clauses "read COLUMN, ...: WHO" (those columns of a row readable only by WHO,
 // which is then not a child of anything) and clauses "set COLUMN, ...: WHO" (those columns
 // set only by WHO). An operation no clause names is the

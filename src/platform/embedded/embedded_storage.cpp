@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QUuid>
 
@@ -110,6 +111,23 @@ void checkHeaderValues(const Upload& upload)
         if (!isSafeHeaderValue(*value))
             throw StorageFailure{400, "InvalidRequest", QString("Invalid %1: control characters are not allowed").arg(name)};
     }
+}
+
+// Objects a browser would run when opened from their public URL (HTML, SVG, scripts): the
+// program stores images, PDFs and office documents, never these. Without a content type the
+// name's extension would decide how the hosted service serves it.
+void refuseActiveContent(const Upload& upload, const QString& key)
+{
+    static const QRegularExpression activeType(
+        QStringLiteral("^\\s*(text/html|application/xhtml\\+xml|image/svg\\+xml|text/javascript|text/ecmascript|"
+                       "application/(x-)?javascript|application/ecmascript|text/xml|application/xml)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression activeName(QStringLiteral("\\.(html?|xhtml|svgz?|m?js|xml)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QString type = QString::fromUtf8(upload.contentType);
+    if (activeType.match(type).hasMatch() || activeName.match(key).hasMatch())
+        throw StorageFailure{415, "invalid_mime_type",
+                             QString("mime type %1 is not supported").arg(type.isEmpty() ? key.section('.', -1) : type)};
 }
 
 // A raw body with its headers, or the file part of a form upload.
@@ -216,6 +234,7 @@ HttpResponse EmbeddedStorage::upload(const HttpRequest& request, const QString& 
     const QString owner = existing ? existing->owner : who.userId;
     const Upload content = uploadFrom(request);
     checkHeaderValues(content);
+    refuseActiveContent(content, key);
     checkNoFolderConflict(bucket, key);
     // Bytes first in a temporary file, then the row, then the rename: when the row cannot be
     // written (the database is locked, say) the object keeps its old bytes and row.
@@ -346,6 +365,8 @@ HttpResponse EmbeddedStorage::download(const HttpRequest& request, const QString
     const QByteArray contentType = meta->bytes(0);
     response.headers.append({"Content-Type", isSafeHeaderValue(contentType) ? contentType : "application/octet-stream"});
     response.headers.append({"Content-Length", QByteArray::number(file.size())});
+    // Served as stored, never as what a browser guesses from the bytes.
+    response.headers.append({QByteArray("X-Content-Type-Options"), QByteArray("nosniff")});
     const QByteArray cacheControl = isSafeHeaderValue(meta->bytes(1)) ? meta->bytes(1) : QByteArray();
     response.headers.append({"Cache-Control", cacheControl.isEmpty() ? QByteArray("no-cache")
                                                                       : "max-age=" + cacheControl.split('=').last()});

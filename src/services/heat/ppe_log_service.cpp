@@ -3,6 +3,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/clock/clock.h"
+#include "services/core/object_key.h"
 #include "services/core/row_writes.h"
 
 #include <QRegularExpression>
@@ -54,11 +55,11 @@ void PpeLogService::softDeleteLog(const QString& id)
     revision().bump();
 }
 
-QString PpeLogService::photoKey(const QString& siteId, qint64 epochMs, const QString& extension)
+QString PpeLogService::photoKey(const QString& siteId, qint64 epochMs, const QString& randomPart, const QString& extension)
 {
     static const QRegularExpression notAlnum(QStringLiteral("[^A-Za-z0-9]"));
     const QString clean = QString(extension).remove(notAlnum);
-    const QString stem = siteId + QLatin1Char('/') + QString::number(epochMs);
+    const QString stem = siteId + QLatin1Char('/') + QString::number(epochMs) + QLatin1Char('_') + randomPart;
     return clean.isEmpty() ? stem : stem + QLatin1Char('.') + clean;
 }
 
@@ -67,7 +68,7 @@ QString PpeLogService::uploadPhoto(const QString& siteId, const QByteArray& byte
     const StorageBucket photos = Backend::client().storage().from(bucket);
     const qint64 start = Clock::instance().now().toMSecsSinceEpoch();
     for (int attempt = 0;; ++attempt) {
-        const QString key = photoKey(siteId, start + attempt, extension);
+        const QString key = photoKey(siteId, start + attempt, randomObjectKeyPart(), extension);
         try {
             photos.upload(key, bytes, QString(), QStringLiteral("3600"), false);
             return photos.getPublicUrl(key);

@@ -31,11 +31,12 @@ public:
     // Fails when no row changed.
     static void softDeleteLog(const QString& id);
 
-    // Stores one image as "<site id>/<epoch ms>[.<ext>]" and answers its public URL. An
-    // existing object is never replaced: a taken name moves to the next millisecond.
+    // Stores one image as "<site id>/<epoch ms>_<32 hex digits>[.<ext>]" and answers its
+    // public URL. The random part (128 bits) keeps the bucket's public URLs unguessable; an
+    // existing object is never replaced.
     static QString uploadPhoto(const QString& siteId, const QByteArray& bytes, const QString& extension);
     // The object name: the extension keeps only [A-Za-z0-9]; without one there is no dot.
-    static QString photoKey(const QString& siteId, qint64 epochMs, const QString& extension);
+    static QString photoKey(const QString& siteId, qint64 epochMs, const QString& randomPart, const QString& extension);
 
     // Raised after every write, so open lists reload.
     static RevisionCounter& revision();

@@ -27,6 +27,7 @@ protected:
         addAccount(Actor::ManagerB, "b@site", "site_manager", cast.siteB);
         addAccount(Actor::WorkerA, "worker@site", "worker", cast.siteA);
         addAccount(Actor::InactiveA, "gone@site", "site_manager", cast.siteA);
+        addAccount(Actor::LoneWorker, "lone@site", "worker", {});
         const HttpResponse deactivated = call("PATCH", "/rest/v1/profiles?id=eq." + cast.users[Actor::InactiveA].toUtf8(),
                                               toBytes(QJsonObject{{"is_active", false}}));
         ASSERT_EQ(deactivated.status, 204) << deactivated.body.constData();
@@ -56,6 +57,8 @@ protected:
     // or a description of an answer that is neither.
     std::optional<bool> play(const AccessStep& step, QString& unexpected)
     {
+        if (step.object)
+            return playObject(step, unexpected);
         const QByteArray path = "/rest/v1/" + step.table.toUtf8();
         const QByteArray byKey = "?" + step.key.toUtf8() + "=eq." + step.id.toUtf8();
         const HttpHeaders representation{{"Prefer", "return=representation"}};
@@ -89,6 +92,36 @@ protected:
         return std::nullopt;
     }
 
+    // An object step; listing is not played here (this project has no list endpoint at all).
+    std::optional<bool> playObject(const AccessStep& step, QString& unexpected)
+    {
+        const QByteArray path = "/storage/v1/object/" + step.table.toUtf8();
+        HttpResponse response;
+        switch (step.kind) {
+        case AccessStep::Kind::Setup:
+        case AccessStep::Kind::Insert:
+        case AccessStep::Kind::Update:
+            response = as(step.actor, "POST", path + "/" + step.id.toUtf8(), "%PDF-1.4",
+                          {{"Content-Type", "application/pdf"},
+                           {"x-upsert", step.kind == AccessStep::Kind::Update ? "true" : "false"}});
+            if (response.status == 200)
+                return true;
+            if (response.status == 403)
+                return false;
+            break;
+        case AccessStep::Kind::Read: return step.allowed;
+        case AccessStep::Kind::Delete:
+            response = as(step.actor, "DELETE", path, toBytes(QJsonObject{{"prefixes", QJsonArray{step.id}}}));
+            if (response.status == 200)
+                return json(response).toArray().size() == 1;
+            if (response.status == 403)
+                return false;
+            break;
+        }
+        unexpected = QString("%1 %2").arg(response.status).arg(QString::fromUtf8(response.body));
+        return std::nullopt;
+    }
+
     AccessCast cast;
     QHash<Actor, QByteArray> tokens;
 };
@@ -97,7 +130,7 @@ QStringList tablesOf(const QList<AccessStep>& steps)
 {
     QStringList tables;
     for (const AccessStep& step : steps) {
-        if (step.kind != AccessStep::Kind::Setup && !tables.contains(step.table))
+        if (step.kind != AccessStep::Kind::Setup && !step.object && !tables.contains(step.table))
             tables << step.table;
     }
     return tables;
@@ -109,6 +142,12 @@ TEST_F(AccessRulesTest, EveryTableAndBucketDeclaresItsRule)
 {
     EXPECT_EQ(project->accessPolicy().targetsWithoutRule(), QStringList())
         << "declare their rules in a migration: insert into access.rules (target, rule) values (...)";
+}
+
+TEST_F(AccessRulesTest, EveryTableAndBucketHasItsExpectedRights)
+{
+    EXPECT_EQ(targetsWithoutExpectedRights(project->schema(), project->accessPolicy()), QStringList())
+        << "write what each role may do there in tests/support/expected_rights.cpp";
 }
 
 TEST_F(AccessRulesTest, EveryDeclaredRuleHoldsForEachRole)
@@ -153,6 +192,9 @@ TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)
         {"read: site; write: owner via created_by", {K::Site, K::Owner, K::Owner, K::Owner}, "site_id"},
         {"read: shared or owner via created_by; write: owner via created_by",
          {K::SharedOrOwner, K::Owner, K::Owner, K::Owner}, "created_by"},
+        {"insert: any site account; update, delete: admin", {K::Admin, K::AnySite, K::Admin, K::Admin}, ""},
+        {"insert: any site manager", {K::Admin, K::AnySiteManager, K::Admin, K::Admin}, ""},
+        {"read: site; update: site manager or owner via author_id", {K::Site, K::Admin, K::Either, K::Admin}, "site_id"},
     };
     for (const auto& c : cases) {
         const embedded::AccessRule rule = embedded::parseAccessRule(c.text);
@@ -168,6 +210,19 @@ TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)
     EXPECT_EQ(child.parents[1].kind, "tbm");
     EXPECT_EQ(child.parents[1].table, "tbm_logs");
     EXPECT_TRUE(embedded::parseAccessRule("own profile").ownProfile);
+
+    // Holders joined by "or"; "shared or owner" stays one holder.
+    const embedded::AccessRule either =
+        embedded::parseAccessRule("update: site manager or shared or owner via a or any site account");
+    const AccessWho& any = either[embedded::AccessOp::Update];
+    ASSERT_EQ(any.options.size(), 3u);
+    EXPECT_EQ(any.options[0].kind, K::SiteManager);
+    EXPECT_EQ(any.options[1].kind, K::SharedOrOwner);
+    EXPECT_EQ(any.options[1].column, "a");
+    EXPECT_EQ(any.options[2].kind, K::AnySite);
+    EXPECT_EQ(any.text(), "site manager via site_id or shared or owner via a or any site account");
+    EXPECT_EQ(either.pinnedColumns(), QStringList{"site_id"}) << "an owner's change keeps the row in its site";
+    EXPECT_EQ(embedded::parseAccessRule("write: shared or owner via a")[embedded::AccessOp::Insert].kind, K::SharedOrOwner);
 
     const embedded::AccessRule authored =
         embedded::parseAccessRule("read: anyone; insert: site; update, delete: owner via uploaded_by; author: uploaded_by");
@@ -201,7 +256,9 @@ TEST(AccessRuleVocabulary, TextOutsideTheVocabularyIsRefused)
                                 "read anyone", "own profiles", "read: anyone; author: by; author: by",
                                 "read qr_token: child of sites via id", "read Qr-Token: site",
                                 "read qr_token: site; read qr_token: admin", "site manager via", "update: manager via id",
-                                "author: Created-By", "author, read: anyone", "read: anyone; author:"}) {
+                                "author: Created-By", "author, read: anyone", "read: anyone; author:",
+                                "write: site or child of tbm_logs via log_id", "write: site or", "write: or site",
+                                "write: site or nobody", "read: any site"}) {
         EXPECT_THROW(embedded::parseAccessRule(text), embedded::AccessRuleError) << text.toStdString();
     }
 }
@@ -584,4 +641,88 @@ TEST_F(AccessRulesTest, ASitesTokenIsReadOnlyInThatSite)
         EXPECT_EQ(code(probed), "42501");
     }
     EXPECT_EQ(tokens(Actor::Admin, "/rest/v1/sites?select=qr_token&qr_token=eq.tok-b"), QStringList{"tok-b"});
+}
+
+TEST_F(AccessRulesTest, ContentABrowserWouldRunIsNeverStoredAndObjectsAreServedAsStored)
+{
+    const struct {
+        Actor actor;
+        QByteArray key;
+        QByteArray type;
+    } refused[] = {
+        {Actor::WorkerA, "worker-docs/photo/1_a.png", "text/html"},
+        {Actor::WorkerA, "heat-index/pdfs/a.pdf", "image/svg+xml"},
+        {Actor::ManagerA, "qr-files/doc/1__a.pdf", "Text/HTML; charset=utf-8"},
+        {Actor::ManagerA, "tbm-pdfs/x/a.pdf", "application/javascript"},
+        {Actor::ManagerA, "qr-files/doc/1__a.svg", ""},
+        {Actor::Admin, "worker-docs/photo/1_b.html", "application/octet-stream"},
+    };
+    for (const auto& c : refused) {
+        HttpHeaders headers;
+        if (!c.type.isEmpty())
+            headers.append({QByteArray("Content-Type"), c.type});
+        const HttpResponse upload = as(c.actor, "POST", "/storage/v1/object/" + c.key, "<svg onload=alert(1)>", headers);
+        EXPECT_EQ(upload.status, 415) << c.key.constData() << " " << c.type.constData();
+        EXPECT_EQ(call("GET", "/storage/v1/object/public/" + c.key, {}, {}, QByteArray()).status, 404) << c.key.constData();
+    }
+    // What the program stores goes in, and comes back with its type and no sniffing.
+    ASSERT_EQ(as(Actor::ManagerA, "POST", "/storage/v1/object/qr-files/doc/1__a.pdf", "%PDF-1.4",
+                 {{"Content-Type", "application/pdf"}}).status, 200);
+    const HttpResponse served = call("GET", "/storage/v1/object/public/qr-files/doc/1__a.pdf", {}, {}, QByteArray());
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.header("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(served.header("Content-Type"), "application/pdf");
+    EXPECT_EQ(as(Actor::LoneWorker, "POST", "/storage/v1/object/worker-docs/photo/2_a.png", "png").status, 403)
+        << "a self sign-up adds nothing to public buckets";
+}
+
+TEST_F(AccessRulesTest, AnEducationAttendeeJoinsOnlyALogOfItsOwnSite)
+{
+    const QJsonArray logs = insert("education_logs", QJsonArray{QJsonObject{{"site_id", cast.siteA}}, QJsonObject{{"site_id", cast.siteB}}});
+    const QString logA = logs[0].toObject().value("id").toString(), logB = logs[1].toObject().value("id").toString();
+    const QString worker = insert("worker_profiles", QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"worker_name", "갑"}}})[0]
+                               .toObject().value("id").toString();
+    const QByteArray row = "/rest/v1/worker_profiles?id=eq." + worker.toUtf8();
+    auto link = [&](Actor actor, const QString& log) {
+        return as(actor, "PATCH", row, toBytes(QJsonObject{{"education_log_id", log}}));
+    };
+    for (Actor actor : {Actor::ManagerA, Actor::Admin}) {
+        const HttpResponse across = link(actor, logB);
+        EXPECT_EQ(across.status, 409) << actorName(actor).toStdString() << " " << across.body.constData();
+        EXPECT_EQ(code(across), "23503");
+    }
+    const HttpResponse inserted = as(Actor::ManagerA, "POST", "/rest/v1/worker_profiles",
+                                     toBytes(QJsonObject{{"site_id", cast.siteA}, {"education_log_id", logB}}));
+    EXPECT_EQ(inserted.status, 409) << "a new attendee of another site's log";
+    EXPECT_EQ(json(get("/rest/v1/worker_profiles?select=id&education_log_id=eq." + logB.toUtf8())).toArray().size(), 0)
+        << "site B's attendee list stays its own";
+
+    EXPECT_EQ(link(Actor::ManagerA, logA).status, 204);
+    EXPECT_EQ(as(Actor::ManagerA, "PATCH", row, toBytes(QJsonObject{{"worker_name", "을"}})).status, 204);
+    EXPECT_EQ(as(Actor::ManagerA, "PATCH", row, toBytes(QJsonObject{{"education_log_id", QJsonValue()}})).status, 204)
+        << "unlinking";
+}
+
+TEST_F(AccessRulesTest, ADeletedAccountCannotSignInOrKeepItsSession)
+{
+    const QJsonObject session = signIn("worker@site", kPassword);
+    const QByteArray worker = "/rest/v1/profiles?id=eq." + cast.users[Actor::WorkerA].toUtf8();
+    ASSERT_EQ(call("PATCH", worker, toBytes(QJsonObject{{"deleted_at", "2026-01-05T09:00:00+00:00"}})).status, 204);
+
+    auto grant = [&](const QByteArray& type, const QJsonObject& body) {
+        return call("POST", "/auth/v1/token?grant_type=" + type, toBytes(body), {}, project->anonKey());
+    };
+    for (const HttpResponse& refused :
+         {grant("password", {{"email", "worker@site"}, {"password", kPassword}}),
+          grant("refresh_token", {{"refresh_token", session.value("refresh_token")}})}) {
+        EXPECT_EQ(refused.status, 400) << refused.body.constData();
+        EXPECT_EQ(json(refused).toObject().value("error_code").toString(), "user_banned");
+    }
+    EXPECT_EQ(grant("password", {{"email", "worker@site"}, {"password", "wrong"}}).status, 400);
+    EXPECT_EQ(json(grant("password", {{"email", "worker@site"}, {"password", "wrong"}})).toObject().value("error_code").toString(),
+              "invalid_credentials")
+        << "a wrong password does not learn that the account was deleted";
+
+    ASSERT_EQ(call("PATCH", worker, toBytes(QJsonObject{{"deleted_at", QJsonValue()}})).status, 204);
+    EXPECT_EQ(grant("password", {{"email", "worker@site"}, {"password", kPassword}}).status, 200) << "restored";
 }

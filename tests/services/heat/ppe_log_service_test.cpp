@@ -8,6 +8,7 @@
 #include "support/image_bytes.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <functional>
 #include <memory>
@@ -105,9 +106,10 @@ TEST_F(PpeLogServiceTest, SavingARecordGoneOrHiddenFails)
 TEST_F(PpeLogServiceTest, PhotoNamesKeepTheirFormAndNeverOverwrite)
 {
     const qint64 t = 1751328000123;
-    EXPECT_EQ(PpeLogService::photoKey("s1", t, "jpeg"), "s1/1751328000123.jpeg");
-    EXPECT_EQ(PpeLogService::photoKey("s1", t, "j.p-g"), "s1/1751328000123.jpg");
-    EXPECT_EQ(PpeLogService::photoKey("s1", t, "한글"), "s1/1751328000123");
+    const QString r(32, 'a');
+    EXPECT_EQ(PpeLogService::photoKey("s1", t, r, "jpeg"), "s1/1751328000123_" + r + ".jpeg");
+    EXPECT_EQ(PpeLogService::photoKey("s1", t, r, "j.p-g"), "s1/1751328000123_" + r + ".jpg");
+    EXPECT_EQ(PpeLogService::photoKey("s1", t, r, "한글"), "s1/1751328000123_" + r);
 
     pinClock(t);
     const QByteArray red = test::imageBytes({8, 8}, Qt::red);
@@ -116,12 +118,15 @@ TEST_F(PpeLogServiceTest, PhotoNamesKeepTheirFormAndNeverOverwrite)
     const QString second = PpeLogService::uploadPhoto(site.id, blue, "jpg");
     const QString bare = PpeLogService::uploadPhoto(site.id, red, "한글");
 
-    const QString stem = site.id + "/";
-    EXPECT_TRUE(first.endsWith(stem + "1751328000123.jpg")) << first.toStdString();
-    EXPECT_TRUE(second.endsWith(stem + "1751328000124.jpg")) << second.toStdString();
-    EXPECT_TRUE(bare.endsWith(stem + "1751328000123")) << bare.toStdString();
-    EXPECT_EQ(test::storedObject("ppe-photos", site.id + "/1751328000123.jpg"), red);
-    EXPECT_EQ(test::storedObject("ppe-photos", site.id + "/1751328000124.jpg"), blue);
+    // The same millisecond still gives names nobody can guess from the moment of the upload.
+    const QRegularExpression named("/" + site.id + "/1751328000123_[0-9a-f]{32}(\\.jpg)?$");
+    for (const QString& url : {first, second, bare})
+        EXPECT_TRUE(named.match(url).hasMatch()) << url.toStdString();
+    EXPECT_TRUE(first.endsWith(".jpg") && !bare.contains(".jpg"));
+    EXPECT_NE(first, second);
+    const QString bucketPath = "/ppe-photos/";
+    EXPECT_EQ(test::storedObject("ppe-photos", first.mid(first.indexOf(bucketPath) + bucketPath.size())), red);
+    EXPECT_EQ(test::storedObject("ppe-photos", second.mid(second.indexOf(bucketPath) + bucketPath.size())), blue);
 }
 
 TEST_F(PpeLogServiceTest, ArchiveRebuildsEachRecordAndDeletesThroughIt)

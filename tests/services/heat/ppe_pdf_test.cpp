@@ -158,8 +158,8 @@ TEST_F(PpePdfTest, TheCoverIsCountedAmongDownloadedPhotosAndTheRestGoTwoAPage)
 
 TEST_F(PpePdfTest, PhotosThatDoNotDownloadAsImagesAreSkippedBeforeTheCoverIsCounted)
 {
-    test::putObject("ppe-photos", "s/page.html", "<html><body>not a photo</body></html>");
-    const QString html = Backend::client().storage().from("ppe-photos").getPublicUrl("s/page.html");
+    test::putObject("ppe-photos", "s/page.bin", "<html><body>not a photo</body></html>");
+    const QString html = Backend::client().storage().from("ppe-photos").getPublicUrl("s/page.bin");
     const QString green = photo("s/2.png", kGreen);
     const QString blue = photo("s/3.png", kBlue);
 

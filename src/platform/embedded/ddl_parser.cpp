@@ -170,13 +170,15 @@ public:
             expect("into");
             const QString target = identifier();
             if (!acceptSymbol("."))
-                fail("only inserts into storage.buckets and access.rules are supported");
+                fail("only inserts into storage.buckets, access.rules and access.site_links are supported");
             const QString table = identifier();
             if (target == "storage" && table == "buckets")
                 return insertBuckets();
             if (target == "access" && table == "rules")
                 return insertRules();
-            fail("only inserts into storage.buckets and access.rules are supported");
+            if (target == "access" && table == "site_links")
+                return insertSiteLinks();
+            fail("only inserts into storage.buckets, access.rules and access.site_links are supported");
         }
         fail("statement not supported by the embedded project");
     }
@@ -798,6 +800,22 @@ private:
             if (values[targetIndex].isEmpty() || values[ruleIndex].trimmed().isEmpty())
                 fail("an access rule needs a target and a rule");
             schema_.declareRule(DeclaredRule{values[targetIndex], values[ruleIndex], QString("%1:%2").arg(file_).arg(line)});
+        }
+    }
+
+    // insert into access.site_links (source, link, target) values ('table', 'column', 'table'), ...
+    void insertSiteLinks()
+    {
+        const QStringList columns = identifierList();
+        if (columns != QStringList{"source", "link", "target"})
+            fail("site links are (source, link, target)");
+        expect("values");
+        for (const auto& [line, values] : literalRows(columns.size())) {
+            try {
+                schema_.declareSiteLink(SiteLink{values[0], values[1], values[2], QString("%1:%2").arg(file_).arg(line)});
+            } catch (const std::runtime_error& error) {
+                fail(QString::fromUtf8(error.what()));
+            }
         }
     }
 

@@ -587,6 +587,29 @@ bool RestEngine::allows(const Call& call, AccessOp op, const QHash<QString, QVar
     return statement->step() && statement->int64(0) == 1;
 }
 
+void RestEngine::checkSiteLinks(const Call& call, const QList<qint64>& rowids, const QStringList& changed) const
+{
+    for (const SiteLink& link : schema_.siteLinks()) {
+        if (link.table != call.table.name || rowids.isEmpty())
+            continue;
+        if (!changed.isEmpty() && !changed.contains(link.column) && !changed.contains(QStringLiteral("site_id")))
+            continue;
+        const Table* target = schema_.table(link.target);
+        const QByteArray column = quoteIdent(link.column);
+        auto statement = db_.prepare(
+            "SELECT t0." + column + " FROM " + quoteIdent(call.table.name) + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND t0."
+            + column + " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM " + quoteIdent(target->name) + " x WHERE x."
+            + quoteIdent(target->primaryKey.first()) + " = t0." + column + " AND x.site_id IS t0.site_id) LIMIT 1");
+        statement->bind(1, rowidListParam(rowids));
+        if (statement->step())
+            throw RestError(409, "23503",
+                            QString("insert or update on table \"%1\" violates foreign key constraint \"%1_%2_site\"")
+                                .arg(call.table.name, link.column),
+                            QString("Key (%1)=(%2) is not present in table \"%3\" of the same site.")
+                                .arg(link.column, statement->text(0), link.target));
+    }
+}
+
 // An own profile keeps its role, site, activation and flags unless the administrator changes them.
 void RestEngine::checkChangesAllowed(const Call& call, const QList<QPair<QString, QVariant>>& changes,
                                      const QList<qint64>& rowids) const
@@ -782,6 +805,7 @@ HttpResponse RestEngine::insert(const HttpRequest& request, const Call& call)
     const QJsonArray rows = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
     SqliteTransaction transaction(db_);
     const QList<qint64> rowids = insertRows(call, rows, true);
+    checkSiteLinks(call, rowids);
     HttpResponse response = writtenRows(request, call, 201, rowids);
     transaction.commit();
     return response;
@@ -832,6 +856,10 @@ HttpResponse RestEngine::update(const HttpRequest& request, const Call& call)
     }
     if (anyBreaks(call, AccessOp::Update, rowids))
         throw rowSecurityError(call.table.name);
+    QStringList changed;
+    for (const auto& change : changes)
+        changed << change.first;
+    checkSiteLinks(call, rowids, changed.isEmpty() ? QStringList{QString()} : changed);
     HttpResponse response = writtenRows(request, call, 200, rowids);
     transaction.commit();
     return response;

@@ -105,6 +105,10 @@ private:
     bool anyBreaks(const Call& call, AccessOp op, const QList<qint64>& rowids,
                    const QList<QPair<QString, QVariant>>& changes = {}) const;
     bool allows(const Call& call, AccessOp op, const QHash<QString, QVariant>& row) const;
+    // Written rows whose site links (Schema::siteLinks) name a row of another site, or none:
+    // refused for everybody, the administrator too. An update is checked when it changes the
+    // link or the site (`changed`: its columns; none for an insert).
+    void checkSiteLinks(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
     void checkChangesAllowed(const Call& call, const QList<QPair<QString, QVariant>>& changes,
                              const QList<qint64>& rowids) const;
 

@@ -1,6 +1,7 @@
 #include "platform/embedded/schema.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace veltaro::embedded {
 
@@ -97,6 +98,25 @@ std::optional<Bucket> Schema::bucket(const QString& id) const
 void Schema::setBucket(const Bucket& bucket)
 {
     buckets_.insert(bucket.id, bucket);
+}
+
+void Schema::declareSiteLink(const SiteLink& link)
+{
+    const Table* from = table(link.table);
+    const Table* to = table(link.target);
+    if (!from || !to || !from->column(link.column) || !from->column("site_id") || !to->column("site_id")
+        || to->primaryKey.size() != 1)
+        throw std::runtime_error(QString("%1: site link %2.%3 -> %4: expected two tables with site_id, the column and "
+                                         "a one-column key")
+                                     .arg(link.source, link.table, link.column, link.target)
+                                     .toStdString());
+    for (SiteLink& existing : links_) {
+        if (existing.table == link.table && existing.column == link.column) {
+            existing = link;
+            return;
+        }
+    }
+    links_.append(link);
 }
 
 void Schema::declareRule(const DeclaredRule& rule)

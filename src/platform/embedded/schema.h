@@ -64,6 +64,15 @@ struct DeclaredRule {
     QString source;  // "file:line"
 };
 
+// A reference that stays in its site: a non-null `column` of `table` names a row of
+// `target` (by its key) whose site_id is the row's own site_id.
+struct SiteLink {
+    QString table;
+    QString column;
+    QString target;
+    QString source;  // "file:line"
+};
+
 inline QString bucketTarget(const QString& bucketId)
 {
     return QStringLiteral("bucket:") + bucketId;
@@ -91,11 +100,16 @@ public:
     const DeclaredRule* declaredRule(const QString& target) const;
     const QList<DeclaredRule>& declaredRules() const { return rules_; }
 
+    // Checked when declared: both tables with a site_id, the column, the target's one key.
+    void declareSiteLink(const SiteLink& link);
+    const QList<SiteLink>& siteLinks() const { return links_; }
+
 private:
     QList<Table> tables_;
     QList<Table> views_;
     QMap<QString, Bucket> buckets_;
     QList<DeclaredRule> rules_;
+    QList<SiteLink> links_;
 };
 
 // The hidden column of a view that carries its base table's rowid.

@@ -3,6 +3,7 @@
 #include "services/sites/worker_profile_service.h"
 
 #include "support/embedded_backend.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@ protected:
         SiteSaveArgs args;
         args.name = QStringLiteral("서울 현장");
         siteId = SiteService::save(args).id;
+        // Attendees join logs of their own site.
+        logA = test::insertRow(QStringLiteral("education_logs"), {{"site_id", siteId}});
+        logB = test::insertRow(QStringLiteral("education_logs"), {{"site_id", siteId}});
     }
 
     QString add(const QString& name, std::optional<QDate> date, std::optional<QString> logId = std::nullopt)
@@ -43,8 +47,8 @@ protected:
 
     test::EmbeddedBackend backend;
     QString siteId;
-    const QString logA = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString logB = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString logA;
+    QString logB;
 };
 
 TEST_F(WorkerProfileEmbeddedTest, CandidatesNeverIncludeAnotherLogsAttendees)

@@ -334,7 +334,7 @@ TEST_F(WorkerProfileScreenTest, SaveRefusesMissingFieldsInOrder)
 
 TEST_F(WorkerProfileScreenTest, EditingKeepsTheEducationLogAndReadsOlderKinds)
 {
-    const QString log = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString log = test::insertRow("education_logs", {{"site_id", siteId}});
     const QString w1 = test::insertRow(kTable, {{"site_id", siteId}, {"submit_date", "2025-02-01"},
                                                 {"edu_category", "cb_general"}, {"worker_name", "박영희"},
                                                 {"resident_no", "0002293123456"}, {"company_name", "다라"}, {"phone", "01099998888"},

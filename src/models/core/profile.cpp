@@ -41,7 +41,7 @@ QString userRoleLabel(UserRole role) { return QString::fromUtf8(nameOf(role).lab
 
 bool refusesSignIn(const std::optional<Profile>& profile)
 {
-    return profile && profile->isActive != true;
+    return profile && (profile->isActive != true || profile->deleted);
 }
 
 Profile Profile::fromJson(const QJsonObject& row)
@@ -63,6 +63,7 @@ Profile Profile::fromJson(const QJsonObject& row)
     requireTimestamp(row, "created_at");
     requireTimestamp(row, "updated_at");
     requireTimestamp(row, "deleted_at", true);
+    p.deleted = row.contains(QStringLiteral("deleted_at")) && !row.value(QStringLiteral("deleted_at")).isNull();
     return p;
 }
 

@@ -32,6 +32,8 @@ struct Profile {
     std::optional<bool> pushEnabled;
     std::optional<bool> aiTestEnabled;
     std::optional<bool> aiSettingsEnabled;
+    // deleted_at is set: the account was deleted on the user page.
+    bool deleted = false;
 
     // Strict: throws json::RowFormatError when a key field is missing, a value has the
     // wrong type, or created_at / updated_at / deleted_at are not timestamps.
@@ -43,7 +45,8 @@ struct Profile {
 };
 
 // The activity rule of every sign-in, fresh or restored: a loaded profile must be marked
-// active (an absent flag counts as inactive). A user without a profile row is let through.
+// active (an absent flag counts as inactive) and not deleted. A user without a profile row
+// is let through.
 bool refusesSignIn(const std::optional<Profile>& profile);
 
 } // namespace veltaro

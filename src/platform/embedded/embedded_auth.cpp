@@ -46,6 +46,7 @@ QString normalizedEmail(const QString& email)
 }
 
 const AuthFailure kInvalidCredentials(400, "invalid_credentials", "Invalid login credentials");
+const AuthFailure kBanned(400, "user_banned", "User is banned");
 
 } // namespace
 
@@ -286,6 +287,8 @@ HttpResponse EmbeddedAuth::passwordGrant(const QJsonObject& body, const QString&
     }
     throttle_.succeeded(email);
     const QString userId = statement->text(0);
+    if (banned_ && banned_(userId))
+        throw kBanned;
     return jsonResponse(200, QJsonDocument(startSession(userId)).toJson(QJsonDocument::Compact));
 }
 
@@ -326,6 +329,8 @@ HttpResponse EmbeddedAuth::refreshGrant(const QJsonObject& body)
         transaction.commit();
         throw AuthFailure(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
     }
+    if (banned_ && banned_(userId))
+        throw kBanned;
     auto spend = db_.prepare("UPDATE _auth_refresh_tokens SET revoked = 1 WHERE digest = ?");
     spend->bind(1, tokenDigest(token));
     spend->step();

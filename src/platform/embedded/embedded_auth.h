@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -67,6 +68,9 @@ public:
     // A new service-role key (a signed token of role service_role with a random id, good
     // until 2100). verify() never accepts it: whoever made it decides where it counts.
     QByteArray newServiceRoleKey() const;
+    // Accounts that may no longer sign in or refresh a session (a deleted account), answered
+    // as the hosted service answers a banned user.
+    void setBanned(std::function<bool(const QString& userId)> banned) { banned_ = std::move(banned); }
 
 private:
     QJsonObject issueSession(const QString& userId, const QString& sessionId);
@@ -84,7 +88,8 @@ private:
     QByteArray secret_;
     PasswordCost cost_;
     SignInThrottle throttle_;
-    mutable QByteArray unknownAccountHash_;  // made on first need, at the same cost as real ones
+    mutable QByteArray unknownAccountHash_;
+    std::function<bool(const QString& userId)> banned_;  // made on first need, at the same cost as real ones
 };
 
 HttpResponse authErrorResponse(const AuthFailure& failure);

@@ -75,6 +75,14 @@ std::unique_ptr<EmbeddedProject> EmbeddedProject::open(const QString& dataDir, c
         project->storage_->createTables();
         project->loadSchemaAndMigrate(options.migrationsDir);
         project->policy_ = std::make_unique<AccessPolicy>(project->schema_);
+        project->auth_->setBanned([db = project->db_.get(), schema = &project->schema_](const QString& userId) {
+            const Table* profiles = schema->table("profiles");
+            if (!profiles || !profiles->column("deleted_at"))
+                return false;
+            auto deleted = db->prepare("SELECT 1 FROM profiles WHERE id = ? AND deleted_at IS NOT NULL");
+            deleted->bind(1, userId);
+            return deleted->step();
+        });
         project->storage_->setPolicy(project->policy_.get());
         project->rest_ = std::make_unique<RestEngine>(project->schema_, *project->policy_, *project->db_);
         makeOwnerOnly(project->dataDir_);  // files made by SQLite or by an older version

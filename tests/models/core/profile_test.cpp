@@ -154,6 +154,15 @@ TEST(ProfileTest, OnlyActiveProfilesOrNoProfilePassTheSignIn)
         EXPECT_EQ(refusesSignIn(p), c.refused) << (c.isActive ? int(*c.isActive) : -1);
     }
     EXPECT_FALSE(refusesSignIn(std::nullopt));
+
+    // A deleted account (a session restored after "삭제") stays out though still marked active.
+    QJsonObject deleted = validRow();
+    deleted.insert("is_active", true);
+    deleted.insert("deleted_at", "2026-01-05T09:00:00+00:00");
+    EXPECT_TRUE(Profile::fromJson(deleted).deleted);
+    EXPECT_TRUE(refusesSignIn(Profile::fromJson(deleted)));
+    deleted.insert("deleted_at", QJsonValue());
+    EXPECT_FALSE(refusesSignIn(Profile::fromJson(deleted)));
 }
 
 } // namespace

@@ -33,6 +33,7 @@ FirstRunSetup& firstRunSlot()
 
 const QString kEmptyFields = QStringLiteral("아이디와 비밀번호를 모두 입력해주세요");
 const QString kInactive = QStringLiteral("비활성화된 계정입니다. 관리자에게 문의하세요.");
+const QString kDeleted = QStringLiteral("삭제된 계정입니다. 관리자에게 문의하세요.");
 
 QLabel* fieldLabel(const QString& text)
 {
@@ -103,6 +104,9 @@ QString LoginScreen::signInFailureText(const std::exception_ptr& error, const QS
     try {
         std::rethrow_exception(error);
     } catch (const AuthError& e) {
+        // The server refuses a deleted account's sign-in as a banned user's.
+        if (e.errorCode() == QLatin1String("user_banned"))
+            return kDeleted;
         const std::optional<QString> code = e.statusCode();
         text = QStringLiteral("[Auth] ") + e.message() + QStringLiteral(" | code: ") + code.value_or(QStringLiteral("null"));
     } catch (...) {
@@ -355,20 +359,21 @@ void LoginScreen::signIn()
     setBusy(true);
     showError(QString());
 
-    // true: an inactive profile was refused and signed out again.
+    // Not empty: why the profile was refused (it is signed out again).
     runAsync(
         this,
         [id, password] {
             AuthService::signIn(id, password);
-            if (AuthService::currentProfile() && refusesSignIn(AuthService::currentProfile())) {
+            const std::optional<Profile> profile = AuthService::currentProfile();
+            if (profile && refusesSignIn(profile)) {
                 AuthService::signOut();
-                return true;
+                return profile->deleted ? kDeleted : kInactive;
             }
-            return false;
+            return QString();
         },
-        [this](bool refused) {
-            if (refused) {
-                showError(kInactive);
+        [this](const QString& refused) {
+            if (!refused.isEmpty()) {
+                showError(refused);
                 setBusy(false);
                 focusFieldInError(idField_);
                 return;

@@ -64,20 +64,30 @@ TEST(LoginScreen, WrongPasswordShowsTheAuthMessageWithoutThePassword)
     EXPECT_TRUE(page.id()->isEnabled());
 }
 
-TEST(LoginScreen, InactiveAccountIsRefusedAndSignedOutAgain)
+TEST(LoginScreen, InactiveAndDeletedAccountsAreRefusedInKorean)
 {
-    test::EmbeddedBackend backend;
-    backend.signInAsNewUser("admin@hq", "관리자", "admin");
-    const QString id = backend.createUser("m@site", "현장", "site_manager");
-    Backend::client().from("profiles").update(QJsonObject{{"is_active", false}}).eq("id", id).execute();
-    AuthService::signOut();
+    const struct {
+        QJsonObject change;
+        QString message;
+    } cases[] = {
+        {{{"is_active", false}}, "비활성화된 계정입니다. 관리자에게 문의하세요."},
+        // "삭제" on the user page: the server refuses the sign-in itself.
+        {{{"deleted_at", "2026-01-05T09:00:00+00:00"}}, "삭제된 계정입니다. 관리자에게 문의하세요."},
+    };
+    for (const auto& c : cases) {
+        test::EmbeddedBackend backend;
+        backend.signInAsNewUser("admin@hq", "관리자", "admin");
+        const QString id = backend.createUser("m@site", "현장", "site_manager");
+        Backend::client().from("profiles").update(c.change).eq("id", id).execute();
+        AuthService::signOut();
 
-    LoginPage page;
-    page.type("m@site", test::EmbeddedBackend::password);
-    page.button()->click();
-    ASSERT_TRUE(page.settle());
-    EXPECT_EQ(page.screen.errorText(), QStringLiteral("비활성화된 계정입니다. 관리자에게 문의하세요."));
-    EXPECT_FALSE(AuthService::isLoggedIn());
+        LoginPage page;
+        page.type("m@site", test::EmbeddedBackend::password);
+        page.button()->click();
+        ASSERT_TRUE(page.settle());
+        EXPECT_EQ(page.screen.errorText(), c.message);
+        EXPECT_FALSE(AuthService::isLoggedIn());
+    }
 }
 
 TEST(LoginScreen, FailureTextsOfOtherErrorsAreGeneralAndHideThePassword)

@@ -76,12 +76,13 @@ before(async () => {
     const made = await call('create-user', tokens.admin, account(`${name.toLowerCase()}@${domain}`, role));
     assert.equal(made.status, 200, JSON.stringify(made.body));
     ids[name] = made.body.user_id;
+    // Signed in before it is placed: a deleted account can no longer sign in at all.
+    tokens[name] = await signIn(`${name.toLowerCase()}@${domain}`);
+    assert.ok(tokens[name], name);
     if (Object.keys(placed).length) {
       const { error: placeError } = await admin.from('profiles').update(placed).eq('id', ids[name]);
       assert.equal(placeError, null);
     }
-    tokens[name] = await signIn(`${name.toLowerCase()}@${domain}`);
-    assert.ok(tokens[name], name);
   }
 });
 

@@ -123,7 +123,12 @@ void Toast::closeWithout()
 
 Toast* Toast::showFailure(QWidget* page, const QString& action, const std::exception_ptr& error)
 {
-    return show(page, failureMessage(action, error));
+    return showFailure(page, failureMessage(action, error));
+}
+
+Toast* Toast::showFailure(QWidget* page, const QString& text)
+{
+    return showPersistent(page, text, {});
 }
 
 Toast* Toast::current(QWidget* window)

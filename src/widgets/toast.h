@@ -37,7 +37,10 @@ public:
     static Toast* show(QWidget* page, const QString& text, int durationMs = defaultDurationMs,
                        const QString& actionLabel = {}, std::function<void()> action = {});
     static Toast* showPersistent(QWidget* page, const QString& text, Persistent options);
+    // "<action> 실패: <error>" on a bar that stays until it is closed or replaced: a failure
+    // is never gone before the person has read it.
     static Toast* showFailure(QWidget* page, const QString& action, const std::exception_ptr& error);
+    static Toast* showFailure(QWidget* page, const QString& text);
 
     // The toast currently shown in `window`, if any (for tests and for replacing).
     static Toast* current(QWidget* window);

@@ -109,9 +109,11 @@ class EmbeddedBackend {
 public:
     static constexpr const char* password = "test-password-1";
 
-    EmbeddedBackend()
+    EmbeddedBackend() : EmbeddedBackend(EmbeddedOptions{}) {}
+
+    // `options` with the cheapest password hashing (a held database's wait, say).
+    explicit EmbeddedBackend(EmbeddedOptions options)
     {
-        EmbeddedOptions options;
         options.passwordCost = embedded::PasswordCost::Minimal;
         project_ = EmbeddedProject::open(dir_.file("data"), options);
         origin_ = QUrl(QString::fromLatin1(EmbeddedProject::kOrigin));

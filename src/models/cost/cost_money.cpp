@@ -6,8 +6,17 @@
 
 namespace veltaro::costmoney {
 
+namespace {
+bool inRange(double value) { return std::isfinite(value) && std::fabs(value) <= maxWon; }
+
+// The typed text without its thousands separators and end blanks.
+QString plainText(const QString& typed) { return QString(typed).remove(QLatin1Char(',')).trimmed(); }
+} // namespace
+
 QString grouped(double amount)
 {
+    if (!inRange(amount))
+        return outOfRange;
     const long long whole = std::llround(amount);
     QString digits = QString::number(whole < 0 ? -whole : whole);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
@@ -19,7 +28,8 @@ QString wonOrBlank(std::optional<double> amount)
 {
     if (!amount || *amount == 0)
         return {};
-    return grouped(*amount) + QStringLiteral("원");
+    const QString shown = grouped(*amount);
+    return shown == outOfRange ? shown : shown + QStringLiteral("원");
 }
 
 double parse(const QString& typed)
@@ -31,7 +41,45 @@ double parse(const QString& typed)
     return ok && std::isfinite(value) ? value : 0;
 }
 
-QString plainNumber(double value) { return QString::number(value, 'g', 15); }
+QString plainNumber(double value) { return inRange(value) ? QString::number(value, 'g', 15) : outOfRange; }
+
+QString wonRefusal(const QString& typed)
+{
+    const QString text = plainText(typed);
+    if (text.isEmpty())
+        return {};
+    if (text.startsWith(QLatin1Char('-')))
+        return QStringLiteral("금액은 0 이상으로 입력하세요");
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return QStringLiteral("금액은 원 단위 숫자로만 입력하세요");
+    if (text.size() > 16 || text.toDouble() > maxWon)
+        return QStringLiteral("금액은 1,000조 원 이하로 입력하세요");
+    return {};
+}
+
+QString quantityRefusal(const QString& typed)
+{
+    const QString text = plainText(typed);
+    if (text.isEmpty())
+        return {};
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return QStringLiteral("수량은 숫자로만 입력하세요");
+    if (value < 0)
+        return QStringLiteral("수량은 0 이상으로 입력하세요");
+    if (value > maxWon)
+        return QStringLiteral("수량이 너무 큽니다");
+    return {};
+}
+
+QString monthRefusal(const QString& typed)
+{
+    bool ok = false;
+    const int month = typed.trimmed().toInt(&ok);
+    return ok && month >= 1 && month <= 12 ? QString() : QStringLiteral("월은 1부터 12까지 입력하세요");
+}
 
 QString titleYearMonth(const QString& yearMonth)
 {

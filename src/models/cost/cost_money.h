@@ -6,14 +6,28 @@
 
 namespace veltaro::costmoney {
 
+// The largest amount a money input takes, in won: it fits every amount column on both
+// transports, and sums of many lines stay exact in a double.
+constexpr double maxWon = 1e15;
+// What stands for a stored amount out of range (another client's 1e308, not a number).
+inline const QString outOfRange = QStringLiteral("—");
+
 // The amount rounded to a whole number (halves away from zero) with thousands separators:
-// 1234.5 -> "1,235", 0 -> "0".
+// 1234.5 -> "1,235", 0 -> "0"; outOfRange beyond ±maxWon or for no finite number.
 QString grouped(double amount);
+// Why a typed amount of won is refused (whole, not negative, at most maxWon; commas and
+// blanks at the ends allowed), or "" when it is taken. Empty text is taken as none.
+QString wonRefusal(const QString& typed);
+// Why a typed quantity is refused (a number, not negative, at most maxWon), or "".
+QString quantityRefusal(const QString& typed);
+// Why a typed month is refused (1 to 12), or "".
+QString monthRefusal(const QString& typed);
 // An amount as printed and shown: "" for none and 0, else grouped(amount) + "원".
 QString wonOrBlank(std::optional<double> amount);
 // A typed number: commas removed, ends trimmed, an integer or a decimal; 0 when it is none.
 double parse(const QString& typed);
-// A plain decimal without trailing zeros: 45 -> "45", 12.5 -> "12.5".
+// A plain decimal without trailing zeros: 45 -> "45", 12.5 -> "12.5"; outOfRange beyond
+// ±maxWon or for no finite number.
 QString plainNumber(double value);
 
 // "2025-03" -> "25년 03월"; "" when the text is not two parts joined by "-".

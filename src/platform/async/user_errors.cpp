@@ -22,6 +22,8 @@ bool isKorean(const QString& text)
 
 const QString kBusy = QStringLiteral("다른 작업이 데이터베이스를 쓰고 있습니다. 잠시 후 다시 시도해주세요");
 const QString kDenied = QStringLiteral("권한이 없습니다");
+// The database's disk_full (53100) and HTTP 507, named as a full disk is named for files.
+const QString kFull = QStringLiteral("저장 공간이 부족합니다");
 
 QString userMessage(const PostgrestError& e)
 {
@@ -29,6 +31,8 @@ QString userMessage(const PostgrestError& e)
         return e.details().contains(QLatin1String(" 0 rows")) || e.details().isEmpty()
                    ? QStringLiteral("해당 자료를 찾을 수 없습니다")
                    : QStringLiteral("같은 조건의 자료가 여러 개 있습니다");
+    if (e.code() == QLatin1String("53100") || e.httpStatus() == 507)
+        return kFull;
     if (e.code() == QLatin1String("23505"))
         return QStringLiteral("이미 같은 자료가 있습니다");
     if (e.code() == QLatin1String("23503"))
@@ -62,6 +66,7 @@ QString userMessage(const StorageError& e)
     case 404: return QStringLiteral("파일을 찾을 수 없습니다");
     case 409: return QStringLiteral("같은 이름의 파일이 이미 있습니다");
     case 413: return QStringLiteral("파일이 너무 큽니다");
+    case 507: return kFull;
     case 503: return kBusy;
     default: return QStringLiteral("파일 저장소 오류") + (e.httpStatus() ? QStringLiteral(" (HTTP %1)").arg(e.httpStatus()) : QString());
     }
@@ -103,7 +108,7 @@ QString fileFailureText(int errorNumber, bool writing)
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-        return QStringLiteral("저장 공간이 부족합니다");
+        return kFull;
     case ENAMETOOLONG: return QStringLiteral("파일 이름이나 경로가 너무 깁니다");
     case ENOENT:
     case ENOTDIR: return writing ? QStringLiteral("저장할 폴더를 찾을 수 없습니다") : QStringLiteral("파일을 찾을 수 없습니다");

@@ -86,6 +86,8 @@ std::unique_ptr<EmbeddedProject> EmbeddedProject::open(const QString& dataDir, c
         project->storage_->setPolicy(project->policy_.get());
         project->rest_ = std::make_unique<RestEngine>(project->schema_, *project->policy_, *project->db_);
         makeOwnerOnly(project->dataDir_);  // files made by SQLite or by an older version
+        if (options.maxDatabasePages > 0)
+            project->db_->exec("PRAGMA max_page_count = " + QByteArray::number(options.maxDatabasePages));
     } catch (const AccessRuleError& error) {
         throw EmbeddedProjectError(QString("접근 규칙을 적용할 수 없습니다: %1").arg(error.what()).toStdString());
     } catch (const SqliteError& error) {
@@ -381,6 +383,8 @@ HttpResponse EmbeddedProject::functionRequest(const HttpRequest& request, const 
     } catch (const RestError& error) {
         if (error.status == 503)
             return busyResponse(request);
+        if (error.status == kDiskFullStatus)
+            return diskFullResponse(request);
         return functionError(400, error.message);
     }
 }
@@ -457,6 +461,21 @@ HttpResponse EmbeddedProject::busyResponse(const HttpRequest& request)
     return response;
 }
 
+HttpResponse EmbeddedProject::diskFullResponse(const HttpRequest& request)
+{
+    const QString path = request.url.path(QUrl::FullyDecoded);
+    if (path.startsWith("/auth/v1/"))
+        return authErrorResponse(AuthFailure(kDiskFullStatus, "insufficient_storage", kDiskFullText));
+    if (path.startsWith("/storage/v1/")) {
+        const QJsonObject body{{"statusCode", QString::number(kDiskFullStatus)}, {"error", "InsufficientStorage"},
+                               {"message", kDiskFullText}};
+        return jsonResponse(kDiskFullStatus, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    }
+    if (path.startsWith("/functions/v1/"))
+        return functionError(kDiskFullStatus, kDiskFullText);
+    return restErrorResponse(diskFullError());
+}
+
 HttpResponse EmbeddedProject::send(const HttpRequest& request)
 {
     const QByteArray method = request.method.toUpper();
@@ -483,6 +502,8 @@ HttpResponse EmbeddedProject::sendOnce(const HttpRequest& request)
     } catch (const SqliteError& error) {
         if (error.isBusy())
             return busyResponse(request);
+        if (error.isFull())
+            return diskFullResponse(request);
         return restErrorResponse(RestError(500, "XX000", QString::fromStdString(error.what())));
     } catch (const RestError& error) {
         return restErrorResponse(error);

@@ -33,10 +33,13 @@ struct EmbeddedOptions {
     embedded::PasswordCost passwordCost = embedded::PasswordCost::Interactive;
     QString migrationsDir;  // empty: the migrations compiled into the program
     // How long a write waits for another process's lock (the project keeps serving other
-    // requests meanwhile); reads never wait. Either answers 503 with Retry-After after that.
-    int busyTimeoutMs = 5000;
+    // requests meanwhile); reads never wait. Either answers 503 with Retry-After after that,
+    // which the person reads as "다른 작업이 데이터베이스를 쓰고 있습니다" within about 2 s.
+    int busyTimeoutMs = 1500;
     // Called each time a write starts waiting for such a lock (tests).
     std::function<void()> onWaitingForLock;
+    // Pages the database may grow to, 0 for no bound (tests: a disk with no room left).
+    int maxDatabasePages = 0;
 };
 
 // The hosted project's four interfaces (REST, auth, storage, functions) answered
@@ -89,6 +92,10 @@ private:
     HttpResponse dispatch(const HttpRequest& request);
     HttpResponse sendOnce(const HttpRequest& request);
     static HttpResponse busyResponse(const HttpRequest& request);
+public:
+    // A full disk answered in the form of the interface `request` went to.
+    static HttpResponse diskFullResponse(const HttpRequest& request);
+private:
     HttpResponse restRequest(const HttpRequest& request, const QString& table);
     HttpResponse functionRequest(const HttpRequest& request, const QString& name);
     QString createAccountLocked(const QJsonObject& profile, const QString& password);
@@ -101,7 +108,7 @@ private:
     HttpResponse authAdminRequest(const HttpRequest& request, const QString& path);
 
     QString dataDir_;
-    int busyTimeoutMs_ = 5000;
+    int busyTimeoutMs_ = 1500;
     std::function<void()> onWaitingForLock_;
     embedded::Schema schema_;
     std::unique_ptr<embedded::AccessPolicy> policy_;

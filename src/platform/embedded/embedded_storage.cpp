@@ -280,6 +280,8 @@ namespace {
 [[noreturn]] void throwWriteFailure(int errorNumber, const QString& detail)
 {
     qWarning().noquote() << QStringLiteral("저장소 파일 쓰기 실패:") << detail;
+    if (errorNumber == ENOSPC || errorNumber == EDQUOT)
+        throw StorageFailure{kDiskFullStatus, "InsufficientStorage", kDiskFullText};
     throw StorageFailure{500, "internal", fileFailureText(errorNumber, true)};
 }
 } // namespace

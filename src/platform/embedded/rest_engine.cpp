@@ -116,6 +116,8 @@ RestError restErrorFromSqlite(const SqliteError& error, const QString& tableName
     default:
         if (error.isBusy())
             return databaseBusyError();
+        if (error.isFull())
+            return diskFullError();
         return RestError(500, "XX000", message);
     }
 }

@@ -35,4 +35,13 @@ inline RestError databaseBusyError()
     return RestError(503, "55P03", "database is locked", QJsonValue::Null, "Retry the request in a moment");
 }
 
+// No room left for a write: PostgreSQL's disk_full code, with the sentence the storage
+// interface gives for a full disk, on every interface.
+inline const QString kDiskFullText = QStringLiteral("저장 공간이 부족합니다");
+constexpr int kDiskFullStatus = 507;
+inline RestError diskFullError()
+{
+    return RestError(kDiskFullStatus, "53100", kDiskFullText, "database or disk is full");
+}
+
 } // namespace veltaro::embedded

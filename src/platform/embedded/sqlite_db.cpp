@@ -148,6 +148,11 @@ bool SqliteError::isBusy() const
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+bool SqliteError::isFull() const
+{
+    return (extendedCode_ & 0xff) == SQLITE_FULL;
+}
+
 SqliteDb::~SqliteDb()
 {
     for (sqlite3_stmt* stmt : std::as_const(cached_))

@@ -21,6 +21,8 @@ public:
     int extendedCode() const { return extendedCode_; }
     // Another connection holds the lock (SQLITE_BUSY, SQLITE_LOCKED): worth a retry.
     bool isBusy() const;
+    // The disk, or the database's size limit, is full (SQLITE_FULL).
+    bool isFull() const;
 
 private:
     int extendedCode_;

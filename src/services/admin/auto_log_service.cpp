@@ -34,6 +34,8 @@ constexpr qint64 kDaySecs = 24 * 60 * 60;
 constexpr qint64 kWindowSecs = 14 * kDaySecs;
 const QString kNoNotes = QStringLiteral("특이사항 없음");
 const QString kLinePrefix = QStringLiteral("[자동생성] ");
+// Keeps each archive read's address short.
+constexpr qsizetype kIdsPerRead = 100;
 
 // The moment a run reads once: now, today's local midnight and the earliest day it serves.
 struct RunWindow {
@@ -134,9 +136,9 @@ QJsonObject generatedContent(const Site& site, const QDate& day, const std::opti
     return content;
 }
 
-void archive(const QString& docType, const Site& site, const QString& id, const QDate& day, const QByteArray& pdf)
+bool archive(const QString& docType, const Site& site, const QString& id, const QDate& day, const QByteArray& pdf)
 {
-    DocumentArchiveService::upsert({.docType = docType,
+    return DocumentArchiveService::upsert({.docType = docType,
                                     .siteId = site.id,
                                     .siteName = site.name,
                                     .sourceDocId = id,
@@ -161,16 +163,50 @@ void syncSpecialNotes(const SafetyWorkLog& log, const Site& site)
     SafetyWorkLogService::update(log.id, content);
 }
 
+// A run stopped between storing a generated log and archiving it (killed, or the upload
+// failed) left a log the archive does not know, whose day no later run generates again: each
+// run archives the window's automatic logs that lack an entry.
+void archiveUnarchived(const QList<SafetyWorkLog>& automatic, const Site& site, AutoLogReport& report)
+{
+    QSet<QString> archived;
+    for (qsizetype from = 0; from < automatic.size(); from += kIdsPerRead) {
+        QList<FilterValue> ids;
+        for (const SafetyWorkLog& log : automatic.mid(from, kIdsPerRead))
+            ids.append(log.id);
+        const QJsonArray rows = Backend::client()
+                                    .from(DocumentArchiveService::table)
+                                    .select(QStringLiteral("source_doc_id"))
+                                    .eq(QStringLiteral("doc_type"), SafetyWorkLog::docType)
+                                    .in_(QStringLiteral("source_doc_id"), ids)
+                                    .execute();
+        for (const QJsonValue& row : rows)
+            archived.insert(row.toObject().value(QStringLiteral("source_doc_id")).toString());
+    }
+    for (const SafetyWorkLog& log : automatic) {
+        if (archived.contains(log.id))
+            continue;
+        const std::optional<SafetyWorkLog> stored = SafetyWorkLogService::getById(log.id);  // notes synced
+        if (!stored
+            || !archive(SafetyWorkLog::docType, site, log.id, log.logDate, SafetyWorkLogPdf::buildBytes(*stored))) {
+            ++report.failed;
+            consoleLine(QStringLiteral("보관 실패 %1 %2").arg(site.name, json::wireDate(log.logDate)));
+        }
+    }
+}
+
 // The taken date keys of the site's safety work logs; the logs of the window get their notes
-// synced on the way.
+// synced on the way, and its automatic ones an archive entry where they have none.
 QSet<QString> takenSafetyDays(const Site& site, const QDate& start, const QDate& today, AutoLogReport& report)
 {
     QSet<QString> taken;
+    QList<SafetyWorkLog> automatic;
     for (const SafetyWorkLog& log : SafetyWorkLogService::getAll(site.id)) {
         const QString key = json::wireDate(log.logDate);
         taken.insert(key);
         if (log.logDate < start || log.logDate > today)
             continue;
+        if (log.content.value(C::isAuto).toBool() || log.attendanceAutoAt)
+            automatic.append(log);
         try {
             syncSpecialNotes(log, site);
         } catch (const std::exception& error) {
@@ -178,6 +214,7 @@ QSet<QString> takenSafetyDays(const Site& site, const QDate& start, const QDate&
             consoleLine(QStringLiteral("특이사항 동기화 실패 %1 %2: %3").arg(site.name, key, errorOf(error)));
         }
     }
+    archiveUnarchived(automatic, site, report);
     return taken;
 }
 
@@ -282,6 +319,7 @@ bool AutoLogService::genSafety(const Site& site, const QDate& day)
         SafetyWorkLogService::softDelete(log.id);
         return false;
     }
+    // A failed archive is mended by the next run (archiveUnarchived).
     archive(SafetyWorkLog::docType, site, log.id, day, SafetyWorkLogPdf::buildBytes(log));
     return true;
 }

@@ -5,6 +5,7 @@
 #include "platform/backend/backend_errors.h"
 #include "platform/clock/clock.h"
 #include "services/core/row_writes.h"
+#include "services/core/site_service.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -126,6 +127,23 @@ QString UserAdminService::functionFailureText(const FunctionsError& failure, con
     if (!details.isNull() && !details.isUndefined())
         return jsonText(details);
     return fallback;
+}
+
+void UserAdminService::createSiteManager(NewAccount account, const QString& siteName)
+{
+    const QString siteId = SiteService::save(SiteSaveArgs{.name = siteName}).id;
+    account.fields.siteId = siteId;
+    try {
+        createUser(account);
+    } catch (...) {
+        try {
+            Backend::client().from(QStringLiteral("sites")).remove().eq(QStringLiteral("id"), siteId).execute();
+            SiteService::revision().bump();
+        } catch (const std::exception& e) {
+            qDebug().noquote() << QStringLiteral("UserAdminService.createSiteManager: 현장 정리 실패:") << e.what();
+        }
+        throw;
+    }
 }
 
 void UserAdminService::createUser(const NewAccount& account)

@@ -48,6 +48,10 @@ public:
     // e-mail (each only when needed; their failures leave the account as it was made).
     // Throws FunctionsError with the server's text, or "계정 생성 실패".
     static void createUser(const NewAccount& account);
+    // A site manager's account with a new site named `siteName`, which the account belongs to.
+    // The site is made first; when the account then fails, the site is removed again, so a
+    // failed creation leaves no site behind. Throws what the account creation threw.
+    static void createSiteManager(NewAccount account, const QString& siteName);
     // Writes all eight columns; a missing value clears its column.
     static void updateUser(const QString& profileId, const AccountFields& fields);
     // Throws FunctionsError with the server's text, or "비밀번호 초기화 실패".

@@ -114,6 +114,15 @@ TEST(UserErrors, EveryOutsideFailureReadsAsAShortKoreanSentence)
         {"500",
          [] { throw PostgrestError::fromResponse({.status = 500, .body = R"({"message":"Internal Server Error"})"}); },
          QStringLiteral("서버 오류로 요청을 처리하지 못했습니다 (HTTP 500)")},
+        {"hosted database disk full",
+         [] {
+             throw PostgrestError::fromResponse(
+                 {.status = 503, .body = R"({"code":"53100","message":"could not extend file: No space left on device"})"});
+         },
+         QStringLiteral("저장 공간이 부족합니다")},
+        {"storage 507",
+         [] { throw StorageError(QStringLiteral("Insufficient Storage"), 507); },
+         QStringLiteral("저장 공간이 부족합니다")},
         {"permission denied", [] { writeFileReplacing(QStringLiteral("/sys/veltaro-test.pdf"), "%PDF"); },
          QStringLiteral("이 위치에 파일을 쓸 권한이 없습니다")},
         {"disk full", [] { writeFileReplacing(QStringLiteral("/dev/full"), QByteArray(1 << 16, 'x')); },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/embedded/embedded_project.h"
+#include "support/locked_database.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,26 +18,6 @@ namespace veltaro::test {
 
 inline const QString kAdminEmail = "admin@veltaro.test";
 inline const QString kAdminPassword = "first-admin-pw";
-
-// Another process (a second program, veltaro-admin) in the middle of a write.
-class LockedDatabase {
-public:
-    explicit LockedDatabase(const QString& path)
-    {
-        sqlite3_open(path.toUtf8().constData(), &db_);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE; DELETE FROM home_memos;", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~LockedDatabase() { release(); }
-    void release()
-    {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 // A fresh embedded project with its first administrator signed in.
 class EmbeddedFixture : public ::testing::Test {

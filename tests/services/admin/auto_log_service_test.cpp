@@ -12,6 +12,7 @@
 #include "support/wait.h"
 
 #include <QJsonDocument>
+#include <QSet>
 
 #include <atomic>
 #include <future>
@@ -220,6 +221,37 @@ TEST_F(AutoLogTest, AGeneratedLogCarriesTheSitesSettingsAndIsArchived)
     EXPECT_EQ(row.value("site_name"), QJsonValue(site.name));
     EXPECT_EQ(row.value("pdf_path"), QJsonValue(QString("%1/8/%2.pdf").arg(site.id, id)));
     EXPECT_TRUE(sample.backend.objectKeys("documents").contains(QString("%1/8/%2.pdf").arg(site.id, id)));
+}
+
+// A run killed at any point after one of its writes: nothing after that write reaches the
+// project. The next run generates no day twice and leaves every generated log archived.
+TEST_F(AutoLogTest, ARunKilledMidwayLeavesNoLogOutsideTheArchiveAfterTheNextRun)
+{
+    for (int killedAfter = 1; killedAfter <= 5; ++killedAfter) {
+        SCOPED_TRACE(killedAfter);
+        const Site killed = test::SampleSites::addSite(QStringLiteral("현장 %1").arg(killedAfter));
+        switchOn(killed.id, kSafety, "2025-03-05T08:00:00+09:00");
+        std::atomic<int> writes{0};
+        sample.backend.refuseWhen([&writes, killedAfter](const HttpRequest& r) {
+            if (writes >= killedAfter)
+                return true;
+            if (r.method != "GET" && r.method != "HEAD")
+                ++writes;
+            return false;
+        });
+        AutoLogService::generateDue();
+        sample.backend.refuseWhen({});
+
+        ASSERT_TRUE(AutoLogService::generateDue());
+        const QList<QDate> days = writtenDays(killed.id);
+        EXPECT_EQ(days, daysBack(2, 0)) << "each due day once";
+        QSet<QString> archived;
+        for (const QJsonValue& row : archiveRows(killed.id))
+            archived.insert(row["source_doc_id"].toString());
+        for (const QJsonValue& row :
+             Backend::client().from(SafetyWorkLog::table).select("id").eq("site_id", killed.id).isNull("deleted_at").execute())
+            EXPECT_TRUE(archived.contains(row["id"].toString())) << "a generated log without an archive entry";
+    }
 }
 
 TEST_F(AutoLogTest, FailuresStayWithTheirDateOrRowAndAFailedArchiveFailsNothing)

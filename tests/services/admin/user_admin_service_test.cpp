@@ -267,3 +267,28 @@ TEST(PasswordGenerator, DrawsTenCharactersOfTheFiftySixOnly)
         EXPECT_FALSE(seen.contains(never));
     EXPECT_EQ(seen.size(), 56) << "20,000 draws reach every character";
 }
+
+// A site manager's new site exists only with its account: a refused account takes it away again.
+TEST_F(UserAdminServiceTest, ASiteManagerWhoseAccountFailsLeavesNoSite)
+{
+    const auto siteNames = [] {
+        QStringList names;
+        for (const QJsonValue& row : Backend::client().from(QStringLiteral("sites")).select(QStringLiteral("name")).execute())
+            names << row[QStringLiteral("name")].toString();
+        names.sort();
+        return names;
+    };
+    const QStringList before = siteNames();
+    UserAdminService::createUser(account(QStringLiteral("taken@site.test"), UserRole::worker));
+    EXPECT_ANY_THROW(UserAdminService::createSiteManager(account(QStringLiteral("taken@site.test"), UserRole::siteManager),
+                                                         QStringLiteral("남으면 안 되는 현장")));
+    EXPECT_EQ(siteNames(), before);
+
+    UserAdminService::createSiteManager(account(QStringLiteral("boss@site.test"), UserRole::siteManager),
+                                        QStringLiteral("새 현장"));
+    EXPECT_TRUE(siteNames().contains(QStringLiteral("새 현장")));
+    const QJsonObject boss = profileByEmail(QStringLiteral("boss@site.test"));
+    const QJsonObject site = Backend::client().from(QStringLiteral("sites")).select(QStringLiteral("name"))
+                                 .eq(QStringLiteral("id"), boss.value("site_id").toString()).single();
+    EXPECT_EQ(site.value("name").toString(), QStringLiteral("새 현장"));
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "models/cost/cost_money.h"
 #include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"
@@ -63,6 +65,53 @@ struct Printed {
         return int(text.count(QRegularExpression(QStringLiteral("(?<![\\d,])") + QRegularExpression::escape(amount))));
     }
 };
+
+// What a money, quantity or month input refuses, and why (empty: taken).
+TEST(CostMoney, InputsOutOfRangeAreRefusedWithAReason)
+{
+    const QString negative = QStringLiteral("금액은 0 이상으로 입력하세요");
+    const QString notWon = QStringLiteral("금액은 원 단위 숫자로만 입력하세요");
+    const QString tooMuch = QStringLiteral("금액은 1,000조 원 이하로 입력하세요");
+    const QString notQuantity = QStringLiteral("수량은 숫자로만 입력하세요");
+    const QString month = QStringLiteral("월은 1부터 12까지 입력하세요");
+    const struct {
+        QString (*check)(const QString&);
+        QString typed;
+        QString reason;
+    } cases[] = {
+        {costmoney::wonRefusal, "1,500", ""},
+        {costmoney::wonRefusal, " 0 ", ""},
+        {costmoney::wonRefusal, "", ""},
+        {costmoney::wonRefusal, "1,000,000,000,000,000", ""},
+        {costmoney::wonRefusal, "1,000,000,000,000,001", tooMuch},
+        {costmoney::wonRefusal, "99999999999999999999", tooMuch},
+        {costmoney::wonRefusal, "-30", negative},
+        {costmoney::wonRefusal, "12a", notWon},
+        {costmoney::wonRefusal, "1e308", notWon},
+        {costmoney::wonRefusal, "15.5", notWon},
+        {costmoney::quantityRefusal, "2.5", ""},
+        {costmoney::quantityRefusal, "-30", QStringLiteral("수량은 0 이상으로 입력하세요")},
+        {costmoney::quantityRefusal, "1e308", notQuantity},
+        {costmoney::quantityRefusal, "x", notQuantity},
+        {costmoney::quantityRefusal, "2000000000000000", QStringLiteral("수량이 너무 큽니다")},
+        {costmoney::monthRefusal, "1", ""},
+        {costmoney::monthRefusal, "12", ""},
+        {costmoney::monthRefusal, "13", month},
+        {costmoney::monthRefusal, "0", month},
+        {costmoney::monthRefusal, "", month},
+        {costmoney::monthRefusal, "3월", month},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.check(c.typed), c.reason) << c.typed.toStdString();
+
+    // Stored amounts out of range (another client's) show as a dash, never as garbage.
+    for (const double stored : {1e308, -1e308, 1e16, std::nan("")}) {
+        EXPECT_EQ(grouped(stored), "—") << stored;
+        EXPECT_EQ(costmoney::wonOrBlank(stored), "—") << stored;
+        EXPECT_EQ(costmoney::plainNumber(stored), "—") << stored;
+    }
+    EXPECT_EQ(grouped(1e15), "1,000,000,000,000,000");
+}
 
 TEST(CostMoney, FormatsAndParsesAsTheStatementsShowThem)
 {

@@ -311,6 +311,10 @@ void UserAccountForm::submit()
         [creating, id = edited_ ? edited_->id : QString(), email = email_->text().trimmed(),
          password = creating ? password_->text() : QString(), f = fields(), siteName = siteName_->text().trimmed(),
          existingSite, known]() mutable {
+            if (creating && f.role == UserRole::siteManager && !existingSite) {
+                UserAdminService::createSiteManager({.email = email, .password = password, .fields = f}, siteName);
+                return;
+            }
             if (f.role == UserRole::siteManager)
                 f.siteId = managerSite(existingSite, siteName, known);
             if (creating)

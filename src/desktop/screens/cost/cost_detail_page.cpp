@@ -453,8 +453,26 @@ CostDetailLine CostDetailPage::storedOf(const Line& line) const
     return stored;
 }
 
+// A unit price or quantity out of range is refused at its field, with the reason.
+bool CostDetailPage::refusesInput()
+{
+    for (DetailLineRow* row : findChildren<DetailLineRow*>()) {
+        for (const auto& [field, reason] : {std::pair{row->unitPrice, costmoney::wonRefusal(row->unitPrice->text())},
+                                            std::pair{row->quantity, costmoney::quantityRefusal(row->quantity->text())}}) {
+            if (reason.isEmpty())
+                continue;
+            Toast::show(this, reason);
+            focusFieldInError(field);
+            return true;
+        }
+    }
+    return false;
+}
+
 void CostDetailPage::saveLines()
 {
+    if (refusesInput())
+        return;
     QList<CostDetailLine> stored;
     for (const Line& line : std::as_const(lines_))
         stored.append(storedOf(line));

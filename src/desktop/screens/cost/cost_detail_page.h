@@ -94,6 +94,7 @@ protected:
     CostDetailPage(CostDetailSetup setup, QString id, QWidget* parent);
 
 private:
+    bool refusesInput();
     struct GroupBand;
 
     QWidget* buildTable();

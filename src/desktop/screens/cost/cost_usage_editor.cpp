@@ -89,6 +89,7 @@ QLineEdit* CostUsageEditor::moneyField()
     field->setInputMethodHints(Qt::ImhDigitsOnly);
     keepThousands(field);
     connect(field, &QLineEdit::textChanged, this, [this] { refreshSums(); });
+    moneyFields_.append(field);
     return field;
 }
 
@@ -282,12 +283,31 @@ ArchiveEntry CostUsageEditor::archiveEntry(const CostStatementHeader& header, co
     return entry;
 }
 
+// A month or amount out of range is refused at its field, with the reason: a month 13 would
+// file the statement under no month of the list.
+bool CostUsageEditor::refusesInput()
+{
+    QList<std::pair<QLineEdit*, QString>> checks{{month_, costmoney::monthRefusal(month_->text())}};
+    for (QLineEdit* field : std::as_const(moneyFields_))
+        checks.append({field, costmoney::wonRefusal(field->text())});
+    for (const auto& [field, reason] : checks) {
+        if (reason.isEmpty())
+            continue;
+        Toast::show(this, reason);
+        focusFieldInError(field);
+        return true;
+    }
+    return false;
+}
+
 void CostUsageEditor::saveStatement()
 {
     if (year_->text().trimmed().isEmpty() || month_->text().trimmed().isEmpty()) {
         Toast::show(this, QStringLiteral("제목 앞의 년·월을 입력해주세요"));
         return;
     }
+    if (refusesInput())
+        return;
     if (!docId()) {
         Toast::show(this, QStringLiteral("초기화 중입니다. 잠시 후 다시 시도해주세요"));
         return;
@@ -343,21 +363,16 @@ void CostUsageEditor::goSection(int index)
     const std::optional<QString> id = docId();
     if (!id || index == 0)
         return;
+    if (refusesInput())
+        return;
     const QString address = ledger_.pageAddress(*id, index);
-    runAsync(
-        this,
-        [update = writes().update, id = *id] {
-            try {
-                update(id);
-            } catch (...) {
-                // The move happens anyway; what was typed stays in the row only when written.
-            }
-        },
-        [this, address] {
-            if (DesktopRouter* router = DesktopRouter::of(this))
-                router->go(address);
-        },
-        [](std::exception_ptr) {});
+    // The page is left only once what was typed here is stored: a failed write stays on this
+    // page with the form as typed and says so.
+    save([update = writes().update](DocumentId& id) { update(*id.value()); },
+         [this, address] {
+             if (DesktopRouter* router = DesktopRouter::of(this))
+                 router->go(address);
+         });
 }
 
 } // namespace veltaro

@@ -147,6 +147,7 @@ protected:
     static QWidget* labelCell(const QString& text, const char* role = "costShade");
     static QWidget* fieldCell(QLineEdit* field);
     static QWidget* readOnlyCell(QLabel* label, const char* role = "costShade");
+    bool refusesInput();
     QLineEdit* moneyField();
 
     const CostLedger ledger_;
@@ -163,6 +164,7 @@ private:
     QList<Site> sites_;
     QLineEdit* year_ = nullptr;
     QLineEdit* month_ = nullptr;
+    QList<QLineEdit*> moneyFields_;
     std::array<QLineEdit*, 9> header_{};
     QLabel* baseAmount_ = nullptr;
     QLabel* siteLabel_ = nullptr;

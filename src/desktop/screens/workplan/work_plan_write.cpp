@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace veltaro {
 
 namespace {
@@ -451,12 +453,24 @@ void WorkPlanWrite::autosaveSections()
 {
     if (!docId())
         return;
-    const QJsonObject values = sectionsValues();
-    save([values](DocumentId& id) {
-             if (const std::optional<QString> planId = id.value())
-                 WorkPlanService::update(*planId, values);
+    {
+        std::lock_guard lock(pendingSections_->mutex);
+        const bool queued = pendingSections_->values.has_value();
+        pendingSections_->values = sectionsValues();
+        if (queued)
+            return;
+    }
+    save([pending = pendingSections_](DocumentId& id) {
+             std::optional<QJsonObject> values;
+             {
+                 std::lock_guard lock(pending->mutex);
+                 values = std::exchange(pending->values, std::nullopt);
+             }
+             const std::optional<QString> planId = id.value();
+             if (values && planId)
+                 WorkPlanService::update(*planId, *values);
          },
-         {}, [](std::exception_ptr) {});
+         {});
 }
 
 void WorkPlanWrite::tempSave() { savePlan(QStringLiteral("임시저장되었습니다"), false, {}); }

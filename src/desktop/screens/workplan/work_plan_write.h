@@ -11,6 +11,9 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -132,6 +135,13 @@ private:
     std::array<SignSlot*, 3> seats_{};
     QList<std::function<void()>> whenPlaced_;  // slot set-ups run once the form is assembled
     QPointer<PhotoSheetPanel> photos_;
+    // The sections an autosave waiting in the save queue will write. Autosaves coalesce: a
+    // later one only replaces these, so a held database costs one wait, not one per signature.
+    struct PendingSections {
+        std::mutex mutex;
+        std::optional<QJsonObject> values;
+    };
+    std::shared_ptr<PendingSections> pendingSections_ = std::make_shared<PendingSections>();
 };
 
 } // namespace veltaro

@@ -191,14 +191,14 @@ void DocEditor::refit()
 
 void DocEditor::refuseSave()
 {
-    Toast::show(this, refusedAfterFailedLoad, Toast::defaultDurationMs, reloadLabel, [this] { reload(); });
+    Toast::showPersistent(this, refusedAfterFailedLoad, {.actionLabel = reloadLabel, .action = [this] { reload(); }});
 }
 
 void DocEditor::failLoad(std::exception_ptr error)
 {
     loadFailed_ = true;
-    Toast::show(this, failureMessage(QStringLiteral("불러오기"), error), Toast::defaultDurationMs, reloadLabel,
-                [this] { reload(); });
+    Toast::showPersistent(this, failureMessage(QStringLiteral("불러오기"), error),
+                          {.actionLabel = reloadLabel, .action = [this] { reload(); }});
 }
 
 bool DocEditor::refusesWrites()

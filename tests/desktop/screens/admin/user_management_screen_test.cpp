@@ -307,7 +307,7 @@ TEST_F(UserManagementScreenTest, SavingASiteManagerRenamesTheSiteAndKeepsItsOthe
     EXPECT_EQ(row.value("is_active"), QJsonValue(false));
 }
 
-TEST_F(UserManagementScreenTest, AFailedCreateAfterANewSiteLeavesTheSite)
+TEST_F(UserManagementScreenTest, AFailedCreateOfASiteManagerLeavesNoNewSite)
 {
     UserManagementScreen* screen = open();
     backend.refuseWhen([](const HttpRequest& r) { return r.url.path() == QStringLiteral("/functions/v1/create-user"); });
@@ -329,7 +329,7 @@ TEST_F(UserManagementScreenTest, AFailedCreateAfterANewSiteLeavesTheSite)
     QStringList names;
     for (const Site& s : SiteService::getAllUnfiltered())
         names << s.name;
-    EXPECT_TRUE(names.contains(QStringLiteral("신규 현장")));
+    EXPECT_FALSE(names.contains(QStringLiteral("신규 현장"))) << "the site made for the failed account is gone";
 }
 
 TEST_F(UserManagementScreenTest, SiteFilterOffersUnassignedAndFallsBackWhenItsSiteIsGone)

@@ -1117,9 +1117,8 @@ QLabel[role="qrKindChecklist"] { color: @primary; background: @primaryTag; borde
 QLabel[role="qrKindRegister"] { color: @gradeMedium; background: @noticeImportantFill; border-radius: 8px; padding: 3px 8px; font-size: 12px; font-weight: 700; }
 QLabel[role="qrDetailTitle"] { font-size: 18px; font-weight: 700; }
 QFrame#qrAnswers { border: 0.5px solid @tileOutline; border-radius: 8px; background: white; }
-QLabel[role="qrAnswerHead"] { background: @formBand; font-weight: 700; font-size: 13px; padding: 6px 4px; border-bottom: 1px solid @tileOutline; }
-QLabel[role="qrAnswerCell"], QLabel[role="qrAnswerFailed"] { font-size: 13px; padding: 6px 4px; border-bottom: 1px solid @rowDivider; }
-QLabel[role="qrAnswerFailed"] { color: @error; font-weight: 700; }
+QTableView#qrAnswers { font-size: 13px; gridline-color: @rowDivider; }
+QTableView#qrAnswers QHeaderView::section { background: @formBand; font-weight: 700; font-size: 13px; padding: 6px 4px; border: none; border-bottom: 1px solid @tileOutline; }
 QFrame#qrRegisterCard { background: white; border: 1px solid @border; border-radius: 12px; }
 QLabel[role="qrFieldValue"] { font-size: 14px; border: none; }
 )";

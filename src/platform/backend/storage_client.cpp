@@ -87,6 +87,19 @@ QString StorageBucket::getPublicUrl(const QString& key) const
     return QString::fromUtf8(url.toEncoded());
 }
 
+bool StorageClient::isPublicObjectUrl(const QString& url) const
+{
+    const QString prefix =
+        QString::fromUtf8(context_->endpoint().url(QStringLiteral("storage/v1/object/public/")).toEncoded());
+    if (!url.startsWith(prefix) || url.size() == prefix.size())
+        return false;
+    // No way back out of the storage path, and nothing but a path after it.
+    const QString rest = url.mid(prefix.size());
+    return !rest.contains(QLatin1String("..")) && !rest.contains(QLatin1String("%2e"), Qt::CaseInsensitive)
+           && !rest.contains(QLatin1Char('\\')) && !rest.contains(QLatin1Char('?')) && !rest.contains(QLatin1Char('#'))
+           && !rest.contains(QLatin1Char('@'));
+}
+
 QJsonArray StorageBucket::remove(const QStringList& keys) const
 {
     QJsonArray prefixes;

@@ -43,6 +43,9 @@ class StorageClient {
 public:
     explicit StorageClient(std::shared_ptr<BackendContext> context) : context_(std::move(context)) {}
     StorageBucket from(const QString& bucket) const { return StorageBucket(context_, bucket); }
+    // Whether `url` is the public address of an object of this project's storage (what
+    // getPublicUrl makes), so that fetching it asks no host a stored row chose.
+    bool isPublicObjectUrl(const QString& url) const;
 
 private:
     std::shared_ptr<BackendContext> context_;

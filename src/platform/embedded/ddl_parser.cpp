@@ -178,6 +178,8 @@ public:
                 return insertRules();
             if (target == "access" && table == "site_links")
                 return insertSiteLinks();
+            if (target == "access" && table == "json_limits")
+                return insertJsonLimits();
             fail("only inserts into storage.buckets, access.rules and access.site_links are supported");
         }
         fail("statement not supported by the embedded project");
@@ -813,6 +815,22 @@ private:
         for (const auto& [line, values] : literalRows(columns.size())) {
             try {
                 schema_.declareSiteLink(SiteLink{values[0], values[1], values[2], QString("%1:%2").arg(file_).arg(line)});
+            } catch (const std::runtime_error& error) {
+                fail(QString::fromUtf8(error.what()));
+            }
+        }
+    }
+
+    // insert into access.json_limits (source, column_name, max_bytes, list_key, max_items) values (...)
+    void insertJsonLimits()
+    {
+        const QStringList columns = identifierList();
+        if (columns != QStringList{"source", "column_name", "max_bytes", "list_key", "max_items"})
+            fail("json limits are (source, column_name, max_bytes, list_key, max_items)");
+        expect("values");
+        for (const auto& [line, values] : literalRows(columns.size())) {
+            try {
+                schema_.declareJsonLimit(JsonLimit{values[0], values[1], values[2].toLongLong(), values[3], values[4].toLongLong()});
             } catch (const std::runtime_error& error) {
                 fail(QString::fromUtf8(error.what()));
             }

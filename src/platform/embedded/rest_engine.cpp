@@ -612,6 +612,27 @@ void RestEngine::checkSiteLinks(const Call& call, const QList<qint64>& rowids, c
     }
 }
 
+void RestEngine::checkJsonLimits(const Call& call, const QList<qint64>& rowids) const
+{
+    for (const JsonLimit& limit : schema_.jsonLimits()) {
+        if (limit.table != call.table.name || rowids.isEmpty())
+            continue;
+        const QByteArray column = "t0." + quoteIdent(limit.column);
+        auto statement = db_.prepare("SELECT 1 FROM " + quoteIdent(call.table.name)
+                                     + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND (length(CAST(" + column
+                                     + " AS BLOB)) > ? OR (json_valid(" + column + ") AND json_type(" + column
+                                     + ", ?) = 'array' AND json_array_length(" + column + ", ?) > ?)) LIMIT 1");
+        const QString path = "$." + limit.listKey;
+        statement->bindAll({rowidListParam(rowids), limit.maxBytes, path, path, limit.maxItems});
+        if (statement->step())
+            throw RestError(400, "23514",
+                            QString("new row for relation \"%1\" violates check constraint \"%1_%2_size\"")
+                                .arg(call.table.name, limit.column),
+                            QString("%1 is at most %2 bytes with at most %3 entries in %4.")
+                                .arg(limit.column).arg(limit.maxBytes).arg(limit.maxItems).arg(limit.listKey));
+    }
+}
+
 // An own profile keeps its role, site, activation and flags unless the administrator changes them.
 void RestEngine::checkChangesAllowed(const Call& call, const QList<QPair<QString, QVariant>>& changes,
                                      const QList<qint64>& rowids) const
@@ -808,6 +829,7 @@ HttpResponse RestEngine::insert(const HttpRequest& request, const Call& call)
     SqliteTransaction transaction(db_);
     const QList<qint64> rowids = insertRows(call, rows, true);
     checkSiteLinks(call, rowids);
+    checkJsonLimits(call, rowids);
     HttpResponse response = writtenRows(request, call, 201, rowids);
     transaction.commit();
     return response;
@@ -862,6 +884,7 @@ HttpResponse RestEngine::update(const HttpRequest& request, const Call& call)
     for (const auto& change : changes)
         changed << change.first;
     checkSiteLinks(call, rowids, changed.isEmpty() ? QStringList{QString()} : changed);
+    checkJsonLimits(call, rowids);
     HttpResponse response = writtenRows(request, call, 200, rowids);
     transaction.commit();
     return response;

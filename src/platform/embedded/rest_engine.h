@@ -109,6 +109,8 @@ private:
     // refused for everybody, the administrator too. An update is checked when it changes the
     // link or the site (`changed`: its columns; none for an insert).
     void checkSiteLinks(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
+    // Written rows whose bounded jsonb columns (Schema::jsonLimits) are too large: refused.
+    void checkJsonLimits(const Call& call, const QList<qint64>& rowids) const;
     void checkChangesAllowed(const Call& call, const QList<QPair<QString, QVariant>>& changes,
                              const QList<qint64>& rowids) const;
 

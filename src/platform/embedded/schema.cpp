@@ -119,6 +119,23 @@ void Schema::declareSiteLink(const SiteLink& link)
     links_.append(link);
 }
 
+void Schema::declareJsonLimit(const JsonLimit& limit)
+{
+    const Table* t = table(limit.table);
+    const Column* c = t ? t->column(limit.column) : nullptr;
+    if (!c || c->type != ColumnType::Jsonb || limit.maxBytes <= 0 || limit.maxItems <= 0)
+        throw std::runtime_error(QString("json limit %1.%2: expected a jsonb column and positive bounds")
+                                     .arg(limit.table, limit.column)
+                                     .toStdString());
+    for (JsonLimit& existing : limits_) {
+        if (existing.table == limit.table && existing.column == limit.column) {
+            existing = limit;
+            return;
+        }
+    }
+    limits_.append(limit);
+}
+
 void Schema::declareRule(const DeclaredRule& rule)
 {
     for (DeclaredRule& existing : rules_) {

@@ -73,6 +73,16 @@ struct SiteLink {
     QString source;  // "file:line"
 };
 
+// A bound on a jsonb column: its text at most `maxBytes` bytes, and the list under
+// `listKey` at most `maxItems` entries.
+struct JsonLimit {
+    QString table;
+    QString column;
+    qint64 maxBytes = 0;
+    QString listKey;
+    qint64 maxItems = 0;
+};
+
 inline QString bucketTarget(const QString& bucketId)
 {
     return QStringLiteral("bucket:") + bucketId;
@@ -103,6 +113,8 @@ public:
     // Checked when declared: both tables with a site_id, the column, the target's one key.
     void declareSiteLink(const SiteLink& link);
     const QList<SiteLink>& siteLinks() const { return links_; }
+    void declareJsonLimit(const JsonLimit& limit);
+    const QList<JsonLimit>& jsonLimits() const { return limits_; }
 
 private:
     QList<Table> tables_;
@@ -110,6 +122,7 @@ private:
     QMap<QString, Bucket> buckets_;
     QList<DeclaredRule> rules_;
     QList<SiteLink> links_;
+    QList<JsonLimit> limits_;
 };
 
 // The hidden column of a view that carries its base table's rowid.

@@ -1,5 +1,6 @@
 #include "services/qr/qr_submission_pdf.h"
 
+#include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/http/image_fetch.h"
 #include "platform/pdf/pdf_document.h"
@@ -65,7 +66,7 @@ Node answersTable(const QList<QJsonObject>& answers)
 Node signatureLine(const QrSubmission& s)
 {
     std::optional<QByteArray> signature;
-    if (s.signatureUrl && !s.signatureUrl->isEmpty())
+    if (s.signatureUrl && Backend::client().storage().isPublicObjectUrl(*s.signatureUrl))
         signature = fetchImage(*s.signatureUrl);
     const TextStyle writer{.size = 10, .color = QrSubmissionPdf::body, .align = Qt::AlignRight | Qt::AlignVCenter};
     const TextStyle mark{.size = 10, .color = QrSubmissionPdf::signMark, .align = Qt::AlignCenter};
@@ -91,7 +92,12 @@ QByteArray QrSubmissionPdf::buildBytes(const QrSubmission& submission, const QSt
     const QString title = submission.formTitle.value_or(QStringLiteral("점검표"));
     const QList<QJsonObject> answers = submission.answers();
     QList<Node> blocks{text(title, {.size = 17, .bold = true, .color = dark, .align = Qt::AlignHCenter | Qt::AlignTop}),
-                       gap(12), headerTable(submission, siteName), gap(10), answersTable(answers)};
+                       gap(12), headerTable(submission, siteName), gap(10),
+                       answersTable(answers.mid(0, maxPrintedAnswers))};
+    if (answers.size() > maxPrintedAnswers)
+        blocks << gap(8)
+               << text(QStringLiteral("점검 항목 %1개 중 앞의 %2개만 인쇄했습니다.").arg(answers.size()).arg(maxPrintedAnswers),
+                       {.size = 10, .color = body});
     if (answers.isEmpty())
         blocks << gap(12) << text(QStringLiteral("점검 항목이 없습니다."), {.size = 10, .color = body});
     blocks << gap(18) << keepTogether(signatureLine(submission));

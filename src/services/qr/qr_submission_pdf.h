@@ -20,7 +20,12 @@ public:
     static inline const QColor failed{0xE0, 0x31, 0x31};
     static inline const QColor signMark{0x9E, 0x9E, 0x9E};
 
-    // Blocking: the signature is fetched from its URL (a failure leaves the mark alone).
+    // At most this many answers are printed (what the server accepts); a longer list ends
+    // with a line saying how many were left out.
+    static constexpr int maxPrintedAnswers = 500;
+
+    // Blocking: the signature is fetched from its URL when it is an address of the
+    // project's own storage (a failure leaves the mark alone).
     static QByteArray buildBytes(const QrSubmission& submission, const QString& siteName);
     // "3월 7일 <title>(<writer>).pdf", dated by the submission (today without a time).
     static QString fileName(const QrSubmission& submission);

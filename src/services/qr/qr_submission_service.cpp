@@ -20,7 +20,8 @@ QList<QrSubmission> QrSubmissionService::list(const QDate& month, const QString&
     const QDate first(month.year(), month.month(), 1);
     return recordsOf<QrSubmission>(Backend::client()
                                        .from(QrSubmission::table)
-                                       .select()
+                                       .select(QStringLiteral("id,site_id,qr_type,form_key,form_title,writer_name,"
+                                                              "signature_url,created_at"))
                                        .eq(QStringLiteral("site_id"), siteId)
                                        .eq(QStringLiteral("qr_type"), boardKey)
                                        .isNull(QStringLiteral("deleted_at"))
@@ -28,6 +29,19 @@ QList<QrSubmission> QrSubmissionService::list(const QDate& month, const QString&
                                        .lt(QStringLiteral("created_at"), utcIso(first.addMonths(1)))
                                        .order(QStringLiteral("created_at"), false)
                                        .execute());
+}
+
+QrSubmission QrSubmissionService::get(const QString& id)
+{
+    const QJsonArray rows = Backend::client()
+                                .from(QrSubmission::table)
+                                .select()
+                                .eq(QStringLiteral("id"), id)
+                                .isNull(QStringLiteral("deleted_at"))
+                                .execute();
+    if (rows.isEmpty())
+        throw std::runtime_error("삭제되었거나 볼 수 없는 제출물입니다.");
+    return QrSubmission::fromMap(rows.first().toObject());
 }
 
 void QrSubmissionService::softDelete(const QString& id)

@@ -13,8 +13,11 @@ namespace veltaro {
 class QrSubmissionService {
 public:
     // The live submissions created in the month of `month` (local midnight of its first day
-    // up to that of the next month's), newest first.
+    // up to that of the next month's), newest first; without their payloads, which `get`
+    // reads when one is opened.
     static QList<QrSubmission> list(const QDate& month, const QString& boardKey, const QString& siteId);
+    // One submission whole; throws when it is gone or hidden.
+    static QrSubmission get(const QString& id);
     // Throws noRowChangedMessage when no row changed.
     static void softDelete(const QString& id);
 

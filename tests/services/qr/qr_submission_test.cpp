@@ -1,4 +1,5 @@
 #include "models/qr/qr_submission.h"
+#include "platform/backend/backend_errors.h"
 #include "services/core/row_writes.h"
 #include "services/qr/qr_submission_pdf.h"
 #include "services/qr/qr_submission_service.h"
@@ -154,6 +155,55 @@ TEST_F(QrSubmissionTest, PdfWithoutAnswersNamesAndSaving)
     EXPECT_EQ(saved, again);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(test::pdfText(again).contains("다른 현장"));
+}
+
+} // namespace
+} // namespace veltaro
+
+namespace veltaro {
+namespace {
+
+TEST_F(QrSubmissionTest, ASubmissionHasASizeAndTheListReadsNoPayloads)
+{
+    auto answers = [](int count, int textLength = 8) {
+        QJsonArray list;
+        for (int i = 1; i <= count; ++i)
+            list.append(answer(i, "양호", QString(textLength, QChar(u'가'))));
+        return QJsonObject{{"answers", list}};
+    };
+    const QString kept = submit({{"payload", answers(QrSubmissionPdf::maxPrintedAnswers)}});
+    for (const QJsonObject& payload : {answers(QrSubmissionPdf::maxPrintedAnswers + 1), answers(400, 1000)}) {
+        try {
+            submit({{"payload", payload}});
+            ADD_FAILURE() << "a submission past the bound was stored";
+        } catch (const PostgrestError& error) {
+            EXPECT_EQ(error.code(), "23514") << error.message().toStdString();
+        }
+    }
+    // Nor does a change make a stored one larger.
+    EXPECT_THROW(RowWrites::update("qr_submissions", kept, {{"payload", answers(QrSubmissionPdf::maxPrintedAnswers + 1)}}),
+                 PostgrestError);
+
+    const QList<QrSubmission> listed = QrSubmissionService::list(QDate(2025, 3, 1), "common", site.id);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_TRUE(listed.first().payload.isEmpty()) << "the inbox list carries no answers";
+    EXPECT_EQ(QrSubmissionService::get(kept).answers().size(), QrSubmissionPdf::maxPrintedAnswers);
+}
+
+TEST_F(QrSubmissionTest, APdfPrintsAtMostTheBoundAndSaysSo)
+{
+    QJsonArray many;
+    for (int i = 1; i <= QrSubmissionPdf::maxPrintedAnswers + 20; ++i)
+        many.append(answer(i, "양호", QStringLiteral("항목 %1").arg(i)));
+    const QrSubmission s = QrSubmission::fromMap({{"id", "1"}, {"payload", QJsonObject{{"answers", many}}},
+                                                  {"signature_url", "http://embedded.veltaro.invalid/rest/v1/sites?x=sign.png"}});
+    const qsizetype before = sample.backend.requests().size();
+    const QString path = test::writeTestPdf("qr_submission_bounded.pdf", QrSubmissionPdf::buildBytes(s, "한빛 현장"));
+    const QString text = test::pdfText(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("항목 %1").arg(QrSubmissionPdf::maxPrintedAnswers)));
+    EXPECT_FALSE(text.contains(QStringLiteral("항목 %1").arg(QrSubmissionPdf::maxPrintedAnswers + 1)));
+    EXPECT_TRUE(text.contains(QStringLiteral("점검 항목 520개 중 앞의 500개만 인쇄했습니다.")));
+    EXPECT_EQ(sample.backend.requests().size(), before) << "a signature outside the project's storage is never fetched";
 }
 
 } // namespace

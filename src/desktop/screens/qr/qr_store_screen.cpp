@@ -4,6 +4,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "platform/async/async.h"
+#include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
@@ -22,7 +23,10 @@
 #include "widgets/toast.h"
 #include "widgets/url_image.h"
 
+#include <QAbstractTableModel>
 #include <QDebug>
+#include <QHeaderView>
+#include <QTableView>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,14 +50,77 @@ QLabel* kindBadge(const QrSubmission& s)
     return badge;
 }
 
-QLabel* cellLabel(const QString& text, const char* role, Qt::Alignment align = Qt::AlignLeft)
-{
-    auto* label = styledLabel(text, role);
-    label->setWordWrap(true);
-    label->setAlignment(align | Qt::AlignVCenter);
-    return label;
-}
+// Up to this many answers the rows grow to their wrapped text; beyond it every row has one
+// line (the full text in its tooltip), so no row is measured before it is shown.
+constexpr int kMeasuredAnswers = 200;
+
+// A checklist's answers for a table view: however many there are, only the rows on screen
+// are drawn, and nothing is made per row.
+class AnswersModel : public QAbstractTableModel {
+public:
+    AnswersModel(QList<QJsonObject> answers, QObject* parent)
+        : QAbstractTableModel(parent), answers_(std::move(answers))
+    {
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(answers_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 5; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        static const char* const keys[] = {"no", "group", "text", "result", "note"};
+        if (!index.isValid() || index.row() >= answers_.size())
+            return {};
+        const int column = index.column();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole: return QrSubmission::answerField(answers_.at(index.row()), keys[column]);
+        case Qt::TextAlignmentRole:
+            return int((column == 0 || column == 3 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            return failed(index) ? QVariant(AppColors::error) : QVariant();
+        case Qt::FontRole: {
+            if (!failed(index))
+                return {};
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        default: return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const QStringList heads{QStringLiteral("번호"), QStringLiteral("구분"), QStringLiteral("점검 항목"),
+                                       QStringLiteral("결과"), QStringLiteral("비고")};
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return heads.value(section);
+    }
+
+private:
+    bool failed(const QModelIndex& index) const
+    {
+        return index.column() == 3 && QrSubmission::answerField(answers_.at(index.row()), "result") == QStringLiteral("불량");
+    }
+
+    QList<QJsonObject> answers_;
+};
 } // namespace
+
+QStringList QrStoreScreen::shownPhotos(const QrSubmission& submission)
+{
+    const StorageClient storage = Backend::client().storage();
+    QStringList shown;
+    for (const QString& url : submission.photos()) {
+        if (shown.size() >= maxPhotos)
+            break;
+        if (!shown.contains(url) && storage.isPublicObjectUrl(url))
+            shown << url;
+    }
+    return shown;
+}
 
 QString QrStoreScreen::rowTitle(const QrSubmission& s)
 {
@@ -261,14 +328,32 @@ QWidget* QrStoreScreen::row(const QrSubmission& s)
     return frame;
 }
 
+// The list holds no payloads: the submission is read whole when it is opened.
 void QrStoreScreen::openRow(int index)
 {
-    open_ = submissions_.value(index);
-    showDetail();
+    if (index < 0 || index >= submissions_.size())
+        return;
+    const QString id = submissions_[index].id;
+    opening_ = id;
+    runAsync(
+        this, [id] { return QrSubmissionService::get(id); },
+        [this, id](QrSubmission whole) {
+            if (opening_ != id)
+                return;
+            opening_.clear();
+            open_ = std::move(whole);
+            showDetail();
+        },
+        [this, id](std::exception_ptr error) {
+            if (opening_ == id)
+                opening_.clear();
+            Toast::showFailure(this, QStringLiteral("열기"), error);
+        });
 }
 
 void QrStoreScreen::backToList()
 {
+    opening_.clear();
     open_.reset();
     showDetail();
 }
@@ -276,6 +361,7 @@ void QrStoreScreen::backToList()
 void QrStoreScreen::showDetail()
 {
     pdfButtons_.clear();
+    answers_ = nullptr;
     if (!open_) {
         views_->setCurrentIndex(0);
         return;
@@ -295,8 +381,12 @@ void QrStoreScreen::showDetail()
     title->setWordWrap(true);
     heading->addWidget(title, 1);
     column->addLayout(heading);
-    column->addWidget(s.isChecklist() ? checklistDetail(s) : registerDetail(s));
-    column->addStretch(1);
+    if (s.isChecklist()) {
+        column->addWidget(checklistDetail(s), 1);  // the answers' table takes the height there is
+    } else {
+        column->addWidget(registerDetail(s));
+        column->addStretch(1);
+    }
     detail_ = page;
     detailScroll_->setWidget(page);  // deletes the previous detail
     views_->setCurrentIndex(1);
@@ -323,36 +413,36 @@ QWidget* QrStoreScreen::checklistDetail(const QrSubmission& s)
     actions->addStretch(1);
     column->addLayout(actions);
 
-    auto* frame = new QFrame;
-    frame->setObjectName(QStringLiteral("qrAnswers"));
-    auto* grid = new QGridLayout(frame);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    const QStringList heads{QStringLiteral("번호"), QStringLiteral("구분"), QStringLiteral("점검 항목"),
-                            QStringLiteral("결과"), QStringLiteral("비고")};
-    for (int c = 0; c < heads.size(); ++c)
-        grid->addWidget(cellLabel(heads[c], "qrAnswerHead", Qt::AlignHCenter), 0, c);
     const QList<QJsonObject> answers = s.answers();
-    for (int r = 0; r < answers.size(); ++r) {
-        const QJsonObject& a = answers[r];
-        const QString result = QrSubmission::answerField(a, "result");
-        grid->addWidget(cellLabel(QrSubmission::answerField(a, "no"), "qrAnswerCell", Qt::AlignHCenter), r + 1, 0);
-        grid->addWidget(cellLabel(QrSubmission::answerField(a, "group"), "qrAnswerCell"), r + 1, 1);
-        grid->addWidget(cellLabel(QrSubmission::answerField(a, "text"), "qrAnswerCell"), r + 1, 2);
-        grid->addWidget(cellLabel(result, result == QStringLiteral("불량") ? "qrAnswerFailed" : "qrAnswerCell",
-                                  Qt::AlignHCenter),
-                        r + 1, 3);
-        grid->addWidget(cellLabel(QrSubmission::answerField(a, "note"), "qrAnswerCell"), r + 1, 4);
+    auto* table = new QTableView;
+    table->setObjectName(QStringLiteral("qrAnswers"));
+    auto* model = new AnswersModel(answers, table);
+    table->setModel(model);
+    answers_ = model;
+    table->verticalHeader()->hide();
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setShowGrid(false);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView* columns = table->horizontalHeader();
+    columns->setHighlightSections(false);
+    columns->setSectionResizeMode(QHeaderView::Stretch);
+    for (const auto& [section, width] : {std::pair{0, 48}, std::pair{3, 72}}) {
+        columns->setSectionResizeMode(section, QHeaderView::Fixed);
+        columns->resizeSection(section, width);
     }
-    grid->setColumnMinimumWidth(0, 48);
-    grid->setColumnMinimumWidth(3, 72);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(2, 5);
-    grid->setColumnStretch(4, 3);
-    column->addWidget(frame);
+    const bool measured = answers.size() <= kMeasuredAnswers;
+    table->setWordWrap(measured);
+    table->verticalHeader()->setSectionResizeMode(measured ? QHeaderView::ResizeToContents : QHeaderView::Fixed);
+    table->setMinimumHeight(answers.isEmpty() ? 0 : 240);
+    table->setSizePolicy(QSizePolicy::Expanding, answers.isEmpty() ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    if (answers.isEmpty())
+        table->setFixedHeight(columns->sizeHint().height() + 2 * table->frameWidth());
+    column->addWidget(table, 1);
     if (answers.isEmpty())
         column->addWidget(styledLabel(QStringLiteral("점검 항목이 없습니다."), "kitEmpty"));
-    if (s.signatureUrl && !s.signatureUrl->isEmpty()) {
+    if (s.signatureUrl && Backend::client().storage().isPublicObjectUrl(*s.signatureUrl)) {
         column->addWidget(styledLabel(QStringLiteral("작성자 서명"), "archiveFieldLabel"));
         auto* signature = new UrlImage(*s.signatureUrl, QSize(200, 70), UrlImage::Fit::contain);
         signature->setObjectName(QStringLiteral("qrSignature"));
@@ -385,7 +475,7 @@ QWidget* QrStoreScreen::registerDetail(const QrSubmission& s)
     field(QStringLiteral("작성자"), s.writerName);
     field(QStringLiteral("내용"), s.payloadText("content"));
     field(QStringLiteral("위치"), s.payloadText("location"));
-    const QStringList photos = s.photos();
+    const QStringList photos = shownPhotos(s);
     if (!photos.isEmpty()) {
         fields->addWidget(styledLabel(QStringLiteral("사진"), "archiveFieldLabel"));
         auto* strip = new QWidget;

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QAbstractItemModel;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -35,6 +36,14 @@ public:
     QString boardKey() const;
     const QList<QrSubmission>& submissions() const { return submissions_; }
     const std::optional<QrSubmission>& openSubmission() const { return open_; }
+    // A submission is being read whole after openRow.
+    bool isOpening() const { return !opening_.isEmpty(); }
+    // The open checklist's answers as its table shows them, or null.
+    QAbstractItemModel* answersModel() const { return answers_; }
+    // The register's photos that are shown: addresses of the project's own storage, each
+    // once, at most maxPhotos.
+    static QStringList shownPhotos(const QrSubmission& submission);
+    static constexpr int maxPhotos = 30;
 
     SubTabBar* tabs() const { return tabs_; }
     QLabel* siteLabel() const { return siteLabel_; }
@@ -75,6 +84,8 @@ private:
     QString siteName_;
     QList<QrSubmission> submissions_;
     std::optional<QrSubmission> open_;
+    QString opening_;
+    QAbstractItemModel* answers_ = nullptr;
 
     QStackedWidget* states_;
     QStackedWidget* views_;

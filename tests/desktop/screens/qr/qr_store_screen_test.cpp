@@ -1,5 +1,9 @@
 #include "desktop/screens/qr/qr_store_screen.h"
+#include "platform/embedded/embedded_project.h"
+#include "platform/embedded/sqlite_db.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
+#include "platform/backend/backend_client.h"
+#include "theme/app_colors.h"
 #include "services/qr/qr_submission_pdf.h"
 #include "support/dialogs.h"
 #include "support/fake_print_service.h"
@@ -16,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QTableView>
 #include <QLabel>
 #include <QPushButton>
 
@@ -48,6 +55,19 @@ protected:
         EXPECT_TRUE(test::waitUntil([&] { return !screen->isLoading(); }));
         return screen;
     }
+    // Opens a row and waits until the submission is read whole.
+    static void openRow(QrStoreScreen& screen, int index)
+    {
+        screen.openRow(index);
+        EXPECT_TRUE(test::waitUntil([&] { return !screen.isOpening() && screen.openSubmission(); }));
+    }
+    static QStringList column(QAbstractItemModel* model, int c)
+    {
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->index(r, c).data().toString();
+        return out;
+    }
     static QStringList labelTexts(QWidget* root)
     {
         QStringList texts;
@@ -71,13 +91,14 @@ TEST_F(QrStoreScreenTest, WithoutASiteNothingIsAsked)
 TEST_F(QrStoreScreenTest, ListDetailsAndMonths)
 {
     const Site site = test::SampleSites::addSite("한빛 현장");
+    const QString ownPhoto = Backend::client().storage().from("qr-files").getPublicUrl("photo/1_a.jpg");
     const QString checklist = submit(site, {{"payload", QJsonObject{{"answers", QJsonArray{
         QJsonObject{{"no", 1}, {"group", "작업발판"}, {"text", "발판 고정"}, {"result", "불량"}, {"note", "교체 필요"}},
         QJsonObject{{"no", 2}, {"group", "작업발판"}, {"text", "안전난간"}, {"result", "양호"}}}}}}});
     const QString hazard = submit(site, {{"form_key", "hazard_register"}, {"form_title", "위험요인 등록"},
                                          {"writer_name", QJsonValue::Null}, {"created_at", "2025-03-08T01:00:00Z"},
                                          {"payload", QJsonObject{{"content", "개구부 덮개 없음"}, {"location", "3층"},
-                                                                 {"photos", QJsonArray{"http://127.0.0.1:9/a.jpg", "x"}}}}});
+                                                                 {"photos", QJsonArray{ownPhoto, "http://127.0.0.1:9/a.jpg", "x", ownPhoto}}}}});
     submit(site, {{"qr_type", "attach"}, {"form_title", "사다리 점검표"}, {"created_at", "2025-03-09T01:00:00Z"}});
     submit(site, {{"form_title", "1월 점검표"}, {"created_at", "2025-01-09T01:00:00Z"}});
     auto screen = open();
@@ -91,8 +112,8 @@ TEST_F(QrStoreScreenTest, ListDetailsAndMonths)
                                                             .toLocalTime().toString("HH:mm")));
     test::saveShot(screen.get(), "qr_store_list.png");
 
-    // A register: its card, photos and note, no PDF.
-    screen->openRow(0);
+    // A register: its card, photos (the project's own, each once) and note, no PDF.
+    openRow(*screen, 0);
     QWidget* detail = screen->detailView();
     QLabel* badge = nullptr;
     for (QLabel* label : detail->findChildren<QLabel*>())
@@ -104,17 +125,18 @@ TEST_F(QrStoreScreenTest, ListDetailsAndMonths)
     for (const char* t : {"내용", "개구부 덮개 없음", "위치", "3층", "사진", "※ 이 제출물은 개선조치/건의함 화면에서 관리됩니다."})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
     EXPECT_FALSE(texts.contains("작성자"));
-    EXPECT_EQ(detail->findChildren<UrlImage*>().size(), 2);
+    EXPECT_EQ(detail->findChildren<UrlImage*>().size(), 1) << "a photo of another host is never fetched";
     EXPECT_EQ(screen->detailButton("PDF 미리보기"), nullptr);
 
     // A checklist: its answers and PDF.
     screen->backToList();
-    screen->openRow(1);
+    openRow(*screen, 1);
     ASSERT_TRUE(screen->detailButton("PDF 미리보기"));
-    EXPECT_TRUE(labelTexts(screen->detailView()).contains("교체 필요"));
-    for (QLabel* label : screen->detailView()->findChildren<QLabel*>())
-        if (label->text() == "불량")
-            EXPECT_EQ(roleOf(label), "qrAnswerFailed");
+    QAbstractItemModel* answers = screen->answersModel();
+    ASSERT_TRUE(answers);
+    EXPECT_EQ(column(answers, 4), (QStringList{"교체 필요", ""}));
+    EXPECT_EQ(answers->index(0, 3).data(Qt::ForegroundRole).value<QColor>(), AppColors::error) << "불량 in red";
+    EXPECT_FALSE(answers->index(1, 3).data(Qt::ForegroundRole).isValid());
     test::saveShot(screen.get(), "qr_store_checklist.png");
     screen->detailButton("인쇄")->click();
     ASSERT_TRUE(test::waitUntil([&] { return printer->jobs.size() == 1; }));
@@ -152,9 +174,10 @@ TEST_F(QrStoreScreenTest, DeletingTheOpenSubmission)
     const QString kept = submit(site, {{"created_at", "2025-03-06T01:00:00Z"}});
     submit(site, {{"payload", QJsonObject{}}});
     auto screen = open();
-    screen->openRow(0);
+    openRow(*screen, 0);
     EXPECT_TRUE(labelTexts(screen->detailView()).contains("점검 항목이 없습니다."));
-    EXPECT_TRUE(labelTexts(screen->detailView()).contains("점검 항목"));
+    ASSERT_TRUE(screen->answersModel());
+    EXPECT_EQ(screen->answersModel()->headerData(2, Qt::Horizontal).toString(), "점검 항목");
 
     test::answerNextDialog("actionButton");
     screen->deleteRow(0);
@@ -185,6 +208,42 @@ TEST_F(QrStoreScreenTest, AWorkerOfTheSiteSendsAndOnlyThatSiteReads)
     sample.backend.signInAsNewUser("m@a", "A 관리자", "site_manager", mine.id);
     auto screen = open();
     ASSERT_EQ(screen->submissions().size(), 1);
+}
+
+// A submission stored before submissions had a size (or sent to a project without the
+// bound): 20,000 answers open in a table that draws only what is on screen, and print
+// bounded. The benchmark (benchmarks/qr) reports the time and memory of the same steps.
+TEST_F(QrStoreScreenTest, ASubmissionOfTwentyThousandAnswersOpensAndPrints)
+{
+    const Site site = test::SampleSites::addSite("한빛 현장");
+    QJsonArray many;
+    for (int i = 1; i <= 20000; ++i)
+        many.append(QJsonObject{{"no", i}, {"group", "작업발판"}, {"text", QStringLiteral("항목 %1").arg(i)}, {"result", "양호"}});
+    const QString id = submit(site, {{"form_title", "점검표"}});
+    {  // past the bound the project now refuses: written straight into its database
+        embedded::SqliteDb db(sample.backend.shared()->dataDir() + "/veltaro.sqlite3");
+        auto stored = db.prepare("UPDATE qr_submissions SET payload = ? WHERE id = ?");
+        stored->bindAll({QString::fromUtf8(QJsonDocument(QJsonObject{{"answers", many}}).toJson(QJsonDocument::Compact)), id});
+        stored->step();
+    }
+    auto screen = open();
+    ASSERT_EQ(screen->submissions().size(), 1);
+    EXPECT_TRUE(screen->submissions().first().payload.isEmpty());
+    openRow(*screen, 0);
+    ASSERT_TRUE(screen->answersModel());
+    EXPECT_EQ(screen->answersModel()->rowCount(), 20000);
+    EXPECT_EQ(screen->detailView()->findChildren<QLabel*>().size(), labelTexts(screen->detailView()).size());
+    EXPECT_LT(screen->detailView()->findChildren<QWidget*>().size(), 60) << "no widget per answer";
+    auto* table = screen->detailView()->findChild<QTableView*>("qrAnswers");
+    ASSERT_TRUE(table);
+    table->scrollToBottom();
+    test::settle();
+    EXPECT_EQ(table->model()->index(19999, 2).data().toString(), "항목 20000");
+
+    screen->detailButton("인쇄")->click();
+    ASSERT_TRUE(test::waitUntil([&] { return printer->jobs.size() == 1; }));
+    const QString pdf = test::writeTestPdf("qr_store_20000.pdf", printer->jobs.first().pdf);
+    EXPECT_TRUE(test::pdfText(pdf).contains("점검 항목 20000개 중 앞의 500개만 인쇄했습니다."));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/pdf/pdf_rasterizer.h"
 #include "platform/program_module.h"
+#include "platform/system/file_names.h"
 #include "platform/system/print_job.h"
 
 #include <QMutex>
@@ -51,10 +52,15 @@ void PrintService::setInstance(std::shared_ptr<PrintService> service)
     slot() = service ? std::move(service) : std::make_shared<DesktopPrintService>();
 }
 
+QString printJobName(const QString& title)
+{
+    return title.trimmed().isEmpty() ? QString() : fitFileName(cleanFileName(title.trimmed()));
+}
+
 bool DesktopPrintService::printPdf(QWidget* parent, const QByteArray& pdf, const QString& jobName)
 {
     PrintDialogResult result = PrintDialogResult::Cancelled;
-    const std::unique_ptr<PrintJob> job(printModule()(parent, jobName, &result));
+    const std::unique_ptr<PrintJob> job(printModule()(parent, printJobName(jobName), &result));
     if (result == PrintDialogResult::PrinterNotOpened)
         throw std::runtime_error("프린터를 열 수 없습니다");
     if (!job)

@@ -26,6 +26,10 @@ public:
     static void setInstance(std::shared_ptr<PrintService> service);
 };
 
+// The job name the print dialog is given: it is also the default name of "파일로 인쇄(PDF)",
+// so it is cleaned and cut as saved files are (a "/" of a site name would make it fail).
+QString printJobName(const QString& title);
+
 // Prints through QPrintDialog: each page rasterised at the printer's resolution (at most 300 dpi).
 class DesktopPrintService final : public PrintService {
 public:

@@ -152,6 +152,8 @@ public:
         if (accept("create")) {
             if (accept("or")) {
                 expect("replace");
+                if (accept("trigger"))
+                    return createStampTrigger();
                 expect("view");
                 return createView();
             }
@@ -273,6 +275,34 @@ private:
             expect("not");
             expect("exists");
         }
+    }
+
+    // create or replace trigger name before insert or update on [public.]table for each row
+    //     execute function public.stamp_created_at(): the table's created_at is the server's
+    // (the function itself is hosted-only; the embedded engine does the same on its own).
+    void createStampTrigger()
+    {
+        identifier();
+        for (const char* word : {"before", "insert", "or", "update", "on"})
+            expect(word);
+        const QString name = tableName();
+        for (const char* word : {"for", "each", "row", "execute", "function", "public"})
+            expect(word);
+        expectSymbol(".");
+        if (identifier() != "stamp_created_at")
+            fail("the only trigger function honoured is public.stamp_created_at()");
+        expectSymbol("(");
+        expectSymbol(")");
+        expectEnd();
+        Table* table = schema_.mutableTable(name);
+        if (!table)
+            fail("table " + name + " is not declared");
+        auto column = std::find_if(table->columns.begin(), table->columns.end(),
+                                   [](const Column& c) { return c.name == "created_at"; });
+        if (column == table->columns.end() || column->type != ColumnType::Timestamptz
+            || column->defaultValue.kind != ColumnDefault::Kind::Now)
+            fail("stamp_created_at needs a column created_at timestamptz default now()");
+        column->stampedByServer = true;
     }
 
     void createExtension()

@@ -780,7 +780,9 @@ std::optional<qint64> RestEngine::conflictingRowid(const Call& call, const QHash
 QList<qint64> RestEngine::insertRows(const Call& call, const QJsonArray& rows, bool checked)
 {
     const Table& table = call.table;
-    const QStringList given = insertedColumns(table, rows, call.query);
+    QStringList given = insertedColumns(table, rows, call.query);
+    if (checked && !call.who.admin)
+        given.removeIf([&](const QString& name) { return table.column(name)->stampedByServer; });
     auto statement = db_.prepare(insertSql(table, given, call.query, call.prefer));
     QList<qint64> rowids;
     QList<qint64> overwritten;
@@ -848,6 +850,8 @@ HttpResponse RestEngine::update(const HttpRequest& request, const Call& call)
         const Column* c = call.table.column(it.key());
         if (!c)
             throw RestError(400, "PGRST204", QString("Could not find the '%1' column of '%2' in the schema cache").arg(it.key(), call.table.name));
+        if (c->stampedByServer && !call.who.admin)
+            continue;  // the stored value stays
         sets << quoteIdent(c->name) + " = ?";
         changes.append({c->name, ValueCodec::fromJson(*c, it.value())});
     }

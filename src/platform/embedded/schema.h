@@ -27,6 +27,9 @@ struct Column {
     ColumnType type = ColumnType::Text;
     bool notNull = false;
     ColumnDefault defaultValue;
+    // The server writes it: an insert by anyone but the administrator gets the default
+    // (now), and an update keeps the stored value ("created_at" of rows others send).
+    bool stampedByServer = false;
 };
 
 struct ForeignKey {

@@ -25,7 +25,7 @@ void RowWrites::update(const QString& table, const QString& id, const QJsonObjec
 
 void RowWrites::softDelete(const QString& table, const QString& id)
 {
-    update(table, id, {{QStringLiteral("deleted_at"), Clock::instance().now().toString(Qt::ISODateWithMs)}});
+    update(table, id, {{QStringLiteral("deleted_at"), Clock::instance().now().toUTC().toString(Qt::ISODateWithMs)}});
 }
 
 QJsonArray replaceChildren(const ChildRows& children, const QJsonArray& rows)

@@ -18,7 +18,8 @@ inline const QString noRowChangedMessage = QStringLiteral("변경된 행이 없�
 class RowWrites {
 public:
     static void update(const QString& table, const QString& id, const QJsonObject& values);
-    // Sets deleted_at to the current local time (ISO-8601).
+    // Sets deleted_at to the current time, in UTC (ISO-8601 with "Z"): a local time without
+    // its offset would be read as UTC, hours off.
     static void softDelete(const QString& table, const QString& id);
 };
 

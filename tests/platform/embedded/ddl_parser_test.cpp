@@ -105,6 +105,27 @@ TEST(DdlParser, SetsTheDefaultOfAColumnDeclaredEarlier)
     }
 }
 
+TEST(DdlParser, AStampTriggerMakesCreatedAtTheServers)
+{
+    const Schema schema = parse(R"(
+        create table a (id uuid primary key, created_at timestamptz not null default now(), at timestamptz);
+        create or replace trigger a_created_at before insert or update on public.a
+          for each row execute function public.stamp_created_at();
+    )");
+    EXPECT_TRUE(schema.table("a")->column("created_at")->stampedByServer);
+    EXPECT_FALSE(schema.table("a")->column("at")->stampedByServer);
+    for (const char* sql :
+         {"create table a (id uuid primary key, created_at timestamptz default now()); "
+          "create or replace trigger t before insert or update on a for each row execute function public.other()",
+          "create table a (id uuid primary key, created_at timestamptz); "
+          "create or replace trigger t before insert or update on a for each row execute function public.stamp_created_at()",
+          "create or replace trigger t before insert or update on a for each row execute function public.stamp_created_at()",
+          "create table a (id uuid primary key, created_at timestamptz default now()); "
+          "create or replace trigger t after insert on a for each row execute function public.stamp_created_at()"}) {
+        EXPECT_THROW(parse(sql), DdlError) << sql;
+    }
+}
+
 TEST(DdlParser, SkipsHostedOnlySectionsOnPurpose)
 {
     const Schema schema = parse(R"(

@@ -1,6 +1,9 @@
 #include "models/qr/qr_submission.h"
 #include "platform/backend/backend_errors.h"
 #include "services/core/row_writes.h"
+#include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
+#include "services/qr/qr_grid_service.h"
 #include "services/qr/qr_submission_pdf.h"
 #include "services/qr/qr_submission_service.h"
 #include "support/pdf_tools.h"
@@ -12,6 +15,8 @@
 
 #include <QFile>
 #include <QJsonArray>
+
+#include <functional>
 
 
 namespace veltaro {
@@ -61,6 +66,54 @@ TEST_F(QrSubmissionTest, AMonthRunsFromLocalMidnight)
     EXPECT_EQ(listed(QDate(2025, 4, 1)), QStringList{april});
     EXPECT_EQ(listed(QDate(2025, 3, 1), "attach"), QStringList{attach});
     EXPECT_THROW(QrSubmissionService::softDelete(QStringLiteral("00000000-0000-4000-8000-000000000000")), std::runtime_error);
+}
+
+// When a submission arrived is the server's to say: a worker's or a manager's own
+// created_at is replaced at the insert and kept on an update. The administrator may set it.
+TEST_F(QrSubmissionTest, TheServerStampsWhenASubmissionArrived)
+{
+    const QDateTime start = Clock::instance().now();
+    const QString planted = QStringLiteral("2020-01-01T00:00:00Z");
+    sample.backend.signInAsNewUser(QStringLiteral("worker@site.test"), QStringLiteral("김근로"), QStringLiteral("worker"), site.id);
+    const QString byWorker = submit({{"created_at", planted}});
+    sample.addManager(QStringLiteral("mgr@site.test"), QStringLiteral("김현장"), site.id);
+    sample.backend.signIn(QStringLiteral("mgr@site.test"));
+    const QString byManager = submit({{"created_at", planted}});
+    Backend::client().from("qr_submissions").update({{"created_at", planted}}).eq("id", byManager).execute();
+    for (const QString& id : {byWorker, byManager}) {
+        const QJsonObject row = Backend::client().from("qr_submissions").select("created_at").eq("id", id).single();
+        const QDateTime stored = QDateTime::fromString(row.value("created_at").toString(), Qt::ISODateWithMs);
+        EXPECT_GE(stored, start) << row.value("created_at").toString().toStdString();
+        EXPECT_LT(stored, start.addSecs(60)) << row.value("created_at").toString().toStdString();
+    }
+    sample.signInAdmin();
+    const QString byAdmin = submit({{"created_at", planted}});
+    EXPECT_EQ(QDateTime::fromString(Backend::client().from("qr_submissions").select("created_at").eq("id", byAdmin).single()
+                                        .value("created_at").toString(), Qt::ISODateWithMs),
+              QDateTime::fromString(planted, Qt::ISODate));
+}
+
+// A deletion is stamped with the moment in UTC, whatever the machine's zone (here Seoul).
+TEST_F(QrSubmissionTest, DeletionsAreStampedInUtc)
+{
+    QrGridItem card;
+    card.siteId = site.id;
+    card.title = QStringLiteral("동절기 안전수칙 안내");
+    const struct {
+        const char* table;
+        QString id;
+        std::function<void(const QString&)> softDelete;
+    } cases[] = {{"qr_submissions", submit({}), &QrSubmissionService::softDelete},
+                 {"qr_grid_items", QrGridService::add(card), &QrGridService::softDelete}};
+    for (const auto& c : cases) {
+        const QDateTime before = Clock::instance().now();
+        c.softDelete(c.id);
+        const QString text = Backend::client().from(c.table).select("deleted_at").eq("id", c.id).single()
+                                 .value("deleted_at").toString();
+        const QDateTime stored = QDateTime::fromString(text, Qt::ISODateWithMs);
+        EXPECT_GE(stored, before) << c.table << " " << text.toStdString();
+        EXPECT_LT(stored, before.addSecs(60)) << c.table << " " << text.toStdString();
+    }
 }
 
 TEST_F(QrSubmissionTest, RowsReadLeniently)

@@ -7,11 +7,15 @@
 
 namespace veltaro::test {
 
-// Local time is the zone of the sites (UTC+9) while it lives, as where the program runs.
-class SeoulTime {
+// The machine's local zone is `zone` (an IANA name, "UTC") while it lives.
+class LocalZone {
 public:
-    SeoulTime() { set("Asia/Seoul"); }
-    ~SeoulTime()
+    explicit LocalZone(const char* zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone()
     {
         if (previous_.isNull())
             qunsetenv("TZ");
@@ -19,16 +23,17 @@ public:
             qputenv("TZ", previous_);
         tzset();
     }
-    SeoulTime(const SeoulTime&) = delete;
-    SeoulTime& operator=(const SeoulTime&) = delete;
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
 
 private:
-    static void set(const QByteArray& zone)
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
     QByteArray previous_ = qgetenv("TZ");
+};
+
+// Local time is the zone of the sites (UTC+9) while it lives, as where the program runs.
+class SeoulTime : public LocalZone {
+public:
+    SeoulTime() : LocalZone("Asia/Seoul") {}
 };
 
 } // namespace veltaro::test

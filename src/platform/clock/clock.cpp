@@ -24,6 +24,20 @@ void Clock::setInstance(std::shared_ptr<const Clock> clock)
     std::atomic_store(&slot(), std::move(clock));
 }
 
+QTimeZone siteTimeZone()
+{
+    static const QTimeZone zone = [] {
+        const QTimeZone seoul(QByteArrayLiteral("Asia/Seoul"));
+        return seoul.isValid() ? seoul : QTimeZone(9 * 60 * 60);  // without a zone database
+    }();
+    return zone;
+}
+
+QDateTime Clock::siteNow() const
+{
+    return now().toTimeZone(siteTimeZone());
+}
+
 QString isoWithOffset(const QDateTime& local)
 {
     return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <memory>
 
@@ -14,11 +15,17 @@ public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
     QDate today() const { return now().date(); }
+    // Now in the sites' zone (siteTimeZone), whatever the machine's zone.
+    QDateTime siteNow() const;
 
     static const Clock& instance();
     // Replaces the process-wide clock; pass nullptr to restore the system clock.
     static void setInstance(std::shared_ptr<const Clock> clock);
 };
+
+// The zone of the sites: Korea (Asia/Seoul, no daylight saving). Jobs that serve a site's
+// calendar (the automatic documents) count its days and hours there.
+QTimeZone siteTimeZone();
 
 // ISO-8601 with milliseconds and the local offset ("2026-03-05T00:30:00.000+09:00"), for
 // timestamp columns whose day must not shift when a server in another zone reads them.

@@ -37,19 +37,20 @@ const QString kLinePrefix = QStringLiteral("[자동생성] ");
 // Keeps each archive read's address short.
 constexpr qsizetype kIdsPerRead = 100;
 
-// The moment a run reads once: now, today's local midnight and the earliest day it serves.
+// The moment a run reads once: now, today's midnight and the earliest day it serves, all
+// in the sites' zone, so a machine set to another zone serves the same days.
 struct RunWindow {
     QDateTime now;
     QDateTime today;
     QDateTime earliest;
 
-    static RunWindow at(const QDateTime& now)
+    static RunWindow at(const QDateTime& siteNow)
     {
-        const QDateTime today(now.date(), QTime(0, 0));
-        return {now, today, today.addSecs(-kWindowSecs)};
+        const QDateTime today(siteNow.date(), QTime(0, 0), siteTimeZone());
+        return {siteNow, today, today.addSecs(-kWindowSecs)};
     }
     // A day counts once its 17:00 has passed.
-    bool isDue(const QDate& day) const { return QDateTime(day, QTime(17, 0)) < now; }
+    bool isDue(const QDate& day) const { return QDateTime(day, QTime(17, 0), siteTimeZone()) < now; }
 };
 
 void consoleLine(const QString& text) { qDebug().noquote() << kLinePrefix + text; }
@@ -256,7 +257,7 @@ void serveRow(const QJsonObject& row, const QHash<QString, Site>& sites, const R
 
     QDateTime start = window.earliest;
     if (const std::optional<QDate> on = AutoLogService::switchOnDay(json::text(row, "updated_at")))
-        start = std::max(start, QDateTime(*on, QTime(0, 0)));
+        start = std::max(start, QDateTime(*on, QTime(0, 0), siteTimeZone()));
 
     QSet<QString> taken;
     std::function<bool(const Site&, const QDate&)> generate;
@@ -291,7 +292,7 @@ std::optional<QDate> AutoLogService::switchOnDay(const QString& updatedAt)
     const QDateTime at = QDateTime::fromString(updatedAt.trimmed(), Qt::ISODateWithMs);
     if (!at.isValid())
         return std::nullopt;
-    return at.timeSpec() == Qt::LocalTime ? at.date() : at.toLocalTime().date();
+    return at.timeSpec() == Qt::LocalTime ? at.date() : at.toTimeZone(siteTimeZone()).date();
 }
 
 QString AutoLogService::notesWithMemos(const QString& notes, const QStringList& memos)
@@ -370,7 +371,7 @@ AutoLogReport AutoLogService::run()
     QHash<QString, Site> sites;
     for (const Site& site : SiteService::getAll())
         sites.insert(site.id, site);
-    const RunWindow window = RunWindow::at(Clock::instance().now());
+    const RunWindow window = RunWindow::at(Clock::instance().siteNow());
 
     AutoLogReport report;
     for (const QJsonObject& row : rows) {

@@ -22,7 +22,7 @@ struct AutoLogReport {
 // before the mode was switched on, never a date that already has a document. Before that it
 // carries each day's home memos into the special notes of the safety work logs that exist.
 // Blocking; runs as the signed-in user, so it serves the sites that user sees. Time comes
-// from Clock.
+// from Clock, days and the 17:00 gate are those of the sites' zone (siteTimeZone).
 class AutoLogService {
 public:
     // One run under the process-wide AutoLogBusy flag; none, at once, while another run holds
@@ -36,7 +36,7 @@ public:
     static bool genSafety(const Site& site, const QDate& day);
     static bool genDaily(const Site& site, const QDate& day);
 
-    // The first day a row's switch counts for: the local calendar day of a zoned instant, the
+    // The first day a row's switch counts for: the sites' calendar day of a zoned instant, the
     // day as written without a zone; none when the text is no date-time.
     static std::optional<QDate> switchOnDay(const QString& updatedAt);
     // The special notes after the day's memos were carried in; the notes unchanged when

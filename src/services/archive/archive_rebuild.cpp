@@ -75,6 +75,7 @@ void RebuildRun::put(const QByteArray& bytes, ArchiveEntry entry)
         return;
     }
     entry.siteName = siteName(entry.siteId);
+    entry.source.clear();  // a rebuild keeps who wrote the document (the automatic documents' "auto")
     if (DocumentArchiveService::upsert(entry, bytes))
         countOk();
     else

@@ -85,13 +85,15 @@ bool DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray&
         const StorageBucket documents = db.storage().from(bucket);
         documents.upload(key, bytes, QStringLiteral("application/pdf"), QStringLiteral("0"), true);
         const QString url = documents.getPublicUrl(key);
-        const QJsonObject row{
+        QJsonObject row{
             {QStringLiteral("site_id"), entry.siteId},   {QStringLiteral("site_name"), entry.siteName},
             {QStringLiteral("doc_type"), entry.docType}, {QStringLiteral("title"), entry.title},
-            {QStringLiteral("work_date"), ymd(entry.workDate)}, {QStringLiteral("source"), entry.source},
+            {QStringLiteral("work_date"), ymd(entry.workDate)},
             {QStringLiteral("pdf_url"), url},            {QStringLiteral("pdf_path"), key},
             {QStringLiteral("source_doc_id"), entry.sourceDocId},
         };
+        if (!entry.source.isEmpty())
+            row.insert(QStringLiteral("source"), entry.source);
         db.from(table).upsert(row, QStringLiteral("doc_type,source_doc_id")).execute();
         DocArchiveRefresh::rev().bump();
         return true;

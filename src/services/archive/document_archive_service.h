@@ -29,7 +29,8 @@ struct ArchiveEntry {
     QString sourceDocId;   // the id of the document's own row
     QString title;
     QDate workDate;
-    QString source = QStringLiteral("desktop");  // "desktop" or "auto"
+    // "desktop" or "auto"; empty: an entry already stored keeps its mark, a new one is "desktop"
+    QString source = QStringLiteral("desktop");
 };
 
 // The common archive every document puts its PDF into after a save and leaves when it

@@ -13,6 +13,7 @@
 
 #include <QJsonDocument>
 #include <QSet>
+#include <QTimeZone>
 
 #include <atomic>
 #include <future>
@@ -119,6 +120,39 @@ TEST_F(AutoLogTest, GeneratesTheDueMissingDaysOfTheWindowOldestFirst)
         const QList<QDate> expected = c.backFromTo.isEmpty() ? QList<QDate>() : daysBack(c.backFromTo[0], c.backFromTo[1]);
         EXPECT_EQ(writtenDays(site.id), expected);
         EXPECT_EQ(report->written.size(), expected.size());
+        EXPECT_EQ(report->failed, 0);
+    }
+}
+
+// A machine set to UTC serves the sites' days: the day and the 17:00 gate are Seoul's.
+TEST_F(AutoLogTest, DaysAndTheFiveOClockGateAreTheSitesWhateverTheMachinesZone)
+{
+    struct Case {
+        const char* what;
+        const char* updatedAt;
+        QDateTime seoulNow;
+        QList<QDate> written;
+    };
+    const QTimeZone seoul("Asia/Seoul");
+    const QDate day(2025, 3, 7);
+    const QList<Case> cases{
+        {"switched on at 09:00, 16:59 in Seoul", "2025-03-07T09:00:00+09:00", QDateTime(day, QTime(16, 59), seoul), {}},
+        {"switched on at 09:00, 17:00:01 in Seoul (08:00 UTC)", "2025-03-07T09:00:00+09:00",
+         QDateTime(day, QTime(17, 0, 1), seoul), {day}},
+        {"01:00 next day in Seoul, still the day before in UTC", "2025-03-07T09:00:00+09:00",
+         QDateTime(day.addDays(1), QTime(1, 0), seoul), {day}},
+        {"switched on at 08:30 Seoul, the evening before in UTC", "2025-03-05T08:30:00+09:00",
+         QDateTime(day, QTime(18, 0), seoul), {day.addDays(-2), day.addDays(-1), day}},
+    };
+    test::LocalZone utc("UTC");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Site site = test::SampleSites::addSite(QString::fromUtf8(c.what));
+        answerEnabledRows({QJsonObject{{"site_id", site.id}, {"doc_type", kSafety}, {"updated_at", c.updatedAt}}});
+        setNow(c.seoulNow.toLocalTime());  // the machine's own clock, in UTC
+        const std::optional<AutoLogReport> report = AutoLogService::generateDue();
+        ASSERT_TRUE(report);
+        EXPECT_EQ(writtenDays(site.id), c.written);
         EXPECT_EQ(report->failed, 0);
     }
 }

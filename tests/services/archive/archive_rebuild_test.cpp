@@ -83,9 +83,13 @@ TEST_F(ArchiveRebuild, PhotoSheetsOfEverySiteAreArchivedOnceAndASheetWithoutSite
     const StorageBucket documents = Backend::client().storage().from("documents");
     EXPECT_TRUE(documents.download(ofLive.value("pdf_path").toString()).startsWith("%PDF-"));
 
+    // A document the automatic run wrote keeps its mark through the next rebuild.
+    Backend::client().from("document_archive").update({{"source", "auto"}}).eq("source_doc_id", first.id).execute();
     progress.clear();
     EXPECT_EQ(backfill(&progress), (BackfillResult{.fail = 1, .ok = 2}));
     EXPECT_EQ(archiveRows().size(), 2) << "a second run updates the same rows";
+    EXPECT_EQ(archiveRowOf(first.id).value("source").toString(), "auto");
+    EXPECT_EQ(archiveRowOf(ofGone.id).value("source").toString(), "desktop");
 }
 
 TEST_F(ArchiveRebuild, AFailedUploadOrRowWriteCountsAsFailed)

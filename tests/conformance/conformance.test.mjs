@@ -358,6 +358,11 @@ test('a worker of the site sends a QR submission; another site\'s manager reads 
     writer_name: '김근로', payload: { answers: [{ no: 1, text: '발판', result: '불량' }] },
   }).select('id').single();
   assert.equal(sent.error, null);
+  const backdated = await worker.from('qr_submissions').insert({
+    site_id: siteIds['알파'], qr_type: 'common', form_title: '지난 점검표', created_at: '2020-01-01T00:00:00Z',
+  }).select('created_at').single();
+  assert.equal(backdated.error, null);
+  assert.ok(new Date(backdated.data.created_at).getFullYear() > 2020, 'the server stamps when it arrived');
   const planted = await worker.from('qr_submissions').insert({ site_id: siteIds['베타'], qr_type: 'common' });
   assert.equal(planted.error.code, '42501');
   const erased = await worker.from('qr_submissions').update({ deleted_at: new Date().toISOString() }).eq('id', sent.data.id).select('id');

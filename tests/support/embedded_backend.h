@@ -140,6 +140,7 @@ public:
     {
         Backend::initialize(std::make_shared<BackendClient>(origin_, QString::fromLatin1(project_->anonKey()),
                                                             HttpClient::transport(), dir_.file("session.json")));
+        Backend::setEmbeddedDataDir(project_->dataDir());
     }
 
     // Creates an account with its profile row; returns the user id.

@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+#include <QMutex>
+
 namespace veltaro {
 
 BackendClient::BackendClient(QUrl baseUrl, QString anonKey, std::shared_ptr<HttpTransport> transport,
@@ -85,9 +87,31 @@ std::shared_ptr<BackendClient>& slot()
 }
 } // namespace
 
+namespace {
+QMutex dataDirMutex;
+QString& dataDirSlot()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
 void Backend::initialize(std::shared_ptr<BackendClient> client)
 {
     std::atomic_store(&slot(), std::move(client));
+    setEmbeddedDataDir(QString());
+}
+
+void Backend::setEmbeddedDataDir(const QString& folder)
+{
+    QMutexLocker lock(&dataDirMutex);
+    dataDirSlot() = folder;
+}
+
+QString Backend::embeddedDataDir()
+{
+    QMutexLocker lock(&dataDirMutex);
+    return dataDirSlot();
 }
 
 BackendClient& Backend::client()

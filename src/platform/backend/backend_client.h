@@ -60,6 +60,10 @@ public:
     // Throws BackendNotInitializedError before initialize().
     static BackendClient& client();
     static bool isInitialized();
+    // The data folder of the embedded project the client speaks to; empty for a hosted
+    // project (and until set: initialize() clears it).
+    static void setEmbeddedDataDir(const QString& folder);
+    static QString embeddedDataDir();
 };
 
 } // namespace veltaro

@@ -33,6 +33,7 @@ std::shared_ptr<EmbeddedProject> connectBackend(const BackendConfig& config)
     HttpClient::registerLocalOrigin(origin, project);
     Backend::initialize(std::make_shared<BackendClient>(origin, QString::fromLatin1(project->anonKey()),
                                                         HttpClient::transport(), sessionFile));
+    Backend::setEmbeddedDataDir(project->dataDir());
     return project;
 }
 

@@ -3,6 +3,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/settings_kit.h"
 #include "platform/async/async.h"
+#include "platform/backend/backend_client.h"
 #include "services/core/monitor_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -13,6 +14,7 @@
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -190,11 +192,25 @@ QWidget* SystemMonitorScreen::backupBox()
 {
     QVBoxLayout* lines = nullptr;
     QWidget* holder = headedBox(QStringLiteral("시스템 백업"), "backupNote", lines);
-    lines->addWidget(styledLabel(QStringLiteral("Supabase 자동 백업"), "monitorStrong"));
-    for (const QString& text : {QStringLiteral("데이터베이스는 Supabase가 매일 자동 백업합니다."),
-                                QStringLiteral("(Pro 플랜 이상 · 대시보드 Database › Backups에서 확인)")}) {
+    // What holds for the project in use: the local data folder is backed up by nobody but the office.
+    const QString folder = Backend::embeddedDataDir();
+    const bool local = !folder.isEmpty();
+    QLabel* strong = styledLabel(local ? QStringLiteral("이 컴퓨터의 데이터 폴더") : QStringLiteral("Supabase 자동 백업"),
+                                 "monitorStrong");
+    strong->setObjectName(QStringLiteral("backupTitle"));
+    lines->addWidget(strong);
+    const QStringList texts =
+        local ? QStringList{QStringLiteral("모든 자료는 아래 폴더에 저장되며 자동으로 백업되지 않습니다."),
+                            QDir::toNativeSeparators(folder),
+                            QStringLiteral("백업은 사무실에서 직접 해야 합니다: 프로그램을 닫은 뒤 이 폴더 전체를 "
+                                           "다른 저장장치에 정기적으로 복사하세요.")}
+              : QStringList{QStringLiteral("데이터베이스는 Supabase가 매일 자동 백업합니다."),
+                            QStringLiteral("(Pro 플랜 이상 · 대시보드 Database › Backups에서 확인)")};
+    for (const QString& text : texts) {
         QLabel* line = styledLabel(text, "monitorCaption");
         line->setWordWrap(true);
+        line->setObjectName(QStringLiteral("backupLine"));
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse);  // the folder can be copied
         lines->addWidget(line);
     }
     return holder;

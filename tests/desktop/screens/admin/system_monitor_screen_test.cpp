@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -84,6 +85,25 @@ TEST_F(SystemMonitorScreenTest, AnEmptyLogShowsGreenZeroWithoutClearing)
     EXPECT_EQ(badge->text(), QStringLiteral("최근 7일 0건"));
     EXPECT_EQ(badge->property("count").toString(), QStringLiteral("none"));
     EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("clearErrors"))->isVisibleTo(page));
+}
+
+// On the embedded project nobody backs the data up but the office: the note says where the
+// folder is, and claims no daily backup.
+TEST_F(SystemMonitorScreenTest, TheBackupNoteTellsWhatHoldsForTheProjectInUse)
+{
+    SystemMonitorScreen* page = open();
+    QStringList shown;
+    for (QLabel* line : page->findChildren<QLabel*>(QStringLiteral("backupLine")))
+        shown << line->text();
+    EXPECT_EQ(textOf(page, "backupTitle"), QStringLiteral("이 컴퓨터의 데이터 폴더"));
+    EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(Backend::embeddedDataDir()))) << shown.join('|').toStdString();
+    EXPECT_FALSE(Backend::embeddedDataDir().isEmpty());
+    EXPECT_FALSE(shown.join(' ').contains(QStringLiteral("매일 자동 백업"))) << shown.join('|').toStdString();
+
+    Backend::setEmbeddedDataDir(QString());  // as on a hosted project
+    screen.reset();
+    page = open();
+    EXPECT_EQ(textOf(page, "backupTitle"), QStringLiteral("Supabase 자동 백업"));
 }
 
 TEST_F(SystemMonitorScreenTest, ErrorsListWithTheirSignsAndClearAfterConfirming)

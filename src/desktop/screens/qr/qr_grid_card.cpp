@@ -74,6 +74,7 @@ QrGridCard::QrGridCard(const QrGridItem& item, QrCardActions actions, QWidget* p
     setRole(title_, "qrCardTitle");
     title_->setAlignment(Qt::AlignCenter);
     title_->setText(item.title);
+    title_->setCursorPosition(0);  // a long name shows its start, not its end
     connect(title_, &QLineEdit::editingFinished, this, &QrGridCard::saveTitle);
     column->addWidget(title_);
     status_ = new ElidedLabel;
@@ -108,6 +109,7 @@ void QrGridCard::contextMenuEvent(QContextMenuEvent* event)
 
 void QrGridCard::saveTitle()
 {
+    title_->setCursorPosition(0);
     const QString text = title_->text().trimmed();
     if (text.isEmpty() || text == item_.title)
         return;

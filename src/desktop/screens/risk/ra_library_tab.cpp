@@ -13,6 +13,7 @@
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
+#include "widgets/elided_label.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
@@ -53,6 +54,17 @@ QLabel* cellLabel(const QString& text, bool strong = false)
     QLabel* label = RaKit::label(text, strong ? "raCellBold" : "raSmall");
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
+    return label;
+}
+
+// A cell of free text: read from its start, wrapped anywhere (a long word too), never
+// cut at both ends as a centred line is.
+QLabel* textCellLabel(const QString& text)
+{
+    auto* label = new ElidedLabel(text);
+    setRole(label, "raSmall");
+    label->setMaxLines(ElidedLabel::allLines);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
 
@@ -106,8 +118,13 @@ RaLibraryRow::RaLibraryRow(const RaLibraryItem& entry, bool selected, bool modif
         cells_ << label;
         RaKit::addCell(row, label, column);
     };
-    add(entry.hazard, kHazard);
-    add(entry.accidentType.value_or(QString()), kType);
+    const auto addText = [&](const QString& text, Column column) {
+        QLabel* label = textCellLabel(text);
+        cells_ << label;
+        RaKit::addCell(row, label, column);
+    };
+    addText(entry.hazard, kHazard);
+    addText(entry.accidentType.value_or(QString()), kType);
     add(QString::number(entry.frequency), kFrequency);
     add(QString::number(entry.severity), kSeverity);
     add(QString::number(entry.total()), kTotal, true);
@@ -118,7 +135,7 @@ RaLibraryRow::RaLibraryRow(const RaLibraryItem& entry, bool selected, bool modif
     cells_ << chip;
     chipLayout->addWidget(chip, 0, Qt::AlignCenter);
     RaKit::addCell(row, chipCell, kLevel);
-    add(entry.measure.value_or(QString()), kMeasure);
+    addText(entry.measure.value_or(QString()), kMeasure);
 
     auto* actionCell = new QWidget;
     if (modifiable) {
@@ -136,8 +153,10 @@ RaLibraryRow::RaLibraryRow(const RaLibraryItem& entry, bool selected, bool modif
 QStringList RaLibraryRow::cellTexts() const
 {
     QStringList texts;
-    for (const QLabel* cell : cells_)
-        texts << cell->text();
+    for (const QLabel* cell : cells_) {
+        const auto* elided = qobject_cast<const ElidedLabel*>(cell);
+        texts << (elided ? elided->fullText() : cell->text());
+    }
     return texts;
 }
 

@@ -275,6 +275,13 @@ TEST(QrGridCardTest, StatusLineAndBadge)
     EXPECT_EQ(line({"a__x", "b__y", "a__x"}), "열람형 · 파일 2개");
     QrGridCard card(item, {});
     EXPECT_EQ(card.badgeText(), "2");
+    // A long name shows its start, also after it was edited.
+    item.title = QStringLiteral("동절기 안전수칙 안내 및 한랭질환 예방 수칙");
+    QrGridCard longName(item, {.saveTitle = [](const QrGridItem&, const QString&) {}});
+    EXPECT_EQ(longName.titleField()->cursorPosition(), 0);
+    longName.titleField()->end(false);
+    emit longName.titleField()->editingFinished();
+    EXPECT_EQ(longName.titleField()->cursorPosition(), 0);
     item.fileUrls = {"a"};
     card.setItem(item);
     EXPECT_EQ(card.badgeText(), QString());

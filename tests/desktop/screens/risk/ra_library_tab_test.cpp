@@ -132,6 +132,34 @@ TEST_F(RaLibraryTabTest, ASiteManagerChangesOnlyTheirOwnEntries)
     test::saveShot(adminTab.get(), "ra_library_rows_admin.png");
 }
 
+// A long hazard reads from its start and wraps within its cell: no line is wider than the
+// cell, so nothing is cut off at either end.
+TEST_F(RaLibraryTabTest, ALongHazardReadsFromItsStartAndFitsItsCell)
+{
+    const QString hazard = QStringLiteral("개구부덮개미고정상태에서자재운반중작업자가발을헛디뎌하부층으로추락하는위험및낙하물에의한하부작업자충돌위험");
+    add(hazard, 2, 3, QStringLiteral("덮개 고정"));
+    auto tab = openTab();
+    RaLibraryRow* row = nullptr;
+    for (RaLibraryRow* r : tab->rows())
+        if (r->cellTexts().value(0) == hazard)
+            row = r;
+    ASSERT_NE(row, nullptr);
+    test::settle();
+    QLabel* cell = nullptr;
+    for (QLabel* label : row->findChildren<QLabel*>())
+        if (label->toolTip() == hazard || label->text() == hazard)
+            cell = label;
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->alignment() & Qt::AlignLeft);
+    const QStringList lines = cell->text().split(QLatin1Char('\n'));
+    EXPECT_TRUE(hazard.startsWith(lines.first())) << cell->text().toStdString();
+    EXPECT_GT(lines.size(), 1) << "the hazard is wider than its cell and wraps";
+    for (const QString& line : lines)
+        EXPECT_LE(cell->fontMetrics().horizontalAdvance(line), cell->contentsRect().width()) << line.toStdString();
+    EXPECT_GE(cell->height(), cell->fontMetrics().lineSpacing() * lines.size());
+    test::saveShot(tab.get(), "ra_library_long_hazard.png");
+}
+
 TEST_F(RaLibraryTabTest, SelectAllTakesOnlyOwnEntriesSoDeletingThemAllSucceeds)
 {
     auto tab = openTab();

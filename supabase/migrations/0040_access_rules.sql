@@ -1,6 +1,6 @@
 -- Who may read and write each table and each storage bucket: one rule per target, read
 -- by the hosted database (its policies are built from these rows) and by the embedded
--- project alike, so the two cannot drift. The vocabulary is in README.md, "Access rules".
+-- project alike, so the two cannot drift. The vocabulary is in DEVELOPING.md, "Access rules".
 -- A table or bucket without a rule is closed to everybody, and a test names it.
 
 -- hosted-only: begin

@@ -94,7 +94,7 @@ begin
 end
 $$;
 
--- The holder of `op` (read, insert, update, delete) in a rule's text (README, "Access rules").
+-- The holder of `op` (read, insert, update, delete) in a rule's text (DEVELOPING.md, "Access rules").
 create or replace function access.holder(rule text, op text) returns jsonb
 language plpgsql immutable set search_path = '' as $$
 declare

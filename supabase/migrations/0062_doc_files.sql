@@ -24,7 +24,7 @@ insert into storage.buckets (id, name, public) values
   ('doc-files', 'doc-files', true)
 on conflict (id) do nothing;
 
--- Who may read and write what (README, "Access rules"): the site's own accounts and the
+-- Who may read and write what (DEVELOPING.md, "Access rules"): the site's own accounts and the
 -- administrator; objects by the site id that starts their key.
 insert into access.rules (target, rule) values
   ('doc_files', 'site'),

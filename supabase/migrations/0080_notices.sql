@@ -32,7 +32,7 @@ insert into storage.buckets (id, name, public) values
   ('notice-files', 'notice-files', false)
 on conflict (id) do nothing;
 
--- Who may read and write what (README, "Access rules"): everybody reads; the administrator
+-- Who may read and write what (DEVELOPING.md, "Access rules"): everybody reads; the administrator
 -- writes, and a notice names its own author.
 insert into access.rules (target, rule) values
   ('notices', 'read: anyone; author: created_by'),

@@ -42,7 +42,7 @@ insert into storage.buckets (id, name, public) values
   ('site-files', 'site-files', false)
 on conflict (id) do nothing;
 
--- Who may read and write what (README, "Access rules"): everybody reads; a post goes into
+-- Who may read and write what (DEVELOPING.md, "Access rules"): everybody reads; a post goes into
 -- the account's own site in the account's own name, and only its author (or the
 -- administrator) changes it, its attachment rows and its stored files.
 insert into access.rules (target, rule) values

@@ -120,7 +120,7 @@ insert into storage.buckets (id, name, public) values
   ('ra-initial-files', 'ra-initial-files', true)
 on conflict (id) do nothing;
 
--- Who may read and write what (README, "Access rules"). Stored files are keyed
+-- Who may read and write what (DEVELOPING.md, "Access rules"). Stored files are keyed
 -- "<site id or common>/...".
 insert into access.rules (target, rule) values
   ('ra_work_types', 'site'),

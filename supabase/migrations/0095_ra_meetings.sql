@@ -47,7 +47,7 @@ create table if not exists public.ra_meeting_attendees (
 
 create index if not exists ra_meeting_attendees_meeting_idx on public.ra_meeting_attendees (meeting_id, sort_order);
 
--- Who may read and write what (README, "Access rules"): a site's own meetings, and the
+-- Who may read and write what (DEVELOPING.md, "Access rules"): a site's own meetings, and the
 -- rows and signed attendees through their meeting.
 insert into access.rules (target, rule) values
   ('ra_meeting_logs', 'site'),

@@ -62,7 +62,7 @@ create table if not exists public.tbm_attendees (
 
 create index if not exists tbm_attendees_log_idx on public.tbm_attendees (tbm_log_id, sort_order);
 
--- Who may read and write what (README, "Access rules"): a site's own logs, and the child
+-- Who may read and write what (DEVELOPING.md, "Access rules"): a site's own logs, and the child
 -- rows through their log. Signatures of workers are in these rows, so no other account of
 -- another site may read them.
 insert into access.rules (target, rule) values

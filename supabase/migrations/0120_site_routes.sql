@@ -35,7 +35,7 @@ insert into storage.buckets (id, name, public) values
   ('site-routes', 'site-routes', true)
 on conflict (id) do nothing;
 
--- Who may read and write what (README, "Access rules"); the hosted policies are built from
+-- Who may read and write what (DEVELOPING.md, "Access rules"); the hosted policies are built from
 -- these rows. Object keys carry the site in their second segment.
 insert into access.rules (target, rule) values
   ('site_routes', 'site'),

@@ -2,7 +2,7 @@
 -- forms; on the desktop's tables a site's rows are written by its site manager (and the
 -- administrator), which the holder "site manager [via COLUMN]" says. An owner keeps a row
 -- in its site, and an account the administrator deactivated stays so until the
--- administrator activates it again. The vocabulary is in README.md, "Access rules".
+-- administrator activates it again. The vocabulary is in DEVELOPING.md, "Access rules".
 
 -- Set when the administrator deactivates the account, cleared when the administrator
 -- activates it: a site manager may deactivate the own site's workers but not undo this.

@@ -48,7 +48,7 @@ create table if not exists public.daily_check_templates (
 
 create index if not exists daily_check_templates_site_idx on public.daily_check_templates (site_id, sort_order);
 
--- Who may read and write what (README, "Access rules").
+-- Who may read and write what (DEVELOPING.md, "Access rules").
 insert into access.rules (target, rule) values
   ('daily_check_logs', 'site'),
   ('daily_check_items', 'child of daily_check_logs via log_id'),

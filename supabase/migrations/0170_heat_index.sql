@@ -68,7 +68,7 @@ insert into storage.buckets (id, name, public) values
   ('heat-index', 'heat-index', true)
 on conflict (id) do nothing;
 
--- Who may read and write what (README, "Access rules"). Workers write the logs, rounds and
+-- Who may read and write what (DEVELOPING.md, "Access rules"). Workers write the logs, rounds and
 -- self-checklists of their own site from the worker app, so these are site rules.
 insert into access.rules (target, rule) values
   ('heat_index_logs', 'site'),

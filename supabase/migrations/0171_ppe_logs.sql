@@ -38,7 +38,7 @@ insert into storage.buckets (id, name, public) values
   ('ppe-photos', 'ppe-photos', true)
 on conflict (id) do nothing;
 
--- Who may read and write what (README, "Access rules").
+-- Who may read and write what (DEVELOPING.md, "Access rules").
 insert into access.rules (target, rule) values
   ('ppe_logs', 'site'),
   ('bucket:ppe-photos', 'site via path1')

@@ -92,7 +92,7 @@ insert into storage.buckets (id, name, public) values
   ('env-photos', 'env-photos', true)
 on conflict (id) do nothing;
 
--- Who may read and write what (README, "Access rules"): whoever may write the statement
+-- Who may read and write what (DEVELOPING.md, "Access rules"): whoever may write the statement
 -- writes its lines and attachments; object keys carry the statement id first.
 insert into access.rules (target, rule) values
   ('safety_health_cost_items', 'child of safety_health_costs via cost_id'),

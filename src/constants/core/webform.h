@@ -7,7 +7,7 @@ namespace veltaro {
 struct BackendConfig;
 
 // Base addresses (scheme and host) of the public web forms that QR codes lead to.
-// They are deployment settings; see README, "Web-form addresses".
+// They are deployment settings; see DEVELOPING.md, "Web-form addresses".
 struct WebFormHosts {
     static constexpr const char* qrKey = "VELTARO_QR_WEBFORM_URL";
     static constexpr const char* workerRegKey = "VELTARO_WORKER_REG_URL";

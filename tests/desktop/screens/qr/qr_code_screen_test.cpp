@@ -137,8 +137,9 @@ TEST_F(QrCodeScreenTest, TheExampleAddressIsNamedUntilARealOneIsSet)
         auto screen = open();
         auto* warning = screen->findChild<QLabel*>("qrPlaceholderWarning");
         EXPECT_EQ(warning != nullptr && warning->isVisible(), c.warned) << c.qrBase.toStdString();
-        if (warning)
+        if (warning) {
             EXPECT_TRUE(warning->text().contains("VELTARO_QR_WEBFORM_URL"));
+        }
     }
     WebFormHosts::setCurrent(WebFormHosts());
 }

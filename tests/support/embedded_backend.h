@@ -6,6 +6,7 @@
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
 #include "services/core/auth_service.h"
+#include "support/request_waves.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -118,7 +119,8 @@ public:
         project_ = EmbeddedProject::open(dir_.file("data"), options);
         origin_ = QUrl(QString::fromLatin1(EmbeddedProject::kOrigin));
         transport_ = std::make_shared<RefusingTransport>(project_);
-        HttpClient::registerLocalOrigin(origin_, transport_);
+        waves_ = std::make_shared<WaveCountingTransport>(transport_);
+        HttpClient::registerLocalOrigin(origin_, waves_);
         reconnect();
     }
 
@@ -168,7 +170,13 @@ public:
     void intercept(RefusingTransport::Interceptor interceptor) { transport_->intercept(std::move(interceptor)); }
     // Every request sent so far, with its token.
     QList<HttpRequest> requests() const { return transport_->requests(); }
-    void recordRequests(bool on) { transport_->recordRequests(on); }
+    void recordRequests(bool on)
+    {
+        transport_->recordRequests(on);
+        waves_->recordRequests(on);
+    }
+    // The requests and waves of an action (reset before it).
+    WaveCountingTransport& waves() { return *waves_; }
 
     // The keys of every object stored in `bucket`, sorted.
     QStringList objectKeys(const QString& bucket) const
@@ -191,6 +199,7 @@ private:
     QUrl origin_;
     std::shared_ptr<EmbeddedProject> project_;
     std::shared_ptr<RefusingTransport> transport_;
+    std::shared_ptr<WaveCountingTransport> waves_;
 };
 
 } // namespace veltaro::test

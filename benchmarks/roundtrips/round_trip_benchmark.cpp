@@ -1,0 +1,218 @@
+// Requests, waves and connections of the program's own paths against a served project: the
+// embedded project behind the loopback HTTP server that `veltaro-admin serve` runs, reached
+// through libcurl as a hosted project is. A request's wave is 1 + the highest wave of the
+// requests that had ended before it started, so an action far away takes about its waves
+// times the round trip. Every request is held for --rtt-ms (100 by default) and the time
+// of each action is printed as well; the moment the TBM editor closes is only told from
+// the archive that follows it with such a delay.
+// Goals: every screen at most 2 waves, an editor's opening 1, a TBM save at most 3 waves to
+// close the editor and 3 more to archive, and at most 1 connection opened per action after
+// the first.
+// Run: build/benchmarks/roundtrips/veltaro_round_trip_benchmark [--rtt-ms 100]   (0: counts only)
+#include "desktop/desktop_routes.h"
+#include "desktop/desktop_shell.h"
+#include "desktop/live_shell_session.h"
+#include "loopback_server.h"
+#include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
+#include "platform/config/preference_store.h"
+#include "platform/embedded/embedded_project.h"
+#include "platform/http/curl_transport.h"
+#include "platform/http/http_client.h"
+#include "platform/speech/tbm_tts.h"
+#include "services/core/auth_service.h"
+#include "services/core/photo_sheet_pdf.h"
+#include "services/core/site_scope.h"
+#include "support/memory_preferences.h"
+#include "support/request_waves.h"
+#include "support/round_trip_paths.h"
+#include "support/wait.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QSemaphore>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace veltaro;
+
+namespace {
+
+constexpr int kTimeoutMs = 120'000;
+const QString kEmail = QStringLiteral("bench@veltaro.test");
+const QString kPassword = QStringLiteral("bench-password");
+
+struct QuietSpeech final : SpeechEngine {
+    bool setLocale(const QLocale&) override { return true; }
+    bool setRate(double) override { return true; }
+    bool setPitch(double) override { return true; }
+    void stop() override {}
+    void say(const QString&) override {}
+};
+
+// The served project on a thread of its own, as another process would be.
+class ServedProject final : public QThread {
+public:
+    explicit ServedProject(std::shared_ptr<EmbeddedProject> project) : project_(std::move(project))
+    {
+        start();
+        listening_.acquire();
+    }
+    ~ServedProject() override
+    {
+        quit();
+        wait();
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_)); }
+
+protected:
+    void run() override
+    {
+        admin::LoopbackServer server(*project_);
+        server.listen(0);
+        port_ = server.port();
+        listening_.release();
+        exec();
+    }
+
+private:
+    std::shared_ptr<EmbeddedProject> project_;
+    QSemaphore listening_;
+    quint16 port_ = 0;
+};
+
+struct Measured {
+    int requests = 0;
+    int waves = 0;
+    qint64 connections = 0;
+    qint64 ms = 0;
+};
+
+class Meter {
+public:
+    explicit Meter(test::WaveCountingTransport& waves) : waves_(waves) {}
+    void start()
+    {
+        waves_.reset();
+        connections_ = CurlTransport::connectionsOpened();
+        clock_.start();
+    }
+    Measured now() const
+    {
+        return {waves_.requests(), waves_.waves(), CurlTransport::connectionsOpened() - connections_, clock_.elapsed()};
+    }
+
+private:
+    test::WaveCountingTransport& waves_;
+    qint64 connections_ = 0;
+    QElapsedTimer clock_;
+};
+
+void print(const char* action, const Measured& m, int rttMs)
+{
+    if (rttMs > 0)
+        std::printf("| %s | %d | %d | %lld | %.2f s |\n", action, m.requests, m.waves, static_cast<long long>(m.connections),
+                    m.ms / 1000.0);
+    else
+        std::printf("| %s | %d | %d | %lld |\n", action, m.requests, m.waves, static_cast<long long>(m.connections));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rttMs = 100;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--rtt-ms") == 0)
+            rttMs = QByteArray(argv[i + 1]).toInt();
+
+    QTemporaryDir data, config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    std::shared_ptr<EmbeddedProject> project = EmbeddedProject::open(data.filePath(QStringLiteral("project")),
+                                         {embedded::PasswordCost::Minimal, {}});
+    project->createFirstAdministrator(kEmail, QStringLiteral("bench"), kPassword);
+    ServedProject served(project);
+
+    auto waves = std::make_shared<test::WaveCountingTransport>(std::make_shared<CurlTransport>());
+    waves->recordRequests(false);
+    HttpClient::setNetworkTransport(waves);
+    Backend::initialize(std::make_shared<BackendClient>(served.url(), QString::fromLatin1(project->anonKey()),
+                                                        HttpClient::transport(), data.filePath(QStringLiteral("session.json"))));
+    TbmTts::setEngineFactory([] { return std::make_unique<QuietSpeech>(); });
+    Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2025, 7, 7), QTime(9, 0))));
+
+    AuthService::signIn(kEmail, kPassword);
+    const test::RoundTripSite seeded = test::seedRoundTripSite();
+    AuthService::signOut();
+    PreferenceStore::setInstance(std::make_shared<test::MemoryPreferences>());
+    SiteScope::resetForTesting();
+    SiteScope::ensureLoaded();   // as the program does before its first page
+
+    DesktopRouter router{desktopRoutes(), [] { return AuthService::isLoggedIn(); }};
+    router.setShellFactory(DesktopShell::factory(std::make_shared<LiveShellSession>()));
+    router.view()->resize(1440, 900);
+    router.view()->show();
+    router.start();
+    test::settle(kTimeoutMs);
+    waves->setRoundTrip(std::chrono::milliseconds(rttMs));
+
+    Meter meter(*waves);
+    std::printf("| action | requests | waves | connections opened |%s\n|---|---|---|---|%s\n",
+                rttMs > 0 ? QStringLiteral(" time at %1 ms |").arg(rttMs).toUtf8().constData() : "",
+                rttMs > 0 ? "---|" : "");
+    meter.start();
+    if (!test::signInThroughThePage(router, kEmail, kPassword, kTimeoutMs)) {
+        std::printf("the sign-in did not reach home\n");
+        return 1;
+    }
+    print("sign-in to home, first time", meter.now(), rttMs);
+
+    const auto visit = [&](const char* name, const QString& address) {
+        router.go(QStringLiteral("/desktop/forms"));
+        test::settle(kTimeoutMs);
+        meter.start();
+        router.go(address);
+        test::settle(kTimeoutMs);
+        print(name, meter.now(), rttMs);
+    };
+    for (const test::RoutedScreen& screen : test::roundTripScreens())
+        visit(screen.name, QString::fromLatin1(screen.address));
+
+    RaTbmTab* list = test::tbmList(router);
+    if (router.location() != QStringLiteral("/desktop/tbm")) {
+        router.go(QStringLiteral("/desktop/tbm"));
+        test::settle(kTimeoutMs);
+        list = test::tbmList(router);
+    }
+    meter.start();
+    RaTbmWrite* editor = list ? test::openTbmEditor(*list, seeded.tbmLogs.first(), kTimeoutMs) : nullptr;
+    if (!editor) {
+        std::printf("the TBM editor did not open\n");
+        return 1;
+    }
+    print("TBM editor open", meter.now(), rttMs);
+
+    meter.start();
+    editor->saveButton()->click();
+    test::waitUntil([&] { return !list->isEditing(); }, kTimeoutMs);
+    print("TBM save, until the editor closes", meter.now(), rttMs);
+    test::settle(kTimeoutMs);
+    print("TBM save, until archived (list reloaded)", meter.now(), rttMs);
+
+    meter.start();
+    const QByteArray pdf = PhotoSheetPdf::buildBytes(seeded.photoSheet);
+    print("PDF with 4 photos", meter.now(), rttMs);
+
+    router.view()->hide();
+    test::settle(kTimeoutMs);
+    HttpClient::setNetworkTransport(nullptr);
+    TbmTts::setEngineFactory(nullptr);
+    PreferenceStore::setInstance(nullptr);
+    return pdf.isEmpty() ? 1 : 0;
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+// The program's own paths whose round trips are counted (the screen test and the round-trip
+// benchmark): a site with three documents of several kinds, so that a request per row
+// shows in a count, and a photo sheet of four photos.
+#include "desktop/desktop_router.h"
+#include "desktop/screens/tbm/ra_tbm_tab.h"
+#include "desktop/screens/tbm/ra_tbm_write.h"
+#include "models/core/photo_sheet_item.h"
+#include "services/core/photo_sheet_service.h"
+#include "services/core/site_service.h"
+#include "services/edu/education_log_service.h"
+#include "services/heat/heat_index_service.h"
+#include "services/tbm/tbm_service.h"
+#include "support/image_bytes.h"
+#include "support/wait.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace veltaro::test {
+
+struct RoundTripSite {
+    Site site;
+    QList<TbmLog> tbmLogs;
+    PhotoSheet photoSheet;   // four photos
+};
+
+// Seeds as the signed-in administrator.
+inline RoundTripSite seedRoundTripSite()
+{
+    RoundTripSite seeded;
+    seeded.site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+    const QString siteId = seeded.site.id;
+    for (int day = 1; day <= 3; ++day) {
+        const QDate date(2025, 7, day);
+        seeded.tbmLogs << TbmService::createLog({.siteId = siteId, .siteName = seeded.site.name, .tbmDate = date,
+                                                 .workName = QStringLiteral("거푸집 설치 %1").arg(day)});
+        HeatIndexLog heat;
+        heat.siteId = siteId;
+        heat.logDate = date;
+        HeatIndexService::createLog(heat);
+        EducationLog edu;
+        edu.siteId = siteId;
+        edu.logDate = date;
+        EducationLogService::create(edu);
+    }
+    PhotoSheet sheet;
+    sheet.siteId = siteId;
+    sheet.title = QStringLiteral("사진 4장");
+    seeded.photoSheet = PhotoSheetService::createSheet(sheet);
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::gray};
+    for (int i = 0; i < 4; ++i)
+        PhotoSheetService::upload(PhotoOwnerType::independent, seeded.photoSheet.id, QStringLiteral("p%1.jpg").arg(i),
+                                  imageBytes(QSize(640, 480), colours[i], QImage::Format_RGB32, "JPG"), i);
+    return seeded;
+}
+
+struct RoutedScreen {
+    const char* name;
+    const char* address;
+};
+
+// Every page a user opens from the sidebar or the forms grid that reads rows.
+inline const QList<RoutedScreen>& roundTripScreens()
+{
+    static const QList<RoutedScreen> screens{
+        {"시스템 모니터링", "/desktop/monitoring"},
+        {"교육일지", "/desktop/edu"},
+        {"체감온도 측정일지", "/desktop/heatindex/list"},
+        {"TBM 일지", "/desktop/tbm"},
+        {"안전업무일지", "/desktop/worklog"},
+        {"일일안전점검", "/desktop/dailycheck"},
+        {"위험성평가 회의록", "/desktop/meeting"},
+        {"안전보건협의체 회의록", "/desktop/council"},
+        {"보호구 지급대장", "/desktop/ppe"},
+        {"작업허가서", "/desktop/permit"},
+        {"사진대지", "/desktop/photosheet"},
+        {"작업계획서", "/desktop/workplan"},
+        {"위험성평가", "/desktop/risk"},
+        {"위험 및 조치확인서", "/desktop/action-reports"},
+        {"산업안전보건관리비", "/desktop/shc"},
+        {"환경관리비", "/desktop/env"},
+        {"교육현황", "/desktop/edu/status"},
+        {"근로자 정보", "/desktop/edu/workers"},
+        {"문서 보관함", "/desktop/doc-archive"},
+        {"서류 달력", "/desktop/calendar"},
+        {"현장 파일", "/desktop/files"},
+        {"현장 관리", "/desktop/sites"},
+        {"사용자 관리", "/desktop/users"},
+        {"QR코드", "/desktop/qr"},
+        {"공지사항", "/desktop/notices"},
+    };
+    return screens;
+}
+
+// Signs in through the sign-in page's fields and button; true once home is shown and
+// everything it started has ended.
+inline bool signInThroughThePage(DesktopRouter& router, const QString& email, const QString& password,
+                                 int timeoutMs)
+{
+    QWidget* view = router.view();
+    auto* id = view->findChild<QLineEdit*>(QStringLiteral("idField"));
+    auto* secret = view->findChild<QLineEdit*>(QStringLiteral("passwordField"));
+    auto* button = view->findChild<QPushButton*>(QStringLiteral("signInButton"));
+    if (!id || !secret || !button)
+        return false;
+    id->setText(email);
+    secret->setText(password);
+    button->click();
+    return waitUntil([&] { return router.location() == QStringLiteral("/desktop"); }, timeoutMs) &&
+           settle(timeoutMs);
+}
+
+inline RaTbmTab* tbmList(DesktopRouter& router) { return router.view()->findChild<RaTbmTab*>(); }
+
+// Opens a stored TBM log from its list; the editor once it is ready.
+inline RaTbmWrite* openTbmEditor(RaTbmTab& list, const TbmLog& log, int timeoutMs)
+{
+    list.openEditor(log);
+    RaTbmWrite* editor = nullptr;
+    waitUntil(
+        [&] {
+            editor = list.findChild<RaTbmWrite*>();
+            return editor && !editor->isPreparing();
+        },
+        timeoutMs);
+    return editor && !editor->isPreparing() && settle(timeoutMs) ? editor : nullptr;
+}
+
+} // namespace veltaro::test

@@ -229,7 +229,9 @@ void SiteScopeSelector::load()
         },
         [this](const QList<Site>& sites) {
             fill(sites);
+            repairing_ = true;
             SiteScope::repair(sites);
+            repairing_ = false;
             loaded_ = true;
         },
         [this](const std::exception_ptr& error) {
@@ -427,6 +429,11 @@ void DesktopShell::onScopeChanged()
     if (key == scopeKey_)
         return;
     scopeKey_ = key;
+    // A selection mended to the newest site names the site the open pages already work on
+    // (without a valid selection they take the newest): building them again would only read
+    // everything twice.
+    if (sidebar_->selector() && sidebar_->selector()->isRepairing())
+        return;
     if (router_)
         router_->rebuildPages();
 }

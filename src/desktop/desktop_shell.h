@@ -77,6 +77,8 @@ public:
     explicit SiteScopeSelector(std::shared_ptr<ShellSession> session, QWidget* parent = nullptr);
     const QList<Site>& sites() const { return sites_; }
     bool loaded() const { return loaded_; }
+    // While the loaded sites mend a missing or stale selection.
+    bool isRepairing() const { return repairing_; }
 
     void showPopup() override;
     // The text the closed selector shows: the chosen name, cut with "…" to the field.
@@ -97,6 +99,7 @@ private:
     QList<Site> sites_;
     bool loadStarted_ = false;
     bool loaded_ = false;
+    bool repairing_ = false;
 };
 
 // The sidebar: product header, the administrator's site selector, the role's menu and

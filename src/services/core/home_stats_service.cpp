@@ -1,5 +1,6 @@
 #include "services/core/home_stats_service.h"
 
+#include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 
 #include <QDebug>
@@ -24,9 +25,9 @@ std::optional<int> countOf(const QString& table, bool liveOnly)
 HomeStats HomeStatsService::load()
 {
     HomeStats stats;
-    stats.sites = countOf(QStringLiteral("sites"), true);
-    stats.users = countOf(QStringLiteral("profiles"), true);
-    stats.workLogs = countOf(QStringLiteral("safety_work_logs"), false);
+    runTogether({[&] { stats.sites = countOf(QStringLiteral("sites"), true); },
+                 [&] { stats.users = countOf(QStringLiteral("profiles"), true); },
+                 [&] { stats.workLogs = countOf(QStringLiteral("safety_work_logs"), false); }});
     return stats;
 }
 

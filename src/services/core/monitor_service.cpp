@@ -2,6 +2,7 @@
 
 #include "models/core/json_fields.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
@@ -133,10 +134,11 @@ int MonitorService::errorCount7d()
 
 MonitorSummary MonitorService::loadSummary()
 {
+    // Each count fills fields of its own: they are read at the same time.
     MonitorSummary summary;
-    countQuietly("profiles", [&] { countProfiles(summary); });
-    countQuietly("sites", [&] { countSites(summary); });
-    countQuietly("site_file_attachments", [&] { sumAttachments(summary); });
+    runTogether({[&] { countQuietly("profiles", [&] { countProfiles(summary); }); },
+                 [&] { countQuietly("sites", [&] { countSites(summary); }); },
+                 [&] { countQuietly("site_file_attachments", [&] { sumAttachments(summary); }); }});
     return summary;
 }
 

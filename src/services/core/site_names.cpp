@@ -7,7 +7,7 @@ namespace veltaro {
 QHash<QString, QString> liveSiteNames()
 {
     QHash<QString, QString> names;
-    for (const Site& site : SiteService::getAllUnfiltered())
+    for (const Site& site : SiteService::knownUnfiltered())
         names.insert(site.id, site.name);
     return names;
 }

@@ -8,7 +8,10 @@
 #include "services/core/site_scope.h"
 
 #include <QJsonValue>
+#include <QMutex>
 #include <QUuid>
+
+#include <functional>
 
 namespace veltaro {
 
@@ -60,29 +63,104 @@ QString profileSiteId(const std::optional<Profile>& profile)
 {
     return profile ? profile->siteId.value_or(QString()) : QString();
 }
+
+// The sites last read, for each of the two lists: read again after a site is saved or
+// deleted here, for another account or another project, and whenever a page asks for
+// them fresh (the site selector, the site list). Every page opened afterwards takes them
+// from here instead of spending a round trip on them.
+enum class SiteList { unfiltered, own };
+
+class KnownSites {
+public:
+    std::optional<QList<Site>> find(SiteList list, const QString& key)
+    {
+        QMutexLocker lock(&mutex_);
+        const Entry& entry = entries_[int(list)];
+        if (entry.key.isEmpty() || entry.key != key || entry.revision != SiteService::revision().value())
+            return std::nullopt;
+        return entry.sites;
+    }
+    // `revision` is the counter's value before the read began: a save that ended meanwhile
+    // leaves the entry stale.
+    void keep(SiteList list, const QString& key, int revision, const QList<Site>& sites)
+    {
+        QMutexLocker lock(&mutex_);
+        entries_[int(list)] = {key, revision, sites};
+    }
+
+private:
+    struct Entry {
+        QString key;
+        int revision = -1;
+        QList<Site> sites;
+    };
+    QMutex mutex_;
+    Entry entries_[2];
+};
+
+KnownSites& knownSites()
+{
+    static KnownSites known;
+    return known;
+}
+
+// Who asks of which project: the answer is theirs alone.
+QString askerKey(const std::optional<Profile>& profile)
+{
+    if (!profile || !Backend::isInitialized())
+        return {};
+    const BackendClient& client = Backend::client();
+    return client.baseUrl().toString() + QLatin1Char('|') + client.anonKey() + QLatin1Char('|') + profile->id +
+           QLatin1Char('|') + profileSiteId(profile) + QLatin1Char('|') + QString::number(int(profile->role));
+}
+
+QList<Site> readAndKeep(SiteList list, const QString& key, const std::function<QList<Site>()>& read)
+{
+    const int revision = SiteService::revision().value();
+    QList<Site> sites = read();
+    if (!key.isEmpty())
+        knownSites().keep(list, key, revision, sites);
+    return sites;
+}
+
+QList<Site> knownOrRead(SiteList list, const QString& key, const std::function<QList<Site>()>& read)
+{
+    if (!key.isEmpty())
+        if (std::optional<QList<Site>> known = knownSites().find(list, key))
+            return *known;
+    return readAndKeep(list, key, read);
+}
+
+QList<Site> readUnfiltered() { return toSites(liveSites().execute()); }
 } // namespace
 
 QList<Site> SiteService::getAllUnfiltered()
 {
-    return toSites(liveSites().execute());
+    return readAndKeep(SiteList::unfiltered, askerKey(AuthService::currentProfile()), readUnfiltered);
+}
+
+QList<Site> SiteService::knownUnfiltered()
+{
+    return knownOrRead(SiteList::unfiltered, askerKey(AuthService::currentProfile()), readUnfiltered);
 }
 
 QList<Site> SiteService::getAll()
 {
     const std::optional<Profile> profile = AuthService::currentProfile();
     if (resolveDesktopRole(profile) == DesktopRole::developer)
-        return getAllUnfiltered();
+        return knownUnfiltered();
     const QString siteId = profileSiteId(profile);
     if (siteId.isEmpty())
         return {};
-    return toSites(liveSites().eq(QStringLiteral("id"), siteId).execute());
+    return knownOrRead(SiteList::own, askerKey(profile),
+                       [siteId] { return toSites(liveSites().eq(QStringLiteral("id"), siteId).execute()); });
 }
 
 QList<Site> SiteService::getScoped()
 {
     const std::optional<Profile> profile = AuthService::currentProfile();
     if (resolveDesktopRole(profile) == DesktopRole::developer)
-        return scopedSites(profile, getAllUnfiltered(), SiteScope::selected());
+        return scopedSites(profile, knownUnfiltered(), SiteScope::selected());
     if (profileSiteId(profile).isEmpty())
         return {};
     return scopedSites(profile, getAll(), std::nullopt);

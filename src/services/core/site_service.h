@@ -32,11 +32,16 @@ struct SiteSaveArgs {
 // Reads and writes of `sites`. Every list is newest first and leaves out deleted sites.
 class SiteService {
 public:
-    // Every site, whatever the role (the administrator's selector, the site list).
+    // Every site, whatever the role (the administrator's selector, the site list), read
+    // now; the answer is remembered for the calls below.
     static QList<Site> getAllUnfiltered();
-    // The administrator: every site; anyone else: the site of their profile, if any.
+    // The same list as last read for this account, read only when none is remembered or a
+    // site was saved or deleted since: what a page opened after the selector takes.
+    static QList<Site> knownUnfiltered();
+    // The administrator: every site; anyone else: the site of their profile, if any. Both
+    // as remembered (see knownUnfiltered).
     static QList<Site> getAll();
-    // At most one site: the one a screen works on.
+    // At most one site: the one a screen works on, from getAll.
     static QList<Site> getScoped();
     // A soft-deleted site is returned like any other.
     static std::optional<Site> getById(const QString& id);

@@ -177,14 +177,14 @@ QByteArray RaTbmPdf::buildBytes(const TbmLog& log, const QList<TbmAttendee>& att
 
 QByteArray RaTbmPdf::buildFromStore(const TbmLog& log)
 {
-    const QList<TbmPair> pairs = TbmService::listPairs(log.id);
+    const TbmChildren children = TbmService::children(log.id);
     QList<TbmPotRow> potentials;
-    for (const TbmPotential& potential : TbmService::listPotentials(log.id))
+    for (const TbmPotential& potential : children.potentials)
         potentials.append(TbmPotRow::from(potential));
     QList<TbmHandAttendee> attendees;
-    for (const TbmAttendee& attendee : TbmService::listAttendees(log.id))
+    for (const TbmAttendee& attendee : children.attendees)
         attendees.append(TbmHandAttendee::from(attendee));
-    return buildBytesWithHand(log, attendees, log.execTime.value_or(QString()), pairs, potentials);
+    return buildBytesWithHand(log, attendees, log.execTime.value_or(QString()), children.pairs, potentials);
 }
 
 QString RaTbmPdf::fileName(const std::optional<QDate>& tbmDate)

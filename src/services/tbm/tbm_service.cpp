@@ -1,5 +1,6 @@
 #include "services/tbm/tbm_service.h"
 
+#include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "services/core/row_writes.h"
 #include "services/risk/risk_assessment_service.h"
@@ -34,9 +35,9 @@ QList<TbmAttendee> TbmService::listAttendees(const QString& logId) { return chil
 TbmChildren TbmService::children(const QString& logId)
 {
     TbmChildren children;
-    children.pairs = listPairs(logId);
-    children.potentials = listPotentials(logId);
-    children.attendees = listAttendees(logId);
+    runTogether({[&] { children.pairs = listPairs(logId); },
+                 [&] { children.potentials = listPotentials(logId); },
+                 [&] { children.attendees = listAttendees(logId); }});
     return children;
 }
 

@@ -4,6 +4,7 @@
 #include "desktop/widgets/core/settings_kit.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
+#include "platform/async/together.h"
 #include "services/core/monitor_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -247,9 +248,9 @@ void SystemMonitorScreen::load()
         this,
         [] {
             Reading reading;
-            reading.summary = MonitorService::loadSummary();
-            reading.errors = MonitorService::recentErrors();
-            reading.errorsOf7Days = MonitorService::errorCount7d();
+            runTogether({[&] { reading.summary = MonitorService::loadSummary(); },
+                         [&] { reading.errors = MonitorService::recentErrors(); },
+                         [&] { reading.errorsOf7Days = MonitorService::errorCount7d(); }});
             return reading;
         },
         [this](Reading reading) {

@@ -6,6 +6,7 @@
 #include "desktop/widgets/core/settings_kit.h"
 #include "desktop/widgets/core/side_sheet.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "services/admin/user_admin_service.h"
 #include "services/core/auth_service.h"
 #include "services/core/monitor_service.h"
@@ -285,9 +286,9 @@ void UserManagementScreen::load()
         this,
         [] {
             Loaded loaded;
-            loaded.accounts = UserAdminService::listUsers();
-            loaded.siteNames = UserAdminService::listSiteNames();
-            loaded.sites = SiteService::getAllUnfiltered();
+            runTogether({[&] { loaded.accounts = UserAdminService::listUsers(); },
+                         [&] { loaded.siteNames = UserAdminService::listSiteNames(); },
+                         [&] { loaded.sites = SiteService::getAllUnfiltered(); }});
             return loaded;
         },
         [this](Loaded loaded) {

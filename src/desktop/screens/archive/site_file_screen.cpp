@@ -5,6 +5,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/settings_kit.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "services/archive/site_file_service.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_service.h"
@@ -134,15 +135,25 @@ void SiteFileScreen::load()
         [site = site_, category = category_] {
             // Each list is kept as far as it came, as the page shows what it has.
             Loaded loaded;
+            bool categoriesRead = false, sitesRead = false, postsRead = false;
             try {
-                loaded.categories = SiteFileService::listCategories();
-                loaded.sites = SiteService::getAllUnfiltered();
-                loaded.sitesLoaded = true;
-                loaded.posts = SiteFileService::listPosts(site, category);
-                loaded.postsLoaded = true;
+                runTogether({[&] {
+                                 loaded.categories = SiteFileService::listCategories();
+                                 categoriesRead = true;
+                             },
+                             [&] {
+                                 loaded.sites = SiteService::knownUnfiltered();
+                                 sitesRead = true;
+                             },
+                             [&] {
+                                 loaded.posts = SiteFileService::listPosts(site, category);
+                                 postsRead = true;
+                             }});
             } catch (...) {
                 loaded.error = errorText(std::current_exception());
             }
+            loaded.sitesLoaded = categoriesRead && sitesRead;
+            loaded.postsLoaded = loaded.sitesLoaded && postsRead;
             return loaded;
         },
         [this, serial](Loaded answer) {

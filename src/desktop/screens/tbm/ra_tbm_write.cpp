@@ -9,6 +9,7 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "models/core/photo_sheet_item.h"
+#include "platform/async/together.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/system/print_service.h"
@@ -465,9 +466,10 @@ void RaTbmWrite::persist(bool isDraft, std::function<void()> onSaved, const QStr
             // One task: leaving the page never stops it between a delete and an insert.
             const QString logId = id.ensure([&] { return TbmService::createLog(form.log).id; });
             TbmService::updateLog(logId, form.log.toInsert());
-            TbmService::replacePairs(logId, form.pairs);
-            TbmService::replacePotentials(logId, form.potentials);
-            TbmService::replaceAttendees(logId, form.attendees);
+            // Each list is replaced whole on its own: the three go at once.
+            runTogether({[&] { TbmService::replacePairs(logId, form.pairs); },
+                         [&] { TbmService::replacePotentials(logId, form.potentials); },
+                         [&] { TbmService::replaceAttendees(logId, form.attendees); }});
             if (!archive)
                 return;
             TbmLog log = shown;

@@ -140,7 +140,6 @@ int main(int argc, char** argv)
     ServedProject served(project);
 
     auto waves = std::make_shared<test::WaveCountingTransport>(std::make_shared<CurlTransport>());
-    waves->recordRequests(false);
     HttpClient::setNetworkTransport(waves);
     Backend::initialize(std::make_shared<BackendClient>(served.url(), QString::fromLatin1(project->anonKey()),
                                                         HttpClient::transport(), data.filePath(QStringLiteral("session.json"))));
@@ -178,7 +177,7 @@ int main(int argc, char** argv)
         test::settle(kTimeoutMs);
         meter.start();
         router.go(address);
-        test::settle(kTimeoutMs);
+        test::settleScreen(router, kTimeoutMs);
         print(name, meter.now(), rttMs);
     };
     for (const test::RoutedScreen& screen : test::roundTripScreens())

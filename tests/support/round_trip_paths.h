@@ -6,6 +6,7 @@
 #include "desktop/desktop_router.h"
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
+#include "desktop/widgets/core/doc_list_base.h"
 #include "models/core/photo_sheet_item.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
@@ -110,6 +111,20 @@ inline bool signInThroughThePage(DesktopRouter& router, const QString& email, co
     button->click();
     return waitUntil([&] { return router.location() == QStringLiteral("/desktop"); }, timeoutMs) &&
            settle(timeoutMs);
+}
+
+// Waits until the page shown has read what it opens with: every document list has its
+// rows (its read of the site may answer before the rows are asked for) and nothing started
+// is still under way.
+inline bool settleScreen(DesktopRouter& router, int timeoutMs)
+{
+    const auto listsLoaded = [&] {
+        for (DocListPageBase* list : router.view()->findChildren<DocListPageBase*>())
+            if (list->isLoading())
+                return false;
+        return true;
+    };
+    return settle(timeoutMs) && waitUntil(listsLoaded, timeoutMs) && settle(timeoutMs);
 }
 
 inline RaTbmTab* tbmList(DesktopRouter& router) { return router.view()->findChild<RaTbmTab*>(); }

@@ -1,0 +1,193 @@
+// A hosted project is 30 to 100 ms away: what a click costs is the number of requests that
+// wait for one another (waves). Each screen is opened through the router as the program
+// does, signed in as administrator with the shell in place, over a site with three
+// documents of each kind seeded, so a request per row would show in the count.
+#include "desktop/desktop_router.h"
+#include "desktop/desktop_routes.h"
+#include "desktop/desktop_shell.h"
+#include "desktop/live_shell_session.h"
+#include "desktop/screens/tbm/ra_tbm_tab.h"
+#include "desktop/screens/tbm/ra_tbm_write.h"
+#include "platform/clock/clock.h"
+#include "platform/speech/tbm_tts.h"
+#include "services/core/site_scope.h"
+#include "services/core/site_service.h"
+#include "services/edu/education_log_service.h"
+#include "services/heat/heat_index_service.h"
+#include "services/tbm/tbm_service.h"
+#include "support/embedded_backend.h"
+#include "support/memory_preferences.h"
+#include "support/round_trip_paths.h"
+#include "support/ticking_clock.h"
+#include "support/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThreadPool>
+
+#include <iostream>
+#include <ostream>
+
+namespace veltaro {
+namespace {
+
+struct SpeechUnheard final : SpeechEngine {
+    bool setLocale(const QLocale&) override { return true; }
+    bool setRate(double) override { return true; }
+    bool setPitch(double) override { return true; }
+    void stop() override {}
+    void say(const QString&) override {}
+};
+
+struct ScreenCost {
+    int waves;      // at most
+    int requests;   // at most: the three rows seeded per list exceed what a list may add per row
+};
+
+// What a screen may cost; any other screen of the round-trip paths 2 waves of 2 requests.
+const QHash<QString, ScreenCost>& allowed()
+{
+    static const QHash<QString, ScreenCost> table{
+        // Six counts and lists read at once.
+        {"/desktop/monitoring", {1, 5}},
+        {"/desktop/users", {1, 3}},
+        // Three tabs each read their own list when made. The embedded project answers at
+        // once, so the three may land one after another (served, they go together).
+        {"/desktop/workplan", {3, 3}},
+    };
+    return table;
+}
+
+struct RoundTrips : ::testing::Test {
+    test::EmbeddedBackend backend;
+    std::shared_ptr<test::MemoryPreferences> prefs = std::make_shared<test::MemoryPreferences>();
+    DesktopRouter router{desktopRoutes(), [] { return AuthService::isLoggedIn(); }};
+    test::RoundTripSite seeded;
+    bool signedIn = false;
+    std::pair<int, int> signInCost;   // requests, waves
+    std::string signInSent;
+
+    RoundTrips()
+    {
+        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 7, 7), QTime(9, 0))));
+        TbmTts::setEngineFactory([] { return std::make_unique<SpeechUnheard>(); });
+        SiteScope::resetForTesting();
+        PreferenceStore::setInstance(prefs);
+        backend.createUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
+        backend.signIn("admin@veltaro.test");
+        seeded = test::seedRoundTripSite();
+        AuthService::signOut();
+        SiteScope::ensureLoaded();   // as the program does before its first page
+        router.setShellFactory(DesktopShell::factory(std::make_shared<LiveShellSession>()));
+        router.view()->resize(1440, 900);
+        router.view()->show();
+        router.start();
+        EXPECT_TRUE(test::settle(15000));
+        waves().reset();
+        signedIn = test::signInThroughThePage(router, "admin@veltaro.test", test::EmbeddedBackend::password, 15000);
+        signInCost = {waves().requests(), waves().waves()};
+        signInSent = sentList();
+    }
+    ~RoundTrips() override
+    {
+        router.view()->hide();
+        test::settle(15000);
+        QThreadPool::globalInstance()->waitForDone(30000);
+        PreferenceStore::setInstance(nullptr);
+        SiteScope::resetForTesting();
+        TbmTts::setEngineFactory(nullptr);
+        Clock::setInstance(nullptr);
+    }
+
+    test::WaveCountingTransport& waves() { return backend.waves(); }
+
+    std::string sentList() const
+    {
+        std::string out;
+        for (const test::WaveCountingTransport::Sent& s : const_cast<RoundTrips*>(this)->waves().sent())
+            out += "  wave " + std::to_string(s.wave) + " " + s.method.toStdString() + " " + s.path.toStdString() +
+                   "?" + s.query.left(120).toStdString() + "\n";
+        return out;
+    }
+
+    void print(const std::string& what) const
+    {
+        std::cout << what << ": " << const_cast<RoundTrips*>(this)->waves().requests() << " requests, "
+                  << const_cast<RoundTrips*>(this)->waves().waves() << " waves\n"
+                  << sentList();
+    }
+
+    void goAndSettle(const QString& address)
+    {
+        router.go(address);
+        ASSERT_EQ(router.location(), address);
+        ASSERT_TRUE(test::settleScreen(router, 15000));
+    }
+};
+
+struct ScreenRoundTrips : RoundTrips, ::testing::WithParamInterface<test::RoutedScreen> {};
+
+TEST_P(ScreenRoundTrips, OpensWithinItsWavesAndWithoutARequestPerRow)
+{
+    const test::RoutedScreen& screen = GetParam();
+    ASSERT_TRUE(signedIn);
+    goAndSettle(QStringLiteral("/desktop/forms"));
+    waves().reset();
+    goAndSettle(QString::fromLatin1(screen.address));
+    print(screen.address);
+    const ScreenCost cost = allowed().value(QString::fromLatin1(screen.address), {2, 2});
+    EXPECT_LE(waves().waves(), cost.waves) << sentList();
+    EXPECT_LE(waves().requests(), cost.requests) << sentList();
+}
+
+// Sign-in: the token and the profile, then home's counts, the site selector's sites and the
+// home jobs' reads, each once (home built a second time when the selector mended the
+// selection read everything twice). The TBM editor reads its three lists at once; the save
+// writes the log, then its three lists at once, and the archive reads them back with the
+// photos, uploads the PDF and files it; the list reads its rows once when the editor
+// closes and once when the archive entry lands.
+TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
+{
+    ASSERT_TRUE(signedIn);
+    std::cout << "sign-in: " << signInCost.first << " requests, " << signInCost.second << " waves\n" << signInSent;
+    EXPECT_LE(signInCost.second, 4) << signInSent;
+    EXPECT_LE(signInCost.first, 6) << signInSent;
+
+    goAndSettle(QStringLiteral("/desktop/tbm"));
+    RaTbmTab* list = test::tbmList(router);
+    ASSERT_TRUE(list);
+    waves().reset();
+    RaTbmWrite* editor = test::openTbmEditor(*list, seeded.tbmLogs.first(), 15000);
+    ASSERT_TRUE(editor);
+    print("TBM editor open");
+    EXPECT_EQ(waves().waves(), 1) << sentList();
+    EXPECT_EQ(waves().requests(), 3) << sentList();
+
+    waves().reset();
+    editor->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !list->isEditing(); }, 15000));
+    ASSERT_TRUE(test::settle(15000));
+    print("TBM save until archived");
+    const QList<test::WaveCountingTransport::Sent> sent = waves().sent();
+    const auto waveOf = [&](const QString& path) {
+        for (const test::WaveCountingTransport::Sent& s : sent)
+            if (s.path.endsWith(path))
+                return s.wave;
+        return 0;
+    };
+    EXPECT_EQ(waveOf("/rpc/replace_children"), 2) << sentList();
+    EXPECT_LE(waves().waves(), 8) << sentList();
+    EXPECT_LE(waves().requests(), 12) << sentList();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenRoundTrips, ::testing::ValuesIn(test::roundTripScreens()),
+                         [](const ::testing::TestParamInfo<test::RoutedScreen>& info) {
+                             QString name = QString::fromLatin1(info.param.address).mid(9);
+                             name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('-'), QLatin1Char('_'));
+                             return name.toStdString();
+                         });
+
+} // namespace
+} // namespace veltaro

@@ -128,6 +128,27 @@ TEST_F(SiteServiceTest, SiteManagerScopeIsTheProfilesSite)
     EXPECT_EQ(scopedSiteIds(), QStringList{mine.id});
 }
 
+// Every page asks for its site; only the selector and the site list read the sites anew.
+TEST_F(SiteServiceTest, PagesShareTheSitesLastReadUntilASiteIsSavedOrAnotherAccountAsks)
+{
+    const Site first = addSite("첫 현장");
+    SiteService::getAllUnfiltered();
+    backend.waves().reset();
+    EXPECT_EQ(SiteService::getScoped().value(0).id, first.id);
+    EXPECT_EQ(scopedSiteIds(), QStringList{first.id});
+    EXPECT_EQ(backend.waves().requests(), 0);
+
+    const Site second = addSite("둘째 현장");
+    backend.waves().reset();
+    EXPECT_EQ(SiteService::getAll().size(), 2);
+    EXPECT_EQ(SiteService::knownUnfiltered().size(), 2);
+    EXPECT_EQ(backend.waves().requests(), 1);
+
+    backend.signInAsNewUser("m@site", "현장관리자", "site_manager", first.id);
+    EXPECT_EQ(SiteService::getAll().size(), 1);
+    EXPECT_EQ(SiteService::getScoped().value(0).id, first.id);
+}
+
 TEST_F(SiteServiceTest, SiteManagerWithoutSiteSeesNothing)
 {
     addSite("현장");

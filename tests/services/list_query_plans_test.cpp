@@ -232,7 +232,7 @@ protected:
             {"PhotoSheetService::listSheets", [=] { PhotoSheetService::listSheets(s); }},
             {"PhotoSheetService::listSheets (every site)", [] { PhotoSheetService::listSheets(); }},
             {"SiteService::getAll", [] { SiteService::getAll(); }},
-            {"SiteService::getScoped", [] { SiteService::getScoped(); }},
+            {"SiteService::getAllUnfiltered", [] { SiteService::getAllUnfiltered(); }},
             {"SafetyHealthCostService::list", [=] { SafetyHealthCostService::list(QStringList{s}); }},
             {"SafetyHealthCostService::list (every site)", [] { SafetyHealthCostService::list(); }},
             {"EnvironmentalCostService::list", [=] { EnvironmentalCostService::list(QStringList{s}); }},

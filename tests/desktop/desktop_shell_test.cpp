@@ -185,7 +185,9 @@ TEST_F(ShellTest, MenuHighlightAndClicksFollowTheRouter)
     EXPECT_EQ(activeLabels(), QStringList{"서류 조회"});
 }
 
-TEST_F(ShellTest, FirstSignInSelectsAndRemembersTheNewestSiteAndReloadsOnce)
+// The page shown already works on the newest site (the fallback without a selection):
+// selecting it keeps the page instead of building it and reading everything again.
+TEST_F(ShellTest, FirstSignInSelectsAndRemembersTheNewestSiteAndKeepsThePage)
 {
     open(profile(UserRole::admin), "/desktop");
     QWidget* first = router.currentPage();
@@ -195,9 +197,15 @@ TEST_F(ShellTest, FirstSignInSelectsAndRemembersTheNewestSiteAndReloadsOnce)
     EXPECT_EQ(prefs->values.value("admin_selected_site_id"), "c");
     EXPECT_EQ(selector()->currentText(), QStringLiteral("현장 c"));
     EXPECT_EQ(selector()->count(), 3);
-    EXPECT_NE(router.currentPage(), first);
-    EXPECT_EQ(pagesShown - shownBefore, 1);
+    EXPECT_EQ(router.currentPage(), first);
+    EXPECT_EQ(pagesShown - shownBefore, 0);
     EXPECT_EQ(shell()->scopeKey(), "scope_c");
+
+    // A site picked by hand builds the page again, once.
+    SiteScope::set(QStringLiteral("b"));
+    EXPECT_TRUE(test::waitUntil([&] { return router.currentPage() != first; }));
+    EXPECT_EQ(pagesShown - shownBefore, 1);
+    EXPECT_EQ(shell()->scopeKey(), "scope_b");
 }
 
 TEST_F(ShellTest, RememberedSiteIsKeptOrMended)

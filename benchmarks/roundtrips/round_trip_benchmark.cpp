@@ -44,14 +44,6 @@ constexpr int kTimeoutMs = 120'000;
 const QString kEmail = QStringLiteral("bench@veltaro.test");
 const QString kPassword = QStringLiteral("bench-password");
 
-struct QuietSpeech final : SpeechEngine {
-    bool setLocale(const QLocale&) override { return true; }
-    bool setRate(double) override { return true; }
-    bool setPitch(double) override { return true; }
-    void stop() override {}
-    void say(const QString&) override {}
-};
-
 // The served project on a thread of its own, as another process would be.
 class ServedProject final : public QThread {
 public:
@@ -143,7 +135,7 @@ int main(int argc, char** argv)
     HttpClient::setNetworkTransport(waves);
     Backend::initialize(std::make_shared<BackendClient>(served.url(), QString::fromLatin1(project->anonKey()),
                                                         HttpClient::transport(), data.filePath(QStringLiteral("session.json"))));
-    TbmTts::setEngineFactory([] { return std::make_unique<QuietSpeech>(); });
+    TbmTts::setEngineFactory([] { return std::make_unique<test::QuietSpeech>(); });
     Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2025, 7, 7), QTime(9, 0))));
 
     AuthService::signIn(kEmail, kPassword);

@@ -33,14 +33,6 @@
 namespace veltaro {
 namespace {
 
-struct SpeechUnheard final : SpeechEngine {
-    bool setLocale(const QLocale&) override { return true; }
-    bool setRate(double) override { return true; }
-    bool setPitch(double) override { return true; }
-    void stop() override {}
-    void say(const QString&) override {}
-};
-
 struct ScreenCost {
     int waves;      // at most
     int requests;   // at most: the three rows seeded per list exceed what a list may add per row
@@ -72,7 +64,7 @@ struct RoundTrips : ::testing::Test {
     RoundTrips()
     {
         Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 7, 7), QTime(9, 0))));
-        TbmTts::setEngineFactory([] { return std::make_unique<SpeechUnheard>(); });
+        TbmTts::setEngineFactory([] { return std::make_unique<test::QuietSpeech>(); });
         SiteScope::resetForTesting();
         PreferenceStore::setInstance(prefs);
         backend.createUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");

@@ -8,6 +8,7 @@
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/widgets/core/doc_list_base.h"
 #include "models/core/photo_sheet_item.h"
+#include "platform/speech/tbm_tts.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
 #include "services/edu/education_log_service.h"
@@ -20,6 +21,15 @@
 #include <QPushButton>
 
 namespace veltaro::test {
+
+// The TBM editor speaks names; these paths hear nothing.
+struct QuietSpeech final : SpeechEngine {
+    bool setLocale(const QLocale&) override { return true; }
+    bool setRate(double) override { return true; }
+    bool setPitch(double) override { return true; }
+    void stop() override {}
+    void say(const QString&) override {}
+};
 
 struct RoundTripSite {
     Site site;

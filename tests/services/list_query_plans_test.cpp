@@ -1,7 +1,10 @@
 // Runs every list a service reads on the embedded store, records the statements SQLite is
 // given, and asks SQLite how it would run each (EXPLAIN QUERY PLAN). A list must find its
 // rows through an index: a full scan of a table that grows with use is as slow at 100,000
-// rows as the table is long, so it fails here with the list's name and the statement.
+// rows as the table is long, so it fails here with the list's name and the statement. So
+// does a site's list found through the live mark alone (every site's live rows, walked in
+// order). Each list is planned twice: as the program runs (no statistics), and with the
+// statistics ANALYZE keeps for tables of 100,000 rows over 100 sites.
 #include "services/admin/user_admin_service.h"
 #include "services/archive/calendar_service.h"
 #include "services/archive/doc_file_service.h"
@@ -53,6 +56,10 @@ namespace {
 // Tables set up by the administrator or once per site, a few rows each and read whole,
 // rather than written as the program is used.
 const QStringList kFixedTables{"_migrations", "file_categories", "ra_work_types", "site_auto_log"};
+// Tables a site manager reads as "self or the site's workers": the site is one side of an
+// OR, which SQLite does not look up by index when the live index gives the order. One row
+// per person, not per document.
+const QStringList kSiteInsideOr{"profiles"};
 
 // Every statement any connection opened while `Recording` lives is given; the project's own
 // connection is opened then and keeps reporting to it.
@@ -116,12 +123,84 @@ protected:
     Site site = sample.addSite(QStringLiteral("계획 현장"));
     sqlite3* db = nullptr;
 
-    void SetUp() override
-    {
-        const QByteArray file = QDir(sample.backend.dataDir()).filePath(EmbeddedProject::kDatabaseFile).toUtf8();
-        ASSERT_EQ(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    }
+    void SetUp() override { openReader(); }
     void TearDown() override { sqlite3_close(db); }
+
+    QByteArray databaseFile() const
+    {
+        return QDir(sample.backend.dataDir()).filePath(EmbeddedProject::kDatabaseFile).toUtf8();
+    }
+    // The plans' own connection; statistics are read when it opens.
+    void openReader()
+    {
+        sqlite3_close(db);
+        db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(databaseFile().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    }
+
+    // What ANALYZE would keep for every index if each table held `rows` rows over `sites`
+    // sites, nearly all live: per leading column, the rows that share a value.
+    void storeStatistics(int rows, int sites)
+    {
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(databaseFile().constData(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, "ANALYZE sqlite_schema; DELETE FROM sqlite_stat1", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const auto texts = [writer](const QByteArray& sql) {
+            QList<QByteArrayList> out;
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(writer, sql.constData(), -1, &statement, nullptr);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                QByteArrayList row;
+                for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                    row << reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                out << row;
+            }
+            sqlite3_finalize(statement);
+            return out;
+        };
+        for (const QByteArrayList& index : texts("SELECT tbl_name, name FROM sqlite_schema WHERE type = 'index'")) {
+            const bool unique = texts("SELECT \"unique\" FROM pragma_index_list('" + index[0] + "') WHERE name = '"
+                                      + index[1] + "'")
+                                    .value(0)
+                                    .value(0)
+                                == "1";
+            const QList<QByteArrayList> columns = texts("SELECT name FROM pragma_index_info('" + index[1] + "')");
+            QByteArrayList stat{QByteArray::number(rows)};
+            double sharing = rows;
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                const QByteArray column = columns[i].value(0);
+                if (column == "site_id")
+                    sharing /= sites;
+                else if (column == "id" || (unique && i == columns.size() - 1))
+                    sharing = 1;
+                else if (column != "deleted_at")
+                    sharing /= 30;   // a date, a parent, a kind: a few dozen values
+                stat << QByteArray::number(qMax(1, int(sharing)));
+            }
+            sqlite3_stmt* insert = nullptr;
+            sqlite3_prepare_v2(writer, "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, ?, ?)", -1, &insert, nullptr);
+            sqlite3_bind_text(insert, 1, index[0].constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, index[1].constData(), -1, SQLITE_TRANSIENT);
+            const QByteArray joined = stat.join(' ');
+            sqlite3_bind_text(insert, 3, joined.constData(), -1, SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(writer);
+            sqlite3_finalize(insert);
+        }
+        sqlite3_close(writer);
+        openReader();
+    }
+
+    bool hasSiteColumn(const QString& table) const
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?) WHERE name = 'site_id'", -1, &statement, nullptr);
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(statement, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        const bool has = sqlite3_step(statement) == SQLITE_ROW;
+        sqlite3_finalize(statement);
+        return has;
+    }
 
     QStringList tables() const
     {
@@ -162,6 +241,10 @@ protected:
             tableOf.insert(m.captured(2), m.captured(1));
         // Walking an index in the list's order stops at the list's limit.
         const bool limited = sql.contains(" LIMIT ");
+        // A statement that names a site, searched by the live mark alone: every site's rows.
+        static const QRegularExpression liveOnly(QStringLiteral("^SEARCH (\\w+) USING (?:COVERING )?INDEX \\w+ \\(deleted_at=\\?\\)$"));
+        static const QRegularExpression siteCondition(QStringLiteral("site_id\"?\\s*(?:=|IN\\b)"));
+        const bool namesSite = siteCondition.match(QString::fromUtf8(sql)).hasMatch();
         QStringList found;
         for (const QString& line : lines) {
             const QRegularExpressionMatch match = scan.match(line);
@@ -169,6 +252,10 @@ protected:
             const bool walksIndexToLimit = limited && line.contains(QStringLiteral(" INDEX "));
             if (known.contains(table) && !kFixedTables.contains(table) && !walksIndexToLimit)
                 found << table + ": " + line;
+            const QRegularExpressionMatch live = liveOnly.match(line);
+            const QString searched = live.hasMatch() ? tableOf.value(live.captured(1), live.captured(1)) : QString();
+            if (namesSite && !searched.isEmpty() && hasSiteColumn(searched) && !kSiteInsideOr.contains(searched))
+                found << searched + " (every site's live rows): " + line;
         }
         return found;
     }
@@ -195,12 +282,14 @@ protected:
                 EXPECT_TRUE(error.isEmpty()) << list.name << ": " << error.toStdString() << "\n" << sql.constData();
                 const QStringList scans = grownScans(lines, sql);
                 EXPECT_TRUE(scans.isEmpty()) << list.name << " scans a table that grows: " << scans.join(" | ").toStdString()
-                                             << "\nstatement: " << sql.constData()
-                                             << "\nadd an index whose first columns are the list's filter (deleted_at "
-                                                "too) and order, in a migration";
+                                             << "\nstatement: " << sql.constData() << "\nstatistics: " << statistics
+                                             << "\nadd an index whose columns are the list's filter (deleted_at "
+                                                "too) and then its whole order, in a migration";
             }
         }
     }
+
+    const char* statistics = "none";
 
     QList<ListRead> everyList() const
     {
@@ -239,6 +328,7 @@ protected:
             {"EnvironmentalCostService::list (every site)", [] { EnvironmentalCostService::list(); }},
             {"EducationLogService::list", [=] { EducationLogService::list(QStringList{s}); }},
             {"EducationLogService::list (every site)", [] { EducationLogService::list(); }},
+            {"EducationLogService::list (a month)", [=] { EducationLogService::list(QStringList{s}, day); }},
             {"EducationLogPhotoService::list", [=] { EducationLogPhotoService::list(parent); }},
             {"SafetyHealthCostService::latest", [=] { SafetyHealthCostService::latest(s); }},
             {"EnvironmentalCostService::latest", [=] { EnvironmentalCostService::latest(QStringLiteral("총괄분"), s); }},
@@ -303,16 +393,44 @@ protected:
 };
 
 // As the administrator, then as a site manager, whose every read carries the site rule's
-// condition as well (and whose home memos are read only with a site).
+// condition as well (and whose home memos are read only with a site); without statistics
+// and then with those of large tables.
 TEST_F(ListQueryPlans, EveryListIsFoundThroughAnIndex)
 {
     QMap<QString, int> reads;
-    expectIndexed(everyList(), reads, true);
     sample.addManager(QStringLiteral("plan@site"), QStringLiteral("계획"), site.id);
-    sample.backend.signIn(QStringLiteral("plan@site"));
-    expectIndexed(everyList(), reads, false);
+    for (const bool large : {false, true}) {
+        if (large) {
+            storeStatistics(100000, 100);
+            statistics = "100,000 rows over 100 sites";
+        }
+        sample.signInAdmin();
+        expectIndexed(everyList(), reads, true);
+        sample.backend.signIn(QStringLiteral("plan@site"));
+        expectIndexed(everyList(), reads, false);
+    }
     for (const ListRead& list : everyList())
         EXPECT_GT(reads.value(QString::fromLatin1(list.name)), 0) << list.name << " read nothing: is it still a list?";
+}
+
+// Lists of several sites (the administrator's scoped lists) name their sites in a list the
+// planner looks up in the site's index one by one, once it knows the live mark alone selects
+// nearly every row. Without statistics it walks the live rows in order, as it did for any
+// site list before.
+TEST_F(ListQueryPlans, SeveralSitesAreFoundThroughTheSiteIndexWithStatistics)
+{
+    const QStringList two{site.id, sample.addSite(QStringLiteral("둘째 현장")).id};
+    storeStatistics(100000, 100);
+    statistics = "100,000 rows over 100 sites";
+    QMap<QString, int> reads;
+    expectIndexed({{"EducationLogService::list (two sites)", [=] { EducationLogService::list(two); }},
+                   {"EducationLogService::list (two sites, a month)",
+                    [=] { EducationLogService::list(two, QDate(2024, 6, 1)); }},
+                   {"SafetyHealthCostService::list (two sites)", [=] { SafetyHealthCostService::list(two); }},
+                   {"EnvironmentalCostService::list (two sites)", [=] { EnvironmentalCostService::list(two); }},
+                   {"WorkerProfileService::list (two sites)", [=] { WorkerProfileService::list(two); }}},
+                  reads, true);
+    EXPECT_EQ(reads.size(), 5);
 }
 
 // The check can fail: a list over a table without its index is named with its statement.
@@ -322,6 +440,11 @@ TEST_F(ListQueryPlans, AScanOfAGrowingTableIsNamed)
     for (const QByteArray& sql : {QByteArray("SELECT * FROM notices WHERE title = 'a'"),
                                   QByteArray("SELECT * FROM \"notices\" t0 WHERE t0.title = 'a' ORDER BY t0.created_at")})
         EXPECT_EQ(grownScans(plan(sql, error), sql).value(0).left(9), "notices: ") << sql.constData();
+    // Sites' rows found through the live mark alone: a site list the planner cannot look up.
+    const QByteArray liveOnly = "SELECT * FROM \"work_permit_logs\" t0 WHERE t0.\"site_id\" IN (SELECT value FROM "
+                                "json_each('[\"a\",\"b\"]')) AND t0.deleted_at IS NULL ORDER BY t0.permit_date DESC";
+    EXPECT_EQ(grownScans(plan(liveOnly, error), liveOnly).value(0).left(37), "work_permit_logs (every site's live r")
+        << plan(liveOnly, error).join(" | ").toStdString();
     for (const QByteArray& sql : {QByteArray("SELECT * FROM \"notices\" t0 WHERE t0.id = 'a'"),
                                   QByteArray("SELECT * FROM _migrations")})
         EXPECT_TRUE(grownScans(plan(sql, error), sql).isEmpty()) << sql.constData();

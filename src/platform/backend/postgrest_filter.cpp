@@ -81,6 +81,9 @@ Filter Filter::in_(const QString& column, const QList<FilterValue>& values)
         if (!items.contains(item))
             items.append(item);
     }
+    // One value is sent as eq: the same rows, and a condition every planner reads as one.
+    if (items.size() == 1)
+        return eq(column, values.first());
     Filter f;
     f.column_ = column;
     f.op_ = QStringLiteral("in");

@@ -54,6 +54,7 @@ public:
     static Filter ilike(const QString& column, const FilterValue& pattern);
     static Filter isNull(const QString& column);
     static Filter notIsNull(const QString& column);
+    // Duplicates are dropped; a list of one value is sent as eq.
     static Filter in_(const QString& column, const QList<FilterValue>& values);
     static Filter and_(const QList<Filter>& children);
     static Filter or_(const QList<Filter>& children);

@@ -168,6 +168,9 @@ public:
                 return createIndex(unique);
         } else if (accept("alter")) {
             return alterTable();
+        } else if (accept("drop")) {
+            expect("index");
+            return dropIndex();
         } else if (accept("insert")) {
             expect("into");
             const QString target = identifier();
@@ -789,6 +792,23 @@ private:
             ddl_->append(QByteArray(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + "IF NOT EXISTS "
                          + quoteIdent(indexName) + " ON " + quoteIdent(name) + " (" + quoted.join(", ") + ")");
         }
+    }
+
+    // drop index [if exists] [public.]name: an index a later one replaces. Only plain indexes
+    // are dropped; a unique one is part of its table's declaration.
+    void dropIndex()
+    {
+        if (accept("if"))
+            expect("exists");
+        QString name = identifier();
+        if (acceptSymbol(".")) {
+            if (name != "public")
+                fail("only indexes of schema public can be dropped");
+            name = identifier();
+        }
+        expectEnd();
+        if (ddl_)
+            ddl_->append("DROP INDEX IF EXISTS " + quoteIdent(name));
     }
 
     // Rows of literal values: ('a', 'b', true), (...); words (true, false) and strings.

@@ -17,6 +17,8 @@ namespace {
 
 // json_object takes at most 127 arguments; wider objects are glued from chunks.
 constexpr int kPairsPerChunk = 60;
+// An in() list up to this long is bound value by value; a longer one as one JSON array.
+constexpr qsizetype kLongestParameterList = 100;
 
 QByteArray sqlString(const QString& text)
 {
@@ -310,10 +312,18 @@ QByteArray RestEngine::conditionExpr(const Table& table, const QString& alias, c
             return ref + " IS NULL";
         return ref + (v == "true" ? " IS TRUE" : " IS FALSE");
     }
-    // in
+    // in: a short list as parameters, which the planner looks up in an index one by one (it
+    // does not for a table-valued json_each); a long one as one JSON parameter.
     QVariantList values;
     for (const QString& v : node.values)
         values << ValueCodec::fromText(c, v);
+    if (values.size() <= kLongestParameterList) {
+        params << values;
+        QByteArray marks;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            marks += i ? ", ?" : "?";
+        return ref + " IN (" + marks + ")";
+    }
     params << jsonArrayParam(values);
     return ref + " IN (SELECT value FROM json_each(?))";
 }

@@ -6,7 +6,8 @@
 
 namespace veltaro {
 
-QList<EducationLog> EducationLogService::list(const std::optional<QStringList>& siteIds)
+QList<EducationLog> EducationLogService::list(const std::optional<QStringList>& siteIds,
+                                              const std::optional<QDate>& month)
 {
     if (siteIds && siteIds->isEmpty())
         return {};
@@ -14,6 +15,10 @@ QList<EducationLog> EducationLogService::list(const std::optional<QStringList>& 
     query.isNull(QStringLiteral("deleted_at"));
     if (siteIds)
         query.in_(QStringLiteral("site_id"), FilterValue::listOf(*siteIds));
+    if (month) {
+        const QDate first(month->year(), month->month(), 1);
+        query.gte(QStringLiteral("log_date"), first).lt(QStringLiteral("log_date"), first.addMonths(1));
+    }
     query.order(QStringLiteral("log_date"), false, NullsOrder::Last)
         .order(QStringLiteral("created_at"), false, NullsOrder::Last);
     return recordsOf<EducationLog>(query.execute());

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QDate>
 #include <QStringList>
 
 #include <optional>
@@ -16,8 +17,9 @@ namespace veltaro {
 class EducationLogService {
 public:
     // Live logs (of these sites when given), newest log_date first, then newest created;
-    // drafts included.
-    static QList<EducationLog> list(const std::optional<QStringList>& siteIds = std::nullopt);
+    // drafts included. Given a month (any day of it), only the logs dated in it.
+    static QList<EducationLog> list(const std::optional<QStringList>& siteIds = std::nullopt,
+                                    const std::optional<QDate>& month = std::nullopt);
     // The one row of that id, deleted or not; throws when there is none.
     static EducationLog getById(const QString& id);
     // Inserts toMap() and answers the new id.

@@ -99,6 +99,11 @@ const std::vector<WireCase>& wireCases()
              c.from("sites").select("id").in_("id", FilterValue::listOf(ids)).execute();
          },
          "GET", "/rest/v1/sites?select=id&id=in.%28s1%2Cs2%29", "", "", ""},
+        {"in list of one value (twice) sent as eq",
+         [](BackendClient& c) {
+             c.from("sites").select("id").in_("id", FilterValue::listOf(QStringList{"s,1", "s,1"})).execute();
+         },
+         "GET", "/rest/v1/sites?select=id&id=eq.s%2C1", "", "", ""},
         {"or with nested and",
          [](BackendClient& c) {
              c.from("profiles")

@@ -88,6 +88,21 @@ TEST(DdlParser, HonoursLiteralDefaultsIndexesAndLaterColumns)
     EXPECT_EQ(b->foreignKeys[0].onDelete, "cascade");
 }
 
+// An index a later migration replaces is dropped there, never one of another schema.
+TEST(DdlParser, DropsAnIndex)
+{
+    QByteArrayList ddl;
+    parse(R"(
+        create table a (id uuid primary key, n integer);
+        create index if not exists a_n_idx on public.a (n);
+        drop index if exists public.a_n_idx;
+        drop index a_other_idx;
+    )", &ddl);
+    EXPECT_EQ(ddl.value(ddl.size() - 2), "DROP INDEX IF EXISTS \"a_n_idx\"");
+    EXPECT_EQ(ddl.last(), "DROP INDEX IF EXISTS \"a_other_idx\"");
+    EXPECT_THROW(parse("create table a (id uuid primary key); drop index storage.a_idx;"), DdlError);
+}
+
 TEST(DdlParser, SetsTheDefaultOfAColumnDeclaredEarlier)
 {
     const Schema schema = parse(R"(

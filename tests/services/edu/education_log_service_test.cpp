@@ -53,9 +53,14 @@ TEST_F(EducationLogServiceTest, ListsNewestDateThenNewestCreatedAndFiltersSites)
         << "drafts included, undated last";
     EXPECT_EQ(instructorsOf(EducationLogService::list(QStringList{siteA.id})), (QStringList{"다음날", "나중", "먼저", ""}));
     EXPECT_TRUE(EducationLogService::list(QStringList{}).isEmpty());
+    EducationLogService::create(logOf(siteA, QDate(2025, 2, 28), "지난달"));
+    EducationLogService::create(logOf(siteA, QDate(2025, 4, 1), "다음달"));
+    EXPECT_EQ(instructorsOf(EducationLogService::list(QStringList{siteA.id, siteB.id}, QDate(2025, 3, 31))),
+              (QStringList{"B 현장", "다음날", "나중", "먼저"}))
+        << "a month's logs only, from its first day to its last";
 
     EducationLogService::softDelete(draftId);
-    EXPECT_EQ(EducationLogService::list(QStringList{siteA.id}).size(), 3);
+    EXPECT_EQ(EducationLogService::list(QStringList{siteA.id}).size(), 5);
     EXPECT_EQ(EducationLogService::getById(draftId).id, draftId) << "a deleted log is still read by id";
 }
 

@@ -56,7 +56,8 @@ EducationLogListScreen::EducationLogListScreen(QWidget* parent)
            .copy = [](const EduListEntry& e) { EducationLogService::create(copyOf(e.log, Clock::instance().today())); },
            .saveFile = [](const EduListEntry& e) { return EduLogPdf::saveToFile(e.log, e.log.id, {0, 1}); },
            .quietTickedDelete = true,
-           .keeps = [this](const EduListEntry& e) { return keeps(e); }},
+           .keeps = [this](const EduListEntry& e) { return keeps(e); },
+           .readsShownMonth = true},
           parent)
 {
     setObjectName(QStringLiteral("educationLogList"));
@@ -139,19 +140,20 @@ bool EducationLogListScreen::keeps(const EduListEntry& entry) const
 
 EducationLogListScreen::Fetch EducationLogListScreen::fetchFor(const Site&) const
 {
-    // Every visible site's logs; a failed read of the names keeps those already known.
+    // Every visible site's logs of the shown month; a failed read of the names keeps those
+    // already known.
     QHash<QString, QString> known;
     for (const EduListEntry& entry : records())
         if (entry.log.siteId)
             known.insert(*entry.log.siteId, entry.siteName);
-    return [known] {
+    return [known, month = shownMonth()] {
         QHash<QString, QString> names = known;
         try {
             names = liveSiteNames();
         } catch (...) {
         }
         QList<EduListEntry> entries;
-        for (const EducationLog& log : EducationLogService::list(scopedSiteIds()))
+        for (const EducationLog& log : EducationLogService::list(scopedSiteIds(), month))
             entries << EduListEntry{log, names.value(log.siteId.value_or(QString()))};
         return entries;
     };

@@ -70,7 +70,7 @@ const char* standingKey(EduStatusRow::Standing standing)
 std::pair<QList<EduStatusRow>, QString> readMonth(const QDate& month, const QHash<QString, QString>& siteNames)
 {
     const QStringList siteIds = scopedSiteIds();
-    const QList<EducationLog> logs = EduStatus::ofMonth(EducationLogService::list(siteIds), month);
+    const QList<EducationLog> logs = EduStatus::ofMonth(EducationLogService::list(siteIds, month), month);
     QHash<QString, QList<WorkerProfile>> attendees;
     for (const EducationLog& log : logs)
         attendees.insert(log.id, WorkerProfileService::attendeesForLog(log.id));

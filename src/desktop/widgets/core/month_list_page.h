@@ -266,6 +266,8 @@ void MonthListPage<Record>::shiftMonth(int months)
     if (monthBar_)
         monthBar_->setMonth(state_.month);
     refreshBody();
+    if (setup_->readsShownMonth)
+        this->reload();
 }
 
 template <typename Record>

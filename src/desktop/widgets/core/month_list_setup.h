@@ -67,6 +67,8 @@ struct MonthListSetup {
     std::function<bool(const Record&)> keeps;
     MonthListRounds<Record> rounds;
     MonthListDownload<Record> tickedDownload;
+    // The page's fetchFor reads only shownMonth(): another month is read again.
+    bool readsShownMonth = false;
 };
 
 } // namespace veltaro

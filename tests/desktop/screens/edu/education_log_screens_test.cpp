@@ -353,7 +353,7 @@ TEST_F(EducationLogScreens, TheListFiltersTitlesAndSubtitles)
     list->chooseKind(std::nullopt);
 
     list->prevMonth();
-    EXPECT_EQ(list->shown().size(), 1);
+    EXPECT_TRUE(test::waitUntil([&] { return list->shown().size() == 1; })) << "another month is read";
     for (int i = 0; i < 2; ++i)
         list->prevMonth();
     EXPECT_EQ(list->shownMonth(), QDate(2024, 12, 1)) << "January steps back to December";
@@ -385,12 +385,13 @@ TEST_F(EducationLogScreens, ACopyIsDatedTodayWithoutNumberContentOrSignature)
             {"instructor_signature", "c2ln"}, {"instructor", "이강사"}, {"seal_safety", "c2VhbA=="}});
     auto* list = openList();
     list->prevMonth();
-    ASSERT_EQ(list->shown().size(), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return list->shown().size() == 1; }));
     list->copy(list->shown().first());
     ASSERT_TRUE(test::waitUntil([&] { return toastText(list) == "복사했습니다."; }));
-    ASSERT_TRUE(test::waitUntil([&] { return list->records().size() == 2; }));
+    test::settle();
+    EXPECT_EQ(list->records().size(), 1) << "only the shown month is read";
     list->nextMonth();
-    ASSERT_EQ(list->shown().size(), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return list->shown().size() == 1; }));
     const EducationLog copy = list->shown().first().log;
     EXPECT_EQ(copy.logDate, QDate(2025, 3, 14));
     EXPECT_EQ(copy.docNo, std::nullopt);

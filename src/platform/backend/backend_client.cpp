@@ -49,12 +49,7 @@ QJsonValue BackendClient::rpc(const QString& name, const QJsonObject& args) cons
     const HttpResponse response = context_->sendAuthorized(request);
     if (!response.ok())
         throw PostgrestError::fromResponse(response);
-    if (response.body.trimmed().isEmpty())
-        return QJsonValue();
-    const QJsonValue value = parseJsonBody(response.body);
-    if (value.isUndefined())
-        throw PostgrestError(QStringLiteral("서버 응답을 해석할 수 없습니다"), {}, {}, {}, response.status);
-    return value;
+    return decodeRestBody(response);
 }
 
 void BackendClient::refreshSessionInBackground() const

@@ -61,6 +61,16 @@ QJsonValue parseJsonBody(const QByteArray& body)
     return wrapped.size() == 1 ? wrapped.at(0) : QJsonValue(QJsonValue::Undefined);
 }
 
+QJsonValue decodeRestBody(const HttpResponse& response)
+{
+    if (response.body.trimmed().isEmpty())
+        return QJsonValue();
+    const QJsonValue value = parseJsonBody(response.body);
+    if (value.isUndefined())
+        throw PostgrestError(QStringLiteral("서버 응답을 해석할 수 없습니다"), {}, {}, {}, response.status);
+    return value;
+}
+
 PostgrestError::PostgrestError(QString message, QString code, QString details, QString hint, int httpStatus)
     : std::runtime_error(message.toStdString()), message_(std::move(message)), code_(std::move(code)),
       details_(std::move(details)), hint_(std::move(hint)), httpStatus_(httpStatus)

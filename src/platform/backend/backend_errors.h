@@ -93,5 +93,8 @@ public:
 
 // Decodes a body as JSON; a QJsonValue::Undefined when it is not JSON.
 QJsonValue parseJsonBody(const QByteArray& body);
+// A successful REST answer's body: null when empty, else its JSON; a PostgrestError when it
+// is not JSON.
+QJsonValue decodeRestBody(const HttpResponse& response);
 
 } // namespace veltaro

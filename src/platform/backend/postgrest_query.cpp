@@ -40,16 +40,6 @@ PostgrestError manyRows(qsizetype rows)
                           {}, 406);
 }
 
-QJsonValue decodeRows(const HttpResponse& response)
-{
-    if (response.body.trimmed().isEmpty())
-        return QJsonValue();
-    const QJsonValue value = parseJsonBody(response.body);
-    if (value.isUndefined())
-        throw PostgrestError(QStringLiteral("서버 응답을 해석할 수 없습니다"), {}, {}, {}, response.status);
-    return value;
-}
-
 QJsonArray asArray(const QJsonValue& value)
 {
     if (value.isArray())
@@ -244,12 +234,12 @@ HttpResponse PostgrestQuery::send(const HttpRequest& request) const
 
 QJsonArray PostgrestQuery::execute() const
 {
-    return asArray(decodeRows(send(request())));
+    return asArray(decodeRestBody(send(request())));
 }
 
 QJsonObject PostgrestQuery::single() const
 {
-    const QJsonValue value = decodeRows(send(requestWith(method_, {}, kObjectMime)));
+    const QJsonValue value = decodeRestBody(send(requestWith(method_, {}, kObjectMime)));
     if (value.isObject())
         return value.toObject();
     const QJsonArray rows = asArray(value);
@@ -262,7 +252,7 @@ std::optional<QJsonObject> PostgrestQuery::maybeSingle() const
 {
     if (method_ == "GET") {
         // Asked as a list and checked here, so that no row is an answer, not an error.
-        const QJsonArray rows = asArray(decodeRows(send(requestWith(method_, {}, "application/json"))));
+        const QJsonArray rows = asArray(decodeRestBody(send(requestWith(method_, {}, "application/json"))));
         if (rows.size() > 1)
             throw manyRows(rows.size());
         if (rows.isEmpty())
@@ -270,7 +260,7 @@ std::optional<QJsonObject> PostgrestQuery::maybeSingle() const
         return rows.first().toObject();
     }
     try {
-        const QJsonValue value = decodeRows(send(requestWith(method_, {}, kObjectMime)));
+        const QJsonValue value = decodeRestBody(send(requestWith(method_, {}, kObjectMime)));
         if (value.isObject())
             return value.toObject();
         return std::nullopt;
@@ -290,7 +280,7 @@ int PostgrestQuery::count(bool headOnly) const
 RowsWithCount PostgrestQuery::executeWithCount() const
 {
     const HttpResponse response = send(requestWith(method_, {QStringLiteral("count=exact")}, {}));
-    return RowsWithCount{asArray(decodeRows(response)), totalFromContentRange(response)};
+    return RowsWithCount{asArray(decodeRestBody(response)), totalFromContentRange(response)};
 }
 
 } // namespace veltaro

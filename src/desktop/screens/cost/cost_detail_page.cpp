@@ -456,17 +456,11 @@ CostDetailLine CostDetailPage::storedOf(const Line& line) const
 // A unit price or quantity out of range is refused at its field, with the reason.
 bool CostDetailPage::refusesInput()
 {
-    for (DetailLineRow* row : findChildren<DetailLineRow*>()) {
-        for (const auto& [field, reason] : {std::pair{row->unitPrice, costmoney::wonRefusal(row->unitPrice->text())},
-                                            std::pair{row->quantity, costmoney::quantityRefusal(row->quantity->text())}}) {
-            if (reason.isEmpty())
-                continue;
-            Toast::show(this, reason);
-            focusFieldInError(field);
-            return true;
-        }
-    }
-    return false;
+    QList<std::pair<QLineEdit*, QString>> checks;
+    for (DetailLineRow* row : findChildren<DetailLineRow*>())
+        checks << std::pair{row->unitPrice, costmoney::wonRefusal(row->unitPrice->text())}
+               << std::pair{row->quantity, costmoney::quantityRefusal(row->quantity->text())};
+    return refuseFirstField(this, checks);
 }
 
 void CostDetailPage::saveLines()

@@ -290,14 +290,7 @@ bool CostUsageEditor::refusesInput()
     QList<std::pair<QLineEdit*, QString>> checks{{month_, costmoney::monthRefusal(month_->text())}};
     for (QLineEdit* field : std::as_const(moneyFields_))
         checks.append({field, costmoney::wonRefusal(field->text())});
-    for (const auto& [field, reason] : checks) {
-        if (reason.isEmpty())
-            continue;
-        Toast::show(this, reason);
-        focusFieldInError(field);
-        return true;
-    }
-    return false;
+    return refuseFirstField(this, checks);
 }
 
 void CostUsageEditor::saveStatement()

@@ -1,5 +1,8 @@
 #include "desktop/widgets/cost/money_field.h"
 
+#include "widgets/controls.h"
+#include "widgets/toast.h"
+
 #include <QLineEdit>
 
 namespace veltaro {
@@ -31,6 +34,18 @@ void keepThousands(QLineEdit* field)
             field->setText(shown);
         field->setCursorPosition(int(shown.size()));
     });
+}
+
+bool refuseFirstField(QWidget* page, const QList<std::pair<QLineEdit*, QString>>& checks)
+{
+    for (const auto& [field, reason] : checks) {
+        if (reason.isEmpty())
+            continue;
+        Toast::show(page, reason);
+        focusFieldInError(field);
+        return true;
+    }
+    return false;
 }
 
 } // namespace veltaro

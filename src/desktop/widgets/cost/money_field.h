@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
+
+class QLineEdit;
+class QWidget;
 
 class QLineEdit;
 
@@ -11,5 +17,9 @@ namespace veltaro {
 QString thousandsText(const QString& typed);
 // Keeps `field` to thousandsText on every edit (typing and pasting alike).
 void keepThousands(QLineEdit* field);
+
+// The first field whose reason is not empty: its reason shown on `page` and the cursor put in
+// it. True when one was refused.
+bool refuseFirstField(QWidget* page, const QList<std::pair<QLineEdit*, QString>>& checks);
 
 } // namespace veltaro

@@ -25,6 +25,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QThreadPool>
 
 #include <iostream>
@@ -137,9 +138,9 @@ TEST_P(ScreenRoundTrips, OpensWithinItsWavesAndWithoutARequestPerRow)
 // Sign-in: the token and the profile, then home's counts, the site selector's sites and the
 // home jobs' reads, each once (home built a second time when the selector mended the
 // selection read everything twice). The TBM editor reads its three lists at once; the save
-// writes the log, then its three lists at once, and the archive reads them back with the
-// photos, uploads the PDF and files it; the list reads its rows once when the editor
-// closes and once when the archive entry lands.
+// writes the log, then its three lists and reads the photos at once, and the archive prints
+// the rows stored, fetches the photos at once, uploads the PDF and files it; the list reads
+// its rows once when the editor closes and once when the archive entry lands.
 TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
 {
     ASSERT_TRUE(signedIn);
@@ -162,16 +163,31 @@ TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
     ASSERT_TRUE(test::waitUntil([&] { return !list->isEditing(); }, 15000));
     ASSERT_TRUE(test::settle(15000));
     print("TBM save until archived");
-    const QList<test::WaveCountingTransport::Sent> sent = waves().sent();
-    const auto waveOf = [&](const QString& path) {
-        for (const test::WaveCountingTransport::Sent& s : sent)
-            if (s.path.endsWith(path))
-                return s.wave;
-        return 0;
-    };
-    EXPECT_EQ(waveOf("/rpc/replace_children"), 2) << sentList();
-    EXPECT_LE(waves().waves(), 8) << sentList();
-    EXPECT_LE(waves().requests(), 12) << sentList();
+    // The save's own requests (what the editor waits for) and the archive's, which follow it
+    // in the background; the list's reloads may come between, so each chain is told apart.
+    int saveWaves = 0;
+    int childReads = 0;
+    int listReads = 0;
+    QSet<int> archiveWaves;
+    int firstArchiveWave = 0;
+    for (const test::WaveCountingTransport::Sent& s : waves().sent()) {
+        const bool logList = s.method == "GET" && s.path.endsWith(QStringLiteral("/tbm_logs"));
+        listReads += logList;
+        if (s.path.endsWith(QStringLiteral("/rpc/replace_children")) || s.path.endsWith(QStringLiteral("/photo_sheet_items"))
+            || (s.method == "PATCH" && s.path.endsWith(QStringLiteral("/tbm_logs"))))
+            saveWaves = std::max(saveWaves, s.wave);
+        else if (s.path.startsWith(QStringLiteral("/storage/")) || s.path.endsWith(QStringLiteral("/document_archive"))) {
+            archiveWaves.insert(s.wave);
+            firstArchiveWave = firstArchiveWave ? std::min(firstArchiveWave, s.wave) : s.wave;
+        } else if (!logList)
+            ++childReads;
+    }
+    EXPECT_LE(saveWaves, 2) << "the log, then its three lists and its photos at once\n" << sentList();
+    EXPECT_EQ(archiveWaves.size(), 3) << "the photos at once, the PDF, its entry\n" << sentList();
+    EXPECT_GT(firstArchiveWave, saveWaves) << sentList();
+    EXPECT_EQ(childReads, 0) << "the archive prints the rows the save stored\n" << sentList();
+    EXPECT_LE(listReads, 2) << sentList();
+    EXPECT_LE(waves().requests(), 11) << sentList();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenRoundTrips, ::testing::ValuesIn(test::roundTripScreens()),

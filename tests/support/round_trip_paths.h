@@ -33,7 +33,7 @@ struct QuietSpeech final : SpeechEngine {
 
 struct RoundTripSite {
     Site site;
-    QList<TbmLog> tbmLogs;
+    QList<TbmLog> tbmLogs;   // the first with two photos
     PhotoSheet photoSheet;   // four photos
 };
 
@@ -56,6 +56,9 @@ inline RoundTripSite seedRoundTripSite()
         edu.logDate = date;
         EducationLogService::create(edu);
     }
+    for (int i = 0; i < 2; ++i)
+        PhotoSheetService::upload(PhotoOwnerType::tbm, seeded.tbmLogs.first().id, QStringLiteral("t%1.jpg").arg(i),
+                                  imageBytes(QSize(640, 480), i ? Qt::yellow : Qt::cyan, QImage::Format_RGB32, "JPG"), i);
     PhotoSheet sheet;
     sheet.siteId = siteId;
     sheet.title = QStringLiteral("사진 4장");

@@ -172,13 +172,7 @@ RebuildBlock tbmBlock()
         .list = [] { return TbmService::listLogs(); },
         .idOf = [](const TbmLog& log) { return log.id; },
         .archive =
-            [](const TbmLog& log, RebuildRun& run) {
-                const QString workName = log.workName.value_or(QString()).trimmed();
-                run.put(RaTbmPdf::buildFromStore(log),
-                        {.docType = TbmService::docType, .siteId = log.siteId.value_or(QString()),
-                         .sourceDocId = log.id, .title = workName.isEmpty() ? TbmService::docType : workName,
-                         .workDate = rebuildDate(log.tbmDate)});
-            },
+            [](const TbmLog& log, RebuildRun& run) { run.put(RaTbmPdf::buildFromStore(log), RaTbmPdf::archiveEntry(log)); },
     });
 }
 

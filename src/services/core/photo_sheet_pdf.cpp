@@ -1,5 +1,7 @@
 #include "services/core/photo_sheet_pdf.h"
 
+#include "platform/async/together.h"
+
 #include "platform/async/async.h"
 #include "platform/http/image_fetch.h"
 #include "platform/image/scaled_image.h"
@@ -131,30 +133,22 @@ std::optional<Node> SpooledPictures::fetch(const QString& url)
 
 QList<std::optional<Node>> SpooledPictures::fetchAll(const QStringList& urls)
 {
-    // Each download in flight holds its photo in memory until it is spooled: a few at once.
+    // Each download in flight holds its photo in memory until it is spooled: a few at once,
+    // each of them taking every few-th photo in turn.
     constexpr qsizetype kDownloadsAtOnce = 4;
     std::vector<std::optional<Node>> pictures(size_t(urls.size()));
-    std::atomic<qsizetype> next{0};
-    const auto work = [&] {
-        for (qsizetype at = next++; at < urls.size(); at = next++) {
-            try {
-                pictures[size_t(at)] = fetch(urls.at(at));
-            } catch (...) {
-                // out of memory for one photo: it prints as missing, the others go on
+    std::vector<std::function<void()>> lanes;
+    for (qsizetype lane = 0; lane < std::min(kDownloadsAtOnce, urls.size()); ++lane)
+        lanes.push_back([&, lane] {
+            for (qsizetype at = lane; at < urls.size(); at += kDownloadsAtOnce) {
+                try {
+                    pictures[size_t(at)] = fetch(urls.at(at));
+                } catch (...) {
+                    // out of memory for one photo: it prints as missing, the others go on
+                }
             }
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (qsizetype i = 1; i < std::min(kDownloadsAtOnce, urls.size()); ++i) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // no thread to be had: this one downloads the rest
-        }
-    }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+        });
+    runTogether(lanes);
     return QList<std::optional<Node>>(pictures.begin(), pictures.end());
 }
 

@@ -3,7 +3,9 @@
 #include "models/core/photo_sheet_item.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_document.h"
+#include "platform/async/together.h"
 #include "services/core/photo_sheet_pdf.h"
+#include "services/core/photo_sheet_service.h"
 #include "services/tbm/form_pdf_cells.h"
 #include "services/tbm/tbm_service.h"
 
@@ -102,8 +104,11 @@ Node noticeBlock(const std::optional<QString>& notice)
                                 singleCell(trimmed.isEmpty() ? QStringLiteral("특이사항 없음") : trimmed)}));
 }
 
+// The log's photos: the rows given, else those stored now.
+using PhotoRows = std::optional<QList<PhotoSheetItem>>;
+
 QByteArray build(const TbmLog& log, const QString& execTime, const QList<TbmPair>& pairs,
-                 const QStringList& potentials, const QList<AttCells>& attendees)
+                 const QStringList& potentials, const QList<AttCells>& attendees, const PhotoRows& photoRows = {})
 {
     PdfDocument doc;
     doc.setTitle(QStringLiteral("TBM 일지"));
@@ -126,7 +131,9 @@ QByteArray build(const TbmLog& log, const QString& execTime, const QList<TbmPair
         },
         PageFormat::a4Portrait(pageMargin));
     if (!log.id.isEmpty())
-        PhotoSheetPdf::addPhotoPages(doc, RaTbmPdf::photoTitle, PhotoSheetPdf::loadPhotos(PhotoOwnerType::tbm, log.id),
+        PhotoSheetPdf::addPhotoPages(doc, RaTbmPdf::photoTitle,
+                                     photoRows ? PhotoSheetPdf::downloadPhotos(*photoRows)
+                                               : PhotoSheetPdf::loadPhotos(PhotoOwnerType::tbm, log.id),
                                      false, PhotoSheetPdf::PageStyle::formTitleBlock(18, 4, lineColor));
     return doc.toPdf();
 }
@@ -144,9 +151,9 @@ TbmHandAttendee TbmHandAttendee::from(const TbmAttendee& attendee)
 
 TbmPotRow TbmPotRow::from(const TbmPotential& potential) { return {potential.content.value_or(QString())}; }
 
-QByteArray RaTbmPdf::buildBytesWithHand(const TbmLog& log, const QList<TbmHandAttendee>& attendees,
-                                        const QString& execTime, const QList<TbmPair>& pairs,
-                                        const QList<TbmPotRow>& potentials)
+namespace {
+QByteArray buildWithHand(const TbmLog& log, const QList<TbmHandAttendee>& attendees, const QString& execTime,
+                         const QList<TbmPair>& pairs, const QList<TbmPotRow>& potentials, const PhotoRows& photos)
 {
     QStringList texts;
     for (const TbmPotRow& row : potentials)
@@ -156,7 +163,15 @@ QByteArray RaTbmPdf::buildBytesWithHand(const TbmLog& log, const QList<TbmHandAt
         if (!a.isEmpty())
             cells.append({itemCell(shownTrimmedOrBlank(a.workType)), itemCell(shownTrimmedOrBlank(a.name)),
                           imageCell(a.signature)});
-    return build(log, execTime, pairs, texts, cells);
+    return build(log, execTime, pairs, texts, cells, photos);
+}
+} // namespace
+
+QByteArray RaTbmPdf::buildBytesWithHand(const TbmLog& log, const QList<TbmHandAttendee>& attendees,
+                                        const QString& execTime, const QList<TbmPair>& pairs,
+                                        const QList<TbmPotRow>& potentials)
+{
+    return buildWithHand(log, attendees, execTime, pairs, potentials, std::nullopt);
 }
 
 QByteArray RaTbmPdf::buildBytes(const TbmLog& log, const QList<TbmAttendee>& attendees, const QList<TbmPair>& pairs,
@@ -177,14 +192,40 @@ QByteArray RaTbmPdf::buildBytes(const TbmLog& log, const QList<TbmAttendee>& att
 
 QByteArray RaTbmPdf::buildFromStore(const TbmLog& log)
 {
-    const TbmChildren children = TbmService::children(log.id);
+    TbmChildren children;
+    PhotoRows photos;
+    runTogether({[&] { children = TbmService::children(log.id); },
+                 [&] {
+                     try {
+                         photos = PhotoSheetService::list(PhotoOwnerType::tbm, log.id);
+                     } catch (...) {
+                         photos = QList<PhotoSheetItem>();  // printed without photos, as a failed list always was
+                     }
+                 }});
+    return buildSaved(log, children, photos);
+}
+
+QByteArray RaTbmPdf::buildSaved(const TbmLog& log, const TbmChildren& children,
+                                const std::optional<QList<PhotoSheetItem>>& photos)
+{
     QList<TbmPotRow> potentials;
     for (const TbmPotential& potential : children.potentials)
         potentials.append(TbmPotRow::from(potential));
     QList<TbmHandAttendee> attendees;
     for (const TbmAttendee& attendee : children.attendees)
         attendees.append(TbmHandAttendee::from(attendee));
-    return buildBytesWithHand(log, attendees, log.execTime.value_or(QString()), children.pairs, potentials);
+    return buildWithHand(log, attendees, log.execTime.value_or(QString()), children.pairs, potentials, photos);
+}
+
+ArchiveEntry RaTbmPdf::archiveEntry(const TbmLog& log)
+{
+    const QString title = log.workName.value_or(QString()).trimmed();
+    return {.docType = TbmService::docType,
+            .siteId = log.siteId.value_or(QString()),
+            .siteName = log.siteName.value_or(QString()),
+            .sourceDocId = log.id,
+            .title = title.isEmpty() ? TbmService::docType : title,
+            .workDate = log.tbmDate.value_or(Clock::instance().today())};
 }
 
 QString RaTbmPdf::fileName(const std::optional<QDate>& tbmDate)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "models/core/photo_sheet_item.h"
 #include "models/tbm/tbm.h"
+#include "services/archive/document_archive_service.h"
+#include "services/tbm/tbm_service.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -44,9 +47,15 @@ public:
     static QByteArray buildBytes(const TbmLog& log, const QList<TbmAttendee>& attendees, const QList<TbmPair>& pairs,
                                  const QList<TbmPotential>& potentials);
 
-    // The archived document of a saved log: its stored rows read one list after another,
+    // The archived document of a saved log: its stored rows and its photo rows read at once,
     // built as the editor hands them over. Also what a rebuild of the archive uses.
     static QByteArray buildFromStore(const TbmLog& log);
+    // The same from the rows a save stored and the photo rows it read (read now when none).
+    static QByteArray buildSaved(const TbmLog& log, const TbmChildren& children,
+                                 const std::optional<QList<PhotoSheetItem>>& photos);
+    // The archive's title (the work name, else the type) and date (today when undated), for
+    // a save and a rebuild alike.
+    static ArchiveEntry archiveEntry(const TbmLog& log);
 
     // "03월 05일 TBM일지.pdf"; today's date when there is none.
     static QString fileName(const std::optional<QDate>& tbmDate);

@@ -1,9 +1,15 @@
 #include "services/tbm/tbm_service.h"
 
+#include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
+#include "services/archive/archive_background.h"
+#include "services/core/photo_sheet_service.h"
 #include "services/core/row_writes.h"
 #include "services/risk/risk_assessment_service.h"
+#include "services/tbm/ra_tbm_pdf.h"
+
+#include <QDebug>
 
 #include <QJsonArray>
 #include <QSet>
@@ -61,6 +67,42 @@ void TbmService::softDeleteLog(const QString& id)
 {
     RowWrites::softDelete(TbmLog::table, id);
     revision().bump();
+}
+
+QString TbmService::save(const EnsureId& ensureId, const TbmForm& form, bool archive)
+{
+    bool created = false;
+    const QString logId = ensureId([&] {
+        created = true;
+        return createLog(form.log).id;
+    });
+    if (!created)
+        updateLog(logId, form.log.toInsert());
+    // Each list is replaced whole on its own: the three go at once, and with them the read of
+    // the photos the archive prints, so the archive reads nothing back.
+    TbmChildren stored;
+    std::optional<QList<PhotoSheetItem>> photos;
+    runTogether({[&] { stored.pairs = replaceChildRecords(logId, form.pairs); },
+                 [&] { stored.potentials = replaceChildRecords(logId, form.potentials); },
+                 [&] { stored.attendees = replaceChildRecords(logId, form.attendees); },
+                 [&] {
+                     if (!archive)
+                         return;
+                     try {
+                         photos = PhotoSheetService::list(PhotoOwnerType::tbm, logId);
+                     } catch (...) {
+                         // The archive reads them again.
+                         qDebug().noquote() << QStringLiteral("TBM 사진 목록 실패: ") + errorText(std::current_exception());
+                     }
+                 }});
+    revision().bump();
+    if (!archive)
+        return logId;
+    TbmLog log = form.log;
+    log.id = logId;
+    archiveInBackground([log, stored, photos] { return RaTbmPdf::buildSaved(log, stored, photos); },
+                        RaTbmPdf::archiveEntry(log));
+    return logId;
 }
 
 void TbmService::replacePairs(const QString& logId, const QList<TbmPair>& rows) { replace(logId, rows); }

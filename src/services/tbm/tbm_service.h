@@ -2,6 +2,7 @@
 
 #include "models/risk/risk_assessment.h"
 #include "models/tbm/tbm.h"
+#include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 
 #include <QJsonObject>
@@ -14,6 +15,14 @@ namespace veltaro {
 
 // A stored log's child rows, each list by sort_order.
 struct TbmChildren {
+    QList<TbmPair> pairs;
+    QList<TbmPotential> potentials;
+    QList<TbmAttendee> attendees;
+};
+
+// What the editor saves: the log's columns and its three lists in order.
+struct TbmForm {
+    TbmLog log;
     QList<TbmPair> pairs;
     QList<TbmPotential> potentials;
     QList<TbmAttendee> attendees;
@@ -48,6 +57,12 @@ public:
     static void replacePairs(const QString& logId, const QList<TbmPair>& rows);
     static void replacePotentials(const QString& logId, const QList<TbmPotential>& rows);
     static void replaceAttendees(const QString& logId, const QList<TbmAttendee>& rows);
+
+    // The editor's "저장" (`archive`) and "임시저장": the log created (once) or updated, its
+    // three lists replaced at once; a save then archives the log as stored, in the
+    // background, from the rows it stored and the photos attached now (a draft is not
+    // archived, and an archive failure never fails the save). Answers the log's id.
+    static QString save(const EnsureId& ensureId, const TbmForm& form, bool archive);
 
     // Raised after every write, so open lists reload.
     static RevisionCounter& revision();

@@ -9,11 +9,9 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "models/core/photo_sheet_item.h"
-#include "platform/async/together.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/system/print_service.h"
-#include "services/archive/archive_background.h"
 #include "services/tbm/ra_tbm_pdf.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -457,34 +455,10 @@ RaTbmWrite::Form RaTbmWrite::currentForm(bool isDraft) const
 
 void RaTbmWrite::persist(bool isDraft, std::function<void()> onSaved, const QString& failureAction)
 {
-    const Form form = currentForm(isDraft);
-    const bool archive = !isDraft;
-    const TbmLog shown = currentLog();
-    const Site where = site();
-    save(
-        [form, archive, shown, where](DocumentId& id) {
-            // One task: leaving the page never stops it between a delete and an insert.
-            const QString logId = id.ensure([&] { return TbmService::createLog(form.log).id; });
-            TbmService::updateLog(logId, form.log.toInsert());
-            // Each list is replaced whole on its own: the three go at once.
-            runTogether({[&] { TbmService::replacePairs(logId, form.pairs); },
-                         [&] { TbmService::replacePotentials(logId, form.potentials); },
-                         [&] { TbmService::replaceAttendees(logId, form.attendees); }});
-            if (!archive)
-                return;
-            TbmLog log = shown;
-            log.id = logId;
-            const QString title = log.workName.value_or(QString()).trimmed();
-            archiveInBackground([log] { return RaTbmPdf::buildFromStore(log); },
-                                {.docType = docType,
-                                 .siteId = where.id,
-                                 .siteName = where.name,
-                                 .sourceDocId = logId,
-                                 .title = title.isEmpty() ? docType : title,
-                                 .workDate = log.tbmDate.value_or(Clock::instance().today())});
-        },
-        std::move(onSaved),
-        [this, failureAction](std::exception_ptr error) { Toast::showFailure(this, failureAction, error); });
+    save([form = currentForm(isDraft), archive = !isDraft](
+             DocumentId& id) { TbmService::save([&id](const auto& create) { return id.ensure(create); }, form, archive); },
+         std::move(onSaved),
+         [this, failureAction](std::exception_ptr error) { Toast::showFailure(this, failureAction, error); });
 }
 
 void RaTbmWrite::tempSave()

@@ -95,12 +95,7 @@ private:
         GrowingTextEdit* measure = nullptr;
         std::optional<QString> susiItemId;
     };
-    struct Form {
-        TbmLog log;
-        QList<TbmPair> pairs;
-        QList<TbmPotential> potentials;
-        QList<TbmAttendee> attendees;
-    };
+    using Form = TbmForm;
 
     QWidget* buildFormPage();
     QWidget* buildBasicInfo();

@@ -187,9 +187,7 @@ RebuildBlock susiBlock()
         .archive =
             [](const RaSusi& susi, RebuildRun& run) {
                 run.put(RaSusiPdf::buildBytes(susi, RiskAssessmentService::listSusiItems(susi.id)),
-                        {.docType = QStringLiteral("위험성평가"), .siteId = susi.siteId.value_or(QString()),
-                         .sourceDocId = susi.id, .title = QStringLiteral("수시 위험성평가"),
-                         .workDate = rebuildDate(susi.assessedAt)});
+                        RaSusiPdf::archiveEntry(susi));
             },
     });
 }
@@ -205,9 +203,7 @@ RebuildBlock regularBlock()
         .archive =
             [](const RaRegular& regular, RebuildRun& run) {
                 run.put(RaRegularPdf::buildBytes(regular, RiskAssessmentService::listRegularItems(regular.id)),
-                        {.docType = QStringLiteral("위험성평가"), .siteId = regular.siteId.value_or(QString()),
-                         .sourceDocId = regular.id, .title = QStringLiteral("정기 위험성평가"),
-                         .workDate = rebuildDate(regular.assessedAt)});
+                        RaRegularPdf::archiveEntry(regular));
             },
     });
 }
@@ -224,9 +220,7 @@ RebuildBlock meetingBlock()
             [](const RaMeetingLog& log, RebuildRun& run) {
                 const QList<RaMeetingRow> rows = RaMeetingService::listRows(log.id);
                 run.put(RaMeetingPdf::buildBytes(log, RaMeetingService::listAttendees(log.id), rows),
-                        {.docType = RaMeetingService::docType, .siteId = log.siteId.value_or(QString()),
-                         .sourceDocId = log.id, .title = RaMeetingService::docType,
-                         .workDate = rebuildDate(log.meetDate)});
+                        RaMeetingPdf::archiveEntry(log));
             },
     });
 }
@@ -241,10 +235,7 @@ RebuildBlock councilBlock()
         .idOf = [](const SafetyCouncilLog& log) { return log.id; },
         .archive =
             [](const SafetyCouncilLog& log, RebuildRun& run) {
-                run.put(SafetyCouncilPdf::buildStored(log),
-                        {.docType = SafetyCouncilPdf::docType, .siteId = log.siteId.value_or(QString()),
-                         .sourceDocId = log.id, .title = SafetyCouncilPdf::docType,
-                         .workDate = rebuildDate(log.meetDate)});
+                run.put(SafetyCouncilPdf::buildStored(log), SafetyCouncilPdf::archiveEntry(log));
             },
     });
 }

@@ -1,6 +1,7 @@
 #include "services/risk/ra_meeting_pdf.h"
 
 #include "models/core/photo_sheet_item.h"
+#include "platform/clock/clock.h"
 #include "platform/system/file_names.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/risk/ra_meeting_service.h"
@@ -215,6 +216,16 @@ QByteArray RaMeetingPdf::buildBytes(const RaMeetingLog& log, const QList<RaMeeti
                                     const QList<RaMeetingRow>& rows)
 {
     return build(log, rows, attendees).toPdf();
+}
+
+ArchiveEntry RaMeetingPdf::archiveEntry(const RaMeetingLog& log)
+{
+    return {.docType = RaMeetingService::docType,
+            .siteId = log.siteId.value_or(QString()),
+            .siteName = log.siteName.value_or(QString()),
+            .sourceDocId = log.id,
+            .title = RaMeetingService::docType,
+            .workDate = log.meetDate.value_or(Clock::instance().today())};
 }
 
 QByteArray RaMeetingPdf::buildStored(const RaMeetingLog& log)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/risk/ra_meeting.h"
+#include "services/archive/document_archive_service.h"
 #include "platform/pdf/pdf_document.h"
 
 #include <QByteArray>
@@ -29,6 +30,8 @@ public:
                                   const QList<RaMeetingAttendee>& attendees);
     // Reads the stored rows and attendees of the meeting and builds it (archive, list "PDF").
     static QByteArray buildStored(const RaMeetingLog& log);
+    // The archive's title and date (today when undated), for a save and a rebuild alike.
+    static ArchiveEntry archiveEntry(const RaMeetingLog& log);
 
     // "5월 3일"; "회의록" without a date.
     static QString dateLabel(const RaMeetingLog& log);

@@ -1,9 +1,12 @@
 #include "services/risk/ra_meeting_service.h"
 
+#include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "services/archive/archive_background.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/row_writes.h"
+#include "services/risk/ra_meeting_pdf.h"
 
 #include <QJsonArray>
 
@@ -45,6 +48,28 @@ void RaMeetingService::replaceRows(const QString& meetingId, const QList<RaMeeti
 void RaMeetingService::replaceAttendees(const QString& meetingId, const QList<RaMeetingAttendee>& attendees)
 {
     replaceChildRecords(meetingId, attendees);
+}
+
+QString RaMeetingService::save(const EnsureId& ensureId, const RaMeetingLog& log, const QJsonObject& columns,
+                              const QList<RaMeetingRow>& rows, const QList<RaMeetingAttendee>& attendees)
+{
+    bool created = false;
+    const QString meetingId = ensureId([&] {
+        created = true;
+        return createLog(log).id;
+    });
+    if (!created)
+        updateLog(meetingId, columns);
+    QList<RaMeetingRow> storedRows;
+    QList<RaMeetingAttendee> storedAttendees;
+    runTogether({[&] { storedRows = replaceChildRecords(meetingId, rows); },
+                 [&] { storedAttendees = replaceChildRecords(meetingId, attendees); }});
+    RaMeetingLog stored = log;
+    stored.id = meetingId;
+    archiveInBackground([stored, storedRows, storedAttendees] {
+        return RaMeetingPdf::buildBytes(stored, storedAttendees, storedRows);
+    }, RaMeetingPdf::archiveEntry(stored));
+    return meetingId;
 }
 
 RaMeetingLog RaMeetingService::copyLog(const RaMeetingLog& source)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/risk/ra_meeting.h"
+#include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 
 #include <QJsonObject>
@@ -35,6 +36,11 @@ public:
     // the old ones are deleted, so a failure never leaves a meeting without them.
     static void replaceRows(const QString& meetingId, const QList<RaMeetingRow>& rows);
     static void replaceAttendees(const QString& meetingId, const QList<RaMeetingAttendee>& attendees);
+    // The editor's "저장": the meeting created (once) or updated with `columns`, its rows and
+    // attendees replaced at once, then archived as stored, in the background (an archive
+    // failure never fails the save). Answers the meeting's id.
+    static QString save(const EnsureId& ensureId, const RaMeetingLog& log, const QJsonObject& columns,
+                        const QList<RaMeetingRow>& rows, const QList<RaMeetingAttendee>& attendees);
     // A new meeting dated today with the source's texts, rows and attendees (signatures,
     // photos and the PDF stay behind). Answers the new meeting; what was stored before a
     // failure stays stored.

@@ -1,5 +1,7 @@
 #include "services/risk/ra_regular_pdf.h"
 
+#include "platform/clock/clock.h"
+
 #include "platform/system/file_names.h"
 
 namespace veltaro {
@@ -28,6 +30,16 @@ QByteArray RaRegularPdf::buildBytes(const RaRegular& regular, const QList<RaRegu
                                     const std::optional<QString>& constructionPeriod)
 {
     return build(regular, items, constructionPeriod).toPdf();
+}
+
+ArchiveEntry RaRegularPdf::archiveEntry(const RaRegular& regular)
+{
+    return {.docType = QStringLiteral("위험성평가"),
+            .siteId = regular.siteId.value_or(QString()),
+            .siteName = regular.siteName.value_or(QString()),
+            .sourceDocId = regular.id,
+            .title = QStringLiteral("정기 위험성평가"),
+            .workDate = regular.assessedAt.value_or(Clock::instance().today())};
 }
 
 QString RaRegularPdf::fileName(const RaRegular& regular)

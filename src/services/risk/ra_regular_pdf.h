@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/risk/risk_assessment.h"
+#include "services/archive/document_archive_service.h"
 #include "services/risk/ra_sheet_pdf.h"
 
 #include <QByteArray>
@@ -25,6 +26,9 @@ public:
                                   const std::optional<QString>& constructionPeriod);
     // "<month>월 <day>일 위험성평가표(정기).pdf"; "<year>년" without a date, "" without either.
     static QString fileName(const RaRegular& regular);
+    // The archive's entry ("위험성평가", "정기 위험성평가", dated today when undated), for a save and
+    // a rebuild alike.
+    static ArchiveEntry archiveEntry(const RaRegular& regular);
 
     static double estRowH(const RaRegularItem& item) { return RaSheetPdf::estRowH(item, widths); }
     static QList<RaSheetPdf::Chunk> paginate(const QList<RaRegularItem>& items)

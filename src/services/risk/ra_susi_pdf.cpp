@@ -1,5 +1,7 @@
 #include "services/risk/ra_susi_pdf.h"
 
+#include "platform/clock/clock.h"
+
 #include "platform/system/file_names.h"
 
 namespace veltaro {
@@ -28,6 +30,16 @@ QByteArray RaSusiPdf::buildBytes(const RaSusi& susi, const QList<RaSusiItem>& it
                                  const std::optional<QString>& constructionPeriod)
 {
     return build(susi, items, constructionPeriod).toPdf();
+}
+
+ArchiveEntry RaSusiPdf::archiveEntry(const RaSusi& susi)
+{
+    return {.docType = QStringLiteral("위험성평가"),
+            .siteId = susi.siteId.value_or(QString()),
+            .siteName = susi.siteName.value_or(QString()),
+            .sourceDocId = susi.id,
+            .title = QStringLiteral("수시 위험성평가"),
+            .workDate = susi.assessedAt.value_or(Clock::instance().today())};
 }
 
 QString RaSusiPdf::fileName(const RaSusi& susi)

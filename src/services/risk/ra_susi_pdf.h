@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/risk/risk_assessment.h"
+#include "services/archive/document_archive_service.h"
 #include "services/risk/ra_sheet_pdf.h"
 
 #include <QByteArray>
@@ -23,6 +24,9 @@ public:
                                   const std::optional<QString>& constructionPeriod);
     // "<month>월 <day>일 위험성평가표(수시).pdf"; " 위험성평가표(수시).pdf" without a date.
     static QString fileName(const RaSusi& susi);
+    // The archive's entry ("위험성평가", "수시 위험성평가", dated today when undated), for a save and
+    // a rebuild alike.
+    static ArchiveEntry archiveEntry(const RaSusi& susi);
 
     static double estRowH(const RaSusiItem& item) { return RaSheetPdf::estRowH(item, widths); }
     static QList<RaSheetPdf::Chunk> paginate(const QList<RaSusiItem>& items)

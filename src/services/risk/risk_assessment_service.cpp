@@ -5,6 +5,9 @@
 #include "services/core/object_key.h"
 #include "services/core/auth_service.h"
 #include "services/core/row_writes.h"
+#include "services/archive/archive_background.h"
+#include "services/risk/ra_regular_pdf.h"
+#include "services/risk/ra_susi_pdf.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -313,6 +316,41 @@ std::optional<QString> RiskAssessmentService::ownerForInsert()
     if (signedInAsAdmin())
         return std::nullopt;
     return AuthService::currentUserId();
+}
+
+QString RiskAssessmentService::saveRegular(const EnsureId& ensureId, const RaRegular& header, const QJsonObject& values,
+                                          const QList<RaRegularItem>& lines)
+{
+    bool created = false;
+    // Kept as soon as the header exists, so a retry after a later failure updates it.
+    const QString regularId = ensureId([&] {
+        created = true;
+        return createRegular(header).id;
+    });
+    if (!created)
+        updateRegular(regularId, values);
+    const QList<RaRegularItem> stored = replaceRegularItems(regularId, lines);
+    RaRegular saved = header;
+    saved.id = regularId;
+    archiveNow([&] { return RaRegularPdf::buildBytes(saved, stored); }, RaRegularPdf::archiveEntry(saved));
+    return regularId;
+}
+
+QString RiskAssessmentService::saveSusi(const EnsureId& ensureId, const RaSusi& header, const QJsonObject& values,
+                                       const QList<RaSusiItem>& lines)
+{
+    bool created = false;
+    const QString susiId = ensureId([&] {
+        created = true;
+        return createSusi(header).id;
+    });
+    if (!created)
+        updateSusi(susiId, values);
+    const QList<RaSusiItem> stored = replaceSusiItems(susiId, lines);
+    RaSusi saved = header;
+    saved.id = susiId;
+    archiveNow([&] { return RaSusiPdf::buildBytes(saved, stored); }, RaSusiPdf::archiveEntry(saved));
+    return susiId;
 }
 
 bool RiskAssessmentService::mayModify(const std::optional<QString>& createdBy)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/risk/risk_assessment.h"
+#include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 #include "services/risk/ra_excel_parser.h"
 
@@ -113,6 +114,14 @@ public:
     // Replaces the assessment's lines (susi_id and sort_order 0, 1, ... forced); the old lines
     // stay until the new ones are stored, so the TBM hazard pool never loses them on a failure.
     static QList<RaSusiItem> replaceSusiItems(const QString& susiId, const QList<RaSusiItem>& items);
+
+    // The editors' "저장": the header created (once) or updated with `values`, its lines
+    // replaced, then archived from the lines stored before the call returns (an archive
+    // failure never fails the save). Answer the header's id.
+    static QString saveRegular(const EnsureId& ensureId, const RaRegular& header, const QJsonObject& values,
+                               const QList<RaRegularItem>& lines);
+    static QString saveSusi(const EnsureId& ensureId, const RaSusi& header, const QJsonObject& values,
+                            const QList<RaSusiItem>& lines);
 
     // Whether the signed-in user may change entries owned by `createdBy` (null: shared).
     static bool mayModify(const std::optional<QString>& createdBy);

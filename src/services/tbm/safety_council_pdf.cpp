@@ -1,5 +1,7 @@
 #include "services/tbm/safety_council_pdf.h"
 
+#include "platform/clock/clock.h"
+
 #include "constants/tbm/council_agenda.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/pdf/pdf_document.h"
@@ -124,6 +126,16 @@ QByteArray SafetyCouncilPdf::buildStored(const SafetyCouncilLog& log)
     const QList<SafetyCouncilExtraRow> extraRows = SafetyCouncilService::listExtraRows(log.id);
     const QList<SafetyCouncilAttendee> attendees = SafetyCouncilService::listAttendees(log.id);
     return buildBytes(log, attendees, extraRows);
+}
+
+ArchiveEntry SafetyCouncilPdf::archiveEntry(const SafetyCouncilLog& log)
+{
+    return {.docType = docType,
+            .siteId = log.siteId.value_or(QString()),
+            .siteName = log.siteName.value_or(QString()),
+            .sourceDocId = log.id,
+            .title = docType,
+            .workDate = log.meetDate.value_or(Clock::instance().today())};
 }
 
 QString SafetyCouncilPdf::fileName(const std::optional<QDate>& meetDate)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/tbm/safety_council.h"
+#include "services/archive/document_archive_service.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -28,6 +29,8 @@ public:
                                  const QList<SafetyCouncilExtraRow>& extraRows);
     // The stored minutes with their stored rows, as the archive keeps them.
     static QByteArray buildStored(const SafetyCouncilLog& log);
+    // The archive's title and date (today when undated), for a save and a rebuild alike.
+    static ArchiveEntry archiveEntry(const SafetyCouncilLog& log);
 
     // "3월 5일 안전보건협의체 회의록.pdf"; "회의록 안전보건협의체 회의록.pdf" without a date.
     static QString fileName(const std::optional<QDate>& meetDate);

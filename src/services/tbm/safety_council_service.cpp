@@ -1,8 +1,11 @@
 #include "services/tbm/safety_council_service.h"
 
+#include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "services/archive/archive_background.h"
 #include "services/core/row_writes.h"
+#include "services/tbm/safety_council_pdf.h"
 
 #include <QJsonArray>
 
@@ -30,6 +33,30 @@ QList<SafetyCouncilExtraRow> SafetyCouncilService::listExtraRows(const QString& 
 QList<SafetyCouncilAttendee> SafetyCouncilService::listAttendees(const QString& logId)
 {
     return childRecords<SafetyCouncilAttendee>(logId);
+}
+
+QString SafetyCouncilService::save(const EnsureId& ensureId, const SafetyCouncilLog& log,
+                                  const QList<SafetyCouncilExtraRow>& extras,
+                                  const QList<SafetyCouncilAttendee>& attendees)
+{
+    bool created = false;
+    const QString logId = ensureId([&] {
+        created = true;
+        return createLog(log).id;
+    });
+    if (!created)
+        updateLog(logId, log.toUpdate());
+    QList<SafetyCouncilExtraRow> storedExtras;
+    QList<SafetyCouncilAttendee> storedAttendees;
+    runTogether({[&] { storedExtras = replaceChildRecords(logId, extras); },
+                 [&] { storedAttendees = replaceChildRecords(logId, attendees); }});
+    revision().bump();
+    SafetyCouncilLog stored = log;
+    stored.id = logId;
+    archiveInBackground([stored, storedExtras, storedAttendees] {
+        return SafetyCouncilPdf::buildBytes(stored, storedAttendees, storedExtras);
+    }, SafetyCouncilPdf::archiveEntry(stored));
+    return logId;
 }
 
 SafetyCouncilLog SafetyCouncilService::createLog(const SafetyCouncilLog& log)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/tbm/safety_council.h"
+#include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 
 #include <QJsonObject>
@@ -36,6 +37,12 @@ public:
     // never leaves the minutes without their children.
     static void replaceExtraRows(const QString& logId, const QList<SafetyCouncilExtraRow>& rows);
     static void replaceAttendees(const QString& logId, const QList<SafetyCouncilAttendee>& rows);
+
+    // The editor's "저장": the minutes created (once) or updated, their extra rows and
+    // attendees replaced at once, then archived as stored, in the background (an archive
+    // failure never fails the save). Answers the minutes' id.
+    static QString save(const EnsureId& ensureId, const SafetyCouncilLog& log,
+                        const QList<SafetyCouncilExtraRow>& extras, const QList<SafetyCouncilAttendee>& attendees);
 
     // Raised after every write, so open lists reload.
     static RevisionCounter& revision();

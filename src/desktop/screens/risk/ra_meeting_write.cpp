@@ -10,7 +10,6 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/clock/clock.h"
-#include "services/archive/archive_background.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "services/risk/ra_meeting_service.h"
 #include "theme/form_colors.h"
@@ -469,29 +468,11 @@ void RaMeetingWrite::saveMeeting()
                         {QStringLiteral("content"), *log.content},
                         {QStringLiteral("feedback"), *log.feedback}};
     save(
-        [log, columns, rows = collectRows(), attendees = collectAttendees(), site = site()](DocumentId& id) {
-            bool created = false;
-            const QString meetingId = id.ensure([&] {
-                created = true;
-                return RaMeetingService::createLog(log).id;
-            });
-            if (!created)
-                RaMeetingService::updateLog(meetingId, columns);
-            RaMeetingService::replaceRows(meetingId, rows);
-            RaMeetingService::replaceAttendees(meetingId, attendees);
-            RaMeetingLog stored = log;
-            stored.id = meetingId;
-            archiveInBackground([stored] { return RaMeetingPdf::buildStored(stored); },
-                                {.docType = RaMeetingService::docType,
-                                 .siteId = site.id,
-                                 .siteName = site.name,
-                                 .sourceDocId = meetingId,
-                                 .title = RaMeetingService::docType,
-                                 .workDate = *log.meetDate});
+        [log, columns, rows = collectRows(), attendees = collectAttendees()](DocumentId& id) {
+            RaMeetingService::save([&id](const auto& create) { return id.ensure(create); }, log, columns, rows,
+                                   attendees);
         },
-        [this] {
-            leaveSaying(QStringLiteral("저장 완료"));
-        });
+        [this] { leaveSaying(QStringLiteral("저장 완료")); });
 }
 
 void RaMeetingWrite::print()

@@ -6,8 +6,6 @@
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
-#include "services/archive/document_archive_service.h"
-#include "services/risk/ra_regular_pdf.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -16,7 +14,6 @@
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
@@ -53,18 +50,6 @@ QString groupNameOf(const std::optional<QString>& repWork)
 {
     const QString name = repWork ? repWork->trimmed() : QString();
     return name.isEmpty() ? RaRegularWrite::unassignedGroup : name;
-}
-
-// The PDF of what was stored goes into the archive; a failure is only logged.
-void archiveRegular(const RaRegular& header, const ArchiveEntry& entry)
-{
-    try {
-        const QByteArray bytes = RaRegularPdf::buildBytes(header, RiskAssessmentService::listRegularItems(header.id));
-        DocumentArchiveService::upsert(entry, bytes);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("정기 위험성평가 보관 허브 업로드 실패: ")
-                                  + errorText(std::current_exception());
-    }
 }
 
 } // namespace
@@ -463,33 +448,12 @@ void RaRegularWrite::saveRegular()
     if (header.assessedAt)
         values.insert(QStringLiteral("assessed_at"), header.assessedAt->toString(dateFormat));
     const QList<RaRegularItem> lines = collectLines();
-    const ArchiveEntry entry{
-        .docType = docType,
-        .siteId = site().id,
-        .siteName = site().name,
-        .title = archiveTitle,
-        .workDate = header.assessedAt.value_or(Clock::instance().today()),
-    };
     save(
-        [header, values, lines, entry](DocumentId& id) {
-            bool created = false;
-            // Kept as soon as the header exists, so a retry after a later failure updates it.
-            const QString regularId = id.ensure([&] {
-                created = true;
-                return RiskAssessmentService::createRegular(header).id;
-            });
-            if (!created)
-                RiskAssessmentService::updateRegular(regularId, values);
-            RiskAssessmentService::replaceRegularItems(regularId, lines);
-            RaRegular stored = header;
-            stored.id = regularId;
-            ArchiveEntry archived = entry;
-            archived.sourceDocId = regularId;
-            archiveRegular(stored, archived);
+        [header, values, lines](DocumentId& id) {
+            RiskAssessmentService::saveRegular([&id](const auto& create) { return id.ensure(create); }, header, values,
+                                               lines);
         },
-        [this] {
-            leaveSaying(QStringLiteral("저장 완료"));
-        });
+        [this] { leaveSaying(QStringLiteral("저장 완료")); });
 }
 
 } // namespace veltaro

@@ -8,7 +8,6 @@
 #include "desktop/widgets/risk/ra_kit.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
-#include "services/archive/document_archive_service.h"
 #include "services/risk/ra_susi_pdf.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
@@ -18,7 +17,6 @@
 #include "widgets/toast.h"
 
 #include <QCheckBox>
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
@@ -38,18 +36,6 @@ QString susiTitle(const RaSusi& susi)
 {
     return (susi.assessedAt ? susi.assessedAt->toString(dateFormat) : QStringLiteral("-"))
            + QStringLiteral(" 수시 위험성평가");
-}
-
-// The PDF of what was stored goes into the archive; a failure is only logged.
-void archiveSusi(const RaSusi& header, const ArchiveEntry& entry)
-{
-    try {
-        const QByteArray bytes = RaSusiPdf::buildBytes(header, RiskAssessmentService::listSusiItems(header.id));
-        DocumentArchiveService::upsert(entry, bytes);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("수시 위험성평가 보관 허브 업로드 실패: ")
-                                  + errorText(std::current_exception());
-    }
 }
 
 // "이전 평가서 복사": the site's other assessments; a click chooses one.
@@ -514,31 +500,12 @@ void RaSusiWrite::saveSusi()
     QList<RaSusiItem> lines;
     for (const RaSusiEditRow& row : edited)
         lines << row.toItem(QString());
-    ArchiveEntry entry{
-        .docType = docType,
-        .siteId = site().id,
-        .siteName = site().name,
-        .title = archiveTitle,
-        .workDate = assessedAt_,
-    };
     save(
-        [header, values, lines, entry](DocumentId& id) mutable {
-            bool created = false;
-            // Kept as soon as the header exists, so a retry after a later failure updates it.
-            const QString susiId = id.ensure([&] {
-                created = true;
-                return RiskAssessmentService::createSusi(header).id;
-            });
-            if (!created)
-                RiskAssessmentService::updateSusi(susiId, values);
-            RiskAssessmentService::replaceSusiItems(susiId, lines);
-            header.id = susiId;
-            entry.sourceDocId = susiId;
-            archiveSusi(header, entry);
+        [header, values, lines](DocumentId& id) {
+            RiskAssessmentService::saveSusi([&id](const auto& create) { return id.ensure(create); }, header, values,
+                                            lines);
         },
-        [this] {
-            leaveSaying(QStringLiteral("저장 완료"));
-        });
+        [this] { leaveSaying(QStringLiteral("저장 완료")); });
 }
 
 void RaSusiWrite::withStoredLines(std::function<void(QList<RaSusiItem>)> use)

@@ -9,7 +9,6 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/clock/clock.h"
-#include "services/archive/archive_background.h"
 #include "services/tbm/safety_council_pdf.h"
 #include "services/tbm/safety_council_service.h"
 #include "theme/app_colors.h"
@@ -452,34 +451,11 @@ void SafetyCouncilWrite::pickMeetDate()
 
 void SafetyCouncilWrite::saveLog()
 {
-    const SafetyCouncilLog log = currentLog();
-    const QList<SafetyCouncilExtraRow> extras = collectExtraRows();
-    const QList<SafetyCouncilAttendee> attendees = collectAttendees();
-    const Site site = this->site();
     save(
-        [log, extras, attendees, site](DocumentId& id) {
-            bool created = false;
-            const QString logId = id.ensure([&] {
-                created = true;
-                return SafetyCouncilService::createLog(log).id;
-            });
-            if (!created)
-                SafetyCouncilService::updateLog(logId, log.toUpdate());
-            SafetyCouncilService::replaceExtraRows(logId, extras);
-            SafetyCouncilService::replaceAttendees(logId, attendees);
-            SafetyCouncilLog stored = log;
-            stored.id = logId;
-            archiveInBackground([stored] { return SafetyCouncilPdf::buildStored(stored); },
-                                {.docType = SafetyCouncilPdf::docType,
-                                 .siteId = site.id,
-                                 .siteName = site.name,
-                                 .sourceDocId = logId,
-                                 .title = kDocTitle,
-                                 .workDate = *log.meetDate});
+        [log = currentLog(), extras = collectExtraRows(), attendees = collectAttendees()](DocumentId& id) {
+            SafetyCouncilService::save([&id](const auto& create) { return id.ensure(create); }, log, extras, attendees);
         },
-        [this] {
-            leaveSaying(QStringLiteral("저장 완료"));
-        });
+        [this] { leaveSaying(QStringLiteral("저장 완료")); });
 }
 
 void SafetyCouncilWrite::downloadPdf()

@@ -3,6 +3,8 @@
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "services/archive/archive_background.h"
+#include "services/core/photo_sheet_pdf.h"
 #include "services/core/row_writes.h"
 
 #include <QDebug>
@@ -151,6 +153,21 @@ void PhotoSheetService::softDeleteSheet(const QString& sheetId)
 {
     RowWrites::softDelete(sheetsTable, sheetId);
     revision().bump();
+}
+
+void PhotoSheetService::saveSheet(const PhotoSheet& sheet, const QList<PhotoCaptionWrite>& captions,
+                                  const std::function<QByteArray(const PhotoSheet&)>& build)
+{
+    QJsonObject values{{QStringLiteral("site_name"), sheet.siteName.value_or(QString())},
+                       {QStringLiteral("title"), sheet.title.value_or(QString())}};
+    if (sheet.sheetDate)
+        values.insert(QStringLiteral("sheet_date"), sheet.sheetDate->toString(QStringLiteral("yyyy-MM-dd")));
+    updateSheet(sheet.id, values);
+    updateCaptions(captions);
+    archiveNow([&] { return build ? build(sheet) : PhotoSheetPdf::buildBytes(sheet); },
+               {.docType = QStringLiteral("사진대지"), .siteId = sheet.siteId.value_or(QString()),
+                .siteName = sheet.siteName.value_or(QString()), .sourceDocId = sheet.id,
+                .title = sheet.printedTitle(), .workDate = sheet.sheetDate.value_or(Clock::instance().today())});
 }
 
 RevisionCounter& PhotoSheetService::revision()

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace veltaro {
@@ -50,6 +51,11 @@ public:
     // Both throw noRowChangedMessage when the sheet is gone or hidden.
     static void updateSheet(const QString& sheetId, const QJsonObject& values);
     static void softDeleteSheet(const QString& sheetId);
+    // The sheet editor's "저장": the sheet's site name, title and (when set) date written, the
+    // captions written, then the sheet archived as `build` prints it (PhotoSheetPdf::buildBytes
+    // without one). Archiving never fails the save.
+    static void saveSheet(const PhotoSheet& sheet, const QList<PhotoCaptionWrite>& captions,
+                          const std::function<QByteArray(const PhotoSheet&)>& build = {});
     // Raised after every sheet written or deleted.
     static RevisionCounter& revision();
 

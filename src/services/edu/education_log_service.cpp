@@ -2,7 +2,16 @@
 
 #include "models/workplan/work_plan.h"
 #include "platform/backend/backend_client.h"
+#include "platform/async/user_errors.h"
+#include "platform/clock/clock.h"
+#include "services/archive/document_archive_service.h"
 #include "services/core/row_writes.h"
+#include "services/core/site_service.h"
+#include "services/edu/edu_log_pdf.h"
+#include "services/edu/education_log_photo_service.h"
+#include "services/sites/worker_profile_service.h"
+
+#include <QDebug>
 
 namespace veltaro {
 
@@ -71,6 +80,76 @@ QString EducationLogService::publishPdf(const QString& id, const std::optional<Q
                                       QStringLiteral("3600"), true);
     setPdf(id, bucket.getPublicUrl(key), at);
     return key;
+}
+
+QString EducationLogService::save(const QString& id, const EducationLog& log, const AttendeeFiling& attendees,
+                                  const QString& siteName)
+{
+    update(id, log);
+    const WorkerSetKey key = attendeeKey(log);
+    for (const QString& profileId : attendees.assign) {
+        try {
+            WorkerProfileService::moveToLog(profileId, id, key);
+        } catch (...) {
+            // The next attendee is still filed.
+        }
+    }
+    for (const QString& profileId : attendees.unassign) {
+        try {
+            WorkerProfileService::assign(profileId);
+        } catch (...) {
+        }
+    }
+    EducationLog stored = log;
+    stored.id = id;
+    return publishAndArchive(stored, siteName);
+}
+
+void EducationLogService::savePhotos(const QString& id, const QList<PhotoCaptionWrite>& captions)
+{
+    for (const PhotoCaptionWrite& caption : captions) {
+        try {
+            EducationLogPhotoService::updateCaption(caption.itemId, caption.caption);
+        } catch (...) {
+        }
+    }
+    const EducationLog log = getById(id);
+    QString siteName;
+    if (const QString siteId = log.siteId.value_or(QString()); !siteId.isEmpty()) {
+        try {
+            if (const std::optional<Site> site = SiteService::getById(siteId))
+                siteName = site->name;
+        } catch (...) {
+            // The entry is archived without the name.
+        }
+    }
+    publishAndArchive(log, siteName);
+}
+
+QString EducationLogService::publishAndArchive(const EducationLog& log, const QString& siteName)
+{
+    const QDateTime now = Clock::instance().now();
+    QByteArray pdf;
+    QString warning;
+    try {
+        pdf = EduLogPdf::buildBytes(log, log.id, {0});
+        publishPdf(log.id, log.siteId, pdf, now);
+    } catch (...) {
+        warning = QStringLiteral("PDF 업로드 경고: ") + userErrorText(std::current_exception());
+        qDebug().noquote() << warning;
+    }
+    const QString siteId = log.siteId.value_or(QString());
+    if (!pdf.isEmpty() && !siteId.isEmpty())
+        DocumentArchiveService::upsert({.docType = docType, .siteId = siteId, .siteName = siteName,
+                                        .sourceDocId = log.id, .title = docType,
+                                        .workDate = log.logDate.value_or(now.date())},
+                                       pdf);
+    return warning;
+}
+
+WorkerSetKey EducationLogService::attendeeKey(const EducationLog& log)
+{
+    return {log.siteId, log.logDate, log.eduCategory, log.specialWorkNo, log.docNo, log.companyName};
 }
 
 RevisionCounter& EducationLogService::revision()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/edu/education_log.h"
+#include "models/sites/worker_profile.h"
+#include "services/core/photo_sheet_service.h"
 #include "services/core/revision_counter.h"
 
 #include <QByteArray>
@@ -30,6 +32,7 @@ public:
     // The published record PDF's address and when it was published (local ISO-8601).
     static void setPdf(const QString& id, const QString& url, const QDateTime& at);
 
+    static inline const QString docType = QStringLiteral("교육일지");
     static inline const QString pdfBucket = QStringLiteral("tbm-pdfs");
     // "education/<site id or nosite>/<log id>_<yyyyMMddHHmmss>.pdf"
     static QString recordPdfKey(const std::optional<QString>& siteId, const QString& id, const QDateTime& at);
@@ -37,6 +40,25 @@ public:
     // its public address and `at` on the row; answers the key.
     static QString publishPdf(const QString& id, const std::optional<QString>& siteId, const QByteArray& pdf,
                               const QDateTime& at);
+
+    // The attendee profiles a save files: `assign` under the saved log's set key, `unassign`
+    // back to waiting. One profile's failure does not stop the next.
+    static WorkerSetKey attendeeKey(const EducationLog& log);
+    struct AttendeeFiling {
+        QStringList assign;
+        QStringList unassign;
+    };
+    // The editor's "저장" of a log that exists: the row updated, the attendees filed, then the
+    // record PDF published and archived (publishAndArchive). Answers publishAndArchive's warning.
+    static QString save(const QString& id, const EducationLog& log, const AttendeeFiling& attendees,
+                        const QString& siteName);
+    // The photo page's "저장": the captions written (a failed one is skipped), then the stored
+    // log published and archived. The site name is read when the log has a site.
+    static void savePhotos(const QString& id, const QList<PhotoCaptionWrite>& captions);
+    // Builds the stored log's PDF once, publishes it (publishPdf) and archives it. Never
+    // throws: answers "PDF 업로드 경고: <reason>" when the build or the publishing failed
+    // (nothing is archived then), otherwise empty; a failed archive goes to the debug log.
+    static QString publishAndArchive(const EducationLog& log, const QString& siteName);
 
     // Raised after every write.
     static RevisionCounter& revision();

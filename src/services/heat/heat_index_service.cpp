@@ -1,11 +1,17 @@
 #include "services/heat/heat_index_service.h"
 
 #include "models/core/json_fields.h"
+#include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
+#include "platform/clock/clock.h"
+#include "services/archive/archive_background.h"
 #include "services/archive/document_archive_service.h"
+#include "services/heat/heat_index_pdf.h"
 #include "services/core/object_key.h"
 #include "services/core/row_writes.h"
 
+#include <QDebug>
 #include <QJsonArray>
 
 #include <cmath>
@@ -83,6 +89,102 @@ void HeatIndexService::deleteLog(const QString& id)
     if (deleted.isEmpty())
         throw std::runtime_error(noRowChangedMessage.toStdString());
     revision().bump();
+}
+
+HeatDayTakenError::HeatDayTakenError(const QDate& date)
+    : std::runtime_error(QStringLiteral("그 날짜(%1)에 이미 일지가 있습니다. 다른 날짜를 선택하세요.")
+                             .arg(date.toString(QStringLiteral("yyyy-MM-dd")))
+                             .toStdString())
+{
+}
+
+namespace {
+
+// A new log of its day; the unique (site, day) index or the look-up finding one is refused.
+QString createHeatDayLog(const HeatIndexLog& log)
+{
+    if (HeatIndexService::getLogByDate(log.siteId.value_or(QString()), *log.logDate))
+        throw HeatDayTakenError(*log.logDate);
+    try {
+        return HeatIndexService::createLog(log).id;
+    } catch (const PostgrestError& error) {
+        if (error.code() == QLatin1String("23505"))
+            throw HeatDayTakenError(*log.logDate);
+        throw;
+    }
+}
+
+QJsonObject heatHeaderValues(const HeatIndexLog& log)
+{
+    return {{QStringLiteral("site_id"), json::orNull(log.siteId)},
+            {QStringLiteral("log_date"), json::wireDateOrNull(log.logDate)},
+            {QStringLiteral("measurer"), json::orNull(log.measurer)},
+            {QStringLiteral("weather"), json::orNull(log.weather)},
+            {QStringLiteral("etc_actions"), json::orNull(log.etcActions)}};
+}
+
+QByteArray storedHeatPdf(const HeatIndexLog& log)
+{
+    return HeatIndexPdf::buildBytes(log, HeatIndexService::getMeasurements(log.id));
+}
+
+// The stored log's archive entry, built from `pdf` or, without one, from the stored rounds.
+void archiveStoredHeatLog(const HeatIndexLog& log, const QString& siteName, const QByteArray& pdf = {})
+{
+    archiveNow([&] { return pdf.isEmpty() ? storedHeatPdf(log) : pdf; },
+               {.docType = HeatIndexService::docType, .siteId = log.siteId.value_or(QString()), .siteName = siteName,
+                .sourceDocId = log.id, .title = HeatIndexService::docType,
+                .workDate = log.logDate.value_or(Clock::instance().today())});
+}
+
+} // namespace
+
+QString HeatIndexService::save(const EnsureId& ensureId, const HeatIndexLog& log,
+                               const QList<HeatIndexMeasurement>& rounds, const QList<PhotoCaptionWrite>& captions,
+                               const QString& siteName)
+{
+    bool created = false;
+    const QString logId = ensureId([&] {
+        created = true;
+        return createHeatDayLog(log);
+    });
+    if (!created)
+        updateLog(logId, heatHeaderValues(log));
+    upsertMeasurements(logId, rounds);
+    if (!captions.isEmpty()) {
+        try {
+            PhotoSheetService::updateCaptions(captions);
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("체감온도 사진 설명 저장 실패: ") + errorText(std::current_exception());
+        }
+    }
+    HeatIndexLog stored = log;
+    stored.id = logId;
+    QByteArray pdf;
+    QString warning;
+    try {
+        pdf = storedHeatPdf(stored);
+        const QString url = uploadPdf(pdf);
+        updateLog(logId, {{QStringLiteral("pdf_url"), url},
+                          {QStringLiteral("pdf_uploaded_at"), Clock::instance().now().toString(Qt::ISODateWithMs)}});
+    } catch (...) {
+        warning = QStringLiteral("PDF 업로드 경고: ") + errorText(std::current_exception());
+    }
+    archiveStoredHeatLog(stored, siteName, pdf);
+    return warning;
+}
+
+QString HeatIndexService::copyTo(const HeatIndexLog& log, const QDate& date, const QString& siteName)
+{
+    HeatIndexLog copy;
+    copy.siteId = log.siteId;
+    copy.logDate = date;
+    copy.measurer = log.measurer;
+    copy.weather = log.weather;
+    copy.id = createHeatDayLog(copy);
+    upsertMeasurements(copy.id, getMeasurements(log.id));
+    archiveStoredHeatLog(copy, siteName);
+    return copy.id;
 }
 
 void HeatIndexService::deleteLogAndArchive(const QString& id)

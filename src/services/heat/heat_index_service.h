@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/heat/heat_index.h"
+#include "services/core/ensure_id.h"
+#include "services/core/photo_sheet_service.h"
 #include "services/core/revision_counter.h"
 
 #include <QByteArray>
@@ -10,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
 
 namespace veltaro {
 
@@ -18,6 +21,12 @@ struct HeatIndexLogSummary {
     HeatIndexLog log;
     int rounds = 0;
     std::optional<QString> highestLevel;
+};
+
+// The day of a new log or a copy already has a log of that site: the message says so.
+class HeatDayTakenError : public std::runtime_error {
+public:
+    explicit HeatDayTakenError(const QDate& date);
 };
 
 // Heat-index logs and their rounds. Blocking and thread-safe: screens run these through
@@ -43,6 +52,16 @@ public:
     // The list's "삭제": the log as deleteLog does, then its archive entry; the entry stays
     // when the delete failed.
     static void deleteLogAndArchive(const QString& id);
+
+    // The editor's "저장": the log created (once; HeatDayTakenError when its day has one) or
+    // its header updated, its rounds made `rounds`, the photo captions written (a failure only
+    // logged), the PDF published as pdf_url, then archived. Archiving never fails the save;
+    // a failed publishing answers "PDF 업로드 경고: <reason>", otherwise the answer is empty.
+    static QString save(const EnsureId& ensureId, const HeatIndexLog& log, const QList<HeatIndexMeasurement>& rounds,
+                        const QList<PhotoCaptionWrite>& captions, const QString& siteName);
+    // The list's "복제": a new log of `date` with the header (but the actions) and the rounds
+    // of `log`, archived; HeatDayTakenError when that day has a log. Answers the new id.
+    static QString copyTo(const HeatIndexLog& log, const QDate& date, const QString& siteName);
 
     // The log's rounds by sort_order.
     static QList<HeatIndexMeasurement> getMeasurements(const QString& logId);

@@ -3,8 +3,13 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/clock/clock.h"
+#include "platform/async/async.h"
+#include "services/archive/document_archive_service.h"
 #include "services/core/object_key.h"
 #include "services/core/row_writes.h"
+#include "services/heat/ppe_pdf.h"
+
+#include <QDebug>
 
 #include <QRegularExpression>
 
@@ -77,6 +82,31 @@ QString PpeLogService::uploadPhoto(const QString& siteId, const QByteArray& byte
                 throw;
         }
     }
+}
+
+QString PpeLogService::save(const EnsureId& ensureId, const PpeLog& log, const QString& siteId,
+                           const QString& siteName)
+{
+    bool created = false;
+    const QString id = ensureId([&] {
+        created = true;
+        return create(log);
+    });
+    if (!created)
+        update(id, log);
+    const QString failure = QStringLiteral("보호구 지급대장 보관 허브 업로드 실패: ");
+    try {
+        const PpeLog stored = getById(id);
+        const bool archived = DocumentArchiveService::upsert(
+            {.docType = docType, .siteId = siteId, .siteName = siteName, .sourceDocId = id,
+             .title = PpePdf::archiveTitle(stored), .workDate = stored.issueDate.value_or(Clock::instance().today())},
+            PpePdf::buildBytes(stored, siteName));
+        if (!archived)
+            qDebug().noquote() << failure + id;
+    } catch (...) {
+        qDebug().noquote() << failure + errorText(std::current_exception());
+    }
+    return id;
 }
 
 RevisionCounter& PpeLogService::revision() { return RevisionCounter::shared<PpeLogService>(); }

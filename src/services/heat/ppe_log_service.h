@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/heat/ppe_log.h"
+#include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 
 #include <QByteArray>
@@ -30,6 +31,10 @@ public:
     static void update(const QString& id, const PpeLog& log);
     // Fails when no row changed.
     static void softDeleteLog(const QString& id);
+    // The editor's "저장" (and each record an import makes, with an id that is always new):
+    // the record created (once) or overwritten, then archived as stored under the site of
+    // that id and name. Archiving never fails the save. Answers the record's id.
+    static QString save(const EnsureId& ensureId, const PpeLog& log, const QString& siteId, const QString& siteName);
 
     // Stores one image as "<site id>/<epoch ms>_<32 hex digits>[.<ext>]" and answers its
     // public URL. The random part (128 bits) keeps the bucket's public URLs unguessable; an

@@ -5,6 +5,7 @@
 #include "platform/backend/backend_client.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/row_writes.h"
+#include "support/archived_pdf.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -140,6 +141,28 @@ TEST_F(HeatIndexServiceTest, ArchiveRebuildsLogsOfLiveSitesAndDeletesThroughTheL
             EXPECT_ANY_THROW(branch.softDelete(log.id));
         }
     EXPECT_TRUE(HeatIndexService::listLogs(site.id).isEmpty());
+}
+
+// The list's copy is a document of its own: its rounds come along and it is archived at once;
+// a day that has a log is refused with the message the list shows.
+TEST_F(HeatIndexServiceTest, ACopyCarriesTheRoundsAndIsArchivedAndATakenDayIsRefused)
+{
+    HeatIndexLog log = addLog(QDate(2025, 7, 1), "김");
+    log.etcActions = QStringLiteral("그늘막 설치");
+    HeatIndexService::upsertMeasurements(log.id, {round("옥상 A구역", 33, 60)});
+
+    const QString copyId = HeatIndexService::copyTo(log, QDate(2025, 7, 8), site.name);
+    ASSERT_EQ(HeatIndexService::getMeasurements(copyId).size(), 1);
+    EXPECT_EQ(test::archiveRow(HeatIndexService::docType, copyId)["work_date"].toString(), "2025-07-08");
+    EXPECT_TRUE(test::archivedPdfText(HeatIndexService::docType, copyId).contains("옥상 A구역"));
+
+    try {
+        HeatIndexService::copyTo(log, QDate(2025, 7, 8), site.name);
+        FAIL() << "a second log of 2025-07-08 was stored";
+    } catch (const HeatDayTakenError& taken) {
+        EXPECT_TRUE(QString::fromStdString(taken.what()).contains("2025-07-08"));
+    }
+    EXPECT_EQ(HeatIndexService::listLogs(site.id).size(), 2);
 }
 
 TEST_F(HeatIndexServiceTest, SelfChecksOfADayAndTheirMonthCounts)

@@ -2,7 +2,6 @@
 
 #include "desktop/widgets/core/doc_output.h"
 #include "platform/clock/clock.h"
-#include "services/archive/archive_background.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/photo_sheet_service.h"
 #include "theme/app_colors.h"
@@ -148,23 +147,10 @@ void PhotoSheetWrite::saveSheet(std::function<void()> then)
             then();
         return;
     }
-    QJsonObject values{{QStringLiteral("site_name"), site().name}, {QStringLiteral("title"), *sheet.title}};
-    if (sheetDate_)
-        values.insert(QStringLiteral("sheet_date"), sheetDate_->toString(dateFormat));
-    const ArchiveEntry entry{
-        .docType = docType,
-        .siteId = site().id,
-        .siteName = site().name,
-        .sourceDocId = sheet.id,
-        .title = sheet.printedTitle(),
-        .workDate = sheetDate_.value_or(Clock::instance().today()),
-    };
     const QList<PhotoCaptionWrite> captions = panel_ ? panel_->captionWrites() : QList<PhotoCaptionWrite>();
     save(
-        [sheet, values, captions, entry, last = lastBuild_](DocumentId&) {
-            PhotoSheetService::updateSheet(sheet.id, values);
-            PhotoSheetService::updateCaptions(captions);
-            archiveNow([&] { return last->buildBytes(sheet); }, entry);
+        [sheet, captions, last = lastBuild_](DocumentId&) {
+            PhotoSheetService::saveSheet(sheet, captions, [&last](const PhotoSheet& s) { return last->buildBytes(s); });
         },
         [this, then] {
             Toast::show(this, QStringLiteral("저장 완료"));

@@ -106,37 +106,19 @@ QString EduAttendeeCard::setKeyText(const EducationLog& log)
 
 WorkerSetKey EduAttendeeCard::setKeyOf(const EducationLog& log)
 {
-    return {log.siteId, log.logDate, log.eduCategory, log.specialWorkNo, log.docNo, log.companyName};
+    return EducationLogService::attendeeKey(log);
 }
 
-EduAttendeeCard::Commit EduAttendeeCard::pendingCommit(const QString& logId) const
+EducationLogService::AttendeeFiling EduAttendeeCard::pendingFiling(const QString& logId) const
 {
-    Commit commit;
+    EducationLogService::AttendeeFiling filing;
     for (const WorkerProfile& profile : candidates_) {
         if (assigned_.contains(profile.id))
-            commit.assign << profile.id;
+            filing.assign << profile.id;
         else if (profile.educationLogId == logId)
-            commit.unassign << profile.id;
+            filing.unassign << profile.id;
     }
-    return commit;
-}
-
-void EduAttendeeCard::commit(const Commit& commit, const QString& logId, const EducationLog& saved)
-{
-    const WorkerSetKey key = setKeyOf(saved);
-    for (const QString& id : commit.assign) {
-        try {
-            WorkerProfileService::moveToLog(id, logId, key);
-        } catch (...) {
-            // The next attendee is still filed.
-        }
-    }
-    for (const QString& id : commit.unassign) {
-        try {
-            WorkerProfileService::assign(id);
-        } catch (...) {
-        }
-    }
+    return filing;
 }
 
 QSet<QString> EduAttendeeCard::assignedIn(const QList<WorkerProfile>& profiles) const

@@ -2,6 +2,7 @@
 
 #include "models/edu/education_log.h"
 #include "models/sites/worker_profile.h"
+#include "services/edu/education_log_service.h"
 
 #include <QFrame>
 #include <QHash>
@@ -38,22 +39,15 @@ class EduAttendeeCard : public QFrame {
 public:
     static inline const QString noIdText = QStringLiteral("세트 키를 저장/선택한 뒤 참석 근로자를 배정할 수 있습니다.");
 
-    // The writes of a save, decided when it starts: these profiles are filed under the saved
-    // set key, those that still name the log but were cleared wait again.
-    struct Commit {
-        QStringList assign;
-        QStringList unassign;
-    };
-
     EduAttendeeCard(EduAttendeeHost host, QWidget* parent = nullptr);
 
     // "site|date|kind|special no|doc no|company": a change of it reads the candidates again.
     static QString setKeyText(const EducationLog& log);
     static WorkerSetKey setKeyOf(const EducationLog& log);
-    // One profile's failure is skipped (worker thread).
-    static void commit(const Commit& commit, const QString& logId, const EducationLog& saved);
 
-    Commit pendingCommit(const QString& logId) const;
+    // The attendee writes of a save, decided when it starts: the assigned profiles are filed
+    // under the saved set key, those that still name the log but were cleared wait again.
+    EducationLogService::AttendeeFiling pendingFiling(const QString& logId) const;
     // Reads the candidates when the set key changed since the last read, or always with
     // `force` or before a first read succeeded. Only the newest read's answer is used.
     void load(bool force = false);

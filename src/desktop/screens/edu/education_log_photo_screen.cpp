@@ -8,9 +8,6 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "platform/async/async.h"
 #include "platform/async/user_errors.h"
-#include "platform/clock/clock.h"
-#include "services/archive/document_archive_service.h"
-#include "services/core/site_service.h"
 #include "services/edu/edu_log_pdf.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
@@ -60,31 +57,6 @@ PhotoStore eduPhotoStore(const QString& logId)
     };
 }
 
-// The record PDF published and archived as the editor's save does; a failure only goes to
-// the debug log, the save still leaves.
-void publish(const EducationLog& log)
-{
-    try {
-        const QByteArray pdf = EduLogPdf::buildBytes(log, log.id, {0});
-        const QDateTime now = Clock::instance().now();
-        EducationLogService::publishPdf(log.id, log.siteId, pdf, now);
-        const QString siteId = log.siteId.value_or(QString());
-        if (siteId.isEmpty())
-            return;
-        QString siteName;
-        try {
-            if (const std::optional<Site> site = SiteService::getById(siteId))
-                siteName = site->name;
-        } catch (...) {
-        }
-        DocumentArchiveService::upsert({.docType = QStringLiteral("교육일지"), .siteId = siteId, .siteName = siteName,
-                                        .sourceDocId = log.id, .title = QStringLiteral("교육일지"),
-                                        .workDate = log.logDate.value_or(now.date())},
-                                       pdf);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("교육일지 PDF 발행 경고: ") + errorText(std::current_exception());
-    }
-}
 } // namespace
 
 EducationLogPhotoScreen::EducationLogPhotoScreen(QString logId, QWidget* parent)
@@ -152,13 +124,7 @@ void EducationLogPhotoScreen::save()
     runAsync(
         this,
         [captions = panel_->captionWrites(), id = logId_] {
-            for (const PhotoCaptionWrite& caption : captions) {
-                try {
-                    EducationLogPhotoService::updateCaption(caption.itemId, caption.caption);
-                } catch (...) {
-                }
-            }
-            publish(EducationLogService::getById(id));
+            EducationLogService::savePhotos(id, captions);
         },
         [this] { goTo(kList); },
         [this](std::exception_ptr error) {

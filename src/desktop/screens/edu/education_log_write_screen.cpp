@@ -13,7 +13,6 @@
 #include "platform/async/user_errors.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_layout.h"
-#include "services/archive/archive_background.h"
 #include "services/core/site_service.h"
 #include "services/edu/edu_log_pdf.h"
 #include "services/edu/education_log_service.h"
@@ -417,16 +416,12 @@ QWidget* EducationLogWriteScreen::siteField() const { return siteHost_->currentW
 
 // ---- writes ----
 
-ArchiveEntry EducationLogWriteScreen::archiveEntry(const EducationLog& log, const QString& id) const
+QString EducationLogWriteScreen::siteNameOf(const QString& siteId) const
 {
-    ArchiveEntry entry{.docType = QStringLiteral("교육일지"), .siteId = log.siteId.value_or(QString()),
-                       .sourceDocId = id, .title = QStringLiteral("교육일지"), .workDate = log.logDate.value_or(QDate())};
     for (const Site& site : sites_)
-        if (site.id == entry.siteId) {
-            entry.siteName = site.name;
-            break;
-        }
-    return entry;
+        if (site.id == siteId)
+            return site.name;
+    return {};
 }
 
 void EducationLogWriteScreen::saveLog()
@@ -452,27 +447,10 @@ void EducationLogWriteScreen::saveChecked()
         return;
     }
     const EducationLog log = currentLog();
-    const ArchiveEntry entry = archiveEntry(log, *docId());
-    const EduAttendeeCard::Commit attendees = attendees_->pendingCommit(*docId());
     auto warning = std::make_shared<QString>();
     save(
-        [log, entry, attendees, warning](DocumentId& id) {
-            const QString logId = *id.value();
-            EducationLogService::update(logId, log);
-            EduAttendeeCard::commit(attendees, logId, log);
-            try {
-                EducationLogService::publishPdf(logId, log.siteId, EduLogPdf::buildBytes(log, logId, {0}),
-                                                Clock::instance().now());
-            } catch (...) {
-                *warning = QStringLiteral("PDF 업로드 경고: ") + userErrorText(std::current_exception());
-            }
-            try {
-                archiveNow([log, logId] { return EduLogPdf::buildBytes(log, logId, {0}); }, entry);
-            } catch (...) {
-                qDebug().noquote() << QStringLiteral("교육일지 보관 허브 업로드 실패: ") +
-                                          errorText(std::current_exception());
-            }
-        },
+        [log, attendees = attendees_->pendingFiling(*docId()), siteName = siteNameOf(log.siteId.value_or(QString())),
+         warning](DocumentId& id) { *warning = EducationLogService::save(*id.value(), log, attendees, siteName); },
         [this, warning] {
             if (warning->isEmpty())
                 leave();

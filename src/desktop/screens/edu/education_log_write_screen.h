@@ -105,7 +105,7 @@ private:
     void refreshSignature();
     void refreshLegal();
     void saveChecked();
-    ArchiveEntry archiveEntry(const EducationLog& log, const QString& id) const;
+    QString siteNameOf(const QString& siteId) const;
 
     QList<Site> sites_;
     std::optional<QString> siteId_;

@@ -76,6 +76,14 @@ bool hasPdf(const HeatIndexLog& log) { return !log.pdfUrl.value_or(QString()).is
 
 QString dayText(const QDate& date) { return date.toString(kDateFormat); }
 
+QString heatSiteName(const QList<Site>& sites, const QString& id)
+{
+    for (const Site& site : sites)
+        if (site.id == id)
+            return site.name;
+    return {};
+}
+
 } // namespace
 
 HeatIndexListScreen::HeatIndexListScreen(QWidget* parent) : QWidget(parent)
@@ -471,14 +479,6 @@ void HeatIndexListScreen::preview(const HeatIndexLog& log)
         });
 }
 
-namespace {
-// The day of a copy already has a log.
-class CopyDayTaken : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-} // namespace
-
 void HeatIndexListScreen::duplicate(const HeatIndexLog& log)
 {
     if (log.siteId.value_or(QString()).isEmpty()) {
@@ -493,16 +493,8 @@ void HeatIndexListScreen::duplicate(const HeatIndexLog& log)
     const QString day = dayText(*picked);
     runAsync(
         this,
-        [log, date = *picked, day] {
-            if (HeatIndexService::getLogByDate(*log.siteId, date))
-                throw CopyDayTaken(QStringLiteral("그 날짜(%1)에 이미 일지가 있습니다. 다른 날짜를 선택하세요.").arg(day).toStdString());
-            HeatIndexLog copy;
-            copy.siteId = log.siteId;
-            copy.logDate = date;
-            copy.measurer = log.measurer;
-            copy.weather = log.weather;
-            const HeatIndexLog created = HeatIndexService::createLog(copy);
-            HeatIndexService::upsertMeasurements(created.id, HeatIndexService::getMeasurements(log.id));
+        [log, date = *picked, siteName = heatSiteName(sites_, *log.siteId)] {
+            HeatIndexService::copyTo(log, date, siteName);
             return true;
         },
         [this, day](bool) {
@@ -514,7 +506,7 @@ void HeatIndexListScreen::duplicate(const HeatIndexLog& log)
             setBusy(false);
             try {
                 std::rethrow_exception(error);
-            } catch (const CopyDayTaken& taken) {
+            } catch (const HeatDayTakenError& taken) {
                 Toast::show(this, QString::fromStdString(taken.what()));
             } catch (...) {
                 Toast::showFailure(this, QStringLiteral("복제"), error);

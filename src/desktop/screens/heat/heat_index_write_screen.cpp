@@ -11,7 +11,6 @@
 #include "platform/backend/backend_errors.h"
 #include "platform/clock/clock.h"
 #include "platform/system/print_service.h"
-#include "services/archive/archive_background.h"
 #include "services/core/auth_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
@@ -51,16 +50,6 @@ constexpr int kFormWidth = 820;
 constexpr int kSignatureHeight = 44;
 const QSize kTileImage{300, 225};  // 4:3
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
-// The day of a new log already has one: the unique (site, day) index or our own look-up.
-class DayTakenError : public std::runtime_error {
-public:
-    explicit DayTakenError(const QDate& date)
-        : std::runtime_error(QStringLiteral("그 날짜(%1)에 이미 일지가 있습니다. 다른 날짜를 선택하세요.")
-                                 .arg(date.toString(kDateFormat)).toStdString())
-    {
-    }
-};
 
 std::optional<QString> trimmedOrNone(const QString& text)
 {
@@ -193,33 +182,6 @@ QLineEdit* numberInput(const QString& text, const QString& hint)
     input->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), input));
     input->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     return input;
-}
-
-QString createDayLog(const HeatIndexLog& log)
-{
-    if (HeatIndexService::getLogByDate(log.siteId.value_or(QString()), *log.logDate))
-        throw DayTakenError(*log.logDate);
-    try {
-        return HeatIndexService::createLog(log).id;
-    } catch (const PostgrestError& error) {
-        if (error.code() == QLatin1String("23505"))
-            throw DayTakenError(*log.logDate);
-        throw;
-    }
-}
-
-QJsonObject headerValues(const HeatIndexLog& log)
-{
-    return {{QStringLiteral("site_id"), json::orNull(log.siteId)},
-            {QStringLiteral("log_date"), json::wireDateOrNull(log.logDate)},
-            {QStringLiteral("measurer"), json::orNull(log.measurer)},
-            {QStringLiteral("weather"), json::orNull(log.weather)},
-            {QStringLiteral("etc_actions"), json::orNull(log.etcActions)}};
-}
-
-QByteArray storedPdf(const HeatIndexLog& log)
-{
-    return HeatIndexPdf::buildBytes(log, HeatIndexService::getMeasurements(log.id));
 }
 
 } // namespace
@@ -595,37 +557,8 @@ void HeatIndexEditor::saveLog()
     auto warning = std::make_shared<QString>();
     save(
         [log = currentLog(), rounds, captions, siteName = site().name, warning](DocumentId& id) {
-            bool created = false;
-            const QString logId = id.ensure([&] {
-                created = true;
-                return createDayLog(log);
-            });
-            if (!created)
-                HeatIndexService::updateLog(logId, headerValues(log));
-            HeatIndexService::upsertMeasurements(logId, rounds);
-            if (!captions.isEmpty()) {
-                try {
-                    PhotoSheetService::updateCaptions(captions);
-                } catch (...) {
-                    qDebug().noquote() << QStringLiteral("체감온도 사진 설명 저장 실패: ") + errorText(std::current_exception());
-                }
-            }
-            HeatIndexLog stored = log;
-            stored.id = logId;
-            QByteArray pdf;
-            try {
-                pdf = storedPdf(stored);
-                const QString url = HeatIndexService::uploadPdf(pdf);
-                HeatIndexService::updateLog(logId, {{QStringLiteral("pdf_url"), url},
-                                                    {QStringLiteral("pdf_uploaded_at"),
-                                                     Clock::instance().now().toString(Qt::ISODateWithMs)}});
-            } catch (...) {
-                *warning = QStringLiteral("PDF 업로드 경고: ") + errorText(std::current_exception());
-            }
-            archiveNow([&] { return pdf.isEmpty() ? storedPdf(stored) : pdf; },
-                       {.docType = HeatIndexService::docType, .siteId = log.siteId.value_or(QString()),
-                        .siteName = siteName, .sourceDocId = logId, .title = HeatIndexService::docType,
-                        .workDate = *log.logDate});
+            *warning = HeatIndexService::save([&id](const auto& create) { return id.ensure(create); }, log, rounds,
+                                              captions, siteName);
         },
         [this, warning] {
             saved_ = true;
@@ -634,7 +567,7 @@ void HeatIndexEditor::saveLog()
         [this](std::exception_ptr error) {
             try {
                 std::rethrow_exception(error);
-            } catch (const DayTakenError& taken) {
+            } catch (const HeatDayTakenError& taken) {
                 Toast::show(this, QString::fromStdString(taken.what()));
             } catch (...) {
                 Toast::showFailure(this, QStringLiteral("저장"), error);

@@ -9,7 +9,6 @@
 #include "platform/image/scaled_image.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
-#include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"
 #include "services/heat/ppe_log_service.h"
 #include "services/heat/ppe_pdf.h"
@@ -582,23 +581,6 @@ void PpeLedgerWrite::uploadNext(QStringList paths)
 
 // ---- save, print, download ----
 
-void PpeLedgerWrite::archiveStored(const QString& id, const Site& site)
-{
-    const QString failure = QStringLiteral("보호구 지급대장 보관 허브 업로드 실패: ");
-    try {
-        const PpeLog log = PpeLogService::getById(id);
-        const QByteArray pdf = PpePdf::buildBytes(log, site.name);
-        const bool stored = DocumentArchiveService::upsert(
-            {.docType = PpeLogService::docType, .siteId = site.id, .siteName = site.name, .sourceDocId = id,
-             .title = PpePdf::archiveTitle(log), .workDate = log.issueDate.value_or(Clock::instance().today())},
-            pdf);
-        if (!stored)
-            qDebug().noquote() << failure + id;
-    } catch (...) {
-        qDebug().noquote() << failure + errorText(std::current_exception());
-    }
-}
-
 void PpeLedgerWrite::saveLog()
 {
     commitIme(this, [this] {
@@ -608,14 +590,7 @@ void PpeLedgerWrite::saveLog()
         }
         save(
             [log = currentLog(), site = site()](DocumentId& id) {
-                bool created = false;
-                const QString logId = id.ensure([&] {
-                    created = true;
-                    return PpeLogService::create(log);
-                });
-                if (!created)
-                    PpeLogService::update(logId, log);
-                archiveStored(logId, site);
+                PpeLogService::save([&id](const auto& create) { return id.ensure(create); }, log, site.id, site.name);
             },
             [this] { leaveSaying(QStringLiteral("저장 완료")); });
     });
@@ -739,7 +714,7 @@ void PpeLedgerWrite::importChosen(const QList<WorkerProfile>& chosen)
             for (const WorkerProfile& profile : chosen) {
                 try {
                     const PpeLog log = profileToLog(profile, site.id, fetchSignatureBase64(profile.signatureUrl));
-                    archiveStored(PpeLogService::create(log), site);
+                    PpeLogService::save([](const auto& create) { return create(); }, log, site.id, site.name);
                     ++counts->imported;
                 } catch (...) {
                     qDebug().noquote() << QStringLiteral("근로자정보 불러오기 실패: ") + errorText(std::current_exception());

@@ -75,8 +75,6 @@ public:
     // A worker profile as a new record of the site, with the signature fetched beforehand.
     static PpeLog profileToLog(const WorkerProfile& profile, const QString& siteId,
                                const std::optional<QString>& signature);
-    // Reads the stored record back and archives its PDF; a failure only goes to the console.
-    static void archiveStored(const QString& id, const Site& site);
 
 private:
     QWidget* buildForm();

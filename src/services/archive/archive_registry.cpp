@@ -39,24 +39,21 @@ namespace veltaro {
 
 namespace {
 
-// Runs every soft delete in turn (a failure does not stop the next one) and succeeds when
-// one of them changed a row; otherwise the first real failure, or noRowChangedMessage, is
-// thrown.
+// Runs the soft deletes in turn until one changes a row (a failure does not stop the next
+// one); an id lives in one table, so the rest are not sent. When none changed a row, the
+// first real failure, or noRowChangedMessage, is thrown.
 void softDeleteInAny(const QList<std::function<void()>>& deletes)
 {
-    bool changed = false;
     std::exception_ptr firstError;
     for (const auto& softDelete : deletes) {
         try {
             softDelete();
-            changed = true;
+            return;
         } catch (const std::exception& error) {
             if (!firstError && QString::fromUtf8(error.what()) != noRowChangedMessage)
                 firstError = std::current_exception();
         }
     }
-    if (changed)
-        return;
     if (firstError)
         std::rethrow_exception(firstError);
     throw std::runtime_error(noRowChangedMessage.toStdString());

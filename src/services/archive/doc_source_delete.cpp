@@ -30,4 +30,16 @@ void DocSourceDelete::softDelete(const QString& docType, const QString& sourceDo
     qDebug().noquote() << QStringLiteral("DocSourceDelete: 알 수 없는 docType=") + docType;
 }
 
+void DocSourceDelete::deleteDocument(const QString& docType, const QString& sourceDocId)
+{
+    for (const SourceDeleteBranch& branch : ArchiveRegistry::sourceDeleteBranches()) {
+        if (branch.docType == docType) {
+            branch.softDelete(sourceDocId);
+            DocumentArchiveService::remove(docType, sourceDocId);
+            return;
+        }
+    }
+    throw std::runtime_error(QStringLiteral("'%1' 문서는 삭제할 수 없습니다").arg(docType).toStdString());
+}
+
 } // namespace veltaro

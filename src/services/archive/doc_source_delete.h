@@ -13,6 +13,10 @@ public:
     // for a known type whose owner cannot delete yet. A text that is not a document type
     // deletes nothing and only writes a debug line.
     static void softDelete(const QString& docType, const QString& sourceDocId);
+    // A list's "삭제" of one document: its source as softDelete deletes it, then its archive
+    // entry, which stays when the source delete failed. A text that is not a document type
+    // with a branch deletes nothing and throws.
+    static void deleteDocument(const QString& docType, const QString& sourceDocId);
 };
 
 } // namespace veltaro

@@ -73,7 +73,16 @@ TEST_F(SourceDelete, RiskAssessmentDeletesWhicheverTableHoldsTheId)
 
     DocSourceDelete::softDelete(QStringLiteral("위험성평가"), susi);
     EXPECT_FALSE(rowOf("ra_susi", susi).value("deleted_at").isNull());
-    EXPECT_TRUE(rowOf("ra_regular", regular).value("deleted_at").isNull()) << "all three deletes run, one changes";
+    EXPECT_TRUE(rowOf("ra_regular", regular).value("deleted_at").isNull()) << "only the holding table changes";
+    // An id lives in one table: once a delete changed a row, the other tables are not asked.
+    int patches = 0;
+    backend.refuseWhen([&patches](const HttpRequest& r) {
+        patches += r.method == "PATCH" ? 1 : 0;
+        return false;
+    });
+    const QString second = insert("ra_susi", {{"assessed_at", "2025-03-08"}});
+    DocSourceDelete::softDelete(QStringLiteral("위험성평가"), second);
+    EXPECT_EQ(patches, 1);
 
     // One delete failing does not stop the others.
     backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "ra_susi", "PATCH"); });
@@ -115,6 +124,39 @@ TEST_F(SourceDelete, RiskDocumentsAreRebuiltWithTheirTitlesAndMeetingsDeleteThei
                   DocSourceDelete::softDelete(QStringLiteral("위험성평가 회의록"), "00000000-0000-4000-8000-000000000000");
               }),
               noRowChangedMessage);
+}
+
+// A list's delete is one call: the source, then its archive entry, which stays while the
+// source does.
+TEST_F(SourceDelete, AListDeleteTakesTheSourceAndItsEntryOrNeither)
+{
+    const PhotoSheet sheet = PhotoSheetService::createSheet({.siteId = site.id, .title = QStringLiteral("점검")});
+    const auto archive = [&](const QString& id) {
+        return DocumentArchiveService::upsert({.docType = QStringLiteral("사진대지"), .siteId = site.id,
+                                               .sourceDocId = id, .title = QStringLiteral("점검"),
+                                               .workDate = QDate(2025, 3, 7)},
+                                              QByteArray("%PDF-1.4\n"));
+    };
+    const auto entries = [](const QString& id) {
+        return Backend::client().from("document_archive").select().eq("source_doc_id", id).execute().size();
+    };
+    ASSERT_TRUE(archive(sheet.id));
+
+    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "photo_sheets", "PATCH"); });
+    EXPECT_ANY_THROW(DocSourceDelete::deleteDocument(QStringLiteral("사진대지"), sheet.id));
+    backend.refuseWhen({});
+    EXPECT_TRUE(rowOf("photo_sheets", sheet.id).value("deleted_at").isNull());
+    EXPECT_EQ(entries(sheet.id), 1) << "the entry stays while its source does";
+
+    DocSourceDelete::deleteDocument(QStringLiteral("사진대지"), sheet.id);
+    EXPECT_FALSE(rowOf("photo_sheets", sheet.id).value("deleted_at").isNull());
+    EXPECT_EQ(entries(sheet.id), 0);
+
+    // A type no branch deletes removes nothing.
+    const PhotoSheet other = PhotoSheetService::createSheet({.siteId = site.id});
+    ASSERT_TRUE(archive(other.id));
+    EXPECT_FALSE(messageOf([&] { DocSourceDelete::deleteDocument(QStringLiteral("기타"), other.id); }).isEmpty());
+    EXPECT_EQ(entries(other.id), 1);
 }
 
 TEST_F(SourceDelete, UnknownTypesDeleteNothingAndKnownTypesWithoutAnOwnerAreRefused)

@@ -16,7 +16,6 @@ PhotoSheetTab::PhotoSheetTab(QWidget* parent)
               .revision = &PhotoSheetService::revision(),
               .list = [](const Site& site) { return PhotoSheetService::listSheets(site.id); },
               .idOf = [](const PhotoSheet& sheet) { return sheet.id; },
-              .softDelete = [](const QString& id) { PhotoSheetService::softDeleteSheet(id); },
               .row = &PhotoSheetTab::rowView,
               .editor = [](const Site& site, const std::optional<PhotoSheet>& sheet,
                            std::function<void()> close) -> QWidget* {

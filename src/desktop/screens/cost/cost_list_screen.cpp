@@ -56,7 +56,6 @@ MonthListSetup<Record> CostListScreen<Record>::monthListSetup(const CostListSetu
                  .revision = cost.revision,
                  .list = [list = cost.list](const Site& site) { return list({site.id}); },
                  .idOf = [](const Record& r) { return r.id; },
-                 .softDelete = cost.softDelete,
                  .row = [docName](const Record& r) {
                      return DocRowView{{}, costmoney::titleYearMonth(r.yearMonth) + QLatin1Char(' ') + docName +
                                                QStringLiteral(" 사용내역서"),

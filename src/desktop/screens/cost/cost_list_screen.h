@@ -20,7 +20,6 @@ struct CostListSetup {
     QString base;        // "/desktop/shc"
     RevisionCounter* revision = nullptr;
     std::function<QList<Record>(const QStringList& siteIds)> list;       // worker thread
-    std::function<void(const QString& id)> softDelete;                  // worker thread
     std::function<QString(const Record&)> deleteQuestion;
     // Stores a copy of the record with its lines, answers nothing (worker thread).
     std::function<void(const Record&)> copy;

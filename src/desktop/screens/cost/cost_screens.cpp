@@ -47,7 +47,6 @@ SafetyHealthCostListScreen::SafetyHealthCostListScreen(QWidget* parent)
                       .base = QStringLiteral("/desktop/shc"),
                       .revision = &SafetyHealthCostService::revision(),
                       .list = [](const QStringList& ids) { return SafetyHealthCostService::list(ids); },
-                      .softDelete = [](const QString& id) { SafetyHealthCostService::softDelete(id); },
                       .deleteQuestion =
                           [](const SafetyHealthCost& s) {
                               return s.yearMonth + QLatin1Char(' ') + s.projectName.value_or(QString()) +
@@ -64,7 +63,6 @@ EnvCostListScreen::EnvCostListScreen(QWidget* parent)
                       .base = QStringLiteral("/desktop/env"),
                       .revision = &EnvironmentalCostService::revision(),
                       .list = [](const QStringList& ids) { return EnvironmentalCostService::list(ids); },
-                      .softDelete = [](const QString& id) { EnvironmentalCostService::softDelete(id); },
                       .deleteQuestion =
                           [](const EnvironmentalCost& s) {
                               const QString label = costmoney::monthLabel(s.yearMonth);

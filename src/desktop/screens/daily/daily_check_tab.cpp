@@ -21,7 +21,6 @@ DailyCheckTab::DailyCheckTab(QWidget* parent)
                     .revision = &DailyCheckService::revision(),
                     .list = [](const Site& s) { return DailyCheckService::listLogs(s.id); },
                     .idOf = [](const DailyCheckLog& l) { return l.id; },
-                    .softDelete = [](const QString& id) { DailyCheckService::softDeleteLog(id); },
                     .row = [](const DailyCheckLog& l) { return DocRowView{{}, DailyCheck::title, subtitle(l)}; },
                     .editor = [](const Site& s, const std::optional<DailyCheckLog>& l, std::function<void()> close)
                         -> QWidget* { return new DailyCheckWrite(s, l, std::move(close)); }},

@@ -42,7 +42,6 @@ SafetyWorkLogListScreen::SafetyWorkLogListScreen(QWidget* parent)
                     .revision = &SafetyWorkLogService::revision(),
                     .list = [](const Site& s) { return SafetyWorkLogService::getAll(s.id); },
                     .idOf = [](const SafetyWorkLog& l) { return l.id; },
-                    .softDelete = [](const QString& id) { SafetyWorkLogService::softDelete(id); },
                     .row = [](const SafetyWorkLog& l) { return DocRowView{{}, SafetyWorkLog::docType, subtitle(l)}; },
                     // "수정" opens the detail view, a route of its own.
                     .editor = [this](const Site&, const std::optional<SafetyWorkLog>& l, auto) -> QWidget* {

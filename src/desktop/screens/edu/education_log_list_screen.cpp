@@ -40,7 +40,6 @@ EducationLogListScreen::EducationLogListScreen(QWidget* parent)
                               .deleteQuestion = QStringLiteral("이 교육일지를 삭제할까요?")},
                     .revision = &EducationLogService::revision(),
                     .idOf = [](const EduListEntry& e) { return e.log.id; },
-                    .softDelete = [](const QString& id) { EducationLogService::softDelete(id); },
                     .row = [](const EduListEntry& e) { return DocRowView{{}, title(e.log), subtitle(e.log, e.siteName)}; },
                     .editor = [this](const Site&, const std::optional<EduListEntry>& entry, auto) -> QWidget* {
                         // The editor is a route of its own.

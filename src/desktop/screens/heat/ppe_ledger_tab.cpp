@@ -22,7 +22,6 @@ PpeLedgerTab::PpeLedgerTab(QWidget* parent)
                     .revision = &PpeLogService::revision(),
                     .list = [](const Site& site) { return PpeLogService::listLogs(site.id); },
                     .idOf = [](const PpeLog& log) { return log.id; },
-                    .softDelete = [](const QString& id) { PpeLogService::softDeleteLog(id); },
                     .row = [](const PpeLog& log) { return DocRowView{{}, title(log), subtitle(log)}; },
                     .editor = [](const Site& site, const std::optional<PpeLog>& log,
                                  std::function<void()> close) -> QWidget* {

@@ -20,11 +20,6 @@ RaMeetingTab::RaMeetingTab(QWidget* parent)
                     .revision = &RaMeetingService::revision(),
                     .list = [](const Site& site) { return RaMeetingService::listLogs(site.id); },
                     .idOf = [](const RaMeetingLog& meeting) { return meeting.id; },
-                    .softDelete =
-                        [](const QString& id) {
-                            if (!RaMeetingService::softDeleteLog(id))
-                                throw std::runtime_error(noRowChangedMessage.toStdString());
-                        },
                     .row = [](const RaMeetingLog& meeting) { return DocRowView{{}, RaMeetingService::docType, meta(meeting)}; },
                     .editor = [](const Site& site, const std::optional<RaMeetingLog>& meeting,
                                  std::function<void()> close) -> QWidget* {

@@ -18,7 +18,6 @@ RaRegularTab::RaRegularTab(QWidget* parent)
               .revision = &RiskAssessmentService::revision(),
               .list = [](const Site& site) { return RiskAssessmentService::listRegular(site.id); },
               .idOf = [](const RaRegular& regular) { return regular.id; },
-              .softDelete = [](const QString& id) { RiskAssessmentService::softDeleteRegular(id); },
               .row = &RaRegularTab::rowView,
               .editor = [](const Site& site, const std::optional<RaRegular>& regular,
                            std::function<void()> close) -> QWidget* {

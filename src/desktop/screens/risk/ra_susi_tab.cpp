@@ -18,7 +18,6 @@ RaSusiTab::RaSusiTab(QWidget* parent)
               .revision = &RiskAssessmentService::revision(),
               .list = [](const Site& site) { return RiskAssessmentService::listSusi(site.id); },
               .idOf = [](const RaSusi& susi) { return susi.id; },
-              .softDelete = [](const QString& id) { RiskAssessmentService::softDeleteSusi(id); },
               .row = &RaSusiTab::rowView,
               // The editor reads the site's work types itself when it opens.
               .editor = [](const Site& site, const std::optional<RaSusi>& susi,

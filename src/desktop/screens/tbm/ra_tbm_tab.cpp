@@ -19,7 +19,6 @@ RaTbmTab::RaTbmTab(QWidget* parent)
               .revision = &TbmService::revision(),
               .list = [](const Site& site) { return TbmService::listLogs(site.id); },
               .idOf = [](const TbmLog& log) { return log.id; },
-              .softDelete = [](const QString& id) { TbmService::softDeleteLog(id); },
               .row = &RaTbmTab::rowView,
               .editor = [](const Site& site, const std::optional<TbmLog>& log, std::function<void()> close)
                   -> QWidget* { return new RaTbmWrite(site, log, std::move(close)); },

@@ -16,7 +16,6 @@ SafetyCouncilTab::SafetyCouncilTab(QWidget* parent)
                     .revision = &SafetyCouncilService::revision(),
                     .list = [](const Site& site) { return SafetyCouncilService::listLogs(site.id); },
                     .idOf = [](const SafetyCouncilLog& log) { return log.id; },
-                    .softDelete = [](const QString& id) { SafetyCouncilService::softDeleteLog(id); },
                     .row = [](const SafetyCouncilLog& log) { return DocRowView{{}, docType, subtitle(log)}; },
                     .editor = [](const Site& site, const std::optional<SafetyCouncilLog>& log,
                                  std::function<void()> close) -> QWidget* {

@@ -18,7 +18,6 @@ WorkPermitTab::WorkPermitTab(QWidget* parent)
                     .revision = &WorkPermitService::revision(),
                     .list = [](const Site& s) { return WorkPermitService::listLogs(s.id); },
                     .idOf = [](const WorkPermitLog& l) { return l.id; },
-                    .softDelete = [](const QString& id) { WorkPermitService::softDeleteLog(id); },
                     .row = [](const WorkPermitLog& l) { return DocRowView{{}, title(l), subtitle(l)}; },
                     .editor = [this](const Site& site, const std::optional<WorkPermitLog>& log, auto) -> QWidget* {
                         // The editor is a route of its own; the list stays as it is meanwhile.

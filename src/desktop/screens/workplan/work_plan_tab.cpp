@@ -35,7 +35,6 @@ WorkPlanTab::WorkPlanTab(QWidget* parent)
                     .revision = &WorkPlanService::revision(),
                     .list = [](const Site& s) { return WorkPlanService::list(s.id); },
                     .idOf = [](const WorkPlanLog& l) { return l.id; },
-                    .softDelete = [](const QString& id) { WorkPlanService::softDelete(id); },
                     .row = [](const WorkPlanLog& l) { return DocRowView{{}, title(l), subtitle(l)}; },
                     .editor = [this](const Site& site, const std::optional<WorkPlanLog>& log, auto) -> QWidget* {
                         // The editor is a route of its own; the list stays as it is meanwhile.

@@ -12,6 +12,7 @@
 #include "desktop/widgets/core/doc_list_setup.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "platform/async/async.h"
+#include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/revision_counter.h"
 #include "services/core/site_service.h"
@@ -52,10 +53,8 @@ void DocListPage<Record>::deleteRecord(const Record& record)
     const int read = nextRead();
     runAsync(
         this,
-        [softDelete = setup_->softDelete, docType = setup_->docType, id = setup_->idOf(record),
-         fetch = site ? fetchFor(*site) : Fetch()] {
-            softDelete(id);
-            DocumentArchiveService::remove(docType, id);
+        [docType = setup_->docType, id = setup_->idOf(record), fetch = site ? fetchFor(*site) : Fetch()] {
+            DocSourceDelete::deleteDocument(docType, id);
             return fetch ? fetch() : QList<Record>();
         },
         [this, read](QList<Record> records) {

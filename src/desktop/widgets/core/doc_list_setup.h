@@ -19,7 +19,6 @@ namespace veltaro {
 //       .docType = "사진대지", .texts = {...}, .revision = &PhotoSheetService::revision(),
 //       .list = [](const Site& s) { return PhotoSheetService::listSheets(s.id); },
 //       .idOf = [](const PhotoSheet& s) { return s.id; },
-//       .softDelete = &PhotoSheetService::softDeleteSheet,
 //       .row = [](const PhotoSheet& s) { return DocRowView{...}; },
 //       .editor = [](const Site& site, const std::optional<PhotoSheet>& s, auto close) { return new PhotoSheetWrite(...); },
 //   }) {}
@@ -27,12 +26,12 @@ namespace veltaro {
 // A new document type also adds its DocListPage to desktop/screens/doc_list_pages.cpp.
 template <typename Record>
 struct DocListSetup {
-    QString docType;                                                   // archive type, e.g. "사진대지"
+    // The archive type, e.g. "사진대지": "삭제" is DocSourceDelete::deleteDocument of it.
+    QString docType;
     DocListTexts texts;
     RevisionCounter* revision = nullptr;                               // the document service's counter
     std::function<QList<Record>(const Site&)> list;                    // worker thread
     std::function<QString(const Record&)> idOf;
-    std::function<void(const QString& id)> softDelete;                 // worker thread
     std::function<DocRowView(const Record&)> row;
     std::function<QWidget*(const Site&, const std::optional<Record>&, std::function<void()> close)> editor;
     // "출력" of a row: the PDF builder (worker thread) and the file name. Optional.

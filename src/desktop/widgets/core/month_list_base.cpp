@@ -1,6 +1,6 @@
 #include "desktop/widgets/core/month_list_base.h"
 
-#include "services/archive/document_archive_service.h"
+#include "services/archive/doc_source_delete.h"
 #include "widgets/toast.h"
 
 #include <QHash>
@@ -51,18 +51,16 @@ TickedDownloadRun saveNumbered(const QStringList& names, const std::function<QSt
     return run;
 }
 
-TickedDeleteRun deleteTickedIds(const QStringList& ids, const std::function<void(const QString&)>& softDelete,
-                                const QString& docType)
+TickedDeleteRun deleteTickedIds(const QStringList& ids, const QString& docType)
 {
     TickedDeleteRun run;
     for (const QString& id : ids) {
         try {
-            softDelete(id);
+            DocSourceDelete::deleteDocument(docType, id);
         } catch (...) {
             run.error = failureMessage(QStringLiteral("삭제"), std::current_exception());
             break;
         }
-        DocumentArchiveService::remove(docType, id);
         run.deleted << id;
     }
     return run;

@@ -76,8 +76,7 @@ struct TickedDeleteRun {
 };
 // Soft-deletes `ids` one after another, each followed by its archive entry's removal; the
 // first failure ends the run.
-TickedDeleteRun deleteTickedIds(const QStringList& ids, const std::function<void(const QString&)>& softDelete,
-                                const QString& docType);
+TickedDeleteRun deleteTickedIds(const QStringList& ids, const QString& docType);
 
 // How a month list of `Record`s is set up (month_list_setup.h).
 template <typename Record>

@@ -14,6 +14,7 @@
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
@@ -121,9 +122,7 @@ void MonthListPage<Record>::deleteTicked()
     state_.running.insert(kDelete);
     runAsync(
         this,
-        [ids = state_.ticked, softDelete = setup_->list.softDelete, docType = setup_->list.docType] {
-            return deleteTickedIds(ids, softDelete, docType);
-        },
+        [ids = state_.ticked, docType = setup_->list.docType] { return deleteTickedIds(ids, docType); },
         [this](TickedDeleteRun run) {
             state_.running.remove(kDelete);
             for (const QString& id : std::as_const(run.deleted))
@@ -146,10 +145,7 @@ void MonthListPage<Record>::deleteOne(const Record& record)
         return;
     runRowAction(
         kDelete, id,
-        [softDelete = setup_->list.softDelete, docType = setup_->list.docType, id] {
-            softDelete(id);
-            DocumentArchiveService::remove(docType, id);
-        },
+        [docType = setup_->list.docType, id] { DocSourceDelete::deleteDocument(docType, id); },
         [this] {
             if (!setup_->deletedToast.isEmpty())
                 Toast::show(this, setup_->deletedToast);

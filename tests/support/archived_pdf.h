@@ -30,8 +30,10 @@ inline QString archivedPdfText(const QString& docType, const QString& sourceDocI
     if (!bytes)
         return {};
     static int count = 0;
-    // Tests run in parallel processes: each writes under its own name.
-    const QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // Tests run in parallel processes: each writes under its own name (a parameterised
+    // test's name holds a "/").
+    const QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                             .replace(QLatin1Char('/'), QLatin1Char('_'));
     return pdfText(writeTestPdf(QStringLiteral("archived-%1-%2.pdf").arg(test).arg(++count), *bytes));
 }
 

@@ -62,17 +62,17 @@ RouteDef heatIndexRoute()
     return def;
 }
 
+// A statement's four pages replace one another: none stays open under another, so the
+// first page, shown again, reads what is stored rather than keeping the form as it was left.
 QList<RouteDef> costRoutes(const QString& base, const QString& prefix)
 {
     return {
         route(base, page(prefix + QStringLiteral("ListScreen"))),
         route(base + QStringLiteral("/new"), page(prefix + QStringLiteral("WriteScreen"), costArguments)),
-        route(base + QStringLiteral("/:id"), page(prefix + QStringLiteral("WriteScreen"), costArguments),
-              {
-                  route(QStringLiteral("detail"), page(prefix + QStringLiteral("DetailScreen"), idArgument)),
-                  route(QStringLiteral("proof"), page(prefix + QStringLiteral("ProofScreen"), idArgument)),
-                  route(QStringLiteral("photos"), page(prefix + QStringLiteral("PhotoScreen"), idArgument)),
-              }),
+        route(base + QStringLiteral("/:id/detail"), page(prefix + QStringLiteral("DetailScreen"), idArgument)),
+        route(base + QStringLiteral("/:id/proof"), page(prefix + QStringLiteral("ProofScreen"), idArgument)),
+        route(base + QStringLiteral("/:id/photos"), page(prefix + QStringLiteral("PhotoScreen"), idArgument)),
+        route(base + QStringLiteral("/:id"), page(prefix + QStringLiteral("WriteScreen"), costArguments)),
     };
 }
 } // namespace

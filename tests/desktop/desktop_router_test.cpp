@@ -14,6 +14,8 @@
 #include "desktop/screens/cost/cost_usage_editor.h"
 #include "desktop/screens/edu/education_log_list_screen.h"
 #include "desktop/screens/core/login_screen.h"
+#include "desktop/screens/sites/site_list_screen.h"
+#include "desktop/screens/sites/site_write_screen.h"
 #include "desktop/screens/core/desktop_placeholder_screen.h"
 #include "models/core/site.h"
 
@@ -69,8 +71,8 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         {"/desktop/edu/e7/photos", {"", ""}, "e7"},
         {"/desktop/shc/new", {""}, {}},  // built
         {"/desktop/shc/c1", {""}, "c1"},
-        {"/desktop/shc/c1/proof", {"", ""}, "c1"},  // built
-        {"/desktop/env/c2/photos", {"", ""}, "c2"},  // built
+        {"/desktop/shc/c1/proof", {""}, "c1"},  // built; a statement's pages stand alone
+        {"/desktop/env/c2/photos", {""}, "c2"},  // built
         {"/desktop/sites/new", {"", ""}, {}},  // built
         {"/desktop/sites/s9", {"", ""}, "s9"},
         {"/desktop/files/f1/edit", {"", "", ""}, "f1"},  // built
@@ -235,22 +237,37 @@ TEST_F(RouterTest, CostEditorReadsItsRoundFromTheQuery)
 
 TEST_F(RouterTest, ChildPagesStackOverTheirParent)
 {
-    router.go("/desktop/shc/c1/detail");
+    router.go("/desktop/sites/s1");
     ASSERT_EQ(router.pages().size(), 2);
     QWidget* parent = router.pages().first();
-    EXPECT_NE(dynamic_cast<CostUsageEditor*>(parent), nullptr);
-    auto* detail = dynamic_cast<CostDetailPage*>(router.currentPage());
-    ASSERT_NE(detail, nullptr);
-    EXPECT_EQ(detail->docId(), "c1");
-    EXPECT_EQ(router.location(), "/desktop/shc/c1/detail");
+    EXPECT_NE(dynamic_cast<SiteListScreen*>(parent), nullptr);
+    EXPECT_NE(dynamic_cast<SiteWriteScreen*>(router.currentPage()), nullptr);
+    EXPECT_EQ(router.location(), "/desktop/sites/s1");
 
     EXPECT_TRUE(router.pop());
     EXPECT_EQ(router.currentPage(), parent);
-    EXPECT_EQ(router.location(), "/desktop/shc/c1");
+    EXPECT_EQ(router.location(), "/desktop/sites");
     EXPECT_FALSE(router.pop()) << "the last page stays";
 
-    router.go("/desktop/shc/c1/proof");
+    router.go("/desktop/sites/new");
     EXPECT_EQ(router.pages().first(), parent) << "the same parent is kept";
+}
+
+// A cost statement's pages replace one another: none waits, with the form as it was left,
+// under another.
+TEST_F(RouterTest, CostStatementPagesReplaceOneAnother)
+{
+    router.go("/desktop/shc/c1/detail");
+    ASSERT_EQ(router.pages().size(), 1);
+    auto* detail = dynamic_cast<CostDetailPage*>(router.currentPage());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->docId(), "c1");
+    router.go("/desktop/shc/c1");
+    ASSERT_EQ(router.pages().size(), 1);
+    EXPECT_NE(dynamic_cast<CostUsageEditor*>(router.currentPage()), nullptr);
+    router.go("/desktop/env/c1/photos");
+    EXPECT_EQ(router.pages().size(), 1);
+    EXPECT_EQ(router.location(), "/desktop/env/c1/photos");
 }
 
 TEST_F(RouterTest, PushedPagesReportTheirClosingWithoutMovingTheLocation)

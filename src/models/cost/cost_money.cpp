@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace veltaro::costmoney {
@@ -74,6 +75,28 @@ QString quantityRefusal(const QString& typed)
     return {};
 }
 
+QString rateRefusal(const QString& typed)
+{
+    const QString text = plainText(typed);
+    if (text.isEmpty())
+        return {};
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return QStringLiteral("공정율은 숫자로만 입력하세요");
+    if (value < 0 || value > 100)
+        return QStringLiteral("공정율은 0부터 100까지 입력하세요");
+    return {};
+}
+
+QString yearRefusal(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    const bool digits = !text.isEmpty() && text.size() <= 2
+                        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    return digits ? QString() : QStringLiteral("연도는 두 자리 숫자로 입력하세요");
+}
+
 QString monthRefusal(const QString& typed)
 {
     bool ok = false;
@@ -88,6 +111,21 @@ QString titleYearMonth(const QString& yearMonth)
         return {};
     const QString year = parts[0].size() > 2 ? parts[0].right(2) : parts[0];
     return year + QStringLiteral("년 ") + parts[1] + QStringLiteral("월");
+}
+
+QString nextYearMonth(const QString& yearMonth)
+{
+    const QStringList parts = yearMonth.split(QLatin1Char('-'));
+    if (parts.size() != 2)
+        return yearMonth;
+    int year = parts[0].toInt(), month = parts[1].toInt();
+    if (year == 0 || month == 0)
+        return yearMonth;
+    if (++month > 12) {
+        month = 1;
+        ++year;
+    }
+    return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
 }
 
 QString monthLabel(const QString& yearMonth)

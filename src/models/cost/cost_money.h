@@ -20,6 +20,11 @@ QString grouped(double amount);
 QString wonRefusal(const QString& typed);
 // Why a typed quantity is refused (a number, not negative, at most maxWon), or "".
 QString quantityRefusal(const QString& typed);
+// Why a typed progress rate is refused (a number from 0 to 100 percent), or "". Empty text
+// is taken as none.
+QString rateRefusal(const QString& typed);
+// Why the title's typed year is refused (one or two digits), or "".
+QString yearRefusal(const QString& typed);
 // Why a typed month is refused (1 to 12), or "".
 QString monthRefusal(const QString& typed);
 // An amount as printed and shown: "" for none and 0, else grouped(amount) + "원".
@@ -32,6 +37,9 @@ QString plainNumber(double value);
 
 // "2025-03" -> "25년 03월"; "" when the text is not two parts joined by "-".
 QString titleYearMonth(const QString& yearMonth);
+// The month after: "2025-12" -> "2026-01"; a text that is not two numbers joined by "-", or
+// has a zero year or month, stays as it is.
+QString nextYearMonth(const QString& yearMonth);
 // "2025-03" -> "3월" (a month part that is no number is kept as it is); "" when the text is
 // not two parts joined by "-".
 QString monthLabel(const QString& yearMonth);

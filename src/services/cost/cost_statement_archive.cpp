@@ -33,6 +33,11 @@ void archiveStored(const QString& docType, const Statement& statement, const QSt
     costpdf::archiveStatement(build, entry);
 }
 
+void logArchiveFailure(const QString& docType)
+{
+    qDebug().noquote() << docType + QStringLiteral(" 보관 허브 업로드 실패: ") + errorText(std::current_exception());
+}
+
 // Statements with a refresh under way; true when another was asked for meanwhile.
 std::mutex pendingLock;
 QHash<QString, bool>& pending()
@@ -46,16 +51,32 @@ QHash<QString, bool>& pending()
 void CostStatementArchive::refresh(const QString& docType, const QString& statementId)
 {
     try {
-        if (docType == SafetyHealthCostPdf::docName) {
-            const SafetyHealthCost s = SafetyHealthCostService::getById(statementId);
-            archiveStored(docType, s, statementId, [&] { return SafetyHealthCostPdf::buildBytes(s, statementId); });
-        } else if (docType == EnvCostPdf::docName) {
-            const EnvironmentalCost e = EnvironmentalCostService::getById(statementId);
-            archiveStored(docType, e, statementId, [&] { return EnvCostPdf::buildBytes(e, statementId); });
-        }
+        if (docType == SafetyHealthCostPdf::docName)
+            archive(SafetyHealthCostService::getById(statementId), statementId);
+        else if (docType == EnvCostPdf::docName)
+            archive(EnvironmentalCostService::getById(statementId), statementId);
     } catch (...) {
-        qDebug().noquote() << docType + QStringLiteral(" 보관 허브 업로드 실패: ")
-                                  + errorText(std::current_exception());
+        logArchiveFailure(docType);
+    }
+}
+
+void CostStatementArchive::archive(const SafetyHealthCost& statement, const QString& statementId)
+{
+    try {
+        archiveStored(SafetyHealthCostPdf::docName, statement, statementId,
+                      [&] { return SafetyHealthCostPdf::buildBytes(statement, statementId); });
+    } catch (...) {
+        logArchiveFailure(SafetyHealthCostPdf::docName);
+    }
+}
+
+void CostStatementArchive::archive(const EnvironmentalCost& statement, const QString& statementId)
+{
+    try {
+        archiveStored(EnvCostPdf::docName, statement, statementId,
+                      [&] { return EnvCostPdf::buildBytes(statement, statementId); });
+    } catch (...) {
+        logArchiveFailure(EnvCostPdf::docName);
     }
 }
 

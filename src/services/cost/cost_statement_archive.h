@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/cost/cost_statement.h"
+
 #include <QString>
 
 namespace veltaro {
@@ -12,6 +14,9 @@ public:
     // Builds the stored statement of `docType` ("산업안전보건관리비" or "환경관리비") with every
     // section and archives it now. Never throws: a failure only goes to the debug log.
     static void refresh(const QString& docType, const QString& statementId);
+    // The same for a statement as just written, without reading it back.
+    static void archive(const SafetyHealthCost& statement, const QString& statementId);
+    static void archive(const EnvironmentalCost& statement, const QString& statementId);
     // The same on a worker thread. Asks that arrive while one runs for the statement fold into
     // one more run after it, so a batch of uploads archives once or twice, not once per file.
     static void refreshSoon(const QString& docType, const QString& statementId);

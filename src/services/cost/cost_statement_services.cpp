@@ -2,6 +2,7 @@
 
 #include "services/cost/cost_statement_archive.h"
 
+#include "models/cost/cost_money.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
@@ -82,6 +83,28 @@ QList<Item> itemsOf(const QString& statementId, const QString& numberColumn, con
                                  .order(thenColumn, false, NullsOrder::Last).execute());
 }
 
+// Inserts the statement when it has no id yet, else updates it; answers its id.
+template <typename Service, typename Record>
+QString storeStatement(const std::optional<QString>& id, const Record& statement)
+{
+    if (!id)
+        return Service::create(statement);
+    Service::update(*id, statement);
+    return *id;
+}
+
+template <typename Service, typename Record>
+QString copyStatement(const Record& statement)
+{
+    Record copy = statement;
+    copy.id.clear();
+    copy.yearMonth = costmoney::nextYearMonth(statement.yearMonth);
+    const QString id = Service::create(copy);
+    Service::replaceItems(id, Service::listItems(statement.id));
+    CostStatementArchive::archive(copy, id);
+    return id;
+}
+
 template <typename Item>
 void replaceItemsOf(const QString& statementId, const QList<Item>& items)
 {
@@ -123,6 +146,25 @@ void SafetyHealthCostService::softDelete(const QString& id)
 {
     RowWrites::softDelete(table, id);
     revision().bump();
+}
+
+QString SafetyHealthCostService::save(const std::optional<QString>& id, const SafetyHealthCost& statement)
+{
+    const QString stored = storeStatement<SafetyHealthCostService>(id, statement);
+    CostStatementArchive::archive(statement, stored);
+    return stored;
+}
+
+QString SafetyHealthCostService::write(const std::optional<QString>& id, const SafetyHealthCost& statement)
+{
+    const QString stored = storeStatement<SafetyHealthCostService>(id, statement);
+    CostStatementArchive::refreshSoon(docType, stored);
+    return stored;
+}
+
+QString SafetyHealthCostService::copyToNextMonth(const SafetyHealthCost& statement)
+{
+    return copyStatement<SafetyHealthCostService>(statement);
 }
 
 QList<SafetyHealthCostItem> SafetyHealthCostService::listItems(const QString& statementId)
@@ -178,6 +220,25 @@ void EnvironmentalCostService::softDelete(const QString& id)
 {
     RowWrites::softDelete(table, id);
     revision().bump();
+}
+
+QString EnvironmentalCostService::save(const std::optional<QString>& id, const EnvironmentalCost& statement)
+{
+    const QString stored = storeStatement<EnvironmentalCostService>(id, statement);
+    CostStatementArchive::archive(statement, stored);
+    return stored;
+}
+
+QString EnvironmentalCostService::write(const std::optional<QString>& id, const EnvironmentalCost& statement)
+{
+    const QString stored = storeStatement<EnvironmentalCostService>(id, statement);
+    CostStatementArchive::refreshSoon(docType, stored);
+    return stored;
+}
+
+QString EnvironmentalCostService::copyToNextMonth(const EnvironmentalCost& statement)
+{
+    return copyStatement<EnvironmentalCostService>(statement);
 }
 
 QList<EnvCostItem> EnvironmentalCostService::listItems(const QString& statementId)

@@ -30,6 +30,15 @@ public:
     // Both throw noRowChangedMessage when no row changed (gone, or hidden by the rules).
     static void update(const QString& id, const SafetyHealthCost& statement);
     static void softDelete(const QString& id);
+    // The first page's "저장": the statement inserted when it has no id yet, else updated, and
+    // then archived as it now prints; answers its id.
+    static QString save(const std::optional<QString>& id, const SafetyHealthCost& statement);
+    // The first page's write before a page move or an output: the same, archived in the
+    // background.
+    static QString write(const std::optional<QString>& id, const SafetyHealthCost& statement);
+    // The list's "복사": a copy filed in the next month with the statement's lines (no
+    // evidence, no photos), archived; answers its id.
+    static QString copyToNextMonth(const SafetyHealthCost& statement);
 
     // Category 9 first, then the latest day of use; lines without a day last.
     static QList<SafetyHealthCostItem> listItems(const QString& statementId);
@@ -55,6 +64,9 @@ public:
     static QString create(const EnvironmentalCost& statement);
     static void update(const QString& id, const EnvironmentalCost& statement);
     static void softDelete(const QString& id);
+    static QString save(const std::optional<QString>& id, const EnvironmentalCost& statement);
+    static QString write(const std::optional<QString>& id, const EnvironmentalCost& statement);
+    static QString copyToNextMonth(const EnvironmentalCost& statement);
 
     // Leaf 9 first, then the newest line.
     static QList<EnvCostItem> listItems(const QString& statementId);

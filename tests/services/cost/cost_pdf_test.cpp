@@ -66,7 +66,7 @@ struct Printed {
     }
 };
 
-// What a money, quantity or month input refuses, and why (empty: taken).
+// What a money, quantity, rate, year or month input refuses, and why (empty: taken).
 TEST(CostMoney, InputsOutOfRangeAreRefusedWithAReason)
 {
     const QString negative = QStringLiteral("금액은 0 이상으로 입력하세요");
@@ -74,6 +74,9 @@ TEST(CostMoney, InputsOutOfRangeAreRefusedWithAReason)
     const QString tooMuch = QStringLiteral("금액은 1,000조 원 이하로 입력하세요");
     const QString notQuantity = QStringLiteral("수량은 숫자로만 입력하세요");
     const QString month = QStringLiteral("월은 1부터 12까지 입력하세요");
+    const QString rate = QStringLiteral("공정율은 0부터 100까지 입력하세요");
+    const QString notRate = QStringLiteral("공정율은 숫자로만 입력하세요");
+    const QString year = QStringLiteral("연도는 두 자리 숫자로 입력하세요");
     const struct {
         QString (*check)(const QString&);
         QString typed;
@@ -100,6 +103,19 @@ TEST(CostMoney, InputsOutOfRangeAreRefusedWithAReason)
         {costmoney::monthRefusal, "0", month},
         {costmoney::monthRefusal, "", month},
         {costmoney::monthRefusal, "3월", month},
+        {costmoney::rateRefusal, "", ""},
+        {costmoney::rateRefusal, "45", ""},
+        {costmoney::rateRefusal, "12.5", ""},
+        {costmoney::rateRefusal, "100", ""},
+        {costmoney::rateRefusal, "100.5", rate},
+        {costmoney::rateRefusal, "-1", rate},
+        {costmoney::rateRefusal, "1e+308", notRate},
+        {costmoney::rateRefusal, "abc", notRate},
+        {costmoney::yearRefusal, "25", ""},
+        {costmoney::yearRefusal, "5", ""},
+        {costmoney::yearRefusal, "", year},
+        {costmoney::yearRefusal, "2a", year},
+        {costmoney::yearRefusal, "—", year},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.check(c.typed), c.reason) << c.typed.toStdString();

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace veltaro {
 
 namespace {
@@ -37,11 +39,23 @@ constexpr int kBinWidth = 36;
 constexpr int kLineHeight = 46;
 constexpr int kPageWidth = 960;
 
-QString won(double amount) { return costmoney::grouped(amount) + QStringLiteral("원"); }
+QString won(double amount)
+{
+    const QString shown = costmoney::grouped(amount);
+    return shown == costmoney::outOfRange ? shown : shown + QStringLiteral("원");
+}
 
 QLineEdit* lineField(Qt::Alignment alignment)
 {
     auto* field = new QLineEdit;
+    setRole(field, "costDetailField");
+    field->setAlignment(alignment | Qt::AlignVCenter);
+    return field;
+}
+
+CostNumberField* numberField(CostNumberField::Kind kind, Qt::Alignment alignment)
+{
+    auto* field = new CostNumberField(kind);
     setRole(field, "costDetailField");
     field->setAlignment(alignment | Qt::AlignVCenter);
     return field;
@@ -70,7 +84,13 @@ struct CostDetailPage::GroupBand {
     QPushButton* add = nullptr;
 };
 
-double CostDetailPage::Line::amount() const { return costmoney::parse(unitPrice) * costmoney::parse(quantity); }
+// A stored figure out of range shows as a dash and so does the amount made of it.
+double CostDetailPage::Line::amount() const
+{
+    if (unitPrice == costmoney::outOfRange || quantity == costmoney::outOfRange)
+        return std::numeric_limits<double>::quiet_NaN();
+    return costmoney::parse(unitPrice) * costmoney::parse(quantity);
+}
 
 // ---- DetailLineRow ----
 
@@ -90,6 +110,7 @@ DetailLineRow::DetailLineRow(const CostDetailPage::Line& line, bool plainCells, 
 
     description = lineField(text);
     description->setText(line.description);
+    description->setCursorPosition(0);  // a text longer than its cell shows its start
     auto* descriptionCell = new QFrame;
     setRole(descriptionCell, "costDetailCell");
     auto* descriptionLayout = new QHBoxLayout(descriptionCell);
@@ -97,15 +118,11 @@ DetailLineRow::DetailLineRow(const CostDetailPage::Line& line, bool plainCells, 
     descriptionLayout->addWidget(description);
     row->addWidget(descriptionCell, 1);
 
-    unitPrice = lineField(number);
-    unitPrice->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    if (!plainCells)
-        keepThousands(unitPrice);
+    unitPrice = numberField(plainCells ? CostNumberField::Kind::typedWon : CostNumberField::Kind::won, number);
     unitPrice->setText(line.unitPrice);
     row->addWidget(fixedCell(unitPrice, kPriceWidth));
 
-    quantity = lineField(number);
-    quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    quantity = numberField(CostNumberField::Kind::quantity, number);
     quantity->setText(line.quantity);
     row->addWidget(fixedCell(quantity, kQuantityWidth));
 
@@ -115,6 +132,7 @@ DetailLineRow::DetailLineRow(const CostDetailPage::Line& line, bool plainCells, 
 
     note = lineField(text);
     note->setText(line.note);
+    note->setCursorPosition(0);
     row->addWidget(fixedCell(note, kNoteWidth));
 
     bin = new QToolButton;
@@ -456,11 +474,11 @@ CostDetailLine CostDetailPage::storedOf(const Line& line) const
 // A unit price or quantity out of range is refused at its field, with the reason.
 bool CostDetailPage::refusesInput()
 {
-    QList<std::pair<QLineEdit*, QString>> checks;
-    for (DetailLineRow* row : findChildren<DetailLineRow*>())
-        checks << std::pair{row->unitPrice, costmoney::wonRefusal(row->unitPrice->text())}
-               << std::pair{row->quantity, costmoney::quantityRefusal(row->quantity->text())};
-    return refuseFirstField(this, checks);
+    QList<CostNumberField*> fields;
+    for (const Line& line : std::as_const(lines_))
+        if (DetailLineRow* row = rows_.value(line.key))
+            fields << row->unitPrice << row->quantity;
+    return refuseFirstField(this, fields);
 }
 
 void CostDetailPage::saveLines()

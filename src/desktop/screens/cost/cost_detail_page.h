@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace veltaro {
 
+class CostNumberField;
 class DetailLineRow;
 class ShcPageNav;
 
@@ -136,8 +137,8 @@ public:
 
     QPushButton* dateButton = nullptr;
     QLineEdit* description = nullptr;
-    QLineEdit* unitPrice = nullptr;
-    QLineEdit* quantity = nullptr;
+    CostNumberField* unitPrice = nullptr;
+    CostNumberField* quantity = nullptr;
     QLabel* amount = nullptr;
     QLineEdit* note = nullptr;
     QToolButton* bin = nullptr;

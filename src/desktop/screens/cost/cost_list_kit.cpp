@@ -11,25 +11,12 @@ std::optional<QDate> monthOf(const QString& yearMonth)
         return std::nullopt;
     bool yearOk = false, monthOk = false;
     const int year = parts[0].toInt(&yearOk), month = parts[1].toInt(&monthOk);
-    const QDate first(year, month, 1);
-    if (!yearOk || !monthOk || !first.isValid())
+    if (!yearOk || !monthOk)
+        return std::nullopt;
+    const QDate first = QDate(year, 1, 1).addMonths(month - 1);
+    if (!first.isValid())
         return std::nullopt;
     return first;
-}
-
-QString nextYearMonth(const QString& yearMonth)
-{
-    const QStringList parts = yearMonth.split(QLatin1Char('-'));
-    if (parts.size() != 2)
-        return yearMonth;
-    int year = parts[0].toInt(), month = parts[1].toInt();
-    if (year == 0 || month == 0)
-        return yearMonth;
-    if (++month > 12) {
-        month = 1;
-        ++year;
-    }
-    return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
 }
 
 QStringList searchKeys(const CostStatementHeader& statement)

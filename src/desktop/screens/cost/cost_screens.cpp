@@ -14,17 +14,6 @@
 namespace veltaro {
 
 namespace {
-// A copy for the next month: amounts as stored, the lines copied; no photos, no evidence.
-template <typename Service, typename Record>
-void copyToNextMonth(const Record& record)
-{
-    Record copy = record;
-    copy.id.clear();
-    copy.yearMonth = costlist::nextYearMonth(record.yearMonth);
-    const QString id = Service::create(copy);
-    Service::replaceItems(id, Service::listItems(record.id));
-}
-
 // A page of one stored statement, named by the address.
 template <typename Screen>
 PageFactory statementPage()
@@ -52,7 +41,7 @@ SafetyHealthCostListScreen::SafetyHealthCostListScreen(QWidget* parent)
                               return s.yearMonth + QLatin1Char(' ') + s.projectName.value_or(QString()) +
                                      QStringLiteral(" 항목을 삭제할까요?");
                           },
-                      .copy = &copyToNextMonth<SafetyHealthCostService, SafetyHealthCost>,
+                      .copy = [](const SafetyHealthCost& s) { SafetyHealthCostService::copyToNextMonth(s); },
                       .pdf = [](const SafetyHealthCost& s) { return SafetyHealthCostPdf::buildBytes(s, s.id); }},
                      parent)
 {
@@ -68,7 +57,7 @@ EnvCostListScreen::EnvCostListScreen(QWidget* parent)
                               const QString label = costmoney::monthLabel(s.yearMonth);
                               return (label.isEmpty() ? s.yearMonth : label) + QStringLiteral(" 환경관리비를 삭제할까요?");
                           },
-                      .copy = &copyToNextMonth<EnvironmentalCostService, EnvironmentalCost>,
+                      .copy = [](const EnvironmentalCost& s) { EnvironmentalCostService::copyToNextMonth(s); },
                       .pdf = [](const EnvironmentalCost& s) { return EnvCostPdf::buildBytes(s, s.id); }},
                      parent)
 {

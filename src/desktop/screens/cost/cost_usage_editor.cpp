@@ -8,7 +8,6 @@
 #include "desktop/widgets/cost/seal_cell.h"
 #include "models/cost/cost_money.h"
 #include "services/core/site_service.h"
-#include "services/cost/cost_pdf_kit.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/toast.h"
@@ -84,12 +83,11 @@ QWidget* CostUsageEditor::readOnlyCell(QLabel* label, const char* role)
 
 QLineEdit* CostUsageEditor::moneyField()
 {
-    QLineEdit* field = cellField();
+    auto* field = new CostNumberField(CostNumberField::Kind::won);
+    setRole(field, "costField");
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    field->setInputMethodHints(Qt::ImhDigitsOnly);
-    keepThousands(field);
     connect(field, &QLineEdit::textChanged, this, [this] { refreshSums(); });
-    moneyFields_.append(field);
+    numberFields_.append(field);
     return field;
 }
 
@@ -99,18 +97,17 @@ QWidget* CostUsageEditor::titleRow(const QString& titleTail)
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(0, 8, 0, 0);
     row->addStretch(1);
-    const auto yearOrMonth = [this] {
-        auto* field = new QLineEdit;
+    const auto yearOrMonth = [](CostNumberField::Kind kind) {
+        auto* field = new CostNumberField(kind);
         setRole(field, "costTitleField");
         field->setMaxLength(2);
         field->setFixedWidth(44);
         field->setAlignment(Qt::AlignCenter);
-        field->setInputMethodHints(Qt::ImhDigitsOnly);
         return field;
     };
-    year_ = yearOrMonth();
+    year_ = yearOrMonth(CostNumberField::Kind::year);
     year_->setObjectName(QStringLiteral("costYear"));
-    month_ = yearOrMonth();
+    month_ = yearOrMonth(CostNumberField::Kind::month);
     month_->setObjectName(QStringLiteral("costMonth"));
     row->addWidget(year_);
     row->addWidget(styledLabel(QStringLiteral("년 "), "costTitle"));
@@ -131,16 +128,23 @@ QWidget* CostUsageEditor::headerTable()
                              QStringLiteral("발주처"), QStringLiteral("누계공정율"), QStringLiteral("계상금액")};
     for (int i = 0; i < int(header_.size()); ++i) {
         const bool money = i == contractAmount || i == appropriated;
-        header_[i] = money ? moneyField() : cellField();
+        if (money)
+            header_[i] = moneyField();
+        else if (i == progressRate) {
+            auto* rate = new CostNumberField(CostNumberField::Kind::rate);
+            setRole(rate, "costField");
+            rate->setAlignment(Qt::AlignCenter);
+            numberFields_.append(rate);
+            header_[i] = rate;
+        } else
+            header_[i] = cellField();
         QWidget* value = fieldCell(header_[i]);
         if (money || i == progressRate) {
             auto* suffix = styledLabel(money ? QStringLiteral("원") : QStringLiteral("%"), "costSum");
             value->layout()->addWidget(suffix);
         }
-        if (i == progressRate) {
-            header_[i]->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        if (i == progressRate)
             connect(header_[i], &QLineEdit::textChanged, this, [this] { refreshSums(); });
-        }
         grid->addWidget(labelCell(labels[i]), i / 2, (i % 2) * 2);
         grid->addWidget(value, i / 2, (i % 2) * 2 + 1);
     }
@@ -242,8 +246,10 @@ void CostUsageEditor::showHeader(const CostHeaderForm& form)
     month_->setText(form.month);
     const QString texts[] = {form.companyName, form.projectName, form.address, form.representative, form.contractAmount,
                              form.contractPeriod, form.clientName, form.progressRate, form.appropriatedAmount};
-    for (int i = 0; i < int(header_.size()); ++i)
+    for (int i = 0; i < int(header_.size()); ++i) {
         header_[i]->setText(texts[i]);
+        header_[i]->setCursorPosition(0);  // a text longer than its cell shows its start
+    }
     reviewer_->setText(form.reviewer);
     reviewerSeal_->setValue(form.sealReviewer);
     refreshSums();
@@ -272,25 +278,25 @@ void CostUsageEditor::refreshSums()
     baseAmount_->setText(costmoney::grouped(form.baseAmount()) + QStringLiteral("원"));
 }
 
-ArchiveEntry CostUsageEditor::archiveEntry(const CostStatementHeader& header, const QString& id) const
+QString CostUsageEditor::storeInto(DocumentId& id, const std::function<QString(const std::optional<QString>&)>& store)
 {
-    ArchiveEntry entry = costpdf::archiveEntry(ledger_.docName, header, id);
-    for (const Site& site : sites_)
-        if (site.id == entry.siteId) {
-            entry.siteName = site.name;
-            break;
-        }
-    return entry;
+    bool inserted = false;
+    const QString stored = id.ensure([&] {
+        inserted = true;
+        return store(std::nullopt);
+    });
+    if (!inserted)
+        store(stored);
+    return stored;
 }
 
-// A month or amount out of range is refused at its field, with the reason: a month 13 would
-// file the statement under no month of the list.
+// A year, month, amount or rate out of range is refused at its field, with the reason: a
+// month 13 would file the statement in another month than the one it names.
 bool CostUsageEditor::refusesInput()
 {
-    QList<std::pair<QLineEdit*, QString>> checks{{month_, costmoney::monthRefusal(month_->text())}};
-    for (QLineEdit* field : std::as_const(moneyFields_))
-        checks.append({field, costmoney::wonRefusal(field->text())});
-    return refuseFirstField(this, checks);
+    QList<CostNumberField*> fields{year_, month_};
+    fields += numberFields_;
+    return refuseFirstField(this, fields);
 }
 
 void CostUsageEditor::saveStatement()
@@ -301,7 +307,7 @@ void CostUsageEditor::saveStatement()
     }
     if (refusesInput())
         return;
-    if (!docId()) {
+    if (isPreparing()) {
         Toast::show(this, QStringLiteral("초기화 중입니다. 잠시 후 다시 시도해주세요"));
         return;
     }
@@ -309,20 +315,14 @@ void CostUsageEditor::saveStatement()
         Toast::show(this, QStringLiteral("현장이 지정되지 않았습니다. 관리자에게 문의하세요."));
         return;
     }
-    const Writes w = writes();
-    const ArchiveEntry entry = archiveEntry(w.header, *docId());
-    save(
-        [w, entry](DocumentId& id) {
-            const QString statementId = *id.value();
-            w.update(statementId);
-            costpdf::archiveStatement([w, statementId] { return w.build(statementId, costpdf::allSections); }, entry);
-        },
-        [this] { leave(); });
+    save([store = writes().save](DocumentId& id) { storeInto(id, store); }, [this] { leave(); });
 }
 
 void CostUsageEditor::output()
 {
     const std::optional<QString> id = docId();
+    if (id && (refusesWrites() || refusesInput()))
+        return;
     const QSet<int> disabled = id ? QSet<int>() : QSet<int>{1, 2, 3};
     const std::optional<OutputSectionResult> chosen = showOutputSectionDialog(this, disabled, ledger_.pageLabels);
     if (!chosen)
@@ -335,7 +335,7 @@ void CostUsageEditor::output()
             this,
             [w, id, sections] {
                 if (id)
-                    w.update(*id);
+                    w.write(*id);
                 return w.build(id, sections);
             },
             {}, onError);
@@ -345,7 +345,7 @@ void CostUsageEditor::output()
         this,
         [w, id, sections] {
             if (id)
-                w.update(*id);
+                w.write(*id);
             return w.saveToFile(id, sections);
         },
         [this](QString path) { Toast::show(this, QStringLiteral("저장됨: ") + path); }, onError);
@@ -353,18 +353,14 @@ void CostUsageEditor::output()
 
 void CostUsageEditor::goSection(int index)
 {
-    const std::optional<QString> id = docId();
-    if (!id || index == 0)
+    if (index <= 0 || index >= ledger_.pageLabels.size() || isPreparing() || refusesInput())
         return;
-    if (refusesInput())
-        return;
-    const QString address = ledger_.pageAddress(*id, index);
-    // The page is left only once what was typed here is stored: a failed write stays on this
-    // page with the form as typed and says so.
-    save([update = writes().update](DocumentId& id) { update(*id.value()); },
-         [this, address] {
-             if (DesktopRouter* router = DesktopRouter::of(this))
-                 router->go(address);
+    // The page is left only once what was typed here is stored (a new statement is inserted
+    // now): a failed write stays on this page with the form as typed and says so.
+    save([write = writes().write](DocumentId& id) { storeInto(id, write); },
+         [this, index] {
+             if (DesktopRouter* router = DesktopRouter::of(this); router && docId())
+                 router->go(ledger_.pageAddress(*docId(), index));
          });
 }
 

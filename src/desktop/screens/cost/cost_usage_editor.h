@@ -1,9 +1,9 @@
 #pragma once
 
 #include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/cost/money_field.h"
 #include "models/cost/cost_usage_form.h"
 #include "platform/clock/clock.h"
-#include "services/archive/document_archive_service.h"
 
 #include <QList>
 #include <QSet>
@@ -38,7 +38,8 @@ struct CostLedger {
 // Page 1 of a cost statement, shared by both ledgers: the header table, the year and month
 // before the title, the signers, "출력" of any sections, "저장" (written, archived in full,
 // back to the list) and the navigator to the statement's other pages, which writes the form
-// before it leaves. A new statement's row is inserted as the page opens.
+// before it leaves. A new statement's row is inserted by its first write ("저장" or a page
+// move): one left before that leaves nothing behind, also when the program is killed.
 class CostUsageEditor : public DocEditor {
     Q_OBJECT
 public:
@@ -66,66 +67,60 @@ public:
 protected:
     CostUsageEditor(CostLedger ledger, std::optional<QString> id, QString round, QWidget* parent);
 
-    // What a ledger's record does on a worker thread: write it, build its PDF, save it.
+    // What a ledger's record does on a worker thread. `save` ("저장") and `write` (before a page
+    // move or an output) insert the statement when it has no id yet, else update it, and have
+    // it archived; both answer its id.
     struct Writes {
-        std::function<void(const QString& id)> update;
+        std::function<QString(const std::optional<QString>& id)> save;
+        std::function<QString(const std::optional<QString>& id)> write;
         std::function<QByteArray(const std::optional<QString>& id, const QSet<int>& sections)> build;
         std::function<QString(const std::optional<QString>& id, const QSet<int>& sections)> saveToFile;
-        CostStatementHeader header;
     };
     virtual Writes writes() const = 0;
     // The writes of a ledger's record through its service and PDF.
     template <typename Service, typename Pdf, typename Record>
     static Writes writesOf(const Record& record)
     {
-        return {.update = [record](const QString& id) { Service::update(id, record); },
+        return {.save = [record](const std::optional<QString>& id) { return Service::save(id, record); },
+                .write = [record](const std::optional<QString>& id) { return Service::write(id, record); },
                 .build = [record](const std::optional<QString>& id,
                                   const QSet<int>& sections) { return Pdf::build(record, id, sections); },
                 .saveToFile = [record](const std::optional<QString>& id,
-                                       const QSet<int>& sections) { return Pdf::saveToFile(record, id, sections); },
-                .header = record};
+                                       const QSet<int>& sections) { return Pdf::saveToFile(record, id, sections); }};
     }
 
     // Opens the statement: a stored one as it is; a new one carried over from what `latest`
-    // gives for the first scoped site and inserted at once ("초기화 실패: " when it cannot be).
+    // gives for the first scoped site, stored only by its first write.
     template <typename Form, typename Record>
     void openStatement(std::function<Record(const QString& id)> getById,
                        std::function<std::optional<Record>(const QString& siteId)> latest,
-                       std::function<QString(const Record&)> create, std::function<void(const Form&)> show)
+                       std::function<void(const Form&)> show)
     {
         struct Opened {
             QList<Site> sites;
             Form form;
         };
         const QDate today = Clock::instance().today();
-        if (docId()) {
-            loadOnOpen<Opened>(
-                [getById, id = *docId(), today, round = round_] {
-                    Opened opened{scopedSites(), Form::fresh(today, round, std::nullopt)};
-                    opened.form.fill(getById(id), false, today);
-                    return opened;
-                },
-                [this, show](Opened opened) {
-                    setSites(opened.sites);
-                    show(opened.form);
-                });
-            return;
-        }
-        auto opening = std::make_shared<Opened>();
-        createOnOpen(
-            [opening, latest, create, today, round = round_] {
-                opening->sites = scopedSites();
-                opening->form = Form::fresh(today, round, firstSiteId(opening->sites));
-                if (opening->form.siteId)
-                    if (const std::optional<Record> previous = latest(*opening->form.siteId))
-                        opening->form.fill(*previous, true, today);
-                return create(opening->form.toRecord(QString()));
-            },
-            [this, opening, show] {
-                setSites(opening->sites);
-                show(opening->form);
-            },
-            [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("초기화"), error); });
+        std::function<Opened()> read;
+        if (docId())
+            read = [getById, id = *docId(), today, round = round_] {
+                Opened opened{scopedSites(), Form::fresh(today, round, std::nullopt)};
+                opened.form.fill(getById(id), false, today);
+                return opened;
+            };
+        else
+            read = [latest, today, round = round_] {
+                Opened opened{scopedSites(), {}};
+                opened.form = Form::fresh(today, round, firstSiteId(opened.sites));
+                if (opened.form.siteId)
+                    if (const std::optional<Record> previous = latest(*opened.form.siteId))
+                        opened.form.fill(*previous, true, today);
+                return opened;
+            };
+        loadOnOpen<Opened>(read, [this, show](Opened opened) {
+            setSites(opened.sites);
+            show(opened.form);
+        });
     }
 
     // Lays out the page around the ledger's own amounts table and signers.
@@ -148,6 +143,7 @@ protected:
     static QWidget* fieldCell(QLineEdit* field);
     static QWidget* readOnlyCell(QLabel* label, const char* role = "costShade");
     bool refusesInput();
+    // A cell of won, checked as it is typed; its changes recompute the sums.
     QLineEdit* moneyField();
 
     const CostLedger ledger_;
@@ -159,12 +155,14 @@ protected:
 private:
     QWidget* headerTable();
     QWidget* titleRow(const QString& titleTail);
-    ArchiveEntry archiveEntry(const CostStatementHeader& header, const QString& id) const;
+    // Runs `store` with the statement's id, none before its first write; the id it answers
+    // then is kept, so a retried write never inserts a second statement.
+    static QString storeInto(DocumentId& id, const std::function<QString(const std::optional<QString>&)>& store);
 
     QList<Site> sites_;
-    QLineEdit* year_ = nullptr;
-    QLineEdit* month_ = nullptr;
-    QList<QLineEdit*> moneyFields_;
+    CostNumberField* year_ = nullptr;
+    CostNumberField* month_ = nullptr;
+    QList<CostNumberField*> numberFields_;
     std::array<QLineEdit*, 9> header_{};
     QLabel* baseAmount_ = nullptr;
     QLabel* siteLabel_ = nullptr;

@@ -74,7 +74,7 @@ EnvCostWriteScreen::EnvCostWriteScreen(std::optional<QString> id, QString round,
     openStatement<EnvUsageForm, EnvironmentalCost>(
         &EnvironmentalCostService::getById,
         [round = this->round()](const QString& siteId) { return EnvironmentalCostService::latest(round, siteId); },
-        &EnvironmentalCostService::create, [this](const EnvUsageForm& form) { showForm(form); });
+        [this](const EnvUsageForm& form) { showForm(form); });
 }
 
 QWidget* EnvCostWriteScreen::amountsTable()

@@ -42,7 +42,7 @@ SafetyHealthCostWriteScreen::SafetyHealthCostWriteScreen(std::optional<QString> 
                           {34, 40, 26}));
     openStatement<ShcUsageForm, SafetyHealthCost>(
         &SafetyHealthCostService::getById, [](const QString& siteId) { return SafetyHealthCostService::latest(siteId); },
-        &SafetyHealthCostService::create, [this](const ShcUsageForm& form) { showForm(form); });
+        [this](const ShcUsageForm& form) { showForm(form); });
 }
 
 QWidget* SafetyHealthCostWriteScreen::amountsTable()
@@ -95,6 +95,7 @@ void SafetyHealthCostWriteScreen::showForm(const ShcUsageForm& form)
 {
     for (int i = 0; i < ShcUsageForm::categories; ++i) {
         names_[i]->setText(form.names.value(i));
+        names_[i]->setCursorPosition(0);
         prev_[i]->setText(form.prevAmounts.value(i));
         month_[i]->setText(form.monthAmounts.value(i));
     }

@@ -7,12 +7,14 @@
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/cost/attachment_list_panel.h"
+#include "desktop/widgets/cost/money_field.h"
 #include "desktop/widgets/cost/step_nav.h"
 #include "desktop/widgets/cost/zoom_image_view.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_statement_services.h"
 #include "support/archived_pdf.h"
 #include "support/image_bytes.h"
+#include "support/keys.h"
 #include "support/sample_pdf.h"
 #include "widgets/date_picker.h"
 #include "widgets/elided_label.h"
@@ -162,6 +164,70 @@ TEST_F(CostPages, ADetailSaveArchivesTheStatementAgain)
     const QString printed = test::archivedPdfText(SafetyHealthCostService::docType, id).remove(QRegularExpression("\\s"));
     EXPECT_TRUE(printed.contains("추락방지망설치"));
     EXPECT_TRUE(printed.contains("380,000원"));
+}
+
+// A description or note longer than its cell opens showing its start; a stored figure out of
+// range shows as a dash, and so do the amounts made of it.
+TEST_F(CostPages, DetailCellsOpenAtTheirStartAndShowAFigureOutOfRangeAsADash)
+{
+    const QString id = statement("2025-03", {1000});
+    SafetyHealthCostItem line = item(1, 1000, 1);
+    line.description = QStringLiteral("현장 안전관리자 3월분 급여 및 4대보험 사업주 부담분, 현장 출입 안전교육 보조 인건비 포함");
+    line.note = QStringLiteral("3월 25일 지급, 영수증 및 급여명세서 첨부, 본사 확인 완료");
+    SafetyHealthCostService::replaceItems(id, {line, item(2, 1e308, 1)});
+    auto* page = openDetail(id);
+    ASSERT_EQ(page->rowsOf(1).size(), 1);
+    EXPECT_EQ(page->rowsOf(1).first()->description->cursorPosition(), 0);
+    EXPECT_EQ(page->rowsOf(1).first()->note->cursorPosition(), 0);
+    ASSERT_EQ(page->rowsOf(2).size(), 1);
+    EXPECT_EQ(page->rowsOf(2).first()->unitPrice->text(), "—");
+    EXPECT_EQ(page->rowsOf(2).first()->amount->text(), "—");
+    EXPECT_EQ(page->groupSubtotal(2)->text(), "소계 —");
+    page->saveLines();
+    EXPECT_EQ(toastText(page), "금액은 원 단위 숫자로만 입력하세요");
+    EXPECT_EQ(SafetyHealthCostService::listItems(id).size(), 2) << "nothing written while a figure is refused";
+}
+
+// The detail cells say why they refuse what is typed, at the field, as it is typed, and
+// keep the text: the safety-and-health price takes any text, the environmental one digits.
+TEST_F(CostPages, DetailNumberInputsSayWhyWhileTyping)
+{
+    const QString shc = statement();
+    EnvironmentalCost env = EnvironmentalCost::fromJson({{"id", ""}});
+    env.siteId = site.id;
+    env.yearMonth = "2025-03";
+    const QString envId = EnvironmentalCostService::create(env);
+    const struct {
+        bool environmental;
+        bool price;
+        QString typed;
+        QString shown;
+        QString note;
+    } cases[] = {
+        {false, true, "12a", "12a", "금액은 원 단위 숫자로만 입력하세요"},
+        {false, true, "-300", "-300", "금액은 0 이상으로 입력하세요"},
+        {false, true, "1,500", "1,500", ""},
+        {false, false, "-30", "-30", "수량은 0 이상으로 입력하세요"},
+        {false, false, "2.5", "2.5", ""},
+        {true, true, "12,3a4", "1,234", ""},
+        {true, true, "12345678901234567", "12,345,678,901,234,567", "금액은 1,000조 원 이하로 입력하세요"},
+        {true, false, "x", "x", "수량은 숫자로만 입력하세요"},
+    };
+    for (const auto& c : cases) {
+        CostDetailPage* page = c.environmental
+                                   ? static_cast<CostDetailPage*>(openPage<EnvCostDetailScreen>("/desktop/env/" + envId + "/detail"))
+                                   : openDetail(shc);
+        test::showActive(router.view());
+        const int group = c.environmental ? 0 : 1;
+        page->addLine(group);
+        DetailLineRow* row = page->rowsOf(group).last();
+        CostNumberField* field = c.price ? row->unitPrice : row->quantity;
+        field->setFocus();
+        typeInto(field, c.typed);
+        EXPECT_EQ(field->text(), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(field->refusal(), c.note) << c.typed.toStdString();
+        EXPECT_EQ(field->note() && field->note()->isVisible(), !c.note.isEmpty()) << c.typed.toStdString();
+    }
 }
 
 TEST_F(CostPages, DetailLeavesWithoutSavingAndARefusedSaveKeepsTheLines)

@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
+#include "desktop/screens/cost/cost_detail_page.h"
 #include "desktop/screens/cost/cost_list_screen.h"
 #include "desktop/screens/cost/env_cost_write_screen.h"
 #include "desktop/screens/cost/safety_health_cost_write_screen.h"
@@ -11,7 +12,9 @@
 #include "desktop/screens/cost/cost_screen_fixture.h"
 #include "services/cost/cost_statement_services.h"
 #include "support/dialogs.h"
+#include "desktop/widgets/cost/money_field.h"
 #include "support/fake_system_services.h"
+#include "support/keys.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
 #include "support/temp_dir.h"
@@ -42,18 +45,29 @@ QStringList labelTexts(QWidget* widget)
     return texts;
 }
 
-TEST_F(CostScreens, ANewStatementOpensWithItsRowAndCarriesTheNewestStatementOver)
+// The statement's id once a page move has stored it, from the address it went to.
+QString statementIdIn(const QString& location)
+{
+    const QStringList parts = location.split(QLatin1Char('/'));
+    return parts.size() == 5 ? parts[3] : QString();
+}
+
+TEST_F(CostScreens, ANewStatementIsStoredByItsFirstWriteAndCarriesTheNewestStatementOver)
 {
     auto* fresh = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/new?round=3차분");
-    ASSERT_TRUE(fresh->docId().has_value()) << "the row is stored as the page opens";
+    EXPECT_FALSE(fresh->docId().has_value()) << "nothing is stored before the first write";
+    EXPECT_TRUE(SafetyHealthCostService::list().isEmpty());
     EXPECT_EQ(fresh->yearField()->text(), "25");
     EXPECT_EQ(fresh->monthField()->text(), "03");
     EXPECT_EQ(fresh->nameField(0)->text(), "안전·보건관리자 임금");
     EXPECT_EQ(fresh->prevField(0)->text(), "");
     EXPECT_EQ(fresh->totalLabel(0)->text(), "0원");
     EXPECT_EQ(fresh->siteLabel()->text(), "현장: <b>한빛 현장</b>");
-    EXPECT_EQ(storedRow("safety_health_costs", *fresh->docId()).value("round").toString(), "3차분");
     EXPECT_TRUE(router.view()->findChild<QLabel*>() != nullptr);
+    fresh->saveStatement();
+    ASSERT_TRUE(test::waitUntil([&] { return router.location() == "/desktop/shc"; }));
+    ASSERT_EQ(SafetyHealthCostService::list().size(), 1);
+    EXPECT_EQ(SafetyHealthCostService::list().first().round, "3차분");
 
     // The newest statement of the site, whatever its round, carries over into the next month.
     SafetyHealthCost december = shcOf(site.id, "2025-12", QStringLiteral("1차분"));
@@ -109,7 +123,6 @@ TEST_F(CostScreens, MoneyCellsKeepDigitsAndTheSumsFollowTheTyping)
 TEST_F(CostScreens, SaveChecksInOrderKeepsTheFormOnFailureAndArchivesTheStatement)
 {
     auto* editor = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/new");
-    const QString id = *editor->docId();
     editor->yearField()->clear();
     editor->saveStatement();
     EXPECT_EQ(toastText(editor), "제목 앞의 년·월을 입력해주세요");
@@ -117,14 +130,17 @@ TEST_F(CostScreens, SaveChecksInOrderKeepsTheFormOnFailureAndArchivesTheStatemen
     editor->monthField()->setText("3");
     editor->monthAmountField(0)->setText("500");
 
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "safety_health_costs", "PATCH"); });
+    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "safety_health_costs", "POST"); });
     editor->saveStatement();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(editor).startsWith("저장 실패: "); }));
     EXPECT_EQ(editor->monthAmountField(0)->text(), "500") << "the form keeps what was typed";
+    EXPECT_FALSE(editor->docId().has_value());
     sample.backend.refuseWhen({});
 
     editor->saveStatement();
     ASSERT_TRUE(test::waitUntil([&] { return router.location() == "/desktop/shc"; }));
+    ASSERT_EQ(SafetyHealthCostService::list().size(), 1) << "one statement, also after the failed insert";
+    const QString id = SafetyHealthCostService::list().first().id;
     const QJsonObject row = storedRow("safety_health_costs", id);
     EXPECT_EQ(row.value("year_month").toString(), "2005-03");
     EXPECT_EQ(row.value("category_amounts").toArray().first().toArray(), QJsonArray({0, 500, 500}));
@@ -136,10 +152,12 @@ TEST_F(CostScreens, SaveChecksInOrderKeepsTheFormOnFailureAndArchivesTheStatemen
 TEST_F(CostScreens, MovingToAnotherPageWritesTheFormFirst)
 {
     auto* editor = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/new");
-    const QString id = *editor->docId();
     editor->headerField(CostUsageEditor::project)->setText(QStringLiteral("본관 신축공사"));
     editor->pageNav()->nextButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return router.location() == "/desktop/shc/" + id + "/detail"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return router.location().endsWith("/detail"); }));
+    const QString id = statementIdIn(router.location());
+    ASSERT_EQ(SafetyHealthCostService::list().size(), 1);
+    EXPECT_EQ(SafetyHealthCostService::list().first().id, id);
     EXPECT_EQ(storedRow("safety_health_costs", id).value("project_name").toString(), "본관 신축공사");
 
     // Opened again it is "수정", its zero cells empty.
@@ -154,6 +172,139 @@ TEST_F(CostScreens, MovingToAnotherPageWritesTheFormFirst)
         dialog->cancelButton()->click();
     });
     reopened->output();
+}
+
+// The pages of a statement replace one another: back on the first page it reads what is
+// stored, not the form as it was left (here another client wrote in between).
+TEST_F(CostScreens, BackOnTheFirstPageShowsWhatIsStored)
+{
+    SafetyHealthCost stored = shcOf(site.id, "2025-03");
+    stored.projectName = QStringLiteral("본관 신축공사");
+    const QString id = SafetyHealthCostService::create(stored);
+    auto* editor = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/" + id);
+    editor->pageNav()->nextButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return router.location() == "/desktop/shc/" + id + "/detail"; }));
+    EXPECT_EQ(router.pages().size(), 1) << "no first page waits under the detail page";
+    stored = SafetyHealthCostService::getById(id);
+    stored.projectName = QStringLiteral("별관 증축");
+    SafetyHealthCostService::update(id, stored);
+
+    auto* detail = dynamic_cast<CostDetailPage*>(router.currentPage());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !detail->isPreparing(); }));
+    detail->goSection(0);  // "이전"
+    auto* back = dynamic_cast<SafetyHealthCostWriteScreen*>(router.currentPage());
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !back->isPreparing(); }));
+    EXPECT_EQ(back->headerField(CostUsageEditor::project)->text(), "별관 증축");
+}
+
+// "새 작성" stores nothing until the first write ("저장" or a page move): a statement left
+// before it, or whose page is rebuilt (another site picked), or whose program is killed,
+// leaves no empty statement in the list. Its output offers the usage statement only.
+TEST_F(CostScreens, ANewStatementLeftBeforeItsFirstWriteLeavesNothing)
+{
+    auto* left = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/new");
+    left->headerField(CostUsageEditor::project)->setText(QStringLiteral("본관 신축공사"));
+    test::onNextDialog<OutputSectionDialog>([](OutputSectionDialog* dialog) {
+        EXPECT_TRUE(dialog->checkBox(0)->isEnabled());
+        EXPECT_FALSE(dialog->checkBox(1)->isEnabled()) << "nothing but the first page before the first write";
+        dialog->cancelButton()->click();
+    });
+    left->output();
+    left->leave();
+    ASSERT_TRUE(test::waitUntil([&] { return router.location() == "/desktop/shc"; }));
+
+    openEditor<EnvCostWriteScreen>("/desktop/env/new");
+    router.rebuildPages();
+    auto* rebuilt = dynamic_cast<EnvCostWriteScreen*>(router.currentPage());
+    ASSERT_NE(rebuilt, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !rebuilt->isPreparing(); }));
+    router.go("/desktop/env");
+    test::settle();
+    EXPECT_TRUE(SafetyHealthCostService::list().isEmpty());
+    EXPECT_TRUE(EnvironmentalCostService::list().isEmpty());
+}
+
+// Every number input of the first page says why it refuses what is typed, at the field,
+// while it is typed, and keeps the text.
+TEST_F(CostScreens, NumberInputsSayWhyWhileTyping)
+{
+    auto* editor = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/new");
+    test::showActive(router.view());
+    const struct {
+        QLineEdit* field;
+        QString typed;
+        QString shown;
+        QString note;
+    } cases[] = {
+        {editor->monthField(), "13", "13", "월은 1부터 12까지 입력하세요"},
+        {editor->monthField(), "7", "7", ""},
+        {editor->yearField(), "2a", "2a", "연도는 두 자리 숫자로 입력하세요"},
+        {editor->headerField(CostUsageEditor::progressRate), "150", "150", "공정율은 0부터 100까지 입력하세요"},
+        {editor->headerField(CostUsageEditor::progressRate), "12.5", "12.5", ""},
+        {editor->headerField(CostUsageEditor::contractAmount), "12345678901234567890",
+         "12,345,678,901,234,567,890", "금액은 1,000조 원 이하로 입력하세요"},
+        {editor->monthAmountField(4), "0012a3", "123", ""},
+    };
+    for (const auto& c : cases) {
+        auto* field = qobject_cast<CostNumberField*>(c.field);
+        ASSERT_NE(field, nullptr) << c.typed.toStdString();
+        field->clear();
+        field->setFocus();
+        typeInto(field, c.typed);
+        EXPECT_EQ(field->text(), c.shown) << "nothing typed is lost: " << c.typed.toStdString();
+        EXPECT_EQ(field->refusal(), c.note) << c.typed.toStdString();
+        EXPECT_EQ(field->property("error").toBool(), !c.note.isEmpty()) << c.typed.toStdString();
+        EXPECT_EQ(field->note() && field->note()->isVisible(), !c.note.isEmpty()) << c.typed.toStdString();
+        if (!c.note.isEmpty())
+            EXPECT_EQ(field->note()->text(), c.note);
+    }
+    // A refused field still refuses "저장" and the page move, with the focus put back in it.
+    editor->saveStatement();
+    EXPECT_EQ(toastText(editor), "연도는 두 자리 숫자로 입력하세요");
+    EXPECT_EQ(QApplication::focusWidget(), editor->yearField());
+    EXPECT_TRUE(SafetyHealthCostService::list().isEmpty());
+}
+
+// Another client's statement filed as month 13 with an amount of 1e308: listed under the
+// month it counts as (January of the next year, as the archive dates it), opened with a dash
+// for the amount, refused on save until the month is mended, and unchanged until then.
+TEST_F(CostScreens, AStoredMonthOrAmountOutOfRangeListsOpensAndAsksForAValidMonth)
+{
+    SafetyHealthCost odd = shcOf(site.id, "2025-13");
+    odd.contractAmount = 1e308;
+    odd.projectName = QStringLiteral("본관 신축공사");
+    const QString id = SafetyHealthCostService::create(odd);
+
+    auto* list = open<SafetyHealthCostListScreen>("/desktop/shc");
+    ASSERT_TRUE(test::waitUntil([&] { return list && !list->isLoading(); }));
+    for (int i = 0; i < 10; ++i)
+        list->nextMonth();  // from March 2025 to January 2026
+    ASSERT_EQ(list->shown().size(), 1);
+    EXPECT_EQ(list->shown().first().id, id);
+
+    for (int round = 0; round < 2; ++round) {
+        auto* editor = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/" + id);
+        EXPECT_EQ(editor->monthField()->text(), "13");
+        EXPECT_EQ(editor->headerField(CostUsageEditor::contractAmount)->text(), "—");
+        EXPECT_EQ(editor->headerField(CostUsageEditor::project)->text(), "본관 신축공사");
+        editor->saveStatement();
+        EXPECT_EQ(toastText(editor), "월은 1부터 12까지 입력하세요");
+        editor->pageNav()->nextButton()->click();
+        test::settle();
+        EXPECT_EQ(router.location(), "/desktop/shc/" + id) << "the page move asks for a valid month too";
+    }
+    EXPECT_EQ(SafetyHealthCostService::getById(id).yearMonth, "2025-13");
+    EXPECT_EQ(SafetyHealthCostService::getById(id).contractAmount, 1e308) << "nothing written until it is mended";
+
+    auto* editor = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/" + id);
+    editor->monthField()->setText("12");
+    editor->headerField(CostUsageEditor::contractAmount)->setText("5,000");
+    editor->saveStatement();
+    ASSERT_TRUE(test::waitUntil([&] { return router.location() == "/desktop/shc"; }));
+    EXPECT_EQ(SafetyHealthCostService::getById(id).yearMonth, "2025-12");
+    EXPECT_EQ(SafetyHealthCostService::getById(id).contractAmount, 5000);
 }
 
 struct CostLists : CostScreens {

@@ -20,8 +20,9 @@ inline QJsonObject archiveRow(const QString& docType, const QString& sourceDocId
     return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
 }
 
-// The text of the PDF the archive holds for a document; "" when it holds none.
-inline QString archivedPdfText(const QString& docType, const QString& sourceDocId)
+// The PDF the archive holds for a document, written to a file of the test's own; "" when it
+// holds none.
+inline QString archivedPdfPath(const QString& docType, const QString& sourceDocId)
 {
     const QJsonObject row = archiveRow(docType, sourceDocId);
     if (row.isEmpty())
@@ -34,7 +35,21 @@ inline QString archivedPdfText(const QString& docType, const QString& sourceDocI
     // test's name holds a "/").
     const QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
                              .replace(QLatin1Char('/'), QLatin1Char('_'));
-    return pdfText(writeTestPdf(QStringLiteral("archived-%1-%2.pdf").arg(test).arg(++count), *bytes));
+    return writeTestPdf(QStringLiteral("archived-%1-%2.pdf").arg(test).arg(++count), *bytes);
+}
+
+// The text of the PDF the archive holds for a document; "" when it holds none.
+inline QString archivedPdfText(const QString& docType, const QString& sourceDocId)
+{
+    const QString path = archivedPdfPath(docType, sourceDocId);
+    return path.isEmpty() ? QString() : pdfText(path);
+}
+
+// The pages of the PDF the archive holds for a document; 0 when it holds none.
+inline int archivedPdfPages(const QString& docType, const QString& sourceDocId)
+{
+    const QString path = archivedPdfPath(docType, sourceDocId);
+    return path.isEmpty() ? 0 : pdfPageCount(path);
 }
 
 } // namespace veltaro::test

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -38,6 +39,7 @@ constexpr int kNoteWidth = 120;
 constexpr int kBinWidth = 36;
 constexpr int kLineHeight = 46;
 constexpr int kPageWidth = 960;
+constexpr int kCellInset = 4;
 
 QString won(double amount)
 {
@@ -61,16 +63,6 @@ CostNumberField* numberField(CostNumberField::Kind kind, Qt::Alignment alignment
     return field;
 }
 
-QWidget* fixedCell(QWidget* content, int width, const char* role = "costDetailCell")
-{
-    auto* cell = new QFrame;
-    setRole(cell, role);
-    cell->setFixedWidth(width);
-    auto* layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(content);
-    return cell;
-}
 } // namespace
 
 struct CostDetailPage::GroupBand {
@@ -94,53 +86,74 @@ double CostDetailPage::Line::amount() const
 
 // ---- DetailLineRow ----
 
+// The row paints its own grid (a rule right of each cell and below the row, the amount cell
+// shaded): 200 lines are 200 rows of seven controls, not of fourteen framed widgets.
 DetailLineRow::DetailLineRow(const CostDetailPage::Line& line, bool plainCells, QWidget* parent) : QWidget(parent)
 {
     setFixedHeight(kLineHeight);
     const Qt::Alignment text = plainCells ? Qt::AlignLeft : Qt::AlignHCenter;
     const Qt::Alignment number = plainCells ? Qt::AlignRight : Qt::AlignHCenter;
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(0, 2, 0, 3);
     row->setSpacing(0);
+    const auto addCell = [row](QWidget* content, int width) {
+        row->addSpacing(kCellInset);
+        if (width > 0)
+            content->setFixedWidth(width - 2 * kCellInset - 1);
+        row->addWidget(content, width > 0 ? 0 : 1);
+        row->addSpacing(kCellInset + 1);
+        return content;
+    };
 
     dateButton = new QPushButton;
     dateButton->setCursor(Qt::PointingHandCursor);
     showDate(line.usedDate);
-    row->addWidget(fixedCell(dateButton, kDateWidth));
+    addCell(dateButton, kDateWidth);
 
     description = lineField(text);
     description->setText(line.description);
     description->setCursorPosition(0);  // a text longer than its cell shows its start
-    auto* descriptionCell = new QFrame;
-    setRole(descriptionCell, "costDetailCell");
-    auto* descriptionLayout = new QHBoxLayout(descriptionCell);
-    descriptionLayout->setContentsMargins(4, 2, 4, 2);
-    descriptionLayout->addWidget(description);
-    row->addWidget(descriptionCell, 1);
+    addCell(description, 0);
 
     unitPrice = numberField(plainCells ? CostNumberField::Kind::typedWon : CostNumberField::Kind::won, number);
     unitPrice->setText(line.unitPrice);
-    row->addWidget(fixedCell(unitPrice, kPriceWidth));
+    addCell(unitPrice, kPriceWidth);
 
     quantity = numberField(CostNumberField::Kind::quantity, number);
     quantity->setText(line.quantity);
-    row->addWidget(fixedCell(quantity, kQuantityWidth));
+    addCell(quantity, kQuantityWidth);
 
     amount = styledLabel(QString(), "costSum");
     amount->setAlignment(number | Qt::AlignVCenter);
-    row->addWidget(fixedCell(amount, kAmountWidth, "costDetailShade"));
+    addCell(amount, kAmountWidth);
 
     note = lineField(text);
     note->setText(line.note);
     note->setCursorPosition(0);
-    row->addWidget(fixedCell(note, kNoteWidth));
+    addCell(note, kNoteWidth);
 
     bin = new QToolButton;
     bin->setIcon(kitIcon(KitIcon::bin, AppColors::error, 18));
     bin->setAutoRaise(true);
     bin->setToolTip(QStringLiteral("삭제"));
     bin->setCursor(Qt::PointingHandCursor);
-    row->addWidget(fixedCell(bin, kBinWidth));
+    addCell(bin, kBinWidth);
+}
+
+void DetailLineRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    const QRect shade(amount->x() - kCellInset, 0, amount->width() + 2 * kCellInset, height() - 1);
+    painter.fillRect(shade, AppColors::pageBackground);
+    painter.setPen(AppColors::border);
+    for (const QWidget* cell : {static_cast<QWidget*>(dateButton), static_cast<QWidget*>(description),
+                                static_cast<QWidget*>(unitPrice), static_cast<QWidget*>(quantity),
+                                static_cast<QWidget*>(amount), static_cast<QWidget*>(note), static_cast<QWidget*>(bin)}) {
+        const int x = cell->geometry().right() + kCellInset + 1;
+        painter.drawLine(x, 0, x, height() - 1);
+    }
+    painter.drawLine(0, height() - 1, width() - 1, height() - 1);
 }
 
 void DetailLineRow::showDate(const std::optional<QDate>& date)

@@ -144,6 +144,9 @@ public:
     QToolButton* bin = nullptr;
 
     void showDate(const std::optional<QDate>& date);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class SafetyHealthCostDetailScreen : public CostDetailPage {

@@ -3,6 +3,7 @@
 #include "desktop/screens/cost/cost_attachment_pages.h"
 #include "desktop/screens/cost/cost_detail_page.h"
 #include "desktop/screens/cost/cost_screen_fixture.h"
+#include "desktop/screens/cost/cost_usage_editor.h"
 #include "desktop/widgets/archive/file_type_icon.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/shc_page_nav.h"
@@ -11,6 +12,7 @@
 #include "desktop/widgets/cost/step_nav.h"
 #include "desktop/widgets/cost/zoom_image_view.h"
 #include "services/cost/cost_attachment_services.h"
+#include "services/cost/cost_statement_archive.h"
 #include "services/cost/cost_statement_services.h"
 #include "support/archived_pdf.h"
 #include "support/image_bytes.h"
@@ -582,6 +584,77 @@ TEST_F(CostPhotos, ASaveStopsAtTheFirstFailedCaption)
     EXPECT_EQ(page->captionField(b.id)->text(), "둘") << "the page keeps what was typed";
     sample.backend.refuseWhen({});
     EXPECT_EQ(SafetyHealthCostPhotoService::list(id).last().caption, std::nullopt);
+}
+
+// Every change made through a statement's pages reaches the archive: "서류 조회" holds the
+// statement as it now prints, for both ledgers, whichever page changed it.
+TEST_F(CostPages, EveryChangeThroughAPageArchivesTheStatementAsItNowPrints)
+{
+    struct Ledger {
+        QString docType;
+        QString base;
+        int group;
+        std::function<QString()> create;
+    };
+    const Ledger ledgers[] = {
+        {SafetyHealthCostService::docType, "/desktop/shc", 1, [this] { return statement(); }},
+        {EnvironmentalCostService::docType, "/desktop/env", 0,
+         [this] {
+             EnvironmentalCost env = EnvironmentalCost::fromJson({{"id", ""}});
+             env.siteId = site.id;
+             env.yearMonth = "2025-03";
+             return EnvironmentalCostService::create(env);
+         }},
+    };
+    for (const Ledger& ledger : ledgers) {
+        SCOPED_TRACE(ledger.docType.toStdString());
+        const QString id = ledger.create();
+        CostStatementArchive::refresh(ledger.docType, id);
+        const auto printed = [&] { return test::archivedPdfText(ledger.docType, id).remove(QRegularExpression("\\s")); };
+        ASSERT_FALSE(printed().isEmpty());
+
+        // The first page: its write before a page move.
+        auto* usage = openPage<CostUsageEditor>(ledger.base + "/" + id);
+        usage->headerField(CostUsageEditor::project)->setText(QStringLiteral("북측 옹벽 보강공사"));
+        usage->pageNav()->nextButton()->click();
+        ASSERT_TRUE(test::waitUntil([&] { return router.location() == ledger.base + "/" + id + "/detail"; }));
+        test::settle();
+        EXPECT_TRUE(printed().contains("북측옹벽보강공사"));
+
+        // A detail line.
+        auto* detail = dynamic_cast<CostDetailPage*>(router.currentPage());
+        ASSERT_NE(detail, nullptr);
+        ASSERT_TRUE(test::waitUntil([&] { return !detail->isPreparing(); }));
+        detail->addLine(ledger.group);
+        DetailLineRow* row = detail->rowsOf(ledger.group).last();
+        row->description->setText(QStringLiteral("추락방지망 설치"));
+        row->unitPrice->setText(QStringLiteral("380,000"));
+        row->quantity->setText(QStringLiteral("1"));
+        detail->saveLines();
+        ASSERT_TRUE(test::waitUntil([&] { return toastText(detail) == "저장되었습니다"; }));
+        test::settle();
+        EXPECT_TRUE(printed().contains("추락방지망설치"));
+        EXPECT_TRUE(printed().contains("380,000원"));
+
+        // An evidence file: one more page.
+        const int pagesBefore = test::archivedPdfPages(ledger.docType, id);
+        auto* proofs = openPage<CostProofPage>(ledger.base + "/" + id + "/proof");
+        test::dropFiles(proofs->listPanel(), {test::writeImageFile(downloads.path(), "영수증.png", Qt::red)});
+        ASSERT_TRUE(test::waitUntil([&] { return proofs->files().size() == 1 && !proofs->listPanel()->isUploading(); }));
+        test::settle();
+        EXPECT_EQ(test::archivedPdfPages(ledger.docType, id), pagesBefore + 1);
+
+        // A photo and its caption.
+        auto* photos = openPage<CostPhotoPage>(ledger.base + "/" + id + "/photos");
+        test::dropFiles(photos->listPanel(), {test::writeImageFile(downloads.path(), "현장.png", Qt::blue)});
+        ASSERT_TRUE(test::waitUntil([&] { return photos->photos().size() == 1 && !photos->listPanel()->isUploading(); }));
+        photos->captionField(photos->photos().first().id)->setText(QStringLiteral("안전난간 설치 완료"));
+        photos->saveAll();
+        ASSERT_TRUE(test::waitUntil([&] { return toastText(photos) == "저장되었습니다"; }));
+        test::settle();
+        EXPECT_TRUE(printed().contains("안전난간설치완료"));
+        EXPECT_EQ(test::archivedPdfPages(ledger.docType, id), pagesBefore + 2);
+    }
 }
 
 } // namespace

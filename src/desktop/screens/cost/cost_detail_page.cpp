@@ -3,6 +3,7 @@
 #include "desktop/desktop_router.h"
 #include "desktop/screens/cost/env_cost_write_screen.h"
 #include "desktop/screens/cost/safety_health_cost_write_screen.h"
+#include "desktop/widgets/core/form_sheet.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/cost/money_field.h"
@@ -185,11 +186,7 @@ CostDetailPage::CostDetailPage(CostDetailSetup setup, QString id, QWidget* paren
     formColumn_ = new QVBoxLayout(form);
     formColumn_->setContentsMargins(32, 32, 32, 32);
     formColumn_->setSpacing(12);
-    auto* centre = new QWidget;
-    auto* centring = new QHBoxLayout(centre);
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(form);
-    column->addWidget(plainScrollArea(centre), 1);
+    column->addWidget(centredFormScroll(form), 1);
     setContent(page);
     loadOnOpen<CostDetailOpening>([open = setup_.open, id = id_] { return open(id); },
                                   [this](CostDetailOpening opening) { fill(opening); });

@@ -1,6 +1,7 @@
 #include "desktop/screens/cost/cost_usage_editor.h"
 
 #include "desktop/desktop_router.h"
+#include "desktop/widgets/core/form_sheet.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/output_section_dialog.h"
 #include "desktop/widgets/core/shc_page_nav.h"
@@ -201,11 +202,7 @@ void CostUsageEditor::buildPage(const QString& titleTail, QWidget* underTitle, Q
     formColumn->addWidget(amounts);
     formColumn->addWidget(signers);
     formColumn->addStretch(1);
-    auto* centre = new QWidget;
-    auto* centring = new QHBoxLayout(centre);
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(form);
-    column->addWidget(plainScrollArea(centre), 1);
+    column->addWidget(centredFormScroll(form), 1);
 
     nav_ = new ShcPageNav(0, [this](int index) { goSection(index); }, ledger_.pageLabels);
     column->addWidget(nav_);

@@ -3,6 +3,7 @@
 #include "desktop/desktop_router.h"
 #include "desktop/form_page_shell.h"
 #include "desktop/screens/heat/heat_level_style.h"
+#include "desktop/widgets/core/form_sheet.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/output_section_dialog.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
@@ -278,11 +279,7 @@ HeatIndexEditor::HeatIndexEditor(Site site, QDate date, bool loadDay, std::funct
 
 QWidget* HeatIndexEditor::buildForm()
 {
-    auto* form = new QWidget;
-    form->setMaximumWidth(kFormWidth);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 8, 0, 24);
-    column->setSpacing(10);
+    const auto [form, column] = formSheet(kFormWidth, {0, 8, 0, 24}, 10);
     column->addWidget(label(QStringLiteral("체감온도 측정일지"), "heatTitle"));
     QLabel* legal = label(HeatIndexPdf::legalBasis, "heatLegal");
     legal->setWordWrap(true);

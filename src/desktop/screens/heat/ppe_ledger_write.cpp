@@ -1,5 +1,6 @@
 #include "desktop/screens/heat/ppe_ledger_write.h"
 
+#include "desktop/widgets/core/form_sheet.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
@@ -171,22 +172,11 @@ PpeLedgerWrite::PpeLedgerWrite(Site site, std::optional<PpeLog> log, std::functi
 
 QWidget* PpeLedgerWrite::buildForm()
 {
-    auto* form = new QWidget;
-    form->setMaximumWidth(kFormWidth);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 24);
-    column->setSpacing(4);
-
-    auto* head = new QFrame;
-    head->setObjectName(QStringLiteral("ppeHeadBand"));
-    auto* headRow = new QHBoxLayout(head);
-    headRow->setContentsMargins(14, 10, 14, 10);
-    headRow->addWidget(label(PpePdf::formTitle, "ppeHeadTitle"), 1);
-    headRow->addWidget(label(PpePdf::legalBasis, "ppeHeadNote"));
-    column->addWidget(head);
-    QLabel* title = label(PpePdf::formTitle, "ppeFormTitle");
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
+    const auto [form, column] = formSheet(kFormWidth, {0, 0, 0, 24}, 4);
+    const QMargins bandMargins(14, 10, 14, 10);
+    column->addWidget(formBand(QStringLiteral("ppeHeadBand"), label(PpePdf::formTitle, "ppeHeadTitle"),
+                               label(PpePdf::legalBasis, "ppeHeadNote"), &bandMargins));
+    column->addWidget(centredLabel(PpePdf::formTitle, "ppeFormTitle"));
 
     column->addWidget(workerSection());
     column->addWidget(healthSection());

@@ -1,6 +1,7 @@
 #include "desktop/screens/tbm/safety_council_write.h"
 
 #include "constants/tbm/council_agenda.h"
+#include "desktop/widgets/core/form_sheet.h"
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/core/doc_copy_dialog.h"
 #include "desktop/widgets/core/doc_output.h"
@@ -188,18 +189,10 @@ SafetyCouncilWrite::SafetyCouncilWrite(Site site, std::optional<SafetyCouncilLog
 
 QWidget* SafetyCouncilWrite::buildForm()
 {
-    auto* form = new QWidget;
-    form->setMaximumWidth(kFormWidth);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 24);
-    column->setSpacing(4);
-
-    auto* band = new QFrame;
-    band->setObjectName(QStringLiteral("councilBand"));
-    auto* bandRow = new QHBoxLayout(band);
-    bandRow->addWidget(label(QStringLiteral("안 전 보 건 협 의 체 회 의 록"), "councilBandTitle"), 1);
-    bandRow->addWidget(label(QStringLiteral("산업안전보건법 제75조"), "councilMuted"));
-    column->addWidget(band);
+    const auto [form, column] = formSheet(kFormWidth, {0, 0, 0, 24}, 4);
+    column->addWidget(formBand(QStringLiteral("councilBand"),
+                               label(QStringLiteral("안 전 보 건 협 의 체 회 의 록"), "councilBandTitle"),
+                               label(QStringLiteral("산업안전보건법 제75조"), "councilMuted")));
     QLabel* title = label(kDocTitle, "councilTitle");
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
@@ -214,12 +207,7 @@ QWidget* SafetyCouncilWrite::buildForm()
     column->addWidget(buildAttendeeSection());
     column->addStretch(1);
 
-    auto* centre = new QWidget;
-    auto* centring = new QHBoxLayout(centre);
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(form);
-    auto* scroll = plainScrollArea(centre);
-    return scroll;
+    return centredFormScroll(form);
 }
 
 QWidget* SafetyCouncilWrite::buildMeetingSection()

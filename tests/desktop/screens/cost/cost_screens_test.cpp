@@ -11,6 +11,7 @@
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "desktop/screens/cost/cost_screen_fixture.h"
 #include "services/cost/cost_statement_services.h"
+#include "support/archived_pdf.h"
 #include "support/dialogs.h"
 #include "desktop/widgets/cost/money_field.h"
 #include "support/fake_system_services.h"
@@ -368,6 +369,10 @@ TEST_F(CostLists, CopyGoesToTheNextMonthWithItsLines)
     EXPECT_EQ(all.first().yearMonth, "2026-01");
     EXPECT_EQ(all.first().categoryAmounts[0], QList<double>({100, 50, 150}));
     EXPECT_EQ(SafetyHealthCostService::listItems(all.first().id).size(), 1);
+    // The copy is archived with its lines, as it prints.
+    EXPECT_EQ(test::archiveRow(SafetyHealthCostService::docType, all.first().id).value("title").toString(),
+              "2026-01 산업안전보건관리비");
+    EXPECT_TRUE(test::archivedPdfText(SafetyHealthCostService::docType, all.first().id).contains("안전모"));
 }
 
 TEST_F(CostLists, TickedDownloadsSkipHiddenRowsKeepEachFileAndDeleteTakesThemAll)

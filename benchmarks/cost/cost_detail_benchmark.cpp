@@ -1,9 +1,9 @@
 // The cost statement's detail page ("상세내역서") opened with 200 lines against the same page
-// with 4, and one keystroke in a unit price on each, in the same process: the time of each
-// (median of interleaved rounds) and what the page makes and lays out for it, counted
-// (widgets made, widgets polished, layout requests). The page must open in time that
-// grows with what is shown, not with the square of the lines, and a keystroke must not
-// rebuild or restyle the rows.
+// with 4, and one keystroke in a unit price on each, in the same process: the main thread's
+// CPU time of each (median of interleaved rounds; the wall time beside it) and what the page
+// makes and lays out for it, counted (widgets made, widgets polished, layout requests). The
+// page makes the rows it shows, so it opens in about the time of a short one, and a keystroke
+// neither rebuilds nor restyles the rows.
 // Run: build/benchmarks/cost/veltaro_cost_detail_benchmark [--rounds N]
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace veltaro;
@@ -32,7 +33,7 @@ using namespace veltaro;
 namespace {
 // 200 lines may open in this many times the time of 4, and a keystroke among 200 lines may
 // take this many times one among 4.
-constexpr double kOpenRatioGoal = 4;
+constexpr double kOpenRatioGoal = 3;
 constexpr double kKeyRatioGoal = 2;
 
 // Counts what the widget system does while it is installed.
@@ -59,9 +60,19 @@ struct Counts : QObject {
 };
 
 struct Figures {
-    double ms = 0;
+    double ms = 0;      // the main thread's CPU time
+    double wallMs = 0;
     long made = 0, polished = 0, layouts = 0;
 };
+
+// The CPU time of the calling thread: what the page costs the thread that draws it, whatever
+// else the machine runs.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 QString statementWith(const QString& siteId, int lines)
 {
@@ -93,11 +104,13 @@ Figures open(DesktopRouter& router, const QString& id, CostDetailPage*& page)
     qApp->installEventFilter(&counts);
     QElapsedTimer clock;
     clock.start();
+    const double cpu = threadCpuMs();
     router.go(QStringLiteral("/desktop/shc/") + id + QStringLiteral("/detail"));
     page = dynamic_cast<CostDetailPage*>(router.currentPage());
     test::waitUntil([&] { return page && !page->isPreparing(); }, 600000);
     test::settle();
-    const Figures f{double(clock.nsecsElapsed()) / 1e6, counts.made, counts.polished, counts.layouts};
+    const Figures f{threadCpuMs() - cpu, double(clock.nsecsElapsed()) / 1e6, counts.made, counts.polished,
+                    counts.layouts};
     qApp->removeEventFilter(&counts);
     return f;
 }
@@ -112,11 +125,13 @@ Figures keystroke(CostDetailPage* page)
     qApp->installEventFilter(&counts);
     QElapsedTimer clock;
     clock.start();
+    const double cpu = threadCpuMs();
     price->setFocus();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
     QCoreApplication::sendEvent(price, &press);
     test::settle();
-    const Figures f{double(clock.nsecsElapsed()) / 1e6, counts.made, counts.polished, counts.layouts};
+    const Figures f{threadCpuMs() - cpu, double(clock.nsecsElapsed()) / 1e6, counts.made, counts.polished,
+                    counts.layouts};
     qApp->removeEventFilter(&counts);
     return f;
 }
@@ -160,26 +175,29 @@ int main(int argc, char** argv)
 
     CostDetailPage* page = nullptr;
     open(router, small, page);  // warms fonts, icons and the style
-    std::vector<double> openSmall, openLarge, keySmall, keyLarge;
+    std::vector<double> openSmall, openLarge, keySmall, keyLarge, wallSmall, wallLarge;
     Figures smallOpen, largeOpen, smallKey, largeKey;
     for (int round = 0; round < rounds; ++round) {
         smallOpen = open(router, small, page);
         openSmall.push_back(smallOpen.ms);
+        wallSmall.push_back(smallOpen.wallMs);
         smallKey = keystroke(page);
         keySmall.push_back(smallKey.ms);
         largeOpen = open(router, large, page);
         openLarge.push_back(largeOpen.ms);
+        wallLarge.push_back(largeOpen.wallMs);
         largeKey = keystroke(page);
         keyLarge.push_back(largeKey.ms);
     }
     const auto line = [](const char* what, double ms, const Figures& f) {
-        std::printf("%-22s %9.1f ms   widgets made %6ld, polished %6ld, layout requests %6ld\n", what, ms, f.made,
-                    f.polished, f.layouts);
+        std::printf("%-22s %9.1f ms CPU   widgets made %6ld, polished %6ld, layout requests %6ld\n", what, ms,
+                    f.made, f.polished, f.layouts);
     };
     line("open, 4 lines", median(openSmall), smallOpen);
     line("open, 200 lines", median(openLarge), largeOpen);
     line("keystroke, 4 lines", median(keySmall), smallKey);
     line("keystroke, 200 lines", median(keyLarge), largeKey);
+    std::printf("open wall time: 4 lines %.1f ms, 200 lines %.1f ms\n", median(wallSmall), median(wallLarge));
     const double openRatio = median(openLarge) / std::max(0.001, median(openSmall));
     const double keyRatio = median(keyLarge) / std::max(0.001, median(keySmall));
     std::printf("ratio open 200 / 4 lines = %.2fx (goal <= %.2fx) %s\n", openRatio, kOpenRatioGoal,

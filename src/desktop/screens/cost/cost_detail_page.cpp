@@ -22,7 +22,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QHash>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,6 +68,122 @@ CostNumberField* numberField(CostNumberField::Kind kind, Qt::Alignment alignment
 
 } // namespace
 
+// The line rows of one group, each made only when its place comes into view (or is asked
+// for): a page of 200 lines opens with the rows a screen shows, not with 200 rows of
+// controls. The places of the others are kept, so the page scrolls as if all were there.
+class DetailLineRows : public QWidget {
+public:
+    explicit DetailLineRows(std::function<DetailLineRow*(int key)> make) : make_(std::move(make))
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    const QList<int>& keys() const { return keys_; }
+    QSize sizeHint() const override { return {0, int(keys_.size()) * kLineHeight}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    void append(int key)
+    {
+        keys_.append(key);
+        updateGeometry();
+    }
+    void remove(int key)
+    {
+        const qsizetype at = keys_.indexOf(key);
+        if (at < 0)
+            return;
+        keys_.removeAt(at);
+        if (DetailLineRow* row = made_.take(key)) {
+            // The bin that asked is the row's own: it goes once the click has ended.
+            row->hide();
+            row->deleteLater();
+        }
+        for (qsizetype i = at; i < keys_.size(); ++i)
+            place(keys_[i], int(i));
+        updateGeometry();
+    }
+    DetailLineRow* rowOf(int key)
+    {
+        if (DetailLineRow* row = made_.value(key))
+            return row;
+        const qsizetype at = keys_.indexOf(key);
+        if (at < 0)
+            return nullptr;
+        DetailLineRow* row = make_(key);
+        row->setParent(this);
+        made_.insert(key, row);
+        place(key, int(at));
+        chainFocus(int(at));
+        row->show();
+        return row;
+    }
+    // Makes the rows within a screen of what the page shows now.
+    void makeShown()
+    {
+        // Not before the layout has given the rows their height: what shows before that says
+        // nothing about what the page will show.
+        if (!isVisible() || keys_.isEmpty() || height() != sizeHint().height())
+            return;
+        const QRect shown = visibleRegion().boundingRect();
+        if (shown.isEmpty())
+            return;
+        const int reach = qMax(shown.height(), 600);
+        const int first = qMax(0, (shown.top() - reach) / kLineHeight);
+        const int last = qMin(int(keys_.size()) - 1, (shown.bottom() + reach) / kLineHeight);
+        for (int i = first; i <= last; ++i)
+            rowOf(keys_[i]);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        for (qsizetype i = 0; i < keys_.size(); ++i)
+            place(keys_[i], int(i));
+        makeShown();
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        makeShown();
+    }
+
+private:
+    void place(int key, int index)
+    {
+        if (DetailLineRow* row = made_.value(key))
+            row->setGeometry(0, index * kLineHeight, width(), kLineHeight);
+    }
+    // Tab goes through the rows in their order, whenever each was made.
+    void chainFocus(int index)
+    {
+        const auto cells = [](DetailLineRow* row) {
+            return QList<QWidget*>{row->dateButton, row->description, row->unitPrice, row->quantity, row->note, row->bin};
+        };
+        const auto link = [](QWidget* after, const QList<QWidget*>& widgets) {
+            for (QWidget* w : widgets) {
+                QWidget::setTabOrder(after, w);
+                after = w;
+            }
+        };
+        DetailLineRow* row = made_.value(keys_[index]);
+        for (int i = index - 1; i >= 0; --i)
+            if (DetailLineRow* before = made_.value(keys_[i])) {
+                link(before->bin, cells(row));
+                break;
+            }
+        for (qsizetype i = index + 1; i < keys_.size(); ++i)
+            if (DetailLineRow* after = made_.value(keys_[i])) {
+                link(row->bin, cells(after));
+                break;
+            }
+    }
+
+    std::function<DetailLineRow*(int key)> make_;
+    QList<int> keys_;
+    QHash<int, DetailLineRow*> made_;
+};
+
 struct CostDetailPage::GroupBand {
     QFrame* head = nullptr;
     QLabel* caption = nullptr;
@@ -73,7 +191,7 @@ struct CostDetailPage::GroupBand {
     QLabel* recorded = nullptr;
     QLabel* chip = nullptr;
     QLabel* empty = nullptr;
-    QVBoxLayout* rows = nullptr;
+    DetailLineRows* rows = nullptr;
     QPushButton* add = nullptr;
 };
 
@@ -186,7 +304,11 @@ CostDetailPage::CostDetailPage(CostDetailSetup setup, QString id, QWidget* paren
     formColumn_ = new QVBoxLayout(form);
     formColumn_->setContentsMargins(32, 32, 32, 32);
     formColumn_->setSpacing(12);
-    column->addWidget(centredFormScroll(form), 1);
+    scroll_ = centredFormScroll(form);
+    column->addWidget(scroll_, 1);
+    // Scrolling, or the page growing or shrinking, brings other rows into view.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeShownRows(); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { makeShownRows(); });
     setContent(page);
     loadOnOpen<CostDetailOpening>([open = setup_.open, id = id_] { return open(id); },
                                   [this](CostDetailOpening opening) { fill(opening); });
@@ -253,7 +375,8 @@ QWidget* CostDetailPage::buildTable()
         bandsLayout_->addWidget(buildBand(group));
     column->addLayout(bandsLayout_);
     for (const Line& line : std::as_const(lines_))
-        appendRow(line);
+        if (GroupBand* band = bands_.value(line.group))
+            band->rows->append(line.key);  // a line of no group still counts in the sums and is saved again
 
     grandRow_ = new QFrame;
     grandRow_->setFixedHeight(44);
@@ -302,9 +425,8 @@ QWidget* CostDetailPage::buildBand(const CostDetailOpening::Group& group)
     band->empty->setFixedHeight(kLineHeight);
     band->empty->setAlignment(Qt::AlignCenter);
     lines->addWidget(band->empty);
-    band->rows = new QVBoxLayout;
-    band->rows->setSpacing(0);
-    lines->addLayout(band->rows);
+    band->rows = new DetailLineRows([this](int key) { return makeRow(key); });
+    lines->addWidget(band->rows);
     band->add = new QPushButton(kitIcon(KitIcon::add, AppColors::primary, 16), QStringLiteral("새 항목"));
     band->add->setCursor(Qt::PointingHandCursor);
     setRole(band->add, "costDetailAdd");
@@ -326,13 +448,10 @@ QWidget* CostDetailPage::buildBand(const CostDetailOpening::Group& group)
     return frame;
 }
 
-void CostDetailPage::appendRow(const Line& line)
+DetailLineRow* CostDetailPage::makeRow(int key)
 {
-    GroupBand* band = bands_.value(line.group);
-    if (!band)
-        return; // a line of no group still counts in the sums and is saved again
-    auto* row = new DetailLineRow(line, setup_.plainCells);
-    const int key = line.key;
+    const auto found = std::find_if(lines_.cbegin(), lines_.cend(), [key](const Line& line) { return line.key == key; });
+    auto* row = new DetailLineRow(found != lines_.cend() ? *found : Line{}, setup_.plainCells);
     connect(row->dateButton, &QPushButton::clicked, this, [this, key] { pickDate(key); });
     // The field's own text, not the signal's: a money cell regroups what was typed while the
     // change that carried the raw text is still being reported.
@@ -344,8 +463,16 @@ void CostDetailPage::appendRow(const Line& line)
     follow(row->quantity, &Line::quantity);
     follow(row->note, &Line::note);
     connect(row->bin, &QToolButton::clicked, this, [this, key] { removeLine(key); });
-    band->rows->addWidget(row);
+    if (found != lines_.cend())
+        row->amount->setText(money(found->amount()));
     rows_.insert(key, row);
+    return row;
+}
+
+void CostDetailPage::makeShownRows()
+{
+    for (GroupBand* band : std::as_const(bands_))
+        band->rows->makeShown();
 }
 
 void CostDetailPage::addLine(int group)
@@ -354,20 +481,19 @@ void CostDetailPage::addLine(int group)
     line.key = nextKey_++;
     line.group = group;
     lines_.append(line);
-    appendRow(line);
+    if (GroupBand* band = bands_.value(group)) {
+        band->rows->append(line.key);
+        band->rows->rowOf(line.key);
+    }
     refreshSums();
 }
 
 void CostDetailPage::removeLine(int key)
 {
     lines_.removeIf([key](const Line& line) { return line.key == key; });
-    if (DetailLineRow* row = rows_.take(key)) {
-        // The bin that asked is this row's own: the row goes once its click has ended.
-        for (GroupBand* band : std::as_const(bands_))
-            band->rows->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
+    rows_.remove(key);
+    for (GroupBand* band : std::as_const(bands_))
+        band->rows->remove(key);
     refreshSums();
 }
 
@@ -426,7 +552,7 @@ void CostDetailPage::refreshSums()
         band->chip->setText(match ? QStringLiteral("정상") : QStringLiteral("불일치"));
         setRole(band->chip, match ? "costChipMatch" : "costChipMismatch");
         setRole(band->head, match ? "costDetailGroup" : "costDetailGroupMismatch");
-        band->empty->setVisible(band->rows->count() == 0);
+        band->empty->setVisible(band->rows->keys().isEmpty());
     }
     double grandSub = 0;
     for (const Line& line : std::as_const(lines_)) {
@@ -481,14 +607,24 @@ CostDetailLine CostDetailPage::storedOf(const Line& line) const
     return stored;
 }
 
-// A unit price or quantity out of range is refused at its field, with the reason.
+// A unit price or quantity out of range is refused at its field, with the reason; the row
+// of a line not yet in view is made and scrolled to.
 bool CostDetailPage::refusesInput()
 {
-    QList<CostNumberField*> fields;
-    for (const Line& line : std::as_const(lines_))
-        if (DetailLineRow* row = rows_.value(line.key))
-            fields << row->unitPrice << row->quantity;
-    return refuseFirstField(this, fields);
+    for (const Line& line : std::as_const(lines_)) {
+        GroupBand* band = bands_.value(line.group);
+        if (!band)
+            continue;
+        const QString price = costmoney::wonRefusal(line.unitPrice);
+        const QString quantity = costmoney::quantityRefusal(line.quantity);
+        if (price.isEmpty() && quantity.isEmpty())
+            continue;
+        DetailLineRow* row = band->rows->rowOf(line.key);
+        QLineEdit* field = price.isEmpty() ? static_cast<QLineEdit*>(row->quantity) : row->unitPrice;
+        scroll_->ensureWidgetVisible(field);
+        return refuseFirstField(this, {{field, price.isEmpty() ? quantity : price}});
+    }
+    return false;
 }
 
 void CostDetailPage::saveLines()
@@ -520,9 +656,11 @@ QPushButton* CostDetailPage::addButton(int group) const { return bands_.contains
 QList<DetailLineRow*> CostDetailPage::rowsOf(int group) const
 {
     QList<DetailLineRow*> rows;
-    for (const Line& line : lines_)
-        if (line.group == group && rows_.contains(line.key))
-            rows.append(rows_.value(line.key));
+    GroupBand* band = bands_.value(group);
+    if (!band)
+        return rows;
+    for (const int key : band->rows->keys())
+        rows.append(band->rows->rowOf(key));
     return rows;
 }
 

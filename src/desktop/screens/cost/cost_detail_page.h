@@ -15,6 +15,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -22,6 +23,7 @@ namespace veltaro {
 
 class CostNumberField;
 class DetailLineRow;
+class DetailLineRows;
 class ShcPageNav;
 
 // One detail line as both ledgers store it: the shared fields and the group it belongs to
@@ -83,8 +85,10 @@ public:
     QLabel* groupChip(int group) const;
     QLabel* groupEmptyText(int group) const;
     QPushButton* addButton(int group) const;
-    // The rows of a group in list order.
+    // The rows of a group in list order, made now where they are not yet.
     QList<DetailLineRow*> rowsOf(int group) const;
+    // How many line rows are made: a row is made when its place comes into view.
+    int madeRows() const { return int(rows_.size()); }
 
     void addLine(int group);
     void removeLine(int key);
@@ -101,7 +105,10 @@ private:
     QWidget* buildTable();
     QWidget* buildBand(const CostDetailOpening::Group& group);
     void fill(const CostDetailOpening& opening);
-    void appendRow(const Line& line);
+    // The row of a line, with its cells wired to the line (made once, when first shown).
+    DetailLineRow* makeRow(int key);
+    // Makes the rows the scrolled page shows now, and a screen more.
+    void makeShownRows();
     void setLineText(int key, QString Line::*field, const QString& text);
     void pickDate(int key);
     void refreshSums();
@@ -125,6 +132,7 @@ private:
     QFrame* grandRow_ = nullptr;
     QLabel* grandText_ = nullptr;
     QVBoxLayout* bandsLayout_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QVBoxLayout* formColumn_ = nullptr;
     ShcPageNav* nav_ = nullptr;
 };

@@ -26,6 +26,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace veltaro {
@@ -230,6 +232,55 @@ TEST_F(CostPages, DetailNumberInputsSayWhyWhileTyping)
         EXPECT_EQ(field->refusal(), c.note) << c.typed.toStdString();
         EXPECT_EQ(field->note() && field->note()->isVisible(), !c.note.isEmpty()) << c.typed.toStdString();
     }
+}
+
+// A long detail page makes the rows it shows, and a screen more; scrolling makes the others.
+// Lines never shown are saved as stored, and a refused figure out of view is brought into
+// view with the reason.
+TEST_F(CostPages, ALongDetailPageMakesTheRowsItShowsAndSavesEveryLine)
+{
+    const QString id = statement();
+    QList<SafetyHealthCostItem> stored;
+    for (int i = 0; i < 200; ++i) {
+        SafetyHealthCostItem line = item(1 + i % 9, 1000 + i, 1);
+        line.description = QStringLiteral("자재 %1").arg(i);
+        stored.append(line);
+    }
+    stored[199].categoryNo = 9;
+    stored[199].unitPrice = 1e308;  // another client's figure out of range
+    SafetyHealthCostService::replaceItems(id, stored);
+    auto* page = openDetail(id);
+    test::settle();
+    EXPECT_GT(page->madeRows(), 0);
+    EXPECT_LT(page->madeRows(), 60) << "rows out of view wait until they come into view";
+    EXPECT_EQ(page->lines().size(), 200);
+    EXPECT_EQ(page->bannerLabel()->text().contains(QStringLiteral("—")), true) << "the sums count every line";
+
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const int before = page->madeRows();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    test::settle();
+    EXPECT_GT(page->madeRows(), before) << "scrolling makes the rows it brings into view";
+
+    scroll->verticalScrollBar()->setValue(0);
+    test::settle();
+    test::showActive(router.view());
+    page->saveLines();
+    EXPECT_EQ(toastText(page), "금액은 원 단위 숫자로만 입력하세요");
+    auto* refused = qobject_cast<CostNumberField*>(QApplication::focusWidget());
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->text(), "—");
+    EXPECT_TRUE(refused->visibleRegion().boundingRect().height() > 0) << "scrolled into view";
+    refused->setText(QStringLiteral("2,000"));
+    page->saveLines();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(page) == "저장되었습니다"; }));
+    const QList<SafetyHealthCostItem> saved = SafetyHealthCostService::listItems(id);
+    ASSERT_EQ(saved.size(), 200);
+    int withDescription = 0;
+    for (const SafetyHealthCostItem& line : saved)
+        withDescription += line.description.value_or(QString()).startsWith(QStringLiteral("자재 ")) ? 1 : 0;
+    EXPECT_EQ(withDescription, 200) << "lines never shown are saved as they were";
 }
 
 TEST_F(CostPages, DetailLeavesWithoutSavingAndARefusedSaveKeepsTheLines)

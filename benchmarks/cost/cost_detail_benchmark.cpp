@@ -8,12 +8,9 @@
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/screens/cost/cost_detail_page.h"
-#include "platform/backend/backend_connection.h"
-#include "platform/config/backend_config.h"
-#include "platform/embedded/embedded_project.h"
-#include "services/core/auth_service.h"
 #include "services/core/site_service.h"
 #include "services/cost/cost_statement_services.h"
+#include "signed_in_project.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
 
@@ -154,12 +151,7 @@ int main(int argc, char** argv)
             rounds = std::max(1, atoi(argv[i + 1]));
     QTemporaryDir data, config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    EmbeddedProject::open(data.path(), {embedded::PasswordCost::Minimal, {}})
-        ->createFirstAdministrator(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench"), QStringLiteral("bench-pw"));
-    BackendConfigInputs inputs;
-    inputs.dataDirOption = data.path();
-    const auto project = connectBackend(resolveBackendConfig(inputs));
-    AuthService::signIn(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench-pw"));
+    const auto project = bench::signedInProject(data.path());
     SiteSaveArgs site;
     site.name = QStringLiteral("벤치 현장");
     const QString siteId = SiteService::save(site).id;

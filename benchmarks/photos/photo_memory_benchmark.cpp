@@ -25,6 +25,7 @@
 #include "services/core/auth_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
+#include "signed_in_project.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -178,12 +179,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir data, config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    EmbeddedProject::open(data.path(), {embedded::PasswordCost::Minimal, {}})
-        ->createFirstAdministrator(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench"), QStringLiteral("bench-pw"));
-    BackendConfigInputs inputs;
-    inputs.dataDirOption = data.path();
-    const auto project = connectBackend(resolveBackendConfig(inputs));
-    AuthService::signIn(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench-pw"));
+    const auto project = bench::signedInProject(data.path());
     auto print = std::make_shared<RasterisingPrint>();
     PrintService::setInstance(print);
 

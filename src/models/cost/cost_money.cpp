@@ -12,6 +12,16 @@ bool inRange(double value) { return std::isfinite(value) && std::fabs(value) <= 
 
 // The typed text without its thousands separators and end blanks.
 QString plainText(const QString& typed) { return QString(typed).remove(QLatin1Char(',')).trimmed(); }
+
+// A typed plain decimal (no exponent), none when the text is no such number.
+std::optional<double> typedDecimal(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return std::nullopt;
+    return value;
+}
 } // namespace
 
 QString grouped(double amount)
@@ -64,13 +74,12 @@ QString quantityRefusal(const QString& typed)
     const QString text = plainText(typed);
     if (text.isEmpty())
         return {};
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+    const std::optional<double> value = typedDecimal(text);
+    if (!value)
         return QStringLiteral("수량은 숫자로만 입력하세요");
-    if (value < 0)
+    if (*value < 0)
         return QStringLiteral("수량은 0 이상으로 입력하세요");
-    if (value > maxWon)
+    if (*value > maxWon)
         return QStringLiteral("수량이 너무 큽니다");
     return {};
 }
@@ -80,11 +89,10 @@ QString rateRefusal(const QString& typed)
     const QString text = plainText(typed);
     if (text.isEmpty())
         return {};
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+    const std::optional<double> value = typedDecimal(text);
+    if (!value)
         return QStringLiteral("공정율은 숫자로만 입력하세요");
-    if (value < 0 || value > 100)
+    if (*value < 0 || *value > 100)
         return QStringLiteral("공정율은 0부터 100까지 입력하세요");
     return {};
 }

@@ -1,6 +1,7 @@
 #include "platform/pdf/pdf_document.h"
 
 #include "platform/pdf/pdf_element.h"
+#include "platform/pdf/pdf_prepared_faces.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -225,10 +226,12 @@ QByteArray PdfDocument::toPdf() const
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
+    DocumentGlyphs glyphs;
     {
         QPdfWriter writer(&buffer);
         setUp(writer, title_);
-        LayoutContext ctx(&writer);
+        const bool prepared = fontEmbedding() == FontEmbedding::preparedFaces && !preparedFamily().isEmpty();
+        LayoutContext ctx(&writer, prepared ? &glyphs : nullptr);
         QPainter painter;
         const auto begin = [&](const PageFormat& format) {
             writer.setPageLayout(pageLayout(format));
@@ -251,7 +254,7 @@ QByteArray PdfDocument::toPdf() const
     }
     QByteArray pdf = std::exchange(buffer.buffer(), QByteArray());   // no copy of a large document
     repairBlankGlyphNames(pdf);
-    return pdf;
+    return glyphs.withUnicodeMaps(std::move(pdf));
 }
 
 } // namespace veltaro::pdf

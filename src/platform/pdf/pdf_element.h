@@ -16,6 +16,8 @@ class QPaintDevice;
 
 namespace veltaro::pdf {
 
+class DocumentGlyphs;
+
 // What a node worked out while measuring at one width (shaped text, a scale), kept so
 // that painting at that width does not work it out again.
 struct Shaped {
@@ -26,9 +28,11 @@ struct Shaped {
 // and the shaped results of measuring.
 class LayoutContext {
 public:
-    explicit LayoutContext(QPaintDevice* device) : device_(device) {}
+    explicit LayoutContext(QPaintDevice* device, DocumentGlyphs* glyphs = nullptr) : device_(device), glyphs_(glyphs) {}
 
     QPaintDevice* device() const { return device_; }
+    // Where painted text goes through the prepared faces; none: text is drawn as shaped.
+    DocumentGlyphs* glyphs() const { return glyphs_; }
     QFont font(const TextStyle& style, double scale = 1.0) const;
 
     std::optional<double> cachedHeight(const Element* e, double width) const;
@@ -53,6 +57,7 @@ private:
     Key keyOf(const Element* e, double width) const;
 
     QPaintDevice* device_;
+    DocumentGlyphs* glyphs_;
     QHash<Key, double> heights_;
     QHash<Key, std::shared_ptr<const Shaped>> shapes_;
     mutable QHash<QPair<qint64, bool>, QFont> fonts_;

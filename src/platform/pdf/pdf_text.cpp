@@ -1,7 +1,9 @@
 #include "platform/pdf/pdf_element.h"
 #include "platform/pdf/pdf_clipped_text.h"
+#include "platform/pdf/pdf_prepared_faces.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -57,6 +59,41 @@ QString printable(const QString& text)
     return out;
 }
 
+// Draws a laid-out text at `at`: through the document's prepared faces where it has them.
+void paintLaidOut(LayoutContext& ctx, QPainter& painter, const QTextLayout& layout, const QPointF& at)
+{
+    DocumentGlyphs* glyphs = ctx.glyphs();
+    if (!glyphs) {
+        layout.draw(&painter, at);
+        return;
+    }
+    for (const QGlyphRun& run : layout.glyphRuns())
+        glyphs->draw(painter, run, at, layout.text());
+}
+
+// One line with its baseline at `baseline`, as QPainter::drawText places it.
+void paintTextLine(LayoutContext& ctx, QPainter& painter, const QFont& font, const QString& text, const QPointF& baseline)
+{
+    if (!ctx.glyphs()) {
+        painter.drawText(baseline, text);
+        return;
+    }
+    QTextLayout layout(text, font, ctx.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return;
+    }
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    paintLaidOut(ctx, painter, layout, QPointF(baseline.x(), baseline.y() - line.ascent()));
+}
+
 // Wrapped text: QTextLayout breaks at word boundaries, or anywhere in a word wider than the box.
 // The text is shaped once per width: measuring keeps the laid-out lines for painting.
 class WrappedText final : public Element {
@@ -86,7 +123,7 @@ public:
         // the last one's colour: no new pen for them.
         if (painter.pen().color() != style_.color)
             painter.setPen(style_.color);
-        lines->layout.draw(&painter, QPointF(rect.left(), rect.top() + dy));
+        paintLaidOut(ctx, painter, lines->layout, QPointF(rect.left(), rect.top() + dy));
         ctx.release(this, rect.width());
     }
 
@@ -235,7 +272,7 @@ public:
         painter.setPen(style_.color);
         for (const QString& line : set->lines) {
             const double x = rect.left() + horizontalOffset(style_.align, rect.width() - lineWidth(fm, line, s));
-            drawLine(painter, fm, line, QPointF(x, y + fm.ascent()), s);
+            drawSpaced(ctx, painter, font, fm, line, QPointF(x, y + fm.ascent()), s);
             y += fm.height() + style_.lineSpacing * s;
         }
     }
@@ -289,14 +326,15 @@ private:
         return w;
     }
 
-    void drawLine(QPainter& painter, const QFontMetricsF& fm, const QString& line, QPointF at, double s) const
+    void drawSpaced(LayoutContext& ctx, QPainter& painter, const QFont& font, const QFontMetricsF& fm,
+                    const QString& line, QPointF at, double s) const
     {
         if (style_.letterSpacing == 0) {
-            painter.drawText(at, line);
+            paintTextLine(ctx, painter, font, line, at);
             return;
         }
         for (const QString& g : graphemes(line)) {
-            painter.drawText(at, g);
+            paintTextLine(ctx, painter, font, g, at);
             at.rx() += fm.horizontalAdvance(g) + style_.letterSpacing * s;
         }
     }

@@ -1,0 +1,69 @@
+#pragma once
+
+// Text of documents is drawn in faces prepared once per process: the document faces' glyphs
+// under another family, with an empty character map. Qt's PDF writer maps every code point
+// of a face back to its glyphs for each document it writes (65,536 lookups in the face's map
+// and a search of the document's glyphs for each mapped one: more than half of a document's
+// cost); in these faces each lookup ends at once. Text is shaped in the document faces, so
+// the glyphs and their places are the same; what the text says is written into the PDF by
+// `DocumentGlyphs` from the characters it was shaped from.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QRawFont>
+#include <QString>
+
+class QGlyphRun;
+class QPainter;
+class QPointF;
+
+namespace veltaro::pdf {
+
+// How the document faces go into a PDF. `perDocument` draws with the document family itself
+// and leaves the subsets and their Unicode maps to Qt (the way before the prepared faces; the
+// rebuild benchmark's baseline). Process-wide; `preparedFaces` unless set.
+enum class FontEmbedding { preparedFaces, perDocument };
+FontEmbedding fontEmbedding();
+void setFontEmbedding(FontEmbedding embedding);
+
+// The names a prepared face carries in its name table.
+struct FaceNames {
+    QString family;
+    QString style;            // "Regular", "Bold"
+    QString postscriptName;   // what a PDF's font list shows
+};
+
+// `font` (a TrueType file) under `names`, with an empty character map and without its
+// glyph-editing tables; the glyphs, metrics and hinting tables are unchanged.
+// Empty when `font` is not a TrueType file this can read.
+QByteArray preparedFace(const QByteArray& font, const FaceNames& names);
+
+// The prepared family's name, "" when its faces could not be registered (documents then
+// draw with the document family). Registers the two faces on the first call (any thread).
+QString preparedFamily();
+
+// One document's use of the prepared faces: draws shaped runs of the document family in the
+// prepared face of the same weight and size, keeps the glyphs in the order Qt numbers them in
+// its subset (first use, after glyph 0) and the characters each glyph was shaped from.
+class DocumentGlyphs {
+public:
+    // Draws `run` (shaped from `text`) at `at`; a run of another family is drawn as it is.
+    void draw(QPainter& painter, const QGlyphRun& run, const QPointF& at, const QString& text);
+
+    // `pdf` with the Unicode map of each prepared face it uses written again from the
+    // characters drawn, as an incremental update at its end (the rest stays byte for byte).
+    // Unchanged when it uses none, or when its end is not the writer's trailer.
+    QByteArray withUnicodeMaps(QByteArray pdf) const;
+
+private:
+    struct Face {
+        QList<quint32> order{0};              // subset number -> glyph
+        QHash<quint32, int> numbers{{0, 0}};  // glyph -> subset number
+        QHash<quint32, char32_t> characters;  // glyph -> the character it was shaped from
+        QHash<qint64, QRawFont> sizes;        // prepared raw font per pixel size (x 1000)
+    };
+    Face faces_[2];   // regular, bold
+};
+
+} // namespace veltaro::pdf

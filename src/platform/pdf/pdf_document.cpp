@@ -224,14 +224,22 @@ int PdfDocument::pageCount() const
 
 QByteArray PdfDocument::toPdf() const
 {
+    if (fontEmbedding() == FontEmbedding::preparedFaces && !preparedFamily().isEmpty()) {
+        DocumentGlyphs glyphs;
+        if (std::optional<QByteArray> pdf = glyphs.withFaces(write(&glyphs)))
+            return *std::move(pdf);
+    }
+    return write(nullptr);
+}
+
+QByteArray PdfDocument::write(DocumentGlyphs* glyphs) const
+{
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    DocumentGlyphs glyphs;
     {
         QPdfWriter writer(&buffer);
         setUp(writer, title_);
-        const bool prepared = fontEmbedding() == FontEmbedding::preparedFaces && !preparedFamily().isEmpty();
-        LayoutContext ctx(&writer, prepared ? &glyphs : nullptr);
+        LayoutContext ctx(&writer, glyphs);
         QPainter painter;
         const auto begin = [&](const PageFormat& format) {
             writer.setPageLayout(pageLayout(format));
@@ -254,7 +262,7 @@ QByteArray PdfDocument::toPdf() const
     }
     QByteArray pdf = std::exchange(buffer.buffer(), QByteArray());   // no copy of a large document
     repairBlankGlyphNames(pdf);
-    return glyphs.withUnicodeMaps(std::move(pdf));
+    return pdf;
 }
 
 } // namespace veltaro::pdf

@@ -17,6 +17,8 @@
 
 namespace veltaro::pdf {
 
+class DocumentGlyphs;
+
 inline constexpr double kA4Width = 595.28;
 inline constexpr double kA4Height = 841.89;
 
@@ -62,6 +64,9 @@ public:
     QByteArray toPdf() const;
 
 private:
+    // The document through QPdfWriter; its text through `glyphs`' prepared faces when given.
+    QByteArray write(DocumentGlyphs* glyphs) const;
+
     struct Section {
         QList<Node> blocks;
         PageFormat format;

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QMap>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRegularExpression>
@@ -18,9 +19,20 @@ namespace veltaro::pdf {
 
 namespace {
 
+// The two faces registered for drawing, and the document faces whose glyphs go into each PDF.
+struct PreparedFaces {
+    QString family;   // "" when they could not be registered
+    QString postscriptNames[2];
+    QByteArray documentFaces[2];
+};
+
+PreparedFaces registerPreparedFaces();
+const PreparedFaces& preparedFaces();
+
 std::atomic<FontEmbedding> embeddingInUse{FontEmbedding::preparedFaces};
 
-quint32 tagOf(const char (&name)[5])
+// "glyf" -> its table tag.
+quint32 tagOf(const char* name)
 {
     return quint32(uchar(name[0])) << 24 | quint32(uchar(name[1])) << 16 | quint32(uchar(name[2])) << 8 | uchar(name[3]);
 }
@@ -47,6 +59,65 @@ quint32 checksum(const QByteArray& data)
     for (qsizetype at = whole; at < whole + 4; ++at)
         last = last << 8 | (at < data.size() ? uchar(data[at]) : 0);
     return sum + last;
+}
+
+using FontTables = QMap<quint32, QByteArray>;   // by tag: a font's directory is sorted by tag
+
+// The tables of a TrueType file, glyph-editor sources left out; empty when it is none. The
+// tables are views into `font` (no copy of its 4 MB of glyphs for each document): they
+// must not outlive it.
+FontTables readTables(const QByteArray& font)
+{
+    if (font.size() < 12 || qFromBigEndian<quint32>(font.constData()) != 0x00010000)
+        return {};
+    const int count = qFromBigEndian<quint16>(font.constData() + 4);
+    if (font.size() < 12 + 16 * qsizetype(count))
+        return {};
+    FontTables tables;
+    for (int i = 0; i < count; ++i) {
+        const char* record = font.constData() + 12 + 16 * i;
+        const quint32 tag = qFromBigEndian<quint32>(record);
+        const qint64 offset = qFromBigEndian<quint32>(record + 8), length = qFromBigEndian<quint32>(record + 12);
+        if (offset + length > font.size())
+            return {};
+        if ((tag >> 8) != (tagOf("TSI0") >> 8))
+            tables.insert(tag, QByteArray::fromRawData(font.constData() + offset, length));
+    }
+    return tables;
+}
+
+QByteArray writeFont(FontTables tables)
+{
+    if (!tables.contains(tagOf("head")))
+        return {};
+    qToBigEndian<quint32>(0, tables[tagOf("head")].data() + 8);   // checkSumAdjustment, set below
+    const quint16 n = quint16(tables.size());
+    quint16 power = 1, log2 = 0;
+    while (power * 2 <= n)
+        power *= 2, ++log2;
+    QByteArray out;
+    put32(out, 0x00010000);
+    put16(out, n);
+    put16(out, quint16(power * 16));
+    put16(out, log2);
+    put16(out, quint16(n * 16 - power * 16));
+    quint32 offset = 12 + 16 * n;
+    qsizetype headAt = 0;
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
+        put32(out, it.key());
+        put32(out, checksum(it.value()));
+        put32(out, offset);
+        put32(out, quint32(it.value().size()));
+        if (it.key() == tagOf("head"))
+            headAt = offset;
+        offset += quint32((it.value().size() + 3) & ~qsizetype(3));
+    }
+    for (const QByteArray& data : tables) {
+        out += data;
+        out.append((4 - data.size() % 4) % 4, '\0');
+    }
+    qToBigEndian<quint32>(0xB1B0AFBA - checksum(out), out.data() + headAt + 8);
+    return out;
 }
 
 // A character map without subtables: no character has a glyph, and a lookup ends at once.
@@ -91,23 +162,27 @@ QByteArray resourceBytes(const QString& path)
     return resource.uncompressedData();
 }
 
-QString registerPreparedFaces()
+PreparedFaces registerPreparedFaces()
 {
     documentFontFamily();   // the document faces' resource is initialised with them
     const QString family = documentFontFamilyName() + QStringLiteral(" PDF");
-    const struct {
-        const char* resource;
-        FaceNames names;
-    } faces[] = {
-        {":/fonts/NanumGothic.ttf", {family, QStringLiteral("Regular"), QStringLiteral("NanumGothicPDF")}},
-        {":/fonts/NanumGothicBold.ttf", {family, QStringLiteral("Bold"), QStringLiteral("NanumGothicPDF-Bold")}},
-    };
-    for (const auto& face : faces) {
-        const QByteArray prepared = preparedFace(resourceBytes(QString::fromLatin1(face.resource)), face.names);
+    PreparedFaces faces{{}, {QStringLiteral("NanumGothicPDF"), QStringLiteral("NanumGothicPDF-Bold")}, {}};
+    const char* resources[2] = {":/fonts/NanumGothic.ttf", ":/fonts/NanumGothicBold.ttf"};
+    const QString styles[2] = {QStringLiteral("Regular"), QStringLiteral("Bold")};
+    for (int f = 0; f < 2; ++f) {
+        faces.documentFaces[f] = resourceBytes(QString::fromLatin1(resources[f]));
+        const QByteArray prepared = preparedFace(faces.documentFaces[f], {family, styles[f], faces.postscriptNames[f]});
         if (prepared.isEmpty() || QFontDatabase::addApplicationFontFromData(prepared) < 0)
             return {};
     }
-    return family;
+    faces.family = family;
+    return faces;
+}
+
+const PreparedFaces& preparedFaces()
+{
+    static const PreparedFaces faces = registerPreparedFaces();
+    return faces;
 }
 
 QRawFont preparedRawFont(bool bold, qreal pixelSize)
@@ -154,64 +229,114 @@ void setFontEmbedding(FontEmbedding embedding)
 
 QByteArray preparedFace(const QByteArray& font, const FaceNames& names)
 {
-    const auto read16 = [&font](qsizetype at) { return qFromBigEndian<quint16>(font.constData() + at); };
-    const auto read32 = [&font](qsizetype at) { return qFromBigEndian<quint32>(font.constData() + at); };
-    if (font.size() < 12 || read32(0) != 0x00010000)
+    FontTables tables = readTables(font);
+    const QByteArray head = tables.value(tagOf("head")), maxp = tables.value(tagOf("maxp"));
+    if (head.size() < 54 || maxp.size() < 6 || !tables.contains(tagOf("hmtx")) || !tables.contains(tagOf("glyf")))
         return {};
-    const int count = read16(4);
-    if (font.size() < 12 + 16 * qsizetype(count))
-        return {};
-    std::map<quint32, QByteArray> tables;   // by tag: the directory is sorted by tag
-    for (int i = 0; i < count; ++i) {
-        const qsizetype record = 12 + 16 * qsizetype(i);
-        const quint32 tag = read32(record);
-        const qint64 offset = read32(record + 8), length = read32(record + 12);
-        if (offset + length > font.size())
-            return {};
-        if ((tag >> 8) == (tagOf("TSI0") >> 8))   // the glyph editor's sources
-            continue;
-        tables[tag] = font.mid(offset, length);
-    }
-    if (!tables.count(tagOf("head")) || tables[tagOf("head")].size() < 12 || !tables.count(tagOf("glyf")))
-        return {};
-    tables[tagOf("cmap")] = emptyCharacterMap();
-    tables[tagOf("name")] = nameTable(names);
-    QByteArray& head = tables[tagOf("head")];
-    qToBigEndian<quint32>(0, head.data() + 8);   // checkSumAdjustment, set below
+    const quint16 glyphs = qFromBigEndian<quint16>(maxp.constData() + 4);
+    for (const char* hinting : {"fpgm", "prep", "cvt "})
+        tables.remove(tagOf(hinting));
+    tables.insert(tagOf("cmap"), emptyCharacterMap());
+    tables.insert(tagOf("name"), nameTable(names));
+    tables.insert(tagOf("glyf"), QByteArray(4, '\0'));
+    tables.insert(tagOf("loca"), QByteArray(2 * (qsizetype(glyphs) + 1), '\0'));   // every glyph empty
+    QByteArray& newHead = tables[tagOf("head")];
+    qToBigEndian<qint16>(0, newHead.data() + 50);   // short offsets
+    return writeFont(tables);
+}
 
-    const quint16 n = quint16(tables.size());
-    quint16 power = 1, log2 = 0;
-    while (power * 2 <= n)
-        power *= 2, ++log2;
-    QByteArray out;
-    put32(out, 0x00010000);
-    put16(out, n);
-    put16(out, quint16(power * 16));
-    put16(out, log2);
-    put16(out, quint16(n * 16 - power * 16));
-    quint32 offset = 12 + 16 * n;
-    qsizetype headAt = 0;
-    for (const auto& [tag, data] : tables) {
-        put32(out, tag);
-        put32(out, checksum(data));
-        put32(out, offset);
-        put32(out, quint32(data.size()));
-        if (tag == tagOf("head"))
-            headAt = offset;
-        offset += quint32((data.size() + 3) & ~qsizetype(3));
+QByteArray documentSubset(const QByteArray& font, const QList<quint32>& glyphs)
+{
+    const FontTables tables = readTables(font);
+    const QByteArray head = tables.value(tagOf("head")), hhea = tables.value(tagOf("hhea")),
+                     maxp = tables.value(tagOf("maxp")), hmtx = tables.value(tagOf("hmtx")),
+                     loca = tables.value(tagOf("loca")), glyf = tables.value(tagOf("glyf"));
+    if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6 || glyphs.isEmpty())
+        return {};
+    const bool longOffsets = qFromBigEndian<qint16>(head.constData() + 50) != 0;
+    const quint32 count = qFromBigEndian<quint16>(maxp.constData() + 4);
+    const quint32 metrics = qFromBigEndian<quint16>(hhea.constData() + 34);
+    if (metrics == 0 || metrics > count || hmtx.size() < 4 * qsizetype(metrics) + 2 * qsizetype(count - metrics)
+        || loca.size() < (longOffsets ? 4 : 2) * (qsizetype(count) + 1))
+        return {};
+    const auto offsetOf = [&](quint32 g) -> qsizetype {
+        return longOffsets ? qsizetype(qFromBigEndian<quint32>(loca.constData() + 4 * g))
+                           : 2 * qsizetype(qFromBigEndian<quint16>(loca.constData() + 2 * g));
+    };
+
+    QList<quint32> order = glyphs;   // the document's glyphs keep their numbers; components follow
+    QHash<quint32, quint32> numbers;
+    for (qsizetype i = 0; i < order.size(); ++i)
+        numbers.insert(order[i], quint32(i));
+    QByteArray newGlyf, newLoca, newHmtx;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const quint32 g = order[i] < count ? order[i] : 0;
+        const qsizetype from = offsetOf(g), to = offsetOf(g + 1);
+        QByteArray data = (from < to && to <= glyf.size()) ? glyf.mid(from, to - from) : QByteArray();
+        const qint16 contours = data.size() >= 10 ? qFromBigEndian<qint16>(data.constData()) : 0;
+        if (contours < 0) {
+            // A composite names its parts by glyph: they come along, under their new numbers.
+            qsizetype at = 10;
+            while (at + 4 <= data.size()) {
+                const qsizetype flagsAt = at;
+                const quint16 flags = qFromBigEndian<quint16>(data.constData() + at);
+                const quint16 part = qFromBigEndian<quint16>(data.constData() + at + 2);
+                if (!numbers.contains(part)) {
+                    numbers.insert(part, quint32(order.size()));
+                    order.append(part);
+                }
+                qToBigEndian<quint16>(quint16(numbers.value(part)), data.data() + at + 2);
+                at += 4 + ((flags & 0x0001) ? 4 : 2);
+                at += (flags & 0x0008) ? 2 : (flags & 0x0040) ? 4 : (flags & 0x0080) ? 8 : 0;
+                if (!(flags & 0x0020)) {
+                    if (flags & 0x0100) {   // its instructions go, as a simple glyph's do
+                        qToBigEndian<quint16>(flags & ~0x0100, data.data() + flagsAt);
+                        data.truncate(std::min(at, data.size()));
+                    }
+                    break;
+                }
+            }
+        } else if (contours > 0 && data.size() >= 12 + 2 * qsizetype(contours)) {
+            // Drawn unhinted, as Qt's own subsets are: the hinting programs stay behind.
+            const qsizetype lengthAt = 10 + 2 * qsizetype(contours);
+            const qsizetype instructions = qFromBigEndian<quint16>(data.constData() + lengthAt);
+            if (lengthAt + 2 + instructions <= data.size()) {
+                data.remove(lengthAt + 2, instructions);
+                qToBigEndian<quint16>(0, data.data() + lengthAt);
+            }
+        }
+        put32(newLoca, quint32(newGlyf.size()));
+        newGlyf += data;
+        newGlyf.append((4 - newGlyf.size() % 4) % 4, '\0');
+        const quint32 m = std::min(g, metrics - 1);
+        put16(newHmtx, qFromBigEndian<quint16>(hmtx.constData() + 4 * m));
+        put16(newHmtx, g < metrics ? qFromBigEndian<quint16>(hmtx.constData() + 4 * g + 2)
+                                   : qFromBigEndian<quint16>(hmtx.constData() + 4 * metrics + 2 * (g - metrics)));
+        if (order.size() > 0xffff)
+            return {};
     }
-    for (const auto& [tag, data] : tables) {
-        out += data;
-        out.append((4 - data.size() % 4) % 4, '\0');
-    }
-    qToBigEndian<quint32>(0xB1B0AFBA - checksum(out), out.data() + headAt + 8);
-    return out;
+    put32(newLoca, quint32(newGlyf.size()));
+
+    FontTables subset;
+    for (const char* kept : {"OS/2"})
+        if (tables.contains(tagOf(kept)))
+            subset.insert(tagOf(kept), tables.value(tagOf(kept)));
+    QByteArray newHead = head, newHhea = hhea, newMaxp = maxp;
+    qToBigEndian<qint16>(1, newHead.data() + 50);
+    qToBigEndian<quint16>(quint16(order.size()), newHhea.data() + 34);
+    qToBigEndian<quint16>(quint16(order.size()), newMaxp.data() + 4);
+    subset.insert(tagOf("head"), newHead);
+    subset.insert(tagOf("hhea"), newHhea);
+    subset.insert(tagOf("maxp"), newMaxp);
+    subset.insert(tagOf("hmtx"), newHmtx);
+    subset.insert(tagOf("loca"), newLoca);
+    subset.insert(tagOf("glyf"), newGlyf);
+    return writeFont(subset);
 }
 
 QString preparedFamily()
 {
-    static const QString family = registerPreparedFaces();
-    return family;
+    return preparedFaces().family;
 }
 
 void DocumentGlyphs::draw(QPainter& painter, const QGlyphRun& run, const QPointF& at, const QString& text)
@@ -252,7 +377,7 @@ void DocumentGlyphs::draw(QPainter& painter, const QGlyphRun& run, const QPointF
     painter.drawGlyphRun(at, drawn);
 }
 
-QByteArray DocumentGlyphs::withUnicodeMaps(QByteArray pdf) const
+std::optional<QByteArray> DocumentGlyphs::withFaces(QByteArray pdf) const
 {
     static const QRegularExpression trailer(QStringLiteral(
         "trailer\\s*<<(?<dict>[^>]*(?:>(?!>)[^>]*)*)>>\\s*startxref\\s*(?<xref>\\d+)\\s*%%EOF\\s*$"));
@@ -261,90 +386,100 @@ QByteArray DocumentGlyphs::withUnicodeMaps(QByteArray pdf) const
     static const QRegularExpression info(QStringLiteral("/Info\\s+\\d+\\s+\\d+\\s+R"));
     static const QRegularExpression id(QStringLiteral("/ID\\s*\\[[^\\]]*\\]"));
 
-    const QString names[2] = {QStringLiteral("NanumGothicPDF"), QStringLiteral("NanumGothicPDF-Bold")};
-    QList<QPair<int, QByteArray>> maps;   // object number, new content
+    // The object a dictionary opened by `key` names after `field` ("/ToUnicode 15 0 R"), or 0.
+    const auto referenceAfter = [&pdf](const QByteArray& key, const QByteArray& field) {
+        const qsizetype at = pdf.indexOf(key);
+        if (at < 0 || pdf.indexOf(key, at + 1) >= 0)
+            return 0;   // none, or more than one: not the writer's layout
+        const qsizetype end = pdf.indexOf(">>", at), reference = pdf.indexOf(field, at);
+        if (end < 0 || reference < 0 || reference > end)
+            return 0;
+        return pdf.mid(reference + field.size(), 12).split(' ').value(0).toInt();
+    };
+
+    const PreparedFaces& prepared = preparedFaces();
+    QList<QPair<int, QByteArray>> objects;   // number, the whole new object after "N 0 obj\n"
     for (int f = 0; f < 2; ++f) {
         const Face& face = faces_[f];
         if (face.order.size() <= 1)
             continue;
-        const QByteArray baseFont = "/BaseFont /" + names[f].toLatin1() + '\n';
-        for (qsizetype at = pdf.indexOf(baseFont); at >= 0; at = pdf.indexOf(baseFont, at + 1)) {
-            const qsizetype end = pdf.indexOf(">>", at);
-            const qsizetype reference = pdf.indexOf("/ToUnicode ", at);
-            if (end < 0 || reference < 0 || reference > end)
+        const QByteArray name = prepared.postscriptNames[f].toLatin1();
+        const int toUnicode = referenceAfter("/BaseFont /" + name + "\n/Encoding", "/ToUnicode ");
+        const int fontFile = referenceAfter("+" + name + "\n", "/FontFile2 ");
+        if (toUnicode <= 0 || fontFile <= 0)
+            return std::nullopt;
+
+        QByteArray entries, body;
+        int inBlock = 0;
+        for (qsizetype number = 1; number < face.order.size(); ++number) {
+            const auto c = face.characters.constFind(face.order[number]);
+            if (c == face.characters.cend())
                 continue;
-            bool ok = false;
-            const int object = pdf.mid(reference + 11, 12).split(' ').value(0).toInt(&ok);
-            if (!ok)
-                continue;
-            QByteArray entries;
-            int inBlock = 0;
-            QByteArray body;
-            for (qsizetype number = 1; number < face.order.size(); ++number) {
-                const auto c = face.characters.constFind(face.order[number]);
-                if (c == face.characters.cend())
-                    continue;
-                entries += '<' + hex4(quint32(number)) + "> <" + utf16Hex(*c) + ">\n";
-                if (++inBlock == 100) {
-                    body += QByteArray::number(inBlock) + " beginbfchar\n" + entries + "endbfchar\n";
-                    entries.clear();
-                    inBlock = 0;
-                }
-            }
-            if (inBlock > 0)
+            entries += '<' + hex4(quint32(number)) + "> <" + utf16Hex(*c) + ">\n";
+            if (++inBlock == 100) {
                 body += QByteArray::number(inBlock) + " beginbfchar\n" + entries + "endbfchar\n";
-            const QByteArray cmap = "/CIDInit /ProcSet findresource begin\n"
-                                    "12 dict begin\n"
-                                    "begincmap\n"
-                                    "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                                    "/CMapName /Adobe-Identity-UCS def\n"
-                                    "/CMapType 2 def\n"
-                                    "1 begincodespacerange\n"
-                                    "<0000> <FFFF>\n"
-                                    "endcodespacerange\n"
-                                    + body
-                                    + "endcmap\n"
-                                      "CMapName currentdict /CMap defineresource pop\n"
-                                      "end\n"
-                                      "end\n";
-            maps.append({object, cmap});
+                entries.clear();
+                inBlock = 0;
+            }
         }
+        if (inBlock > 0)
+            body += QByteArray::number(inBlock) + " beginbfchar\n" + entries + "endbfchar\n";
+        const QByteArray cmap = "/CIDInit /ProcSet findresource begin\n"
+                                "12 dict begin\n"
+                                "begincmap\n"
+                                "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                                "/CMapName /Adobe-Identity-UCS def\n"
+                                "/CMapType 2 def\n"
+                                "1 begincodespacerange\n"
+                                "<0000> <FFFF>\n"
+                                "endcodespacerange\n"
+                                + body
+                                + "endcmap\n"
+                                  "CMapName currentdict /CMap defineresource pop\n"
+                                  "end\n"
+                                  "end\n";
+        objects.append({toUnicode, "<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap
+                                       + "\nendstream\nendobj\n"});
+
+        const QByteArray subset = documentSubset(prepared.documentFaces[f], face.order);
+        if (subset.isEmpty())
+            return std::nullopt;
+        const QByteArray packed = qCompress(subset).mid(4);   // the zlib stream, without Qt's length
+        objects.append({fontFile, "<<\n/Length1 " + QByteArray::number(subset.size()) + "\n/Length "
+                                      + QByteArray::number(packed.size()) + "\n/Filter /FlateDecode\n>>\nstream\n"
+                                      + packed + "\nendstream\nendobj\n"});
     }
-    if (maps.isEmpty())
+    if (objects.isEmpty())
         return pdf;
-    const QString tail = QString::fromLatin1(pdf.right(1024));
-    const QRegularExpressionMatch last = trailer.match(tail);
+    const QRegularExpressionMatch last = trailer.match(QString::fromLatin1(pdf.right(1024)));
     if (!last.hasMatch())
-        return pdf;
+        return std::nullopt;
     const QString dict = last.captured(QStringLiteral("dict"));
     const QRegularExpressionMatch sizeMatch = size.match(dict), rootMatch = root.match(dict);
     if (!sizeMatch.hasMatch() || !rootMatch.hasMatch())
-        return pdf;
+        return std::nullopt;
 
-    std::sort(maps.begin(), maps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (!pdf.endsWith('\n'))
         pdf += '\n';
     QList<qsizetype> offsets;
-    for (const auto& [object, cmap] : maps) {
+    for (const auto& [number, object] : objects) {
         offsets.append(pdf.size());
-        pdf += QByteArray::number(object) + " 0 obj\n<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n"
-               + cmap + "\nendstream\nendobj\n";
+        pdf += QByteArray::number(number) + " 0 obj\n" + object;
     }
     const qsizetype xref = pdf.size();
     pdf += "xref\n";
-    for (qsizetype i = 0; i < maps.size(); ++i) {
-        pdf += QByteArray::number(maps[i].first) + " 1\n";
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        pdf += QByteArray::number(objects[i].first) + " 1\n";
         pdf += QByteArray::number(offsets[i]).rightJustified(10, '0') + " 00000 n \n";
     }
-    QByteArray newTrailer = "trailer\n<<\n/Size " + sizeMatch.captured(1).toLatin1() + "\n/Root "
-                            + rootMatch.captured(0).mid(5).trimmed().toLatin1() + '\n';
+    pdf += "trailer\n<<\n/Size " + sizeMatch.captured(1).toLatin1() + '\n' + rootMatch.captured(0).toLatin1() + '\n';
     if (const QRegularExpressionMatch infoMatch = info.match(dict); infoMatch.hasMatch())
-        newTrailer += infoMatch.captured(0).toLatin1() + '\n';
+        pdf += infoMatch.captured(0).toLatin1() + '\n';
     if (const QRegularExpressionMatch idMatch = id.match(dict); idMatch.hasMatch())
-        newTrailer += idMatch.captured(0).toLatin1() + '\n';
-    newTrailer += "/Prev " + last.captured(QStringLiteral("xref")).toLatin1() + "\n>>\nstartxref\n"
-                  + QByteArray::number(xref) + "\n%%EOF\n";
-    pdf += newTrailer;
+        pdf += idMatch.captured(0).toLatin1() + '\n';
+    pdf += "/Prev " + last.captured(QStringLiteral("xref")).toLatin1() + "\n>>\nstartxref\n" + QByteArray::number(xref)
+           + "\n%%EOF\n";
     return pdf;
 }
 

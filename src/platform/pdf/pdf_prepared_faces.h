@@ -1,18 +1,21 @@
 #pragma once
 
-// Text of documents is drawn in faces prepared once per process: the document faces' glyphs
-// under another family, with an empty character map. Qt's PDF writer maps every code point
-// of a face back to its glyphs for each document it writes (65,536 lookups in the face's map
-// and a search of the document's glyphs for each mapped one: more than half of a document's
-// cost); in these faces each lookup ends at once. Text is shaped in the document faces, so
-// the glyphs and their places are the same; what the text says is written into the PDF by
-// `DocumentGlyphs` from the characters it was shaped from.
+// Text of documents is drawn in faces prepared once per process: the document faces' metrics
+// under another family, with an empty character map and no outlines. For each document, Qt's
+// PDF writer maps every code point of each face back to its glyphs (65,536 lookups in the
+// face's map and a search of the document's glyphs for each mapped one) and rebuilds every
+// glyph it embeds from its outline, hinted: together most of a document's cost. In these faces
+// each lookup ends at once and every glyph is empty. Text is still shaped in the document
+// faces, so the glyphs and their places are the same; `DocumentGlyphs` then writes each face's
+// glyphs (copied from the document face's file) and what the text says into the PDF.
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QRawFont>
 #include <QString>
+
+#include <optional>
 
 class QGlyphRun;
 class QPainter;
@@ -34,10 +37,14 @@ struct FaceNames {
     QString postscriptName;   // what a PDF's font list shows
 };
 
-// `font` (a TrueType file) under `names`, with an empty character map and without its
-// glyph-editing tables; the glyphs, metrics and hinting tables are unchanged.
-// Empty when `font` is not a TrueType file this can read.
+// `font` (a TrueType file) under `names`, with its metrics, an empty character map and every
+// glyph empty. Empty when `font` is not a TrueType file this can read.
 QByteArray preparedFace(const QByteArray& font, const FaceNames& names);
+
+// The TrueType file a PDF embeds for `glyphs` of `font`: glyph i of the subset is glyphs[i]
+// (the PDF numbers them so), the parts of composite glyphs after them. Empty when `font` is
+// not a TrueType file this can read.
+QByteArray documentSubset(const QByteArray& font, const QList<quint32>& glyphs);
 
 // The prepared family's name, "" when its faces could not be registered (documents then
 // draw with the document family). Registers the two faces on the first call (any thread).
@@ -51,10 +58,11 @@ public:
     // Draws `run` (shaped from `text`) at `at`; a run of another family is drawn as it is.
     void draw(QPainter& painter, const QGlyphRun& run, const QPointF& at, const QString& text);
 
-    // `pdf` with the Unicode map of each prepared face it uses written again from the
-    // characters drawn, as an incremental update at its end (the rest stays byte for byte).
-    // Unchanged when it uses none, or when its end is not the writer's trailer.
-    QByteArray withUnicodeMaps(QByteArray pdf) const;
+    // `pdf` with the glyphs and the Unicode map of each prepared face it uses written in, as
+    // an incremental update at its end (the rest stays byte for byte); unchanged when it
+    // uses none. None when the writer's objects or trailer are not found: the document must
+    // then be written without the prepared faces.
+    std::optional<QByteArray> withFaces(QByteArray pdf) const;
 
 private:
     struct Face {

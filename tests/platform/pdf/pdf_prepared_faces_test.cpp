@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace veltaro;
 using namespace veltaro::pdf;
@@ -40,6 +42,21 @@ QByteArray build(const QList<Node>& blocks, FontEmbedding embedding)
     QByteArray bytes = doc.toPdf();
     setFontEmbedding(before);
     return bytes;
+}
+
+// The largest distance between corresponding points of two outlines (pixels); infinite when
+// they are not drawn the same way. FreeType rounds a point to 1/64 pixel, from either file.
+double outlineDistance(const QPainterPath& a, const QPainterPath& b)
+{
+    if (a.elementCount() != b.elementCount())
+        return std::numeric_limits<double>::infinity();
+    double worst = 0;
+    for (int k = 0; k < a.elementCount(); ++k) {
+        if (a.elementAt(k).type != b.elementAt(k).type)
+            return std::numeric_limits<double>::infinity();
+        worst = std::max(worst, std::hypot(a.elementAt(k).x - b.elementAt(k).x, a.elementAt(k).y - b.elementAt(k).y));
+    }
+    return worst;
 }
 
 QString fontList(const QString& path)
@@ -108,6 +125,16 @@ TEST(PdfPreparedFaces, TextReadsBackAsWrittenAndStandsWhereItStood)
             EXPECT_TRUE(placed) << w.text.toStdString() << " at " << w.left << ", " << w.top;
         }
         EXPECT_EQ(joined, expectedJoined);
+        // The glyphs are the document faces' own outlines where Qt embedded its redrawing of
+        // them: the pages look the same, edges aside.
+        const QImage was = test::pdfPageImage(before, 1, 100).convertToFormat(QImage::Format_Grayscale8);
+        const QImage is = test::pdfPageImage(after, 1, 100).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_EQ(is.size(), was.size());
+        int differing = 0;
+        for (int y = 0; y < is.height(); ++y)
+            for (int x = 0; x < is.width(); ++x)
+                differing += std::abs(is.pixelColor(x, y).value() - was.pixelColor(x, y).value()) > 64;
+        EXPECT_EQ(differing, 0);
         const QString fonts = fontList(after);
         EXPECT_TRUE(fonts.contains(QStringLiteral("NanumGothicPDF"))) << fonts.toStdString();
         EXPECT_FALSE(fonts.contains(QRegularExpression(QStringLiteral("\\bNanumGothic(Bold)?\\s"))))
@@ -118,32 +145,48 @@ TEST(PdfPreparedFaces, TextReadsBackAsWrittenAndStandsWhereItStood)
     }
 }
 
-TEST(PdfPreparedFaces, APreparedFaceKeepsEveryGlyphAndMapsNoCharacter)
+// The face Qt draws with has the document face's advances and nothing else; the face a PDF
+// embeds has the document face's outlines under the numbers the PDF uses.
+TEST(PdfPreparedFaces, ThePreparedFaceHasTheAdvancesAndTheSubsetTheOutlines)
 {
+    const QString sample = QStringLiteral("안전점검 TBM 2025-03-07 (B2) 뷁똠");
     for (const bool bold : {false, true}) {
         SCOPED_TRACE(bold ? "bold" : "regular");
         const QByteArray original = documentFaceBytes(bold);
         ASSERT_FALSE(original.isEmpty());
-        const QByteArray prepared =
-            preparedFace(original, {QStringLiteral("Test Faces"), bold ? QStringLiteral("Bold") : QStringLiteral("Regular"),
-                                    QStringLiteral("TestFaces")});
-        const QRawFont before(original, 20), after(prepared, 20);
-        ASSERT_TRUE(after.isValid());
-        EXPECT_EQ(after.familyName(), QStringLiteral("Test Faces"));
-        EXPECT_EQ(after.weight() > QFont::Medium, bold);
-        const QList<quint32> glyphs = before.glyphIndexesForString(QStringLiteral("안전A1"));
-        EXPECT_EQ(after.glyphIndexesForString(QStringLiteral("안전A1")), QList<quint32>(4, 0));
-        for (const quint32 glyph : glyphs) {
-            EXPECT_EQ(after.pathForGlyph(glyph), before.pathForGlyph(glyph)) << glyph;
-            EXPECT_EQ(after.advancesForGlyphIndexes({glyph}), before.advancesForGlyphIndexes({glyph})) << glyph;
+        const QRawFont document(original, 20, QFont::PreferNoHinting);
+        const QList<quint32> glyphs = document.glyphIndexesForString(sample);
+
+        const QRawFont prepared(preparedFace(original, {QStringLiteral("Test Faces"),
+                                                        bold ? QStringLiteral("Bold") : QStringLiteral("Regular"),
+                                                        QStringLiteral("TestFaces")}),
+                                20, QFont::PreferNoHinting);
+        ASSERT_TRUE(prepared.isValid());
+        EXPECT_EQ(prepared.familyName(), QStringLiteral("Test Faces"));
+        EXPECT_EQ(prepared.weight() > QFont::Medium, bold);
+        EXPECT_EQ(prepared.glyphIndexesForString(sample), QList<quint32>(glyphs.size(), 0));
+        EXPECT_EQ(prepared.advancesForGlyphIndexes(glyphs), document.advancesForGlyphIndexes(glyphs));
+        EXPECT_TRUE(prepared.pathForGlyph(glyphs.front()).isEmpty());
+
+        QList<quint32> numbered{0};   // as a PDF numbers them: .notdef, then in first use
+        for (const quint32 g : glyphs)
+            if (!numbered.contains(g))
+                numbered.append(g);
+        const QRawFont subset(documentSubset(original, numbered), 20, QFont::PreferNoHinting);
+        ASSERT_TRUE(subset.isValid());
+        for (qsizetype i = 1; i < numbered.size(); ++i) {
+            EXPECT_LE(outlineDistance(subset.pathForGlyph(quint32(i)), document.pathForGlyph(numbered[i])), 1.0 / 32)
+                << "glyph " << numbered[i];
+            EXPECT_EQ(subset.advancesForGlyphIndexes({quint32(i)}), document.advancesForGlyphIndexes({numbered[i]}));
         }
     }
-    for (const QByteArray& notAFont : {QByteArray(), QByteArray("%PDF-1.4"), QByteArray::fromHex("0001000000ff0000000000000")}) {
+    for (const QByteArray& notAFont : {QByteArray(), QByteArray("%PDF-1.4"), QByteArray::fromHex("00010000ff00000000000000")}) {
         EXPECT_TRUE(preparedFace(notAFont, {QStringLiteral("X"), QStringLiteral("Regular"), QStringLiteral("X")}).isEmpty());
+        EXPECT_TRUE(documentSubset(notAFont, {0, 1}).isEmpty());
     }
 }
 
-TEST(PdfPreparedFaces, APdfWhoseEndIsNotTheWritersTrailerIsLeftAsItIs)
+TEST(PdfPreparedFaces, APdfWhoseFontsOrTrailerAreNotTheWritersIsNotCompleted)
 {
     ASSERT_FALSE(preparedFamily().isEmpty());
     QBuffer buffer;
@@ -163,12 +206,15 @@ TEST(PdfPreparedFaces, APdfWhoseEndIsNotTheWritersTrailerIsLeftAsItIs)
             glyphs.draw(painter, run, QPointF(20, 20), layout.text());
     }
     const QByteArray written = buffer.data();
-    const QByteArray mapped = glyphs.withUnicodeMaps(written);
-    EXPECT_TRUE(mapped.startsWith(written));
-    EXPECT_GT(mapped.size(), written.size());
-    EXPECT_TRUE(test::pdfText(test::writeTestPdf(QStringLiteral("faces-drawn.pdf"), mapped)).contains(QStringLiteral("안전 점검")));
+    const std::optional<QByteArray> completed = glyphs.withFaces(written);
+    ASSERT_TRUE(completed);
+    EXPECT_TRUE(completed->startsWith(written));
+    EXPECT_GT(completed->size(), written.size());
+    EXPECT_TRUE(test::pdfText(test::writeTestPdf(QStringLiteral("faces-drawn.pdf"), *completed)).contains(QStringLiteral("안전 점검")));
 
-    const QByteArray cut = written.left(written.lastIndexOf("trailer"));
-    EXPECT_EQ(glyphs.withUnicodeMaps(cut), cut);
-    EXPECT_EQ(DocumentGlyphs().withUnicodeMaps(written), written);   // no prepared face drawn
+    EXPECT_EQ(glyphs.withFaces(written.left(written.lastIndexOf("trailer"))), std::nullopt);
+    QByteArray renamed = written;
+    renamed.replace("+NanumGothicPDF\n", "+SomeOtherFont\n");
+    EXPECT_EQ(glyphs.withFaces(renamed), std::nullopt);
+    EXPECT_EQ(DocumentGlyphs().withFaces(written), written);   // no prepared face drawn
 }

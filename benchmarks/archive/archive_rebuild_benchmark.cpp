@@ -8,11 +8,6 @@
 //   (`pdf::FontEmbedding::perDocument`, the way before), run beside it.
 // Prints documents per second.
 // Run: build/benchmarks/archive/veltaro_archive_rebuild_benchmark
-#include "platform/backend/auth_client.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/backend_connection.h"
-#include "platform/config/backend_config.h"
-#include "platform/embedded/embedded_project.h"
 #include "platform/pdf/pdf_prepared_faces.h"
 #include "ratio_reporter.h"
 #include "services/archive/archive_registry.h"
@@ -25,6 +20,7 @@
 #include "services/tbm/safety_council_service.h"
 #include "services/tbm/tbm_service.h"
 #include "services/workplan/work_permit_service.h"
+#include "signed_in_project.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -147,13 +143,7 @@ class Archive {
 public:
     explicit Archive(int documents)
     {
-        EmbeddedProject::open(data_.path(), {embedded::PasswordCost::Minimal, {}})
-            ->createFirstAdministrator(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench"),
-                                       QStringLiteral("bench-pw"));
-        BackendConfigInputs inputs;
-        inputs.dataDirOption = data_.path();
-        project_ = connectBackend(resolveBackendConfig(inputs));
-        Backend::client().auth().signInWithPassword(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench-pw"));
+        project_ = bench::signedInProject(data_.path());
         QStringList sites;
         for (int i = 0; i < 4; ++i)
             sites << SiteService::save({.name = QStringLiteral("현장 %1").arg(i + 1)}).id;

@@ -10,17 +10,8 @@ namespace veltaro {
 
 // What a person reads when something outside the program fails (the network, the server, the
 // file system): one short Korean sentence per cause, never an address, a path or the
-// system's English. The detail goes to the error log (the debug console).
-
-enum class NetworkFailure {
-    unreachable,  // refused, no route, name not found, connection dropped
-    timedOut,
-    insecure,     // TLS handshake or certificate
-    tooLarge,
-    badAddress,   // a scheme or redirect this program never follows
-    other,
-};
-QString networkFailureText(NetworkFailure failure);
+// system's English. The detail goes to the error log (the debug console). A failed request's
+// sentence is platform/http/network_failure.h's.
 
 // The sentence for a failed open or write, from the system's error number.
 QString fileFailureText(int errorNumber, bool writing);

@@ -5,7 +5,7 @@
 #include <QPair>
 #include <QUrl>
 
-#include "platform/async/user_errors.h"
+#include "platform/http/network_failure.h"
 
 #include <stdexcept>
 
@@ -46,7 +46,7 @@ struct HttpResponse {
 };
 
 // The request never reached an answer: refused scheme, DNS, TLS, timeout, too large. Its
-// text is the short Korean sentence of user_errors.h; the address and the network library's
+// text is the short Korean sentence of network_failure.h; the address and the network library's
 // own words go to the log.
 class NetworkError : public std::runtime_error {
 public:

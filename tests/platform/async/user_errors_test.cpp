@@ -2,6 +2,7 @@
 #include "platform/http/curl_transport.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/async/user_errors.h"
+#include "platform/http/network_failure.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -44,6 +44,7 @@ SafetyWorkLog SafetyWorkLog::fromMap(const QJsonObject& row)
     json::strictOptText(row, "created_by");
     json::requireTimestamp(row, "created_at");
     json::requireTimestamp(row, "updated_at");
+    log.updatedAt = json::lenientTimestamp(row, "updated_at").value_or(QDateTime());
     json::requireTimestamp(row, "deleted_at", true);
     return log;
 }

@@ -137,7 +137,11 @@ QJsonObject generatedContent(const Site& site, const QDate& day, const std::opti
     return content;
 }
 
-bool archive(const QString& docType, const Site& site, const QString& id, const QDate& day, const QByteArray& pdf)
+const QString kAuto = QStringLiteral("auto");
+
+// `source` empty: an entry already stored keeps its mark.
+bool archive(const QString& docType, const Site& site, const QString& id, const QDate& day, const QByteArray& pdf,
+             const QString& source = kAuto)
 {
     return DocumentArchiveService::upsert({.docType = docType,
                                     .siteId = site.id,
@@ -145,50 +149,67 @@ bool archive(const QString& docType, const Site& site, const QString& id, const 
                                     .sourceDocId = id,
                                     .title = DocumentArchiveService::docTitle(day, docType),
                                     .workDate = day,
-                                    .source = QStringLiteral("auto")},
+                                    .source = source},
                                    pdf);
 }
 
-// Carries the day's memos into one existing log's notes; writes only when they change.
-void syncSpecialNotes(const SafetyWorkLog& log, const Site& site)
+// Carries the day's memos into one existing log's notes; writes only when they change, and
+// then answers the log as stored.
+std::optional<SafetyWorkLog> syncSpecialNotes(const SafetyWorkLog& log, const Site& site)
 {
     const QStringList memos = HomeMemoService::listDailyContentsForDate(site.id, log.logDate);
     if (memos.isEmpty())
-        return;
+        return std::nullopt;
     const QString notes = C::text(log.content, C::specialNotes);
     const QString updated = AutoLogService::notesWithMemos(notes, memos);
     if (updated == notes)
-        return;
+        return std::nullopt;
     QJsonObject content = log.content;
     content.insert(C::specialNotes, updated);
-    SafetyWorkLogService::update(log.id, content);
+    return SafetyWorkLogService::update(log.id, content);
+}
+
+// The archive entries of one type for these ids: source id -> when the entry last took its
+// document.
+QHash<QString, QDateTime> archivedAt(const QString& docType, const QStringList& sourceIds)
+{
+    QHash<QString, QDateTime> archived;
+    for (qsizetype from = 0; from < sourceIds.size(); from += kIdsPerRead) {
+        QList<FilterValue> ids;
+        for (const QString& id : sourceIds.mid(from, kIdsPerRead))
+            ids.append(id);
+        const QJsonArray rows = Backend::client()
+                                    .from(DocumentArchiveService::table)
+                                    .select(QStringLiteral("source_doc_id,updated_at"))
+                                    .eq(QStringLiteral("doc_type"), docType)
+                                    .in_(QStringLiteral("source_doc_id"), ids)
+                                    .execute();
+        for (const QJsonValue& value : rows) {
+            const QJsonObject row = value.toObject();
+            archived.insert(json::text(row, "source_doc_id"),
+                            json::lenientTimestamp(row, "updated_at").value_or(QDateTime()));
+        }
+    }
+    return archived;
 }
 
 // A run stopped between storing a generated log and archiving it (killed, or the upload
-// failed) left a log the archive does not know, whose day no later run generates again: each
-// run archives the window's automatic logs that lack an entry.
-void archiveUnarchived(const QList<SafetyWorkLog>& automatic, const Site& site, AutoLogReport& report)
+// failed) left a log the archive does not know, whose day no later run generates again; the
+// 17:00 attendance fill stopped before its archive left the entry behind the log; the memos
+// carried in change a log's notes. Each run archives those of the window whose entry is
+// missing or older than the log.
+void archiveStale(const QList<SafetyWorkLog>& logs, const Site& site, AutoLogReport& report)
 {
-    QSet<QString> archived;
-    for (qsizetype from = 0; from < automatic.size(); from += kIdsPerRead) {
-        QList<FilterValue> ids;
-        for (const SafetyWorkLog& log : automatic.mid(from, kIdsPerRead))
-            ids.append(log.id);
-        const QJsonArray rows = Backend::client()
-                                    .from(DocumentArchiveService::table)
-                                    .select(QStringLiteral("source_doc_id"))
-                                    .eq(QStringLiteral("doc_type"), SafetyWorkLog::docType)
-                                    .in_(QStringLiteral("source_doc_id"), ids)
-                                    .execute();
-        for (const QJsonValue& row : rows)
-            archived.insert(row.toObject().value(QStringLiteral("source_doc_id")).toString());
-    }
-    for (const SafetyWorkLog& log : automatic) {
-        if (archived.contains(log.id))
+    QStringList ids;
+    for (const SafetyWorkLog& log : logs)
+        ids.append(log.id);
+    const QHash<QString, QDateTime> archived = archivedAt(SafetyWorkLog::docType, ids);
+    for (const SafetyWorkLog& log : logs) {
+        const auto entry = archived.constFind(log.id);
+        if (entry != archived.constEnd() && entry->isValid() && log.updatedAt.isValid() && *entry >= log.updatedAt)
             continue;
-        const std::optional<SafetyWorkLog> stored = SafetyWorkLogService::getById(log.id);  // notes synced
-        if (!stored
-            || !archive(SafetyWorkLog::docType, site, log.id, log.logDate, SafetyWorkLogPdf::buildBytes(*stored))) {
+        const QString source = log.content.value(C::isAuto).toBool() ? kAuto : QString();
+        if (!archive(SafetyWorkLog::docType, site, log.id, log.logDate, SafetyWorkLogPdf::buildBytes(log), source)) {
             ++report.failed;
             consoleLine(QStringLiteral("보관 실패 %1 %2").arg(site.name, json::wireDate(log.logDate)));
         }
@@ -196,35 +217,76 @@ void archiveUnarchived(const QList<SafetyWorkLog>& automatic, const Site& site, 
 }
 
 // The taken date keys of the site's safety work logs; the logs of the window get their notes
-// synced on the way, and its automatic ones an archive entry where they have none.
+// synced on the way, and its automatic ones and those the notes changed are archived again
+// where the archive is behind them.
 QSet<QString> takenSafetyDays(const Site& site, const QDate& start, const QDate& today, AutoLogReport& report)
 {
     QSet<QString> taken;
-    QList<SafetyWorkLog> automatic;
+    QList<SafetyWorkLog> followed;
     for (const SafetyWorkLog& log : SafetyWorkLogService::getAll(site.id)) {
         const QString key = json::wireDate(log.logDate);
         taken.insert(key);
         if (log.logDate < start || log.logDate > today)
             continue;
-        if (log.content.value(C::isAuto).toBool() || log.attendanceAutoAt)
-            automatic.append(log);
+        const bool automatic = log.content.value(C::isAuto).toBool() || log.attendanceAutoAt;
         try {
-            syncSpecialNotes(log, site);
+            if (const std::optional<SafetyWorkLog> synced = syncSpecialNotes(log, site)) {
+                followed.append(*synced);
+                continue;
+            }
         } catch (const std::exception& error) {
             ++report.failed;
             consoleLine(QStringLiteral("특이사항 동기화 실패 %1 %2: %3").arg(site.name, key, errorOf(error)));
         }
+        if (automatic)
+            followed.append(log);
     }
-    archiveUnarchived(automatic, site, report);
+    archiveStale(followed, site, report);
     return taken;
 }
 
-QSet<QString> takenCheckDays(const Site& site)
+// The taken date keys of the site's daily checks. A generated check is archived before it
+// is shown, so a run stopped between the two leaves an entry whose check nobody sees: the
+// window's generated entries without a live check go; and a live check of the window
+// without an entry (its upload failed) is archived.
+QSet<QString> takenCheckDays(const Site& site, const QDate& start, const QDate& today, AutoLogReport& report)
 {
     QSet<QString> taken;
-    for (const DailyCheckLog& log : DailyCheckService::listLogs(site.id))
-        if (log.checkDate)
-            taken.insert(json::wireDate(*log.checkDate));
+    QSet<QString> live;
+    QList<DailyCheckLog> window;
+    for (const DailyCheckLog& log : DailyCheckService::listLogs(site.id)) {
+        live.insert(log.id);
+        if (!log.checkDate)
+            continue;
+        taken.insert(json::wireDate(*log.checkDate));
+        if (*log.checkDate >= start && *log.checkDate <= today)
+            window.append(log);
+    }
+    const QJsonArray entries = Backend::client()
+                                   .from(DocumentArchiveService::table)
+                                   .select(QStringLiteral("source_doc_id,source"))
+                                   .eq(QStringLiteral("site_id"), site.id)
+                                   .eq(QStringLiteral("doc_type"), DailyCheck::docType)
+                                   .gte(QStringLiteral("work_date"), json::wireDate(start))
+                                   .lte(QStringLiteral("work_date"), json::wireDate(today))
+                                   .execute();
+    QSet<QString> archived;
+    for (const QJsonValue& value : entries) {
+        const QJsonObject row = value.toObject();
+        const QString id = json::text(row, "source_doc_id");
+        archived.insert(id);
+        if (!live.contains(id) && json::text(row, "source") == kAuto)
+            DocumentArchiveService::remove(DailyCheck::docType, id);
+    }
+    for (const DailyCheckLog& log : window) {
+        if (archived.contains(log.id))
+            continue;
+        if (!archive(DailyCheck::docType, site, log.id, *log.checkDate,
+                     DailyCheckPdf::buildBytes(log, DailyCheckService::listItems(log.id)), QString())) {
+            ++report.failed;
+            consoleLine(QStringLiteral("보관 실패 %1 %2").arg(site.name, json::wireDate(*log.checkDate)));
+        }
+    }
     return taken;
 }
 
@@ -265,7 +327,7 @@ void serveRow(const QJsonObject& row, const QHash<QString, Site>& sites, const R
         taken = takenSafetyDays(site, start.date(), window.today.date(), report);
         generate = &AutoLogService::genSafety;
     } else if (docType == SiteAutoLogService::dailyCheckType) {
-        taken = takenCheckDays(site);
+        taken = takenCheckDays(site, start.date(), window.today.date(), report);
         generate = &AutoLogService::genDaily;
     } else {
         return;
@@ -353,15 +415,20 @@ bool AutoLogService::genDaily(const Site& site, const QDate& day)
         draft.sealSafety = approval->safetySeal;
         draft.sealManager = approval->managerSeal;
     }
-    const DailyCheckLog log = DailyCheckService::createLog(draft);
-    if (!firstOfTheDay(DailyCheckLog::table, QStringLiteral("check_date"), site.id, day, log.id)) {
-        DailyCheckService::softDeleteLog(log.id);
-        return false;
-    }
+    // Stored hidden, and shown once its lines and its archive entry are written: a run stopped
+    // halfway leaves no live check without lines, and the next run generates the day again.
+    const DailyCheckLog log = DailyCheckService::createLog(draft, true);
     const QList<DailyCheckItem> items = generatedItems(tbm.pairs);
     DailyCheckService::replaceItems(log.id, items);
     noteMissingSeals(approval, DailyCheck::docType, site, day);
+    // A failed archive is mended by the next run (takenCheckDays).
     archive(DailyCheck::docType, site, log.id, day, DailyCheckPdf::buildBytes(log, items));
+    DailyCheckService::reveal(log.id);
+    if (!firstOfTheDay(DailyCheckLog::table, QStringLiteral("check_date"), site.id, day, log.id)) {
+        DailyCheckService::softDeleteLog(log.id);
+        DocumentArchiveService::remove(DailyCheck::docType, log.id);
+        return false;
+    }
     return true;
 }
 

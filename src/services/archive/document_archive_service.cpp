@@ -2,6 +2,7 @@
 
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/archive_registry.h"
@@ -91,6 +92,8 @@ bool DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray&
             {QStringLiteral("work_date"), ymd(entry.workDate)},
             {QStringLiteral("pdf_url"), url},            {QStringLiteral("pdf_path"), key},
             {QStringLiteral("source_doc_id"), entry.sourceDocId},
+            // When the entry last took the document: a record written later is newer than it.
+            {QStringLiteral("updated_at"), isoWithOffset(Clock::instance().now())},
         };
         if (!entry.source.isEmpty())
             row.insert(QStringLiteral("source"), entry.source);

@@ -2,6 +2,7 @@
 
 #include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
 #include "services/archive/archive_background.h"
 #include "services/core/row_writes.h"
 #include "services/daily/daily_check_pdf.h"
@@ -16,12 +17,21 @@ QList<DailyCheckLog> DailyCheckService::listLogs(const std::optional<QString>& s
     return recordsOf<DailyCheckLog>(liveSiteRows(DailyCheckLog::table, siteId, QStringLiteral("check_date")));
 }
 
-DailyCheckLog DailyCheckService::createLog(const DailyCheckLog& log)
+DailyCheckLog DailyCheckService::createLog(const DailyCheckLog& log, bool hidden)
 {
-    const DailyCheckLog created = DailyCheckLog::fromMap(
-        Backend::client().from(DailyCheckLog::table).insert(log.toInsert()).select().single());
+    QJsonObject row = log.toInsert();
+    if (hidden)
+        row.insert(QStringLiteral("deleted_at"), Clock::instance().now().toUTC().toString(Qt::ISODateWithMs));
+    const DailyCheckLog created =
+        DailyCheckLog::fromMap(Backend::client().from(DailyCheckLog::table).insert(row).select().single());
     revision().bump();
     return created;
+}
+
+void DailyCheckService::reveal(const QString& id)
+{
+    RowWrites::update(DailyCheckLog::table, id, {{QStringLiteral("deleted_at"), QJsonValue()}});
+    revision().bump();
 }
 
 void DailyCheckService::updateLog(const QString& id, const QJsonObject& values)

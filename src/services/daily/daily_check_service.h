@@ -27,8 +27,12 @@ class DailyCheckService {
 public:
     // Live checks of one site, or of every site; newest check_date first, undated last.
     static QList<DailyCheckLog> listLogs(const std::optional<QString>& siteId = std::nullopt);
-    // Inserts toInsert() and answers the stored row.
-    static DailyCheckLog createLog(const DailyCheckLog& log);
+    // Inserts toInsert() and answers the stored row. A `hidden` check is stored as deleted, so
+    // no list, reader or rebuild sees it until reveal(): a writer that is stopped halfway
+    // leaves nothing half-made in sight.
+    static DailyCheckLog createLog(const DailyCheckLog& log, bool hidden = false);
+    // Makes a hidden check live; fails with noRowChangedMessage when no row changed.
+    static void reveal(const QString& id);
     // Writes exactly `values`; fails with noRowChangedMessage when no row changed.
     static void updateLog(const QString& id, const QJsonObject& values);
     // Fails with noRowChangedMessage when no row changed.

@@ -20,7 +20,7 @@ QString now() { return isoWithOffset(Clock::instance().now()); }
 QJsonObject placed(const QJsonObject& content, const QDate& day, const QString& siteId)
 {
     return {{QStringLiteral("site_id"), siteId}, {QStringLiteral("log_date"), json::wireDate(day)},
-            {QStringLiteral("content"), content}};
+            {QStringLiteral("content"), content}, {QStringLiteral("updated_at"), now()}};
 }
 
 QJsonValue createdBy() { return json::orNull(AuthService::currentUserId()); }

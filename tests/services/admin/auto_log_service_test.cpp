@@ -3,15 +3,19 @@
 #include "services/archive/document_archive_service.h"
 #include "services/core/home_job_scheduler.h"
 #include "services/daily/daily_check_service.h"
+#include "services/daily/safety_work_log_auto_attendance.h"
+#include "services/daily/safety_work_log_pdf.h"
 #include "services/daily/work_log_fixture.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/sites/site_attendance_defaults_service.h"
 #include "services/sites/site_auto_log_service.h"
+#include "support/archived_pdf.h"
 #include "support/debug_lines.h"
 #include "support/seoul_time.h"
 #include "support/wait.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
 
@@ -288,6 +292,87 @@ TEST_F(AutoLogTest, ARunKilledMidwayLeavesNoLogOutsideTheArchiveAfterTheNextRun)
     }
 }
 
+// The same for the daily checks: a run killed after any of its writes (the check, its
+// lines, its archive, showing it) leaves, after the next run, each due day with one live
+// check that has its lines and its archive entry, and no entry without a live check.
+TEST_F(AutoLogTest, AKilledCheckRunIsMendedByTheNextRun)
+{
+    for (int killedAfter = 1; killedAfter <= 15; ++killedAfter) {
+        SCOPED_TRACE(killedAfter);
+        const Site killed = test::SampleSites::addSite(QStringLiteral("점검 현장 %1").arg(killedAfter));
+        switchOn(killed.id, SiteAutoLogService::dailyCheckType, "2025-03-05T08:00:00+09:00");
+        std::atomic<int> writes{0};
+        sample.backend.refuseWhen([&writes, killedAfter](const HttpRequest& r) {
+            if (writes >= killedAfter)
+                return true;
+            if (r.method != "GET" && r.method != "HEAD")
+                ++writes;
+            return false;
+        });
+        AutoLogService::generateDue();
+        sample.backend.refuseWhen({});
+
+        ASSERT_TRUE(AutoLogService::generateDue());
+        QList<QDate> days;
+        QSet<QString> live;
+        for (const DailyCheckLog& check : DailyCheckService::listLogs(killed.id)) {
+            days.prepend(*check.checkDate);
+            live.insert(check.id);
+            EXPECT_EQ(DailyCheckService::listItems(check.id).size(), 9) << "a live check without its lines";
+        }
+        EXPECT_EQ(days, daysBack(2, 0)) << "each due day once";
+        QSet<QString> archived;
+        for (const QJsonValue& row : archiveRows(killed.id))
+            archived.insert(row["source_doc_id"].toString());
+        EXPECT_EQ(archived, live) << "every live check archived, no entry without one";
+    }
+}
+
+// The 17:00 attendance fill stamps today's log and then archives it again. Stopped after the
+// stamp (before the upload, or before the entry's row), the entry is behind the log: the next
+// automatic run archives the log as it now prints.
+TEST_F(AutoLogTest, AnAttendanceFillStoppedBeforeItsArchiveIsArchivedByTheNextRun)
+{
+    struct Case {
+        const char* stop;
+        std::function<bool(const HttpRequest&)> refused;
+    };
+    const QList<Case> cases{
+        {"before the upload", [](const HttpRequest& r) { return test::isStorageRequest(r); }},
+        {"before the entry's row", [](const HttpRequest& r) { return test::isTableRequest(r, "document_archive"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stop);
+        const Site filled = test::SampleSites::addSite(QStringLiteral("출역 현장 %1").arg(c.stop));
+        switchOn(filled.id, kSafety, "2025-03-05T08:00:00+09:00");
+        const QJsonArray earlier{QJsonObject{{"job", "미장반"}, {"count", "4"}}};
+        addLog(today().addDays(-1), {{"workers", earlier}, {"is_auto", true}}, filled.id);
+        addLog(today().addDays(-2), {{"is_auto", true}}, filled.id);
+        const SafetyWorkLog todays = addLog(today(), {{"special_notes", "오전 안전교육"}}, filled.id);
+        SafetyWorkLogPdf::archive(todays, filled.name);
+        const auto printed = [&] {
+            return test::archivedPdfText(SafetyWorkLog::docType, todays.id).remove(QRegularExpression("\\s"));
+        };
+        ASSERT_FALSE(printed().contains("미장반4"));
+
+        sample.backend.refuseWhen(c.refused);
+        SafetyWorkLogAutoAttendance().runIfDue({filled.id});
+        sample.backend.refuseWhen({});
+        const std::optional<SafetyWorkLog> stamped = SafetyWorkLogService::getById(todays.id);
+        ASSERT_TRUE(stamped && stamped->attendanceAutoAt) << "the stamp was written";
+        const auto entryAt = [&] {
+            return QDateTime::fromString(test::archiveRow(SafetyWorkLog::docType, todays.id)["updated_at"].toString(),
+                                         Qt::ISODateWithMs);
+        };
+        ASSERT_TRUE(!printed().contains("미장반4") || entryAt() < stamped->updatedAt) << "the archive is behind";
+
+        ASSERT_TRUE(AutoLogService::generateDue());
+        EXPECT_TRUE(printed().contains("미장반4"));
+        EXPECT_TRUE(printed().contains("오전안전교육")) << "the log's own text stays";
+        EXPECT_GE(entryAt(), stamped->updatedAt);
+    }
+}
+
 TEST_F(AutoLogTest, FailuresStayWithTheirDateOrRowAndAFailedArchiveFailsNothing)
 {
     switchOn(site.id, kSafety, "2025-03-06T08:00:00+09:00");
@@ -430,7 +515,11 @@ TEST_F(AutoLogTest, SpecialNotesOfTheWindowFollowTheMemosWithoutTheFiveOClockGat
         return test::isTableRequest(r, SafetyWorkLog::table, "PATCH");
     }));
     EXPECT_EQ(patches, 2) << "unchanged notes are not written";
-    EXPECT_TRUE(archiveRows(site.id).isEmpty()) << "no document was due, none rebuilt";
+    // No document was due; the two whose notes changed are archived as they now print.
+    QSet<QString> archived;
+    for (const QJsonValue& row : archiveRows(site.id))
+        archived.insert(row["source_doc_id"].toString());
+    EXPECT_EQ(archived, (QSet<QString>{none.id, morning.id}));
 
     addMemo(site.id, today(), "저녁 정리");
     AutoLogService::generateDue();

@@ -5,7 +5,8 @@
 // times the round trip. Every request is held for --rtt-ms (100 by default) and the time
 // of each action is printed as well; the moment the TBM editor closes is only told from
 // the archive that follows it with such a delay.
-// Goals: every screen at most 2 waves, an editor's opening 1, a TBM save at most 3 waves to
+// Goals: every screen at most 2 waves (the heat-index list also once the administrator picks
+// a site), an editor's opening 1, a TBM save at most 3 waves to
 // close the editor and 3 more to archive, and at most 1 connection opened per action after
 // the first.
 // Run: build/benchmarks/roundtrips/veltaro_round_trip_benchmark [--rtt-ms 100]   (0: counts only)
@@ -174,6 +175,15 @@ int main(int argc, char** argv)
     };
     for (const test::RoutedScreen& screen : test::roundTripScreens())
         visit(screen.name, QString::fromLatin1(screen.address));
+
+    router.go(QStringLiteral("/desktop/heatindex/list"));
+    test::settleScreen(router, kTimeoutMs);
+    meter.start();
+    if (!test::pickHeatIndexSite(router, seeded.site, kTimeoutMs)) {
+        std::printf("the heat-index list did not read the picked site\n");
+        return 1;
+    }
+    print("체감온도 측정일지, a site picked (administrator)", meter.now(), rttMs);
 
     RaTbmTab* list = test::tbmList(router);
     if (router.location() != QStringLiteral("/desktop/tbm")) {

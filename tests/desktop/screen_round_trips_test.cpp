@@ -190,6 +190,19 @@ TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
     EXPECT_LE(waves().requests(), 11) << sentList();
 }
 
+// An administrator's heat-index list shows no site until one is picked: the pick reads the
+// site's logs with their rounds, then the month's self-check counts.
+TEST_F(RoundTrips, AnAdministratorsHeatIndexListReadsAPickedSiteInTwoWaves)
+{
+    ASSERT_TRUE(signedIn);
+    goAndSettle(QStringLiteral("/desktop/heatindex/list"));
+    waves().reset();
+    ASSERT_TRUE(test::pickHeatIndexSite(router, seeded.site, 15000)) << sentList();
+    print("heat-index list, a site picked by the administrator");
+    EXPECT_LE(waves().waves(), 2) << sentList();
+    EXPECT_LE(waves().requests(), 2) << sentList();
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenRoundTrips, ::testing::ValuesIn(test::roundTripScreens()),
                          [](const ::testing::TestParamInfo<test::RoutedScreen>& info) {
                              QString name = QString::fromLatin1(info.param.address).mid(9);

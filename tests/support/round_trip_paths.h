@@ -4,6 +4,7 @@
 // benchmark): a site with three documents of several kinds, so that a request per row
 // shows in a count, and a photo sheet of four photos.
 #include "desktop/desktop_router.h"
+#include "desktop/screens/heat/heat_index_list_screen.h"
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/widgets/core/doc_list_base.h"
@@ -17,6 +18,7 @@
 #include "support/image_bytes.h"
 #include "support/wait.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -154,6 +156,20 @@ inline RaTbmWrite* openTbmEditor(RaTbmTab& list, const TbmLog& log, int timeoutM
         },
         timeoutMs);
     return editor && !editor->isPreparing() && settle(timeoutMs) ? editor : nullptr;
+}
+
+// On the heat-index list an administrator (who sees every site) picks `site` in its site box;
+// true once the site's logs and self-check counts are read.
+inline bool pickHeatIndexSite(DesktopRouter& router, const Site& site, int timeoutMs)
+{
+    auto* list = router.view()->findChild<HeatIndexListScreen*>();
+    QComboBox* box = list ? list->siteBox() : nullptr;
+    const int index = box ? box->findData(site.id) : -1;
+    if (index < 0)
+        return false;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    return waitUntil([&] { return !list->isLoading(); }, timeoutMs) && settle(timeoutMs) && !list->shownLogs().isEmpty();
 }
 
 } // namespace veltaro::test

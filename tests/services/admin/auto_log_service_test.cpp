@@ -48,6 +48,19 @@ struct AutoLogTest : InSeoul, test::WorkLogFixture {
                     "site_id,doc_type")
             .execute();
     }
+    // From now on the project refuses everything once `writes` writes went through, as if the
+    // program had been killed there.
+    void killAfterWrites(int writes)
+    {
+        auto done = std::make_shared<std::atomic<int>>(0);
+        sample.backend.refuseWhen([done, writes](const HttpRequest& r) {
+            if (*done >= writes)
+                return true;
+            if (r.method != "GET" && r.method != "HEAD")
+                ++*done;
+            return false;
+        });
+    }
     // The enabled rows answer exactly these maps, as a backend might hand them over.
     void answerEnabledRows(const QJsonArray& rows)
     {
@@ -269,14 +282,7 @@ TEST_F(AutoLogTest, ARunKilledMidwayLeavesNoLogOutsideTheArchiveAfterTheNextRun)
         SCOPED_TRACE(killedAfter);
         const Site killed = test::SampleSites::addSite(QStringLiteral("현장 %1").arg(killedAfter));
         switchOn(killed.id, kSafety, "2025-03-05T08:00:00+09:00");
-        std::atomic<int> writes{0};
-        sample.backend.refuseWhen([&writes, killedAfter](const HttpRequest& r) {
-            if (writes >= killedAfter)
-                return true;
-            if (r.method != "GET" && r.method != "HEAD")
-                ++writes;
-            return false;
-        });
+        killAfterWrites(killedAfter);
         AutoLogService::generateDue();
         sample.backend.refuseWhen({});
 
@@ -301,14 +307,7 @@ TEST_F(AutoLogTest, AKilledCheckRunIsMendedByTheNextRun)
         SCOPED_TRACE(killedAfter);
         const Site killed = test::SampleSites::addSite(QStringLiteral("점검 현장 %1").arg(killedAfter));
         switchOn(killed.id, SiteAutoLogService::dailyCheckType, "2025-03-05T08:00:00+09:00");
-        std::atomic<int> writes{0};
-        sample.backend.refuseWhen([&writes, killedAfter](const HttpRequest& r) {
-            if (writes >= killedAfter)
-                return true;
-            if (r.method != "GET" && r.method != "HEAD")
-                ++writes;
-            return false;
-        });
+        killAfterWrites(killedAfter);
         AutoLogService::generateDue();
         sample.backend.refuseWhen({});
 

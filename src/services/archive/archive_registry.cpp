@@ -74,12 +74,7 @@ RebuildBlock workPlanBlock()
                     run.countFail();
                     return;
                 }
-                const QString name = log.workName.value_or(QString()).trimmed();
-                const QString title = !name.isEmpty() ? name : log.typeLabel.value_or(QStringLiteral("작업계획서"));
-                run.put(WorkPlanPdf::buildBytes(log, *kind),
-                        {.docType = QStringLiteral("작업계획서"), .siteId = log.siteId, .sourceDocId = log.id,
-                         .title = title,
-                         .workDate = rebuildDate(log.writeDate ? std::optional(log.writeDate->date()) : std::nullopt)});
+                run.put(WorkPlanPdf::buildBytes(log, *kind), WorkPlanPdf::archiveEntry(log));
             },
     });
 }
@@ -96,8 +91,7 @@ RebuildBlock workPermitBlock()
             [](const WorkPermitLog& log, RebuildRun& run) {
                 const WorkPermitChildren c = WorkPermitService::children(log.id);
                 run.put(WorkPermitPdf::buildBytes(log, c.checks, c.managers, c.risks, log.signatures),
-                        {.docType = WorkPermitService::docType, .siteId = log.siteId.value_or(QString()),
-                         .sourceDocId = log.id, .title = log.archiveTitle(), .workDate = rebuildDate(log.filedDate())});
+                        WorkPermitPdf::archiveEntry(log));
             },
     });
 }

@@ -1,5 +1,8 @@
 #include "services/workplan/work_permit_pdf.h"
 
+#include "platform/clock/clock.h"
+#include "services/workplan/work_permit_service.h"
+
 #include "constants/core/numbering.h"
 #include "constants/workplan/work_permit_type.h"
 #include "models/workplan/sign_record.h"
@@ -268,6 +271,16 @@ QByteArray WorkPermitPdf::buildBytes(const WorkPermitLog& log, const QList<WorkP
     doc.setTitle(QStringLiteral("작업허가서"));
     doc.addFlow(blocks, PageFormat::a4Portrait(kMargin));
     return doc.toPdf();
+}
+
+ArchiveEntry WorkPermitPdf::archiveEntry(const WorkPermitLog& log)
+{
+    return {.docType = WorkPermitService::docType,
+            .siteId = log.siteId.value_or(QString()),
+            .siteName = log.siteName.value_or(QString()),
+            .sourceDocId = log.id,
+            .title = log.archiveTitle(),
+            .workDate = log.filedDate().value_or(Clock::instance().today())};
 }
 
 QString WorkPermitPdf::fileName(const WorkPermitLog& log)

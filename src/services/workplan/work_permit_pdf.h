@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/workplan/work_permit.h"
+#include "services/archive/document_archive_service.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -20,6 +21,8 @@ public:
                                  const QJsonObject& signatures);
     // "12월 9일 작업허가서.pdf" by the permit date, "작업허가서 작업허가서.pdf" without one.
     static QString fileName(const WorkPermitLog& log);
+    // The archive's title and date (the filed date, else today), for a save and a rebuild alike.
+    static ArchiveEntry archiveEntry(const WorkPermitLog& log);
 };
 
 } // namespace veltaro

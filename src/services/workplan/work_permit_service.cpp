@@ -1,5 +1,9 @@
 #include "services/workplan/work_permit_service.h"
 
+#include "platform/async/together.h"
+#include "services/archive/archive_background.h"
+#include "services/workplan/work_permit_pdf.h"
+
 #include "platform/backend/backend_client.h"
 #include "services/core/row_writes.h"
 
@@ -57,10 +61,32 @@ QList<WorkPermitManager> WorkPermitService::listManagers(const QString& permitId
 WorkPermitChildren WorkPermitService::children(const QString& permitId)
 {
     WorkPermitChildren children;
-    children.managers = listManagers(permitId);
-    children.risks = listRisks(permitId);
-    children.checks = listChecks(permitId);
+    runTogether({[&] { children.managers = listManagers(permitId); }, [&] { children.risks = listRisks(permitId); },
+                 [&] { children.checks = listChecks(permitId); }});
     return children;
+}
+
+QString WorkPermitService::save(const EnsureId& ensureId, const WorkPermitForm& form, bool archive)
+{
+    bool created = false;
+    const QString permitId = ensureId([&] {
+        created = true;
+        return createLog(form.record(QString())).id;
+    });
+    if (!created)
+        updateLog(permitId, form.updateValues());
+    WorkPermitChildren stored;
+    runTogether({[&] { stored.managers = replaceChildRecords(permitId, form.managerRecords()); },
+                 [&] { stored.risks = replaceChildRecords(permitId, form.riskRecords()); },
+                 [&] { stored.checks = replaceChildRecords(permitId, form.checkRecords()); }});
+    revision().bump();
+    if (archive) {
+        const WorkPermitLog log = form.record(permitId);
+        archiveNow([&] { return WorkPermitPdf::buildBytes(log, stored.checks, stored.managers, stored.risks,
+                                                          form.signatures()); },
+                   WorkPermitPdf::archiveEntry(log));
+    }
+    return permitId;
 }
 
 void WorkPermitService::replaceChecks(const QString& permitId, const QList<WorkPermitCheck>& rows)

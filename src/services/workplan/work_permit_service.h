@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/workplan/work_permit.h"
+#include "models/workplan/work_permit_form.h"
+#include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 
 #include <QJsonObject>
@@ -36,7 +38,7 @@ public:
     static QList<WorkPermitCheck> listChecks(const QString& permitId);
     static QList<WorkPermitRisk> listRisks(const QString& permitId);
     static QList<WorkPermitManager> listManagers(const QString& permitId);
-    // Managers, risks, then checks, read one after another.
+    // Managers, risks and checks, read at once.
     static WorkPermitChildren children(const QString& permitId);
 
     // Replace a permit's rows with `rows` in list order, numbered 0, 1, 2, ... under
@@ -45,6 +47,12 @@ public:
     static void replaceChecks(const QString& permitId, const QList<WorkPermitCheck>& rows);
     static void replaceRisks(const QString& permitId, const QList<WorkPermitRisk>& rows);
     static void replaceManagers(const QString& permitId, const QList<WorkPermitManager>& rows);
+
+    // The editor's "저장" (`archive`), "임시저장" and the save before a preview: the permit
+    // created (once) or updated, its managers, risks and checks replaced at once; a "저장"
+    // then archives what was stored before the call returns (an archive failure never fails
+    // the save). Answers the permit's id.
+    static QString save(const EnsureId& ensureId, const WorkPermitForm& form, bool archive);
 
     // Raised after every write, so open lists reload.
     static RevisionCounter& revision();

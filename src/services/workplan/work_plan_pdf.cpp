@@ -3,6 +3,7 @@
 #include "constants/core/numbering.h"
 #include "models/core/json_fields.h"
 #include "models/workplan/lift_capacity.h"
+#include "platform/clock/clock.h"
 #include "platform/http/image_fetch.h"
 #include "platform/pdf/pdf_document.h"
 #include "services/core/photo_sheet_pdf.h"
@@ -478,6 +479,18 @@ QByteArray WorkPlanPdf::buildBytes(const WorkPlanLog& log, const WorkPlanType& k
     if (!log.id.isEmpty())
         PhotoSheetPdf::appendPhotoPages(doc, log.id);
     return doc.toPdf();
+}
+
+ArchiveEntry WorkPlanPdf::archiveEntry(const WorkPlanLog& log, const QString& siteName)
+{
+    const QString name = log.workName.value_or(QString()).trimmed();
+    const bool dated = log.writeDate && log.writeDate->isValid();
+    return {.docType = QStringLiteral("작업계획서"),
+            .siteId = log.siteId,
+            .siteName = siteName,
+            .sourceDocId = log.id,
+            .title = !name.isEmpty() ? name : log.typeLabel.value_or(QStringLiteral("작업계획서")),
+            .workDate = dated ? log.writeDate->date() : Clock::instance().today()};
 }
 
 QString WorkPlanPdf::fileName(const WorkPlanLog& log)

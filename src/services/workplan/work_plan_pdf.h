@@ -2,6 +2,7 @@
 
 #include "constants/workplan/work_plan_type.h"
 #include "models/workplan/work_plan.h"
+#include "services/archive/document_archive_service.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,6 +19,9 @@ public:
     static QByteArray buildBytes(const WorkPlanLog& log, const WorkPlanType& kind);
     // "3월 3일 작업계획서.pdf" by the write date, "작업계획서 작업계획서.pdf" without one.
     static QString fileName(const WorkPlanLog& log);
+    // The archive's title (the work name, else the stored kind label, which a save takes from
+    // its kind) and date (the write date, else today), for a save and a rebuild alike.
+    static ArchiveEntry archiveEntry(const WorkPlanLog& log, const QString& siteName = {});
 };
 
 } // namespace veltaro

@@ -1,5 +1,8 @@
 #include "services/workplan/work_plan_service.h"
 
+#include "services/archive/archive_background.h"
+#include "services/workplan/work_plan_pdf.h"
+
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/image/scaled_image.h"
@@ -50,6 +53,25 @@ WorkPlanService::StoredFile WorkPlanService::uploadSectionFile(const QString& pl
     const StorageBucket files = Backend::client().storage().from(bucket);
     files.upload(key, bytes, contentTypeForKey(key), QStringLiteral("3600"), true);
     return {files.getPublicUrl(key), key};
+}
+
+QString WorkPlanService::save(const EnsureId& ensureId, const WorkPlanLog& log, const WorkPlanType& kind,
+                             const QList<PhotoCaptionWrite>& captions, bool archive, const QString& siteName)
+{
+    bool created = false;
+    const QString planId = ensureId([&] {
+        created = true;
+        return create(log).id;
+    });
+    if (!created)
+        update(planId, log.toInsert());
+    PhotoSheetService::updateCaptions(captions);
+    if (archive) {
+        WorkPlanLog stored = log;
+        stored.id = planId;
+        archiveNow([&] { return WorkPlanPdf::buildBytes(stored, kind); }, WorkPlanPdf::archiveEntry(stored, siteName));
+    }
+    return planId;
 }
 
 RevisionCounter& WorkPlanService::revision() { return RevisionCounter::shared<WorkPlanService>(); }

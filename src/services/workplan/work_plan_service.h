@@ -1,6 +1,9 @@
 #pragma once
 
+#include "constants/workplan/work_plan_type.h"
 #include "models/workplan/work_plan.h"
+#include "services/core/ensure_id.h"
+#include "services/core/photo_sheet_service.h"
 #include "services/core/revision_counter.h"
 
 #include <QByteArray>
@@ -35,6 +38,12 @@ public:
     // Stores the bytes at "<plan id>/<name key>_<epoch ms>.<extension>", replacing what is there.
     static StoredFile uploadSectionFile(const QString& planId, const QString& nameKey, const QString& fileName,
                                         const QByteArray& bytes);
+
+    // The editor's "저장" (`archive`) and "임시저장": the plan created (once) or updated, its
+    // photos' captions written; a "저장" then archives the plan as stored before the call
+    // returns (an archive failure never fails the save). Answers the plan's id.
+    static QString save(const EnsureId& ensureId, const WorkPlanLog& log, const WorkPlanType& kind,
+                        const QList<PhotoCaptionWrite>& captions, bool archive, const QString& siteName);
 
     // Raised after every plan written or deleted.
     static RevisionCounter& revision();

@@ -7,7 +7,6 @@
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/wp_form_kit.h"
 #include "platform/clock/clock.h"
-#include "services/archive/archive_background.h"
 #include "services/workplan/work_permit_pdf.h"
 #include "services/workplan/work_permit_service.h"
 #include "theme/theme_roles.h"
@@ -31,16 +30,6 @@ namespace veltaro {
 namespace {
 const QString kDocType = WorkPermitService::docType;
 constexpr int kRowHeight = 30;
-
-ArchiveEntry archiveEntryOf(const WorkPermitLog& log, const QDate& today)
-{
-    return {.docType = kDocType,
-            .siteId = log.siteId.value_or(QString()),
-            .siteName = log.siteName.value_or(QString()),
-            .sourceDocId = log.id,
-            .title = log.archiveTitle(),
-            .workDate = log.filedDate().value_or(today)};
-}
 
 QByteArray pdfOf(const WorkPermitForm& form, const QString& id)
 {
@@ -506,19 +495,8 @@ DocOutput::Build WorkPermitWrite::pdfBuild() const
 void WorkPermitWrite::savePermit(const QString& okMsg, bool close, std::function<void(bool)> then)
 {
     save(
-        [form = form_, close, today = Clock::instance().today()](DocumentId& id) {
-            bool created = false;
-            const QString permitId = id.ensure([&] {
-                created = true;
-                return WorkPermitService::createLog(form.record(QString())).id;
-            });
-            if (!created)
-                WorkPermitService::updateLog(permitId, form.updateValues());
-            WorkPermitService::replaceManagers(permitId, form.managerRecords());
-            WorkPermitService::replaceRisks(permitId, form.riskRecords());
-            WorkPermitService::replaceChecks(permitId, form.checkRecords());
-            if (close)
-                archiveNow([form, permitId] { return pdfOf(form, permitId); }, archiveEntryOf(form.record(permitId), today));
+        [form = form_, close](DocumentId& id) {
+            WorkPermitService::save([&id](const auto& create) { return id.ensure(create); }, form, close);
         },
         [this, okMsg, close, then] {
             if (close) {

@@ -7,7 +7,6 @@
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
 #include "desktop/widgets/workplan/wp_form_kit.h"
 #include "platform/clock/clock.h"
-#include "services/archive/archive_background.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/workplan/work_plan_pdf.h"
 #include "services/workplan/work_plan_service.h"
@@ -48,16 +47,6 @@ const QString kHeadcount = QStringLiteral("headcount");
 
 std::optional<QString> trimmedOrNone(const QString& text) { return text.trimmed(); }
 
-ArchiveEntry archiveEntryOf(const WorkPlanLog& log, const WorkPlanType& kind, const QString& siteName)
-{
-    const QString name = log.workName.value_or(QString()).trimmed();
-    return {.docType = kDocType,
-            .siteId = log.siteId,
-            .siteName = siteName,
-            .sourceDocId = log.id,
-            .title = name.isEmpty() ? kind.label : name,
-            .workDate = (log.writeDate ? *log.writeDate : Clock::instance().now()).date()};
-}
 } // namespace
 
 WorkPlanWrite::WorkPlanWrite(Site site, std::optional<WorkPlanLog> log, const WorkPlanType* type,
@@ -408,20 +397,8 @@ void WorkPlanWrite::savePlan(const QString& okMsg, bool archive, std::function<v
     const bool hadId = docId().has_value();
     save(
         [record, kind = kind_, archive, captions, siteName = site().name](DocumentId& id) {
-            bool created = false;
-            const QString planId = id.ensure([&] {
-                created = true;
-                return WorkPlanService::create(record).id;
-            });
-            if (!created)
-                WorkPlanService::update(planId, record.toInsert());
-            PhotoSheetService::updateCaptions(captions);
-            if (archive) {
-                WorkPlanLog stored = record;
-                stored.id = planId;
-                archiveNow([stored, kind] { return WorkPlanPdf::buildBytes(stored, *kind); },
-                           archiveEntryOf(stored, *kind, siteName));
-            }
+            WorkPlanService::save([&id](const auto& create) { return id.ensure(create); }, record, *kind, captions,
+                                  archive, siteName);
         },
         [this, okMsg, then, hadId] {
             if (!hadId)

@@ -2,24 +2,46 @@
 // "서류 조회" holds the document as it now prints, not as it was first archived.
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
+#include "constants/workplan/work_plan_type.h"
 #include "desktop/screens/core/photo_sheet_write.h"
 #include "desktop/screens/edu/edu_attendee_card.h"
 #include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
 #include "desktop/screens/heat/ppe_ledger_write.h"
+#include "desktop/screens/risk/ra_meeting_lines.h"
+#include "desktop/screens/risk/ra_meeting_write.h"
+#include "desktop/screens/risk/ra_regular_write.h"
+#include "desktop/screens/risk/ra_susi_rows.h"
+#include "desktop/screens/risk/ra_susi_write.h"
+#include "desktop/screens/tbm/ra_tbm_write.h"
+#include "desktop/screens/tbm/safety_council_write.h"
+#include "desktop/screens/workplan/work_permit_write.h"
+#include "desktop/screens/workplan/work_plan_write.h"
+#include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
+#include "desktop/widgets/risk/ra_grid.h"
 #include "models/core/photo_sheet_item.h"
+#include "platform/speech/tbm_tts.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/heat_index_service.h"
 #include "services/heat/ppe_log_service.h"
+#include "services/risk/ra_meeting_service.h"
+#include "services/risk/risk_assessment_service.h"
+#include "services/tbm/safety_council_pdf.h"
+#include "services/tbm/safety_council_service.h"
+#include "services/tbm/tbm_service.h"
+#include "services/workplan/work_permit_service.h"
+#include "services/workplan/work_plan_service.h"
 #include "support/archived_pdf.h"
 #include "support/fake_system_services.h"
 #include "support/image_bytes.h"
 #include "support/photo_test_files.h"
+#include "support/round_trip_paths.h"
 #include "support/sample_sites.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "widgets/growing_text_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +51,7 @@
 #include <QRegularExpression>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 
 namespace veltaro {
@@ -69,11 +92,16 @@ struct ArchiveFreshness : ::testing::TestWithParam<FreshnessCase> {
 
     ArchiveFreshness()
     {
+        TbmTts::setEngineFactory([] { return std::make_unique<test::QuietSpeech>(); });
         system->downloads = files.path();
         router.view()->resize(1440, 900);
         router.view()->show();
     }
-    ~ArchiveFreshness() override { QThreadPool::globalInstance()->waitForDone(30000); }
+    ~ArchiveFreshness() override
+    {
+        QThreadPool::globalInstance()->waitForDone(30000);
+        TbmTts::setEngineFactory(nullptr);
+    }
 
     // A widget of its own in a shown window, gone with the test.
     template <typename Screen>
@@ -237,6 +265,249 @@ FreshnessCase ppePhoto()
     };
 }
 
+// The document editors below: a line or a photo caption that prints `kBefore` is given
+// `kAfter` in the editor, then "저장".
+const QString kBefore = QStringLiteral("고소작업대전도");
+const QString kAfter = QStringLiteral("개구부추락방지");
+
+// Shows `editor` on the stored document, lets `change` act once it is ready and saves.
+void changeAndSave(ArchiveFreshness& t, DocEditor* editor, const std::function<void(DocEditor*)>& change)
+{
+    t.shown(editor);
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
+    test::settle();
+    change(editor);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    editor->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
+}
+
+// Archives of a save that does not wait for them have ended.
+QString archived(const QString& id)
+{
+    QThreadPool::globalInstance()->waitForDone(30000);
+    return id;
+}
+
+void typeInto(QWidget* input, const QString& text)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(input))
+        line->setText(text);
+    else if (auto* lines = qobject_cast<GrowingTextEdit*>(input))
+        lines->setText(text);
+    else
+        FAIL() << "no text input";
+}
+
+template <typename Record>
+Record onSite(const ArchiveFreshness& t)
+{
+    Record record;
+    record.siteId = t.site.id;
+    record.siteName = t.site.name;
+    return record;
+}
+
+// TBM log: a hazard line.
+FreshnessCase tbmPair()
+{
+    return {
+        "TbmHazardLine",
+        TbmService::docType,
+        [](ArchiveFreshness& t) {
+            TbmLog log = onSite<TbmLog>(t);
+            log.tbmDate = kDay;
+            log.isDraft = false;
+            return archived(TbmService::save(createAlways, {.log = log, .pairs = {{.cause = kBefore}}}, true));
+        },
+        [](ArchiveFreshness& t, const QString& id) {
+            TbmLog log = onSite<TbmLog>(t);
+            log.id = id;
+            log.tbmDate = kDay;
+            changeAndSave(t, new RaTbmWrite(t.site, log, [] {}),
+                          [](DocEditor* e) { static_cast<RaTbmWrite*>(e)->causeField(0)->setText(kAfter); });
+        },
+        kBefore,
+        kAfter,
+    };
+}
+
+// Safety council minutes: an attendee's name.
+FreshnessCase councilAttendee()
+{
+    return {
+        "SafetyCouncilAttendee",
+        SafetyCouncilPdf::docType,
+        [](ArchiveFreshness& t) {
+            SafetyCouncilLog log = onSite<SafetyCouncilLog>(t);
+            log.meetDate = kDay;
+            return archived(SafetyCouncilService::save(createAlways, log, {}, {{.name = kBefore}}));
+        },
+        [](ArchiveFreshness& t, const QString& id) {
+            SafetyCouncilLog log = onSite<SafetyCouncilLog>(t);
+            log.id = id;
+            log.meetDate = kDay;
+            changeAndSave(t, new SafetyCouncilWrite(t.site, log, [] {}), [](DocEditor* e) {
+                typeInto(static_cast<SafetyCouncilWrite*>(e)->attendees()->nameInput(0), kAfter);
+            });
+        },
+        kBefore,
+        kAfter,
+    };
+}
+
+// Risk-assessment minutes: a hazard row.
+FreshnessCase meetingRow()
+{
+    return {
+        "RaMeetingHazardRow",
+        RaMeetingService::docType,
+        [](ArchiveFreshness& t) {
+            RaMeetingLog log = onSite<RaMeetingLog>(t);
+            log.meetDate = kDay;
+            return archived(RaMeetingService::save(createAlways, log, {}, {{.hazard = kBefore}}, {}));
+        },
+        [](ArchiveFreshness& t, const QString& id) {
+            RaMeetingLog log = onSite<RaMeetingLog>(t);
+            log.id = id;
+            log.meetDate = kDay;
+            changeAndSave(t, new RaMeetingWrite(t.site, log, [] {}), [](DocEditor* e) {
+                static_cast<RaMeetingWrite*>(e)->hazardLine(0)->hazard()->setPlainText(kAfter);
+            });
+        },
+        kBefore,
+        kAfter,
+    };
+}
+
+// Ad-hoc and regular assessments: a line's hazard.
+template <typename Item>
+Item assessedLine()
+{
+    Item line;
+    line.repWork = QStringLiteral("철골");
+    line.subWork = QStringLiteral("철골세우기");
+    line.hazard = kBefore;
+    line.measure = QStringLiteral("안전대착용");
+    return line;
+}
+
+FreshnessCase susiLine()
+{
+    return {
+        "RaSusiLine",
+        QStringLiteral("위험성평가"),
+        [](ArchiveFreshness& t) {
+            RiskAssessmentService::addWorkType(QStringLiteral("철골"), t.site.id);
+            RaSusi susi = onSite<RaSusi>(t);
+            susi.assessedAt = kDay;
+            return RiskAssessmentService::saveSusi(createAlways, susi, {}, {assessedLine<RaSusiItem>()});
+        },
+        [](ArchiveFreshness& t, const QString& id) {
+            RaSusi susi = onSite<RaSusi>(t);
+            susi.id = id;
+            susi.assessedAt = kDay;
+            changeAndSave(t, new RaSusiWrite(t.site, {}, susi, [] {}, {}), [](DocEditor* e) {
+                const QList<RaSusiGridRow*> rows = static_cast<RaSusiWrite*>(e)->rows();
+                ASSERT_EQ(rows.size(), 1);
+                rows.first()->hazard->setText(kAfter);
+            });
+        },
+        kBefore,
+        kAfter,
+    };
+}
+
+FreshnessCase regularLine()
+{
+    return {
+        "RaRegularLine",
+        QStringLiteral("위험성평가"),
+        [](ArchiveFreshness& t) {
+            RaRegular regular = onSite<RaRegular>(t);
+            regular.year = kDay.year();
+            regular.assessedAt = kDay;
+            return RiskAssessmentService::saveRegular(createAlways, regular, {}, {assessedLine<RaRegularItem>()});
+        },
+        [](ArchiveFreshness& t, const QString& id) {
+            RaRegular regular = onSite<RaRegular>(t);
+            regular.id = id;
+            regular.year = kDay.year();
+            regular.assessedAt = kDay;
+            changeAndSave(t, new RaRegularWrite(t.site, regular, [] {}), [](DocEditor* e) {
+                RaRegularRow* row = static_cast<RaRegularWrite*>(e)->rowsOf(0).value(0);
+                ASSERT_TRUE(row);
+                row->hazard->setText(kAfter);
+            });
+        },
+        kBefore,
+        kAfter,
+    };
+}
+
+// Work permit: a risk line.
+FreshnessCase permitRisk()
+{
+    return {
+        "WorkPermitRisk",
+        WorkPermitService::docType,
+        [](ArchiveFreshness& t) {
+            WorkPermitForm form = WorkPermitForm::opened(t.site.id, t.site.name, std::nullopt, kDay);
+            form.workName = QStringLiteral("철골 세우기");
+            form.risks = {{.hazard = kBefore, .measure = QStringLiteral("안전대 착용")}};
+            return WorkPermitService::save(createAlways, form, true);
+        },
+        [](ArchiveFreshness& t, const QString& id) {
+            WorkPermitLog permit;
+            for (const WorkPermitLog& stored : WorkPermitService::listLogs(t.site.id))
+                if (stored.id == id)
+                    permit = stored;
+            changeAndSave(t, new WorkPermitWrite(t.site, permit, [] {}), [](DocEditor* e) {
+                typeInto(e->findChild<GrowingTextEdit*>(QStringLiteral("riskHazard_0")), kAfter);
+            });
+        },
+        kBefore,
+        kAfter,
+    };
+}
+
+// Work plan: a photo's caption.
+FreshnessCase planPhotoCaption()
+{
+    return {
+        "WorkPlanPhotoCaption",
+        QStringLiteral("작업계획서"),
+        [](ArchiveFreshness& t) {
+            const WorkPlanType& kind = WorkPlanType::all().first();
+            WorkPlanLog plan;
+            plan.siteId = t.site.id;
+            plan.planType = kind.key;
+            plan.typeLabel = kind.label;
+            plan.workName = QStringLiteral("철골 세우기");
+            plan = WorkPlanService::create(plan);
+            const PhotoSheetItem photo = PhotoSheetService::upload(PhotoOwnerType::workPlan, plan.id, "a.png",
+                                                                   test::imageBytes({120, 90}, Qt::darkGreen), 0);
+            return WorkPlanService::save([&](const auto&) { return plan.id; }, plan, kind,
+                                         {{photo.id, QStringLiteral("|") + kBefore}}, true, t.site.name);
+        },
+        [](ArchiveFreshness& t, const QString& id) {
+            WorkPlanLog plan;
+            for (const WorkPlanLog& stored : WorkPlanService::list(t.site.id))
+                if (stored.id == id)
+                    plan = stored;
+            changeAndSave(t, new WorkPlanWrite(t.site, plan, &WorkPlanType::all().first(), [] {}), [](DocEditor* e) {
+                PhotoSheetPanel* panel = static_cast<WorkPlanWrite*>(e)->photoPanel();
+                ASSERT_TRUE(panel);
+                ASSERT_TRUE(test::waitUntil([&] { return !panel->isLoading() && panel->tile(0); }));
+                panel->tile(0)->captionField->setText(kAfter);
+            });
+        },
+        kBefore,
+        kAfter,
+    };
+}
+
 TEST_P(ArchiveFreshness, AChildChangedOnItsScreenIsArchivedAgain)
 {
     const FreshnessCase& c = GetParam();
@@ -261,7 +532,9 @@ TEST_P(ArchiveFreshness, AChildChangedOnItsScreenIsArchivedAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(DocumentTypes, ArchiveFreshness,
-                         ::testing::Values(educationAttendee(), heatRound(), photoCaption(), ppePhoto()),
+                         ::testing::Values(educationAttendee(), heatRound(), photoCaption(), ppePhoto(), tbmPair(),
+                                           councilAttendee(), meetingRow(), susiLine(), regularLine(), permitRisk(),
+                                           planPhotoCaption()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

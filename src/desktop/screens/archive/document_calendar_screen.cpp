@@ -3,6 +3,7 @@
 #include "desktop/screens/archive/stored_file_fetch.h"
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/core/doc_output.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/system/file_names.h"
@@ -84,11 +85,6 @@ QString keptOnly(const QString& text)
             out += c;
     return out;
 }
-
-struct Downloaded {
-    int saved = 0;
-    int failed = 0;
-};
 
 } // namespace
 
@@ -319,14 +315,14 @@ void DocumentCalendarScreen::downloadSelected()
         Toast::show(this, QStringLiteral("다운로드할 문서를 선택하세요. (PDF 없는 문서는 제외됩니다)"));
         return;
     }
-    const QString folder = SystemServices::instance().chooseFolder(this, QStringLiteral("PDF를 저장할 폴더 선택"));
+    const QString folder = DocOutput::chooseFolder(this);
     if (folder.isEmpty())
         return;
     setBusy(true);
     runAsync(
         this,
         [targets, folder] {
-            Downloaded result;
+            DownloadCount result;
             // Two documents of one day, label and title would share a name; the later ones
             // get " (2)", " (3)" so that each selected document is really saved.
             QHash<QString, int> used;
@@ -345,12 +341,9 @@ void DocumentCalendarScreen::downloadSelected()
             }
             return result;
         },
-        [this, folder](Downloaded result) {
+        [this, folder](const DownloadCount& result) {
             setBusy(false);
-            QString text = QStringLiteral("다운로드 완료: %1건").arg(result.saved);
-            if (result.failed > 0)
-                text += QStringLiteral(" / 실패 %1건").arg(result.failed);
-            Toast::show(this, text + QStringLiteral("\n저장 위치: ") + folder);
+            Toast::show(this, result.text() + QStringLiteral("\n저장 위치: ") + folder);
             emit actionFinished();
         },
         [this](std::exception_ptr error) {

@@ -4,6 +4,7 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/screens/heat/heat_level_style.h"
 #include "desktop/widgets/core/doc_list_kit.h"
+#include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
@@ -524,33 +525,30 @@ void HeatIndexListScreen::downloadSelected()
         Toast::show(this, QStringLiteral("다운로드할 항목을 선택하세요. (PDF 없는 항목은 제외됩니다)"));
         return;
     }
-    const QString folder = SystemServices::instance().chooseFolder(this, QStringLiteral("PDF를 저장할 폴더 선택"));
+    const QString folder = DocOutput::chooseFolder(this);
     if (folder.isEmpty())
         return;
     setBusy(true);
     runAsync(
         this,
         [chosen, folder] {
-            std::pair<int, int> doneFailed{0, 0};
+            DownloadCount count;
             for (const HeatIndexLog& log : chosen) {
                 try {
                     const QByteArray bytes = DocumentArchiveService::fetchStoredPdf(*log.pdfUrl);
                     writeFileReplacing(PdfSaver::targetPath(folder, dayText(*log.logDate) + QStringLiteral("_체감온도측정일지.pdf")),
                                        bytes);
-                    ++doneFailed.first;
+                    ++count.saved;
                 } catch (...) {
                     qDebug().noquote() << QStringLiteral("체감온도 PDF 다운로드 실패: ") + errorText(std::current_exception());
-                    ++doneFailed.second;
+                    ++count.failed;
                 }
             }
-            return doneFailed;
+            return count;
         },
-        [this](const std::pair<int, int>& result) {
+        [this](const DownloadCount& count) {
             setBusy(false);
-            QString text = QStringLiteral("다운로드 완료: %1건").arg(result.first);
-            if (result.second > 0)
-                text += QStringLiteral(" / 실패 %1건").arg(result.second);
-            Toast::show(this, text);
+            Toast::show(this, count.text());
         },
         [this](std::exception_ptr) { setBusy(false); });
 }

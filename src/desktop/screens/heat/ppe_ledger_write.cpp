@@ -595,7 +595,7 @@ void PpeLedgerWrite::print()
 
 void PpeLedgerWrite::downloadPdf()
 {
-    const QString folder = SystemServices::instance().chooseFolder(this, QStringLiteral("PDF를 저장할 폴더 선택"));
+    const QString folder = DocOutput::chooseFolder(this);
     if (folder.isEmpty())
         return;
     const PpeLog log = currentLog();

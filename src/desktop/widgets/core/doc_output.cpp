@@ -75,10 +75,23 @@ void DocOutput::print(QWidget* page, Build build, std::function<void()> onDone, 
         onError);
 }
 
+QString DownloadCount::text() const
+{
+    QString shown = QStringLiteral("다운로드 완료: %1건").arg(saved);
+    if (failed > 0)
+        shown += QStringLiteral(" / 실패 %1건").arg(failed);
+    return shown;
+}
+
+QString DocOutput::chooseFolder(QWidget* page)
+{
+    return SystemServices::instance().chooseFolder(page, QStringLiteral("PDF를 저장할 폴더 선택"));
+}
+
 void DocOutput::saveToChosenFolder(QWidget* page, Build build, const QString& fileName,
                                    std::function<void(std::optional<QString>)> onDone, OnError onError)
 {
-    const QString folder = SystemServices::instance().chooseFolder(page, QStringLiteral("PDF를 저장할 폴더 선택"));
+    const QString folder = chooseFolder(page);
     if (folder.isEmpty()) {
         onDone(std::nullopt);
         return;

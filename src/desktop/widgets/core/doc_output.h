@@ -13,6 +13,14 @@ namespace veltaro {
 
 enum class OutputChoice { print, pdf };
 
+// What a download of several files did; text(): "다운로드 완료: 3건", and " / 실패 1건"
+// after failures.
+struct DownloadCount {
+    int saved = 0;
+    int failed = 0;
+    QString text() const;
+};
+
 // Printing and saving a built document. The PDF is built off the UI thread; dialogs and
 // answers come back on it only while `page` lives.
 class DocOutput {
@@ -24,6 +32,10 @@ public:
     // The dialog "출력" ("인쇄하거나 PDF로 저장합니다.") with "취소", "인쇄" and a filled
     // "PDF 저장"; nothing for "취소" or dismissal.
     static std::optional<OutputChoice> ask(QWidget* parent);
+
+    // The folder a PDF download goes into, asked for ("PDF를 저장할 폴더 선택"); empty when
+    // the person cancelled.
+    static QString chooseFolder(QWidget* page);
 
     // Builds the PDF and opens the system print dialog on it.
     static void print(QWidget* page, Build build, std::function<void()> onDone, OnError onError);

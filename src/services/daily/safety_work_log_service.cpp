@@ -119,12 +119,6 @@ QString SafetyWorkLogService::save(const EnsureId& ensureId, const QJsonObject& 
     return logId;
 }
 
-void SafetyWorkLogService::deleteLog(const QString& id)
-{
-    softDelete(id);
-    DocumentArchiveService::remove(SafetyWorkLog::docType, id);
-}
-
 RevisionCounter& SafetyWorkLogService::revision() { return RevisionCounter::shared<SafetyWorkLogService>(); }
 
 } // namespace veltaro

@@ -37,9 +37,6 @@ public:
                         const QString& siteName);
     // Fails with noRowChangedMessage when no row changed.
     static void softDelete(const QString& id);
-    // The detail view's "삭제": the log as softDelete does, then its archive entry; the entry
-    // stays when the delete failed.
-    static void deleteLog(const QString& id);
     // The automatic attendance's write: site, day, content and attendance_auto_at = now;
     // inserts (with created_by) without an id, else updates that row (which must exist).
     static void saveAttendanceAuto(const QJsonObject& content, const std::optional<QString>& id, const QDate& day,

@@ -187,12 +187,6 @@ QString HeatIndexService::copyTo(const HeatIndexLog& log, const QDate& date, con
     return copy.id;
 }
 
-void HeatIndexService::deleteLogAndArchive(const QString& id)
-{
-    deleteLog(id);
-    DocumentArchiveService::remove(docType, id);
-}
-
 QList<HeatIndexMeasurement> HeatIndexService::getMeasurements(const QString& logId)
 {
     return childRecords<HeatIndexMeasurement>(logId);

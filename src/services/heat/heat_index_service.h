@@ -49,9 +49,6 @@ public:
     static void updateLog(const QString& id, const QJsonObject& values);
     // Deletes the log outright; its rounds go with it. Fails when no row was deleted.
     static void deleteLog(const QString& id);
-    // The list's "삭제": the log as deleteLog does, then its archive entry; the entry stays
-    // when the delete failed.
-    static void deleteLogAndArchive(const QString& id);
 
     // The editor's "저장": the log created (once; HeatDayTakenError when its day has one) or
     // its header updated, its rounds made `rounds`, the photo captions written (a failure only

@@ -5,6 +5,7 @@
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "platform/async/async.h"
+#include "services/archive/doc_source_delete.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "services/daily/safety_work_log_service.h"
 #include "theme/app_colors.h"
@@ -288,7 +289,7 @@ void SafetyWorkLogDetailScreen::deleteLog()
         deleteButton_->setEnabled(false);
     runAsync(
         this,
-        [id = id_] { SafetyWorkLogService::deleteLog(id); },
+        [id = id_] { DocSourceDelete::deleteDocument(SafetyWorkLog::docType, id); },
         [this] {
             Toast::show(this, QStringLiteral("삭제되었습니다"));
             goBack();

@@ -10,6 +10,7 @@
 #include "platform/clock/clock.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
+#include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_service.h"
@@ -568,7 +569,7 @@ void HeatIndexListScreen::deleteSelected()
             std::pair<int, int> deletedFailed{0, 0};
             for (const QString& id : ids) {
                 try {
-                    HeatIndexService::deleteLogAndArchive(id);
+                    DocSourceDelete::deleteDocument(HeatIndexService::docType, id);
                     ++deletedFailed.first;
                 } catch (...) {
                     qDebug().noquote() << QStringLiteral("체감온도 측정일지 삭제 실패: ") + errorText(std::current_exception());

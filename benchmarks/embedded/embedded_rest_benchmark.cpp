@@ -4,11 +4,15 @@
 // against count(*) on SQLite. A site's list of 100 rows in a table of 100,000 rows against
 // the same list in a table of 1,000 rows (indexes). The notice board's 100 live notices
 // among 100,000 written over the years (the rest deleted) against 100 among 1,000.
+// Opening a project whose migrations are all applied (as every start does) against the same
+// open with the migrations' DDL read again (its schema cache removed first).
 #include "platform/embedded/embedded_project.h"
+#include "platform/embedded/schema_cache.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -248,6 +252,27 @@ void BM_NoticeListIn100kTable(benchmark::State& state)
 
 } // namespace
 
+// An existing project opened again, with or without its schema cache.
+void openExisting(benchmark::State& state, bool withCache)
+{
+    QTemporaryDir dir;
+    EmbeddedOptions options;
+    options.passwordCost = embedded::PasswordCost::Minimal;
+    EmbeddedProject::open(dir.path(), options);
+    const QString cache = dir.filePath(embedded::kSchemaCacheFile);
+    for (auto _ : state) {
+        if (!withCache) {
+            state.PauseTiming();
+            QFile::remove(cache);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(EmbeddedProject::open(dir.path(), options));
+    }
+}
+
+void BM_OpenProject(benchmark::State& state) { openExisting(state, true); }
+void BM_OpenProjectReadingMigrations(benchmark::State& state) { openExisting(state, false); }
+
 BENCHMARK(BM_SqliteDirectList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmbeddedRestList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmbeddedRestListAsSiteManager)->Unit(benchmark::kMillisecond);
@@ -257,6 +282,8 @@ BENCHMARK(BM_SiteListIn1kTable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SiteListIn100kTable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NoticeListIn1kTable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NoticeListIn100kTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenProjectReadingMigrations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -265,5 +292,6 @@ int main(int argc, char** argv)
                                           {"BM_EmbeddedRestListAsSiteManager", "BM_SqliteDirectList", 1.3},
                                           {"BM_EmbeddedRestHeadCount", "BM_SqliteDirectCount", 1.2},
                                           {"BM_SiteListIn100kTable", "BM_SiteListIn1kTable", 2.0},
-                                          {"BM_NoticeListIn100kTable", "BM_NoticeListIn1kTable", 2.0}});
+                                          {"BM_NoticeListIn100kTable", "BM_NoticeListIn1kTable", 2.0},
+                                          {"BM_OpenProject", "BM_OpenProjectReadingMigrations", 0.5}});
 }

@@ -5,6 +5,7 @@
 #include "platform/embedded/embedded_storage.h"
 #include "platform/embedded/owner_only.h"
 #include "platform/embedded/rest_engine.h"
+#include "platform/embedded/schema_cache.h"
 #include "platform/embedded/sqlite_db.h"
 #include "platform/embedded/value_codec.h"
 
@@ -13,9 +14,12 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
+#include <QSet>
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -38,12 +42,12 @@ HttpResponse functionError(int status, const QString& message)
     return functionReply(status, QJsonObject{{"error", message}});
 }
 
-QString readText(const QString& path)
+QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EmbeddedProjectError(QString("마이그레이션 파일을 읽을 수 없습니다: %1").arg(path).toStdString());
-    return QString::fromUtf8(file.readAll());
+    return file.readAll();
 }
 
 } // namespace
@@ -128,13 +132,32 @@ void EmbeddedProject::loadSchemaAndMigrate(const QString& migrationsDir)
     const QStringList files = QDir(folder).entryList({"*.sql"}, QDir::Files, QDir::Name);
     if (files.isEmpty())
         throw EmbeddedProjectError(QString("마이그레이션이 없습니다: %1").arg(folder).toStdString());
+    QList<QPair<QString, QByteArray>> migrations;
+    for (const QString& name : files)
+        migrations.append({name, readBytes(folder + "/" + name)});
     db_->exec("CREATE TABLE IF NOT EXISTS _migrations (name TEXT PRIMARY KEY, applied_at TEXT NOT NULL)");
-    for (const QString& name : files) {
+    QSet<QString> applied;
+    for (auto rows = db_->prepare("SELECT name FROM _migrations"); rows->step();)
+        applied.insert(rows->text(0));
+
+    // Unchanged migrations, all applied: the schema they declared last time.
+    const QByteArray digest = migrationsDigest(migrations);
+    const QString cachePath = dataDir_ + "/" + kSchemaCacheFile;
+    const bool allApplied = std::all_of(files.begin(), files.end(), [&](const QString& f) { return applied.contains(f); });
+    if (allApplied) {
+        QFile cache(cachePath);
+        if (cache.open(QIODevice::ReadOnly)) {
+            if (std::optional<Schema> cached = readSchemaCache(cache.readAll(), digest)) {
+                schema_ = *std::move(cached);
+                return;
+            }
+        }
+    }
+
+    for (const auto& [name, bytes] : migrations) {
         QByteArrayList ddl;
-        DdlParser::apply(readText(folder + "/" + name), name, schema_, &ddl);
-        auto applied = db_->prepare("SELECT 1 FROM _migrations WHERE name = ?");
-        applied->bind(1, name);
-        if (applied->step())
+        DdlParser::apply(QString::fromUtf8(bytes), name, schema_, &ddl);
+        if (applied.contains(name))
             continue;
         SqliteTransaction transaction(*db_);
         for (const QByteArray& statement : ddl)
@@ -144,6 +167,11 @@ void EmbeddedProject::loadSchemaAndMigrate(const QString& migrationsDir)
         record->step();
         transaction.commit();
     }
+    // A cache that cannot be written (a full disk, a folder read only) costs the next start a parse.
+    const QByteArray cache = writeSchemaCache(schema_, digest);
+    QSaveFile file(cachePath);
+    if (!cache.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(cache) == cache.size() && file.commit())
+        QFile::setPermissions(cachePath, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QByteArray EmbeddedProject::anonKey() const

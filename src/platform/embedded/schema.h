@@ -101,6 +101,7 @@ public:
     // A view replaces an earlier one of the same name.
     void setView(const Table& view);
     const Table* view(const QString& name) const;
+    const QList<Table>& views() const { return views_; }
     // A table, or else a view, of that name.
     const Table* relation(const QString& name) const;
 

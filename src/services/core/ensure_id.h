@@ -11,4 +11,19 @@ namespace veltaro {
 // (an editor hands its DocumentId::ensure), so a retried save never makes a second row.
 using EnsureId = std::function<QString(const std::function<QString()>& create)>;
 
+// The id a save writes: the row `create` makes when `ensureId` keeps none yet, else the kept
+// one brought up to date by `update` (a row just created needs no update).
+inline QString createOrUpdate(const EnsureId& ensureId, const std::function<QString()>& create,
+                              const std::function<void(const QString& id)>& update)
+{
+    bool created = false;
+    const QString id = ensureId([&] {
+        created = true;
+        return create();
+    });
+    if (!created)
+        update(id);
+    return id;
+}
+
 } // namespace veltaro

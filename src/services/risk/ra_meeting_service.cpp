@@ -53,13 +53,8 @@ void RaMeetingService::replaceAttendees(const QString& meetingId, const QList<Ra
 QString RaMeetingService::save(const EnsureId& ensureId, const RaMeetingLog& log, const QJsonObject& columns,
                               const QList<RaMeetingRow>& rows, const QList<RaMeetingAttendee>& attendees)
 {
-    bool created = false;
-    const QString meetingId = ensureId([&] {
-        created = true;
-        return createLog(log).id;
-    });
-    if (!created)
-        updateLog(meetingId, columns);
+    const QString meetingId = createOrUpdate(
+        ensureId, [&] { return createLog(log).id; }, [&](const QString& id) { updateLog(id, columns); });
     QList<RaMeetingRow> storedRows;
     QList<RaMeetingAttendee> storedAttendees;
     runTogether({[&] { storedRows = replaceChildRecords(meetingId, rows); },

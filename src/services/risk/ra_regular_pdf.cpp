@@ -1,7 +1,5 @@
 #include "services/risk/ra_regular_pdf.h"
 
-#include "platform/clock/clock.h"
-
 #include "platform/system/file_names.h"
 
 namespace veltaro {
@@ -34,12 +32,8 @@ QByteArray RaRegularPdf::buildBytes(const RaRegular& regular, const QList<RaRegu
 
 ArchiveEntry RaRegularPdf::archiveEntry(const RaRegular& regular)
 {
-    return {.docType = QStringLiteral("위험성평가"),
-            .siteId = regular.siteId.value_or(QString()),
-            .siteName = regular.siteName.value_or(QString()),
-            .sourceDocId = regular.id,
-            .title = QStringLiteral("정기 위험성평가"),
-            .workDate = regular.assessedAt.value_or(Clock::instance().today())};
+    return RaSheetPdf::archiveEntry(QStringLiteral("정기 위험성평가"), regular.id, regular.siteId, regular.siteName,
+                                    regular.assessedAt);
 }
 
 QString RaRegularPdf::fileName(const RaRegular& regular)

@@ -1,5 +1,7 @@
 #include "services/risk/ra_sheet_pdf.h"
 
+#include "platform/clock/clock.h"
+
 #include <QColor>
 
 #include <algorithm>
@@ -269,6 +271,17 @@ pdf::PdfDocument RaSheetPdf::build(const Form& form, const QList<RaLineFields>& 
         }
     }
     return doc;
+}
+
+ArchiveEntry RaSheetPdf::archiveEntry(const QString& title, const QString& id, const std::optional<QString>& siteId,
+                                      const std::optional<QString>& siteName, const std::optional<QDate>& assessedAt)
+{
+    return {.docType = QStringLiteral("위험성평가"),
+            .siteId = siteId.value_or(QString()),
+            .siteName = siteName.value_or(QString()),
+            .sourceDocId = id,
+            .title = title,
+            .workDate = assessedAt.value_or(Clock::instance().today())};
 }
 
 } // namespace veltaro

@@ -2,6 +2,7 @@
 
 #include "models/risk/risk_assessment.h"
 #include "platform/pdf/pdf_document.h"
+#include "services/archive/document_archive_service.h"
 
 #include <QList>
 #include <QPair>
@@ -77,6 +78,10 @@ public:
     {
         return QList<RaLineFields>(items.cbegin(), items.cend());
     }
+
+    // An assessment's archive entry: type "위험성평가" under `title`, dated today when undated.
+    static ArchiveEntry archiveEntry(const QString& title, const QString& id, const std::optional<QString>& siteId,
+                                     const std::optional<QString>& siteName, const std::optional<QDate>& assessedAt);
 };
 
 } // namespace veltaro

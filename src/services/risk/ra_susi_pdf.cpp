@@ -1,7 +1,5 @@
 #include "services/risk/ra_susi_pdf.h"
 
-#include "platform/clock/clock.h"
-
 #include "platform/system/file_names.h"
 
 namespace veltaro {
@@ -34,12 +32,8 @@ QByteArray RaSusiPdf::buildBytes(const RaSusi& susi, const QList<RaSusiItem>& it
 
 ArchiveEntry RaSusiPdf::archiveEntry(const RaSusi& susi)
 {
-    return {.docType = QStringLiteral("위험성평가"),
-            .siteId = susi.siteId.value_or(QString()),
-            .siteName = susi.siteName.value_or(QString()),
-            .sourceDocId = susi.id,
-            .title = QStringLiteral("수시 위험성평가"),
-            .workDate = susi.assessedAt.value_or(Clock::instance().today())};
+    return RaSheetPdf::archiveEntry(QStringLiteral("수시 위험성평가"), susi.id, susi.siteId, susi.siteName,
+                                    susi.assessedAt);
 }
 
 QString RaSusiPdf::fileName(const RaSusi& susi)

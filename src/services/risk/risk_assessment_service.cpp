@@ -321,14 +321,9 @@ std::optional<QString> RiskAssessmentService::ownerForInsert()
 QString RiskAssessmentService::saveRegular(const EnsureId& ensureId, const RaRegular& header, const QJsonObject& values,
                                           const QList<RaRegularItem>& lines)
 {
-    bool created = false;
     // Kept as soon as the header exists, so a retry after a later failure updates it.
-    const QString regularId = ensureId([&] {
-        created = true;
-        return createRegular(header).id;
-    });
-    if (!created)
-        updateRegular(regularId, values);
+    const QString regularId = createOrUpdate(
+        ensureId, [&] { return createRegular(header).id; }, [&](const QString& id) { updateRegular(id, values); });
     const QList<RaRegularItem> stored = replaceRegularItems(regularId, lines);
     RaRegular saved = header;
     saved.id = regularId;
@@ -339,13 +334,8 @@ QString RiskAssessmentService::saveRegular(const EnsureId& ensureId, const RaReg
 QString RiskAssessmentService::saveSusi(const EnsureId& ensureId, const RaSusi& header, const QJsonObject& values,
                                        const QList<RaSusiItem>& lines)
 {
-    bool created = false;
-    const QString susiId = ensureId([&] {
-        created = true;
-        return createSusi(header).id;
-    });
-    if (!created)
-        updateSusi(susiId, values);
+    const QString susiId = createOrUpdate(
+        ensureId, [&] { return createSusi(header).id; }, [&](const QString& id) { updateSusi(id, values); });
     const QList<RaSusiItem> stored = replaceSusiItems(susiId, lines);
     RaSusi saved = header;
     saved.id = susiId;

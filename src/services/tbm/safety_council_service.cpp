@@ -39,13 +39,8 @@ QString SafetyCouncilService::save(const EnsureId& ensureId, const SafetyCouncil
                                   const QList<SafetyCouncilExtraRow>& extras,
                                   const QList<SafetyCouncilAttendee>& attendees)
 {
-    bool created = false;
-    const QString logId = ensureId([&] {
-        created = true;
-        return createLog(log).id;
-    });
-    if (!created)
-        updateLog(logId, log.toUpdate());
+    const QString logId = createOrUpdate(
+        ensureId, [&] { return createLog(log).id; }, [&](const QString& id) { updateLog(id, log.toUpdate()); });
     QList<SafetyCouncilExtraRow> storedExtras;
     QList<SafetyCouncilAttendee> storedAttendees;
     runTogether({[&] { storedExtras = replaceChildRecords(logId, extras); },

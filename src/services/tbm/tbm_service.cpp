@@ -71,13 +71,8 @@ void TbmService::softDeleteLog(const QString& id)
 
 QString TbmService::save(const EnsureId& ensureId, const TbmForm& form, bool archive)
 {
-    bool created = false;
-    const QString logId = ensureId([&] {
-        created = true;
-        return createLog(form.log).id;
-    });
-    if (!created)
-        updateLog(logId, form.log.toInsert());
+    const QString logId = createOrUpdate(
+        ensureId, [&] { return createLog(form.log).id; }, [&](const QString& id) { updateLog(id, form.log.toInsert()); });
     // Each list is replaced whole on its own: the three go at once, and with them the read of
     // the photos the archive prints, so the archive reads nothing back.
     TbmChildren stored;

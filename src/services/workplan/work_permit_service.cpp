@@ -68,13 +68,9 @@ WorkPermitChildren WorkPermitService::children(const QString& permitId)
 
 QString WorkPermitService::save(const EnsureId& ensureId, const WorkPermitForm& form, bool archive)
 {
-    bool created = false;
-    const QString permitId = ensureId([&] {
-        created = true;
-        return createLog(form.record(QString())).id;
-    });
-    if (!created)
-        updateLog(permitId, form.updateValues());
+    const QString permitId = createOrUpdate(
+        ensureId, [&] { return createLog(form.record(QString())).id; },
+        [&](const QString& id) { updateLog(id, form.updateValues()); });
     WorkPermitChildren stored;
     runTogether({[&] { stored.managers = replaceChildRecords(permitId, form.managerRecords()); },
                  [&] { stored.risks = replaceChildRecords(permitId, form.riskRecords()); },

@@ -58,13 +58,8 @@ WorkPlanService::StoredFile WorkPlanService::uploadSectionFile(const QString& pl
 QString WorkPlanService::save(const EnsureId& ensureId, const WorkPlanLog& log, const WorkPlanType& kind,
                              const QList<PhotoCaptionWrite>& captions, bool archive, const QString& siteName)
 {
-    bool created = false;
-    const QString planId = ensureId([&] {
-        created = true;
-        return create(log).id;
-    });
-    if (!created)
-        update(planId, log.toInsert());
+    const QString planId =
+        createOrUpdate(ensureId, [&] { return create(log).id; }, [&](const QString& id) { update(id, log.toInsert()); });
     PhotoSheetService::updateCaptions(captions);
     if (archive) {
         WorkPlanLog stored = log;

@@ -1,6 +1,7 @@
 #include "services/risk/ra_meeting_pdf.h"
 
 #include "models/core/photo_sheet_item.h"
+#include "platform/async/together.h"
 #include "platform/clock/clock.h"
 #include "platform/system/file_names.h"
 #include "services/core/photo_sheet_pdf.h"
@@ -230,7 +231,11 @@ ArchiveEntry RaMeetingPdf::archiveEntry(const RaMeetingLog& log)
 
 QByteArray RaMeetingPdf::buildStored(const RaMeetingLog& log)
 {
-    return buildBytes(log, RaMeetingService::listAttendees(log.id), RaMeetingService::listRows(log.id));
+    QList<RaMeetingAttendee> attendees;
+    QList<RaMeetingRow> rows;
+    runTogether({[&] { attendees = RaMeetingService::listAttendees(log.id); },
+                 [&] { rows = RaMeetingService::listRows(log.id); }});
+    return buildBytes(log, attendees, rows);
 }
 
 } // namespace veltaro

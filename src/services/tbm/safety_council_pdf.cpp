@@ -1,5 +1,6 @@
 #include "services/tbm/safety_council_pdf.h"
 
+#include "platform/async/together.h"
 #include "platform/clock/clock.h"
 
 #include "constants/tbm/council_agenda.h"
@@ -123,8 +124,10 @@ QByteArray SafetyCouncilPdf::buildBytes(const SafetyCouncilLog& log, const QList
 
 QByteArray SafetyCouncilPdf::buildStored(const SafetyCouncilLog& log)
 {
-    const QList<SafetyCouncilExtraRow> extraRows = SafetyCouncilService::listExtraRows(log.id);
-    const QList<SafetyCouncilAttendee> attendees = SafetyCouncilService::listAttendees(log.id);
+    QList<SafetyCouncilExtraRow> extraRows;
+    QList<SafetyCouncilAttendee> attendees;
+    runTogether({[&] { extraRows = SafetyCouncilService::listExtraRows(log.id); },
+                 [&] { attendees = SafetyCouncilService::listAttendees(log.id); }});
     return buildBytes(log, attendees, extraRows);
 }
 

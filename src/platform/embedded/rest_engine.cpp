@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include <sqlite3.h>
@@ -386,39 +387,120 @@ void RestEngine::addOutput(SelectBuild& build, const QString& key, OutputColumn:
 
 // Writes the top-level rows in C++ straight from the column values: the same work a
 // direct read does, plus the JSON punctuation (embedded relations arrive as JSON text).
+namespace {
+
+// Writes the answer straight into its buffer: a list of 10,000 rows is some 70,000 short
+// pieces, and QByteArray::append checks sharing and capacity out of line for each.
+class RowsWriter {
+public:
+    explicit RowsWriter(QByteArray& out) : out_(out) { out_.resize(64 * 1024); }
+    ~RowsWriter() { out_.resize(at_); }
+
+    void put(char c)
+    {
+        room(1);
+        out_.data()[at_++] = c;
+    }
+    void put(const char* text, qsizetype size)
+    {
+        room(size);
+        std::memcpy(out_.data() + at_, text, size_t(size));
+        at_ += size;
+    }
+    void put(const QByteArray& bytes) { put(bytes.constData(), bytes.size()); }
+    template <qsizetype N>
+    void put(const char (&text)[N]) { put(text, N - 1); }
+
+    // As a JSON string literal.
+    void putString(const char* text, qsizetype size)
+    {
+        static const char* const hex = "0123456789abcdef";
+        room(size + 2);
+        char* to = out_.data() + at_;
+        *to++ = '"';
+        for (qsizetype i = 0; i < size; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c != '"' && c != '\\' && c >= 0x20) {
+                *to++ = char(c);
+                continue;
+            }
+            at_ = to - out_.data();
+            room(6 + (size - i) + 1);   // the escape, the rest and the closing quote
+            to = out_.data() + at_;
+            *to++ = '\\';
+            switch (c) {
+            case '"': *to++ = '"'; break;
+            case '\\': *to++ = '\\'; break;
+            case '\n': *to++ = 'n'; break;
+            case '\r': *to++ = 'r'; break;
+            case '\t': *to++ = 't'; break;
+            default:
+                *to++ = 'u', *to++ = '0', *to++ = '0';
+                *to++ = hex[c >> 4];
+                *to++ = hex[c & 0xf];
+            }
+        }
+        *to++ = '"';
+        at_ = to - out_.data();
+    }
+
+private:
+    void room(qsizetype more)
+    {
+        if (at_ + more > out_.size())
+            out_.resize(std::max(out_.size() * 2, at_ + more));
+    }
+
+    QByteArray& out_;
+    qsizetype at_ = 0;
+};
+
+} // namespace
+
 RestEngine::RowSet RestEngine::collect(SqliteStatement& statement, const QList<OutputColumn>& layout) const
 {
     RowSet rows;
-    QByteArray& out = rows.json;
-    out.reserve(64 * 1024);
-    out += '[';
-    while (statement.step()) {
-        if (rows.count++ > 0)
-            out += ',';
-        for (int i = 0; i < layout.size(); ++i) {
-            const OutputColumn& column = layout[i];
-            out += column.prefix;
-            if (statement.isNull(i)) {
-                out += "null";
-                continue;
-            }
-            qsizetype size = 0;
-            const char* text = statement.rawText(i, size);
-            switch (column.kind) {
-            case OutputColumn::Kind::Boolean: out += statement.int64(i) ? "true" : "false"; break;
-            case OutputColumn::Kind::Json: out.append(text, size); break;
-            case OutputColumn::Kind::Number:
-                if (statement.isNumber(i)) {
-                    out.append(text, size);
-                    break;
+    {
+        RowsWriter out(rows.json);
+        out.put('[');
+        while (statement.step()) {
+            if (rows.count++ > 0)
+                out.put(',');
+            for (int i = 0; i < layout.size(); ++i) {
+                const OutputColumn& column = layout[i];
+                out.put(column.prefix);
+                qsizetype size = 0;
+                const char* text = statement.rawText(i, size);
+                if (!text && statement.isNull(i)) {
+                    out.put("null");
+                    continue;
                 }
-                [[fallthrough]];
-            case OutputColumn::Kind::Text: appendJsonString(out, text, size); break;
+                if (!text)
+                    text = "";   // an empty blob
+                switch (column.kind) {
+                case OutputColumn::Kind::Boolean:
+                    if (statement.int64(i))
+                        out.put("true");
+                    else
+                        out.put("false");
+                    break;
+                case OutputColumn::Kind::Json: out.put(text, size); break;
+                case OutputColumn::Kind::Number:
+                    if (statement.isNumber(i)) {
+                        out.put(text, size);
+                        break;
+                    }
+                    [[fallthrough]];
+                case OutputColumn::Kind::Text: out.putString(text, size); break;
+                }
             }
+            if (layout.isEmpty())
+                out.put("{}");
+            else
+                out.put('}');
         }
-        out += layout.isEmpty() ? "{}" : "}";
+        out.put(']');
     }
-    out += ']';
     return rows;
 }
 

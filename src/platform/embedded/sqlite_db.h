@@ -53,6 +53,7 @@ public:
     QByteArray bytes(int column) const;
     void appendText(int column, QByteArray& out) const;
     bool isNumber(int column) const;  // stored as INTEGER or REAL
+    // The column as UTF-8 text; null for a NULL value.
     const char* rawText(int column, qsizetype& size) const;
 
 private:

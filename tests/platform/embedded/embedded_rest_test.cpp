@@ -68,6 +68,34 @@ TEST_F(EmbeddedRest, RowsKeepTheirJsonTypes)
     EXPECT_EQ(specs.value("values").toObject().value("톤수").toString(), "3");
 }
 
+// An answer is written straight into its buffer, which grows as it goes: texts that need
+// escaping across the growth, empty texts and nulls read back as stored.
+TEST_F(EmbeddedRest, LongEscapedTextsEmptyTextsAndNullsReadBackAsStored)
+{
+    const QString escapes = QString("\"\\\n") + QChar(1) + QChar(0x1f) + "\t\r가";
+    const QStringList texts{escapes.repeated(12000), QString(), QString("a").repeated(70000) + escapes};
+    for (const QString& text : texts)
+        insert("sites", QJsonArray{QJsonObject{{"name", "긴 이름"}, {"address", text}}});
+    insert("sites", QJsonArray{QJsonObject{{"name", "긴 이름"}, {"address", QJsonValue::Null}}});
+    const HttpResponse read = get("/rest/v1/sites?select=address&name=eq." + enc("긴 이름"));
+    ASSERT_EQ(read.status, 200);
+    const QJsonArray rows = json(read).toArray();
+    ASSERT_EQ(rows.size(), 4) << read.body.left(200).constData();
+    QStringList got;
+    bool sawNull = false;
+    for (const QJsonValue& row : rows) {
+        const QJsonValue address = row.toObject().value("address");
+        sawNull = sawNull || address.isNull();
+        if (!address.isNull())
+            got << address.toString();
+    }
+    EXPECT_TRUE(sawNull);
+    got.sort();
+    QStringList expected = texts;
+    expected.sort();
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(EmbeddedRest, EmbedsRelationsInBothDirectionsWithAliases)
 {
     insert("tbm_workers", QJsonArray{QJsonObject{{"site_id", siteIds[0]}, {"name", "홍길동"}},

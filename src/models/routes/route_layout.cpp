@@ -81,7 +81,10 @@ double routeNumber(const QJsonValue& value, double fallback)
         if (ok)
             v = parsed;
     }
-    return std::isfinite(v) ? v : fallback;
+    // Bounded well inside 2^53: a larger whole number is written without an exponent and
+    // read back as a different integer, so a drawing would change on each open and save.
+    constexpr double kLimit = 1e9;
+    return std::isfinite(v) ? std::clamp(v, -kLimit, kLimit) : fallback;
 }
 
 // ---- RouteEl ----

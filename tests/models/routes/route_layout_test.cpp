@@ -172,6 +172,16 @@ TEST(RouteLayoutTest, UnusableNumbersReadAsTheirDefaults)
     for (const auto& n : numbers)
         EXPECT_EQ(routeNumber(n.value, 9), n.read);
 
+    // A huge whole number is held to a bound, so a drawing reads back as it was written.
+    const QJsonObject huge = parse(R"({"type":"icon","scale":1e6,"rotation":-49999999999999995,"x":"1e300"})");
+    const RouteEl big = RouteEl::fromMap(huge);
+    EXPECT_EQ(big.scale, 1e6);
+    EXPECT_EQ(big.rotation, -1e9);
+    EXPECT_EQ(big.x, 1e9);
+    const RouteLayout once = RouteLayout::read(QJsonObject{{"elements", QJsonArray{huge}}});
+    EXPECT_EQ(RouteLayout::read(RouteLayout::decode(QString::fromUtf8(once.toJsonText()))).toJsonText(),
+              once.toJsonText());
+
     EXPECT_EQ(RouteEl::fromMap(parse(R"({"color":4291404327.9,"z":-3.7})")).color, 4291404327u);
     EXPECT_EQ(RouteEl::fromMap(parse(R"({"z":-3.7})")).z, -3);
     EXPECT_EQ(RouteEl::fromMap(parse(R"({"color":-1})")).color, RouteEl::defaultColor);

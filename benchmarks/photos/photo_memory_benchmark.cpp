@@ -6,7 +6,8 @@
 // the list, and the archive's rebuild of the sheet. Each step's peak resident size is read
 // from VmHWM, which is reset before the step (/proc/self/clear_refs), so the figures do not
 // depend on the machine's load.
-// What stays after the editor closes is counted in anonymous memory (RssAnon): the pages of
+// What stays after the editor closes is shown, not held to a goal (30 openings of every
+// editor are, in EditorReopenMemory). It is counted in anonymous memory (RssAnon): the pages of
 // the program's compiled-in fonts and libraries that the build touched are files the system
 // takes back when it needs them. It is measured against the process after one other, small
 // sheet went the same way, since the first opening of any sheet sets up what the process
@@ -40,7 +41,6 @@ using namespace veltaro;
 
 namespace {
 constexpr double kGoalMb = 250;
-constexpr double kResidentGoalMb = 1;
 constexpr int kPhotos = 40;
 
 // "VmHWM" (peak) or "VmRSS" (now) of this process, in MB.
@@ -226,10 +226,9 @@ int main(int argc, char** argv)
     std::printf("the list alone %.1f MB anonymous; a first sheet of %d photos opened, saved, printed and closed "
                 "%+.1f MB (made once per process)\n",
                 residentList, kFirstPhotos, residentBefore - residentList);
-    const double kept = residentAfter - residentBefore;
-    met = met && kept <= kResidentGoalMb;
-    std::printf("anonymous memory before opening %.2f MB, after closing %.2f MB: %+.2f MB kept (goal <= %.0f MB) %s\n",
-                residentBefore, residentAfter, kept, kResidentGoalMb, kept <= kResidentGoalMb ? "met" : "MISSED");
+    // Shown, not a goal: what 30 openings of every editor keep is EditorReopenMemory's.
+    std::printf("anonymous memory before opening %.2f MB, after closing %.2f MB: %+.2f MB kept\n", residentBefore,
+                residentAfter, residentAfter - residentBefore);
     std::printf("printed %d pages; now %.1f MB anonymous, %.1f MB of files, %.1f MB shared memory\n", print->pages,
                 statusMb("RssAnon:"), statusMb("RssFile:"), statusMb("RssShmem:"));
     return met ? 0 : 1;

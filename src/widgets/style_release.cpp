@@ -20,10 +20,11 @@ bool styledByContainer(const QWidget* widget)
 }
 } // namespace
 
-void releaseStyleCaches(QWidget* page)
+void releaseStylePixmaps() { QPixmapCache::clear(); }
+
+void releaseStyleEntries(QWidget* part)
 {
-    const QList<QWidget*> widgets = page->findChildren<QWidget*>();
-    for (QWidget* widget : widgets) {
+    for (QWidget* widget : part->findChildren<QWidget*>()) {
         if (!styledByContainer(widget) || widget->testAttribute(Qt::WA_StyleSheet)
             || !widget->style()->inherits("QStyleSheetStyle"))
             continue;
@@ -33,7 +34,5 @@ void releaseStyleCaches(QWidget* page)
     }
     releaseStylePixmaps();
 }
-
-void releaseStylePixmaps() { QPixmapCache::clear(); }
 
 } // namespace veltaro

@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <cstdlib>   // defines __GLIBC__ with the C library
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -74,36 +72,9 @@ void endStartHeap()
 #endif
 }
 
-namespace {
-#if defined(__GLIBC__)
-// The C library keeps up to 7 freed blocks of each size up to about 1 kB for the thread
-// that freed them, out of reach of the trim. Taking them all and freeing them on a helper
-// thread hands them back: its cache goes back to the heap when it ends.
-void handBackCachedBlocks()
-{
-    constexpr std::size_t sizes = 64, perSize = 7, smallest = 24, step = 16;
-    std::vector<void*> taken;
-    taken.reserve(sizes * perSize);
-    for (std::size_t size = 0; size < sizes; ++size)
-        for (std::size_t i = 0; i < perSize; ++i)
-            taken.push_back(std::malloc(smallest + size * step));
-    const auto freeAll = [&taken] {
-        for (void* block : taken)
-            std::free(block);
-    };
-    try {
-        std::thread(freeAll).join();
-    } catch (const std::system_error&) {
-        freeAll();   // no thread to be had: they stay cached, as before
-    }
-}
-#endif
-} // namespace
-
 void returnFreedMemory()
 {
 #if defined(__GLIBC__)
-    handBackCachedBlocks();
     malloc_trim(0);
 #endif
 }

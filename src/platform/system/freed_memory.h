@@ -35,8 +35,7 @@ void writeEveryPage(void* begin, std::size_t bytes);
 void endStartHeap();
 
 // Hands the pages of smaller freed memory back to the system. The C library keeps what a
-// document freed, on every thread that used it, for reuse; the calling thread's own cache of
-// small freed blocks goes back to the heap first, so the pages it pins can go too.
+// document freed, on every thread that used it, for reuse.
 void returnFreedMemory();
 
 } // namespace veltaro

@@ -37,34 +37,4 @@ TEST(StartHeap, WarmedMemoryStaysFreeInTheHeapUntilTheStartEnds)
     EXPECT_LT(mallinfo2().keepcost, warmed / 2);
 }
 
-namespace {
-// Free memory in the heap's lists, not counting its end.
-std::size_t freeInsideHeap()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.fordblks - info.keepcost;
-}
-} // namespace
-
-// Small blocks the thread freed sit in its own cache, which the trim cannot reach: each can
-// keep a page resident. Live blocks between them keep them from merging with anything.
-TEST(FreedMemory, SmallBlocksTheThreadKeepsGoBackToTheHeap)
-{
-    constexpr int blocks = 7;
-    constexpr std::size_t size = 1000;
-    std::vector<void*> kept, freed;
-    for (int i = 0; i < blocks; ++i) {
-        kept.push_back(std::malloc(size));
-        freed.push_back(std::malloc(size));
-    }
-    kept.push_back(std::malloc(size));
-    for (void* block : freed)
-        std::free(block);
-    const std::size_t before = freeInsideHeap();
-
-    returnFreedMemory();
-    EXPECT_GE(freeInsideHeap(), before + blocks * size);
-    for (void* block : kept)
-        std::free(block);
-}
 #endif

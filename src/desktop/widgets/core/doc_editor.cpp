@@ -5,7 +5,6 @@
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
-#include "widgets/style_release.h"
 #include "widgets/svg_icon.h"
 
 #include <QCoreApplication>
@@ -60,7 +59,6 @@ DocEditor::DocEditor(Site site, std::optional<QString> id, std::function<void()>
 
 DocEditor::~DocEditor()
 {
-    releaseStyleCaches(this);
     if (QCoreApplication* app = QCoreApplication::instance())
         QTimer::singleShot(0, app, &returnFreedMemory);
 }

@@ -6,6 +6,7 @@
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
+#include "widgets/style_release.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
@@ -214,6 +215,8 @@ void DocListPageBase::startEditing()
 void DocListPageBase::closeEditor()
 {
     editing_ = false;
+    if (editor_)
+        releaseStyleEntries(editor_);
     editor_ = nullptr;
     present();
     reload();

@@ -13,8 +13,10 @@ void releaseStylePixmaps();
 // Call before deleting a part of a page that stays (an editor shown in place of its list).
 // The style sheet's style forgets a widget it styles when the widget is destroyed, but not
 // those it leaves to their container (a scroll area's viewport, a combo or spin box's line
-// edit), whose entries are made all the same; each opening would leave them behind. They are
-// dropped here, without reading any sheet again, and the pixmaps with them.
+// edit, a combo's popup frame), whose entries are made all the same; each opening would leave
+// them behind (the risk assessment editors' score choices about 15 kB an opening). Each gets
+// an empty sheet of its own, innermost first, so the style forgets it with the widget; the
+// pixmaps go too.
 void releaseStyleEntries(QWidget* part);
 
 } // namespace veltaro

@@ -100,8 +100,9 @@ QByteArray valueFor(const QByteArray& name, const QByteArray& type, bool require
         return "strftime('%Y-%m', '2025-03-01', '-' || (i % 36) || ' months')";
     if (name.endsWith("_at"))
         return "strftime('%Y-%m-%dT%H:%M:%fZ', '2025-03-01', '-' || i || ' minutes')";
+    // A day of its own for every row: some tables hold one record per site and day.
     if (name.endsWith("date"))
-        return "date('2025-03-01', '-' || (i % 730) || ' days')";
+        return "date('2025-03-01', '-' || i || ' days')";
     if (!required)
         return {};
     const QByteArray t = type.toUpper();

@@ -13,15 +13,22 @@
 
 namespace veltaro::bench {
 
-inline std::shared_ptr<EmbeddedProject> signedInProject(const QString& dataDir)
+// The project of `dataDir`, made by signedInProject(), connected again as the backend and
+// signed in (a benchmark going back and forth between projects).
+inline std::shared_ptr<EmbeddedProject> reconnectSignedIn(const QString& dataDir)
 {
-    EmbeddedProject::open(dataDir, {embedded::PasswordCost::Minimal, {}})
-        ->createFirstAdministrator(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench"), QStringLiteral("bench-pw"));
     BackendConfigInputs inputs;
     inputs.dataDirOption = dataDir;
     auto project = connectBackend(resolveBackendConfig(inputs));
     AuthService::signIn(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench-pw"));
     return project;
+}
+
+inline std::shared_ptr<EmbeddedProject> signedInProject(const QString& dataDir)
+{
+    EmbeddedProject::open(dataDir, {embedded::PasswordCost::Minimal, {}})
+        ->createFirstAdministrator(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench"), QStringLiteral("bench-pw"));
+    return reconnectSignedIn(dataDir);
 }
 
 } // namespace veltaro::bench

@@ -17,7 +17,6 @@
 #include "desktop/widgets/core/doc_editor.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
-#include "platform/system/freed_memory.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
@@ -38,18 +37,15 @@
 #include "support/every_editor.h"
 #include "support/image_bytes.h"
 #include "support/memory_preferences.h"
+#include "support/program_like_process.h"
 #include "support/resident_memory.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"
-#include "theme/app_theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QLocale>
 #include <QPointer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <cstdio>
@@ -58,6 +54,8 @@
 
 namespace veltaro {
 namespace {
+
+using test::withSite;
 
 const QDate kToday(2025, 3, 7);
 // Lines and attendees each filled document carries.
@@ -77,14 +75,6 @@ struct EditorCase {
     // A page of the editor's own reached through the router from it ("/detail").
     const char* subPage = nullptr;
 };
-
-template <typename Record>
-Record withSite(const Site& site)
-{
-    Record record;
-    record.siteId = site.id;
-    return record;
-}
 
 // `kLines` records made by `make(i)`.
 template <typename Line>
@@ -526,20 +516,9 @@ int measureEvery()
 int main(int argc, char** argv)
 {
     using namespace veltaro;
-    // The heap is set up as the program sets it.
-    returnLargeBlocksWhenFreed();
-    shareHeapsAmongThreads();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings, caches and remembered sign-ins in a home of this run's own.
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/veltaro-bench-home-XXXXXX"));
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        qputenv(variable, QDir(home.path()).filePath(QString::fromLatin1(variable)).toLocal8Bit());
+    test::ProgramLikeProcess process(QStringLiteral("veltaro-bench"));
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("VELTARO-bench"));
-    QCoreApplication::setApplicationName(QStringLiteral("veltaro-bench"));
-    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
-    AppTheme::apply(app);
+    process.styleLikeTheProgram(app);
     const QStringList arguments = QCoreApplication::arguments();
     const qsizetype option = arguments.indexOf(QStringLiteral("--editor"));
     int code = 0;

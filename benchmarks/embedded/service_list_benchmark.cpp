@@ -5,10 +5,6 @@
 // through the program's own backend; the lists are the services' own calls.
 // Run: build/benchmarks/embedded/veltaro_service_list_benchmark
 //      (--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true on a busy machine)
-#include "platform/backend/auth_client.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/backend_connection.h"
-#include "platform/config/backend_config.h"
 #include "platform/embedded/embedded_project.h"
 #include "ratio_reporter.h"
 #include "services/core/photo_sheet_service.h"
@@ -26,6 +22,7 @@
 #include "services/tbm/tbm_service.h"
 #include "services/workplan/work_permit_service.h"
 #include "services/workplan/work_plan_service.h"
+#include "signed_in_project.h"
 
 #include <QGuiApplication>
 #include <QDir>
@@ -151,10 +148,10 @@ class Tables {
 public:
     explicit Tables(int rows)
     {
-        EmbeddedProject::open(data_.path(), {embedded::PasswordCost::Minimal, {}})
-            ->createFirstAdministrator(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench"),
-                                       QStringLiteral("bench-pw"));
-        use();
+        if (current_)
+            current_->project_.reset();
+        project_ = bench::signedInProject(data_.path());
+        current_ = this;
         QStringList others;
         for (int i = 0; i < kSites; ++i)
             (i ? others : shownSite_) << SiteService::save({.name = QStringLiteral("현장 %1").arg(i + 1)}).id;
@@ -176,10 +173,7 @@ public:
             return;
         if (current_)
             current_->project_.reset();
-        BackendConfigInputs inputs;
-        inputs.dataDirOption = data_.path();
-        project_ = connectBackend(resolveBackendConfig(inputs));
-        Backend::client().auth().signInWithPassword(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench-pw"));
+        project_ = bench::reconnectSignedIn(data_.path());
         current_ = this;
     }
 

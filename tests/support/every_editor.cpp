@@ -36,14 +36,6 @@
 namespace veltaro::test {
 
 namespace {
-template <typename Record>
-Record withSite(const Site& site)
-{
-    Record record;
-    record.siteId = site.id;
-    return record;
-}
-
 template <typename Statement>
 Statement statementOf(const Site& site)
 {

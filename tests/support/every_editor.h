@@ -18,6 +18,15 @@ namespace veltaro::test {
 // The day the stored documents of everyEditor() are dated.
 inline const QDate kEditorDay(2025, 3, 7);
 
+// A record of `site`, the rest left empty.
+template <typename Record>
+Record withSite(const Site& site)
+{
+    Record record;
+    record.siteId = site.id;
+    return record;
+}
+
 // Opens the editor on a document stored beforehand.
 using OpenEditor = std::function<DocEditor*(QWidget* window)>;
 // Stores the document an editor opens and answers how to open it.

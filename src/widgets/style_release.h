@@ -10,7 +10,8 @@ namespace veltaro {
 // container holds, the whole page under a scroll area, a third to a half more work per switch.
 void releaseStylePixmaps();
 
-// Call before deleting a part of a page that stays (an editor shown in place of its list).
+// Call before deleting a part of a page that stays (an editor shown in place of its list, or
+// the list's face the editor replaces).
 // The style sheet's style forgets a widget it styles when the widget is destroyed, but not
 // those it leaves to their container (a scroll area's viewport, a combo or spin box's line
 // edit, a combo's popup frame), whose entries are made all the same; each opening would leave

@@ -125,6 +125,8 @@ void DocListPageBase::present()
         // Out of the layout at once, so the new face never shares the page with the old one.
         layout_->removeWidget(content_);
         content_->hide();
+        // Made again at every opening and closing: the editor and the list's face alike.
+        releaseStyleEntries(content_);
         content_->deleteLater();
     }
     message_ = nullptr;
@@ -215,8 +217,6 @@ void DocListPageBase::startEditing()
 void DocListPageBase::closeEditor()
 {
     editing_ = false;
-    if (editor_)
-        releaseStyleEntries(editor_);
     editor_ = nullptr;
     present();
     reload();

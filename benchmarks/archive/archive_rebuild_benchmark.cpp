@@ -21,6 +21,7 @@
 #include "services/tbm/tbm_service.h"
 #include "services/workplan/work_permit_service.h"
 #include "signed_in_project.h"
+#include "headless_process.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -182,11 +183,8 @@ BENCHMARK(BM_Rebuild1000)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    veltaro::bench::HeadlessProcess headless;
     QGuiApplication app(argc, argv);
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     return veltaro::bench::runWithRatios(argc, argv,
                                          {{"BM_Rebuild1000", "BM_Rebuild200", 5.5},
                                           {"BM_Rebuild200", "BM_Rebuild200FontsPerDocument", 0.5}});

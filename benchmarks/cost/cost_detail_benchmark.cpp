@@ -13,6 +13,7 @@
 #include "signed_in_project.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
+#include "headless_process.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -142,15 +143,13 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    veltaro::bench::HeadlessProcess headless;
     QApplication app(argc, argv);
     int rounds = 5;
     for (int i = 1; i + 1 < argc; ++i)
         if (qstrcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, atoi(argv[i + 1]));
-    QTemporaryDir data, config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QTemporaryDir data;
     const auto project = bench::signedInProject(data.path());
     SiteSaveArgs site;
     site.name = QStringLiteral("벤치 현장");

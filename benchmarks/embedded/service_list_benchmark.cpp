@@ -23,6 +23,7 @@
 #include "services/workplan/work_permit_service.h"
 #include "services/workplan/work_plan_service.h"
 #include "signed_in_project.h"
+#include "headless_process.h"
 
 #include <QGuiApplication>
 #include <QDir>
@@ -201,11 +202,8 @@ std::string benchName(const ListCall& list, int rows) { return std::string("BM_L
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    veltaro::bench::HeadlessProcess headless;
     QGuiApplication app(argc, argv);
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     std::vector<bench::RatioGoal> goals;
     for (const ListCall& list : lists()) {
         for (const int rows : kSizes)

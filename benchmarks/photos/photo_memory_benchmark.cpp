@@ -28,6 +28,7 @@
 #include "services/core/site_service.h"
 #include "signed_in_project.h"
 #include "support/wait.h"
+#include "headless_process.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -174,11 +175,9 @@ int main(int argc, char** argv)
             photoSize = {8160, 6120};
     returnLargeBlocksWhenFreed();   // as the program does
     shareHeapsAmongThreads();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    veltaro::bench::HeadlessProcess headless;
     QApplication app(argc, argv);
-    QTemporaryDir data, config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QTemporaryDir data;
     const auto project = bench::signedInProject(data.path());
     auto print = std::make_shared<RasterisingPrint>();
     PrintService::setInstance(print);

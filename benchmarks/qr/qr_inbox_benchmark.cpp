@@ -15,6 +15,7 @@
 #include "services/core/site_service.h"
 #include "signed_in_project.h"
 #include "support/wait.h"
+#include "headless_process.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -111,11 +112,9 @@ Figures openAndPrint(QrStoreScreen& screen, int row, CountingPrint& print)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    veltaro::bench::HeadlessProcess headless;
     QApplication app(argc, argv);
-    QTemporaryDir data, config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QTemporaryDir data;
     const auto project = bench::signedInProject(data.path());
     SiteSaveArgs site;
     site.name = QStringLiteral("벤치 현장");

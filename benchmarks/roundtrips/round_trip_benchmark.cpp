@@ -28,6 +28,7 @@
 #include "support/request_waves.h"
 #include "support/round_trip_paths.h"
 #include "support/wait.h"
+#include "headless_process.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -117,16 +118,14 @@ void print(const char* action, const Measured& m, int rttMs)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    veltaro::bench::HeadlessProcess headless;
     QApplication app(argc, argv);
     int rttMs = 100;
     for (int i = 1; i + 1 < argc; ++i)
         if (qstrcmp(argv[i], "--rtt-ms") == 0)
             rttMs = QByteArray(argv[i + 1]).toInt();
 
-    QTemporaryDir data, config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QTemporaryDir data;
     std::shared_ptr<EmbeddedProject> project = EmbeddedProject::open(data.filePath(QStringLiteral("project")),
                                          {embedded::PasswordCost::Minimal, {}});
     project->createFirstAdministrator(kEmail, QStringLiteral("bench"), kPassword);

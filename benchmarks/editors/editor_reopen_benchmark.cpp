@@ -10,15 +10,9 @@
 // non-zero when one keeps more than the goal, fails to open, or has no case here.
 // Run: build/benchmarks/editors/veltaro_editor_reopen_benchmark [--editor NAME]
 #include "constants/workplan/work_plan_type.h"
-#include "desktop/desktop_router.h"
-#include "desktop/desktop_routes.h"
-#include "desktop/desktop_shell.h"
-#include "desktop/live_shell_session.h"
 #include "desktop/widgets/core/doc_editor.h"
 #include "platform/async/async.h"
-#include "platform/clock/clock.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/daily/daily_check_service.h"
@@ -33,20 +27,17 @@
 #include "services/tbm/tbm_service.h"
 #include "services/workplan/work_permit_service.h"
 #include "services/workplan/work_plan_service.h"
-#include "support/embedded_backend.h"
 #include "support/every_editor.h"
 #include "support/image_bytes.h"
-#include "support/memory_preferences.h"
 #include "support/program_like_process.h"
 #include "support/resident_memory.h"
-#include "support/ticking_clock.h"
+#include "support/routed_program.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
 #include <QProcess>
-#include <QThreadPool>
 
 #include <cstdio>
 #include <functional>
@@ -347,52 +338,27 @@ void require(bool held, const QString& failure)
         throw std::runtime_error(failure.toStdString());
 }
 
-// The program as a person uses it, on the embedded project, with one site.
-class Reopening {
+// The program with the editors' documents and the way to open and close them.
+class Reopening : public test::RoutedProgram {
 public:
-    Reopening()
-    {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(kToday, QTime(9, 0))));
-        SiteScope::resetForTesting();
-        PreferenceStore::setInstance(prefs_);
-        backend_.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        // The transport's request log grows with every request; it is not the program's.
-        backend_.recordRequests(false);
-        site_ = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
-        router_.setShellFactory(DesktopShell::factory(std::make_shared<LiveShellSession>()));
-        router_.view()->resize(1440, 900);
-        router_.view()->show();
-        router_.start();
-        test::settle();
-    }
-    ~Reopening()
-    {
-        router_.view()->hide();
-        test::settle();
-        QThreadPool::globalInstance()->waitForDone(30000);
-        PreferenceStore::setInstance(nullptr);
-        SiteScope::resetForTesting();
-        Clock::setInstance(nullptr);
-    }
-
-    const Site& site() const { return site_; }
+    Reopening() : RoutedProgram(kToday) {}
 
     // Opens the case's editor from its list and closes it again with "목록".
     void openAndClose(const EditorCase& c, const QString& address)
     {
         const QString list = QString::fromLatin1(c.list);
-        if (router_.location() != list)
-            router_.go(list);
+        if (router.location() != list)
+            router.go(list);
         if (!address.isEmpty()) {
             test::settle();
-            router_.go(address);
+            router.go(address);
         }
         for (QString label : c.clicks) {
             const bool tab = label.startsWith(QStringLiteral("tab:"));
             label.remove(QStringLiteral("tab:"));
             QAbstractButton* button = nullptr;
-            require(test::waitUntil([&] { return (button = shownButton(router_.view(), label)) != nullptr; }),
-                    QStringLiteral("no \"%1\" at %2").arg(label, router_.location()));
+            require(test::waitUntil([&] { return (button = shownButton(router.view(), label)) != nullptr; }),
+                    QStringLiteral("no \"%1\" at %2").arg(label, router.location()));
             if (!tab || button->property("role").toString() != QStringLiteral("tabCurrent"))
                 button->click();
             test::settle();
@@ -402,16 +368,16 @@ public:
                         DocEditor* usage = shownEditor("CostUsageEditor");
                         return usage && !usage->isPreparing();
                     }),
-                    QStringLiteral("the statement did not open at %1").arg(router_.location()));
-            router_.go(router_.location().section(QLatin1Char('?'), 0, 0) + QString::fromLatin1(c.subPage));
+                    QStringLiteral("the statement did not open at %1").arg(router.location()));
+            router.go(router.location().section(QLatin1Char('?'), 0, 0) + QString::fromLatin1(c.subPage));
         }
         DocEditor* editor = nullptr;
         require(test::waitUntil([&] { return (editor = shownEditor(c.name)) && !editor->isPreparing(); }),
                 QStringLiteral("did not open from %1 (at %2; editors: %3)")
-                    .arg(list, router_.location(), editorsPresent()));
+                    .arg(list, router.location(), editorsPresent()));
         test::settle();
         // "목록" on every editor shown, down to the list.
-        while (DocEditor* shown = router_.view()->findChild<DocEditor*>()) {
+        while (DocEditor* shown = router.view()->findChild<DocEditor*>()) {
             QPointer<DocEditor> leaving = shown;
             if (!shown->isVisible())
                 break;
@@ -419,8 +385,8 @@ public:
             require(test::waitUntil([&] { return !leaving || !leaving->isVisible(); }), QStringLiteral("stayed open"));
             test::settle();
         }
-        if (router_.location() != list)
-            router_.go(list);
+        if (router.location() != list)
+            router.go(list);
         test::settle();
     }
 
@@ -429,7 +395,7 @@ private:
     DocEditor* shownEditor(const char* name) const
     {
         const QByteArray className = QByteArray("veltaro::") + name;
-        for (DocEditor* editor : router_.view()->findChildren<DocEditor*>())
+        for (DocEditor* editor : router.view()->findChildren<DocEditor*>())
             if (editor->isVisible() && editor->inherits(className.constData()))
                 return editor;
         return nullptr;
@@ -438,17 +404,12 @@ private:
     QString editorsPresent() const
     {
         QStringList found;
-        for (DocEditor* editor : router_.view()->findChildren<DocEditor*>())
+        for (DocEditor* editor : router.view()->findChildren<DocEditor*>())
             found << QStringLiteral("%1%2%3").arg(QString::fromLatin1(editor->metaObject()->className()),
                                                   editor->isVisible() ? QString() : QStringLiteral(" hidden"),
                                                   editor->isPreparing() ? QStringLiteral(" preparing") : QString());
         return found.join(QStringLiteral(", "));
     }
-
-    test::EmbeddedBackend backend_;
-    std::shared_ptr<test::MemoryPreferences> prefs_ = std::make_shared<test::MemoryPreferences>();
-    DesktopRouter router_{desktopRoutes(), [] { return AuthService::isLoggedIn(); }};
-    Site site_;
 };
 
 const EditorCase* caseNamed(const QString& name)
@@ -466,7 +427,7 @@ int measureOne(const EditorCase& c)
 {
     try {
         Reopening program;
-        const QString address = c.store(program.site());
+        const QString address = c.store(program.site);
         const double kept = test::residentGrowthKb([&] { program.openAndClose(c, address); });
         std::printf("%s%.0f\n", kKeptLine, kept);
         return 0;

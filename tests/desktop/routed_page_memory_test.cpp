@@ -3,22 +3,11 @@
 // place, may grow the process by at most 1 MB for each page of the sidebar and a few
 // document lists. The resident size is read as in the editor reopening test; each page is
 // a test of its own, so ctest measures each in a process of its own.
-#include "desktop/desktop_router.h"
-#include "desktop/desktop_routes.h"
-#include "desktop/desktop_shell.h"
-#include "desktop/live_shell_session.h"
-#include "platform/clock/clock.h"
-#include "services/core/site_scope.h"
-#include "services/core/site_service.h"
-#include "support/embedded_backend.h"
-#include "support/memory_preferences.h"
 #include "support/resident_memory.h"
-#include "support/ticking_clock.h"
+#include "support/routed_program.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
-
-#include <QThreadPool>
 
 #include <iostream>
 #include <ostream>
@@ -54,36 +43,7 @@ const QList<RoutedPage>& routedPages()
     return pages;
 }
 
-struct RoutedPageMemory : ::testing::TestWithParam<RoutedPage> {
-    test::EmbeddedBackend backend;
-    std::shared_ptr<test::MemoryPreferences> prefs = std::make_shared<test::MemoryPreferences>();
-    DesktopRouter router{desktopRoutes(), [] { return AuthService::isLoggedIn(); }};
-
-    RoutedPageMemory()
-    {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 3, 7), QTime(9, 0))));
-        SiteScope::resetForTesting();
-        PreferenceStore::setInstance(prefs);
-        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        // The transport's request log grows with every request; it is not the program's.
-        backend.recordRequests(false);
-        SiteService::save({.name = QStringLiteral("한빛 신축공사")});
-        router.setShellFactory(DesktopShell::factory(std::make_shared<LiveShellSession>()));
-        router.view()->resize(1440, 900);
-        router.view()->show();
-        router.start();
-        test::settle();
-    }
-    ~RoutedPageMemory() override
-    {
-        router.view()->hide();
-        test::settle();
-        QThreadPool::globalInstance()->waitForDone(30000);
-        PreferenceStore::setInstance(nullptr);
-        SiteScope::resetForTesting();
-        Clock::setInstance(nullptr);
-    }
-
+struct RoutedPageMemory : ::testing::TestWithParam<RoutedPage>, test::RoutedProgram {
     void goAndSettle(const QString& address)
     {
         router.go(address);

@@ -10,6 +10,9 @@
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "platform/clock/clock.h"
 #include "platform/speech/tbm_tts.h"
+#include "platform/backend/backend_client.h"
+#include "services/archive/doc_source_delete.h"
+#include "services/archive/document_archive_service.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "services/edu/education_log_service.h"
@@ -140,7 +143,8 @@ TEST_P(ScreenRoundTrips, OpensWithinItsWavesAndWithoutARequestPerRow)
 // selection read everything twice). The TBM editor reads its three lists at once; the save
 // writes the log, then its three lists and reads the photos at once, and the archive prints
 // the rows stored, fetches the photos at once, uploads the PDF and files it; the list reads
-// its rows once when the editor closes and once when the archive entry lands.
+// its rows once, when the editor closes (the entry the archive files changes no row of it).
+// A delete on the archive screen still reaches the list, also one of an entry alone.
 TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
 {
     ASSERT_TRUE(signedIn);
@@ -186,8 +190,38 @@ TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
     EXPECT_EQ(archiveWaves.size(), 3) << "the photos at once, the PDF, its entry\n" << sentList();
     EXPECT_GT(firstArchiveWave, saveWaves) << sentList();
     EXPECT_EQ(childReads, 0) << "the archive prints the rows the save stored\n" << sentList();
-    EXPECT_LE(listReads, 2) << sentList();
-    EXPECT_LE(waves().requests(), 11) << sentList();
+    EXPECT_EQ(listReads, 1) << sentList();
+    EXPECT_LE(waves().requests(), 10) << sentList();
+
+    const auto listReadsNow = [&] {
+        int reads = 0;
+        for (const test::WaveCountingTransport::Sent& s : waves().sent())
+            reads += s.method == "GET" && s.path.endsWith(QStringLiteral("/tbm_logs"));
+        return reads;
+    };
+    const QJsonObject entry = Backend::client()
+                                  .from(QStringLiteral("document_archive"))
+                                  .select()
+                                  .eq(QStringLiteral("source_doc_id"), seeded.tbmLogs.first().id)
+                                  .single();
+    const int shown = int(list->rows().size());
+    // The archive screen removes an entry whose document is gone, or the document and then
+    // its entry (this log was never archived).
+    struct ArchiveDelete {
+        const char* what;
+        bool entry;
+    };
+    for (const ArchiveDelete& remove : {ArchiveDelete{"an entry", true}, ArchiveDelete{"a log", false}}) {
+        SCOPED_TRACE(remove.what);
+        waves().reset();
+        if (remove.entry)
+            DocumentArchiveService::removeById(entry.value(QStringLiteral("id")).toString(), std::nullopt);
+        else
+            DocSourceDelete::softDelete(TbmService::docType, seeded.tbmLogs[1].id);
+        ASSERT_TRUE(test::settle(15000));
+        EXPECT_EQ(listReadsNow(), 1) << sentList();
+    }
+    EXPECT_EQ(list->rows().size(), shown - 1) << "the log deleted on the archive screen leaves the list";
 }
 
 // An administrator's heat-index list shows no site until one is picked: the pick reads the

@@ -127,6 +127,7 @@ void DocumentArchiveService::remove(const QString& docType, const QString& sourc
         db.from(table).remove().eq(QStringLiteral("doc_type"), docType)
             .eq(QStringLiteral("source_doc_id"), sourceDocId).execute();
         DocArchiveRefresh::rev().bump();
+        DocArchiveRefresh::removals().bump();
     } catch (...) {
         qDebug().noquote() << QStringLiteral("DocumentArchiveService.remove 실패: ") + currentError();
     }
@@ -144,6 +145,7 @@ void DocumentArchiveService::removeById(const QString& id, const std::optional<Q
     }
     db.from(table).remove().eq(QStringLiteral("id"), id).execute();
     DocArchiveRefresh::rev().bump();
+    DocArchiveRefresh::removals().bump();
 }
 
 QList<DocumentArchiveRow> DocumentArchiveService::listBySite(const QString& siteId)
@@ -199,6 +201,12 @@ QString DocumentArchiveService::ymd(const QDate& date)
 RevisionCounter& DocArchiveRefresh::rev()
 {
     return RevisionCounter::shared<DocArchiveRefresh>();
+}
+
+RevisionCounter& DocArchiveRefresh::removals()
+{
+    struct Removals;
+    return RevisionCounter::shared<Removals>();
 }
 
 } // namespace veltaro

@@ -81,6 +81,9 @@ public:
 class DocArchiveRefresh {
 public:
     static RevisionCounter& rev();
+    // Raised after an entry is removed: a delete on the archive screen takes the document
+    // too, so document lists follow this one; an entry filed by a save changes no list row.
+    static RevisionCounter& removals();
 };
 
 } // namespace veltaro

@@ -163,7 +163,7 @@ struct DocListSetup;
 
 // The list page of one document type, configured rather than written (doc_list_setup.h).
 // It takes its site from SiteService::getScoped, reads through runAsync, reloads when the
-// document's revision or DocArchiveRefresh moves, deletes softly (a delete that changes no
+// document's revision or DocArchiveRefresh::removals moves, deletes softly (a delete that changes no
 // row fails) and then removes the archive entry, and offers "출력" when `output` is given.
 // The members are defined in doc_list_page.h.
 template <typename Record>

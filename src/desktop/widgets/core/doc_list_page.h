@@ -27,7 +27,7 @@ namespace veltaro {
 
 template <typename Record>
 DocListPage<Record>::DocListPage(DocListSetup<Record> setup, QWidget* parent)
-    : DocListPageBase(setup.texts, {setup.revision, &DocArchiveRefresh::rev()}, parent),
+    : DocListPageBase(setup.texts, {setup.revision, &DocArchiveRefresh::removals()}, parent),
       setup_(std::make_unique<const DocListSetup<Record>>(std::move(setup)))
 {
     // Started from the event loop, so a derived page's fetchFor is in place.

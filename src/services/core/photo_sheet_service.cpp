@@ -103,11 +103,11 @@ void PhotoSheetService::updateCaptions(const QList<PhotoCaptionWrite>& captions)
     }
 }
 
-void PhotoSheetService::copyItems(const QString& sourceOwnerId, const QString& targetOwnerId)
+QList<PhotoSheetItem> PhotoSheetService::copyItems(const QString& sourceOwnerId, const QString& targetOwnerId)
 {
     const QList<PhotoSheetItem> source = list(PhotoOwnerType::workPlan, sourceOwnerId);
     if (source.isEmpty())
-        return;
+        return {};
     QJsonArray rows;
     for (int i = 0; i < source.size(); ++i) {
         const PhotoSheetItem& item = source[i];
@@ -120,7 +120,10 @@ void PhotoSheetService::copyItems(const QString& sourceOwnerId, const QString& t
             {kSortOrder, i},
         });
     }
-    Backend::client().from(itemsTable).insert(rows).execute();
+    QList<PhotoSheetItem> copies;
+    for (const QJsonValue& row : Backend::client().from(itemsTable).insert(rows).select().execute())
+        copies.append(PhotoSheetItem::fromMap(row.toObject()));
+    return copies;
 }
 
 QList<PhotoSheet> PhotoSheetService::listSheets(const std::optional<QString>& siteId)

@@ -42,8 +42,8 @@ public:
     // Writes each caption in turn; a failed one does not stop the others and is not reported.
     static void updateCaptions(const QList<PhotoCaptionWrite>& captions);
     // Copies a work plan's attachment rows to another plan in one insert; the copies share
-    // the stored objects and are numbered from 0 in list order.
-    static void copyItems(const QString& sourceOwnerId, const QString& targetOwnerId);
+    // the stored objects and are numbered from 0 in list order. Answers the rows made.
+    static QList<PhotoSheetItem> copyItems(const QString& sourceOwnerId, const QString& targetOwnerId);
 
     // Sheets whose deleted_at is null (of one site when given), newest sheet_date first.
     static QList<PhotoSheet> listSheets(const std::optional<QString>& siteId = std::nullopt);

@@ -8,6 +8,9 @@
 #include "platform/image/scaled_image.h"
 #include "services/core/object_key.h"
 #include "services/core/row_writes.h"
+#include "platform/async/async.h"
+
+#include <QDebug>
 
 namespace veltaro {
 
@@ -55,17 +58,65 @@ WorkPlanService::StoredFile WorkPlanService::uploadSectionFile(const QString& pl
     return {files.getPublicUrl(key), key};
 }
 
+namespace {
+void archiveStoredPlan(WorkPlanLog stored, const QString& planId, const WorkPlanType& kind, const QString& siteName)
+{
+    stored.id = planId;
+    archiveNow([&] { return WorkPlanPdf::buildBytes(stored, kind); }, WorkPlanPdf::archiveEntry(stored, siteName));
+}
+
+// Undoing a copy's first step must not hide why the copy failed.
+template <typename Undo>
+void undoQuietly(Undo undo)
+{
+    try {
+        undo();
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("복사 되돌리기 실패: ") + errorText(std::current_exception());
+    }
+}
+} // namespace
+
 QString WorkPlanService::save(const EnsureId& ensureId, const WorkPlanLog& log, const WorkPlanType& kind,
                              const QList<PhotoCaptionWrite>& captions, bool archive, const QString& siteName)
 {
     const QString planId =
         createOrUpdate(ensureId, [&] { return create(log).id; }, [&](const QString& id) { update(id, log.toInsert()); });
     PhotoSheetService::updateCaptions(captions);
-    if (archive) {
-        WorkPlanLog stored = log;
-        stored.id = planId;
-        archiveNow([&] { return WorkPlanPdf::buildBytes(stored, kind); }, WorkPlanPdf::archiveEntry(stored, siteName));
-    }
+    if (archive)
+        archiveStoredPlan(log, planId, kind, siteName);
+    return planId;
+}
+
+QString WorkPlanService::copyFrom(const EnsureId& ensureId, const WorkPlanLog& log, const QString& sourceId,
+                                  const WorkPlanType& kind, const QList<PhotoCaptionWrite>& captions,
+                                  const QString& siteName)
+{
+    const QString planId = createOrUpdate(
+        ensureId,
+        [&] {
+            const QString made = create(log).id;
+            try {
+                PhotoSheetService::copyItems(sourceId, made);
+            } catch (...) {
+                undoQuietly([&] { softDelete(made); });
+                throw;
+            }
+            return made;
+        },
+        [&](const QString& id) {
+            const QList<PhotoSheetItem> added = PhotoSheetService::copyItems(sourceId, id);
+            try {
+                update(id, log.toInsert());
+            } catch (...) {
+                // The copies share the earlier plan's objects, so removing them keeps the files.
+                for (const PhotoSheetItem& item : added)
+                    undoQuietly([&] { PhotoSheetService::deleteItem(item); });
+                throw;
+            }
+        });
+    PhotoSheetService::updateCaptions(captions);
+    archiveStoredPlan(log, planId, kind, siteName);
     return planId;
 }
 

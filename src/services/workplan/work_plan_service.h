@@ -45,6 +45,14 @@ public:
     static QString save(const EnsureId& ensureId, const WorkPlanLog& log, const WorkPlanType& kind,
                         const QList<PhotoCaptionWrite>& captions, bool archive, const QString& siteName);
 
+    // The editor's "복사": the plan created (once) or updated with `log` (the earlier plan's
+    // contents), the earlier plan's photos added to its own, its captions written, then
+    // archived as stored. A failure part-way leaves no half copy: a plan made for the copy is
+    // deleted again (and never kept by `ensureId`), photos added to a kept plan are removed.
+    static QString copyFrom(const EnsureId& ensureId, const WorkPlanLog& log, const QString& sourceId,
+                            const WorkPlanType& kind, const QList<PhotoCaptionWrite>& captions,
+                            const QString& siteName);
+
     // Raised after every plan written or deleted.
     static RevisionCounter& revision();
 };

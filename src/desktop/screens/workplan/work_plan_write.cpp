@@ -18,7 +18,6 @@
 #include "widgets/pdf_preview_dialog.h"
 #include "widgets/svg_icon.h"
 
-#include <QDebug>
 #include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -550,22 +549,23 @@ void WorkPlanWrite::applyCopy(const WorkPlanLog& source)
     texts_.insert(kHeadcount, model_.headcount);
     fields_.clear();
     rebuild();
-    const auto copyPhotos = [this, sourceId = source.id](std::optional<QString> id) {
-        if (!id)
-            return;
-        runAsync(
-            this, [sourceId, target = *id] { PhotoSheetService::copyItems(sourceId, target); },
-            [this] {
-                if (photos_)
-                    photos_->reload();
-            },
-            [](std::exception_ptr error) { qDebug().noquote() << "사진대지 복제 실패: " + errorText(error); });
-    };
-    if (docId())
-        copyPhotos(docId());
-    else
-        savePlan(QString(), false, copyPhotos);
-    Toast::show(this, QStringLiteral("이전 내용을 전체 복사했습니다 (날짜·서명·직인·이미지·사진대지 포함)"));
+    // One call stores the copy with its photos and archives it; the form already shows it.
+    const WorkPlanLog record = current();
+    const QList<PhotoCaptionWrite> captions = photos_ ? photos_->captionWrites() : QList<PhotoCaptionWrite>();
+    const bool hadId = docId().has_value();
+    save(
+        [record, sourceId = source.id, kind = kind_, captions, siteName = site().name](DocumentId& id) {
+            WorkPlanService::copyFrom([&id](const auto& create) { return id.ensure(create); }, record, sourceId,
+                                      *kind, captions, siteName);
+        },
+        [this, hadId] {
+            if (!hadId)
+                rebuild();  // the photo sheet can be shown now
+            else if (photos_)
+                photos_->reload();
+            Toast::show(this, QStringLiteral("이전 내용을 전체 복사했습니다 (날짜·서명·직인·이미지·사진대지 포함)"));
+        },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("복사"), error); });
 }
 
 } // namespace veltaro

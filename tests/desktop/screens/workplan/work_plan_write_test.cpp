@@ -31,6 +31,7 @@
 #include <QSemaphore>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace veltaro;
@@ -308,9 +309,81 @@ TEST_F(WorkPlanWriteTest, ACopyIntoASavedPlanAddsTheSourcesPhotosAtOnce)
     ASSERT_TRUE(test::waitUntil([&] { return PhotoSheetService::list("work_plan", own).size() == 1; }));
     editor->applyCopy(source);
     ASSERT_TRUE(test::waitUntil([&] { return PhotoSheetService::list("work_plan", own).size() == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
     EXPECT_EQ(test::toastText(editor.get()), "이전 내용을 전체 복사했습니다 (날짜·서명·직인·이미지·사진대지 포함)");
     test::settle();
-    EXPECT_NE(WorkPlanService::list(site.id).first().workName, "원본") << "the copy reaches the row with the next save";
+    bool stored = false;
+    for (const WorkPlanLog& plan : WorkPlanService::list(site.id))
+        stored |= plan.id == own && plan.workName == "원본";
+    EXPECT_TRUE(stored) << "the copy is stored with its photos";
+    EXPECT_EQ(archived(own).value("title").toString(), "원본");
+    EXPECT_EQ(rows().size(), 2);
+}
+
+// The copy stores the plan, adds the earlier plan's photos and archives it in one call; a
+// failure on the way leaves neither a plan without its photos nor photos without the plan's
+// contents, and the same copy succeeds once the backend answers again.
+TEST_F(WorkPlanWriteTest, ACopyFailingPartWayLeavesNoHalfCopyAndSucceedsOnRetry)
+{
+    struct Case {
+        const char* what;
+        bool savedFirst;
+        const char* refusedTable;
+        const char* refusedMethod;
+    };
+    for (const Case& c : {Case{"a new plan whose photos are refused", false, "photo_sheet_items", "POST"},
+                          Case{"a saved plan whose row update is refused", true, "work_plan_logs", "PATCH"}}) {
+        SCOPED_TRACE(c.what);
+        for (const QJsonValue& row : rows())
+            WorkPlanService::softDelete(row.toObject().value("id").toString());
+        WorkPlanLog source;
+        source.siteId = site.id;
+        source.planType = "excavator";
+        source.workName = "원본";
+        source = WorkPlanService::create(source);
+        test::insertRow("photo_sheet_items", {{"owner_type", "work_plan"}, {"owner_id", source.id}, {"sort_order", 0},
+                                              {"file_url", "https://example.invalid/a.png"}, {"storage_path", "a.png"}});
+
+        const auto editor = open(std::nullopt);
+        std::optional<QString> own;
+        if (c.savedFirst) {
+            editor->field("work_name")->setText("내 계획");
+            editor->tempSave();
+            ASSERT_TRUE(test::waitUntil([&] { return editor->docId().has_value() && !editor->isSaving(); }));
+            own = editor->docId();
+        }
+        sample.backend.refuseWhen([&c](const HttpRequest& r) {
+            return test::isTableRequest(r, QString::fromUtf8(c.refusedTable), c.refusedMethod);
+        });
+        editor->applyCopy(source);
+        ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
+        const QString failed = test::toastText(editor.get());
+        EXPECT_TRUE(failed.startsWith("복사 실패: ")) << failed.toStdString();
+        EXPECT_EQ(editor->field("work_name")->text(), "원본") << "the form keeps the copy";
+        QStringList live;
+        for (const WorkPlanLog& plan : WorkPlanService::list(site.id))
+            live << plan.id + "=" + plan.workName.value_or("");
+        QStringList expected{source.id + "=원본"};
+        if (own)
+            expected << *own + "=내 계획";
+        std::sort(live.begin(), live.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(live, expected);
+        EXPECT_EQ(editor->docId(), own) << "no plan made for the failed copy is kept";
+        if (own)
+            EXPECT_TRUE(PhotoSheetService::list("work_plan", *own).isEmpty());
+        EXPECT_EQ(Backend::client().from("document_archive").select().execute().size(), 0);
+
+        sample.backend.refuseWhen({});
+        editor->applyCopy(source);
+        ASSERT_TRUE(test::waitUntil([&] { return editor->docId().has_value() && !editor->isSaving(); }));
+        const QString id = *editor->docId();
+        EXPECT_EQ(PhotoSheetService::list("work_plan", id).size(), 1);
+        EXPECT_EQ(archived(id).value("title").toString(), "원본");
+        EXPECT_EQ(WorkPlanService::list(site.id).size(), 2);
+        for (const QJsonValue& entry : Backend::client().from("document_archive").select().execute())
+            DocumentArchiveService::remove("작업계획서", entry.toObject().value("source_doc_id").toString());
+    }
 }
 
 TEST_F(WorkPlanWriteTest, RedrawsKeepThePhotoPanelSoPhotosAreNotFetchedAgainAndATypedCaptionIsWrittenOnce)

@@ -60,6 +60,14 @@ LoopbackServer::LoopbackServer(HttpTransport& transport, QObject* parent) : QObj
     connect(&server_, &QTcpServer::newConnection, this, &LoopbackServer::accept);
 }
 
+// Open connections are the server's children and die after buffers_: their last
+// "disconnected" must not reach this object any more.
+LoopbackServer::~LoopbackServer()
+{
+    for (QTcpSocket* socket : buffers_.keys())
+        socket->disconnect(this);
+}
+
 bool LoopbackServer::listen(quint16 port)
 {
     return server_.listen(QHostAddress::LocalHost, port);

@@ -15,6 +15,7 @@ namespace veltaro::admin {
 class LoopbackServer : public QObject {
 public:
     LoopbackServer(HttpTransport& transport, QObject* parent = nullptr);
+    ~LoopbackServer() override;
 
     bool listen(quint16 port);
     quint16 port() const { return server_.serverPort(); }

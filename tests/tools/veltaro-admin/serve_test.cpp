@@ -2,6 +2,8 @@
 #include "support/temp_dir.h"
 
 #include <QProcess>
+#include <QTcpSocket>
+#include <QUrl>
 
 namespace veltaro {
 namespace {
@@ -42,6 +44,31 @@ TEST(AdminServe, PrintsAServiceRoleKeyOnlyWhenAskedAndANewOneEachRun)
     EXPECT_TRUE(first[2].startsWith("SERVICE_ROLE_KEY: "));
     EXPECT_NE(first[2], second[2]) << "the key is made for one run and kept nowhere";
     EXPECT_NE(first[2].mid(18), plain[1].mid(10));
+}
+
+// Stopped while a client still holds its connection open, serve ends as asked, not by a crash.
+TEST(AdminServe, StopsCleanlyWithAConnectionStillOpen)
+{
+    test::TempDir dir;
+    QProcess serve;
+    serve.start(QStringLiteral(VELTARO_ADMIN_TOOL), {"serve", "--data", dir.path(), "--port", "0"});
+    QString url;
+    while (url.isEmpty() && serve.waitForReadyRead(30000))
+        while (serve.canReadLine()) {
+            const QString line = QString::fromUtf8(serve.readLine()).trimmed();
+            if (line.startsWith("URL: "))
+                url = line.mid(5);
+        }
+    ASSERT_FALSE(url.isEmpty());
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, quint16(QUrl(url).port()));
+    ASSERT_TRUE(client.waitForConnected(30000));
+    client.write("GET /rest/v1/ HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n");
+    ASSERT_TRUE(client.waitForReadyRead(30000)) << "the request is answered and the connection kept";
+    serve.terminate();
+    ASSERT_TRUE(serve.waitForFinished(30000));
+    EXPECT_EQ(serve.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(serve.exitCode(), 0);
 }
 
 } // namespace

@@ -406,7 +406,8 @@ QFrame#heatInfoTable { border: 1px solid @border; border-radius: 6px; background
 QLabel[role="heatInfoLabel"] { background: @page; color: @secondaryText; font-size: 12px; border-right: 1px solid @border; }
 QLabel[role="heatInfoSite"] { font-weight: 700; }
 QLabel[role="heatInfoSite"][empty="true"] { font-weight: 400; color: @secondaryText; }
-QLineEdit[role="heatInfoInput"] { border: none; background: transparent; font-size: 12px; }
+QLineEdit[role="heatInfoInput"] { border: 1px solid @border; border-radius: 4px; background: white; font-size: 12px; margin: 4px; padding: 2px 4px; }
+QLineEdit[role="heatInfoInput"]:focus { border: 1.5px solid @primary; }
 QFrame#heatCard { border: 1px solid @border; border-radius: 10px; background: white; }
 QLabel[role="heatCardTitle"] { font-size: 13px; font-weight: 600; }
 QLabel[role="heatCardNote"] { font-size: 11px; color: @secondaryText; }

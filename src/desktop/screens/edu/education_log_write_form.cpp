@@ -393,6 +393,8 @@ QWidget* EducationLogWriteScreen::sealRow()
     sealSafety_->setObjectName(QStringLiteral("sealSafety"));
     sealManager_ = new SealCell(nullptr, QStringLiteral("도장등록"));
     sealManager_->setObjectName(QStringLiteral("sealManager"));
+    for (SealCell* seal : {sealSafety_, sealManager_})
+        setRole(seal, "eduValueCell");  // a cell of this grid, closed by its lines
     const auto guide = [] {
         QLabel* label = styledLabel(QStringLiteral("고정비율 285 X 285 입니다"), "eduGuideCell");
         label->setAlignment(Qt::AlignCenter);

@@ -113,6 +113,60 @@ void replaceItemsOf(const QString& statementId, const QList<Item>& items)
         rows.append(item.toMap(statementId));
     replaceChildren({.table = Item::table, .parent = {{kCostId, statementId}}, .numbered = false}, rows);
 }
+
+// The writes of both statement services: each changes the service's rows and bumps its revision.
+template <typename Service, typename Record>
+QString createOf(const Record& statement)
+{
+    const QString id = createStatement(Service::table, statement.toMap());
+    Service::revision().bump();
+    return id;
+}
+
+template <typename Service, typename Record>
+void updateOf(const QString& id, const Record& statement)
+{
+    updateStatement(Service::table, id, statement.toMap());
+    Service::revision().bump();
+}
+
+template <typename Service>
+void softDeleteOf(const QString& id)
+{
+    RowWrites::softDelete(Service::table, id);
+    Service::revision().bump();
+}
+
+// A save by the user archives at once; a write while typing archives a little later.
+template <typename Service, typename Record>
+QString saveOf(const std::optional<QString>& id, const Record& statement)
+{
+    const QString stored = storeStatement<Service>(id, statement);
+    CostStatementArchive::archive(statement, stored);
+    return stored;
+}
+
+template <typename Service, typename Record>
+QString writeOf(const std::optional<QString>& id, const Record& statement)
+{
+    const QString stored = storeStatement<Service>(id, statement);
+    CostStatementArchive::refreshSoon(Service::docType, stored);
+    return stored;
+}
+
+template <typename Service, typename Item>
+void replaceItemsBumped(const QString& statementId, const QList<Item>& items)
+{
+    replaceItemsOf(statementId, items);
+    Service::revision().bump();
+}
+
+template <typename Service, typename Item>
+void saveItemsOf(const QString& statementId, const QList<Item>& items)
+{
+    Service::replaceItems(statementId, items);
+    CostStatementArchive::refresh(Service::docType, statementId);
+}
 } // namespace
 
 // ---- 산업안전보건관리비 ----
@@ -131,35 +185,27 @@ std::optional<SafetyHealthCost> SafetyHealthCostService::latest(const QString& s
 
 QString SafetyHealthCostService::create(const SafetyHealthCost& statement)
 {
-    const QString id = createStatement(table, statement.toMap());
-    revision().bump();
-    return id;
+    return createOf<SafetyHealthCostService>(statement);
 }
 
 void SafetyHealthCostService::update(const QString& id, const SafetyHealthCost& statement)
 {
-    updateStatement(table, id, statement.toMap());
-    revision().bump();
+    updateOf<SafetyHealthCostService>(id, statement);
 }
 
 void SafetyHealthCostService::softDelete(const QString& id)
 {
-    RowWrites::softDelete(table, id);
-    revision().bump();
+    softDeleteOf<SafetyHealthCostService>(id);
 }
 
 QString SafetyHealthCostService::save(const std::optional<QString>& id, const SafetyHealthCost& statement)
 {
-    const QString stored = storeStatement<SafetyHealthCostService>(id, statement);
-    CostStatementArchive::archive(statement, stored);
-    return stored;
+    return saveOf<SafetyHealthCostService>(id, statement);
 }
 
 QString SafetyHealthCostService::write(const std::optional<QString>& id, const SafetyHealthCost& statement)
 {
-    const QString stored = storeStatement<SafetyHealthCostService>(id, statement);
-    CostStatementArchive::refreshSoon(docType, stored);
-    return stored;
+    return writeOf<SafetyHealthCostService>(id, statement);
 }
 
 QString SafetyHealthCostService::copyToNextMonth(const SafetyHealthCost& statement)
@@ -174,14 +220,12 @@ QList<SafetyHealthCostItem> SafetyHealthCostService::listItems(const QString& st
 
 void SafetyHealthCostService::replaceItems(const QString& statementId, const QList<SafetyHealthCostItem>& items)
 {
-    replaceItemsOf(statementId, items);
-    revision().bump();
+    replaceItemsBumped<SafetyHealthCostService>(statementId, items);
 }
 
 void SafetyHealthCostService::saveItems(const QString& statementId, const QList<SafetyHealthCostItem>& items)
 {
-    replaceItems(statementId, items);
-    CostStatementArchive::refresh(docType, statementId);
+    saveItemsOf<SafetyHealthCostService>(statementId, items);
 }
 
 RevisionCounter& SafetyHealthCostService::revision() { return RevisionCounter::shared<SafetyHealthCostService>(); }
@@ -205,35 +249,27 @@ std::optional<EnvironmentalCost> EnvironmentalCostService::latest(const QString&
 
 QString EnvironmentalCostService::create(const EnvironmentalCost& statement)
 {
-    const QString id = createStatement(table, statement.toMap());
-    revision().bump();
-    return id;
+    return createOf<EnvironmentalCostService>(statement);
 }
 
 void EnvironmentalCostService::update(const QString& id, const EnvironmentalCost& statement)
 {
-    updateStatement(table, id, statement.toMap());
-    revision().bump();
+    updateOf<EnvironmentalCostService>(id, statement);
 }
 
 void EnvironmentalCostService::softDelete(const QString& id)
 {
-    RowWrites::softDelete(table, id);
-    revision().bump();
+    softDeleteOf<EnvironmentalCostService>(id);
 }
 
 QString EnvironmentalCostService::save(const std::optional<QString>& id, const EnvironmentalCost& statement)
 {
-    const QString stored = storeStatement<EnvironmentalCostService>(id, statement);
-    CostStatementArchive::archive(statement, stored);
-    return stored;
+    return saveOf<EnvironmentalCostService>(id, statement);
 }
 
 QString EnvironmentalCostService::write(const std::optional<QString>& id, const EnvironmentalCost& statement)
 {
-    const QString stored = storeStatement<EnvironmentalCostService>(id, statement);
-    CostStatementArchive::refreshSoon(docType, stored);
-    return stored;
+    return writeOf<EnvironmentalCostService>(id, statement);
 }
 
 QString EnvironmentalCostService::copyToNextMonth(const EnvironmentalCost& statement)
@@ -248,14 +284,12 @@ QList<EnvCostItem> EnvironmentalCostService::listItems(const QString& statementI
 
 void EnvironmentalCostService::replaceItems(const QString& statementId, const QList<EnvCostItem>& items)
 {
-    replaceItemsOf(statementId, items);
-    revision().bump();
+    replaceItemsBumped<EnvironmentalCostService>(statementId, items);
 }
 
 void EnvironmentalCostService::saveItems(const QString& statementId, const QList<EnvCostItem>& items)
 {
-    replaceItems(statementId, items);
-    CostStatementArchive::refresh(docType, statementId);
+    saveItemsOf<EnvironmentalCostService>(statementId, items);
 }
 
 RevisionCounter& EnvironmentalCostService::revision() { return RevisionCounter::shared<EnvironmentalCostService>(); }

@@ -26,6 +26,7 @@
 #include "services/core/auth_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
+#include "process_memory.h"
 #include "signed_in_project.h"
 #include "support/wait.h"
 #include "headless_process.h"
@@ -39,28 +40,12 @@
 #include <cstdio>
 
 using namespace veltaro;
+using bench::resetPeak;
+using bench::statusMb;
 
 namespace {
 constexpr double kGoalMb = 250;
 constexpr int kPhotos = 40;
-
-// "VmHWM" (peak) or "VmRSS" (now) of this process, in MB.
-double statusMb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-bool resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
 
 QSize photoSize{4000, 3000};
 

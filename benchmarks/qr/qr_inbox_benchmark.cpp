@@ -13,6 +13,7 @@
 #include "platform/system/print_service.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_service.h"
+#include "process_memory.h"
 #include "signed_in_project.h"
 #include "support/wait.h"
 #include "headless_process.h"
@@ -28,28 +29,13 @@
 #include <cstdio>
 
 using namespace veltaro;
+using bench::resetPeak;
+using bench::statusMb;
 
 namespace {
 // Opening and printing the large submission may take this many times the small one's.
 constexpr double kTimeRatioGoal = 20;
 constexpr double kPeakGoalMb = 150;
-
-double statusMb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-bool resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
 
 class CountingPrint final : public PrintService {
 public:

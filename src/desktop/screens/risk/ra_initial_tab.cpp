@@ -293,13 +293,8 @@ void RaInitialTab::build()
 
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(RaKit::label(QStringLiteral("현장"), "raFieldLabel"));
-    siteDropdown_ = new QComboBox;
-    for (const Site& site : sites_)
-        siteDropdown_->addItem(site.name, site.id);
-    siteDropdown_->setCurrentIndex(std::max(0, siteDropdown_->findData(selectedSiteId_.value_or(QString()))));
+    siteDropdown_ = RaKit::addSiteDropdown(top, sites_, selectedSiteId_);
     connect(siteDropdown_, &QComboBox::activated, this, [this](int index) { selectSite(index); });
-    top->addWidget(siteDropdown_);
     top->addSpacing(16);
     top->addWidget(RaKit::label(QStringLiteral("작성 구분"), "raFieldLabel"));
     for (const QString& choice : {RaInitial::sourceService, RaInitial::sourceDirect}) {
@@ -395,13 +390,8 @@ void RaInitialTab::showRecords()
     if (records_.isEmpty()) {
         list_ = RaKit::emptyText(QStringLiteral("등록된 최초 위험성평가가 없습니다."));
     } else {
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* content = new QWidget;
-        auto* rows = new QVBoxLayout(content);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
+        QVBoxLayout* rows = nullptr;
+        QScrollArea* scroll = RaKit::rowsScroll(rows);
         for (const RaInitial& record : records_) {
             auto* row = new RaInitialRow(record, busy_);
             connect(row, &RaInitialRow::previewRequested, this, [this, record] { preview(record); });
@@ -410,7 +400,6 @@ void RaInitialTab::showRecords()
             rows->addWidget(row);
         }
         rows->addStretch(1);
-        scroll->setWidget(content);
         list_ = scroll;
     }
     listHolder_->addWidget(list_);

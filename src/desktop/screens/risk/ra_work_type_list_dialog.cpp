@@ -92,12 +92,8 @@ void RaWorkTypeListDialog::showTypes()
     if (types_.isEmpty()) {
         list_ = RaKit::emptyText(QStringLiteral("등록된 공종이 없습니다."));
     } else {
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* content = new QWidget;
-        auto* rows = new QVBoxLayout(content);
-        rows->setContentsMargins(0, 0, 0, 0);
+        QVBoxLayout* rows = nullptr;
+        QScrollArea* scroll = RaKit::rowsScroll(rows, -1);
         for (const RaWorkType& type : types_) {
             auto* box = new QCheckBox(type.name);
             setRole(box, "raCheckText");
@@ -111,7 +107,6 @@ void RaWorkTypeListDialog::showTypes()
             rows->addWidget(box);
         }
         rows->addStretch(1);
-        scroll->setWidget(content);
         list_ = scroll;
     }
     listHolder_->addWidget(list_);

@@ -126,13 +126,8 @@ void RaWorkTypeTab::build()
 
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(RaKit::label(QStringLiteral("현장"), "raFieldLabel"));
-    siteDropdown_ = new QComboBox;
-    for (const Site& site : sites_)
-        siteDropdown_->addItem(site.name, site.id);
-    siteDropdown_->setCurrentIndex(std::max(0, siteDropdown_->findData(selectedSiteId_.value_or(QString()))));
+    siteDropdown_ = RaKit::addSiteDropdown(top, sites_, selectedSiteId_);
     connect(siteDropdown_, &QComboBox::activated, this, [this](int index) { selectSite(index); });
-    top->addWidget(siteDropdown_);
     top->addStretch(1);
     page->addLayout(top);
 
@@ -166,17 +161,11 @@ void RaWorkTypeTab::showTypes()
     if (types_.isEmpty()) {
         list_ = RaKit::emptyText(QStringLiteral("등록된 공종이 없습니다."));
     } else {
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* content = new QWidget;
-        auto* rows = new QVBoxLayout(content);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
+        QVBoxLayout* rows = nullptr;
+        QScrollArea* scroll = RaKit::rowsScroll(rows);
         for (const RaWorkType& type : types_)
             rows->addWidget(workTypeRow(type, [this, type] { remove(type); }));
         rows->addStretch(1);
-        scroll->setWidget(content);
         list_ = scroll;
     }
     listHolder_->addWidget(list_);

@@ -6,6 +6,7 @@
 #include "widgets/controls.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,30 @@ QLabel* emptyText(const QString& text)
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     return l;
+}
+
+QComboBox* addSiteDropdown(QBoxLayout* row, const QList<Site>& sites, const std::optional<QString>& selectedId)
+{
+    row->addWidget(label(QStringLiteral("현장"), "raFieldLabel"));
+    auto* dropdown = new QComboBox;
+    for (const Site& site : sites)
+        dropdown->addItem(site.name, site.id);
+    dropdown->setCurrentIndex(std::max(0, dropdown->findData(selectedId.value_or(QString()))));
+    row->addWidget(dropdown);
+    return dropdown;
+}
+
+QScrollArea* rowsScroll(QVBoxLayout*& rows, int spacing)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(spacing);
+    scroll->setWidget(content);
+    return scroll;
 }
 
 QString constructionPeriod(const Site& site)

@@ -13,7 +13,10 @@
 #include <optional>
 
 class QBoxLayout;
+class QComboBox;
 class QLabel;
+class QScrollArea;
+class QVBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -28,6 +31,13 @@ QPushButton* button(KitIcon icon, const QString& label, bool filled, std::functi
 QLabel* label(const QString& text, const char* role);
 // A centred grey text standing in for an empty list.
 QLabel* emptyText(const QString& text);
+
+// "현장" and a drop-down of `sites` (text the name, data the id) added to `row`, on
+// `selectedId` when listed, else on the first site.
+QComboBox* addSiteDropdown(QBoxLayout* row, const QList<Site>& sites, const std::optional<QString>& selectedId);
+// A frameless scroll area over a column of rows without margins, `spacing` apart (-1: the
+// style's); `rows` is set to the column.
+QScrollArea* rowsScroll(QVBoxLayout*& rows, int spacing = 0);
 
 // A site's construction period for the printed assessments: "start ~ end" as yyyy-MM-dd,
 // a missing side left empty; "" with neither.

@@ -14,6 +14,7 @@
 #include "support/wait.h"
 #include "theme/app_theme.h"
 #include "headless_process.h"
+#include "support/shell_routes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -157,9 +158,7 @@ int main(int argc, char** argv)
     const QString small = statementWith(siteId, 4);
     const QString large = statementWith(siteId, 200);
 
-    RouteTable table;
-    table.outside = desktopRoutes().shell;
-    DesktopRouter router(table, [] { return true; });
+    DesktopRouter router(test::shellRoutesAlone(), [] { return true; });
     router.view()->setStyleSheet(AppTheme::desktopTheme().styleSheet);
     router.view()->resize(1366, 768);
     router.view()->show();

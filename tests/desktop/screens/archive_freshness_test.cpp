@@ -42,6 +42,7 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/growing_text_edit.h"
+#include "support/shell_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -83,12 +84,7 @@ struct ArchiveFreshness : ::testing::TestWithParam<FreshnessCase> {
     Site site = test::SampleSites::addSite(QStringLiteral("한빛 신축공사"));
     test::ScopedFakeSystemServices system;
     test::TempDir files;
-    DesktopRouter router{[] {
-                             RouteTable table;
-                             table.outside = desktopRoutes().shell;
-                             return table;
-                         }(),
-                         [] { return true; }};
+    DesktopRouter router{test::shellRoutesAlone(), [] { return true; }};
 
     ArchiveFreshness()
     {

@@ -13,6 +13,7 @@
 #include "support/wait.h"
 #include "theme/app_theme.h"
 #include "widgets/toast.h"
+#include "support/shell_routes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,12 +65,7 @@ struct CostScreens : ::testing::Test {
     Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
     test::ScopedFakeSystemServices system;
     test::TempDir downloads;
-    DesktopRouter router{[] {
-                             RouteTable table;
-                             table.outside = desktopRoutes().shell;
-                             return table;
-                         }(),
-                         [] { return true; }};
+    DesktopRouter router{test::shellRoutesAlone(), [] { return true; }};
 
     CostScreens()
     {

@@ -21,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
+#include "support/shell_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,7 @@ struct EducationAttendees : ::testing::Test {
     Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
     test::ScopedFakeSystemServices system;
     test::TempDir downloads;
-    DesktopRouter router{[] {
-                             RouteTable table;
-                             table.outside = desktopRoutes().shell;
-                             return table;
-                         }(),
-                         [] { return true; }};
+    DesktopRouter router{test::shellRoutesAlone(), [] { return true; }};
 
     EducationAttendees()
     {

@@ -1,15 +1,15 @@
 #include "services/archive/archive_background.h"
 
 #include "platform/async/async.h"
+#include "services/archive/archive_queue.h"
 
 #include <QDebug>
 
 namespace veltaro {
 
-void archiveNow(const std::function<QByteArray()>& buildBytes, const ArchiveEntry& entry)
+namespace {
+void buildAndUpsert(const std::function<QByteArray()>& buildBytes, const ArchiveEntry& entry)
 {
-    if (entry.siteId.isEmpty())
-        return;
     QByteArray bytes;
     try {
         bytes = buildBytes();
@@ -20,12 +20,21 @@ void archiveNow(const std::function<QByteArray()>& buildBytes, const ArchiveEntr
     }
     DocumentArchiveService::upsert(entry, bytes);
 }
+} // namespace
+
+void archiveNow(const std::function<QByteArray()>& buildBytes, const ArchiveEntry& entry)
+{
+    if (entry.siteId.isEmpty())
+        return;
+    ArchiveQueue::runInTurn(entry.docType, entry.sourceDocId, [&] { buildAndUpsert(buildBytes, entry); });
+}
 
 void archiveInBackground(std::function<QByteArray()> buildBytes, const ArchiveEntry& entry)
 {
     if (entry.siteId.isEmpty())
         return;
-    runDetached([buildBytes = std::move(buildBytes), entry] { archiveNow(buildBytes, entry); });
+    ArchiveQueue::request(entry.docType, entry.sourceDocId,
+                          [buildBytes = std::move(buildBytes), entry] { buildAndUpsert(buildBytes, entry); });
 }
 
 } // namespace veltaro

@@ -8,12 +8,14 @@
 
 namespace veltaro {
 
-// Builds a document's PDF and upserts it into the archive, blocking. With an empty site id
-// nothing is built. Never throws: a failed build or upload goes to the debug log, so an
-// archive never fails the action that caused it.
+// Builds a document's PDF and upserts it into the archive, blocking, in turn with the
+// document's other archive runs (ArchiveQueue). With an empty site id nothing is built.
+// Never throws: a failed build or upload goes to the debug log, so an archive never fails
+// the action that caused it.
 void archiveNow(const std::function<QByteArray()>& buildBytes, const ArchiveEntry& entry);
 
-// archiveNow on a worker thread; the caller does not wait.
+// archiveNow on a worker thread; the caller does not wait. Asks that arrive while the
+// document's archive runs fold into one more run after it.
 void archiveInBackground(std::function<QByteArray()> buildBytes, const ArchiveEntry& entry);
 
 } // namespace veltaro

@@ -128,10 +128,7 @@ RebuildBlock photoSheetBlock()
         .idOf = [](const PhotoSheet& sheet) { return sheet.id; },
         .archive =
             [](const PhotoSheet& sheet, RebuildRun& run) {
-                run.put(PhotoSheetPdf::buildBytes(sheet),
-                        {.docType = QStringLiteral("사진대지"), .siteId = sheet.siteId.value_or(QString()),
-                         .sourceDocId = sheet.id, .title = sheet.printedTitle(),
-                         .workDate = rebuildDate(sheet.sheetDate)});
+                run.put(PhotoSheetPdf::buildBytes(sheet), PhotoSheetService::archiveEntry(sheet));
             },
     });
 }

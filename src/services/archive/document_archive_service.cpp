@@ -148,6 +148,17 @@ void DocumentArchiveService::removeById(const QString& id, const std::optional<Q
     DocArchiveRefresh::removals().bump();
 }
 
+std::optional<DocumentArchiveRow> DocumentArchiveService::find(const QString& docType, const QString& sourceDocId)
+{
+    const QJsonArray rows = Backend::client().from(table).select()
+                                .eq(QStringLiteral("doc_type"), docType)
+                                .eq(QStringLiteral("source_doc_id"), sourceDocId)
+                                .limit(1).execute();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return DocumentArchiveRow::fromMap(rows.first().toObject());
+}
+
 QList<DocumentArchiveRow> DocumentArchiveService::listBySite(const QString& siteId)
 {
     try {

@@ -56,6 +56,8 @@ public:
     static void removeById(const QString& id, const std::optional<QString>& pdfPath);
     // The site's rows, newest work date first; empty on any failure.
     static QList<DocumentArchiveRow> listBySite(const QString& siteId);
+    // The entry of one document, or none when it was never archived. Throws when the read fails.
+    static std::optional<DocumentArchiveRow> find(const QString& docType, const QString& sourceDocId);
 
     // Rebuilds the archive of every document the caller may read (every site for the
     // administrator; the rules keep anyone else to the own site): every list is read first,

@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/archive_background.h"
+#include "services/archive/stored_archive.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/row_writes.h"
 
@@ -91,6 +92,27 @@ void PhotoSheetService::updateCaption(const QString& itemId, const QString& capt
         .eq(QStringLiteral("id"), itemId).execute();
 }
 
+PhotoSheetItem PhotoSheetService::addPhoto(const QString& ownerType, const QString& ownerId, const QString& fileName,
+                                           const QByteArray& bytes, int sortOrder)
+{
+    const PhotoSheetItem item = upload(ownerType, ownerId, fileName, bytes, sortOrder);
+    StoredArchive::refreshSoon(StoredArchive::docTypeOfPhotoOwner(ownerType), ownerId);
+    return item;
+}
+
+void PhotoSheetService::removePhoto(const QString& ownerType, const QString& ownerId, const PhotoSheetItem& item)
+{
+    deleteItem(item);
+    StoredArchive::refreshSoon(StoredArchive::docTypeOfPhotoOwner(ownerType), ownerId);
+}
+
+void PhotoSheetService::changeCaption(const QString& ownerType, const QString& ownerId, const QString& itemId,
+                                      const QString& caption)
+{
+    updateCaption(itemId, caption);
+    StoredArchive::refreshSoon(StoredArchive::docTypeOfPhotoOwner(ownerType), ownerId);
+}
+
 void PhotoSheetService::updateCaptions(const QList<PhotoCaptionWrite>& captions)
 {
     for (const PhotoCaptionWrite& write : captions) {
@@ -167,10 +189,14 @@ void PhotoSheetService::saveSheet(const PhotoSheet& sheet, const QList<PhotoCapt
         values.insert(QStringLiteral("sheet_date"), sheet.sheetDate->toString(QStringLiteral("yyyy-MM-dd")));
     updateSheet(sheet.id, values);
     updateCaptions(captions);
-    archiveNow([&] { return build ? build(sheet) : PhotoSheetPdf::buildBytes(sheet); },
-               {.docType = QStringLiteral("사진대지"), .siteId = sheet.siteId.value_or(QString()),
-                .siteName = sheet.siteName.value_or(QString()), .sourceDocId = sheet.id,
-                .title = sheet.printedTitle(), .workDate = sheet.sheetDate.value_or(Clock::instance().today())});
+    archiveNow([&] { return build ? build(sheet) : PhotoSheetPdf::buildBytes(sheet); }, archiveEntry(sheet));
+}
+
+ArchiveEntry PhotoSheetService::archiveEntry(const PhotoSheet& sheet)
+{
+    return {.docType = docType, .siteId = sheet.siteId.value_or(QString()),
+            .siteName = sheet.siteName.value_or(QString()), .sourceDocId = sheet.id,
+            .title = sheet.printedTitle(), .workDate = sheet.sheetDate.value_or(Clock::instance().today())};
 }
 
 RevisionCounter& PhotoSheetService::revision()

@@ -2,6 +2,7 @@
 
 #include "models/core/photo_sheet.h"
 #include "models/core/photo_sheet_item.h"
+#include "services/archive/document_archive_service.h"
 #include "services/core/revision_counter.h"
 
 #include <QByteArray>
@@ -28,6 +29,7 @@ public:
     static inline const QString bucket = QStringLiteral("photo-sheets");
     static inline const QString itemsTable = QStringLiteral("photo_sheet_items");
     static inline const QString sheetsTable = QStringLiteral("photo_sheets");
+    static inline const QString docType = QStringLiteral("사진대지");
 
     // The owner's attachments by ascending sort_order.
     static QList<PhotoSheetItem> list(const QString& ownerType, const QString& ownerId);
@@ -39,7 +41,16 @@ public:
     // Only a failed row deletion is thrown.
     static void deleteItem(const PhotoSheetItem& item);
     static void updateCaption(const QString& itemId, const QString& caption);
+    // What the photo panel does on an owner document's photos, one call per action: the write
+    // above, then the owner archived again from what is stored when it is a saved document
+    // (StoredArchive::refreshSoon; its failure goes to the debug log, never to the write).
+    static PhotoSheetItem addPhoto(const QString& ownerType, const QString& ownerId, const QString& fileName,
+                                   const QByteArray& bytes, int sortOrder);
+    static void removePhoto(const QString& ownerType, const QString& ownerId, const PhotoSheetItem& item);
+    static void changeCaption(const QString& ownerType, const QString& ownerId, const QString& itemId,
+                              const QString& caption);
     // Writes each caption in turn; a failed one does not stop the others and is not reported.
+    // A save's own archive prints them, so nothing is archived here.
     static void updateCaptions(const QList<PhotoCaptionWrite>& captions);
     // Copies a work plan's attachment rows to another plan in one insert; the copies share
     // the stored objects and are numbered from 0 in list order. Answers the rows made.
@@ -56,6 +67,8 @@ public:
     // without one). Archiving never fails the save.
     static void saveSheet(const PhotoSheet& sheet, const QList<PhotoCaptionWrite>& captions,
                           const std::function<QByteArray(const PhotoSheet&)>& build = {});
+    // A sheet's archive entry, as its save and the archive's rebuild file it.
+    static ArchiveEntry archiveEntry(const PhotoSheet& sheet);
     // Raised after every sheet written or deleted.
     static RevisionCounter& revision();
 

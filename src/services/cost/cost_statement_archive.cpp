@@ -1,6 +1,7 @@
 #include "services/cost/cost_statement_archive.h"
 
 #include "platform/async/async.h"
+#include "services/archive/archive_queue.h"
 #include "services/core/site_service.h"
 #include "services/cost/cost_pdf_kit.h"
 #include "services/cost/cost_statement_services.h"
@@ -8,9 +9,6 @@
 #include "services/cost/safety_health_cost_pdf.h"
 
 #include <QDebug>
-#include <QHash>
-
-#include <mutex>
 
 namespace veltaro {
 
@@ -28,22 +26,16 @@ template <typename Statement>
 void archiveStored(const QString& docType, const Statement& statement, const QString& id,
                    const std::function<QByteArray()>& build)
 {
-    ArchiveEntry entry = costpdf::archiveEntry(docType, statement, id);
-    entry.siteName = statementSiteName(entry.siteId);
-    costpdf::archiveStatement(build, entry);
+    ArchiveQueue::runInTurn(docType, id, [&] {
+        ArchiveEntry entry = costpdf::archiveEntry(docType, statement, id);
+        entry.siteName = statementSiteName(entry.siteId);
+        costpdf::archiveStatement(build, entry);
+    });
 }
 
 void logArchiveFailure(const QString& docType)
 {
     qDebug().noquote() << docType + QStringLiteral(" 보관 허브 업로드 실패: ") + errorText(std::current_exception());
-}
-
-// Statements with a refresh under way; true when another was asked for meanwhile.
-std::mutex pendingLock;
-QHash<QString, bool>& pending()
-{
-    static QHash<QString, bool> runs;
-    return runs;
 }
 
 } // namespace
@@ -82,26 +74,7 @@ void CostStatementArchive::archive(const EnvironmentalCost& statement, const QSt
 
 void CostStatementArchive::refreshSoon(const QString& docType, const QString& statementId)
 {
-    const QString key = docType + QLatin1Char('/') + statementId;
-    {
-        const std::lock_guard lock(pendingLock);
-        if (const auto it = pending().find(key); it != pending().end()) {
-            *it = true;
-            return;
-        }
-        pending().insert(key, false);
-    }
-    runDetached([docType, statementId, key] {
-        while (true) {
-            refresh(docType, statementId);
-            const std::lock_guard lock(pendingLock);
-            if (!pending().value(key)) {
-                pending().remove(key);
-                return;
-            }
-            pending()[key] = false;
-        }
-    });
+    ArchiveQueue::request(docType, statementId, [docType, statementId] { refresh(docType, statementId); });
 }
 
 } // namespace veltaro

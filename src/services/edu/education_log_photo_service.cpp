@@ -3,7 +3,9 @@
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "services/archive/stored_archive.h"
 #include "services/core/row_writes.h"
+#include "services/edu/education_log_service.h"
 
 #include <QDebug>
 
@@ -50,6 +52,26 @@ void EducationLogPhotoService::updateCaption(const QString& photoId, const QStri
 {
     Backend::client().from(EducationLogPhoto::table).update({{QStringLiteral("caption"), caption}})
         .eq(QStringLiteral("id"), photoId).execute();
+}
+
+EducationLogPhoto EducationLogPhotoService::addPhoto(const QString& logId, const QString& fileName,
+                                                   const QByteArray& bytes, int sortOrder)
+{
+    const EducationLogPhoto photo = upload(logId, fileName, bytes, sortOrder);
+    StoredArchive::refreshSoon(EducationLogService::docType, logId);
+    return photo;
+}
+
+void EducationLogPhotoService::removePhoto(const QString& logId, const EducationLogPhoto& photo)
+{
+    remove(photo);
+    StoredArchive::refreshSoon(EducationLogService::docType, logId);
+}
+
+void EducationLogPhotoService::changeCaption(const QString& logId, const QString& photoId, const QString& caption)
+{
+    updateCaption(photoId, caption);
+    StoredArchive::refreshSoon(EducationLogService::docType, logId);
 }
 
 } // namespace veltaro

@@ -19,6 +19,14 @@ public:
     // The object (a failure only logged), then the row.
     static void remove(const EducationLogPhoto& photo);
     static void updateCaption(const QString& photoId, const QString& caption);
+
+    // The photo page's actions, one call each: the write above, then the log archived again
+    // from what is stored when it is a saved log (StoredArchive::refreshSoon; its failure goes
+    // to the debug log, never to the write).
+    static EducationLogPhoto addPhoto(const QString& logId, const QString& fileName, const QByteArray& bytes,
+                                      int sortOrder);
+    static void removePhoto(const QString& logId, const EducationLogPhoto& photo);
+    static void changeCaption(const QString& logId, const QString& photoId, const QString& caption);
 };
 
 } // namespace veltaro

@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/async/user_errors.h"
 #include "platform/clock/clock.h"
+#include "services/archive/archive_queue.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/row_writes.h"
 #include "services/core/site_service.h"
@@ -127,6 +128,13 @@ void EducationLogService::savePhotos(const QString& id, const QList<PhotoCaption
 }
 
 QString EducationLogService::publishAndArchive(const EducationLog& log, const QString& siteName)
+{
+    QString warning;
+    ArchiveQueue::runInTurn(docType, log.id, [&] { warning = publishAndArchiveNow(log, siteName); });
+    return warning;
+}
+
+QString EducationLogService::publishAndArchiveNow(const EducationLog& log, const QString& siteName)
 {
     const QDateTime now = Clock::instance().now();
     QByteArray pdf;

@@ -58,10 +58,14 @@ public:
     // Builds the stored log's PDF once, publishes it (publishPdf) and archives it. Never
     // throws: answers "PDF 업로드 경고: <reason>" when the build or the publishing failed
     // (nothing is archived then), otherwise empty; a failed archive goes to the debug log.
+    // It runs in turn with the log's other archive runs (ArchiveQueue).
     static QString publishAndArchive(const EducationLog& log, const QString& siteName);
 
     // Raised after every write.
     static RevisionCounter& revision();
+
+private:
+    static QString publishAndArchiveNow(const EducationLog& log, const QString& siteName);
 };
 
 } // namespace veltaro

@@ -187,6 +187,11 @@ QString HeatIndexService::copyTo(const HeatIndexLog& log, const QDate& date, con
     return copy.id;
 }
 
+void HeatIndexService::archiveStored(const HeatIndexLog& log, const QString& siteName)
+{
+    archiveStoredHeatLog(log, siteName);
+}
+
 QList<HeatIndexMeasurement> HeatIndexService::getMeasurements(const QString& logId)
 {
     return childRecords<HeatIndexMeasurement>(logId);

@@ -20,6 +20,7 @@ namespace veltaro {
 class WorkPlanService {
 public:
     static inline const QString table = QStringLiteral("work_plan_logs");
+    static inline const QString docType = QStringLiteral("작업계획서");
     static inline const QString bucket = QStringLiteral("work-plan");
 
     struct StoredFile {

@@ -46,14 +46,17 @@ PhotoStore eduPhotoStore(const QString& logId)
                     items << itemOf(photo);
                 return items;
             },
-        .upload = [logId](const QString& fileName, const QByteArray& bytes,
-                          int sortOrder) { return itemOf(EducationLogPhotoService::upload(logId, fileName, bytes, sortOrder)); },
+        .upload = [logId](const QString& fileName, const QByteArray& bytes, int sortOrder) {
+            return itemOf(EducationLogPhotoService::addPhoto(logId, fileName, bytes, sortOrder));
+        },
         .remove =
-            [](const PhotoSheetItem& item) {
-                EducationLogPhotoService::remove(
-                    {item.id, item.fileUrl.value_or(QString()), item.storagePath.value_or(QString()), item.caption});
+            [logId](const PhotoSheetItem& item) {
+                EducationLogPhotoService::removePhoto(
+                    logId, {item.id, item.fileUrl.value_or(QString()), item.storagePath.value_or(QString()), item.caption});
             },
-        .updateCaption = [](const QString& id, const QString& caption) { EducationLogPhotoService::updateCaption(id, caption); },
+        .updateCaption = [logId](const QString& id, const QString& caption) {
+            EducationLogPhotoService::changeCaption(logId, id, caption);
+        },
     };
 }
 

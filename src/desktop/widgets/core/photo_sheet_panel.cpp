@@ -190,10 +190,13 @@ PhotoStore PhotoStore::photoSheets(const QString& ownerType, const QString& owne
 {
     return {
         .list = [ownerType, ownerId] { return PhotoSheetService::list(ownerType, ownerId); },
-        .upload = [ownerType, ownerId](const QString& fileName, const QByteArray& bytes,
-                                       int sortOrder) { return PhotoSheetService::upload(ownerType, ownerId, fileName, bytes, sortOrder); },
-        .remove = [](const PhotoSheetItem& item) { PhotoSheetService::deleteItem(item); },
-        .updateCaption = [](const QString& itemId, const QString& caption) { PhotoSheetService::updateCaption(itemId, caption); },
+        .upload = [ownerType, ownerId](const QString& fileName, const QByteArray& bytes, int sortOrder) {
+            return PhotoSheetService::addPhoto(ownerType, ownerId, fileName, bytes, sortOrder);
+        },
+        .remove = [ownerType, ownerId](const PhotoSheetItem& item) { PhotoSheetService::removePhoto(ownerType, ownerId, item); },
+        .updateCaption = [ownerType, ownerId](const QString& itemId, const QString& caption) {
+            PhotoSheetService::changeCaption(ownerType, ownerId, itemId, caption);
+        },
     };
 }
 

@@ -54,7 +54,8 @@ private:
 };
 
 // Where a panel's photos are kept: the photo sheets' own rows unless a document keeps
-// its photos elsewhere. Every function runs on a worker thread.
+// its photos elsewhere. Every function runs on a worker thread and is one service call that
+// also keeps the owner document's archive as stored.
 struct PhotoStore {
     std::function<QList<PhotoSheetItem>()> list;
     std::function<PhotoSheetItem(const QString& fileName, const QByteArray& bytes, int sortOrder)> upload;

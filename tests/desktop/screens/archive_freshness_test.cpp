@@ -4,6 +4,7 @@
 #include "desktop/desktop_routes.h"
 #include "constants/workplan/work_plan_type.h"
 #include "desktop/screens/core/photo_sheet_write.h"
+#include "desktop/screens/edu/education_log_photo_screen.h"
 #include "desktop/screens/edu/edu_attendee_card.h"
 #include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
@@ -23,6 +24,7 @@
 #include "models/core/photo_sheet_item.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/core/photo_sheet_service.h"
+#include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/heat_index_service.h"
 #include "services/heat/ppe_log_service.h"
@@ -47,13 +49,17 @@
 #include <gtest/gtest.h>
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QThreadPool>
+#include <QToolButton>
 
 #include <functional>
+#include <list>
 #include <memory>
+#include <vector>
 
 namespace veltaro {
 namespace {
@@ -72,6 +78,8 @@ struct FreshnessCase {
     std::function<void(ArchiveFreshness&, const QString& id)> change;
     QString gone;
     QString added;
+    // What of the archived PDF is compared; its text without blanks unless given.
+    std::function<QString(const FreshnessCase&, const QString& id)> reading = {};
 };
 
 void PrintTo(const FreshnessCase& c, std::ostream* out) { *out << c.name; }
@@ -111,6 +119,8 @@ struct ArchiveFreshness : ::testing::TestWithParam<FreshnessCase> {
 
     static QString printed(const FreshnessCase& c, const QString& id)
     {
+        if (c.reading)
+            return c.reading(c, id);
         return test::archivedPdfText(c.docType, id).remove(QRegularExpression(QStringLiteral("\\s")));
     }
 
@@ -504,6 +514,270 @@ FreshnessCase planPhotoCaption()
     };
 }
 
+// ---- photos changed on a saved document's photo panel, without "저장" ----
+
+enum class PanelAction { add, caption, remove };
+
+// A document type whose editor shows a photo panel. `save` stores a document and, when asked,
+// one photo captioned `kBefore` (written as rows, not through the panel), then archives it as
+// its save does; `open` shows its editor and answers the panel.
+struct PanelOwner {
+    std::string name;
+    QString docType;
+    QString ownerType;
+    std::function<QString(ArchiveFreshness&, bool withPhoto)> save;
+    std::function<PhotoSheetPanel*(ArchiveFreshness&, const QString& id)> open;
+};
+
+// Keeps the id a document already has.
+EnsureId keep(const QString& id)
+{
+    return [id](const std::function<QString()>&) { return id; };
+}
+
+void storeCaptionedPhoto(const QString& ownerType, const QString& ownerId)
+{
+    const PhotoSheetItem photo = PhotoSheetService::upload(ownerType, ownerId, "a.png",
+                                                           test::imageBytes({120, 90}, Qt::darkGreen), 0);
+    PhotoSheetService::updateCaption(photo.id, QStringLiteral("|") + kBefore);
+}
+
+PhotoSheetPanel* loaded(PhotoSheetPanel* panel)
+{
+    if (!panel || !test::waitUntil([&] { return !panel->isLoading() && !panel->isBusy(); }))
+        return nullptr;
+    return panel;
+}
+
+// A caption typed and confirmed with Enter, as the panel writes it.
+void typeCaption(PhotoSheetPanel* panel, int index, const QString& text)
+{
+    QLineEdit* field = panel->tile(index)->captionField;
+    field->setText(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+}
+
+void actOnPanel(ArchiveFreshness& t, PhotoSheetPanel* panel, PanelAction action)
+{
+    ASSERT_TRUE(panel);
+    switch (action) {
+    case PanelAction::add: {
+        const qsizetype before = panel->items().size();
+        t.system->filesToOpen = {test::writeImageFile(t.files.path(), "added.png", Qt::blue)};
+        panel->addButton()->click();
+        ASSERT_TRUE(test::waitUntil([&] { return !panel->isBusy() && panel->items().size() == before + 1; }));
+        typeCaption(panel, int(before), kAfter);
+        break;
+    }
+    case PanelAction::caption:
+        ASSERT_EQ(panel->items().size(), 1);
+        typeCaption(panel, 0, kAfter);
+        break;
+    case PanelAction::remove:
+        ASSERT_EQ(panel->items().size(), 1);
+        panel->tile(0)->deleteButton->click();
+        ASSERT_TRUE(test::waitUntil([&] { return panel->items().isEmpty(); }));
+        break;
+    }
+}
+
+FreshnessCase panelCase(const PanelOwner& owner, PanelAction action)
+{
+    static const char* const actions[] = {"PhotoAddedOnPanel", "PhotoCaptionOnPanel", "PhotoDeletedOnPanel"};
+    static std::list<std::string> names;   // the cases outlive the table that made them
+    names.push_back(owner.name + actions[int(action)]);
+    return {
+        names.back().c_str(),
+        owner.docType,
+        [owner, action](ArchiveFreshness& t) { return owner.save(t, action != PanelAction::add); },
+        [owner, action](ArchiveFreshness& t, const QString& id) { actOnPanel(t, owner.open(t, id), action); },
+        action == PanelAction::add ? QString() : kBefore,
+        action == PanelAction::remove ? QString() : kAfter,
+    };
+}
+
+template <typename Editor>
+Editor* readyEditor(ArchiveFreshness& t, Editor* editor)
+{
+    t.shown(editor);
+    if (!test::waitUntil([&] { return !editor->isPreparing(); }))
+        return nullptr;
+    test::settle();
+    return editor;
+}
+
+QList<PanelOwner> panelOwners()
+{
+    return {
+        {"Tbm", TbmService::docType, PhotoOwnerType::tbm,
+         [](ArchiveFreshness& t, bool withPhoto) {
+             TbmLog log = onSite<TbmLog>(t);
+             log.tbmDate = kDay;
+             log.isDraft = false;
+             log.id = TbmService::createLog(log).id;
+             if (withPhoto)
+                 storeCaptionedPhoto(PhotoOwnerType::tbm, log.id);
+             return archived(TbmService::save(keep(log.id), {.log = log}, true));
+         },
+         [](ArchiveFreshness& t, const QString& id) -> PhotoSheetPanel* {
+             TbmLog log = onSite<TbmLog>(t);
+             log.id = id;
+             log.tbmDate = kDay;
+             RaTbmWrite* editor = readyEditor(t, new RaTbmWrite(t.site, log, [] {}));
+             if (!editor)
+                 return nullptr;
+             editor->showPage(1);
+             return loaded(editor->findChild<PhotoSheetPanel*>());
+         }},
+        {"SafetyCouncil", SafetyCouncilPdf::docType, PhotoOwnerType::safetyCouncil,
+         [](ArchiveFreshness& t, bool withPhoto) {
+             SafetyCouncilLog log = onSite<SafetyCouncilLog>(t);
+             log.meetDate = kDay;
+             log.id = SafetyCouncilService::createLog(log).id;
+             if (withPhoto)
+                 storeCaptionedPhoto(PhotoOwnerType::safetyCouncil, log.id);
+             return archived(SafetyCouncilService::save(keep(log.id), log, {}, {}));
+         },
+         [](ArchiveFreshness& t, const QString& id) -> PhotoSheetPanel* {
+             SafetyCouncilLog log = onSite<SafetyCouncilLog>(t);
+             log.id = id;
+             log.meetDate = kDay;
+             SafetyCouncilWrite* editor = readyEditor(t, new SafetyCouncilWrite(t.site, log, [] {}));
+             if (!editor)
+                 return nullptr;
+             editor->showPage(1);
+             return loaded(editor->findChild<PhotoSheetPanel*>());
+         }},
+        {"RaMeeting", RaMeetingService::docType, PhotoOwnerType::meeting,
+         [](ArchiveFreshness& t, bool withPhoto) {
+             RaMeetingLog log = onSite<RaMeetingLog>(t);
+             log.meetDate = kDay;
+             log.id = RaMeetingService::createLog(log).id;
+             if (withPhoto)
+                 storeCaptionedPhoto(PhotoOwnerType::meeting, log.id);
+             return archived(RaMeetingService::save(keep(log.id), log, {{"meet_date", "2025-07-01"}}, {}, {}));
+         },
+         [](ArchiveFreshness& t, const QString& id) -> PhotoSheetPanel* {
+             RaMeetingLog log = onSite<RaMeetingLog>(t);
+             log.id = id;
+             log.meetDate = kDay;
+             RaMeetingWrite* editor = readyEditor(t, new RaMeetingWrite(t.site, log, [] {}));
+             if (!editor)
+                 return nullptr;
+             editor->selectPage(1);
+             return loaded(editor->findChild<PhotoSheetPanel*>());
+         }},
+        {"WorkPlan", WorkPlanService::docType, PhotoOwnerType::workPlan,
+         [](ArchiveFreshness& t, bool withPhoto) {
+             const WorkPlanType& kind = WorkPlanType::all().first();
+             WorkPlanLog plan;
+             plan.siteId = t.site.id;
+             plan.planType = kind.key;
+             plan.typeLabel = kind.label;
+             plan.workName = QStringLiteral("철골 세우기");
+             plan = WorkPlanService::create(plan);
+             if (withPhoto)
+                 storeCaptionedPhoto(PhotoOwnerType::workPlan, plan.id);
+             return WorkPlanService::save(keep(plan.id), plan, kind, {}, true, t.site.name);
+         },
+         [](ArchiveFreshness& t, const QString& id) -> PhotoSheetPanel* {
+             WorkPlanLog plan;
+             for (const WorkPlanLog& stored : WorkPlanService::list(t.site.id))
+                 if (stored.id == id)
+                     plan = stored;
+             WorkPlanWrite* editor =
+                 readyEditor(t, new WorkPlanWrite(t.site, plan, &WorkPlanType::all().first(), [] {}));
+             return editor ? loaded(editor->photoPanel()) : nullptr;
+         }},
+        {"HeatIndex", HeatIndexService::docType, PhotoOwnerType::heatIndex,
+         [](ArchiveFreshness& t, bool withPhoto) {
+             HeatIndexLog log;
+             log.siteId = t.site.id;
+             log.logDate = kDay;
+             log.id = HeatIndexService::createLog(log).id;
+             if (withPhoto)
+                 storeCaptionedPhoto(PhotoOwnerType::heatIndex, log.id);
+             HeatIndexService::save(keep(log.id), log, {}, {}, t.site.name);
+             return log.id;
+         },
+         [](ArchiveFreshness& t, const QString&) -> PhotoSheetPanel* {
+             auto* screen = t.shown(new HeatIndexWriteScreen(t.site.id, kDay));
+             if (!test::waitUntil([&] { return screen->editor() && !screen->editor()->isPreparing(); }))
+                 return nullptr;
+             return loaded(screen->editor()->photoPanel());
+         }},
+        {"PhotoSheet", PhotoSheetService::docType, PhotoOwnerType::independent,
+         [](ArchiveFreshness& t, bool withPhoto) {
+             const PhotoSheet sheet = PhotoSheetService::createSheet(
+                 {.siteId = t.site.id, .siteName = t.site.name, .title = QStringLiteral("7월 점검"), .sheetDate = kDay});
+             if (withPhoto)
+                 storeCaptionedPhoto(PhotoOwnerType::independent, sheet.id);
+             PhotoSheetService::saveSheet(sheet, {});
+             return sheet.id;
+         },
+         [](ArchiveFreshness& t, const QString& id) -> PhotoSheetPanel* {
+             PhotoSheet sheet;
+             for (const PhotoSheet& stored : PhotoSheetService::listSheets(t.site.id))
+                 if (stored.id == id)
+                     sheet = stored;
+             PhotoSheetWrite* writer = readyEditor(t, new PhotoSheetWrite(t.site, sheet, [] {}));
+             return writer ? loaded(writer->panel()) : nullptr;
+         }},
+    };
+}
+
+// The education log prints its first photos without captions: what changes is how many
+// pictures the archived PDF holds (the stored log has no seal or signature).
+QString pictureCount(const FreshnessCase& c, const QString& id)
+{
+    const QString path = test::archivedPdfPath(c.docType, id);
+    if (path.isEmpty())
+        return {};
+    const QStringList lines = test::popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QStringLiteral("그림%1개").arg(std::max<qsizetype>(0, lines.size() - 2));   // past the two header lines
+}
+
+FreshnessCase educationPhoto(PanelAction action)
+{
+    return {
+        action == PanelAction::add ? "EducationLogPhotoAddedOnPanel" : "EducationLogPhotoDeletedOnPanel",
+        EducationLogService::docType,
+        [action](ArchiveFreshness& t) {
+            EducationLog log;
+            log.siteId = t.site.id;
+            log.logDate = kDay;
+            log.eduCategory = QStringLiteral("hire");
+            log.id = EducationLogService::create(log);
+            if (action == PanelAction::remove)
+                EducationLogPhotoService::upload(log.id, "a.png", test::imageBytes({120, 90}, Qt::darkGreen), 0);
+            EducationLogService::publishAndArchive(log, t.site.name);
+            return log.id;
+        },
+        [action](ArchiveFreshness& t, const QString& id) {
+            auto* screen = t.shown(new EducationLogPhotoScreen(id));
+            actOnPanel(t, loaded(screen->panel()), action);
+        },
+        action == PanelAction::add ? QStringLiteral("그림0개") : QStringLiteral("그림1개"),
+        action == PanelAction::add ? QStringLiteral("그림1개") : QStringLiteral("그림0개"),
+        pictureCount,
+    };
+}
+
+std::vector<FreshnessCase> documentTypes()
+{
+    std::vector<FreshnessCase> cases{educationAttendee(), heatRound(), photoCaption(), ppePhoto(), tbmPair(),
+                                     councilAttendee(), meetingRow(), susiLine(), regularLine(), permitRisk(),
+                                     planPhotoCaption()};
+    for (const PanelOwner& owner : panelOwners())
+        for (const PanelAction action : {PanelAction::add, PanelAction::caption, PanelAction::remove})
+            cases.push_back(panelCase(owner, action));
+    cases.push_back(educationPhoto(PanelAction::add));
+    cases.push_back(educationPhoto(PanelAction::remove));
+    return cases;
+}
+
 TEST_P(ArchiveFreshness, AChildChangedOnItsScreenIsArchivedAgain)
 {
     const FreshnessCase& c = GetParam();
@@ -527,10 +801,7 @@ TEST_P(ArchiveFreshness, AChildChangedOnItsScreenIsArchivedAgain)
     EXPECT_EQ(test::tableRows(QStringLiteral("document_archive")).size(), 1) << "one entry per document";
 }
 
-INSTANTIATE_TEST_SUITE_P(DocumentTypes, ArchiveFreshness,
-                         ::testing::Values(educationAttendee(), heatRound(), photoCaption(), ppePhoto(), tbmPair(),
-                                           councilAttendee(), meetingRow(), susiLine(), regularLine(), permitRisk(),
-                                           planPhotoCaption()),
+INSTANTIATE_TEST_SUITE_P(DocumentTypes, ArchiveFreshness, ::testing::ValuesIn(documentTypes()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

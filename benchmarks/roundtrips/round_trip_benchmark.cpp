@@ -13,6 +13,7 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/live_shell_session.h"
+#include "desktop/widgets/core/photo_sheet_panel.h"
 #include "loopback_server.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
@@ -23,6 +24,7 @@
 #include "platform/speech/tbm_tts.h"
 #include "services/core/auth_service.h"
 #include "services/core/photo_sheet_pdf.h"
+#include "services/core/photo_sheet_service.h"
 #include "services/core/site_scope.h"
 #include "support/memory_preferences.h"
 #include "support/request_waves.h"
@@ -204,6 +206,20 @@ int main(int argc, char** argv)
     print("TBM save, until the editor closes", meter.now(), rttMs);
     test::settle(kTimeoutMs);
     print("TBM save, until archived (list reloaded)", meter.now(), rttMs);
+
+    // A caption confirmed on the saved log's photo panel: the write the panel waits for, then
+    // the log archived again in the background.
+    const QString tbmId = seeded.tbmLogs.first().id;
+    const QList<PhotoSheetItem> tbmPhotos = PhotoSheetService::list(PhotoOwnerType::tbm, tbmId);
+    if (tbmPhotos.isEmpty()) {
+        std::printf("the TBM log has no photos\n");
+        return 1;
+    }
+    meter.start();
+    PhotoStore::photoSheets(PhotoOwnerType::tbm, tbmId).updateCaption(tbmPhotos.first().id, QStringLiteral("|기초 타설"));
+    print("TBM photo caption, written", meter.now(), rttMs);
+    test::settle(kTimeoutMs);
+    print("TBM photo caption, until archived", meter.now(), rttMs);
 
     meter.start();
     const QByteArray pdf = PhotoSheetPdf::buildBytes(seeded.photoSheet);

@@ -177,17 +177,19 @@ TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
     for (const test::WaveCountingTransport::Sent& s : waves().sent()) {
         const bool logList = s.method == "GET" && s.path.endsWith(QStringLiteral("/tbm_logs"));
         listReads += logList;
-        if (s.path.endsWith(QStringLiteral("/rpc/replace_children")) || s.path.endsWith(QStringLiteral("/photo_sheet_items"))
+        if (s.path.endsWith(QStringLiteral("/rpc/replace_children"))
             || (s.method == "PATCH" && s.path.endsWith(QStringLiteral("/tbm_logs"))))
             saveWaves = std::max(saveWaves, s.wave);
-        else if (s.path.startsWith(QStringLiteral("/storage/")) || s.path.endsWith(QStringLiteral("/document_archive"))) {
+        else if (s.path.startsWith(QStringLiteral("/storage/")) || s.path.endsWith(QStringLiteral("/document_archive"))
+                 || s.path.endsWith(QStringLiteral("/photo_sheet_items"))) {
             archiveWaves.insert(s.wave);
             firstArchiveWave = firstArchiveWave ? std::min(firstArchiveWave, s.wave) : s.wave;
         } else if (!logList)
             ++childReads;
     }
-    EXPECT_LE(saveWaves, 2) << "the log, then its three lists and its photos at once\n" << sentList();
-    EXPECT_EQ(archiveWaves.size(), 3) << "the photos at once, the PDF, its entry\n" << sentList();
+    EXPECT_LE(saveWaves, 2) << "the log, then its three lists at once\n" << sentList();
+    // The photo rows are read when the archive runs: a caption written meanwhile is printed.
+    EXPECT_EQ(archiveWaves.size(), 4) << "the photo rows, the photos at once, the PDF, its entry\n" << sentList();
     EXPECT_GT(firstArchiveWave, saveWaves) << sentList();
     EXPECT_EQ(childReads, 0) << "the archive prints the rows the save stored\n" << sentList();
     EXPECT_EQ(listReads, 1) << sentList();

@@ -73,29 +73,20 @@ QString TbmService::save(const EnsureId& ensureId, const TbmForm& form, bool arc
 {
     const QString logId = createOrUpdate(
         ensureId, [&] { return createLog(form.log).id; }, [&](const QString& id) { updateLog(id, form.log.toInsert()); });
-    // Each list is replaced whole on its own: the three go at once, and with them the read of
-    // the photos the archive prints, so the archive reads nothing back.
+    // Each list is replaced whole on its own: the three go at once. The archive prints the
+    // rows the replace answered and reads the photo rows when it runs, in turn with the log's
+    // other archive runs: a caption written on the photo page just before "저장" is then printed
+    // whichever write ends first.
     TbmChildren stored;
-    std::optional<QList<PhotoSheetItem>> photos;
     runTogether({[&] { stored.pairs = replaceChildRecords(logId, form.pairs); },
                  [&] { stored.potentials = replaceChildRecords(logId, form.potentials); },
-                 [&] { stored.attendees = replaceChildRecords(logId, form.attendees); },
-                 [&] {
-                     if (!archive)
-                         return;
-                     try {
-                         photos = PhotoSheetService::list(PhotoOwnerType::tbm, logId);
-                     } catch (...) {
-                         // The archive reads them again.
-                         qDebug().noquote() << QStringLiteral("TBM 사진 목록 실패: ") + errorText(std::current_exception());
-                     }
-                 }});
+                 [&] { stored.attendees = replaceChildRecords(logId, form.attendees); }});
     revision().bump();
     if (!archive)
         return logId;
     TbmLog log = form.log;
     log.id = logId;
-    archiveInBackground([log, stored, photos] { return RaTbmPdf::buildSaved(log, stored, photos); },
+    archiveInBackground([log, stored] { return RaTbmPdf::buildSaved(log, stored, std::nullopt); },
                         RaTbmPdf::archiveEntry(log));
     return logId;
 }

@@ -60,8 +60,8 @@ public:
 
     // The editor's "저장" (`archive`) and "임시저장": the log created (once) or updated, its
     // three lists replaced at once; a save then archives the log as stored, in the
-    // background, from the rows it stored and the photos attached now (a draft is not
-    // archived, and an archive failure never fails the save). Answers the log's id.
+    // background, from the rows it stored and the photo rows read when the archive runs (a
+    // draft is not archived, and an archive failure never fails the save). Answers the log's id.
     static QString save(const EnsureId& ensureId, const TbmForm& form, bool archive);
 
     // Raised after every write, so open lists reload.

@@ -155,6 +155,31 @@ TEST_F(StoredArchiveTest, CaptionsWrittenWhileTheArchiveRunsEndInOneMoreRunHoldi
     EXPECT_FALSE(printed.contains(QStringLiteral("점검사진19"))) << printed.toStdString();
 }
 
+// The photo page writes a caption at once, also while "저장" runs (the field loses the
+// focus to the button): a caption stored after the save's writes and before its archive runs
+// (behind another run of the log) is printed.
+TEST_F(StoredArchiveTest, TheSavesArchivePrintsThePhotoRowsAsTheyAreWhenItRuns)
+{
+    TbmLog log = tbmLog(false);
+    const PhotoSheetItem photo = savedTbm(log);
+    PhotoSheetService::updateCaption(photo.id, QStringLiteral("|기초타설"));
+    Gate gate;
+    ArchiveQueue::request(TbmService::docType, log.id, [&] {
+        gate.entered.set_value();
+        gate.opened.wait();
+    });
+    gate.entered.get_future().wait();
+
+    TbmService::save([id = log.id](const auto&) { return id; }, {.log = log}, true);
+    PhotoSheetService::updateCaption(photo.id, QStringLiteral("|철근배근"));
+    gate.open.set_value();
+    QThreadPool::globalInstance()->waitForDone();
+
+    const QString printed = archivedText(TbmService::docType, log.id);
+    EXPECT_TRUE(printed.contains(QStringLiteral("철근배근"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("기초타설"))) << printed.toStdString();
+}
+
 TEST_F(StoredArchiveTest, OnlyASavedDocumentIsArchivedAgain)
 {
     struct Case {

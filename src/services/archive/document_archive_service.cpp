@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
+#include "services/archive/archive_queue.h"
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/archive_registry.h"
 
@@ -107,6 +108,12 @@ bool DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray&
 }
 
 void DocumentArchiveService::remove(const QString& docType, const QString& sourceDocId)
+{
+    // After an archive run of the document under way, so it cannot file the entry again.
+    ArchiveQueue::runInTurn(docType, sourceDocId, [&] { removeNow(docType, sourceDocId); });
+}
+
+void DocumentArchiveService::removeNow(const QString& docType, const QString& sourceDocId)
 {
     try {
         auto& db = Backend::client();

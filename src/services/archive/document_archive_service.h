@@ -50,7 +50,8 @@ public:
     // Stores the PDF (overwriting) and writes its row. Never throws: failures go to the debug
     // log. Answers whether both the upload and the row write succeeded.
     static bool upsert(const ArchiveEntry& entry, const QByteArray& bytes);
-    // Deletes the stored PDFs and rows of one source document. Never throws.
+    // Deletes the stored PDFs and rows of one source document, after an archive run of it
+    // under way (ArchiveQueue). Never throws.
     static void remove(const QString& docType, const QString& sourceDocId);
     // Deletes one row and its PDF; only a failed row deletion reaches the caller.
     static void removeById(const QString& id, const std::optional<QString>& pdfPath);
@@ -77,6 +78,9 @@ public:
     static QString docTitle(const QDate& date, const QString& text);
     // The work_date text: year without leading zeros, two-digit month and day.
     static QString ymd(const QDate& date);
+
+private:
+    static void removeNow(const QString& docType, const QString& sourceDocId);
 };
 
 // Raised after every archive write, so open archive lists can reload.

@@ -478,6 +478,18 @@ FreshnessCase permitRisk()
     };
 }
 
+// A work plan of the first kind, stored as its editor's first write does.
+WorkPlanLog createdPlan(const ArchiveFreshness& t)
+{
+    const WorkPlanType& kind = WorkPlanType::all().first();
+    WorkPlanLog plan;
+    plan.siteId = t.site.id;
+    plan.planType = kind.key;
+    plan.typeLabel = kind.label;
+    plan.workName = QStringLiteral("철골 세우기");
+    return WorkPlanService::create(plan);
+}
+
 // Work plan: a photo's caption.
 FreshnessCase planPhotoCaption()
 {
@@ -486,12 +498,7 @@ FreshnessCase planPhotoCaption()
         QStringLiteral("작업계획서"),
         [](ArchiveFreshness& t) {
             const WorkPlanType& kind = WorkPlanType::all().first();
-            WorkPlanLog plan;
-            plan.siteId = t.site.id;
-            plan.planType = kind.key;
-            plan.typeLabel = kind.label;
-            plan.workName = QStringLiteral("철골 세우기");
-            plan = WorkPlanService::create(plan);
+            const WorkPlanLog plan = createdPlan(t);
             const PhotoSheetItem photo = PhotoSheetService::upload(PhotoOwnerType::workPlan, plan.id, "a.png",
                                                                    test::imageBytes({120, 90}, Qt::darkGreen), 0);
             return WorkPlanService::save([&](const auto&) { return plan.id; }, plan, kind,
@@ -607,76 +614,79 @@ Editor* readyEditor(ArchiveFreshness& t, Editor* editor)
     return editor;
 }
 
+// A log on the site dated kDay, with `id` when given.
+template <typename Log, std::optional<QDate> Log::*Date>
+Log datedLog(const ArchiveFreshness& t, const QString& id = {})
+{
+    Log log = onSite<Log>(t);
+    log.*Date = kDay;
+    log.id = id;
+    return log;
+}
+
+// A log created as its editor does on opening, given a captioned photo when asked, then
+// saved with "저장" (`save`); answers its id once archived.
+template <typename Log, std::optional<QDate> Log::*Date>
+QString savedLog(ArchiveFreshness& t, bool withPhoto, const QString& ownerType, Log (*create)(const Log&),
+                 const std::function<QString(const Log&)>& save)
+{
+    Log log = datedLog<Log, Date>(t);
+    log.id = create(log).id;
+    if (withPhoto)
+        storeCaptionedPhoto(ownerType, log.id);
+    return archived(save(log));
+}
+
+// The photo page of a log's editor, once loaded.
+template <typename Editor>
+PhotoSheetPanel* photoPageOf(ArchiveFreshness& t, Editor* editor, void (Editor::*showPage)(int))
+{
+    if (!readyEditor(t, editor))
+        return nullptr;
+    (editor->*showPage)(1);
+    return loaded(editor->template findChild<PhotoSheetPanel*>());
+}
+
 QList<PanelOwner> panelOwners()
 {
     return {
         {"Tbm", TbmService::docType, PhotoOwnerType::tbm,
          [](ArchiveFreshness& t, bool withPhoto) {
-             TbmLog log = onSite<TbmLog>(t);
-             log.tbmDate = kDay;
-             log.isDraft = false;
-             log.id = TbmService::createLog(log).id;
-             if (withPhoto)
-                 storeCaptionedPhoto(PhotoOwnerType::tbm, log.id);
-             return archived(TbmService::save(keep(log.id), {.log = log}, true));
+             return savedLog<TbmLog, &TbmLog::tbmDate>(t, withPhoto, PhotoOwnerType::tbm, TbmService::createLog,
+                                                       [](const TbmLog& log) {
+                                                           return TbmService::save(keep(log.id), {.log = log}, true);
+                                                       });
          },
-         [](ArchiveFreshness& t, const QString& id) -> PhotoSheetPanel* {
-             TbmLog log = onSite<TbmLog>(t);
-             log.id = id;
-             log.tbmDate = kDay;
-             RaTbmWrite* editor = readyEditor(t, new RaTbmWrite(t.site, log, [] {}));
-             if (!editor)
-                 return nullptr;
-             editor->showPage(1);
-             return loaded(editor->findChild<PhotoSheetPanel*>());
+         [](ArchiveFreshness& t, const QString& id) {
+             return photoPageOf(t, new RaTbmWrite(t.site, datedLog<TbmLog, &TbmLog::tbmDate>(t, id), [] {}),
+                                &RaTbmWrite::showPage);
          }},
         {"SafetyCouncil", SafetyCouncilPdf::docType, PhotoOwnerType::safetyCouncil,
          [](ArchiveFreshness& t, bool withPhoto) {
-             SafetyCouncilLog log = onSite<SafetyCouncilLog>(t);
-             log.meetDate = kDay;
-             log.id = SafetyCouncilService::createLog(log).id;
-             if (withPhoto)
-                 storeCaptionedPhoto(PhotoOwnerType::safetyCouncil, log.id);
-             return archived(SafetyCouncilService::save(keep(log.id), log, {}, {}));
+             return savedLog<SafetyCouncilLog, &SafetyCouncilLog::meetDate>(
+                 t, withPhoto, PhotoOwnerType::safetyCouncil, SafetyCouncilService::createLog,
+                 [](const SafetyCouncilLog& log) { return SafetyCouncilService::save(keep(log.id), log, {}, {}); });
          },
-         [](ArchiveFreshness& t, const QString& id) -> PhotoSheetPanel* {
-             SafetyCouncilLog log = onSite<SafetyCouncilLog>(t);
-             log.id = id;
-             log.meetDate = kDay;
-             SafetyCouncilWrite* editor = readyEditor(t, new SafetyCouncilWrite(t.site, log, [] {}));
-             if (!editor)
-                 return nullptr;
-             editor->showPage(1);
-             return loaded(editor->findChild<PhotoSheetPanel*>());
+         [](ArchiveFreshness& t, const QString& id) {
+             return photoPageOf(
+                 t, new SafetyCouncilWrite(t.site, datedLog<SafetyCouncilLog, &SafetyCouncilLog::meetDate>(t, id), [] {}),
+                 &SafetyCouncilWrite::showPage);
          }},
         {"RaMeeting", RaMeetingService::docType, PhotoOwnerType::meeting,
          [](ArchiveFreshness& t, bool withPhoto) {
-             RaMeetingLog log = onSite<RaMeetingLog>(t);
-             log.meetDate = kDay;
-             log.id = RaMeetingService::createLog(log).id;
-             if (withPhoto)
-                 storeCaptionedPhoto(PhotoOwnerType::meeting, log.id);
-             return archived(RaMeetingService::save(keep(log.id), log, {{"meet_date", "2025-07-01"}}, {}, {}));
+             return savedLog<RaMeetingLog, &RaMeetingLog::meetDate>(
+                 t, withPhoto, PhotoOwnerType::meeting, RaMeetingService::createLog, [](const RaMeetingLog& log) {
+                     return RaMeetingService::save(keep(log.id), log, {{"meet_date", "2025-07-01"}}, {}, {});
+                 });
          },
-         [](ArchiveFreshness& t, const QString& id) -> PhotoSheetPanel* {
-             RaMeetingLog log = onSite<RaMeetingLog>(t);
-             log.id = id;
-             log.meetDate = kDay;
-             RaMeetingWrite* editor = readyEditor(t, new RaMeetingWrite(t.site, log, [] {}));
-             if (!editor)
-                 return nullptr;
-             editor->selectPage(1);
-             return loaded(editor->findChild<PhotoSheetPanel*>());
+         [](ArchiveFreshness& t, const QString& id) {
+             return photoPageOf(t, new RaMeetingWrite(t.site, datedLog<RaMeetingLog, &RaMeetingLog::meetDate>(t, id), [] {}),
+                                &RaMeetingWrite::selectPage);
          }},
         {"WorkPlan", WorkPlanService::docType, PhotoOwnerType::workPlan,
          [](ArchiveFreshness& t, bool withPhoto) {
              const WorkPlanType& kind = WorkPlanType::all().first();
-             WorkPlanLog plan;
-             plan.siteId = t.site.id;
-             plan.planType = kind.key;
-             plan.typeLabel = kind.label;
-             plan.workName = QStringLiteral("철골 세우기");
-             plan = WorkPlanService::create(plan);
+             const WorkPlanLog plan = createdPlan(t);
              if (withPhoto)
                  storeCaptionedPhoto(PhotoOwnerType::workPlan, plan.id);
              return WorkPlanService::save(keep(plan.id), plan, kind, {}, true, t.site.name);

@@ -137,6 +137,22 @@ void archiveStoredHeatLog(const HeatIndexLog& log, const QString& siteName, cons
                 .workDate = log.logDate.value_or(Clock::instance().today())});
 }
 
+// Builds the stored log's PDF into `pdf` and publishes it as the log's pdf_url, which the
+// list's preview and print read. Answers the warning to show when the upload failed.
+QString publishStoredHeatPdf(const HeatIndexLog& log, QByteArray& pdf)
+{
+    try {
+        pdf = storedHeatPdf(log);
+        const QString url = HeatIndexService::uploadPdf(pdf);
+        HeatIndexService::updateLog(
+            log.id, {{QStringLiteral("pdf_url"), url},
+                     {QStringLiteral("pdf_uploaded_at"), Clock::instance().now().toString(Qt::ISODateWithMs)}});
+        return {};
+    } catch (...) {
+        return QStringLiteral("PDF 업로드 경고: ") + errorText(std::current_exception());
+    }
+}
+
 } // namespace
 
 QString HeatIndexService::save(const EnsureId& ensureId, const HeatIndexLog& log,
@@ -161,15 +177,7 @@ QString HeatIndexService::save(const EnsureId& ensureId, const HeatIndexLog& log
     HeatIndexLog stored = log;
     stored.id = logId;
     QByteArray pdf;
-    QString warning;
-    try {
-        pdf = storedHeatPdf(stored);
-        const QString url = uploadPdf(pdf);
-        updateLog(logId, {{QStringLiteral("pdf_url"), url},
-                          {QStringLiteral("pdf_uploaded_at"), Clock::instance().now().toString(Qt::ISODateWithMs)}});
-    } catch (...) {
-        warning = QStringLiteral("PDF 업로드 경고: ") + errorText(std::current_exception());
-    }
+    const QString warning = publishStoredHeatPdf(stored, pdf);
     archiveStoredHeatLog(stored, siteName, pdf);
     return warning;
 }
@@ -189,7 +197,11 @@ QString HeatIndexService::copyTo(const HeatIndexLog& log, const QDate& date, con
 
 void HeatIndexService::archiveStored(const HeatIndexLog& log, const QString& siteName)
 {
-    archiveStoredHeatLog(log, siteName);
+    QByteArray pdf;
+    const QString warning = publishStoredHeatPdf(log, pdf);
+    if (!warning.isEmpty())
+        qDebug().noquote() << warning;
+    archiveStoredHeatLog(log, siteName, pdf);
 }
 
 QList<HeatIndexMeasurement> HeatIndexService::getMeasurements(const QString& logId)

@@ -62,7 +62,7 @@ public:
 
     // The log's rounds by sort_order.
     static QList<HeatIndexMeasurement> getMeasurements(const QString& logId);
-    // Archives the stored log, rounds and photos as its save does (without publishing pdf_url).
+    // Publishes and archives the stored log, rounds and photos as its save does.
     static void archiveStored(const HeatIndexLog& log, const QString& siteName);
     // Makes the stored rounds exactly `rounds`, numbered 0, 1, 2, ... in list order. The new
     // rounds are stored before the old ones go, so a failure never leaves the log without them.

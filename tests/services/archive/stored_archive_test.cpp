@@ -4,6 +4,7 @@
 #include "services/archive/archive_queue.h"
 #include "services/archive/stored_archive.h"
 #include "services/core/photo_sheet_service.h"
+#include "services/heat/heat_index_service.h"
 #include "services/tbm/safety_council_pdf.h"
 #include "services/tbm/safety_council_service.h"
 #include "services/tbm/tbm_service.h"
@@ -11,6 +12,7 @@
 #include "support/archived_pdf.h"
 #include "support/debug_lines.h"
 #include "support/image_bytes.h"
+#include "support/pdf_tools.h"
 #include "support/sample_sites.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +270,33 @@ TEST_F(StoredArchiveTest, ASaveThatWritesCaptionsArchivesOnce)
 
     EXPECT_EQ(uploads, 1);
     EXPECT_TRUE(archivedText(WorkPlanService::docType, plan.id).contains(QStringLiteral("기초타설")));
+}
+
+// The heat list's preview and print read the log's published PDF, not the archive: a photo
+// written on a saved log publishes it again too.
+TEST_F(StoredArchiveTest, AHeatLogsPhotoWritePublishesItsPdfAgain)
+{
+    HeatIndexLog log;
+    log.siteId = site.id;
+    log.logDate = kDay;
+    log.id = HeatIndexService::createLog(log).id;
+    const PhotoSheetItem photo = PhotoSheetService::upload(PhotoOwnerType::heatIndex, log.id, "a.png",
+                                                           test::imageBytes({120, 90}, Qt::darkGreen), 0);
+    HeatIndexService::save([id = log.id](const auto&) { return id; }, log, {}, {}, site.name);
+    QThreadPool::globalInstance()->waitForDone();
+    const QString savedUrl = HeatIndexService::getLogByDate(site.id, kDay)->pdfUrl.value_or(QString());
+    ASSERT_FALSE(savedUrl.isEmpty());
+
+    PhotoSheetService::changeCaption(PhotoOwnerType::heatIndex, log.id, photo.id, QStringLiteral("|그늘막설치"));
+    QThreadPool::globalInstance()->waitForDone();
+
+    const QString url = HeatIndexService::getLogByDate(site.id, kDay)->pdfUrl.value_or(QString());
+    EXPECT_NE(url, savedUrl);
+    const QString published =
+        test::pdfText(test::writeTestPdf(QStringLiteral("heat-published.pdf"), DocumentArchiveService::fetchStoredPdf(url)))
+            .remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(published.contains(QStringLiteral("그늘막설치"))) << published.toStdString();
+    EXPECT_TRUE(archivedText(HeatIndexService::docType, log.id).contains(QStringLiteral("그늘막설치")));
 }
 
 } // namespace

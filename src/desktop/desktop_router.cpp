@@ -1,6 +1,7 @@
 #include "desktop/desktop_router.h"
 
 #include "desktop/not_found_page.h"
+#include "theme/app_style_sheet.h"
 #include "widgets/style_release.h"
 
 #include <QStackedWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/app_style_sheet.h"
+#include "theme/style_scope.h"
 
 #include <QList>
 #include <QMap>

@@ -77,6 +77,8 @@ DesktopTheme AppTheme::desktopTheme()
     return {buildPalette(), appStyleSheet()};
 }
 
+void AppTheme::apply(QApplication& app) { apply(app, StyleScope::all); }
+
 void AppTheme::apply(QApplication& app, StyleScope rules)
 {
     ensureFonts();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/app_style_sheet.h"
+#include "theme/text_style.h"
 
 #include <QFont>
 #include <QPalette>
@@ -10,11 +10,7 @@ class QApplication;
 
 namespace veltaro {
 
-// Text styles of the theme, by their role.
-enum class TextStyle {
-    headlineLarge, headlineMedium, titleLarge, titleMedium,
-    bodyLarge, bodyMedium, bodySmall, labelLarge, labelMedium, labelSmall,
-};
+enum class StyleScope;  // theme/app_style_sheet.h
 
 struct DesktopTheme {
     QPalette palette;
@@ -27,7 +23,8 @@ public:
     static DesktopTheme desktopTheme();
     // The whole sheet by default (widgets made outside any page, as in tests, look as in
     // the program); the program sets the window's rules and each page its own.
-    static void apply(QApplication& app, StyleScope rules = StyleScope::all);
+    static void apply(QApplication& app);
+    static void apply(QApplication& app, StyleScope rules);
     // The same in two steps, for a start that registers the fonts on a worker meanwhile
     // (no text may be laid out before they are registered): the font and the palette,
     // then style rules made beforehand by appStyleSheetRules().

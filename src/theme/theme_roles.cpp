@@ -1,5 +1,7 @@
 #include "theme/theme_roles.h"
 
+#include "theme/text_style.h"
+
 #include <QLabel>
 #include <QStyle>
 #include <QVariant>

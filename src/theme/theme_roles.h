@@ -1,7 +1,5 @@
 #pragma once
 
-#include "theme/app_theme.h"
-
 #include <QString>
 
 class QLabel;
@@ -14,7 +12,7 @@ namespace veltaro {
 //
 //   setRole(countLabel, "meta");                 // QLabel[role="meta"] { ... }
 //   auto* title = styledLabel(text, "rowTitle");
-//   setTextStyle(label, TextStyle::titleLarge);  // the theme's text styles
+//   setTextStyle(label, TextStyle::titleLarge);  // the theme's text styles (theme/text_style.h)
 //
 // Changing a role after the widget is shown restyles it at once.
 void setRole(QWidget* widget, const char* role);
@@ -22,9 +20,5 @@ QString roleOf(const QWidget* widget);
 // A flag beside the role that the sheet matches (QLabel[role="x"][on="true"]); restyles at once.
 void setRoleFlag(QWidget* widget, const char* name, bool value);
 QLabel* styledLabel(const QString& text, const char* role);
-
-// The role of a theme text style ("titleLarge", "bodySmall", ...).
-const char* textStyleRole(TextStyle style);
-void setTextStyle(QWidget* widget, TextStyle style);
 
 } // namespace veltaro

@@ -23,7 +23,6 @@
 #include "support/shown_text.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "widgets/toast.h"
 #include "widgets/url_image.h"
 
 #include <QFile>

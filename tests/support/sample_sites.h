@@ -1,15 +1,16 @@
 #pragma once
 
-#include "platform/clock/clock.h"
-#include "services/core/site_scope.h"
-#include "services/core/site_service.h"
+#include "models/core/site.h"
 #include "support/embedded_backend.h"
-#include "support/stored_rows.h"
-#include "support/ticking_clock.h"
 
 #include <QDateTime>
+#include <QString>
 
 #include <optional>
+
+namespace veltaro {
+struct SiteSaveArgs;
+}
 
 namespace veltaro::test {
 
@@ -26,33 +27,18 @@ public:
     static constexpr const char* adminEmail = "admin@hq";
 
     explicit SampleSites(std::optional<QDateTime> now = std::nullopt,
-                         const QString& adminName = QStringLiteral("관리자"))
-        : clockPinned_(now.has_value())
-    {
-        SiteScope::resetForTesting();
-        if (now)
-            Clock::setInstance(std::make_shared<TickingClock>(*now));
-        backend.signInAsNewUser(QString::fromLatin1(adminEmail), adminName, QStringLiteral("admin"));
-    }
-    ~SampleSites()
-    {
-        if (clockPinned_)
-            Clock::setInstance(nullptr);
-        SiteScope::resetForTesting();
-    }
+                         const QString& adminName = QStringLiteral("관리자"));
+    ~SampleSites();
     SampleSites(const SampleSites&) = delete;
     SampleSites& operator=(const SampleSites&) = delete;
 
     // Saved by the signed-in account (the administrator unless the test signed in another).
-    static Site addSite(const QString& name) { return addSite(SiteSaveArgs{.name = name}); }
-    static Site addSite(const SiteSaveArgs& args) { return SiteService::save(args); }
+    static Site addSite(const QString& name);
+    static Site addSite(const SiteSaveArgs& args);
 
     // A site manager of `siteId` (none when empty), not signed in; answers the user id.
-    QString addManager(const QString& email, const QString& displayName, const QString& siteId = {})
-    {
-        return backend.createUser(email, displayName, QStringLiteral("site_manager"), siteId);
-    }
-    void signInAdmin() { backend.signIn(QString::fromLatin1(adminEmail)); }
+    QString addManager(const QString& email, const QString& displayName, const QString& siteId = {});
+    void signInAdmin();
 
     EmbeddedBackend backend;
 

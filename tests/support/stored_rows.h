@@ -1,10 +1,9 @@
 #pragma once
 
-#include "platform/backend/backend_client.h"
-
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QString>
 
 #include <optional>
 
@@ -14,30 +13,14 @@ namespace veltaro::test {
 // look at what a service left behind.
 
 // Inserts one row; answers its id.
-inline QString insertRow(const QString& table, const QJsonObject& row)
-{
-    return Backend::client().from(table).insert(row).select("id").single().value("id").toString();
-}
+QString insertRow(const QString& table, const QJsonObject& row);
 
 // Every row of `table` the account reads.
-inline QJsonArray tableRows(const QString& table)
-{
-    return Backend::client().from(table).select("*").execute();
-}
+QJsonArray tableRows(const QString& table);
 
 // The bytes stored under `key`, or nothing when there is no such object.
-inline std::optional<QByteArray> storedObject(const QString& bucket, const QString& key)
-{
-    try {
-        return Backend::client().storage().from(bucket).download(key);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
+std::optional<QByteArray> storedObject(const QString& bucket, const QString& key);
 
-inline void putObject(const QString& bucket, const QString& key, const QByteArray& bytes)
-{
-    Backend::client().storage().from(bucket).upload(key, bytes, QString(), QStringLiteral("3600"), true);
-}
+void putObject(const QString& bucket, const QString& key, const QByteArray& bytes);
 
 } // namespace veltaro::test

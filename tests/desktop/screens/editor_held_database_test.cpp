@@ -4,6 +4,8 @@
 #include "desktop/widgets/core/doc_editor.h"
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "platform/clock/clock.h"
+#include "platform/embedded/embedded_project.h"
+#include "platform/http/http_types.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/every_editor.h"

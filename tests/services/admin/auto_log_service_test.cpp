@@ -1,7 +1,9 @@
 #include "services/admin/auto_log_service.h"
 
+#include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/home_job_scheduler.h"
+#include "services/core/site_service.h"
 #include "services/daily/daily_check_service.h"
 #include "services/daily/safety_work_log_auto_attendance.h"
 #include "services/daily/safety_work_log_pdf.h"
@@ -12,8 +14,10 @@
 #include "support/archived_pdf.h"
 #include "support/debug_lines.h"
 #include "support/seoul_time.h"
+#include "support/ticking_clock.h"
 #include "support/wait.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>

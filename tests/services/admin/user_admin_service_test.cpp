@@ -1,8 +1,11 @@
+#include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "services/admin/password_generator.h"
 #include "services/admin/user_admin_service.h"
 #include "services/core/row_writes.h"
+#include "services/core/site_service.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 

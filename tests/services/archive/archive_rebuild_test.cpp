@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/embedded/embedded_project.h"
 #include "services/archive/archive_rebuild.h"
@@ -9,6 +10,7 @@
 #include "support/debug_lines.h"
 #include "support/embedded_backend.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 
 #include <stdexcept>
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/backend/backend_client.h"
+#include "platform/http/http_types.h"
 #include "services/archive/archive_registry.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
@@ -10,6 +12,7 @@
 #include "support/debug_lines.h"
 #include "support/embedded_backend.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 
 #include <QSet>
 

@@ -4,9 +4,12 @@
 #include "services/archive/document_archive_service.h"
 #include "platform/embedded/embedded_project.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 #include "support/wait.h"
 
 #include <atomic>
+
+#include <QJsonArray>
 
 namespace veltaro {
 namespace {

@@ -1,6 +1,9 @@
 #include "models/core/json_fields.h"
+#include "platform/backend/backend_client.h"
 #include "services/core/auth_service.h"
+#include "platform/embedded/embedded_project.h"
 #include "support/embedded_backend.h"
+#include "support/temp_dir.h"
 
 #include <QDir>
 #include <QFile>

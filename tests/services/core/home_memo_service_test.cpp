@@ -1,3 +1,5 @@
+#include "platform/backend/backend_client.h"
+#include "services/core/auth_service.h"
 #include "services/core/home_memo_service.h"
 #include "platform/backend/backend_errors.h"
 #include "services/core/site_scope.h"

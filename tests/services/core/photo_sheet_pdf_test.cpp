@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/backend/backend_client.h"
+#include "platform/http/http_types.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "support/sample_sites.h"
 #include "support/pdf_tools.h"
+#include "support/stored_rows.h"
 
 #include <QBuffer>
 

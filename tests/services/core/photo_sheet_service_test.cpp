@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/embedded/embedded_project.h"
 #include "services/core/photo_sheet_service.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
+
+#include <QJsonArray>
 
 namespace veltaro {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/backend_client.h"
+#include "platform/embedded/embedded_project.h"
 #include "services/core/row_writes.h"
 #include "support/embedded_backend.h"
 

@@ -1,6 +1,8 @@
+#include "platform/backend/backend_client.h"
 #include "services/core/site_service.h"
 #include "services/core/site_scope.h"
 #include "support/embedded_backend.h"
+#include "support/request_waves.h"
 
 #include <gtest/gtest.h>
 

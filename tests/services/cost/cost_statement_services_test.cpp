@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/backend/backend_client.h"
 #include "services/archive/doc_source_delete.h"
+#include "services/core/auth_service.h"
 #include "services/core/row_writes.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_statement_services.h"

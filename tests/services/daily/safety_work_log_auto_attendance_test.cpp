@@ -1,9 +1,11 @@
 #include "services/daily/safety_work_log_auto_attendance.h"
 
+#include "platform/clock/clock.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "support/archived_pdf.h"
 #include "work_log_fixture.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 namespace veltaro {

@@ -2,6 +2,7 @@
 
 #include "models/tbm/tbm.h"
 #include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/tbm/tbm_service.h"
 #include "support/sample_sites.h"

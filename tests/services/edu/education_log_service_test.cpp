@@ -5,6 +5,7 @@
 #include "services/edu/education_log_service.h"
 #include "support/image_bytes.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 

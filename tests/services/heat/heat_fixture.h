@@ -3,6 +3,7 @@
 #include "models/heat/heat_index.h"
 #include "services/heat/heat_index_service.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -6,6 +6,7 @@
 #include "support/fake_system_services.h"
 #include "support/image_bytes.h"
 #include "support/pdf_tools.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 
 #include <QDir>

@@ -2,11 +2,15 @@
 
 #include "heat_fixture.h"
 #include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/row_writes.h"
+#include "services/core/site_service.h"
 #include "services/heat/ppe_pdf.h"
 #include "support/image_bytes.h"
+#include "support/stored_rows.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QRegularExpression>
 

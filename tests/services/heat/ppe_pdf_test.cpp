@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "support/image_bytes.h"
 #include "support/pdf_tools.h"
+#include "support/stored_rows.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,5 +1,7 @@
 #include "constants/core/webform.h"
 #include "constants/qr/qr_common_fixed.h"
+#include "platform/backend/backend_client.h"
+#include "platform/http/http_types.h"
 #include "platform/image/scaled_image.h"
 #include "services/core/row_writes.h"
 #include "services/qr/qr_grid_service.h"

@@ -9,6 +9,7 @@
 #include "support/pdf_tools.h"
 #include "support/sample_sites.h"
 #include "support/seoul_time.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

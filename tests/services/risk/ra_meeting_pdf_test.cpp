@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/backend/backend_client.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "support/sample_sites.h"
 #include "support/pdf_tools.h"
+#include "support/stored_rows.h"
 
 #include <QBuffer>
 #include <QDir>

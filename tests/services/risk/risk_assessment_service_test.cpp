@@ -2,13 +2,16 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "services/core/row_writes.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/embedded_backend.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 #include "support/ticking_clock.h"
 
 #include <QJsonArray>

@@ -1,3 +1,4 @@
+#include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/sites/site_auto_log_service.h"
 #include "services/core/site_scope.h"

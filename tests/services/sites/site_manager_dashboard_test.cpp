@@ -5,6 +5,7 @@
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 

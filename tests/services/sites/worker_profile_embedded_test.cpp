@@ -1,3 +1,5 @@
+#include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "services/core/site_service.h"
 #include "services/sites/tbm_worker_service.h"
 #include "services/sites/worker_profile_service.h"

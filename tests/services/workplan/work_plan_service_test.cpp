@@ -1,10 +1,13 @@
+#include "platform/clock/clock.h"
 #include "services/core/row_writes.h"
 #include "services/workplan/work_plan_service.h"
 #include "support/image_bytes.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QJsonArray>
 
 using namespace veltaro;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/backend/backend_client.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"

@@ -6,6 +6,7 @@
 #include "platform/system/system_services.h"
 #include "services/archive/notice_service.h"
 #include "theme/app_colors.h"
+#include "theme/text_style.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/controls.h"

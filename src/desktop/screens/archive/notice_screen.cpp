@@ -10,6 +10,7 @@
 #include "services/archive/notice_service.h"
 #include "services/core/auth_service.h"
 #include "theme/app_colors.h"
+#include "theme/text_style.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/clickable_frame.h"

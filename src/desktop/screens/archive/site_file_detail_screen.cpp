@@ -10,6 +10,7 @@
 #include "services/archive/site_file_service.h"
 #include "services/core/monitor_service.h"
 #include "theme/app_colors.h"
+#include "theme/text_style.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"

@@ -10,6 +10,7 @@
 #include "services/core/monitor_service.h"
 #include "services/core/site_service.h"
 #include "theme/app_colors.h"
+#include "theme/text_style.h"
 #include "theme/theme_roles.h"
 #include "desktop/widgets/archive/file_type_icon.h"
 #include "widgets/busy_spinner.h"

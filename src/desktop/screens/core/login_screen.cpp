@@ -5,7 +5,6 @@
 #include "platform/backend/backend_errors.h"
 #include "services/core/auth_service.h"
 #include "theme/app_colors.h"
-#include "theme/app_theme.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/controls.h"
 #include "widgets/soft_shadow.h"

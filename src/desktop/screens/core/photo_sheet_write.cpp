@@ -5,6 +5,7 @@
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/photo_sheet_service.h"
 #include "theme/app_colors.h"
+#include "theme/text_style.h"
 #include "theme/theme_roles.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"

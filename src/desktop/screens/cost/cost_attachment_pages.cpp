@@ -10,6 +10,7 @@
 #include "desktop/widgets/cost/attachment_list_panel.h"
 #include "desktop/widgets/cost/step_nav.h"
 #include "desktop/widgets/cost/zoom_image_view.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/http/http_client.h"
 #include "platform/http/image_fetch.h"
@@ -22,6 +23,7 @@
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
+#include "widgets/toast.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

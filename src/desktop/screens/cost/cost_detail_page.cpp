@@ -7,6 +7,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/cost/money_field.h"
+#include "models/core/site.h"
 #include "models/cost/cost_money.h"
 #include "platform/clock/clock.h"
 #include "services/cost/cost_statement_services.h"
@@ -15,6 +16,7 @@
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"
+#include "widgets/toast.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

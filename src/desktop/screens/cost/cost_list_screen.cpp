@@ -2,8 +2,10 @@
 
 #include "desktop/desktop_router.h"
 #include "desktop/form_page_shell.h"
+#include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/month_list_setup.h"
+#include "models/core/site.h"
 #include "models/cost/cost_money.h"
 #include "services/cost/cost_pdf_kit.h"
 #include "theme/app_colors.h"

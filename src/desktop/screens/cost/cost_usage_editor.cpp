@@ -8,6 +8,7 @@
 #include "desktop/widgets/cost/money_field.h"
 #include "desktop/widgets/cost/seal_cell.h"
 #include "models/cost/cost_money.h"
+#include "platform/async/async.h"
 #include "services/core/site_service.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"

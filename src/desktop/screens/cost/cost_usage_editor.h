@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/doc_editor.h"
 #include "desktop/widgets/cost/money_field.h"
+#include "models/core/site.h"
 #include "models/cost/cost_usage_form.h"
 #include "platform/clock/clock.h"
 

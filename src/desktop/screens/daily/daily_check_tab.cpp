@@ -1,8 +1,10 @@
 #include "desktop/screens/daily/daily_check_tab.h"
 
 #include "desktop/screens/daily/daily_check_write.h"
+#include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/month_list_setup.h"
 #include "desktop/widgets/daily/daily_list_top_bar.h"
+#include "models/core/site.h"
 #include "platform/clock/clock.h"
 #include "services/daily/daily_check_pdf.h"
 #include "services/daily/daily_check_service.h"

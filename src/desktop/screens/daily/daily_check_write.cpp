@@ -4,6 +4,8 @@
 #include "desktop/widgets/cost/seal_cell.h"
 #include "desktop/widgets/daily/daily_form_parts.h"
 #include "desktop/widgets/daily/result_chips.h"
+#include "models/core/site.h"
+#include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "services/daily/daily_check_pdf.h"
 #include "services/sites/site_approval_settings_service.h"
@@ -12,6 +14,7 @@
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/growing_text_edit.h"
+#include "widgets/toast.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,9 +2,11 @@
 
 #include "desktop/desktop_router.h"
 #include "desktop/screens/daily/safety_work_log_output.h"
+#include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/month_list_setup.h"
 #include "desktop/widgets/daily/auto_mode_pill.h"
 #include "desktop/widgets/daily/daily_list_top_bar.h"
+#include "models/core/site.h"
 #include "platform/clock/clock.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/sites/site_auto_log_service.h"

@@ -4,6 +4,7 @@
 #include "desktop/widgets/daily/daily_form_parts.h"
 #include "desktop/widgets/daily/edit_grid.h"
 #include "desktop/widgets/sites/site_attendance_panel.h"
+#include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_layout.h"
 #include "services/core/accident_free.h"
@@ -15,6 +16,7 @@
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/growing_text_edit.h"
+#include "widgets/toast.h"
 
 #include <QComboBox>
 #include <QDebug>

@@ -3,6 +3,7 @@
 #include "constants/edu/edu_kind.h"
 #include "desktop/desktop_router.h"
 #include "desktop/form_page_shell.h"
+#include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/month_list_setup.h"
 #include "desktop/widgets/core/sub_tab_bar.h"

@@ -17,6 +17,7 @@
 #include "services/heat/checklist_service.h"
 #include "services/heat/heat_index_service.h"
 #include "theme/app_colors.h"
+#include "theme/text_style.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/clickable_frame.h"

@@ -9,6 +9,7 @@
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "models/core/json_fields.h"
 #include "models/core/photo_sheet_item.h"
+#include "platform/async/async.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/clock/clock.h"
 #include "platform/system/print_service.h"

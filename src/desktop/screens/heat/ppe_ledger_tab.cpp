@@ -1,7 +1,9 @@
 #include "desktop/screens/heat/ppe_ledger_tab.h"
 
 #include "desktop/screens/heat/ppe_ledger_write.h"
+#include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/month_list_setup.h"
+#include "models/core/site.h"
 #include "platform/clock/clock.h"
 #include "services/heat/ppe_log_service.h"
 #include "services/heat/ppe_pdf.h"

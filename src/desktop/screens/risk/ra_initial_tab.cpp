@@ -1,5 +1,6 @@
 #include "desktop/screens/risk/ra_initial_tab.h"
 
+#include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "platform/async/async.h"

@@ -1,6 +1,7 @@
 #include "desktop/screens/risk/ra_library_tab.h"
 
 #include "desktop/widgets/core/doc_list_kit.h"
+#include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "platform/async/async.h"
 #include "platform/system/pdf_saver.h"

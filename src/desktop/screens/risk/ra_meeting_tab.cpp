@@ -1,7 +1,9 @@
 #include "desktop/screens/risk/ra_meeting_tab.h"
 
 #include "desktop/screens/risk/ra_meeting_write.h"
+#include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/month_list_setup.h"
+#include "models/core/site.h"
 #include "services/core/row_writes.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "services/risk/ra_meeting_service.h"

@@ -4,7 +4,6 @@
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
-#include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"

@@ -1,11 +1,11 @@
 #include "desktop/screens/risk/ra_work_type_tab.h"
 
+#include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "platform/async/async.h"
 #include "services/core/site_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
-#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"

@@ -8,7 +8,6 @@
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/svg_icon.h"
-#include "theme/theme_roles.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,9 @@
 #include "desktop/screens/tbm/safety_council_tab.h"
 
 #include "desktop/screens/tbm/safety_council_write.h"
+#include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/month_list_setup.h"
+#include "models/core/site.h"
 #include "services/tbm/safety_council_service.h"
 
 namespace veltaro {

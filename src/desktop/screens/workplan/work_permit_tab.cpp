@@ -3,9 +3,12 @@
 #include "constants/workplan/work_permit_type.h"
 #include "desktop/desktop_router.h"
 #include "desktop/widgets/core/month_list_setup.h"
+#include "models/core/site.h"
 #include "platform/clock/clock.h"
 #include "services/workplan/work_permit_pdf.h"
 #include "services/workplan/work_permit_service.h"
+
+#include <QVariant>
 
 namespace veltaro {
 

@@ -6,6 +6,8 @@
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/wp_form_kit.h"
+#include "models/core/site.h"
+#include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "services/workplan/work_permit_pdf.h"
 #include "services/workplan/work_permit_service.h"
@@ -14,6 +16,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/pdf_preview_dialog.h"
+#include "widgets/toast.h"
 
 #include <QCheckBox>
 #include <QFrame>

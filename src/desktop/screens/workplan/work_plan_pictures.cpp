@@ -6,6 +6,8 @@
 #include "desktop/screens/workplan/site_route_picker_dialog.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
+#include "models/core/site.h"
+#include "platform/async/async.h"
 #include "platform/http/image_fetch.h"
 #include "platform/image/scaled_image.h"
 #include "platform/system/system_services.h"
@@ -16,6 +18,7 @@
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/svg_icon.h"
+#include "widgets/toast.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -8,6 +8,7 @@
 #include "desktop/widgets/core/sign_slot.h"
 #include "desktop/widgets/sites/site_equipment_panel.h"
 #include "desktop/widgets/workplan/wp_form_kit.h"
+#include "models/core/site.h"
 #include "models/workplan/lift_capacity.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -15,6 +16,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/svg_icon.h"
+#include "widgets/toast.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -5,6 +5,7 @@
 #include "desktop/widgets/core/month_list_setup.h"
 #include "desktop/widgets/sites/site_equipment_panel.h"
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
+#include "models/core/site.h"
 #include "platform/clock/clock.h"
 #include "services/workplan/work_plan_pdf.h"
 #include "services/workplan/work_plan_service.h"
@@ -13,6 +14,8 @@
 
 #include <QPushButton>
 #include <QTimer>
+#include <QVariant>
+#include <QVariantMap>
 
 #include <stdexcept>
 

@@ -6,6 +6,8 @@
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
 #include "desktop/widgets/workplan/wp_form_kit.h"
+#include "models/core/site.h"
+#include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/workplan/work_plan_pdf.h"
@@ -17,6 +19,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/pdf_preview_dialog.h"
 #include "widgets/svg_icon.h"
+#include "widgets/toast.h"
 
 #include <QDialog>
 #include <QFrame>

@@ -3,6 +3,7 @@
 #include "desktop/screens/workplan/work_permit_write.h"
 #include "desktop/screens/workplan/work_plan_permit_tab.h"
 #include "desktop/screens/workplan/work_plan_write.h"
+#include "models/core/site.h"
 
 #include <QPointer>
 

@@ -1,11 +1,15 @@
 #include "desktop/widgets/core/doc_editor.h"
 
 #include "desktop/widgets/core/kit_icons.h"
+#include "models/core/site.h"
+#include "platform/async/async.h"
 #include "platform/system/freed_memory.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
+#include "utils/responsive.h"
 #include "widgets/controls.h"
 #include "widgets/svg_icon.h"
+#include "widgets/toast.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -45,7 +49,7 @@ QString DocumentId::ensure(const std::function<QString()>& create)
 // ---- DocEditor ----
 
 DocEditor::DocEditor(Site site, std::optional<QString> id, std::function<void()> onClose, QWidget* parent)
-    : QWidget(parent), site_(std::move(site)), id_(std::make_shared<DocumentId>(std::move(id))),
+    : QWidget(parent), site_(std::make_unique<const Site>(std::move(site))), id_(std::make_shared<DocumentId>(std::move(id))),
       onClose_(std::move(onClose))
 {
     auto* layout = new QVBoxLayout(this);
@@ -122,6 +126,21 @@ void DocEditor::createOnOpen(std::function<QString()> create, std::function<void
                 onFailure(error);
             if (ready)
                 ready();
+        });
+}
+
+void DocEditor::startLoad(std::function<void()> load, std::function<void()> apply)
+{
+    runAsync(
+        this, std::move(load),
+        [this, apply = std::move(apply)] {
+            loadFailed_ = false;
+            apply();
+            showPrepared();
+        },
+        [this](std::exception_ptr error) {
+            failLoad(error);
+            showPrepared();
         });
 }
 

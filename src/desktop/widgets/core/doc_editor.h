@@ -1,10 +1,5 @@
 #pragma once
 
-#include "models/core/site.h"
-#include "platform/async/async.h"
-#include "utils/responsive.h"
-#include "widgets/toast.h"
-
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -22,6 +17,9 @@ class QStackedWidget;
 class QToolButton;
 
 namespace veltaro {
+
+class Responsive;
+struct Site;
 
 // The id of the document an editor writes, shared with the editor's background saves. It is
 // kept as soon as the row is created, even when the rest of that save fails, so a retried
@@ -65,7 +63,7 @@ public:
     // goes back to the system.
     ~DocEditor() override;
 
-    const Site& site() const { return site_; }
+    const Site& site() const { return *site_; }
     std::optional<QString> docId() const { return id_->value(); }
     bool isPreparing() const { return preparing_; }
     bool isSaving() const { return saving_; }
@@ -128,11 +126,14 @@ protected:
     bool refusesWrites();
 
 private:
+    // Runs `load` in the background, then `apply` on this editor while it lives, or the
+    // failure path of a load.
+    void startLoad(std::function<void()> load, std::function<void()> apply);
     void setSaving(bool saving);
     void refuseSave();
     void refit();
 
-    Site site_;
+    std::unique_ptr<const Site> site_;
     std::shared_ptr<DocumentId> id_;
     std::function<void()> onClose_;
     std::function<void()> retryLoad_;
@@ -153,17 +154,9 @@ template <typename Data>
 void DocEditor::loadOnOpen(std::function<Data()> load, std::function<void(Data)> apply)
 {
     retryLoad_ = [this, load, apply] { loadOnOpen<Data>(load, apply); };
-    runAsync(
-        this, load,
-        [this, apply](Data data) {
-            loadFailed_ = false;
-            apply(std::move(data));
-            showPrepared();
-        },
-        [this](std::exception_ptr error) {
-            failLoad(error);
-            showPrepared();
-        });
+    // Filled on the worker, read back on this editor's thread after the load's answer arrives.
+    auto data = std::make_shared<std::optional<Data>>();
+    startLoad([load, data] { data->emplace(load()); }, [apply, data] { apply(std::move(**data)); });
 }
 
 } // namespace veltaro

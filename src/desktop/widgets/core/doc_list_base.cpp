@@ -2,7 +2,9 @@
 
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
+#include "models/core/site.h"
 #include "services/core/revision_counter.h"
+#include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
@@ -72,6 +74,10 @@ void DocListRow::mouseReleaseEvent(QMouseEvent* event)
 }
 
 // ---- DocListPageBase ----
+
+QColor docListDeleteColor() { return AppColors::error; }
+
+DocListPageBase::~DocListPageBase() = default;
 
 DocListPageBase::DocListPageBase(DocListTexts texts, QList<RevisionCounter*> revisions, QWidget* parent)
     : QWidget(parent), texts_(std::move(texts))

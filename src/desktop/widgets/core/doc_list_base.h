@@ -5,9 +5,6 @@
 // once for every document type (desktop/screens/doc_list_pages.cpp), so an edit there
 // recompiles that one file and none of the screens and tests that include this header.
 
-#include "models/core/site.h"
-#include "theme/app_colors.h"
-
 #include <QColor>
 #include <QComboBox>
 #include <QLabel>
@@ -27,6 +24,10 @@ class QVBoxLayout;
 namespace veltaro {
 
 class RevisionCounter;
+struct Site;
+
+// The colour of a row's "삭제" unless its page says otherwise: the error colour.
+QColor docListDeleteColor();
 
 // What one row of a standard document list shows.
 struct DocRowView {
@@ -44,7 +45,7 @@ public:
         std::function<void()> open;               // no "편집" and no click when empty
         std::function<void()> remove;
         std::function<void()> output;             // no "출력" button when empty
-        QColor deleteColor = AppColors::error;
+        QColor deleteColor = docListDeleteColor();
     };
     DocListRow(const DocRowView& view, Actions actions, QWidget* parent = nullptr);
 
@@ -81,6 +82,8 @@ struct DocListTexts {
 class DocListPageBase : public QWidget {
     Q_OBJECT
 public:
+    ~DocListPageBase() override;
+
     bool isLoading() const { return loading_; }
     bool isEditing() const { return editing_; }
     const QList<Site>& sites() const { return sites_; }

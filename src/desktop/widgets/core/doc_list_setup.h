@@ -36,7 +36,7 @@ struct DocListSetup {
     std::function<QWidget*(const Site&, const std::optional<Record>&, std::function<void()> close)> editor;
     // "출력" of a row: the PDF builder (worker thread) and the file name. Optional.
     std::function<std::pair<DocOutput::Build, QString>(const Record&, const Site&)> output;
-    QColor deleteColor = AppColors::error;
+    QColor deleteColor = docListDeleteColor();
 };
 
 } // namespace veltaro

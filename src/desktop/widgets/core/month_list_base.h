@@ -4,8 +4,6 @@
 // month_list_page.h, compiled once for every document type (desktop/screens/month_list_pages.cpp).
 
 #include "desktop/widgets/core/doc_list_base.h"
-#include "desktop/widgets/core/doc_list_kit.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
 
 #include <QDate>
 #include <QPointer>
@@ -18,6 +16,9 @@
 #include <optional>
 
 namespace veltaro {
+
+class MonthSearchBar;
+class SubTabBar;
 
 // The texts a month list adds to DocListTexts.
 struct MonthListTexts {
@@ -97,8 +98,8 @@ public:
     QDate shownMonth() const { return state_.month; }
     QString searchText() const { return state_.search; }
     const QStringList& tickedIds() const { return state_.ticked; }
-    MonthSearchBar* monthBar() const { return monthBar_; }
-    SubTabBar* roundTabs() const { return roundTabs_; }
+    MonthSearchBar* monthBar() const;
+    SubTabBar* roundTabs() const;
     int roundIndex() const { return round_; }
     // The chosen round's name; empty without round tabs.
     QString shownRound() const;

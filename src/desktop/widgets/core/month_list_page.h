@@ -12,6 +12,7 @@
 #include "desktop/widgets/core/month_list_base.h"
 #include "desktop/widgets/core/month_list_setup.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "services/archive/doc_source_delete.h"
@@ -36,6 +37,18 @@ MonthListPage<Record>::MonthListPage(MonthListSetup<Record> setup, QWidget* pare
 
 template <typename Record>
 MonthListPage<Record>::~MonthListPage() = default;
+
+template <typename Record>
+MonthSearchBar* MonthListPage<Record>::monthBar() const
+{
+    return monthBar_;
+}
+
+template <typename Record>
+SubTabBar* MonthListPage<Record>::roundTabs() const
+{
+    return roundTabs_;
+}
 
 template <typename Record>
 QString MonthListPage<Record>::shownRound() const

@@ -1,5 +1,7 @@
 #include "desktop/widgets/risk/ra_kit.h"
 
+#include "desktop/widgets/core/kit_icons.h"
+#include "models/core/site.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
@@ -7,6 +9,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDate>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "desktop/widgets/core/kit_icons.h"
-#include "models/core/site.h"
-
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -21,6 +18,9 @@ class QLineEdit;
 class QPushButton;
 
 namespace veltaro {
+
+enum class KitIcon;  // desktop/widgets/core/kit_icons.h
+struct Site;
 
 // Pieces the risk-assessment tabs share.
 namespace RaKit {

@@ -1,4 +1,6 @@
 #include "desktop/screens/admin/system_monitor_screen.h"
+#include "platform/backend/backend_client.h"
+#include "support/stored_rows.h"
 #include "theme/app_theme.h"
 #include "widgets/toast.h"
 

@@ -2,10 +2,11 @@
 #include "desktop/screens/admin/user_account_form.h"
 #include "desktop/screens/admin/user_management_screen.h"
 #include "desktop/widgets/core/side_sheet.h"
+#include "platform/backend/backend_client.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_service.h"
+#include "support/stored_rows.h"
 #include "theme/app_theme.h"
-#include "widgets/toast.h"
 
 #include "support/dialogs.h"
 #include "support/photo_test_files.h"
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

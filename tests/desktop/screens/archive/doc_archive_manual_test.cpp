@@ -16,7 +16,6 @@
 #include "support/shown_text.h"
 #include "theme/theme_roles.h"
 #include "widgets/date_picker.h"
-#include "widgets/toast.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

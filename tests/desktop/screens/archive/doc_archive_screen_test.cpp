@@ -3,6 +3,7 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "desktop/widgets/archive/progress_overlay.h"
+#include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
@@ -21,7 +22,6 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/elided_label.h"
 #include "widgets/pdf_preview_dialog.h"
-#include "widgets/toast.h"
 
 #include <QApplication>
 #include <QCheckBox>

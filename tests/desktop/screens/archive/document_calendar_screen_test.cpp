@@ -2,6 +2,7 @@
 
 #include "desktop/screens/archive/document_calendar_screen.h"
 #include "models/archive/calendar_doc.h"
+#include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"
@@ -13,7 +14,6 @@
 #include "support/shown_text.h"
 #include "theme/app_theme.h"
 #include "theme/theme_roles.h"
-#include "widgets/toast.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "desktop/screens/archive/etc_folder_manager.h"
 #include "desktop/screens/archive/move_target_dialog.h"
+#include "platform/http/http_types.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/doc_folder_service.h"
 #include "services/core/site_service.h"
@@ -13,7 +14,6 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
-#include "widgets/toast.h"
 #include "widgets/url_image.h"
 
 #include <QFile>

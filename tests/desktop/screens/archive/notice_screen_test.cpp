@@ -3,6 +3,7 @@
 #include "desktop/screens/archive/notice_editor.h"
 #include "desktop/screens/archive/notice_screen.h"
 #include "desktop/widgets/archive/file_type_icon.h"
+#include "platform/http/http_types.h"
 #include "services/archive/notice_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
@@ -14,7 +15,6 @@
 #include "support/shown_text.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
-#include "widgets/toast.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,6 +3,8 @@
 #include "desktop/screens/archive/site_file_detail_screen.h"
 #include "desktop/screens/archive/site_file_screen.h"
 #include "desktop/screens/archive/site_file_write_screen.h"
+#include "platform/backend/backend_client.h"
+#include "platform/http/http_types.h"
 #include "services/archive/site_file_service.h"
 #include "services/core/site_service.h"
 #include "support/dialogs.h"
@@ -16,7 +18,6 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/elided_label.h"
-#include "widgets/toast.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,6 +9,7 @@
 #include "services/core/site_service.h"
 #include "support/mouse_events.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 #include "support/wait.h"
 #include "support/photo_test_files.h"
 #include "widgets/elided_label.h"

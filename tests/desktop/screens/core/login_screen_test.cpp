@@ -1,9 +1,13 @@
 #include "desktop/screens/core/login_screen.h"
+#include "platform/backend/backend_client.h"
+#include "platform/embedded/embedded_project.h"
+#include "services/core/auth_service.h"
 #include "support/embedded_backend.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
 
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 

@@ -5,7 +5,9 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/screens/core/photo_sheet_tab.h"
 #include "desktop/screens/core/photo_sheet_write.h"
+#include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
@@ -19,7 +21,6 @@
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "theme/app_theme.h"
-#include "widgets/toast.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -20,9 +20,7 @@
 #include "support/sample_sites.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "theme/app_theme.h"
 #include "widgets/confirm_dialog.h"
-#include "widgets/toast.h"
 
 #include <QCheckBox>
 #include <QDir>

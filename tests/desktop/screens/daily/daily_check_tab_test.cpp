@@ -14,7 +14,6 @@
 #include "support/stored_rows.h"
 #include "support/wait.h"
 #include "widgets/switch_box.h"
-#include "widgets/toast.h"
 
 #include <QAbstractButton>
 #include <QToolButton>

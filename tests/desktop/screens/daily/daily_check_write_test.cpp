@@ -21,7 +21,6 @@
 #include "support/wait.h"
 #include "widgets/date_picker.h"
 #include "widgets/growing_text_edit.h"
-#include "widgets/toast.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/sites/worker_profile_service.h"
+#include "support/stored_rows.h"
 #include "theme/app_theme.h"
-#include "widgets/toast.h"
 
 #include "support/dialogs.h"
 #include "support/fake_system_services.h"

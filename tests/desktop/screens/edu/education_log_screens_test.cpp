@@ -6,10 +6,11 @@
 #include "desktop/widgets/core/output_section_dialog.h"
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "platform/backend/backend_client.h"
+#include "services/core/site_service.h"
 #include "services/edu/education_log_service.h"
+#include "support/stored_rows.h"
 #include "theme/app_theme.h"
 #include "widgets/time_picker.h"
-#include "widgets/toast.h"
 
 #include "support/dialogs.h"
 #include "support/fake_system_services.h"

@@ -14,11 +14,11 @@
 #include "support/photo_test_files.h"
 #include "support/sample_pdf.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "widgets/date_picker.h"
-#include "widgets/toast.h"
 
 #include <QCheckBox>
 #include <QComboBox>

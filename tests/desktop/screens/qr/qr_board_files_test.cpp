@@ -4,6 +4,7 @@
 #include "desktop/screens/qr/qr_grid_card.h"
 #include "desktop/widgets/core/qr_view.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
+#include "platform/http/http_types.h"
 #include "platform/image/scaled_image.h"
 #include "platform/qr/qr_code.h"
 #include "services/qr/qr_grid_service.h"
@@ -19,7 +20,6 @@
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "theme/theme_roles.h"
-#include "widgets/toast.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,16 @@
 #include "desktop/screens/qr/qr_grid_card.h"
 #include "desktop/screens/qr/qr_pick_dialog.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
+#include "platform/http/http_types.h"
+#include "services/core/row_writes.h"
 #include "services/qr/qr_grid_service.h"
 #include "services/qr/qr_token_service.h"
 #include "support/dialogs.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
-#include "widgets/toast.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "platform/embedded/sqlite_db.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "platform/backend/backend_client.h"
+#include "support/stored_rows.h"
 #include "theme/app_colors.h"
 #include "services/qr/qr_submission_pdf.h"
 #include "support/dialogs.h"
@@ -15,7 +16,6 @@
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "theme/theme_roles.h"
-#include "widgets/toast.h"
 #include "widgets/url_image.h"
 
 #include <gtest/gtest.h>

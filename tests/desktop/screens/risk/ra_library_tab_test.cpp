@@ -16,7 +16,6 @@
 #include "support/list_scroll.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
-#include "widgets/toast.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -18,6 +18,7 @@
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/ticking_clock.h"
 #include "support/wait.h"

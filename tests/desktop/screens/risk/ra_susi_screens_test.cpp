@@ -13,6 +13,7 @@
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/tbm_service.h"
 #include "support/dialogs.h"
+#include "support/stored_rows.h"
 #include "theme/app_colors.h"
 #include "support/embedded_backend.h"
 #include "support/sample_sites.h"
@@ -24,7 +25,6 @@
 #include "support/ticking_clock.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
-#include "widgets/toast.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -16,7 +16,6 @@
 #include "support/shown_text.h"
 #include "theme/app_theme.h"
 #include "widgets/confirm_dialog.h"
-#include "widgets/toast.h"
 
 #include <gtest/gtest.h>
 

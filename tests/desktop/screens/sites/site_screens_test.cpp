@@ -13,7 +13,6 @@
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "theme/app_theme.h"
-#include "widgets/toast.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/form_page_shell.h"
 #include "platform/clock/clock.h"
+#include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"
 #include "services/tbm/tbm_service.h"
@@ -18,7 +19,6 @@
 #include "support/ticking_clock.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
-#include "widgets/toast.h"
 
 #include <gtest/gtest.h>
 

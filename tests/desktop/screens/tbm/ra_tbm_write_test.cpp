@@ -6,6 +6,7 @@
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "platform/http/http_client.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"

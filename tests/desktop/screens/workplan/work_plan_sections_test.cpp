@@ -10,10 +10,10 @@
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
 #include "support/shown_text.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "theme/theme_roles.h"
-#include "widgets/toast.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "models/tbm/safety_council.h"
 #include "models/tbm/tbm.h"
 #include "platform/backend/backend_client.h"
+#include "platform/http/http_client.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"

@@ -4,11 +4,13 @@
 #include "platform/clock/clock.h"
 #include "support/sample_sites.h"
 #include "support/photo_test_files.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/date_picker.h"
 #include "widgets/toast.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,5 +1,8 @@
 #include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
+#include "platform/backend/backend_client.h"
+#include "platform/http/http_types.h"
+#include "support/stored_rows.h"
 #include "widgets/toast.h"
 
 #include "support/photo_test_files.h"

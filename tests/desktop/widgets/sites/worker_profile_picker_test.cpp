@@ -1,5 +1,7 @@
 #include "desktop/widgets/sites/worker_profile_picker.h"
+#include "platform/http/http_client.h"
 #include "platform/http/image_fetch.h"
+#include "support/stored_rows.h"
 #include "widgets/toast.h"
 
 #include "support/fake_http_transport.h"

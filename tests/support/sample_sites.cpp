@@ -1,0 +1,35 @@
+#include "support/sample_sites.h"
+
+#include "services/core/site_scope.h"
+#include "services/core/site_service.h"
+#include "support/ticking_clock.h"
+
+namespace veltaro::test {
+
+SampleSites::SampleSites(std::optional<QDateTime> now, const QString& adminName) : clockPinned_(now.has_value())
+{
+    SiteScope::resetForTesting();
+    if (now)
+        Clock::setInstance(std::make_shared<TickingClock>(*now));
+    backend.signInAsNewUser(QString::fromLatin1(adminEmail), adminName, QStringLiteral("admin"));
+}
+
+SampleSites::~SampleSites()
+{
+    if (clockPinned_)
+        Clock::setInstance(nullptr);
+    SiteScope::resetForTesting();
+}
+
+Site SampleSites::addSite(const QString& name) { return addSite(SiteSaveArgs{.name = name}); }
+
+Site SampleSites::addSite(const SiteSaveArgs& args) { return SiteService::save(args); }
+
+QString SampleSites::addManager(const QString& email, const QString& displayName, const QString& siteId)
+{
+    return backend.createUser(email, displayName, QStringLiteral("site_manager"), siteId);
+}
+
+void SampleSites::signInAdmin() { backend.signIn(QString::fromLatin1(adminEmail)); }
+
+} // namespace veltaro::test

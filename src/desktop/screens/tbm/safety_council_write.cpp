@@ -10,6 +10,7 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "models/core/photo_sheet_item.h"
 #include "models/core/site.h"
+#include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "services/tbm/safety_council_pdf.h"
 #include "services/tbm/safety_council_service.h"

@@ -1,7 +1,9 @@
 #include "desktop/widgets/core/doc_copy_dialog.h"
 
+#include "platform/async/async.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
+#include "widgets/toast.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -115,6 +117,27 @@ void DocCopyDialog::setTicked(int index, bool ticked)
 }
 
 std::optional<int> DocCopyDialog::chosen() const { return ticked_ >= 0 ? std::optional(ticked_) : std::nullopt; }
+
+void copyInto(QWidget* editor, const QString& docType, std::function<void()> read, std::function<void()> apply)
+{
+    QPointer<QWidget> page(editor);
+    runAsync(
+        editor, std::move(read),
+        [page, docType, apply = std::move(apply)] {
+            apply();
+            Toast::show(page, docType + QStringLiteral(" 내용을 복사했습니다. 수정 후 저장하세요."));
+        },
+        [page](std::exception_ptr error) { Toast::showFailure(page, QStringLiteral("복사"), error); });
+}
+
+void listEarlier(QWidget* editor, std::function<void()> list, std::function<void()> listed)
+{
+    QPointer<QWidget> page(editor);
+    runAsync(editor, std::move(list), std::move(listed),
+             [page](std::exception_ptr error) { Toast::showFailure(page, QStringLiteral("불러오기"), error); });
+}
+
+void toastNothingToCopy(QWidget* page, const QString& docType) { Toast::show(page, DocCopyDialog::noneText(docType)); }
 
 } // namespace veltaro
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "platform/async/async.h"
-#include "widgets/toast.h"
-
 #include <QDate>
 #include <QDialog>
 #include <QList>
@@ -10,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -54,6 +52,16 @@ private:
     QPushButton* copy_ = nullptr;
 };
 
+// The untyped halves of the two below (doc_copy_dialog.cpp). `read` runs off the UI thread;
+// `apply` runs after it while `editor` lives, followed by the copied toast; a failed read
+// toasts "복사 실패: ...".
+void copyInto(QWidget* editor, const QString& docType, std::function<void()> read, std::function<void()> apply);
+// `list` runs off the UI thread, `listed` after it while `editor` lives; a failed read
+// toasts "불러오기 실패: ...".
+void listEarlier(QWidget* editor, std::function<void()> list, std::function<void()> listed);
+// "복사할 이전 ...이 없습니다." on `page`'s window.
+void toastNothingToCopy(QWidget* page, const QString& docType);
+
 // After the choice: reads the chosen document's child rows off the UI thread and hands them
 // to `apply` while `editor` is shown, then "<docType> 내용을 복사했습니다. 수정 후 저장하세요.";
 // a failed read toasts "복사 실패: ...".
@@ -61,14 +69,10 @@ template <class Children>
 void copyChildrenInto(QWidget* editor, const QString& docType, std::function<Children()> read,
                       std::function<void(const Children&)> apply)
 {
-    QPointer<QWidget> page(editor);
-    runAsync(
-        editor, std::move(read),
-        [page, docType, apply = std::move(apply)](Children children) {
-            apply(children);
-            Toast::show(page, docType + QStringLiteral(" 내용을 복사했습니다. 수정 후 저장하세요."));
-        },
-        [page](std::exception_ptr error) { Toast::showFailure(page, QStringLiteral("복사"), error); });
+    // Filled on the worker, read back on the editor's thread after the answer arrives.
+    auto children = std::make_shared<std::optional<Children>>();
+    copyInto(editor, docType, [read = std::move(read), children] { children->emplace(read()); },
+             [apply = std::move(apply), children] { apply(**children); });
 }
 
 // "복사" of a new document's editor: the site's documents of the type, the `candidates`
@@ -89,12 +93,13 @@ template <class Record, class Children>
 void copyFromEarlier(QWidget* editor, DocCopySetup<Record, Children> setup)
 {
     QPointer<QWidget> page(editor);
-    runAsync(
-        editor, setup.list,
-        [page, setup](QList<Record> records) {
-            const QList<Record> candidates = setup.candidates(records);
+    auto records = std::make_shared<std::optional<QList<Record>>>();
+    listEarlier(
+        editor, [list = setup.list, records] { records->emplace(list()); },
+        [page, setup, records] {
+            const QList<Record> candidates = setup.candidates(**records);
             if (candidates.isEmpty()) {
-                Toast::show(page, DocCopyDialog::noneText(setup.docType));
+                toastNothingToCopy(page, setup.docType);
                 return;
             }
             QList<DocCopyEntry> entries;
@@ -107,8 +112,7 @@ void copyFromEarlier(QWidget* editor, DocCopySetup<Record, Children> setup)
             copyChildrenInto<Children>(
                 page, setup.docType, [children = setup.children, source] { return children(source); },
                 [apply = setup.apply, source](const Children& c) { apply(source, c); });
-        },
-        [page](std::exception_ptr error) { Toast::showFailure(page, QStringLiteral("불러오기"), error); });
+        });
 }
 
 } // namespace veltaro

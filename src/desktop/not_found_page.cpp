@@ -1,7 +1,7 @@
 #include "desktop/not_found_page.h"
 
 #include "desktop/desktop_router.h"
-#include "theme/app_theme.h"
+#include "theme/text_style.h"
 #include "theme/theme_roles.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "desktop/role_menu.h"
 #include "desktop/screens/core/desktop_forms_screen.h"
-#include "theme/app_theme.h"
+#include "theme/text_style.h"
 #include "theme/theme_roles.h"
 
 #include <QLabel>

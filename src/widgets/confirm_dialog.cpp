@@ -1,6 +1,6 @@
 #include "widgets/confirm_dialog.h"
 
-#include "theme/app_theme.h"
+#include "theme/text_style.h"
 #include "theme/theme_roles.h"
 
 #include <QHBoxLayout>

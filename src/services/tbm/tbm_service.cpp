@@ -1,6 +1,5 @@
 #include "services/tbm/tbm_service.h"
 
-#include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "services/archive/archive_background.h"

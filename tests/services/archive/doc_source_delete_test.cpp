@@ -11,7 +11,6 @@
 #include "services/risk/risk_assessment_service.h"
 #include "support/debug_lines.h"
 #include "support/embedded_backend.h"
-#include "support/sample_sites.h"
 #include "support/stored_rows.h"
 
 #include <QSet>

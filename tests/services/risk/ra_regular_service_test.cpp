@@ -4,7 +4,6 @@
 #include "services/core/site_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/embedded_backend.h"
-#include "support/sample_sites.h"
 #include "support/stored_rows.h"
 
 #include <QJsonArray>

@@ -10,7 +10,6 @@
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/embedded_backend.h"
-#include "support/sample_sites.h"
 #include "support/stored_rows.h"
 #include "support/ticking_clock.h"
 

@@ -5,7 +5,6 @@
 #include "services/workplan/work_permit_service.h"
 #include "support/pdf_tools.h"
 #include "support/sample_sites.h"
-#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "desktop/screens/admin/password_dialogs.h"
 
 #include "desktop/screens/admin/user_account_form.h"
-#include "theme/app_theme.h"
+#include "theme/text_style.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/toast.h"

@@ -1,7 +1,6 @@
 #include "desktop/screens/archive/notice_editor.h"
 
 #include "desktop/widgets/archive/file_type_icon.h"
-#include "desktop/widgets/core/kit_icons.h"
 #include "platform/async/async.h"
 #include "platform/system/system_services.h"
 #include "services/archive/notice_service.h"

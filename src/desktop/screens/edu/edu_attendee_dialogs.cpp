@@ -6,7 +6,6 @@
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
-#include "widgets/svg_icon.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -21,7 +21,6 @@
 #include "utils/ime.h"
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
-#include "widgets/svg_icon.h"
 #include "widgets/time_picker.h"
 #include "widgets/toast.h"
 

@@ -5,7 +5,6 @@
 #include "platform/async/async.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_service.h"
-#include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/svg_icon.h"
 

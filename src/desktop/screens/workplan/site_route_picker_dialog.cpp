@@ -2,7 +2,6 @@
 
 #include "desktop/screens/routes/site_route_tab.h"
 #include "desktop/widgets/core/kit_icons.h"
-#include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"

@@ -17,7 +17,6 @@
 #include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
-#include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
 #include <QFile>

@@ -1,6 +1,5 @@
 #include "desktop/screens/workplan/work_plan_write.h"
 
-#include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/sign_slot.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
@@ -18,7 +17,6 @@
 #include "widgets/date_picker.h"
 #include "widgets/elided_label.h"
 #include "widgets/pdf_preview_dialog.h"
-#include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
 #include <QDialog>

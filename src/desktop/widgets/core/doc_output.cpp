@@ -4,7 +4,7 @@
 #include "platform/system/pdf_saver.h"
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
-#include "theme/app_theme.h"
+#include "theme/text_style.h"
 #include "theme/theme_roles.h"
 #include "widgets/toast.h"
 

@@ -4,7 +4,6 @@
 #include "platform/image/scaled_image.h"
 #include "platform/pdf/pdf_layout.h"
 #include "platform/system/system_services.h"
-#include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/toast.h"

@@ -17,6 +17,7 @@
 #include "support/archived_pdf.h"
 #include "support/image_bytes.h"
 #include "support/keys.h"
+#include "support/photo_test_files.h"
 #include "support/sample_pdf.h"
 #include "widgets/date_picker.h"
 #include "widgets/elided_label.h"

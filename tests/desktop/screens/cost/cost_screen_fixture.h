@@ -7,7 +7,6 @@
 #include "models/cost/cost_statement.h"
 #include "platform/backend/backend_client.h"
 #include "support/fake_system_services.h"
-#include "support/photo_test_files.h"
 #include "support/sample_sites.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"

@@ -7,7 +7,6 @@
 #include "services/core/site_service.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/tbm/tbm_service.h"
-#include "support/image_bytes.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
 #include "support/wait.h"

@@ -14,7 +14,6 @@
 
 #include "support/dialogs.h"
 #include "support/fake_system_services.h"
-#include "support/image_bytes.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"

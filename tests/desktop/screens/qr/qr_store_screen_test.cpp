@@ -12,7 +12,6 @@
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
-#include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "theme/theme_roles.h"

@@ -13,7 +13,6 @@
 #include "services/risk/risk_assessment_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
-#include "support/sample_sites.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"

@@ -16,7 +16,6 @@
 #include "support/stored_rows.h"
 #include "theme/app_colors.h"
 #include "support/embedded_backend.h"
-#include "support/sample_sites.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"

@@ -5,7 +5,6 @@
 #include "desktop/screens/workplan/work_permit_tab.h"
 #include "desktop/screens/workplan/work_plan_permit_tab.h"
 #include "services/workplan/work_permit_service.h"
-#include "support/dialogs.h"
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"

@@ -61,6 +61,8 @@ bool matchChain(const QList<RouteDef>& routes, const QStringList& segments, qsiz
 }
 } // namespace
 
+StyleScope defaultPageStyle() { return StyleScope::core; }
+
 std::optional<QString> RouteState::query(const QString& name) const
 {
     if (!queryParameters.contains(name))

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "theme/style_scope.h"
-
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -18,6 +16,10 @@
 namespace veltaro {
 
 class DesktopRouter;
+enum class StyleScope;  // theme/style_scope.h
+
+// The style rules of a page that names none: the core pages' (StyleScope::core).
+StyleScope defaultPageStyle();
 
 // What a page learns from the address it was opened for.
 struct RouteState {
@@ -45,7 +47,7 @@ using PageFactory = std::function<QWidget*(const RouteState&)>;
 struct PageSpec {
     PageFactory build;
     QString pendingScreen;
-    StyleScope style = StyleScope::core;
+    StyleScope style = defaultPageStyle();
 };
 
 // One route as declared: a top-level route has an absolute path, a child only its own

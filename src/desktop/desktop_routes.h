@@ -17,7 +17,7 @@ using PageArguments = std::function<QVariantMap(const RouteState&)>;
 // The registered screen of that name, else its pending page.
 PageSpec page(const QString& screen, PageArguments arguments = {});
 // A page that is built: the factory makes it.
-PageSpec built(PageFactory factory, StyleScope style = StyleScope::core);
+PageSpec built(PageFactory factory, StyleScope style = defaultPageStyle());
 PageSpec pending(const QString& screen, PageArguments arguments = {});
 PageSpec placeholder(const QString& title);
 // The forms-grid frame (title, back to the grid) around another page.

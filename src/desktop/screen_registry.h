@@ -39,10 +39,10 @@ public:
 private:
     struct Screen {
         PageFactory factory;
-        StyleScope style = StyleScope::core;
+        StyleScope style = defaultPageStyle();
     };
     QHash<QString, Screen> screens_;
-    StyleScope style_ = StyleScope::core;
+    StyleScope style_ = defaultPageStyle();
 };
 
 // One registration function per area; each lives beside that area's screens.

@@ -9,6 +9,7 @@
 #include "platform/pdf/pdf_fonts.h"
 #include "screen_gallery.h"
 #include "theme/app_theme.h"
+#include "theme/style_scope.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

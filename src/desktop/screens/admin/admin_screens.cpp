@@ -1,6 +1,7 @@
 #include "desktop/screen_registry.h"
 #include "desktop/screens/admin/system_monitor_screen.h"
 #include "desktop/screens/admin/user_management_screen.h"
+#include "theme/style_scope.h"
 
 namespace veltaro {
 

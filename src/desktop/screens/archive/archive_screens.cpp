@@ -5,6 +5,7 @@
 #include "desktop/screens/archive/site_file_detail_screen.h"
 #include "desktop/screens/archive/site_file_screen.h"
 #include "desktop/screens/archive/site_file_write_screen.h"
+#include "theme/style_scope.h"
 
 namespace veltaro {
 

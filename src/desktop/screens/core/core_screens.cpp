@@ -3,6 +3,7 @@
 #include "desktop/screens/core/desktop_home_screen.h"
 #include "desktop/screens/core/login_screen.h"
 #include "desktop/screens/core/photo_sheet_tab.h"
+#include "theme/style_scope.h"
 
 namespace veltaro {
 

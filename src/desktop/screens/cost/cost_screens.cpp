@@ -10,6 +10,7 @@
 #include "services/cost/cost_statement_services.h"
 #include "services/cost/env_cost_pdf.h"
 #include "services/cost/safety_health_cost_pdf.h"
+#include "theme/style_scope.h"
 
 namespace veltaro {
 

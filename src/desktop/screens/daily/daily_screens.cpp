@@ -3,6 +3,7 @@
 #include "desktop/screens/daily/safety_work_log_detail_screen.h"
 #include "desktop/screens/daily/safety_work_log_list_screen.h"
 #include "desktop/screens/daily/safety_work_log_write_screen.h"
+#include "theme/style_scope.h"
 
 namespace veltaro {
 

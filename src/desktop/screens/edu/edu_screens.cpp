@@ -3,6 +3,7 @@
 #include "desktop/screens/edu/education_log_photo_screen.h"
 #include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/screens/edu/education_status_screen.h"
+#include "theme/style_scope.h"
 
 namespace veltaro {
 

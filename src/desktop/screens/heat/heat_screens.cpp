@@ -3,6 +3,7 @@
 #include "desktop/screens/heat/heat_index_list_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
 #include "desktop/screens/heat/ppe_ledger_tab.h"
+#include "theme/style_scope.h"
 
 namespace veltaro {
 

@@ -1,6 +1,7 @@
 #include "desktop/screen_registry.h"
 #include "desktop/screens/qr/qr_code_screen.h"
 #include "desktop/screens/qr/qr_store_screen.h"
+#include "theme/style_scope.h"
 
 namespace veltaro {
 

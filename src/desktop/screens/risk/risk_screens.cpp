@@ -6,6 +6,7 @@
 #include "desktop/screens/risk/ra_susi_tab.h"
 #include "desktop/screens/risk/ra_work_type_tab.h"
 #include "desktop/screens/risk/risk_assessment_screen.h"
+#include "theme/style_scope.h"
 
 namespace veltaro {
 

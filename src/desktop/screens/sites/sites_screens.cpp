@@ -3,6 +3,7 @@
 #include "desktop/screens/sites/site_list_screen.h"
 #include "desktop/screens/sites/site_write_screen.h"
 #include "desktop/screens/sites/worker_profile_tab_screen.h"
+#include "theme/style_scope.h"
 
 namespace veltaro {
 

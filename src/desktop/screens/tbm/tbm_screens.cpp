@@ -1,6 +1,7 @@
 #include "desktop/screen_registry.h"
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/safety_council_tab.h"
+#include "theme/style_scope.h"
 
 namespace veltaro {
 

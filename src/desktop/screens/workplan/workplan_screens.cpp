@@ -4,6 +4,7 @@
 #include "desktop/screens/workplan/work_plan_permit_tab.h"
 #include "desktop/screens/workplan/work_plan_write.h"
 #include "models/core/site.h"
+#include "theme/style_scope.h"
 
 #include <QPointer>
 

@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_router.h"
 #include "platform/async/async.h"
+#include "services/core/revision_counter.h"
 #include "services/core/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/app_style_sheet.h"

@@ -4,6 +4,7 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/pending_page.h"
+#include "services/core/revision_counter.h"
 #include "support/fake_shell_session.h"
 #include "support/memory_preferences.h"
 #include "support/photo_test_files.h"

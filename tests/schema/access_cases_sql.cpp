@@ -3,6 +3,7 @@
 // with request.jwt.claims set, plus the storage cases and the escalation replay. A case
 // that goes the other way raises a warning naming it; the last statement fails when any did.
 //   veltaro_access_cases_sql MIGRATIONS_DIR > cases.sql
+#include "platform/backend/storage_client.h"
 #include "platform/embedded/access_policy.h"
 #include "platform/embedded/ddl_parser.h"
 #include "support/access_cases.h"

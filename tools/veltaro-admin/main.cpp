@@ -11,6 +11,7 @@
 //       (one run of the automatic daily documents as the folder's first active administrator;
 //        prints what it wrote; exit 0 when nothing failed, 1 otherwise)
 #include "loopback_server.h"
+#include "platform/backend/auth_client.h"
 #include "platform/backend/backend_client.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"

@@ -1,7 +1,9 @@
 #include "platform/backend/auth_client.h"
 
+#include "platform/backend/backend_endpoint.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/clock/clock.h"
+#include "platform/http/http_types.h"
 
 #include <QJsonDocument>
 

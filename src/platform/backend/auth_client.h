@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/backend/backend_endpoint.h"
+#include "platform/backend/auth_session.h"
 #include "platform/backend/session_store.h"
 
 #include <QJsonObject>
@@ -12,23 +12,8 @@
 
 namespace veltaro {
 
-struct AuthUser {
-    QString id;
-    QString email;
-    QJsonObject raw;  // the user object as the auth service sent it
-};
-
-struct AuthSession {
-    QString accessToken;
-    QString refreshToken;
-    QString tokenType;
-    qint64 expiresAt = 0;  // seconds since the epoch
-    AuthUser user;
-    QJsonObject raw;       // the session as the auth service sent it, expires_at filled in
-
-    // nullopt when the object lacks a token or a user id.
-    static std::optional<AuthSession> fromJson(QJsonObject json, qint64 nowSecs);
-};
+class BackendEndpoint;
+struct HttpResponse;
 
 // Password sign-in against the auth interface, with the session kept in a
 // private file and the access token refreshed before use. Thread-safe.

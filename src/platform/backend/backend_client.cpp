@@ -2,6 +2,9 @@
 
 #include "platform/async/async.h"
 #include "platform/backend/backend_context.h"
+#include "platform/backend/backend_errors.h"
+#include "platform/backend/functions_client.h"
+#include "platform/backend/storage_client.h"
 
 #include <QJsonDocument>
 

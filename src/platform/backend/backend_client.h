@@ -1,10 +1,6 @@
 #pragma once
 
-#include "platform/backend/auth_client.h"
-#include "platform/backend/backend_errors.h"
-#include "platform/backend/functions_client.h"
 #include "platform/backend/postgrest_query.h"
-#include "platform/backend/storage_client.h"
 
 #include <QString>
 #include <QUrl>
@@ -13,7 +9,11 @@
 
 namespace veltaro {
 
+class AuthClient;
 class BackendContext;
+class FunctionsClient;
+class HttpTransport;
+class StorageClient;
 
 // The client of one backend project: REST tables, password auth, storage and
 // functions over one transport. A sign-in persisted in sessionFilePath by an

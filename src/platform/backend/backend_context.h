@@ -2,6 +2,7 @@
 
 #include "platform/backend/auth_client.h"
 #include "platform/backend/backend_endpoint.h"
+#include "platform/http/http_types.h"
 
 #include <memory>
 

@@ -1,5 +1,7 @@
 #include "platform/backend/backend_endpoint.h"
 
+#include "platform/http/http_types.h"
+
 #include <stdexcept>
 
 namespace veltaro {
@@ -36,6 +38,11 @@ HttpRequest BackendEndpoint::request(const QByteArray& method, const QUrl& url) 
 void BackendEndpoint::authorize(HttpRequest& request, const QString& bearerToken)
 {
     request.setHeader("Authorization", "Bearer " + bearerToken.toUtf8());
+}
+
+HttpResponse BackendEndpoint::send(const HttpRequest& request) const
+{
+    return transport_->send(request);
 }
 
 QString BackendEndpoint::encodeSegment(const QString& segment)

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "platform/http/http_types.h"
-
 #include <QString>
 #include <QUrl>
 
 #include <memory>
 
 namespace veltaro {
+
+class HttpTransport;
+struct HttpRequest;
+struct HttpResponse;
 
 // Where one backend project answers and how every request to it starts:
 // the base URL, the project's public key and the transport.
@@ -27,7 +29,7 @@ public:
     HttpRequest request(const QByteArray& method, const QUrl& url) const;
     static void authorize(HttpRequest& request, const QString& bearerToken);
 
-    HttpResponse send(const HttpRequest& request) const { return transport_->send(request); }
+    HttpResponse send(const HttpRequest& request) const;
 
     // One path segment, percent-encoded ("a b" -> "a%20b").
     static QString encodeSegment(const QString& segment);

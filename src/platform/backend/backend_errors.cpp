@@ -1,5 +1,7 @@
 #include "platform/backend/backend_errors.h"
 
+#include "platform/http/http_types.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

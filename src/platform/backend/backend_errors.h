@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/http/http_types.h"
-
 #include <QJsonValue>
 #include <QString>
 
@@ -9,6 +7,8 @@
 #include <stdexcept>
 
 namespace veltaro {
+
+struct HttpResponse;
 
 // A refusal by the REST interface, as PostgREST reports it.
 class PostgrestError : public std::runtime_error {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/backend/postgrest_filter.h"
-#include "platform/http/http_types.h"
 #include "platform/http/url_search_params.h"
 
 #include <QJsonArray>
@@ -15,6 +14,8 @@
 namespace veltaro {
 
 class BackendContext;
+struct HttpRequest;
+struct HttpResponse;
 
 enum class NullsOrder { Default, First, Last };
 

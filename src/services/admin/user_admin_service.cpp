@@ -3,7 +3,9 @@
 #include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/functions_client.h"
 #include "platform/clock/clock.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/core/site_service.h"
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/core/revision_counter.h"
-
 #include "models/core/profile.h"
 
 #include <QHash>
@@ -14,6 +12,7 @@
 namespace veltaro {
 
 class FunctionsError;
+class RevisionCounter;
 
 // What an account is made or edited with. The e-mail and the password only count when an
 // account is created; they are never stored by this program.

@@ -3,6 +3,7 @@
 #include "models/core/json_fields.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "services/core/row_writes.h"
 
 #include <QDebug>

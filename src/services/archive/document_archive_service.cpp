@@ -2,11 +2,13 @@
 
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/archive_registry.h"
+#include "services/core/revision_counter.h"
 
 #include <QDebug>
 #include <QJsonObject>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/archive/document_archive_row.h"
-#include "services/core/revision_counter.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -13,6 +12,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // What a rebuild did: documents that failed and documents archived.
 struct BackfillResult {

@@ -2,9 +2,11 @@
 
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/system/file_names.h"
 #include "services/archive/attachment_key.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 
 #include <QDebug>

@@ -2,7 +2,6 @@
 
 #include "models/archive/site_file.h"
 #include "platform/system/picked_file.h"
-#include "services/core/revision_counter.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,6 +10,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // The site file library "자료실": posts of one site each, global categories, and files in
 // the private bucket site-files (read by key). Blocking and thread-safe; failures reach

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/core/profile.h"
-#include "platform/backend/auth_client.h"
+#include "platform/backend/auth_session.h"
 
 #include <optional>
 

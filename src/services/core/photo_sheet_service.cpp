@@ -2,10 +2,12 @@
 
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/stored_archive.h"
 #include "services/core/photo_sheet_pdf.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 
 #include <QDebug>

@@ -3,7 +3,6 @@
 #include "models/core/photo_sheet.h"
 #include "models/core/photo_sheet_item.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/revision_counter.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -14,6 +13,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // A caption to store for one attachment row.
 struct PhotoCaptionWrite {

@@ -5,6 +5,8 @@
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
+#include "services/core/revision_counter.h"
+#include "services/core/row_writes.h"
 #include "services/core/site_scope.h"
 
 #include <QJsonValue>

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "models/core/site.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -11,6 +9,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // An argument a caller may leave out: nullopt means "not passed", an inner nullopt means
 // "passed as null", which clears the column.
@@ -52,8 +52,6 @@ public:
     static std::optional<QString> getQrToken(const QString& siteId);
     static QString ensureQrToken(const QString& siteId);
     static QString rotateQrToken(const QString& siteId);
-
-    static inline const QString& noRowChangedMessage = veltaro::noRowChangedMessage;
 
     // Raised after every successful save and soft delete.
     static RevisionCounter& revision();

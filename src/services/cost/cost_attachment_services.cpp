@@ -2,6 +2,7 @@
 
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/attachment_key.h"
 #include "services/core/row_writes.h"

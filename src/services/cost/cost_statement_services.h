@@ -2,7 +2,6 @@
 
 #include "models/cost/cost_lines.h"
 #include "models/cost/cost_statement.h"
-#include "services/core/revision_counter.h"
 
 #include <QList>
 #include <QStringList>
@@ -10,6 +9,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // The two monthly cost statement tables and their detail lines. Blocking and thread-safe;
 // backend failures reach the caller.

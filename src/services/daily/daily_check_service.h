@@ -3,7 +3,6 @@
 #include "models/daily/daily_check.h"
 #include "models/tbm/tbm.h"
 #include "services/core/ensure_id.h"
-#include "services/core/revision_counter.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -13,6 +12,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // The TBM log of a site's day whose hazards a check draws in, with its pairs in order.
 struct TbmHazards {

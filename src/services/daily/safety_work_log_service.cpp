@@ -5,6 +5,7 @@
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/daily/safety_work_log_pdf.h"
 

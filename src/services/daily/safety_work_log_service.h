@@ -2,7 +2,6 @@
 
 #include "models/daily/safety_work_log.h"
 #include "services/core/ensure_id.h"
-#include "services/core/revision_counter.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -12,6 +11,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // Every read and write of a safety work log. Blocking and thread-safe: screens run these
 // through runAsync. Nothing is caught: backend and row-format failures reach the caller.

@@ -3,7 +3,6 @@
 #include "models/edu/education_log.h"
 #include "models/sites/worker_profile.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/revision_counter.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -14,6 +13,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // Reads and writes of education_logs. Blocking and thread-safe; errors reach the caller.
 class EducationLogService {

@@ -3,7 +3,6 @@
 #include "models/heat/heat_index.h"
 #include "services/core/ensure_id.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/revision_counter.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -15,6 +14,8 @@
 #include <stdexcept>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // A log with what its list row shows of its rounds.
 struct HeatIndexLogSummary {

@@ -2,10 +2,12 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/async/async.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/object_key.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/heat/ppe_pdf.h"
 

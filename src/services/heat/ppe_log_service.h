@@ -2,7 +2,6 @@
 
 #include "models/heat/ppe_log.h"
 #include "services/core/ensure_id.h"
-#include "services/core/revision_counter.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,6 +10,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // The worker information and PPE issue records and their handover photos. Blocking and
 // thread-safe: screens run these through runAsync. Nothing is caught: backend failures reach

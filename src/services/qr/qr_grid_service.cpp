@@ -1,8 +1,10 @@
 #include "services/qr/qr_grid_service.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/image/scaled_image.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 
 #include <QDebug>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/qr/qr_grid_item.h"
-#include "services/core/revision_counter.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,6 +9,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // The cards of the QR boards (`qr_grid_items`) and their files (public bucket "qr-files").
 // Blocking; errors of the backend reach the caller unchanged.

@@ -1,6 +1,7 @@
 #include "services/qr/qr_submission_pdf.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/http/image_fetch.h"
 #include "platform/pdf/pdf_document.h"

@@ -1,6 +1,7 @@
 #include "services/qr/qr_submission_service.h"
 
 #include "platform/backend/backend_client.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 
 #include <QDateTime>

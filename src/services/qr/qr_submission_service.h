@@ -1,13 +1,14 @@
 #pragma once
 
 #include "models/qr/qr_submission.h"
-#include "services/core/revision_counter.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // The QR inbox: submissions of one site and board, by month.
 class QrSubmissionService {

@@ -5,6 +5,7 @@
 #include "platform/clock/clock.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/risk/ra_meeting_pdf.h"
 

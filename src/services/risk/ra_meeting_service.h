@@ -2,7 +2,6 @@
 
 #include "models/risk/ra_meeting.h"
 #include "services/core/ensure_id.h"
-#include "services/core/revision_counter.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -11,6 +10,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // Risk-assessment meeting minutes and their child rows. Blocking and thread-safe: screens
 // run these through runAsync. Backend failures are thrown.

@@ -1,9 +1,11 @@
 #include "services/risk/risk_assessment_service.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/object_key.h"
 #include "services/core/auth_service.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/archive/archive_background.h"
 #include "services/risk/ra_regular_pdf.h"

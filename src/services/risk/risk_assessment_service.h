@@ -2,7 +2,6 @@
 
 #include "models/risk/risk_assessment.h"
 #include "services/core/ensure_id.h"
-#include "services/core/revision_counter.h"
 #include "services/risk/ra_excel_parser.h"
 
 #include <QByteArray>
@@ -13,6 +12,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // Risk-assessment headers, lines, initial assessments and the hazard library. Blocking
 // and thread-safe: screens run these through runAsync. Backend failures are thrown.

@@ -1,6 +1,8 @@
 #include "services/routes/site_route_service.h"
 
+#include "platform/backend/auth_client.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/image/scaled_image.h"
 #include "services/core/object_key.h"

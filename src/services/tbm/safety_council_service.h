@@ -2,7 +2,6 @@
 
 #include "models/tbm/safety_council.h"
 #include "services/core/ensure_id.h"
-#include "services/core/revision_counter.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -11,6 +10,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // Safety council minutes and their child rows. Blocking and thread-safe: screens run these
 // through runAsync. Nothing is caught: backend and row-format failures reach the caller.

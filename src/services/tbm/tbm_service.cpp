@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "services/archive/archive_background.h"
 #include "services/core/photo_sheet_service.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/ra_tbm_pdf.h"

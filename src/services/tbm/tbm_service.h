@@ -3,7 +3,6 @@
 #include "models/risk/risk_assessment.h"
 #include "models/tbm/tbm.h"
 #include "services/core/ensure_id.h"
-#include "services/core/revision_counter.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -12,6 +11,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // A stored log's child rows, each list by sort_order.
 struct TbmChildren {

@@ -3,7 +3,6 @@
 #include "models/workplan/work_permit.h"
 #include "models/workplan/work_permit_form.h"
 #include "services/core/ensure_id.h"
-#include "services/core/revision_counter.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -11,6 +10,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // A stored permit's child rows, each list by sort_order.
 struct WorkPermitChildren {

@@ -4,9 +4,11 @@
 #include "services/workplan/work_plan_pdf.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/image/scaled_image.h"
 #include "services/core/object_key.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "platform/async/async.h"
 

@@ -4,7 +4,6 @@
 #include "models/workplan/work_plan.h"
 #include "services/core/ensure_id.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/revision_counter.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -13,6 +12,8 @@
 #include <optional>
 
 namespace veltaro {
+
+class RevisionCounter;
 
 // Work plans (`work_plan_logs`) and their section pictures (bucket `work-plan`). Blocking and
 // thread-safe; nothing here catches: failures reach the caller. Objects are never removed

@@ -1,4 +1,6 @@
+#include "platform/backend/auth_client.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
 #include "platform/clock/clock.h"
 #include "support/fake_http_transport.h"
 #include "support/temp_dir.h"

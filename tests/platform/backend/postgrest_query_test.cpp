@@ -1,4 +1,5 @@
 #include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
 #include "support/fake_http_transport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,7 @@
 #include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
+#include "platform/backend/functions_client.h"
+#include "platform/backend/storage_client.h"
 #include "support/fake_http_transport.h"
 
 #include <gtest/gtest.h>

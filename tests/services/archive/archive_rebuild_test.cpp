@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/embedded/embedded_project.h"
 #include "services/archive/archive_rebuild.h"

@@ -3,6 +3,7 @@
 #include "services/archive/archive_background.h"
 #include "services/archive/document_archive_service.h"
 #include "platform/embedded/embedded_project.h"
+#include "services/core/revision_counter.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"

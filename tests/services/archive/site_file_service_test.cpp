@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend_client.h"
 #include "services/archive/site_file_service.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/http/http_types.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/core/photo_sheet_pdf.h"

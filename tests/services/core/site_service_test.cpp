@@ -1,4 +1,6 @@
 #include "platform/backend/backend_client.h"
+#include "services/core/revision_counter.h"
+#include "services/core/row_writes.h"
 #include "services/core/site_service.h"
 #include "services/core/site_scope.h"
 #include "support/embedded_backend.h"
@@ -89,7 +91,7 @@ TEST_F(SiteServiceTest, SoftDeleteOfNoRowFailsWithoutRaisingTheRevision)
         SiteService::softDelete("00000000-0000-4000-8000-000000000000");
         FAIL();
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), SiteService::noRowChangedMessage);
+        EXPECT_EQ(QString::fromUtf8(e.what()), noRowChangedMessage);
     }
     EXPECT_EQ(SiteService::revision().value(), before);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/archive_registry.h"
 #include "services/archive/doc_source_delete.h"

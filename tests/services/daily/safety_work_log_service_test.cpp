@@ -2,6 +2,7 @@
 
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "support/stored_rows.h"
 #include "work_log_fixture.h"

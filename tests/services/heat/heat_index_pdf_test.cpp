@@ -2,6 +2,7 @@
 
 #include "heat_fixture.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "services/core/photo_sheet_service.h"
 #include "support/fake_system_services.h"
 #include "support/image_bytes.h"

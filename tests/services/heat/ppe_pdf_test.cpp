@@ -2,6 +2,7 @@
 
 #include "heat_fixture.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "support/image_bytes.h"
 #include "support/pdf_tools.h"
 #include "support/stored_rows.h"

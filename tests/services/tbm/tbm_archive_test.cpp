@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/tbm/ra_tbm_pdf.h"
 #include "services/tbm/safety_council_pdf.h"

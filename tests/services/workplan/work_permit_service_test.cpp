@@ -1,6 +1,8 @@
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/workplan/work_permit_service.h"
 #include "support/pdf_tools.h"

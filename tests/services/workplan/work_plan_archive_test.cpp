@@ -1,4 +1,5 @@
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/workplan/work_plan_service.h"

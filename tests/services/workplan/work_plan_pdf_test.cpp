@@ -1,3 +1,4 @@
+#include "platform/backend/storage_client.h"
 #include "services/workplan/work_plan_pdf.h"
 #include "models/workplan/lift_capacity.h"
 #include "models/workplan/wp_sections_doc.h"

@@ -1,4 +1,5 @@
 #include "platform/clock/clock.h"
+#include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/workplan/work_plan_service.h"
 #include "support/image_bytes.h"

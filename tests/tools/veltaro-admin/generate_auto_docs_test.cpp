@@ -1,4 +1,5 @@
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/site_service.h"
 #include "services/daily/safety_work_log_service.h"

@@ -10,6 +10,7 @@
 #include "services/admin/user_admin_service.h"
 #include "services/core/auth_service.h"
 #include "services/core/monitor_service.h"
+#include "services/core/revision_counter.h"
 #include "services/core/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"

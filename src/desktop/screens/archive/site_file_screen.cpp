@@ -8,6 +8,7 @@
 #include "platform/async/together.h"
 #include "services/archive/site_file_service.h"
 #include "services/core/auth_service.h"
+#include "services/core/revision_counter.h"
 #include "services/core/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/text_style.h"

@@ -13,6 +13,8 @@
 
 namespace veltaro {
 
+class RevisionCounter;
+
 // What one ledger's list is told.
 template <typename Record>
 struct CostListSetup {

@@ -5,6 +5,7 @@
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"

@@ -8,6 +8,7 @@
 #include "platform/async/async.h"
 #include "services/core/auth_service.h"
 #include "services/core/monitor_service.h"
+#include "services/core/revision_counter.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/core/site_service.h"
 #include "theme/app_colors.h"

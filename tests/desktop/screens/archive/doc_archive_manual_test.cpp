@@ -2,6 +2,7 @@
 
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/document_archive_service.h"

@@ -4,6 +4,7 @@
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"

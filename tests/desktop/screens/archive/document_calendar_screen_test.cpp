@@ -3,6 +3,7 @@
 #include "desktop/screens/archive/document_calendar_screen.h"
 #include "models/archive/calendar_doc.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"

@@ -1,5 +1,6 @@
 #include "desktop/screens/core/login_screen.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
 #include "platform/embedded/embedded_project.h"
 #include "services/core/auth_service.h"
 #include "support/embedded_backend.h"

@@ -6,6 +6,7 @@
 #include "desktop/screens/core/photo_sheet_tab.h"
 #include "desktop/screens/core/photo_sheet_write.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"

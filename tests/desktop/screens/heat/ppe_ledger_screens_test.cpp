@@ -4,6 +4,7 @@
 #include "desktop/screens/heat/ppe_ledger_write.h"
 #include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
+#include "platform/backend/storage_client.h"
 #include "services/archive/document_archive_service.h"
 #include "services/heat/ppe_pdf.h"
 #include "services/sites/worker_profile_service.h"

@@ -3,6 +3,7 @@
 #include "desktop/screens/sites/site_write_screen.h"
 #include "desktop/widgets/sites/site_approval_settings_dialog.h"
 #include "platform/backend/backend_client.h"
+#include "services/core/row_writes.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
@@ -173,7 +174,7 @@ TEST_F(SiteScreensTest, DeletingASiteAsksAndTheListFollowsTheRevision)
     missing.id = QStringLiteral("00000000-0000-4000-8000-000000000000");
     screen.deleteSite(missing);
     ASSERT_TRUE(test::waitUntil([&] { return toastText(&screen).startsWith(QStringLiteral("삭제 실패: ")); }));
-    EXPECT_TRUE(toastText(&screen).contains(SiteService::noRowChangedMessage));
+    EXPECT_TRUE(toastText(&screen).contains(noRowChangedMessage));
     ASSERT_TRUE(test::waitUntil([&] {
         return !Backend::client().from("error_logs").select().eq("context", QStringLiteral("현장 삭제")).execute().isEmpty();
     }));

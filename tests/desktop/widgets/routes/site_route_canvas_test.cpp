@@ -1,6 +1,7 @@
 #include "desktop/widgets/routes/site_route_canvas.h"
 #include "desktop/widgets/routes/zoom_percent_dialog.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/mouse_events.h"

@@ -5,6 +5,7 @@
 // does a site's list found through the live mark alone (every site's live rows, walked in
 // order). Each list is planned twice: as the program runs (no statistics), and with the
 // statistics ANALYZE keeps for tables of 100,000 rows over 100 sites.
+#include "models/archive/document_archive_row.h"
 #include "services/admin/user_admin_service.h"
 #include "services/archive/calendar_service.h"
 #include "services/archive/doc_file_service.h"

@@ -1,5 +1,6 @@
 #include "models/daily/daily_check.h"
 
+#include "models/core/child_row.h"
 #include "models/core/json_fields.h"
 
 namespace veltaro {
@@ -99,6 +100,11 @@ QJsonObject DailyCheckTemplate::toInsert() const
     out.insert(QStringLiteral("label"), json::orNull(label));
     out.insert(QStringLiteral("sort_order"), sortOrder);
     return out;
+}
+
+DailyCheckItem DailyCheckItem::fromMap(const QJsonObject& row)
+{
+    return rows().read(row);
 }
 
 } // namespace veltaro

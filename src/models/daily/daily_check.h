@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/core/child_row.h"
 #include "models/tbm/tbm.h"
 
 #include <QDate>
@@ -12,6 +11,9 @@
 #include <optional>
 
 namespace veltaro {
+
+template <typename Record>
+class ChildRowSpec;
 
 // The words of the daily safety and patrol check, and the nine questions every check starts
 // with: the editor seeds a new check's typed lines with them, the automatic generator writes
@@ -74,7 +76,7 @@ struct DailyCheckItem {
     int sortOrder = 0;
 
     static const ChildRowSpec<DailyCheckItem>& rows();  // lenient
-    static DailyCheckItem fromMap(const QJsonObject& row) { return rows().read(row); }
+    static DailyCheckItem fromMap(const QJsonObject& row);
     bool isTbmLine() const { return DailyCheck::isTbmLine(category); }
 
     bool operator==(const DailyCheckItem&) const = default;

@@ -1,5 +1,6 @@
 #include "models/heat/heat_index.h"
 
+#include "models/core/child_row.h"
 #include "models/core/json_fields.h"
 
 namespace veltaro {
@@ -71,6 +72,16 @@ const ChildRowSpec<HeatIndexMeasurement>& HeatIndexMeasurement::rows()
                          C::text("action", &M::action), C::text("signature_url", &M::signatureUrl),
                          C::text("capture_url", &M::captureUrl)}};
     return spec;
+}
+
+HeatIndexMeasurement HeatIndexMeasurement::fromMap(const QJsonObject& row)
+{
+    return rows().read(row);
+}
+
+QJsonObject HeatIndexMeasurement::toJson() const
+{
+    return rows().insertMap(*this);
 }
 
 } // namespace veltaro

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/core/child_row.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QJsonObject>
@@ -12,6 +10,9 @@
 #include <optional>
 
 namespace veltaro {
+
+template <typename Record>
+class ChildRowSpec;
 
 // The levels of an apparent temperature, mildest first; the order ranks them wherever
 // levels are compared (a day's highest level).
@@ -71,8 +72,8 @@ struct HeatIndexMeasurement {
     // Strict: a value of another JSON type (a number sent as text) fails the read; any
     // number reads as a double, sort_order keeps its integer part.
     static const ChildRowSpec<HeatIndexMeasurement>& rows();
-    static HeatIndexMeasurement fromMap(const QJsonObject& row) { return rows().read(row); }
-    QJsonObject toJson() const { return rows().insertMap(*this); }
+    static HeatIndexMeasurement fromMap(const QJsonObject& row);
+    QJsonObject toJson() const;
 };
 
 } // namespace veltaro

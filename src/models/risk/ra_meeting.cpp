@@ -1,5 +1,6 @@
 #include "models/risk/ra_meeting.h"
 
+#include "models/core/child_row.h"
 #include "models/core/json_fields.h"
 
 namespace veltaro {
@@ -61,6 +62,26 @@ const ChildRowSpec<RaMeetingAttendee>& RaMeetingAttendee::rows()
                          C::text("signature", &RaMeetingAttendee::signature),
                          C::order(&RaMeetingAttendee::sortOrder)}};
     return spec;
+}
+
+RaMeetingRow RaMeetingRow::fromMap(const QJsonObject& row)
+{
+    return rows().read(row);
+}
+
+QJsonObject RaMeetingRow::toInsert() const
+{
+    return rows().insertMap(*this);
+}
+
+RaMeetingAttendee RaMeetingAttendee::fromMap(const QJsonObject& row)
+{
+    return rows().read(row);
+}
+
+QJsonObject RaMeetingAttendee::toInsert() const
+{
+    return rows().insertMap(*this);
 }
 
 } // namespace veltaro

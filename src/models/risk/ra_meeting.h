@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/core/child_row.h"
-
 #include <QDate>
 #include <QJsonObject>
 #include <QString>
@@ -9,6 +7,9 @@
 #include <optional>
 
 namespace veltaro {
+
+template <typename Record>
+class ChildRowSpec;
 
 // One risk-assessment meeting ("위험성평가 회의록"): a row of ra_meeting_logs. Its hazard
 // rows and attendees are RaMeetingRow and RaMeetingAttendee; its photos are the
@@ -49,8 +50,8 @@ struct RaMeetingRow {
 
     static const ChildRowSpec<RaMeetingRow>& rows();  // lenient
     // Throws json::RowFormatError without id or meeting_id; sort_order keeps its integer part.
-    static RaMeetingRow fromMap(const QJsonObject& row) { return rows().read(row); }
-    QJsonObject toInsert() const { return rows().insertMap(*this); }
+    static RaMeetingRow fromMap(const QJsonObject& row);
+    QJsonObject toInsert() const;
 
     bool operator==(const RaMeetingRow&) const = default;
 };
@@ -67,9 +68,9 @@ struct RaMeetingAttendee {
     int sortOrder = 0;
 
     static const ChildRowSpec<RaMeetingAttendee>& rows();  // lenient
-    static RaMeetingAttendee fromMap(const QJsonObject& row) { return rows().read(row); }
+    static RaMeetingAttendee fromMap(const QJsonObject& row);
     // signature is sent even when null.
-    QJsonObject toInsert() const { return rows().insertMap(*this); }
+    QJsonObject toInsert() const;
 
     bool operator==(const RaMeetingAttendee&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "models/risk/risk_assessment.h"
 
+#include "models/core/child_row.h"
 #include "models/core/json_fields.h"
 
 #include <QJsonArray>
@@ -170,6 +171,26 @@ QJsonObject RaLibraryItem::toInsert() const
 RaWorkType RaWorkType::fromMap(const QJsonObject& row)
 {
     return {json::requiredText(row, "id"), json::text(row, "name")};
+}
+
+RaRegularItem RaRegularItem::fromMap(const QJsonObject& row)
+{
+    return rows().read(row);
+}
+
+QJsonObject RaRegularItem::toInsert() const
+{
+    return rows().insertMap(*this);
+}
+
+RaSusiItem RaSusiItem::fromMap(const QJsonObject& row)
+{
+    return rows().read(row);
+}
+
+QJsonObject RaSusiItem::toInsert() const
+{
+    return rows().insertMap(*this);
 }
 
 } // namespace veltaro

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/core/child_row.h"
-
 #include <QDate>
 #include <QJsonObject>
 #include <QList>
@@ -10,6 +8,9 @@
 #include <optional>
 
 namespace veltaro {
+
+template <typename Record>
+class ChildRowSpec;
 
 // The grade of a hazard from its frequency and severity (each 1 to 3).
 class RaGrade {
@@ -108,9 +109,9 @@ struct RaRegularItem : RaLineFields {
     std::optional<QString> improveMethod;
 
     static const ChildRowSpec<RaRegularItem>& rows();  // lenient
-    static RaRegularItem fromMap(const QJsonObject& row) { return rows().read(row); }
+    static RaRegularItem fromMap(const QJsonObject& row);
     // Every column but id, nulls included.
-    QJsonObject toInsert() const { return rows().insertMap(*this); }
+    QJsonObject toInsert() const;
 
     bool operator==(const RaRegularItem&) const = default;
 };
@@ -123,8 +124,8 @@ struct RaSusiItem : RaLineFields {
     QString susiId;
 
     static const ChildRowSpec<RaSusiItem>& rows();  // lenient
-    static RaSusiItem fromMap(const QJsonObject& row) { return rows().read(row); }
-    QJsonObject toInsert() const { return rows().insertMap(*this); }
+    static RaSusiItem fromMap(const QJsonObject& row);
+    QJsonObject toInsert() const;
 
     bool operator==(const RaSusiItem&) const = default;
 };

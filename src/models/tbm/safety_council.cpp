@@ -1,5 +1,6 @@
 #include "models/tbm/safety_council.h"
 
+#include "models/core/child_row.h"
 #include "models/core/json_fields.h"
 
 #include <QJsonArray>
@@ -117,6 +118,26 @@ const ChildRowSpec<SafetyCouncilAttendee>& SafetyCouncilAttendee::rows()
                          C::text("signature", &SafetyCouncilAttendee::signature),
                          C::order(&SafetyCouncilAttendee::sortOrder)}};
     return spec;
+}
+
+SafetyCouncilExtraRow SafetyCouncilExtraRow::fromMap(const QJsonObject& row)
+{
+    return rows().read(row);
+}
+
+QJsonObject SafetyCouncilExtraRow::toInsert() const
+{
+    return rows().insertMap(*this);
+}
+
+SafetyCouncilAttendee SafetyCouncilAttendee::fromMap(const QJsonObject& row)
+{
+    return rows().read(row);
+}
+
+QJsonObject SafetyCouncilAttendee::toInsert() const
+{
+    return rows().insertMap(*this);
 }
 
 } // namespace veltaro

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/core/child_row.h"
-
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,6 +9,9 @@
 #include <optional>
 
 namespace veltaro {
+
+template <typename Record>
+class ChildRowSpec;
 
 // The answer to one statutory agenda item: what was decided or ordered, and a remark.
 struct CouncilStatutory {
@@ -72,9 +73,9 @@ struct SafetyCouncilExtraRow {
     int sortOrder = 0;
 
     static const ChildRowSpec<SafetyCouncilExtraRow>& rows();  // strict
-    static SafetyCouncilExtraRow fromMap(const QJsonObject& row) { return rows().read(row); }
+    static SafetyCouncilExtraRow fromMap(const QJsonObject& row);
     // log_id, item, content, note (null when none), sort_order.
-    QJsonObject toInsert() const { return rows().insertMap(*this); }
+    QJsonObject toInsert() const;
 
     bool operator==(const SafetyCouncilExtraRow&) const = default;
 };
@@ -91,9 +92,9 @@ struct SafetyCouncilAttendee {
     int sortOrder = 0;
 
     static const ChildRowSpec<SafetyCouncilAttendee>& rows();  // strict
-    static SafetyCouncilAttendee fromMap(const QJsonObject& row) { return rows().read(row); }
+    static SafetyCouncilAttendee fromMap(const QJsonObject& row);
     // log_id, work_type, name, signature (null when none), sort_order.
-    QJsonObject toInsert() const { return rows().insertMap(*this); }
+    QJsonObject toInsert() const;
 
     bool operator==(const SafetyCouncilAttendee&) const = default;
 };

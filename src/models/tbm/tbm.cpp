@@ -1,5 +1,6 @@
 #include "models/tbm/tbm.h"
 
+#include "models/core/child_row.h"
 #include "models/core/json_fields.h"
 
 #include <QJsonValue>
@@ -97,6 +98,36 @@ const ChildRowSpec<TbmAttendee>& TbmAttendee::rows()
                          C::text("work_type", &TbmAttendee::workType), C::text("name", &TbmAttendee::name),
                          C::text("signature", &TbmAttendee::signature, true), C::order(&TbmAttendee::sortOrder)}};
     return spec;
+}
+
+TbmPair TbmPair::fromMap(const QJsonObject& row)
+{
+    return rows().read(row);
+}
+
+QJsonObject TbmPair::toInsert() const
+{
+    return rows().insertMap(*this);
+}
+
+TbmPotential TbmPotential::fromMap(const QJsonObject& row)
+{
+    return rows().read(row);
+}
+
+QJsonObject TbmPotential::toInsert() const
+{
+    return rows().insertMap(*this);
+}
+
+TbmAttendee TbmAttendee::fromMap(const QJsonObject& row)
+{
+    return rows().read(row);
+}
+
+QJsonObject TbmAttendee::toInsert() const
+{
+    return rows().insertMap(*this);
 }
 
 } // namespace veltaro

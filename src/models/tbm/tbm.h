@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/core/child_row.h"
-
 #include <QDate>
 #include <QJsonObject>
 #include <QString>
@@ -10,6 +8,9 @@
 #include <optional>
 
 namespace veltaro {
+
+template <typename Record>
+class ChildRowSpec;
 
 // One tool-box meeting log ("TBM 일지"): a row of tbm_logs. pdf_url belongs to the tablet
 // application, which renders its own PDF; this program reads it and never writes it.
@@ -56,9 +57,9 @@ struct TbmPair {
     int sortOrder = 0;
 
     static const ChildRowSpec<TbmPair>& rows();  // strict
-    static TbmPair fromMap(const QJsonObject& row) { return rows().read(row); }
+    static TbmPair fromMap(const QJsonObject& row);
     // tbm_log_id, susi_item_id, cause, measure, sort_order; nulls as null.
-    QJsonObject toInsert() const { return rows().insertMap(*this); }
+    QJsonObject toInsert() const;
 
     bool operator==(const TbmPair&) const = default;
 };
@@ -74,8 +75,8 @@ struct TbmPotential {
     int sortOrder = 0;
 
     static const ChildRowSpec<TbmPotential>& rows();  // strict
-    static TbmPotential fromMap(const QJsonObject& row) { return rows().read(row); }
-    QJsonObject toInsert() const { return rows().insertMap(*this); }
+    static TbmPotential fromMap(const QJsonObject& row);
+    QJsonObject toInsert() const;
 
     bool operator==(const TbmPotential&) const = default;
 };
@@ -92,9 +93,9 @@ struct TbmAttendee {
     int sortOrder = 0;
 
     static const ChildRowSpec<TbmAttendee>& rows();  // strict
-    static TbmAttendee fromMap(const QJsonObject& row) { return rows().read(row); }
+    static TbmAttendee fromMap(const QJsonObject& row);
     // tbm_log_id, work_type, name, signature (only when held), sort_order.
-    QJsonObject toInsert() const { return rows().insertMap(*this); }
+    QJsonObject toInsert() const;
 
     bool operator==(const TbmAttendee&) const = default;
 };

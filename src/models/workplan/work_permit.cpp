@@ -1,5 +1,6 @@
 #include "models/workplan/work_permit.h"
 
+#include "models/core/child_row.h"
 #include "models/core/json_fields.h"
 #include "models/workplan/work_plan.h"
 
@@ -111,6 +112,36 @@ const ChildRowSpec<WorkPermitManager>& WorkPermitManager::rows()
 QString WorkPermitManager::sealKey() const
 {
     return role == leaderRole ? QStringLiteral("leader") : QStringLiteral("supervisor");
+}
+
+WorkPermitCheck WorkPermitCheck::fromMap(const QJsonObject& row)
+{
+    return rows().read(row);
+}
+
+QJsonObject WorkPermitCheck::toInsert() const
+{
+    return rows().insertMap(*this);
+}
+
+WorkPermitRisk WorkPermitRisk::fromMap(const QJsonObject& row)
+{
+    return rows().read(row);
+}
+
+QJsonObject WorkPermitRisk::toInsert() const
+{
+    return rows().insertMap(*this);
+}
+
+WorkPermitManager WorkPermitManager::fromMap(const QJsonObject& row)
+{
+    return rows().read(row);
+}
+
+QJsonObject WorkPermitManager::toInsert() const
+{
+    return rows().insertMap(*this);
 }
 
 } // namespace veltaro

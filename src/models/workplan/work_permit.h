@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/core/child_row.h"
-
 #include <QDate>
 #include <QJsonObject>
 #include <QMetaType>
@@ -11,6 +9,9 @@
 #include <optional>
 
 namespace veltaro {
+
+template <typename Record>
+class ChildRowSpec;
 
 // One header row of `work_permit_logs`.
 struct WorkPermitLog {
@@ -49,8 +50,8 @@ struct WorkPermitCheck {
     int sortOrder = 0;
 
     static const ChildRowSpec<WorkPermitCheck>& rows();
-    static WorkPermitCheck fromMap(const QJsonObject& row) { return rows().read(row); }
-    QJsonObject toInsert() const { return rows().insertMap(*this); }
+    static WorkPermitCheck fromMap(const QJsonObject& row);
+    QJsonObject toInsert() const;
 };
 
 // One risk line of a permit (`work_permit_risks`).
@@ -65,8 +66,8 @@ struct WorkPermitRisk {
     int sortOrder = 0;
 
     static const ChildRowSpec<WorkPermitRisk>& rows();
-    static WorkPermitRisk fromMap(const QJsonObject& row) { return rows().read(row); }
-    QJsonObject toInsert() const { return rows().insertMap(*this); }
+    static WorkPermitRisk fromMap(const QJsonObject& row);
+    QJsonObject toInsert() const;
 };
 
 // One supervising person of a permit (`work_permit_managers`): "관리감독자" or "작업지휘자".
@@ -86,8 +87,8 @@ struct WorkPermitManager {
     QString sealKey() const;
 
     static const ChildRowSpec<WorkPermitManager>& rows();
-    static WorkPermitManager fromMap(const QJsonObject& row) { return rows().read(row); }
-    QJsonObject toInsert() const { return rows().insertMap(*this); }
+    static WorkPermitManager fromMap(const QJsonObject& row);
+    QJsonObject toInsert() const;
 };
 
 } // namespace veltaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/embedded/password_cost.h"
 #include "platform/embedded/sign_in_throttle.h"
 #include "platform/embedded/sqlite_db.h"
 #include "platform/http/http_types.h"
@@ -12,9 +13,6 @@
 #include <stdexcept>
 
 namespace veltaro::embedded {
-
-// How hard password hashes are to compute. Minimal exists only so tests run fast.
-enum class PasswordCost { Interactive, Minimal };
 
 // Who sent a request, from its verified token.
 struct Caller {

@@ -2,9 +2,11 @@
 
 #include "platform/embedded/access_policy.h"
 #include "platform/embedded/ddl_parser.h"
+#include "platform/embedded/embedded_auth.h"
 #include "platform/embedded/embedded_storage.h"
 #include "platform/embedded/owner_only.h"
 #include "platform/embedded/rest_engine.h"
+#include "platform/embedded/schema.h"
 #include "platform/embedded/schema_cache.h"
 #include "platform/embedded/sqlite_db.h"
 #include "platform/embedded/value_codec.h"
@@ -74,12 +76,12 @@ std::unique_ptr<EmbeddedProject> EmbeddedProject::open(const QString& dataDir, c
                            "PRAGMA case_sensitive_like = ON;");
         project->auth_ = std::make_unique<EmbeddedAuth>(*project->db_, project->loadOrCreateSecret(), options.passwordCost);
         project->auth_->createTables();
-        project->storage_ = std::make_unique<EmbeddedStorage>(project->schema_, *project->db_,
+        project->storage_ = std::make_unique<EmbeddedStorage>(*project->schema_, *project->db_,
                                                               project->dataDir_ + "/" + kStorageFolder);
         project->storage_->createTables();
         project->loadSchemaAndMigrate(options.migrationsDir);
-        project->policy_ = std::make_unique<AccessPolicy>(project->schema_);
-        project->auth_->setBanned([db = project->db_.get(), schema = &project->schema_](const QString& userId) {
+        project->policy_ = std::make_unique<AccessPolicy>(*project->schema_);
+        project->auth_->setBanned([db = project->db_.get(), schema = project->schema_.get()](const QString& userId) {
             const Table* profiles = schema->table("profiles");
             if (!profiles || !profiles->column("deleted_at"))
                 return false;
@@ -88,7 +90,7 @@ std::unique_ptr<EmbeddedProject> EmbeddedProject::open(const QString& dataDir, c
             return deleted->step();
         });
         project->storage_->setPolicy(project->policy_.get());
-        project->rest_ = std::make_unique<RestEngine>(project->schema_, *project->policy_, *project->db_);
+        project->rest_ = std::make_unique<RestEngine>(*project->schema_, *project->policy_, *project->db_);
         makeOwnerOnly(project->dataDir_);  // files made by SQLite or by an older version
         if (options.maxDatabasePages > 0)
             project->db_->exec("PRAGMA max_page_count = " + QByteArray::number(options.maxDatabasePages));
@@ -101,6 +103,8 @@ std::unique_ptr<EmbeddedProject> EmbeddedProject::open(const QString& dataDir, c
     }
     return project;
 }
+
+EmbeddedProject::EmbeddedProject() : schema_(std::make_unique<Schema>()) {}
 
 EmbeddedProject::~EmbeddedProject() = default;
 
@@ -148,7 +152,7 @@ void EmbeddedProject::loadSchemaAndMigrate(const QString& migrationsDir)
         QFile cache(cachePath);
         if (cache.open(QIODevice::ReadOnly)) {
             if (std::optional<Schema> cached = readSchemaCache(cache.readAll(), digest)) {
-                schema_ = *std::move(cached);
+                *schema_ = *std::move(cached);
                 return;
             }
         }
@@ -156,7 +160,7 @@ void EmbeddedProject::loadSchemaAndMigrate(const QString& migrationsDir)
 
     for (const auto& [name, bytes] : migrations) {
         QByteArrayList ddl;
-        DdlParser::apply(QString::fromUtf8(bytes), name, schema_, &ddl);
+        DdlParser::apply(QString::fromUtf8(bytes), name, *schema_, &ddl);
         if (applied.contains(name))
             continue;
         SqliteTransaction transaction(*db_);
@@ -168,7 +172,7 @@ void EmbeddedProject::loadSchemaAndMigrate(const QString& migrationsDir)
         transaction.commit();
     }
     // A cache that cannot be written (a full disk, a folder read only) costs the next start a parse.
-    const QByteArray cache = writeSchemaCache(schema_, digest);
+    const QByteArray cache = writeSchemaCache(*schema_, digest);
     QSaveFile file(cachePath);
     if (!cache.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(cache) == cache.size() && file.commit())
         QFile::setPermissions(cachePath, QFile::ReadOwner | QFile::WriteOwner);
@@ -193,7 +197,7 @@ QString EmbeddedProject::createAccountLocked(const QJsonObject& profile, const Q
     row.insert("id", id);
     row.insert("email", profile.value("email").toString().trimmed().toLower());
     row.insert("is_active", true);
-    const Table* profiles = schema_.table("profiles");
+    const Table* profiles = schema_->table("profiles");
     for (const QString& key : row.keys()) {
         if (!profiles || !profiles->column(key) || row.value(key).isNull())
             row.remove(key);
@@ -244,7 +248,7 @@ QString EmbeddedProject::createAccountChecked(const QString& email, const QStrin
 QJsonObject EmbeddedProject::openAdministratorSession()
 {
     std::lock_guard lock(mutex_);
-    const Table* profiles = schema_.table("profiles");
+    const Table* profiles = schema_->table("profiles");
     if (profiles && profiles->column("role")) {
         QByteArray sql = "SELECT id FROM profiles WHERE role = 'admin'";
         if (profiles->column("deleted_at"))
@@ -307,7 +311,7 @@ HttpResponse EmbeddedProject::authAdminRequest(const HttpRequest& request, const
     SqliteTransaction transaction(*db_);
     auth_->deleteUser(userId);
     // The hosted profiles row goes with its identity (on delete cascade).
-    if (schema_.table("profiles")) {
+    if (schema_->table("profiles")) {
         auto profile = db_->prepare("DELETE FROM profiles WHERE id = ?");
         profile->bind(1, userId);
         profile->step();
@@ -322,7 +326,7 @@ AccessContext EmbeddedProject::accessContext(const Caller& caller)
 {
     AccessContext who;
     who.userId = caller.userId;
-    const Table* profiles = schema_.table("profiles");
+    const Table* profiles = schema_->table("profiles");
     if (!profiles || !profiles->column("role") || !profiles->column("site_id"))
         return who;
     QByteArray sql = "SELECT role, site_id FROM profiles WHERE id = ?";
@@ -370,7 +374,7 @@ HttpResponse EmbeddedProject::functionRequest(const HttpRequest& request, const 
     if (name != "create-user" && name != "reset-password")
         return functionError(404, "알 수 없는 함수입니다: " + name);
     const AccessContext who = accessContext(*caller);
-    if (!schema_.table("profiles") || !(who.admin || (who.siteManager && !who.siteId.isEmpty())))
+    if (!schema_->table("profiles") || !(who.admin || (who.siteManager && !who.siteId.isEmpty())))
         return functionError(403, "계정을 관리할 권한이 없습니다");
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     try {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/embedded/embedded_auth.h"
-#include "platform/embedded/schema.h"
+#include "platform/embedded/password_cost.h"
 #include "platform/http/http_types.h"
 
 #include <QJsonObject>
@@ -16,8 +15,11 @@
 namespace veltaro::embedded {
 class AccessPolicy;
 struct AccessContext;
+struct Caller;
+class EmbeddedAuth;
 class EmbeddedStorage;
 class RestEngine;
+class Schema;
 class SqliteDb;
 } // namespace veltaro::embedded
 
@@ -63,7 +65,7 @@ public:
     QString dataDir() const { return dataDir_; }
     // A token of role anon signed with this installation's secret.
     QByteArray anonKey() const;
-    const embedded::Schema& schema() const { return schema_; }
+    const embedded::Schema& schema() const { return *schema_; }
     const embedded::AccessPolicy& accessPolicy() const { return *policy_; }
 
     // First run: the sign-in page offers to create the first administrator while this is false.
@@ -86,7 +88,7 @@ public:
     QByteArray enableServiceRole();
 
 private:
-    EmbeddedProject() = default;
+    EmbeddedProject();
     void loadSchemaAndMigrate(const QString& migrationsDir);
     QByteArray loadOrCreateSecret();
     HttpResponse dispatch(const HttpRequest& request);
@@ -110,7 +112,7 @@ private:
     QString dataDir_;
     int busyTimeoutMs_ = 1500;
     std::function<void()> onWaitingForLock_;
-    embedded::Schema schema_;
+    std::unique_ptr<embedded::Schema> schema_;
     std::unique_ptr<embedded::AccessPolicy> policy_;
     std::unique_ptr<embedded::SqliteDb> db_;
     std::unique_ptr<embedded::EmbeddedAuth> auth_;

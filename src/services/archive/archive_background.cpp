@@ -2,6 +2,7 @@
 
 #include "platform/async/async.h"
 #include "services/archive/archive_queue.h"
+#include "services/archive/document_archive_service.h"
 
 #include <QDebug>
 

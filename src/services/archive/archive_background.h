@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/archive/document_archive_service.h"
+#include "services/archive/archive_entry.h"
 
 #include <QByteArray>
 

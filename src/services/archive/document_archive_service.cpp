@@ -1,5 +1,6 @@
 #include "services/archive/document_archive_service.h"
 
+#include "models/archive/document_archive_row.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"

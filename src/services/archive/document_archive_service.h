@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/archive/document_archive_row.h"
+#include "services/archive/archive_entry.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -13,6 +13,7 @@
 
 namespace veltaro {
 
+struct DocumentArchiveRow;
 class RevisionCounter;
 
 // What a rebuild did: documents that failed and documents archived.
@@ -20,18 +21,6 @@ struct BackfillResult {
     int fail = 0;
     int ok = 0;
     bool operator==(const BackfillResult&) const = default;
-};
-
-// One archived document: where its PDF belongs and how its archive row reads.
-struct ArchiveEntry {
-    QString docType;       // one of DocumentArchiveService::docTypes(), e.g. "사진대지"
-    QString siteId;
-    QString siteName;
-    QString sourceDocId;   // the id of the document's own row
-    QString title;
-    QDate workDate;
-    // "desktop" or "auto"; empty: an entry already stored keeps its mark, a new one is "desktop"
-    QString source = QStringLiteral("desktop");
 };
 
 // The common archive every document puts its PDF into after a save and leaves when it

@@ -13,17 +13,7 @@ using EnsureId = std::function<QString(const std::function<QString()>& create)>;
 
 // The id a save writes: the row `create` makes when `ensureId` keeps none yet, else the kept
 // one brought up to date by `update` (a row just created needs no update).
-inline QString createOrUpdate(const EnsureId& ensureId, const std::function<QString()>& create,
-                              const std::function<void(const QString& id)>& update)
-{
-    bool created = false;
-    const QString id = ensureId([&] {
-        created = true;
-        return create();
-    });
-    if (!created)
-        update(id);
-    return id;
-}
+QString createOrUpdate(const EnsureId& ensureId, const std::function<QString()>& create,
+                       const std::function<void(const QString& id)>& update);
 
 } // namespace veltaro

@@ -2,7 +2,8 @@
 
 #include "models/core/photo_sheet.h"
 #include "models/core/photo_sheet_item.h"
-#include "services/archive/document_archive_service.h"
+#include "services/archive/archive_entry.h"
+#include "services/core/photo_caption_write.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -15,12 +16,6 @@
 namespace veltaro {
 
 class RevisionCounter;
-
-// A caption to store for one attachment row.
-struct PhotoCaptionWrite {
-    QString itemId;
-    QString caption;
-};
 
 // Photo attachments of any owner record (table photo_sheet_items, bucket photo-sheets)
 // and the standalone photo sheets (table photo_sheets). Blocking and thread-safe:

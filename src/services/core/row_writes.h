@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/core/child_row.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>

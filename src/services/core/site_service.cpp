@@ -3,7 +3,6 @@
 
 #include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
-#include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"

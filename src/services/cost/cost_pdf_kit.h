@@ -3,7 +3,7 @@
 #include "models/cost/cost_attachment.h"
 #include "models/cost/cost_statement.h"
 #include "platform/pdf/pdf_document.h"
-#include "services/archive/document_archive_service.h"
+#include "services/archive/archive_entry.h"
 
 #include <QByteArray>
 #include <QColor>

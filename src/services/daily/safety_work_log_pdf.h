@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/daily/safety_work_log.h"
-#include "services/archive/document_archive_service.h"
+#include "services/archive/archive_entry.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -2,7 +2,7 @@
 
 #include "models/edu/education_log.h"
 #include "models/sites/worker_profile.h"
-#include "services/core/photo_sheet_service.h"
+#include "services/core/photo_caption_write.h"
 
 #include <QByteArray>
 #include <QDateTime>

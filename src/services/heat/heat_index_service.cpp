@@ -8,6 +8,7 @@
 #include "platform/clock/clock.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/photo_sheet_service.h"
 #include "services/core/revision_counter.h"
 #include "services/heat/heat_index_pdf.h"
 #include "services/core/object_key.h"

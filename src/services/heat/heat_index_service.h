@@ -2,7 +2,7 @@
 
 #include "models/heat/heat_index.h"
 #include "services/core/ensure_id.h"
-#include "services/core/photo_sheet_service.h"
+#include "services/core/photo_caption_write.h"
 
 #include <QByteArray>
 #include <QDate>

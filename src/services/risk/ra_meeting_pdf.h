@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/risk/ra_meeting.h"
-#include "services/archive/document_archive_service.h"
 #include "platform/pdf/pdf_document.h"
+#include "services/archive/archive_entry.h"
 
 #include <QByteArray>
 #include <QList>

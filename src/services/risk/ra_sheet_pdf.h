@@ -2,7 +2,7 @@
 
 #include "models/risk/risk_assessment.h"
 #include "platform/pdf/pdf_document.h"
-#include "services/archive/document_archive_service.h"
+#include "services/archive/archive_entry.h"
 
 #include <QList>
 #include <QPair>

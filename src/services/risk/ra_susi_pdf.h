@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/risk/risk_assessment.h"
-#include "services/archive/document_archive_service.h"
+#include "services/archive/archive_entry.h"
 #include "services/risk/ra_sheet_pdf.h"
 
 #include <QByteArray>

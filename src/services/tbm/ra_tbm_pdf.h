@@ -2,7 +2,7 @@
 
 #include "models/core/photo_sheet_item.h"
 #include "models/tbm/tbm.h"
-#include "services/archive/document_archive_service.h"
+#include "services/archive/archive_entry.h"
 #include "services/tbm/tbm_service.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 
 #include "constants/workplan/work_plan_type.h"
 #include "models/workplan/work_plan.h"
-#include "services/archive/document_archive_service.h"
+#include "services/archive/archive_entry.h"
 
 #include <QByteArray>
 #include <QString>

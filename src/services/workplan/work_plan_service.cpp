@@ -3,11 +3,13 @@
 #include "services/archive/archive_background.h"
 #include "services/workplan/work_plan_pdf.h"
 
+#include "models/core/photo_sheet_item.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/image/scaled_image.h"
 #include "services/core/object_key.h"
+#include "services/core/photo_sheet_service.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "platform/async/async.h"

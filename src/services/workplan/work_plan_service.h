@@ -3,7 +3,7 @@
 #include "constants/workplan/work_plan_type.h"
 #include "models/workplan/work_plan.h"
 #include "services/core/ensure_id.h"
-#include "services/core/photo_sheet_service.h"
+#include "services/core/photo_caption_write.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/core/child_row.h"
 #include "models/core/json_fields.h"
 #include "models/risk/ra_meeting.h"
 

@@ -1,7 +1,10 @@
 // The program's own backend client against the embedded project: both sides of the
 // same wire protocol, in-process.
+#include "platform/backend/auth_client.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/functions_client.h"
+#include "platform/backend/storage_client.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
 #include "support/temp_dir.h"

@@ -1,5 +1,6 @@
 #include "services/admin/auto_log_service.h"
 
+#include "models/core/json_fields.h"
 #include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/home_job_scheduler.h"

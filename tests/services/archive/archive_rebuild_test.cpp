@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/archive/document_archive_row.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/archive/document_archive_row.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/document_archive_service.h"
 #include "platform/embedded/embedded_project.h"

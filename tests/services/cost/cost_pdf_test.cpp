@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "models/cost/cost_money.h"
-#include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_statement_archive.h"

@@ -3,7 +3,6 @@
 #include "desktop/pending_page.h"
 #include "desktop/screens/core/desktop_home_screen.h"
 #include "desktop/screens/sites/site_manager_home.h"
-#include "platform/clock/clock.h"
 #include "services/core/home_memo_service.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/screens/archive/doc_archive_screen.h"
+#include "models/archive/document_archive_row.h"
 #include "platform/backend/backend_client.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"

@@ -4,7 +4,6 @@
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "platform/backend/backend_client.h"
-#include "platform/clock/clock.h"
 #include "platform/xlsx/xlsx_writer.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_templates.h"

@@ -3,7 +3,6 @@
 #include "desktop/screens/risk/ra_library_tab.h"
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/risk/ra_kit.h"
-#include "platform/clock/clock.h"
 #include "platform/xlsx/xlsx_writer.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_templates.h"

@@ -5,6 +5,7 @@
 #include "desktop/screens/risk/ra_work_type_tab.h"
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
+#include "models/archive/document_archive_row.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"

@@ -4,6 +4,7 @@
 #include "desktop/screens/tbm/tbm_editor_dialogs.h"
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/risk/susi_pick_dialog.h"
+#include "models/archive/document_archive_row.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"

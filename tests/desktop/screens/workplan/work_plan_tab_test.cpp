@@ -3,6 +3,7 @@
 #include "desktop/screens/workplan/work_plan_tab.h"
 #include "constants/workplan/work_plan_type.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
+#include "models/archive/document_archive_row.h"
 #include "platform/backend/backend_client.h"
 #include "services/archive/document_archive_service.h"
 #include "services/workplan/work_plan_service.h"

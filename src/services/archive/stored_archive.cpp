@@ -1,6 +1,7 @@
 #include "services/archive/stored_archive.h"
 
 #include "constants/workplan/work_plan_type.h"
+#include "models/archive/document_archive_row.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"

@@ -2,6 +2,7 @@
 // stored: once per write, runs of one document one at a time, writes meanwhile folded.
 #include "constants/workplan/work_plan_type.h"
 #include "services/archive/archive_queue.h"
+#include "services/archive/document_archive_service.h"
 #include "services/archive/stored_archive.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/heat/heat_index_service.h"

@@ -1,6 +1,7 @@
 #include "support/stored_rows.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/backend/storage_client.h"
 
 namespace veltaro::test {
 

@@ -5,6 +5,7 @@
 #include "models/daily/safety_work_log.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/accident_free.h"
 #include "services/core/home_memo_service.h"

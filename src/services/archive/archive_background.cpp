@@ -1,6 +1,7 @@
 #include "services/archive/archive_background.h"
 
 #include "platform/async/async.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/document_archive_service.h"
 

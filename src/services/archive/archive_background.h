@@ -1,12 +1,12 @@
 #pragma once
 
-#include "services/archive/archive_entry.h"
-
 #include <QByteArray>
 
 #include <functional>
 
 namespace veltaro {
+
+struct ArchiveEntry;
 
 // Builds a document's PDF and upserts it into the archive, blocking, in turn with the
 // document's other archive runs (ArchiveQueue). With an empty site id nothing is built.

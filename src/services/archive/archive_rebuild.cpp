@@ -2,6 +2,7 @@
 
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "services/archive/archive_entry.h"
 #include "services/core/site_service.h"
 
 #include <QDebug>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/core/site.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 
 #include <QByteArray>

@@ -6,6 +6,7 @@
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/archive_registry.h"

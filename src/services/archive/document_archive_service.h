@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/archive/archive_entry.h"
-
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -13,6 +11,7 @@
 
 namespace veltaro {
 
+struct ArchiveEntry;
 struct DocumentArchiveRow;
 class RevisionCounter;
 

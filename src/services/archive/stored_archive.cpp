@@ -7,6 +7,7 @@
 #include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "services/archive/archive_background.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_pdf.h"

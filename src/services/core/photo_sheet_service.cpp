@@ -5,6 +5,7 @@
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/archive_background.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/stored_archive.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/revision_counter.h"

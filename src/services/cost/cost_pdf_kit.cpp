@@ -8,6 +8,7 @@
 #include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/archive_rebuild.h"
 #include "services/core/photo_sheet_pdf.h"
 

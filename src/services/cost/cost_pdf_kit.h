@@ -3,7 +3,6 @@
 #include "models/cost/cost_attachment.h"
 #include "models/cost/cost_statement.h"
 #include "platform/pdf/pdf_document.h"
-#include "services/archive/archive_entry.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -13,6 +12,10 @@
 
 #include <functional>
 #include <optional>
+
+namespace veltaro {
+struct ArchiveEntry;
+} // namespace veltaro
 
 namespace veltaro::costpdf {
 

@@ -1,6 +1,7 @@
 #include "services/cost/cost_statement_archive.h"
 
 #include "platform/async/async.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/core/site_service.h"
 #include "services/cost/cost_pdf_kit.h"

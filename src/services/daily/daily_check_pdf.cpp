@@ -1,6 +1,7 @@
 #include "services/daily/daily_check_pdf.h"
 
 #include "platform/pdf/pdf_document.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/archive_rebuild.h"
 #include "services/tbm/form_pdf_cells.h"
 

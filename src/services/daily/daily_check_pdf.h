@@ -1,13 +1,14 @@
 #pragma once
 
 #include "models/daily/daily_check.h"
-#include "services/archive/archive_entry.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 namespace veltaro {
+
+struct ArchiveEntry;
 
 // The printed daily safety and patrol check ("일일안전 및 순회점검일지"): basic information,
 // the judged lines grouped as "TBM 반영" and "추가 점검" in a table that continues over pages

@@ -2,6 +2,7 @@
 
 #include "platform/pdf/pdf_document.h"
 #include "services/archive/archive_background.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/tbm/form_pdf_cells.h"
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "models/daily/safety_work_log.h"
-#include "services/archive/archive_entry.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QString>
 
 namespace veltaro {
+
+struct ArchiveEntry;
 
 // The printed safety work log ("안 전 업 무 일 지"): an A4 form of seven sections and the
 // approval block, flowing over as many pages as it needs. Reads the log's date and content

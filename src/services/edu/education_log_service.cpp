@@ -5,6 +5,7 @@
 #include "platform/async/user_errors.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/revision_counter.h"

@@ -7,6 +7,7 @@
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/archive_background.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/revision_counter.h"

@@ -4,6 +4,7 @@
 #include "platform/async/together.h"
 #include "platform/clock/clock.h"
 #include "platform/system/file_names.h"
+#include "services/archive/archive_entry.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/risk/ra_meeting_service.h"
 

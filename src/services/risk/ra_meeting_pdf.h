@@ -2,7 +2,6 @@
 
 #include "models/risk/ra_meeting.h"
 #include "platform/pdf/pdf_document.h"
-#include "services/archive/archive_entry.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,6 +10,8 @@
 #include <optional>
 
 namespace veltaro {
+
+struct ArchiveEntry;
 
 // The printed risk-assessment meeting: an A4 portrait form that flows over as many pages
 // as its tables need, then one page per two photos of the meeting's photo sheet.

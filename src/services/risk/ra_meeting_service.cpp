@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/archive_background.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/risk/risk_assessment.h"
-#include "services/archive/archive_entry.h"
 #include "services/risk/ra_sheet_pdf.h"
 
 #include <QByteArray>
@@ -11,6 +10,8 @@
 #include <optional>
 
 namespace veltaro {
+
+struct ArchiveEntry;
 
 // The regular (yearly) assessment as a landscape A4 table, "위험성평가표 (정기)".
 // Blocking and thread-safe.

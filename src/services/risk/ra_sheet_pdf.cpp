@@ -1,6 +1,7 @@
 #include "services/risk/ra_sheet_pdf.h"
 
 #include "platform/clock/clock.h"
+#include "services/archive/archive_entry.h"
 
 #include <QColor>
 

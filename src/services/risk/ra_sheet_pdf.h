@@ -2,7 +2,6 @@
 
 #include "models/risk/risk_assessment.h"
 #include "platform/pdf/pdf_document.h"
-#include "services/archive/archive_entry.h"
 
 #include <QList>
 #include <QPair>
@@ -12,6 +11,8 @@
 #include <optional>
 
 namespace veltaro {
+
+struct ArchiveEntry;
 
 // The landscape assessment table shared by the regular and the ad-hoc sheet: items grouped
 // by work type, each group cut into chunks by an estimate of the rows' heights, every chunk

@@ -3,6 +3,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
+#include "services/archive/archive_entry.h"
 #include "services/core/object_key.h"
 #include "services/core/auth_service.h"
 #include "services/core/revision_counter.h"

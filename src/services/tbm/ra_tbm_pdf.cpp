@@ -4,6 +4,7 @@
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_document.h"
 #include "platform/async/together.h"
+#include "services/archive/archive_entry.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/tbm/form_pdf_cells.h"

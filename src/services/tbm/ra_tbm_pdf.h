@@ -2,7 +2,6 @@
 
 #include "models/core/photo_sheet_item.h"
 #include "models/tbm/tbm.h"
-#include "services/archive/archive_entry.h"
 #include "services/tbm/tbm_service.h"
 
 #include <QByteArray>
@@ -13,6 +12,8 @@
 #include <optional>
 
 namespace veltaro {
+
+struct ArchiveEntry;
 
 // One attendee line as the editor or the archive holds it.
 struct TbmHandAttendee {

@@ -6,6 +6,7 @@
 #include "constants/tbm/council_agenda.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/pdf/pdf_document.h"
+#include "services/archive/archive_entry.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/tbm/form_pdf_cells.h"
 #include "services/tbm/safety_council_service.h"

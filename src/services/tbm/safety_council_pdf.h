@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/tbm/safety_council.h"
-#include "services/archive/archive_entry.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -11,6 +10,8 @@
 #include <optional>
 
 namespace veltaro {
+
+struct ArchiveEntry;
 
 // The printed safety council minutes ("안 전 보 건 협 의 체 회 의 록"): an A4 form flowing
 // over as many pages as it needs, then one page per two photos of the minutes. Stateless and

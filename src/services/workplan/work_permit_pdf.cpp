@@ -7,6 +7,7 @@
 #include "constants/workplan/work_permit_type.h"
 #include "models/workplan/sign_record.h"
 #include "platform/pdf/pdf_document.h"
+#include "services/archive/archive_entry.h"
 #include "services/tbm/form_pdf_cells.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/workplan/work_permit.h"
-#include "services/archive/archive_entry.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -9,6 +8,8 @@
 #include <QString>
 
 namespace veltaro {
+
+struct ArchiveEntry;
 
 // The printed work permit ("작 업 허 가 서"): title block with the permitted kinds, the dates
 // and three approval seats, then the overview, the grid of the 16 kinds, the managers with

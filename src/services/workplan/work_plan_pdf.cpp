@@ -6,6 +6,7 @@
 #include "platform/clock/clock.h"
 #include "platform/http/image_fetch.h"
 #include "platform/pdf/pdf_document.h"
+#include "services/archive/archive_entry.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/tbm/form_pdf_cells.h"
 

@@ -2,12 +2,13 @@
 
 #include "constants/workplan/work_plan_type.h"
 #include "models/workplan/work_plan.h"
-#include "services/archive/archive_entry.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace veltaro {
+
+struct ArchiveEntry;
 
 // The printed work plan ("작 업 계 획 서"): title block with the three approval seats, the
 // overview and one block per section of the kind, flowing over A4 pages, then the plan's

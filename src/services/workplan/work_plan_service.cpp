@@ -8,6 +8,7 @@
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/image/scaled_image.h"
+#include "services/archive/archive_entry.h"
 #include "services/core/object_key.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/revision_counter.h"

@@ -2,6 +2,7 @@
 
 #include "models/core/json_fields.h"
 #include "platform/clock/clock.h"
+#include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/home_job_scheduler.h"
 #include "services/core/site_service.h"

@@ -1,5 +1,6 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/http/http_types.h"
 #include "services/admin/password_generator.h"
 #include "services/admin/user_admin_service.h"
 #include "services/core/row_writes.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/backend_client.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/calendar_service.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"

@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/archive_registry.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"

@@ -2,6 +2,7 @@
 
 #include "models/archive/document_archive_row.h"
 #include "services/archive/archive_background.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "platform/embedded/embedded_project.h"
 #include "services/core/revision_counter.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/backend_client.h"
+#include "platform/http/http_types.h"
 #include "services/archive/notice_service.h"
 #include "support/embedded_backend.h"
 #include "support/ticking_clock.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/backend_client.h"
+#include "platform/http/http_types.h"
 #include "services/archive/site_file_service.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"

@@ -1,6 +1,7 @@
 #include "services/daily/safety_work_log_auto_attendance.h"
 
 #include "platform/clock/clock.h"
+#include "platform/http/http_types.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "support/archived_pdf.h"
 #include "work_log_fixture.h"

@@ -1,6 +1,7 @@
 #include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
+#include "platform/http/http_types.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/edu/education_log_photo_service.h"

@@ -1,5 +1,6 @@
 #include "models/qr/qr_submission.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/http/http_types.h"
 #include "services/core/row_writes.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"

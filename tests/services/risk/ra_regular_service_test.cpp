@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/backend_client.h"
+#include "platform/http/http_types.h"
 #include "services/core/site_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/embedded_backend.h"

@@ -1,6 +1,7 @@
 #include "services/tbm/safety_council_service.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/http/http_types.h"
 #include "safety_council_fixture.h"
 
 #include <QJsonArray>

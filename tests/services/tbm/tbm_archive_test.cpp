@@ -2,6 +2,7 @@
 
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
+#include "platform/http/http_types.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/revision_counter.h"

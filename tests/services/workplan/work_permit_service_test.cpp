@@ -1,5 +1,6 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
+#include "platform/http/http_types.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/revision_counter.h"

@@ -1,5 +1,6 @@
 #include "desktop/screens/admin/system_monitor_screen.h"
 #include "platform/backend/backend_client.h"
+#include "platform/http/http_types.h"
 #include "support/stored_rows.h"
 #include "theme/app_theme.h"
 #include "widgets/toast.h"

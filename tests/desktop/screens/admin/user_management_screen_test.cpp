@@ -3,6 +3,7 @@
 #include "desktop/screens/admin/user_management_screen.h"
 #include "desktop/widgets/core/side_sheet.h"
 #include "platform/backend/backend_client.h"
+#include "platform/http/http_types.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_service.h"
 #include "support/stored_rows.h"

@@ -6,6 +6,7 @@
 #include "models/archive/document_archive_row.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"

@@ -11,6 +11,7 @@
 #include "desktop/widgets/cost/money_field.h"
 #include "desktop/widgets/cost/step_nav.h"
 #include "desktop/widgets/cost/zoom_image_view.h"
+#include "platform/http/http_types.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_statement_archive.h"
 #include "services/cost/cost_statement_services.h"

@@ -4,6 +4,7 @@
 #include "desktop/widgets/cost/seal_cell.h"
 #include "desktop/widgets/daily/result_chips.h"
 #include "platform/backend/backend_client.h"
+#include "platform/http/http_types.h"
 #include "services/daily/daily_check_pdf.h"
 #include "services/daily/daily_check_service.h"
 #include "services/sites/site_approval_settings_service.h"

@@ -5,6 +5,7 @@
 #include "desktop/widgets/core/output_section_dialog.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
+#include "platform/http/http_types.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_scope.h"
 #include "services/heat/heat_index_pdf.h"

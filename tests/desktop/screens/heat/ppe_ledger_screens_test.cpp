@@ -5,6 +5,8 @@
 #include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
 #include "platform/backend/storage_client.h"
+#include "platform/http/http_types.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/heat/ppe_pdf.h"
 #include "services/sites/worker_profile_service.h"

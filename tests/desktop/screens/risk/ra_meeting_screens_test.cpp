@@ -13,6 +13,7 @@
 #include "platform/http/http_types.h"
 #include "platform/speech/speech_engine.h"
 #include "platform/speech/tbm_tts.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_meeting_service.h"

@@ -8,6 +8,7 @@
 #include "models/archive/document_archive_row.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_regular_pdf.h"

@@ -9,6 +9,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
+#include "platform/http/http_types.h"
 #include "platform/system/print_service.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"

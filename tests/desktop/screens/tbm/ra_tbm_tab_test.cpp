@@ -7,6 +7,7 @@
 #include "models/archive/document_archive_row.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_types.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"
 #include "services/tbm/tbm_service.h"

@@ -37,7 +37,7 @@ endfunction()
 # functions must therefore be unique within their folder (DEVELOPING.md, "Unity builds").
 # -DVELTARO_UNITY_BUILD=OFF compiles every file on its own (to check a file's own includes).
 option(VELTARO_UNITY_BUILD "Compile each folder's sources in batches" ON)
-set(VELTARO_UNITY_BATCH 8)
+set(VELTARO_UNITY_BATCH 8 CACHE STRING "Most sources of one folder compiled in one unit")
 
 function(veltaro_use_unity_build target)
   if(VELTARO_UNITY_BUILD)

@@ -19,8 +19,6 @@ namespace veltaro {
 
 namespace {
 
-const QString kTypeMark = QStringLiteral("/type:");
-
 struct UploadCounts {
     int done = 0;
     int failed = 0;
@@ -70,12 +68,12 @@ void DocArchiveScreen::loadManualForActive()
 
 QList<DocFile> DocArchiveScreen::listedManualFiles() const
 {
-    if (searching() || !activeId_.contains(kTypeMark) || manualFor_ != activeId_)
+    if (searching() || !DocArchiveTree::typeAndMonthOf(activeId_) || manualFor_ != activeId_)
         return {};
     return manualFiles_;
 }
 
-bool DocArchiveScreen::uploadAllowed() const { return canEdit_ && !searching() && activeId_.contains(kTypeMark); }
+bool DocArchiveScreen::uploadAllowed() const { return canEdit_ && !searching() && DocArchiveTree::typeAndMonthOf(activeId_).has_value(); }
 
 
 const QString DocArchiveScreen::manualFileMimeType = QStringLiteral("application/x-veltaro-doc-file");

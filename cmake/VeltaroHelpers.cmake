@@ -32,12 +32,17 @@ function(veltaro_use_qt_widgets_pch target)
 endfunction()
 
 # Most of a compile here is parsing Qt's headers, so the sources of each folder are compiled
-# together, up to eight to a unit (a unity build), which parses them once for the eight. A file
-# added to a folder moves only that folder's units. Names in anonymous namespaces and static
+# together, up to sixteen to a unit (a unity build), which parses them once for the sixteen. A
+# file added to a folder moves only that folder's units. The most included headers are read by
+# nearly every file of the folders that use them, so an edit of one costs a parse per unit, and
+# smaller units cost more, not less (CPU time, compiler cache off, 2026-12-16, the worst header's
+# compiles / all compiles of a clean build: 16 to a unit 983 / 1,768 CPU-s, 8: 1,035 / 1,843,
+# 4: 1,152 / 2,056, 2: 1,305 / 2,443; each file alone 1.9x the clean build's compiles of the
+# platform and domain libraries at 8, and their worst header no cheaper). Names in anonymous namespaces and static
 # functions must therefore be unique within their folder (DEVELOPING.md, "Unity builds").
 # -DVELTARO_UNITY_BUILD=OFF compiles every file on its own (to check a file's own includes).
 option(VELTARO_UNITY_BUILD "Compile each folder's sources in batches" ON)
-set(VELTARO_UNITY_BATCH 8 CACHE STRING "Most sources of one folder compiled in one unit")
+set(VELTARO_UNITY_BATCH 16 CACHE STRING "Most sources of one folder compiled in one unit")
 
 function(veltaro_use_unity_build target)
   if(VELTARO_UNITY_BUILD)

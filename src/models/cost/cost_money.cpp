@@ -35,12 +35,17 @@ QString grouped(double amount)
     return whole < 0 ? QLatin1Char('-') + digits : digits;
 }
 
+QString won(double amount)
+{
+    const QString shown = grouped(amount);
+    return shown == outOfRange ? shown : shown + QStringLiteral("원");
+}
+
 QString wonOrBlank(std::optional<double> amount)
 {
     if (!amount || *amount == 0)
         return {};
-    const QString shown = grouped(*amount);
-    return shown == outOfRange ? shown : shown + QStringLiteral("원");
+    return won(*amount);
 }
 
 double parse(const QString& typed)

@@ -27,7 +27,9 @@ QString rateRefusal(const QString& typed);
 QString yearRefusal(const QString& typed);
 // Why a typed month is refused (1 to 12), or "".
 QString monthRefusal(const QString& typed);
-// An amount as printed and shown: "" for none and 0, else grouped(amount) + "원".
+// grouped(amount) + "원"; outOfRange alone for an amount out of range.
+QString won(double amount);
+// An amount as printed and shown: "" for none and 0, else won(amount).
 QString wonOrBlank(std::optional<double> amount);
 // A typed number: commas removed, ends trimmed, an integer or a decimal; 0 when it is none.
 double parse(const QString& typed);

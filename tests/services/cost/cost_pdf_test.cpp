@@ -123,6 +123,7 @@ TEST(CostMoney, InputsOutOfRangeAreRefusedWithAReason)
     for (const double stored : {1e308, -1e308, 1e16, std::nan("")}) {
         EXPECT_EQ(grouped(stored), "—") << stored;
         EXPECT_EQ(costmoney::wonOrBlank(stored), "—") << stored;
+        EXPECT_EQ(costmoney::won(stored), "—") << stored;
         EXPECT_EQ(costmoney::plainNumber(stored), "—") << stored;
     }
     EXPECT_EQ(grouped(1e15), "1,000,000,000,000,000");
@@ -135,6 +136,8 @@ TEST(CostMoney, FormatsAndParsesAsTheStatementsShowThem)
     for (const auto& [amount, text] : won)
         EXPECT_EQ(costmoney::wonOrBlank(amount), text) << amount;
     EXPECT_EQ(costmoney::wonOrBlank(std::nullopt), "");
+    EXPECT_EQ(costmoney::won(0), "0원");
+    EXPECT_EQ(costmoney::won(-1500.5), "-1,501원");
     EXPECT_EQ(grouped(0), "0");
     EXPECT_EQ(costmoney::parse(" 1,234 "), 1234);
     EXPECT_EQ(costmoney::parse("2.5"), 2.5);

@@ -46,12 +46,6 @@ constexpr int kLineHeight = 46;
 constexpr int kPageWidth = 960;
 constexpr int kCellInset = 4;
 
-QString won(double amount)
-{
-    const QString shown = costmoney::grouped(amount);
-    return shown == costmoney::outOfRange ? shown : shown + QStringLiteral("원");
-}
-
 QLineEdit* lineField(Qt::Alignment alignment)
 {
     auto* field = new QLineEdit;
@@ -536,7 +530,7 @@ double CostDetailPage::subtotal(int group) const
 
 QString CostDetailPage::money(double amount) const
 {
-    return setup_.plainCells || amount != 0 ? won(amount) : QString();
+    return setup_.plainCells || amount != 0 ? costmoney::won(amount) : QString();
 }
 
 void CostDetailPage::refreshSums()
@@ -549,8 +543,8 @@ void CostDetailPage::refreshSums()
         const double sub = subtotal(group.number);
         const bool match = sub == group.recorded;
         grandRecorded += group.recorded;
-        band->subtotal->setText(QStringLiteral("소계 ") + won(sub));
-        band->recorded->setText(setup_.recordedWord + QLatin1Char(' ') + won(group.recorded));
+        band->subtotal->setText(QStringLiteral("소계 ") + costmoney::won(sub));
+        band->recorded->setText(setup_.recordedWord + QLatin1Char(' ') + costmoney::won(group.recorded));
         band->chip->setText(match ? QStringLiteral("정상") : QStringLiteral("불일치"));
         setRole(band->chip, match ? "costChipMatch" : "costChipMismatch");
         setRole(band->head, match ? "costDetailGroup" : "costDetailGroupMismatch");
@@ -563,8 +557,8 @@ void CostDetailPage::refreshSums()
             row->amount->setText(money(line.amount()));
     }
     const bool match = grandSub == grandRecorded;
-    const QString detail = setup_.detailWord + QLatin1Char(' ') + won(grandSub);
-    const QString recorded = setup_.recordedWord + QLatin1Char(' ') + won(grandRecorded);
+    const QString detail = setup_.detailWord + QLatin1Char(' ') + costmoney::won(grandSub);
+    const QString recorded = setup_.recordedWord + QLatin1Char(' ') + costmoney::won(grandRecorded);
     grandText_->setText(detail + QStringLiteral("   ·   ") + recorded);
     setRole(grandText_, match ? "costGrandMatch" : "costGrandMismatch");
     setRole(grandRow_, match ? "costGrandRowMatch" : "costGrandRowMismatch");

@@ -17,7 +17,6 @@
 namespace veltaro {
 
 namespace {
-QString won(double amount) { return costmoney::grouped(amount) + QStringLiteral("원"); }
 } // namespace
 
 const CostLedger& SafetyHealthCostWriteScreen::ledger()
@@ -112,13 +111,13 @@ void SafetyHealthCostWriteScreen::refreshSums()
     double prevSum = 0, monthSum = 0;
     for (int i = 0; i < ShcUsageForm::categories; ++i) {
         const double p = costmoney::parse(prev_[i]->text()), m = costmoney::parse(month_[i]->text());
-        totals_[i]->setText(won(p + m));
+        totals_[i]->setText(costmoney::won(p + m));
         prevSum += p;
         monthSum += m;
     }
-    sums_[0]->setText(won(prevSum));
-    sums_[1]->setText(won(monthSum));
-    sums_[2]->setText(won(prevSum + monthSum));
+    sums_[0]->setText(costmoney::won(prevSum));
+    sums_[1]->setText(costmoney::won(monthSum));
+    sums_[2]->setText(costmoney::won(prevSum + monthSum));
 }
 
 CostUsageEditor::Writes SafetyHealthCostWriteScreen::writes() const

@@ -31,8 +31,6 @@
 namespace veltaro {
 
 namespace {
-const QString kDocType = WorkPermitService::docType;
-constexpr int kRowHeight = 30;
 
 QByteArray pdfOf(const WorkPermitForm& form, const QString& id)
 {
@@ -40,9 +38,9 @@ QByteArray pdfOf(const WorkPermitForm& form, const QString& id)
                                      form.signatures());
 }
 
-QLabel* headCell(const QString& text, int width = 0) { return wpFixedCell(text, "wpHeadLabel", width, kRowHeight); }
+QLabel* headCell(const QString& text, int width = 0) { return wpFixedCell(text, "wpHeadLabel", width, wpRowHeight); }
 
-QLabel* valueCell(const QString& text, int width = 0) { return wpFixedCell(text, "wpCell", width, kRowHeight); }
+QLabel* valueCell(const QString& text, int width = 0) { return wpFixedCell(text, "wpCell", width, wpRowHeight); }
 
 QLineEdit* boundField(QObject* owner, const QString& name, const QString& text, Qt::Alignment align,
                       std::function<void(const QString&)> store)
@@ -81,7 +79,7 @@ WorkPermitWrite::WorkPermitWrite(Site site, std::optional<WorkPermitLog> log, st
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    WpTopBar top = wpTopBar(this, kDocType,
+    WpTopBar top = wpTopBar(this, WorkPermitService::docType,
                             {.back = [this] { leave(); },
                              .copy = [this] { openCopyPicker(); },
                              .tempSave = [this] { tempSave(); },
@@ -219,7 +217,7 @@ QWidget* WorkPermitWrite::buildKinds()
         auto* cell = new QCheckBox(circledNumber(i + 1) + QLatin1Char(' ') + kind.label);
         cell->setObjectName(QStringLiteral("kind_") + kind.key);
         cell->setCursor(Qt::PointingHandCursor);
-        cell->setMinimumHeight(kRowHeight);
+        cell->setMinimumHeight(wpRowHeight);
         setRole(cell, "wpKindCell");
         connect(cell, &QCheckBox::clicked, this, [this, key = kind.key] { toggleKind(key); });
         grid->addWidget(cell, i / 4, i % 4);

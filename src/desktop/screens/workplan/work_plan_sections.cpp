@@ -31,7 +31,6 @@
 namespace veltaro {
 
 namespace {
-constexpr int kRowHeight = 30;
 
 // The label/value pairs of a spec table, two to a row; an odd count ends with an empty pair.
 struct PairCell {
@@ -89,7 +88,7 @@ QWidget* WorkPlanWrite::personTable(const WpSection& section, QWidget* overlay)
     const QStringList rows{QStringLiteral("구 분"), QStringLiteral("성 명"), QStringLiteral("자격/신호"),
                            QStringLiteral("소 속"), QStringLiteral("연 락 처")};
     for (int r = 0; r < rows.size(); ++r)
-        grid->addWidget(wpFixedCell(rows[r], "wpPersonHead", 70, r == 1 ? 46 : kRowHeight), r, 0);
+        grid->addWidget(wpFixedCell(rows[r], "wpPersonHead", 70, r == 1 ? 46 : wpRowHeight), r, 0);
     for (int c = 0; c < 3; ++c) {
         const WpPerson& person = model_.section(key).persons[size_t(c)];
         grid->setColumnStretch(c + 1, 1);

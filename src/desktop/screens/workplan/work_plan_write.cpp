@@ -38,7 +38,7 @@
 namespace veltaro {
 
 namespace {
-const QString kDocType = QStringLiteral("작업계획서");
+const QString kWorkPlanTitle = QStringLiteral("작업계획서");
 const QString kWorkName = QStringLiteral("work_name");
 const QString kWorkPeriod = QStringLiteral("work_period");
 const QString kWorkPlace = QStringLiteral("work_place");
@@ -103,7 +103,7 @@ void WorkPlanWrite::pickKindForNew()
 
 QWidget* WorkPlanWrite::buildTopBar()
 {
-    WpTopBar top = wpTopBar(this, kDocType,
+    WpTopBar top = wpTopBar(this, kWorkPlanTitle,
                             {.back = [this] { leave(); },
                              .copy = [this] { openCopyPicker(); },
                              .tempSave = [this] { tempSave(); },

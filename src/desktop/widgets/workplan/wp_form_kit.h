@@ -43,9 +43,11 @@ QLabel* wpCellLabel(const QString& text, const char* role, int minHeight = 26);
 QGridLayout* wpTableGrid(QWidget* box);
 // The parts stacked without gaps.
 QWidget* wpColumn(std::initializer_list<QWidget*> parts);
+// The height of a table's row of one line.
+constexpr int wpRowHeight = 30;
 // A bordered cell of a table with a centred, wrapped text: a shaded heading ("wpHeadLabel")
 // or a plain value ("wpCell"); a fixed width when given.
-QLabel* wpFixedCell(const QString& text, const char* role, int width = 0, int minHeight = 30);
+QLabel* wpFixedCell(const QString& text, const char* role, int width = 0, int minHeight = wpRowHeight);
 // Form fields of a row's height that write every change into `store`: one line, or a
 // wrapped cell of up to two lines.
 QLineEdit* wpBoundLine(QObject* owner, const QString& text, std::function<void(const QString&)> store,

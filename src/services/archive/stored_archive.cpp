@@ -24,7 +24,6 @@
 #include "services/workplan/work_plan_service.h"
 
 #include <QDebug>
-#include <QHash>
 #include <QJsonArray>
 
 #include <functional>
@@ -74,13 +73,14 @@ std::optional<SavedDocument<Record>> savedDocument(const QString& docType, const
 
 struct StoredRule {
     QString docType;
+    QString photoOwnerType;  // the photo_sheet_items owner type whose photos it prints, if any
     std::function<void(const QString& id)> archive;
 };
 
 QList<StoredRule> storedRules()
 {
     return {
-        {TbmService::docType,
+        {TbmService::docType, PhotoOwnerType::tbm,
          [](const QString& id) {
              const auto saved = savedDocument<TbmLog>(TbmService::docType, TbmLog::table, id);
              if (!saved || saved->record.isDraft)
@@ -88,21 +88,21 @@ QList<StoredRule> storedRules()
              archiveNow([&] { return RaTbmPdf::buildFromStore(saved->record); },
                         saved->keepSiteName(RaTbmPdf::archiveEntry(saved->record)));
          }},
-        {SafetyCouncilPdf::docType,
+        {SafetyCouncilPdf::docType, PhotoOwnerType::safetyCouncil,
          [](const QString& id) {
              const auto saved = savedDocument<SafetyCouncilLog>(SafetyCouncilPdf::docType, SafetyCouncilLog::table, id);
              if (saved)
                  archiveNow([&] { return SafetyCouncilPdf::buildStored(saved->record); },
                             saved->keepSiteName(SafetyCouncilPdf::archiveEntry(saved->record)));
          }},
-        {RaMeetingService::docType,
+        {RaMeetingService::docType, PhotoOwnerType::meeting,
          [](const QString& id) {
              const auto saved = savedDocument<RaMeetingLog>(RaMeetingService::docType, RaMeetingService::logsTable, id);
              if (saved)
                  archiveNow([&] { return RaMeetingPdf::buildStored(saved->record); },
                             saved->keepSiteName(RaMeetingPdf::archiveEntry(saved->record)));
          }},
-        {WorkPlanService::docType,
+        {WorkPlanService::docType, PhotoOwnerType::workPlan,
          [](const QString& id) {
              const auto saved = savedDocument<WorkPlanLog>(WorkPlanService::docType, WorkPlanService::table, id);
              const WorkPlanType* kind = saved ? WorkPlanType::byKey(saved->record.planType) : nullptr;
@@ -110,21 +110,21 @@ QList<StoredRule> storedRules()
                  archiveNow([&] { return WorkPlanPdf::buildBytes(saved->record, *kind); },
                             WorkPlanPdf::archiveEntry(saved->record, saved->entry.siteName));
          }},
-        {HeatIndexService::docType,
+        {HeatIndexService::docType, PhotoOwnerType::heatIndex,
          [](const QString& id) {
              const auto saved =
                  savedDocument<HeatIndexLog>(HeatIndexService::docType, HeatIndexLog::table, id, Deletion::outright);
              if (saved)
                  HeatIndexService::archiveStored(saved->record, saved->entry.siteName);
          }},
-        {PhotoSheetService::docType,
+        {PhotoSheetService::docType, PhotoOwnerType::independent,
          [](const QString& id) {
              const auto saved = savedDocument<PhotoSheet>(PhotoSheetService::docType, PhotoSheetService::sheetsTable, id);
              if (saved)
                  archiveNow([&] { return PhotoSheetPdf::buildBytes(saved->record); },
                             PhotoSheetService::archiveEntry(saved->record));
          }},
-        {EducationLogService::docType,
+        {EducationLogService::docType, QString(),
          [](const QString& id) {
              const auto saved = savedDocument<EducationLog>(EducationLogService::docType, EducationLog::table, id);
              if (saved && !saved->record.isDraft())
@@ -155,15 +155,11 @@ void StoredArchive::refreshSoon(const QString& docType, const QString& docId)
 
 QString StoredArchive::docTypeOfPhotoOwner(const QString& ownerType)
 {
-    static const QHash<QString, QString> types{
-        {PhotoOwnerType::tbm, TbmService::docType},
-        {PhotoOwnerType::safetyCouncil, SafetyCouncilPdf::docType},
-        {PhotoOwnerType::meeting, RaMeetingService::docType},
-        {PhotoOwnerType::workPlan, WorkPlanService::docType},
-        {PhotoOwnerType::heatIndex, HeatIndexService::docType},
-        {PhotoOwnerType::independent, PhotoSheetService::docType},
-    };
-    return types.value(ownerType);
+    if (!ownerType.isEmpty())
+        for (const StoredRule& rule : storedRules())
+            if (rule.photoOwnerType == ownerType)
+                return rule.docType;
+    return {};
 }
 
 } // namespace veltaro

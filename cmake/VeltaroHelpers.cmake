@@ -22,13 +22,22 @@ macro(veltaro_add_child_folders)
   endforeach()
 endmacro()
 
-# Precompiled Qt headers; each library and test target compiles its own copy.
+# Precompiled headers of whole Qt modules (and GoogleTest for the tests); each target compiles
+# its own copy once (about 12 CPU-s). They take the system headers' parse off every unit, which
+# matters most where the code generation is light (the UI at -O1, the tests at -O0), and a
+# project header's edit never rebuilds them. A file still includes what it uses: build with
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check (DEVELOPING.md, "Headers").
 function(veltaro_use_qt_pch target)
   target_precompile_headers(${target} PRIVATE <QtCore/QtCore> <QtGui/QtGui>)
 endfunction()
 
 function(veltaro_use_qt_widgets_pch target)
   target_precompile_headers(${target} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+endfunction()
+
+function(veltaro_use_test_pch target)
+  target_precompile_headers(${target} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>
+    <gtest/gtest.h>)
 endfunction()
 
 # Most of a compile here is parsing Qt's headers, so the sources of each folder are compiled
@@ -80,11 +89,17 @@ function(veltaro_compile_alone target)
   set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
-# Test code is compiled lighter than the program it tests: -O1 with line tables only
-# compiles a widget test in about 70% of the CPU time of -O2 -g, and its object is a quarter
-# of the size, which the link of every test program feels. Backtraces keep their lines.
+# Test code is compiled lighter than the program it tests: at -O0 with line tables only a test
+# unit compiles in about half the CPU time of -O2 -g (with the precompiled headers), and the
+# tests still spend their time in the optimised libraries. Backtraces keep their lines.
 function(veltaro_use_test_flags target)
-  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0;-g1>")
+endfunction()
+
+# The screens spend their time in Qt, not in their own code: -O1 compiles them in about 70 %
+# of the CPU time of -O2 (the start and the editors measured no slower, benchmarks/README.md).
+function(veltaro_use_ui_flags target)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1>")
 endfunction()
 
 # Ninja's moc step only watches the headers it saw on its last run, so a header

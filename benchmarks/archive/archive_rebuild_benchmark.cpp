@@ -8,6 +8,7 @@
 //   (`pdf::FontEmbedding::perDocument`, the way before), run beside it.
 // Prints documents per second.
 // Run: build/benchmarks/archive/veltaro_archive_rebuild_benchmark
+#include "models/core/site.h"
 #include "platform/pdf/pdf_prepared_faces.h"
 #include "ratio_reporter.h"
 #include "services/archive/archive_registry.h"

@@ -5,6 +5,7 @@
 // Printing builds the PDF as the print button does (the print service gets its bytes).
 // Run: build/benchmarks/qr/veltaro_qr_inbox_benchmark
 #include "desktop/screens/qr/qr_store_screen.h"
+#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"

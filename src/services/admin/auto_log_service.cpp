@@ -1,6 +1,7 @@
 #include "services/admin/auto_log_service.h"
 
 #include "models/core/json_fields.h"
+#include "models/core/site.h"
 #include "models/daily/daily_check.h"
 #include "models/daily/safety_work_log.h"
 #include "platform/backend/backend_client.h"

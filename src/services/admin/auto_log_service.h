@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/core/site.h"
 #include "services/core/home_jobs.h"
 
 #include <QDate>
@@ -9,6 +8,8 @@
 #include <optional>
 
 namespace veltaro {
+
+struct Site;
 
 // What one run wrote: a line per stored document ("한빛 현장 2025-03-05 안전업무일지"),
 // and how many rows, special-note syncs and dates failed.

@@ -1,5 +1,6 @@
 #include "services/archive/archive_rebuild.h"
 
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "services/archive/archive_entry.h"
@@ -63,6 +64,8 @@ RebuildRun::RebuildRun(QList<Site> sites) : sites_(std::move(sites))
     for (const Site& site : sites_)
         names_.insert(site.id, site.name);
 }
+
+RebuildRun::~RebuildRun() = default;
 
 QString RebuildRun::siteName(const std::optional<QString>& siteId) const
 {

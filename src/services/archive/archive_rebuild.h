@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/core/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 
@@ -16,11 +15,16 @@
 
 namespace veltaro {
 
+struct Site;
+
 // One run of the archive rebuild: the sites read once at its start, their names, and the
 // two counters. Jobs run one after another on the rebuilding thread.
 class RebuildRun {
 public:
     explicit RebuildRun(QList<Site> sites);
+    ~RebuildRun();
+    RebuildRun(const RebuildRun&) = delete;
+    RebuildRun& operator=(const RebuildRun&) = delete;
 
     // The sites the caller may see (empty when they could not be read).
     const QList<Site>& sites() const { return sites_; }

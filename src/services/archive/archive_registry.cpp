@@ -1,5 +1,6 @@
 #include "services/archive/archive_registry.h"
 
+#include "models/core/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/cost/action_report_service.h"

@@ -1,5 +1,6 @@
 #include "services/core/site_names.h"
 
+#include "models/core/site.h"
 #include "services/core/site_service.h"
 
 namespace veltaro {
@@ -10,6 +11,12 @@ QHash<QString, QString> liveSiteNames()
     for (const Site& site : SiteService::knownUnfiltered())
         names.insert(site.id, site.name);
     return names;
+}
+
+QString siteNameById(const QString& siteId)
+{
+    const std::optional<Site> site = SiteService::getById(siteId);
+    return site ? site->name : QString();
 }
 
 } // namespace veltaro

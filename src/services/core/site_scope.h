@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/core/profile.h"
-#include "models/core/site.h"
 
 #include <QList>
 #include <QObject>
@@ -10,6 +9,8 @@
 #include <optional>
 
 namespace veltaro {
+
+struct Site;
 
 // What the desktop program makes of a role: the administrator ("개발자") picks any site;
 // everybody else works on the one site of their profile.

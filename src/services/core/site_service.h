@@ -1,9 +1,9 @@
 #pragma once
 
-#include "models/core/site.h"
-
+#include <QDate>
 #include <QJsonObject>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 #include <optional>
@@ -11,6 +11,7 @@
 namespace veltaro {
 
 class RevisionCounter;
+struct Site;
 
 // An argument a caller may leave out: nullopt means "not passed", an inner nullopt means
 // "passed as null", which clears the column.

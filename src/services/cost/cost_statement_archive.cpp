@@ -3,7 +3,7 @@
 #include "platform/async/async.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
-#include "services/core/site_service.h"
+#include "services/core/site_names.h"
 #include "services/cost/cost_pdf_kit.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/cost/env_cost_pdf.h"
@@ -19,8 +19,7 @@ QString statementSiteName(const QString& siteId)
 {
     if (siteId.isEmpty())
         return {};
-    const std::optional<Site> site = SiteService::getById(siteId);
-    return site ? site->name : QString();
+    return siteNameById(siteId);
 }
 
 template <typename Statement>

@@ -1,7 +1,7 @@
 #include "services/daily/safety_work_log_auto_attendance.h"
 
 #include "platform/clock/clock.h"
-#include "services/core/site_service.h"
+#include "services/core/site_names.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/tbm/tbm_attendance_service.h"
@@ -40,8 +40,7 @@ void archiveFilled(const QString& siteId, const QDate& day, const QString& siteN
 QString siteNameOf(const QString& siteId)
 {
     try {
-        const std::optional<Site> site = SiteService::getById(siteId);
-        return site ? site->name : QString();
+        return siteNameById(siteId);
     } catch (const std::exception&) {
         return {};
     }

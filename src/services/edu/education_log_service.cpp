@@ -10,7 +10,7 @@
 #include "services/archive/document_archive_service.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
-#include "services/core/site_service.h"
+#include "services/core/site_names.h"
 #include "services/edu/edu_log_pdf.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/sites/worker_profile_service.h"
@@ -121,8 +121,7 @@ void EducationLogService::savePhotos(const QString& id, const QList<PhotoCaption
     QString siteName;
     if (const QString siteId = log.siteId.value_or(QString()); !siteId.isEmpty()) {
         try {
-            if (const std::optional<Site> site = SiteService::getById(siteId))
-                siteName = site->name;
+            siteName = siteNameById(siteId);
         } catch (...) {
             // The entry is archived without the name.
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/calendar_service.h"

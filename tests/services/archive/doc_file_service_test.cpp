@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/http/http_client.h"
 #include "services/archive/doc_file_service.h"

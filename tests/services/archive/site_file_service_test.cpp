@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/site_file_service.h"

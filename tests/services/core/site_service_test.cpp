@@ -1,6 +1,8 @@
+#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
+#include "services/core/site_names.h"
 #include "services/core/site_service.h"
 #include "services/core/site_scope.h"
 #include "support/embedded_backend.h"
@@ -82,6 +84,16 @@ TEST_F(SiteServiceTest, SoftDeleteHidesTheSiteButGetByIdStillFindsIt)
     EXPECT_TRUE(SiteService::getAllUnfiltered().isEmpty());
     ASSERT_TRUE(SiteService::getById(site.id));
     EXPECT_EQ(SiteService::getById(site.id)->name, QStringLiteral("지울 현장"));
+}
+
+TEST_F(SiteServiceTest, ANameByIdFindsADeletedSiteWhileTheLiveNamesLeaveItOut)
+{
+    const Site kept = addSite("남은 현장");
+    const Site gone = addSite("지울 현장");
+    SiteService::softDelete(gone.id);
+    EXPECT_EQ(siteNameById(gone.id), QStringLiteral("지울 현장"));
+    EXPECT_EQ(siteNameById("00000000-0000-4000-8000-000000000000"), QString());
+    EXPECT_EQ(liveSiteNames(), (QHash<QString, QString>{{kept.id, QStringLiteral("남은 현장")}}));
 }
 
 TEST_F(SiteServiceTest, SoftDeleteOfNoRowFailsWithoutRaisingTheRevision)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/embedded/embedded_project.h"

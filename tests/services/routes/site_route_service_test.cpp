@@ -1,3 +1,4 @@
+#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"

@@ -1,3 +1,4 @@
+#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/sites/site_auto_log_service.h"

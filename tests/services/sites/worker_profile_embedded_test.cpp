@@ -1,3 +1,4 @@
+#include "models/core/site.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/site_service.h"

@@ -1,5 +1,6 @@
 #include "services/tbm/ra_tbm_pdf.h"
 
+#include "models/core/site.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/core/photo_sheet_service.h"

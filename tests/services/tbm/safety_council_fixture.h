@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/core/site.h"
 #include "models/tbm/safety_council.h"
 #include "services/core/site_service.h"
 #include "services/tbm/safety_council_service.h"

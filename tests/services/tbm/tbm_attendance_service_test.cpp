@@ -1,5 +1,6 @@
 #include "services/tbm/tbm_attendance_service.h"
 
+#include "models/core/site.h"
 #include "services/tbm/tbm_fixture.h"
 
 #include <gtest/gtest.h>

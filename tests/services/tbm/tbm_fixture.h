@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/core/site.h"
 #include "models/tbm/tbm.h"
 #include "platform/backend/backend_client.h"
 #include "services/core/site_service.h"

@@ -1,5 +1,6 @@
 #include "services/tbm/tbm_service.h"
 
+#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/tbm_fixture.h"

@@ -1,5 +1,6 @@
 #include "desktop/screens/archive/doc_archive_tree.h"
 
+#include "models/core/site.h"
 #include "platform/clock/clock.h"
 #include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"

@@ -2,7 +2,6 @@
 
 #include "models/archive/doc_file.h"
 #include "models/archive/document_archive_row.h"
-#include "models/core/site.h"
 
 #include <QDate>
 #include <QHash>
@@ -16,6 +15,8 @@
 #include <optional>
 
 namespace veltaro {
+
+struct Site;
 
 // One node of the archive tree: a site (level 0), a document type or "기타" (1), a month (2).
 // Ids are stable across reloads, so selection, expansion and ticks survive one.

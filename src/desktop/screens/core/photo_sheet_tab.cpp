@@ -1,6 +1,7 @@
 #include "desktop/screens/core/photo_sheet_tab.h"
 
 #include "desktop/widgets/core/doc_list_setup.h"
+#include "models/core/site.h"
 #include "services/core/photo_sheet_service.h"
 
 namespace veltaro {

@@ -1,6 +1,7 @@
 #include "desktop/screens/core/photo_sheet_write.h"
 
 #include "desktop/widgets/core/doc_output.h"
+#include "models/core/site.h"
 #include "platform/clock/clock.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/photo_sheet_service.h"

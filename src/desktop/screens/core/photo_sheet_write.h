@@ -3,7 +3,6 @@
 #include "desktop/widgets/core/doc_editor.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "models/core/photo_sheet.h"
-#include "models/core/site.h"
 #include "services/core/photo_sheet_pdf.h"
 
 #include <QDate>
@@ -18,6 +17,8 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace veltaro {
+
+struct Site;
 
 // The photo sheet editor: title, date and photos of one sheet. A new sheet's row is
 // inserted as soon as the editor opens so its photos have an owner. Saving writes the

@@ -4,6 +4,7 @@
 #include "desktop/widgets/daily/daily_form_parts.h"
 #include "desktop/widgets/daily/edit_grid.h"
 #include "desktop/widgets/sites/site_attendance_panel.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_layout.h"

@@ -7,6 +7,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/month_list_setup.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
+#include "models/core/site.h"
 #include "platform/clock/clock.h"
 #include "services/core/site_names.h"
 #include "services/core/site_service.h"

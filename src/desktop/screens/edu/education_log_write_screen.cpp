@@ -10,6 +10,7 @@
 #include "desktop/widgets/core/output_section_dialog.h"
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/cost/seal_cell.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/async/user_errors.h"
 #include "platform/clock/clock.h"

@@ -6,6 +6,7 @@
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/image/scaled_image.h"

@@ -7,6 +7,7 @@
 #include "desktop/screens/qr/qr_pick_dialog.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "services/core/site_service.h"
 #include "services/qr/qr_grid_service.h"

@@ -3,6 +3,7 @@
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"

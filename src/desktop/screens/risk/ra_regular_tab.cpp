@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/doc_list_setup.h"
 #include "desktop/widgets/risk/ra_kit.h"
+#include "models/core/site.h"
 #include "services/risk/ra_regular_pdf.h"
 #include "services/risk/risk_assessment_service.h"
 

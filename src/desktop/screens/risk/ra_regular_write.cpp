@@ -4,6 +4,7 @@
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
+#include "models/core/site.h"
 #include "platform/clock/clock.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"

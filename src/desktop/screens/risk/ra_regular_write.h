@@ -1,7 +1,6 @@
 #pragma once
 
 #include "desktop/widgets/core/doc_editor.h"
-#include "models/core/site.h"
 #include "models/risk/risk_assessment.h"
 
 #include <QDate>
@@ -25,6 +24,7 @@ namespace veltaro {
 
 class RaGrowingText;
 class RaScoreChoice;
+struct Site;
 
 // One line of the regular assessment grid: sub-work, hazard, accident type, frequency,
 // severity, their total and grade, measure, owner, checker and the remove button.

@@ -6,6 +6,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "services/risk/ra_susi_pdf.h"

@@ -3,7 +3,6 @@
 #include "desktop/screens/risk/ra_bulk_apply_dialog.h"
 #include "desktop/screens/risk/ra_susi_rows.h"
 #include "desktop/widgets/core/doc_editor.h"
-#include "models/core/site.h"
 #include "models/risk/risk_assessment.h"
 
 #include <QDate>
@@ -23,6 +22,7 @@ class QVBoxLayout;
 namespace veltaro {
 
 class RaBusyLayer;
+struct Site;
 
 // The editor of one ad-hoc assessment. Lines come from the library, an earlier assessment
 // of the site or by hand. "저장" writes the header (kept as soon as it is created, so a retry

@@ -2,6 +2,7 @@
 
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/widgets/core/doc_list_setup.h"
+#include "models/core/site.h"
 #include "services/tbm/ra_tbm_pdf.h"
 #include "services/tbm/tbm_service.h"
 #include "theme/app_colors.h"

@@ -9,6 +9,7 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "models/core/photo_sheet_item.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"

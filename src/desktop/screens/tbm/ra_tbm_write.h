@@ -1,7 +1,6 @@
 #pragma once
 
 #include "desktop/widgets/core/doc_editor.h"
-#include "models/core/site.h"
 #include "models/risk/risk_assessment.h"
 #include "models/tbm/tbm.h"
 #include "services/tbm/tbm_service.h"
@@ -27,6 +26,7 @@ class GrowingTextEdit;
 class HeaderFold;
 class ShcPageNav;
 class SignatureCell;
+struct Site;
 
 // The TBM log editor ("TBM 일지 작성"), laid out like the paper form, with the log's photo
 // sheet on a second page. A new log's row is inserted as a draft as soon as the editor opens;

@@ -11,6 +11,7 @@
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/doc_list_setup.h"
 #include "desktop/widgets/core/doc_output.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"

@@ -4,6 +4,7 @@
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "models/archive/document_archive_row.h"
+#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "services/archive/archive_entry.h"

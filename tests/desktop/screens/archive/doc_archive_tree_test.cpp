@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/screens/archive/doc_archive_tree.h"
+#include "models/core/site.h"
 #include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"
 #include "support/temp_dir.h"

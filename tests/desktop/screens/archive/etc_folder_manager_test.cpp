@@ -3,6 +3,7 @@
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "desktop/screens/archive/etc_folder_manager.h"
 #include "desktop/screens/archive/move_target_dialog.h"
+#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/doc_folder_service.h"

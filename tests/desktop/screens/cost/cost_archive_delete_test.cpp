@@ -2,6 +2,7 @@
 
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "models/archive/document_archive_row.h"
+#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"

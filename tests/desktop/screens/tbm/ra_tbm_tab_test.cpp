@@ -5,6 +5,7 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/form_page_shell.h"
 #include "models/archive/document_archive_row.h"
+#include "models/core/site.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"

@@ -5,6 +5,7 @@
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "models/archive/document_archive_row.h"
+#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"

@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
+#include "models/core/site.h"
 #include "models/tbm/safety_council.h"
 #include "models/tbm/tbm.h"
 #include "platform/backend/backend_client.h"

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QColor;
 class QWidget;
 
 namespace veltaro {
@@ -11,6 +12,9 @@ namespace veltaro {
 // The one application style sheet: every colour, size, radius and text style of the
 // screens, by role (QWidget[role="..."]) or object name, with the colours of AppColors.
 QString appStyleSheet();
+
+// A colour as the style sheets write it: #rrggbb, or #aarrggbb when it is not opaque.
+QString styleSheetColor(const QColor& color);
 
 // Made once per scope and kept; any thread may ask (a start makes its first page's on a
 // worker).

@@ -35,8 +35,6 @@ StyleSpec spec(TextStyle style)
     return {14, 400, AppColors::text, 0};
 }
 
-QString hex(const QColor& c) { return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb); }
-
 QPalette buildPalette()
 {
     QPalette p;
@@ -120,7 +118,7 @@ QFont AppTheme::font(TextStyle style)
 QString AppTheme::textColor(TextStyle style)
 {
     const QColor c = spec(style).color;
-    return c.isValid() ? hex(c) : QStringLiteral("inherit");
+    return c.isValid() ? styleSheetColor(c) : QStringLiteral("inherit");
 }
 
 QString AppTheme::css(TextStyle style)
@@ -128,7 +126,7 @@ QString AppTheme::css(TextStyle style)
     const StyleSpec s = spec(style);
     QString out = QStringLiteral("font-size: %1px; font-weight: %2;").arg(s.size).arg(s.weight);
     if (s.color.isValid())
-        out += QStringLiteral(" color: %1;").arg(hex(s.color));
+        out += QStringLiteral(" color: %1;").arg(styleSheetColor(s.color));
     if (s.letterSpacing > 0)
         out += QStringLiteral(" letter-spacing: %1px;").arg(s.letterSpacing);
     return out;

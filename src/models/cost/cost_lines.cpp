@@ -6,10 +6,6 @@
 
 namespace veltaro {
 
-namespace {
-QJsonValue orNull(const std::optional<double>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
-} // namespace
-
 void CostLineFields::readShared(const QJsonObject& row)
 {
     id = json::requiredText(row, "id");
@@ -29,8 +25,8 @@ QJsonObject CostLineFields::sharedMap(const QString& statementId) const
          usedDate ? QJsonValue(QDateTime(*usedDate, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")))
                   : QJsonValue()},
         {QStringLiteral("description"), json::orNull(description)},
-        {QStringLiteral("unit_price"), orNull(unitPrice)},
-        {QStringLiteral("quantity"), orNull(quantity)},
+        {QStringLiteral("unit_price"), json::orNull(unitPrice)},
+        {QStringLiteral("quantity"), json::orNull(quantity)},
         {QStringLiteral("note"), json::orNull(note)},
     };
 }

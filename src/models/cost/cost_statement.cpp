@@ -57,7 +57,6 @@ double entryAt(const QList<QList<double>>& rows, int row, int column)
         return 0;
     return rows[row][column];
 }
-QJsonValue orNull(const std::optional<double>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
 
 QJsonArray nestedNumbers(const QList<QList<double>>& rows)
 {
@@ -90,11 +89,11 @@ OrderedColumns CostStatementHeader::leadingColumns() const
         {QStringLiteral("project_name"), json::orNull(projectName)},
         {QStringLiteral("address"), json::orNull(address)},
         {QStringLiteral("representative"), json::orNull(representative)},
-        {QStringLiteral("contract_amount"), orNull(contractAmount)},
+        {QStringLiteral("contract_amount"), json::orNull(contractAmount)},
         {QStringLiteral("contract_period"), json::orNull(contractPeriod)},
         {QStringLiteral("client_name"), json::orNull(clientName)},
-        {QStringLiteral("progress_rate"), orNull(progressRate)},
-        {QStringLiteral("appropriated_amount"), orNull(appropriatedAmount)},
+        {QStringLiteral("progress_rate"), json::orNull(progressRate)},
+        {QStringLiteral("appropriated_amount"), json::orNull(appropriatedAmount)},
     };
 }
 

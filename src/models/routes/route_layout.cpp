@@ -1,5 +1,7 @@
 #include "models/routes/route_layout.h"
 
+#include "models/core/json_fields.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -60,11 +62,9 @@ QByteArray objectText(const QList<QPair<QString, QJsonValue>>& fields)
     return out + '}';
 }
 
-QJsonValue orNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
-
 QList<QPair<QString, QJsonValue>> baseFields(const RouteLayout& layout)
 {
-    return {{QStringLiteral("url"), orNull(layout.baseUrl)}, {QStringLiteral("path"), orNull(layout.basePath)}};
+    return {{QStringLiteral("url"), json::orNull(layout.baseUrl)}, {QStringLiteral("path"), json::orNull(layout.basePath)}};
 }
 
 QJsonArray cropArray(const QRectF& crop) { return {crop.x(), crop.y(), crop.width(), crop.height()}; }

@@ -25,7 +25,6 @@ std::optional<QDateTime> timestamp(const QJsonObject& row, const char* key)
     return at.timeSpec() == Qt::LocalTime ? at : at.toLocalTime();
 }
 
-QJsonValue orNull(const std::optional<QString>& value) { return json::orNull(value); }
 } // namespace
 
 SiteRoute SiteRoute::fromMap(const QJsonObject& row)
@@ -49,10 +48,10 @@ QJsonObject SiteRoute::toInsert() const
 {
     QJsonObject row{
         {QStringLiteral("name"), name},
-        {QStringLiteral("base_image_url"), orNull(baseImageUrl)},
-        {QStringLiteral("base_image_path"), orNull(baseImagePath)},
-        {QStringLiteral("result_image_url"), orNull(resultImageUrl)},
-        {QStringLiteral("result_image_path"), orNull(resultImagePath)},
+        {QStringLiteral("base_image_url"), json::orNull(baseImageUrl)},
+        {QStringLiteral("base_image_path"), json::orNull(baseImagePath)},
+        {QStringLiteral("result_image_url"), json::orNull(resultImageUrl)},
+        {QStringLiteral("result_image_path"), json::orNull(resultImagePath)},
         {QStringLiteral("layout"), layout},
     };
     if (siteId)

@@ -7,7 +7,7 @@
 namespace veltaro {
 
 namespace {
-const QString kApproval = QStringLiteral("_approval");
+const QString kSectionsApproval = QStringLiteral("_approval");
 const QString kHeadcount = QStringLiteral("_headcount");
 const QString kItems = QStringLiteral("items");
 const QString kUrl = QStringLiteral("url");
@@ -285,7 +285,7 @@ WpSectionsDoc WpSectionsDoc::defaults(const WorkPlanType& kind) { return read(ki
 WpSectionsDoc WpSectionsDoc::read(const WorkPlanType& kind, const QJsonObject& saved)
 {
     WpSectionsDoc doc;
-    const QJsonObject approval = objectOf(saved.value(kApproval));
+    const QJsonObject approval = objectOf(saved.value(kSectionsApproval));
     for (WpSeat seat : wpSeats) {
         const QJsonValue value = approval.value(seatKey(seat));
         if (value.isObject())
@@ -307,7 +307,7 @@ QJsonObject WpSectionsDoc::write(const WorkPlanType& kind) const
         if (seat(s))
             approval.insert(seatKey(s), seat(s)->toMap());
     if (!approval.isEmpty())
-        out.insert(kApproval, approval);
+        out.insert(kSectionsApproval, approval);
     out.insert(kHeadcount, headcount.trimmed());
     return out;
 }

@@ -21,8 +21,6 @@ namespace veltaro::pdf {
 
 namespace {
 
-constexpr double kEpsilon = 0.01;
-
 struct LaidOutPage {
     Node content;
     PageFormat format;
@@ -66,7 +64,7 @@ void paginateFlow(LayoutContext& ctx, const QList<Node>& blocks, const PageForma
     for (const QList<Node>& segment : segments) {
         Node rest = column(segment);
         while (true) {
-            if (rest->fitsIn(ctx, area.width(), area.height() + kEpsilon)) {
+            if (rest->fitsIn(ctx, area.width(), area.height() + kFitTolerance)) {
                 out({rest, format, false});
                 break;
             }
@@ -185,7 +183,7 @@ void layOutFramed(LayoutContext& ctx, Node content, const PageFormat& format, co
     Node rest = content ? content : gap(0);
     while (true) {
         std::optional<Split> part;
-        if (!rest->fitsIn(ctx, width, height + kEpsilon))
+        if (!rest->fitsIn(ctx, width, height + kFitTolerance))
             part = rest->split(ctx, width, height, true);
         if (!part) {
             out({box(rest, frame), format, true});

@@ -18,6 +18,9 @@ namespace veltaro::pdf {
 
 class DocumentGlyphs;
 
+// A measured height this little over the room left still fits (measuring rounds).
+constexpr double kFitTolerance = 0.01;
+
 // What a node worked out while measuring at one width (shaped text, a scale), kept so
 // that painting at that width does not work it out again.
 struct Shaped {

@@ -6,7 +6,6 @@ namespace veltaro::pdf {
 
 namespace {
 
-constexpr double kEpsilon = 0.01;
 // A row at least this tall (a long remark) breaks across pages rather than moving whole...
 constexpr double kBreakableRow = 96;
 // ...when at least this much of it fits on the page it starts on.
@@ -50,7 +49,7 @@ public:
         for (int r = 0; r < t_.rows.size(); ++r) {
             const double h = rowHeight(ctx, t_.rows[r], widths);
             const bool header = r < t_.headerRows;
-            if (t_.dropRowsThatDoNotFit && !header && y + h > rect.bottom() + kEpsilon)
+            if (t_.dropRowsThatDoNotFit && !header && y + h > rect.bottom() + kFitTolerance)
                 break;
             paintRow(ctx, painter, t_.rows[r], widths, QRectF(rect.left(), y, rect.width(), h));
             y += h;
@@ -66,7 +65,7 @@ public:
         for (int r = 0; r < t_.headerRows; ++r)
             used += rowHeight(ctx, t_.rows[r], widths);
         int end = t_.headerRows;
-        while (end < t_.rows.size() && used + rowHeight(ctx, t_.rows[end], widths) <= available + kEpsilon) {
+        while (end < t_.rows.size() && used + rowHeight(ctx, t_.rows[end], widths) <= available + kFitTolerance) {
             used += rowHeight(ctx, t_.rows[end], widths);
             ++end;
         }
@@ -151,7 +150,7 @@ private:
         bool broken = false;
         for (int c = 0; c < widths.size(); ++c) {
             const Node cell = row.cells.value(c);
-            if (!cell || cell->height(ctx, widths[c]) <= available + kEpsilon) {
+            if (!cell || cell->height(ctx, widths[c]) <= available + kFitTolerance) {
                 head.cells.append(cell);
                 tail.cells.append(cell ? cell->continuation() : nullptr);
                 continue;
@@ -197,7 +196,7 @@ private:
             else
                 slack -= need;
         }
-        if (deficit <= kEpsilon || slack <= kEpsilon)
+        if (deficit <= kFitTolerance || slack <= kFitTolerance)
             return widths;
         const double moved = std::min(deficit, slack);
         for (int c = 0; c < widths.size(); ++c) {

@@ -11,8 +11,8 @@
 namespace veltaro {
 
 namespace {
-QMutex instanceMutex;
-std::shared_ptr<SystemServices>& slot()
+QMutex servicesMutex;
+std::shared_ptr<SystemServices>& servicesSlot()
 {
     static std::shared_ptr<SystemServices> services = std::make_shared<DesktopSystemServices>();
     return services;
@@ -28,14 +28,14 @@ QString ensureFolder(const QString& path)
 
 SystemServices& SystemServices::instance()
 {
-    QMutexLocker lock(&instanceMutex);
-    return *slot();
+    QMutexLocker lock(&servicesMutex);
+    return *servicesSlot();
 }
 
 void SystemServices::setInstance(std::shared_ptr<SystemServices> services)
 {
-    QMutexLocker lock(&instanceMutex);
-    slot() = services ? std::move(services) : std::make_shared<DesktopSystemServices>();
+    QMutexLocker lock(&servicesMutex);
+    servicesSlot() = services ? std::move(services) : std::make_shared<DesktopSystemServices>();
 }
 
 QString DesktopSystemServices::nameFilter(const QStringList& extensions)

@@ -3,7 +3,7 @@
 namespace veltaro {
 
 namespace {
-bool isAsciiLetterOrDigit(QChar c)
+bool isLowerAsciiLetterOrDigit(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
@@ -23,7 +23,7 @@ QString storableExtension(const QString& fileName)
     // Without any "." the whole name counts as its extension (README gives "readme").
     const QString extension = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1).toLower();
     for (const QChar c : extension)
-        if (!isAsciiLetterOrDigit(c))
+        if (!isLowerAsciiLetterOrDigit(c))
             return {};
     return extension;
 }
@@ -35,7 +35,7 @@ QString cleanedExtension(const QString& fileName)
         return {};
     QString cleaned;
     for (const QChar c : fileName.mid(dot + 1))
-        if (isAsciiLetterOrDigit(c.toLower()))
+        if (isLowerAsciiLetterOrDigit(c.toLower()))
             cleaned += c;
     return cleaned;
 }

@@ -4,6 +4,7 @@
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
+#include "services/core/row_columns.h"
 #include "services/core/row_writes.h"
 
 #include <QDebug>
@@ -16,11 +17,8 @@
 namespace veltaro {
 
 namespace {
-const QString kSiteId = QStringLiteral("site_id");
-const QString kDocType = QStringLiteral("doc_type");
 const QString kFolderId = QStringLiteral("folder_id");
 const QString kDocDate = QStringLiteral("doc_date");
-const QString kDeletedAt = QStringLiteral("deleted_at");
 constexpr qsizetype kLongestKeySuffix = 10;
 
 bool isAsciiLetterOrDigit(QChar c)
@@ -41,7 +39,7 @@ QList<DocFile> filesOf(const QJsonArray& rows)
 PostgrestQuery liveDated(const QString& siteId)
 {
     PostgrestQuery query = Backend::client().from(DocFileService::table).select();
-    query.isNull(kDeletedAt).eq(kSiteId, siteId).isNull(kFolderId).notIsNull(kDocDate);
+    query.isNull(column_name::deletedAt).eq(column_name::siteId, siteId).isNull(kFolderId).notIsNull(kDocDate);
     return query;
 }
 
@@ -93,7 +91,7 @@ std::optional<QString> DocFileService::contentTypeFor(const QString& extension)
 
 QList<DocFile> DocFileService::listDatedByType(const QString& docType, const QString& siteId)
 {
-    return filesOf(liveDated(siteId).eq(kDocType, docType).order(kDocDate, true, NullsOrder::Last).execute());
+    return filesOf(liveDated(siteId).eq(column_name::docType, docType).order(kDocDate, true, NullsOrder::Last).execute());
 }
 
 QList<DocFile> DocFileService::listDatedBySite(const QString& siteId)
@@ -107,8 +105,8 @@ DocFile DocFileService::uploadDated(const QByteArray& bytes, const QDate& date, 
     const QString extension = extensionOf(fileName);
     // Dated files are PDFs; the storage names their type from the key.
     return store(bytes, objectKey(siteId, newUuid(), extension), std::nullopt,
-                 {{kSiteId, siteId},
-                  {kDocType, docType},
+                 {{column_name::siteId, siteId},
+                  {column_name::docType, docType},
                   {QStringLiteral("name"), fileName},
                   {QStringLiteral("ext"), extension},
                   {kDocDate, json::wireDate(date)}});
@@ -135,7 +133,7 @@ void DocFileService::moveDate(const QDate& date, const QString& id)
 QList<DocFile> DocFileService::list(const std::optional<QString>& folderId, const QString& siteId)
 {
     PostgrestQuery query = Backend::client().from(table).select();
-    query.isNull(kDeletedAt).eq(kSiteId, siteId).eq(kDocType, etcType);
+    query.isNull(column_name::deletedAt).eq(column_name::siteId, siteId).eq(column_name::docType, etcType);
     folderId ? query.eq(kFolderId, *folderId) : query.isNull(kFolderId);
     return filesOf(query.order(QStringLiteral("created_at"), false, NullsOrder::Last).execute());
 }
@@ -149,8 +147,8 @@ DocFile DocFileService::upload(const QByteArray& bytes, const std::optional<QStr
                                const QString& extension, const std::optional<QString>& folderId,
                                const QString& fileName, const QString& siteId)
 {
-    QJsonObject row{{kSiteId, siteId},
-                    {kDocType, etcType},
+    QJsonObject row{{column_name::siteId, siteId},
+                    {column_name::docType, etcType},
                     {QStringLiteral("name"), fileName},
                     {QStringLiteral("ext"), extension}};
     if (folderId)

@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/doc_file_service.h"
+#include "services/core/row_columns.h"
 #include "services/core/row_writes.h"
 
 #include <QHash>
@@ -14,16 +15,12 @@
 namespace veltaro {
 
 namespace {
-const QString kId = QStringLiteral("id");
-const QString kSiteId = QStringLiteral("site_id");
-const QString kDocType = QStringLiteral("doc_type");
 const QString kParentId = QStringLiteral("parent_id");
-const QString kDeletedAt = QStringLiteral("deleted_at");
 
 PostgrestQuery liveFolders(const QString& columns, const QString& siteId)
 {
     PostgrestQuery query = Backend::client().from(DocFolderService::table).select(columns);
-    query.isNull(kDeletedAt).eq(kSiteId, siteId).eq(kDocType, DocFileService::etcType);
+    query.isNull(column_name::deletedAt).eq(column_name::siteId, siteId).eq(column_name::docType, DocFileService::etcType);
     return query;
 }
 
@@ -48,7 +45,9 @@ QList<DocFolder> DocFolderService::listByParent(const std::optional<QString>& pa
 
 DocFolder DocFolderService::addNested(const QString& name, const std::optional<QString>& parentId, const QString& siteId)
 {
-    QJsonObject row{{kSiteId, siteId}, {kDocType, DocFileService::etcType}, {QStringLiteral("name"), name}};
+    QJsonObject row{{column_name::siteId, siteId},
+                    {column_name::docType, DocFileService::etcType},
+                    {QStringLiteral("name"), name}};
     if (parentId)
         row.insert(kParentId, *parentId);
     return DocFolder::fromMap(Backend::client().from(table).insert(row).select().single());
@@ -80,9 +79,13 @@ void DocFolderService::deleteCascade(const QString& folderId, const QString& sit
     const QSet<QString> ids = subtreeIds(folderId, siteId);
     const QString at = Clock::instance().now().toString(Qt::ISODateWithMs);
     auto& db = Backend::client();
-    db.from(DocFileService::table).update({{kDeletedAt, at}}).in_(QStringLiteral("folder_id"), filterValues(ids)).execute();
+    db.from(DocFileService::table)
+        .update({{column_name::deletedAt, at}})
+        .in_(QStringLiteral("folder_id"), filterValues(ids))
+        .execute();
     const QJsonArray folders =
-        db.from(table).update({{kDeletedAt, at}}).in_(kId, filterValues(ids)).select(kId).execute();
+        db.from(table).update({{column_name::deletedAt, at}}).in_(column_name::id, filterValues(ids)).select(column_name::id)
+            .execute();
     // A folder the rules hide changes nothing; that is no deletion.
     if (folders.isEmpty())
         throw std::runtime_error(noRowChangedMessage.toStdString());

@@ -1,5 +1,6 @@
 #include "services/archive/notice_service.h"
 
+#include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/async/async.h"
 #include "platform/backend/storage_client.h"
@@ -7,6 +8,7 @@
 #include "platform/system/pdf_saver.h"
 #include "services/archive/attachment_key.h"
 #include "services/core/auth_service.h"
+#include "services/core/row_columns.h"
 #include "services/core/row_writes.h"
 
 #include <QDebug>
@@ -21,9 +23,6 @@
 namespace veltaro {
 
 namespace {
-const QString kId = QStringLiteral("id");
-
-QJsonValue orNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
 
 QJsonObject noticeValues(const QString& title, const QString& body, NoticeImportance importance, bool isPinned)
 {
@@ -90,18 +89,18 @@ QString NoticeService::createNotice(const QString& title, const QString& body, N
                                     bool isPinned)
 {
     QJsonObject row = noticeValues(title, body, importance, isPinned);
-    row.insert(QStringLiteral("created_by"), orNull(AuthService::currentUserId()));
+    row.insert(QStringLiteral("created_by"), json::orNull(AuthService::currentUserId()));
     const std::optional<Profile> profile = AuthService::currentProfile();
     row.insert(QStringLiteral("created_by_name"), profile ? QJsonValue(profile->displayName) : QJsonValue());
-    const QJsonObject inserted = Backend::client().from(table).insert(row).select(kId).single();
-    return inserted.value(kId).toString();
+    const QJsonObject inserted = Backend::client().from(table).insert(row).select(column_name::id).single();
+    return inserted.value(column_name::id).toString();
 }
 
 void NoticeService::updateNotice(const QString& noticeId, const QString& title, const QString& body,
                                  NoticeImportance importance, bool isPinned)
 {
     requireChangedRow(Backend::client().from(table).update(noticeValues(title, body, importance, isPinned))
-                          .eq(kId, noticeId).select(kId).execute(),
+                          .eq(column_name::id, noticeId).select(column_name::id).execute(),
                       notUpdatedMessage);
 }
 
@@ -109,7 +108,7 @@ void NoticeService::softDelete(const QString& noticeId)
 {
     const QString nowUtc = Clock::instance().now().toUTC().toString(Qt::ISODateWithMs);
     requireChangedRow(Backend::client().from(table).update({{QStringLiteral("deleted_at"), nowUtc}})
-                          .eq(kId, noticeId).select(kId).execute(),
+                          .eq(column_name::id, noticeId).select(column_name::id).execute(),
                       notDeletedMessage);
 }
 
@@ -134,7 +133,7 @@ void NoticeService::deleteAttachment(const NoticeAttachment& attachment)
     auto& db = Backend::client();
     db.storage().from(bucket).remove({attachment.storagePath});
     // The storage answers a removal the rules refuse with an empty list, so the row decides.
-    requireChangedRow(db.from(attachmentsTable).remove().eq(kId, attachment.id).select(kId).execute(),
+    requireChangedRow(db.from(attachmentsTable).remove().eq(column_name::id, attachment.id).select(column_name::id).execute(),
                       noRowChangedMessage);
 }
 

@@ -1,5 +1,6 @@
 #include "services/archive/site_file_service.h"
 
+#include "models/core/json_fields.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
@@ -7,6 +8,7 @@
 #include "platform/system/file_names.h"
 #include "services/archive/attachment_key.h"
 #include "services/core/revision_counter.h"
+#include "services/core/row_columns.h"
 #include "services/core/row_writes.h"
 
 #include <QDebug>
@@ -20,11 +22,8 @@
 namespace veltaro {
 
 namespace {
-const QString kId = QStringLiteral("id");
 const QString kPostColumns =
     QStringLiteral("*,sites(name),file_categories(name),site_file_attachments(*)");
-
-QJsonValue orNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
 
 QString localNow() { return Clock::instance().now().toString(Qt::ISODateWithMs); }
 
@@ -77,7 +76,7 @@ QList<SiteFilePost> SiteFileService::listPosts(const std::optional<QString>& sit
 
 std::optional<SiteFilePost> SiteFileService::getPost(const QString& postId)
 {
-    const QList<SiteFilePost> posts = postsOf(livePosts().eq(kId, postId).execute());
+    const QList<SiteFilePost> posts = postsOf(livePosts().eq(column_name::id, postId).execute());
     return posts.isEmpty() ? std::nullopt : std::optional(posts.first());
 }
 
@@ -102,17 +101,18 @@ void SiteFileService::addCategory(const QString& name)
 
 void SiteFileService::removeCategory(const QString& categoryId)
 {
-    Backend::client().from(categoriesTable).remove().eq(kId, categoryId).execute();
+    Backend::client().from(categoriesTable).remove().eq(column_name::id, categoryId).execute();
 }
 
 QString SiteFileService::createPost(const QString& siteId, const std::optional<QString>& categoryId,
                                     const QString& title, const std::optional<QString>& content)
 {
     const QJsonObject row{{QStringLiteral("site_id"), siteId},
-                          {QStringLiteral("category_id"), orNull(categoryId)},
+                          {QStringLiteral("category_id"), json::orNull(categoryId)},
                           {QStringLiteral("title"), title},
-                          {QStringLiteral("content"), orNull(content)}};
-    const QString id = Backend::client().from(postsTable).insert(row).select(kId).single().value(kId).toVariant().toString();
+                          {QStringLiteral("content"), json::orNull(content)}};
+    const QString id =
+        Backend::client().from(postsTable).insert(row).select(column_name::id).single().value(column_name::id).toVariant().toString();
     revision().bump();
     return id;
 }
@@ -121,9 +121,9 @@ void SiteFileService::updatePost(const QString& postId, const std::optional<QStr
                                  const QString& title, const std::optional<QString>& content)
 {
     RowWrites::update(postsTable, postId,
-                      {{QStringLiteral("category_id"), orNull(categoryId)},
+                      {{QStringLiteral("category_id"), json::orNull(categoryId)},
                        {QStringLiteral("title"), title},
-                       {QStringLiteral("content"), orNull(content)},
+                       {QStringLiteral("content"), json::orNull(content)},
                        {QStringLiteral("updated_at"), localNow()}});
     revision().bump();
 }
@@ -147,7 +147,7 @@ FileAttachment SiteFileService::uploadAttachment(const QString& postId, const Pi
                           {QStringLiteral("file_name"), file.name},
                           {QStringLiteral("file_path"), key},
                           {QStringLiteral("file_size"), file.size},
-                          {QStringLiteral("mime_type"), orNull(mimeTypeOf(file.name))}};
+                          {QStringLiteral("mime_type"), json::orNull(mimeTypeOf(file.name))}};
     return FileAttachment::fromMap(db.from(attachmentsTable).insert(row).select().single());
 }
 
@@ -161,7 +161,7 @@ void SiteFileService::deleteAttachment(const FileAttachment& attachment)
                              << errorText(std::current_exception());
     }
     // A row the rules keep (not the user's post) is a failure, not a silent success.
-    if (db.from(attachmentsTable).remove().eq(kId, attachment.id).select(kId).execute().isEmpty())
+    if (db.from(attachmentsTable).remove().eq(column_name::id, attachment.id).select(column_name::id).execute().isEmpty())
         throw std::runtime_error(noRowChangedMessage.toStdString());
 }
 

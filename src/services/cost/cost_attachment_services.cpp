@@ -5,6 +5,7 @@
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/attachment_key.h"
+#include "services/core/row_columns.h"
 #include "services/core/row_writes.h"
 #include "services/cost/cost_statement_archive.h"
 
@@ -26,7 +27,6 @@ const CostAttachmentStore envPhotos{QStringLiteral("env_cost_photos"), QStringLi
 } // namespace cost_stores
 
 namespace {
-const QString kId = QStringLiteral("id");
 const QString kSortOrder = QStringLiteral("sort_order");
 const QString kStatementColumn = QStringLiteral("cost_id");
 
@@ -97,7 +97,7 @@ void CostAttachmentService<Record, store>::remove(const Record& record)
                                   + errorText(std::current_exception());
     }
     const QJsonArray removed =
-        Backend::client().from(store.table).remove().eq(kId, record.id).select(kStatementColumn).execute();
+        Backend::client().from(store.table).remove().eq(column_name::id, record.id).select(kStatementColumn).execute();
     archiveStatementsOf(store.docType, removed);
 }
 
@@ -107,7 +107,7 @@ void CostAttachmentService<Record, store>::reorder(const QStringList& ids)
     QJsonArray written;
     for (int i = 0; i < ids.size(); ++i) {
         const QJsonArray changed = Backend::client().from(store.table).update({{kSortOrder, i}})
-                                       .eq(kId, ids[i]).select(kStatementColumn).execute();
+                                       .eq(column_name::id, ids[i]).select(kStatementColumn).execute();
         if (changed.isEmpty()) {
             archiveStatementsOf(store.docType, written);   // the positions written so far print
             throw std::runtime_error((QStringLiteral("sort_order 저장 실패 (id=") + ids[i]
@@ -123,7 +123,7 @@ void CostAttachmentService<Record, store>::updateCaption(const QString& id, cons
     requires std::is_same_v<Record, CostPhoto>
 {
     const QJsonArray changed = Backend::client().from(store.table).update({{QStringLiteral("caption"), caption}})
-                                   .eq(kId, id).select(kStatementColumn).execute();
+                                   .eq(column_name::id, id).select(kStatementColumn).execute();
     if (changed.isEmpty())
         throw std::runtime_error(noRowChangedMessage.toStdString());
     archiveStatementsOf(store.docType, changed);

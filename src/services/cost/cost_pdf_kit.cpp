@@ -158,7 +158,6 @@ QString shown(const std::optional<QString>& text) { return text.value_or(QString
 
 Node infoTable(const CostStatementHeader& s, double rowHeight)
 {
-    const TextStyle labelStyle{.size = bodySize, .bold = true, .align = Qt::AlignCenter};
     const TextStyle valueStyle{.size = bodySize, .align = Qt::AlignCenter};
     const auto label = [&](const QString& text) { return captionCell(text, labelStyle, lightGrey, rowHeight); };
     const auto value = [&](const QString& text) { return cell(text, valueStyle, {}, rowHeight); };

@@ -28,6 +28,8 @@ inline const QColor grey{224, 224, 224};
 inline constexpr double rule = 0.5;
 inline constexpr double bodySize = 9.5;
 inline constexpr double margin = 28;
+// A row's or column's label: bold and centred.
+inline const pdf::TextStyle labelStyle{.size = bodySize, .bold = true, .align = Qt::AlignCenter};
 
 // The sections: 0 usage, 1 detail, 2 evidence files, 3 photo sheet.
 inline const QSet<int> allSections{0, 1, 2, 3};

@@ -7,14 +7,12 @@
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
 #include "services/core/revision_counter.h"
+#include "services/core/row_columns.h"
 #include "services/core/row_writes.h"
 
 namespace veltaro {
 
 namespace {
-const QString kId = QStringLiteral("id");
-const QString kSiteId = QStringLiteral("site_id");
-const QString kDeletedAt = QStringLiteral("deleted_at");
 const QString kYearMonth = QStringLiteral("year_month");
 const QString kCostId = QStringLiteral("cost_id");
 
@@ -34,9 +32,9 @@ QList<Record> listStatements(const QString& table, const std::optional<QStringLi
     if (siteIds && siteIds->isEmpty())
         return {};
     PostgrestQuery query = Backend::client().from(table).select(QStringLiteral("*"));
-    query.isNull(kDeletedAt);
+    query.isNull(column_name::deletedAt);
     if (siteIds)
-        query.in_(kSiteId, FilterValue::listOf(*siteIds));
+        query.in_(column_name::siteId, FilterValue::listOf(*siteIds));
     query.order(kYearMonth, false, NullsOrder::Last).order(QStringLiteral("created_at"), false, NullsOrder::Last);
     return recordsFrom<Record>(query.execute());
 }
@@ -44,7 +42,7 @@ QList<Record> listStatements(const QString& table, const std::optional<QStringLi
 template <typename Record>
 Record statementById(const QString& table, const QString& id)
 {
-    return Record::fromJson(Backend::client().from(table).select().eq(kId, id).single());
+    return Record::fromJson(Backend::client().from(table).select().eq(column_name::id, id).single());
 }
 
 // The site's newest live statement, of one round when given.
@@ -54,7 +52,7 @@ std::optional<Record> latestOf(const QString& table, const QString& siteId, cons
     if (siteId.isEmpty())
         return std::nullopt;
     PostgrestQuery query = Backend::client().from(table).select();
-    query.eq(kSiteId, siteId).isNull(kDeletedAt);
+    query.eq(column_name::siteId, siteId).isNull(column_name::deletedAt);
     if (round)
         query.eq(QStringLiteral("round"), *round);
     const QJsonArray rows = query.order(kYearMonth, false, NullsOrder::Last).limit(1).execute();
@@ -67,7 +65,7 @@ QString createStatement(const QString& table, QJsonObject row)
 {
     const std::optional<QString> user = AuthService::currentUserId();
     row.insert(QStringLiteral("created_by"), user ? QJsonValue(*user) : QJsonValue());
-    return Backend::client().from(table).insert(row).select(kId).single().value(kId).toString();
+    return Backend::client().from(table).insert(row).select(column_name::id).single().value(column_name::id).toString();
 }
 
 void updateStatement(const QString& table, const QString& id, QJsonObject row)

@@ -13,7 +13,6 @@ using namespace costpdf;
 using costmoney::wonOrBlank;
 
 const QString kLegalBasis = QStringLiteral("「건설기술진흥법」 제66조 제3항 및 같은 법 시행규칙 제61조의 3항");
-const TextStyle kLabel{.size = bodySize, .bold = true, .align = Qt::AlignCenter};
 const TextStyle kCentred{.size = bodySize, .align = Qt::AlignCenter};
 
 QColor rowShade(const EnvRow& row) { return row.level == 1 ? grey : row.level == 2 ? lightGrey : QColor(); }
@@ -34,7 +33,7 @@ Node leafTable(const EnvironmentalCost& s)
     t.headerRows = 1;
     QList<Node> header;
     for (const char* name : {"항목", "전회까지", "금회", "누계"})
-        header.append(captionCell(QString::fromUtf8(name), kLabel, paleGrey, 26));
+        header.append(captionCell(QString::fromUtf8(name), labelStyle, paleGrey, 26));
     t.rows.append({header, 26});
     for (const EnvRow& row : envRows()) {
         const bool total = row.label == QStringLiteral("계");
@@ -65,7 +64,7 @@ Node leafTable(const EnvironmentalCost& s)
 Node signTable(const EnvironmentalCost& s)
 {
     Table t = gridTable({Col::fixed(140), Col::flex(1), Col::fixed(90)});
-    t.rows = {{{cell(QStringLiteral("안전보건관리책임자"), kLabel, lightGrey, 42),
+    t.rows = {{{cell(QStringLiteral("안전보건관리책임자"), labelStyle, lightGrey, 42),
                 cell(shown(s.reviewer), {.size = 11, .bold = true, .align = Qt::AlignCenter}), sealCell(s.sealReviewer, 42)},
                42}};
     return table(std::move(t));
@@ -111,7 +110,7 @@ void addDetail(PdfDocument& doc, const QList<EnvCostItem>& lines)
     t.headerRows = 1;
     QList<Node> header;
     for (const char* name : {"항목", "사용일자", "사용내역", "단가", "수량", "금액", "비고"})
-        header.append(captionCell(QString::fromUtf8(name), kLabel, paleGrey, 26));
+        header.append(captionCell(QString::fromUtf8(name), labelStyle, paleGrey, 26));
     t.rows.append({header, 26});
     for (const EnvRow& row : envRows()) {
         if (row.label == QStringLiteral("계"))

@@ -14,7 +14,6 @@ using costmoney::wonOrBlank;
 
 constexpr int kCategories = 9;
 
-const TextStyle kLabel{.size = bodySize, .bold = true, .align = Qt::AlignCenter};
 const TextStyle kValue{.size = bodySize, .align = Qt::AlignCenter};
 const TextStyle kAmount{.size = bodySize, .align = Qt::AlignRight | Qt::AlignVCenter};
 const TextStyle kBoldAmount{.size = bodySize, .bold = true, .align = Qt::AlignRight | Qt::AlignVCenter};
@@ -37,7 +36,7 @@ Node categoryTable(const SafetyHealthCost& s)
     Table t = gridTable({Col::flex(3), Col::flex(2), Col::flex(2), Col::flex(2)});
     t.dropRowsThatDoNotFit = true;
     t.headerRows = 1;
-    const auto header = [](const QString& text) { return cell(text, kLabel, paleGrey, 28); };
+    const auto header = [](const QString& text) { return cell(text, labelStyle, paleGrey, 28); };
     t.rows.append({{header(QStringLiteral("항목")), header(QStringLiteral("전월")), header(QStringLiteral("금월")),
                     header(QStringLiteral("누계"))}});
     double sumPrev = 0, sumMonth = 0;
@@ -49,7 +48,7 @@ Node categoryTable(const SafetyHealthCost& s)
                         figureCell(wonOrBlank(month), kAmount), figureCell(wonOrBlank(prev + month), kAmount)},
                        38});
     }
-    t.rows.append({{cell(QStringLiteral("계"), kLabel, lightGrey, 32),
+    t.rows.append({{cell(QStringLiteral("계"), labelStyle, lightGrey, 32),
                     figureCell(wonOrBlank(sumPrev), kBoldAmount, paleGrey),
                     figureCell(wonOrBlank(sumMonth), kBoldAmount, paleGrey),
                     figureCell(wonOrBlank(sumPrev + sumMonth), kBoldAmount, paleGrey)},
@@ -57,11 +56,11 @@ Node categoryTable(const SafetyHealthCost& s)
     return table(std::move(t));
 }
 
-Node signTable(const SafetyHealthCost& s)
+Node shcSignTable(const SafetyHealthCost& s)
 {
     Table t = gridTable({Col::fixed(120), Col::flex(1), Col::fixed(90)});
     const auto signer = [](const QString& role, const std::optional<QString>& name, const std::optional<QString>& seal) {
-        return TableRow{{cell(role, kLabel, lightGrey, 42), cell(shown(name), {.size = 11, .bold = true, .align = Qt::AlignCenter}),
+        return TableRow{{cell(role, labelStyle, lightGrey, 42), cell(shown(name), {.size = 11, .bold = true, .align = Qt::AlignCenter}),
                          sealCell(seal, 42)},
                         42};
     };
@@ -70,10 +69,10 @@ Node signTable(const SafetyHealthCost& s)
     return table(std::move(t));
 }
 
-Node usagePage(const SafetyHealthCost& s)
+Node shcUsagePage(const SafetyHealthCost& s)
 {
     return column({title(costmoney::titleYearMonth(s.yearMonth) + QStringLiteral(" 산업안전보건관리비 사용내역서")), gap(12),
-                   infoTable(s, 26), gap(10), flexible(categoryTable(s)), gap(10), signTable(s)});
+                   infoTable(s, 26), gap(10), flexible(categoryTable(s)), gap(10), shcSignTable(s)});
 }
 
 QList<TableRow> categoryRows(const SafetyHealthCost& s, int n, const QList<SafetyHealthCostItem>& lines)
@@ -100,14 +99,14 @@ QList<TableRow> categoryRows(const SafetyHealthCost& s, int n, const QList<Safet
     return rows;
 }
 
-void addDetail(PdfDocument& doc, const SafetyHealthCost& s, const QList<SafetyHealthCostItem>& lines)
+void addShcDetail(PdfDocument& doc, const SafetyHealthCost& s, const QList<SafetyHealthCostItem>& lines)
 {
     Table t = gridTable({Col::flex(2.4), Col::fixed(48), Col::flex(3), Col::flex(1.4), Col::fixed(36), Col::flex(1.6),
                          Col::flex(1.4)});
     t.headerRows = 1;
     QList<Node> header;
     for (const char* name : {"항목", "사용일자", "사용내역", "단가", "수량", "금액", "비고"})
-        header.append(captionCell(QString::fromUtf8(name), kLabel, paleGrey, 28));
+        header.append(captionCell(QString::fromUtf8(name), labelStyle, paleGrey, 28));
     t.rows.append({header, 28});
     for (int n = 1; n <= kCategories; ++n) {
         QList<SafetyHealthCostItem> ofCategory;
@@ -127,9 +126,9 @@ QByteArray SafetyHealthCostPdf::build(const SafetyHealthCost& statement, const s
 {
     return assemble(
         {.photoTitle = QStringLiteral("산업안전보건관리비 사진대지"),
-         .usage = [&](PdfDocument& doc) { doc.addPage(usagePage(statement), PageFormat::a4Portrait(margin)); },
+         .usage = [&](PdfDocument& doc) { doc.addPage(shcUsagePage(statement), PageFormat::a4Portrait(margin)); },
          .detail = [&](PdfDocument& doc) {
-             addDetail(doc, statement, id ? SafetyHealthCostService::listItems(*id) : QList<SafetyHealthCostItem>());
+             addShcDetail(doc, statement, id ? SafetyHealthCostService::listItems(*id) : QList<SafetyHealthCostItem>());
          },
          .proofs = [&] { return id ? SafetyHealthCostProofService::list(*id) : QList<CostProof>(); },
          .photos = [&] { return id ? SafetyHealthCostPhotoService::list(*id) : QList<CostPhoto>(); }},

@@ -6,12 +6,9 @@ namespace veltaro::edupdf {
 using namespace pdf;
 
 namespace {
-constexpr double kLine = 0.6;
-const QColor kFill(240, 240, 240);
 const double kPledgeLabel = mm(30);
 constexpr int kSheetRows = 20;
 
-QString shown(const std::optional<QString>& text) { return text.value_or(QString()); }
 QString dateText(const std::optional<QDate>& date) { return date ? date->toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
 
 Node title(const QString& text, double size = 16)
@@ -41,8 +38,8 @@ Node rosterCell(Node content, bool rightLine, bool heading)
 {
     Border border;
     if (rightLine)
-        border.right = {kLine, Qt::black};
-    return box(std::move(content), {.padding = Edges::all(1), .border = border, .fill = heading ? kFill : QColor()});
+        border.right = {ruleWidth, Qt::black};
+    return box(std::move(content), {.padding = Edges::all(1), .border = border, .fill = heading ? labelFill : QColor()});
 }
 
 QList<RowItem> rosterLine(const QList<Node>& left, const QList<Node>& right, bool heading)
@@ -76,18 +73,18 @@ Node roster(const QList<WorkerProfile>& attendees, int startNo, const PrintData&
     const QList<Node> headings{text(QStringLiteral("번호"), head), text(QStringLiteral("업체/직종"), head),
                                text(QStringLiteral("성명"), head), text(QStringLiteral("서명"), head)};
     QList<Node> lines{box(row(rosterLine(headings, headings, true)),
-                          {.border = Border::all(kLine), .height = mm(6.5)})};
+                          {.border = Border::all(ruleWidth), .height = mm(6.5)})};
     for (int r = 0; r < kSheetRows; ++r) {
         const WorkerProfile* left = r < attendees.size() ? &attendees[r] : nullptr;
         const WorkerProfile* right = r + kSheetRows < attendees.size() ? &attendees[r + kSheetRows] : nullptr;
         Border border;
         if (r < kSheetRows - 1)
-            border.bottom = {kLine, Qt::black};
+            border.bottom = {ruleWidth, Qt::black};
         lines << expanded(box(row(rosterLine(rosterHalf(left, startNo + r, data),
                                              rosterHalf(right, startNo + r + kSheetRows, data), false)),
                               {.border = border, .minHeight = 14}));
     }
-    return box(column(lines), {.border = Border::all(kLine)});
+    return box(column(lines), {.border = Border::all(ruleWidth)});
 }
 
 const QStringList kPledgeLines{
@@ -183,7 +180,7 @@ Node particulars(const EducationLog& log, const WorkerProfile* attendee, const s
     const QString trade = attendee ? (attendee->trade ? *attendee->trade : shown(log.workType)) : QString();
     Table t;
     t.columns = {Col::fixed(kPledgeLabel), Col::flex(1), Col::fixed(kPledgeLabel), Col::flex(1)};
-    t.grid = Border::all(kLine);
+    t.grid = Border::all(ruleWidth);
     const auto plRow = [&](const QString& l1, const QString& v1, const QString& l2, Node v2) {
         t.rows.append({{labelBox(l1), valueCell(v1), labelBox(l2), std::move(v2)}});
     };
@@ -274,7 +271,7 @@ QList<EvidenceEntry> evidenceEntries(const WorkerProfile& attendee)
 QList<QList<Node>> evidencePages(const WorkerProfile& attendee, const PrintData& data)
 {
     const QList<EvidenceEntry> entries = evidenceEntries(attendee);
-    const BoxStyle cellFrame{.padding = Edges::all(4), .border = Border::all(kLine)};
+    const BoxStyle cellFrame{.padding = Edges::all(4), .border = Border::all(ruleWidth)};
     const auto cell = [&](qsizetype i) {
         if (i >= entries.size())
             return box(emptyBox(cellFrame), {.padding = Edges::all(2)});

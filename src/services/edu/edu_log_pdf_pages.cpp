@@ -6,28 +6,26 @@ namespace veltaro::edupdf {
 
 using namespace pdf;
 
-namespace {
-const QColor kFill(240, 240, 240);
-const QColor kGreyText(158, 158, 158);
-constexpr double kLine = 0.6;
-const double kCellMin = mm(5.5);
-
 QString shown(const std::optional<QString>& text) { return text.value_or(QString()); }
 
-BorderSide line() { return {kLine, Qt::black}; }
+namespace {
+const QColor kGreyText(158, 158, 158);
+const double kCellMin = mm(5.5);
+
+BorderSide line() { return {ruleWidth, Qt::black}; }
 
 Table gridOf(QList<Col> columns)
 {
     Table t;
     t.columns = std::move(columns);
-    t.grid = Border::all(kLine);
+    t.grid = Border::all(ruleWidth);
     return t;
 }
 
 Node infoLabel(const QString& text)
 {
     return box(pdf::text(text, {.size = 7.5, .bold = true, .align = Qt::AlignCenter}),
-               {.padding = Edges::all(2), .fill = kFill, .minHeight = kCellMin});
+               {.padding = Edges::all(2), .fill = labelFill, .minHeight = kCellMin});
 }
 
 Node infoValue(const QString& text)
@@ -47,13 +45,13 @@ Node approvalBox(const EducationLog& log)
     const TextStyle head{.size = 8, .bold = true, .align = Qt::AlignCenter};
     Table seats = gridOf({Col::fixed(mm(18)), Col::fixed(mm(18)), Col::fixed(mm(18))});
     seats.rows = {
-        {{box(text(QStringLiteral("작성"), head), {.fill = kFill}), box(text(QStringLiteral("검토"), head), {.fill = kFill}),
-          box(text(QStringLiteral("승인"), head), {.fill = kFill})},
+        {{box(text(QStringLiteral("작성"), head), {.fill = labelFill}), box(text(QStringLiteral("검토"), head), {.fill = labelFill}),
+          box(text(QStringLiteral("승인"), head), {.fill = labelFill})},
          mm(7)},
         {{gap(0), seal(log.sealSafety, log.reviewerSafety), seal(log.sealManager, log.reviewerManager)}, mm(16)},
     };
     const Node vertical = box(text(QStringLiteral("결\n재"), head),
-                              {.border = Border::all(kLine), .fill = kFill, .height = mm(23)});
+                              {.border = Border::all(ruleWidth), .fill = labelFill, .height = mm(23)});
     return row({fixedItem(vertical, mm(7)), fixedItem(table(seats), 3 * mm(18))}, CrossAlign::start);
 }
 
@@ -101,7 +99,7 @@ Node contentGrid(const QList<ContentRow>& rows)
         if (r.isHeader)
             grid.rows.append({{box(text(r.text, {.size = 8, .bold = true, .lineSpacing = 0.5,
                                                  .align = Qt::AlignLeft | Qt::AlignVCenter}),
-                                   {.padding = Edges::symmetric(5, 2.5), .fill = kFill})}});
+                                   {.padding = Edges::symmetric(5, 2.5), .fill = labelFill})}});
         else
             grid.rows.append({{box(text(QStringLiteral("○ ") + r.text,
                                         {.size = 8.5, .lineSpacing = 0.5, .align = Qt::AlignLeft | Qt::AlignVCenter}),
@@ -130,7 +128,7 @@ Node remarkRow(const QString& hours)
 {
     Table t = gridOf({Col::fixed(mm(22)), Col::flex(1)});
     t.rows.append({{box(text(QStringLiteral("비고"), {.size = 8, .bold = true, .align = Qt::AlignCenter}),
-                        {.padding = Edges::all(2), .fill = kFill, .minHeight = kCellMin}),
+                        {.padding = Edges::all(2), .fill = labelFill, .minHeight = kCellMin}),
                     box(text(hours, {.size = 7.5, .lineSpacing = 0.5, .align = Qt::AlignLeft | Qt::AlignVCenter}),
                         {.padding = Edges::symmetric(4, 2), .minHeight = kCellMin})}});
     return table(t);
@@ -175,13 +173,13 @@ const QString kSpecialBasis = QStringLiteral("산업안전보건법 제29조제3
 Node band(const QString& content)
 {
     return box(text(content, {.size = 8, .bold = true, .align = Qt::AlignLeft | Qt::AlignVCenter}),
-               {.padding = Edges::symmetric(5, 3), .border = Border::all(kLine), .fill = kFill});
+               {.padding = Edges::symmetric(5, 3), .border = Border::all(ruleWidth), .fill = labelFill});
 }
 
 Node labelBox(const QString& content)
 {
     return box(text(content, {.size = 8, .bold = true, .align = Qt::AlignCenter}),
-               {.padding = Edges::all(2), .fill = kFill, .minHeight = mm(6)});
+               {.padding = Edges::all(2), .fill = labelFill, .minHeight = mm(6)});
 }
 
 Node valBox(const QString& content)
@@ -198,7 +196,7 @@ Node kvLine(const QString& label, Node value, double labelWidth, double minHeigh
 {
     Table t = gridOf({Col::fixed(labelWidth), Col::flex(1)});
     t.rows.append({{box(text(label, {.size = 8, .bold = true, .align = Qt::AlignCenter}),
-                        {.padding = Edges::all(2), .fill = kFill, .minHeight = mm(minHeightMm)}),
+                        {.padding = Edges::all(2), .fill = labelFill, .minHeight = mm(minHeightMm)}),
                     box(std::move(value), {.padding = Edges::symmetric(4, 3), .minHeight = mm(minHeightMm)})}});
     return table(t);
 }

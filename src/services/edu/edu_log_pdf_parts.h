@@ -7,6 +7,7 @@
 #include "models/sites/worker_profile.h"
 #include "platform/pdf/pdf_layout.h"
 
+#include <QColor>
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -20,6 +21,10 @@ using pdf::Node;
 
 constexpr double mm(double millimetres) { return millimetres * 72.0 / 25.4; }
 
+// The pages' rule width and the fill of their label cells.
+inline constexpr double ruleWidth = 0.6;
+inline const QColor labelFill(240, 240, 240);
+
 // What a page prints besides the log: read before the layout.
 struct PrintData {
     QString siteName;
@@ -31,6 +36,8 @@ struct PrintData {
 };
 
 // Building blocks.
+// A stored text as printed: blank when absent.
+QString shown(const std::optional<QString>& text);
 Node band(const QString& text);
 Node labelBox(const QString& text);
 Node valBox(const QString& text);

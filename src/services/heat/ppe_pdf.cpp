@@ -16,8 +16,6 @@ const QColor kNoPhotoGrey{0x9E, 0x9E, 0x9E};
 const QColor kIssuedGreen{0x0F, 0x6E, 0x56};
 const Edges kCellPadding = Edges::symmetric(5, 4);
 
-QString shown(const std::optional<QString>& text) { return text.value_or(QString()); }
-
 QString dateText(const std::optional<QDate>& date)
 {
     return date ? date->toString(QStringLiteral("yyyy-MM-dd")) : QString();
@@ -136,7 +134,7 @@ QList<Node> formBody(const PpeLog& log, const QString& siteName, const std::opti
             keepTogether(section(QStringLiteral("5. 사진"), {coverBox(cover)}))};
 }
 
-PhotoSheetPdf::PageStyle photoPageStyle()
+PhotoSheetPdf::PageStyle ppePhotoPageStyle()
 {
     PhotoSheetPdf::PageStyle style = PhotoSheetPdf::PageStyle::formTitleBlock(17, 2, lineColor);
     style.titleColor = inkColor;
@@ -164,7 +162,7 @@ QByteArray PpePdf::buildBytes(const PpeLog& log, const QString& siteName)
     PdfDocument doc;
     doc.setTitle(formTitle);
     doc.addFlow(formBody(log, siteName, cover), PageFormat::a4Portrait(pageMargin));
-    PhotoSheetPdf::addPhotoPages(doc, formTitle, photos, false, photoPageStyle());
+    PhotoSheetPdf::addPhotoPages(doc, formTitle, photos, false, ppePhotoPageStyle());
     return doc.toPdf();
 }
 

@@ -19,7 +19,6 @@
 namespace veltaro {
 
 namespace {
-const QString& table = QrGridItem::table;
 
 QStringList textList(const QJsonValue& value)
 {
@@ -31,13 +30,13 @@ QStringList textList(const QJsonValue& value)
 
 std::optional<QJsonObject> readFiles(const QString& id, const QString& columns)
 {
-    return Backend::client().from(table).select(columns).eq(QStringLiteral("id"), id).limit(1).maybeSingle();
+    return Backend::client().from(QrGridItem::table).select(columns).eq(QStringLiteral("id"), id).limit(1).maybeSingle();
 }
 
 // Writes the values and fails with `failure` + id when no row answered.
 void writeFiles(const QString& id, const QJsonObject& values, const QString& failure)
 {
-    const QJsonArray changed = Backend::client().from(table).update(values).eq(QStringLiteral("id"), id)
+    const QJsonArray changed = Backend::client().from(QrGridItem::table).update(values).eq(QStringLiteral("id"), id)
                                    .select(QStringLiteral("id")).execute();
     if (changed.isEmpty())
         throw std::runtime_error((failure + id).toStdString());
@@ -49,7 +48,7 @@ constexpr auto base64url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrail
 QList<QrGridItem> QrGridService::list(const QString& siteId, const QString& boardKey)
 {
     return recordsOf<QrGridItem>(Backend::client()
-                                     .from(table)
+                                     .from(QrGridItem::table)
                                      .select()
                                      .eq(QStringLiteral("site_id"), siteId)
                                      .eq(QStringLiteral("qr_type"), boardKey)
@@ -75,7 +74,7 @@ QString QrGridService::add(const QrGridItem& item)
     QJsonObject row = item.toInsert();
     row.insert(QStringLiteral("sort_order"),
                item.sortOrder != 0 ? item.sortOrder : _nextSort(item.siteId.value_or(QString()), item.qrType));
-    const QString id = Backend::client().from(table).insert(row).select(QStringLiteral("id")).single()
+    const QString id = Backend::client().from(QrGridItem::table).insert(row).select(QStringLiteral("id")).single()
                            .value(QStringLiteral("id")).toString();
     revision().bump();
     return id;
@@ -95,19 +94,19 @@ QString QrGridService::copyTo(const QrGridItem& item, const QString& boardKey)
 
 void QrGridService::moveTo(const QString& id, const QString& boardKey)
 {
-    RowWrites::update(table, id, {{QStringLiteral("qr_type"), boardKey}});
+    RowWrites::update(QrGridItem::table, id, {{QStringLiteral("qr_type"), boardKey}});
     revision().bump();
 }
 
 void QrGridService::setSort(const QString& id, int sortOrder)
 {
-    RowWrites::update(table, id, {{QStringLiteral("sort_order"), sortOrder}});
+    RowWrites::update(QrGridItem::table, id, {{QStringLiteral("sort_order"), sortOrder}});
     revision().bump();
 }
 
 void QrGridService::softDelete(const QString& id)
 {
-    RowWrites::softDelete(table, id);
+    RowWrites::softDelete(QrGridItem::table, id);
     revision().bump();
 }
 
@@ -119,7 +118,7 @@ void QrGridService::swapSort(const QrGridItem& a, const QrGridItem& b)
 
 void QrGridService::updateTitle(const QString& id, const QString& title)
 {
-    const QJsonArray changed = Backend::client().from(table).update({{QStringLiteral("title"), title}})
+    const QJsonArray changed = Backend::client().from(QrGridItem::table).update({{QStringLiteral("title"), title}})
                                    .eq(QStringLiteral("id"), id).select(QStringLiteral("id")).execute();
     if (changed.isEmpty()) {
         qDebug().noquote() << QStringLiteral("[qr_grid] updateTitle 0행 — RLS UPDATE 정책/ id 확인 필요: ") + id;

@@ -13,7 +13,7 @@ namespace veltaro {
 namespace {
 using namespace pdf;
 
-constexpr double kLine = 0.5;
+constexpr double kRuleWidth = 0.5;
 const QColor kLabelGrey(0xEE, 0xEE, 0xEE);
 const QColor kHeaderGrey(0xF5, 0xF5, 0xF5);
 const QColor kBandGrey(0xE0, 0xE0, 0xE0);
@@ -50,14 +50,14 @@ Table lined(QList<Col> columns)
 {
     Table t;
     t.columns = std::move(columns);
-    t.grid = Border::all(kLine);
+    t.grid = Border::all(kRuleWidth);
     return t;
 }
 
 Node signColumn(const QString& label)
 {
     const Node strip = box(txt(label, true), {.padding = Edges::all(4),
-                                              .border = {.bottom = {kLine, Qt::black}},
+                                              .border = {.bottom = {kRuleWidth, Qt::black}},
                                               .fill = kHeaderGrey,
                                               .minHeight = 22});
     return column({strip, expanded(emptyBox({.minHeight = 48}))});
@@ -76,7 +76,7 @@ Node titleAndSign(const QString& title)
     return table(t);
 }
 
-Node infoTable(const RaSheetPdf::Form& form)
+Node sheetInfoTable(const RaSheetPdf::Form& form)
 {
     QList<Col> columns;
     for (const double flex : form.infoFlex)
@@ -94,12 +94,12 @@ Node infoTable(const RaSheetPdf::Form& form)
 Node workTypeBand(const QString& text)
 {
     return box(pdf::text(text, {.size = 10, .bold = true, .align = Qt::AlignCenter}),
-               {.padding = Edges::symmetric(0, 4), .border = Border::all(kLine), .fill = kBandGrey, .minHeight = 22});
+               {.padding = Edges::symmetric(0, 4), .border = Border::all(kRuleWidth), .fill = kBandGrey, .minHeight = 22});
 }
 
 Border subWorkBorder(const RaSheetPdf::SubWorkCell& cell)
 {
-    Border border = Border::all(kLine);
+    Border border = Border::all(kRuleWidth);
     if (!cell.top)
         border.top = {};
     if (!cell.bottom)
@@ -114,7 +114,7 @@ Node itemsTable(const RaSheetPdf::Form& form, const RaSheetPdf::Chunk& chunk)
     t.headerRows = 1;
     t.repeatHeader = false;
     const qsizetype columnCount = form.itemColumns.size();
-    const Border all = Border::all(kLine);
+    const Border all = Border::all(kRuleWidth);
     TableRow header;
     for (qsizetype c = 0; c < columnCount; ++c)
         header.cells.append(gcell(txt(kItemHeaders[c], true), all, 24, kHeaderGrey));
@@ -253,7 +253,7 @@ pdf::PdfDocument RaSheetPdf::build(const Form& form, const QList<RaLineFields>& 
         doc.addPage(column({
                         titleAndSign(form.title),
                         gap(8),
-                        infoTable(form),
+                        sheetInfoTable(form),
                         gap(8),
                         expanded(text(QStringLiteral("작성된 항목이 없습니다"), {.align = Qt::AlignCenter})),
                     }),
@@ -264,7 +264,7 @@ pdf::PdfDocument RaSheetPdf::build(const Form& form, const QList<RaLineFields>& 
         for (const Chunk& chunk : paginate(group.items, form.widths)) {
             QList<Node> blocks;
             if (chunk.first)
-                blocks << titleAndSign(form.title) << gap(8) << infoTable(form) << gap(8);
+                blocks << titleAndSign(form.title) << gap(8) << sheetInfoTable(form) << gap(8);
             const QString band = QStringLiteral("대표공종 : ") + group.workType +
                                  (chunk.first ? QString() : QStringLiteral(" (이어서)"));
             blocks << keepWithNext(workTypeBand(band)) << itemsTable(form, chunk);

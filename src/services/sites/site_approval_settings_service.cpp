@@ -12,7 +12,7 @@
 namespace veltaro {
 
 namespace {
-const QString table = QStringLiteral("site_approval_settings");
+const QString approvalSettingsTable = QStringLiteral("site_approval_settings");
 
 [[noreturn]] void refuse(const QString& message) { throw std::runtime_error(message.toStdString()); }
 } // namespace
@@ -24,7 +24,7 @@ const QStringList SiteApprovalSettingsService::imageExtensions = {
 std::optional<SiteApprovalSettings> SiteApprovalSettingsService::get(const QString& siteId)
 {
     const QJsonArray rows =
-        Backend::client().from(table).select(QStringLiteral("*")).eq(QStringLiteral("site_id"), siteId).limit(1).execute();
+        Backend::client().from(approvalSettingsTable).select(QStringLiteral("*")).eq(QStringLiteral("site_id"), siteId).limit(1).execute();
     if (rows.isEmpty())
         return std::nullopt;
     return SiteApprovalSettings::fromMap(rows.first().toObject());
@@ -43,7 +43,7 @@ void SiteApprovalSettingsService::save(const SiteApprovalSettings& settings)
         refuse(notAllowedMessage);
     QJsonObject row = settings.toMap();
     row.insert(QStringLiteral("updated_at"), Clock::instance().now().toString(Qt::ISODateWithMs));
-    Backend::client().from(table).upsert(row, QStringLiteral("site_id")).execute();
+    Backend::client().from(approvalSettingsTable).upsert(row, QStringLiteral("site_id")).execute();
 }
 
 QString SiteApprovalSettingsService::encodeImageFile(const QString& path)

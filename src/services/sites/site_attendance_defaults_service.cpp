@@ -6,13 +6,13 @@
 namespace veltaro {
 
 namespace {
-const QString table = QStringLiteral("site_attendance_defaults");
+const QString attendanceDefaultsTable = QStringLiteral("site_attendance_defaults");
 }
 
 std::optional<SiteAttendanceDefaults> SiteAttendanceDefaultsService::get(const QString& siteId)
 {
     const QJsonArray rows =
-        Backend::client().from(table).select(QStringLiteral("*")).eq(QStringLiteral("site_id"), siteId).limit(1).execute();
+        Backend::client().from(attendanceDefaultsTable).select(QStringLiteral("*")).eq(QStringLiteral("site_id"), siteId).limit(1).execute();
     if (rows.isEmpty())
         return std::nullopt;
     return SiteAttendanceDefaults::fromMap(rows.first().toObject());
@@ -25,7 +25,7 @@ void SiteAttendanceDefaultsService::save(const SiteAttendanceDefaults& defaults)
                           {QStringLiteral("companies"), SiteAttendanceDefaults::itemsToJson(defaults.companies)},
                           {QStringLiteral("equipment"), SiteAttendanceDefaults::itemsToJson(defaults.equipment)},
                           {QStringLiteral("updated_at"), Clock::instance().now().toString(Qt::ISODate)}};
-    Backend::client().from(table).upsert(row, QStringLiteral("site_id")).execute();
+    Backend::client().from(attendanceDefaultsTable).upsert(row, QStringLiteral("site_id")).execute();
 }
 
 } // namespace veltaro

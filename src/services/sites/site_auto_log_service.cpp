@@ -6,13 +6,13 @@
 namespace veltaro {
 
 namespace {
-const QString table = QStringLiteral("site_auto_log");
+const QString autoLogTable = QStringLiteral("site_auto_log");
 }
 
 bool SiteAutoLogService::get(const QString& siteId, const QString& docType)
 {
     const QJsonArray rows = Backend::client()
-                                .from(table)
+                                .from(autoLogTable)
                                 .select(QStringLiteral("enabled"))
                                 .eq(QStringLiteral("site_id"), siteId)
                                 .eq(QStringLiteral("doc_type"), docType)
@@ -32,13 +32,13 @@ void SiteAutoLogService::setEnabled(const QString& siteId, const QString& docTyp
         {QStringLiteral("enabled"), enabled},
         {QStringLiteral("updated_at"), isoWithOffset(Clock::instance().now())},
     };
-    Backend::client().from(table).upsert(row, QStringLiteral("site_id,doc_type")).execute();
+    Backend::client().from(autoLogTable).upsert(row, QStringLiteral("site_id,doc_type")).execute();
 }
 
 QList<QJsonObject> SiteAutoLogService::listEnabled()
 {
     const QJsonArray rows = Backend::client()
-                                .from(table)
+                                .from(autoLogTable)
                                 .select(QStringLiteral("site_id, doc_type, updated_at"))
                                 .eq(QStringLiteral("enabled"), true)
                                 .execute();

@@ -5,18 +5,18 @@
 namespace veltaro {
 
 namespace {
-const QString table = QStringLiteral("site_equipments");
+const QString equipmentTable = QStringLiteral("site_equipments");
 
 void updateRow(const QString& id, const QJsonObject& values)
 {
-    Backend::client().from(table).update(values).eq(QStringLiteral("id"), id).execute();
+    Backend::client().from(equipmentTable).update(values).eq(QStringLiteral("id"), id).execute();
 }
 } // namespace
 
 QList<SiteEquipment> SiteEquipmentService::listBySite(const QString& siteId)
 {
     const QJsonArray rows = Backend::client()
-                                .from(table)
+                                .from(equipmentTable)
                                 .select(QStringLiteral("*"))
                                 .eq(QStringLiteral("site_id"), siteId)
                                 .order(QStringLiteral("updated_at"), false)
@@ -34,7 +34,7 @@ QString SiteEquipmentService::create(const QString& siteId, const QString& equip
                           {QStringLiteral("equip_type"), equipType},
                           {QStringLiteral("equip_label"), equipLabel},
                           {QStringLiteral("specs"), SiteEquipment::specsJson(name, fields, values)}};
-    const QJsonObject written = Backend::client().from(table).insert(row).select(QStringLiteral("id")).single();
+    const QJsonObject written = Backend::client().from(equipmentTable).insert(row).select(QStringLiteral("id")).single();
     return written.value(QStringLiteral("id")).toVariant().toString();
 }
 
@@ -55,7 +55,7 @@ void SiteEquipmentService::updateWithType(const QString& id, const QString& equi
 
 void SiteEquipmentService::remove(const QString& id)
 {
-    Backend::client().from(table).remove().eq(QStringLiteral("id"), id).execute();
+    Backend::client().from(equipmentTable).remove().eq(QStringLiteral("id"), id).execute();
 }
 
 } // namespace veltaro

@@ -8,6 +8,8 @@ namespace {
 const Edges kCellPadding = Edges::symmetric(5, 4);
 } // namespace
 
+QString shown(const std::optional<QString>& text) { return text.value_or(QString()); }
+
 Node labelCell(const QString& text)
 {
     return box(fitText(text, {.size = 9, .bold = true, .color = inkColor, .align = Qt::AlignCenter}),

@@ -23,6 +23,9 @@ inline const QColor valueInk{0x14, 0x14, 0x14};
 inline constexpr double gridWidth = 0.7;
 inline constexpr double pageMargin = 28;
 
+// A stored text as printed: blank when absent.
+QString shown(const std::optional<QString>& text);
+
 // Label or column header: 9 pt bold on the shade, one line, at least 18 pt high.
 pdf::Node labelCell(const QString& text);
 // The same in `size`, at least `minHeight` high.
@@ -51,6 +54,8 @@ pdf::Node sealCell(const std::optional<QString>& base64, double height = 38, dou
 pdf::Node sectionBar(const QString& title);
 // Full-width framed title, centred, bold.
 pdf::Node titleBlock(const QString& title, double size, double letterSpacing);
+// A frame of the form grid's rule on all four sides.
+inline pdf::Border gridBorder() { return pdf::Border::all(gridWidth, lineColor); }
 // A table on the form grid; `headerRows` repeat on continuation pages.
 pdf::Table gridTable(QList<pdf::Col> columns, int headerRows = 0);
 

@@ -27,8 +27,6 @@ struct AttCells {
     Node signature;
 };
 
-QString shown(const std::optional<QString>& text) { return text.value_or(QString()); }
-
 // Blank when only white space, so the cell never carries stray spaces.
 QString shownTrimmedOrBlank(const std::optional<QString>& text)
 {

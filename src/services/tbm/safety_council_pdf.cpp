@@ -26,8 +26,6 @@ const QColor kBasisColor{0x6B, 0x72, 0x80};
 constexpr double kTitleSize = 17;
 constexpr double kTitleSpacing = 3;
 
-QString shown(const std::optional<QString>& text) { return text.value_or(QString()); }
-
 // Wrapping body text of the council's tables.
 Node body(const QString& text, double size, double minHeight, Qt::Alignment align, bool bold = false)
 {

@@ -15,7 +15,7 @@ namespace veltaro {
 
 namespace {
 template <typename Record>
-void replace(const QString& logId, const QList<Record>& records)
+void replaceCouncilChildren(const QString& logId, const QList<Record>& records)
 {
     replaceChildRecords(logId, records);
     SafetyCouncilService::revision().bump();
@@ -90,12 +90,12 @@ SafetyCouncilLog SafetyCouncilService::copyLog(const SafetyCouncilLog& source)
 
 void SafetyCouncilService::replaceExtraRows(const QString& logId, const QList<SafetyCouncilExtraRow>& rows)
 {
-    replace(logId, rows);
+    replaceCouncilChildren(logId, rows);
 }
 
 void SafetyCouncilService::replaceAttendees(const QString& logId, const QList<SafetyCouncilAttendee>& rows)
 {
-    replace(logId, rows);
+    replaceCouncilChildren(logId, rows);
 }
 
 RevisionCounter& SafetyCouncilService::revision() { return RevisionCounter::shared<SafetyCouncilService>(); }

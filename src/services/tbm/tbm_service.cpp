@@ -21,7 +21,7 @@ namespace veltaro {
 
 namespace {
 template <typename Record>
-void replace(const QString& logId, const QList<Record>& records)
+void replaceTbmChildren(const QString& logId, const QList<Record>& records)
 {
     replaceChildRecords(logId, records);
     TbmService::revision().bump();
@@ -92,11 +92,11 @@ QString TbmService::save(const EnsureId& ensureId, const TbmForm& form, bool arc
     return logId;
 }
 
-void TbmService::replacePairs(const QString& logId, const QList<TbmPair>& rows) { replace(logId, rows); }
+void TbmService::replacePairs(const QString& logId, const QList<TbmPair>& rows) { replaceTbmChildren(logId, rows); }
 
-void TbmService::replacePotentials(const QString& logId, const QList<TbmPotential>& rows) { replace(logId, rows); }
+void TbmService::replacePotentials(const QString& logId, const QList<TbmPotential>& rows) { replaceTbmChildren(logId, rows); }
 
-void TbmService::replaceAttendees(const QString& logId, const QList<TbmAttendee>& rows) { replace(logId, rows); }
+void TbmService::replaceAttendees(const QString& logId, const QList<TbmAttendee>& rows) { replaceTbmChildren(logId, rows); }
 
 QList<RaSusiItem> TbmService::getSusiPool(const QString& siteId)
 {

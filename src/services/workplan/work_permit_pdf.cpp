@@ -17,6 +17,8 @@ namespace veltaro {
 namespace {
 using namespace pdf;
 using formpdf::barFill;
+using formpdf::gridBorder;
+using formpdf::gridTable;
 using formpdf::gridWidth;
 using formpdf::inkColor;
 using formpdf::labelFill;
@@ -27,12 +29,6 @@ using formpdf::valueInk;
 const QColor kSubtitle{0x5B, 0x6B, 0x7D};
 const QColor kTickedFill{0xFB, 0xF6, 0xE9};
 constexpr double kMargin = 24;
-
-QJsonObject objectOf(const QJsonValue& v) { return v.isObject() ? v.toObject() : QJsonObject(); }
-
-Border borderAll() { return Border::all(gridWidth, lineColor); }
-
-Table grid(QList<Col> columns, int headerRows = 0) { return formpdf::gridTable(std::move(columns), headerRows); }
 
 QString dashedDate(const std::optional<QDate>& date)
 {
@@ -73,7 +69,7 @@ Node titleLabel(const QString& text, double minHeight = 20)
 // A seat's seal or signature, fitted within its scaled size; empty when there is none.
 Node sealBox(const QJsonValue& record)
 {
-    const SignRecord seal = SignRecord::fromMap(objectOf(record));
+    const SignRecord seal = SignRecord::fromMap(record.toObject());
     const Node picture = seal.hasImage() ? image(seal.img, {.width = std::clamp(44 * seal.scale, 18.0, 76.0),
                                                             .height = std::clamp(34 * seal.scale, 14.0, 38.0)})
                                          : Node();
@@ -88,7 +84,7 @@ Node titleStrip()
                                {.size = 18, .bold = true, .color = inkColor, .letterSpacing = 6, .align = Qt::AlignCenter});
     const Node subtitle = fitText(QStringLiteral("(Permit To Work)"), {.size = 10, .color = kSubtitle, .align = Qt::AlignCenter});
     return box(row({autoItem(title), autoItem(subtitle)}, CrossAlign::center, MainAlign::center),
-               {.padding = Edges::symmetric(0, 8), .border = borderAll()});
+               {.padding = Edges::symmetric(0, 8), .border = gridBorder()});
 }
 
 Node kindLines(const QStringList& keys)
@@ -107,20 +103,20 @@ Node dateBox(const std::optional<QDate>& date)
 
 Node titleBlock(const WorkPermitLog& log, const QJsonObject& signatures)
 {
-    Table left = grid({Col::fixed(60), Col::flex(1)});
+    Table left = gridTable({Col::fixed(60), Col::flex(1)});
     left.rows = {{{titleLabel(QStringLiteral("작업종류"), 60), kindLines(log.workTypes)}, 60},
                  {{titleLabel(QStringLiteral("허가일")), dateBox(log.permitDate)}, 20},
                  {{titleLabel(QStringLiteral("작성일")), dateBox(log.writeDate)}, 20}};
 
-    const QJsonObject approval = objectOf(signatures.value(QStringLiteral("approval")));
-    Table seats = grid({Col::flex(1), Col::flex(1), Col::flex(1)});
+    const QJsonObject approval = signatures.value(QStringLiteral("approval")).toObject();
+    Table seats = gridTable({Col::flex(1), Col::flex(1), Col::flex(1)});
     seats.rows = {{{titleLabel(QStringLiteral("작성자")), titleLabel(QStringLiteral("현장대리인")),
                     titleLabel(QStringLiteral("건설사업기술인(안전)"))}, 20},
                   {{sealBox(approval.value(QStringLiteral("writer"))), sealBox(approval.value(QStringLiteral("manager"))),
                     sealBox(approval.value(QStringLiteral("supervisor")))}, 40}};
     seats.grid.top = {};
     const Node strip = box(fitText(QStringLiteral("결 재"), {.size = 9, .bold = true, .color = inkColor, .align = Qt::AlignCenter}),
-                           {.border = borderAll(), .fill = barFill, .height = 18});
+                           {.border = gridBorder(), .fill = barFill, .height = 18});
     return column({titleStrip(),
                    row({fixedItem(table(left), 230), flexItem(column({strip, table(seats)}))}, CrossAlign::start)});
 }
@@ -141,13 +137,13 @@ Node overviewValue(const std::optional<QString>& text, Qt::Alignment align)
 
 Node overview(const WorkPermitLog& log)
 {
-    Table lines = grid({Col::fixed(80), Col::flex(1)});
+    Table lines = gridTable({Col::fixed(80), Col::flex(1)});
     const std::pair<QString, std::optional<QString>> rows[] = {{QStringLiteral("작업명"), log.workName},
                                                                {QStringLiteral("작업기간"), log.workPeriod},
                                                                {QStringLiteral("작업위치"), log.workLocation}};
     for (const auto& [label, value] : rows)
         lines.rows.append({{overviewLabel(label), overviewValue(value, Qt::AlignLeft)}, 22});
-    Table company = grid({Col::fixed(80), Col::flex(1), Col::fixed(56), Col::fixed(96)});
+    Table company = gridTable({Col::fixed(80), Col::flex(1), Col::fixed(56), Col::fixed(96)});
     // The last box stays blank for a headcount written by hand.
     company.rows = {{{overviewLabel(QStringLiteral("작업업체")), overviewValue(log.workCompany, Qt::AlignHCenter),
                       overviewLabel(QStringLiteral("인원")), overviewValue(std::nullopt, Qt::AlignHCenter)}, 22}};
@@ -175,7 +171,7 @@ Node kindCell(int number, const WorkPermitType& kind, bool ticked)
 
 Node kindGrid(const QStringList& keys)
 {
-    Table t = grid({Col::flex(1), Col::flex(1), Col::flex(1), Col::flex(1)});
+    Table t = gridTable({Col::flex(1), Col::flex(1), Col::flex(1), Col::flex(1)});
     t.stretchCells = false;
     const QList<WorkPermitType>& kinds = WorkPermitType::all();
     for (qsizetype i = 0; i < kinds.size(); i += 4) {
@@ -195,8 +191,8 @@ Node managerTable(QList<WorkPermitManager> managers, const QJsonObject& signatur
         managers = {WorkPermitManager{.role = WorkPermitManager::supervisorRole},
                     WorkPermitManager{.role = WorkPermitManager::leaderRole}};
     }
-    const QJsonObject seals = objectOf(signatures.value(QStringLiteral("mgr")));
-    Table t = grid({Col::fixed(80), Col::flex(1), Col::fixed(80), Col::fixed(96)}, 1);
+    const QJsonObject seals = signatures.value(QStringLiteral("mgr")).toObject();
+    Table t = gridTable({Col::fixed(80), Col::flex(1), Col::fixed(80), Col::fixed(96)}, 1);
     t.rows.append({{header(QStringLiteral("구 분")), header(QStringLiteral("소속 / 직위")), header(QStringLiteral("성 명")),
                     header(QStringLiteral("서명 / 날인"))}});
     for (const WorkPermitManager& m : managers)
@@ -211,7 +207,7 @@ Node managerTable(QList<WorkPermitManager> managers, const QJsonObject& signatur
 
 Node riskTable(const QList<WorkPermitRisk>& risks)
 {
-    Table t = grid({Col::fixed(26), Col::flex(5), Col::fixed(46), Col::flex(5), Col::fixed(40), Col::fixed(34)}, 1);
+    Table t = gridTable({Col::fixed(26), Col::flex(5), Col::fixed(46), Col::flex(5), Col::fixed(40), Col::fixed(34)}, 1);
     t.rows.append({{header(QStringLiteral("번호"), 8), header(QStringLiteral("유해·위험요인")), header(QStringLiteral("위험성수준"), 8),
                     header(QStringLiteral("감소대책 (안전조치)")), header(QStringLiteral("잔여위험"), 8), header(QStringLiteral("확인"))}});
     const qsizetype count = std::max<qsizetype>(risks.size(), 3);
@@ -237,7 +233,7 @@ QString answerText(const std::optional<bool>& done)
 
 Node checkTable(const QList<WorkPermitCheck>& checks)
 {
-    Table t = grid({Col::fixed(28), Col::flex(1), Col::fixed(110), Col::fixed(80)}, 1);
+    Table t = gridTable({Col::fixed(28), Col::flex(1), Col::fixed(110), Col::fixed(80)}, 1);
     t.rows.append({{header(QStringLiteral("번호"), 8), header(QStringLiteral("확 인 항 목")), header(QStringLiteral("확인 결과")),
                     header(QStringLiteral("비 고"))}});
     const QStringList& labels = WorkPermitType::checkLabels();

@@ -1,5 +1,6 @@
 #include "desktop/screens/archive/notice_editor.h"
 
+#include "desktop/screens/archive/archive_field_label.h"
 #include "desktop/widgets/archive/file_type_icon.h"
 #include "platform/async/async.h"
 #include "platform/system/system_services.h"
@@ -29,13 +30,6 @@
 namespace veltaro {
 
 namespace {
-QLabel* fieldLabel(const QString& text)
-{
-    QLabel* label = styledLabel(text, "archiveFieldLabel");
-    label->setContentsMargins(0, 0, 0, 6);
-    return label;
-}
-
 // One attachment of the form: icon, name, size, the "새 파일" chip and its button.
 QWidget* attachmentFormRow(const QString& fileName, std::optional<qint64> size, bool isNew, bool removed,
                            bool enabled, std::function<void()> onButton)
@@ -125,7 +119,7 @@ void NoticeEditor::build()
     form->addWidget(heading_);
     form->addSpacing(20);
 
-    form->addWidget(fieldLabel(QStringLiteral("제목")));
+    form->addWidget(archiveFieldLabel(QStringLiteral("제목")));
     title_ = new QLineEdit;
     title_->setPlaceholderText(QStringLiteral("제목 입력"));
     setRole(title_, "noticeField");
@@ -135,7 +129,7 @@ void NoticeEditor::build()
     auto* settings = new QHBoxLayout;
     auto* importanceColumn = new QVBoxLayout;
     importanceColumn->setSpacing(0);
-    importanceColumn->addWidget(fieldLabel(QStringLiteral("중요도")));
+    importanceColumn->addWidget(archiveFieldLabel(QStringLiteral("중요도")));
     importance_ = new QComboBox;
     for (NoticeImportance importance : noticeImportances())
         importance_->addItem(noticeImportanceLabel(importance), noticeImportanceValue(importance));
@@ -150,7 +144,7 @@ void NoticeEditor::build()
     form->addLayout(settings);
     form->addSpacing(16);
 
-    form->addWidget(fieldLabel(QStringLiteral("본문")));
+    form->addWidget(archiveFieldLabel(QStringLiteral("본문")));
     body_ = new QPlainTextEdit;
     body_->setPlaceholderText(QStringLiteral("내용 입력"));
     setRole(body_, "noticeField");
@@ -159,7 +153,7 @@ void NoticeEditor::build()
     fitBodyHeight();
     form->addSpacing(16);
 
-    form->addWidget(fieldLabel(QStringLiteral("첨부 파일")));
+    form->addWidget(archiveFieldLabel(QStringLiteral("첨부 파일")));
     auto* rows = new QWidget;
     attachmentRows_ = new QVBoxLayout(rows);
     attachmentRows_->setContentsMargins(0, 0, 0, 0);

@@ -37,9 +37,9 @@
 namespace veltaro {
 
 namespace {
-enum Page { Spinner, Failed, Content };
+enum ListPage { ListSpinner, ListFailed, ListContent };
 
-QWidget* divider(bool vertical = false)
+QWidget* dividerLine(bool vertical = false)
 {
     auto* line = new QFrame;
     line->setProperty("divider", true);
@@ -84,7 +84,7 @@ std::optional<QString> askCategoryName(QWidget* parent)
     return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
 }
 
-struct Loaded {
+struct LoadedList {
     QList<FileCategory> categories;
     QList<Site> sites;
     QList<SiteFilePost> posts;
@@ -107,13 +107,13 @@ SiteFileScreen::SiteFileScreen(QWidget* parent) : QWidget(parent)
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(0);
     contentColumn->addWidget(buildHeader());
-    contentColumn->addWidget(divider());
+    contentColumn->addWidget(dividerLine());
     bodyHost_ = new QVBoxLayout;
     bodyHost_->setContentsMargins(0, 0, 0, 0);
     contentColumn->addLayout(bodyHost_, 1);
-    states_->insertWidget(Spinner, spinner);
-    states_->insertWidget(Failed, errorLabel_);
-    states_->insertWidget(Content, content);
+    states_->insertWidget(ListSpinner, spinner);
+    states_->insertWidget(ListFailed, errorLabel_);
+    states_->insertWidget(ListContent, content);
     column->addWidget(states_);
 
     connect(&SiteFileService::revision(), &RevisionCounter::changed, this, [this] { load(); });
@@ -136,7 +136,7 @@ void SiteFileScreen::load()
         this,
         [site = site_, category = category_] {
             // Each list is kept as far as it came, as the page shows what it has.
-            Loaded loaded;
+            LoadedList loaded;
             bool categoriesRead = false, sitesRead = false, postsRead = false;
             try {
                 runTogether({[&] {
@@ -158,7 +158,7 @@ void SiteFileScreen::load()
             loaded.postsLoaded = loaded.sitesLoaded && postsRead;
             return loaded;
         },
-        [this, serial](Loaded answer) {
+        [this, serial](LoadedList answer) {
             if (serial != loadSerial_)
                 return;  // a newer load answers for the page
             categories_ = answer.categories;
@@ -317,17 +317,17 @@ void SiteFileScreen::fillSiteFilter()
 void SiteFileScreen::render()
 {
     if (loading_) {
-        states_->setCurrentIndex(Spinner);
+        states_->setCurrentIndex(ListSpinner);
         return;
     }
     if (error_) {
         errorLabel_->setText(QStringLiteral("불러오기 실패: ") + *error_);
-        states_->setCurrentIndex(Failed);
+        states_->setCurrentIndex(ListFailed);
         return;
     }
     fillSiteFilter();
     renderBody();
-    states_->setCurrentIndex(Content);
+    states_->setCurrentIndex(ListContent);
 }
 
 void SiteFileScreen::renderBody()
@@ -338,7 +338,7 @@ void SiteFileScreen::renderBody()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(buildCategoryPanel());
-    row->addWidget(divider(true));
+    row->addWidget(dividerLine(true));
     row->addWidget(buildPostList(), 1);
     bodyHost_->addWidget(body_);
     body_->show();
@@ -365,7 +365,7 @@ QWidget* SiteFileScreen::buildCategoryPanel()
     list->addStretch();
     column->addWidget(plainScrollArea(tiles), 1);
     if (isAdmin()) {
-        column->addWidget(divider());
+        column->addWidget(dividerLine());
         auto* add = new QPushButton(kitIcon(KitIcon::add, AppColors::primary, 18), QStringLiteral("분류 추가"));
         add->setObjectName(QStringLiteral("addCategory"));
         add->setFlat(true);

@@ -1,5 +1,6 @@
 #include "desktop/screens/archive/site_file_write_screen.h"
 
+#include "desktop/screens/archive/archive_field_label.h"
 #include "desktop/screens/archive/site_file_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/settings_kit.h"
@@ -37,7 +38,7 @@
 namespace veltaro {
 
 namespace {
-enum State { Spinner, Failed, Form };
+enum EditorPage { EditorSpinner, EditorFailed, EditorForm };
 constexpr int kFormMaxWidth = 680;
 const QString kNotFound = QStringLiteral("게시물을 찾을 수 없습니다.");
 
@@ -61,19 +62,12 @@ QString rowIconName(const QString& fileName)
     return QStringLiteral("file_generic");
 }
 
-QLabel* fieldLabel(const QString& text)
-{
-    QLabel* label = styledLabel(text, "archiveFieldLabel");
-    label->setContentsMargins(0, 0, 0, 6);
-    return label;
-}
-
 std::optional<QString> nonEmpty(const QString& text)
 {
     return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
-struct Loaded {
+struct LoadedEditor {
     QList<FileCategory> categories;
     QList<Site> sites;
     std::optional<SiteFilePost> post;
@@ -99,9 +93,9 @@ SiteFileWriteScreen::SiteFileWriteScreen(std::optional<QString> postId, std::opt
     states_ = new QStackedWidget;
     auto* spinner = busyPage();
     errorLabel_ = SiteFileKit::loadErrorLabel();
-    states_->insertWidget(Spinner, spinner);
-    states_->insertWidget(Failed, errorLabel_);
-    states_->insertWidget(Form, buildForm());
+    states_->insertWidget(EditorSpinner, spinner);
+    states_->insertWidget(EditorFailed, errorLabel_);
+    states_->insertWidget(EditorForm, buildForm());
     column->addWidget(states_);
     init();
 }
@@ -122,7 +116,7 @@ void SiteFileWriteScreen::init()
         [id = postId_] {
             // Categories and sites are optional help for the form; a post that cannot be
             // read must never leave an empty form that could overwrite it.
-            Loaded loaded;
+            LoadedEditor loaded;
             try {
                 loaded.categories = SiteFileService::listCategories();
             } catch (...) {
@@ -142,7 +136,7 @@ void SiteFileWriteScreen::init()
             }
             return loaded;
         },
-        [this](Loaded loaded) {
+        [this](LoadedEditor loaded) {
             categories_ = loaded.categories;
             sites_ = loaded.sites;
             loadError_ = loaded.postError;
@@ -397,7 +391,7 @@ QWidget* SiteFileWriteScreen::buildForm()
     halves->setSpacing(14);
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
-    left->addWidget(fieldLabel(QStringLiteral("분류")));
+    left->addWidget(archiveFieldLabel(QStringLiteral("분류")));
     categoryBox_ = new QComboBox;
     categoryBox_->setObjectName(QStringLiteral("category"));
     categoryBox_->setPlaceholderText(QStringLiteral("분류 선택"));
@@ -407,7 +401,7 @@ QWidget* SiteFileWriteScreen::buildForm()
     left->addWidget(categoryBox_);
     auto* right = new QVBoxLayout;
     right->setSpacing(0);
-    right->addWidget(fieldLabel(QStringLiteral("현장")));
+    right->addWidget(archiveFieldLabel(QStringLiteral("현장")));
     siteBox_ = new QComboBox;
     siteBox_->setObjectName(QStringLiteral("site"));
     siteBox_->setPlaceholderText(QStringLiteral("현장 선택"));
@@ -423,12 +417,12 @@ QWidget* SiteFileWriteScreen::buildForm()
     fields->addLayout(halves);
 
     fields->addSpacing(16);
-    fields->addWidget(fieldLabel(QStringLiteral("제목")));
+    fields->addWidget(archiveFieldLabel(QStringLiteral("제목")));
     title_ = SettingsKit::input(QStringLiteral("제목을 입력하세요"));
     title_->setObjectName(QStringLiteral("title"));
     fields->addWidget(title_);
     fields->addSpacing(16);
-    fields->addWidget(fieldLabel(QStringLiteral("내용 (선택)")));
+    fields->addWidget(archiveFieldLabel(QStringLiteral("내용 (선택)")));
     description_ = new QPlainTextEdit;
     description_->setObjectName(QStringLiteral("description"));
     description_->setPlaceholderText(QStringLiteral("자료에 대한 설명을 입력하세요"));
@@ -459,12 +453,12 @@ QWidget* SiteFileWriteScreen::buildForm()
 void SiteFileWriteScreen::render()
 {
     if (loading_) {
-        states_->setCurrentIndex(Spinner);
+        states_->setCurrentIndex(EditorSpinner);
         return;
     }
     if (loadError_) {
         errorLabel_->setText(*loadError_);
-        states_->setCurrentIndex(Failed);
+        states_->setCurrentIndex(EditorFailed);
         return;
     }
     {
@@ -491,7 +485,7 @@ void SiteFileWriteScreen::render()
     siteBadge_->setText(badge);
     renderSaving();
     renderRows();
-    states_->setCurrentIndex(Form);
+    states_->setCurrentIndex(EditorForm);
 }
 
 void SiteFileWriteScreen::renderSaving()

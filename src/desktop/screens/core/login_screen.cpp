@@ -65,7 +65,7 @@ const QImage& logoImage()
     return image;
 }
 
-SoftShadow::Style cardShadow()
+SoftShadow::Style loginCardShadow()
 {
     return {.blur = 24, .offset = {0, 4}, .color = AppColors::cardShadow, .cornerRadius = 20};
 }
@@ -118,7 +118,7 @@ QString LoginScreen::signInFailureText(const std::exception_ptr& error, const QS
 void LoginScreen::prepare()
 {
     logoImage();
-    SoftShadow::prepare(cardShadow());
+    SoftShadow::prepare(loginCardShadow());
     svgImage(QStringLiteral("visibility_off"), AppColors::secondaryText, 20);
     svgImage(QStringLiteral("error"), AppColors::error, 18);
 }
@@ -160,7 +160,7 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     auto* centred = new QWidget;
     auto* centredLayout = new QHBoxLayout(centred);
     centredLayout->addStretch(1);
-    centredLayout->addWidget(new SoftShadow(card, cardShadow()),
+    centredLayout->addWidget(new SoftShadow(card, loginCardShadow()),
                              0, Qt::AlignVCenter);
     centredLayout->addStretch(1);
     card->setMinimumWidth(420);

@@ -1,6 +1,7 @@
 #include "desktop/screens/daily/daily_check_write.h"
 
 #include "desktop/widgets/core/doc_output.h"
+#include "desktop/widgets/core/optional_text.h"
 #include "desktop/widgets/cost/seal_cell.h"
 #include "desktop/widgets/daily/daily_form_parts.h"
 #include "desktop/widgets/daily/result_chips.h"
@@ -37,11 +38,6 @@ constexpr int kRemoveWidth = 36;
 constexpr int kLineMinHeight = 40;
 const QDate kFirstDay(2000, 1, 1);
 const QDate kLastDay(2100, 1, 1);
-
-std::optional<QString> noneIfEmpty(const QString& text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional(text);
-}
 
 // A bordered cell of the items table around an input, which keeps its own height.
 QFrame* cellAround(QWidget* inner)

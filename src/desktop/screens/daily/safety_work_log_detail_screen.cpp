@@ -1,6 +1,7 @@
 #include "desktop/screens/daily/safety_work_log_detail_screen.h"
 
 #include "desktop/desktop_router.h"
+#include "desktop/screens/daily/safety_work_log_address.h"
 #include "desktop/screens/daily/safety_work_log_output.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/kit_icons.h"
@@ -26,8 +27,6 @@ namespace veltaro {
 
 namespace {
 namespace C = WorkLogContent;
-const QString kListRoute = QStringLiteral("/desktop/worklog");
-constexpr int kBodyMaxWidth = 880;
 
 QString orDash(const QString& value) { return value.trimmed().isEmpty() ? QStringLiteral("-") : value; }
 
@@ -220,7 +219,7 @@ QWidget* SafetyWorkLogDetailScreen::buildBody()
 {
     const QJsonObject& c = log_->content;
     auto* content = new QWidget;
-    content->setMaximumWidth(kBodyMaxWidth);
+    content->setMaximumWidth(safetyWorkLogBodyWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(12);
@@ -270,13 +269,13 @@ void SafetyWorkLogDetailScreen::goBack()
     if (!router)
         return;
     if (!router->pop())
-        router->go(kListRoute);
+        router->go(safetyWorkLogAddress);
 }
 
 void SafetyWorkLogDetailScreen::edit()
 {
     if (DesktopRouter* router = DesktopRouter::of(this))
-        router->push(kListRoute + QLatin1Char('/') + id_ + QStringLiteral("/edit"), {}, this,
+        router->push(safetyWorkLogAddress + QLatin1Char('/') + id_ + QStringLiteral("/edit"), {}, this,
                      [this](const QVariant&) { reload(); });
 }
 

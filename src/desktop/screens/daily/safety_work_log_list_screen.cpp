@@ -1,6 +1,7 @@
 #include "desktop/screens/daily/safety_work_log_list_screen.h"
 
 #include "desktop/desktop_router.h"
+#include "desktop/screens/daily/safety_work_log_address.h"
 #include "desktop/screens/daily/safety_work_log_output.h"
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/month_list_setup.h"
@@ -15,9 +16,8 @@
 namespace veltaro {
 
 namespace {
-const QString kListRoute = QStringLiteral("/desktop/worklog");
 
-QString dotted(const QDate& day) { return day.toString(QStringLiteral("yyyy.MM.dd")); }
+QString dottedDay(const QDate& day) { return day.toString(QStringLiteral("yyyy.MM.dd")); }
 
 // Keys and values of a content value, depth first, in stored order.
 void collectTexts(const QJsonValue& value, QStringList& out)
@@ -48,7 +48,7 @@ SafetyWorkLogListScreen::SafetyWorkLogListScreen(QWidget* parent)
                     // "수정" opens the detail view, a route of its own.
                     .editor = [this](const Site&, const std::optional<SafetyWorkLog>& l, auto) -> QWidget* {
                         if (l)
-                            openRoute(kListRoute + QLatin1Char('/') + l->id);
+                            openRoute(safetyWorkLogAddress + QLatin1Char('/') + l->id);
                         return nullptr;
                     }},
            .texts = {.searchHint = QStringLiteral("날짜·업무내용 검색"),
@@ -61,7 +61,7 @@ SafetyWorkLogListScreen::SafetyWorkLogListScreen(QWidget* parent)
                    SafetyWorkLogService::create(l.content, Clock::instance().today(), l.siteId.value_or(QString()));
                },
            .saveFile = &SafetyWorkLogOutput::saveToFile,
-           .deleteQuestionOf = [](const SafetyWorkLog& l) { return dotted(l.logDate) + QStringLiteral(" 안전업무일지를 삭제합니다."); },
+           .deleteQuestionOf = [](const SafetyWorkLog& l) { return dottedDay(l.logDate) + QStringLiteral(" 안전업무일지를 삭제합니다."); },
            .deletedToast = QStringLiteral("삭제되었습니다"),
            .quietTickedDelete = true},
           parent)
@@ -71,12 +71,12 @@ SafetyWorkLogListScreen::SafetyWorkLogListScreen(QWidget* parent)
 QString SafetyWorkLogListScreen::subtitle(const SafetyWorkLog& log)
 {
     const QString weather = WorkLogContent::text(log.content, WorkLogContent::weather);
-    return weather.isEmpty() ? dotted(log.logDate) : weather + QStringLiteral("   ·   ") + dotted(log.logDate);
+    return weather.isEmpty() ? dottedDay(log.logDate) : weather + QStringLiteral("   ·   ") + dottedDay(log.logDate);
 }
 
 QStringList SafetyWorkLogListScreen::searchKeys(const SafetyWorkLog& log)
 {
-    QStringList keys{dotted(log.logDate)};
+    QStringList keys{dottedDay(log.logDate)};
     for (auto it = log.content.begin(); it != log.content.end(); ++it)
         collectTexts(it.value(), keys);
     return keys;
@@ -87,7 +87,7 @@ QWidget* SafetyWorkLogListScreen::buildTopBar()
     pill_ = new AutoModePill(selectedSiteId(), SiteAutoLogService::safetyWorkLogType);
     return dailyListTopBar(this, SafetyWorkLog::docType, sites().isEmpty() ? nullptr : buildSiteDropdown(), pill_,
                            [this] { reload(); },
-                           DocListKit::newButton(texts_.newLabel, [this] { openRoute(kListRoute + QStringLiteral("/new")); }));
+                           DocListKit::newButton(texts_.newLabel, [this] { openRoute(safetyWorkLogAddress + QStringLiteral("/new")); }));
 }
 
 void SafetyWorkLogListScreen::openRoute(const QString& address)

@@ -1,6 +1,7 @@
 #include "desktop/screens/daily/safety_work_log_write_screen.h"
 
 #include "desktop/desktop_router.h"
+#include "desktop/screens/daily/safety_work_log_address.h"
 #include "desktop/widgets/daily/daily_form_parts.h"
 #include "desktop/widgets/daily/edit_grid.h"
 #include "desktop/widgets/sites/site_attendance_panel.h"
@@ -41,15 +42,13 @@ using DailyForm::bandButton;
 using DailyForm::cellInput;
 using DailyForm::gridFrame;
 using DailyForm::section;
-const QString kListRoute = QStringLiteral("/desktop/worklog");
 const QString kNoSite = QStringLiteral("현장을 먼저 선택하세요");
-constexpr int kBodyMaxWidth = 880;
-constexpr int kLabelWidth = 104;
+constexpr int kLogLabelWidth = 104;
 constexpr int kCountWidth = 56;
 
 QString trimmed(const QLineEdit* field) { return field->text().trimmed(); }
 
-QLabel* labelCell(const QString& text, int width = kLabelWidth) { return DailyForm::labelCell(text, width); }
+QLabel* logLabelCell(const QString& text, int width = kLogLabelWidth) { return DailyForm::labelCell(text, width); }
 
 // The grid rows of a stored list of {nameKey, "count"} objects.
 QList<EditGrid::Row> pairRows(const QJsonObject& content, const QString& key, const QString& nameKey)
@@ -146,7 +145,7 @@ SafetyWorkLogWriteScreen::SafetyWorkLogWriteScreen(std::optional<QString> id, QW
 QWidget* SafetyWorkLogWriteScreen::buildForm()
 {
     auto* form = new QWidget;
-    form->setMaximumWidth(kBodyMaxWidth);
+    form->setMaximumWidth(safetyWorkLogBodyWidth);
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(14);
@@ -220,7 +219,7 @@ QWidget* SafetyWorkLogWriteScreen::buildBasics()
         {QStringLiteral("날씨"), weatherBox_},          {QStringLiteral("직원 수"), staff_},
         {QStringLiteral("무재해 달성시간"), hours_}, {QStringLiteral("무재해 달성율"), rate_}};
     for (int i = 0; i < cells.size(); ++i) {
-        grid->addWidget(labelCell(cells[i].first), i / 2, (i % 2) * 2);
+        grid->addWidget(logLabelCell(cells[i].first), i / 2, (i % 2) * 2);
         grid->addWidget(cells[i].second, i / 2, (i % 2) * 2 + 1);
     }
     grid->setColumnStretch(1, 1);
@@ -243,9 +242,9 @@ QWidget* SafetyWorkLogWriteScreen::buildNotes()
     opinions_ = new GrowingTextEdit({}, 48, 2);
     for (GrowingTextEdit* field : {specialNotes_, opinions_})
         setRole(field, "dailyGridText");
-    grid->addWidget(labelCell(QStringLiteral("특이사항")), 0, 0);
+    grid->addWidget(logLabelCell(QStringLiteral("특이사항")), 0, 0);
     grid->addWidget(specialNotes_, 0, 1);
-    grid->addWidget(labelCell(QStringLiteral("건의 / 의견")), 1, 0);
+    grid->addWidget(logLabelCell(QStringLiteral("건의 / 의견")), 1, 0);
     grid->addWidget(opinions_, 1, 1);
     return table;
 }
@@ -262,7 +261,7 @@ QWidget* SafetyWorkLogWriteScreen::buildApproval()
         {QStringLiteral("안전관리자"), safetyName_, safetySeal_}, {QStringLiteral("현장대리인"), managerName_, managerSeal_}};
     for (int i = 0; i < lines.size(); ++i) {
         const auto& [role, name, seal] = lines[i];
-        grid->addWidget(labelCell(role, 150), i, 0);
+        grid->addWidget(logLabelCell(role, 150), i, 0);
         name->setMinimumHeight(52);
         grid->addWidget(name, i, 1);
         seal->setAlignment(Qt::AlignCenter);
@@ -529,7 +528,7 @@ void SafetyWorkLogWriteScreen::goBack()
 {
     DesktopRouter* router = DesktopRouter::of(this);
     if (router && !router->pop())
-        router->go(kListRoute);
+        router->go(safetyWorkLogAddress);
 }
 
 } // namespace veltaro

@@ -3,6 +3,7 @@
 #include "constants/edu/edu_kind.h"
 #include "desktop/desktop_router.h"
 #include "desktop/form_page_shell.h"
+#include "desktop/screens/edu/education_log_address.h"
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/month_list_setup.h"
@@ -31,7 +32,6 @@ const QString EducationLogListScreen::docType = QStringLiteral("교육일지");
 
 namespace {
 const QString kAllKinds = QStringLiteral("모든 교육");
-const QString kBase = QStringLiteral("/desktop/edu");
 } // namespace
 
 EducationLogListScreen::EducationLogListScreen(QWidget* parent)
@@ -45,7 +45,7 @@ EducationLogListScreen::EducationLogListScreen(QWidget* parent)
                     .row = [](const EduListEntry& e) { return DocRowView{{}, title(e.log), subtitle(e.log, e.siteName)}; },
                     .editor = [this](const Site&, const std::optional<EduListEntry>& entry, auto) -> QWidget* {
                         // The editor is a route of its own.
-                        const QString address = kBase + QLatin1Char('/') + (entry ? entry->log.id : QStringLiteral("new"));
+                        const QString address = educationLogAddress + QLatin1Char('/') + (entry ? entry->log.id : QStringLiteral("new"));
                         QTimer::singleShot(0, this, [this, address] { goTo(address); });
                         return nullptr;
                     }},
@@ -175,16 +175,16 @@ QWidget* EducationLogListScreen::buildTopBar()
     back->setObjectName(QStringLiteral("backButton"));
     row->addWidget(back);
     row->addWidget(styledLabel(docType, "eduStatusTitle"), 1);
-    QPushButton* add = DocListKit::newButton(texts_.newLabel, [this] { goTo(kBase + QStringLiteral("/new")); });
+    QPushButton* add = DocListKit::newButton(texts_.newLabel, [this] { goTo(educationLogAddress + QStringLiteral("/new")); });
     add->setObjectName(QStringLiteral("newEducationLog"));
     row->addWidget(add);
     column->addWidget(bar);
     column->addWidget(new SubTabBar({QStringLiteral("목록"), QStringLiteral("근로자정보"), QStringLiteral("교육현황")}, 0,
                                     [this](int index) {
                                         if (index == 1)
-                                            goTo(kBase + QStringLiteral("/workers"));
+                                            goTo(educationLogAddress + QStringLiteral("/workers"));
                                         else if (index == 2)
-                                            goTo(kBase + QStringLiteral("/status"));
+                                            goTo(educationLogAddress + QStringLiteral("/status"));
                                     }));
     column->addWidget(DocListKit::divider());
     return top;

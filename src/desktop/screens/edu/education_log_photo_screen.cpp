@@ -1,6 +1,7 @@
 #include "desktop/screens/edu/education_log_photo_screen.h"
 
 #include "desktop/desktop_router.h"
+#include "desktop/screens/edu/education_log_address.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/output_section_dialog.h"
@@ -28,7 +29,6 @@
 namespace veltaro {
 
 namespace {
-const QString kList = QStringLiteral("/desktop/edu");
 
 PhotoSheetItem itemOf(const EducationLogPhoto& photo)
 {
@@ -74,7 +74,7 @@ EducationLogPhotoScreen::EducationLogPhotoScreen(QString logId, QWidget* parent)
     column->addWidget(panel_, 1);
     nav_ = new ShcPageNav(1, [this](int index) {
         if (index == 0)
-            goTo(kList + QLatin1Char('/') + logId_);
+            goTo(educationLogAddress + QLatin1Char('/') + logId_);
     }, {QStringLiteral("교육일지"), QStringLiteral("사진대지")});
     column->addWidget(nav_);
 }
@@ -86,7 +86,7 @@ QWidget* EducationLogPhotoScreen::appBar()
     row->setContentsMargins(8, 8, 16, 8);
     row->setSpacing(8);
     QToolButton* back = iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text), QStringLiteral("뒤로"),
-                                   [this] { goTo(kList + QLatin1Char('/') + logId_); });
+                                   [this] { goTo(educationLogAddress + QLatin1Char('/') + logId_); });
     back->setObjectName(QStringLiteral("backButton"));
     row->addWidget(back);
     row->addWidget(styledLabel(QStringLiteral("교육 사진대지"), "eduStatusTitle"), 1);
@@ -129,7 +129,7 @@ void EducationLogPhotoScreen::save()
         [captions = panel_->captionWrites(), id = logId_] {
             EducationLogService::savePhotos(id, captions);
         },
-        [this] { goTo(kList); },
+        [this] { goTo(educationLogAddress); },
         [this](std::exception_ptr error) {
             setBusy(false);
             Toast::showFailure(this, QStringLiteral("저장"), error);

@@ -4,6 +4,7 @@
 #include "constants/edu/edu_legal_content.h"
 #include "desktop/desktop_router.h"
 #include "desktop/screens/edu/edu_attendee_card.h"
+#include "desktop/screens/edu/education_log_address.h"
 #include "desktop/screens/edu/special_work_picker.h"
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/core/doc_output.h"
@@ -47,7 +48,6 @@ struct EducationLogWriteScreen::Opened {
 };
 
 namespace {
-const QString kBase = QStringLiteral("/desktop/edu");
 
 QString hhmm(const QTime& t) { return t.toString(QStringLiteral("HH:mm")); }
 
@@ -66,7 +66,7 @@ EducationLogWriteScreen::EducationLogWriteScreen(std::optional<QString> id, QWid
     : DocEditor(Site{}, id,
                 [this] {
                     if (DesktopRouter* router = DesktopRouter::of(this))
-                        router->go(kBase);
+                        router->go(educationLogAddress);
                 },
                 parent),
       date_(Clock::instance().today())
@@ -405,7 +405,7 @@ void EducationLogWriteScreen::goSection(int index)
                 // The photo page opens anyway.
             }
         },
-        [this, address = kBase + QLatin1Char('/') + *id + QStringLiteral("/photos")] {
+        [this, address = educationLogAddress + QLatin1Char('/') + *id + QStringLiteral("/photos")] {
             if (DesktopRouter* router = DesktopRouter::of(this))
                 router->go(address);
         },

@@ -3,6 +3,7 @@
 #include "desktop/desktop_router.h"
 #include "desktop/form_page_shell.h"
 #include "desktop/screens/heat/heat_level_style.h"
+#include "desktop/screens/heat/heat_screen_kit.h"
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/kit_icons.h"
@@ -45,7 +46,6 @@ namespace veltaro {
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QStringList kWeekdays{QStringLiteral("월"), QStringLiteral("화"), QStringLiteral("수"), QStringLiteral("목"),
                             QStringLiteral("금"), QStringLiteral("토"), QStringLiteral("일")};
 
@@ -77,7 +77,7 @@ QLabel* cellLabel(const QString& text, const char* role, int width, Qt::Alignmen
 
 bool hasPdf(const HeatIndexLog& log) { return !log.pdfUrl.value_or(QString()).isEmpty(); }
 
-QString dayText(const QDate& date) { return date.toString(kDateFormat); }
+QString dayText(const QDate& date) { return date.toString(heatDayFormat); }
 
 QString heatSiteName(const QList<Site>& sites, const QString& id)
 {

@@ -3,6 +3,7 @@
 #include "desktop/desktop_router.h"
 #include "desktop/form_page_shell.h"
 #include "desktop/screens/heat/heat_level_style.h"
+#include "desktop/screens/heat/heat_screen_kit.h"
 #include "desktop/widgets/core/form_sheet.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/output_section_dialog.h"
@@ -48,10 +49,8 @@ namespace veltaro {
 
 namespace {
 
-constexpr int kFormWidth = 820;
 constexpr int kSignatureHeight = 44;
 const QSize kTileImage{300, 225};  // 4:3
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 std::optional<QString> trimmedOrNone(const QString& text)
 {
@@ -156,7 +155,7 @@ QWidget* selfCheckTextCard(const ChecklistRecord& record)
                                   "heatSelfLine"));
     column->addWidget(styledLabel(QStringLiteral("예 %1개 · %2")
                                       .arg(record.heatYesCount.value_or(0))
-                                      .arg(record.checkDate.toString(kDateFormat)),
+                                      .arg(record.checkDate.toString(heatDayFormat)),
                                   "heatSelfMeta"));
     return frame;
 }
@@ -280,7 +279,7 @@ HeatIndexEditor::HeatIndexEditor(Site site, QDate date, bool loadDay, std::funct
 
 QWidget* HeatIndexEditor::buildForm()
 {
-    const auto [form, column] = formSheet(kFormWidth, {0, 8, 0, 24}, 10);
+    const auto [form, column] = formSheet(heatFormWidth, {0, 8, 0, 24}, 10);
     column->addWidget(label(QStringLiteral("체감온도 측정일지"), "heatTitle"));
     QLabel* legal = label(HeatIndexPdf::legalBasis, "heatLegal");
     legal->setWordWrap(true);
@@ -313,7 +312,7 @@ QWidget* HeatIndexEditor::infoTable()
     QLabel* siteCell = label(site().id.isEmpty() ? QStringLiteral("배정된 현장 없음") : site().name, "heatInfoSite");
     siteCell->setProperty("empty", site().id.isEmpty());
     dateButton_ = new QPushButton(svgIcon(QStringLiteral("calendar"), AppColors::secondaryText, 16),
-                                  date_.toString(kDateFormat));
+                                  date_.toString(heatDayFormat));
     dateButton_->setFlat(true);
     dateButton_->setCursor(Qt::PointingHandCursor);
     connect(dateButton_, &QPushButton::clicked, this, &HeatIndexEditor::pickDate);
@@ -395,7 +394,7 @@ void HeatIndexEditor::applyDay(const HeatDay& day)
             rows_.append(std::make_shared<HeatRoundRow>(HeatRoundRow::load(stored)));
         retireLayoutItems(freeBody_);
         panel_ = new PhotoSheetPanel(PhotoOwnerType::heatIndex, day.log->id,
-                                     QStringLiteral("체감온도 측정일지 (%1)").arg(date_.toString(kDateFormat)));
+                                     QStringLiteral("체감온도 측정일지 (%1)").arg(date_.toString(heatDayFormat)));
         panel_->setFixedHeight(560);
         freeBody_->addWidget(panel_);
     }

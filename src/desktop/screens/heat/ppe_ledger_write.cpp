@@ -1,5 +1,6 @@
 #include "desktop/screens/heat/ppe_ledger_write.h"
 
+#include "desktop/screens/heat/heat_screen_kit.h"
 #include "desktop/widgets/core/form_sheet.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/kit_icons.h"
@@ -48,20 +49,11 @@
 namespace veltaro {
 
 namespace {
-constexpr int kFormWidth = 820;
 const QSize kTile(110, 88);
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
-QLabel* label(const QString& text, const char* role)
+QLabel* ppeCellLabel(const QString& text)
 {
-    auto* l = new QLabel(text);
-    setRole(l, role);
-    return l;
-}
-
-QLabel* cellLabel(const QString& text)
-{
-    QLabel* l = label(text, "ppeCellLabel");
+    QLabel* l = styledLabel(text, "ppeCellLabel");
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
@@ -96,7 +88,7 @@ QWidget* band(const QString& title, const QList<QWidget*>& actions = {})
     host->setObjectName(QStringLiteral("ppeSectionBand"));
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(10, 6, 10, 6);
-    row->addWidget(label(title, "ppeSectionTitle"), 1);
+    row->addWidget(styledLabel(title, "ppeSectionTitle"), 1);
     for (QWidget* action : actions)
         row->addWidget(action);
     return host;
@@ -174,10 +166,10 @@ PpeLedgerWrite::PpeLedgerWrite(Site site, std::optional<PpeLog> log, std::functi
 
 QWidget* PpeLedgerWrite::buildForm()
 {
-    const auto [form, column] = formSheet(kFormWidth, {0, 0, 0, 24}, 4);
+    const auto [form, column] = formSheet(heatFormWidth, {0, 0, 0, 24}, 4);
     const QMargins bandMargins(14, 10, 14, 10);
-    column->addWidget(formBand(QStringLiteral("ppeHeadBand"), label(PpePdf::formTitle, "ppeHeadTitle"),
-                               label(PpePdf::legalBasis, "ppeHeadNote"), &bandMargins));
+    column->addWidget(formBand(QStringLiteral("ppeHeadBand"), styledLabel(PpePdf::formTitle, "ppeHeadTitle"),
+                               styledLabel(PpePdf::legalBasis, "ppeHeadNote"), &bandMargins));
     column->addWidget(centredLabel(PpePdf::formTitle, "ppeFormTitle"));
 
     column->addWidget(workerSection());
@@ -208,10 +200,10 @@ QWidget* PpeLedgerWrite::workerSection()
         {QStringLiteral("생년월일"), birthButton_}, {QStringLiteral("지급일자"), issueButton_},
     };
     for (int i = 0; i < cells.size(); ++i) {
-        grid->addWidget(cellLabel(cells[i].first), i / 3, (i % 3) * 2);
+        grid->addWidget(ppeCellLabel(cells[i].first), i / 3, (i % 3) * 2);
         grid->addWidget(cells[i].second, i / 3, (i % 3) * 2 + 1);
     }
-    grid->addWidget(cellLabel(QStringLiteral("주소")), 2, 0);
+    grid->addWidget(ppeCellLabel(QStringLiteral("주소")), 2, 0);
     grid->addWidget(address_, 2, 1, 1, 5);
     for (int c : {0, 2, 4})
         grid->setColumnMinimumWidth(c, 72);
@@ -226,9 +218,9 @@ QWidget* PpeLedgerWrite::healthSection()
     QFrame* frame = table(grid);
     past_ = growing(QStringLiteral("과거 병력"));
     current_ = growing(QStringLiteral("현재 병력"));
-    grid->addWidget(cellLabel(QStringLiteral("과거 병력")), 0, 0);
+    grid->addWidget(ppeCellLabel(QStringLiteral("과거 병력")), 0, 0);
     grid->addWidget(past_, 0, 1);
-    grid->addWidget(cellLabel(QStringLiteral("현재 병력")), 1, 0);
+    grid->addWidget(ppeCellLabel(QStringLiteral("현재 병력")), 1, 0);
     grid->addWidget(current_, 1, 1);
     grid->setColumnMinimumWidth(0, 90);
     grid->setColumnStretch(1, 1);
@@ -256,7 +248,7 @@ QWidget* PpeLedgerWrite::itemSection()
     }
     column->addWidget(chips);
     auto* etcRow = new QHBoxLayout;
-    etcRow->addWidget(label(QStringLiteral("기타"), "ppeFieldLabel"), 0, Qt::AlignTop);
+    etcRow->addWidget(styledLabel(QStringLiteral("기타"), "ppeFieldLabel"), 0, Qt::AlignTop);
     etc_ = growing(QStringLiteral("예: 귀마개 2EA, 무릎보호대 1조"));
     etcRow->addWidget(etc_, 1);
     column->addLayout(etcRow);
@@ -270,10 +262,10 @@ QWidget* PpeLedgerWrite::receiptSection()
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setHorizontalSpacing(10);
-    grid->addWidget(label(QStringLiteral("수령자 성명"), "ppeFieldLabel"), 0, 0);
+    grid->addWidget(styledLabel(QStringLiteral("수령자 성명"), "ppeFieldLabel"), 0, 0);
     receiver_ = input(QStringLiteral("수령인 성명"));
     grid->addWidget(receiver_, 0, 1);
-    grid->addWidget(label(QStringLiteral("서명"), "ppeFieldLabel"), 1, 0, Qt::AlignTop);
+    grid->addWidget(styledLabel(QStringLiteral("서명"), "ppeFieldLabel"), 1, 0, Qt::AlignTop);
     signCell_ = new QWidget;
     signLayout_ = new QVBoxLayout(signCell_);
     signLayout_->setContentsMargins(0, 0, 0, 0);
@@ -349,12 +341,12 @@ PpeLog PpeLedgerWrite::currentLog() const
 
 void PpeLedgerWrite::refreshDates()
 {
-    issueButton_->setText(issueDate_.toString(kDateFormat));
+    issueButton_->setText(issueDate_.toString(heatDayFormat));
     if (!birthDate_) {
         birthButton_->setText(QStringLiteral("날짜 선택"));
         return;
     }
-    QString text = birthDate_->toString(kDateFormat);
+    QString text = birthDate_->toString(heatDayFormat);
     if (const std::optional<int> age = PpeLog::ageOn(birthDate_, Clock::instance().today()))
         text += QStringLiteral(" (만 %1세)").arg(*age);
     birthButton_->setText(text);
@@ -464,12 +456,12 @@ void PpeLedgerWrite::refreshPhotos()
         row->addStretch(1);
         if (uploading_) {
             row->addWidget(new BusySpinner(AppColors::primary, 16));
-            row->addWidget(label(QStringLiteral("업로드 중..."), "ppeEmpty"));
+            row->addWidget(styledLabel(QStringLiteral("업로드 중..."), "ppeEmpty"));
         } else {
             auto* icon = new QLabel;
             icon->setPixmap(svgIcon(QStringLiteral("photo"), AppColors::secondaryText, 24).pixmap(24, 24));
             row->addWidget(icon);
-            row->addWidget(label(QStringLiteral("등록된 사진이 없습니다."), "ppeEmpty"));
+            row->addWidget(styledLabel(QStringLiteral("등록된 사진이 없습니다."), "ppeEmpty"));
         }
         row->addStretch(1);
         photoLayout_->addWidget(empty);
@@ -616,7 +608,7 @@ void PpeLedgerWrite::downloadPdf()
 
 QString PpeLedgerWrite::workerKey(const std::optional<QString>& name, const std::optional<QDate>& birthDate)
 {
-    return name.value_or(QString()).trimmed() + QLatin1Char('|') + (birthDate ? birthDate->toString(kDateFormat) : QString());
+    return name.value_or(QString()).trimmed() + QLatin1Char('|') + (birthDate ? birthDate->toString(heatDayFormat) : QString());
 }
 
 PpeLog PpeLedgerWrite::profileToLog(const WorkerProfile& profile, const QString& siteId,

@@ -78,12 +78,6 @@ int numberOf(const QJsonObject& row, const char* key)
     return std::abs(whole) < 1e9 ? static_cast<int>(whole) : 0;
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A card of the upload row: icon and bold title (and an extra control), a grey
 // description, and the card's button at the bottom right.
 QFrame* uploadCard(KitIcon icon, const QColor& color, const QString& title, QWidget* extra, const QString& description,
@@ -459,7 +453,7 @@ std::optional<std::pair<QString, QByteArray>> RaInitialTab::pickFile(const QStri
     const QString path = SystemServices::instance().openFile(this, title, extensions);
     if (path.isEmpty())
         return std::nullopt;
-    const QByteArray bytes = readFile(path);
+    const QByteArray bytes = RaKit::readFile(path);
     if (bytes.isEmpty()) {
         Toast::show(this, QStringLiteral("파일을 읽을 수 없습니다."));
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "platform/async/async.h"
 #include "platform/system/pdf_saver.h"
@@ -50,7 +51,7 @@ const Column kLevel{40, 0};
 const Column kMeasure{0, 5};
 const Column kActions{80, 0};
 
-QLabel* cellLabel(const QString& text, bool strong = false)
+QLabel* libraryCellLabel(const QString& text, bool strong = false)
 {
     QLabel* label = RaKit::label(text, strong ? "raCellBold" : "raSmall");
     label->setAlignment(Qt::AlignCenter);
@@ -69,7 +70,7 @@ QLabel* textCellLabel(const QString& text)
     return label;
 }
 
-QToolButton* rowButton(KitIcon icon, const QString& tooltip, std::function<void()> onPressed)
+QToolButton* libraryRowButton(KitIcon icon, const QString& tooltip, std::function<void()> onPressed)
 {
     return iconButton(kitIcon(icon, AppColors::secondaryText, 18), tooltip, std::move(onPressed), 18);
 }
@@ -81,17 +82,6 @@ QString searchText(const RaLibraryItem& entry)
            + entry.measure.value_or(QString());
 }
 
-std::optional<QString> trimmedOrNull(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 // --- row -------------------------------------------------------------------------------
@@ -115,7 +105,7 @@ RaLibraryRow::RaLibraryRow(const RaLibraryItem& entry, bool selected, bool modif
     }
     RaKit::addCell(row, checkCell, kCheck);
     const auto add = [&](const QString& text, Column column, bool strong = false) {
-        QLabel* label = cellLabel(text, strong);
+        QLabel* label = libraryCellLabel(text, strong);
         cells_ << label;
         RaKit::addCell(row, label, column);
     };
@@ -143,8 +133,8 @@ RaLibraryRow::RaLibraryRow(const RaLibraryItem& entry, bool selected, bool modif
         auto* buttons = new QHBoxLayout(actionCell);
         buttons->setContentsMargins(0, 0, 0, 0);
         buttons->setSpacing(2);
-        edit_ = rowButton(KitIcon::edit, QStringLiteral("수정"), std::move(actions.edit));
-        delete_ = rowButton(KitIcon::bin, QStringLiteral("삭제"), std::move(actions.remove));
+        edit_ = libraryRowButton(KitIcon::edit, QStringLiteral("수정"), std::move(actions.edit));
+        delete_ = libraryRowButton(KitIcon::bin, QStringLiteral("삭제"), std::move(actions.remove));
         buttons->addWidget(edit_);
         buttons->addWidget(delete_);
     }
@@ -251,8 +241,8 @@ RaLibraryItem RaLibraryItemDialog::result() const
     item.siteId = entry_ ? entry_->siteId : std::nullopt;
     item.source = entry_ ? entry_->source : RaLibraryItem::sourceDirect;
     item.hazard = hazard_->toPlainText().trimmed();
-    item.accidentType = trimmedOrNull(type_->text());
-    item.measure = trimmedOrNull(measure_->toPlainText());
+    item.accidentType = RaKit::trimmedOrNull(type_->text());
+    item.measure = RaKit::trimmedOrNull(measure_->toPlainText());
     item.frequency = frequency_->currentIndex() + 1;
     item.severity = severity_->currentIndex() + 1;
     item.workerOpinion = false;
@@ -514,7 +504,7 @@ void RaLibraryTab::uploadExcel()
                                          {QStringLiteral("xlsx"), QStringLiteral("xls")}, system.documentsFolder());
     if (path.isEmpty())
         return;
-    const QByteArray bytes = readFile(path);
+    const QByteArray bytes = RaKit::readFile(path);
     if (bytes.isEmpty()) {
         Toast::show(this, QStringLiteral("파일을 읽지 못했습니다."));
         return;

@@ -29,7 +29,6 @@ namespace veltaro {
 
 namespace {
 
-const QString dateFormat = QStringLiteral("yyyy-MM-dd");
 
 using RaKit::Column;
 // No, 세부작업, 위험요인, 재해형태, 빈도, 강도, 계, 관리, 개선대책, 담당자, 확인자, remove.
@@ -39,12 +38,6 @@ const QStringList gridTitles{QStringLiteral("No"),   QStringLiteral("세부작�
                              QStringLiteral("재해형태"), QStringLiteral("빈도"), QStringLiteral("강도"),
                              QStringLiteral("계"),   QStringLiteral("관리"),     QStringLiteral("개선대책"),
                              QStringLiteral("담당자"), QStringLiteral("확인자"), QString()};
-
-std::optional<QString> trimmedOrNull(const QString& text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? std::nullopt : std::optional(t);
-}
 
 QString groupNameOf(const std::optional<QString>& repWork)
 {
@@ -194,7 +187,7 @@ QWidget* RaRegularWrite::buildInfoRow()
     dateButton_ = new QPushButton(svgIcon(QStringLiteral("calendar"), AppColors::primary, 16), QString());
     dateButton_->setCursor(Qt::PointingHandCursor);
     connect(dateButton_, &QPushButton::clicked, this, [this] { pickAssessedDate(); });
-    dateButton_->setText(assessedAt_ ? assessedAt_->toString(dateFormat) : QStringLiteral("선택"));
+    dateButton_->setText(assessedAt_ ? assessedAt_->toString(RaKit::dayFormat) : QStringLiteral("선택"));
     row->addWidget(dateButton_);
     row->addStretch(1);
     addWorkButton_ = RaKit::button(KitIcon::add, QStringLiteral("공종 추가"), false, [this] { askWork(); });
@@ -236,7 +229,7 @@ void RaRegularWrite::showGroup(int group) { tabs_->setCurrentIndex(group); }
 void RaRegularWrite::setAssessedAt(const QDate& date)
 {
     assessedAt_ = date;
-    dateButton_->setText(date.toString(dateFormat));
+    dateButton_->setText(date.toString(RaKit::dayFormat));
 }
 
 void RaRegularWrite::ingest(const QList<RaRegularItem>& lines)
@@ -418,8 +411,8 @@ QList<RaRegularItem> RaRegularWrite::collectLines() const
         const QString& name = groups_.at(g).name;
         for (RaRegularRow* row : rowsOf(g)) {
             const RaRegularItem typed = row->line();
-            const std::optional<QString> sub = trimmedOrNull(*typed.subWork);
-            const std::optional<QString> measure = trimmedOrNull(*typed.measure);
+            const std::optional<QString> sub = RaKit::trimmedOrNull(*typed.subWork);
+            const std::optional<QString> measure = RaKit::trimmedOrNull(*typed.measure);
             const QString hazard = typed.hazard.trimmed();
             if (!sub && hazard.isEmpty() && !measure)
                 continue;
@@ -427,12 +420,12 @@ QList<RaRegularItem> RaRegularWrite::collectLines() const
             line.repWork = name == unassignedGroup ? std::nullopt : std::optional(name);
             line.subWork = sub;
             line.hazard = hazard;
-            line.accidentType = trimmedOrNull(*typed.accidentType);
+            line.accidentType = RaKit::trimmedOrNull(*typed.accidentType);
             line.frequency = typed.frequency;
             line.severity = typed.severity;
             line.measure = measure;
-            line.owner = trimmedOrNull(*typed.owner);
-            line.checker = trimmedOrNull(*typed.checker);
+            line.owner = RaKit::trimmedOrNull(*typed.owner);
+            line.checker = RaKit::trimmedOrNull(*typed.checker);
             line.sortOrder = int(lines.size());
             lines << line;
         }
@@ -446,7 +439,7 @@ void RaRegularWrite::saveRegular()
     QJsonObject values{{QStringLiteral("site_name"), site().name},
                        {QStringLiteral("year"), header.year ? QJsonValue(*header.year) : QJsonValue()}};
     if (header.assessedAt)
-        values.insert(QStringLiteral("assessed_at"), header.assessedAt->toString(dateFormat));
+        values.insert(QStringLiteral("assessed_at"), header.assessedAt->toString(RaKit::dayFormat));
     const QList<RaRegularItem> lines = collectLines();
     save(
         [header, values, lines](DocumentId& id) {

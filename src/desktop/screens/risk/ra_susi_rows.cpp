@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/risk/ra_grid.h"
+#include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -20,12 +21,6 @@
 namespace veltaro {
 
 namespace {
-
-std::optional<QString> trimmedOrNull(const QString& text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? std::nullopt : std::optional(t);
-}
 
 int nextRowKey()
 {
@@ -82,14 +77,14 @@ RaSusiItem RaSusiEditRow::toItem(const QString& susiId) const
     RaSusiItem item;
     item.susiId = susiId;
     item.repWork = workType;
-    item.subWork = trimmedOrNull(subWork);
+    item.subWork = RaKit::trimmedOrNull(subWork);
     item.hazard = hazard.trimmed();
-    item.accidentType = trimmedOrNull(accidentType);
+    item.accidentType = RaKit::trimmedOrNull(accidentType);
     item.frequency = frequency;
     item.severity = severity;
-    item.measure = trimmedOrNull(measure);
-    item.owner = trimmedOrNull(owner);
-    item.checker = trimmedOrNull(checker);
+    item.measure = RaKit::trimmedOrNull(measure);
+    item.owner = RaKit::trimmedOrNull(owner);
+    item.checker = RaKit::trimmedOrNull(checker);
     item.workerOpinion = workerOpinion;
     return item;
 }

@@ -31,11 +31,10 @@ namespace veltaro {
 
 namespace {
 
-const QString dateFormat = QStringLiteral("yyyy-MM-dd");
 
 QString susiTitle(const RaSusi& susi)
 {
-    return (susi.assessedAt ? susi.assessedAt->toString(dateFormat) : QStringLiteral("-"))
+    return (susi.assessedAt ? susi.assessedAt->toString(RaKit::dayFormat) : QStringLiteral("-"))
            + QStringLiteral(" 수시 위험성평가");
 }
 
@@ -181,7 +180,7 @@ QWidget* RaSusiWrite::buildFields()
     row->addSpacing(12);
     row->addWidget(RaKit::label(QStringLiteral("평가일자"), "raFieldLabel"));
     dateButton_ = new QPushButton(svgIcon(QStringLiteral("calendar"), AppColors::primary, 16),
-                                  assessedAt_.toString(dateFormat));
+                                  assessedAt_.toString(RaKit::dayFormat));
     dateButton_->setFixedWidth(160);
     dateButton_->setCursor(Qt::PointingHandCursor);
     connect(dateButton_, &QPushButton::clicked, this, [this] {
@@ -212,7 +211,7 @@ QWidget* RaSusiWrite::buildToolBox()
 void RaSusiWrite::setAssessedAt(const QDate& date)
 {
     assessedAt_ = date;
-    dateButton_->setText(date.toString(dateFormat));
+    dateButton_->setText(date.toString(RaKit::dayFormat));
 }
 
 QStringList RaSusiWrite::workTypeNames() const
@@ -497,7 +496,7 @@ void RaSusiWrite::saveSusi()
     header.assessedAt = assessedAt_;
     const QJsonObject values{{QStringLiteral("site_name"), site().name},
                              {QStringLiteral("period"), *header.period},
-                             {QStringLiteral("assessed_at"), assessedAt_.toString(dateFormat)}};
+                             {QStringLiteral("assessed_at"), assessedAt_.toString(RaKit::dayFormat)}};
     QList<RaSusiItem> lines;
     for (const RaSusiEditRow& row : edited)
         lines << row.toItem(QString());

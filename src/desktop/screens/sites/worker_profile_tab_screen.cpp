@@ -65,7 +65,7 @@ QLabel* assignmentPill(bool assigned)
                        assigned ? "workerAssigned" : "workerWaiting");
 }
 
-QPushButton* iconButton(const QIcon& icon, const QString& tip)
+QPushButton* flatIconButton(const QIcon& icon, const QString& tip)
 {
     auto* button = new QPushButton(icon, QString());
     button->setFlat(true);
@@ -258,9 +258,9 @@ QWidget* WorkerProfileTabScreen::buildRow(const WorkerProfile& p)
     h->addWidget(statusIcon(QStringLiteral("photo"), QStringLiteral("사진"), !p.photoUrls.isEmpty()));
     h->addWidget(statusIcon(QStringLiteral("draw"), QStringLiteral("서명"), p.signatureUrl.has_value()));
     h->addWidget(assignmentPill(p.educationLogId.has_value()), 0, Qt::AlignVCenter);
-    auto* clone = iconButton(kitIcon(KitIcon::copy, AppColors::secondaryText), QStringLiteral("복제"));
-    auto* edit = iconButton(kitIcon(KitIcon::edit, AppColors::secondaryText), QStringLiteral("수정"));
-    auto* remove = iconButton(kitIcon(KitIcon::bin, AppColors::error), QStringLiteral("삭제"));
+    auto* clone = flatIconButton(kitIcon(KitIcon::copy, AppColors::secondaryText), QStringLiteral("복제"));
+    auto* edit = flatIconButton(kitIcon(KitIcon::edit, AppColors::secondaryText), QStringLiteral("수정"));
+    auto* remove = flatIconButton(kitIcon(KitIcon::bin, AppColors::error), QStringLiteral("삭제"));
     connect(clone, &QPushButton::clicked, this, [this, p] { openClone(p); });
     connect(edit, &QPushButton::clicked, this, [this, p] { openEdit(p); });
     connect(remove, &QPushButton::clicked, this, [this, p] { deleteProfile(p); });

@@ -5,6 +5,7 @@
 #include "desktop/widgets/core/doc_copy_dialog.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/header_fold.h"
+#include "desktop/widgets/core/optional_text.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/risk/susi_pick_dialog.h"
@@ -54,11 +55,6 @@ const QString kWorkerRepName = QStringLiteral("worker_rep_name");
 std::optional<QString> storedId(const std::optional<TbmLog>& log)
 {
     return log && !log->id.isEmpty() ? std::optional<QString>(log->id) : std::nullopt;
-}
-
-std::optional<QString> noneIfEmpty(const QString& text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
 QLabel* labelCell(const QString& text, int width = kLabelWidth)

@@ -6,6 +6,7 @@
 #include "desktop/widgets/core/doc_copy_dialog.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/header_fold.h"
+#include "desktop/widgets/core/optional_text.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "models/core/photo_sheet_item.h"
@@ -47,11 +48,6 @@ GrowingTextEdit* growingText(const QString& text, const QString& hint)
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString& kDocTitle = SafetyCouncilPdf::docType;
 constexpr int kFormWidth = 820;
-
-std::optional<QString> noneIfEmpty(const QString& text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
 
 QLabel* label(const QString& text, const char* role = nullptr)
 {

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -94,6 +95,19 @@ void addCell(QBoxLayout* row, QWidget* cell, Column column)
     policy.setHorizontalPolicy(QSizePolicy::Ignored);
     cell->setSizePolicy(policy);
     row->addWidget(cell, column.flex);
+}
+
+
+std::optional<QString> trimmedOrNull(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional(t);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace veltaro::RaKit

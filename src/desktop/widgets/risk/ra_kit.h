@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -49,6 +50,13 @@ struct Column {
     int flex = 0;
 };
 void addCell(QBoxLayout* row, QWidget* cell, Column column);
+
+// A day as the assessments' editors show and store it: "2026-03-01".
+inline const QString dayFormat = QStringLiteral("yyyy-MM-dd");
+// The text trimmed; nothing when that leaves it empty.
+std::optional<QString> trimmedOrNull(const QString& text);
+// The bytes of the file at `path`; empty when it cannot be read.
+QByteArray readFile(const QString& path);
 
 } // namespace RaKit
 

@@ -31,7 +31,7 @@
 namespace veltaro {
 
 namespace {
-constexpr int sheetWidth = 480;
+constexpr int equipmentSheetWidth = 480;
 } // namespace
 
 SiteEquipmentPanel::SiteEquipmentPanel(QString siteId, SiteEquipmentPanelOptions options, QWidget* parent)
@@ -512,7 +512,7 @@ void SiteEquipmentPanel::apply()
 SideSheet* showSiteEquipmentPanel(QWidget* page, const QString& siteId, const QString& siteName,
                                   SiteEquipmentPanelOptions options)
 {
-    SideSheet* sheet = SideSheet::open(page, QStringLiteral("우리현장 장비제원"), siteName, sheetWidth);
+    SideSheet* sheet = SideSheet::open(page, QStringLiteral("우리현장 장비제원"), siteName, equipmentSheetWidth);
     sheet->setBody(new SiteEquipmentPanel(siteId, std::move(options)));
     return sheet;
 }

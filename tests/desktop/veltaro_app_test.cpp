@@ -7,6 +7,7 @@
 #include "desktop/screens/core/login_screen.h"
 #include "support/fake_shell_session.h"
 #include "support/memory_preferences.h"
+#include "support/site_values.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@
 namespace veltaro {
 namespace {
 
-Profile profile(UserRole role, const char* name)
+Profile userProfile(UserRole role, const char* name)
 {
     Profile p;
     p.id = QStringLiteral("u-") + QString::fromUtf8(name);
@@ -25,14 +26,6 @@ Profile profile(UserRole role, const char* name)
     p.siteId = QStringLiteral("a");
     p.isActive = true;
     return p;
-}
-
-Site site(const char* id)
-{
-    Site s;
-    s.id = QString::fromLatin1(id);
-    s.name = QString::fromLatin1(id);
-    return s;
 }
 
 TEST(VeltaroAppTest, WindowShowsTheRoutedPagesStartingSignedOutOnTheSignInPage)
@@ -64,7 +57,7 @@ protected:
     {
         SiteScope::resetForTesting();
         PreferenceStore::setInstance(std::make_shared<test::MemoryPreferences>());
-        session->sites = {site("c"), site("b"), site("a")};
+        session->sites = {test::site("c"), test::site("b"), test::site("a")};
     }
     void TearDown() override
     {
@@ -114,7 +107,7 @@ TEST_F(VeltaroAppSessionTest, EachSignInGetsTheMenuOfItsRole)
     window.show();
     EXPECT_EQ(app.router().location(), "/login");
 
-    signIn(profile(UserRole::admin, "관리자"));
+    signIn(userProfile(UserRole::admin, "관리자"));
     EXPECT_EQ(app.router().location(), "/desktop");
     ASSERT_NE(shell(), nullptr);
     EXPECT_EQ(menu().size(), 10);
@@ -131,7 +124,7 @@ TEST_F(VeltaroAppSessionTest, EachSignInGetsTheMenuOfItsRole)
     EXPECT_TRUE(test::waitUntil([this] { return window.focusWidget() && window.focusWidget()->objectName() == "idField"; }))
         << "the next ID is typed at once";
 
-    signIn(profile(UserRole::siteManager, "현장"));
+    signIn(userProfile(UserRole::siteManager, "현장"));
     ASSERT_NE(shell(), nullptr);
     EXPECT_EQ(menu().size(), 9);
     EXPECT_EQ(menu().at(2), QStringLiteral("근로자 계정"));

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 
 namespace veltaro::test {
@@ -28,6 +29,19 @@ inline QString pngBase64(const QImage& image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return QString::fromLatin1(bytes.toBase64());
+}
+
+// A PNG of `size` in `color` crossed by one line, as a drawn signature or a photo carries it.
+inline QByteArray strokedPng(const QColor& color, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QPainter(&image).drawLine(10, 40, 110, 10);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 } // namespace veltaro::test

@@ -12,6 +12,9 @@
 
 namespace veltaro::test {
 
+// A text with all white space removed, so that a PDF's line breaks do not matter.
+inline QString compact(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
 // Writes a test's PDF into the build tree (next to the test program) and answers its path.
 inline QString writeTestPdf(const QString& name, const QByteArray& bytes)
 {

@@ -29,4 +29,10 @@ void putObject(const QString& bucket, const QString& key, const QByteArray& byte
     Backend::client().storage().from(bucket).upload(key, bytes, QString(), QStringLiteral("3600"), true);
 }
 
+QJsonObject archivedRow(const QString& sourceId)
+{
+    const QJsonArray rows = Backend::client().from("document_archive").select().eq("source_doc_id", sourceId).execute();
+    return rows.size() == 1 ? rows.first().toObject() : QJsonObject{};
+}
+
 } // namespace veltaro::test

@@ -23,4 +23,7 @@ std::optional<QByteArray> storedObject(const QString& bucket, const QString& key
 
 void putObject(const QString& bucket, const QString& key, const QByteArray& bytes);
 
+// The archive entry of the document `sourceId`; an empty object unless there is exactly one.
+QJsonObject archivedRow(const QString& sourceId);
+
 } // namespace veltaro::test

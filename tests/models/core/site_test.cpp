@@ -8,7 +8,7 @@
 namespace veltaro {
 namespace {
 
-QJsonObject validRow()
+QJsonObject validSiteRow()
 {
     return QJsonDocument::fromJson(R"({"id":"s1","name":"A현장","is_active":false,"address":"서울",
         "construction_start":"2026-01-05","construction_end":"2026-12-31T00:00:00+09:00",
@@ -29,7 +29,7 @@ QJsonObject with(QJsonObject row, const char* key, const QJsonValue& value)
 
 TEST(SiteTest, ReadsEveryField)
 {
-    const Site s = Site::fromJson(validRow());
+    const Site s = Site::fromJson(validSiteRow());
     EXPECT_EQ(s.id, "s1");
     EXPECT_EQ(s.name, QStringLiteral("A현장"));
     EXPECT_FALSE(s.isActive);
@@ -42,7 +42,7 @@ TEST(SiteTest, ReadsEveryField)
 
 TEST(SiteTest, BlankAndAbsentValuesTakeTheirDefaults)
 {
-    QJsonObject row = validRow();
+    QJsonObject row = validSiteRow();
     row = with(row, "is_active", QJsonValue());
     row = with(row, "address", QJsonValue::Undefined);
     row = with(row, "construction_start", QStringLiteral(""));
@@ -54,7 +54,7 @@ TEST(SiteTest, BlankAndAbsentValuesTakeTheirDefaults)
     EXPECT_TRUE(s.isActive);
     EXPECT_FALSE(s.address || s.constructionStart || s.constructionEnd || s.dailyWorkHours);
     EXPECT_DOUBLE_EQ(s.workHoursPerDay(), 8);
-    EXPECT_EQ(Site::fromJson(with(validRow(), "daily_work_hours", 9)).dailyWorkHours, 9.0);
+    EXPECT_EQ(Site::fromJson(with(validSiteRow(), "daily_work_hours", 9)).dailyWorkHours, 9.0);
 }
 
 TEST(SiteTest, RejectsMalformedRows)
@@ -81,12 +81,12 @@ TEST(SiteTest, RejectsMalformedRows)
         {"deleted_at", QStringLiteral("gone")},
     };
     for (const auto& c : cases)
-        EXPECT_THROW(Site::fromJson(with(validRow(), c.key, c.value)), json::RowFormatError) << c.key;
+        EXPECT_THROW(Site::fromJson(with(validSiteRow(), c.key, c.value)), json::RowFormatError) << c.key;
 }
 
 TEST(SiteTest, ToJsonWritesNameActiveAndAddress)
 {
-    Site s = Site::fromJson(validRow());
+    Site s = Site::fromJson(validSiteRow());
     const QJsonObject out = s.toJson();
     EXPECT_EQ(out.keys(), (QStringList{"address", "is_active", "name"}));
     EXPECT_EQ(out.value("is_active").toBool(), false);

@@ -1,5 +1,6 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
+#include "support/fake_backend_client.h"
 #include "support/fake_http_transport.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,8 @@ using namespace veltaro;
 
 namespace {
 
-const QUrl kBase(QStringLiteral("https://proj.example"));
+const QUrl kProjectUrl(QStringLiteral("https://proj.example"));
 const QString kKey = QStringLiteral("anon-key");
-
-struct Fixture {
-    std::shared_ptr<test::FakeHttpTransport> transport = std::make_shared<test::FakeHttpTransport>();
-    BackendClient client{kBase, kKey, transport, QString()};
-};
 
 QString pathAndQuery(const HttpRequest& request)
 {
@@ -188,7 +184,7 @@ TEST(PostgrestQuery, BuildsTheSameRequestsAsTheJavaScriptClient)
 {
     for (const WireCase& wire : wireCases()) {
         SCOPED_TRACE(wire.name);
-        Fixture f;
+        test::FakeBackendClient f;
         f.transport->onRequest([](const HttpRequest& r) {
             if (r.header("Accept") == "application/vnd.pgrst.object+json")
                 return HttpResponse{200, {}, "{}"};
@@ -285,7 +281,7 @@ TEST(PostgrestQuery, HostileValuesStayOneValueInListsAndTrees)
     };
     for (const QString& value : hostile) {
         SCOPED_TRACE(value.toStdString());
-        Fixture f;
+        test::FakeBackendClient f;
         f.client.from("t")
             .select()
             .in_("name", {FilterValue(value), FilterValue("plain")})
@@ -313,7 +309,7 @@ TEST(PostgrestQuery, HostileValuesStayOneValueInListsAndTrees)
 TEST(PostgrestQuery, TopLevelValuesAreSentVerbatim)
 {
     // At the top level the server takes everything after "eq." as the value, so no quoting.
-    Fixture f;
+    test::FakeBackendClient f;
     f.client.from("t").select().eq("title", "a,b \"c\" (d)").execute();
     EXPECT_EQ(onlyParam(f.transport->last(), "title"), "eq.a,b \"c\" (d)");
 }
@@ -324,7 +320,7 @@ TEST(PostgrestQuery, SingleAndMaybeSingleWithZeroOneAndManyRows)
                               R"("message":"JSON object requested, multiple (or no) rows returned"})";
     const QByteArray twoRows = R"({"code":"PGRST116","details":"The result contains 2 rows","hint":null,)"
                                R"("message":"JSON object requested, multiple (or no) rows returned"})";
-    Fixture f;
+    test::FakeBackendClient f;
 
     f.transport->reply(200, R"({"id":"s1"})");
     EXPECT_EQ(f.client.from("sites").select().eq("id", "s1").single().value("id"), "s1");
@@ -368,12 +364,12 @@ TEST(PostgrestQuery, CountComesFromContentRange)
         int expected;
     };
     for (const Case& c : {Case{"0-9/57", 57}, Case{"*/0", 0}, Case{"0-0/1", 1}}) {
-        Fixture f;
+        test::FakeBackendClient f;
         f.transport->reply(200, "", {{"content-range", c.contentRange}});
         EXPECT_EQ(f.client.from("t").select().count(), c.expected) << c.contentRange.constData();
     }
 
-    Fixture f;
+    test::FakeBackendClient f;
     f.transport->reply(206, R"([{"id":1},{"id":2}])", {{"Content-Range", "0-1/40"}});
     const RowsWithCount page = f.client.from("t").select().range(0, 1).executeWithCount();
     EXPECT_EQ(page.rows.size(), 2);
@@ -404,7 +400,7 @@ TEST(PostgrestQuery, ErrorAnswersBecomePostgrestErrors)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        Fixture f;
+        test::FakeBackendClient f;
         f.transport->reply(c.status, c.body);
         try {
             f.client.from("sites").insert(QJsonObject{{"id", 1}}).execute();
@@ -422,7 +418,7 @@ TEST(PostgrestQuery, ErrorAnswersBecomePostgrestErrors)
 
 TEST(PostgrestQuery, WritesWithoutSelectAnswerNoRowsAndNetworkErrorsPassThrough)
 {
-    Fixture f;
+    test::FakeBackendClient f;
     f.transport->reply(201, "");
     EXPECT_TRUE(f.client.from("sites").insert(QJsonObject{{"a", 1}}).execute().isEmpty());
 
@@ -435,7 +431,7 @@ TEST(Backend, ClientBeforeInitializeFailsClearly)
     Backend::initialize(nullptr);
     EXPECT_FALSE(Backend::isInitialized());
     EXPECT_THROW(Backend::client(), BackendNotInitializedError);
-    auto client = std::make_shared<BackendClient>(kBase, kKey, std::make_shared<test::FakeHttpTransport>(), QString());
+    auto client = std::make_shared<BackendClient>(kProjectUrl, kKey, std::make_shared<test::FakeHttpTransport>(), QString());
     Backend::initialize(client);
     EXPECT_EQ(&Backend::client(), client.get());
     Backend::initialize(nullptr);

@@ -2,6 +2,7 @@
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/functions_client.h"
 #include "platform/backend/storage_client.h"
+#include "support/fake_backend_client.h"
 #include "support/fake_http_transport.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,6 @@ using namespace veltaro;
 
 namespace {
 
-struct Fixture {
-    std::shared_ptr<test::FakeHttpTransport> transport = std::make_shared<test::FakeHttpTransport>();
-    BackendClient client{QUrl("https://proj.example"), "anon-key", transport, QString()};
-};
-
 QJsonObject bodyOf(const HttpRequest& request)
 {
     return QJsonDocument::fromJson(request.body).object();
@@ -26,7 +22,7 @@ QJsonObject bodyOf(const HttpRequest& request)
 
 TEST(StorageBucket, UploadSendsBytesWithCacheTypeAndUpsertHeaders)
 {
-    Fixture f;
+    test::FakeBackendClient f;
     const QByteArray pdf("%PDF-1.7 bytes");
     f.transport->reply(200, R"({"Key":"documents/s1/11/d1.pdf","Id":"x"})");
     const QString key = f.client.storage().from("documents").upload("s1/11/d1.pdf", pdf, "application/pdf", "0", true);
@@ -51,7 +47,7 @@ TEST(StorageBucket, UploadSendsBytesWithCacheTypeAndUpsertHeaders)
 
 TEST(StorageBucket, WithoutAContentTypeTheKeysExtensionNamesIt)
 {
-    Fixture f;
+    test::FakeBackendClient f;
     const StorageBucket bucket = f.client.storage().from("notice-files");
     const QList<std::pair<QString, QByteArray>> cases = {
         {"n/1_2s.pdf", "application/pdf"},
@@ -69,7 +65,7 @@ TEST(StorageBucket, WithoutAContentTypeTheKeysExtensionNamesIt)
 
 TEST(StorageBucket, PublicUrlDownloadAndRemove)
 {
-    Fixture f;
+    test::FakeBackendClient f;
     const StorageBucket bucket = f.client.storage().from("worker-docs");
     EXPECT_EQ(bucket.getPublicUrl("w1/id card#1.png"),
               "https://proj.example/storage/v1/object/public/worker-docs/w1/id%20card%231.png");
@@ -91,7 +87,7 @@ TEST(StorageBucket, PublicUrlDownloadAndRemove)
 
 TEST(StorageBucket, KeysThatCouldLeaveTheBucketAreRefusedBeforeSending)
 {
-    Fixture f;
+    test::FakeBackendClient f;
     const StorageBucket bucket = f.client.storage().from("photo-sheets");
     for (const QString& key : {QString("../x"), QString("a/../../documents/x.pdf"), QString("./a"), QString("a\\b"),
                                QString("a") + QChar(0) + "b", QString(""), QString("//")}) {
@@ -121,7 +117,7 @@ TEST(StorageBucket, RefusalsBecomeStorageErrors)
         {500, "", "파일 저장소 요청이 거부되었습니다 (HTTP 500)"},
     };
     for (const Case& c : cases) {
-        Fixture f;
+        test::FakeBackendClient f;
         f.transport->reply(c.status, c.body);
         try {
             f.client.storage().from("documents").download("a.pdf");
@@ -135,7 +131,7 @@ TEST(StorageBucket, RefusalsBecomeStorageErrors)
 
 TEST(FunctionsClient, InvokeSendsJsonWithTheUsersTokenAndReadsTheAnswer)
 {
-    Fixture f;
+    test::FakeBackendClient f;
     f.transport->reply(200, R"({"user_id":"u9"})", {{"Content-Type", "application/json"}});
     const QJsonValue answer =
         f.client.functions().invoke("create-user", QJsonObject{{"email", "a@b"}, {"phone", QJsonValue::Null}});
@@ -170,7 +166,7 @@ TEST(FunctionsClient, FailuresCarryTheServersText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body.constData());
-        Fixture f;
+        test::FakeBackendClient f;
         f.transport->reply(c.status, c.body);
         try {
             f.client.functions().invoke("create-user", {});
@@ -182,7 +178,7 @@ TEST(FunctionsClient, FailuresCarryTheServersText)
         }
     }
 
-    Fixture f;
+    test::FakeBackendClient f;
     f.transport->reply(400, "plain words");
     try {
         f.client.functions().invoke("reset-password", {});

@@ -14,21 +14,12 @@
 #include "support/debug_lines.h"
 #include "support/embedded_backend.h"
 #include "support/stored_rows.h"
+#include "support/thrown_message.h"
 
 #include <QSet>
 
 namespace veltaro {
 namespace {
-
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}
 
 struct SourceDelete : ::testing::Test {
     test::EmbeddedBackend backend;
@@ -60,7 +51,7 @@ TEST_F(SourceDelete, PhotoSheetIsMarkedDeletedAndAGoneSheetIsReported)
 
     // The update brings no row back: an id that is not there (or hidden by the rules).
     const QString missing = "00000000-0000-4000-8000-000000000000";
-    EXPECT_EQ(messageOf([&] { DocSourceDelete::softDelete(QStringLiteral("사진대지"), missing); }), noRowChangedMessage);
+    EXPECT_EQ(test::messageOf([&] { DocSourceDelete::softDelete(QStringLiteral("사진대지"), missing); }), noRowChangedMessage);
     EXPECT_TRUE(lines.contains(QStringLiteral("DocSourceDelete 실패 [사진대지] id=") + missing));
 
     backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "photo_sheets", "PATCH"); });
@@ -94,9 +85,9 @@ TEST_F(SourceDelete, RiskAssessmentDeletesWhicheverTableHoldsTheId)
     EXPECT_FALSE(rowOf("ra_regular", regular).value("deleted_at").isNull());
 
     // None changed a row: the first failure is reported.
-    EXPECT_FALSE(messageOf([] { DocSourceDelete::softDelete(QStringLiteral("위험성평가"), "00000000-0000-4000-8000-000000000000"); }).isEmpty());
+    EXPECT_FALSE(test::messageOf([] { DocSourceDelete::softDelete(QStringLiteral("위험성평가"), "00000000-0000-4000-8000-000000000000"); }).isEmpty());
     backend.refuseWhen({});
-    EXPECT_EQ(messageOf([] { DocSourceDelete::softDelete(QStringLiteral("위험성평가"), "00000000-0000-4000-8000-000000000000"); }),
+    EXPECT_EQ(test::messageOf([] { DocSourceDelete::softDelete(QStringLiteral("위험성평가"), "00000000-0000-4000-8000-000000000000"); }),
               noRowChangedMessage);
 }
 
@@ -124,7 +115,7 @@ TEST_F(SourceDelete, RiskDocumentsAreRebuiltWithTheirTitlesAndMeetingsDeleteThei
 
     DocSourceDelete::softDelete(QStringLiteral("위험성평가 회의록"), meeting);
     EXPECT_FALSE(rowOf("ra_meeting_logs", meeting).value("deleted_at").isNull());
-    EXPECT_EQ(messageOf([] {
+    EXPECT_EQ(test::messageOf([] {
                   DocSourceDelete::softDelete(QStringLiteral("위험성평가 회의록"), "00000000-0000-4000-8000-000000000000");
               }),
               noRowChangedMessage);
@@ -159,7 +150,7 @@ TEST_F(SourceDelete, AListDeleteTakesTheSourceAndItsEntryOrNeither)
     // A type no branch deletes removes nothing.
     const PhotoSheet other = PhotoSheetService::createSheet({.siteId = site.id});
     ASSERT_TRUE(archive(other.id));
-    EXPECT_FALSE(messageOf([&] { DocSourceDelete::deleteDocument(QStringLiteral("기타"), other.id); }).isEmpty());
+    EXPECT_FALSE(test::messageOf([&] { DocSourceDelete::deleteDocument(QStringLiteral("기타"), other.id); }).isEmpty());
     EXPECT_EQ(entries(other.id), 1);
 }
 
@@ -179,7 +170,7 @@ TEST_F(SourceDelete, UnknownTypesDeleteNothingAndKnownTypesWithoutAnOwnerAreRefu
     for (const QString& type : DocumentArchiveService::docTypes()) {
         if (registered.contains(type))
             continue;
-        EXPECT_TRUE(messageOf([&] { DocSourceDelete::softDelete(type, sheet.id); }).contains(type)) << type.toStdString();
+        EXPECT_TRUE(test::messageOf([&] { DocSourceDelete::softDelete(type, sheet.id); }).contains(type)) << type.toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/http/http_types.h"
 #include "services/archive/notice_service.h"
 #include "support/embedded_backend.h"
+#include "support/picked_files.h"
 #include "support/ticking_clock.h"
 
 #include <QJsonDocument>
@@ -11,11 +12,6 @@
 
 namespace veltaro {
 namespace {
-
-PickedFile picked(const QString& name, const QByteArray& bytes)
-{
-    return {name, bytes.size(), bytes};
-}
 
 struct NoticeServiceTest : ::testing::Test {
     test::EmbeddedBackend backend;
@@ -82,7 +78,7 @@ TEST_F(NoticeServiceTest, WritesThatReachNoRowAreFailures)
 TEST_F(NoticeServiceTest, SoftDeleteWritesUtcAndKeepsTheAttachments)
 {
     const QString id = NoticeService::createNotice("t", "", NoticeImportance::normal, false);
-    const NoticeAttachment attachment = NoticeService::uploadAttachment(id, picked("a.pdf", "%PDF"));
+    const NoticeAttachment attachment = NoticeService::uploadAttachment(id, test::picked("a.pdf", "%PDF"));
     NoticeService::softDelete(id);
     const HttpRequest sent = backend.requests().last();
     const QString deletedAt = QJsonDocument::fromJson(sent.body).object().value("deleted_at").toString();
@@ -96,9 +92,9 @@ TEST_F(NoticeServiceTest, SoftDeleteWritesUtcAndKeepsTheAttachments)
 TEST_F(NoticeServiceTest, UploadKeysKeepThePickedNameInTheRow)
 {
     const QString id = NoticeService::createNotice("t", "", NoticeImportance::normal, false);
-    const NoticeAttachment sheet = NoticeService::uploadAttachment(id, picked(QStringLiteral("점검표.XLSX"), "xlsx"));
-    const NoticeAttachment twin = NoticeService::uploadAttachment(id, picked(QStringLiteral("점검표.XLSX"), "xlsx2"));
-    const NoticeAttachment report = NoticeService::uploadAttachment(id, picked(QStringLiteral("보고서"), "hwp"));
+    const NoticeAttachment sheet = NoticeService::uploadAttachment(id, test::picked(QStringLiteral("점검표.XLSX"), "xlsx"));
+    const NoticeAttachment twin = NoticeService::uploadAttachment(id, test::picked(QStringLiteral("점검표.XLSX"), "xlsx2"));
+    const NoticeAttachment report = NoticeService::uploadAttachment(id, test::picked(QStringLiteral("보고서"), "hwp"));
 
     EXPECT_TRUE(QRegularExpression("^" + id + "/\\d+_[0-9a-z]{1,6}\\.xlsx$").match(sheet.storagePath).hasMatch())
         << sheet.storagePath.toStdString();
@@ -130,8 +126,8 @@ TEST_F(NoticeServiceTest, AFileWithoutContentStoresNothing)
 TEST_F(NoticeServiceTest, DeletingAnAttachmentTakesTheObjectAndTheRow)
 {
     const QString id = NoticeService::createNotice("t", "", NoticeImportance::normal, false);
-    const NoticeAttachment kept = NoticeService::uploadAttachment(id, picked("a.pdf", "a"));
-    const NoticeAttachment removed = NoticeService::uploadAttachment(id, picked("b.pdf", "b"));
+    const NoticeAttachment kept = NoticeService::uploadAttachment(id, test::picked("a.pdf", "a"));
+    const NoticeAttachment removed = NoticeService::uploadAttachment(id, test::picked("b.pdf", "b"));
     NoticeService::deleteAttachment(removed);
     const QList<NoticeAttachment> listed = NoticeService::listAttachments(id);
     ASSERT_EQ(listed.size(), 1);
@@ -148,7 +144,7 @@ namespace {
 TEST_F(NoticeServiceTest, OnlyTheAdministratorWritesWhileEveryoneReads)
 {
     const QString id = NoticeService::createNotice(QStringLiteral("공지"), "", NoticeImportance::normal, false);
-    const NoticeAttachment attachment = NoticeService::uploadAttachment(id, picked("a.pdf", "%PDF"));
+    const NoticeAttachment attachment = NoticeService::uploadAttachment(id, test::picked("a.pdf", "%PDF"));
     backend.signInAsNewUser("manager@veltaro.test", QStringLiteral("현장 소장"), "site_manager");
 
     EXPECT_EQ(NoticeService::listNotices().size(), 1);
@@ -157,7 +153,7 @@ TEST_F(NoticeServiceTest, OnlyTheAdministratorWritesWhileEveryoneReads)
     EXPECT_ANY_THROW(NoticeService::createNotice(QStringLiteral("현장 공지"), "", NoticeImportance::normal, false));
     EXPECT_ANY_THROW(NoticeService::updateNotice(id, "x", "", NoticeImportance::normal, false));
     EXPECT_ANY_THROW(NoticeService::softDelete(id));
-    EXPECT_ANY_THROW(NoticeService::uploadAttachment(id, picked("b.pdf", "b")));
+    EXPECT_ANY_THROW(NoticeService::uploadAttachment(id, test::picked("b.pdf", "b")));
     EXPECT_ANY_THROW(NoticeService::deleteAttachment(attachment));
     EXPECT_EQ(NoticeService::downloadBytes(attachment), "%PDF") << "the file stays";
 }

@@ -8,6 +8,7 @@
 #include "services/core/row_writes.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
+#include "support/picked_files.h"
 #include "support/temp_dir.h"
 #include "support/ticking_clock.h"
 
@@ -16,8 +17,6 @@
 
 namespace veltaro {
 namespace {
-
-PickedFile picked(const QString& name, const QByteArray& bytes) { return {name, bytes.size(), bytes}; }
 
 QByteArray fileText(const QString& path)
 {
@@ -53,9 +52,9 @@ TEST_F(SiteFileServiceTest, PostsComeNewestFirstWithTheirNamesAndFilesAndLeaveWh
     const QString older = SiteFileService::createPost(siteA, drawings.id, QStringLiteral("배치도"), QStringLiteral("1층"));
     const QString newer = SiteFileService::createPost(siteB, std::nullopt, QStringLiteral("계획서"), std::nullopt);
     const QString gone = SiteFileService::createPost(siteA, std::nullopt, QStringLiteral("지울 글"), std::nullopt);
-    SiteFileService::uploadAttachment(older, picked("a.pdf", "a"));
-    SiteFileService::uploadAttachment(older, picked("b.pdf", "b"));
-    const FileAttachment kept = SiteFileService::uploadAttachment(gone, picked("c.pdf", "c"));
+    SiteFileService::uploadAttachment(older, test::picked("a.pdf", "a"));
+    SiteFileService::uploadAttachment(older, test::picked("b.pdf", "b"));
+    const FileAttachment kept = SiteFileService::uploadAttachment(gone, test::picked("c.pdf", "c"));
     const int before = SiteFileService::revision().value();
     SiteFileService::deletePost(gone);
     EXPECT_EQ(SiteFileService::revision().value(), before + 1);
@@ -111,7 +110,7 @@ TEST_F(SiteFileServiceTest, KeysAreAsciiWhileTheRowKeepsTheNameAndItsType)
         {QStringLiteral("보고서.한글"), "", QStringLiteral("한글")},
     };
     for (const Case& c : cases) {
-        const FileAttachment stored = SiteFileService::uploadAttachment(post, picked(c.name, "x"));
+        const FileAttachment stored = SiteFileService::uploadAttachment(post, test::picked(c.name, "x"));
         const QRegularExpression shape("^" + post + "/\\d+_[0-9a-f]{1,8}" + QRegularExpression::escape(c.keySuffix) + "$");
         EXPECT_TRUE(shape.match(stored.filePath).hasMatch()) << c.name.toStdString() << " -> " << stored.filePath.toStdString();
         const QJsonObject row = attachmentRow(stored.id);
@@ -137,8 +136,8 @@ TEST_F(SiteFileServiceTest, AFileWithoutContentSendsNothing)
 TEST_F(SiteFileServiceTest, DeletingAnAttachmentTakesTheRowEvenWhenTheObjectWontGo)
 {
     const QString post = SiteFileService::createPost(siteA, std::nullopt, "t", std::nullopt);
-    const FileAttachment a = SiteFileService::uploadAttachment(post, picked("a.pdf", "a"));
-    const FileAttachment b = SiteFileService::uploadAttachment(post, picked("b.pdf", "b"));
+    const FileAttachment a = SiteFileService::uploadAttachment(post, test::picked("a.pdf", "a"));
+    const FileAttachment b = SiteFileService::uploadAttachment(post, test::picked("b.pdf", "b"));
     SiteFileService::deleteAttachment(a);
     EXPECT_ANY_THROW(SiteFileService::downloadBytes(a.filePath));
     backend.refuseWhen(test::isStorageRequest);
@@ -167,7 +166,7 @@ TEST_F(SiteFileServiceTest, WritesThatReachNoRowFailAndLeaveTheRevision)
 TEST_F(SiteFileServiceTest, AManagerWritesOnlyOwnPostsOfOwnSite)
 {
     const QString adminPost = SiteFileService::createPost(siteA, std::nullopt, QStringLiteral("본사 글"), std::nullopt);
-    const FileAttachment adminFile = SiteFileService::uploadAttachment(adminPost, picked("a.pdf", "a"));
+    const FileAttachment adminFile = SiteFileService::uploadAttachment(adminPost, test::picked("a.pdf", "a"));
     const QString managerId =
         backend.signInAsNewUser("manager@veltaro.test", QStringLiteral("A 소장"), "site_manager", siteA);
 
@@ -177,13 +176,13 @@ TEST_F(SiteFileServiceTest, AManagerWritesOnlyOwnPostsOfOwnSite)
     const QString own = SiteFileService::createPost(siteA, std::nullopt, QStringLiteral("내 글"), std::nullopt);
     EXPECT_EQ(SiteFileService::getPost(own)->uploadedBy, managerId);
     SiteFileService::updatePost(own, std::nullopt, QStringLiteral("고친 글"), QStringLiteral("설명"));
-    EXPECT_EQ(SiteFileService::uploadAttachment(own, picked("mine.pdf", "m")).fileName, "mine.pdf");
+    EXPECT_EQ(SiteFileService::uploadAttachment(own, test::picked("mine.pdf", "m")).fileName, "mine.pdf");
 
     const int before = SiteFileService::revision().value();
     EXPECT_ANY_THROW(SiteFileService::updatePost(adminPost, std::nullopt, QStringLiteral("덮어쓰기"), std::nullopt));
     EXPECT_ANY_THROW(SiteFileService::deletePost(adminPost));
     EXPECT_EQ(SiteFileService::revision().value(), before);
-    EXPECT_ANY_THROW(SiteFileService::uploadAttachment(adminPost, picked("b.pdf", "b")));
+    EXPECT_ANY_THROW(SiteFileService::uploadAttachment(adminPost, test::picked("b.pdf", "b")));
     EXPECT_ANY_THROW(SiteFileService::deleteAttachment(adminFile));
     EXPECT_ANY_THROW(SiteFileService::addCategory(QStringLiteral("분류")));
 

@@ -15,22 +15,13 @@
 #include "support/sample_sites.h"
 #include "support/seoul_time.h"
 #include "support/temp_dir.h"
+#include "support/thrown_message.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace veltaro {
 namespace {
-
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}
 
 QString local(QDate day, QTime time)
 {
@@ -113,7 +104,7 @@ TEST_F(ActionReports, DeleteMarksTheHazardAndEveryImprovementAtOneMoment)
     EXPECT_EQ(rowOf(ActionReportService::improvements, second).value("deleted_at"), mark);
 
     // A hazard that is not there is a failure, not a success.
-    EXPECT_EQ(messageOf([] { ActionReportService::softDelete("00000000-0000-4000-8000-000000000000"); }),
+    EXPECT_EQ(test::messageOf([] { ActionReportService::softDelete("00000000-0000-4000-8000-000000000000"); }),
               noRowChangedMessage);
 }
 
@@ -173,7 +164,7 @@ TEST_F(ActionReports, ReflectAddsASharedLibraryEntryThenMarksTheHazard)
     // The mark refused after the insert: the entry stays, the hazard stays unreflected.
     const QString other = addReport(siteA, QStringLiteral("부딪힘"), local(QDate(2025, 3, 2), QTime(9, 0)));
     sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "hazards", "PATCH"); });
-    EXPECT_FALSE(messageOf([&] { ActionReportService::reflect(other, entry); }).isEmpty());
+    EXPECT_FALSE(test::messageOf([&] { ActionReportService::reflect(other, entry); }).isEmpty());
     sample.backend.refuseWhen({});
     EXPECT_EQ(test::tableRows("ra_library").size(), 2);
     EXPECT_TRUE(rowOf(HazardReport::table, other).value("ra_reflected_at").isNull());
@@ -185,7 +176,7 @@ TEST_F(ActionReports, OnlyTheSitesManagerDeletesOrRegistersWhileItsWorkersWriteT
     const QString improvement = addImprovement(hazard, QStringLiteral("대책"));
     const QString hazardB = addReport(siteB, QStringLiteral("B"), local(QDate(2025, 3, 2), QTime(9, 0)));
     auto patch = [](const QString& table, const QString& id, const QJsonObject& values) {
-        return messageOf([&] { RowWrites::update(table, id, values); });
+        return test::messageOf([&] { RowWrites::update(table, id, values); });
     };
     const QJsonObject mark{{"deleted_at", local(QDate(2025, 3, 9), QTime(9, 0))}};
     const QJsonObject reflected{{"ra_reflected_at", local(QDate(2025, 3, 9), QTime(9, 0))}};

@@ -10,21 +10,12 @@
 #include "support/embedded_backend.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
+#include "support/thrown_message.h"
 
 namespace veltaro {
 namespace {
 
 const QString kMissing = QStringLiteral("00000000-0000-4000-8000-000000000000");
-
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}
 
 SafetyHealthCost shcOf(const QString& siteId, const QString& yearMonth, const QString& round = QStringLiteral("총괄분"))
 {
@@ -103,11 +94,11 @@ TEST_F(CostServices, WritesThatReachNoRowFail)
     EXPECT_EQ(row.value("company_name").toString(), "한빛건설");
     EXPECT_FALSE(row.value("updated_at").isNull());
 
-    EXPECT_EQ(messageOf([&] { SafetyHealthCostService::update(kMissing, statement); }), noRowChangedMessage);
-    EXPECT_EQ(messageOf([&] { EnvironmentalCostService::update(kMissing, envOf(site.id, "2025-03", "총괄분")); }),
+    EXPECT_EQ(test::messageOf([&] { SafetyHealthCostService::update(kMissing, statement); }), noRowChangedMessage);
+    EXPECT_EQ(test::messageOf([&] { EnvironmentalCostService::update(kMissing, envOf(site.id, "2025-03", "총괄분")); }),
               noRowChangedMessage);
-    EXPECT_EQ(messageOf([] { SafetyHealthCostService::softDelete(kMissing); }), noRowChangedMessage);
-    EXPECT_EQ(messageOf([] { EnvironmentalCostService::softDelete(kMissing); }), noRowChangedMessage);
+    EXPECT_EQ(test::messageOf([] { SafetyHealthCostService::softDelete(kMissing); }), noRowChangedMessage);
+    EXPECT_EQ(test::messageOf([] { EnvironmentalCostService::softDelete(kMissing); }), noRowChangedMessage);
 }
 
 TEST_F(CostServices, LinesComeBackByCategoryThenDayAndAFailedReplaceKeepsTheOldOnes)
@@ -151,7 +142,7 @@ TEST_F(CostServices, SourceDeleteMarksTheStatementAndRefusesAnIdThatMatchesNothi
     DocSourceDelete::softDelete(QStringLiteral("환경관리비"), env);
     EXPECT_TRUE(SafetyHealthCostService::list(QStringList{site.id}).isEmpty());
     EXPECT_TRUE(EnvironmentalCostService::list(QStringList{site.id}).isEmpty());
-    EXPECT_EQ(messageOf([] { DocSourceDelete::softDelete(QStringLiteral("환경관리비"), kMissing); }), noRowChangedMessage);
+    EXPECT_EQ(test::messageOf([] { DocSourceDelete::softDelete(QStringLiteral("환경관리비"), kMissing); }), noRowChangedMessage);
 }
 
 // ---- attachment stores ----
@@ -185,7 +176,7 @@ TEST_F(CostServices, StoresUploadListReorderAndDelete)
 
     // A second id that reaches no row stops the run after the first was written.
     const QString expected = "sort_order 저장 실패 (id=" + kMissing + ") — 컬럼/RLS 확인 필요";
-    EXPECT_EQ(messageOf([&] { SafetyHealthCostProofService::reorder({b.id, kMissing, c.id}); }), expected);
+    EXPECT_EQ(test::messageOf([&] { SafetyHealthCostProofService::reorder({b.id, kMissing, c.id}); }), expected);
     const auto sortOrderOf = [](const QString& proofId) {
         return Backend::client().from("safety_health_cost_proofs").select().eq("id", proofId).single().value("sort_order").toInt();
     };
@@ -210,10 +201,10 @@ TEST_F(CostServices, PhotoWritesThatReachNoRowFailInBothLedgers)
     EXPECT_EQ(SafetyHealthCostPhotoService::list(shc).first().caption, "  03-05 - 안전망  ");
 
     const QString expected = "sort_order 저장 실패 (id=" + kMissing + ") — 컬럼/RLS 확인 필요";
-    EXPECT_EQ(messageOf([] { SafetyHealthCostPhotoService::reorder({kMissing}); }), expected);
-    EXPECT_EQ(messageOf([] { EnvCostPhotoService::reorder({kMissing}); }), expected);
-    EXPECT_EQ(messageOf([] { SafetyHealthCostPhotoService::updateCaption(kMissing, "x"); }), noRowChangedMessage);
-    EXPECT_EQ(messageOf([] { EnvCostPhotoService::updateCaption(kMissing, "x"); }), noRowChangedMessage);
+    EXPECT_EQ(test::messageOf([] { SafetyHealthCostPhotoService::reorder({kMissing}); }), expected);
+    EXPECT_EQ(test::messageOf([] { EnvCostPhotoService::reorder({kMissing}); }), expected);
+    EXPECT_EQ(test::messageOf([] { SafetyHealthCostPhotoService::updateCaption(kMissing, "x"); }), noRowChangedMessage);
+    EXPECT_EQ(test::messageOf([] { EnvCostPhotoService::updateCaption(kMissing, "x"); }), noRowChangedMessage);
 
     // A refused row insert leaves the stored object behind; nothing claims it.
     sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "env_cost_photos", "POST"); });

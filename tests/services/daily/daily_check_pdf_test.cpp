@@ -10,8 +10,6 @@
 namespace veltaro {
 namespace {
 
-QString compact(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
-
 DailyCheckLog checkOf(std::optional<QDate> day = QDate(2025, 3, 7))
 {
     return {.id = "c1", .siteId = "s1", .siteName = "한빛 신축공사", .checkDate = day, .checkTime = "16:30",
@@ -49,7 +47,7 @@ TEST(DailyCheckPdf, PrintsBothGroupsWithTheTbmLinesFirst)
         item("자재의 적재상태는 양호한가?", "일반", "양호"),
         item("차량유도원은 배치되었는가?", std::nullopt),
     };
-    const QString text = compact(printed("dailycheck-both.pdf", checkOf(), items));
+    const QString text = test::compact(printed("dailycheck-both.pdf", checkOf(), items));
     for (const char* expected : {"일일안전및순회점검일지", "1.기본정보", "현장명", "한빛신축공사", "점검일자", "2025-03-07",
                                  "점검시간", "16:30", "2.순회점검항목", "3.종합특이사항", "우천대비배수로정비", "결재",
                                  "안전관리자", "현장대리인"})
@@ -63,13 +61,13 @@ TEST(DailyCheckPdf, PrintsBothGroupsWithTheTbmLinesFirst)
 
 TEST(DailyCheckPdf, OneGroupAloneAndNoLinesAtAll)
 {
-    const QString tbmOnly = compact(printed("dailycheck-tbm.pdf", checkOf(), {item("가 — 나", "TBM 반영")}));
+    const QString tbmOnly = test::compact(printed("dailycheck-tbm.pdf", checkOf(), {item("가 — 나", "TBM 반영")}));
     EXPECT_TRUE(tbmOnly.contains("TBM반영"));
     EXPECT_FALSE(tbmOnly.contains("추가점검"));
-    const QString typedOnly = compact(printed("dailycheck-typed.pdf", checkOf(), {item("가", "일반"), item("나", "")}));
+    const QString typedOnly = test::compact(printed("dailycheck-typed.pdf", checkOf(), {item("가", "일반"), item("나", "")}));
     EXPECT_EQ(typedOnly.count("추가점검"), 1);
     EXPECT_FALSE(typedOnly.contains("TBM반영"));
-    const QString none = compact(printed("dailycheck-none.pdf", checkOf(), {}));
+    const QString none = test::compact(printed("dailycheck-none.pdf", checkOf(), {}));
     EXPECT_TRUE(none.contains("분류점검항목결과")) << none.toStdString();
     EXPECT_TRUE(none.contains("지적사항"));
 }
@@ -80,7 +78,7 @@ TEST(DailyCheckPdf, AnUndatedCheckWithBlankRemarksAndABadSeal)
     log.remarks = "   ";
     log.sealSafety = "not base64 !!";
     log.sealManager = QString::fromLatin1(test::imageBytes(QSize(40, 20)).toBase64());
-    const QString text = compact(printed("dailycheck-undated.pdf", log, {}));
+    const QString text = test::compact(printed("dailycheck-undated.pdf", log, {}));
     EXPECT_TRUE(text.contains("점검일자점검시간")) << "the date cell is empty: " << text.toStdString();
     EXPECT_TRUE(text.contains("특이사항없음"));
     EXPECT_EQ(DailyCheckPdf::fileName(log), QStringLiteral("점검일지 일일안전 및 순회점검일지.pdf"));
@@ -94,7 +92,7 @@ TEST(DailyCheckPdf, ALongCheckContinuesWithItsHeaderOnTheNextPage)
         items << item(QStringLiteral("점검 항목 %1").arg(i), i <= 5 ? "TBM 반영" : "추가 점검", "양호");
     const QString path = test::writeTestPdf("dailycheck-long.pdf", DailyCheckPdf::buildBytes(checkOf(), items));
     ASSERT_GE(test::pdfPageCount(path), 2);
-    const QString second = compact(test::pdfText(path, 2));
+    const QString second = test::compact(test::pdfText(path, 2));
     EXPECT_TRUE(second.contains("분류점검항목결과")) << second.toStdString();
     EXPECT_TRUE(second.contains("지적사항"));
     EXPECT_TRUE(second.contains("점검항목40"));

@@ -11,15 +11,13 @@
 namespace veltaro {
 namespace {
 
-QString compact(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
-
 // The compacted text between two labels.
 QString between(const QString& text, const QString& from, const QString& to)
 {
-    const QString all = compact(text);
-    const qsizetype start = all.indexOf(compact(from));
-    const qsizetype end = all.indexOf(compact(to), start + 1);
-    return start < 0 || end < 0 ? QStringLiteral("<missing>") : all.mid(start + compact(from).size(), end - start - compact(from).size());
+    const QString all = test::compact(text);
+    const qsizetype start = all.indexOf(test::compact(from));
+    const qsizetype end = all.indexOf(test::compact(to), start + 1);
+    return start < 0 || end < 0 ? QStringLiteral("<missing>") : all.mid(start + test::compact(from).size(), end - start - test::compact(from).size());
 }
 
 SafetyWorkLog logOf(const QJsonObject& content)
@@ -45,8 +43,8 @@ TEST(SafetyWorkLogPdf, AnEmptyLogIsAWholeOnePageForm)
     for (const char* heading : {"안 전 업 무 일 지", "1. 기본 정보", "2. 출역 현황 (업체별 인원 · 투입 장비)",
                                 "3. 금일 필수 점검사항", "4. 위험작업 현황", "5. 점검 및 조치사항", "6. 사고 · 재해 기록",
                                 "결재", "안전관리자", "현장대리인", "2025-03-07", "특이사항 없음", "장비명", "대수"})
-        EXPECT_TRUE(compact(pdf.text).contains(compact(heading))) << heading;
-    EXPECT_EQ(compact(pdf.text).count("해당없음"), 3) << "risk work, accidents and the opinions";
+        EXPECT_TRUE(test::compact(pdf.text).contains(test::compact(heading))) << heading;
+    EXPECT_EQ(test::compact(pdf.text).count("해당없음"), 3) << "risk work, accidents and the opinions";
     EXPECT_EQ(between(pdf.text, "직원 수", "무재해"), "") << "no unit without a value";
     EXPECT_EQ(between(pdf.text, "결과", "4."), "") << "the must-check header alone";
 }
@@ -75,7 +73,7 @@ TEST(SafetyWorkLogPdf, PrintsTheFilledForm)
         {"is_auto", true},
     };
     const Printed pdf = print("worklog-filled.pdf", content);
-    const QString all = compact(pdf.text);
+    const QString all = test::compact(pdf.text);
     EXPECT_EQ(between(pdf.text, "현장명", "작성일자"), "한빛신축공사");
     EXPECT_TRUE(pdf.text.contains("12 명"));
     EXPECT_TRUE(pdf.text.contains("80 H"));
@@ -85,7 +83,7 @@ TEST(SafetyWorkLogPdf, PrintsTheFilledForm)
     EXPECT_TRUE(all.contains("안전난간보수"));
     EXPECT_TRUE(all.contains("김철수")) << "an accident with a name";
     EXPECT_FALSE(all.contains("10:00")) << "one with only age and time is left out";
-    EXPECT_EQ(compact(pdf.text).count("해당없음"), 0);
+    EXPECT_EQ(test::compact(pdf.text).count("해당없음"), 0);
     EXPECT_TRUE(pdf.text.contains("첫째 줄") && pdf.text.contains("둘째 줄"));
     EXPECT_TRUE(all.contains("철근4") || all.contains("철근") && all.contains("4"));
     EXPECT_TRUE(all.contains("박안전"));

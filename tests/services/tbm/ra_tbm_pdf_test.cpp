@@ -5,6 +5,7 @@
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/tbm/tbm_fixture.h"
+#include "support/image_bytes.h"
 #include "support/pdf_tools.h"
 
 #include <gtest/gtest.h>
@@ -18,26 +19,12 @@
 namespace veltaro {
 namespace {
 
-QByteArray png(const QColor& color, QSize size = {120, 50})
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QPainter(&image).drawLine(10, 40, 110, 10);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-QString compact(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
-
 // The text between two section titles, white space removed.
 QString section(const QString& text, const QString& from, const QString& to)
 {
-    const QString all = compact(text);
-    const qsizetype start = all.indexOf(compact(from));
-    const qsizetype end = all.indexOf(compact(to), start);
+    const QString all = test::compact(text);
+    const qsizetype start = all.indexOf(test::compact(from));
+    const qsizetype end = all.indexOf(test::compact(to), start);
     return start < 0 || end < 0 ? QString() : all.mid(start, end - start);
 }
 
@@ -51,7 +38,7 @@ struct RaTbmPdfTest : test::TbmFixture {
         log.workCompany = QStringLiteral("가나건설");
         log.workName = QStringLiteral("지하 2층 거푸집 설치");
         log.leaderName = QStringLiteral("홍길동");
-        log.leaderSign = QString::fromLatin1(png(Qt::white).toBase64());
+        log.leaderSign = QString::fromLatin1(test::strokedPng(Qt::white, {120, 50}).toBase64());
         log.workerRepSign = QStringLiteral("이건 base64 가 아님!");
     }
     ~RaTbmPdfTest() override { Clock::setInstance(nullptr); }
@@ -87,7 +74,7 @@ TEST_F(RaTbmPdfTest, FormNumbersRowsAndFillsTheFixedCounts)
     EXPECT_EQ(QString(attendees).remove(QRegularExpression(QStringLiteral("\\D"))), QStringLiteral("12345678"))
         << attendees.toStdString();
 
-    const QString all = compact(text);
+    const QString all = test::compact(text);
     EXPECT_TRUE(all.contains(QStringLiteral("특이사항없음")));
     EXPECT_TRUE(all.contains(QStringLiteral("TBM일지")));
     EXPECT_TRUE(all.contains(QStringLiteral("2025-03-05")));
@@ -108,7 +95,7 @@ TEST_F(RaTbmPdfTest, TheNoticeNeverStandsAloneOnAPage)
             const QString path = write(QStringLiteral("tbm-pages-%1-%2.pdf").arg(attendees).arg(pairCount),
                                        RaTbmPdf::buildBytesWithHand(log, hand, {}, pairs(pairCount), {}));
             const int pages = test::pdfPageCount(path);
-            const QString last = compact(test::pdfText(path, pages));
+            const QString last = test::compact(test::pdfText(path, pages));
             EXPECT_TRUE(last.contains(QStringLiteral("5.특이사항/공지사항")));
             EXPECT_TRUE(last.contains(QStringLiteral("4.참석자"))) << "page " << pages << ": " << last.toStdString();
         }
@@ -146,7 +133,7 @@ TEST_F(RaTbmPdfTest, ThreePhotosGiveTwoPhotoPagesWithPrintedCaptions)
                                QStringLiteral("a|b|c")};
     for (int i = 0; i < captions.size(); ++i) {
         const PhotoSheetItem item = PhotoSheetService::upload(PhotoOwnerType::tbm, log.id, QStringLiteral("p%1.png").arg(i),
-                                                              png(QColor(40 * i, 120, 80), {300, 200}), i);
+                                                              test::strokedPng(QColor(40 * i, 120, 80), {300, 200}), i);
         PhotoSheetService::updateCaption(item.id, captions[i]);
     }
     // A fourth row whose photo is missing is left out.
@@ -160,7 +147,7 @@ TEST_F(RaTbmPdfTest, ThreePhotosGiveTwoPhotoPagesWithPrintedCaptions)
     const int pages = test::pdfPageCount(path);
     ASSERT_EQ(pages, formPages + 2);
     const QString photos = test::pdfText(path, pages - 1) + test::pdfText(path, pages);
-    EXPECT_TRUE(compact(photos).contains(QStringLiteral("TBM사진대지")));
+    EXPECT_TRUE(test::compact(photos).contains(QStringLiteral("TBM사진대지")));
     const QStringList lines = photos.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const char* caption : {"2025-03-01 메모", "2025-03-01", "메모", "a b|c"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(caption))) << caption;

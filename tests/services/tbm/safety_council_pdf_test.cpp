@@ -2,6 +2,7 @@
 
 #include "constants/tbm/council_agenda.h"
 #include "services/core/photo_sheet_service.h"
+#include "support/image_bytes.h"
 #include "support/pdf_tools.h"
 
 #include "safety_council_fixture.h"
@@ -16,28 +17,14 @@
 namespace veltaro {
 namespace {
 
-QByteArray png(const QColor& color, QSize size = {300, 200})
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QPainter(&image).drawLine(10, 40, 110, 10);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-QString compact(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
-
 // The text between two section titles, white space removed.
-QString section(const QString& text, const QString& from, const QString& to = {})
+QString councilSection(const QString& text, const QString& from, const QString& to = {})
 {
-    const QString all = compact(text);
-    const qsizetype start = all.indexOf(compact(from));
+    const QString all = test::compact(text);
+    const qsizetype start = all.indexOf(test::compact(from));
     if (start < 0)
         return {};
-    const qsizetype end = to.isEmpty() ? all.size() : all.indexOf(compact(to), start);
+    const qsizetype end = to.isEmpty() ? all.size() : all.indexOf(test::compact(to), start);
     return end < 0 ? QString() : all.mid(start, end - start);
 }
 
@@ -63,18 +50,18 @@ struct SafetyCouncilPdfTest : test::SafetyCouncilFixture {
 TEST_F(SafetyCouncilPdfTest, TheFormPrintsItsFixedAgendaAndPadsTheTables)
 {
     const QString printed = text("council-form.pdf", SafetyCouncilPdf::buildBytes(log, {}, {}));
-    const QString all = compact(printed);
+    const QString all = test::compact(printed);
     for (const char* expected : {"안전보건협의체회의록", "근거:산업안전보건법제75조", "2025-03-05", "제7차", "14:00~14:40",
                                  "합동작업07:30시작", "우천시연기"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
-    const QString statutory = section(printed, "2. 안전보건협의체 협의사항", "3. 추가 협의사항");
+    const QString statutory = councilSection(printed, "2. 안전보건협의체 협의사항", "3. 추가 협의사항");
     for (const CouncilAgendaItem& item : councilAgenda()) {
         EXPECT_TRUE(statutory.contains(item.number));
-        EXPECT_TRUE(statutory.contains(compact(item.title))) << item.title.toStdString();
+        EXPECT_TRUE(statutory.contains(test::compact(item.title))) << item.title.toStdString();
     }
     // No extra rows: four numbered empty ones; no attendees: eight.
-    EXPECT_EQ(digits(section(printed, "3. 추가 협의사항", "4. 참석자")), QStringLiteral("31234"));
-    EXPECT_EQ(digits(section(printed, "4. 참석자")), QStringLiteral("412345678"));
+    EXPECT_EQ(digits(councilSection(printed, "3. 추가 협의사항", "4. 참석자")), QStringLiteral("31234"));
+    EXPECT_EQ(digits(councilSection(printed, "4. 참석자")), QStringLiteral("412345678"));
 }
 
 // The attendee section keeps its bar with its rows: no page holds only its last rows.
@@ -92,7 +79,7 @@ TEST_F(SafetyCouncilPdfTest, TheAttendeeSectionIsNotSplitOffOntoAPageOfItsOwn)
             const QString path = test::writeTestPdf(QStringLiteral("council-pages-%1-%2.pdf").arg(attendees).arg(extras),
                                                     SafetyCouncilPdf::buildBytes(log, people, rows));
             const int pages = test::pdfPageCount(path);
-            const QString last = compact(test::pdfText(path, pages));
+            const QString last = test::compact(test::pdfText(path, pages));
             EXPECT_TRUE(last.contains(QStringLiteral("4.참석자"))) << "page " << pages << ": " << last.toStdString();
             EXPECT_TRUE(last.contains(QStringLiteral("공종명(업체)")));
         }
@@ -106,9 +93,9 @@ TEST_F(SafetyCouncilPdfTest, EveryRowGivenIsPrintedBlankOnesIncluded)
         attendees.append({.workType = QStringLiteral("업체"), .name = QStringLiteral("참석자")});
     const QList<SafetyCouncilExtraRow> extras{{.item = QStringLiteral("교육")}, {}, {}, {}, {.note = QStringLiteral("끝")}};
     const QString printed = text("council-rows.pdf", SafetyCouncilPdf::buildBytes(log, attendees, extras));
-    EXPECT_EQ(digits(section(printed, "3. 추가 협의사항", "4. 참석자")), QStringLiteral("312345"));
-    EXPECT_EQ(digits(section(printed, "4. 참석자")), QStringLiteral("412345678910"));
-    EXPECT_EQ(section(printed, "4. 참석자").count(QStringLiteral("참석자")), 11);
+    EXPECT_EQ(digits(councilSection(printed, "3. 추가 협의사항", "4. 참석자")), QStringLiteral("312345"));
+    EXPECT_EQ(digits(councilSection(printed, "4. 참석자")), QStringLiteral("412345678910"));
+    EXPECT_EQ(councilSection(printed, "4. 참석자").count(QStringLiteral("참석자")), 11);
 }
 
 TEST_F(SafetyCouncilPdfTest, FivePhotosGiveThreePhotoPagesOnlyForStoredMinutes)
@@ -116,14 +103,14 @@ TEST_F(SafetyCouncilPdfTest, FivePhotosGiveThreePhotoPagesOnlyForStoredMinutes)
     const SafetyCouncilLog stored = addLog(QDate(2025, 3, 5), QStringLiteral("제 7 차"));
     for (int i = 0; i < 5; ++i)
         PhotoSheetService::upload(PhotoOwnerType::safetyCouncil, stored.id, QStringLiteral("p%1.png").arg(i),
-                                  png(QColor(40 * i, 120, 80)), i);
+                                  test::strokedPng(QColor(40 * i, 120, 80), {300, 200}), i);
     SafetyCouncilLog withoutId = stored;
     withoutId.id.clear();
     const int formPages = test::pdfPageCount(test::writeTestPdf("council-no-id.pdf", SafetyCouncilPdf::buildBytes(withoutId, {}, {})));
     const QString path = test::writeTestPdf("council-photos.pdf", SafetyCouncilPdf::buildStored(stored));
     const int pages = test::pdfPageCount(path);
     ASSERT_EQ(pages, formPages + 3);
-    EXPECT_TRUE(compact(test::pdfText(path, pages)).contains(QStringLiteral("안전보건협의체회의록사진대지")));
+    EXPECT_TRUE(test::compact(test::pdfText(path, pages)).contains(QStringLiteral("안전보건협의체회의록사진대지")));
 }
 
 TEST_F(SafetyCouncilPdfTest, FileNamesCarryTheDayWithoutLeadingZeros)

@@ -13,6 +13,8 @@
 #include "services/tbm/safety_council_service.h"
 #include "support/debug_lines.h"
 #include "support/pdf_tools.h"
+#include "support/stored_rows.h"
+#include "support/thrown_message.h"
 #include "tbm_fixture.h"
 
 namespace veltaro {
@@ -26,27 +28,11 @@ struct PinnedClock {
     ~PinnedClock() { Clock::setInstance(nullptr); }
 };
 
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}
-
 // The TBM log and the council minutes as the archive's rebuild and bin see them.
 struct MeetingArchive : test::TbmFixture {
     const PinnedClock clock{QDate(2026, 2, 14)};
     test::DebugLines lines;
 
-    QJsonObject archived(const QString& sourceId)
-    {
-        const QJsonArray rows =
-            Backend::client().from("document_archive").select().eq("source_doc_id", sourceId).execute();
-        return rows.size() == 1 ? rows.first().toObject() : QJsonObject{};
-    }
     QString archivedText(const QJsonObject& row, const QString& name)
     {
         const QByteArray pdf = Backend::client().storage().from("documents").download(row.value("pdf_path").toString());
@@ -79,7 +65,7 @@ TEST_F(MeetingArchive, TbmLogsRebuildWithTheirWorkNameOrTypeAndTheirDateOrToday)
 
     EXPECT_EQ(DocumentArchiveService::backfillAll({}), (BackfillResult{.fail = 0, .ok = 2}));
 
-    const QJsonObject ofDraft = archived(draft.id);
+    const QJsonObject ofDraft = test::archivedRow(draft.id);
     EXPECT_EQ(ofDraft.value("doc_type").toString(), QStringLiteral("TBM 일지"));
     EXPECT_EQ(ofDraft.value("title").toString(), QStringLiteral("철근 배근")) << "drafts are rebuilt too";
     EXPECT_EQ(ofDraft.value("work_date").toString(), "2025-03-05");
@@ -88,10 +74,10 @@ TEST_F(MeetingArchive, TbmLogsRebuildWithTheirWorkNameOrTypeAndTheirDateOrToday)
     EXPECT_TRUE(text.contains(QStringLiteral("홍길동"))) << "the stored attendees are read for the PDF";
     EXPECT_TRUE(text.contains(QStringLiteral("결속 확인")));
 
-    const QJsonObject ofUndated = archived(undated.id);
+    const QJsonObject ofUndated = test::archivedRow(undated.id);
     EXPECT_EQ(ofUndated.value("title").toString(), QStringLiteral("TBM 일지"));
     EXPECT_EQ(ofUndated.value("work_date").toString(), "2026-02-14");
-    EXPECT_TRUE(archived(deleted.id).isEmpty());
+    EXPECT_TRUE(test::archivedRow(deleted.id).isEmpty());
 
     // A child list that cannot be read fails only that log, with its line.
     backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, TbmAttendee::table, "GET"); });
@@ -108,13 +94,13 @@ TEST_F(MeetingArchive, CouncilMinutesRebuildUnderTheirOwnTypeAndTitle)
 
     EXPECT_EQ(DocumentArchiveService::backfillAll({}), (BackfillResult{.fail = 0, .ok = 2}));
     for (const auto& [log, date] : {std::pair{dated, QStringLiteral("2025-03-04")}, {undated, QStringLiteral("2026-02-14")}}) {
-        const QJsonObject row = archived(log.id);
+        const QJsonObject row = test::archivedRow(log.id);
         EXPECT_EQ(row.value("doc_type").toString(), QStringLiteral("안전보건협의체 회의록"));
         EXPECT_EQ(row.value("title").toString(), QStringLiteral("안전보건협의체 회의록"));
         EXPECT_EQ(row.value("work_date").toString(), date);
         EXPECT_EQ(row.value("source").toString(), "desktop");
     }
-    const QString text = archivedText(archived(dated.id), "council-rebuilt.pdf");
+    const QString text = archivedText(test::archivedRow(dated.id), "council-rebuilt.pdf");
     EXPECT_TRUE(text.contains(QStringLiteral("이영희")));
     EXPECT_TRUE(text.contains(QStringLiteral("안전점검 일정")));
 }
@@ -139,7 +125,7 @@ TEST_F(MeetingArchive, DeletingFromTheArchiveSoftDeletesTheSourceOrSaysWhyNot)
         EXPECT_GT(TbmService::revision().value() + SafetyCouncilService::revision().value(), before)
             << "open lists reload";
         // Nothing there to delete: the archive entry must stay.
-        EXPECT_EQ(messageOf([&] { DocSourceDelete::softDelete(c.docType, kMissingId); }), noRowChangedMessage);
+        EXPECT_EQ(test::messageOf([&] { DocSourceDelete::softDelete(c.docType, kMissingId); }), noRowChangedMessage);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "services/workplan/work_permit_service.h"
 #include "support/pdf_tools.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +49,6 @@ QStringList hazardsOf(const QList<WorkPermitRisk>& rows)
     for (const WorkPermitRisk& r : rows)
         hazards.append(r.hazard.value_or(QString()));
     return hazards;
-}
-
-QJsonObject archived(const QString& sourceId)
-{
-    const QJsonArray rows = Backend::client().from("document_archive").select().eq("source_doc_id", sourceId).execute();
-    return rows.size() == 1 ? rows.first().toObject() : QJsonObject{};
 }
 
 class WorkPermitServiceTest : public ::testing::Test {
@@ -141,7 +136,7 @@ TEST_F(WorkPermitServiceTest, RebuildArchivesAPermitWithItsChildrenAndSourceDele
     const WorkPermitLog bare = WorkPermitService::createLog(permit(siteB, ""));
 
     EXPECT_EQ(DocumentArchiveService::backfillAll({}), (BackfillResult{.fail = 0, .ok = 3}));
-    const QJsonObject entry = archived(stored.id);
+    const QJsonObject entry = test::archivedRow(stored.id);
     EXPECT_EQ(entry.value("doc_type").toString(), "작업허가서");
     EXPECT_EQ(entry.value("title").toString(), "고소 작업");
     EXPECT_EQ(entry.value("work_date").toString(), "2025-12-09");
@@ -150,9 +145,9 @@ TEST_F(WorkPermitServiceTest, RebuildArchivesAPermitWithItsChildrenAndSourceDele
     const QString text = test::pdfText(test::writeTestPdf("permit_rebuilt.pdf", pdf));
     EXPECT_TRUE(text.contains("추락 위험 구간"));
     EXPECT_TRUE(text.contains("박지휘"));
-    EXPECT_EQ(archived(blank.id).value("title").toString(), "작업허가서");
-    EXPECT_EQ(archived(blank.id).value("work_date").toString(), "2025-11-02") << "the write date when there is no permit date";
-    EXPECT_EQ(archived(bare.id).value("work_date").toString(), "2026-03-05");
+    EXPECT_EQ(test::archivedRow(blank.id).value("title").toString(), "작업허가서");
+    EXPECT_EQ(test::archivedRow(blank.id).value("work_date").toString(), "2025-11-02") << "the write date when there is no permit date";
+    EXPECT_EQ(test::archivedRow(bare.id).value("work_date").toString(), "2026-03-05");
 
     EXPECT_THROW(DocSourceDelete::softDelete("작업허가서", "00000000-0000-4000-8000-000000000000"), std::exception);
     EXPECT_EQ(WorkPermitService::listLogs().size(), 3) << "a failed source delete removes nothing";

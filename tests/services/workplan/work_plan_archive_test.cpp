@@ -6,6 +6,7 @@
 #include "support/debug_lines.h"
 #include "support/pdf_tools.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,6 @@
 using namespace veltaro;
 
 namespace {
-QJsonObject archived(const QString& sourceId)
-{
-    const QJsonArray rows = Backend::client().from("document_archive").select().eq("source_doc_id", sourceId).execute();
-    return rows.size() == 1 ? rows.first().toObject() : QJsonObject{};
-}
-
 struct WorkPlanArchive : ::testing::Test {
     test::SampleSites sample{QDateTime(QDate(2026, 2, 14), QTime(9, 0))};
     Site site = sample.addSite(QStringLiteral("한빛 현장"));
@@ -50,9 +45,9 @@ TEST_F(WorkPlanArchive, RebuildFilesEveryKnownKindUnderItsTitleAndDate)
     const BackfillResult result = DocumentArchiveService::backfillAll({});
     EXPECT_EQ(result, (BackfillResult{.fail = 1, .ok = 3}));
     EXPECT_FALSE(lines.contains(unknown.id)) << "an unknown kind is counted without a line";
-    EXPECT_TRUE(archived(unknown.id).isEmpty());
+    EXPECT_TRUE(test::archivedRow(unknown.id).isEmpty());
 
-    const QJsonObject ofNamed = archived(named.id);
+    const QJsonObject ofNamed = test::archivedRow(named.id);
     EXPECT_EQ(ofNamed.value("doc_type").toString(), "작업계획서");
     EXPECT_EQ(ofNamed.value("title").toString(), "터파기");
     EXPECT_EQ(ofNamed.value("work_date").toString(), "2025-03-05");
@@ -61,16 +56,16 @@ TEST_F(WorkPlanArchive, RebuildFilesEveryKnownKindUnderItsTitleAndDate)
     const QByteArray pdf = Backend::client().storage().from("documents").download(ofNamed.value("pdf_path").toString());
     EXPECT_TRUE(test::pdfText(test::writeTestPdf("wp_rebuilt.pdf", pdf)).contains("작업개요"));
 
-    EXPECT_EQ(archived(labelled.id).value("title").toString(), "") << "the stored label, even empty";
-    EXPECT_EQ(archived(labelled.id).value("work_date").toString(), "2026-02-14");
-    EXPECT_EQ(archived(bare.id).value("title").toString(), "작업계획서");
+    EXPECT_EQ(test::archivedRow(labelled.id).value("title").toString(), "") << "the stored label, even empty";
+    EXPECT_EQ(test::archivedRow(labelled.id).value("work_date").toString(), "2026-02-14");
+    EXPECT_EQ(test::archivedRow(bare.id).value("title").toString(), "작업계획서");
 }
 
 TEST_F(WorkPlanArchive, SourceDeleteOfAMissingPlanThrowsAndKeepsTheArchiveRow)
 {
     const WorkPlanLog plan = add("excavator", QStringLiteral("터파기"), std::nullopt, QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
     DocumentArchiveService::backfillAll({});
-    ASSERT_FALSE(archived(plan.id).isEmpty());
+    ASSERT_FALSE(test::archivedRow(plan.id).isEmpty());
     EXPECT_THROW(DocSourceDelete::softDelete("작업계획서", "00000000-0000-4000-8000-000000000000"), std::exception);
     DocSourceDelete::softDelete("작업계획서", plan.id);
     EXPECT_TRUE(WorkPlanService::list(site.id).isEmpty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "desktop/screens/archive/archive_test_names.h"
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "models/core/site.h"
 #include "platform/backend/backend_client.h"
@@ -33,7 +34,6 @@ namespace {
 
 using test::toastText;
 
-const QString kTbm = QStringLiteral("TBM 일지");
 
 struct ManualFiles : ::testing::Test {
     test::EmbeddedBackend backend;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/desktop_routes.h"
+#include "desktop/screens/archive/archive_test_names.h"
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "models/archive/document_archive_row.h"
@@ -41,7 +42,6 @@ namespace {
 
 using test::toastText;
 
-const QString kTbm = QStringLiteral("TBM 일지");
 
 struct ArchiveScreen : ::testing::Test {
     test::EmbeddedBackend backend;

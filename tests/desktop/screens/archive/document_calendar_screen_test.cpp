@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "desktop/screens/archive/archive_test_names.h"
 #include "desktop/screens/archive/document_calendar_screen.h"
 #include "models/archive/calendar_doc.h"
 #include "platform/backend/backend_client.h"
@@ -28,7 +29,6 @@ namespace {
 
 using test::toastText;
 
-const QString kTbm = QStringLiteral("TBM 일지");
 
 CalendarDoc doc(const QString& label, const QString& title, const QDate& day, const QString& url = "http://x/a.pdf")
 {

@@ -9,8 +9,10 @@
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
+#include "support/picked_files.h"
 #include "support/temp_dir.h"
 #include "support/ticking_clock.h"
+#include "support/upload_requests.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "theme/app_colors.h"
@@ -35,17 +37,10 @@ namespace {
 
 using test::toastText;
 
-PickedFile picked(const QString& name, const QByteArray& bytes) { return {name, bytes.size(), bytes}; }
-
 QString fileText(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-bool isUploadTo(const HttpRequest& request, const QString& bucket)
-{
-    return request.method == "POST" && request.url.path().startsWith("/storage/v1/object/" + bucket + "/");
 }
 
 struct NoticeBoard : ::testing::Test {
@@ -116,8 +111,8 @@ TEST_F(NoticeBoard, AdministratorReadsTheSelectedNoticeWithItsAttachments)
     const QString pinned = NoticeService::createNotice(QStringLiteral("동절기 안전수칙"),
                                                        QStringLiteral("1. 결빙 구간 확인\n2. 난방기구 점검"),
                                                        NoticeImportance::urgent, true);
-    NoticeService::uploadAttachment(pinned, picked(QStringLiteral("동절기_점검표.xlsx"), QByteArray(1536, 'x')));
-    NoticeService::uploadAttachment(pinned, picked(QStringLiteral("안내문.pdf"), "%PDF"));
+    NoticeService::uploadAttachment(pinned, test::picked(QStringLiteral("동절기_점검표.xlsx"), QByteArray(1536, 'x')));
+    NoticeService::uploadAttachment(pinned, test::picked(QStringLiteral("안내문.pdf"), "%PDF"));
 
     auto board = openBoard();
     ASSERT_EQ(board->notices().size(), 2);
@@ -146,7 +141,7 @@ TEST_F(NoticeBoard, TheChosenNoticeATickedFileAndEachImportanceShowInTheirColour
     NoticeService::createNotice(QStringLiteral("일반"), "", NoticeImportance::normal, false);
     NoticeService::createNotice(QStringLiteral("중요"), "", NoticeImportance::important, false);
     const QString urgent = NoticeService::createNotice(QStringLiteral("긴급"), "", NoticeImportance::urgent, true);
-    NoticeService::uploadAttachment(urgent, picked(QStringLiteral("a.pdf"), "%PDF"));
+    NoticeService::uploadAttachment(urgent, test::picked(QStringLiteral("a.pdf"), "%PDF"));
     auto board = openBoard();
     selectAndWait(*board, 0);
     board->setTicked(board->attachments().first().id, true);
@@ -175,7 +170,7 @@ TEST_F(NoticeBoard, TheChosenNoticeATickedFileAndEachImportanceShowInTheirColour
 TEST_F(NoticeBoard, OthersReadAndDownloadButNeverWrite)
 {
     const QString id = NoticeService::createNotice(QStringLiteral("공지"), "", NoticeImportance::normal, false);
-    NoticeService::uploadAttachment(id, picked("a.pdf", "A"));
+    NoticeService::uploadAttachment(id, test::picked("a.pdf", "A"));
     backend.signInAsNewUser("manager@veltaro.test", QStringLiteral("현장 소장"), "site_manager");
 
     auto board = openBoard();
@@ -197,12 +192,12 @@ TEST_F(NoticeBoard, TickedDownloadsLoseNoFileAndStayInTheFolder)
 {
     const QString id = NoticeService::createNotice(QStringLiteral("공지"), "", NoticeImportance::normal, false);
     const QList<NoticeAttachment> attachments = {
-        NoticeService::uploadAttachment(id, picked("a.pdf", "first")),
-        NoticeService::uploadAttachment(id, picked("b.pdf", "")),
-        NoticeService::uploadAttachment(id, picked("a.pdf", "second")),
-        NoticeService::uploadAttachment(id, picked("A.pdf", "third")),
-        NoticeService::uploadAttachment(id, picked(QStringLiteral("..\\x.pdf"), "x")),
-        NoticeService::uploadAttachment(id, picked(QStringLiteral("../../y"), "y")),
+        NoticeService::uploadAttachment(id, test::picked("a.pdf", "first")),
+        NoticeService::uploadAttachment(id, test::picked("b.pdf", "")),
+        NoticeService::uploadAttachment(id, test::picked("a.pdf", "second")),
+        NoticeService::uploadAttachment(id, test::picked("A.pdf", "third")),
+        NoticeService::uploadAttachment(id, test::picked(QStringLiteral("..\\x.pdf"), "x")),
+        NoticeService::uploadAttachment(id, test::picked(QStringLiteral("../../y"), "y")),
     };
     QFile before(folder.file("a.pdf"));
     ASSERT_TRUE(before.open(QIODevice::WriteOnly));
@@ -224,9 +219,9 @@ TEST_F(NoticeBoard, TickedDownloadsLoseNoFileAndStayInTheFolder)
 TEST_F(NoticeBoard, TheBoardReportsTicksThatFailed)
 {
     const QString id = NoticeService::createNotice(QStringLiteral("공지"), "", NoticeImportance::normal, false);
-    NoticeService::uploadAttachment(id, picked("a.pdf", "a"));
-    NoticeService::uploadAttachment(id, picked("b.pdf", ""));
-    NoticeService::uploadAttachment(id, picked("c.pdf", "c"));
+    NoticeService::uploadAttachment(id, test::picked("a.pdf", "a"));
+    NoticeService::uploadAttachment(id, test::picked("b.pdf", ""));
+    NoticeService::uploadAttachment(id, test::picked("c.pdf", "c"));
     auto board = openBoard();
     selectAndWait(*board, 0);
     board->downloadSelected();
@@ -243,8 +238,8 @@ TEST_F(NoticeBoard, TheBoardReportsTicksThatFailed)
 TEST_F(NoticeBoard, OneAttachmentIsSavedWhereTheUserSays)
 {
     const QString id = NoticeService::createNotice(QStringLiteral("공지"), "", NoticeImportance::normal, false);
-    NoticeService::uploadAttachment(id, picked(QStringLiteral("도면.dwg"), "dwg"));
-    NoticeService::uploadAttachment(id, picked("empty.txt", ""));
+    NoticeService::uploadAttachment(id, test::picked(QStringLiteral("도면.dwg"), "dwg"));
+    NoticeService::uploadAttachment(id, test::picked("empty.txt", ""));
     auto board = openBoard();
     selectAndWait(*board, 0);
     system->saveTarget = folder.file("saved.dwg");
@@ -339,7 +334,7 @@ TEST_F(NoticeBoard, PublishingThreeFilesMovesTheGaugeAndClosesTheEditor)
     editor->bodyField()->setPlainText(QStringLiteral(" 전원 참석 "));
     editor->importanceBox()->setCurrentIndex(2);
     editor->pinnedBox()->setChecked(true);
-    editor->addFiles({picked("a.pdf", "a"), picked("b.xlsx", "b"), picked("c.hwp", "c")});
+    editor->addFiles({test::picked("a.pdf", "a"), test::picked("b.xlsx", "b"), test::picked("c.hwp", "c")});
     QStringList gauge;
     QObject::connect(editor, &NoticeEditor::progressChanged, editor,
                      [&] { gauge << editor->gaugePercentText() + " " + editor->gaugeCountText(); });
@@ -360,7 +355,7 @@ TEST_F(NoticeBoard, AFailedUploadLeavesOnlyTheRestForTheRetry)
 {
     std::atomic<int> uploads{0};
     backend.intercept([&](const HttpRequest& request) -> std::optional<HttpResponse> {
-        if (isUploadTo(request, NoticeService::bucket) && ++uploads == 2)
+        if (test::isUploadTo(request, NoticeService::bucket) && ++uploads == 2)
             return HttpResponse{503, {}, R"({"statusCode":"503","error":"unavailable","message":"잠시 후 다시 시도하세요"})"};
         return std::nullopt;
     });
@@ -368,7 +363,7 @@ TEST_F(NoticeBoard, AFailedUploadLeavesOnlyTheRestForTheRetry)
     board->startCreate();
     NoticeEditor* editor = board->editor();
     editor->titleField()->setText(QStringLiteral("점검 안내"));
-    editor->addFiles({picked("a.pdf", "a"), picked("b.pdf", "b"), picked("c.pdf", "c")});
+    editor->addFiles({test::picked("a.pdf", "a"), test::picked("b.pdf", "b"), test::picked("c.pdf", "c")});
     editor->submitButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
     EXPECT_EQ(toastText(board.get()), QStringLiteral("잠시 후 다시 시도하세요"));
@@ -391,9 +386,9 @@ TEST_F(NoticeBoard, AFailedUploadLeavesOnlyTheRestForTheRetry)
 TEST_F(NoticeBoard, EditingRemovesMarkedAttachmentsAndAddsNewOnes)
 {
     const QString id = NoticeService::createNotice(QStringLiteral("공지"), QStringLiteral("본문"), NoticeImportance::important, false);
-    NoticeService::uploadAttachment(id, picked("keep.pdf", "k"));
-    NoticeService::uploadAttachment(id, picked("drop.pdf", "d"));
-    NoticeService::uploadAttachment(id, picked("undo.pdf", "u"));
+    NoticeService::uploadAttachment(id, test::picked("keep.pdf", "k"));
+    NoticeService::uploadAttachment(id, test::picked("drop.pdf", "d"));
+    NoticeService::uploadAttachment(id, test::picked("undo.pdf", "u"));
     auto board = openBoard();
     selectAndWait(*board, 0);
     board->setTicked(board->attachments().at(1).id, true);
@@ -407,7 +402,7 @@ TEST_F(NoticeBoard, EditingRemovesMarkedAttachmentsAndAddsNewOnes)
     editor->toggleRemoval(existing[2].id);
     editor->toggleRemoval(existing[2].id);
     EXPECT_FALSE(editor->isMarkedForRemoval(existing[2].id)) << "되돌리기 keeps it";
-    editor->addFiles({picked("new.pdf", "n"), picked("dropped.pdf", "x")});
+    editor->addFiles({test::picked("new.pdf", "n"), test::picked("dropped.pdf", "x")});
     editor->dropNewFile(1);
     QStringList gauge;
     QObject::connect(editor, &NoticeEditor::progressChanged, editor, [&] { gauge << editor->gaugeCountText(); });
@@ -440,11 +435,11 @@ TEST_F(NoticeBoard, ScreenshotOfTheEditorMidSave)
 {
     const QString id = NoticeService::createNotice(QStringLiteral("현장 출입 안내"), QStringLiteral("출입 시 안전모 착용"),
                                                    NoticeImportance::important, true);
-    NoticeService::uploadAttachment(id, picked(QStringLiteral("출입절차.pdf"), QByteArray(2048, 'p')));
+    NoticeService::uploadAttachment(id, test::picked(QStringLiteral("출입절차.pdf"), QByteArray(2048, 'p')));
     QSemaphore held;
     std::atomic<int> uploads{0};
     backend.intercept([&](const HttpRequest& request) -> std::optional<HttpResponse> {
-        if (isUploadTo(request, NoticeService::bucket) && ++uploads == 2)
+        if (test::isUploadTo(request, NoticeService::bucket) && ++uploads == 2)
             held.acquire();
         return std::nullopt;
     });
@@ -452,8 +447,8 @@ TEST_F(NoticeBoard, ScreenshotOfTheEditorMidSave)
     board->startEdit(board->notices().first());
     NoticeEditor* editor = board->editor();
     ASSERT_TRUE(test::waitUntil([&] { return editor->existingAttachments().size() == 1; }));
-    editor->addFiles({picked(QStringLiteral("안전교육_명단.xlsx"), QByteArray(40000, 'x')),
-                      picked(QStringLiteral("현장배치도.dwg"), QByteArray(1500000, 'd'))});
+    editor->addFiles({test::picked(QStringLiteral("안전교육_명단.xlsx"), QByteArray(40000, 'x')),
+                      test::picked(QStringLiteral("현장배치도.dwg"), QByteArray(1500000, 'd'))});
     editor->submitButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return editor->gaugeCountText() == "(1/2)"; }));
     EXPECT_EQ(editor->gaugePercentText(), "50%");

@@ -11,8 +11,10 @@
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
+#include "support/picked_files.h"
 #include "support/temp_dir.h"
 #include "support/ticking_clock.h"
+#include "support/upload_requests.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "theme/app_colors.h"
@@ -38,13 +40,6 @@ namespace veltaro {
 namespace {
 
 using test::toastText;
-
-PickedFile picked(const QString& name, const QByteArray& bytes) { return {name, bytes.size(), bytes}; }
-
-bool isUploadTo(const HttpRequest& request, const QString& bucket)
-{
-    return request.method == "POST" && request.url.path().startsWith("/storage/v1/object/" + bucket + "/");
-}
 
 // Types `name` into the next "분류 추가" dialog and presses "추가".
 void answerCategoryDialog(const QString& name)
@@ -140,7 +135,7 @@ TEST_F(SiteFileScreens, TheListFiltersBySiteCategoryAndSearchAndOffersTheRightBu
     const QString drawings = category(QStringLiteral("도면"));
     const QString plans = category(QStringLiteral("계획서"));
     const QString adminPost = SiteFileService::createPost(siteA.id, drawings, QStringLiteral("1층 배치도"), QStringLiteral("Rev.B 기준"));
-    SiteFileService::uploadAttachment(adminPost, picked("a.dwg", "a"));
+    SiteFileService::uploadAttachment(adminPost, test::picked("a.dwg", "a"));
     backend.signInAsNewUser("manager@veltaro.test", QStringLiteral("강남 소장"), "site_manager", siteA.id);
     const QString ownPost = SiteFileService::createPost(siteA.id, plans, QStringLiteral("안전관리계획서"), std::nullopt);
 
@@ -173,8 +168,8 @@ TEST_F(SiteFileScreens, TheAdministratorEditsEveryCardAndANewPostWithoutSiteHasN
     const QString drawings = category(QStringLiteral("도면"));
     category(QStringLiteral("계획서"));
     const QString adminPost = SiteFileService::createPost(siteB.id, drawings, QStringLiteral("본사 글"), std::nullopt);
-    SiteFileService::uploadAttachment(adminPost, picked("a.dwg", "a"));
-    SiteFileService::uploadAttachment(adminPost, picked("b.pdf", "b"));
+    SiteFileService::uploadAttachment(adminPost, test::picked("a.dwg", "a"));
+    SiteFileService::uploadAttachment(adminPost, test::picked("b.pdf", "b"));
     backend.signInAsNewUser("manager@veltaro.test", QStringLiteral("강남 소장"), "site_manager", siteA.id);
     SiteFileService::createPost(siteA.id, std::nullopt, QStringLiteral("현장 글"), std::nullopt);
     backend.signIn("admin@veltaro.test");
@@ -251,7 +246,7 @@ TEST_F(SiteFileScreens, TheEditorTakesFilesUpToFiftyMegabytes)
     editor->addPicked({PickedFile{"limit.bin", SiteFileWriteScreen::maxFileBytes, QByteArray("x")},
                        PickedFile{"big.bin", SiteFileWriteScreen::maxFileBytes + 1, QByteArray("x")},
                        PickedFile{"unread.bin", 3, std::nullopt},
-                       picked("small.pdf", "p")});
+                       test::picked("small.pdf", "p")});
     QStringList names;
     for (const SiteFileWriteScreen::Row& row : editor->rows())
         names << row.name();
@@ -290,7 +285,7 @@ TEST_F(SiteFileScreens, SavingShowsEachStepAndARetryFinishesTheSamePost)
     EXPECT_EQ(editor->selectedCategory(), cat);
     editor->titleField()->setText(QStringLiteral(" 배치도 "));
     editor->descriptionField()->setPlainText("   ");
-    editor->addPicked({picked("a.pdf", "a"), picked("b.pdf", "b")});
+    editor->addPicked({test::picked("a.pdf", "a"), test::picked("b.pdf", "b")});
 
     QStringList seen;
     QObject::connect(editor.get(), &SiteFileWriteScreen::progressChanged, [&] {
@@ -300,7 +295,7 @@ TEST_F(SiteFileScreens, SavingShowsEachStepAndARetryFinishesTheSamePost)
     });
     int uploads = 0;
     backend.intercept([&](const HttpRequest& request) -> std::optional<HttpResponse> {
-        if (isUploadTo(request, SiteFileService::bucket) && ++uploads == 2)
+        if (test::isUploadTo(request, SiteFileService::bucket) && ++uploads == 2)
             return HttpResponse{500, {{"Content-Type", "application/json"}}, R"({"statusCode":"500","error":"x","message":"업로드 거부"})"};
         return std::nullopt;
     });
@@ -330,15 +325,15 @@ TEST_F(SiteFileScreens, EditingKeepsTheSiteAndRemovesOnlySavedRemovals)
 {
     const QString cat = category(QStringLiteral("도면"));
     const QString post = SiteFileService::createPost(siteA.id, cat, QStringLiteral("배치도"), std::nullopt);
-    const FileAttachment old = SiteFileService::uploadAttachment(post, picked("old.pdf", "o"));
-    SiteFileService::uploadAttachment(post, picked("keep.pdf", "k"));
+    const FileAttachment old = SiteFileService::uploadAttachment(post, test::picked("old.pdf", "o"));
+    SiteFileService::uploadAttachment(post, test::picked("keep.pdf", "k"));
 
     auto editor = openEditor(post);
     EXPECT_EQ(editor->titleField()->text(), QStringLiteral("배치도"));
     ASSERT_EQ(editor->rows().size(), 2);
     editor->removeRow(editor->rows().first().key);
     editor->selectSite(siteB.id);
-    editor->addPicked({picked("new.pdf", "n")});
+    editor->addPicked({test::picked("new.pdf", "n")});
     editor->save();
     ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
 
@@ -383,7 +378,7 @@ TEST_F(SiteFileScreens, DownloadsShowEachFileAndNeverReplaceOne)
 {
     const QString post = SiteFileService::createPost(siteA.id, std::nullopt, QStringLiteral("자료"), QStringLiteral("설명"));
     for (const char* name : {"a.pdf", "b.xlsx", "a.pdf"})
-        SiteFileService::uploadAttachment(post, picked(name, name));
+        SiteFileService::uploadAttachment(post, test::picked(name, name));
     auto detail = openDetail(post);
     ASSERT_EQ(detail->post()->attachments.size(), 3);
 
@@ -418,7 +413,7 @@ TEST_F(SiteFileScreens, DownloadsShowEachFileAndNeverReplaceOne)
 TEST_F(SiteFileScreens, AFailedDownloadIsReportedAndLogged)
 {
     const QString post = SiteFileService::createPost(siteA.id, std::nullopt, QStringLiteral("자료"), std::nullopt);
-    SiteFileService::uploadAttachment(post, picked("a.pdf", "a"));
+    SiteFileService::uploadAttachment(post, test::picked("a.pdf", "a"));
     auto detail = openDetail(post);
     system->folderToChoose = folder.path();
     backend.refuseWhen(test::isStorageRequest);
@@ -454,15 +449,15 @@ TEST_F(SiteFileScreens, ScreenshotOfTheEditorMidUpload)
     } letGo{held};  // never leaves an upload waiting past the test
     int uploads = 0;
     backend.intercept([&](const HttpRequest& request) -> std::optional<HttpResponse> {
-        if (isUploadTo(request, SiteFileService::bucket) && ++uploads == 2)
+        if (test::isUploadTo(request, SiteFileService::bucket) && ++uploads == 2)
             held.acquire();
         return std::nullopt;
     });
     auto editor = openEditor(std::nullopt, siteA.id, cat);
     editor->titleField()->setText(QStringLiteral("1층 평면도 및 배치도"));
     editor->descriptionField()->setPlainText(QStringLiteral("Rev.B 기준 도면입니다."));
-    editor->addPicked({picked(QStringLiteral("1층_평면도.pdf"), QByteArray(250000, 'p')),
-                       picked(QStringLiteral("배치도.dwg"), QByteArray(1400000, 'd'))});
+    editor->addPicked({test::picked(QStringLiteral("1층_평면도.pdf"), QByteArray(250000, 'p')),
+                       test::picked(QStringLiteral("배치도.dwg"), QByteArray(1400000, 'd'))});
     editor->save();
     ASSERT_TRUE(test::waitUntil([&] { return editor->progressText() == QStringLiteral("업로드 중: 배치도.dwg"); }));
     EXPECT_FALSE(editor->saveButton()->isEnabled());

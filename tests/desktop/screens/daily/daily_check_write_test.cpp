@@ -36,7 +36,7 @@ namespace veltaro {
 namespace {
 
 using test::toastText;
-const QDate kToday(2025, 3, 20);
+const QDate kCheckWriteToday(2025, 3, 20);
 
 // A red seal stamp as base64 PNG.
 QString sealImage()
@@ -86,7 +86,7 @@ QStringList labelsOf(const QList<DailyCheckLine>& lines)
 }
 
 struct DailyCheckWriting : ::testing::Test {
-    test::SampleSites sample{QDateTime(kToday, QTime(10, 0))};
+    test::SampleSites sample{QDateTime(kCheckWriteToday, QTime(10, 0))};
     Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
 
     ~DailyCheckWriting() override { setDatePicker({}); }
@@ -145,7 +145,7 @@ TEST_F(DailyCheckWriting, ANewCheckWithoutTbmStartsWithTheBuiltInsAndTheTemplate
                   {.siteId = site.id, .label = std::nullopt}});
     SiteApprovalSettingsService::save({.siteId = site.id, .safetyName = QStringLiteral("박안전"),
                                        .safetySeal = sealImage(), .managerName = QStringLiteral("최대리")});
-    addTbm(kToday.addDays(-1), {{"추락", "안전대"}});
+    addTbm(kCheckWriteToday.addDays(-1), {{"추락", "안전대"}});
     auto editor = open();
 
     QStringList expected = DailyCheck::builtInItems();
@@ -176,7 +176,7 @@ TEST_F(DailyCheckWriting, ANewCheckWithoutTbmStartsWithTheBuiltInsAndTheTemplate
 
     const DailyCheckLog log = saved(editor.get());
     EXPECT_EQ(toastText(editor.get()), QStringLiteral("저장 완료"));
-    EXPECT_EQ(log.checkDate, kToday);
+    EXPECT_EQ(log.checkDate, kCheckWriteToday);
     EXPECT_FALSE(log.tbmLogId);
     EXPECT_EQ(log.siteName, site.name);
     EXPECT_EQ(log.approverSafetyName, QStringLiteral("박안전"));
@@ -197,8 +197,8 @@ TEST_F(DailyCheckWriting, ANewCheckWithoutTbmStartsWithTheBuiltInsAndTheTemplate
 
 TEST_F(DailyCheckWriting, TheDaysTbmPairsComeInAsGoodLinesAboveTheTypedOnes)
 {
-    addTbm(kToday, {{"추락", "안전난간 설치"}});  // an earlier log of the day
-    const QString tbmId = addTbm(kToday, {{" 낙하물 ", " 안전망 "}, {"", "통로 확보"}, {"협착", ""}});
+    addTbm(kCheckWriteToday, {{"추락", "안전난간 설치"}});  // an earlier log of the day
+    const QString tbmId = addTbm(kCheckWriteToday, {{" 낙하물 ", " 안전망 "}, {"", "통로 확보"}, {"협착", ""}});
     auto editor = open();
 
     EXPECT_EQ(labelsOf(editor->tbmLines()),
@@ -326,7 +326,7 @@ TEST_F(DailyCheckWriting, ARemovedLineLeavesTheTemplateWhileTheBuiltInsComeBack)
 
 TEST_F(DailyCheckWriting, AnotherDayDrawsInThatDaysTbmLinesAndKeepsTheTypedOnes)
 {
-    addTbm(kToday, {{"추락", "안전대"}, {"감전", "차단기"}});
+    addTbm(kCheckWriteToday, {{"추락", "안전대"}, {"감전", "차단기"}});
     const QString otherTbm = addTbm(QDate(2025, 3, 21), {{"붕괴", "흙막이 점검"}});
     auto editor = open();
     editor->tbmRows()[0]->chips()->badChip()->click();
@@ -342,7 +342,7 @@ TEST_F(DailyCheckWriting, AnotherDayDrawsInThatDaysTbmLinesAndKeepsTheTypedOnes)
     });
     editor->dateButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return editor->tbmRows().size() == 1; }));
-    EXPECT_EQ(offered, kToday);
+    EXPECT_EQ(offered, kCheckWriteToday);
     EXPECT_EQ(editor->dateButton()->text(), "2025-03-21");
     EXPECT_EQ(editor->tbmLines()[0].label, QStringLiteral("붕괴 — 흙막이 점검"));
     EXPECT_EQ(editor->tbmLines()[0].result, DailyCheck::good);
@@ -365,7 +365,7 @@ TEST_F(DailyCheckWriting, AnotherDayDrawsInThatDaysTbmLinesAndKeepsTheTypedOnes)
 
 TEST_F(DailyCheckWriting, CopyingThePreviousCheckDatesItTodayWithoutSeals)
 {
-    addTbm(kToday, {{"추락", "안전대"}});
+    addTbm(kCheckWriteToday, {{"추락", "안전대"}});
     addCheck({.siteId = site.id, .checkDate = QDate(2025, 3, 1), .weather = QStringLiteral("오래됨")});
     addCheck({.siteId = site.id, .checkDate = QDate(2025, 3, 15), .checkTime = "08:00", .weather = QStringLiteral("비"),
               .remarks = QStringLiteral("우천 대비")},
@@ -387,7 +387,7 @@ TEST_F(DailyCheckWriting, CopyingThePreviousCheckDatesItTodayWithoutSeals)
     editor->copyButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()) == QStringLiteral("직전 일지 내용을 불러왔습니다."); }))
         << toastText(editor.get()).toStdString();
-    EXPECT_EQ(editor->checkDate(), kToday);
+    EXPECT_EQ(editor->checkDate(), kCheckWriteToday);
     EXPECT_EQ(editor->timeField()->text(), "08:00");
     EXPECT_EQ(editor->weatherField()->text(), QStringLiteral("비"));
     EXPECT_EQ(editor->remarksField()->text(), QStringLiteral("우천 대비"));
@@ -403,7 +403,7 @@ TEST_F(DailyCheckWriting, CopyingThePreviousCheckDatesItTodayWithoutSeals)
 
     const DailyCheckLog log = saved(editor.get());
     EXPECT_EQ(log.id, stored.id);
-    EXPECT_EQ(log.checkDate, kToday);
+    EXPECT_EQ(log.checkDate, kCheckWriteToday);
     EXPECT_FALSE(log.sealSafety);
     EXPECT_EQ(log.weather, QStringLiteral("비"));
 }
@@ -442,7 +442,7 @@ TEST_F(DailyCheckWriting, ARetriedSaveAfterAFailedLineWriteKeepsOneCheck)
 
 TEST_F(DailyCheckWriting, AFailedTbmReadKeepsTheTypedLinesAndRefusesTheSaveUntilReloaded)
 {
-    addTbm(kToday, {{"추락", "안전대"}});
+    addTbm(kCheckWriteToday, {{"추락", "안전대"}});
     bool refuse = true;
     sample.backend.refuseWhen(
         [&refuse](const HttpRequest& r) { return refuse && test::isTableRequest(r, QStringLiteral("tbm_logs"), "GET"); });
@@ -522,7 +522,7 @@ TEST_F(DailyCheckWriting, TheEditorShowsBothGroupsChipsAndSeals)
 {
     SiteApprovalSettingsService::save({.siteId = site.id, .safetyName = QStringLiteral("박안전"),
                                        .safetySeal = sealImage(), .managerName = QStringLiteral("최대리")});
-    addTbm(kToday, {{"개구부 추락", "덮개 설치 및 고정"}, {"자재 낙하", "안전망 설치"}});
+    addTbm(kCheckWriteToday, {{"개구부 추락", "덮개 설치 및 고정"}, {"자재 낙하", "안전망 설치"}});
     auto editor = open();
     editor->resize(1100, 1500);
     editor->timeField()->setText("16:30");

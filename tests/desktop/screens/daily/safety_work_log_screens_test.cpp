@@ -21,7 +21,7 @@
 namespace veltaro {
 namespace {
 
-const QDate kToday(2025, 3, 20);
+const QDate kLogScreensToday(2025, 3, 20);
 
 QJsonArray workers(const QList<QPair<QString, QString>>& rows)
 {
@@ -32,7 +32,7 @@ QJsonArray workers(const QList<QPair<QString, QString>>& rows)
 }
 
 struct WorkLogScreens : ::testing::Test {
-    test::SampleSites sample{QDateTime(kToday, QTime(10, 0))};
+    test::SampleSites sample{QDateTime(kLogScreensToday, QTime(10, 0))};
     Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
 
     SafetyWorkLog addLog(const QDate& day, const QJsonObject& content = {})
@@ -153,7 +153,7 @@ TEST_F(WorkLogScreens, ACopyOfAnEarlierMonthLandsInTodaysMonthWithItsWholeConten
         << toastText(list.get()).toStdString();
     EXPECT_EQ(toastText(list.get()), QStringLiteral("복사했습니다."));
     const SafetyWorkLog copy = list->shown().first();
-    EXPECT_EQ(copy.logDate, kToday);
+    EXPECT_EQ(copy.logDate, kLogScreensToday);
     EXPECT_EQ(copy.content, content);
     EXPECT_FALSE(copy.attendanceAutoAt);
 }

@@ -24,7 +24,7 @@
 namespace veltaro {
 namespace {
 
-const QDate kToday(2026, 1, 10);
+const QDate kLogWriteToday(2026, 1, 10);
 
 QList<QStringList> valuesOf(const EditGrid* grid)
 {
@@ -35,7 +35,7 @@ QList<QStringList> valuesOf(const EditGrid* grid)
 }
 
 struct WorkLogWrite : ::testing::Test {
-    test::SampleSites sample{QDateTime(kToday, QTime(10, 0))};
+    test::SampleSites sample{QDateTime(kLogWriteToday, QTime(10, 0))};
     Site site = SiteService::save({.name = QStringLiteral("한빛 신축공사"),
                                    .constructionStart = std::optional(QDate(2026, 1, 1)),
                                    .constructionEnd = std::optional(QDate(2026, 12, 31))});
@@ -76,7 +76,7 @@ TEST_F(WorkLogWrite, ANewLogOpensWithItsDefaultsAndTheSitesFigures)
 {
     auto editor = open();
     EXPECT_EQ(editor->siteLabel()->text(), site.name);
-    EXPECT_EQ(editor->logDate(), kToday);
+    EXPECT_EQ(editor->logDate(), kLogWriteToday);
     EXPECT_EQ(editor->weatherBox()->currentText(), QStringLiteral("흐림"));
     EXPECT_EQ(valuesOf(editor->mustCheckGrid()),
               (QList<QStringList>{{"현장 분전반 차단기 정상 작동상태", "이상없음"}, {"근로자 보호장구 착용상태", "이상없음"}}));
@@ -143,7 +143,7 @@ TEST_F(WorkLogWrite, AStoredLogOpensAsStored)
 TEST_F(WorkLogWrite, SavingStoresTheEighteenKeysTrimmedAndArchivesThePdf)
 {
     const SafetyWorkLog log = SafetyWorkLogService::create(
-        {{"weather", ""}, {"is_auto", true}, {"notable_record", " 기록 "}}, kToday, site.id);
+        {{"weather", ""}, {"is_auto", true}, {"notable_record", " 기록 "}}, kLogWriteToday, site.id);
     auto editor = open(log.id);
     editor->staffField()->setText(QStringLiteral(" 12 "));
     editor->workerGrid()->setRows({{{" 철근 ", " 3 "}, {}}, {{" ", " "}, {}}});
@@ -191,7 +191,7 @@ TEST_F(WorkLogWrite, ARefusedCreateKeepsTheFormAndARetryStoresOneLog)
 
 TEST_F(WorkLogWrite, AFailedReadRefusesSaving)
 {
-    const SafetyWorkLog log = SafetyWorkLogService::create({{"opinions", "그대로"}}, kToday, site.id);
+    const SafetyWorkLog log = SafetyWorkLogService::create({{"opinions", "그대로"}}, kLogWriteToday, site.id);
     sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "safety_work_logs", "GET"); });
     auto editor = open(log.id);
     EXPECT_TRUE(editor->hasLoadFailed());
@@ -212,7 +212,7 @@ TEST_F(WorkLogWrite, TheTbmButtonReplacesTheRowsFromTheFormsDay)
 
     TbmLog tbm;
     tbm.siteId = site.id;
-    tbm.tbmDate = kToday;
+    tbm.tbmDate = kLogWriteToday;
     TbmService::createLog(tbm);
     editor->loadFromTbm();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()).startsWith("TBM "); }));

@@ -39,10 +39,10 @@ namespace {
 
 using test::toastText;
 
-const QDate kToday(2025, 3, 20);
+const QDate kPpeToday(2025, 3, 20);
 
 struct PpeLedgerScreens : ::testing::Test {
-    test::SampleSites sample{QDateTime(kToday, QTime(10, 0))};
+    test::SampleSites sample{QDateTime(kPpeToday, QTime(10, 0))};
     test::EmbeddedBackend& backend = sample.backend;
     Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
     test::ScopedFakeSystemServices system;
@@ -204,7 +204,7 @@ TEST_F(PpeLedgerScreens, ACopyMadeInAPastMonthIsIssuedTodayWithoutReceiptOrPhoto
     const QList<PpeLog> stored = PpeLogService::listLogs(site.id);
     ASSERT_EQ(stored.size(), 2);
     const PpeLog& copy = stored.last();
-    EXPECT_EQ(copy.issueDate, kToday);
+    EXPECT_EQ(copy.issueDate, kPpeToday);
     EXPECT_EQ(copy.workerName, source.workerName);
     EXPECT_EQ(copy.company, source.company);
     EXPECT_TRUE(copy.helmet);
@@ -273,7 +273,7 @@ TEST_F(PpeLedgerScreens, ANameOfSpacesIsRefusedAndARefusedCreateIsRetriedIntoOne
     EXPECT_EQ(stored.first().workerName, QStringLiteral("홍길동"));
     EXPECT_EQ(stored.first().company, QString()) << "an empty input is stored as an empty text";
     EXPECT_EQ(stored.first().address, QString());
-    EXPECT_EQ(stored.first().issueDate, kToday);
+    EXPECT_EQ(stored.first().issueDate, kPpeToday);
     EXPECT_EQ(archivedTitles(), QStringList{"2025-03-20 보호구 지급대장 홍길동"});
 
     editor->saveLog();  // a second press after the create updates the same row

@@ -36,11 +36,11 @@
 using namespace veltaro;
 
 namespace {
-const QDate kToday(2026, 3, 5);
+const QDate kPermitWriteToday(2026, 3, 5);
 const QString kFirstCheck = WorkPermitType::checkLabels().first();
 
 struct WorkPermitWriteTest : ::testing::Test {
-    test::SampleSites sample{QDateTime(kToday, QTime(9, 0))};
+    test::SampleSites sample{QDateTime(kPermitWriteToday, QTime(9, 0))};
     Site site = sample.addSite(QStringLiteral("한빛 현장"));
     bool closed = false;
 
@@ -56,7 +56,7 @@ struct WorkPermitWriteTest : ::testing::Test {
         return editor;
     }
 
-    WorkPermitLog stored(const QString& name, const std::optional<QDate>& date = kToday, const QJsonObject& signatures = {})
+    WorkPermitLog stored(const QString& name, const std::optional<QDate>& date = kPermitWriteToday, const QJsonObject& signatures = {})
     {
         WorkPermitLog log;
         log.siteId = site.id;
@@ -457,7 +457,7 @@ TEST_F(WorkPermitWriteTest, DatesArePickedFromTheCellsAndACancelKeepsThem)
     permitDate->click();
     EXPECT_EQ(opened, QDate(2026, 4, 1)) << "the picker opens on the shown date";
     EXPECT_EQ(editor->form().permitDate, QDate(2026, 4, 1));
-    EXPECT_EQ(editor->form().writeDate, kToday);
+    EXPECT_EQ(editor->form().writeDate, kPermitWriteToday);
 }
 
 namespace {
@@ -650,7 +650,7 @@ TEST_F(WorkPermitWriteTest, PrintingAndTheFileSaveNothingFirst)
     editor->print();
     ASSERT_TRUE(test::waitUntil([&] { return printer->jobs.size() == 1; }));
     editor->downloadPdf();
-    const QString written = dir.file(QString::number(kToday.month()) + "월 " + QString::number(kToday.day()) + "일 작업허가서.pdf");
+    const QString written = dir.file(QString::number(kPermitWriteToday.month()) + "월 " + QString::number(kPermitWriteToday.day()) + "일 작업허가서.pdf");
     ASSERT_TRUE(test::waitUntil([&] { return test::toastText(editor.get()) == "저장됨: " + written; }))
         << test::toastText(editor.get()).toStdString();
     EXPECT_TRUE(QFile::exists(written));

@@ -27,10 +27,10 @@
 using namespace veltaro;
 
 namespace {
-const QDate kToday(2026, 1, 20);
+const QDate kPlanTabToday(2026, 1, 20);
 
 struct WorkPlanTabTest : ::testing::Test {
-    test::SampleSites sample{QDateTime(kToday, QTime(10, 0))};
+    test::SampleSites sample{QDateTime(kPlanTabToday, QTime(10, 0))};
 
     static WorkPlanLog add(const Site& site, const QString& name, std::optional<QDate> written,
                            const QString& kind = QStringLiteral("excavator"))

@@ -38,10 +38,10 @@
 using namespace veltaro;
 
 namespace {
-const QDate kToday(2026, 3, 5);
+const QDate kPlanWriteToday(2026, 3, 5);
 
 struct WorkPlanWriteTest : ::testing::Test {
-    test::SampleSites sample{QDateTime(kToday, QTime(9, 0))};
+    test::SampleSites sample{QDateTime(kPlanWriteToday, QTime(9, 0))};
     Site site = sample.addSite(QStringLiteral("한빛 현장"));
     bool closed = false;
 
@@ -91,7 +91,7 @@ TEST_F(WorkPlanWriteTest, NothingIsStoredBeforeTheFirstSaveAndLaterSavesUpdateTh
     EXPECT_EQ(log.typeLabel, "굴착기");
     EXPECT_EQ(log.siteName, site.name);
     EXPECT_EQ(log.sections.value("_headcount"), "7");
-    EXPECT_EQ(log.writeDate->date(), kToday);
+    EXPECT_EQ(log.writeDate->date(), kPlanWriteToday);
 
     const auto scaffold = open(std::nullopt, "scaffold");
     const QStringList bands = scaffold->bandTitles();
@@ -144,7 +144,7 @@ TEST_F(WorkPlanWriteTest, SaveArchivesUnderTheKindsLabelAndClosesEvenWhenTheUplo
         ASSERT_TRUE(test::waitUntil([&] { return closed; }));
     }
     EXPECT_EQ(archived(undated.id).value("title").toString(), "배관 굴착");
-    EXPECT_EQ(archived(undated.id).value("work_date").toString(), kToday.toString(Qt::ISODate)) << "no write date: today";
+    EXPECT_EQ(archived(undated.id).value("work_date").toString(), kPlanWriteToday.toString(Qt::ISODate)) << "no write date: today";
 
     closed = false;
     sample.backend.refuseWhen([](const HttpRequest& r) { return test::isStorageRequest(r); });

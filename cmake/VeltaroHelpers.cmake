@@ -83,8 +83,9 @@ function(_veltaro_unity_groups target sources)
   endforeach()
 endfunction()
 
-# Sources whose file-local names clash with a neighbour's in the same unit compile on their
-# own; names that say what each helper is for bring them back into their unit.
+# Compiles sources on their own, outside their folder's units: only the list pages, which
+# instantiate every record type's list (DEVELOPING.md, "List pages"). A file-local name that
+# clashes with a neighbour's is shared or renamed instead (DEVELOPING.md, "Unity builds").
 function(veltaro_compile_alone target)
   set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -104,7 +104,7 @@ Pictures prefetch(const WorkPlanType& kind, const QJsonObject& sections)
                 if (const auto bytes = picture(v.toObject().value(QStringLiteral("url"))))
                     list.append(*bytes);
         } else if (s.block == WpBlock::routeCapacity) {
-            for (const QString slot : {QStringLiteral("route"), QStringLiteral("capacity")})
+            for (const QString& slot : {QStringLiteral("route"), QStringLiteral("capacity")})
                 if (const auto bytes = picture(entry.value(slot).toObject().value(QStringLiteral("url"))))
                     out.single.insert(s.key + QLatin1Char('_') + slot, *bytes);
         }
@@ -204,7 +204,7 @@ Node personSign(const QJsonObject& person)
 Node personTable(const WpSection& s, const QJsonObject& entry)
 {
     QList<QJsonObject> people;
-    for (const QString key : {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")})
+    for (const QString& key : {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")})
         people.append(entry.value(key).toObject());
     Table t = gridTable({Col::fixed(70), Col::flex(1), Col::flex(1), Col::flex(1)}, 1);
     TableRow head{{planHeader(QStringLiteral("구 분"))}};

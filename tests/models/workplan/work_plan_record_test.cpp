@@ -25,7 +25,6 @@ const WpSection* firstSection(const WorkPlanType& kind, WpBlock block)
     return nullptr;
 }
 
-QJsonObject parsed(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 } // namespace
 
 TEST(WorkPlanRecord, SectionsReadFromAnObjectOrFromTextHoldingOne)

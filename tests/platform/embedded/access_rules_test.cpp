@@ -249,7 +249,7 @@ TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)
 
 TEST(AccessRuleVocabulary, TextOutsideTheVocabularyIsRefused)
 {
-    for (const QString& text : {"", "everyone", "site via", "site via Site-Id", "read: nobody", "reed: anyone",
+    for (const QString text : {"", "everyone", "site via", "site via Site-Id", "read: nobody", "reed: anyone",
                                 "read: anyone; read: admin", "write: anyone; insert: admin", "child of via x",
                                 "child of k(a=t1, a=t2) via c", "child of k(a) via c", "shared read, owner write",
                                 "read: shared via created_by", "read: shared or owner",
@@ -295,8 +295,9 @@ TEST_F(AccessRulesTest, RulesThatCannotHoldStopTheProjectFromOpeningNamingTheLin
         } catch (const EmbeddedProjectError& error) {
             const QString message = QString::fromUtf8(error.what());
             EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
-            if (!c.message.contains("own parent"))
+            if (!c.message.contains("own parent")) {
                 EXPECT_TRUE(message.contains("9999_test.sql:1")) << message.toStdString();
+            }
         }
     }
 }

@@ -21,10 +21,6 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 3, 5), QTime(9, 0));
 
-bool isFunction(const HttpRequest& r, const QString& name)
-{
-    return r.url.path() == QStringLiteral("/functions/v1/") + name;
-}
 
 // "METHOD table" of every request after the first `from`, functions as "POST fn:name".
 QStringList requestsFrom(const test::EmbeddedBackend& backend, qsizetype from)

@@ -42,11 +42,6 @@ constexpr int kRows = 60;
 
 QString rowMark(int i) { return QStringLiteral("행%1표").arg(i); }
 
-QString squeezed(QString text)
-{
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
-    return text;
-}
 
 QByteArray workLog(const QString& text, const QString&)
 {
@@ -174,8 +169,9 @@ TEST_P(PrintedFormLayout, LongTextTablesAndAmountsStayReadable)
         ASSERT_GE(at, 0) << c.name << ": the long text is cut before \"" << word.toStdString() << "\"";
         ++at;
     }
-    if (c.amounts)
+    if (c.amounts) {
         EXPECT_TRUE(money) << c.name << ": the amount is one word on one line";
+    }
 
     int pagesWithRows = 0;
     for (auto it = pageText.cbegin(); it != pageText.cend(); ++it) {

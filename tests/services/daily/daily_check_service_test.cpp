@@ -119,7 +119,7 @@ TEST_F(DailyCheckServiceTest, ItemsReadLenientlyAndNeedTheirIds)
     EXPECT_EQ(DailyCheckItem::fromMap({{"id", "i"}, {"log_id", "l"}}).sortOrder, 0);
     EXPECT_ANY_THROW(DailyCheckItem::fromMap({{"id", "i"}}));
     EXPECT_TRUE(DailyCheck::isTbmLine(QStringLiteral("TBM 반영")));
-    for (const QString& other : {"추가 점검", "일반", "", "TBM 반영 "})
+    for (const QString other : {"추가 점검", "일반", "", "TBM 반영 "})
         EXPECT_FALSE(DailyCheck::isTbmLine(other)) << other.toStdString();
     EXPECT_EQ(DailyCheck::builtInItems().size(), 9);
 }

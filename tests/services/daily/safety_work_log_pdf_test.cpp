@@ -85,7 +85,7 @@ TEST(SafetyWorkLogPdf, PrintsTheFilledForm)
     EXPECT_FALSE(all.contains("10:00")) << "one with only age and time is left out";
     EXPECT_EQ(test::compact(pdf.text).count("해당없음"), 0);
     EXPECT_TRUE(pdf.text.contains("첫째 줄") && pdf.text.contains("둘째 줄"));
-    EXPECT_TRUE(all.contains("철근4") || all.contains("철근") && all.contains("4"));
+    EXPECT_TRUE(all.contains("철근4") || (all.contains("철근") && all.contains("4")));
     EXPECT_TRUE(all.contains("박안전"));
     EXPECT_EQ(test::pdfPageCount(pdf.path), 1);
 }

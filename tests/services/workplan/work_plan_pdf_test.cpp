@@ -61,7 +61,7 @@ TEST_F(WorkPlanPdfTest, NumbersEveryBlockButTheAttachmentRow)
 {
     const QString text = printed(planOf("excavator", sectionsOf("excavator")), "wp_numbers.pdf");
     QList<qsizetype> at;
-    for (const QString& heading : {"작업종류", "1. 작업개요", "2. 운전원", "3. 기계 장비 제원", "첨부서류", "4. 현장 경로 / 장비능력표",
+    for (const QString heading : {"작업종류", "1. 작업개요", "2. 운전원", "3. 기계 장비 제원", "첨부서류", "4. 현장 경로 / 장비능력표",
                                    "5. 작업 전 점검사항", "6. 작업방법 (상세)"}) {
         at.append(text.indexOf(heading));
         EXPECT_GE(at.last(), 0) << heading.toStdString();

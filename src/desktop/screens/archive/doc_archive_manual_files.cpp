@@ -1,4 +1,5 @@
 #include "desktop/screens/archive/doc_archive_screen.h"
+#include "desktop/screens/archive/upload_counts.h"
 
 #include "platform/async/async.h"
 #include "platform/system/pdf_saver.h"
@@ -11,28 +12,12 @@
 #include "widgets/pdf_preview_dialog.h"
 #include "widgets/toast.h"
 
+
 #include <QFile>
 #include <QMimeData>
 #include <QPointer>
 
 namespace veltaro {
-
-namespace {
-
-struct UploadCounts {
-    int done = 0;
-    int failed = 0;
-};
-
-QString uploadSummary(const UploadCounts& counts)
-{
-    QString text = QStringLiteral("업로드 완료 %1건").arg(counts.done);
-    if (counts.failed > 0)
-        text += QStringLiteral(" · 실패 %1건").arg(counts.failed);
-    return text;
-}
-
-} // namespace
 
 void DocArchiveScreen::loadManualForActive()
 {
@@ -167,7 +152,7 @@ void DocArchiveScreen::uploadDated(const QString& siteId, const QString& docType
         [this](UploadCounts counts) {
             load();
             setBusy(false);
-            Toast::show(this, uploadSummary(counts));
+            Toast::show(this, counts.summary());
             emit actionFinished();
         },
         [this](std::exception_ptr error) {

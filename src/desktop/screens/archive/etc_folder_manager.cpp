@@ -3,6 +3,7 @@
 #include "desktop/screens/archive/doc_archive_tree.h"
 #include "desktop/screens/archive/move_target_dialog.h"
 #include "desktop/screens/archive/stored_file_fetch.h"
+#include "desktop/screens/archive/upload_counts.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "platform/async/async.h"
 #include "platform/system/pdf_saver.h"
@@ -46,11 +47,6 @@ namespace {
 struct Listing {
     QList<DocFolder> folders;
     QList<DocFile> files;
-};
-
-struct UploadCounts {
-    int done = 0;
-    int failed = 0;
 };
 
 QPushButton* smallButton(const QString& text, const char* role, const QString& name)
@@ -228,10 +224,7 @@ void EtcFolderManager::upload()
         },
         [this](UploadCounts counts) {
             reload();
-            QString text = QStringLiteral("업로드 완료 %1건").arg(counts.done);
-            if (counts.failed > 0)
-                text += QStringLiteral(" · 실패 %1건").arg(counts.failed);
-            Toast::show(this, text);
+            Toast::show(this, counts.summary());
             emit actionFinished();
         },
         [this](std::exception_ptr error) {

@@ -255,8 +255,9 @@ TEST_F(CostScreens, NumberInputsSayWhyWhileTyping)
         EXPECT_EQ(field->refusal(), c.note) << c.typed.toStdString();
         EXPECT_EQ(field->property("error").toBool(), !c.note.isEmpty()) << c.typed.toStdString();
         EXPECT_EQ(field->note() && field->note()->isVisible(), !c.note.isEmpty()) << c.typed.toStdString();
-        if (!c.note.isEmpty())
+        if (!c.note.isEmpty()) {
             EXPECT_EQ(field->note()->text(), c.note);
+        }
     }
     // A refused field still refuses "저장" and the page move, with the focus put back in it.
     editor->saveStatement();

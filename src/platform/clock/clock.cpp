@@ -38,9 +38,4 @@ QDateTime Clock::siteNow() const
     return now().toTimeZone(siteTimeZone());
 }
 
-QString isoWithOffset(const QDateTime& local)
-{
-    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
-}
-
 } // namespace veltaro

@@ -27,10 +27,6 @@ public:
 // calendar (the automatic documents) count its days and hours there.
 QTimeZone siteTimeZone();
 
-// ISO-8601 with milliseconds and the local offset ("2026-03-05T00:30:00.000+09:00"), for
-// timestamp columns whose day must not shift when a server in another zone reads them.
-QString isoWithOffset(const QDateTime& local);
-
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }

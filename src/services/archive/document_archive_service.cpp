@@ -5,6 +5,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/iso_offset.h"
 #include "platform/http/http_client.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"

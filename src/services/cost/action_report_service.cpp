@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/iso_offset.h"
 #include "platform/http/http_client.h"
 #include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"

@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/iso_offset.h"
 #include "platform/image/scaled_image.h"
 #include "services/core/object_key.h"
 #include "services/core/row_writes.h"

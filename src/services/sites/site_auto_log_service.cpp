@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/iso_offset.h"
 
 namespace veltaro {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/storage_client.h"
-#include "platform/clock/clock.h"
+#include "platform/clock/iso_offset.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_registry.h"

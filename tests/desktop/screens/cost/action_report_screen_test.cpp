@@ -3,7 +3,7 @@
 #include "desktop/screens/cost/action_report_screen.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
-#include "platform/clock/clock.h"
+#include "platform/clock/iso_offset.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"

@@ -8,6 +8,7 @@
 #include "desktop/widgets/cost/money_field.h"
 #include "desktop/widgets/cost/seal_cell.h"
 #include "models/cost/cost_money.h"
+#include "platform/clock/clock.h"
 #include "platform/async/async.h"
 #include "services/core/site_service.h"
 #include "theme/theme_roles.h"
@@ -234,6 +235,11 @@ QList<Site> CostUsageEditor::scopedSites()
 std::optional<QString> CostUsageEditor::firstSiteId(const QList<Site>& sites)
 {
     return sites.isEmpty() ? std::nullopt : std::optional(sites.first().id);
+}
+
+QDate CostUsageEditor::clockToday()
+{
+    return Clock::instance().today();
 }
 
 void CostUsageEditor::showHeader(const CostHeaderForm& form)

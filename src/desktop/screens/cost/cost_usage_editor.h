@@ -4,8 +4,8 @@
 #include "desktop/widgets/cost/money_field.h"
 #include "models/core/site.h"
 #include "models/cost/cost_usage_form.h"
-#include "platform/clock/clock.h"
 
+#include <QDate>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -101,7 +101,7 @@ protected:
             QList<Site> sites;
             Form form;
         };
-        const QDate today = Clock::instance().today();
+        const QDate today = clockToday();
         std::function<Opened()> read;
         if (docId())
             read = [getById, id = *docId(), today, round = round_] {
@@ -138,6 +138,8 @@ protected:
     static QList<Site> scopedSites();
     // The first scoped site's id, none without one.
     static std::optional<QString> firstSiteId(const QList<Site>& sites);
+    // Clock::instance().today(), read in the .cpp so that every cost screen does not read the clock.
+    static QDate clockToday();
 
     // Grid cells of the tables.
     static QWidget* labelCell(const QString& text, const char* role = "costShade");

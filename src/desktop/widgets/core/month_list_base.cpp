@@ -1,11 +1,17 @@
 #include "desktop/widgets/core/month_list_base.h"
 
+#include "platform/clock/clock.h"
 #include "services/archive/doc_source_delete.h"
 #include "widgets/toast.h"
 
 #include <QHash>
 
 namespace veltaro {
+
+MonthListState MonthListState::thisMonth()
+{
+    return MonthListState(Clock::instance().today());
+}
 
 bool MonthListState::shows(const std::optional<QDate>& date, const QStringList& keys) const
 {

@@ -34,6 +34,8 @@ struct MonthListTexts {
 class MonthListState {
 public:
     explicit MonthListState(QDate today) : month(today.year(), today.month(), 1) {}
+    // The month of the clock's day, where a list opens.
+    static MonthListState thisMonth();
 
     // Whether a record of that date and those search keys is listed.
     bool shows(const std::optional<QDate>& date, const QStringList& keys) const;

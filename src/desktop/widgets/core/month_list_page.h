@@ -14,7 +14,6 @@
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
-#include "platform/clock/clock.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "widgets/confirm_dialog.h"
@@ -31,7 +30,7 @@ namespace veltaro {
 template <typename Record>
 MonthListPage<Record>::MonthListPage(MonthListSetup<Record> setup, QWidget* parent)
     : Base(setup.list, parent), setup_(std::make_unique<const MonthListSetup<Record>>(std::move(setup))),
-      state_(Clock::instance().today())
+      state_(MonthListState::thisMonth())
 {
 }
 

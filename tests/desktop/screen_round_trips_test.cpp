@@ -8,7 +8,6 @@
 #include "desktop/live_shell_session.h"
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
-#include "platform/clock/clock.h"
 #include "platform/speech/tbm_tts.h"
 #include "platform/backend/backend_client.h"
 #include "services/archive/doc_source_delete.h"
@@ -21,9 +20,9 @@
 #include "services/tbm/tbm_service.h"
 #include "support/embedded_backend.h"
 #include "support/memory_preferences.h"
+#include "support/pinned_clock.h"
 #include "support/request_waves.h"
 #include "support/round_trip_paths.h"
-#include "support/ticking_clock.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +68,7 @@ struct RoundTrips : ::testing::Test {
 
     RoundTrips()
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 7, 7), QTime(9, 0))));
+        test::pinTickingClock(QDateTime(QDate(2025, 7, 7), QTime(9, 0)));
         TbmTts::setEngineFactory([] { return std::make_unique<test::QuietSpeech>(); });
         SiteScope::resetForTesting();
         PreferenceStore::setInstance(prefs);
@@ -96,7 +95,7 @@ struct RoundTrips : ::testing::Test {
         PreferenceStore::setInstance(nullptr);
         SiteScope::resetForTesting();
         TbmTts::setEngineFactory(nullptr);
-        Clock::setInstance(nullptr);
+        test::unpinClock();
     }
 
     test::WaveCountingTransport& waves() { return backend.waves(); }

@@ -5,13 +5,12 @@
 #include "desktop/desktop_shell.h"
 #include "desktop/live_shell_session.h"
 #include "models/core/site.h"
-#include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/memory_preferences.h"
-#include "support/ticking_clock.h"
+#include "support/pinned_clock.h"
 #include "support/wait.h"
 
 #include <QDate>
@@ -31,7 +30,7 @@ struct RoutedProgram {
 
     explicit RoutedProgram(QDate today = QDate(2025, 3, 7))
     {
-        Clock::setInstance(std::make_shared<TickingClock>(QDateTime(today, QTime(9, 0))));
+        pinTickingClock(QDateTime(today, QTime(9, 0)));
         SiteScope::resetForTesting();
         PreferenceStore::setInstance(prefs);
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
@@ -51,7 +50,7 @@ struct RoutedProgram {
         QThreadPool::globalInstance()->waitForDone(30000);
         PreferenceStore::setInstance(nullptr);
         SiteScope::resetForTesting();
-        Clock::setInstance(nullptr);
+        unpinClock();
     }
     RoutedProgram(const RoutedProgram&) = delete;
     RoutedProgram& operator=(const RoutedProgram&) = delete;

@@ -1,7 +1,7 @@
 #include "widgets/date_picker.h"
 
-#include "platform/clock/clock.h"
 #include "support/photo_test_files.h"
+#include "support/pinned_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,11 @@
 
 using namespace veltaro;
 
-namespace {
-class FixedDay final : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(QDate(2026, 3, 5), QTime(9, 0)); }
-};
-} // namespace
-
 // The themed calendar: its days of other months are grey, Sundays red, the chosen day on a
 // blue disc; the day the person picks is what the picker answers.
 TEST(DatePicker, TheThemedCalendarAnswersThePickedDay)
 {
-    Clock::setInstance(std::make_shared<FixedDay>());
+    test::pinClock(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -39,5 +32,5 @@ TEST(DatePicker, TheThemedCalendarAnswersThePickedDay)
     });
     EXPECT_EQ(pickDate(nullptr, QDate(2026, 3, 5), QDate(2020, 1, 1), QDate(2030, 12, 31)), QDate(2026, 3, 12));
     EXPECT_TRUE(seen);
-    Clock::setInstance(nullptr);
+    test::unpinClock();
 }

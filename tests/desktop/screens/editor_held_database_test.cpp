@@ -3,14 +3,13 @@
 // keep what was typed, and stay where it is.
 #include "desktop/widgets/core/doc_editor.h"
 #include "desktop/widgets/core/shc_page_nav.h"
-#include "platform/clock/clock.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_types.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/every_editor.h"
 #include "support/locked_database.h"
-#include "support/ticking_clock.h"
+#include "support/pinned_clock.h"
 #include "support/wait.h"
 #include "widgets/toast.h"
 
@@ -45,7 +44,7 @@ struct EditorHeldDatabase : ::testing::TestWithParam<EditorCase> {
 
     EditorHeldDatabase()
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(test::kEditorDay, QTime(9, 0))));
+        test::pinTickingClock(QDateTime(test::kEditorDay, QTime(9, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
         site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
         window.resize(1440, 900);
@@ -54,7 +53,7 @@ struct EditorHeldDatabase : ::testing::TestWithParam<EditorCase> {
     ~EditorHeldDatabase() override
     {
         QThreadPool::globalInstance()->waitForDone(30000);
-        Clock::setInstance(nullptr);
+        test::unpinClock();
     }
 
     static QLineEdit* firstTypingField(QWidget* editor)

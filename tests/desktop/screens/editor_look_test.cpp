@@ -5,12 +5,11 @@
 
 #include "desktop/widgets/core/doc_editor.h"
 #include "models/core/site.h"
-#include "platform/clock/clock.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/every_editor.h"
 #include "support/photo_test_files.h"
-#include "support/ticking_clock.h"
+#include "support/pinned_clock.h"
 #include "support/wait.h"
 #include "widgets/elided_label.h"
 
@@ -136,7 +135,7 @@ struct EditorLook : ::testing::TestWithParam<EditorCase> {
 
     void SetUp() override
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(kEditorDay, QTime(9, 0))));
+        test::pinTickingClock(QDateTime(kEditorDay, QTime(9, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
         site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
         window.resize(pageArea());
@@ -155,7 +154,7 @@ struct EditorLook : ::testing::TestWithParam<EditorCase> {
     {
         delete editor;
         QThreadPool::globalInstance()->waitForDone(30000);
-        Clock::setInstance(nullptr);
+        test::unpinClock();
     }
 
     // The widgets of the editor a person can see, scrolled into view or not.

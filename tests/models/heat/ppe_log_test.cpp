@@ -1,7 +1,7 @@
 #include "models/heat/ppe_log.h"
 
 #include "models/core/json_fields.h"
-#include "platform/clock/clock.h"
+#include "support/pinned_clock.h"
 
 #include <QJsonArray>
 
@@ -86,10 +86,10 @@ TEST(PpeLogTest, AgeCountsFullYearsOnTheClocksDay)
         {QDate(2000, 3, 14), std::nullopt},
     };
     for (const auto& c : cases) {
-        Clock::setInstance(std::make_shared<FixedClock>(QDateTime(c.today, QTime(23, 59))));
+        test::pinClock(QDateTime(c.today, QTime(23, 59)));
         EXPECT_EQ(log.age(), c.age) << c.today.toString(Qt::ISODate).toStdString();
     }
     log.birthDate.reset();
     EXPECT_EQ(log.age(), std::nullopt);
-    Clock::setInstance(nullptr);
+    test::unpinClock();
 }

@@ -1,8 +1,8 @@
 #include "embedded_fixture.h"
 
-#include "platform/clock/clock.h"
 #include "platform/embedded/jwt.h"
 #include "platform/embedded/sign_in_throttle.h"
+#include "support/pinned_clock.h"
 
 #include <QFile>
 #include <QThread>
@@ -17,7 +17,7 @@ namespace {
 
 class EmbeddedAuthTest : public EmbeddedFixture {
 protected:
-    void TearDown() override { Clock::setInstance(nullptr); }
+    void TearDown() override { unpinClock(); }
 
     HttpResponse refresh(const QString& refreshToken)
     {
@@ -132,7 +132,7 @@ TEST_F(EmbeddedAuthTest, TokensMustBeSpelledAsSignedAndCarryAnExpiry)
 TEST_F(EmbeddedAuthTest, RepeatedFailuresBackOffPerAccountAndPerAddress)
 {
     const QDateTime start = QDateTime::currentDateTimeUtc();
-    auto at = [&](qint64 seconds) { Clock::setInstance(std::make_shared<FixedClock>(start.addSecs(seconds))); };
+    auto at = [&](qint64 seconds) { pinClock(start.addSecs(seconds)); };
     auto attempt = [&](const QString& email, const QString& password) {
         return call("POST", "/auth/v1/token?grant_type=password",
                     toBytes(QJsonObject{{"email", email}, {"password", password}}), {}, project->anonKey());
@@ -177,11 +177,11 @@ TEST_F(EmbeddedAuthTest, LogoutRevokesTheSessionsTokens)
 TEST_F(EmbeddedAuthTest, AccessTokensExpireAfterAnHour)
 {
     const QDateTime start = QDateTime::currentDateTimeUtc();
-    Clock::setInstance(std::make_shared<FixedClock>(start));
+    pinClock(start);
     token = signIn(kAdminEmail, kAdminPassword).value("access_token").toString().toUtf8();
-    Clock::setInstance(std::make_shared<FixedClock>(start.addSecs(3599)));
+    pinClock(start.addSecs(3599));
     EXPECT_EQ(get("/rest/v1/sites?select=id").status, 200);
-    Clock::setInstance(std::make_shared<FixedClock>(start.addSecs(3601)));
+    pinClock(start.addSecs(3601));
     EXPECT_EQ(get("/rest/v1/sites?select=id").status, 401);
 }
 

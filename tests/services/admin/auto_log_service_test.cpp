@@ -1,7 +1,6 @@
 #include "services/admin/auto_log_service.h"
 
 #include "models/core/json_fields.h"
-#include "platform/clock/clock.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/home_job_scheduler.h"
@@ -15,8 +14,8 @@
 #include "services/sites/site_auto_log_service.h"
 #include "support/archived_pdf.h"
 #include "support/debug_lines.h"
+#include "support/pinned_clock.h"
 #include "support/seoul_time.h"
-#include "support/ticking_clock.h"
 #include "support/wait.h"
 
 #include <QDateTime>
@@ -43,7 +42,7 @@ struct InSeoul {
 struct AutoLogTest : InSeoul, test::WorkLogFixture {
     ~AutoLogTest() override { sample.backend.intercept({}); }
 
-    static void setNow(const QDateTime& at) { Clock::setInstance(std::make_shared<test::TickingClock>(at)); }
+    static void setNow(const QDateTime& at) { test::pinTickingClock(at); }
     QDateTime todayAt(int hour, int minute, int second = 0) const { return QDateTime(today(), QTime(hour, minute, second)); }
 
     static void switchOn(const QString& siteId, const QString& docType, const QString& updatedAt)

@@ -3,7 +3,6 @@
 #include "models/archive/document_archive_row.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
-#include "platform/clock/clock.h"
 #include "platform/embedded/embedded_project.h"
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/document_archive_service.h"
@@ -11,6 +10,7 @@
 #include "services/core/site_service.h"
 #include "support/debug_lines.h"
 #include "support/embedded_backend.h"
+#include "support/pinned_clock.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 
@@ -23,8 +23,8 @@ using Progress = QList<QPair<int, int>>;
 
 // Pins "now" for the test's lifetime.
 struct PinnedClock {
-    explicit PinnedClock(QDateTime at) { Clock::setInstance(std::make_shared<FixedClock>(std::move(at))); }
-    ~PinnedClock() { Clock::setInstance(nullptr); }
+    explicit PinnedClock(QDateTime at) { test::pinClock(std::move(at)); }
+    ~PinnedClock() { test::unpinClock(); }
 };
 
 BackfillResult backfill(Progress* progress)

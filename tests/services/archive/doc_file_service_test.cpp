@@ -8,7 +8,7 @@
 #include "services/core/row_writes.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
-#include "support/ticking_clock.h"
+#include "support/pinned_clock.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -26,12 +26,12 @@ struct DocFileServiceTest : ::testing::Test {
 
     DocFileServiceTest()
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 3, 7), QTime(9, 0))));
+        test::pinTickingClock(QDateTime(QDate(2025, 3, 7), QTime(9, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사"), "admin");
         siteA = SiteService::save({.name = QStringLiteral("A 현장")}).id;
         siteB = SiteService::save({.name = QStringLiteral("B 현장")}).id;
     }
-    ~DocFileServiceTest() override { Clock::setInstance(nullptr); }
+    ~DocFileServiceTest() override { test::unpinClock(); }
 
     static QJsonObject row(const QString& table, const QString& id)
     {

@@ -5,7 +5,7 @@
 #include "services/archive/notice_service.h"
 #include "support/embedded_backend.h"
 #include "support/picked_files.h"
-#include "support/ticking_clock.h"
+#include "support/pinned_clock.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -19,10 +19,10 @@ struct NoticeServiceTest : ::testing::Test {
 
     NoticeServiceTest()
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 3, 7), QTime(9, 5))));
+        test::pinTickingClock(QDateTime(QDate(2025, 3, 7), QTime(9, 5)));
         adminId = backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사 관리자"), "admin");
     }
-    ~NoticeServiceTest() override { Clock::setInstance(nullptr); }
+    ~NoticeServiceTest() override { test::unpinClock(); }
 
     static QJsonArray rows(const QString& table, const QString& column, const QString& value)
     {

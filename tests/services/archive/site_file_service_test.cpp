@@ -9,8 +9,8 @@
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/picked_files.h"
+#include "support/pinned_clock.h"
 #include "support/temp_dir.h"
-#include "support/ticking_clock.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -32,12 +32,12 @@ struct SiteFileServiceTest : ::testing::Test {
 
     SiteFileServiceTest()
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 3, 7), QTime(9, 5))));
+        test::pinTickingClock(QDateTime(QDate(2025, 3, 7), QTime(9, 5)));
         adminId = backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사"), "admin");
         siteA = SiteService::save({.name = QStringLiteral("A 현장")}).id;
         siteB = SiteService::save({.name = QStringLiteral("B 현장")}).id;
     }
-    ~SiteFileServiceTest() override { Clock::setInstance(nullptr); }
+    ~SiteFileServiceTest() override { test::unpinClock(); }
 
     static QJsonObject attachmentRow(const QString& id)
     {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/backend_client.h"
-#include "platform/clock/clock.h"
 #include "platform/embedded/embedded_project.h"
 #include "services/core/photo_sheet_service.h"
+#include "support/pinned_clock.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 
@@ -17,8 +17,8 @@ using test::storedObject;
 struct PhotoServiceFixture : ::testing::Test {
     test::SampleSites sample;
     test::EmbeddedBackend& backend = sample.backend;
-    PhotoServiceFixture() { Clock::setInstance(std::make_shared<FixedClock>(QDateTime::fromMSecsSinceEpoch(1700000000123))); }
-    ~PhotoServiceFixture() override { Clock::setInstance(nullptr); }
+    PhotoServiceFixture() { test::pinClock(QDateTime::fromMSecsSinceEpoch(1700000000123)); }
+    ~PhotoServiceFixture() override { test::unpinClock(); }
 
     // A photo row named by its caption ("|name"); answers its id.
     static QString addRow(const QString& name, const QString& ownerType, const QString& ownerId, int sortOrder,

@@ -1,9 +1,9 @@
 #include "services/daily/safety_work_log_auto_attendance.h"
 
-#include "platform/clock/clock.h"
 #include "platform/http/http_types.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "support/archived_pdf.h"
+#include "support/pinned_clock.h"
 #include "work_log_fixture.h"
 
 #include <QDateTime>
@@ -31,7 +31,7 @@ struct AutoAttendance : WorkLogFixture {
 
 TEST_F(AutoAttendance, WaitsForFiveInTheAfternoon)
 {
-    Clock::setInstance(std::make_shared<FixedClock>(QDateTime(today(), QTime(16, 59, 59))));
+    test::pinClock(QDateTime(today(), QTime(16, 59, 59)));
     addTbm(today(), {{"철근", "갑"}});
     sample.backend.refuseWhen([](const HttpRequest&) { return true; });
     const qsizetype requestsBefore = sample.backend.requests().size();
@@ -39,7 +39,7 @@ TEST_F(AutoAttendance, WaitsForFiveInTheAfternoon)
     EXPECT_EQ(sample.backend.requests().size(), requestsBefore);
 
     sample.backend.refuseWhen({});
-    Clock::setInstance(std::make_shared<FixedClock>(QDateTime(today(), QTime(17, 0))));
+    test::pinClock(QDateTime(today(), QTime(17, 0)));
     EXPECT_EQ(run(), (AutoAttendanceOutcome{Mode::tbm, 1}));
     EXPECT_EQ(run({}), (AutoAttendanceOutcome{Mode::none, 0}));
 }

@@ -2,7 +2,6 @@
 
 #include "models/tbm/tbm.h"
 #include "platform/backend/backend_client.h"
-#include "platform/clock/clock.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/tbm/tbm_service.h"
 #include "support/sample_sites.h"
@@ -17,11 +16,12 @@ namespace veltaro::test {
 // 2025-03-07 17:00 (override `startsAt` for another time).
 struct WorkLogFixture : ::testing::Test {
     explicit WorkLogFixture(QDateTime startsAt = QDateTime(QDate(2025, 3, 7), QTime(17, 0)))
-        : sample(startsAt), site(SampleSites::addSite(QStringLiteral("한빛 신축공사")))
+        : sample(startsAt), site(SampleSites::addSite(QStringLiteral("한빛 신축공사"))), today_(startsAt.date())
     {
     }
 
-    QDate today() const { return Clock::instance().today(); }
+    // The clock's day: it ticks from `startsAt` a second at a reading.
+    QDate today() const { return today_; }
 
     SafetyWorkLog addLog(const QDate& day, const QJsonObject& content = {}, const std::optional<QString>& siteId = {})
     {
@@ -56,6 +56,9 @@ struct WorkLogFixture : ::testing::Test {
 
     SampleSites sample;
     Site site;
+
+private:
+    QDate today_;
 };
 
 } // namespace veltaro::test

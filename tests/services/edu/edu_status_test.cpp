@@ -2,9 +2,9 @@
 #include "services/edu/edu_status.h"
 #include "services/edu/edu_status_pdf.h"
 
-#include "platform/clock/clock.h"
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"
+#include "support/pinned_clock.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -208,14 +208,14 @@ class EduStatusPdfTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2025, 4, 2), QTime(10, 0))));
+        test::pinClock(QDateTime(QDate(2025, 4, 2), QTime(10, 0)));
         fake->downloads = dir.path();
         SystemServices::setInstance(fake);
     }
     void TearDown() override
     {
         SystemServices::setInstance(nullptr);
-        Clock::setInstance(nullptr);
+        test::unpinClock();
     }
 
     static EduStatusRow row(int i, bool unknown = false)

@@ -2,12 +2,12 @@
 
 #include "heat_fixture.h"
 #include "platform/backend/backend_client.h"
-#include "platform/clock/clock.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/row_writes.h"
 #include "services/core/site_service.h"
 #include "services/heat/ppe_pdf.h"
 #include "support/image_bytes.h"
+#include "support/pinned_clock.h"
 #include "support/stored_rows.h"
 
 #include <QDateTime>
@@ -42,7 +42,7 @@ struct PpeLogServiceTest : test::HeatFixture {
 
     void pinClock(qint64 epochMs)
     {
-        Clock::setInstance(std::make_shared<FixedClock>(QDateTime::fromMSecsSinceEpoch(epochMs)));
+        test::pinClock(QDateTime::fromMSecsSinceEpoch(epochMs));
     }
 
     static RebuildBlock ppeBlock()
@@ -171,7 +171,7 @@ TEST_F(PpeLogServiceTest, ArchiveRebuildsEachRecordAndDeletesThroughIt)
 
 TEST(PpePdfNames, FileNameAndArchiveTitle)
 {
-    Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2025, 7, 1), QTime(9, 0))));
+    test::pinClock(QDateTime(QDate(2025, 7, 1), QTime(9, 0)));
     PpeLog log;
     log.issueDate = QDate(2025, 3, 5);
     log.workerName = " 홍길동 ";
@@ -181,5 +181,5 @@ TEST(PpePdfNames, FileNameAndArchiveTitle)
     log.issueDate.reset();
     EXPECT_EQ(PpePdf::fileName(log), "2025-07-01 보호구 지급대장 근로자.pdf");
     EXPECT_EQ(PpePdf::archiveTitle(log), "2025-07-01 보호구 지급대장 ");
-    Clock::setInstance(nullptr);
+    test::unpinClock();
 }

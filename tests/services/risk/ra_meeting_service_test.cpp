@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/backend_client.h"
-#include "platform/clock/clock.h"
 #include "platform/http/http_types.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_meeting_service.h"
+#include "support/pinned_clock.h"
 #include "support/sample_sites.h"
 
 #include <QJsonArray>
@@ -158,7 +158,7 @@ TEST_F(RaMeetingServiceTest, AManagerReachesOnlyTheOwnSitesMeetingsAndTheirChild
 
 TEST_F(RaMeetingServiceTest, ACopyIsDatedTodayWithTheRowsAndAttendeesButNoSignatures)
 {
-    Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2026, 1, 12), QTime(9, 30))));
+    test::pinClock(QDateTime(QDate(2026, 1, 12), QTime(9, 30)));
     const RaMeetingLog source = RaMeetingService::createLog(
         {.siteId = siteA.id, .siteName = siteA.name, .meetDate = QDate(2025, 12, 3), .workType = QStringLiteral("철근"),
          .place = QStringLiteral("현장 사무실"), .meetTime = QStringLiteral("08:00~08:30"), .content = QStringLiteral("내용")});
@@ -167,7 +167,7 @@ TEST_F(RaMeetingServiceTest, ACopyIsDatedTodayWithTheRowsAndAttendeesButNoSignat
     RaMeetingService::replaceAttendees(source.id, {attendee("갑"), attendee("을")});
 
     const RaMeetingLog copy = RaMeetingService::copyLog(RaMeetingService::listLogs(siteA.id).first());
-    Clock::setInstance(nullptr);
+    test::unpinClock();
 
     EXPECT_NE(copy.id, source.id);
     EXPECT_EQ(copy.meetDate, QDate(2026, 1, 12));

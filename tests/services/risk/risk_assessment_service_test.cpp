@@ -2,7 +2,6 @@
 
 #include "models/core/site.h"
 #include "platform/backend/backend_client.h"
-#include "platform/clock/clock.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
@@ -11,8 +10,8 @@
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/embedded_backend.h"
+#include "support/pinned_clock.h"
 #include "support/stored_rows.h"
-#include "support/ticking_clock.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -92,14 +91,14 @@ TEST_F(RiskAssessmentEmbedded, SoftDeletesFailWhenNoRowChangedAndKeepTheLines)
 
 TEST_F(RiskAssessmentEmbedded, InitialRecordsKeepTheirRowsAndListNewestFirst)
 {
-    Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2026, 1, 1), QTime(9, 0))));
+    test::pinClock(QDateTime(QDate(2026, 1, 1), QTime(9, 0)));
     RaInitial first;
     first.siteId = siteA.id;
     first.rows = {QJsonObject{{"hazard", "떨어짐"}, {"frequency", 2}, {"severity", 3}}};
     const RaInitial stored = RiskAssessmentService::createInitial(first);
-    Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2026, 1, 2), QTime(9, 0))));
+    test::pinClock(QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
     const RaInitial original = RiskAssessmentService::importOriginalOnly("hwp", "X.HWP", siteA.id, RaInitial::sourceDirect);
-    Clock::setInstance(nullptr);
+    test::unpinClock();
 
     const QList<RaInitial> listed = RiskAssessmentService::listInitial(siteA.id);
     ASSERT_EQ(listed.size(), 2);
@@ -114,7 +113,7 @@ TEST_F(RiskAssessmentEmbedded, InitialRecordsKeepTheirRowsAndListNewestFirst)
 
 TEST_F(RiskAssessmentEmbedded, OriginalFilesAreKeyedByExtension)
 {
-    Clock::setInstance(std::make_shared<FixedClock>(QDateTime::fromMSecsSinceEpoch(1767225600000)));
+    test::pinClock(QDateTime::fromMSecsSinceEpoch(1767225600000));
     struct Case {
         const char* name;
         const char* keySuffix;
@@ -132,17 +131,17 @@ TEST_F(RiskAssessmentEmbedded, OriginalFilesAreKeyedByExtension)
         const QString type = c.contentType ? QString::fromUtf8(c.contentType) : RiskAssessmentService::xlsxContentType;
         EXPECT_EQ(RiskAssessmentService::contentTypeForExtension(RiskAssessmentService::originalExtension(name)), type);
     }
-    Clock::setInstance(nullptr);
+    test::unpinClock();
 }
 
 TEST_F(RiskAssessmentEmbedded, ImportInitialStoresTheSheetItsRowsAndItsLibraryEntries)
 {
-    Clock::setInstance(std::make_shared<FixedClock>(QDateTime::fromMSecsSinceEpoch(1767225600000)));
+    test::pinClock(QDateTime::fromMSecsSinceEpoch(1767225600000));
     const QByteArray bytes = RaInitialTemplate::buildBytes();
     const RaInitialParseResult parsed = RiskAssessmentService::parseInitialExcel(bytes, siteA.id);
     const RaInitial record = RiskAssessmentService::importInitial(bytes, "양식.xlsx", parsed, siteA.id, "직접");
     const RaInitial common = RiskAssessmentService::importInitial(bytes, "공용.xlsx", parsed, std::nullopt, "용역");
-    Clock::setInstance(nullptr);
+    test::unpinClock();
 
     EXPECT_TRUE(QRegularExpression("^" + siteA.id + "/1767225600000_[0-9a-f]{32}\\.xlsx$").match(*record.storagePath).hasMatch())
         << record.storagePath->toStdString() << ": 128 random bits keep the public URL from being guessed";
@@ -184,7 +183,7 @@ private:
 TEST_F(RiskAssessmentEmbedded, LibraryPagesReturnEveryEntryOfOneBulkInsertOnce)
 {
     // One insert: every row gets the same created_at, so only the id orders them.
-    Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2026, 2, 1), QTime(8, 0))));
+    test::pinClock(QDateTime(QDate(2026, 2, 1), QTime(8, 0)));
     QList<RaLibraryItem> items;
     for (int i = 0; i < 2500; ++i) {
         RaLibraryItem item;
@@ -192,7 +191,7 @@ TEST_F(RiskAssessmentEmbedded, LibraryPagesReturnEveryEntryOfOneBulkInsertOnce)
         items << item;
     }
     EXPECT_EQ(RiskAssessmentService::bulkInsertLibrary(items), 2500);
-    Clock::setInstance(nullptr);
+    test::unpinClock();
 
     auto counting = std::make_shared<CountingTransport>(backend.shared());
     HttpClient::registerLocalOrigin(HttpClient::embeddedOrigin(), counting);
@@ -227,7 +226,7 @@ struct LibraryRights : RiskAssessmentEmbedded {
     LibraryRights()
     {
         // Distinct created_at values: the list order is the order of adding.
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2026, 2, 1), QTime(8, 0))));
+        test::pinTickingClock(QDateTime(QDate(2026, 2, 1), QTime(8, 0)));
         RaLibraryItem entry;
         entry.siteId = siteA.id;
         entry.source = RaLibraryItem::sourceInitial;
@@ -236,7 +235,7 @@ struct LibraryRights : RiskAssessmentEmbedded {
         managerA = backend.createUser("a@veltaro.test", QStringLiteral("가 소장"), "site_manager", siteA.id);
         managerB = backend.createUser("b@veltaro.test", QStringLiteral("나 소장"), "site_manager", siteB.id);
     }
-    ~LibraryRights() override { Clock::setInstance(nullptr); }
+    ~LibraryRights() override { test::unpinClock(); }
 
     RaLibraryItem addAs(const QString& email, const QString& hazard)
     {

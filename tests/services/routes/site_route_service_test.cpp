@@ -1,13 +1,13 @@
 #include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
-#include "platform/clock/clock.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "services/routes/site_route_service.h"
 #include "support/embedded_backend.h"
 #include "support/fake_backend.h"
 #include "support/image_bytes.h"
+#include "support/pinned_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         SiteScope::resetForTesting();
-        Clock::setInstance(std::make_shared<FixedClock>(nineOClock));
+        test::pinClock(nineOClock);
         adminId = backend.signInAsNewUser("admin@hq", "관리자", "admin");
         SiteSaveArgs args;
         args.name = "현장 A";
@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        Clock::setInstance(nullptr);
+        test::unpinClock();
         SiteScope::resetForTesting();
     }
 
@@ -140,7 +140,7 @@ TEST_F(SiteRouteServiceTest, UpdatedDrawingsListByTheirRealInstant)
     // 10:00. Read in the server's zone a time without offset would be 09:00 UTC, after 10:00 KST.
     const SiteRoute early = SiteRouteService::create(draft("아침"));
     SiteRouteService::update(early.id, {{"name", "아침 수정"}});
-    Clock::setInstance(std::make_shared<FixedClock>(nineOClock.addSecs(3600)));
+    test::pinClock(nineOClock.addSecs(3600));
     Backend::client().from("site_routes").insert(QJsonObject{{"site_id", siteId}, {"name", "열시"}}).execute();
 
     const QList<SiteRoute> listed = SiteRouteService::listBySite(siteId);

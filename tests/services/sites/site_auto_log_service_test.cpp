@@ -1,10 +1,10 @@
 #include "models/core/site.h"
 #include "platform/backend/backend_client.h"
-#include "platform/clock/clock.h"
 #include "services/sites/site_auto_log_service.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
+#include "support/pinned_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         SiteScope::resetForTesting();
-        Clock::setInstance(std::make_shared<FixedClock>(switchedAt));
+        test::pinClock(switchedAt);
         backend.signInAsNewUser("admin@hq", "관리자", "admin");
         SiteSaveArgs args;
         args.name = "현장";
@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        Clock::setInstance(nullptr);
+        test::unpinClock();
         SiteScope::resetForTesting();
     }
 

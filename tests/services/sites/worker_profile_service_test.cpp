@@ -1,7 +1,7 @@
 #include "services/sites/worker_profile_service.h"
 
-#include "platform/clock/clock.h"
 #include "support/fake_backend.h"
+#include "support/pinned_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ QByteArray rows(const QJsonArray& array) { return QJsonDocument(array).toJson(QJ
 
 class WorkerProfileServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2025, 3, 5), QTime(9, 30)))); }
-    void TearDown() override { Clock::setInstance(nullptr); }
+    void SetUp() override { test::pinClock(QDateTime(QDate(2025, 3, 5), QTime(9, 30))); }
+    void TearDown() override { test::unpinClock(); }
     ScopedFakeBackend backend;
 };
 

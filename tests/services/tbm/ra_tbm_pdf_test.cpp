@@ -1,12 +1,12 @@
 #include "services/tbm/ra_tbm_pdf.h"
 
 #include "models/core/site.h"
-#include "platform/clock/clock.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/tbm/tbm_fixture.h"
 #include "support/image_bytes.h"
 #include "support/pdf_tools.h"
+#include "support/pinned_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ struct RaTbmPdfTest : test::TbmFixture {
         log.leaderSign = QString::fromLatin1(test::strokedPng(Qt::white, {120, 50}).toBase64());
         log.workerRepSign = QStringLiteral("이건 base64 가 아님!");
     }
-    ~RaTbmPdfTest() override { Clock::setInstance(nullptr); }
+    ~RaTbmPdfTest() override { test::unpinClock(); }
 
     static QString write(const QString& name, const QByteArray& pdf) { return test::writeTestPdf(name, pdf); }
 
@@ -167,7 +167,7 @@ TEST_F(RaTbmPdfTest, FileNameUsesTwoDigitsAndTodayWithoutDate)
 {
     EXPECT_EQ(RaTbmPdf::fileName(QDate(2025, 3, 5)), QStringLiteral("03월 05일 TBM일지.pdf"));
     EXPECT_EQ(RaTbmPdf::fileName(QDate(2025, 11, 12)), QStringLiteral("11월 12일 TBM일지.pdf"));
-    Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2026, 5, 7), QTime(8, 0))));
+    test::pinClock(QDateTime(QDate(2026, 5, 7), QTime(8, 0)));
     EXPECT_EQ(RaTbmPdf::fileName(std::nullopt), QStringLiteral("05월 07일 TBM일지.pdf"));
 }
 

@@ -2,7 +2,6 @@
 
 #include "models/core/site.h"
 #include "platform/backend/storage_client.h"
-#include "platform/clock/clock.h"
 #include "platform/http/http_types.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
@@ -13,6 +12,7 @@
 #include "services/tbm/safety_council_service.h"
 #include "support/debug_lines.h"
 #include "support/pdf_tools.h"
+#include "support/pinned_clock.h"
 #include "support/stored_rows.h"
 #include "support/thrown_message.h"
 #include "tbm_fixture.h"
@@ -24,8 +24,8 @@ const QString kMissingId = QStringLiteral("00000000-0000-4000-8000-000000000000"
 
 // Pins "now" for the test's lifetime.
 struct PinnedClock {
-    explicit PinnedClock(QDate today) { Clock::setInstance(std::make_shared<FixedClock>(QDateTime(today, QTime(9, 0)))); }
-    ~PinnedClock() { Clock::setInstance(nullptr); }
+    explicit PinnedClock(QDate today) { test::pinClock(QDateTime(today, QTime(9, 0))); }
+    ~PinnedClock() { test::unpinClock(); }
 };
 
 // The TBM log and the council minutes as the archive's rebuild and bin see them.

@@ -1,8 +1,8 @@
-#include "platform/clock/clock.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/workplan/work_plan_service.h"
 #include "support/image_bytes.h"
+#include "support/pinned_clock.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 
@@ -93,7 +93,7 @@ TEST_F(WorkPlanServiceTest, SectionFilesAreNamedByPlanKeyAndTimeWithThePickedExt
 {
     const WorkPlanLog created = WorkPlanService::create(plan(siteA.id, "굴착"));
     const QByteArray png = test::imageBytes(QSize(4, 3));
-    Clock::setInstance(std::make_shared<FixedClock>(nineOClock));
+    test::pinClock(nineOClock);
     const QString ms = QString::number(nineOClock.toMSecsSinceEpoch());
     const struct {
         const char* fileName;

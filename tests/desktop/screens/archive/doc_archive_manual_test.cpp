@@ -5,7 +5,6 @@
 #include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
-#include "platform/clock/clock.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/document_archive_service.h"
@@ -14,6 +13,7 @@
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
+#include "support/pinned_clock.h"
 #include "support/sample_pdf.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -45,7 +45,7 @@ struct ManualFiles : ::testing::Test {
 
     ManualFiles()
     {
-        Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0))));
+        test::pinClock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사 관리자"), "admin");
         site = SiteService::save({.name = QStringLiteral("현장A")});
         setDatePicker([this](QWidget*, QDate initial, QDate first, QDate last) {
@@ -58,7 +58,7 @@ struct ManualFiles : ::testing::Test {
     ~ManualFiles() override
     {
         setDatePicker({});
-        Clock::setInstance(nullptr);
+        test::unpinClock();
     }
 
     void archive(const QString& sourceId, const QString& title, const QDate& date)

@@ -2,8 +2,8 @@
 
 #include "desktop/screens/archive/doc_archive_tree.h"
 #include "models/core/site.h"
-#include "platform/clock/clock.h"
 #include "services/archive/document_archive_service.h"
+#include "support/pinned_clock.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -102,7 +102,7 @@ TEST(DocArchiveTree, KeysPathsAndIds)
 
 TEST(DocArchiveTree, MonthKeysAndTheirDates)
 {
-    Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2026, 5, 17), QTime(9, 0))));
+    test::pinClock(QDateTime(QDate(2026, 5, 17), QTime(9, 0)));
     EXPECT_EQ(DocArchiveTree::ym(QDate(2025, 3, 7)), "2025-03");
     EXPECT_EQ(DocArchiveTree::ymToDate("2025-03"), QDate(2025, 3, 1));
     EXPECT_EQ(DocArchiveTree::ymToDate("x-03"), QDate(2026, 3, 1));
@@ -110,7 +110,7 @@ TEST(DocArchiveTree, MonthKeysAndTheirDates)
     EXPECT_EQ(DocArchiveTree::monthLabel(QDate(2000, 1, 1)), QStringLiteral("00년 01월"));
     EXPECT_TRUE(DocArchiveTree::bust("http://h/a.pdf").startsWith("http://h/a.pdf?v="));
     EXPECT_TRUE(DocArchiveTree::bust("http://h/a.pdf?x=1").startsWith("http://h/a.pdf?x=1&v="));
-    Clock::setInstance(nullptr);
+    test::unpinClock();
 }
 
 TEST(DocArchiveTree, FileNamesSearchAndDayGroups)

@@ -5,13 +5,13 @@
 #include "models/archive/calendar_doc.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
-#include "platform/clock/clock.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
+#include "support/pinned_clock.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -56,11 +56,11 @@ struct CalendarScreen : ::testing::Test {
 
     CalendarScreen()
     {
-        Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2025, 3, 10), QTime(9, 0))));
+        test::pinClock(QDateTime(QDate(2025, 3, 10), QTime(9, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
         site = SiteService::save({.name = QStringLiteral("현장A")});
     }
-    ~CalendarScreen() override { Clock::setInstance(nullptr); }
+    ~CalendarScreen() override { test::unpinClock(); }
 
     void archive(const QString& type, const QString& id, const QString& title, const QDate& day)
     {

@@ -10,8 +10,8 @@
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/picked_files.h"
+#include "support/pinned_clock.h"
 #include "support/temp_dir.h"
-#include "support/ticking_clock.h"
 #include "support/upload_requests.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -50,10 +50,10 @@ struct NoticeBoard : ::testing::Test {
 
     NoticeBoard()
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 3, 7), QTime(9, 5))));
+        test::pinTickingClock(QDateTime(QDate(2025, 3, 7), QTime(9, 5)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사 관리자"), "admin");
     }
-    ~NoticeBoard() override { Clock::setInstance(nullptr); }
+    ~NoticeBoard() override { test::unpinClock(); }
 
     std::unique_ptr<NoticeScreen> openBoard()
     {

@@ -12,8 +12,8 @@
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/picked_files.h"
+#include "support/pinned_clock.h"
 #include "support/temp_dir.h"
-#include "support/ticking_clock.h"
 #include "support/upload_requests.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -78,12 +78,12 @@ struct SiteFileScreens : ::testing::Test {
 
     SiteFileScreens()
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 3, 7), QTime(9, 5))));
+        test::pinTickingClock(QDateTime(QDate(2025, 3, 7), QTime(9, 5)));
         adminId = backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사"), "admin");
         siteA = SiteService::save({.name = QStringLiteral("강남 현장")});
         siteB = SiteService::save({.name = QStringLiteral("판교 현장")});
     }
-    ~SiteFileScreens() override { Clock::setInstance(nullptr); }
+    ~SiteFileScreens() override { test::unpinClock(); }
 
     std::unique_ptr<SiteFileScreen> openList()
     {

@@ -8,7 +8,6 @@
 #include "models/archive/document_archive_row.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
-#include "platform/clock/clock.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"

@@ -1,5 +1,4 @@
 #include "desktop/screens/edu/education_status_screen.h"
-#include "platform/clock/clock.h"
 #include "platform/http/http_types.h"
 #include "support/stored_rows.h"
 #include "theme/app_theme.h"

@@ -10,7 +10,6 @@
 #include "desktop/widgets/core/sign_pad.h"
 #include "models/archive/document_archive_row.h"
 #include "models/core/site.h"
-#include "platform/clock/clock.h"
 #include "platform/http/http_types.h"
 #include "platform/speech/speech_engine.h"
 #include "platform/speech/tbm_tts.h"
@@ -26,7 +25,7 @@
 #include "support/image_bytes.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
-#include "support/ticking_clock.h"
+#include "support/pinned_clock.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "widgets/confirm_dialog.h"
@@ -86,11 +85,11 @@ struct RaMeetingScreens : ::testing::Test {
 
     RaMeetingScreens()
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 12, 9), QTime(10, 0))));
+        test::pinTickingClock(QDateTime(QDate(2025, 12, 9), QTime(10, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
         site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
     }
-    ~RaMeetingScreens() override { Clock::setInstance(nullptr); }
+    ~RaMeetingScreens() override { test::unpinClock(); }
 
     RaMeetingLog meeting(QDate date, const QString& time = {}, const QString& workType = {})
     {

@@ -7,7 +7,6 @@
 #include "desktop/widgets/risk/ra_kit.h"
 #include "models/archive/document_archive_row.h"
 #include "platform/backend/backend_client.h"
-#include "platform/clock/clock.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"
@@ -19,9 +18,9 @@
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
+#include "support/pinned_clock.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
-#include "support/ticking_clock.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "widgets/toast.h"
@@ -52,14 +51,14 @@ struct RaRegularScreens : ::testing::Test {
 
     RaRegularScreens()
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 0))));
+        test::pinTickingClock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
         site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
     }
     ~RaRegularScreens() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Clock::setInstance(nullptr);
+        test::unpinClock();
     }
 
     std::unique_ptr<RaRegularTab> openTab()

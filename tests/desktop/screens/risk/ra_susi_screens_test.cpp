@@ -9,7 +9,6 @@
 #include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
-#include "platform/clock/clock.h"
 #include "platform/http/http_types.h"
 #include "platform/system/print_service.h"
 #include "services/archive/document_archive_service.h"
@@ -17,6 +16,7 @@
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/tbm_service.h"
 #include "support/dialogs.h"
+#include "support/pinned_clock.h"
 #include "support/stored_rows.h"
 #include "theme/app_colors.h"
 #include "support/embedded_backend.h"
@@ -25,7 +25,6 @@
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
 #include "support/temp_dir.h"
-#include "support/ticking_clock.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
 
@@ -57,7 +56,7 @@ struct RaSusiScreens : ::testing::Test {
 
     RaSusiScreens()
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2026, 6, 5), QTime(9, 0))));
+        test::pinTickingClock(QDateTime(QDate(2026, 6, 5), QTime(9, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
         site = SiteService::save({.name = QStringLiteral("한빛 신축공사"),
                                   .constructionStart = std::optional(QDate(2026, 1, 5)),
@@ -66,7 +65,7 @@ struct RaSusiScreens : ::testing::Test {
     ~RaSusiScreens() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Clock::setInstance(nullptr);
+        test::unpinClock();
     }
 
     std::unique_ptr<RaSusiTab> openTab()

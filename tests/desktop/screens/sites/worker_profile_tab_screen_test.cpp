@@ -6,7 +6,6 @@
 #include "desktop/widgets/core/qr_view.h"
 #include "desktop/widgets/core/sign_pad.h"
 #include "platform/backend/backend_client.h"
-#include "platform/clock/clock.h"
 #include "platform/http/http_types.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_scope.h"

@@ -6,7 +6,6 @@
 #include "desktop/form_page_shell.h"
 #include "models/archive/document_archive_row.h"
 #include "models/core/site.h"
-#include "platform/clock/clock.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
@@ -18,8 +17,8 @@
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
+#include "support/pinned_clock.h"
 #include "support/temp_dir.h"
-#include "support/ticking_clock.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
 
@@ -44,11 +43,11 @@ struct RaTbmTabTest : ::testing::Test {
 
     RaTbmTabTest()
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 3, 7), QTime(9, 0))));
+        test::pinTickingClock(QDateTime(QDate(2025, 3, 7), QTime(9, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
         site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
     }
-    ~RaTbmTabTest() override { Clock::setInstance(nullptr); }
+    ~RaTbmTabTest() override { test::unpinClock(); }
 
     TbmLog add(const std::optional<QDate>& date, const QString& workName, const QString& location = {},
                const QString& company = {}, const QString& siteId = {})

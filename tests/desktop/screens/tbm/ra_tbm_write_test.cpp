@@ -7,7 +7,6 @@
 #include "models/archive/document_archive_row.h"
 #include "models/core/site.h"
 #include "platform/backend/backend_client.h"
-#include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/archive/document_archive_service.h"
@@ -19,7 +18,7 @@
 #include "support/fake_http_transport.h"
 #include "support/fake_print_service.h"
 #include "support/photo_test_files.h"
-#include "support/ticking_clock.h"
+#include "support/pinned_clock.h"
 #include "support/wait.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
@@ -58,7 +57,7 @@ struct RaTbmWriteTest : ::testing::Test {
 
     RaTbmWriteTest()
     {
-        Clock::setInstance(std::make_shared<test::TickingClock>(QDateTime(QDate(2025, 3, 7), QTime(9, 0))));
+        test::pinTickingClock(QDateTime(QDate(2025, 3, 7), QTime(9, 0)));
         TbmTts::setEngineFactory([] { return std::make_unique<SilentSpeech>(); });
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
         site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
@@ -70,7 +69,7 @@ struct RaTbmWriteTest : ::testing::Test {
         QThreadPool::globalInstance()->waitForDone(30000);
         TbmTts::setEngineFactory(nullptr);
         HttpClient::setNetworkTransport(nullptr);
-        Clock::setInstance(nullptr);
+        test::unpinClock();
     }
 
     RaTbmWrite* open(const std::optional<TbmLog>& log = std::nullopt)

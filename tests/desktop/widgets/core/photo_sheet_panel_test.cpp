@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "desktop/widgets/core/photo_sheet_panel.h"
-#include "platform/clock/clock.h"
 #include "support/sample_sites.h"
 #include "support/photo_test_files.h"
+#include "support/pinned_clock.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -176,8 +176,10 @@ TEST_F(PanelFixture, DatesAndCaptionsAreWrittenWithTheBar)
         EXPECT_EQ(last, QDate(2100, 1, 1));
         return std::optional<QDate>(QDate(2024, 6, 3));
     });
+    test::pinClock(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
     panel->tile(0)->dateButton->click();
-    EXPECT_EQ(offered, Clock::instance().today());
+    test::unpinClock();
+    EXPECT_EQ(offered, QDate(2026, 3, 5)) << "the clock's day";
     EXPECT_EQ(panel->tile(0)->dateButton->text(), "2024-06-03");
     ASSERT_TRUE(test::waitUntil([&] { return storedCaption(stored[0]) == QStringLiteral("2024-06-03|다른 앱 글"); }));
     EXPECT_EQ(panel->preview()->upper().caption, QStringLiteral("2024-06-03 다른 앱 글"));

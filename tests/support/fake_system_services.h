@@ -1,66 +1,43 @@
 #pragma once
 
-#include "platform/system/system_services.h"
-
 #include <QList>
+#include <QString>
+#include <QStringList>
 #include <QUrl>
+
+#include <memory>
 
 namespace veltaro::test {
 
-// Answers dialogs with prepared values and records what the program asked for.
-class FakeSystemServices : public SystemServices {
-public:
+// What the fake system services answer to dialogs and what they recorded of the program's
+// asks. Tests read and set it through ScopedFakeSystemServices, without the services' header.
+struct FakeSystemState {
     QStringList filesToOpen;
     QString folderToChoose;
     QString saveTarget;
     QString downloads;
     QString documents;
     QString temp;
+    bool opensExternally = true;  // what opening a file with its application answers
 
     QList<QUrl> opened;
     QStringList clipboard;
     QStringList dialogTitles;
     QStringList startFolders;  // of each single-file dialog
-
-    QStringList openFiles(QWidget*, const QString& title, const QStringList&) override
-    {
-        dialogTitles << title;
-        return filesToOpen;
-    }
-    QString openFile(QWidget*, const QString& title, const QStringList&, const QString& startFolder = {}) override
-    {
-        dialogTitles << title;
-        startFolders << startFolder;
-        return filesToOpen.value(0);
-    }
-    QString chooseFolder(QWidget*, const QString& title) override
-    {
-        dialogTitles << title;
-        return folderToChoose;
-    }
-    QString saveFile(QWidget*, const QString& title, const QString&, const QStringList&) override
-    {
-        dialogTitles << title;
-        return saveTarget;
-    }
-    bool openExternally(const QUrl& target) override
-    {
-        opened << target;
-        return true;
-    }
-    void copyToClipboard(const QString& text) override { clipboard << text; }
-    QString downloadsFolder() override { return downloads; }
-    QString documentsFolder() override { return documents; }
-    QString tempFolder() override { return temp; }
 };
+
+class FakeSystemServices;
 
 // Installs a fake for the scope of a test and restores the desktop services after it.
 class ScopedFakeSystemServices {
 public:
-    ScopedFakeSystemServices() : fake_(std::make_shared<FakeSystemServices>()) { SystemServices::setInstance(fake_); }
-    ~ScopedFakeSystemServices() { SystemServices::setInstance(nullptr); }
-    FakeSystemServices* operator->() { return fake_.get(); }
-    FakeSystemServices& operator*() { return *fake_; }
+    ScopedFakeSystemServices();
+    ~ScopedFakeSystemServices();
+    ScopedFakeSystemServices(const ScopedFakeSystemServices&) = delete;
+    ScopedFakeSystemServices& operator=(const ScopedFakeSystemServices&) = delete;
+
+    FakeSystemState* operator->();
+    FakeSystemState& operator*();
 
 private:
     std::shared_ptr<FakeSystemServices> fake_;

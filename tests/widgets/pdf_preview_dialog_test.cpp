@@ -81,17 +81,10 @@ TEST(OpenExternally, WritesOneTemporaryCopyPerNameAndOpensIt)
 
 TEST(OpenExternally, FailuresBecomeAToastOnlyWhileTheDialogIsOpen)
 {
-    struct RefusingSystem : test::FakeSystemServices {
-        bool openExternally(const QUrl& target) override
-        {
-            opened << target;
-            return false;
-        }
-    };
-    auto refusing = std::make_shared<RefusingSystem>();
+    test::ScopedFakeSystemServices refusing;
+    refusing->opensExternally = false;
     test::TempDir temp;
     refusing->temp = temp.path();
-    SystemServices::setInstance(refusing);
 
     QWidget dialog;
     dialog.resize(800, 600);
@@ -107,7 +100,6 @@ TEST(OpenExternally, FailuresBecomeAToastOnlyWhileTheDialogIsOpen)
     QWidget closed;
     openExternally(&closed, "%PDF", QStringLiteral("문서.pdf"));
     EXPECT_EQ(Toast::current(&closed), nullptr);
-    SystemServices::setInstance(nullptr);
 }
 
 TEST(PageZoom, DoubleTapZoomsAroundTheTapAndBackAndEachPageKeepsItsOwnZoom)

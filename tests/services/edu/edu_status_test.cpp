@@ -210,13 +210,8 @@ protected:
     {
         test::pinClock(QDateTime(QDate(2025, 4, 2), QTime(10, 0)));
         fake->downloads = dir.path();
-        SystemServices::setInstance(fake);
     }
-    void TearDown() override
-    {
-        SystemServices::setInstance(nullptr);
-        test::unpinClock();
-    }
+    void TearDown() override { test::unpinClock(); }
 
     static EduStatusRow row(int i, bool unknown = false)
     {
@@ -228,7 +223,7 @@ protected:
     }
 
     test::TempDir dir;
-    std::shared_ptr<test::FakeSystemServices> fake = std::make_shared<test::FakeSystemServices>();
+    test::ScopedFakeSystemServices fake;
 };
 
 TEST_F(EduStatusPdfTest, ManyRowsRepeatTheHeaderAndKeepTheTitleOnTheFirstPage)

@@ -34,12 +34,10 @@ protected:
     void SetUp() override
     {
         fake->downloads = dir.path();
-        SystemServices::setInstance(fake);
         site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
         sample.addManager(QStringLiteral("mgr@site.test"), QStringLiteral("김현장"), site.id);
         backend.signIn(QStringLiteral("mgr@site.test"));
     }
-    void TearDown() override { SystemServices::setInstance(nullptr); }
 
     QString addLog(const QString& date, const QString& kind, const QString& hours, const QString& content)
     {
@@ -74,7 +72,7 @@ protected:
     test::EmbeddedBackend& backend = sample.backend;
     Site site;
     test::TempDir dir;
-    std::shared_ptr<test::FakeSystemServices> fake = std::make_shared<test::FakeSystemServices>();
+    test::ScopedFakeSystemServices fake;
     std::unique_ptr<EducationStatusScreen> screen;
 };
 

@@ -7,6 +7,7 @@
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/stored_archive.h"
+#include "services/core/photo_caption_write.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"

@@ -2,7 +2,6 @@
 
 #include "models/core/photo_sheet.h"
 #include "models/core/photo_sheet_item.h"
-#include "services/core/photo_caption_write.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -15,6 +14,7 @@
 namespace veltaro {
 
 struct ArchiveEntry;
+struct PhotoCaptionWrite;
 class RevisionCounter;
 
 // Photo attachments of any owner record (table photo_sheet_items, bucket photo-sheets)

@@ -2,7 +2,6 @@
 
 #include "models/daily/daily_check.h"
 #include "models/tbm/tbm.h"
-#include "services/core/ensure_id.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -13,6 +12,7 @@
 
 namespace veltaro {
 
+class EnsureId;
 class RevisionCounter;
 
 // The TBM log of a site's day whose hazards a check draws in, with its pairs in order.

@@ -6,6 +6,7 @@
 #include "platform/clock/iso_offset.h"
 #include "services/core/auth_service.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/daily/safety_work_log_pdf.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/daily/safety_work_log.h"
-#include "services/core/ensure_id.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -12,6 +11,7 @@
 
 namespace veltaro {
 
+class EnsureId;
 class RevisionCounter;
 
 // Every read and write of a safety work log. Blocking and thread-safe: screens run these

@@ -8,6 +8,7 @@
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/photo_caption_write.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/core/site_names.h"

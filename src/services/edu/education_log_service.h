@@ -2,7 +2,6 @@
 
 #include "models/edu/education_log.h"
 #include "models/sites/worker_profile.h"
-#include "services/core/photo_caption_write.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -14,6 +13,7 @@
 
 namespace veltaro {
 
+struct PhotoCaptionWrite;
 class RevisionCounter;
 
 // Reads and writes of education_logs. Blocking and thread-safe; errors reach the caller.

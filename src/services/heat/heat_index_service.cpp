@@ -9,6 +9,8 @@
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/ensure_id.h"
+#include "services/core/photo_caption_write.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/revision_counter.h"
 #include "services/heat/heat_index_pdf.h"

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "models/heat/heat_index.h"
-#include "services/core/ensure_id.h"
-#include "services/core/photo_caption_write.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -15,6 +13,8 @@
 
 namespace veltaro {
 
+class EnsureId;
+struct PhotoCaptionWrite;
 class RevisionCounter;
 
 // A log with what its list row shows of its rounds.

@@ -7,6 +7,7 @@
 #include "platform/async/async.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/ensure_id.h"
 #include "services/core/object_key.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/heat/ppe_log.h"
-#include "services/core/ensure_id.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,6 +10,7 @@
 
 namespace veltaro {
 
+class EnsureId;
 class RevisionCounter;
 
 // The worker information and PPE issue records and their handover photos. Blocking and

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/risk/ra_meeting.h"
-#include "services/core/ensure_id.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -11,6 +10,7 @@
 
 namespace veltaro {
 
+class EnsureId;
 class RevisionCounter;
 
 // Risk-assessment meeting minutes and their child rows. Blocking and thread-safe: screens

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/risk/risk_assessment.h"
-#include "services/core/ensure_id.h"
 #include "services/risk/ra_excel_parser.h"
 
 #include <QByteArray>
@@ -13,6 +12,7 @@
 
 namespace veltaro {
 
+class EnsureId;
 class RevisionCounter;
 
 // Risk-assessment headers, lines, initial assessments and the hazard library. Blocking

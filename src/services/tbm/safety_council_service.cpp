@@ -5,6 +5,7 @@
 #include "platform/clock/clock.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
+#include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/tbm/safety_council_pdf.h"

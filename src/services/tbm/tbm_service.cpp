@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
+#include "services/core/ensure_id.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"

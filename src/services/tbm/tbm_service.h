@@ -2,7 +2,6 @@
 
 #include "models/risk/risk_assessment.h"
 #include "models/tbm/tbm.h"
-#include "services/core/ensure_id.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -12,6 +11,7 @@
 
 namespace veltaro {
 
+class EnsureId;
 class RevisionCounter;
 
 // A stored log's child rows, each list by sort_order.

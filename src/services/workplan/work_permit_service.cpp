@@ -3,6 +3,7 @@
 #include "platform/async/together.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
+#include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 #include "services/workplan/work_permit_pdf.h"
 

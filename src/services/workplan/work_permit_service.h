@@ -2,7 +2,6 @@
 
 #include "models/workplan/work_permit.h"
 #include "models/workplan/work_permit_form.h"
-#include "services/core/ensure_id.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -11,6 +10,7 @@
 
 namespace veltaro {
 
+class EnsureId;
 class RevisionCounter;
 
 // A stored permit's child rows, each list by sort_order.

@@ -1,6 +1,8 @@
 #include "services/workplan/work_plan_service.h"
 
 #include "services/archive/archive_background.h"
+#include "services/core/ensure_id.h"
+#include "services/core/photo_caption_write.h"
 #include "services/workplan/work_plan_pdf.h"
 
 #include "models/core/photo_sheet_item.h"

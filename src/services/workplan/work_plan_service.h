@@ -2,8 +2,6 @@
 
 #include "constants/workplan/work_plan_type.h"
 #include "models/workplan/work_plan.h"
-#include "services/core/ensure_id.h"
-#include "services/core/photo_caption_write.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -13,6 +11,8 @@
 
 namespace veltaro {
 
+class EnsureId;
+struct PhotoCaptionWrite;
 class RevisionCounter;
 
 // Work plans (`work_plan_logs`) and their section pictures (bucket `work-plan`). Blocking and

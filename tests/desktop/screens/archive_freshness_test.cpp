@@ -23,6 +23,8 @@
 #include "desktop/widgets/risk/ra_grid.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/speech/tbm_tts.h"
+#include "services/core/ensure_id.h"
+#include "services/core/photo_caption_write.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"

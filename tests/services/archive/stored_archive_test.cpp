@@ -5,6 +5,8 @@
 #include "services/archive/archive_queue.h"
 #include "services/archive/document_archive_service.h"
 #include "services/archive/stored_archive.h"
+#include "services/core/ensure_id.h"
+#include "services/core/photo_caption_write.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/heat/heat_index_service.h"
 #include "services/tbm/safety_council_pdf.h"

@@ -3,6 +3,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_registry.h"
+#include "services/core/ensure_id.h"
 #include "services/core/row_writes.h"
 #include "services/core/site_service.h"
 #include "support/archived_pdf.h"

@@ -3,6 +3,7 @@
 #include "desktop/widgets/core/doc_output.h"
 #include "models/core/site.h"
 #include "platform/clock/clock.h"
+#include "services/core/photo_caption_write.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/photo_sheet_service.h"
 #include "theme/app_colors.h"

@@ -8,6 +8,7 @@
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "services/core/ensure_id.h"
 #include "services/daily/daily_check_pdf.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "theme/theme_roles.h"

@@ -10,6 +10,7 @@
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_layout.h"
 #include "services/core/accident_free.h"
+#include "services/core/ensure_id.h"
 #include "services/core/site_service.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/sites/site_approval_settings_service.h"

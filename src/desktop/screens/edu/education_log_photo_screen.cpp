@@ -9,6 +9,7 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "platform/async/async.h"
 #include "platform/async/user_errors.h"
+#include "services/core/photo_caption_write.h"
 #include "services/edu/edu_log_pdf.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"

@@ -15,6 +15,8 @@
 #include "platform/clock/clock.h"
 #include "platform/system/print_service.h"
 #include "services/core/auth_service.h"
+#include "services/core/ensure_id.h"
+#include "services/core/photo_caption_write.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
 #include "services/heat/checklist_service.h"

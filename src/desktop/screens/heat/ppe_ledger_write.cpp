@@ -13,6 +13,7 @@
 #include "platform/image/scaled_image.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
+#include "services/core/ensure_id.h"
 #include "services/core/site_service.h"
 #include "services/heat/ppe_log_service.h"
 #include "services/heat/ppe_pdf.h"

@@ -12,6 +12,7 @@
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "services/core/ensure_id.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "services/risk/ra_meeting_service.h"
 #include "theme/form_colors.h"

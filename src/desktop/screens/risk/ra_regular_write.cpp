@@ -6,6 +6,7 @@
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "models/core/site.h"
 #include "platform/clock/clock.h"
+#include "services/core/ensure_id.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"

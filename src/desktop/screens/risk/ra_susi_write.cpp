@@ -9,6 +9,7 @@
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "services/core/ensure_id.h"
 #include "services/risk/ra_susi_pdf.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"

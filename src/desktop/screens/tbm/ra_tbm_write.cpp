@@ -15,6 +15,7 @@
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/system/print_service.h"
+#include "services/core/ensure_id.h"
 #include "services/tbm/ra_tbm_pdf.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"

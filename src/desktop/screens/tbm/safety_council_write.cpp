@@ -13,6 +13,7 @@
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "services/core/ensure_id.h"
 #include "services/tbm/safety_council_pdf.h"
 #include "services/tbm/safety_council_service.h"
 #include "theme/app_colors.h"

@@ -9,6 +9,7 @@
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "services/core/ensure_id.h"
 #include "services/workplan/work_permit_pdf.h"
 #include "services/workplan/work_permit_service.h"
 #include "theme/theme_roles.h"

@@ -8,6 +8,8 @@
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "services/core/ensure_id.h"
+#include "services/core/photo_caption_write.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/workplan/work_plan_pdf.h"
 #include "services/workplan/work_plan_service.h"

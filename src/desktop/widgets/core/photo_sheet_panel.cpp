@@ -6,6 +6,7 @@
 #include "platform/http/image_fetch.h"
 #include "platform/image/scaled_image.h"
 #include "platform/system/system_services.h"
+#include "services/core/photo_caption_write.h"
 #include "services/core/photo_sheet_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/core/photo_sheet_item.h"
-#include "services/core/photo_sheet_service.h"
 
 #include <QDate>
 #include <QFrame>
@@ -25,6 +24,8 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace veltaro {
+
+struct PhotoCaptionWrite;
 
 // An A4-shaped preview of one printed photo page: the title and two captioned slots.
 class PhotoPreviewPage : public QWidget {

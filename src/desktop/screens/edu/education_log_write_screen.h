@@ -2,7 +2,6 @@
 
 #include "desktop/widgets/core/doc_editor.h"
 #include "models/edu/education_log.h"
-#include "services/archive/document_archive_service.h"
 
 #include <QDate>
 #include <QList>

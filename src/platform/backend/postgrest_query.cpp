@@ -2,6 +2,8 @@
 
 #include "platform/backend/backend_context.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/postgrest_filter.h"
+#include "platform/http/url_search_params.h"
 
 #include <QJsonDocument>
 
@@ -64,23 +66,46 @@ int totalFromContentRange(const HttpResponse& response)
 
 } // namespace
 
+struct PostgrestQuery::State {
+    std::shared_ptr<BackendContext> context;
+    QString table;
+    QByteArray method = "GET";
+    UrlSearchParams params;
+    QStringList prefer;
+    std::optional<QJsonValue> body;
+};
+
 PostgrestQuery::PostgrestQuery(std::shared_ptr<BackendContext> context, const QString& table)
-    : context_(std::move(context)), table_(table)
+    : state_(std::make_unique<State>())
 {
+    state_->context = std::move(context);
+    state_->table = table;
+}
+
+PostgrestQuery::PostgrestQuery(const PostgrestQuery& other) : state_(std::make_unique<State>(*other.state_)) {}
+PostgrestQuery::PostgrestQuery(PostgrestQuery&& other) noexcept = default;
+PostgrestQuery::~PostgrestQuery() = default;
+PostgrestQuery& PostgrestQuery::operator=(PostgrestQuery&& other) noexcept = default;
+
+PostgrestQuery& PostgrestQuery::operator=(const PostgrestQuery& other)
+{
+    if (this != &other)
+        state_ = std::make_unique<State>(*other.state_);
+    return *this;
 }
 
 PostgrestQuery& PostgrestQuery::select(const QString& columns)
 {
-    params_.set(QStringLiteral("select"), cleanColumns(columns));
-    if (method_ != "GET" && method_ != "HEAD")
-        prefer_.append(QStringLiteral("return=representation"));
+    state_->params.set(QStringLiteral("select"), cleanColumns(columns));
+    if (state_->method != "GET" && state_->method != "HEAD")
+        state_->prefer.append(QStringLiteral("return=representation"));
     return *this;
 }
 
 PostgrestQuery& PostgrestQuery::write(const QByteArray& method, const QJsonValue& body)
 {
-    method_ = method;
-    body_ = body;
+    state_->method = method;
+    state_->body = body;
     return *this;
 }
 
@@ -97,7 +122,7 @@ void PostgrestQuery::setColumnsOf(const QJsonArray& rows)
         return;
     for (QString& column : columns)
         column = QLatin1Char('"') + column + QLatin1Char('"');
-    params_.set(QStringLiteral("columns"), columns.join(QLatin1Char(',')));
+    state_->params.set(QStringLiteral("columns"), columns.join(QLatin1Char(',')));
 }
 
 PostgrestQuery& PostgrestQuery::insert(const QJsonObject& row)
@@ -118,31 +143,31 @@ PostgrestQuery& PostgrestQuery::update(const QJsonObject& values)
 
 PostgrestQuery& PostgrestQuery::upsert(const QJsonObject& row, const QString& onConflict)
 {
-    prefer_.append(QStringLiteral("resolution=merge-duplicates"));
+    state_->prefer.append(QStringLiteral("resolution=merge-duplicates"));
     if (!onConflict.isEmpty())
-        params_.set(QStringLiteral("on_conflict"), onConflict);
+        state_->params.set(QStringLiteral("on_conflict"), onConflict);
     return write("POST", row);
 }
 
 PostgrestQuery& PostgrestQuery::upsert(const QJsonArray& rows, const QString& onConflict)
 {
-    prefer_.append(QStringLiteral("resolution=merge-duplicates"));
+    state_->prefer.append(QStringLiteral("resolution=merge-duplicates"));
     if (!onConflict.isEmpty())
-        params_.set(QStringLiteral("on_conflict"), onConflict);
+        state_->params.set(QStringLiteral("on_conflict"), onConflict);
     setColumnsOf(rows);
     return write("POST", rows);
 }
 
 PostgrestQuery& PostgrestQuery::remove()
 {
-    method_ = "DELETE";
-    body_.reset();
+    state_->method = "DELETE";
+    state_->body.reset();
     return *this;
 }
 
 PostgrestQuery& PostgrestQuery::filter(const Filter& filter)
 {
-    params_.append(filter.paramName(), filter.paramValue());
+    state_->params.append(filter.paramName(), filter.paramValue());
     return *this;
 }
 
@@ -165,7 +190,7 @@ PostgrestQuery& PostgrestQuery::in_(const QString& column, const QList<FilterVal
 PostgrestQuery& PostgrestQuery::or_(const QList<Filter>& filters, const QString& referencedTable)
 {
     const Filter tree = Filter::or_(filters);
-    params_.append(scoped(referencedTable, QStringLiteral("or")), tree.paramValue());
+    state_->params.append(scoped(referencedTable, QStringLiteral("or")), tree.paramValue());
     return *this;
 }
 
@@ -178,55 +203,55 @@ PostgrestQuery& PostgrestQuery::order(const QString& column, bool ascending, Nul
         term += QStringLiteral(".nullsfirst");
     else if (nulls == NullsOrder::Last)
         term += QStringLiteral(".nullslast");
-    const QString existing = params_.get(key).value_or(QString());
-    params_.set(key, existing.isEmpty() ? term : existing + QLatin1Char(',') + term);
+    const QString existing = state_->params.get(key).value_or(QString());
+    state_->params.set(key, existing.isEmpty() ? term : existing + QLatin1Char(',') + term);
     return *this;
 }
 
 PostgrestQuery& PostgrestQuery::limit(int count, const QString& referencedTable)
 {
-    params_.set(scoped(referencedTable, QStringLiteral("limit")), QString::number(count));
+    state_->params.set(scoped(referencedTable, QStringLiteral("limit")), QString::number(count));
     return *this;
 }
 
 PostgrestQuery& PostgrestQuery::range(int from, int to, const QString& referencedTable)
 {
-    params_.set(scoped(referencedTable, QStringLiteral("offset")), QString::number(from));
-    params_.set(scoped(referencedTable, QStringLiteral("limit")), QString::number(to - from + 1));
+    state_->params.set(scoped(referencedTable, QStringLiteral("offset")), QString::number(from));
+    state_->params.set(scoped(referencedTable, QStringLiteral("limit")), QString::number(to - from + 1));
     return *this;
 }
 
 HttpRequest PostgrestQuery::requestWith(const QByteArray& method, const QStringList& extraPrefer,
                                         const QByteArray& accept) const
 {
-    const BackendEndpoint& endpoint = context_->endpoint();
-    const QUrl url = endpoint.url(QStringLiteral("rest/v1/") + BackendEndpoint::encodeSegment(table_),
-                                  params_.toEncoded());
+    const BackendEndpoint& endpoint = state_->context->endpoint();
+    const QUrl url = endpoint.url(QStringLiteral("rest/v1/") + BackendEndpoint::encodeSegment(state_->table),
+                                  state_->params.toEncoded());
     HttpRequest request = endpoint.request(method, url);
     const bool reading = method == "GET" || method == "HEAD";
     request.setHeader(reading ? "Accept-Profile" : "Content-Profile", "public");
     if (!reading)
         request.setHeader("Content-Type", "application/json");
-    const QStringList prefer = prefer_ + extraPrefer;
+    const QStringList prefer = state_->prefer + extraPrefer;
     if (!prefer.isEmpty())
         request.setHeader("Prefer", prefer.join(QStringLiteral(", ")).toUtf8());
     if (!accept.isEmpty())
         request.setHeader("Accept", accept);
-    if (body_) {
-        request.body = body_->isArray() ? QJsonDocument(body_->toArray()).toJson(QJsonDocument::Compact)
-                                        : QJsonDocument(body_->toObject()).toJson(QJsonDocument::Compact);
+    if (const std::optional<QJsonValue>& body = state_->body) {
+        request.body = body->isArray() ? QJsonDocument(body->toArray()).toJson(QJsonDocument::Compact)
+                                       : QJsonDocument(body->toObject()).toJson(QJsonDocument::Compact);
     }
     return request;
 }
 
 HttpRequest PostgrestQuery::request() const
 {
-    return requestWith(method_, {}, {});
+    return requestWith(state_->method, {}, {});
 }
 
 HttpResponse PostgrestQuery::send(const HttpRequest& request) const
 {
-    HttpResponse response = context_->sendAuthorized(request);
+    HttpResponse response = state_->context->sendAuthorized(request);
     if (!response.ok())
         throw PostgrestError::fromResponse(response);
     return response;
@@ -239,7 +264,7 @@ QJsonArray PostgrestQuery::execute() const
 
 QJsonObject PostgrestQuery::single() const
 {
-    const QJsonValue value = decodeRestBody(send(requestWith(method_, {}, kObjectMime)));
+    const QJsonValue value = decodeRestBody(send(requestWith(state_->method, {}, kObjectMime)));
     if (value.isObject())
         return value.toObject();
     const QJsonArray rows = asArray(value);
@@ -250,9 +275,9 @@ QJsonObject PostgrestQuery::single() const
 
 std::optional<QJsonObject> PostgrestQuery::maybeSingle() const
 {
-    if (method_ == "GET") {
+    if (state_->method == "GET") {
         // Asked as a list and checked here, so that no row is an answer, not an error.
-        const QJsonArray rows = asArray(decodeRestBody(send(requestWith(method_, {}, "application/json"))));
+        const QJsonArray rows = asArray(decodeRestBody(send(requestWith(state_->method, {}, "application/json"))));
         if (rows.size() > 1)
             throw manyRows(rows.size());
         if (rows.isEmpty())
@@ -260,7 +285,7 @@ std::optional<QJsonObject> PostgrestQuery::maybeSingle() const
         return rows.first().toObject();
     }
     try {
-        const QJsonValue value = decodeRestBody(send(requestWith(method_, {}, kObjectMime)));
+        const QJsonValue value = decodeRestBody(send(requestWith(state_->method, {}, kObjectMime)));
         if (value.isObject())
             return value.toObject();
         return std::nullopt;
@@ -273,13 +298,13 @@ std::optional<QJsonObject> PostgrestQuery::maybeSingle() const
 
 int PostgrestQuery::count(bool headOnly) const
 {
-    const QByteArray method = method_ == "GET" && headOnly ? QByteArray("HEAD") : method_;
+    const QByteArray method = state_->method == "GET" && headOnly ? QByteArray("HEAD") : state_->method;
     return totalFromContentRange(send(requestWith(method, {QStringLiteral("count=exact")}, {})));
 }
 
 RowsWithCount PostgrestQuery::executeWithCount() const
 {
-    const HttpResponse response = send(requestWith(method_, {QStringLiteral("count=exact")}, {}));
+    const HttpResponse response = send(requestWith(state_->method, {QStringLiteral("count=exact")}, {}));
     return RowsWithCount{asArray(decodeRestBody(response)), totalFromContentRange(response)};
 }
 

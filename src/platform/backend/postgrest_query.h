@@ -1,12 +1,10 @@
 #pragma once
 
-#include "platform/backend/postgrest_filter.h"
-#include "platform/http/url_search_params.h"
+#include "platform/backend/filter_value.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -14,6 +12,7 @@
 namespace veltaro {
 
 class BackendContext;
+class Filter;
 struct HttpRequest;
 struct HttpResponse;
 
@@ -26,10 +25,16 @@ struct RowsWithCount {
 
 // One request to a table in the REST dialect, built in the order the calls are
 // made: client.from("sites").select("id, name").eq("id", id).single().
-// Failures throw PostgrestError (refused) or NetworkError (no answer).
+// Failures throw PostgrestError (refused) or NetworkError (no answer). A copy is a query of
+// its own: calls on it leave the original as it was.
 class PostgrestQuery {
 public:
     PostgrestQuery(std::shared_ptr<BackendContext> context, const QString& table);
+    PostgrestQuery(const PostgrestQuery& other);
+    PostgrestQuery(PostgrestQuery&& other) noexcept;
+    PostgrestQuery& operator=(const PostgrestQuery& other);
+    PostgrestQuery& operator=(PostgrestQuery&& other) noexcept;
+    ~PostgrestQuery();
 
     // A read of these columns; after a write, the written rows are sent back with them.
     PostgrestQuery& select(const QString& columns = QStringLiteral("*"));
@@ -52,7 +57,7 @@ public:
     PostgrestQuery& isNull(const QString& column);
     PostgrestQuery& notIsNull(const QString& column);
     PostgrestQuery& in_(const QString& column, const QList<FilterValue>& values);
-    // or=(a,b,...): any of the filters; nest Filter::and_ for groups.
+    // or=(a,b,...): any of the filters; nest Filter::and_ for groups (postgrest_filter.h).
     PostgrestQuery& or_(const QList<Filter>& filters, const QString& referencedTable = {});
     PostgrestQuery& filter(const Filter& filter);
 
@@ -76,13 +81,9 @@ public:
     HttpRequest request() const;
 
 private:
-    std::shared_ptr<BackendContext> context_;
-    QString table_;
-    QByteArray method_ = "GET";
-    UrlSearchParams params_;
-    QStringList prefer_;
-    std::optional<QJsonValue> body_;
-    bool maybeSingle_ = false;
+    // The request being built; defined in the .cpp so that the builder's parts are read only there.
+    struct State;
+    std::unique_ptr<State> state_;
 
     PostgrestQuery& write(const QByteArray& method, const QJsonValue& body);
     void setColumnsOf(const QJsonArray& rows);

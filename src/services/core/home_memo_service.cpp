@@ -2,6 +2,7 @@
 
 #include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/postgrest_filter.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/iso_offset.h"
 #include "services/core/auth_service.h"

@@ -1,6 +1,7 @@
 #include "services/risk/risk_assessment_service.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/backend/postgrest_filter.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/archive_entry.h"

@@ -2,6 +2,7 @@
 
 #include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/postgrest_filter.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/object_key.h"

@@ -1,5 +1,6 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/backend/postgrest_filter.h"
 #include "support/fake_backend_client.h"
 #include "support/fake_http_transport.h"
 
@@ -304,6 +305,34 @@ TEST(PostgrestQuery, HostileValuesStayOneValueInListsAndTrees)
         EXPECT_FALSE(QUrlQuery(r.url).hasQueryItem("select=secret"));
         EXPECT_EQ(QUrlQuery(r.url).allQueryItemValues("select").size(), 1);
     }
+}
+
+TEST(PostgrestQuery, ACopyIsAQueryOfItsOwn)
+{
+    // Services keep a base query and branch it per call; a branch must not leak into the base
+    // or into another branch, whichever way the copy was made.
+    Fixture f;
+    PostgrestQuery base = f.client.from("t").select("id").eq("site_id", "s1");
+    PostgrestQuery copied(base);
+    copied.eq("kind", "a").order("id");
+    PostgrestQuery assigned = f.client.from("other");
+    assigned = base;
+    assigned.limit(5);
+    PostgrestQuery moved = PostgrestQuery(base).isNull("deleted_at");
+    base.eq("kind", "b");
+
+    const struct {
+        const char* name;
+        const PostgrestQuery& query;
+        QString target;
+    } cases[] = {
+        {"base", base, "/rest/v1/t?select=id&site_id=eq.s1&kind=eq.b"},
+        {"copy-constructed", copied, "/rest/v1/t?select=id&site_id=eq.s1&kind=eq.a&order=id.asc"},
+        {"copy-assigned", assigned, "/rest/v1/t?select=id&site_id=eq.s1&limit=5"},
+        {"moved", moved, "/rest/v1/t?select=id&site_id=eq.s1&deleted_at=is.null"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pathAndQuery(c.query.request()), c.target) << c.name;
 }
 
 TEST(PostgrestQuery, TopLevelValuesAreSentVerbatim)

@@ -2,6 +2,7 @@
 // same wire protocol, in-process.
 #include "platform/backend/auth_client.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/postgrest_filter.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/functions_client.h"
 #include "platform/backend/storage_client.h"

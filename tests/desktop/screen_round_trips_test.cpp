@@ -9,7 +9,6 @@
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "platform/speech/tbm_tts.h"
-#include "platform/backend/backend_client.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/auth_service.h"
@@ -23,6 +22,7 @@
 #include "support/pinned_clock.h"
 #include "support/request_waves.h"
 #include "support/round_trip_paths.h"
+#include "support/stored_rows.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -202,11 +202,8 @@ TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
             reads += s.method == "GET" && s.path.endsWith(QStringLiteral("/tbm_logs"));
         return reads;
     };
-    const QJsonObject entry = Backend::client()
-                                  .from(QStringLiteral("document_archive"))
-                                  .select()
-                                  .eq(QStringLiteral("source_doc_id"), seeded.tbmLogs.first().id)
-                                  .single();
+    const QJsonObject entry =
+        test::rowWhere(QStringLiteral("document_archive"), QStringLiteral("source_doc_id"), seeded.tbmLogs.first().id);
     const int shown = int(list->rows().size());
     // The archive screen removes an entry whose document is gone, or the document and then
     // its entry (this log was never archived).

@@ -6,7 +6,6 @@
 #include "desktop/screens/admin/user_account_form.h"
 #include "desktop/screens/admin/user_management_screen.h"
 #include "desktop/widgets/core/side_sheet.h"
-#include "platform/backend/backend_client.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"
 #include "services/core/auth_service.h"
@@ -17,6 +16,7 @@
 #include "support/dialogs.h"
 #include "support/photo_test_files.h"
 #include "support/shown_text.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -90,11 +90,8 @@ TEST(UserPageThroughFunctions, CreatesAWorkerAndResetsItsPassword)
         return false;
     }, 30000));
     test::saveShot(&host, QStringLiteral("user_page_functions_list.png"));
-    const QJsonObject row = Backend::client()
-                                .from(QStringLiteral("profiles"))
-                                .select(QStringLiteral("*"))
-                                .eq(QStringLiteral("email"), QStringLiteral("deno.worker@functions.test"))
-                                .single();
+    const QJsonObject row =
+        test::rowWhere(QStringLiteral("profiles"), QStringLiteral("email"), QStringLiteral("deno.worker@functions.test"));
     EXPECT_EQ(row.value("role").toString(), QStringLiteral("worker"));
     EXPECT_EQ(row.value("site_id").toString(), site.id);
     EXPECT_EQ(row.value("job_title").toString(), QStringLiteral("철근공"));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/backend/backend_client.h"
 #include "support/pdf_tools.h"
 #include "support/stored_rows.h"
 
@@ -14,9 +13,8 @@ namespace veltaro::test {
 // The archive's row for a document; empty when it holds none.
 inline QJsonObject archiveRow(const QString& docType, const QString& sourceDocId)
 {
-    const QJsonArray rows = Backend::client().from(QStringLiteral("document_archive")).select()
-                                .eq(QStringLiteral("doc_type"), docType)
-                                .eq(QStringLiteral("source_doc_id"), sourceDocId).execute();
+    const QJsonArray rows =
+        orderedRows(QStringLiteral("document_archive"), {}, {{"doc_type", docType}, {"source_doc_id", sourceDocId}});
     return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/backend/backend_client.h"
 #include "support/fake_http_transport.h"
 
 #include <QJsonDocument>
@@ -13,12 +12,8 @@ namespace veltaro::test {
 // Installs a backend client over a FakeHttpTransport for the scope of a test.
 class ScopedFakeBackend {
 public:
-    ScopedFakeBackend()
-    {
-        Backend::initialize(std::make_shared<BackendClient>(QUrl(QStringLiteral("https://proj.example")),
-                                                            QStringLiteral("anon"), transport, QString()));
-    }
-    ~ScopedFakeBackend() { Backend::initialize(nullptr); }
+    ScopedFakeBackend();
+    ~ScopedFakeBackend();
 
     std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
 

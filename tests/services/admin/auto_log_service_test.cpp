@@ -1,6 +1,7 @@
 #include "services/admin/auto_log_service.h"
 
 #include "models/core/json_fields.h"
+#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/home_job_scheduler.h"
@@ -16,6 +17,7 @@
 #include "support/debug_lines.h"
 #include "support/pinned_clock.h"
 #include "support/seoul_time.h"
+#include "support/stored_rows.h"
 #include "support/wait.h"
 
 #include <QDateTime>
@@ -77,11 +79,8 @@ struct AutoLogTest : InSeoul, test::WorkLogFixture {
     }
     static void addMemo(const QString& siteId, const QDate& day, const QString& text)
     {
-        Backend::client()
-            .from("home_memos")
-            .insert(QJsonObject{{"site_id", siteId}, {"category", "daily"}, {"content", text},
-                                {"memo_date", json::wireDate(day)}})
-            .execute();
+        test::insertRows("home_memos", QJsonArray{QJsonObject{{"site_id", siteId}, {"category", "daily"},
+                                                              {"content", text}, {"memo_date", json::wireDate(day)}}});
     }
 
     // The live logs of a site in the order they were written.
@@ -551,12 +550,10 @@ TEST_F(AutoLogTest, AGeneratedCheckDrawsTheDaysTbmPairsThenTheNineQuestions)
 {
     const QString older = addTbm(QDate(2025, 3, 6));
     const QString tbm = addTbm(QDate(2025, 3, 6));
-    Backend::client()
-        .from(TbmPair::table)
-        .insert(QJsonArray{QJsonObject{{"tbm_log_id", tbm}, {"cause", "추락"}, {"measure", "안전난간 설치"}, {"sort_order", 0}},
-                           QJsonObject{{"tbm_log_id", tbm}, {"cause", " 낙하"}, {"measure", ""}, {"sort_order", 1}},
-                           QJsonObject{{"tbm_log_id", older}, {"cause", "옛 회의"}, {"sort_order", 0}}})
-        .execute();
+    test::insertRows(TbmPair::table,
+                     QJsonArray{QJsonObject{{"tbm_log_id", tbm}, {"cause", "추락"}, {"measure", "안전난간 설치"}, {"sort_order", 0}},
+                                QJsonObject{{"tbm_log_id", tbm}, {"cause", " 낙하"}, {"measure", ""}, {"sort_order", 1}},
+                                QJsonObject{{"tbm_log_id", older}, {"cause", "옛 회의"}, {"sort_order", 0}}});
     switchOn(site.id, SiteAutoLogService::dailyCheckType, "2025-03-06T08:00:00+09:00");
     test::DebugLines lines;
 

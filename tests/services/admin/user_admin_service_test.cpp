@@ -1,4 +1,3 @@
-#include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/http/http_types.h"
 #include "services/admin/password_generator.h"
@@ -38,12 +37,12 @@ QStringList requestsFrom(const test::EmbeddedBackend& backend, qsizetype from)
 
 QJsonObject profileRow(const QString& id)
 {
-    return Backend::client().from(QStringLiteral("profiles")).select(QStringLiteral("*")).eq(QStringLiteral("id"), id).single();
+    return test::storedRow(QStringLiteral("profiles"), id);
 }
 
 QJsonObject profileByEmail(const QString& email)
 {
-    return Backend::client().from(QStringLiteral("profiles")).select(QStringLiteral("*")).eq(QStringLiteral("email"), email).single();
+    return test::rowWhere(QStringLiteral("profiles"), QStringLiteral("email"), email);
 }
 
 NewAccount account(const QString& email, UserRole role, std::optional<QString> site = std::nullopt, bool aiTest = true,
@@ -273,7 +272,7 @@ TEST_F(UserAdminServiceTest, ASiteManagerWhoseAccountFailsLeavesNoSite)
 {
     const auto siteNames = [] {
         QStringList names;
-        for (const QJsonValue& row : Backend::client().from(QStringLiteral("sites")).select(QStringLiteral("name")).execute())
+        for (const QJsonValue& row : test::tableRows(QStringLiteral("sites"), QStringLiteral("name")))
             names << row[QStringLiteral("name")].toString();
         names.sort();
         return names;
@@ -288,7 +287,7 @@ TEST_F(UserAdminServiceTest, ASiteManagerWhoseAccountFailsLeavesNoSite)
                                         QStringLiteral("새 현장"));
     EXPECT_TRUE(siteNames().contains(QStringLiteral("새 현장")));
     const QJsonObject boss = profileByEmail(QStringLiteral("boss@site.test"));
-    const QJsonObject site = Backend::client().from(QStringLiteral("sites")).select(QStringLiteral("name"))
-                                 .eq(QStringLiteral("id"), boss.value("site_id").toString()).single();
+    const QJsonObject site =
+        test::rowWhere(QStringLiteral("sites"), QStringLiteral("id"), boss.value("site_id").toString(), QStringLiteral("name"));
     EXPECT_EQ(site.value("name").toString(), QStringLiteral("새 현장"));
 }

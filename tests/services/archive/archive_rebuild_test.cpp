@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "models/archive/document_archive_row.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "platform/embedded/embedded_project.h"
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/document_archive_service.h"
@@ -44,10 +42,10 @@ struct ArchiveRebuild : ::testing::Test {
                                                .title = title, .sheetDate = date});
     }
 
-    QJsonArray archiveRows() { return Backend::client().from("document_archive").select().execute(); }
+    QJsonArray archiveRows() { return test::tableRows("document_archive"); }
     QJsonObject archiveRowOf(const QString& sourceId)
     {
-        return Backend::client().from("document_archive").select().eq("source_doc_id", sourceId).single();
+        return test::rowWhere("document_archive", "source_doc_id", sourceId);
     }
 };
 
@@ -84,11 +82,10 @@ TEST_F(ArchiveRebuild, PhotoSheetsOfEverySiteAreArchivedOnceAndASheetWithoutSite
     EXPECT_EQ(ofDeleted.value("title").toString(), QStringLiteral("사진대지"));
     EXPECT_EQ(ofDeleted.value("work_date").toString(), "2026-02-14") << "an undated sheet takes today";
 
-    const StorageBucket documents = Backend::client().storage().from("documents");
-    EXPECT_TRUE(documents.download(ofLive.value("pdf_path").toString()).startsWith("%PDF-"));
+    EXPECT_TRUE(test::downloadObject("documents", ofLive.value("pdf_path").toString()).startsWith("%PDF-"));
 
     // A document the automatic run wrote keeps its mark through the next rebuild.
-    Backend::client().from("document_archive").update({{"source", "auto"}}).eq("source_doc_id", first.id).execute();
+    test::updateRows("document_archive", "source_doc_id", first.id, {{"source", "auto"}});
     progress.clear();
     EXPECT_EQ(backfill(&progress), (BackfillResult{.fail = 1, .ok = 2}));
     EXPECT_EQ(archiveRows().size(), 2) << "a second run updates the same rows";

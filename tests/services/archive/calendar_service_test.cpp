@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/calendar_service.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
+#include "support/stored_rows.h"
 
 namespace veltaro {
 namespace {
@@ -65,7 +65,7 @@ TEST_F(Calendar, TheViewFollowsTheArchivesSiteRuleAndIsReadOnly)
     backend.signInAsNewUser("kim@veltaro.test", QStringLiteral("김현장"), "site_manager", siteA.id);
     EXPECT_EQ(titles(CalendarService::listMonth(2025, 3)), (QStringList{"a"})) << "no filter, still only the own site";
     EXPECT_TRUE(CalendarService::listMonth(2025, 3, siteB.id).isEmpty());
-    EXPECT_ANY_THROW(Backend::client().from("document_calendar").remove().eq("doc_id", "a").execute());
+    EXPECT_ANY_THROW(test::removeRows("document_calendar", "doc_id", "a"));
     backend.signIn("admin@veltaro.test");
     EXPECT_EQ(CalendarService::listMonth(2025, 3).size(), 2);
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_client.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/doc_folder_service.h"
@@ -9,6 +8,7 @@
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/pinned_clock.h"
+#include "support/stored_rows.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -35,7 +35,7 @@ struct DocFileServiceTest : ::testing::Test {
 
     static QJsonObject row(const QString& table, const QString& id)
     {
-        return Backend::client().from(table).select().eq("id", id).single();
+        return test::storedRow(table, id);
     }
     static QStringList names(const QList<DocFile>& files)
     {
@@ -116,8 +116,9 @@ TEST_F(DocFileServiceTest, DatedListsHoldOnlyLiveDatedFilesOfTheSite)
     etcFile("etc.pdf");
     // A row that has both a folder and a day is not a dated file.
     const DocFolder box = folder("box");
-    Backend::client().from(DocFileService::table).insert(QJsonObject{
-        {"site_id", siteA}, {"doc_type", kTbm}, {"name", "in folder.pdf"}, {"folder_id", box.id}, {"doc_date", "2025-03-04"}}).execute();
+    test::insertRows(DocFileService::table,
+                     QJsonArray{QJsonObject{{"site_id", siteA}, {"doc_type", kTbm}, {"name", "in folder.pdf"},
+                                            {"folder_id", box.id}, {"doc_date", "2025-03-04"}}});
 
     EXPECT_EQ(names(DocFileService::listDatedByType(kTbm, siteA)), (QStringList{"early.pdf", "late.pdf"}));
     EXPECT_EQ(names(DocFileService::listDatedBySite(siteA)), (QStringList{"early.pdf", "photo.pdf", "late.pdf"}));
@@ -190,7 +191,7 @@ TEST_F(DocFileServiceTest, SubtreesHoldTheBranchOnlyAndEndOnStoredLoops)
     // Another client can store parents that loop; the walk still ends.
     const DocFolder x = folder("X");
     const DocFolder y = folder("Y", x.id);
-    Backend::client().from(DocFolderService::table).update(QJsonObject{{"parent_id", y.id}}).eq("id", x.id).execute();
+    test::updateRows(DocFolderService::table, "id", x.id, QJsonObject{{"parent_id", y.id}});
     EXPECT_EQ(DocFolderService::subtreeIds(x.id, siteA), (QSet<QString>{x.id, y.id}));
     DocFolderService::deleteCascade(y.id, siteA);
     EXPECT_FALSE(row(DocFolderService::table, x.id)["deleted_at"].isNull());

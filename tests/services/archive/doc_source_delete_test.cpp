@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_registry.h"
@@ -34,7 +33,7 @@ struct SourceDelete : ::testing::Test {
 
     QJsonObject rowOf(const QString& table, const QString& id)
     {
-        return Backend::client().from(table).select().eq("id", id).single();
+        return test::storedRow(table, id);
     }
     QString insert(const QString& table, QJsonObject row)
     {
@@ -99,7 +98,7 @@ TEST_F(SourceDelete, RiskDocumentsAreRebuiltWithTheirTitlesAndMeetingsDeleteThei
 
     EXPECT_EQ(DocumentArchiveService::backfillAll({}), (BackfillResult{.fail = 0, .ok = 3}));
     const auto archived = [](const QString& source) {
-        return Backend::client().from("document_archive").select().eq("source_doc_id", source).single();
+        return test::rowWhere("document_archive", "source_doc_id", source);
     };
     const QList<std::tuple<QString, QString, QString, QString>> expected{
         {susi, QStringLiteral("위험성평가"), QStringLiteral("수시 위험성평가"), "2025-03-07"},
@@ -133,7 +132,7 @@ TEST_F(SourceDelete, AListDeleteTakesTheSourceAndItsEntryOrNeither)
                                               QByteArray("%PDF-1.4\n"));
     };
     const auto entries = [](const QString& id) {
-        return Backend::client().from("document_archive").select().eq("source_doc_id", id).execute().size();
+        return test::rowsWhere("document_archive", "source_doc_id", id).size();
     };
     ASSERT_TRUE(archive(sheet.id));
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/notice_service.h"
 #include "support/embedded_backend.h"
 #include "support/picked_files.h"
 #include "support/pinned_clock.h"
+#include "support/stored_rows.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -26,7 +26,7 @@ struct NoticeServiceTest : ::testing::Test {
 
     static QJsonArray rows(const QString& table, const QString& column, const QString& value)
     {
-        return Backend::client().from(table).select().eq(column, value).execute();
+        return test::rowsWhere(table, column, value);
     }
 };
 

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "models/archive/document_archive_row.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 
 namespace veltaro {
 namespace {
@@ -32,13 +31,12 @@ TEST_F(PhotoArchiveEmbedded, ArchivingTwiceLeavesOneRowAndOneObjectAndRemoveTake
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().pdfPath, site.id + "/11/" + sheet.id + ".pdf");
     EXPECT_EQ(rows.first().workDate.date(), QDate(2025, 6, 3));
-    const StorageBucket documents = Backend::client().storage().from("documents");
-    EXPECT_EQ(documents.download(*rows.first().pdfPath), "%PDF second");
+    EXPECT_EQ(test::downloadObject("documents", *rows.first().pdfPath), "%PDF second");
 
     PhotoSheetService::softDeleteSheet(sheet.id);
     DocumentArchiveService::remove(QStringLiteral("사진대지"), sheet.id);
     EXPECT_TRUE(DocumentArchiveService::listBySite(site.id).isEmpty());
-    EXPECT_ANY_THROW(documents.download(*rows.first().pdfPath));
+    EXPECT_ANY_THROW(test::downloadObject("documents", *rows.first().pdfPath));
     EXPECT_TRUE(PhotoSheetService::listSheets(site.id).isEmpty());
 }
 
@@ -53,10 +51,9 @@ TEST_F(PhotoArchiveEmbedded, PhotosUploadListCopyAndDelete)
     EXPECT_EQ(copies.first().caption, QStringLiteral("2024-06-03|굴착기 작업"));
 
     PhotoSheetService::deleteItem(first);
-    const StorageBucket photos = Backend::client().storage().from("photo-sheets");
-    EXPECT_EQ(photos.download(*copies.first().storagePath), "jpeg") << "the copy keeps its photo";
+    EXPECT_EQ(test::downloadObject("photo-sheets", *copies.first().storagePath), "jpeg") << "the copy keeps its photo";
     PhotoSheetService::deleteItem(copies.first());
-    EXPECT_ANY_THROW(photos.download(*copies.first().storagePath));
+    EXPECT_ANY_THROW(test::downloadObject("photo-sheets", *copies.first().storagePath));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/site_file_service.h"
 #include "services/core/revision_counter.h"
@@ -10,6 +9,7 @@
 #include "support/embedded_backend.h"
 #include "support/picked_files.h"
 #include "support/pinned_clock.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
@@ -41,7 +41,7 @@ struct SiteFileServiceTest : ::testing::Test {
 
     static QJsonObject attachmentRow(const QString& id)
     {
-        return Backend::client().from(SiteFileService::attachmentsTable).select().eq("id", id).single();
+        return test::storedRow(SiteFileService::attachmentsTable, id);
     }
 };
 
@@ -83,11 +83,10 @@ TEST_F(SiteFileServiceTest, PostsComeNewestFirstWithTheirNamesAndFilesAndLeaveWh
 
 TEST_F(SiteFileServiceTest, CategoriesByOrderThenNameDescending)
 {
-    auto& db = Backend::client();
-    db.from(SiteFileService::categoriesTable)
-        .insert(QJsonArray{QJsonObject{{"name", "가"}, {"sort_order", 10}}, QJsonObject{{"name", "나"}, {"sort_order", 10}},
-                           QJsonObject{{"name", "맨 앞"}, {"sort_order", 90}}})
-        .execute();
+    test::insertRows(SiteFileService::categoriesTable,
+                     QJsonArray{QJsonObject{{"name", "가"}, {"sort_order", 10}},
+                                QJsonObject{{"name", "나"}, {"sort_order", 10}},
+                                QJsonObject{{"name", "맨 앞"}, {"sort_order", 90}}});
     SiteFileService::addCategory(QStringLiteral("새 분류"));
     QStringList names;
     for (const FileCategory& category : SiteFileService::listCategories())

@@ -4,6 +4,7 @@
 #include "services/core/auth_service.h"
 #include "platform/embedded/embedded_project.h"
 #include "support/embedded_backend.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ using namespace veltaro;
 namespace {
 void setActive(const QString& userId, QJsonValue active)
 {
-    Backend::client().from("profiles").update(QJsonObject{{"is_active", active}}).eq("id", userId).execute();
+    test::updateRows("profiles", "id", userId, QJsonObject{{"is_active", active}});
 }
 } // namespace
 

@@ -1,10 +1,11 @@
-#include "platform/backend/backend_client.h"
+#include "platform/backend/backend.h"
 #include "services/core/auth_service.h"
 #include "services/core/home_memo_service.h"
 #include "platform/backend/backend_errors.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST_F(HomeMemoServiceTest, EditsReachTheRow)
     const HomeMemo memo = HomeMemoService::add("important", "원래");
     HomeMemoService::updateContent(memo.id, "고친 내용");
     const QJsonObject row =
-        Backend::client().from("home_memos").select("*").eq("id", memo.id).single();
+        test::storedRow("home_memos", memo.id);
     EXPECT_EQ(row.value("content").toString(), "고친 내용");
     EXPECT_EQ(row.value("site_id").toString(), siteA);
     EXPECT_EQ(row.value("created_by").toString(), AuthService::currentUserId().value_or(QString()));
@@ -94,7 +95,7 @@ TEST_F(HomeMemoServiceTest, TheAdministratorsMemosCarryNoSite)
 {
     signInAs("admin@hq");
     const HomeMemo own = HomeMemoService::add("daily", "본사 메모", QDate(2026, 3, 5));
-    const QJsonObject row = Backend::client().from("home_memos").select("*").eq("id", own.id).single();
+    const QJsonObject row = test::storedRow("home_memos", own.id);
     EXPECT_TRUE(row.value("site_id").isNull()) << "no site_id is written";
     EXPECT_TRUE(HomeMemoService::listDailyContentsForDate(siteA, QDate(2026, 3, 5)).isEmpty());
 }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "platform/http/http_types.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/core/photo_sheet_pdf.h"
@@ -44,7 +42,7 @@ struct PhotoPdfFixture : ::testing::Test {
                 test::putObject("photo-sheets", key, solidPng(colors[i]));
             ids << test::insertRow("photo_sheet_items",
                                    {{"owner_type", ownerType}, {"owner_id", ownerId}, {"sort_order", i}, {"storage_path", key},
-                                    {"file_url", Backend::client().storage().from("photo-sheets").getPublicUrl(key)},
+                                    {"file_url", test::publicUrl("photo-sheets", key)},
                                     {"caption", QStringLiteral("2024-06-03|사진 %1").arg(i + 1)}});
         }
         return ids;
@@ -52,7 +50,7 @@ struct PhotoPdfFixture : ::testing::Test {
 
     static void setCaption(const QString& id, const QString& caption)
     {
-        Backend::client().from("photo_sheet_items").update({{"caption", caption}}).eq("id", id).execute();
+        test::updateRows("photo_sheet_items", "id", id, {{"caption", caption}});
     }
 
     static QList<QImage> pages(const QByteArray& pdf)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/backend_client.h"
 #include "platform/embedded/embedded_project.h"
 #include "services/core/photo_sheet_service.h"
 #include "support/pinned_clock.h"
@@ -31,7 +30,7 @@ struct PhotoServiceFixture : ::testing::Test {
 
     static QJsonArray rowsOf(const QString& ownerId)
     {
-        return Backend::client().from("photo_sheet_items").select("*").eq("owner_id", ownerId).order("sort_order").execute();
+        return test::orderedRows("photo_sheet_items", {"sort_order"}, {{"owner_id", ownerId}});
     }
 };
 
@@ -140,7 +139,7 @@ TEST_F(PhotoServiceFixture, SheetsAreListedNewestFirstUntilSoftDeleted)
     PhotoSheetService::updateSheet(created.id, {{"title", "고친 제목"}});
     PhotoSheetService::softDeleteSheet(created.id);
     EXPECT_EQ(PhotoSheetService::listSheets(a.id).size(), 1);
-    const QJsonObject row = Backend::client().from("photo_sheets").select("*").eq("id", created.id).single();
+    const QJsonObject row = test::storedRow("photo_sheets", created.id);
     EXPECT_EQ(row.value("title").toString(), QStringLiteral("고친 제목"));
     EXPECT_TRUE(QDateTime::fromString(row.value("deleted_at").toString(), Qt::ISODateWithMs).isValid());
     EXPECT_EQ(QDateTime::fromString(row.value("deleted_at").toString(), Qt::ISODateWithMs).toMSecsSinceEpoch() / 1000,

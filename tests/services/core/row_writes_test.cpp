@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/backend_client.h"
 #include "platform/embedded/embedded_project.h"
 #include "services/core/row_writes.h"
 #include "support/embedded_backend.h"
+#include "support/stored_rows.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -33,11 +33,9 @@ struct ReplaceChildren : ::testing::Test {
     // The stored children as "caption@sort_order", in their order.
     static QStringList stored(const ChildRows& of)
     {
-        PostgrestQuery query = Backend::client().from(of.table).select("caption, sort_order");
-        for (auto it = of.parent.begin(); it != of.parent.end(); ++it)
-            query.eq(it.key(), it.value().toString());
         QStringList out;
-        for (const QJsonValue& row : query.order("sort_order").order("caption").execute())
+        for (const QJsonValue& row :
+             test::orderedRows(of.table, {"sort_order", "caption"}, of.parent, "caption, sort_order"))
             out << row["caption"].toString() + "@" + QString::number(row["sort_order"].toInt());
         return out;
     }
@@ -88,7 +86,8 @@ TEST_F(ReplaceChildren, AFailureInsideTheReplaceLeavesTheOldRowsNeverBoth)
     sqlite3_close(other);
 
     // Rows an older version left behind (old and new of an interrupted save) go with the next replace.
-    Backend::client().from(photos.table).insert(QJsonObject{{"owner_type", "tbm"}, {"owner_id", "log-1"}, {"caption", "남은 것"}}).execute();
+    test::insertRows(photos.table,
+                     QJsonArray{QJsonObject{{"owner_type", "tbm"}, {"owner_id", "log-1"}, {"caption", "남은 것"}}});
     replaceChildren(photos, captions({"라"}));
     EXPECT_EQ(stored(photos), QStringList{"라@0"});
 }
@@ -146,10 +145,10 @@ struct RowWritesEmbedded : ::testing::Test {
 
 TEST_F(RowWritesEmbedded, AWriteThatReachesNoRowFails)
 {
-    const QString id = Backend::client().from("photo_sheets").insert(QJsonObject{{"title", "t"}}).select("id").single()["id"].toString();
+    const QString id = test::insertRow("photo_sheets", {{"title", "t"}});
     RowWrites::update("photo_sheets", id, {{"title", "바뀜"}});
     RowWrites::softDelete("photo_sheets", id);
-    const QJsonObject row = Backend::client().from("photo_sheets").select().eq("id", id).single();
+    const QJsonObject row = test::storedRow("photo_sheets", id);
     EXPECT_EQ(row["title"].toString(), QStringLiteral("바뀜"));
     EXPECT_FALSE(row["deleted_at"].toString().isEmpty());
 

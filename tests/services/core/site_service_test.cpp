@@ -1,5 +1,4 @@
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/core/site_names.h"
@@ -7,6 +6,7 @@
 #include "services/core/site_scope.h"
 #include "support/embedded_backend.h"
 #include "support/request_waves.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -113,8 +113,7 @@ TEST_F(SiteServiceTest, AdministratorScopeFollowsSelectionAndFallsBackToNewest)
     const Site older = addSite("먼저");
     const Site newer = addSite("나중");
     // Two inserts can share a timestamp; make the order certain.
-    Backend::client().from("sites").update(QJsonObject{{"created_at", "2020-01-01T00:00:00+00:00"}})
-        .eq("id", older.id).execute();
+    test::updateRows("sites", "id", older.id, QJsonObject{{"created_at", "2020-01-01T00:00:00+00:00"}});
     EXPECT_EQ(SiteService::getScoped().value(0).id, newer.id);
 
     SiteScope::set(older.id);
@@ -176,7 +175,7 @@ TEST_F(SiteServiceTest, SiteManagerWithoutSiteSeesNothing)
 TEST_F(SiteServiceTest, QrTokenIsMadeOnceAndRotationOfNoSiteFails)
 {
     const Site site = addSite("QR 현장");
-    Backend::client().from("sites").update(QJsonObject{{"qr_token", ""}}).eq("id", site.id).execute();
+    test::updateRows("sites", "id", site.id, QJsonObject{{"qr_token", ""}});
     const QString token = SiteService::ensureQrToken(site.id);
     EXPECT_EQ(token.size(), 32);
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(token).hasMatch());

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/storage_client.h"
 #include "platform/clock/iso_offset.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"
@@ -14,6 +13,7 @@
 #include "support/sample_pdf.h"
 #include "support/sample_sites.h"
 #include "support/seoul_time.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/thrown_message.h"
 
@@ -51,7 +51,7 @@ struct ActionReports : ::testing::Test {
     }
     QJsonObject rowOf(const QString& table, const QString& id)
     {
-        return Backend::client().from(table).select().eq("id", id).single();
+        return test::storedRow(table, id);
     }
     static QStringList contents(const QList<HazardReport>& reports)
     {
@@ -226,8 +226,8 @@ TEST_F(ActionReports, DownloadNumbersClashesAndSkipsWhatIsNotThere)
 {
     const QByteArray pdf = test::samplePdf(1);
     test::putObject("documents", siteA.id + "/reports/one.pdf", pdf);
-    const QString url = Backend::client().storage().from("documents").getPublicUrl(siteA.id + "/reports/one.pdf");
-    const QString missing = Backend::client().storage().from("documents").getPublicUrl(siteA.id + "/reports/none.pdf");
+    const QString url = test::publicUrl("documents", siteA.id + "/reports/one.pdf");
+    const QString missing = test::publicUrl("documents", siteA.id + "/reports/none.pdf");
     test::TempDir folder;
     QFile existing(QDir(folder.path()).filePath("조치확인서_현장A_20250301_0830.pdf"));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
@@ -254,7 +254,7 @@ TEST_F(ActionReports, RebuildArchivesTheStoredPdfUnchangedAndTheBinDeletesTheSou
 {
     const QByteArray pdf = test::samplePdf(1);
     test::putObject("documents", siteA.id + "/reports/h.pdf", pdf);
-    const QString url = Backend::client().storage().from("documents").getPublicUrl(siteA.id + "/reports/h.pdf");
+    const QString url = test::publicUrl("documents", siteA.id + "/reports/h.pdf");
     const QString hazard = addReport(siteA, QStringLiteral("  감전  "), local(QDate(2025, 3, 1), QTime(8, 30)), url);
     const QString improvement = addImprovement(hazard, QStringLiteral("차단기"));
     const QString elsewhere = addReport(siteA, QString(), QString(), QStringLiteral("https://files.example/x.pdf"),
@@ -263,7 +263,7 @@ TEST_F(ActionReports, RebuildArchivesTheStoredPdfUnchangedAndTheBinDeletesTheSou
     EXPECT_EQ(DocumentArchiveService::backfillAll({}), (BackfillResult{.fail = 1, .ok = 1}));
     EXPECT_TRUE(lines.contains(QStringLiteral("보관허브 반영실패 [위험 및 조치확인서] id=") + elsewhere));
     EXPECT_EQ(test::storedObject("documents", siteA.id + "/12/" + hazard + ".pdf"), std::optional(pdf));
-    const QJsonArray rows = Backend::client().from("document_archive").select().eq("source_doc_id", hazard).execute();
+    const QJsonArray rows = test::rowsWhere("document_archive", "source_doc_id", hazard);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0]["source"].toString(), QStringLiteral("mobile"));
     EXPECT_EQ(rows[0]["title"].toString(), QStringLiteral("감전"));

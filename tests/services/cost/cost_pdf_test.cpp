@@ -16,6 +16,7 @@
 #include "support/pdf_tools.h"
 #include "support/sample_pdf.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -392,7 +393,7 @@ TEST_F(StoredCostPdf, RebuildArchivesBothLedgersUnderTheirFolders)
 
     EXPECT_EQ(DocumentArchiveService::backfillAll({}), (BackfillResult{.fail = 1, .ok = 2}));
     const auto entry = [](const QString& source) {
-        return Backend::client().from("document_archive").select().eq("source_doc_id", source).single();
+        return test::rowWhere("document_archive", "source_doc_id", source);
     };
     EXPECT_EQ(entry(shcId).value("title").toString(), "2024-07 산업안전보건관리비");
     EXPECT_EQ(entry(shcId).value("work_date").toString(), "2024-07-01");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/core/auth_service.h"
@@ -90,7 +89,7 @@ TEST_F(CostServices, WritesThatReachNoRowFail)
     const QString id = SafetyHealthCostService::create(statement);
     statement.companyName = QStringLiteral("한빛건설");
     SafetyHealthCostService::update(id, statement);
-    const QJsonObject row = Backend::client().from("safety_health_costs").select().eq("id", id).single();
+    const QJsonObject row = test::storedRow("safety_health_costs", id);
     EXPECT_EQ(row.value("company_name").toString(), "한빛건설");
     EXPECT_FALSE(row.value("updated_at").isNull());
 
@@ -178,7 +177,7 @@ TEST_F(CostServices, StoresUploadListReorderAndDelete)
     const QString expected = "sort_order 저장 실패 (id=" + kMissing + ") — 컬럼/RLS 확인 필요";
     EXPECT_EQ(test::messageOf([&] { SafetyHealthCostProofService::reorder({b.id, kMissing, c.id}); }), expected);
     const auto sortOrderOf = [](const QString& proofId) {
-        return Backend::client().from("safety_health_cost_proofs").select().eq("id", proofId).single().value("sort_order").toInt();
+        return test::storedRow("safety_health_cost_proofs", proofId).value("sort_order").toInt();
     };
     EXPECT_EQ(sortOrderOf(b.id), 0) << "the first was written";
     EXPECT_EQ(sortOrderOf(c.id), 0) << "the third was not (it keeps 0, not 2)";

@@ -32,7 +32,7 @@ TEST_F(WorkLogFixture, ReadsBackWhatItStores)
     EXPECT_EQ(created.content, content);
     EXPECT_FALSE(created.attendanceAutoAt);
 
-    const QJsonObject row = Backend::client().from("safety_work_logs").select().eq("id", created.id).single();
+    const QJsonObject row = test::storedRow("safety_work_logs", created.id);
     EXPECT_TRUE(row.value("pdf_url").isNull());
     EXPECT_FALSE(row.value("created_by").toString().isEmpty()) << "the signed-in administrator";
     EXPECT_FALSE(row.value("updated_at").toString().isEmpty());
@@ -101,7 +101,7 @@ TEST_F(WorkLogFixture, TheArchiveRebuildsALogAndItsBinDeletesIt)
     const SafetyWorkLog log = addLog(QDate(2025, 3, 5), {{"site_name", "한빛 신축공사"}});
     EXPECT_EQ(DocumentArchiveService::backfillAll({}), (BackfillResult{.fail = 0, .ok = 1}));
 
-    const QJsonArray rows = Backend::client().from("document_archive").select().eq("source_doc_id", log.id).execute();
+    const QJsonArray rows = test::rowsWhere("document_archive", "source_doc_id", log.id);
     ASSERT_EQ(rows.size(), 1);
     const QJsonObject entry = rows.first().toObject();
     EXPECT_EQ(entry.value("title").toString(), "2025-03-05 안전업무일지") << "as a save titles it";

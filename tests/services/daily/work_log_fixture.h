@@ -1,10 +1,10 @@
 #pragma once
 
 #include "models/tbm/tbm.h"
-#include "platform/backend/backend_client.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/tbm/tbm_service.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ struct WorkLogFixture : ::testing::Test {
             rows.append(QJsonObject{{"tbm_log_id", id}, {"work_type", attendees[i].first},
                                     {"name", attendees[i].second}, {"sort_order", i}});
         if (!rows.isEmpty())
-            Backend::client().from(TbmAttendee::table).insert(rows).execute();
+            test::insertRows(TbmAttendee::table, rows);
         return id;
     }
 
@@ -49,7 +49,7 @@ struct WorkLogFixture : ::testing::Test {
     static QList<SafetyWorkLog> storedLogs()
     {
         QList<SafetyWorkLog> logs;
-        for (const QJsonValue& row : Backend::client().from(SafetyWorkLog::table).select().order("created_at").execute())
+        for (const QJsonValue& row : test::orderedRows(SafetyWorkLog::table, {"created_at"}))
             logs.append(SafetyWorkLog::fromMap(row.toObject()));
         return logs;
     }

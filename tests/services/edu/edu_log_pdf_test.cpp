@@ -1,5 +1,3 @@
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
@@ -69,7 +67,7 @@ protected:
         static int count = 0;
         const QString key = QStringLiteral("photo/test_%1.png").arg(++count);
         test::putObject("worker-docs", key, test::imageBytes(size, color));
-        return Backend::client().storage().from("worker-docs").getPublicUrl(key);
+        return test::publicUrl("worker-docs", key);
     }
 
     WorkerProfile attendee(const QString& logId, const QString& name) const
@@ -322,7 +320,7 @@ TEST_F(EduLogPdfTest, RebuildArchivesLogsButNotDraftsAndSourceDeleteNeedsTheLog)
     const QString draftId = EducationLogService::create(draft);
 
     EXPECT_EQ(DocumentArchiveService::backfillAll({}), (BackfillResult{.fail = 1, .ok = 1}));
-    const QJsonArray rows = Backend::client().from("document_archive").select("*").execute();
+    const QJsonArray rows = test::tableRows("document_archive");
     ASSERT_EQ(rows.size(), 1);
     const QJsonObject row = rows[0].toObject();
     EXPECT_EQ(row["source_doc_id"], id);

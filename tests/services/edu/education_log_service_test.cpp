@@ -1,6 +1,4 @@
 #include "models/core/json_fields.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
@@ -99,7 +97,7 @@ TEST_F(EducationLogServiceTest, WritesReachTheRowOrFail)
     const int before = EducationLogService::revision().value();
     EducationLogService::setPdf(id, "https://x/a.pdf", QDateTime(QDate(2025, 3, 7), QTime(10, 0)));
     EXPECT_GT(EducationLogService::revision().value(), before);
-    const QJsonObject row = Backend::client().from("education_logs").select("pdf_url").eq("id", id).single();
+    const QJsonObject row = test::rowWhere("education_logs", "id", id, "pdf_url");
     EXPECT_EQ(row["pdf_url"], "https://x/a.pdf");
 }
 
@@ -134,14 +132,13 @@ TEST_F(EducationLogServiceTest, ManagersReachOnlyTheirSitesLogsPhotosAndKeys)
     EXPECT_ANY_THROW(EducationLogService::create(EducationLog{})) << "a siteless row is no row of the manager's site";
     // The record PDFs share their bucket with the tablet app's TBM PDFs: adding is open,
     // overwriting is not.
-    const StorageBucket pdfs = Backend::client().storage().from("tbm-pdfs");
-    EXPECT_NO_THROW(pdfs.upload("education/" + siteA.id + "/a.pdf", "%PDF", "application/pdf", "3600", true));
-    EXPECT_ANY_THROW(pdfs.upload("education/" + siteA.id + "/a.pdf", "%PDF2", "application/pdf", "3600", true));
+    EXPECT_NO_THROW(test::putObject("tbm-pdfs", "education/" + siteA.id + "/a.pdf", "%PDF", "application/pdf"));
+    EXPECT_ANY_THROW(test::putObject("tbm-pdfs", "education/" + siteA.id + "/a.pdf", "%PDF2", "application/pdf"));
 
     sample.signInAdmin();
     EXPECT_EQ(EducationLogPhotoService::list(logA).size(), 1);
     EXPECT_NO_THROW(EducationLogPhotoService::upload(logB, "y.png", picture, 1));
-    EXPECT_NO_THROW(pdfs.upload("education/nosite/x.pdf", "%PDF", "application/pdf", "3600", true));
+    EXPECT_NO_THROW(test::putObject("tbm-pdfs", "education/nosite/x.pdf", "%PDF", "application/pdf"));
 }
 
 TEST_F(EducationLogServiceTest, PhotosKeepTheirOrderAndGoWithTheirObjects)

@@ -1,8 +1,6 @@
 #include "services/heat/heat_index_pdf.h"
 
 #include "heat_fixture.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "services/core/photo_sheet_service.h"
 #include "support/fake_system_services.h"
 #include "support/image_bytes.h"
@@ -24,7 +22,7 @@ struct HeatIndexPdfTest : test::HeatFixture {
     QString storedImage(const QString& key, const QColor& color = Qt::darkGreen)
     {
         test::putObject("heat-index", key, test::imageBytes({80, 60}, color));
-        return Backend::client().storage().from("heat-index").getPublicUrl(key);
+        return test::publicUrl("heat-index", key);
     }
 
     static QString compact(QString text) { return text.remove(QRegularExpression("\\s")); }
@@ -108,7 +106,7 @@ TEST_F(HeatIndexPdfTest, UnreadableSignaturesLeaveTheirCellEmpty)
 {
     QList<HeatIndexMeasurement> rounds{round("A", 30, 50), round("B", 30, 50)};
     rounds[0].signatureUrl = storedImage("sig/ok.png");
-    rounds[1].signatureUrl = Backend::client().storage().from("heat-index").getPublicUrl("sig/missing.png");
+    rounds[1].signatureUrl = test::publicUrl("heat-index", "sig/missing.png");
     const QString withSignatures = printed("heat-signatures.pdf", rounds);
     rounds[0].signatureUrl.reset();
     rounds[1].signatureUrl.reset();

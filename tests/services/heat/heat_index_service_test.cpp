@@ -2,7 +2,6 @@
 #include "services/heat/heat_index_service.h"
 
 #include "heat_fixture.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/row_writes.h"
@@ -189,7 +188,7 @@ TEST_F(HeatIndexServiceTest, SelfChecksOfADayAndTheirMonthCounts)
     EXPECT_EQ(ChecklistService::listSelfChecksForDate(site.id, QDate(2025, 7, 1)).size(), 3);
     EXPECT_EQ(ChecklistService::listSelfCapturesForDate(site.id, QDate(2025, 7, 1)).size(), 1);
     EXPECT_EQ(ChecklistService::countSelfByDateInMonth(site.id, 2025, 7).value("2025-07-01"), 2);
-    EXPECT_EQ(Backend::client().from("checklist_records").select("author_name").eq("id", captured).single()
+    EXPECT_EQ(test::rowWhere("checklist_records", "id", captured, "author_name")
                   .value("author_name").toString(), "박");
     Q_UNUSED(deleted);
 }

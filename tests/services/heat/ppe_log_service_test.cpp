@@ -1,7 +1,6 @@
 #include "services/heat/ppe_log_service.h"
 
 #include "heat_fixture.h"
-#include "platform/backend/backend_client.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/row_writes.h"
 #include "services/core/site_service.h"
@@ -88,7 +87,7 @@ TEST_F(PpeLogServiceTest, SavingARecordGoneOrHiddenFails)
 {
     const PpeLog gone = addRecord("김");
     const PpeLog hidden = addRecord("이");
-    Backend::client().from(PpeLog::table).remove().eq("id", gone.id).execute();
+    test::removeRows(PpeLog::table, "id", gone.id);
     for (const auto& write : {std::function<void()>([&] { PpeLogService::update(gone.id, gone); }),
                               std::function<void()>([&] { PpeLogService::softDeleteLog(gone.id); })}) {
         try {

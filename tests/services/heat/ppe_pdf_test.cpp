@@ -1,8 +1,6 @@
 #include "services/heat/ppe_pdf.h"
 
 #include "heat_fixture.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "support/image_bytes.h"
 #include "support/pdf_tools.h"
 #include "support/stored_rows.h"
@@ -46,9 +44,9 @@ struct PpePdfTest : test::HeatFixture {
     QString photo(const QString& key, const QColor& color)
     {
         test::putObject("ppe-photos", key, test::imageBytes({60, 40}, color));
-        return Backend::client().storage().from("ppe-photos").getPublicUrl(key);
+        return test::publicUrl("ppe-photos", key);
     }
-    QString missing() { return Backend::client().storage().from("ppe-photos").getPublicUrl("s/none.png"); }
+    QString missing() { return test::publicUrl("ppe-photos", "s/none.png"); }
 
     QString build(const char* name, const QString& siteName = QStringLiteral("한빛 신축공사"))
     {
@@ -161,7 +159,7 @@ TEST_F(PpePdfTest, TheCoverIsCountedAmongDownloadedPhotosAndTheRestGoTwoAPage)
 TEST_F(PpePdfTest, PhotosThatDoNotDownloadAsImagesAreSkippedBeforeTheCoverIsCounted)
 {
     test::putObject("ppe-photos", "s/page.bin", "<html><body>not a photo</body></html>");
-    const QString html = Backend::client().storage().from("ppe-photos").getPublicUrl("s/page.bin");
+    const QString html = test::publicUrl("ppe-photos", "s/page.bin");
     const QString green = photo("s/2.png", kGreen);
     const QString blue = photo("s/3.png", kBlue);
 

@@ -1,6 +1,5 @@
 #include "constants/core/webform.h"
 #include "constants/qr/qr_common_fixed.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "platform/image/scaled_image.h"
 #include "services/core/row_writes.h"
@@ -9,6 +8,7 @@
 #include "support/debug_lines.h"
 #include "support/image_bytes.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ const QString missingId = QStringLiteral("00000000-0000-4000-8000-000000000000")
 
 QString storedColumn(const QString& siteId, const QString& column)
 {
-    return Backend::client().from("sites").select(column).eq("id", siteId).single().value(column).toString();
+    return test::rowWhere("sites", "id", siteId, column).value(column).toString();
 }
 
 class QrBoardServicesTest : public ::testing::Test {
@@ -49,13 +49,13 @@ protected:
     }
     QrGridItem stored(const QString& id)
     {
-        return QrGridItem::fromMap(Backend::client().from("qr_grid_items").select().eq("id", id).single());
+        return QrGridItem::fromMap(test::storedRow("qr_grid_items", id));
     }
 };
 
 TEST_F(QrBoardServicesTest, EachBoardKeepsItsOwnToken)
 {
-    Backend::client().from("sites").update(QJsonObject{{"qr_token_board", ""}}).eq("id", site.id).execute();
+    test::updateRows("sites", "id", site.id, QJsonObject{{"qr_token_board", ""}});
     EXPECT_EQ(QrTokenService::getToken(site.id, "common"), std::nullopt);
 
     const QString board = QrTokenService::ensure(site.id, "board");

@@ -2,7 +2,6 @@
 #include "platform/backend/backend_errors.h"
 #include "platform/http/http_types.h"
 #include "services/core/row_writes.h"
-#include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/qr/qr_grid_service.h"
 #include "services/qr/qr_submission_pdf.h"
@@ -81,16 +80,16 @@ TEST_F(QrSubmissionTest, TheServerStampsWhenASubmissionArrived)
     sample.addManager(QStringLiteral("mgr@site.test"), QStringLiteral("김현장"), site.id);
     sample.backend.signIn(QStringLiteral("mgr@site.test"));
     const QString byManager = submit({{"created_at", planted}});
-    Backend::client().from("qr_submissions").update({{"created_at", planted}}).eq("id", byManager).execute();
+    test::updateRows("qr_submissions", "id", byManager, {{"created_at", planted}});
     for (const QString& id : {byWorker, byManager}) {
-        const QJsonObject row = Backend::client().from("qr_submissions").select("created_at").eq("id", id).single();
+        const QJsonObject row = test::rowWhere("qr_submissions", "id", id, "created_at");
         const QDateTime stored = QDateTime::fromString(row.value("created_at").toString(), Qt::ISODateWithMs);
         EXPECT_GE(stored, start) << row.value("created_at").toString().toStdString();
         EXPECT_LT(stored, start.addSecs(60)) << row.value("created_at").toString().toStdString();
     }
     sample.signInAdmin();
     const QString byAdmin = submit({{"created_at", planted}});
-    EXPECT_EQ(QDateTime::fromString(Backend::client().from("qr_submissions").select("created_at").eq("id", byAdmin).single()
+    EXPECT_EQ(QDateTime::fromString(test::rowWhere("qr_submissions", "id", byAdmin, "created_at")
                                         .value("created_at").toString(), Qt::ISODateWithMs),
               QDateTime::fromString(planted, Qt::ISODate));
 }
@@ -110,7 +109,7 @@ TEST_F(QrSubmissionTest, DeletionsAreStampedInUtc)
     for (const auto& c : cases) {
         const QDateTime before = Clock::instance().now();
         c.softDelete(c.id);
-        const QString text = Backend::client().from(c.table).select("deleted_at").eq("id", c.id).single()
+        const QString text = test::rowWhere(c.table, "id", c.id, "deleted_at")
                                  .value("deleted_at").toString();
         const QDateTime stored = QDateTime::fromString(text, Qt::ISODateWithMs);
         EXPECT_GE(stored, before) << c.table << " " << text.toStdString();

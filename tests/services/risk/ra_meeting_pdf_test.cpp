@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "platform/http/http_types.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/risk/ra_meeting_pdf.h"
@@ -127,7 +125,7 @@ struct RaMeetingPdfPhotos : ::testing::Test {
             test::putObject("photo-sheets", key, png(Qt::blue, {120, 80}));
             test::insertRow("photo_sheet_items",
                             {{"owner_type", "meeting"}, {"owner_id", ownerId}, {"sort_order", i}, {"storage_path", key},
-                             {"file_url", Backend::client().storage().from("photo-sheets").getPublicUrl(key)},
+                             {"file_url", test::publicUrl("photo-sheets", key)},
                              {"caption", captions[i]}});
         }
     }

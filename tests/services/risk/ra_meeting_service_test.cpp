@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
@@ -8,6 +7,7 @@
 #include "services/risk/ra_meeting_service.h"
 #include "support/pinned_clock.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 
 #include <QJsonArray>
 
@@ -139,7 +139,7 @@ TEST_F(RaMeetingServiceTest, SoftDeleteReportsWhetherARowChangedAndKeepsTheChild
     EXPECT_FALSE(RaMeetingService::softDeleteLog("00000000-0000-4000-8000-000000000000"));
     EXPECT_TRUE(RaMeetingService::listLogs(siteA.id).isEmpty());
     EXPECT_EQ(RaMeetingService::listRows(id).size(), 1);
-    const QJsonObject row = Backend::client().from("ra_meeting_logs").select("deleted_at").eq("id", id).single();
+    const QJsonObject row = test::rowWhere("ra_meeting_logs", "id", id, "deleted_at");
     EXPECT_FALSE(row.value("deleted_at").toString().isEmpty());
 }
 

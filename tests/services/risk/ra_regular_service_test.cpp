@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/site_service.h"
 #include "services/risk/risk_assessment_service.h"

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
@@ -256,7 +255,7 @@ struct LibraryRights : RiskAssessmentEmbedded {
 
     static QString storedHazard(const QString& id)
     {
-        return Backend::client().from("ra_library").select("hazard").eq("id", id).single().value("hazard").toString();
+        return test::rowWhere("ra_library", "id", id, "hazard").value("hazard").toString();
     }
 };
 
@@ -296,9 +295,9 @@ TEST_F(LibraryRights, OnlyTheOwnerOrTheAdministratorChangesAnEntry)
     }
     // Sent directly, past the program's own check, the rules change no row either.
     for (const QString& id : {shared.id, mine.id}) {
-        EXPECT_TRUE(Backend::client().from("ra_library").update(change).eq("id", id).select("id").execute().isEmpty());
+        EXPECT_TRUE(test::updatedRows("ra_library", "id", id, change).isEmpty());
     }
-    EXPECT_TRUE(Backend::client().from("ra_library").select("id").eq("id", mine.id).execute().isEmpty())
+    EXPECT_TRUE(test::rowsWhere("ra_library", "id", mine.id, "id").isEmpty())
         << "another manager's entry is not even seen";
     backend.signIn("admin@veltaro.test");
     EXPECT_EQ(storedHazard(shared.id), QStringLiteral("공용 위험"));

@@ -1,6 +1,4 @@
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "services/routes/site_route_service.h"
@@ -8,6 +6,7 @@
 #include "support/fake_backend.h"
 #include "support/image_bytes.h"
 #include "support/pinned_clock.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -76,12 +75,12 @@ TEST_F(SiteRouteServiceTest, UploadPathsKeepOnlyAPlainExtension)
     EXPECT_TRUE(QRegularExpression("^base/" + siteId + "/" + stamp + "_[0-9a-f]{32}\\.PNG$").match(stored.path).hasMatch())
         << stored.path.toStdString() << ": 128 random bits keep the public URL from being guessed";
     EXPECT_TRUE(stored.url.endsWith("/storage/v1/object/public/site-routes/" + stored.path)) << stored.url.toStdString();
-    EXPECT_EQ(Backend::client().storage().from("site-routes").download(stored.path), firstPicture);
+    EXPECT_EQ(test::downloadObject("site-routes", stored.path), firstPicture);
     // Same name in the same millisecond: a key of its own, the first object stays.
     const SiteRouteService::StoredImage second = SiteRouteService::uploadImage(siteId, "base", "A.PNG", newerPicture);
     EXPECT_NE(second.path, stored.path);
-    EXPECT_EQ(Backend::client().storage().from("site-routes").download(second.path), newerPicture);
-    EXPECT_EQ(Backend::client().storage().from("site-routes").download(stored.path), firstPicture);
+    EXPECT_EQ(test::downloadObject("site-routes", second.path), newerPicture);
+    EXPECT_EQ(test::downloadObject("site-routes", stored.path), firstPicture);
 }
 
 TEST_F(SiteRouteServiceTest, CreateFillsTheCreatorAndDuplicateSharesTheImages)
@@ -141,7 +140,7 @@ TEST_F(SiteRouteServiceTest, UpdatedDrawingsListByTheirRealInstant)
     const SiteRoute early = SiteRouteService::create(draft("아침"));
     SiteRouteService::update(early.id, {{"name", "아침 수정"}});
     test::pinClock(nineOClock.addSecs(3600));
-    Backend::client().from("site_routes").insert(QJsonObject{{"site_id", siteId}, {"name", "열시"}}).execute();
+    test::insertRows("site_routes", QJsonArray{QJsonObject{{"site_id", siteId}, {"name", "열시"}}});
 
     const QList<SiteRoute> listed = SiteRouteService::listBySite(siteId);
     ASSERT_EQ(listed.size(), 2);
@@ -156,7 +155,8 @@ TEST_F(SiteRouteServiceTest, ListsNullUpdatesLastAndOnlyTheSite)
     SiteSaveArgs other;
     other.name = "현장 B";
     const QString otherSite = SiteService::save(other).id;
-    Backend::client().from("site_routes").insert(QJsonObject{{"site_id", siteId}, {"name", "never"}, {"updated_at", QJsonValue()}}).execute();
+    test::insertRows("site_routes",
+                     QJsonArray{QJsonObject{{"site_id", siteId}, {"name", "never"}, {"updated_at", QJsonValue()}}});
     SiteRouteService::create(draft("new"));
     SiteRoute elsewhere = draft("B");
     elsewhere.siteId = otherSite;

@@ -1,10 +1,10 @@
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
 #include "services/sites/site_auto_log_service.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/pinned_clock.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST_F(SiteAutoLogServiceTest, SwitchRoundTrip)
     SiteAutoLogService::setEnabled(site, workLog, false);
     EXPECT_FALSE(SiteAutoLogService::get(site, workLog));
     EXPECT_TRUE(SiteAutoLogService::listEnabled().isEmpty());
-    const QJsonArray rows = Backend::client().from("site_auto_log").select("*").eq("site_id", site).execute();
+    const QJsonArray rows = test::rowsWhere("site_auto_log", "site_id", site);
     ASSERT_EQ(rows.size(), 1) << "switching off keeps the one row";
     EXPECT_FALSE(rows[0].toObject().value("enabled").toBool());
 }

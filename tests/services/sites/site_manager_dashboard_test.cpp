@@ -1,4 +1,3 @@
-#include "platform/backend/backend_client.h"
 #include "services/core/home_memo_service.h"
 #include "services/sites/site_manager_dashboard.h"
 #include "services/core/site_scope.h"

@@ -1,4 +1,4 @@
-#include "platform/backend/backend_client.h"
+#include "platform/backend/backend.h"
 #include "services/core/monitor_service.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/sites/site_attendance_defaults_service.h"
@@ -7,6 +7,7 @@
 #include "services/core/site_service.h"
 #include "support/image_bytes.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -23,7 +24,7 @@ protected:
 
     QJsonArray rows(const char* table, const QString& siteColumnValue)
     {
-        return Backend::client().from(QString::fromLatin1(table)).select().eq(QStringLiteral("site_id"), siteColumnValue).execute();
+        return test::rowsWhere(QString::fromLatin1(table), QStringLiteral("site_id"), siteColumnValue);
     }
 
     test::SampleSites sample;

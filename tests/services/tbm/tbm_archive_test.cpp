@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "models/core/site.h"
-#include "platform/backend/storage_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
@@ -35,12 +34,12 @@ struct MeetingArchive : test::TbmFixture {
 
     QString archivedText(const QJsonObject& row, const QString& name)
     {
-        const QByteArray pdf = Backend::client().storage().from("documents").download(row.value("pdf_path").toString());
+        const QByteArray pdf = test::downloadObject("documents", row.value("pdf_path").toString());
         return test::pdfText(test::writeTestPdf(name, pdf));
     }
     bool isDeleted(const QString& table, const QString& id)
     {
-        return !Backend::client().from(table).select().eq("id", id).single().value("deleted_at").isNull();
+        return !test::storedRow(table, id).value("deleted_at").isNull();
     }
 
     SafetyCouncilLog addCouncil(const std::optional<QDate>& date)

@@ -2,10 +2,10 @@
 
 #include "models/core/site.h"
 #include "models/tbm/tbm.h"
-#include "platform/backend/backend_client.h"
 #include "services/core/site_service.h"
 #include "services/tbm/tbm_service.h"
 #include "support/embedded_backend.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ struct TbmFixture : ::testing::Test {
         for (int i = 0; i < lines.size(); ++i)
             rows.append(QJsonObject{{"tbm_log_id", logId}, {"work_type", lines[i].first},
                                     {"name", lines[i].second}, {"sort_order", i}});
-        Backend::client().from(TbmAttendee::table).insert(rows).execute();
+        test::insertRows(TbmAttendee::table, rows);
     }
 };
 

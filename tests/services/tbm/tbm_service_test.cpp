@@ -4,6 +4,7 @@
 #include "platform/http/http_types.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/tbm_fixture.h"
+#include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,7 @@ struct TbmServiceTest : test::TbmFixture {
         susi.siteId = site.id;
         susi.siteName = site.name;
         susi.assessedAt = assessedAt;
-        const QString id = Backend::client().from(RiskAssessmentService::susiTable).insert(susi.toInsert())
-                               .select().single().value("id").toString();
+        const QString id = test::insertRow(RiskAssessmentService::susiTable, susi.toInsert());
         QJsonArray rows;
         for (int i = 0; i < lines.size(); ++i) {
             RaSusiItem item;
@@ -33,7 +33,7 @@ struct TbmServiceTest : test::TbmFixture {
             item.sortOrder = i;
             rows.append(item.toInsert());
         }
-        Backend::client().from(RiskAssessmentService::susiItemsTable).insert(rows).execute();
+        test::insertRows(RiskAssessmentService::susiItemsTable, rows);
         return id;
     }
 
@@ -82,7 +82,7 @@ TEST_F(TbmServiceTest, ListsLiveLogsNewestFirstUndatedLastAndKeepsChildrenOfDele
 TEST_F(TbmServiceTest, UpdateWithoutSiteAndDateLeavesThemAndNeverTouchesThePdfAddress)
 {
     const TbmLog stored = addLog(QDate(2025, 3, 5), QStringLiteral("타설"));
-    Backend::client().from(TbmLog::table).update({{"pdf_url", "https://tablet.example/a.pdf"}}).eq("id", stored.id).execute();
+    test::updateRows(TbmLog::table, "id", stored.id, {{"pdf_url", "https://tablet.example/a.pdf"}});
     TbmLog edit;
     edit.workName = QStringLiteral("양생");
     TbmService::updateLog(stored.id, edit.toInsert());

@@ -1,5 +1,3 @@
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
@@ -141,7 +139,7 @@ TEST_F(WorkPermitServiceTest, RebuildArchivesAPermitWithItsChildrenAndSourceDele
     EXPECT_EQ(entry.value("title").toString(), "고소 작업");
     EXPECT_EQ(entry.value("work_date").toString(), "2025-12-09");
     EXPECT_TRUE(entry.value("pdf_path").toString().startsWith(siteA.id + "/1/" + stored.id)) << entry.value("pdf_path").toString().toStdString();
-    const QByteArray pdf = Backend::client().storage().from("documents").download(entry.value("pdf_path").toString());
+    const QByteArray pdf = test::downloadObject("documents", entry.value("pdf_path").toString());
     const QString text = test::pdfText(test::writeTestPdf("permit_rebuilt.pdf", pdf));
     EXPECT_TRUE(text.contains("추락 위험 구간"));
     EXPECT_TRUE(text.contains("박지휘"));

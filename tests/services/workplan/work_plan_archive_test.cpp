@@ -1,5 +1,3 @@
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/workplan/work_plan_service.h"
@@ -53,7 +51,7 @@ TEST_F(WorkPlanArchive, RebuildFilesEveryKnownKindUnderItsTitleAndDate)
     EXPECT_EQ(ofNamed.value("work_date").toString(), "2025-03-05");
     EXPECT_EQ(ofNamed.value("site_name").toString(), site.name);
     EXPECT_TRUE(ofNamed.value("pdf_path").toString().startsWith(site.id + "/0/"));
-    const QByteArray pdf = Backend::client().storage().from("documents").download(ofNamed.value("pdf_path").toString());
+    const QByteArray pdf = test::downloadObject("documents", ofNamed.value("pdf_path").toString());
     EXPECT_TRUE(test::pdfText(test::writeTestPdf("wp_rebuilt.pdf", pdf)).contains("작업개요"));
 
     EXPECT_EQ(test::archivedRow(labelled.id).value("title").toString(), "") << "the stored label, even empty";

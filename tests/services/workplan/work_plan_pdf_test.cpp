@@ -1,8 +1,6 @@
-#include "platform/backend/storage_client.h"
 #include "services/workplan/work_plan_pdf.h"
 #include "models/workplan/lift_capacity.h"
 #include "models/workplan/wp_sections_doc.h"
-#include "platform/backend/backend_client.h"
 #include "support/image_bytes.h"
 #include "support/pdf_tools.h"
 #include "support/sample_sites.h"
@@ -160,8 +158,8 @@ TEST_F(WorkPlanPdfTest, PicturesComeOnlyFromHttpAnswersThatAreImages)
 {
     const QByteArray png = test::imageBytes(QSize(40, 30), Qt::blue);
     test::putObject("work-plan", "p/route.png", png);
-    const QString stored = Backend::client().storage().from("work-plan").getPublicUrl("p/route.png");
-    const QString missing = Backend::client().storage().from("work-plan").getPublicUrl("p/none.png");
+    const QString stored = test::publicUrl("work-plan", "p/route.png");
+    const QString missing = test::publicUrl("work-plan", "p/none.png");
     test::TempDir dir;
     QFile local(dir.file("local.png"));
     ASSERT_TRUE(local.open(QIODevice::WriteOnly));
@@ -195,7 +193,7 @@ TEST_F(WorkPlanPdfTest, PhotoPagesFollowAStoredPlanOnly)
         test::putObject("photo-sheets", key, test::imageBytes(QSize(60, 40), Qt::green));
         test::insertRow("photo_sheet_items", {{"owner_type", "work_plan"}, {"owner_id", log.id}, {"sort_order", i},
                                               {"storage_path", key},
-                                              {"file_url", Backend::client().storage().from("photo-sheets").getPublicUrl(key)}});
+                                              {"file_url", test::publicUrl("photo-sheets", key)}});
     }
     const QString stored = test::writeTestPdf("wp_photos.pdf", WorkPlanPdf::buildBytes(log, kindOf("excavator")));
     log.id.clear();

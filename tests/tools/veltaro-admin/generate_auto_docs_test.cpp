@@ -1,11 +1,10 @@
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "platform/clock/iso_offset.h"
 #include "services/core/site_service.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/sites/site_auto_log_service.h"
 #include "support/embedded_backend.h"
+#include "support/stored_rows.h"
 #include "tools/veltaro-admin/admin_tool_run.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +18,10 @@ TEST(GenerateAutoDocsCommand, WritesTheMissingLogsAsTheFoldersAdministrator)
     backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
     const Site site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
     const QDate yesterday = QDate::currentDate().addDays(-1);
-    Backend::client()
-        .from("site_auto_log")
-        .insert(QJsonObject{{"site_id", site.id},
+    test::insertRows("site_auto_log", QJsonArray{QJsonObject{{"site_id", site.id},
                             {"doc_type", SiteAutoLogService::safetyWorkLogType},
                             {"enabled", true},
-                            {"updated_at", isoWithOffset(QDateTime(yesterday, QTime(8, 0)))}})
-        .execute();
+                            {"updated_at", isoWithOffset(QDateTime(yesterday, QTime(8, 0)))}}});
 
     const test::ToolRun run = test::runAdmin({"generate-auto-docs", "--data", backend.dataDir()});
 
@@ -36,14 +32,14 @@ TEST(GenerateAutoDocsCommand, WritesTheMissingLogsAsTheFoldersAdministrator)
     EXPECT_TRUE(run.out.contains(QStringLiteral("작성: 한빛 신축공사 %1 안전업무일지").arg(yesterday.toString(Qt::ISODate))));
     EXPECT_EQ(run.out.value(run.out.size() - 1), QStringLiteral("작성 %1건 · 실패 0건").arg(logs.size()));
 
-    const QJsonArray rows = Backend::client().from("document_archive").select().execute();
+    const QJsonArray rows = test::tableRows("document_archive");
     ASSERT_EQ(rows.size(), logs.size());
     for (const QJsonValue& value : rows) {
         const QJsonObject row = value.toObject();
         EXPECT_EQ(row.value("source").toString(), "auto");
         const QString path = row.value("pdf_path").toString();
         EXPECT_EQ(path, QStringLiteral("%1/8/%2.pdf").arg(site.id, row.value("source_doc_id").toString()));
-        EXPECT_TRUE(Backend::client().storage().from("documents").download(path).startsWith("%PDF-"));
+        EXPECT_TRUE(test::downloadObject("documents", path).startsWith("%PDF-"));
     }
 
     const test::ToolRun again = test::runAdmin({"generate-auto-docs", "--data", backend.dataDir()});

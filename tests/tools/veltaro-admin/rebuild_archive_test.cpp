@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
+#include "support/stored_rows.h"
 #include "tools/veltaro-admin/admin_tool_run.h"
 
 namespace veltaro {
@@ -27,12 +26,11 @@ TEST(RebuildArchiveCommand, RebuildsEveryDocumentAsTheFoldersAdministrator)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, (QStringList{QStringLiteral("반영 중… 1/2"), QStringLiteral("반영 중… 2/2"),
                                     QStringLiteral("반영 2건 · 실패 0건")}));
-    const QJsonArray rows = Backend::client().from("document_archive").select().execute();
+    const QJsonArray rows = test::tableRows("document_archive");
     ASSERT_EQ(rows.size(), 2);
-    const StorageBucket documents = Backend::client().storage().from("documents");
     for (const QJsonValue& row : rows) {
         EXPECT_EQ(row.toObject().value("site_name").toString(), site.name);
-        EXPECT_TRUE(documents.download(row.toObject().value("pdf_path").toString()).startsWith("%PDF-"));
+        EXPECT_TRUE(test::downloadObject("documents", row.toObject().value("pdf_path").toString()).startsWith("%PDF-"));
     }
 }
 

@@ -3,7 +3,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/settings_kit.h"
 #include "platform/async/async.h"
-#include "platform/backend/backend_client.h"
+#include "platform/backend/backend.h"
 #include "platform/async/together.h"
 #include "services/core/monitor_service.h"
 #include "theme/app_colors.h"

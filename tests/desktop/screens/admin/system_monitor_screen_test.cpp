@@ -1,5 +1,5 @@
 #include "desktop/screens/admin/system_monitor_screen.h"
-#include "platform/backend/backend_client.h"
+#include "platform/backend/backend.h"
 #include "platform/http/http_types.h"
 #include "support/stored_rows.h"
 #include "theme/app_theme.h"
@@ -72,7 +72,7 @@ TEST_F(SystemMonitorScreenTest, AnEmptyLogShowsGreenZeroWithoutClearing)
     test::insertRow(QStringLiteral("profiles"), {{"id", "00000000-0000-4000-8000-0000000000bb"}, {"email", "n@x.test"},
                                                  {"display_name", "미정"}, {"role", "worker"}, {"is_active", QJsonValue()}});
     const QString off = backend.createUser(QStringLiteral("off@x.test"), QStringLiteral("끈 계정"), QStringLiteral("worker"));
-    Backend::client().from("profiles").update({{"is_active", false}}).eq("id", off).execute();
+    test::updateRows("profiles", "id", off, {{"is_active", false}});
     test::SampleSites::addSite(QStringLiteral("한빛 현장"));
     sample.addManager(QStringLiteral("m@x.test"), QStringLiteral("현장"));
 

@@ -2,7 +2,6 @@
 #include "desktop/screens/admin/user_account_form.h"
 #include "desktop/screens/admin/user_management_screen.h"
 #include "desktop/widgets/core/side_sheet.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_service.h"
@@ -60,7 +59,7 @@ QStringList shownNames(const UserManagementScreen& screen)
 
 QJsonObject siteRow(const QString& id)
 {
-    return Backend::client().from(QStringLiteral("sites")).select(QStringLiteral("*")).eq(QStringLiteral("id"), id).single();
+    return test::storedRow(QStringLiteral("sites"), id);
 }
 
 class UserManagementScreenTest : public ::testing::Test {
@@ -274,7 +273,7 @@ TEST_F(UserManagementScreenTest, EditingAnAdministratorOffersItsRoleAndClearsThe
     submit(form);
     ASSERT_TRUE(waitUntil([&] { return !screen->sheet() && !screen->isLoading(); }));
     EXPECT_EQ(toastText(screen), QStringLiteral("수정했습니다."));
-    const QJsonObject row = Backend::client().from("profiles").select("*").eq("id", other).single();
+    const QJsonObject row = test::storedRow("profiles", other);
     EXPECT_TRUE(row.value("site_id").isNull());
 }
 
@@ -354,7 +353,7 @@ TEST_F(UserManagementScreenTest, SiteFilterOffersUnassignedAndFallsBackWhenItsSi
     EXPECT_EQ(screen->filter().site, doomed.id);
     EXPECT_TRUE(screen->shownAccounts().isEmpty());
     EXPECT_TRUE(screen->findChild<QLabel*>(QStringLiteral("adminEmpty"))->isVisibleTo(screen));
-    Backend::client().from(QStringLiteral("sites")).remove().eq(QStringLiteral("id"), doomed.id).execute();
+    test::removeRows(QStringLiteral("sites"), QStringLiteral("id"), doomed.id);
     screen->findChild<QToolButton*>(QStringLiteral("refreshUsers"))->click();
     ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
     EXPECT_FALSE(screen->filter().site);

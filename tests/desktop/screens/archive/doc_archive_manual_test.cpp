@@ -3,8 +3,6 @@
 #include "desktop/screens/archive/archive_test_names.h"
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/document_archive_service.h"
@@ -15,6 +13,7 @@
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
 #include "support/sample_pdf.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -236,7 +235,7 @@ TEST_F(ManualFiles, APreviewOfAVanishedObjectSaysWhyAndLiftsTheOverlay)
 {
     archive("t1", "a", QDate(2025, 3, 5));
     const DocFile file = manual(QStringLiteral("도면.pdf"), QDate(2025, 3, 5));
-    Backend::client().storage().from(DocFileService::bucket).remove({*file.path});
+    test::removeObjects(DocFileService::bucket, {*file.path});
     auto screen = open();
     openMonth(*screen, "2025-03", 1);
     bool finished = false;

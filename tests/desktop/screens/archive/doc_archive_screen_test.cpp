@@ -6,8 +6,6 @@
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "models/archive/document_archive_row.h"
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
@@ -17,6 +15,7 @@
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -295,8 +294,7 @@ TEST_F(ArchiveScreen, ExportAsksAboutADuplicateAndEndsWithItsSummary)
     archive(kTbm, "t1", QStringLiteral("같은 이름"), QDate(2025, 3, 5));
     archive(kTbm, "t2", QStringLiteral("같은 이름"), QDate(2025, 3, 6));
     archive(kTbm, "t3", QStringLiteral("사라진 PDF"), QDate(2025, 3, 7));
-    Backend::client().storage().from("documents").remove(
-        {DocumentArchiveService::storageKey(site.id, kTbm, "t3")});
+    test::removeObjects("documents", {DocumentArchiveService::storageKey(site.id, kTbm, "t3")});
     auto screen = open();
     system->folderToChoose = folder.path();
 

@@ -3,8 +3,6 @@
 #include "desktop/screens/archive/archive_test_names.h"
 #include "desktop/screens/archive/document_calendar_screen.h"
 #include "models/archive/calendar_doc.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"
@@ -12,6 +10,7 @@
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -139,7 +138,7 @@ TEST_F(CalendarScreen, DownloadsKeepEveryDocumentAndSkipThoseWithoutAPdf)
     archive(kTbm, "t1", QStringLiteral("A/B 구간 (1)"), QDate(2025, 3, 7));
     archive(kTbm, "t2", QStringLiteral("A/B 구간 (1)"), QDate(2025, 3, 7));
     archive(kTbm, "t3", QStringLiteral("없는 PDF"), QDate(2025, 3, 7));
-    Backend::client().from("document_archive").update(QJsonObject{{"pdf_url", ""}}).eq("source_doc_id", "t3").execute();
+    test::updateRows("document_archive", "source_doc_id", "t3", QJsonObject{{"pdf_url", ""}});
     auto screen = open();
     screen->selectDay(QDate(2025, 3, 7));
     EXPECT_EQ(screen->findChildren<QCheckBox*>("docTick").size(), 2);
@@ -161,7 +160,7 @@ TEST_F(CalendarScreen, DownloadsKeepEveryDocumentAndSkipThoseWithoutAPdf)
     EXPECT_NE(first.readAll(), second.readAll()) << "both documents are kept";
 
     // A 404 counts as failed.
-    Backend::client().storage().from("documents").remove({DocumentArchiveService::storageKey(site.id, kTbm, "t1")});
+    test::removeObjects("documents", {DocumentArchiveService::storageKey(site.id, kTbm, "t1")});
     finished = false;
     screen->downloadSelected();
     ASSERT_TRUE(test::waitUntil([&] { return finished; }));

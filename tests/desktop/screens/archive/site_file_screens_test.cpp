@@ -3,7 +3,6 @@
 #include "desktop/screens/archive/site_file_detail_screen.h"
 #include "desktop/screens/archive/site_file_screen.h"
 #include "desktop/screens/archive/site_file_write_screen.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/site_file_service.h"
 #include "services/core/site_service.h"
@@ -13,6 +12,7 @@
 #include "support/photo_test_files.h"
 #include "support/picked_files.h"
 #include "support/pinned_clock.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/upload_requests.h"
 #include "support/wait.h"
@@ -422,7 +422,7 @@ TEST_F(SiteFileScreens, AFailedDownloadIsReportedAndLogged)
     EXPECT_TRUE(toastText(detail.get()).startsWith(QStringLiteral("다운로드 실패: ")));
     backend.refuseWhen({});
     ASSERT_TRUE(test::waitUntil([&] {
-        return !Backend::client().from("error_logs").select().eq("context", QStringLiteral("자료실 다운로드")).execute().isEmpty();
+        return !test::rowsWhere("error_logs", "context", QStringLiteral("자료실 다운로드")).isEmpty();
     }));
 }
 

@@ -1,9 +1,9 @@
 #include "desktop/screens/core/login_screen.h"
-#include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/embedded/embedded_project.h"
 #include "services/core/auth_service.h"
 #include "support/embedded_backend.h"
+#include "support/stored_rows.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,7 @@ TEST(LoginScreen, InactiveAndDeletedAccountsAreRefusedInKorean)
         test::EmbeddedBackend backend;
         backend.signInAsNewUser("admin@hq", "관리자", "admin");
         const QString id = backend.createUser("m@site", "현장", "site_manager");
-        Backend::client().from("profiles").update(c.change).eq("id", id).execute();
+        test::updateRows("profiles", "id", id, c.change);
         AuthService::signOut();
 
         LoginPage page;

@@ -6,8 +6,6 @@
 #include "desktop/screens/core/photo_sheet_tab.h"
 #include "desktop/screens/core/photo_sheet_write.h"
 #include "models/archive/document_archive_row.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
@@ -19,6 +17,7 @@
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -167,7 +166,7 @@ TEST_F(PhotoSheetScreens, TheListFollowsWritesMadeElsewhere)
     EXPECT_EQ(tab->rows().first()->titleText(), QStringLiteral("다른 창에서"));
 
     // Deleted through the archive's side: the archive refresh brings the list along.
-    Backend::client().from("photo_sheets").update({{"deleted_at", "2025-06-03T10:00:00"}}).eq("id", other.id).execute();
+    test::updateRows("photo_sheets", "id", other.id, {{"deleted_at", "2025-06-03T10:00:00"}});
     DocumentArchiveService::remove(PhotoSheetWrite::docType, other.id);
     ASSERT_TRUE(test::waitUntil([&] { return tab->rows().isEmpty(); }));
     EXPECT_EQ(tab->countLabel()->text(), QStringLiteral("0건"));
@@ -180,7 +179,7 @@ TEST_F(PhotoSheetScreens, DeletingASheetThatIsAlreadyGoneIsReportedAsAFailure)
     auto tab = openTab();
     ASSERT_EQ(tab->rows().size(), 1);
     // Another client removes the row while the list still shows it.
-    Backend::client().from("photo_sheets").remove().eq("id", sheet.id).execute();
+    test::removeRows("photo_sheets", "id", sheet.id);
     test::answerNextDialog("actionButton");
     tab->deleteRecord(tab->sheets().first());
     ASSERT_TRUE(test::waitUntil([&] { return !toastText(tab.get()).isEmpty(); }));
@@ -251,8 +250,7 @@ TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
     EXPECT_EQ(entries.first().sourceDocId, sheetId);
     const QString key = site.id + "/11/" + sheetId + ".pdf";
     EXPECT_EQ(entries.first().pdfPath, key);
-    const StorageBucket documents = Backend::client().storage().from("documents");
-    const QString archivedPdf = test::writeTestPdf("photo_sheet_archived.pdf", documents.download(key));
+    const QString archivedPdf = test::writeTestPdf("photo_sheet_archived.pdf", test::downloadObject("documents", key));
     EXPECT_EQ(test::pdfPageCount(archivedPdf), 1);
     EXPECT_TRUE(test::pdfText(archivedPdf).contains(QStringLiteral("기초 타설")));
     const QList<PhotoSheetItem> photos = PhotoSheetService::list(PhotoOwnerType::independent, sheetId);
@@ -265,7 +263,7 @@ TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
 
     writer->printButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return printer->jobs.size() == 1; }, 15000));
-    EXPECT_EQ(printer->jobs.first().pdf, documents.download(key));
+    EXPECT_EQ(printer->jobs.first().pdf, test::downloadObject("documents", key));
     EXPECT_EQ(photoDownloads() - downloadsBeforeSave, 2) << "print uses the document the save built";
 
     system->folderToChoose = files.path();
@@ -283,10 +281,10 @@ TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
     // The soft delete already reloads the list while the archive entry is being removed.
     ASSERT_TRUE(test::waitUntil([&] { return tab->rows().isEmpty() && tab->countLabel() && archived().isEmpty(); }));
     EXPECT_EQ(tab->countLabel()->text(), QStringLiteral("0건"));
-    EXPECT_ANY_THROW(documents.download(key));
+    EXPECT_ANY_THROW(test::downloadObject("documents", key));
     const QList<PhotoSheetItem> kept = PhotoSheetService::list(PhotoOwnerType::independent, sheetId);
     ASSERT_EQ(kept.size(), 2) << "photos outlive their sheet";
-    EXPECT_FALSE(Backend::client().storage().from("photo-sheets").download(*kept.first().storagePath).isEmpty());
+    EXPECT_FALSE(test::downloadObject("photo-sheets", *kept.first().storagePath).isEmpty());
 }
 
 } // namespace

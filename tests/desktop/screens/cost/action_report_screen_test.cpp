@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "desktop/screens/cost/action_report_screen.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "platform/clock/iso_offset.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"
@@ -229,7 +227,7 @@ TEST_F(ActionReportPage, SearchAndTicksDecideWhatIsDownloaded)
 TEST_F(ActionReportPage, DownloadWritesTheTickedPdfsIntoTheChosenFolder)
 {
     test::putObject("documents", siteA.id + "/reports/a.pdf", test::samplePdf(1));
-    const QString url = Backend::client().storage().from("documents").getPublicUrl(siteA.id + "/reports/a.pdf");
+    const QString url = test::publicUrl("documents", siteA.id + "/reports/a.pdf");
     addReport(siteA, QStringLiteral("하나"), at(3, 9), {{"report_pdf_url", url}});
     addReport(siteA, QStringLiteral("둘"), at(3, 9), {{"report_pdf_url", url}});
     test::TempDir folder;
@@ -287,7 +285,7 @@ TEST_F(ActionReportPage, DeleteAsksThenMarksTheReportAndDropsItsArchiveEntry)
     EXPECT_TRUE(warning.startsWith(QStringLiteral("이 위험요인을 삭제하면 개선대책·조치확인서가 함께 삭제되며,\n")));
     ASSERT_TRUE(test::waitUntil([&] { return toast(page.get()) == QStringLiteral("삭제되었습니다"); }));
     ASSERT_TRUE(test::waitUntil([&] { return !page->isLoading() && titles(page.get()).isEmpty(); }));
-    EXPECT_TRUE(Backend::client().from("document_archive").select().eq("source_doc_id", id).execute().isEmpty());
+    EXPECT_TRUE(test::rowsWhere("document_archive", "source_doc_id", id).isEmpty());
 
     // A refused delete says so and leaves the row listed.
     addReport(siteA, QStringLiteral("남음"), at(4, 9));

@@ -3,13 +3,13 @@
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "models/archive/document_archive_row.h"
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_service.h"
 #include "services/cost/cost_statement_services.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
+#include "support/stored_rows.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
 #include "widgets/toast.h"
@@ -65,7 +65,7 @@ TEST(CostArchiveDelete, MarksTheStatementDeletedAndKeepsAnEntryWhoseSourceIsMiss
     ASSERT_TRUE(test::waitUntil([&] { return finished && !screen.isLoading(); }));
     EXPECT_EQ(toastText(), QStringLiteral("삭제되었습니다."));
     EXPECT_TRUE(SafetyHealthCostService::list(QStringList{site.id}).isEmpty());
-    EXPECT_FALSE(Backend::client().from("safety_health_costs").select().eq("id", id).single().value("deleted_at").isNull());
+    EXPECT_FALSE(test::storedRow("safety_health_costs", id).value("deleted_at").isNull());
     EXPECT_EQ(DocumentArchiveService::listBySite(site.id).size(), 1);
 }
 

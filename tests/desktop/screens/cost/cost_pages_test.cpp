@@ -20,6 +20,7 @@
 #include "support/keys.h"
 #include "support/photo_test_files.h"
 #include "support/sample_pdf.h"
+#include "support/stored_rows.h"
 #include "widgets/date_picker.h"
 #include "widgets/elided_label.h"
 
@@ -496,7 +497,7 @@ TEST_F(CostProofs, DeletingAndReorderingWriteWhatTheUserSees)
     EXPECT_EQ(SafetyHealthCostProofService::list(id).first().id, c.id);
 
     // A row gone behind the page's back: the store's own words.
-    Backend::client().from("safety_health_cost_proofs").remove().eq("id", c.id).execute();
+    test::removeRows("safety_health_cost_proofs", "id", c.id);
     page->saveOrder();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(page).startsWith("저장 실패: "); }));
     EXPECT_EQ(toastText(page), "저장 실패: sort_order 저장 실패 (id=" + c.id + ") — 컬럼/RLS 확인 필요");

@@ -5,9 +5,9 @@
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
 #include "models/cost/cost_statement.h"
-#include "platform/backend/backend_client.h"
 #include "support/fake_system_services.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
@@ -51,11 +51,6 @@ inline void eraseAll(QLineEdit* field)
     field->selectAll();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     QCoreApplication::sendEvent(field, &press);
-}
-
-inline QJsonObject storedRow(const QString& table, const QString& id)
-{
-    return Backend::client().from(table).select().eq("id", id).single();
 }
 
 // The program's routes, shown in a window of their own.

@@ -17,6 +17,7 @@
 #include "desktop/widgets/cost/money_field.h"
 #include "support/keys.h"
 #include "support/photo_test_files.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/confirm_dialog.h"
@@ -139,11 +140,11 @@ TEST_F(CostScreens, SaveChecksInOrderKeepsTheFormOnFailureAndArchivesTheStatemen
     ASSERT_TRUE(test::waitUntil([&] { return router.location() == "/desktop/shc"; }));
     ASSERT_EQ(SafetyHealthCostService::list().size(), 1) << "one statement, also after the failed insert";
     const QString id = SafetyHealthCostService::list().first().id;
-    const QJsonObject row = storedRow("safety_health_costs", id);
+    const QJsonObject row = test::storedRow("safety_health_costs", id);
     EXPECT_EQ(row.value("year_month").toString(), "2005-03");
     EXPECT_EQ(row.value("category_amounts").toArray().first().toArray(), QJsonArray({0, 500, 500}));
     EXPECT_TRUE(sample.backend.objectKeys("documents").contains(site.id + "/9/" + id + ".pdf"));
-    EXPECT_EQ(Backend::client().from("document_archive").select().eq("source_doc_id", id).single().value("title").toString(),
+    EXPECT_EQ(test::rowWhere("document_archive", "source_doc_id", id).value("title").toString(),
               "2005-03 산업안전보건관리비");
 }
 
@@ -156,7 +157,7 @@ TEST_F(CostScreens, MovingToAnotherPageWritesTheFormFirst)
     const QString id = statementIdIn(router.location());
     ASSERT_EQ(SafetyHealthCostService::list().size(), 1);
     EXPECT_EQ(SafetyHealthCostService::list().first().id, id);
-    EXPECT_EQ(storedRow("safety_health_costs", id).value("project_name").toString(), "본관 신축공사");
+    EXPECT_EQ(test::storedRow("safety_health_costs", id).value("project_name").toString(), "본관 신축공사");
 
     // Opened again it is "수정", its zero cells empty.
     auto* reopened = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/" + id);

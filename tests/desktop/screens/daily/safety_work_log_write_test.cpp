@@ -3,13 +3,13 @@
 #include "desktop/screens/daily/safety_work_log_write_screen.h"
 #include "desktop/widgets/daily/edit_grid.h"
 #include "models/tbm/tbm.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/site_service.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/tbm/tbm_service.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
 #include "support/wait.h"
 #include "widgets/date_picker.h"
 #include "widgets/toast.h"
@@ -166,7 +166,7 @@ TEST_F(WorkLogWrite, SavingStoresTheEighteenKeysTrimmedAndArchivesThePdf)
     EXPECT_EQ(content.value("accidents").toArray().first().toObject().value("name"), "김철수");
 
     const QJsonArray archived =
-        Backend::client().from("document_archive").select().eq("source_doc_id", log.id).execute();
+        test::rowsWhere("document_archive", "source_doc_id", log.id);
     ASSERT_EQ(archived.size(), 1);
     EXPECT_EQ(archived.first().toObject().value("title").toString(), QStringLiteral("2026-01-10 안전업무일지"));
     EXPECT_EQ(archived.first().toObject().value("source").toString(), "desktop");

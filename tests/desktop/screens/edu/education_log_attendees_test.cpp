@@ -5,7 +5,6 @@
 #include "desktop/screens/edu/education_log_photo_screen.h"
 #include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
@@ -46,7 +45,7 @@ using test::toastText;
 
 QJsonObject storedRow(const QString& table, const QString& id)
 {
-    return Backend::client().from(table).select().eq("id", id).single();
+    return test::storedRow(table, id);
 }
 
 // A site manager of "한빛 현장" signed in; "today" is 2025-03-14.
@@ -341,7 +340,7 @@ TEST_F(EducationAttendees, ThePhotoPageAddsRefusesAndPublishes)
     const QStringList pdfs = sample.backend.objectKeys(EducationLogService::pdfBucket);
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_TRUE(pdfs.first().startsWith("education/nosite/" + log + "_")) << pdfs.first().toStdString();
-    EXPECT_TRUE(Backend::client().from("document_archive").select().eq("source_doc_id", log).execute().isEmpty())
+    EXPECT_TRUE(test::rowsWhere("document_archive", "source_doc_id", log).isEmpty())
         << "a log without a site archives nothing";
 }
 

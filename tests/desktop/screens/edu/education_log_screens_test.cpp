@@ -5,7 +5,6 @@
 #include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/widgets/core/output_section_dialog.h"
 #include "desktop/widgets/core/shc_page_nav.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/site_service.h"
 #include "services/edu/education_log_service.h"
@@ -40,7 +39,7 @@ using test::toastText;
 
 QJsonObject storedLog(const QString& id)
 {
-    return Backend::client().from(QStringLiteral("education_logs")).select().eq("id", id).single();
+    return test::storedRow(QStringLiteral("education_logs"), id);
 }
 
 QJsonArray allLogs() { return test::tableRows(QStringLiteral("education_logs")); }
@@ -267,7 +266,7 @@ TEST_F(EducationLogScreens, TheSaveChecksInOrderThenPublishesArchivesAndLeaves)
     EXPECT_TRUE(pdfs.first().endsWith(".pdf"));
     EXPECT_TRUE(row.value("pdf_url").toString().endsWith(pdfs.first()));
     const QJsonObject archived =
-        Backend::client().from("document_archive").select().eq("source_doc_id", id).single();
+        test::rowWhere("document_archive", "source_doc_id", id);
     EXPECT_EQ(archived.value("title").toString(), "교육일지");
     EXPECT_EQ(archived.value("site_name").toString(), "한빛 현장");
 

@@ -3,8 +3,6 @@
 #include "desktop/screens/heat/heat_index_list_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
 #include "desktop/widgets/core/output_section_dialog.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_scope.h"
@@ -72,13 +70,13 @@ struct HeatScreens : ::testing::Test {
     QString storedImage(const QString& key)
     {
         test::putObject("heat-index", key, test::imageBytes({80, 60}, Qt::darkGreen));
-        return Backend::client().storage().from("heat-index").getPublicUrl(key);
+        return test::publicUrl("heat-index", key);
     }
 
     QString storedPdf(const QString& key)
     {
         test::putObject("heat-index", key, test::samplePdf(1));
-        return Backend::client().storage().from("heat-index").getPublicUrl(key);
+        return test::publicUrl("heat-index", key);
     }
 
     std::unique_ptr<HeatIndexWriteScreen> openEditor(std::optional<QString> siteId, std::optional<QDate> date)
@@ -422,7 +420,7 @@ TEST_F(HeatScreens, DownloadsCountFailuresAndARefusedDeleteCountsAsFailed)
     for (int day = 1; day <= 3; ++day) {
         logs << addLog(QDate(2025, 7, day));
         HeatIndexService::updateLog(logs.last().id,
-                                    {{"pdf_url", day == 2 ? Backend::client().storage().from("heat-index").getPublicUrl("pdfs/none.pdf")
+                                    {{"pdf_url", day == 2 ? test::publicUrl("heat-index", "pdfs/none.pdf")
                                                           : storedPdf(QStringLiteral("pdfs/%1.pdf").arg(day))}});
     }
     auto list = openList();

@@ -4,13 +4,11 @@
 #include "desktop/screens/heat/ppe_ledger_write.h"
 #include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
-#include "platform/backend/storage_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/heat/ppe_pdf.h"
 #include "services/sites/worker_profile_service.h"
-#include "platform/backend/backend_client.h"
 #include "services/heat/ppe_log_service.h"
 #include "support/dialogs.h"
 #include "support/fake_print_service.h"
@@ -392,7 +390,7 @@ TEST_F(PpeLedgerScreens, ScreenshotsOfTheFilledEditorAndTheList)
     for (int i = 0; i < colours.size(); ++i) {
         const QString key = site.id + QStringLiteral("/%1.png").arg(i);
         test::putObject("ppe-photos", key, test::imageBytes({220, 176}, colours[i]));
-        photos << Backend::client().storage().from("ppe-photos").getPublicUrl(key);
+        photos << test::publicUrl("ppe-photos", key);
     }
     PpeLog log = addLog(QStringLiteral("홍길동"), QDate(2025, 3, 5), QStringLiteral("한빛건설"));
     log.birthDate = QDate(1990, 2, 3);
@@ -520,7 +518,7 @@ TEST_F(PpeLedgerScreens, RegisteredWorkersStartUntickedAndOnlyTheChosenAreImport
 TEST_F(PpeLedgerScreens, AFailedInsertCountsAndUnusableSignaturesAreLeftOut)
 {
     WorkerProfile missing = profile(site.id, QStringLiteral("가"));
-    missing.signatureUrl = Backend::client().storage().from("worker-docs").getPublicUrl("sign/none.png");
+    missing.signatureUrl = test::publicUrl("worker-docs", "sign/none.png");
     WorkerProfile plain = profile(site.id, QStringLiteral("나"));
     WorkerProfile local = profile(site.id, std::nullopt);
     local.submitDate.reset();

@@ -1,9 +1,7 @@
 #include "desktop/screens/qr/qr_store_screen.h"
-#include "platform/backend/storage_client.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/embedded/sqlite_db.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
-#include "platform/backend/backend_client.h"
 #include "support/stored_rows.h"
 #include "theme/app_colors.h"
 #include "services/qr/qr_submission_pdf.h"
@@ -91,7 +89,7 @@ TEST_F(QrStoreScreenTest, WithoutASiteNothingIsAsked)
 TEST_F(QrStoreScreenTest, ListDetailsAndMonths)
 {
     const Site site = test::SampleSites::addSite("한빛 현장");
-    const QString ownPhoto = Backend::client().storage().from("qr-files").getPublicUrl("photo/1_a.jpg");
+    const QString ownPhoto = test::publicUrl("qr-files", "photo/1_a.jpg");
     const QString checklist = submit(site, {{"payload", QJsonObject{{"answers", QJsonArray{
         QJsonObject{{"no", 1}, {"group", "작업발판"}, {"text", "발판 고정"}, {"result", "불량"}, {"note", "교체 필요"}},
         QJsonObject{{"no", 2}, {"group", "작업발판"}, {"text", "안전난간"}, {"result", "양호"}}}}}}});

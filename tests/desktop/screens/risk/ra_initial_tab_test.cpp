@@ -3,7 +3,6 @@
 #include "desktop/screens/risk/ra_initial_tab.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
-#include "platform/backend/backend_client.h"
 #include "platform/xlsx/xlsx_writer.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_templates.h"
@@ -12,6 +11,7 @@
 #include "support/sample_sites.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/confirm_dialog.h"
@@ -190,7 +190,7 @@ TEST_F(RaInitialTabTest, OriginalsAreKeptAsTheyAre)
 TEST_F(RaInitialTabTest, AStoredNameNeverLeavesDownloadsNorReplacesAFile)
 {
     RaInitial record = RiskAssessmentService::importOriginalOnly("원본 바이트", "x.xlsx", site.id, "용역");
-    Backend::client().from("ra_initial").update({{"file_name", "..\\evil.xlsx"}}).eq("id", record.id).execute();
+    test::updateRows("ra_initial", "id", record.id, {{"file_name", "..\\evil.xlsx"}});
     auto tab = openTab();
     record = tab->records().first();
     QStringList toasts;

@@ -7,8 +7,6 @@
 #include "desktop/widgets/risk/ra_kit.h"
 #include "models/archive/document_archive_row.h"
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "platform/http/http_types.h"
 #include "platform/system/print_service.h"
 #include "services/archive/document_archive_service.h"
@@ -349,7 +347,7 @@ TEST_F(RaSusiScreens, FailuresNeverCostStoredLinesNorMakeASecondHeader)
         ASSERT_TRUE(test::waitUntil([&] { return tab->rows().size() == left && tab->countLabel(); }));
     }
     EXPECT_TRUE(DocumentArchiveService::listBySite(site.id).isEmpty());
-    EXPECT_ANY_THROW(Backend::client().storage().from("documents").download(archived.first().pdfPath.value_or(QString())));
+    EXPECT_ANY_THROW(test::downloadObject("documents", archived.first().pdfPath.value_or(QString())));
     EXPECT_TRUE(TbmService::getSusiPool(site.id).isEmpty());
 }
 

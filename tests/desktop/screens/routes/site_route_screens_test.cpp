@@ -1,7 +1,5 @@
 #include "desktop/screens/routes/site_route_editor.h"
 #include "desktop/screens/routes/site_route_tab.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "platform/http/http_client.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
@@ -12,6 +10,7 @@
 #include "support/fake_system_services.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -79,9 +78,8 @@ protected:
     // An object in the bucket, answering its public URL.
     QString storeImage(const QString& key, const QByteArray& bytes)
     {
-        const StorageBucket bucket = Backend::client().storage().from("site-routes");
-        bucket.upload(key, bytes, "image/png", "3600", true);
-        return bucket.getPublicUrl(key);
+        test::putObject("site-routes", key, bytes, "image/png");
+        return test::publicUrl("site-routes", key);
     }
 
     SiteRoute stored(const QString& name, const QJsonObject& layout = {})
@@ -95,7 +93,7 @@ protected:
 
     QJsonObject row(const QString& id)
     {
-        return Backend::client().from("site_routes").select().eq("id", id).single();
+        return test::storedRow("site_routes", id);
     }
 
     std::unique_ptr<SiteRouteEditor> openEditor(const std::optional<SiteRoute>& route)
@@ -384,7 +382,7 @@ TEST_F(RouteScreensTest, SavingANewDrawingStoresItsLayoutImageAndTrimmedName)
     EXPECT_EQ(RouteLayout::read(routes[0].layout).toJsonText(), editor->currentLayout().toJsonText());
     ASSERT_TRUE(routes[0].resultImagePath.has_value());
     EXPECT_TRUE(routes[0].resultImagePath->startsWith("result/" + site.id + "/"));
-    const QImage result = QImage::fromData(Backend::client().storage().from("site-routes").download(*routes[0].resultImagePath));
+    const QImage result = QImage::fromData(test::downloadObject("site-routes", *routes[0].resultImagePath));
     const QSizeF pane = editor->state()->canvasSize;
     EXPECT_EQ(result.size(), QSize(qRound(pane.width()), qRound(pane.height()))) << "twice the pane, cut to its half";
 }
@@ -448,7 +446,7 @@ TEST_F(RouteScreensTest, BackWhileSavingClosesAtOnceAndTheSaveStillStoresTheDraw
     EXPECT_EQ(saved.name, QStringLiteral("자재 반입로"));
     EXPECT_EQ(RouteLayout::read(saved.layout).elements.size(), 1);
     ASSERT_TRUE(saved.resultImagePath.has_value()) << "the finished image is stored too";
-    EXPECT_FALSE(Backend::client().storage().from("site-routes").download(*saved.resultImagePath).isEmpty());
+    EXPECT_FALSE(test::downloadObject("site-routes", *saved.resultImagePath).isEmpty());
     ASSERT_TRUE(test::settle());
     EXPECT_FALSE(toastText(&tab).startsWith(QStringLiteral("저장 완료"))) << "no toast for a page that is gone";
     EXPECT_EQ(tab.editor(), nullptr) << "and no second close";
@@ -565,7 +563,7 @@ TEST_F(RouteScreensTest, CardsTickDuplicateAndDelete)
 {
     stored("가");
     const SiteRoute unnamed = stored(" ");
-    Backend::client().from("site_routes").update(QJsonObject{{"updated_at", QJsonValue()}}).eq("id", unnamed.id).execute();
+    test::updateRows("site_routes", "id", unnamed.id, QJsonObject{{"updated_at", QJsonValue()}});
     SiteRouteTab tab;
     tab.resize(1000, 700);
     tab.show();
@@ -653,7 +651,7 @@ TEST_F(RouteScreensTest, DownloadsWriteOnlyImagesAndNeverOverwriteWithinABatch)
         SiteRouteService::update(route.id, {{"result_image_url", url}, {"result_image_path", QUrl(url).path()}});
         return route.id;
     };
-    const QString missing = withImage("없음", Backend::client().storage().from("site-routes").getPublicUrl("result/nope.png"));
+    const QString missing = withImage("없음", test::publicUrl("site-routes", "result/nope.png"));
     const QString first = withImage("진입로/A", image);
     const QString second = withImage("진입로:A", image);
     stored("이미지 없음");

@@ -2,7 +2,6 @@
 #include "desktop/screens/sites/site_list_screen.h"
 #include "desktop/screens/sites/site_write_screen.h"
 #include "desktop/widgets/sites/site_approval_settings_dialog.h"
-#include "platform/backend/backend_client.h"
 #include "services/core/row_writes.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/core/site_scope.h"
@@ -10,6 +9,7 @@
 #include "support/sample_sites.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -176,7 +176,7 @@ TEST_F(SiteScreensTest, DeletingASiteAsksAndTheListFollowsTheRevision)
     ASSERT_TRUE(test::waitUntil([&] { return toastText(&screen).startsWith(QStringLiteral("삭제 실패: ")); }));
     EXPECT_TRUE(toastText(&screen).contains(noRowChangedMessage));
     ASSERT_TRUE(test::waitUntil([&] {
-        return !Backend::client().from("error_logs").select().eq("context", QStringLiteral("현장 삭제")).execute().isEmpty();
+        return !test::rowsWhere("error_logs", "context", QStringLiteral("현장 삭제")).isEmpty();
     }));
 }
 
@@ -251,7 +251,7 @@ TEST_F(SiteScreensTest, EditingASiteWritesOnlyWhatChanged)
     EXPECT_FALSE(sent.constructionEnd.has_value());
 
     // Someone else changes the hours meanwhile: the form's save keeps that change.
-    Backend::client().from("sites").update(QJsonObject{{"daily_work_hours", 10}}).eq("id", site.id).execute();
+    test::updateRows("sites", "id", site.id, QJsonObject{{"daily_work_hours", 10}});
     form.save();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(&form) == QStringLiteral("수정되었습니다"); }));
     const Site stored = *SiteService::getById(site.id);

@@ -5,7 +5,6 @@
 #include "desktop/screens/sites/worker_set_key_fields.h"
 #include "desktop/widgets/core/qr_view.h"
 #include "desktop/widgets/core/sign_pad.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_scope.h"
@@ -75,7 +74,7 @@ class WorkerProfileScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Backend::client().from("sites").update({{"qr_token", "tok1"}}).eq("id", siteId).execute();
+        test::updateRows("sites", "id", siteId, {{"qr_token", "tok1"}});
         backend.signInAsNewUser("mgr@site", QStringLiteral("현장 관리자"), "site_manager", siteId);
         system->downloads = downloads.path();
         setWorkerDatePicker([this](QWidget*, const QDate&) { return nextDate; });
@@ -116,11 +115,14 @@ protected:
     // Newest first, as the list shows them.
     static QJsonArray storedProfiles()
     {
-        return Backend::client().from(kTable).select("*").order("created_at", false).execute();
+        QJsonArray newestFirst;
+        for (const QJsonValue& row : test::orderedRows(kTable, {"created_at"}))
+            newestFirst.prepend(row);
+        return newestFirst;
     }
     static QJsonObject storedProfile(const QString& id)
     {
-        return Backend::client().from(kTable).select("*").eq("id", id).single();
+        return test::storedRow(kTable, id);
     }
     int storedFiles() const { return int(backend.objectKeys("worker-docs").size()); }
 

@@ -6,7 +6,6 @@
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "models/archive/document_archive_row.h"
 #include "models/core/site.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_client.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/archive/document_archive_service.h"
@@ -19,6 +18,7 @@
 #include "support/fake_print_service.h"
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
+#include "support/stored_rows.h"
 #include "support/wait.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
@@ -83,19 +83,16 @@ struct RaTbmWriteTest : ::testing::Test {
 
     static QList<QJsonObject> rows(const QString& table, const QString& key = {}, const QString& value = {})
     {
-        PostgrestQuery query = Backend::client().from(table).select();
-        if (!key.isEmpty())
-            query.eq(key, value);
-        query.order("sort_order", true);
         QList<QJsonObject> out;
-        for (const QJsonValue& v : query.execute())
+        const QJsonObject equal = key.isEmpty() ? QJsonObject() : QJsonObject{{key, value}};
+        for (const QJsonValue& v : test::orderedRows(table, {"sort_order"}, equal))
             out << v.toObject();
         return out;
     }
     static QList<QJsonObject> logs()
     {
         QList<QJsonObject> out;
-        for (const QJsonValue& v : Backend::client().from(TbmLog::table).select().execute())
+        for (const QJsonValue& v : test::tableRows(TbmLog::table))
             out << v.toObject();
         return out;
     }
@@ -261,8 +258,7 @@ TEST_F(RaTbmWriteTest, PicksAndFillsAndCopies)
     susi.siteId = site.id;
     susi.siteName = site.name;
     susi.assessedAt = QDate(2025, 3, 1);
-    const QString susiId = Backend::client().from(RiskAssessmentService::susiTable).insert(susi.toInsert())
-                               .select().single().value("id").toString();
+    const QString susiId = test::insertRow(RiskAssessmentService::susiTable, susi.toInsert());
     QJsonArray lines;
     for (int i = 1; i <= 9; ++i) {
         RaSusiItem line;
@@ -274,7 +270,7 @@ TEST_F(RaTbmWriteTest, PicksAndFillsAndCopies)
         line.sortOrder = i;
         lines.append(line.toInsert());
     }
-    Backend::client().from(RiskAssessmentService::susiItemsTable).insert(lines).execute();
+    test::insertRows(RiskAssessmentService::susiItemsTable, lines);
     const QList<RaSusiItem> pool = TbmService::getSusiPool(site.id);
     ASSERT_EQ(pool.size(), 9);
 

@@ -4,13 +4,13 @@
 #include "desktop/screens/tbm/safety_council_write.h"
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/core/doc_copy_dialog.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/site_service.h"
 #include "services/tbm/safety_council_service.h"
 #include "support/dialogs.h"
 #include "support/sample_sites.h"
 #include "support/photo_test_files.h"
+#include "support/stored_rows.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "widgets/growing_text_edit.h"
@@ -271,7 +271,7 @@ TEST_F(SafetyCouncilScreens, SavingStoresTheFormsRowsAndFiveStatutoryEntries)
     EXPECT_EQ(attendees[3].name, std::nullopt);
     EXPECT_EQ(attendees[3].signature, QStringLiteral("c2lnbg=="));
 
-    const QJsonArray statutory = Backend::client().from(SafetyCouncilLog::table).select().eq("id", log.id).single()
+    const QJsonArray statutory = test::storedRow(SafetyCouncilLog::table, log.id)
                                      .value("statutory").toArray();
     ASSERT_EQ(statutory.size(), 5);
     EXPECT_EQ(statutory[1].toObject().value("decision").toString(), QStringLiteral("무전기 3번 채널"));

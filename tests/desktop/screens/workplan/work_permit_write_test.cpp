@@ -4,7 +4,6 @@
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/wp_form_kit.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/workplan/work_permit_service.h"
@@ -76,7 +75,7 @@ struct WorkPermitWriteTest : ::testing::Test {
 
     QJsonObject archived(const QString& id)
     {
-        const QJsonArray found = Backend::client().from("document_archive").select().eq("source_doc_id", id).execute();
+        const QJsonArray found = test::rowsWhere("document_archive", "source_doc_id", id);
         return found.size() == 1 ? found.first().toObject() : QJsonObject();
     }
 };
@@ -482,7 +481,7 @@ void addSusiPool(const Site& site, const QList<QPair<int, int>>& grades)
         line.sortOrder = i;
         lines.append(line.toInsert());
     }
-    Backend::client().from(RiskAssessmentService::susiItemsTable).insert(lines).execute();
+    test::insertRows(RiskAssessmentService::susiItemsTable, lines);
 }
 
 SusiPickDialog* visiblePickDialog(QWidget* editor)

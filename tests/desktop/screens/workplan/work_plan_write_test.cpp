@@ -4,7 +4,6 @@
 #include "desktop/widgets/core/sign_slot.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
@@ -59,7 +58,7 @@ struct WorkPlanWriteTest : ::testing::Test {
 
     QJsonObject archived(const QString& id)
     {
-        const QJsonArray found = Backend::client().from("document_archive").select().eq("source_doc_id", id).execute();
+        const QJsonArray found = test::rowsWhere("document_archive", "source_doc_id", id);
         return found.size() == 1 ? found.first().toObject() : QJsonObject();
     }
 };
@@ -373,7 +372,7 @@ TEST_F(WorkPlanWriteTest, ACopyFailingPartWayLeavesNoHalfCopyAndSucceedsOnRetry)
         EXPECT_EQ(editor->docId(), own) << "no plan made for the failed copy is kept";
         if (own)
             EXPECT_TRUE(PhotoSheetService::list("work_plan", *own).isEmpty());
-        EXPECT_EQ(Backend::client().from("document_archive").select().execute().size(), 0);
+        EXPECT_EQ(test::tableRows("document_archive").size(), 0);
 
         sample.backend.refuseWhen({});
         editor->applyCopy(source);
@@ -382,7 +381,7 @@ TEST_F(WorkPlanWriteTest, ACopyFailingPartWayLeavesNoHalfCopyAndSucceedsOnRetry)
         EXPECT_EQ(PhotoSheetService::list("work_plan", id).size(), 1);
         EXPECT_EQ(archived(id).value("title").toString(), "원본");
         EXPECT_EQ(WorkPlanService::list(site.id).size(), 2);
-        for (const QJsonValue& entry : Backend::client().from("document_archive").select().execute())
+        for (const QJsonValue& entry : test::tableRows("document_archive"))
             DocumentArchiveService::remove("작업계획서", entry.toObject().value("source_doc_id").toString());
     }
 }

@@ -5,7 +5,6 @@
 #include "models/core/site.h"
 #include "models/tbm/safety_council.h"
 #include "models/tbm/tbm.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_client.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/core/site_service.h"
@@ -14,6 +13,7 @@
 #include "support/image_bytes.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
+#include "support/stored_rows.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "widgets/growing_text_edit.h"
@@ -236,7 +236,7 @@ TEST_F(AttendeeTableTest, ProfilesFillBlankRowsTwoAndFiveAndAppendTheThird)
         rows.append(QJsonObject{{"site_id", site.id}, {"worker_name", name}, {"trade", trade},
                                 {"submit_date", submitted},
                                 {"signature_url", QString::fromUtf8(url).isEmpty() ? QJsonValue() : QJsonValue(url)}});
-    Backend::client().from("worker_profiles").insert(rows).execute();
+    test::insertRows("worker_profiles", rows);
     table->setEntries(entries({{"", "갑"}, {"", ""}, {"", "을"}, {"", "병"}, {"", ""}, {"", "정"}, {"", "무"}}));
 
     table->profilesButton()->click();

@@ -1,10 +1,9 @@
 #include "desktop/widgets/routes/site_route_canvas.h"
 #include "desktop/widgets/routes/zoom_percent_dialog.h"
-#include "platform/backend/backend_client.h"
-#include "platform/backend/storage_client.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/mouse_events.h"
+#include "support/stored_rows.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -475,15 +474,14 @@ TEST(RouteCanvasScreenshot, ScreenshotOfADrawing)
         p.setBrush(QColor(0xFF, 0x6D, 0x00));
         p.drawPolygon(QPolygon({{32, 4}, {58, 60}, {6, 60}}));
     });
-    const StorageBucket bucket = Backend::client().storage().from("site-routes");
-    bucket.upload("base/s/1.png", site, "image/png", "3600", true);
-    bucket.upload("icon/s/2.png", cone, "image/png", "3600", true);
+    test::putObject("site-routes", "base/s/1.png", site, "image/png");
+    test::putObject("site-routes", "icon/s/2.png", cone, "image/png");
 
     SiteRouteEditorState state;
     SiteRouteCanvas canvas(&state);
     canvas.resize(902, 602);
     canvas.show();
-    state.baseUrl = bucket.getPublicUrl("base/s/1.png");
+    state.baseUrl = test::publicUrl("site-routes", "base/s/1.png");
     RouteEl dashed = line({{0.05, 0.86}, {0.3, 0.86}, {0.45, 0.6}, {0.7, 0.55}});
     dashed.strokeStyle = "dash";
     dashed.color = 0xFFFFD400;
@@ -500,7 +498,7 @@ TEST(RouteCanvasScreenshot, ScreenshotOfADrawing)
     triangle.shape = "triangle";
     triangle.color = 0xFF8BC34A;
     RouteEl placed = icon({0.5, 0.72}, 5);
-    placed.imageUrl = bucket.getPublicUrl("icon/s/2.png");
+    placed.imageUrl = test::publicUrl("site-routes", "icon/s/2.png");
     placed.scale = 1.4;
     placed.rotation = 15;
     state.elements = {dashed, way, circle, box, triangle, placed};

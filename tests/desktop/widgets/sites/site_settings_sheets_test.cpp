@@ -1,7 +1,7 @@
 #include "desktop/widgets/core/side_sheet.h"
 #include "desktop/widgets/sites/site_attendance_panel.h"
 #include "desktop/widgets/sites/site_equipment_panel.h"
-#include "platform/backend/backend_client.h"
+#include "platform/backend/backend.h"
 #include "services/sites/site_attendance_defaults_service.h"
 #include "services/sites/site_equipment_service.h"
 #include "services/core/site_scope.h"

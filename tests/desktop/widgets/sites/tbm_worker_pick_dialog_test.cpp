@@ -1,6 +1,5 @@
 #include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
-#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "support/stored_rows.h"
 #include "widgets/toast.h"
@@ -50,7 +49,7 @@ protected:
 
     static QJsonObject rowNamed(const QString& name)
     {
-        return Backend::client().from(kTable).select("*").eq("name", name).single();
+        return test::rowWhere(kTable, "name", name);
     }
 
     // The next write to the roster answers 500; the one after goes through.

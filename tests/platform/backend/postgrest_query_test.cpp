@@ -311,7 +311,7 @@ TEST(PostgrestQuery, ACopyIsAQueryOfItsOwn)
 {
     // Services keep a base query and branch it per call; a branch must not leak into the base
     // or into another branch, whichever way the copy was made.
-    Fixture f;
+    test::FakeBackendClient f;
     PostgrestQuery base = f.client.from("t").select("id").eq("site_id", "s1");
     PostgrestQuery copied(base);
     copied.eq("kind", "a").order("id");

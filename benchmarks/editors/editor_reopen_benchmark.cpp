@@ -13,7 +13,6 @@
 #include "desktop/widgets/core/doc_editor.h"
 #include "platform/async/async.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/site_service.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/daily/daily_check_service.h"
 #include "services/daily/safety_work_log_service.h"

@@ -13,7 +13,6 @@
 #include "services/archive/document_archive_service.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_scope.h"
-#include "services/core/site_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/heat_index_service.h"
 #include "services/tbm/tbm_service.h"

@@ -19,7 +19,6 @@
 #include "desktop/screens/workplan/work_permit_write.h"
 #include "desktop/screens/workplan/work_plan_write.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/site_service.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/daily/daily_check_service.h"
 #include "services/daily/safety_work_log_service.h"

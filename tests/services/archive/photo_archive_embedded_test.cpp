@@ -4,7 +4,6 @@
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/site_service.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 

@@ -3,7 +3,6 @@
 #include "services/core/home_memo_service.h"
 #include "platform/backend/backend_errors.h"
 #include "services/core/site_scope.h"
-#include "services/core/site_service.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 

@@ -3,7 +3,6 @@
 #include "platform/http/http_types.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
-#include "services/core/site_service.h"
 #include "services/risk/ra_meeting_service.h"
 #include "support/pinned_clock.h"
 #include "support/sample_sites.h"

@@ -1,7 +1,6 @@
 #include "services/core/home_memo_service.h"
 #include "services/sites/site_manager_dashboard.h"
 #include "services/core/site_scope.h"
-#include "services/core/site_service.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 

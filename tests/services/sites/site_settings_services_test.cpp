@@ -4,7 +4,6 @@
 #include "services/sites/site_attendance_defaults_service.h"
 #include "services/sites/site_equipment_service.h"
 #include "services/core/site_scope.h"
-#include "services/core/site_service.h"
 #include "support/image_bytes.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"

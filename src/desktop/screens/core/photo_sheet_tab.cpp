@@ -15,7 +15,7 @@ PhotoSheetTab::PhotoSheetTab(QWidget* parent)
                         .deleteTitle = QStringLiteral("사진대지 삭제"),
                         .deleteQuestion = QStringLiteral("이 사진대지를 삭제할까요?")},
               .revision = &PhotoSheetService::revision(),
-              .list = [](const Site& site) { return PhotoSheetService::listSheets(site.id); },
+              .list = [](const QString& siteId) { return PhotoSheetService::listSheets(siteId); },
               .idOf = [](const PhotoSheet& sheet) { return sheet.id; },
               .row = &PhotoSheetTab::rowView,
               .editor = [](const Site& site, const std::optional<PhotoSheet>& sheet,

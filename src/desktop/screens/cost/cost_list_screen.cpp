@@ -5,7 +5,6 @@
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/month_list_setup.h"
-#include "models/core/site.h"
 #include "models/cost/cost_money.h"
 #include "services/cost/cost_pdf_kit.h"
 #include "theme/app_colors.h"
@@ -56,7 +55,7 @@ MonthListSetup<Record> CostListScreen<Record>::monthListSetup(const CostListSetu
         .list = {.docType = docName,
                  .texts = {.newLabel = QStringLiteral("새 작성"), .deleteTitle = QStringLiteral("삭제")},
                  .revision = cost.revision,
-                 .list = [list = cost.list](const Site& site) { return list({site.id}); },
+                 .list = [list = cost.list](const QString& siteId) { return list({siteId}); },
                  .idOf = [](const Record& r) { return r.id; },
                  .row = [docName](const Record& r) {
                      return DocRowView{{}, costmoney::titleYearMonth(r.yearMonth) + QLatin1Char(' ') + docName +

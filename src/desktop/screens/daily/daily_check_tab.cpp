@@ -21,7 +21,7 @@ DailyCheckTab::DailyCheckTab(QWidget* parent)
           {.list = {.docType = DailyCheck::docType,
                     .texts = {.newLabel = QStringLiteral("새 점검일지"), .deleteTitle = QStringLiteral("삭제할까요?")},
                     .revision = &DailyCheckService::revision(),
-                    .list = [](const Site& s) { return DailyCheckService::listLogs(s.id); },
+                    .list = [](const QString& siteId) { return DailyCheckService::listLogs(siteId); },
                     .idOf = [](const DailyCheckLog& l) { return l.id; },
                     .row = [](const DailyCheckLog& l) { return DocRowView{{}, DailyCheck::title, subtitle(l)}; },
                     .editor = [](const Site& s, const std::optional<DailyCheckLog>& l, std::function<void()> close)

@@ -42,7 +42,7 @@ SafetyWorkLogListScreen::SafetyWorkLogListScreen(QWidget* parent)
           {.list = {.docType = SafetyWorkLog::docType,
                     .texts = {.newLabel = QStringLiteral("새 일지 작성"), .deleteTitle = QStringLiteral("삭제할까요?")},
                     .revision = &SafetyWorkLogService::revision(),
-                    .list = [](const Site& s) { return SafetyWorkLogService::getAll(s.id); },
+                    .list = [](const QString& siteId) { return SafetyWorkLogService::getAll(siteId); },
                     .idOf = [](const SafetyWorkLog& l) { return l.id; },
                     .row = [](const SafetyWorkLog& l) { return DocRowView{{}, SafetyWorkLog::docType, subtitle(l)}; },
                     // "수정" opens the detail view, a route of its own.

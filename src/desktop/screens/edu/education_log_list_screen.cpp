@@ -8,7 +8,6 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/month_list_setup.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
-#include "models/core/site.h"
 #include "platform/clock/clock.h"
 #include "services/core/site_names.h"
 #include "services/core/site_service.h"
@@ -139,7 +138,7 @@ bool EducationLogListScreen::keeps(const EduListEntry& entry) const
     return kind && kind->code == *kind_;
 }
 
-EducationLogListScreen::Fetch EducationLogListScreen::fetchFor(const Site&) const
+EducationLogListScreen::Fetch EducationLogListScreen::fetchFor(const QString&) const
 {
     // Every visible site's logs of the shown month; a failed read of the names keeps those
     // already known.

@@ -47,7 +47,7 @@ public:
     void goTo(const QString& address);
 
 protected:
-    Fetch fetchFor(const Site& site) const override;
+    Fetch fetchFor(const QString& siteId) const override;
     QWidget* buildTopBar() override;
     QWidget* buildListFace() override;
     bool listsWithoutSite() const override { return true; }

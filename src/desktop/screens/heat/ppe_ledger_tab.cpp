@@ -22,7 +22,7 @@ PpeLedgerTab::PpeLedgerTab(QWidget* parent)
                               .deleteTitle = QStringLiteral("지급대장 삭제"),
                               .deleteQuestion = QStringLiteral("이 지급대장을 삭제할까요?")},
                     .revision = &PpeLogService::revision(),
-                    .list = [](const Site& site) { return PpeLogService::listLogs(site.id); },
+                    .list = [](const QString& siteId) { return PpeLogService::listLogs(siteId); },
                     .idOf = [](const PpeLog& log) { return log.id; },
                     .row = [](const PpeLog& log) { return DocRowView{{}, title(log), subtitle(log)}; },
                     .editor = [](const Site& site, const std::optional<PpeLog>& log,

@@ -20,7 +20,7 @@ RaMeetingTab::RaMeetingTab(QWidget* parent)
                               .deleteTitle = QStringLiteral("회의록 삭제"),
                               .deleteQuestion = QStringLiteral("이 회의록을 삭제할까요?")},
                     .revision = &RaMeetingService::revision(),
-                    .list = [](const Site& site) { return RaMeetingService::listLogs(site.id); },
+                    .list = [](const QString& siteId) { return RaMeetingService::listLogs(siteId); },
                     .idOf = [](const RaMeetingLog& meeting) { return meeting.id; },
                     .row = [](const RaMeetingLog& meeting) { return DocRowView{{}, RaMeetingService::docType, meta(meeting)}; },
                     .editor = [](const Site& site, const std::optional<RaMeetingLog>& meeting,

@@ -17,7 +17,7 @@ RaRegularTab::RaRegularTab(QWidget* parent)
                         .deleteTitle = QStringLiteral("정기 평가 삭제"),
                         .deleteQuestion = QStringLiteral("이 정기 위험성평가를 삭제할까요?")},
               .revision = &RiskAssessmentService::revision(),
-              .list = [](const Site& site) { return RiskAssessmentService::listRegular(site.id); },
+              .list = [](const QString& siteId) { return RiskAssessmentService::listRegular(siteId); },
               .idOf = [](const RaRegular& regular) { return regular.id; },
               .row = &RaRegularTab::rowView,
               .editor = [](const Site& site, const std::optional<RaRegular>& regular,

@@ -17,7 +17,7 @@ RaSusiTab::RaSusiTab(QWidget* parent)
                         .deleteTitle = QStringLiteral("평가서 삭제"),
                         .deleteQuestion = QStringLiteral("이 수시 위험성평가를 삭제할까요?")},
               .revision = &RiskAssessmentService::revision(),
-              .list = [](const Site& site) { return RiskAssessmentService::listSusi(site.id); },
+              .list = [](const QString& siteId) { return RiskAssessmentService::listSusi(siteId); },
               .idOf = [](const RaSusi& susi) { return susi.id; },
               .row = &RaSusiTab::rowView,
               // The editor reads the site's work types itself when it opens.

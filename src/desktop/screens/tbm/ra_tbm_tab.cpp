@@ -18,7 +18,7 @@ RaTbmTab::RaTbmTab(QWidget* parent)
                         .deleteTitle = QStringLiteral("TBM 일지 삭제"),
                         .deleteQuestion = QStringLiteral("이 TBM 일지를 삭제할까요?")},
               .revision = &TbmService::revision(),
-              .list = [](const Site& site) { return TbmService::listLogs(site.id); },
+              .list = [](const QString& siteId) { return TbmService::listLogs(siteId); },
               .idOf = [](const TbmLog& log) { return log.id; },
               .row = &RaTbmTab::rowView,
               .editor = [](const Site& site, const std::optional<TbmLog>& log, std::function<void()> close)

@@ -16,7 +16,7 @@ SafetyCouncilTab::SafetyCouncilTab(QWidget* parent)
                               .deleteTitle = QStringLiteral("회의록 삭제"),
                               .deleteQuestion = QStringLiteral("이 회의록을 삭제할까요?")},
                     .revision = &SafetyCouncilService::revision(),
-                    .list = [](const Site& site) { return SafetyCouncilService::listLogs(site.id); },
+                    .list = [](const QString& siteId) { return SafetyCouncilService::listLogs(siteId); },
                     .idOf = [](const SafetyCouncilLog& log) { return log.id; },
                     .row = [](const SafetyCouncilLog& log) { return DocRowView{{}, docType, subtitle(log)}; },
                     .editor = [](const Site& site, const std::optional<SafetyCouncilLog>& log,

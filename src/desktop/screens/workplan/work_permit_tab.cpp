@@ -19,7 +19,7 @@ WorkPermitTab::WorkPermitTab(QWidget* parent)
                               .deleteTitle = QStringLiteral("삭제"),
                               .deleteQuestion = QStringLiteral("이 작업허가서를 삭제할까요?")},
                     .revision = &WorkPermitService::revision(),
-                    .list = [](const Site& s) { return WorkPermitService::listLogs(s.id); },
+                    .list = [](const QString& siteId) { return WorkPermitService::listLogs(siteId); },
                     .idOf = [](const WorkPermitLog& l) { return l.id; },
                     .row = [](const WorkPermitLog& l) { return DocRowView{{}, title(l), subtitle(l)}; },
                     .editor = [this](const Site& site, const std::optional<WorkPermitLog>& log, auto) -> QWidget* {

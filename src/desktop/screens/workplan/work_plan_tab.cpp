@@ -36,7 +36,7 @@ WorkPlanTab::WorkPlanTab(QWidget* parent)
                               .deleteQuestion = QStringLiteral("이 작업계획서를 삭제할까요?"),
                               .pickSiteFirst = kPickSite},
                     .revision = &WorkPlanService::revision(),
-                    .list = [](const Site& s) { return WorkPlanService::list(s.id); },
+                    .list = [](const QString& siteId) { return WorkPlanService::list(siteId); },
                     .idOf = [](const WorkPlanLog& l) { return l.id; },
                     .row = [](const WorkPlanLog& l) { return DocRowView{{}, title(l), subtitle(l)}; },
                     .editor = [this](const Site& site, const std::optional<WorkPlanLog>& log, auto) -> QWidget* {
@@ -117,7 +117,7 @@ void WorkPlanTab::chooseKindAndOpen(const Site& site)
 
 void WorkPlanTab::openEquipment()
 {
-    const std::optional<Site> site = selectedSite();
+    const Site* site = selectedSite();
     if (!site) {
         Toast::show(this, kPickSite);
         return;

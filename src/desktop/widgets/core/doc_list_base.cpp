@@ -3,7 +3,9 @@
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "models/core/site.h"
+#include "platform/async/async.h"
 #include "services/core/revision_counter.h"
+#include "services/core/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
@@ -95,18 +97,44 @@ DocListPageBase::DocListPageBase(DocListTexts texts, QList<RevisionCounter*> rev
     present();
 }
 
-std::optional<Site> DocListPageBase::selectedSite() const
+bool DocListPageBase::hasSites() const { return !sites_.isEmpty(); }
+
+const Site* DocListPageBase::selectedSite() const
 {
     for (const Site& site : sites_)
         if (selectedSiteId_ && site.id == *selectedSiteId_)
-            return site;
-    return std::nullopt;
+            return &site;
+    return nullptr;
 }
 
 void DocListPageBase::setLoaded(QList<Site> sites)
 {
     sites_ = std::move(sites);
     selectedSiteId_ = sites_.isEmpty() ? std::nullopt : std::optional<QString>(sites_.first().id);
+}
+
+void DocListPageBase::loadSitesThen(std::function<void()> readRows)
+{
+    setLoading(true);
+    const int read = nextRead();
+    runAsync(
+        this,
+        // The one way a document page learns its site; its rows follow once it is known.
+        [] { return SiteService::getScoped(); },
+        [this, read, readRows = std::move(readRows)](QList<Site> sites) {
+            if (!isLatestRead(read))
+                return;
+            setLoaded(std::move(sites));
+            if (sites_.isEmpty()) {
+                setLoading(false);
+                return;
+            }
+            readRows();
+        },
+        [this](std::exception_ptr error) {
+            Toast::showFailure(this, QStringLiteral("불러오기"), error);
+            setLoading(false);
+        });
 }
 
 void DocListPageBase::setLoading(bool loading)

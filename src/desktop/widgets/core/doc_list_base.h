@@ -87,8 +87,10 @@ public:
     bool isLoading() const { return loading_; }
     bool isEditing() const { return editing_; }
     const QList<Site>& sites() const { return sites_; }
+    bool hasSites() const;
     std::optional<QString> selectedSiteId() const { return selectedSiteId_; }
-    std::optional<Site> selectedSite() const;
+    // The selected one of sites(); null when none is (valid until the sites are read again).
+    const Site* selectedSite() const;
     QWidget* editor() const { return editor_; }
     QComboBox* siteDropdown() const { return siteDropdown_; }
     QLabel* countLabel() const { return countLabel_; }
@@ -135,6 +137,9 @@ protected:
     void forgetMessage() { message_ = nullptr; }
 
     void setLoaded(QList<Site> sites);
+    // Starts loading, reads the scoped sites on the worker thread, keeps them with the first
+    // selected and runs `readRows`; without sites the page stops loading there.
+    void loadSitesThen(std::function<void()> readRows);
     void setLoading(bool loading);
     void present();
     // A counter per read: an answer older than the newest read is dropped.
@@ -187,9 +192,9 @@ protected:
 
     explicit DocListPage(DocListSetup<Record> setup, QWidget* parent = nullptr);
 
-    // What a read of `site`'s rows runs on the worker thread. Override to add the page's own
+    // What a read of the site's rows runs on the worker thread. Override to add the page's own
     // filters (month, search), captured by value.
-    virtual Fetch fetchFor(const Site& site) const;
+    virtual Fetch fetchFor(const QString& siteId) const;
 
     void setRecords(QList<Record> records);
 

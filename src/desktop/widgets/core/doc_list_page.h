@@ -11,12 +11,10 @@
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/doc_list_setup.h"
 #include "desktop/widgets/core/doc_output.h"
-#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/revision_counter.h"
-#include "services/core/site_service.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
 
@@ -50,11 +48,11 @@ void DocListPage<Record>::deleteRecord(const Record& record)
 {
     if (!ConfirmDialog::ask(this, texts_.deleteTitle, texts_.deleteQuestion))
         return;
-    const std::optional<Site> site = selectedSite();
+    const std::optional<QString> siteId = selectedSiteId();
     const int read = nextRead();
     runAsync(
         this,
-        [docType = setup_->docType, id = setup_->idOf(record), fetch = site ? fetchFor(*site) : Fetch()] {
+        [docType = setup_->docType, id = setup_->idOf(record), fetch = siteId ? fetchFor(*siteId) : Fetch()] {
             DocSourceDelete::deleteDocument(docType, id);
             return fetch ? fetch() : QList<Record>();
         },
@@ -68,16 +66,16 @@ void DocListPage<Record>::deleteRecord(const Record& record)
 template <typename Record>
 void DocListPage<Record>::outputRecord(const Record& record)
 {
-    if (const std::optional<Site> site = selectedSite(); site && setup_->output) {
+    if (const Site* site = selectedSite(); site && setup_->output) {
         auto [build, fileName] = setup_->output(record, *site);
         DocOutput::run(this, std::move(build), fileName);
     }
 }
 
 template <typename Record>
-typename DocListPage<Record>::Fetch DocListPage<Record>::fetchFor(const Site& site) const
+typename DocListPage<Record>::Fetch DocListPage<Record>::fetchFor(const QString& siteId) const
 {
-    return [list = setup_->list, site] { return list(site); };
+    return [list = setup_->list, siteId] { return list(siteId); };
 }
 
 template <typename Record>
@@ -112,46 +110,29 @@ DocListRow* DocListPage<Record>::buildRow(const Record& record)
 template <typename Record>
 void DocListPage<Record>::load()
 {
-    setLoading(true);
-    const int read = nextRead();
-    runAsync(
-        this,
-        // The one way a document page learns its site; its rows follow once it is known.
-        [] { return SiteService::getScoped(); },
-        [this, read](QList<Site> sites) {
-            if (!isLatestRead(read))
-                return;
-            setLoaded(sites);
-            if (sites.isEmpty()) {
+    loadSitesThen([this] {
+        runAsync(
+            this, fetchFor(*selectedSiteId()),
+            [this](QList<Record> records) {
+                records_ = std::move(records);
                 setLoading(false);
-                return;
-            }
-            runAsync(
-                this, fetchFor(sites.first()),
-                [this](QList<Record> records) {
-                    records_ = std::move(records);
-                    setLoading(false);
-                },
-                [this](std::exception_ptr error) {
-                    Toast::showFailure(this, QStringLiteral("불러오기"), error);
-                    setLoading(false);
-                });
-        },
-        [this](std::exception_ptr error) {
-            Toast::showFailure(this, QStringLiteral("불러오기"), error);
-            setLoading(false);
-        });
+            },
+            [this](std::exception_ptr error) {
+                Toast::showFailure(this, QStringLiteral("불러오기"), error);
+                setLoading(false);
+            });
+    });
 }
 
 template <typename Record>
 void DocListPage<Record>::reload()
 {
-    const std::optional<Site> site = selectedSite();
-    if (!site)
+    const std::optional<QString> siteId = selectedSiteId();
+    if (!siteId)
         return;
     const int read = nextRead();
     runAsync(
-        this, fetchFor(*site),
+        this, fetchFor(*siteId),
         [this, read](QList<Record> records) {
             if (isLatestRead(read))
                 setRecords(std::move(records));
@@ -176,7 +157,7 @@ bool DocListPage<Record>::offersEditor() const
 template <typename Record>
 QWidget* DocListPage<Record>::buildEditor()
 {
-    const std::optional<Site> site = selectedSite();
+    const Site* site = selectedSite();
     if (!site || !setup_->editor)
         return nullptr;
     return setup_->editor(*site, editing_, [this] { closeEditor(); });

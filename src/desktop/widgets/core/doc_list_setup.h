@@ -17,7 +17,7 @@ namespace veltaro {
 //
 //   PhotoSheetTab::PhotoSheetTab() : DocListPage(DocListSetup<PhotoSheet>{
 //       .docType = "사진대지", .texts = {...}, .revision = &PhotoSheetService::revision(),
-//       .list = [](const Site& s) { return PhotoSheetService::listSheets(s.id); },
+//       .list = [](const QString& siteId) { return PhotoSheetService::listSheets(siteId); },
 //       .idOf = [](const PhotoSheet& s) { return s.id; },
 //       .row = [](const PhotoSheet& s) { return DocRowView{...}; },
 //       .editor = [](const Site& site, const std::optional<PhotoSheet>& s, auto close) { return new PhotoSheetWrite(...); },
@@ -30,7 +30,7 @@ struct DocListSetup {
     QString docType;
     DocListTexts texts;
     RevisionCounter* revision = nullptr;                               // the document service's counter
-    std::function<QList<Record>(const Site&)> list;                    // worker thread
+    std::function<QList<Record>(const QString& siteId)> list;          // worker thread
     std::function<QString(const Record&)> idOf;
     std::function<DocRowView(const Record&)> row;
     std::function<QWidget*(const Site&, const std::optional<Record>&, std::function<void()> close)> editor;

@@ -12,7 +12,6 @@
 #include "desktop/widgets/core/month_list_base.h"
 #include "desktop/widgets/core/month_list_setup.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
-#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
@@ -326,7 +325,7 @@ void MonthListPage<Record>::refreshBody()
 template <typename Record>
 QWidget* MonthListPage<Record>::buildBody()
 {
-    if (this->sites().isEmpty() && !setup_->texts.noSite.isEmpty())
+    if (!this->hasSites() && !setup_->texts.noSite.isEmpty())
         return this->buildMessage(setup_->texts.noSite);
     const QList<Record> rows = shown();
     if (rows.isEmpty()) {

@@ -5,7 +5,6 @@
 #include "desktop/screens/sites/site_manager_home.h"
 #include "services/core/home_memo_service.h"
 #include "services/core/site_scope.h"
-#include "services/core/site_service.h"
 #include "support/mouse_events.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"

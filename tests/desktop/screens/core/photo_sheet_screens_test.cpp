@@ -10,7 +10,6 @@
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/row_writes.h"
-#include "services/core/site_service.h"
 #include "support/dialogs.h"
 #include "support/sample_sites.h"
 #include "support/fake_print_service.h"

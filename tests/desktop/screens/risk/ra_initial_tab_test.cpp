@@ -4,7 +4,6 @@
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "platform/xlsx/xlsx_writer.h"
-#include "services/core/site_service.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/dialogs.h"

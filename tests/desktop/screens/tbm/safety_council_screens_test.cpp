@@ -5,7 +5,6 @@
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/core/doc_copy_dialog.h"
 #include "platform/http/http_types.h"
-#include "services/core/site_service.h"
 #include "services/tbm/safety_council_service.h"
 #include "support/dialogs.h"
 #include "support/sample_sites.h"

@@ -5,7 +5,6 @@
 #include "services/sites/site_attendance_defaults_service.h"
 #include "services/sites/site_equipment_service.h"
 #include "services/core/site_scope.h"
-#include "services/core/site_service.h"
 #include "support/sample_sites.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"

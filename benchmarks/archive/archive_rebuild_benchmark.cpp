@@ -13,6 +13,7 @@
 #include "ratio_reporter.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/photo_sheet_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/daily/daily_check_service.h"
 #include "services/edu/education_log_service.h"

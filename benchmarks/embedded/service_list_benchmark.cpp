@@ -9,6 +9,7 @@
 #include "platform/embedded/embedded_project.h"
 #include "ratio_reporter.h"
 #include "services/core/photo_sheet_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/daily/daily_check_service.h"

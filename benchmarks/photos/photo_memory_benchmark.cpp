@@ -26,6 +26,7 @@
 #include "services/archive/archive_registry.h"
 #include "services/core/auth_service.h"
 #include "services/core/photo_sheet_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "process_memory.h"
 #include "signed_in_project.h"

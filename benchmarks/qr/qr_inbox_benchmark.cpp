@@ -13,6 +13,7 @@
 #include "platform/embedded/sqlite_db.h"
 #include "platform/system/print_service.h"
 #include "services/core/auth_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "process_memory.h"
 #include "signed_in_project.h"

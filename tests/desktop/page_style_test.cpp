@@ -4,6 +4,7 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "services/core/auth_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/wait.h"

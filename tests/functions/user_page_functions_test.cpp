@@ -9,6 +9,7 @@
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"
 #include "services/core/auth_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "theme/app_theme.h"
 #include "widgets/switch_box.h"

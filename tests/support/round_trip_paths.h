@@ -11,6 +11,7 @@
 #include "models/core/photo_sheet_item.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/core/photo_sheet_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/heat_index_service.h"

@@ -6,6 +6,7 @@
 #include "desktop/live_shell_session.h"
 #include "models/core/site.h"
 #include "services/core/auth_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"

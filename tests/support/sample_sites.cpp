@@ -1,5 +1,6 @@
 #include "support/sample_sites.h"
 
+#include "services/core/site_save_args.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "support/ticking_clock.h"

@@ -54,6 +54,7 @@
 #include "services/core/home_memo_service.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/photo_sheet_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_meeting_service.h"

@@ -8,6 +8,7 @@
 #include "platform/clock/clock.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 
 #include <QDebug>

@@ -1,5 +1,6 @@
 #include "services/core/site_service.h"
 #include "models/core/site.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_tokens.h"
 
 #include "models/core/json_fields.h"

@@ -5,11 +5,11 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_types.h"
-#include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/every_editor.h"
 #include "support/locked_database.h"
 #include "support/pinned_clock.h"
+#include "support/sample_sites.h"
 #include "support/wait.h"
 #include "widgets/toast.h"
 
@@ -46,7 +46,7 @@ struct EditorHeldDatabase : ::testing::TestWithParam<EditorCase> {
     {
         test::pinTickingClock(QDateTime(test::kEditorDay, QTime(9, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+        site = test::SampleSites::addSite(QStringLiteral("한빛 신축공사"));
         window.resize(1440, 900);
         window.show();
     }

@@ -5,11 +5,11 @@
 
 #include "desktop/widgets/core/doc_editor.h"
 #include "models/core/site.h"
-#include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/every_editor.h"
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
+#include "support/sample_sites.h"
 #include "support/wait.h"
 #include "widgets/elided_label.h"
 
@@ -137,7 +137,7 @@ struct EditorLook : ::testing::TestWithParam<EditorCase> {
     {
         test::pinTickingClock(QDateTime(kEditorDay, QTime(9, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+        site = test::SampleSites::addSite(QStringLiteral("한빛 신축공사"));
         window.resize(pageArea());
         editor = GetParam().prepare(site)(&window);
         editor->resize(window.size());

@@ -5,6 +5,7 @@
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/home_job_scheduler.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/daily/daily_check_service.h"
 #include "services/daily/safety_work_log_auto_attendance.h"

@@ -5,6 +5,7 @@
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "support/debug_lines.h"
 #include "support/embedded_backend.h"

@@ -4,6 +4,7 @@
 #include "services/archive/archive_entry.h"
 #include "services/archive/calendar_service.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/stored_rows.h"

@@ -5,6 +5,7 @@
 #include "services/archive/doc_file_service.h"
 #include "services/archive/doc_folder_service.h"
 #include "services/core/row_writes.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/pinned_clock.h"

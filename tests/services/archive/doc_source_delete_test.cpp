@@ -8,6 +8,7 @@
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/row_writes.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/debug_lines.h"

@@ -5,6 +5,7 @@
 #include "services/archive/site_file_service.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/picked_files.h"

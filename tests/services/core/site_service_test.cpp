@@ -2,6 +2,7 @@
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/core/site_names.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/core/site_scope.h"
 #include "support/embedded_backend.h"

@@ -2,9 +2,9 @@
 
 #include "models/core/site.h"
 #include "platform/http/http_types.h"
-#include "services/core/site_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 #include "support/stored_rows.h"
 
 #include <QJsonArray>
@@ -22,8 +22,8 @@ struct RegularAssessmentEmbedded : ::testing::Test {
     RegularAssessmentEmbedded()
     {
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("가 현장")});
-        other = SiteService::save({.name = QStringLiteral("나 현장")});
+        site = test::SampleSites::addSite(QStringLiteral("가 현장"));
+        other = test::SampleSites::addSite(QStringLiteral("나 현장"));
     }
 
     void initialRows(const QList<QJsonObject>& rows)

@@ -5,11 +5,11 @@
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/row_writes.h"
-#include "services/core/site_service.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/embedded_backend.h"
 #include "support/pinned_clock.h"
+#include "support/sample_sites.h"
 #include "support/stored_rows.h"
 
 #include <QJsonArray>
@@ -32,8 +32,8 @@ struct RiskAssessmentEmbedded : ::testing::Test {
     RiskAssessmentEmbedded()
     {
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        siteA = SiteService::save({.name = QStringLiteral("가 현장")});
-        siteB = SiteService::save({.name = QStringLiteral("나 현장")});
+        siteA = test::SampleSites::addSite(QStringLiteral("가 현장"));
+        siteB = test::SampleSites::addSite(QStringLiteral("나 현장"));
     }
 };
 

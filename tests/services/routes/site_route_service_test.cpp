@@ -1,4 +1,5 @@
 #include "models/core/site.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
 #include "services/routes/site_route_service.h"

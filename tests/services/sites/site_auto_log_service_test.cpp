@@ -1,9 +1,10 @@
 #include "models/core/site.h"
+#include "services/core/site_save_args.h"
 #include "services/sites/site_auto_log_service.h"
 #include "services/core/site_scope.h"
-#include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/pinned_clock.h"
+#include "support/sample_sites.h"
 #include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ protected:
         backend.signInAsNewUser("admin@hq", "관리자", "admin");
         SiteSaveArgs args;
         args.name = "현장";
-        site = SiteService::save(args).id;
+        site = test::SampleSites::addSite(args).id;
     }
     void TearDown() override
     {

@@ -1,11 +1,12 @@
 #include "models/core/site.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
-#include "services/core/site_service.h"
+#include "services/core/site_save_args.h"
 #include "services/sites/tbm_worker_service.h"
 #include "services/sites/worker_profile_service.h"
 
 #include "support/embedded_backend.h"
+#include "support/sample_sites.h"
 #include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ protected:
         backend.signInAsNewUser(QStringLiteral("admin@example.com"), QStringLiteral("관리자"), QStringLiteral("admin"));
         SiteSaveArgs args;
         args.name = QStringLiteral("서울 현장");
-        siteId = SiteService::save(args).id;
+        siteId = test::SampleSites::addSite(args).id;
         // Attendees join logs of their own site.
         logA = test::insertRow(QStringLiteral("education_logs"), {{"site_id", siteId}});
         logB = test::insertRow(QStringLiteral("education_logs"), {{"site_id", siteId}});

@@ -2,6 +2,7 @@
 
 #include "models/core/site.h"
 #include "models/tbm/safety_council.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/tbm/safety_council_service.h"
 #include "support/embedded_backend.h"

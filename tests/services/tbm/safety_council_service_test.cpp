@@ -3,6 +3,7 @@
 #include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "safety_council_fixture.h"
+#include "services/core/site_save_args.h"
 
 #include <QJsonArray>
 

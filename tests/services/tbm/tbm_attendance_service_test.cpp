@@ -1,6 +1,7 @@
 #include "services/tbm/tbm_attendance_service.h"
 
 #include "models/core/site.h"
+#include "services/core/site_save_args.h"
 #include "services/tbm/tbm_fixture.h"
 
 #include <gtest/gtest.h>

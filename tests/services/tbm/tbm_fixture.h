@@ -2,6 +2,7 @@
 
 #include "models/core/site.h"
 #include "models/tbm/tbm.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/tbm/tbm_service.h"
 #include "support/embedded_backend.h"

@@ -2,6 +2,7 @@
 
 #include "models/core/site.h"
 #include "platform/http/http_types.h"
+#include "services/core/site_save_args.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/tbm_fixture.h"
 #include "support/stored_rows.h"

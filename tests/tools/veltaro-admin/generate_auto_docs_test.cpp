@@ -1,5 +1,6 @@
 #include "models/core/site.h"
 #include "platform/clock/iso_offset.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/sites/site_auto_log_service.h"

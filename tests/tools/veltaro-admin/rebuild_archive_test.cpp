@@ -2,6 +2,7 @@
 
 #include "models/core/site.h"
 #include "services/core/photo_sheet_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/stored_rows.h"

@@ -8,6 +8,7 @@
 #include "services/admin/password_generator.h"
 #include "services/admin/user_admin_service.h"
 #include "services/core/monitor_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"

@@ -7,6 +7,8 @@
 #include "desktop/widgets/core/settings_kit.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "services/core/site_save_args.h"
+#include "services/core/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"

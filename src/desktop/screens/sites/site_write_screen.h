@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/core/site.h"
-#include "services/core/site_service.h"
 
 #include <QDate>
 #include <QWidget>
@@ -16,6 +15,8 @@ class QPushButton;
 class QStackedWidget;
 
 namespace veltaro {
+
+struct SiteSaveArgs;
 
 // The site form: a new site ("새 현장 등록") or an existing one ("현장 수정").
 class SiteWriteScreen : public QWidget {

@@ -4,6 +4,7 @@
 #include "desktop/widgets/core/side_sheet.h"
 #include "platform/http/http_types.h"
 #include "services/core/auth_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "support/stored_rows.h"
 #include "theme/app_theme.h"

@@ -5,6 +5,7 @@
 #include "models/archive/calendar_doc.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"

@@ -7,6 +7,7 @@
 #include "platform/http/http_types.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/doc_folder_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"

@@ -5,6 +5,7 @@
 #include "desktop/screens/archive/site_file_write_screen.h"
 #include "platform/http/http_types.h"
 #include "services/archive/site_file_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"

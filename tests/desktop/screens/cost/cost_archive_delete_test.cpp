@@ -5,6 +5,7 @@
 #include "models/core/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/cost/cost_statement_services.h"
 #include "support/dialogs.h"

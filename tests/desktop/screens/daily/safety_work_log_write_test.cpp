@@ -4,6 +4,7 @@
 #include "desktop/widgets/daily/edit_grid.h"
 #include "models/tbm/tbm.h"
 #include "platform/http/http_types.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/tbm/tbm_service.h"

@@ -15,6 +15,7 @@
 #include "platform/speech/tbm_tts.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/risk_assessment_service.h"

@@ -8,6 +8,7 @@
 #include "models/archive/document_archive_row.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/risk/ra_regular_pdf.h"
 #include "services/risk/risk_assessment_service.h"

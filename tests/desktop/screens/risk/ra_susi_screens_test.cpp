@@ -10,6 +10,7 @@
 #include "platform/http/http_types.h"
 #include "platform/system/print_service.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/tbm_service.h"

@@ -9,7 +9,6 @@
 #include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/site_service.h"
 #include "services/tbm/tbm_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
@@ -18,6 +17,7 @@
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
+#include "support/sample_sites.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -45,7 +45,7 @@ struct RaTbmTabTest : ::testing::Test {
     {
         test::pinTickingClock(QDateTime(QDate(2025, 3, 7), QTime(9, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+        site = test::SampleSites::addSite(QStringLiteral("한빛 신축공사"));
     }
     ~RaTbmTabTest() override { test::unpinClock(); }
 

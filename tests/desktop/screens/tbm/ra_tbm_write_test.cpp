@@ -9,7 +9,6 @@
 #include "platform/http/http_client.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/site_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/ra_tbm_pdf.h"
 #include "services/tbm/tbm_service.h"
@@ -18,6 +17,7 @@
 #include "support/fake_print_service.h"
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
+#include "support/sample_sites.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"
 #include "widgets/growing_text_edit.h"
@@ -60,7 +60,7 @@ struct RaTbmWriteTest : ::testing::Test {
         test::pinTickingClock(QDateTime(QDate(2025, 3, 7), QTime(9, 0)));
         TbmTts::setEngineFactory([] { return std::make_unique<SilentSpeech>(); });
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+        site = test::SampleSites::addSite(QStringLiteral("한빛 신축공사"));
         window.resize(1440, 900);
     }
     ~RaTbmWriteTest() override

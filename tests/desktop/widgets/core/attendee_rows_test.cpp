@@ -7,12 +7,12 @@
 #include "models/tbm/tbm.h"
 #include "platform/http/http_client.h"
 #include "platform/speech/tbm_tts.h"
-#include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/fake_http_transport.h"
 #include "support/image_bytes.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
+#include "support/sample_sites.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -86,7 +86,7 @@ struct AttendeeTableTest : ::testing::Test {
     AttendeeTableTest()
     {
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+        site = test::SampleSites::addSite(QStringLiteral("한빛 신축공사"));
         TbmTts::setEngineFactory([this] { return std::make_unique<SpokenLog>(said, saidMutex); });
         window.resize(900, 700);
         table = new AttendeeTable({.siteId = site.id}, &window);

@@ -8,6 +8,7 @@
 // open with the migrations' DDL read again (its schema cache removed first).
 #include "platform/embedded/embedded_project.h"
 #include "platform/embedded/schema_cache.h"
+#include "platform/http/http_types.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>

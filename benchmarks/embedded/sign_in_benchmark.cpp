@@ -3,6 +3,7 @@
 // password cost; their ratio should stay near 1.
 #include "platform/clock/clock.h"
 #include "platform/embedded/embedded_project.h"
+#include "platform/http/http_types.h"
 
 #include <benchmark/benchmark.h>
 

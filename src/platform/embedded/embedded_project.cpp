@@ -10,6 +10,7 @@
 #include "platform/embedded/schema_cache.h"
 #include "platform/embedded/sqlite_db.h"
 #include "platform/embedded/value_codec.h"
+#include "platform/http/http_types.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/embedded/password_cost.h"
-#include "platform/http/http_types.h"
+#include "platform/http/http_transport.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace veltaro::embedded {

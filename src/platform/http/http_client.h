@@ -1,10 +1,15 @@
 #pragma once
 
-#include "platform/http/http_types.h"
+#include <QString>
+#include <QUrl>
 
 #include <memory>
 
 namespace veltaro {
+
+struct HttpRequest;
+struct HttpResponse;
+class HttpTransport;
 
 // The one way the program speaks HTTP. Requests to an origin registered
 // in-process (the embedded project) go straight to its transport with no

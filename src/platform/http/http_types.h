@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QUrl>
 
+#include "platform/http/http_transport.h"
 #include "platform/http/network_failure.h"
 
 #include <stdexcept>
@@ -58,14 +59,6 @@ public:
 
 private:
     NetworkFailure failure_ = NetworkFailure::other;
-};
-
-// Anything that answers HTTP requests: the network, or the embedded project in-process.
-class HttpTransport {
-public:
-    virtual ~HttpTransport() = default;
-    // Throws NetworkError when no answer was had; an HTTP error status is an answer.
-    virtual HttpResponse send(const HttpRequest& request) = 0;
 };
 
 } // namespace veltaro

@@ -1,6 +1,7 @@
 #include "platform/http/image_fetch.h"
 
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "platform/image/scaled_image.h"
 
 #include <QUrl>

@@ -7,6 +7,7 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/iso_offset.h"
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/archive_rebuild.h"

@@ -4,6 +4,7 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/iso_offset.h"
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"
 #include "services/archive/document_archive_service.h"

@@ -3,6 +3,7 @@
 #include "models/cost/cost_money.h"
 #include "platform/async/async.h"
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "platform/image/scaled_image.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "platform/system/file_names.h"

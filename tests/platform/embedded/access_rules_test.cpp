@@ -1,6 +1,7 @@
 #include "embedded_fixture.h"
 
 #include "platform/embedded/access_policy.h"
+#include "platform/http/http_types.h"
 #include "support/access_cases.h"
 
 #include <iostream>

@@ -2,6 +2,7 @@
 
 #include "platform/embedded/jwt.h"
 #include "platform/embedded/sign_in_throttle.h"
+#include "platform/http/http_types.h"
 #include "support/pinned_clock.h"
 
 #include <QFile>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/embedded/embedded_project.h"
+#include "platform/http/http_types.h"
 #include "support/locked_database.h"
 #include "support/temp_dir.h"
 

@@ -2,6 +2,7 @@
 #include "platform/embedded/rest_engine.h"
 #include "platform/embedded/sqlite_db.h"
 #include "embedded_fixture.h"
+#include "platform/http/http_types.h"
 
 #include <sqlite3.h>
 

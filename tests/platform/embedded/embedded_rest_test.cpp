@@ -1,6 +1,7 @@
 #include "embedded_fixture.h"
 
 #include "platform/embedded/rest_query.h"
+#include "platform/http/http_types.h"
 
 #include <QFile>
 #include <QUrl>

@@ -1,6 +1,7 @@
 #include "embedded_fixture.h"
 
 #include "platform/embedded/embedded_storage.h"
+#include "platform/http/http_types.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -8,6 +8,7 @@
 #include "platform/backend/storage_client.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

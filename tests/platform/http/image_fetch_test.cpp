@@ -1,4 +1,5 @@
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "platform/http/image_fetch.h"
 #include "support/fake_http_transport.h"
 #include "support/image_bytes.h"

@@ -2,6 +2,7 @@
 
 #include "models/archive/document_archive_row.h"
 #include "platform/embedded/embedded_project.h"
+#include "platform/http/http_types.h"
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"

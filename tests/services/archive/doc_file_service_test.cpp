@@ -2,6 +2,7 @@
 
 #include "models/core/site.h"
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/doc_folder_service.h"
 #include "services/core/row_writes.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "models/archive/document_archive_row.h"
+#include "platform/http/http_types.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"

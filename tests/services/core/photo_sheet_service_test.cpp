@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/embedded/embedded_project.h"
+#include "platform/http/http_types.h"
 #include "services/core/photo_sheet_service.h"
 #include "support/pinned_clock.h"
 #include "support/sample_sites.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/embedded/embedded_project.h"
+#include "platform/http/http_types.h"
 #include "services/core/row_writes.h"
 #include "support/embedded_backend.h"
 #include "support/stored_rows.h"

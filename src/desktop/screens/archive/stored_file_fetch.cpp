@@ -1,6 +1,7 @@
 #include "desktop/screens/archive/stored_file_fetch.h"
 
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 
 #include <QUrl>
 

@@ -13,6 +13,7 @@
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "platform/http/image_fetch.h"
 #include "platform/image/scaled_image.h"
 #include "platform/pdf/pdf_rasterizer.h"

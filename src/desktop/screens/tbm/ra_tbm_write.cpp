@@ -14,6 +14,7 @@
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "platform/system/print_service.h"
 #include "services/core/ensure_id.h"
 #include "services/tbm/ra_tbm_pdf.h"

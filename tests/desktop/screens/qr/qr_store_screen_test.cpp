@@ -2,6 +2,7 @@
 #include "platform/embedded/embedded_project.h"
 #include "platform/embedded/sqlite_db.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
+#include "platform/http/http_types.h"
 #include "support/stored_rows.h"
 #include "theme/app_colors.h"
 #include "services/qr/qr_submission_pdf.h"

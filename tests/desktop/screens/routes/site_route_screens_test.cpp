@@ -1,6 +1,7 @@
 #include "desktop/screens/routes/site_route_editor.h"
 #include "desktop/screens/routes/site_route_tab.h"
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "services/core/site_save_args.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"

@@ -7,6 +7,7 @@
 #include "models/archive/document_archive_row.h"
 #include "models/core/site.h"
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/archive/document_archive_service.h"
 #include "services/risk/risk_assessment_service.h"

@@ -6,6 +6,7 @@
 #include "models/tbm/safety_council.h"
 #include "models/tbm/tbm.h"
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "platform/speech/tbm_tts.h"
 #include "support/embedded_backend.h"
 #include "support/fake_http_transport.h"

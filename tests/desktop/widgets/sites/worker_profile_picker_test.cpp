@@ -1,5 +1,6 @@
 #include "desktop/widgets/sites/worker_profile_picker.h"
 #include "platform/http/http_client.h"
+#include "platform/http/http_types.h"
 #include "platform/http/image_fetch.h"
 #include "support/stored_rows.h"
 #include "widgets/toast.h"

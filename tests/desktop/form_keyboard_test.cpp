@@ -209,8 +209,9 @@ TEST(FormKeyboardDialogs, FocusTheFieldConfirmOnEnterAndCancelOnEsc)
                     shown->reject();   // the key did nothing: end the dialog all the same
             });
             const bool confirmed = dialog.ask();
-            if (dialog.hasField)
+            if (dialog.hasField) {
                 EXPECT_EQ(focused, QStringLiteral("QLineEdit"));
+            }
             EXPECT_EQ(confirmed, key == Qt::Key_Return) << (key == Qt::Key_Return ? "Enter" : "Esc");
         }
     }

@@ -268,8 +268,9 @@ TEST_F(ImageIntake, EveryPickerTakesShowsAndPrintsWhatCamerasAndScannersMakeAndR
                 continue;
             }
             ASSERT_TRUE(outcome.stored.has_value()) << outcome.refusal.toStdString();
-            if (outcome.stored != QByteArray("stored"))
+            if (outcome.stored != QByteArray("stored")) {
                 EXPECT_TRUE(*outcome.stored == f.bytes) << "kept as picked";
+            }
             if (outcome.shown)
                 expectShowsAsTaken(*outcome.shown, f.taken, "on screen");
             if (outcome.printed)

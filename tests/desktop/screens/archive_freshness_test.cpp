@@ -807,8 +807,9 @@ TEST_P(ArchiveFreshness, AChildChangedOnItsScreenIsArchivedAgain)
         return;
     QThreadPool::globalInstance()->waitForDone(30000);
     const QString now = printed(c, id);
-    if (!c.gone.isEmpty())
+    if (!c.gone.isEmpty()) {
         EXPECT_FALSE(now.contains(c.gone)) << now.toStdString();
+    }
     EXPECT_TRUE(now.contains(c.added)) << now.toStdString();
     EXPECT_EQ(test::tableRows(QStringLiteral("document_archive")).size(), 1) << "one entry per document";
 }

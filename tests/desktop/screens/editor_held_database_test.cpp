@@ -134,8 +134,9 @@ TEST_P(EditorHeldDatabase, EveryWriteSaysSoOnABarThatStaysAndKeepsTheForm)
         EXPECT_TRUE(toast->findChild<QPushButton*>(QStringLiteral("toastClose")))
             << "a failure stays until it is closed: " << toast->text().toStdString();
         EXPECT_FALSE(editor->hasLeft()) << "a failed " << label.toStdString() << " stays in the editor";
-        if (field)
+        if (field) {
             EXPECT_EQ(field->text(), kTyped);
+        }
     }
     if (nothingToWriteWhenOpened().contains(GetParam().name))
         EXPECT_EQ(writes, 0) << "writes now: take it off the list";

@@ -319,8 +319,9 @@ TEST_F(NoticeBoard, TheImportanceListShowsItsThreeChoicesWithoutScrolling)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("일반"), QStringLiteral("중요"), QStringLiteral("긴급")}));
     EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
     for (QWidget* part : popup->findChildren<QWidget*>())
-        if (QByteArray(part->metaObject()->className()) == "QComboBoxPrivateScroller")
+        if (QByteArray(part->metaObject()->className()) == "QComboBoxPrivateScroller") {
             EXPECT_FALSE(part->isVisible()) << "a scroll arrow is shown";
+        }
     test::saveShot(popup, "notice_importance_list.png");
     box->hidePopup();
 }

@@ -381,8 +381,9 @@ TEST_F(QrBoardFilesTest, DialogImageAndSheetCarryOneAddressUntilTheTokenIsReplac
     QFile::remove(png);
     screen->button("이미지 다운로드")->click();
     ASSERT_TRUE(test::waitUntil([&] { return QImage(png).size() == QSize(720, 720); }));
-    if (zbar)
+    if (zbar) {
         EXPECT_EQ(scan(png), qrPageUrl("board", site.id, *QrTokenService::getToken(site.id, "board")));
+    }
     EXPECT_EQ(QrCodeScreen::pngFileName("", "공통형"), "공통형QR.png");
 }
 

@@ -360,8 +360,9 @@ TEST_F(SiteScreensTest, ScreenshotsOfTheSiteListFormAndApprovalDialog)
     QStringList names;
     for (int i = 0; i < cards.size(); ++i) {
         EXPECT_TRUE(wholeIn(cards[i], &list)) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(cards[i - 1]->mapTo(&list, QPoint(0, cards[i - 1]->height())).y(), cards[i]->mapTo(&list, QPoint(0, 0)).y());
+        }
         auto* name = cards[i]->findChild<QLabel*>(QStringLiteral("siteName"));
         names << name->text();
         EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width()) << name->text().toStdString();

@@ -339,8 +339,9 @@ TEST_F(WorkPermitWriteTest, ACopyTakesTheEarlierPermitOverAndSendsNoDateItLacks)
     EXPECT_EQ(archived(bare.id).value("title").toString(), "작업허가서");
     EXPECT_EQ(archived(bare.id).value("work_date").toString(), "2026-03-05");
     for (const WorkPermitLog& l : WorkPermitService::listLogs(site.id))
-        if (l.id == bare.id)
+        if (l.id == bare.id) {
             EXPECT_EQ(l.writeDate, QDate(2026, 2, 1)) << "an unset date is not sent";
+        }
 }
 
 TEST_F(WorkPermitWriteTest, CopyingWithoutEarlierPermitsOrAfterAFailedListSaysSo)

@@ -370,8 +370,9 @@ TEST_F(WorkPlanWriteTest, ACopyFailingPartWayLeavesNoHalfCopyAndSucceedsOnRetry)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(live, expected);
         EXPECT_EQ(editor->docId(), own) << "no plan made for the failed copy is kept";
-        if (own)
+        if (own) {
             EXPECT_TRUE(PhotoSheetService::list("work_plan", *own).isEmpty());
+        }
         EXPECT_EQ(test::tableRows("document_archive").size(), 0);
 
         sample.backend.refuseWhen({});

@@ -114,9 +114,11 @@ TEST(PlainTextLabels, StoredTextReadsBackVerbatimOnEveryScreen)
             const bool found = std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) { return t.contains(text); });
             EXPECT_TRUE(found) << text.toStdString() << " among " << texts.join(QStringLiteral(" ‖ ")).toStdString();
         }
-        for (QLabel* label : page->findChildren<QLabel*>())
-            if (label->textFormat() != Qt::RichText)
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (label->textFormat() != Qt::RichText) {
                 EXPECT_EQ(shown(label), label->text()) << label->text().toStdString();
+            }
+        }
     }
 }
 

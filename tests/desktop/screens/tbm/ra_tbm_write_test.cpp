@@ -190,7 +190,11 @@ TEST_F(RaTbmWriteTest, LeavingDuringASaveStillStoresEveryChildList)
     editor->backButton()->click();
     EXPECT_EQ(closed, 1);
     gate->release();
-    ASSERT_TRUE(waitUntil([&] { return rows(TbmAttendee::table, "tbm_log_id", log.id).size() == 1; }, 15000));
+    // The three lists are written at once: the attendees may be stored before the pairs.
+    ASSERT_TRUE(waitUntil([&] {
+        return rows(TbmAttendee::table, "tbm_log_id", log.id).size() == 1
+               && rows(TbmPair::table, "tbm_log_id", log.id).size() == 1;
+    }, 15000));
     EXPECT_EQ(column(rows(TbmPair::table, "tbm_log_id", log.id), "cause"), QStringList{"추락"});
 }
 

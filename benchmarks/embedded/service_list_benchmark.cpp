@@ -6,6 +6,7 @@
 // Run: build/benchmarks/embedded/veltaro_service_list_benchmark
 //      (--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true on a busy machine)
 #include "models/core/site.h"
+#include "models/risk/risk_assessment.h"
 #include "platform/embedded/embedded_project.h"
 #include "ratio_reporter.h"
 #include "services/core/photo_sheet_service.h"

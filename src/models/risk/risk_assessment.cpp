@@ -1,5 +1,9 @@
 #include "models/risk/risk_assessment.h"
 
+#include "models/risk/ra_grade.h"
+#include "models/risk/ra_library_item.h"
+#include "models/risk/ra_line_items.h"
+
 #include "models/core/child_row.h"
 #include "models/core/json_fields.h"
 
@@ -36,6 +40,11 @@ QString RaGrade::level(int frequency, int severity)
     if (product >= 3)
         return medium;
     return low;
+}
+
+QString RaLineFields::level() const
+{
+    return RaGrade::level(frequency, severity);
 }
 
 RaInitial RaInitial::fromMap(const QJsonObject& row)
@@ -151,6 +160,11 @@ RaLibraryItem RaLibraryItem::fromMap(const QJsonObject& row)
     item.workerOpinion = json::flag(row, "worker_opinion");
     item.createdBy = json::optText(row, "created_by");
     return item;
+}
+
+QString RaLibraryItem::level() const
+{
+    return RaGrade::level(frequency, severity);
 }
 
 QJsonObject RaLibraryItem::toInsert() const

@@ -2,6 +2,8 @@
 
 #include "constants/workplan/work_permit_type.h"
 #include "models/core/json_fields.h"
+#include "models/risk/ra_grade.h"
+#include "models/risk/ra_line_items.h"
 
 #include <QJsonArray>
 

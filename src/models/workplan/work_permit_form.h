@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/risk/risk_assessment.h"
 #include "models/workplan/sign_record.h"
 #include "models/workplan/work_permit.h"
 
@@ -14,6 +13,8 @@
 #include <optional>
 
 namespace veltaro {
+
+struct RaSusiItem;
 
 // One risk line of the permit form; the tick lives only on the form.
 struct PermitRiskRow {

@@ -1,5 +1,6 @@
 #include "services/cost/action_report_service.h"
 
+#include "models/risk/ra_library_item.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/iso_offset.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/cost/hazard_report.h"
-#include "models/risk/risk_assessment.h"
 
 #include <QDate>
 #include <QList>
@@ -10,6 +9,8 @@
 #include <optional>
 
 namespace veltaro {
+
+struct RaLibraryItem;
 
 // The action reports: hazards the worker app reported with an uploaded confirmation PDF.
 // The worker app writes them; this program lists them by month, deletes them and registers

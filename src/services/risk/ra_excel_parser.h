@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/risk/risk_assessment.h"
+#include "models/risk/ra_library_item.h"
 
 #include <QByteArray>
 #include <QJsonObject>

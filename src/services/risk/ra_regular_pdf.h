@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/risk/ra_line_items.h"
 #include "models/risk/risk_assessment.h"
 #include "services/risk/ra_sheet_pdf.h"
 

@@ -1,5 +1,8 @@
 #include "services/risk/risk_assessment_service.h"
 
+#include "models/risk/ra_library_item.h"
+#include "models/risk/ra_line_items.h"
+#include "models/risk/risk_assessment.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/postgrest_filter.h"
 #include "platform/backend/storage_client.h"
@@ -11,6 +14,7 @@
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/archive/archive_background.h"
+#include "services/risk/ra_excel_parser.h"
 #include "services/risk/ra_regular_pdf.h"
 #include "services/risk/ra_susi_pdf.h"
 
@@ -61,7 +65,21 @@ bool signedInAsAdmin()
 
 } // namespace
 
+const QString& RiskAssessmentService::regularItemsTable = RaRegularItem::table;
+const QString& RiskAssessmentService::susiItemsTable = RaSusiItem::table;
+
 RevisionCounter& RiskAssessmentService::revision() { return RevisionCounter::shared<RiskAssessmentService>(); }
+
+RaInitialParseResult RiskAssessmentService::parseInitialExcel(const QByteArray& bytes,
+                                                              const std::optional<QString>& siteId)
+{
+    return RaExcelParser::parseInitial(bytes, siteId);
+}
+
+RaExcelParseResult RiskAssessmentService::parseLibraryExcel(const QByteArray& bytes)
+{
+    return RaExcelParser::parseLibrary(bytes);
+}
 
 QList<RaInitial> RiskAssessmentService::listInitial(const std::optional<QString>& siteId)
 {

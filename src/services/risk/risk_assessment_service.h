@@ -1,8 +1,5 @@
 #pragma once
 
-#include "models/risk/risk_assessment.h"
-#include "services/risk/ra_excel_parser.h"
-
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -14,6 +11,15 @@ namespace veltaro {
 
 class EnsureId;
 class RevisionCounter;
+struct RaExcelParseResult;
+struct RaInitial;
+struct RaInitialParseResult;
+struct RaLibraryItem;
+struct RaRegular;
+struct RaRegularItem;
+struct RaSusi;
+struct RaSusiItem;
+struct RaWorkType;
 
 // Risk-assessment headers, lines, initial assessments and the hazard library. Blocking
 // and thread-safe: screens run these through runAsync. Backend failures are thrown.
@@ -22,9 +28,9 @@ class RiskAssessmentService {
 public:
     static inline const QString initialTable = QStringLiteral("ra_initial");
     static inline const QString regularTable = QStringLiteral("ra_regular");
-    static inline const QString& regularItemsTable = RaRegularItem::table;
+    static const QString& regularItemsTable;  // RaRegularItem::table
     static inline const QString susiTable = QStringLiteral("ra_susi");
-    static inline const QString& susiItemsTable = RaSusiItem::table;
+    static const QString& susiItemsTable;  // RaSusiItem::table
     static inline const QString libraryTable = QStringLiteral("ra_library");
     static inline const QString workTypesTable = QStringLiteral("ra_work_types");
     static inline const QString initialBucket = QStringLiteral("ra-initial-files");
@@ -84,11 +90,9 @@ public:
     static void updateLibraryItem(const QString& id, const QJsonObject& changes);
     static void softDeleteLibrary(const QString& id);
 
-    static RaInitialParseResult parseInitialExcel(const QByteArray& bytes, const std::optional<QString>& siteId)
-    {
-        return RaExcelParser::parseInitial(bytes, siteId);
-    }
-    static RaExcelParseResult parseLibraryExcel(const QByteArray& bytes) { return RaExcelParser::parseLibrary(bytes); }
+    // RaExcelParser's two readers.
+    static RaInitialParseResult parseInitialExcel(const QByteArray& bytes, const std::optional<QString>& siteId);
+    static RaExcelParseResult parseLibraryExcel(const QByteArray& bytes);
 
     // A site's work types (every site's without one), by name as the backend sorts text.
     static QList<RaWorkType> listWorkTypes(const std::optional<QString>& siteId = std::nullopt);

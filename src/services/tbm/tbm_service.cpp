@@ -1,5 +1,7 @@
 #include "services/tbm/tbm_service.h"
 
+#include "models/risk/ra_line_items.h"
+#include "models/risk/risk_assessment.h"
 #include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "services/archive/archive_background.h"

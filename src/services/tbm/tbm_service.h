@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/risk/risk_assessment.h"
 #include "models/tbm/tbm.h"
 
 #include <QJsonObject>
@@ -13,6 +12,7 @@ namespace veltaro {
 
 class EnsureId;
 class RevisionCounter;
+struct RaSusiItem;
 
 // A stored log's child rows, each list by sort_order.
 struct TbmChildren {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "models/core/json_fields.h"
+#include "models/risk/ra_grade.h"
+#include "models/risk/ra_library_item.h"
+#include "models/risk/ra_line_items.h"
 #include "models/risk/risk_assessment.h"
 
 #include <QJsonArray>

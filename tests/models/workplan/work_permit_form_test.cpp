@@ -1,4 +1,5 @@
 #include "constants/workplan/work_permit_type.h"
+#include "models/risk/ra_line_items.h"
 #include "models/workplan/work_permit_form.h"
 
 #include <gtest/gtest.h>

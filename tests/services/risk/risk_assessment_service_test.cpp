@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "models/core/site.h"
+#include "models/risk/ra_library_item.h"
+#include "models/risk/ra_line_items.h"
+#include "models/risk/risk_assessment.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/row_writes.h"
+#include "services/risk/ra_excel_parser.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/embedded_backend.h"

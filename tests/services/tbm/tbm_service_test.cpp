@@ -1,6 +1,8 @@
 #include "services/tbm/tbm_service.h"
 
 #include "models/core/site.h"
+#include "models/risk/ra_line_items.h"
+#include "models/risk/risk_assessment.h"
 #include "platform/http/http_types.h"
 #include "services/core/site_save_args.h"
 #include "services/risk/risk_assessment_service.h"

@@ -1,7 +1,7 @@
 #include "desktop/screens/cost/action_report_screen.h"
 
 #include "desktop/widgets/core/doc_list_kit.h"
-#include "models/risk/risk_assessment.h"
+#include "models/risk/ra_library_item.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/system/system_services.h"

@@ -3,6 +3,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
+#include "models/risk/ra_grade.h"
 #include "platform/async/async.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/widgets/risk/ra_kit.h"
-#include "models/risk/risk_assessment.h"
+#include "models/risk/ra_library_item.h"
 #include "services/risk/ra_excel_parser.h"
 
 #include <QDialog>

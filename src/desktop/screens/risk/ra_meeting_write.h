@@ -2,7 +2,6 @@
 
 #include "desktop/widgets/core/doc_editor.h"
 #include "models/risk/ra_meeting.h"
-#include "models/risk/risk_assessment.h"
 
 #include <QDate>
 #include <QList>
@@ -19,6 +18,7 @@ namespace veltaro {
 class AttendeeTable;
 class ShcPageNav;
 class RaMeetingHazardLine;
+struct RaLibraryItem;
 struct DocCopyEntry;
 
 // The risk-assessment meeting editor: the form (meeting data, hazards and measures, content,

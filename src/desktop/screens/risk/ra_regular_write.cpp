@@ -5,6 +5,7 @@
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "models/core/site.h"
+#include "models/risk/ra_grade.h"
 #include "platform/clock/clock.h"
 #include "services/core/ensure_id.h"
 #include "services/risk/risk_assessment_service.h"

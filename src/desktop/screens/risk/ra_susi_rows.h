@@ -1,7 +1,6 @@
 #pragma once
 
 #include "desktop/widgets/risk/ra_kit.h"
-#include "models/risk/risk_assessment.h"
 
 #include <QFrame>
 #include <QList>
@@ -19,6 +18,8 @@ namespace veltaro {
 
 class RaGrowingText;
 class RaScoreChoice;
+struct RaLibraryItem;
+struct RaSusiItem;
 
 // One line of an ad-hoc assessment as the editor holds it. Owner, checker and worker opinion
 // have no cell: they come with copied lines and library entries and are stored unchanged.

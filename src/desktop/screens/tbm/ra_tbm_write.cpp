@@ -11,6 +11,7 @@
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "models/core/photo_sheet_item.h"
 #include "models/core/site.h"
+#include "models/risk/ra_line_items.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"

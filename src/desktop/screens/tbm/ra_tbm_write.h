@@ -1,7 +1,6 @@
 #pragma once
 
 #include "desktop/widgets/core/doc_editor.h"
-#include "models/risk/risk_assessment.h"
 #include "models/tbm/tbm.h"
 #include "services/tbm/tbm_service.h"
 
@@ -26,6 +25,7 @@ class GrowingTextEdit;
 class HeaderFold;
 class ShcPageNav;
 class SignatureCell;
+struct RaSusiItem;
 struct Site;
 
 // The TBM log editor ("TBM 일지 작성"), laid out like the paper form, with the log's photo

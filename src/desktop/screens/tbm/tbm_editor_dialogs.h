@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/risk/risk_assessment.h"
 #include "models/tbm/tbm.h"
 
 #include <QDate>

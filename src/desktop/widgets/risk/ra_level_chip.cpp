@@ -1,6 +1,6 @@
 #include "desktop/widgets/risk/ra_level_chip.h"
 
-#include "models/risk/risk_assessment.h"
+#include "models/risk/ra_grade.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/risk/risk_assessment.h"
+#include "models/risk/ra_line_items.h"
 
 #include <QDialog>
 #include <QList>

@@ -6,6 +6,7 @@
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "models/archive/document_archive_row.h"
 #include "models/core/site.h"
+#include "models/risk/risk_assessment.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "platform/speech/tbm_tts.h"

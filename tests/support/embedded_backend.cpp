@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
+#include "platform/http/http_transport.h"
 #include "platform/http/http_types.h"
 #include "services/core/auth_service.h"
 #include "support/request_waves.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/http/http_transport.h"
 #include "platform/http/http_types.h"
 
 #include <QList>

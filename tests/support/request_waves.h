@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async/together.h"
+#include "platform/http/http_transport.h"
 #include "platform/http/http_types.h"
 
 #include <QList>

@@ -1,5 +1,8 @@
 #include "loopback_server.h"
 
+#include "platform/http/http_transport.h"
+#include "platform/http/http_types.h"
+
 #include <QTcpSocket>
 
 namespace veltaro::admin {

@@ -1,12 +1,16 @@
 #pragma once
 
-#include "platform/http/http_types.h"
-
 #include <QHash>
 #include <QObject>
 #include <QTcpServer>
 
 class QTcpSocket;
+
+namespace veltaro {
+class HttpTransport;
+struct HttpRequest;
+struct HttpResponse;
+} // namespace veltaro
 
 namespace veltaro::admin {
 

@@ -5,6 +5,7 @@
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/functions_client.h"
 #include "platform/backend/storage_client.h"
+#include "platform/http/http_types.h"
 
 #include <QJsonDocument>
 

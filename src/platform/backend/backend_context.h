@@ -2,11 +2,15 @@
 
 #include "platform/backend/auth_client.h"
 #include "platform/backend/backend_endpoint.h"
-#include "platform/http/http_types.h"
+
+#include <QString>
 
 #include <memory>
 
 namespace veltaro {
+
+struct HttpRequest;
+struct HttpResponse;
 
 // What the REST, storage and functions parts of one client share: the endpoint
 // and the signed-in user whose token authorises their requests.
@@ -22,11 +26,7 @@ public:
 
     // Sends with the user's access token (refreshed first when due), or with the
     // public key when nobody is signed in.
-    HttpResponse sendAuthorized(HttpRequest request)
-    {
-        BackendEndpoint::authorize(request, auth_.accessToken().value_or(endpoint_->anonKey()));
-        return endpoint_->send(request);
-    }
+    HttpResponse sendAuthorized(HttpRequest request);
 
 private:
     std::shared_ptr<BackendEndpoint> endpoint_;

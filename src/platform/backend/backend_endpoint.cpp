@@ -1,5 +1,6 @@
 #include "platform/backend/backend_endpoint.h"
 
+#include "platform/http/http_transport.h"
 #include "platform/http/http_types.h"
 
 #include <stdexcept>

@@ -3,6 +3,7 @@
 #include "platform/backend/backend_context.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/postgrest_filter.h"
+#include "platform/http/http_types.h"
 #include "platform/http/url_search_params.h"
 
 #include <QJsonDocument>

@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend_context.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/http/http_types.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

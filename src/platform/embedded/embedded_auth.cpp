@@ -4,6 +4,7 @@
 #include "platform/embedded/rest_engine.h"
 #include "platform/embedded/jwt.h"
 #include "platform/embedded/value_codec.h"
+#include "platform/http/http_types.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

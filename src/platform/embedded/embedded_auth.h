@@ -3,7 +3,6 @@
 #include "platform/embedded/password_cost.h"
 #include "platform/embedded/sign_in_throttle.h"
 #include "platform/embedded/sqlite_db.h"
-#include "platform/http/http_types.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -11,6 +10,11 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+
+namespace veltaro {
+struct HttpRequest;
+struct HttpResponse;
+} // namespace veltaro
 
 namespace veltaro::embedded {
 

@@ -5,6 +5,7 @@
 #include "platform/embedded/owner_only.h"
 #include "platform/embedded/rest_engine.h"
 #include "platform/embedded/value_codec.h"
+#include "platform/http/http_types.h"
 
 #include <QDebug>
 #include <QDir>

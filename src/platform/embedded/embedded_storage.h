@@ -7,12 +7,16 @@
 #include "platform/embedded/embedded_auth.h"
 #include "platform/embedded/schema.h"
 #include "platform/embedded/sqlite_db.h"
-#include "platform/http/http_types.h"
 
 #include <QString>
 #include <QTemporaryFile>
 
 #include <memory>
+
+namespace veltaro {
+struct HttpRequest;
+struct HttpResponse;
+} // namespace veltaro
 
 namespace veltaro::embedded {
 

@@ -1,6 +1,7 @@
 #include "platform/embedded/rest_engine.h"
 
 #include "platform/embedded/value_codec.h"
+#include "platform/http/http_types.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>

@@ -5,12 +5,16 @@
 #include "platform/embedded/rest_query.h"
 #include "platform/embedded/schema.h"
 #include "platform/embedded/sqlite_db.h"
-#include "platform/http/http_types.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 #include <QVariantList>
+
+namespace veltaro {
+struct HttpRequest;
+struct HttpResponse;
+} // namespace veltaro
 
 namespace veltaro::embedded {
 

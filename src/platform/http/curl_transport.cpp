@@ -1,11 +1,14 @@
 #include "platform/http/curl_transport.h"
 
+#include "platform/http/http_types.h"
+#include "platform/http/network_error.h"
 #include "platform/lazy_library.h"
 
 #include <curl/curl.h>
 
 #include <QDebug>
 #include <QString>
+#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -349,6 +352,13 @@ bool CurlTransport::mayRedirect(const QUrl& from, const QUrl& to)
     const QString after = to.scheme().toLower();
     return isSupportedUrl(to) && (before == after || (before == QLatin1String("http") && after == QLatin1String("https")));
 }
+
+struct CurlTransport::Hop {
+    QUrl url;
+    QByteArray method;
+    HttpHeaders headers;
+    QByteArray body;
+};
 
 HttpResponse CurlTransport::send(const HttpRequest& request)
 {

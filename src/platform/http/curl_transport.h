@@ -1,8 +1,15 @@
 #pragma once
 
-#include "platform/http/http_types.h"
+#include "platform/http/http_transport.h"
+
+#include <QtGlobal>
+
+class QUrl;
 
 namespace veltaro {
+
+struct HttpRequest;
+struct HttpResponse;
 
 // HTTP and HTTPS over libcurl. TLS is always verified; any other scheme (file:, ftp:, ...)
 // is refused before anything is opened, and so is a header with a control character.
@@ -34,12 +41,7 @@ public:
     static qint64 connectionsOpened();
 
 private:
-    struct Hop {
-        QUrl url;
-        QByteArray method;
-        HttpHeaders headers;
-        QByteArray body;
-    };
+    struct Hop;  // one request of a chain of redirects
     HttpResponse sendHop(const Hop& hop, const HttpRequest& request, QUrl* location);
 
     Options options_;

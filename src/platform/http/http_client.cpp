@@ -1,6 +1,7 @@
 #include "platform/http/http_client.h"
 
 #include "platform/http/curl_transport.h"
+#include "platform/http/http_transport.h"
 #include "platform/http/http_types.h"
 
 #include <QHash>

@@ -3,12 +3,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QUrl>
-
-#include "platform/http/http_transport.h"
-#include "platform/http/network_failure.h"
-
-#include <stdexcept>
 
 namespace veltaro {
 
@@ -44,21 +40,6 @@ struct HttpResponse {
 
     QByteArray header(const QByteArray& name) const { return findHeader(headers, name); }
     bool ok() const { return status >= 200 && status < 300; }
-};
-
-// The request never reached an answer: refused scheme, DNS, TLS, timeout, too large. Its
-// text is the short Korean sentence of network_failure.h; the address and the network library's
-// own words go to the log.
-class NetworkError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-    explicit NetworkError(NetworkFailure failure)
-        : std::runtime_error(networkFailureText(failure).toStdString()), failure_(failure) {}
-
-    NetworkFailure failure() const { return failure_; }
-
-private:
-    NetworkFailure failure_ = NetworkFailure::other;
 };
 
 } // namespace veltaro

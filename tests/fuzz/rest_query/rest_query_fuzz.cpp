@@ -4,6 +4,7 @@
 #include "platform/embedded/access_policy.h"
 #include "platform/embedded/ddl_parser.h"
 #include "platform/embedded/rest_engine.h"
+#include "platform/http/http_types.h"
 
 #include <QDir>
 #include <QFile>

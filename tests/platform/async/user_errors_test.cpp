@@ -1,5 +1,6 @@
 #include "platform/backend/backend_errors.h"
 #include "platform/http/curl_transport.h"
+#include "platform/http/http_types.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/async/user_errors.h"
 #include "platform/http/network_failure.h"

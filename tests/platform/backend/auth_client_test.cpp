@@ -2,6 +2,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/clock/clock.h"
+#include "platform/http/network_error.h"
 #include "support/fake_http_transport.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"

@@ -1,6 +1,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/postgrest_filter.h"
+#include "platform/http/network_error.h"
 #include "support/fake_backend_client.h"
 #include "support/fake_http_transport.h"
 

@@ -1,4 +1,6 @@
 #include "platform/http/curl_transport.h"
+#include "platform/http/http_types.h"
+#include "platform/http/network_error.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
+#include "platform/http/network_error.h"
 #include "platform/http/image_fetch.h"
 #include "platform/http/url_search_params.h"
 #include "support/fake_http_transport.h"

@@ -1,6 +1,7 @@
 #include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
+#include "platform/http/http_transport.h"
 #include "platform/http/http_types.h"
 #include "services/core/auth_service.h"
 #include "platform/embedded/embedded_project.h"

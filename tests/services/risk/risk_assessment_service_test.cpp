@@ -6,6 +6,7 @@
 #include "models/risk/risk_assessment.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
+#include "platform/http/http_transport.h"
 #include "platform/http/http_types.h"
 #include "services/core/row_writes.h"
 #include "services/risk/ra_excel_parser.h"

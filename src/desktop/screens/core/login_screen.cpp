@@ -3,7 +3,7 @@
 #include "desktop/desktop_router.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_errors.h"
-#include "platform/http/http_types.h"
+#include "platform/http/network_error.h"
 #include "services/core/auth_service.h"
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"

@@ -10,7 +10,6 @@
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/routes/zoom_percent_dialog.h"
 #include "platform/embedded/embedded_project.h"
-#include "platform/http/http_types.h"
 #include "services/core/auth_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"

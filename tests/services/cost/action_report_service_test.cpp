@@ -2,7 +2,6 @@
 
 #include "models/risk/ra_library_item.h"
 #include "platform/clock/iso_offset.h"
-#include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_registry.h"
 #include "services/archive/doc_source_delete.h"

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/http/http_types.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/core/auth_service.h"
 #include "services/core/row_writes.h"

@@ -1,6 +1,5 @@
 #include "services/daily/daily_check_service.h"
 
-#include "platform/http/http_types.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/ensure_id.h"
 #include "services/core/row_writes.h"

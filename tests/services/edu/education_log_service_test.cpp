@@ -1,5 +1,4 @@
 #include "models/core/json_fields.h"
-#include "platform/http/http_types.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/edu/education_log_photo_service.h"

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/http/http_types.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "support/sample_sites.h"

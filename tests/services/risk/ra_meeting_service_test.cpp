@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/http/http_types.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/risk/ra_meeting_service.h"

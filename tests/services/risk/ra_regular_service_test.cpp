@@ -3,7 +3,6 @@
 #include "models/core/site.h"
 #include "models/risk/ra_line_items.h"
 #include "models/risk/risk_assessment.h"
-#include "platform/http/http_types.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/embedded_backend.h"
 #include "support/sample_sites.h"

@@ -1,7 +1,6 @@
 #include "services/tbm/safety_council_service.h"
 
 #include "models/core/site.h"
-#include "platform/http/http_types.h"
 #include "safety_council_fixture.h"
 #include "services/core/site_save_args.h"
 

@@ -1,4 +1,3 @@
-#include "platform/http/http_types.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/revision_counter.h"

@@ -10,7 +10,6 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "desktop/screens/cost/cost_screen_fixture.h"
-#include "platform/http/http_types.h"
 #include "services/cost/cost_statement_services.h"
 #include "support/archived_pdf.h"
 #include "support/dialogs.h"

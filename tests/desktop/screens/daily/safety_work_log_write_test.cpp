@@ -3,7 +3,6 @@
 #include "desktop/screens/daily/safety_work_log_write_screen.h"
 #include "desktop/widgets/daily/edit_grid.h"
 #include "models/tbm/tbm.h"
-#include "platform/http/http_types.h"
 #include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/daily/safety_work_log_service.h"

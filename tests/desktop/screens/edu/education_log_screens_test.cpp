@@ -5,7 +5,6 @@
 #include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/widgets/core/output_section_dialog.h"
 #include "desktop/widgets/core/shc_page_nav.h"
-#include "platform/http/http_types.h"
 #include "services/core/site_service.h"
 #include "services/edu/education_log_service.h"
 #include "support/stored_rows.h"

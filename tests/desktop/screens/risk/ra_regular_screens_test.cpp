@@ -6,7 +6,6 @@
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "models/archive/document_archive_row.h"
-#include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_save_args.h"
 #include "services/core/site_service.h"

@@ -8,7 +8,6 @@
 #include "models/archive/document_archive_row.h"
 #include "models/core/site.h"
 #include "models/risk/ra_line_items.h"
-#include "platform/http/http_types.h"
 #include "platform/system/print_service.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_save_args.h"

@@ -4,7 +4,6 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/screens/workplan/work_permit_tab.h"
 #include "desktop/screens/workplan/work_plan_permit_tab.h"
-#include "platform/http/http_types.h"
 #include "services/workplan/work_permit_service.h"
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"

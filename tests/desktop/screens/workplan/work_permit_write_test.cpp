@@ -5,7 +5,6 @@
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/wp_form_kit.h"
 #include "models/risk/risk_assessment.h"
-#include "platform/http/http_types.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/workplan/work_permit_service.h"
 #include "support/dialogs.h"

@@ -2,7 +2,6 @@
 #include "desktop/screens/workplan/work_plan_write.h"
 #include "desktop/widgets/core/sign_slot.h"
 #include "models/sites/site_equipment.h"
-#include "platform/http/http_types.h"
 #include "services/routes/site_route_service.h"
 #include "services/workplan/work_plan_service.h"
 #include "support/dialogs.h"

@@ -3,7 +3,6 @@
 #include "desktop/widgets/core/doc_editor.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "models/core/site.h"
-#include "platform/http/http_types.h"
 #include "services/core/photo_sheet_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"

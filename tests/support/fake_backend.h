@@ -3,6 +3,7 @@
 #include "support/fake_http_transport.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrlQuery>
 
 #include <memory>

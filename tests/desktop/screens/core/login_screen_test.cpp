@@ -123,7 +123,8 @@ TEST(LoginScreen, FirstRunCreatesTheAdministratorAndSignsIn)
 
     field("setupPasswordAgain")->setText("long-enough");
     page.screen.findChild<QPushButton*>("setupButton")->click();
-    ASSERT_TRUE(test::waitUntil([&] { return AuthService::isLoggedIn(); }));
+    // The session is set before the profile is read: wait for both.
+    ASSERT_TRUE(test::waitUntil([&] { return AuthService::isLoggedIn() && AuthService::currentProfile(); }));
     EXPECT_EQ(AuthService::currentProfile()->role, UserRole::admin);
     FirstRunSetup::install({});
 }

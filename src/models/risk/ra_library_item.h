@@ -7,9 +7,6 @@
 
 namespace veltaro {
 
-// fromMap throws json::RowFormatError when `id` is not text; frequency and severity keep the
-// integer part of any number.
-
 // One hazard-library entry (ra_library). A null createdBy is a shared entry ("공용 기본").
 struct RaLibraryItem {
     static inline const QString sourceExcel = QStringLiteral("엑셀");
@@ -28,6 +25,8 @@ struct RaLibraryItem {
     bool workerOpinion = false;
     std::optional<QString> createdBy;
 
+    // Throws json::RowFormatError when `id` is not text; frequency and severity keep the
+    // integer part of any number.
     static RaLibraryItem fromMap(const QJsonObject& row);
     // site_id only when set; never id or created_by (the service sets the owner).
     QJsonObject toInsert() const;

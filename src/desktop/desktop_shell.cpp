@@ -1,6 +1,7 @@
 #include "desktop/desktop_shell.h"
 
 #include "desktop/desktop_router.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "services/core/revision_counter.h"
 #include "services/core/site_service.h"
@@ -121,6 +122,19 @@ void SidebarEntry::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
+// ---- FixedShellSession
+
+FixedShellSession::FixedShellSession(std::optional<Profile> profile) : profile_(std::move(profile)) {}
+
+FixedShellSession::FixedShellSession(std::optional<Profile> profile, QList<Site> sites)
+    : profile_(std::move(profile)), sites_(std::move(sites))
+{
+}
+
+FixedShellSession::~FixedShellSession() = default;
+
+QList<Site> FixedShellSession::listSites() const { return sites_; }
+
 // ---- SiteScopeSelector
 
 SiteScopeSelector::SiteScopeSelector(std::shared_ptr<ShellSession> session, QWidget* parent)
@@ -150,6 +164,8 @@ SiteScopeSelector::SiteScopeSelector(std::shared_ptr<ShellSession> session, QWid
             load();
     });
 }
+
+SiteScopeSelector::~SiteScopeSelector() = default;
 
 // The list opens as wide as the selector, never wider than the sidebar; long names end in "…".
 void SiteScopeSelector::showPopup()

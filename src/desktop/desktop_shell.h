@@ -2,7 +2,6 @@
 
 #include "desktop/role_menu.h"
 #include "models/core/profile.h"
-#include "models/core/site.h"
 #include "services/core/site_scope.h"
 
 #include <QComboBox>
@@ -21,6 +20,7 @@ class QStyleOptionComboBox;
 namespace veltaro {
 
 class DesktopRouter;
+struct Site;
 
 // What the shell needs of the signed-in session. listSites and signOut run off the UI
 // thread and may throw; their failures are swallowed by the shell.
@@ -36,10 +36,11 @@ public:
 // A session of fixed values, for previews and for running without a backend.
 class FixedShellSession : public ShellSession {
 public:
-    FixedShellSession(std::optional<Profile> profile = std::nullopt, QList<Site> sites = {})
-        : profile_(std::move(profile)), sites_(std::move(sites)) {}
+    explicit FixedShellSession(std::optional<Profile> profile = std::nullopt);
+    FixedShellSession(std::optional<Profile> profile, QList<Site> sites);
+    ~FixedShellSession() override;
     std::optional<Profile> currentProfile() const override { return profile_; }
-    QList<Site> listSites() const override { return sites_; }
+    QList<Site> listSites() const override;
     void signOut() override { profile_.reset(); }
 
 private:
@@ -75,6 +76,7 @@ class SiteScopeSelector : public QComboBox {
     Q_OBJECT
 public:
     explicit SiteScopeSelector(std::shared_ptr<ShellSession> session, QWidget* parent = nullptr);
+    ~SiteScopeSelector() override;
     const QList<Site>& sites() const { return sites_; }
     bool loaded() const { return loaded_; }
     // While the loaded sites mend a missing or stale selection.

@@ -3,6 +3,7 @@
 #include "desktop/app_window.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
+#include "models/core/site.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_save_args.h"
 #include "services/core/site_service.h"

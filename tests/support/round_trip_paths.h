@@ -9,6 +9,7 @@
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/widgets/core/doc_list_base.h"
 #include "models/core/photo_sheet_item.h"
+#include "models/core/site.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_save_args.h"

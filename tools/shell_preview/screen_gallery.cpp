@@ -44,6 +44,7 @@
 #include "desktop/widgets/sites/worker_profile_picker.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "constants/workplan/work_plan_type.h"
+#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/embedded/embedded_project.h"

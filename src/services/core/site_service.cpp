@@ -169,6 +169,14 @@ QList<Site> SiteService::getScoped()
     return scopedSites(profile, getAll(), std::nullopt);
 }
 
+std::shared_ptr<const Site> SiteService::scopedSite()
+{
+    const QList<Site> scoped = getScoped();
+    if (scoped.isEmpty())
+        return nullptr;
+    return std::make_shared<const Site>(scoped.first());
+}
+
 std::optional<Site> SiteService::getById(const QString& id)
 {
     const std::optional<QJsonObject> row =

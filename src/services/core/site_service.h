@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace veltaro {
@@ -27,6 +28,8 @@ public:
     static QList<Site> getAll();
     // At most one site: the one a screen works on, from getAll.
     static QList<Site> getScoped();
+    // The first of getScoped, or null: for readers that keep the site without its fields.
+    static std::shared_ptr<const Site> scopedSite();
     // A soft-deleted site is returned like any other.
     static std::optional<Site> getById(const QString& id);
     static Site save(const SiteSaveArgs& args);

@@ -74,9 +74,7 @@ SiteManagerDashboardData load(const QDate& memoToday, const QDate& memoTomorrow)
         const QString siteId = profile ? profile->siteId.value_or(QString()) : QString();
         const QString key = previousMonthKey(Clock::instance().today());
         try {
-            const QList<Site> scoped = SiteService::getScoped();
-            if (!scoped.isEmpty())
-                data.site = scoped.first();
+            data.site = SiteService::scopedSite();
         } catch (const std::exception&) {
         }
         if (!siteId.isEmpty()) {

@@ -2,7 +2,6 @@
 
 #include "models/cost/cost_statement.h"
 #include "models/core/home_memo.h"
-#include "models/core/site.h"
 #include "models/workplan/work_permit.h"
 #include "models/workplan/work_plan.h"
 
@@ -11,9 +10,12 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace veltaro {
+
+struct Site;
 
 // Last month's usage of one cost ledger.
 struct CostFigures {
@@ -32,7 +34,7 @@ struct MemoBoardLists {
 
 // Everything the site manager's home shows, read in one pass.
 struct SiteManagerDashboardData {
-    std::optional<Site> site;
+    std::shared_ptr<const Site> site; // null when no site is scoped
     CostFigures safetyHealth;
     CostFigures environmental;
     QList<WorkPlanLog> plans;

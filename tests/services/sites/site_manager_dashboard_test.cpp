@@ -1,4 +1,5 @@
 #include "services/core/home_memo_service.h"
+#include "models/core/site.h"
 #include "services/sites/site_manager_dashboard.h"
 #include "services/core/site_scope.h"
 #include "support/sample_sites.h"
@@ -159,7 +160,7 @@ TEST_F(DashboardLoadTest, ReadsLastDecembersStatementsAndTodaysWork)
     HomeMemoService::add("daily", "내일 할 일", QDate(2026, 1, 13));
 
     const SiteManagerDashboardData data = SiteManagerDashboard::load(QDate(2026, 1, 12), QDate(2026, 1, 13));
-    ASSERT_TRUE(data.site.has_value());
+    ASSERT_TRUE(data.site);
     EXPECT_EQ(data.site->name, "한빛 현장");
     EXPECT_DOUBLE_EQ(data.safetyHealth.used, 500) << "the overall round of December 2025";
     EXPECT_DOUBLE_EQ(data.safetyHealth.remaining, 1500);
@@ -181,7 +182,7 @@ TEST_F(DashboardLoadTest, AProfileWithoutASiteShowsZerosAndNoWork)
     insert("work_plan_logs", {{"site_id", site}, {"work_period", "2026-01-12"}});
     backend.signInAsNewUser("nosite@x", "무소속", "site_manager");
     const SiteManagerDashboardData data = SiteManagerDashboard::load(QDate(2026, 1, 12), QDate(2026, 1, 13));
-    EXPECT_FALSE(data.site.has_value());
+    EXPECT_FALSE(data.site);
     EXPECT_DOUBLE_EQ(data.safetyHealth.used, 0);
     EXPECT_TRUE(data.plans.isEmpty());
     EXPECT_TRUE(data.memos.allDaily.isEmpty());

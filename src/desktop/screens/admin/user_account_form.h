@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/core/profile.h"
-#include "models/core/site.h"
 #include "services/admin/user_admin_service.h"
 
 #include <QHash>
@@ -19,6 +18,7 @@ class QPushButton;
 namespace veltaro {
 
 class SwitchBox;
+struct Site;
 namespace SettingsKit { class ButtonBusy; }
 
 // What the user page knows when it opens the panel.

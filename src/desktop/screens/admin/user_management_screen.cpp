@@ -5,6 +5,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/settings_kit.h"
 #include "desktop/widgets/core/side_sheet.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "services/admin/user_admin_service.h"
@@ -191,6 +192,8 @@ UserManagementScreen::UserManagementScreen(QWidget* parent) : QWidget(parent), m
     connect(&UserAdminService::revision(), &RevisionCounter::changed, this, [this] { load(); });
     load();
 }
+
+UserManagementScreen::~UserManagementScreen() = default;
 
 QWidget* UserManagementScreen::buildHeader()
 {

@@ -2,7 +2,6 @@
 
 #include "models/core/profile.h"
 #include "desktop/widgets/core/side_sheet.h"
-#include "models/core/site.h"
 
 #include <QHash>
 #include <QList>
@@ -18,6 +17,8 @@ class QLineEdit;
 class QStackedWidget;
 
 namespace veltaro {
+
+struct Site;
 
 // The list filters of the user page. `site` holds a site id, noSite for accounts without
 // one, or nothing for every site.
@@ -47,6 +48,7 @@ class UserManagementScreen : public QWidget {
     Q_OBJECT
 public:
     explicit UserManagementScreen(QWidget* parent = nullptr);
+    ~UserManagementScreen() override;
 
     // The loaded accounts that pass the rights and `filter`, in their order.
     static QList<Profile> filtered(const QList<Profile>& accounts, const UserFilter& filter,

@@ -4,6 +4,7 @@
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/doc_output.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/system/file_names.h"
@@ -112,6 +113,8 @@ DocumentCalendarScreen::DocumentCalendarScreen(QWidget* parent) : QWidget(parent
     render();
     load();
 }
+
+DocumentCalendarScreen::~DocumentCalendarScreen() = default;
 
 int DocumentCalendarScreen::gridRows(const QDate& month)
 {

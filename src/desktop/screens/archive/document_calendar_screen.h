@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/archive/calendar_doc.h"
-#include "models/core/site.h"
 
 #include <QDate>
 #include <QHash>
@@ -17,6 +16,7 @@ class QVBoxLayout;
 namespace veltaro {
 
 class ProgressOverlay;
+struct Site;
 
 // The document calendar at "/desktop/calendar": the archived documents of one month as
 // chips on a month grid, and a day panel that lists a day's documents or searches the
@@ -25,6 +25,7 @@ class DocumentCalendarScreen : public QWidget {
     Q_OBJECT
 public:
     explicit DocumentCalendarScreen(QWidget* parent = nullptr);
+    ~DocumentCalendarScreen() override;
 
     // Rows of the month grid, Sunday first.
     static int gridRows(const QDate& month);

@@ -4,6 +4,7 @@
 #include "desktop/screens/archive/site_file_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/settings_kit.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "services/archive/site_file_service.h"
@@ -119,6 +120,8 @@ SiteFileScreen::SiteFileScreen(QWidget* parent) : QWidget(parent)
     connect(&SiteFileService::revision(), &RevisionCounter::changed, this, [this] { load(); });
     load();
 }
+
+SiteFileScreen::~SiteFileScreen() = default;
 
 bool SiteFileScreen::isAdmin() const
 {

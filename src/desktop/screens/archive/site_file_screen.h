@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/archive/site_file.h"
-#include "models/core/site.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,6 +16,8 @@ class QVBoxLayout;
 
 namespace veltaro {
 
+struct Site;
+
 // The site file library "자료실" at "/desktop/files": every site's posts as cards, filtered
 // by site, category and a search; the administrator also keeps the categories. Reloads
 // whenever a post is written anywhere.
@@ -24,6 +25,7 @@ class SiteFileScreen : public QWidget {
     Q_OBJECT
 public:
     explicit SiteFileScreen(QWidget* parent = nullptr);
+    ~SiteFileScreen() override;
 
     bool isLoading() const { return loading_; }
     std::optional<QString> loadError() const { return error_; }

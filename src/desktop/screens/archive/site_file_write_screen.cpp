@@ -4,6 +4,7 @@
 #include "desktop/screens/archive/site_file_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/settings_kit.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/system/system_services.h"
 #include "services/archive/site_file_service.h"
@@ -99,6 +100,8 @@ SiteFileWriteScreen::SiteFileWriteScreen(std::optional<QString> postId, std::opt
     column->addWidget(states_);
     init();
 }
+
+SiteFileWriteScreen::~SiteFileWriteScreen() = default;
 
 bool SiteFileWriteScreen::isSiteManager() const
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/archive/site_file.h"
-#include "models/core/site.h"
 #include "platform/system/picked_file.h"
 
 #include <QPointer>
@@ -22,6 +21,8 @@ class QStackedWidget;
 class QVBoxLayout;
 
 namespace veltaro {
+
+struct Site;
 
 // Writes a library post: "/desktop/files/new" (the list may hand over "site" and "cat") and
 // "/desktop/files/:id/edit". Saving writes the post, removes the dropped files and uploads
@@ -44,6 +45,7 @@ public:
 
     SiteFileWriteScreen(std::optional<QString> postId, std::optional<QString> siteQuery,
                         std::optional<QString> categoryQuery, QWidget* parent = nullptr);
+    ~SiteFileWriteScreen() override;
 
     bool isLoading() const { return loading_; }
     bool isSaving() const { return saving_; }

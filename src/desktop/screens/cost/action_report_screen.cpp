@@ -1,6 +1,7 @@
 #include "desktop/screens/cost/action_report_screen.h"
 
 #include "desktop/widgets/core/doc_list_kit.h"
+#include "models/core/site.h"
 #include "models/risk/ra_library_item.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
@@ -112,6 +113,8 @@ ActionReportScreen::ActionReportScreen(QWidget* parent)
     column->addLayout(bodyHolder_, 1);
     load();
 }
+
+ActionReportScreen::~ActionReportScreen() = default;
 
 QWidget* ActionReportScreen::buildHeader()
 {

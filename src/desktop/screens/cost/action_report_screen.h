@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/core/profile.h"
-#include "models/core/site.h"
 #include "models/cost/hazard_report.h"
 
 #include <QDate>
@@ -23,6 +22,7 @@ class QVBoxLayout;
 namespace veltaro {
 
 class MonthSearchBar;
+struct Site;
 struct RaLibraryItem;
 
 // "위험 및 조치확인서": the hazards workers reported from the worker app with their uploaded
@@ -32,6 +32,7 @@ class ActionReportScreen : public QWidget {
     Q_OBJECT
 public:
     explicit ActionReportScreen(QWidget* parent = nullptr);
+    ~ActionReportScreen() override;
 
     bool isLoading() const { return loading_; }
     // The rows that pass the search (trimmed, case-sensitive, in content or reporter).

@@ -7,6 +7,7 @@
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/kit_icons.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/system/pdf_saver.h"
@@ -153,6 +154,8 @@ HeatIndexListScreen::HeatIndexListScreen(QWidget* parent) : QWidget(parent)
         },
         [](std::exception_ptr) {});
 }
+
+HeatIndexListScreen::~HeatIndexListScreen() = default;
 
 QWidget* HeatIndexListScreen::titleBar()
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/core/site.h"
 #include "models/heat/heat_index.h"
 
 #include <QHash>
@@ -21,6 +20,8 @@ class QVBoxLayout;
 
 namespace veltaro {
 
+struct Site;
+
 // The month list of one site's heat-index logs ("/desktop/heatindex/list"): per day the
 // workers' self-checks, the measurer, the rounds and the highest level; preview of the stored
 // PDF, copy to another day, download of stored PDFs and delete of ticked logs.
@@ -33,6 +34,7 @@ public:
     };
 
     explicit HeatIndexListScreen(QWidget* parent = nullptr);
+    ~HeatIndexListScreen() override;
 
     // The logs of the shown year and month whose measurer holds the search, newest first.
     QList<HeatIndexLog> shownLogs() const;

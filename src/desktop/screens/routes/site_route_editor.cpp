@@ -1,5 +1,6 @@
 #include "desktop/screens/routes/site_route_editor.h"
 
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
@@ -103,7 +104,7 @@ SaveOutcome storeDrawing(const Site& site, const std::optional<SiteRoute>& route
 
 SiteRouteEditor::SiteRouteEditor(const Site& site, const std::optional<SiteRoute>& route, std::function<void()> onClose,
                                  QWidget* parent)
-    : QWidget(parent), site_(site), route_(route), onClose_(std::move(onClose)), state_(new SiteRouteEditorState(this))
+    : QWidget(parent), site_(std::make_unique<const Site>(site)), route_(route), onClose_(std::move(onClose)), state_(new SiteRouteEditorState(this))
 {
     setObjectName(QStringLiteral("page"));
     const RoutePanelActions actions{
@@ -151,7 +152,7 @@ SiteRouteEditor::~SiteRouteEditor()
     // Leaving while a save waited for its pictures: the drawing is stored all the same,
     // keeping its previous finished image.
     if (pendingSave_)
-        runDetached([site = site_, route = route_, save = *pendingSave_] {
+        runDetached([site = *site_, route = route_, save = *pendingSave_] {
             try {
                 storeDrawing(site, route, save.first, save.second, QImage());
                 stored().bump();
@@ -201,7 +202,7 @@ void addMissingIcons(QList<SiteRouteIcon>& palette, const QList<SiteRouteIcon>& 
 void SiteRouteEditor::loadIcons()
 {
     runAsync(
-        this, [siteId = site_.id] { return SiteRouteIconService::listBySite(siteId); },
+        this, [siteId = site_->id] { return SiteRouteIconService::listBySite(siteId); },
         [this](QList<SiteRouteIcon> icons) {
             addMissingIcons(icons, state_->icons);
             state_->icons = icons;
@@ -217,7 +218,7 @@ void SiteRouteEditor::pickAndUploadIcons()
         return;
     runAsync(
         this,
-        [paths, siteId = site_.id] {
+        [paths, siteId = site_->id] {
             QList<SiteRouteIcon> added;
             for (const QString& path : paths) {
                 try {
@@ -268,7 +269,7 @@ void SiteRouteEditor::pickBase()
         return;
     runAsync(
         this,
-        [path, siteId = site_.id]() -> std::optional<SiteRouteService::StoredImage> {
+        [path, siteId = site_->id]() -> std::optional<SiteRouteService::StoredImage> {
             const QByteArray bytes = readFile(path);
             if (bytes.isEmpty())
                 return std::nullopt;
@@ -383,7 +384,7 @@ void SiteRouteEditor::save()
         // On the save pool: it completes after the editor is left, and saves never overlap.
         runAsyncOn(
             savePool(), this,
-            [site = site_, route = route_, layout, name, image] {
+            [site = *site_, route = route_, layout, name, image] {
                 const SaveOutcome outcome = storeDrawing(site, route, layout, name, image);
                 stored().bump();
                 return outcome;

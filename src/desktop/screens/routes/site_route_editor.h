@@ -3,7 +3,6 @@
 #include "desktop/screens/routes/site_route_panels.h"
 #include "desktop/widgets/routes/site_route_canvas.h"
 #include "desktop/widgets/routes/site_route_editor_state.h"
-#include "models/core/site.h"
 #include "models/routes/route_layout.h"
 #include "models/routes/site_route.h"
 
@@ -12,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLineEdit;
@@ -20,6 +20,7 @@ class QToolButton;
 namespace veltaro {
 
 class RevisionCounter;
+struct Site;
 
 // The full-page editor of one route drawing (none: a new one) of a site: header, tools and
 // palette, the canvas, options and save. The drawing's row is written only by "저장";
@@ -80,7 +81,7 @@ private:
     void setSaving(bool saving);
     void toast(const QString& text);
 
-    Site site_;
+    std::unique_ptr<const Site> site_;
     std::optional<SiteRoute> route_;
     std::function<void()> onClose_;
     SiteRouteEditorState* state_;

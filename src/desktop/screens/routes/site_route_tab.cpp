@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/http/image_fetch.h"
 #include "platform/image/scaled_image.h"
@@ -234,6 +235,8 @@ SiteRouteTab::SiteRouteTab(QWidget* parent) : QWidget(parent)
             loadRoutes();
     });
 }
+
+SiteRouteTab::~SiteRouteTab() = default;
 
 std::optional<Site> SiteRouteTab::selectedSite() const
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "desktop/screens/routes/site_route_editor.h"
-#include "models/core/site.h"
 #include "models/routes/site_route.h"
 
 #include <QAbstractButton>
@@ -22,6 +21,8 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace veltaro {
+
+struct Site;
 
 // The finished image of a card, cropped to cover; a soft placeholder with a route glyph when
 // the drawing has none or it cannot be loaded.
@@ -87,6 +88,7 @@ class SiteRouteTab : public QWidget {
     Q_OBJECT
 public:
     explicit SiteRouteTab(QWidget* parent = nullptr);
+    ~SiteRouteTab() override;
 
     bool isLoading() const { return loading_; }
     const QList<Site>& sites() const { return sites_; }

@@ -1,4 +1,5 @@
 #include "desktop/screens/sites/site_list_screen.h"
+#include "models/core/site.h"
 #include "widgets/clickable_frame.h"
 
 #include "desktop/desktop_router.h"
@@ -92,6 +93,8 @@ SiteListScreen::SiteListScreen(QWidget* parent) : QWidget(parent)
     connect(&SiteService::revision(), &RevisionCounter::changed, this, [this] { load(); });
     load();
 }
+
+SiteListScreen::~SiteListScreen() = default;
 
 QString SiteListScreen::periodText(const Site& site)
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/core/site.h"
-
 #include <QList>
 #include <QWidget>
 
@@ -14,12 +12,15 @@ class QVBoxLayout;
 
 namespace veltaro {
 
+struct Site;
+
 // "현장 관리": every site that is not deleted, newest first, with its form, its approval
 // settings and, for the administrator, its deletion. Reloads on every site revision.
 class SiteListScreen : public QWidget {
     Q_OBJECT
 public:
     explicit SiteListScreen(QWidget* parent = nullptr);
+    ~SiteListScreen() override;
 
     bool isLoading() const { return loading_; }
     const QList<Site>& sites() const { return sites_; }

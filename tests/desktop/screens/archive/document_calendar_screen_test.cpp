@@ -3,6 +3,7 @@
 #include "desktop/screens/archive/archive_test_names.h"
 #include "desktop/screens/archive/document_calendar_screen.h"
 #include "models/archive/calendar_doc.h"
+#include "models/core/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_save_args.h"

@@ -3,6 +3,7 @@
 #include "desktop/screens/archive/site_file_detail_screen.h"
 #include "desktop/screens/archive/site_file_screen.h"
 #include "desktop/screens/archive/site_file_write_screen.h"
+#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/archive/site_file_service.h"
 #include "services/core/site_save_args.h"

@@ -1,5 +1,6 @@
 #include "desktop/screens/routes/site_route_editor.h"
 #include "desktop/screens/routes/site_route_tab.h"
+#include "models/core/site.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/site_save_args.h"

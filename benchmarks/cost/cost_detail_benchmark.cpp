@@ -8,6 +8,7 @@
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/screens/cost/cost_detail_page.h"
+#include "models/core/site.h"
 #include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "services/cost/cost_statement_services.h"

@@ -63,7 +63,7 @@ struct EditorCase {
     // Stores the filled document the list shows. Where the list opens it by going to an
     // address of its own, answers that address, which the router is sent to in place of the
     // clicks.
-    std::function<QString(const Site& site)> store;
+    std::function<QString(const test::SiteRef& site)> store;
     // A page of the editor's own reached through the router from it ("/detail").
     const char* subPage = nullptr;
 };
@@ -90,7 +90,7 @@ Attendee attendee(int i)
 }
 
 template <typename Statement, typename Item>
-QString storeStatement(const Site& site, const std::function<void(Item&, int)>& number)
+QString storeStatement(const test::SiteRef& site, const std::function<void(Item&, int)>& number)
 {
     Statement statement = withSite<Statement>(site);
     statement.yearMonth = QStringLiteral("2025-03");
@@ -112,13 +112,13 @@ QString storeStatement(const Site& site, const std::function<void(Item&, int)>& 
     return id;
 }
 
-QString storeSafetyHealthCost(const Site& site)
+QString storeSafetyHealthCost(const test::SiteRef& site)
 {
     storeStatement<SafetyHealthCost, SafetyHealthCostItem>(site, [](auto& item, int i) { item.categoryNo = 1 + i % 9; });
     return {};
 }
 
-QString storeEnvCost(const Site& site)
+QString storeEnvCost(const test::SiteRef& site)
 {
     storeStatement<EnvironmentalCost, EnvCostItem>(site, [](auto& item, int i) { item.leafNo = i % 10; });
     return {};
@@ -142,7 +142,7 @@ const QList<EditorCase>& reopenedEditors()
 {
     static const QList<EditorCase> editors{
         {"RaMeetingWrite", "/desktop/meeting", {kOpenRow},
-         [](const Site& site) -> QString {
+         [](const test::SiteRef& site) -> QString {
              RaMeetingLog meeting = withSite<RaMeetingLog>(site);
              meeting.meetDate = kToday;
              meeting.workType = QStringLiteral("골조공사");
@@ -158,7 +158,7 @@ const QList<EditorCase>& reopenedEditors()
              return {};
          }},
         {"RaRegularWrite", "/desktop/risk", {"tab:정기 위험성평가", kOpenRow},
-         [](const Site& site) -> QString {
+         [](const test::SiteRef& site) -> QString {
              RaRegular regular = withSite<RaRegular>(site);
              regular.year = 2025;
              regular.assessedAt = kToday;
@@ -167,7 +167,7 @@ const QList<EditorCase>& reopenedEditors()
              return {};
          }},
         {"RaSusiWrite", "/desktop/risk", {"tab:수시 위험성평가", kOpenRow},
-         [](const Site& site) -> QString {
+         [](const test::SiteRef& site) -> QString {
              RaSusi susi = withSite<RaSusi>(site);
              susi.assessedAt = kToday;
              susi = RiskAssessmentService::createSusi(susi);
@@ -175,7 +175,7 @@ const QList<EditorCase>& reopenedEditors()
              return {};
          }},
         {"RaTbmWrite", "/desktop/tbm", {kOpenRow},
-         [](const Site& site) -> QString {
+         [](const test::SiteRef& site) -> QString {
              TbmLog tbm = withSite<TbmLog>(site);
              tbm.tbmDate = kToday;
              tbm.workName = QStringLiteral("3층 슬래브 거푸집 설치");
@@ -191,7 +191,7 @@ const QList<EditorCase>& reopenedEditors()
              return {};
          }},
         {"SafetyCouncilWrite", "/desktop/council", {kOpenRow},
-         [](const Site& site) -> QString {
+         [](const test::SiteRef& site) -> QString {
              SafetyCouncilLog council = withSite<SafetyCouncilLog>(site);
              council.meetDate = kToday;
              council.round = QStringLiteral("제 3 차");
@@ -208,7 +208,7 @@ const QList<EditorCase>& reopenedEditors()
              return {};
          }},
         {"PhotoSheetWrite", "/desktop/photosheet", {kOpenRow},
-         [](const Site& site) -> QString {
+         [](const test::SiteRef& site) -> QString {
              PhotoSheet sheet = withSite<PhotoSheet>(site);
              sheet.title = QStringLiteral("3월 안전점검");
              sheet.sheetDate = kToday;
@@ -220,7 +220,7 @@ const QList<EditorCase>& reopenedEditors()
              return {};
          }},
         {"WorkPlanWrite", "/desktop/workplan", {kOpenRow},
-         [](const Site& site) -> QString {
+         [](const test::SiteRef& site) -> QString {
              WorkPlanLog plan;
              plan.siteId = site.id;
              plan.planType = WorkPlanType::all().first().key;
@@ -229,7 +229,7 @@ const QList<EditorCase>& reopenedEditors()
              return {};
          }},
         {"WorkPermitWrite", "/desktop/permit", {kOpenRow},
-         [](const Site& site) -> QString {
+         [](const test::SiteRef& site) -> QString {
              WorkPermitLog permit = withSite<WorkPermitLog>(site);
              permit.permitDate = kToday;
              permit = WorkPermitService::createLog(permit);
@@ -248,7 +248,7 @@ const QList<EditorCase>& reopenedEditors()
              return {};
          }},
         {"DailyCheckWrite", "/desktop/dailycheck", {kOpenRow},
-         [](const Site& site) -> QString {
+         [](const test::SiteRef& site) -> QString {
              DailyCheckLog check = withSite<DailyCheckLog>(site);
              check.checkDate = kToday;
              check = DailyCheckService::createLog(check);
@@ -262,13 +262,13 @@ const QList<EditorCase>& reopenedEditors()
              return {};
          }},
         {"SafetyWorkLogWriteScreen", "/desktop/worklog", {},
-         [](const Site& site) -> QString {
+         [](const test::SiteRef& site) -> QString {
              const QString id = SafetyWorkLogService::create(
                  {{QStringLiteral("work_content"), QStringLiteral("3층 슬래브 타설")}}, kToday, site.id).id;
              return QStringLiteral("/desktop/worklog/%1/edit").arg(id);
          }},
         {"EducationLogWriteScreen", "/desktop/edu", {kOpenRow},
-         [](const Site& site) -> QString {
+         [](const test::SiteRef& site) -> QString {
              EducationLog log = withSite<EducationLog>(site);
              log.logDate = kToday;
              log.eduCategory = QStringLiteral("정기교육");
@@ -287,7 +287,7 @@ const QList<EditorCase>& reopenedEditors()
              return {};
          }},
         {"HeatIndexEditor", "/desktop/heatindex/list", {},
-         [](const Site& site) -> QString {
+         [](const test::SiteRef& site) -> QString {
              HeatIndexLog log = withSite<HeatIndexLog>(site);
              log.logDate = kToday;
              log = HeatIndexService::createLog(log);
@@ -303,7 +303,7 @@ const QList<EditorCase>& reopenedEditors()
              return QStringLiteral("/desktop/heatindex?site=%1&date=%2").arg(site.id, kToday.toString(Qt::ISODate));
          }},
         {"PpeLedgerWrite", "/desktop/ppe", {kOpenRow},
-         [](const Site& site) -> QString {
+         [](const test::SiteRef& site) -> QString {
              PpeLog log = withSite<PpeLog>(site);
              log.issueDate = kToday;
              log.workerName = QStringLiteral("김철수");

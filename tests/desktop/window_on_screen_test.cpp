@@ -11,6 +11,7 @@
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/veltaro_app.h"
 #include "desktop/widgets/core/shc_page_nav.h"
+#include "models/core/site.h"
 #include "services/core/auth_service.h"
 #include "support/sample_sites.h"
 #include "support/wait.h"

@@ -100,6 +100,14 @@ bool isTableRequest(const HttpRequest& r, const QString& table, const QByteArray
     return r.url.path() == QStringLiteral("/rest/v1/") + table && (method.isEmpty() || r.method == method);
 }
 
+QByteArray methodOf(const HttpRequest& r) { return r.method; }
+
+QString pathOf(const HttpRequest& r) { return r.url.path(); }
+
+QString queryOf(const HttpRequest& r) { return r.url.query(); }
+
+QByteArray bodyOf(const HttpRequest& r) { return r.body; }
+
 EmbeddedBackend::EmbeddedBackend() : EmbeddedBackend(EmbeddedOptions{}) {}
 
 EmbeddedBackend::EmbeddedBackend(EmbeddedOptions options) : parts_(std::make_unique<Parts>())

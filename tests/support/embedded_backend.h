@@ -25,6 +25,11 @@ bool isStorageRequest(const HttpRequest& r);
 // A child replace (rpc/replace_children) inserts and deletes rows of its table in one request:
 // it counts as that table's POST and DELETE.
 bool isTableRequest(const HttpRequest& r, const QString& table, const QByteArray& method = {});
+// What a predicate reads of a request, so a test needs no HTTP types' header for it.
+QByteArray methodOf(const HttpRequest& r);
+QString pathOf(const HttpRequest& r);   // "/rest/v1/sites"
+QString queryOf(const HttpRequest& r);  // "id=eq.…&select=*"
+QByteArray bodyOf(const HttpRequest& r);
 
 // A fresh embedded project in a temporary folder, made the process-wide backend for the
 // lifetime of the object. Services under test then talk to it exactly as the program does.

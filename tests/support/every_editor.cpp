@@ -36,7 +36,7 @@ namespace veltaro::test {
 
 namespace {
 template <typename Statement>
-Statement statementOf(const Site& site)
+Statement statementOf(const SiteRef& site)
 {
     Statement statement;
     statement.siteId = site.id;
@@ -51,37 +51,37 @@ const QList<EditorCase>& everyEditor()
 {
     static const QList<EditorCase> editors{
         {"RaMeetingWrite",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const RaMeetingLog meeting = RaMeetingService::createLog(withSite<RaMeetingLog>(site));
              return [=](QWidget* w) { return new RaMeetingWrite(site, meeting, [] {}, w); };
          }},
         {"RaRegularWrite",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const RaRegular regular = RiskAssessmentService::createRegular(withSite<RaRegular>(site));
              return [=](QWidget* w) { return new RaRegularWrite(site, regular, [] {}, w); };
          }},
         {"RaSusiWrite",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const RaSusi susi = RiskAssessmentService::createSusi(withSite<RaSusi>(site));
              return [=](QWidget* w) { return new RaSusiWrite(site, {}, susi, [] {}, {}, w); };
          }},
         {"RaTbmWrite",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const TbmLog tbm = TbmService::createLog(withSite<TbmLog>(site));
              return [=](QWidget* w) { return new RaTbmWrite(site, tbm, [] {}, w); };
          }},
         {"SafetyCouncilWrite",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const SafetyCouncilLog council = SafetyCouncilService::createLog(withSite<SafetyCouncilLog>(site));
              return [=](QWidget* w) { return new SafetyCouncilWrite(site, council, [] {}, w); };
          }},
         {"PhotoSheetWrite",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const PhotoSheet sheet = PhotoSheetService::createSheet(withSite<PhotoSheet>(site));
              return [=](QWidget* w) { return new PhotoSheetWrite(site, sheet, [] {}, w); };
          }},
         {"WorkPlanWrite",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const WorkPlanType* type = &WorkPlanType::all().first();
              WorkPlanLog plan;
              plan.siteId = site.id;
@@ -90,77 +90,77 @@ const QList<EditorCase>& everyEditor()
              return [=](QWidget* w) { return new WorkPlanWrite(site, plan, type, [] {}, w); };
          }},
         {"WorkPermitWrite",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              WorkPermitLog permit = withSite<WorkPermitLog>(site);
              permit.permitDate = kEditorDay;
              permit = WorkPermitService::createLog(permit);
              return [=](QWidget* w) { return new WorkPermitWrite(site, permit, [] {}, w); };
          }},
         {"DailyCheckWrite",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              DailyCheckLog check = withSite<DailyCheckLog>(site);
              check.checkDate = kEditorDay;
              check = DailyCheckService::createLog(check);
              return [=](QWidget* w) { return new DailyCheckWrite(site, check, [] {}, w); };
          }},
         {"SafetyWorkLogWriteScreen",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const QString id = SafetyWorkLogService::create({}, kEditorDay, site.id).id;
              return [=](QWidget* w) { return new SafetyWorkLogWriteScreen(id, w); };
          }},
         {"EducationLogWriteScreen",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              EducationLog log = withSite<EducationLog>(site);
              log.logDate = kEditorDay;
              const QString id = EducationLogService::create(log);
              return [=](QWidget* w) { return new EducationLogWriteScreen(id, w); };
          }},
         {"HeatIndexEditor",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              HeatIndexLog log = withSite<HeatIndexLog>(site);
              log.logDate = kEditorDay;
              HeatIndexService::createLog(log);
              return [=](QWidget* w) { return new HeatIndexEditor(site, kEditorDay, true, [] {}, [](QDate) {}, w); };
          }},
         {"PpeLedgerWrite",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              PpeLog log = withSite<PpeLog>(site);
              log.issueDate = kEditorDay;
              log = PpeLogService::getById(PpeLogService::create(log));
              return [=](QWidget* w) { return new PpeLedgerWrite(site, log, [] {}, w); };
          }},
         {"SafetyHealthCostWriteScreen",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const QString id = SafetyHealthCostService::create(statementOf<SafetyHealthCost>(site));
              return [=](QWidget* w) { return new SafetyHealthCostWriteScreen(id, QStringLiteral("총괄분"), w); };
          }},
         {"EnvCostWriteScreen",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const QString id = EnvironmentalCostService::create(statementOf<EnvironmentalCost>(site));
              return [=](QWidget* w) { return new EnvCostWriteScreen(id, QStringLiteral("총괄분"), w); };
          }},
         {"SafetyHealthCostDetailScreen",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const QString id = SafetyHealthCostService::create(statementOf<SafetyHealthCost>(site));
              return [=](QWidget* w) { return new SafetyHealthCostDetailScreen(id, w); };
          }},
         {"EnvCostDetailScreen",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const QString id = EnvironmentalCostService::create(statementOf<EnvironmentalCost>(site));
              return [=](QWidget* w) { return new EnvCostDetailScreen(id, w); };
          }},
         {"SafetyHealthCostProofScreen",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const QString id = SafetyHealthCostService::create(statementOf<SafetyHealthCost>(site));
              return [=](QWidget* w) { return new SafetyHealthCostProofScreen(id, w); };
          }},
         {"EnvCostProofScreen",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const QString id = EnvironmentalCostService::create(statementOf<EnvironmentalCost>(site));
              return [=](QWidget* w) { return new EnvCostProofScreen(id, w); };
          }},
         {"SafetyHealthCostPhotoScreen",
-         [](const Site& site) -> OpenEditor {
+         [](const SiteRef& site) -> OpenEditor {
              const QString id = SafetyHealthCostService::create(statementOf<SafetyHealthCost>(site));
              return [=](QWidget* w) { return new SafetyHealthCostPhotoScreen(id, w); };
          }},

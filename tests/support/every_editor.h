@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/core/site.h"
+#include "support/site_ref.h"
 
 #include <QDate>
 #include <QList>
@@ -20,7 +20,7 @@ inline const QDate kEditorDay(2025, 3, 7);
 
 // A record of `site`, the rest left empty.
 template <typename Record>
-Record withSite(const Site& site)
+Record withSite(const SiteRef& site)
 {
     Record record;
     record.siteId = site.id;
@@ -30,7 +30,7 @@ Record withSite(const Site& site)
 // Opens the editor on a document stored beforehand.
 using OpenEditor = std::function<DocEditor*(QWidget* window)>;
 // Stores the document an editor opens and answers how to open it.
-using PrepareEditor = std::function<OpenEditor(const Site& site)>;
+using PrepareEditor = std::function<OpenEditor(const SiteRef& site)>;
 
 struct EditorCase {
     const char* name;

@@ -4,14 +4,12 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/live_shell_session.h"
-#include "models/core/site.h"
 #include "services/core/auth_service.h"
-#include "services/core/site_save_args.h"
 #include "services/core/site_scope.h"
-#include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/memory_preferences.h"
 #include "support/pinned_clock.h"
+#include "support/site_ref.h"
 #include "support/wait.h"
 
 #include <QDate>
@@ -27,7 +25,7 @@ struct RoutedProgram {
     EmbeddedBackend backend;
     std::shared_ptr<MemoryPreferences> prefs = std::make_shared<MemoryPreferences>();
     DesktopRouter router{desktopRoutes(), [] { return AuthService::isLoggedIn(); }};
-    Site site;
+    SiteRef site;
 
     explicit RoutedProgram(QDate today = QDate(2025, 3, 7))
     {
@@ -37,7 +35,7 @@ struct RoutedProgram {
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
         // The transport's request log grows with every request; it is not the program's.
         backend.recordRequests(false);
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+        site = saveSite(QStringLiteral("한빛 신축공사"));
         router.setShellFactory(DesktopShell::factory(std::make_shared<LiveShellSession>()));
         router.view()->resize(1440, 900);
         router.view()->show();

@@ -22,9 +22,9 @@ SampleSites::~SampleSites()
     SiteScope::resetForTesting();
 }
 
-Site SampleSites::addSite(const QString& name) { return addSite(SiteSaveArgs{.name = name}); }
+SiteRef SampleSites::addSite(const QString& name) { return saveSite(name); }
 
-Site SampleSites::addSite(const SiteSaveArgs& args) { return SiteService::save(args); }
+SiteRef SampleSites::addSite(const SiteSaveArgs& args) { return saveSite(args); }
 
 QString SampleSites::addManager(const QString& email, const QString& displayName, const QString& siteId)
 {

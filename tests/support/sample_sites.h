@@ -1,16 +1,12 @@
 #pragma once
 
-#include "models/core/site.h"
 #include "support/embedded_backend.h"
+#include "support/site_ref.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <optional>
-
-namespace veltaro {
-struct SiteSaveArgs;
-}
 
 namespace veltaro::test {
 
@@ -20,7 +16,7 @@ namespace veltaro::test {
 // "today" stays put. The clock and the scope are put back at the end.
 //
 //   test::SampleSites sample(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
-//   const Site site = sample.addSite("한빛 현장");
+//   const SiteRef site = sample.addSite("한빛 현장");
 //   sample.backend.signInAsNewUser("mgr@site", "김현장", "site_manager", site.id);
 class SampleSites {
 public:
@@ -33,8 +29,8 @@ public:
     SampleSites& operator=(const SampleSites&) = delete;
 
     // Saved by the signed-in account (the administrator unless the test signed in another).
-    static Site addSite(const QString& name);
-    static Site addSite(const SiteSaveArgs& args);
+    static SiteRef addSite(const QString& name);
+    static SiteRef addSite(const SiteSaveArgs& args);
 
     // A site manager of `siteId` (none when empty), not signed in; answers the user id.
     QString addManager(const QString& email, const QString& displayName, const QString& siteId = {});

@@ -2,6 +2,7 @@
 
 #include "desktop/screens/risk/ra_library_tab.h"
 #include "desktop/screens/tbm/safety_council_write.h"
+#include "models/core/site.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
 #include "support/wait.h"

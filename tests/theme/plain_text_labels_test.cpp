@@ -5,6 +5,7 @@
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
 #include "desktop/screens/risk/ra_library_tab.h"
 #include "desktop/screens/risk/ra_meeting_tab.h"
+#include "models/core/site.h"
 #include "services/archive/notice_service.h"
 #include "services/archive/site_file_service.h"
 #include "services/risk/ra_meeting_service.h"

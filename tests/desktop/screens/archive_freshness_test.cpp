@@ -22,6 +22,7 @@
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/risk/ra_grid.h"
 #include "models/core/photo_sheet_item.h"
+#include "models/core/site.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/core/ensure_id.h"
 #include "services/core/photo_caption_write.h"

@@ -3,6 +3,7 @@
 // keep what was typed, and stay where it is.
 #include "desktop/widgets/core/doc_editor.h"
 #include "desktop/widgets/core/shc_page_nav.h"
+#include "models/core/site.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_types.h"
 #include "support/embedded_backend.h"
@@ -39,7 +40,7 @@ EmbeddedOptions heldSoonAnswered()
 
 struct EditorHeldDatabase : ::testing::TestWithParam<EditorCase> {
     test::EmbeddedBackend backend{heldSoonAnswered()};
-    Site site;
+    test::SiteRef site;
     QWidget window;
 
     EditorHeldDatabase()

@@ -129,7 +129,7 @@ std::string describe(const QWidget* w)
 
 struct EditorLook : ::testing::TestWithParam<EditorCase> {
     test::EmbeddedBackend backend;
-    Site site;
+    test::SiteRef site;
     QWidget window;
     DocEditor* editor = nullptr;
 

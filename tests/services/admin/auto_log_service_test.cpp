@@ -1,6 +1,7 @@
 #include "services/admin/auto_log_service.h"
 
 #include "models/core/json_fields.h"
+#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "models/archive/document_archive_row.h"
+#include "models/core/site.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_rebuild.h"

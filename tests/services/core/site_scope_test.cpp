@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "services/core/site_scope.h"
+#include "models/core/site.h"
 #include "support/memory_preferences.h"
 #include "support/site_values.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/core/site.h"
 #include "models/risk/ra_library_item.h"
 #include "platform/clock/iso_offset.h"
 #include "services/archive/archive_entry.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "models/core/site.h"
 #include "models/cost/cost_money.h"
 #include "services/archive/document_archive_service.h"
 #include "services/cost/cost_attachment_services.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/core/site.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/core/auth_service.h"
 #include "services/core/row_writes.h"

@@ -1,5 +1,6 @@
 #include "services/daily/daily_check_service.h"
 
+#include "models/core/site.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/ensure_id.h"
 #include "services/core/row_writes.h"

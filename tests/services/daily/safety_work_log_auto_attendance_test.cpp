@@ -1,5 +1,6 @@
 #include "services/daily/safety_work_log_auto_attendance.h"
 
+#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "support/archived_pdf.h"

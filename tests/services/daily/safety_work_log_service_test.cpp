@@ -1,5 +1,6 @@
 #include "services/daily/safety_work_log_service.h"
 
+#include "models/core/site.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/revision_counter.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/core/site.h"
 #include "models/tbm/tbm.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/tbm/tbm_service.h"

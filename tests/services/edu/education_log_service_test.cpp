@@ -1,4 +1,5 @@
 #include "models/core/json_fields.h"
+#include "models/core/site.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/edu/education_log_photo_service.h"

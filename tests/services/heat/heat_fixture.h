@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/core/site.h"
 #include "models/heat/heat_index.h"
 #include "services/heat/heat_index_service.h"
 #include "support/sample_sites.h"

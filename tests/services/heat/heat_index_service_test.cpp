@@ -1,3 +1,4 @@
+#include "models/core/site.h"
 #include "services/heat/checklist_service.h"
 #include "services/heat/heat_index_service.h"
 

@@ -1,6 +1,7 @@
 #include "services/heat/ppe_log_service.h"
 
 #include "heat_fixture.h"
+#include "models/core/site.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/row_writes.h"
 #include "services/core/site_service.h"

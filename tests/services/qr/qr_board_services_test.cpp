@@ -1,5 +1,6 @@
 #include "constants/core/webform.h"
 #include "constants/qr/qr_common_fixed.h"
+#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "platform/image/scaled_image.h"
 #include "services/core/row_writes.h"

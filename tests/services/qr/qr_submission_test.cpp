@@ -1,4 +1,5 @@
 #include "models/qr/qr_submission.h"
+#include "models/core/site.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/http/http_types.h"
 #include "services/core/row_writes.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/core/site.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/risk/ra_meeting_service.h"

@@ -1,4 +1,5 @@
 #include "services/workplan/work_plan_pdf.h"
+#include "models/core/site.h"
 #include "models/workplan/lift_capacity.h"
 #include "models/workplan/wp_sections_doc.h"
 #include "support/image_bytes.h"

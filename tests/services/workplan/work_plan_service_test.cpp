@@ -1,3 +1,4 @@
+#include "models/core/site.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/workplan/work_plan_service.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/screens/cost/action_report_screen.h"
+#include "models/core/site.h"
 #include "platform/clock/iso_offset.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"

@@ -4,6 +4,7 @@
 
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
+#include "models/core/site.h"
 #include "models/cost/cost_statement.h"
 #include "support/fake_system_services.h"
 #include "support/sample_sites.h"

@@ -3,6 +3,7 @@
 #include "desktop/screens/daily/daily_check_tab.h"
 #include "desktop/screens/daily/daily_check_write.h"
 #include "desktop/widgets/daily/auto_mode_pill.h"
+#include "models/core/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/daily/daily_check_service.h"

@@ -3,6 +3,7 @@
 #include "desktop/screens/daily/safety_work_log_detail_screen.h"
 #include "desktop/screens/daily/safety_work_log_list_screen.h"
 #include "desktop/widgets/daily/auto_mode_pill.h"
+#include "models/core/site.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/sites/site_auto_log_service.h"
 #include "support/dialogs.h"

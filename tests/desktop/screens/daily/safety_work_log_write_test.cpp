@@ -2,6 +2,7 @@
 
 #include "desktop/screens/daily/safety_work_log_write_screen.h"
 #include "desktop/widgets/daily/edit_grid.h"
+#include "models/core/site.h"
 #include "models/tbm/tbm.h"
 #include "services/core/site_save_args.h"
 #include "services/core/site_service.h"

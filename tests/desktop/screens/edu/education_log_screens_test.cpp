@@ -5,6 +5,7 @@
 #include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/widgets/core/output_section_dialog.h"
 #include "desktop/widgets/core/shc_page_nav.h"
+#include "models/core/site.h"
 #include "services/core/site_service.h"
 #include "services/edu/education_log_service.h"
 #include "support/stored_rows.h"

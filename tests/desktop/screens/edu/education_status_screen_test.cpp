@@ -1,4 +1,5 @@
 #include "desktop/screens/edu/education_status_screen.h"
+#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "support/stored_rows.h"
 #include "theme/app_theme.h"

@@ -3,6 +3,7 @@
 #include "desktop/screens/heat/heat_index_list_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
 #include "desktop/widgets/core/output_section_dialog.h"
+#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_scope.h"

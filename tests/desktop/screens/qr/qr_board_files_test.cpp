@@ -4,6 +4,7 @@
 #include "desktop/screens/qr/qr_grid_card.h"
 #include "desktop/widgets/core/qr_view.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
+#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "platform/image/scaled_image.h"
 #include "platform/qr/qr_code.h"

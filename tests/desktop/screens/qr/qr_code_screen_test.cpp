@@ -3,6 +3,7 @@
 #include "desktop/screens/qr/qr_grid_card.h"
 #include "desktop/screens/qr/qr_pick_dialog.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
+#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/core/row_writes.h"
 #include "services/qr/qr_grid_service.h"

@@ -1,4 +1,5 @@
 #include "desktop/screens/qr/qr_store_screen.h"
+#include "models/core/site.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/embedded/sqlite_db.h"
 #include "desktop/widgets/core/sub_tab_bar.h"

@@ -3,6 +3,7 @@
 #include "desktop/screens/risk/ra_initial_tab.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
+#include "models/core/site.h"
 #include "platform/xlsx/xlsx_writer.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"

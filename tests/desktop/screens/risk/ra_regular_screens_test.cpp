@@ -6,6 +6,7 @@
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "models/archive/document_archive_row.h"
+#include "models/core/site.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_save_args.h"
 #include "services/core/site_service.h"

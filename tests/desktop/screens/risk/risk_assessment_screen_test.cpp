@@ -8,6 +8,7 @@
 #include "desktop/screens/risk/ra_regular_tab.h"
 #include "desktop/screens/risk/ra_susi_tab.h"
 #include "desktop/screens/risk/ra_work_type_tab.h"
+#include "models/core/site.h"
 #include "services/core/site_save_args.h"
 #include "services/risk/risk_assessment_service.h"
 #include "desktop/screens/risk/risk_assessment_screen.h"

@@ -2,6 +2,7 @@
 #include "desktop/screens/sites/site_list_screen.h"
 #include "desktop/screens/sites/site_write_screen.h"
 #include "desktop/widgets/sites/site_approval_settings_dialog.h"
+#include "models/core/site.h"
 #include "services/core/row_writes.h"
 #include "services/core/site_save_args.h"
 #include "services/sites/site_approval_settings_service.h"

@@ -4,6 +4,7 @@
 #include "desktop/screens/tbm/safety_council_write.h"
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/core/doc_copy_dialog.h"
+#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/tbm/safety_council_service.h"
 #include "support/dialogs.h"

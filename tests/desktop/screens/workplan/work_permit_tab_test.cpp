@@ -4,6 +4,7 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/screens/workplan/work_permit_tab.h"
 #include "desktop/screens/workplan/work_plan_permit_tab.h"
+#include "models/core/site.h"
 #include "services/workplan/work_permit_service.h"
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"

@@ -4,6 +4,7 @@
 #include "constants/workplan/work_plan_type.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "models/archive/document_archive_row.h"
+#include "models/core/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/workplan/work_plan_service.h"

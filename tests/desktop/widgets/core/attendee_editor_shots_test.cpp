@@ -1,6 +1,7 @@
 // Pictures of the three meeting editors' attendee sections with stored, signed attendees.
 #include "desktop/screens/risk/ra_meeting_write.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
+#include "models/core/site.h"
 #include "support/image_bytes.h"
 #include "desktop/screens/tbm/safety_council_write.h"
 #include "services/risk/ra_meeting_service.h"

@@ -1,4 +1,5 @@
 #include "desktop/widgets/sites/worker_profile_picker.h"
+#include "models/core/site.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "platform/http/image_fetch.h"

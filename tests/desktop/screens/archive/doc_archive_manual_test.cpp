@@ -2,18 +2,16 @@
 
 #include "desktop/screens/archive/archive_test_names.h"
 #include "desktop/screens/archive/doc_archive_screen.h"
-#include "models/core/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
 #include "support/sample_pdf.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -39,7 +37,7 @@ struct ManualFiles : ::testing::Test {
     test::EmbeddedBackend backend;
     test::ScopedFakeSystemServices system;
     test::TempDir folder;
-    Site site;
+    test::SiteRef site;
     QList<QDate> pickerStarts;
     std::optional<QDate> pickedDay;
 
@@ -47,7 +45,7 @@ struct ManualFiles : ::testing::Test {
     {
         test::pinClock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사 관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("현장A")});
+        site = test::saveSite(QStringLiteral("현장A"));
         setDatePicker([this](QWidget*, QDate initial, QDate first, QDate last) {
             EXPECT_EQ(first, QDate(2000, 1, 1));
             EXPECT_EQ(last, QDate(2100, 1, 1));

@@ -5,17 +5,15 @@
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "models/archive/document_archive_row.h"
-#include "models/core/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -47,12 +45,12 @@ struct ArchiveScreen : ::testing::Test {
     test::EmbeddedBackend backend;
     test::ScopedFakeSystemServices system;
     test::TempDir folder;
-    Site site;
+    test::SiteRef site;
 
     ArchiveScreen()
     {
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사 관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("현장A")});
+        site = test::saveSite(QStringLiteral("현장A"));
     }
 
     void archive(const QString& type, const QString& sourceId, const QString& title, const QDate& date)
@@ -72,7 +70,7 @@ struct ArchiveScreen : ::testing::Test {
         return screen;
     }
 
-    static QString monthId(const Site& s, const QString& type, const QString& ym)
+    static QString monthId(const test::SiteRef& s, const QString& type, const QString& ym)
     {
         return DocArchiveTree::monthNodeId(s.id, type, ym);
     }

@@ -3,15 +3,13 @@
 #include "desktop/screens/archive/archive_test_names.h"
 #include "desktop/screens/archive/document_calendar_screen.h"
 #include "models/archive/calendar_doc.h"
-#include "models/core/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -53,13 +51,13 @@ struct CalendarScreen : ::testing::Test {
     test::EmbeddedBackend backend;
     test::ScopedFakeSystemServices system;
     test::TempDir folder;
-    Site site;
+    test::SiteRef site;
 
     CalendarScreen()
     {
         test::pinClock(QDateTime(QDate(2025, 3, 10), QTime(9, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("현장A")});
+        site = test::saveSite(QStringLiteral("현장A"));
     }
     ~CalendarScreen() override { test::unpinClock(); }
 

@@ -3,16 +3,14 @@
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "desktop/screens/archive/etc_folder_manager.h"
 #include "desktop/screens/archive/move_target_dialog.h"
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/doc_folder_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
+#include "support/site_ref.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -32,12 +30,12 @@ struct EtcFolders : ::testing::Test {
     test::EmbeddedBackend backend;
     test::ScopedFakeSystemServices system;
     test::TempDir folder;
-    Site site;
+    test::SiteRef site;
 
     EtcFolders()
     {
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사 관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("현장A")});
+        site = test::saveSite(QStringLiteral("현장A"));
     }
 
     DocFolder addFolder(const QString& name, const std::optional<QString>& parent = std::nullopt)

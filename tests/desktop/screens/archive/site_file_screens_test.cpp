@@ -3,17 +3,15 @@
 #include "desktop/screens/archive/site_file_detail_screen.h"
 #include "desktop/screens/archive/site_file_screen.h"
 #include "desktop/screens/archive/site_file_write_screen.h"
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/archive/site_file_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/picked_files.h"
 #include "support/pinned_clock.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/upload_requests.h"
@@ -75,15 +73,15 @@ struct SiteFileScreens : ::testing::Test {
     test::ScopedFakeSystemServices system;
     test::TempDir folder;
     QString adminId;
-    Site siteA;
-    Site siteB;
+    test::SiteRef siteA;
+    test::SiteRef siteB;
 
     SiteFileScreens()
     {
         test::pinTickingClock(QDateTime(QDate(2025, 3, 7), QTime(9, 5)));
         adminId = backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사"), "admin");
-        siteA = SiteService::save({.name = QStringLiteral("강남 현장")});
-        siteB = SiteService::save({.name = QStringLiteral("판교 현장")});
+        siteA = test::saveSite(QStringLiteral("강남 현장"));
+        siteB = test::saveSite(QStringLiteral("판교 현장"));
     }
     ~SiteFileScreens() override { test::unpinClock(); }
 

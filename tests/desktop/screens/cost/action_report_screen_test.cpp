@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "desktop/screens/cost/action_report_screen.h"
-#include "models/core/site.h"
 #include "platform/clock/iso_offset.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/site_service.h"
 #include "services/cost/action_report_service.h"
 #include "support/dialogs.h"
 #include "support/fake_system_services.h"
@@ -40,10 +38,10 @@ QString at(int day, int hour)
 struct ActionReportPage : ::testing::Test {
     test::SampleSites sample{kNow};
     test::ScopedFakeSystemServices system;
-    Site siteA = test::SampleSites::addSite(QStringLiteral("현장A"));
-    Site siteB = test::SampleSites::addSite(QStringLiteral("현장B"));
+    test::SiteRef siteA = test::SampleSites::addSite(QStringLiteral("현장A"));
+    test::SiteRef siteB = test::SampleSites::addSite(QStringLiteral("현장B"));
 
-    QString addReport(const Site& site, const QString& content, const QString& uploaded, QJsonObject more = {})
+    QString addReport(const test::SiteRef& site, const QString& content, const QString& uploaded, QJsonObject more = {})
     {
         more.insert("site_id", site.id);
         more.insert("content", content);
@@ -166,7 +164,7 @@ TEST_F(ActionReportPage, TheAdministratorStartsOnEverySiteAndNarrowsToOne)
     ASSERT_NE(sites, nullptr);
     EXPECT_EQ(sites->currentText(), QStringLiteral("전체 현장"));
     EXPECT_EQ(titles(page.get()), (QStringList{"B 보고", "A 보고"}));
-    const int index = sites->findData(SiteService::getScoped().first().id);
+    const int index = sites->findData(siteB.id);
     ASSERT_GT(index, 0);
     sites->setCurrentIndex(index);
     emit sites->activated(index);

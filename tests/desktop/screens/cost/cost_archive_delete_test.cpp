@@ -2,14 +2,12 @@
 
 #include "desktop/screens/archive/doc_archive_screen.h"
 #include "models/archive/document_archive_row.h"
-#include "models/core/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "services/cost/cost_statement_services.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
@@ -24,7 +22,7 @@ TEST(CostArchiveDelete, MarksTheStatementDeletedAndKeepsAnEntryWhoseSourceIsMiss
 {
     test::EmbeddedBackend backend;
     backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사 관리자"), "admin");
-    const Site site = SiteService::save({.name = QStringLiteral("현장A")});
+    const test::SiteRef site = test::saveSite(QStringLiteral("현장A"));
     SafetyHealthCost statement = SafetyHealthCost::fromJson({{"id", ""}});
     statement.siteId = site.id;
     statement.yearMonth = "2025-03";

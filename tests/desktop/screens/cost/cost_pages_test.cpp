@@ -11,7 +11,6 @@
 #include "desktop/widgets/cost/money_field.h"
 #include "desktop/widgets/cost/step_nav.h"
 #include "desktop/widgets/cost/zoom_image_view.h"
-#include "platform/http/http_types.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_statement_archive.h"
 #include "services/cost/cost_statement_services.h"
@@ -631,7 +630,7 @@ TEST_F(CostPhotos, ASaveStopsAtTheFirstFailedCaption)
     page->captionField(a.id)->setText("하나");
     page->captionField(b.id)->setText("둘");
     sample.backend.refuseWhen([](const HttpRequest& r) {
-        return test::isTableRequest(r, "safety_health_cost_photos", "PATCH") && r.body.contains("caption");
+        return test::isTableRequest(r, "safety_health_cost_photos", "PATCH") && test::bodyOf(r).contains("caption");
     });
     page->saveAll();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(page).startsWith("저장 실패: "); }));

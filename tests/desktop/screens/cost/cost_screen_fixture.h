@@ -4,7 +4,6 @@
 
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
-#include "models/core/site.h"
 #include "models/cost/cost_statement.h"
 #include "support/fake_system_services.h"
 #include "support/sample_sites.h"
@@ -57,7 +56,7 @@ inline void eraseAll(QLineEdit* field)
 // The program's routes, shown in a window of their own.
 struct CostScreens : ::testing::Test {
     test::SampleSites sample{QDateTime(QDate(2025, 3, 14), QTime(9, 0))};
-    Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
+    test::SiteRef site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
     test::ScopedFakeSystemServices system;
     test::TempDir downloads;
     DesktopRouter router{test::shellRoutesAlone(), [] { return true; }};

@@ -3,7 +3,6 @@
 #include "desktop/screens/heat/heat_index_list_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
 #include "desktop/widgets/core/output_section_dialog.h"
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/site_scope.h"
@@ -15,6 +14,7 @@
 #include "support/photo_test_files.h"
 #include "support/sample_pdf.h"
 #include "support/sample_sites.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -40,7 +40,7 @@ const QDate kToday(2025, 7, 1);
 
 struct HeatScreens : ::testing::Test {
     test::SampleSites sample{QDateTime(kToday, QTime(10, 0))};
-    Site site = test::SampleSites::addSite(QStringLiteral("한빛 신축공사"));
+    test::SiteRef site = test::SampleSites::addSite(QStringLiteral("한빛 신축공사"));
 
     ~HeatScreens() override { setDatePicker({}); }
 
@@ -201,7 +201,7 @@ TEST_F(HeatScreens, AStoredDayOpensWithItsRoundsEditableOnlyInTimeAndAction)
 
 TEST_F(HeatScreens, AnotherSitesAddressChoosesNoSiteAndSaveSaysSo)
 {
-    const Site other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
+    const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
     SiteScope::set(site.id);
     auto screen = openEditor(other.id, kToday);
     EXPECT_TRUE(labelTexts(screen->editor()).contains("배정된 현장 없음"));
@@ -233,7 +233,7 @@ TEST_F(HeatScreens, ARefusedPdfUploadWarnsAndTheSaveStillEnds)
     HeatIndexService::updateLog(log.id, {{"pdf_url", "https://old/x.pdf"}});
     auto screen = openEditor(site.id, kToday);
     sample.backend.refuseWhen([](const HttpRequest& r) {
-        return r.url.path().contains("/storage/v1/object/heat-index/");
+        return test::pathOf(r).contains("/storage/v1/object/heat-index/");
     });
     saveAndWait(screen->editor());
     sample.backend.refuseWhen({});
@@ -435,7 +435,7 @@ TEST_F(HeatScreens, DownloadsCountFailuresAndARefusedDeleteCountsAsFailed)
     EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("2025-07-01_체감온도측정일지.pdf")));
 
     sample.backend.intercept([id = logs[0].id](const HttpRequest& r) -> std::optional<HttpResponse> {
-        if (test::isTableRequest(r, "heat_index_logs", "DELETE") && r.url.query().contains(id))
+        if (test::isTableRequest(r, "heat_index_logs", "DELETE") && test::queryOf(r).contains(id))
             return HttpResponse{200, {{"Content-Type", "application/json"}}, "[]"};
         return std::nullopt;
     });

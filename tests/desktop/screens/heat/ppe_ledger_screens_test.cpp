@@ -5,7 +5,6 @@
 #include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
 #include "models/core/site.h"
-#include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/heat/ppe_pdf.h"
@@ -18,6 +17,7 @@
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -43,7 +43,7 @@ const QDate kPpeToday(2025, 3, 20);
 struct PpeLedgerScreens : ::testing::Test {
     test::SampleSites sample{QDateTime(kPpeToday, QTime(10, 0))};
     test::EmbeddedBackend& backend = sample.backend;
-    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 신축공사"));
     test::ScopedFakeSystemServices system;
     test::TempDir folder;
 
@@ -178,7 +178,7 @@ TEST_F(PpeLedgerScreens, ATickedDeleteThatFailsStopsThereWithoutAToast)
     const PpeLog second = addLog(QStringLiteral("이"), QDate(2025, 3, 5));
     auto tab = openTab();
     backend.refuseWhen([&](const HttpRequest& r) {
-        return test::isTableRequest(r, "ppe_logs", "PATCH") && r.url.query().contains(second.id);
+        return test::isTableRequest(r, "ppe_logs", "PATCH") && test::queryOf(r).contains(second.id);
     });
     tab->setTicked(second.id, true);
     tab->setTicked(first.id, true);
@@ -327,7 +327,7 @@ TEST_F(PpeLedgerScreens, PickedPhotosUploadInOrderAndARefusalStopsTheRest)
 
     int uploads = 0;
     backend.refuseWhen([&uploads](const HttpRequest& r) {
-        return test::isStorageRequest(r) && r.method == "POST" && ++uploads == 2;
+        return test::isStorageRequest(r) && test::methodOf(r) == "POST" && ++uploads == 2;
     });
     system->filesToOpen = {test::writeImageFile(folder.path(), "c.png", Qt::green),
                            test::writeImageFile(folder.path(), "d.png", Qt::yellow),

@@ -4,7 +4,6 @@
 #include "desktop/screens/qr/qr_grid_card.h"
 #include "desktop/widgets/core/qr_view.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "platform/image/scaled_image.h"
 #include "platform/qr/qr_code.h"
@@ -17,6 +16,7 @@
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/site_ref.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -94,7 +94,7 @@ protected:
         test::settle();
         return screen;
     }
-    QString addCard(const Site& site, const QString& board, const QString& title, const QString& kind = "file")
+    QString addCard(const test::SiteRef& site, const QString& board, const QString& title, const QString& kind = "file")
     {
         QrGridItem item;
         item.siteId = site.id;
@@ -123,12 +123,12 @@ protected:
 
 TEST_F(QrBoardFilesTest, PickedFilesJoinTheCardAndOneFailureSpoilsNoOther)
 {
-    const Site site = test::SampleSites::addSite("한빛 현장");
+    const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
     const QString id = addCard(site, "board", "안내");
     auto screen = open(1);
     std::atomic<int> uploads{0};
     sample.backend.refuseWhen([&](const HttpRequest& r) {
-        return test::isStorageRequest(r) && r.method == "POST" && ++uploads == 2;
+        return test::isStorageRequest(r) && test::methodOf(r) == "POST" && ++uploads == 2;
     });
     system->filesToOpen = {file("a.pdf"), file("b.pdf"), file("c.png")};
     screen->card(id)->upperPart()->setFocus();
@@ -155,7 +155,7 @@ TEST_F(QrBoardFilesTest, PickedFilesJoinTheCardAndOneFailureSpoilsNoOther)
 
 TEST_F(QrBoardFilesTest, DroppedFilesAsATableOfCases)
 {
-    const Site site = test::SampleSites::addSite("한빛 현장");
+    const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
     const QString fileCard = addCard(site, "attach", "파일 카드");
     const QString formCard = addCard(site, "attach", "작성 카드", "form");
     auto screen = open(2);
@@ -207,7 +207,7 @@ TEST_F(QrBoardFilesTest, DroppedFilesAsATableOfCases)
 
 TEST_F(QrBoardFilesTest, TheOverlayShowsOverEmptySpaceOnly)
 {
-    const Site site = test::SampleSites::addSite("한빛 현장");
+    const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
     const QString id = addCard(site, "board", "안내");
     auto screen = open(1);
     const QString pdf = file("a.pdf");
@@ -252,7 +252,7 @@ TEST_F(QrBoardFilesTest, TheOverlayShowsOverEmptySpaceOnly)
 
 TEST_F(QrBoardFilesTest, ManagingTheFilesOfACard)
 {
-    const Site site = test::SampleSites::addSite("한빛 현장");
+    const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
     auto screen = open(1);
     dragFiles(screen->dropTarget(), {file("안내도.pdf")}, emptySpace(*screen), true);
     ASSERT_TRUE(test::waitUntil([&] { return screen->items().size() == 1 && !screen->isBusy(); }));
@@ -281,7 +281,7 @@ TEST_F(QrBoardFilesTest, ManagingTheFilesOfACard)
 
 TEST_F(QrBoardFilesTest, TwoFilesInTheDialogAndAFailedRemoval)
 {
-    const Site site = test::SampleSites::addSite("한빛 현장");
+    const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
     const QString id = addCard(site, "board", "안내");
     QrGridService::addFileToItem(id, QrGridService::uploadFile("a", "배치도.pdf"));
     QrGridService::addFileToItem(id, QrGridService::uploadFile(test::imageBytes({4, 4}), "비상연락망.png"));
@@ -315,7 +315,7 @@ TEST_F(QrBoardFilesTest, QrOutputWithoutASite)
 
 TEST_F(QrBoardFilesTest, DialogImageAndSheetCarryOneAddressUntilTheTokenIsReplaced)
 {
-    const Site site = test::SampleSites::addSite("현장/1:동");
+    const test::SiteRef site = test::SampleSites::addSite("현장/1:동");
     auto screen = open(1);
     system->downloads = files.file("dl");
     QDir().mkpath(system->downloads);

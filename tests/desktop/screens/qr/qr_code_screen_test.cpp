@@ -3,7 +3,6 @@
 #include "desktop/screens/qr/qr_grid_card.h"
 #include "desktop/screens/qr/qr_pick_dialog.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/core/row_writes.h"
 #include "services/qr/qr_grid_service.h"
@@ -11,6 +10,7 @@
 #include "support/dialogs.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -62,7 +62,7 @@ protected:
         EXPECT_TRUE(test::waitUntil([&] { return !screen->isLoading(); }));
         return screen;
     }
-    QString addCard(const Site& site, const QString& board, const QString& title, int sortOrder,
+    QString addCard(const test::SiteRef& site, const QString& board, const QString& title, int sortOrder,
                     const QString& kind = "file")
     {
         QrGridItem item;
@@ -149,7 +149,7 @@ TEST_F(QrCodeScreenTest, TheExampleAddressIsNamedUntilARealOneIsSet)
 
 TEST_F(QrCodeScreenTest, TokenReplacementAsksFirstAndSaysWhatFailed)
 {
-    const Site site = test::SampleSites::addSite("한빛 현장");
+    const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
     const QString before = QrTokenService::ensure(site.id, "board");
     auto screen = open();
     EXPECT_EQ(screen->siteLabel()->text(), "한빛 현장");
@@ -184,7 +184,7 @@ TEST_F(QrCodeScreenTest, TokenReplacementAsksFirstAndSaysWhatFailed)
 
 TEST_F(QrCodeScreenTest, CardsMoveWithinAndBetweenBoards)
 {
-    const Site site = test::SampleSites::addSite("한빛 현장");
+    const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
     addCard(site, "attach", "삼", 3);
     addCard(site, "attach", "사", 4);
     addCard(site, "board", "영", 0);  // first on an empty board: 0
@@ -229,7 +229,7 @@ TEST_F(QrCodeScreenTest, CardsMoveWithinAndBetweenBoards)
 
 TEST_F(QrCodeScreenTest, AddedCardsAndTitles)
 {
-    const Site site = test::SampleSites::addSite("한빛 현장");
+    const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
     auto screen = open();
     showBoard(*screen, 2);
     screen->button("그리드 추가")->click();

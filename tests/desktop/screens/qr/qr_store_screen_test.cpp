@@ -1,9 +1,9 @@
 #include "desktop/screens/qr/qr_store_screen.h"
-#include "models/core/site.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/embedded/sqlite_db.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "platform/http/http_types.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "theme/app_colors.h"
 #include "services/qr/qr_submission_pdf.h"
@@ -38,7 +38,7 @@ protected:
     test::ScopedFakePrintService printer;
     test::ScopedFakeSystemServices system;
 
-    QString submit(const Site& site, const QJsonObject& values)
+    QString submit(const test::SiteRef& site, const QJsonObject& values)
     {
         QJsonObject row{{"site_id", site.id}, {"qr_type", "common"}, {"form_key", "scaffold"},
                         {"form_title", "비계 및 작업발판 점검표"}, {"writer_name", "김근로"},
@@ -90,7 +90,7 @@ TEST_F(QrStoreScreenTest, WithoutASiteNothingIsAsked)
 
 TEST_F(QrStoreScreenTest, ListDetailsAndMonths)
 {
-    const Site site = test::SampleSites::addSite("한빛 현장");
+    const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
     const QString ownPhoto = test::publicUrl("qr-files", "photo/1_a.jpg");
     const QString checklist = submit(site, {{"payload", QJsonObject{{"answers", QJsonArray{
         QJsonObject{{"no", 1}, {"group", "작업발판"}, {"text", "발판 고정"}, {"result", "불량"}, {"note", "교체 필요"}},
@@ -170,7 +170,7 @@ TEST_F(QrStoreScreenTest, ListDetailsAndMonths)
 
 TEST_F(QrStoreScreenTest, DeletingTheOpenSubmission)
 {
-    const Site site = test::SampleSites::addSite("한빛 현장");
+    const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
     const QString kept = submit(site, {{"created_at", "2025-03-06T01:00:00Z"}});
     submit(site, {{"payload", QJsonObject{}}});
     auto screen = open();
@@ -194,8 +194,8 @@ TEST_F(QrStoreScreenTest, DeletingTheOpenSubmission)
 
 TEST_F(QrStoreScreenTest, AWorkerOfTheSiteSendsAndOnlyThatSiteReads)
 {
-    const Site mine = test::SampleSites::addSite("A 현장");
-    const Site other = test::SampleSites::addSite("B 현장");
+    const test::SiteRef mine = test::SampleSites::addSite("A 현장");
+    const test::SiteRef other = test::SampleSites::addSite("B 현장");
     sample.backend.signInAsNewUser("w@a", "김근로", "worker", mine.id);
     submit(mine, {});
     EXPECT_THROW(submit(other, {}), std::exception);
@@ -215,7 +215,7 @@ TEST_F(QrStoreScreenTest, AWorkerOfTheSiteSendsAndOnlyThatSiteReads)
 // bounded. The benchmark (benchmarks/qr) reports the time and memory of the same steps.
 TEST_F(QrStoreScreenTest, ASubmissionOfTwentyThousandAnswersOpensAndPrints)
 {
-    const Site site = test::SampleSites::addSite("한빛 현장");
+    const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
     QJsonArray many;
     for (int i = 1; i <= 20000; ++i)
         many.append(QJsonObject{{"no", i}, {"group", "작업발판"}, {"text", QStringLiteral("항목 %1").arg(i)}, {"result", "양호"}});

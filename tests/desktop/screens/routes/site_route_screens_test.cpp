@@ -1,11 +1,9 @@
 #include "desktop/screens/routes/site_route_editor.h"
 #include "desktop/screens/routes/site_route_tab.h"
-#include "models/core/site.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/site_save_args.h"
 #include "services/core/site_scope.h"
-#include "services/core/site_service.h"
 #include "services/routes/site_route_files.h"
 #include "services/routes/site_route_service.h"
 #include "support/dialogs.h"
@@ -13,6 +11,7 @@
 #include "support/fake_system_services.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -73,7 +72,7 @@ protected:
         backend.signInAsNewUser("admin@hq", "관리자", "admin");
         SiteSaveArgs args;
         args.name = "세종 행정타운";
-        site = SiteService::save(args);
+        site = test::saveSite(args);
         system->folderToChoose = folder.path();
     }
     void TearDown() override { SiteScope::resetForTesting(); }
@@ -111,7 +110,7 @@ protected:
     test::ScopedFakeSystemServices system;
     test::TempDir folder;
     test::TempDir files;
-    Site site;
+    test::SiteRef site;
     int closed = 0;
 };
 } // namespace

@@ -5,7 +5,6 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/form_page_shell.h"
 #include "models/archive/document_archive_row.h"
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
@@ -18,6 +17,7 @@
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
 #include "support/sample_sites.h"
+#include "support/site_ref.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -39,7 +39,7 @@ struct RaTbmTabTest : ::testing::Test {
     test::ScopedFakePrintService printer;
     test::ScopedFakeSystemServices system;
     test::TempDir files;
-    Site site;
+    test::SiteRef site;
 
     RaTbmTabTest()
     {
@@ -127,7 +127,7 @@ TEST_F(RaTbmTabTest, ASaveFromTheListReadsTheListOnceWhenTheEditorCloses)
     const auto listReads = [&] {
         int reads = 0;
         for (const HttpRequest& r : backend.requests())
-            reads += test::isTableRequest(r, TbmLog::table, "GET") && r.url.query().contains("site_id=eq.");
+            reads += test::isTableRequest(r, TbmLog::table, "GET") && test::queryOf(r).contains("site_id=eq.");
         return reads;
     };
     const int before = listReads();

@@ -20,6 +20,7 @@
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
 #include "support/sample_sites.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"
 #include "widgets/growing_text_edit.h"
@@ -53,7 +54,7 @@ struct SilentSpeech final : SpeechEngine {
 struct RaTbmWriteTest : ::testing::Test {
     test::EmbeddedBackend backend;
     test::ScopedFakePrintService printer;
-    Site site;
+    test::SiteRef site;
     QWidget window;
     int closed = 0;
 

@@ -5,11 +5,11 @@
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/core/doc_copy_dialog.h"
 #include "models/core/site.h"
-#include "platform/http/http_types.h"
 #include "services/tbm/safety_council_service.h"
 #include "support/dialogs.h"
 #include "support/sample_sites.h"
 #include "support/photo_test_files.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -41,7 +41,7 @@ const QDate kToday(2025, 3, 20);
 struct SafetyCouncilScreens : ::testing::Test {
     test::SampleSites sample{QDateTime(kToday, QTime(10, 0))};
     test::EmbeddedBackend& backend = sample.backend;
-    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 신축공사"));
 
     SafetyCouncilLog addLog(const std::optional<QDate>& date, const QString& round = {},
                             const std::optional<QString>& place = std::nullopt)
@@ -185,7 +185,7 @@ TEST_F(SafetyCouncilScreens, ASelectedDeleteThatFailsHalfwaySaysSoAndReloads)
         tab->setTicked(log.id, true);
 
     backend.refuseWhen([id = second.id](const HttpRequest& r) {
-        return test::isTableRequest(r, SafetyCouncilLog::table, "PATCH") && r.url.query().contains(id);
+        return test::isTableRequest(r, SafetyCouncilLog::table, "PATCH") && test::queryOf(r).contains(id);
     });
     test::answerNextDialog("actionButton");
     tab->deleteTicked();

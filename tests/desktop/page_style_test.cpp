@@ -3,11 +3,9 @@
 #include "desktop/app_window.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
-#include "models/core/site.h"
 #include "services/core/auth_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "support/embedded_backend.h"
+#include "support/site_ref.h"
 #include "support/wait.h"
 #include "theme/app_style_sheet.h"
 
@@ -29,10 +27,10 @@ protected:
     PageStyle()
     {
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사 관리자"), "admin");
-        SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+        test::saveSite(QStringLiteral("한빛 신축공사"));
         qApp->setStyleSheet(appStyleSheetRules(StyleScope::window));
         router.setShellFactory(DesktopShell::factory(std::make_shared<FixedShellSession>(
-            AuthService::currentProfile(), QList<Site>{})));
+            AuthService::currentProfile())));
         window.setCentralWidget(router.view());
         window.resize(AppWindow::openingSize);
         window.show();
@@ -107,7 +105,7 @@ TEST_F(PageStyle, TheSignInPageAndTheSiteManagersHomeLookAsUnderTheWholeSheet)
     signedIn = false;
     expectTheSameLook(QStringLiteral("/login"));
     signedIn = true;
-    const Site site = SiteService::save({.name = QStringLiteral("세종 행정타운")});
+    const test::SiteRef site = test::saveSite(QStringLiteral("세종 행정타운"));
     backend.signInAsNewUser("manager@veltaro.test", QStringLiteral("박현장"), "site_manager", site.id);
     router.rebuildPages();
     expectTheSameLook(QStringLiteral("/desktop"));

@@ -11,7 +11,6 @@
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/veltaro_app.h"
 #include "desktop/widgets/core/shc_page_nav.h"
-#include "models/core/site.h"
 #include "services/core/auth_service.h"
 #include "support/sample_sites.h"
 #include "support/wait.h"
@@ -94,7 +93,7 @@ protected:
     }
 
     test::SampleSites sample{QDateTime(QDate(2026, 3, 5), QTime(9, 0))};
-    Site site = sample.addSite(QStringLiteral("한빛 현장"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 현장"));
     AppWindow window;
     std::unique_ptr<VeltaroApp> root;
 };

@@ -6,18 +6,16 @@
 #include "desktop/screens/admin/user_account_form.h"
 #include "desktop/screens/admin/user_management_screen.h"
 #include "desktop/widgets/core/side_sheet.h"
-#include "models/core/site.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"
 #include "services/core/auth_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "theme/app_theme.h"
 #include "widgets/switch_box.h"
 
 #include "support/dialogs.h"
 #include "support/photo_test_files.h"
 #include "support/shown_text.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -55,7 +53,7 @@ TEST(UserPageThroughFunctions, CreatesAWorkerAndResetsItsPassword)
     ASSERT_EQ(config.kind, BackendConfig::Kind::Hosted);
     ASSERT_EQ(connectBackend(config), nullptr);
     AuthService::signIn(setting("VELTARO_ADMIN_EMAIL"), setting("VELTARO_ADMIN_PASSWORD"));
-    const Site site = SiteService::save(SiteSaveArgs{.name = QStringLiteral("함수 현장")});
+    const test::SiteRef site = test::saveSite(QStringLiteral("함수 현장"));
 
     QWidget host;
     host.setStyleSheet(AppTheme::desktopTheme().styleSheet);

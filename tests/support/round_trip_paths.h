@@ -9,15 +9,13 @@
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/widgets/core/doc_list_base.h"
 #include "models/core/photo_sheet_item.h"
-#include "models/core/site.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/heat_index_service.h"
 #include "services/tbm/tbm_service.h"
 #include "support/image_bytes.h"
+#include "support/site_ref.h"
 #include "support/wait.h"
 
 #include <QComboBox>
@@ -36,7 +34,7 @@ struct QuietSpeech final : SpeechEngine {
 };
 
 struct RoundTripSite {
-    Site site;
+    SiteRef site;
     QList<TbmLog> tbmLogs;   // the first with two photos
     PhotoSheet photoSheet;   // four photos
 };
@@ -45,7 +43,7 @@ struct RoundTripSite {
 inline RoundTripSite seedRoundTripSite()
 {
     RoundTripSite seeded;
-    seeded.site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+    seeded.site = saveSite(QStringLiteral("한빛 신축공사"));
     const QString siteId = seeded.site.id;
     for (int day = 1; day <= 3; ++day) {
         const QDate date(2025, 7, day);
@@ -162,7 +160,7 @@ inline RaTbmWrite* openTbmEditor(RaTbmTab& list, const TbmLog& log, int timeoutM
 
 // On the heat-index list an administrator (who sees every site) picks `site` in its site box;
 // true once the site's logs and self-check counts are read.
-inline bool pickHeatIndexSite(DesktopRouter& router, const Site& site, int timeoutMs)
+inline bool pickHeatIndexSite(DesktopRouter& router, const SiteRef& site, int timeoutMs)
 {
     auto* list = router.view()->findChild<HeatIndexListScreen*>();
     QComboBox* box = list ? list->siteBox() : nullptr;

@@ -5,7 +5,6 @@
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
 #include "desktop/screens/risk/ra_library_tab.h"
 #include "desktop/screens/risk/ra_meeting_tab.h"
-#include "models/core/site.h"
 #include "services/archive/notice_service.h"
 #include "services/archive/site_file_service.h"
 #include "services/risk/ra_meeting_service.h"
@@ -54,7 +53,7 @@ QStringList shownTexts(QWidget* root)
 struct Screen {
     const char* name;
     // Stores the texts where the screen reads them, then opens the screen.
-    std::function<std::unique_ptr<QWidget>(const Site&)> open;
+    std::function<std::unique_ptr<QWidget>(const test::SiteRef&)> open;
     std::function<bool(QWidget*)> loaded;
 };
 
@@ -68,34 +67,36 @@ TEST(PlainTextLabels, StoredTextReadsBackVerbatimOnEveryScreen)
 {
     test::SampleSites sample(QDateTime(QDate(2025, 3, 20), QTime(10, 0)));
     test::ScopedFakeSystemServices system;
-    const Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
+    const test::SiteRef site = sample.addSite(QStringLiteral("한빛 신축공사"));
     const Screen screens[] = {
         {"notice list",
-         [](const Site&) -> std::unique_ptr<QWidget> {
+         [](const test::SiteRef&) -> std::unique_ptr<QWidget> {
              for (const QString& text : kTexts)
                  NoticeService::createNotice(text, text, NoticeImportance::normal, false);
              return std::make_unique<NoticeScreen>();
          },
          notLoading<NoticeScreen>},
         {"자료실 detail",
-         [](const Site& site) -> std::unique_ptr<QWidget> {
+         [](const test::SiteRef& site) -> std::unique_ptr<QWidget> {
              const QString id = SiteFileService::createPost(site.id, std::nullopt, kTexts.join(QStringLiteral(" | ")),
                                                             kTexts.join(QLatin1Char('\n')));
              return std::make_unique<SiteFileDetailScreen>(id);
          },
          notLoading<SiteFileDetailScreen>},
         {"library tab",
-         [](const Site&) -> std::unique_ptr<QWidget> {
+         [](const test::SiteRef&) -> std::unique_ptr<QWidget> {
              for (const QString& text : kTexts)
                  RiskAssessmentService::addLibraryItem({.hazard = text, .measure = text});
              return std::make_unique<RaLibraryTab>();
          },
          notLoading<RaLibraryTab>},
         {"pick dialog",
-         [](const Site& site) -> std::unique_ptr<QWidget> { return std::make_unique<RaLibraryPickDialog>(site.id); },
+         [](const test::SiteRef& site) -> std::unique_ptr<QWidget> {
+             return std::make_unique<RaLibraryPickDialog>(site.id);
+         },
          notLoading<RaLibraryPickDialog>},
         {"meeting list",
-         [](const Site& site) -> std::unique_ptr<QWidget> {
+         [](const test::SiteRef& site) -> std::unique_ptr<QWidget> {
              for (const QString& text : kTexts)
                  RaMeetingService::createLog({.siteId = site.id, .siteName = site.name, .meetDate = QDate(2025, 3, 20),
                                               .workType = text});

@@ -3,13 +3,12 @@
 // keep what was typed, and stay where it is.
 #include "desktop/widgets/core/doc_editor.h"
 #include "desktop/widgets/core/shc_page_nav.h"
-#include "models/core/site.h"
 #include "platform/embedded/embedded_project.h"
-#include "platform/http/http_types.h"
 #include "support/embedded_backend.h"
 #include "support/every_editor.h"
 #include "support/locked_database.h"
 #include "support/pinned_clock.h"
+#include "support/request_waves.h"
 #include "support/sample_sites.h"
 #include "support/wait.h"
 #include "widgets/toast.h"
@@ -66,10 +65,10 @@ struct EditorHeldDatabase : ::testing::TestWithParam<EditorCase> {
         return nullptr;
     }
 
-    static bool triedToWrite(const QList<HttpRequest>& requests)
+    static bool triedToWrite(const QList<test::WaveCountingTransport::Sent>& requests)
     {
-        return std::any_of(requests.begin(), requests.end(), [](const HttpRequest& r) {
-            return r.method != "GET" && r.method != "HEAD" && !r.url.path().startsWith(QStringLiteral("/auth/"));
+        return std::any_of(requests.begin(), requests.end(), [](const test::WaveCountingTransport::Sent& r) {
+            return r.method != "GET" && r.method != "HEAD" && !r.path.startsWith(QStringLiteral("/auth/"));
         });
     }
 
@@ -120,12 +119,12 @@ TEST_P(EditorHeldDatabase, EveryWriteSaysSoOnABarThatStaysAndKeepsTheForm)
             old->dismiss();
         test::settle();
         ASSERT_TRUE(button->isEnabled());
-        const qsizetype sent = backend.requests().size();
+        const qsizetype sent = backend.waves().sent().size();
         button->click();
         ASSERT_TRUE(test::waitUntil([&] { return Toast::current(&window) && !editor->isSaving(); }))
             << GetParam().name << ": nothing said after a failed " << label.toStdString();
         test::settle();
-        if (!triedToWrite(backend.requests().mid(sent)))
+        if (!triedToWrite(backend.waves().sent().mid(sent)))
             continue;  // refused before writing (an empty form): nothing failed
         ++writes;
         Toast* toast = Toast::current(&window);

@@ -4,7 +4,6 @@
 // than its text.
 
 #include "desktop/widgets/core/doc_editor.h"
-#include "models/core/site.h"
 #include "support/embedded_backend.h"
 #include "support/every_editor.h"
 #include "support/photo_test_files.h"

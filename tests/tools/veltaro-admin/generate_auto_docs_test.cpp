@@ -1,10 +1,8 @@
-#include "models/core/site.h"
 #include "platform/clock/iso_offset.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/sites/site_auto_log_service.h"
 #include "support/embedded_backend.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "tools/veltaro-admin/admin_tool_run.h"
 
@@ -17,7 +15,7 @@ TEST(GenerateAutoDocsCommand, WritesTheMissingLogsAsTheFoldersAdministrator)
 {
     test::EmbeddedBackend backend;
     backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-    const Site site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+    const test::SiteRef site = test::saveSite(QStringLiteral("한빛 신축공사"));
     const QDate yesterday = QDate::currentDate().addDays(-1);
     test::insertRows("site_auto_log", QJsonArray{QJsonObject{{"site_id", site.id},
                             {"doc_type", SiteAutoLogService::safetyWorkLogType},

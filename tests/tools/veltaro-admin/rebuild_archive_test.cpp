@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "models/core/site.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "support/embedded_backend.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "tools/veltaro-admin/admin_tool_run.h"
 
@@ -18,7 +16,7 @@ TEST(RebuildArchiveCommand, RebuildsEveryDocumentAsTheFoldersAdministrator)
 {
     test::EmbeddedBackend backend;
     backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-    const Site site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+    const test::SiteRef site = test::saveSite(QStringLiteral("한빛 신축공사"));
     for (const char* title : {"첫 사진대지", "둘째 사진대지"})
         PhotoSheetService::createSheet({.siteId = site.id, .title = QString::fromUtf8(title), .sheetDate = QDate(2025, 6, 3)});
 

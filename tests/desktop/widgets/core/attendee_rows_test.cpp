@@ -2,7 +2,6 @@
 
 #include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
-#include "models/core/site.h"
 #include "models/tbm/safety_council.h"
 #include "models/tbm/tbm.h"
 #include "platform/http/http_client.h"
@@ -78,7 +77,7 @@ QString pngBase64(QSize size = {8, 4})
 
 struct AttendeeTableTest : ::testing::Test {
     test::EmbeddedBackend backend;
-    Site site;
+    test::SiteRef site;
     QWidget window;
     AttendeeTable* table = nullptr;
     std::shared_ptr<QStringList> said = std::make_shared<QStringList>();

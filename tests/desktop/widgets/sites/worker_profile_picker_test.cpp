@@ -1,5 +1,4 @@
 #include "desktop/widgets/sites/worker_profile_picker.h"
-#include "models/core/site.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "platform/http/image_fetch.h"
@@ -66,7 +65,7 @@ TEST(WorkerProfilePickerTest, PreselectsWhatTheDocumentLacks)
 TEST(WorkerProfilePickerTest, ShowWithoutProfilesOnlyTellsSo)
 {
     test::SampleSites sample;
-    const Site site = sample.addSite(QStringLiteral("한빛 현장"));
+    const test::SiteRef site = sample.addSite(QStringLiteral("한빛 현장"));
     // Another site's worker is not one to offer.
     test::insertRow("worker_profiles", {{"site_id", sample.addSite(QStringLiteral("다른 현장")).id}, {"worker_name", "김"}});
     QWidget screen;

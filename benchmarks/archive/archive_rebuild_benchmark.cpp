@@ -8,13 +8,10 @@
 //   (`pdf::FontEmbedding::perDocument`, the way before), run beside it.
 // Prints documents per second.
 // Run: build/benchmarks/archive/veltaro_archive_rebuild_benchmark
-#include "models/core/site.h"
 #include "platform/pdf/pdf_prepared_faces.h"
 #include "ratio_reporter.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "services/daily/daily_check_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/ppe_log_service.h"
@@ -23,6 +20,7 @@
 #include "services/tbm/tbm_service.h"
 #include "services/workplan/work_permit_service.h"
 #include "signed_in_project.h"
+#include "support/site_ref.h"
 #include "headless_process.h"
 
 #include <QGuiApplication>
@@ -149,7 +147,7 @@ public:
         project_ = bench::signedInProject(data_.path());
         QStringList sites;
         for (int i = 0; i < 4; ++i)
-            sites << SiteService::save({.name = QStringLiteral("현장 %1").arg(i + 1)}).id;
+            sites << test::saveSite(QStringLiteral("현장 %1").arg(i + 1)).id;
         for (int i = 0; i < documents; ++i)
             addDocument(i, sites[i % sites.size()]);
     }

@@ -8,11 +8,10 @@
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/screens/cost/cost_detail_page.h"
-#include "models/core/site.h"
 #include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "services/cost/cost_statement_services.h"
 #include "signed_in_project.h"
+#include "support/site_ref.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
 #include "headless_process.h"
@@ -156,7 +155,7 @@ int main(int argc, char** argv)
     const auto project = bench::signedInProject(data.path());
     SiteSaveArgs site;
     site.name = QStringLiteral("벤치 현장");
-    const QString siteId = SiteService::save(site).id;
+    const QString siteId = test::saveSite(site).id;
     const QString small = statementWith(siteId, 4);
     const QString large = statementWith(siteId, 200);
 

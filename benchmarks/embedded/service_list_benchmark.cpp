@@ -5,13 +5,10 @@
 // through the program's own backend; the lists are the services' own calls.
 // Run: build/benchmarks/embedded/veltaro_service_list_benchmark
 //      (--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true on a busy machine)
-#include "models/core/site.h"
 #include "models/risk/risk_assessment.h"
 #include "platform/embedded/embedded_project.h"
 #include "ratio_reporter.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/daily/daily_check_service.h"
 #include "services/daily/safety_work_log_service.h"
@@ -26,6 +23,7 @@
 #include "services/workplan/work_permit_service.h"
 #include "services/workplan/work_plan_service.h"
 #include "signed_in_project.h"
+#include "support/site_ref.h"
 #include "headless_process.h"
 
 #include <QGuiApplication>
@@ -158,7 +156,7 @@ public:
         current_ = this;
         QStringList others;
         for (int i = 0; i < kSites; ++i)
-            (i ? others : shownSite_) << SiteService::save({.name = QStringLiteral("현장 %1").arg(i + 1)}).id;
+            (i ? others : shownSite_) << test::saveSite(QStringLiteral("현장 %1").arg(i + 1)).id;
         project_.reset();
         sqlite3* db = nullptr;
         const QByteArray file = QDir(data_.path()).filePath(EmbeddedProject::kDatabaseFile).toUtf8();

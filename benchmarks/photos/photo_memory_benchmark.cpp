@@ -15,7 +15,6 @@
 // first opening is printed beside it, against the list alone.
 // Run: build/benchmarks/photos/veltaro_photo_memory_benchmark [--megapixels 50]
 #include "desktop/screens/core/photo_sheet_tab.h"
-#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"
@@ -26,10 +25,9 @@
 #include "services/archive/archive_registry.h"
 #include "services/core/auth_service.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "process_memory.h"
 #include "signed_in_project.h"
+#include "support/site_ref.h"
 #include "support/wait.h"
 #include "headless_process.h"
 
@@ -105,7 +103,7 @@ double settledAnonymousMb()
 }
 
 // A sheet of `photos` camera-like photos; `stored`, when given, grows by their bytes.
-PhotoSheet sheetOfPhotos(const Site& site, const QString& title, int photos, int firstSeed,
+PhotoSheet sheetOfPhotos(const test::SiteRef& site, const QString& title, int photos, int firstSeed,
                          qint64* stored = nullptr)
 {
     PhotoSheet sheet;
@@ -169,7 +167,7 @@ int main(int argc, char** argv)
     auto print = std::make_shared<RasterisingPrint>();
     PrintService::setInstance(print);
 
-    const Site site = SiteService::save({.name = QStringLiteral("측정 현장")});
+    const test::SiteRef site = test::saveSite(QStringLiteral("측정 현장"));
     constexpr int kFirstPhotos = 2;
     qint64 stored = 0;
     const PhotoSheet first = sheetOfPhotos(site, QStringLiteral("먼저 연 사진대지"), kFirstPhotos, 1000);

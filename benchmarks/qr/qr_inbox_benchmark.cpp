@@ -5,7 +5,6 @@
 // Printing builds the PDF as the print button does (the print service gets its bytes).
 // Run: build/benchmarks/qr/veltaro_qr_inbox_benchmark
 #include "desktop/screens/qr/qr_store_screen.h"
-#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"
@@ -14,9 +13,9 @@
 #include "platform/system/print_service.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "process_memory.h"
 #include "signed_in_project.h"
+#include "support/site_ref.h"
 #include "support/wait.h"
 #include "headless_process.h"
 
@@ -106,7 +105,7 @@ int main(int argc, char** argv)
     const auto project = bench::signedInProject(data.path());
     SiteSaveArgs site;
     site.name = QStringLiteral("벤치 현장");
-    const QString siteId = SiteService::save(site).id;
+    const QString siteId = test::saveSite(site).id;
     storeSubmission(data.path(), siteId, 20000);  // created first: listed second
     storeSubmission(data.path(), siteId, 40);
 

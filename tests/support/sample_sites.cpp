@@ -1,5 +1,7 @@
 #include "support/sample_sites.h"
 
+#include "models/core/site.h"
+#include "services/archive/archive_rebuild.h"
 #include "services/core/site_save_args.h"
 #include "services/core/site_scope.h"
 #include "services/core/site_service.h"
@@ -32,5 +34,7 @@ QString SampleSites::addManager(const QString& email, const QString& displayName
 }
 
 void SampleSites::signInAdmin() { backend.signIn(QString::fromLatin1(adminEmail)); }
+
+std::unique_ptr<RebuildRun> rebuildRunOfVisibleSites() { return std::make_unique<RebuildRun>(SiteService::getAll()); }
 
 } // namespace veltaro::test

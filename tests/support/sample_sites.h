@@ -6,7 +6,12 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+namespace veltaro {
+class RebuildRun;
+}
 
 namespace veltaro::test {
 
@@ -41,5 +46,8 @@ public:
 private:
     bool clockPinned_;
 };
+
+// A rebuild over the sites the signed-in account sees, as the archive's backfill starts one.
+std::unique_ptr<RebuildRun> rebuildRunOfVisibleSites();
 
 } // namespace veltaro::test

@@ -1,10 +1,8 @@
 #include "services/daily/daily_check_service.h"
 
-#include "models/core/site.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/ensure_id.h"
 #include "services/core/row_writes.h"
-#include "services/core/site_service.h"
 #include "support/archived_pdf.h"
 #include "support/embedded_backend.h"
 #include "support/stored_rows.h"
@@ -75,7 +73,7 @@ struct DailyCheckServiceTest : test::WorkLogFixture {
 
 TEST_F(DailyCheckServiceTest, ListsLiveChecksNewestFirstForOneSiteOrEvery)
 {
-    const Site other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
+    const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
     const DailyCheckLog early = addCheck(QDate(2025, 3, 1), "a");
     const DailyCheckLog late = addCheck(QDate(2025, 3, 5), "b");
     const DailyCheckLog elsewhere = addCheck(QDate(2025, 3, 3), "c", other.id);
@@ -143,7 +141,7 @@ TEST_F(DailyCheckServiceTest, ReplacingLinesNumbersThemInListOrderAndKeepsTheOld
 
 TEST_F(DailyCheckServiceTest, ATemplateIsReplacedWholeAndKeptWhenTheInsertFails)
 {
-    const Site other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
+    const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
     const auto templ = [](const QString& label, std::optional<QString> siteId = {}) {
         return DailyCheckTemplate{.siteId = siteId, .category = DailyCheck::typedCategory, .label = label, .sortOrder = 7};
     };
@@ -204,7 +202,8 @@ TEST_F(DailyCheckServiceTest, TheArchiveRebuildsChecksAndDeletesThroughTheCheck)
         if (b.number == 9)
             block = b;
     ASSERT_EQ(block.label, QStringLiteral("일일안전·순회점검"));
-    RebuildRun run(SiteService::getAll());
+    const std::unique_ptr<RebuildRun> rebuild = test::rebuildRunOfVisibleSites();
+    RebuildRun& run = *rebuild;
     QList<RebuildJob> jobs;
     block.collect(run, jobs);
     ASSERT_EQ(jobs.size(), 2);

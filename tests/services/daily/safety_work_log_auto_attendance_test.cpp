@@ -1,7 +1,5 @@
 #include "services/daily/safety_work_log_auto_attendance.h"
 
-#include "models/core/site.h"
-#include "platform/http/http_types.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "support/archived_pdf.h"
 #include "support/pinned_clock.h"
@@ -34,10 +32,13 @@ TEST_F(AutoAttendance, WaitsForFiveInTheAfternoon)
 {
     test::pinClock(QDateTime(today(), QTime(16, 59, 59)));
     addTbm(today(), {{"철근", "갑"}});
-    sample.backend.refuseWhen([](const HttpRequest&) { return true; });
-    const qsizetype requestsBefore = sample.backend.requests().size();
+    int sent = 0;
+    sample.backend.refuseWhen([&sent](const HttpRequest&) {
+        ++sent;
+        return true;
+    });
     EXPECT_EQ(run(), (AutoAttendanceOutcome{Mode::none, 0}));
-    EXPECT_EQ(sample.backend.requests().size(), requestsBefore);
+    EXPECT_EQ(sent, 0);
 
     sample.backend.refuseWhen({});
     test::pinClock(QDateTime(today(), QTime(17, 0)));
@@ -97,7 +98,7 @@ TEST_F(AutoAttendance, TheFilledLogIsArchivedAgainAsItNowPrints)
     EXPECT_EQ(test::archiveRow(SafetyWorkLog::docType, saved.id).value("title").toString(), "2025-03-07 안전업무일지");
 
     // A log the fill makes is archived too.
-    const Site other = test::SampleSites::addSite(QStringLiteral("두번째 현장"));
+    const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("두번째 현장"));
     addTbm(today(), {{"형틀반", "병"}}, other.id);
     run({other.id});
     const std::optional<SafetyWorkLog> made = todays(other.id);
@@ -113,7 +114,7 @@ TEST_F(AutoAttendance, CarriesTheNewestOtherDayOverWithCountsAsText)
     addLog(today().addDays(-1), {{"workers", QJsonArray{QJsonObject{{"job", "철근"}, {"count", 5}},
                                                         QJsonObject{{"count", QJsonValue()}}}},
                                  {"equipment", pairs("name", {{"크레인", "1"}})}});
-    const Site quiet = test::SampleSites::addSite("조용한 현장");
+    const test::SiteRef quiet = test::SampleSites::addSite("조용한 현장");
 
     EXPECT_EQ(run({site.id, quiet.id}), (AutoAttendanceOutcome{Mode::carriedOver, 0}));
     EXPECT_EQ(todays(site.id)->content,
@@ -133,7 +134,7 @@ TEST_F(AutoAttendance, ALaterDayCarriesOverToo)
 
 TEST_F(AutoAttendance, TbmCountsWinOverCarryOvers)
 {
-    const Site carried = test::SampleSites::addSite("이월 현장");
+    const test::SiteRef carried = test::SampleSites::addSite("이월 현장");
     addLog(today().addDays(-1), {}, carried.id);
     addTbm(today(), {{"철근", "갑"}});
     addTbm(today(), {{"철근", "을"}});
@@ -143,15 +144,15 @@ TEST_F(AutoAttendance, TbmCountsWinOverCarryOvers)
 
 TEST_F(AutoAttendance, AFailedSiteEndsOnlyItsOwnTurn)
 {
-    const Site second = test::SampleSites::addSite("둘째 현장");
+    const test::SiteRef second = test::SampleSites::addSite("둘째 현장");
     addTbm(today(), {{"철근", "갑"}});
     addTbm(today(), {{"형틀", "을"}}, second.id);
     // The first site's save is refused; a malformed carry-over source fails a third site.
-    const Site broken = test::SampleSites::addSite("깨진 현장");
+    const test::SiteRef broken = test::SampleSites::addSite("깨진 현장");
     addLog(today().addDays(-1), {{"workers", "철근 3명"}}, broken.id);
     const QString firstId = site.id;
     sample.backend.refuseWhen([firstId](const HttpRequest& r) {
-        return test::isTableRequest(r, "safety_work_logs", "POST") && r.body.contains(firstId.toUtf8());
+        return test::isTableRequest(r, "safety_work_logs", "POST") && test::bodyOf(r).contains(firstId.toUtf8());
     });
 
     EXPECT_EQ(run({site.id, broken.id, second.id}), (AutoAttendanceOutcome{Mode::tbm, 1}));

@@ -1,6 +1,5 @@
 #include "services/daily/safety_work_log_service.h"
 
-#include "models/core/site.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/revision_counter.h"
@@ -77,7 +76,7 @@ TEST_F(WorkLogFixture, AnUpdateOfTheContentKeepsSiteDayAndStamp)
     EXPECT_EQ(updated.attendanceAutoAt, stamped.attendanceAutoAt);
     EXPECT_EQ(updated.content, (QJsonObject{{"opinions", "없음"}}));
 
-    const Site other = test::SampleSites::addSite("다른 현장");
+    const test::SiteRef other = test::SampleSites::addSite("다른 현장");
     const SafetyWorkLog moved = SafetyWorkLogService::update(stamped.id, {}, other.id, QDate(2025, 2, 1));
     EXPECT_EQ(moved.siteId, other.id);
     EXPECT_EQ(moved.logDate, QDate(2025, 2, 1));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/core/site.h"
 #include "models/tbm/tbm.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/tbm/tbm_service.h"
@@ -56,7 +55,7 @@ struct WorkLogFixture : ::testing::Test {
     }
 
     SampleSites sample;
-    Site site;
+    SiteRef site;
 
 private:
     QDate today_;

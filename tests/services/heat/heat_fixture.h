@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/core/site.h"
 #include "models/heat/heat_index.h"
 #include "services/heat/heat_index_service.h"
 #include "support/sample_sites.h"
@@ -17,7 +16,7 @@ namespace veltaro::test {
 struct HeatFixture : ::testing::Test {
     int checks = 0;
     SampleSites sample{QDateTime(QDate(2025, 7, 1), QTime(9, 0))};
-    Site site = SampleSites::addSite(QStringLiteral("한빛 신축공사"));
+    SiteRef site = SampleSites::addSite(QStringLiteral("한빛 신축공사"));
 
     HeatIndexLog addLog(const QDate& date, const QString& measurer = {}, const std::optional<QString>& siteId = {})
     {

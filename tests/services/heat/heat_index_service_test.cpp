@@ -1,4 +1,3 @@
-#include "models/core/site.h"
 #include "services/heat/checklist_service.h"
 #include "services/heat/heat_index_service.h"
 
@@ -31,7 +30,7 @@ struct HeatIndexServiceTest : test::HeatFixture {
 
 TEST_F(HeatIndexServiceTest, ListsTheSitesLogsNewestFirstAndFindsADayByDate)
 {
-    const Site other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
+    const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
     addLog(QDate(2025, 7, 1), "김");
     addLog(QDate(2025, 7, 3), "이");
     addLog(QDate(2025, 7, 2), "박", other.id);
@@ -117,7 +116,7 @@ TEST_F(HeatIndexServiceTest, UploadedPdfsGetANewPublicKeyEachTime)
 TEST_F(HeatIndexServiceTest, ArchiveRebuildsLogsOfLiveSitesAndDeletesThroughTheLog)
 {
     const HeatIndexLog log = addLog(QDate(2025, 7, 1), "김");
-    const Site gone = test::SampleSites::addSite(QStringLiteral("철거 현장"));
+    const test::SiteRef gone = test::SampleSites::addSite(QStringLiteral("철거 현장"));
     addLog(QDate(2025, 7, 1), "박", gone.id);
     SiteService::softDelete(gone.id);
 
@@ -126,7 +125,8 @@ TEST_F(HeatIndexServiceTest, ArchiveRebuildsLogsOfLiveSitesAndDeletesThroughTheL
         if (b.number == 10)
             block = b;
     ASSERT_EQ(block.label, "체감온도 측정일지");
-    RebuildRun run(SiteService::getAll());
+    const std::unique_ptr<RebuildRun> rebuild = test::rebuildRunOfVisibleSites();
+    RebuildRun& run = *rebuild;
     QList<RebuildJob> jobs;
     block.collect(run, jobs);
     ASSERT_EQ(jobs.size(), 1);

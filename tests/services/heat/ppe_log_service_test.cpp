@@ -1,10 +1,8 @@
 #include "services/heat/ppe_log_service.h"
 
 #include "heat_fixture.h"
-#include "models/core/site.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/row_writes.h"
-#include "services/core/site_service.h"
 #include "services/heat/ppe_pdf.h"
 #include "support/image_bytes.h"
 #include "support/pinned_clock.h"
@@ -58,7 +56,7 @@ struct PpeLogServiceTest : test::HeatFixture {
 
 TEST_F(PpeLogServiceTest, ListsLiveRecordsOldestFirstAndReadsDeletedOnesById)
 {
-    const Site other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
+    const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
     const PpeLog first = addRecord("김");
     addRecord("박", other.id);
     const PpeLog third = addRecord("이");
@@ -99,7 +97,7 @@ TEST_F(PpeLogServiceTest, SavingARecordGoneOrHiddenFails)
         }
     }
 
-    const Site others = test::SampleSites::addSite("남의 현장");
+    const test::SiteRef others = test::SampleSites::addSite("남의 현장");
     sample.backend.signInAsNewUser("mgr@b", "박현장", "site_manager", others.id);
     EXPECT_ANY_THROW(PpeLogService::update(hidden.id, hidden));
     EXPECT_ANY_THROW(PpeLogService::softDeleteLog(hidden.id));
@@ -142,7 +140,8 @@ TEST_F(PpeLogServiceTest, ArchiveRebuildsEachRecordAndDeletesThroughIt)
 
     const RebuildBlock block = ppeBlock();
     ASSERT_EQ(block.label, "보호구 지급대장");
-    RebuildRun run(SiteService::getAll());
+    const std::unique_ptr<RebuildRun> rebuild = test::rebuildRunOfVisibleSites();
+    RebuildRun& run = *rebuild;
     QList<RebuildJob> jobs;
     block.collect(run, jobs);
     ASSERT_EQ(jobs.size(), 2);

@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "models/core/site.h"
 #include "models/risk/ra_library_item.h"
 #include "models/risk/ra_line_items.h"
 #include "models/risk/risk_assessment.h"
 #include "platform/embedded/embedded_project.h"
-#include "platform/http/http_client.h"
-#include "platform/http/http_transport.h"
-#include "platform/http/http_types.h"
 #include "services/core/row_writes.h"
 #include "services/risk/ra_excel_parser.h"
 #include "services/risk/ra_templates.h"
@@ -22,8 +18,6 @@
 #include <QSet>
 #include <QUrlQuery>
 
-#include <atomic>
-
 namespace veltaro {
 namespace {
 
@@ -31,8 +25,8 @@ using test::insertRow;
 
 struct RiskAssessmentEmbedded : ::testing::Test {
     test::EmbeddedBackend backend;
-    Site siteA;
-    Site siteB;
+    test::SiteRef siteA;
+    test::SiteRef siteB;
 
     RiskAssessmentEmbedded()
     {
@@ -165,23 +159,21 @@ TEST_F(RiskAssessmentEmbedded, ImportInitialStoresTheSheetItsRowsAndItsLibraryEn
     EXPECT_FALSE(library[0].createdBy) << "the administrator's entries are shared";
 }
 
-// Counts the requests that reach the embedded project.
-class CountingTransport final : public HttpTransport {
-public:
-    explicit CountingTransport(std::shared_ptr<HttpTransport> inner) : inner_(std::move(inner)) {}
-    HttpResponse send(const HttpRequest& request) override
-    {
-        if (request.url.path().endsWith("/ra_library") && request.method == "GET") {
-            ++reads;
-            lastQuery = request.url.query(QUrl::FullyDecoded);
-        }
-        return inner_->send(request);
-    }
-    std::atomic<int> reads{0};
+// Counts the library reads that reach the embedded project, keeping the last one's query.
+struct LibraryReads {
+    int reads = 0;
     QString lastQuery;
 
-private:
-    std::shared_ptr<HttpTransport> inner_;
+    explicit LibraryReads(test::EmbeddedBackend& backend)
+    {
+        backend.refuseWhen([this](const HttpRequest& r) {
+            if (test::isTableRequest(r, RiskAssessmentService::libraryTable, "GET")) {
+                ++reads;
+                lastQuery = QUrl::fromPercentEncoding(test::queryOf(r).toUtf8());
+            }
+            return false;
+        });
+    }
 };
 
 TEST_F(RiskAssessmentEmbedded, LibraryPagesReturnEveryEntryOfOneBulkInsertOnce)
@@ -197,13 +189,12 @@ TEST_F(RiskAssessmentEmbedded, LibraryPagesReturnEveryEntryOfOneBulkInsertOnce)
     EXPECT_EQ(RiskAssessmentService::bulkInsertLibrary(items), 2500);
     test::unpinClock();
 
-    auto counting = std::make_shared<CountingTransport>(backend.shared());
-    HttpClient::registerLocalOrigin(HttpClient::embeddedOrigin(), counting);
+    LibraryReads counting(backend);
     const QList<RaLibraryItem> listed = RiskAssessmentService::listLibrary();
-    HttpClient::registerLocalOrigin(HttpClient::embeddedOrigin(), backend.shared());
+    backend.refuseWhen({});
 
-    EXPECT_EQ(counting->reads, 3);
-    EXPECT_TRUE(counting->lastQuery.contains("order=created_at.asc.nullslast,id.asc.nullslast")) << counting->lastQuery.toStdString();
+    EXPECT_EQ(counting.reads, 3);
+    EXPECT_TRUE(counting.lastQuery.contains("order=created_at.asc.nullslast,id.asc.nullslast")) << counting.lastQuery.toStdString();
     QSet<QString> ids;
     for (const RaLibraryItem& entry : listed)
         ids.insert(entry.id);
@@ -215,11 +206,10 @@ TEST_F(RiskAssessmentEmbedded, ExactlyOnePageMakesASecondEmptyRequest)
 {
     EXPECT_EQ(RiskAssessmentService::bulkInsertLibrary(QList<RaLibraryItem>(1000)), 1000);
     EXPECT_EQ(RiskAssessmentService::bulkInsertLibrary({}), 0);
-    auto counting = std::make_shared<CountingTransport>(backend.shared());
-    HttpClient::registerLocalOrigin(HttpClient::embeddedOrigin(), counting);
+    LibraryReads counting(backend);
     EXPECT_EQ(RiskAssessmentService::listLibrary().size(), 1000);
-    HttpClient::registerLocalOrigin(HttpClient::embeddedOrigin(), backend.shared());
-    EXPECT_EQ(counting->reads, 2);
+    backend.refuseWhen({});
+    EXPECT_EQ(counting.reads, 2);
 }
 
 struct LibraryRights : RiskAssessmentEmbedded {

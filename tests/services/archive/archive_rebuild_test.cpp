@@ -7,7 +7,6 @@
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/site_save_args.h"
 #include "services/core/site_service.h"
 #include "support/debug_lines.h"
 #include "support/embedded_backend.h"
@@ -38,7 +37,7 @@ struct ArchiveRebuild : ::testing::Test {
 
     ArchiveRebuild() { backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin"); }
 
-    PhotoSheet sheet(const std::optional<Site>& site, const QString& title, std::optional<QDate> date)
+    PhotoSheet sheet(const std::optional<test::SiteRef>& site, const QString& title, std::optional<QDate> date)
     {
         return PhotoSheetService::createSheet({.siteId = site ? std::optional(site->id) : std::nullopt,
                                                .siteName = site ? std::optional(site->name) : std::nullopt,
@@ -62,8 +61,8 @@ TEST_F(ArchiveRebuild, NothingToRebuildReportsZeroOfZeroOnce)
 TEST_F(ArchiveRebuild, PhotoSheetsOfEverySiteAreArchivedOnceAndASheetWithoutSiteFails)
 {
     const PinnedClock clock(QDateTime(QDate(2026, 2, 14), QTime(9, 30)));
-    const Site live = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
-    const Site gone = SiteService::save({.name = QStringLiteral("철거된 현장")});
+    const test::SiteRef live = test::saveSite(QStringLiteral("한빛 신축공사"));
+    const test::SiteRef gone = test::saveSite(QStringLiteral("철거된 현장"));
     const PhotoSheet first = sheet(live, QStringLiteral("  6월 점검  "), QDate(2025, 6, 3));
     const PhotoSheet ofGone = sheet(gone, QString(), std::nullopt);
     sheet(std::nullopt, QStringLiteral("현장 없음"), QDate(2025, 6, 1));
@@ -98,12 +97,12 @@ TEST_F(ArchiveRebuild, PhotoSheetsOfEverySiteAreArchivedOnceAndASheetWithoutSite
 
 TEST_F(ArchiveRebuild, AFailedUploadOrRowWriteCountsAsFailed)
 {
-    const Site site = SiteService::save({.name = QStringLiteral("현장")});
+    const test::SiteRef site = test::saveSite(QStringLiteral("현장"));
     sheet(site, "a", QDate(2025, 1, 2));
     sheet(site, "b", QDate(2025, 1, 3));
 
     Progress progress;
-    backend.refuseWhen([](const HttpRequest& r) { return test::isStorageRequest(r) && r.method == "POST"; });
+    backend.refuseWhen([](const HttpRequest& r) { return test::isStorageRequest(r) && test::methodOf(r) == "POST"; });
     EXPECT_EQ(backfill(&progress), (BackfillResult{.fail = 2, .ok = 0}));
     EXPECT_TRUE(archiveRows().isEmpty());
 
@@ -115,8 +114,8 @@ TEST_F(ArchiveRebuild, AFailedUploadOrRowWriteCountsAsFailed)
 
 TEST_F(ArchiveRebuild, ASiteManagerRebuildsOnlyTheOwnSite)
 {
-    const Site own = SiteService::save({.name = QStringLiteral("우리 현장")});
-    const Site other = SiteService::save({.name = QStringLiteral("남의 현장")});
+    const test::SiteRef own = test::saveSite(QStringLiteral("우리 현장"));
+    const test::SiteRef other = test::saveSite(QStringLiteral("남의 현장"));
     sheet(own, "own", QDate(2025, 1, 2));
     sheet(other, "other", QDate(2025, 1, 3));
     backend.signInAsNewUser("kim@veltaro.test", QStringLiteral("김현장"), "site_manager", own.id);
@@ -134,12 +133,12 @@ struct RebuildEngine : ::testing::Test {
     test::EmbeddedBackend backend;
     test::DebugLines lines;
     QStringList ran;
-    Site site;
+    test::SiteRef site;
 
     RebuildEngine()
     {
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("가")});
+        site = test::saveSite(QStringLiteral("가"));
     }
 
     RebuildJob job(const QString& id, std::function<void(RebuildRun&)> body = {})

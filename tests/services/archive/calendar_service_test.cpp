@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "models/core/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/calendar_service.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "support/embedded_backend.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 
 namespace veltaro {
@@ -14,17 +12,17 @@ namespace {
 
 struct Calendar : ::testing::Test {
     test::EmbeddedBackend backend;
-    Site siteA;
-    Site siteB;
+    test::SiteRef siteA;
+    test::SiteRef siteB;
 
     Calendar()
     {
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        siteA = SiteService::save({.name = QStringLiteral("현장A")});
-        siteB = SiteService::save({.name = QStringLiteral("현장B")});
+        siteA = test::saveSite(QStringLiteral("현장A"));
+        siteB = test::saveSite(QStringLiteral("현장B"));
     }
 
-    void archive(const Site& site, const QString& type, const QString& id, const QDate& day)
+    void archive(const test::SiteRef& site, const QString& type, const QString& id, const QDate& day)
     {
         ASSERT_TRUE(DocumentArchiveService::upsert(
             {.docType = type, .siteId = site.id, .siteName = site.name, .sourceDocId = id, .title = id, .workDate = day},

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "models/core/site.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/doc_folder_service.h"
 #include "services/core/row_writes.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/pinned_clock.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 
 #include <QRegularExpression>
@@ -30,8 +28,8 @@ struct DocFileServiceTest : ::testing::Test {
     {
         test::pinTickingClock(QDateTime(QDate(2025, 3, 7), QTime(9, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사"), "admin");
-        siteA = SiteService::save({.name = QStringLiteral("A 현장")}).id;
-        siteB = SiteService::save({.name = QStringLiteral("B 현장")}).id;
+        siteA = test::saveSite(QStringLiteral("A 현장")).id;
+        siteB = test::saveSite(QStringLiteral("B 현장")).id;
     }
     ~DocFileServiceTest() override { test::unpinClock(); }
 

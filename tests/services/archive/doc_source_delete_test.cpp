@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "models/core/site.h"
-#include "platform/http/http_types.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_registry.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/row_writes.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/debug_lines.h"
 #include "support/embedded_backend.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/thrown_message.h"
 
@@ -24,12 +21,12 @@ namespace {
 struct SourceDelete : ::testing::Test {
     test::EmbeddedBackend backend;
     test::DebugLines lines;
-    Site site;
+    test::SiteRef site;
 
     SourceDelete()
     {
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛")});
+        site = test::saveSite(QStringLiteral("한빛"));
     }
 
     QJsonObject rowOf(const QString& table, const QString& id)
@@ -72,7 +69,7 @@ TEST_F(SourceDelete, RiskAssessmentDeletesWhicheverTableHoldsTheId)
     // An id lives in one table: once a delete changed a row, the other tables are not asked.
     int patches = 0;
     backend.refuseWhen([&patches](const HttpRequest& r) {
-        patches += r.method == "PATCH" ? 1 : 0;
+        patches += test::methodOf(r) == "PATCH" ? 1 : 0;
         return false;
     });
     const QString second = insert("ra_susi", {{"assessed_at", "2025-03-08"}});

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "models/archive/document_archive_row.h"
-#include "models/core/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
@@ -14,7 +13,7 @@ namespace {
 // The same contract against the embedded project, whose tables come from the migrations.
 struct PhotoArchiveEmbedded : ::testing::Test {
     test::SampleSites sample;
-    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 신축공사"));
 };
 
 TEST_F(PhotoArchiveEmbedded, ArchivingTwiceLeavesOneRowAndOneObjectAndRemoveTakesBoth)

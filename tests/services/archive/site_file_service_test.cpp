@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/archive/site_file_service.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "support/embedded_backend.h"
 #include "support/picked_files.h"
 #include "support/pinned_clock.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 
@@ -35,8 +33,8 @@ struct SiteFileServiceTest : ::testing::Test {
     {
         test::pinTickingClock(QDateTime(QDate(2025, 3, 7), QTime(9, 5)));
         adminId = backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사"), "admin");
-        siteA = SiteService::save({.name = QStringLiteral("A 현장")}).id;
-        siteB = SiteService::save({.name = QStringLiteral("B 현장")}).id;
+        siteA = test::saveSite(QStringLiteral("A 현장")).id;
+        siteB = test::saveSite(QStringLiteral("B 현장")).id;
     }
     ~SiteFileServiceTest() override { test::unpinClock(); }
 

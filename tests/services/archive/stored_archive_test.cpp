@@ -1,7 +1,6 @@
 // A photo written outside a document's save archives the document again from what is
 // stored: once per write, runs of one document one at a time, writes meanwhile folded.
 #include "constants/workplan/work_plan_type.h"
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/document_archive_service.h"
@@ -86,7 +85,7 @@ bool isArchiveUpload(const HttpRequest& r)
 
 struct StoredArchiveTest : ::testing::Test {
     test::SampleSites sample{QDateTime(kDay, QTime(9, 0))};
-    Site site = test::SampleSites::addSite(QStringLiteral("한빛 신축공사"));
+    test::SiteRef site = test::SampleSites::addSite(QStringLiteral("한빛 신축공사"));
     std::atomic<int> uploads = 0;
 
     StoredArchiveTest()

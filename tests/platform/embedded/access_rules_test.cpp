@@ -1,6 +1,5 @@
 #include "embedded_fixture.h"
 
-#include "models/core/site.h"
 #include "platform/embedded/access_policy.h"
 #include "platform/http/http_types.h"
 #include "support/access_cases.h"

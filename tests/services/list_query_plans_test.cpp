@@ -125,7 +125,7 @@ protected:
 
     // Made while the log watches new connections, so the project's is among them.
     test::SampleSites sample;
-    Site site = sample.addSite(QStringLiteral("계획 현장"));
+    test::SiteRef site = sample.addSite(QStringLiteral("계획 현장"));
     sqlite3* db = nullptr;
 
     void SetUp() override { openReader(); }

@@ -1,13 +1,11 @@
 #include "services/admin/auto_log_service.h"
 
 #include "models/core/json_fields.h"
-#include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/home_job_scheduler.h"
 #include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "services/daily/daily_check_service.h"
 #include "services/daily/safety_work_log_auto_attendance.h"
 #include "services/daily/safety_work_log_pdf.h"
@@ -130,7 +128,7 @@ TEST_F(AutoLogTest, GeneratesTheDueMissingDaysOfTheWindowOldestFirst)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setNow(QDateTime(QDate(2025, 3, 7), QTime(8, 0)));
-        const Site site = test::SampleSites::addSite(QString::fromUtf8(c.what));
+        const test::SiteRef site = test::SampleSites::addSite(QString::fromUtf8(c.what));
         QJsonObject row{{"site_id", site.id}, {"doc_type", kSafety}};
         if (!c.updatedAt.isUndefined())
             row.insert("updated_at", c.updatedAt);
@@ -170,7 +168,7 @@ TEST_F(AutoLogTest, DaysAndTheFiveOClockGateAreTheSitesWhateverTheMachinesZone)
     test::LocalZone utc("UTC");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Site site = test::SampleSites::addSite(QString::fromUtf8(c.what));
+        const test::SiteRef site = test::SampleSites::addSite(QString::fromUtf8(c.what));
         answerEnabledRows({QJsonObject{{"site_id", site.id}, {"doc_type", kSafety}, {"updated_at", c.updatedAt}}});
         setNow(c.seoulNow.toLocalTime());  // the machine's own clock, in UTC
         const std::optional<AutoLogReport> report = AutoLogService::generateDue();
@@ -197,7 +195,7 @@ TEST_F(AutoLogTest, ATypedDayIsSkippedUntilItsLogIsDeleted)
 
 TEST_F(AutoLogTest, RowsOfAnotherTypeOrAnUnseenSiteAreSkippedSilently)
 {
-    const Site other = test::SampleSites::addSite("다른 현장");
+    const test::SiteRef other = test::SampleSites::addSite("다른 현장");
     sample.addManager("kim@site", "김현장", site.id);
     sample.backend.signIn("kim@site");
     answerEnabledRows({QJsonObject{{"site_id", site.id}, {"doc_type", "기타"}},
@@ -218,7 +216,7 @@ TEST_F(AutoLogTest, RowsOfAnotherTypeOrAnUnseenSiteAreSkippedSilently)
 
 TEST_F(AutoLogTest, AGeneratedLogCarriesTheSitesSettingsAndIsArchived)
 {
-    const Site full = test::SampleSites::addSite({.name = "한빛 2공구",
+    const test::SiteRef full = test::SampleSites::addSite({.name = "한빛 2공구",
                                                   .constructionStart = std::optional(QDate(2025, 3, 1)),
                                                   .constructionEnd = std::optional(QDate(2025, 3, 31)),
                                                   .dailyWorkHours = std::optional(10.0)});
@@ -286,7 +284,7 @@ TEST_F(AutoLogTest, ARunKilledMidwayLeavesNoLogOutsideTheArchiveAfterTheNextRun)
 {
     for (int killedAfter = 1; killedAfter <= 5; ++killedAfter) {
         SCOPED_TRACE(killedAfter);
-        const Site killed = test::SampleSites::addSite(QStringLiteral("현장 %1").arg(killedAfter));
+        const test::SiteRef killed = test::SampleSites::addSite(QStringLiteral("현장 %1").arg(killedAfter));
         switchOn(killed.id, kSafety, "2025-03-05T08:00:00+09:00");
         killAfterWrites(killedAfter);
         AutoLogService::generateDue();
@@ -311,7 +309,7 @@ TEST_F(AutoLogTest, AKilledCheckRunIsMendedByTheNextRun)
 {
     for (int killedAfter = 1; killedAfter <= 15; ++killedAfter) {
         SCOPED_TRACE(killedAfter);
-        const Site killed = test::SampleSites::addSite(QStringLiteral("점검 현장 %1").arg(killedAfter));
+        const test::SiteRef killed = test::SampleSites::addSite(QStringLiteral("점검 현장 %1").arg(killedAfter));
         switchOn(killed.id, SiteAutoLogService::dailyCheckType, "2025-03-05T08:00:00+09:00");
         killAfterWrites(killedAfter);
         AutoLogService::generateDue();
@@ -348,7 +346,7 @@ TEST_F(AutoLogTest, AnAttendanceFillStoppedBeforeItsArchiveIsArchivedByTheNextRu
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stop);
-        const Site filled = test::SampleSites::addSite(QStringLiteral("출역 현장 %1").arg(c.stop));
+        const test::SiteRef filled = test::SampleSites::addSite(QStringLiteral("출역 현장 %1").arg(c.stop));
         switchOn(filled.id, kSafety, "2025-03-05T08:00:00+09:00");
         const QJsonArray earlier{QJsonObject{{"job", "미장반"}, {"count", "4"}}};
         addLog(today().addDays(-1), {{"workers", earlier}, {"is_auto", true}}, filled.id);

@@ -1,4 +1,3 @@
-#include "models/core/site.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/http/http_types.h"
 #include "services/admin/password_generator.h"
@@ -106,7 +105,7 @@ TEST_F(UserAdminServiceTest, FunctionRepliesAreReadAsTheServerMeantThem)
 
 TEST_F(UserAdminServiceTest, CreateUserSendsItsBodyAndWritesOnlyWhatIsNeeded)
 {
-    const Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
+    const test::SiteRef site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
 
     qsizetype from = backend.requests().size();
     NewAccount plain = account(QStringLiteral("plain@site.test"), UserRole::siteManager);
@@ -137,7 +136,7 @@ TEST_F(UserAdminServiceTest, CreateUserSendsItsBodyAndWritesOnlyWhatIsNeeded)
 // The sign-in service keeps e-mails in small letters; the site still finds the account.
 TEST_F(UserAdminServiceTest, TheSiteAndFlagsGoToTheNewestLiveProfileOfTheEmail)
 {
-    const Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
+    const test::SiteRef site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
     const QString older = test::insertRow(QStringLiteral("profiles"),
                                           {{"id", "00000000-0000-4000-8000-0000000000aa"}, {"email", "dup@site.test"},
                                            {"display_name", "예전 계정"}, {"role", "worker"},
@@ -157,7 +156,7 @@ TEST_F(UserAdminServiceTest, TheSiteAndFlagsGoToTheNewestLiveProfileOfTheEmail)
 
 TEST_F(UserAdminServiceTest, UpdateWritesAllEightColumnsAndANullSite)
 {
-    const Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
+    const test::SiteRef site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
     const QString id = backend.createUser(QStringLiteral("w@site.test"), QStringLiteral("근로자"), QStringLiteral("worker"), site.id);
     UserAdminService::updateUser(id, {.displayName = QStringLiteral("관리자로"), .role = UserRole::admin,
                                       .phone = QStringLiteral("010"), .jobGrade = std::nullopt,
@@ -188,8 +187,8 @@ TEST_F(UserAdminServiceTest, SoftDeleteWritesUtcAndTheListLeavesTheAccountOut)
 
 TEST_F(UserAdminServiceTest, ListsAreNewestFirstAndSiteNamesKeepDeletedSites)
 {
-    const Site kept = test::SampleSites::addSite(QStringLiteral("남은 현장"));
-    const Site gone = test::SampleSites::addSite(QStringLiteral("지운 현장"));
+    const test::SiteRef kept = test::SampleSites::addSite(QStringLiteral("남은 현장"));
+    const test::SiteRef gone = test::SampleSites::addSite(QStringLiteral("지운 현장"));
     SiteService::softDelete(gone.id);
     backend.createUser(QStringLiteral("first@site.test"), QStringLiteral("첫째"), QStringLiteral("worker"), kept.id);
     backend.createUser(QStringLiteral("second@site.test"), QStringLiteral("둘째"), QStringLiteral("worker"), kept.id);
@@ -211,8 +210,8 @@ TEST_F(UserAdminServiceTest, ListsAreNewestFirstAndSiteNamesKeepDeletedSites)
 // not do, and a write the rule hides is a failure, never "done".
 TEST_F(UserAdminServiceTest, TheServerRefusesWhatTheCallerMayNotDo)
 {
-    const Site own = test::SampleSites::addSite(QStringLiteral("우리 현장"));
-    const Site other = test::SampleSites::addSite(QStringLiteral("남의 현장"));
+    const test::SiteRef own = test::SampleSites::addSite(QStringLiteral("우리 현장"));
+    const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("남의 현장"));
     const QString ownWorker = backend.createUser(QStringLiteral("ow@site.test"), QStringLiteral("우리"), QStringLiteral("worker"), own.id);
     const QString otherWorker =
         backend.createUser(QStringLiteral("tw@site.test"), QStringLiteral("남"), QStringLiteral("worker"), other.id);

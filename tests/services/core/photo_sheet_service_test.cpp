@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "models/core/site.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_types.h"
 #include "services/core/photo_sheet_service.h"
@@ -124,8 +123,8 @@ TEST_F(PhotoServiceFixture, DeleteIgnoresStorageFailuresButNotRowFailures)
 
 TEST_F(PhotoServiceFixture, SheetsAreListedNewestFirstUntilSoftDeleted)
 {
-    const Site a = sample.addSite(QStringLiteral("A현장"));
-    const Site b = sample.addSite(QStringLiteral("B현장"));
+    const test::SiteRef a = sample.addSite(QStringLiteral("A현장"));
+    const test::SiteRef b = sample.addSite(QStringLiteral("B현장"));
     PhotoSheet first{.siteId = a.id, .siteName = a.name, .title = QStringLiteral("첫"), .sheetDate = QDate(2025, 6, 1)};
     const PhotoSheet created = PhotoSheetService::createSheet(first);
     EXPECT_FALSE(created.id.isEmpty());

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "models/core/site.h"
 #include "models/risk/ra_library_item.h"
 #include "platform/clock/iso_offset.h"
 #include "services/archive/archive_entry.h"
@@ -33,10 +32,10 @@ struct ActionReports : ::testing::Test {
     test::SeoulTime zone;
     test::SampleSites sample{QDateTime(QDate(2025, 3, 10), QTime(9, 0))};
     test::DebugLines lines;
-    Site siteA = test::SampleSites::addSite(QStringLiteral("현장A"));
-    Site siteB = test::SampleSites::addSite(QStringLiteral("현장B"));
+    test::SiteRef siteA = test::SampleSites::addSite(QStringLiteral("현장A"));
+    test::SiteRef siteB = test::SampleSites::addSite(QStringLiteral("현장B"));
 
-    QString addReport(const Site& site, const QString& content, const QString& uploadedAt,
+    QString addReport(const test::SiteRef& site, const QString& content, const QString& uploadedAt,
                       const QString& url = QStringLiteral("https://files.example/r.pdf"), QJsonObject more = {})
     {
         more.insert("site_id", site.id);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "models/core/site.h"
 #include "models/cost/cost_money.h"
 #include "services/archive/document_archive_service.h"
 #include "services/cost/cost_attachment_services.h"
@@ -197,7 +196,7 @@ TEST(CostPdf, SectionsWithoutAnIdAndTheUsageTables)
 
 struct StoredCostPdf : ::testing::Test {
     test::SampleSites sample{QDateTime(QDate(2025, 4, 2), QTime(9, 0))};
-    Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
+    test::SiteRef site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
 };
 
 TEST_F(StoredCostPdf, DetailLinesEvidenceAndPhotosComeFromTheStatementsId)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "models/core/site.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/core/auth_service.h"
 #include "services/core/row_writes.h"
@@ -55,7 +54,7 @@ QStringList descriptions(const QList<SafetyHealthCostItem>& lines)
 
 struct CostServices : ::testing::Test {
     test::SampleSites sample{QDateTime(QDate(2025, 5, 2), QTime(9, 0))};
-    Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
+    test::SiteRef site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
 };
 
 TEST_F(CostServices, StatementsListLatestAndSurviveTheirSoftDeleteForGetById)
@@ -216,7 +215,7 @@ TEST_F(CostServices, PhotoWritesThatReachNoRowFailInBothLedgers)
 
 TEST_F(CostServices, AManagerOfAnotherSiteReadsAndWritesNothingOfTheStatement)
 {
-    const Site other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
+    const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
     const QString id = SafetyHealthCostService::create(shcOf(other.id, "2025-03"));
     SafetyHealthCostService::replaceItems(id, {lineOf(1, std::nullopt, "x")});
     SafetyHealthCostProofService::upload(id, "a.pdf", "%PDF", 0);

@@ -1,4 +1,3 @@
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
@@ -82,7 +81,7 @@ protected:
     }
 
     test::SampleSites sample{QDateTime(QDate(2025, 3, 7), QTime(9, 0))};
-    Site site = sample.addSite("한빛 현장");
+    test::SiteRef site = sample.addSite("한빛 현장");
 };
 
 TEST_F(EduLogPdfTest, PagesFollowTheAttendeesAndTheSections)

@@ -1,5 +1,4 @@
 #include "models/core/json_fields.h"
-#include "models/core/site.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/edu/education_log_photo_service.h"
@@ -18,7 +17,7 @@ namespace {
 
 class EducationLogServiceTest : public ::testing::Test {
 protected:
-    EducationLog logOf(const Site& site, QDate date, const QString& instructor = {}) const
+    EducationLog logOf(const test::SiteRef& site, QDate date, const QString& instructor = {}) const
     {
         EducationLog log;
         log.siteId = site.id;
@@ -37,8 +36,8 @@ protected:
     }
 
     test::SampleSites sample{QDateTime(QDate(2025, 3, 7), QTime(9, 0))};
-    Site siteA = sample.addSite("현장 A");
-    Site siteB = sample.addSite("현장 B");
+    test::SiteRef siteA = sample.addSite("현장 A");
+    test::SiteRef siteB = sample.addSite("현장 B");
 };
 
 TEST_F(EducationLogServiceTest, ListsNewestDateThenNewestCreatedAndFiltersSites)

@@ -1,6 +1,5 @@
 #include "constants/core/webform.h"
 #include "constants/qr/qr_common_fixed.h"
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "platform/image/scaled_image.h"
 #include "services/core/row_writes.h"
@@ -29,7 +28,7 @@ QString storedColumn(const QString& siteId, const QString& column)
 class QrBoardServicesTest : public ::testing::Test {
 protected:
     test::SampleSites sample{QDateTime(QDate(2026, 3, 5), QTime(9, 0))};
-    Site site = test::SampleSites::addSite(QStringLiteral("QR 현장"));
+    test::SiteRef site = test::SampleSites::addSite(QStringLiteral("QR 현장"));
 
     QrGridItem card(const QString& board, const QString& title, int sortOrder = 0, const QString& kind = "file")
     {
@@ -84,7 +83,7 @@ TEST_F(QrBoardServicesTest, EachBoardKeepsItsOwnToken)
 TEST_F(QrBoardServicesTest, ARotationThatReachedNoRowFailsAndKeepsTheToken)
 {
     const QString before = QrTokenService::ensure(site.id, "attach");
-    const Site other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
+    const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
     sample.backend.signInAsNewUser("b@site", "B 관리자", "site_manager", other.id);
     EXPECT_EQ(QrTokenService::getToken(site.id, "attach"), std::nullopt);  // another site's secret
     EXPECT_THROW(QrTokenService::rotate(site.id, "attach"), std::exception);
@@ -198,7 +197,7 @@ TEST_F(QrBoardServicesTest, UploadedNamesComeBackFromTheirUrls)
 TEST_F(QrBoardServicesTest, ASiteManagerReachesOnlyTheCardsOfTheOwnSite)
 {
     QrGridService::add(card("board", "A의 카드"));
-    const Site other = test::SampleSites::addSite(QStringLiteral("B 현장"));
+    const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("B 현장"));
     sample.backend.signInAsNewUser("b@site", "B 관리자", "site_manager", other.id);
     EXPECT_TRUE(QrGridService::list(site.id, "board").isEmpty());
     EXPECT_THROW(QrGridService::add(card("board", "남의 카드", 1)), std::exception);

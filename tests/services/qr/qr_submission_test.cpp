@@ -1,5 +1,4 @@
 #include "models/qr/qr_submission.h"
-#include "models/core/site.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/http/http_types.h"
 #include "services/core/row_writes.h"
@@ -33,7 +32,7 @@ class QrSubmissionTest : public ::testing::Test {
 protected:
     test::SeoulTime zone;
     test::SampleSites sample{QDateTime(QDate(2025, 3, 5), QTime(9, 0))};
-    Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
+    test::SiteRef site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
 
     QString submit(const QJsonObject& values)
     {
@@ -60,7 +59,7 @@ TEST_F(QrSubmissionTest, AMonthRunsFromLocalMidnight)
     const QString attach = submit({{"created_at", "2025-03-10T00:00:00Z"}, {"qr_type", "attach"}});
     const QString gone = submit({{"created_at", "2025-03-11T00:00:00Z"}});
     QrSubmissionService::softDelete(gone);
-    const Site other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
+    const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
     test::insertRow("qr_submissions", {{"site_id", other.id}, {"qr_type", "common"}, {"created_at", "2025-03-12T00:00:00Z"}});
 
     EXPECT_EQ(listed(QDate(2025, 3, 17)), (QStringList{later, early}));

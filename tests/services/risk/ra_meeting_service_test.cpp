@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "models/core/site.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/risk/ra_meeting_service.h"
@@ -16,10 +15,10 @@ namespace {
 struct RaMeetingServiceTest : ::testing::Test {
     test::SampleSites sample;
     test::EmbeddedBackend& backend = sample.backend;
-    Site siteA = sample.addSite(QStringLiteral("가 현장"));
-    Site siteB = sample.addSite(QStringLiteral("나 현장"));
+    test::SiteRef siteA = sample.addSite(QStringLiteral("가 현장"));
+    test::SiteRef siteB = sample.addSite(QStringLiteral("나 현장"));
 
-    QString meeting(const Site& site, std::optional<QDate> date = std::nullopt)
+    QString meeting(const test::SiteRef& site, std::optional<QDate> date = std::nullopt)
     {
         return RaMeetingService::createLog({.siteId = site.id, .siteName = site.name, .meetDate = date}).id;
     }

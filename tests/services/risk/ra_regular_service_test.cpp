@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "models/core/site.h"
 #include "models/risk/ra_line_items.h"
 #include "models/risk/risk_assessment.h"
 #include "services/risk/risk_assessment_service.h"
@@ -17,8 +16,8 @@ using test::insertRow;
 
 struct RegularAssessmentEmbedded : ::testing::Test {
     test::EmbeddedBackend backend;
-    Site site;
-    Site other;
+    test::SiteRef site;
+    test::SiteRef other;
 
     RegularAssessmentEmbedded()
     {

@@ -1,12 +1,11 @@
-#include "models/core/site.h"
 #include "services/core/site_save_args.h"
 #include "services/core/site_scope.h"
-#include "services/core/site_service.h"
 #include "services/routes/site_route_service.h"
 #include "support/embedded_backend.h"
 #include "support/fake_backend.h"
 #include "support/image_bytes.h"
 #include "support/pinned_clock.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +27,7 @@ protected:
         adminId = backend.signInAsNewUser("admin@hq", "관리자", "admin");
         SiteSaveArgs args;
         args.name = "현장 A";
-        siteId = SiteService::save(args).id;
+        siteId = test::saveSite(args).id;
     }
     void TearDown() override
     {
@@ -155,7 +154,7 @@ TEST_F(SiteRouteServiceTest, ListsNullUpdatesLastAndOnlyTheSite)
 {
     SiteSaveArgs other;
     other.name = "현장 B";
-    const QString otherSite = SiteService::save(other).id;
+    const QString otherSite = test::saveSite(other).id;
     test::insertRows("site_routes",
                      QJsonArray{QJsonObject{{"site_id", siteId}, {"name", "never"}, {"updated_at", QJsonValue()}}});
     SiteRouteService::create(draft("new"));
@@ -198,7 +197,7 @@ TEST_F(SiteRouteServiceTest, ASiteManagerStaysOnTheOwnSite)
 {
     SiteSaveArgs other;
     other.name = "현장 B";
-    const QString otherSite = SiteService::save(other).id;
+    const QString otherSite = test::saveSite(other).id;
     SiteRoute theirs = draft("B 경로");
     theirs.siteId = otherSite;
     SiteRouteService::create(theirs);

@@ -1,4 +1,3 @@
-#include "models/core/site.h"
 #include "services/core/site_save_args.h"
 #include "services/sites/site_auto_log_service.h"
 #include "services/core/site_scope.h"

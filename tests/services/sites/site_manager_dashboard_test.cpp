@@ -1,5 +1,4 @@
 #include "services/core/home_memo_service.h"
-#include "models/core/site.h"
 #include "services/sites/site_manager_dashboard.h"
 #include "services/core/site_scope.h"
 #include "support/sample_sites.h"
@@ -161,7 +160,7 @@ TEST_F(DashboardLoadTest, ReadsLastDecembersStatementsAndTodaysWork)
 
     const SiteManagerDashboardData data = SiteManagerDashboard::load(QDate(2026, 1, 12), QDate(2026, 1, 13));
     ASSERT_TRUE(data.site);
-    EXPECT_EQ(data.site->name, "한빛 현장");
+    EXPECT_EQ(test::SiteRef(*data.site).name, "한빛 현장");
     EXPECT_DOUBLE_EQ(data.safetyHealth.used, 500) << "the overall round of December 2025";
     EXPECT_DOUBLE_EQ(data.safetyHealth.remaining, 1500);
     EXPECT_DOUBLE_EQ(data.safetyHealth.rate, 0.25);

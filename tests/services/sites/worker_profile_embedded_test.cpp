@@ -1,4 +1,3 @@
-#include "models/core/site.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "services/core/site_save_args.h"

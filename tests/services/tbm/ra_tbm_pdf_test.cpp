@@ -1,6 +1,5 @@
 #include "services/tbm/ra_tbm_pdf.h"
 
-#include "models/core/site.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/tbm/tbm_fixture.h"

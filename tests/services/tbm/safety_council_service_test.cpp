@@ -1,8 +1,6 @@
 #include "services/tbm/safety_council_service.h"
 
-#include "models/core/site.h"
 #include "safety_council_fixture.h"
-#include "services/core/site_save_args.h"
 
 #include <QJsonArray>
 
@@ -24,7 +22,7 @@ QStringList namesOf(const QList<SafetyCouncilAttendee>& rows)
 
 TEST_F(SafetyCouncilServiceTest, ListsLiveMinutesOfTheSiteNewestFirstAndUndatedLast)
 {
-    const Site other = SiteService::save({.name = QStringLiteral("다른 현장")});
+    const test::SiteRef other = test::saveSite(QStringLiteral("다른 현장"));
     addLog(QDate(2025, 3, 4), "제 3 차");
     addLog(std::nullopt, "미정");
     addLog(QDate(2025, 5, 2), "제 5 차");
@@ -125,7 +123,7 @@ TEST_F(SafetyCouncilServiceTest, AManagerOfAnotherSiteNeitherReadsNorWritesTheMi
 {
     const SafetyCouncilLog log = addLog(QDate(2025, 3, 4));
     SafetyCouncilService::replaceAttendees(log.id, {attendee("철근", "김철수", "c2lnbg==")});
-    const Site other = SiteService::save({.name = QStringLiteral("다른 현장")});
+    const test::SiteRef other = test::saveSite(QStringLiteral("다른 현장"));
     backend.signInAsNewUser("manager@veltaro.test", QStringLiteral("타현장"), "site_manager", other.id);
 
     EXPECT_TRUE(SafetyCouncilService::listLogs().isEmpty());

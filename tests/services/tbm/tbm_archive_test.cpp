@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "models/core/site.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/revision_counter.h"

@@ -1,7 +1,5 @@
 #include "services/tbm/tbm_attendance_service.h"
 
-#include "models/core/site.h"
-#include "services/core/site_save_args.h"
 #include "services/tbm/tbm_fixture.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +58,7 @@ TEST_F(TbmAttendanceTest, CountsOnlyLiveLogsOfTheDayDraftsIncluded)
     TbmService::softDeleteLog(deleted.id);
     addAttendees(addLog(day.addDays(1)).id, {{QStringLiteral("철근공"), QStringLiteral("내일")}});
     addAttendees(addLog(std::nullopt).id, {{QStringLiteral("철근공"), QStringLiteral("날짜없음")}});
-    SiteService::save({.name = QStringLiteral("다른 현장")});
+    test::saveSite(QStringLiteral("다른 현장"));
 
     const TbmAttendanceResult result = TbmAttendanceService::aggregate(site.id, day);
     EXPECT_EQ(result.logCount, 3);

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "models/core/site.h"
 #include "models/tbm/tbm.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "services/tbm/tbm_service.h"
 #include "support/embedded_backend.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +15,12 @@ namespace veltaro::test {
 // An administrator signed in on a fresh embedded project with one site.
 struct TbmFixture : ::testing::Test {
     EmbeddedBackend backend;
-    Site site;
+    SiteRef site;
 
     TbmFixture()
     {
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+        site = saveSite(QStringLiteral("한빛 신축공사"));
     }
 
     TbmLog addLog(const std::optional<QDate>& date, const QString& workName = {}, bool draft = false,

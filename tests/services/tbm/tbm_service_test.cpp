@@ -1,10 +1,7 @@
 #include "services/tbm/tbm_service.h"
 
-#include "models/core/site.h"
 #include "models/risk/ra_line_items.h"
 #include "models/risk/risk_assessment.h"
-#include "platform/http/http_types.h"
-#include "services/core/site_save_args.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/tbm_fixture.h"
 #include "support/stored_rows.h"
@@ -59,7 +56,7 @@ TEST_F(TbmServiceTest, PoolKeepsTheNewerOfEqualLinesDropsBlanksAndSortsByWork)
 
     RiskAssessmentService::softDeleteSusi(older);
     EXPECT_EQ(hazards(TbmService::getSusiPool(site.id)), (QStringList{"붕괴", " 감전"}));
-    EXPECT_TRUE(TbmService::getSusiPool(SiteService::save({.name = QStringLiteral("빈 현장")}).id).isEmpty());
+    EXPECT_TRUE(TbmService::getSusiPool(test::saveSite(QStringLiteral("빈 현장")).id).isEmpty());
 }
 
 TEST_F(TbmServiceTest, ListsLiveLogsNewestFirstUndatedLastAndKeepsChildrenOfDeletedOnes)
@@ -67,7 +64,7 @@ TEST_F(TbmServiceTest, ListsLiveLogsNewestFirstUndatedLastAndKeepsChildrenOfDele
     addLog(std::nullopt, QStringLiteral("날짜 없음"), true);
     const TbmLog march = addLog(QDate(2025, 3, 5), QStringLiteral("3월"));
     addLog(QDate(2025, 5, 7), QStringLiteral("5월"));
-    addLog(QDate(2025, 6, 1), QStringLiteral("다른 현장"), false, SiteService::save({.name = QStringLiteral("B")}).id);
+    addLog(QDate(2025, 6, 1), QStringLiteral("다른 현장"), false, test::saveSite(QStringLiteral("B")).id);
     addAttendees(march.id, {{QStringLiteral("철근공"), QStringLiteral("갑")}});
 
     QStringList names;
@@ -102,7 +99,7 @@ TEST_F(TbmServiceTest, ReplacementNumbersRowsUnderTheLogAndSendsNoSignatureKeyWi
     QList<QByteArray> inserts;
     backend.refuseWhen([&](const HttpRequest& r) {
         if (test::isTableRequest(r, TbmAttendee::table, "POST"))
-            inserts << r.body;
+            inserts << test::bodyOf(r);
         return false;
     });
     TbmService::replacePairs(log.id, {{.cause = QStringLiteral("가"), .sortOrder = 5},

@@ -1,4 +1,3 @@
-#include "models/core/site.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/revision_counter.h"
@@ -15,7 +14,7 @@
 using namespace veltaro;
 
 namespace {
-WorkPermitLog permit(const Site& site, const QString& name, std::optional<QDate> permitted = std::nullopt)
+WorkPermitLog permit(const test::SiteRef& site, const QString& name, std::optional<QDate> permitted = std::nullopt)
 {
     WorkPermitLog log;
     log.siteId = site.id;
@@ -52,8 +51,8 @@ QStringList hazardsOf(const QList<WorkPermitRisk>& rows)
 class WorkPermitServiceTest : public ::testing::Test {
 protected:
     test::SampleSites sample{QDateTime(QDate(2026, 3, 5), QTime(9, 0))};
-    Site siteA = sample.addSite(QStringLiteral("현장 A"));
-    Site siteB = sample.addSite(QStringLiteral("현장 B"));
+    test::SiteRef siteA = sample.addSite(QStringLiteral("현장 A"));
+    test::SiteRef siteB = sample.addSite(QStringLiteral("현장 B"));
 };
 } // namespace
 

@@ -1,4 +1,3 @@
-#include "models/core/site.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/workplan/work_plan_service.h"
@@ -16,7 +15,7 @@ using namespace veltaro;
 namespace {
 struct WorkPlanArchive : ::testing::Test {
     test::SampleSites sample{QDateTime(QDate(2026, 2, 14), QTime(9, 0))};
-    Site site = sample.addSite(QStringLiteral("한빛 현장"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 현장"));
     test::DebugLines lines;
 
     WorkPlanLog add(const QString& kind, std::optional<QString> name, std::optional<QString> typeLabel,

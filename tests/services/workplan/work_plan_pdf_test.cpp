@@ -1,5 +1,4 @@
 #include "services/workplan/work_plan_pdf.h"
-#include "models/core/site.h"
 #include "models/workplan/lift_capacity.h"
 #include "models/workplan/wp_sections_doc.h"
 #include "support/image_bytes.h"
@@ -185,7 +184,7 @@ TEST_F(WorkPlanPdfTest, AListOfAnotherTypeFailsTheBuild)
 
 TEST_F(WorkPlanPdfTest, PhotoPagesFollowAStoredPlanOnly)
 {
-    const Site site = sample.addSite("현장");
+    const test::SiteRef site = sample.addSite("현장");
     WorkPlanLog log = planOf("excavator", sectionsOf("excavator"));
     log.siteId = site.id;
     log.id = test::insertRow("work_plan_logs", log.toInsert());

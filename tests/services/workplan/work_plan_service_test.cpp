@@ -1,4 +1,3 @@
-#include "models/core/site.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/workplan/work_plan_service.h"
@@ -39,8 +38,8 @@ QStringList namesOf(const QList<WorkPlanLog>& logs)
 class WorkPlanServiceTest : public ::testing::Test {
 protected:
     test::SampleSites sample{nineOClock};
-    Site siteA = sample.addSite(QStringLiteral("현장 A"));
-    Site siteB = sample.addSite(QStringLiteral("현장 B"));
+    test::SiteRef siteA = sample.addSite(QStringLiteral("현장 A"));
+    test::SiteRef siteB = sample.addSite(QStringLiteral("현장 B"));
 };
 } // namespace
 

@@ -1,6 +1,5 @@
 #include "desktop/screens/admin/system_monitor_screen.h"
 #include "platform/backend/backend.h"
-#include "platform/http/http_types.h"
 #include "support/stored_rows.h"
 #include "theme/app_theme.h"
 #include "widgets/toast.h"
@@ -161,7 +160,7 @@ TEST_F(SystemMonitorScreenTest, ErrorsListWithTheirSignsAndClearAfterConfirming)
 TEST_F(SystemMonitorScreenTest, AFailedReadOfTheErrorsReplacesThePage)
 {
     backend.refuseWhen([](const HttpRequest& r) {
-        return test::isTableRequest(r, QStringLiteral("error_logs"), "GET") && !r.url.query().contains(QStringLiteral("created_at=gte"));
+        return test::isTableRequest(r, QStringLiteral("error_logs"), "GET") && !test::queryOf(r).contains(QStringLiteral("created_at=gte"));
     });
     SystemMonitorScreen* page = open();
     ASSERT_TRUE(page->loadError());

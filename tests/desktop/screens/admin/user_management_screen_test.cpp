@@ -164,8 +164,8 @@ TEST(UserPageFilter, FiltersByRoleStatusSiteAndCaseFreeSearch)
 
 TEST_F(UserManagementScreenTest, ASiteManagerSeesTheOwnWorkersAndCreatesOneOnTheOwnSite)
 {
-    const Site own = test::SampleSites::addSite(QStringLiteral("우리 현장"));
-    const Site other = test::SampleSites::addSite(QStringLiteral("남의 현장"));
+    const test::SiteRef own = test::SampleSites::addSite(QStringLiteral("우리 현장"));
+    const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("남의 현장"));
     backend.createUser(QStringLiteral("w1@site.test"), QStringLiteral("우리 근로자"), QStringLiteral("worker"), own.id);
     backend.createUser(QStringLiteral("w2@site.test"), QStringLiteral("남의 근로자"), QStringLiteral("worker"), other.id);
     sample.addManager(QStringLiteral("mgr@site.test"), QStringLiteral("김현장"), own.id);
@@ -231,7 +231,7 @@ TEST_F(UserManagementScreenTest, RefusalsComeBeforeAnyRequest)
 
 TEST_F(UserManagementScreenTest, ARefusedCreateShowsTheServerTextKeepsThePanelAndIsLogged)
 {
-    const Site own = test::SampleSites::addSite(QStringLiteral("우리 현장"));
+    const test::SiteRef own = test::SampleSites::addSite(QStringLiteral("우리 현장"));
     sample.addManager(QStringLiteral("mgr@site.test"), QStringLiteral("김현장"), own.id);
     backend.signIn(QStringLiteral("mgr@site.test"));
     UserManagementScreen* screen = open();
@@ -259,7 +259,7 @@ TEST_F(UserManagementScreenTest, ARefusedCreateShowsTheServerTextKeepsThePanelAn
 
 TEST_F(UserManagementScreenTest, EditingAnAdministratorOffersItsRoleAndClearsTheSite)
 {
-    const Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
+    const test::SiteRef site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
     const QString other = backend.createUser(QStringLiteral("admin2@hq.test"), QStringLiteral("둘째 관리자"),
                                              QStringLiteral("admin"), site.id);
     UserManagementScreen* screen = open();
@@ -287,7 +287,7 @@ TEST_F(UserManagementScreenTest, SavingASiteManagerRenamesTheSiteAndKeepsItsOthe
     args.constructionEnd = QDate(2026, 12, 31);
     args.dailyWorkHours = 9.5;
     args.isActive = std::optional<bool>(false);
-    const Site site = test::SampleSites::addSite(args);
+    const test::SiteRef site = test::SampleSites::addSite(args);
     const QString manager = sample.addManager(QStringLiteral("mgr@site.test"), QStringLiteral("김현장"), site.id);
     UserManagementScreen* screen = open();
     for (const Profile& p : screen->accounts())
@@ -338,9 +338,9 @@ TEST_F(UserManagementScreenTest, AFailedCreateOfASiteManagerLeavesNoNewSite)
 
 TEST_F(UserManagementScreenTest, SiteFilterOffersUnassignedAndFallsBackWhenItsSiteIsGone)
 {
-    const Site kept = test::SampleSites::addSite(QStringLiteral("나 현장"));
-    const Site doomed = test::SampleSites::addSite(QStringLiteral("가 현장"));
-    const Site unnamed = test::SampleSites::addSite(QString());
+    const test::SiteRef kept = test::SampleSites::addSite(QStringLiteral("나 현장"));
+    const test::SiteRef doomed = test::SampleSites::addSite(QStringLiteral("가 현장"));
+    const test::SiteRef unnamed = test::SampleSites::addSite(QString());
     backend.createUser(QStringLiteral("w@site.test"), QStringLiteral("배정"), QStringLiteral("worker"), kept.id);
     backend.createUser(QStringLiteral("n@site.test"), QStringLiteral("미배정 근로자"), QStringLiteral("worker"));
     UserManagementScreen* screen = open();

@@ -43,7 +43,7 @@ struct PhotoSheetScreens : ::testing::Test {
     test::ScopedFakePrintService printer;
     test::ScopedFakeSystemServices system;
     test::TempDir files;
-    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 신축공사"));
 
     std::unique_ptr<PhotoSheetTab> openTab()
     {

@@ -31,7 +31,7 @@ const QDate kToday(2025, 3, 20);
 
 struct DailyCheckTabs : ::testing::Test {
     test::SampleSites sample{QDateTime(kToday, QTime(10, 0))};
-    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 신축공사"));
 
     DailyCheckLog addCheck(std::optional<QDate> day, const QString& weather = {}, const QString& remarks = {})
     {

@@ -86,7 +86,7 @@ QStringList labelsOf(const QList<DailyCheckLine>& lines)
 
 struct DailyCheckWriting : ::testing::Test {
     test::SampleSites sample{QDateTime(kCheckWriteToday, QTime(10, 0))};
-    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 신축공사"));
 
     ~DailyCheckWriting() override { setDatePicker({}); }
 

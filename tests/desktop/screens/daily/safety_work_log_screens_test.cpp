@@ -3,7 +3,6 @@
 #include "desktop/screens/daily/safety_work_log_detail_screen.h"
 #include "desktop/screens/daily/safety_work_log_list_screen.h"
 #include "desktop/widgets/daily/auto_mode_pill.h"
-#include "models/core/site.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/sites/site_auto_log_service.h"
 #include "support/dialogs.h"
@@ -32,7 +31,7 @@ QJsonArray workers(const QList<QPair<QString, QString>>& rows)
 
 struct WorkLogScreens : ::testing::Test {
     test::SampleSites sample{QDateTime(kLogScreensToday, QTime(10, 0))};
-    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 신축공사"));
 
     SafetyWorkLog addLog(const QDate& day, const QJsonObject& content = {})
     {

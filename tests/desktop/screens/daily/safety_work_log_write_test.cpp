@@ -5,7 +5,6 @@
 #include "models/core/site.h"
 #include "models/tbm/tbm.h"
 #include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/tbm/tbm_service.h"
 #include "support/photo_test_files.h"
@@ -37,9 +36,9 @@ QList<QStringList> valuesOf(const EditGrid* grid)
 
 struct WorkLogWrite : ::testing::Test {
     test::SampleSites sample{QDateTime(kLogWriteToday, QTime(10, 0))};
-    Site site = SiteService::save({.name = QStringLiteral("한빛 신축공사"),
-                                   .constructionStart = std::optional(QDate(2026, 1, 1)),
-                                   .constructionEnd = std::optional(QDate(2026, 12, 31))});
+    test::SiteRef site = test::saveSite({.name = QStringLiteral("한빛 신축공사"),
+                                         .constructionStart = std::optional(QDate(2026, 1, 1)),
+                                         .constructionEnd = std::optional(QDate(2026, 12, 31))});
 
     ~WorkLogWrite() override { setDatePicker({}); }
 
@@ -112,7 +111,7 @@ TEST_F(WorkLogWrite, APickedDayRecomputesTheFigures)
         EXPECT_EQ(editor->hoursField()->text(), c.hours) << c.day.toString().toStdString();
         EXPECT_EQ(editor->rateField()->text(), c.rate);
     }
-    SiteService::save({.name = site.name, .id = site.id, .constructionEnd = std::optional<QDate>()});
+    test::saveSite({.name = site.name, .id = site.id, .constructionEnd = std::optional<QDate>()});
     auto open2 = open();
     EXPECT_EQ(open2->hoursField()->text(), "") << "without an end nothing is computed";
     pickOn(open2.get(), QDate(2026, 2, 1));

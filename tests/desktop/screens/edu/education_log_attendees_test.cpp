@@ -5,7 +5,6 @@
 #include "desktop/screens/edu/education_log_photo_screen.h"
 #include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
@@ -52,7 +51,7 @@ QJsonObject storedRow(const QString& table, const QString& id)
 // A site manager of "한빛 현장" signed in; "today" is 2025-03-14.
 struct EducationAttendees : ::testing::Test {
     test::SampleSites sample{QDateTime(QDate(2025, 3, 14), QTime(9, 0))};
-    Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
+    test::SiteRef site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
     test::ScopedFakeSystemServices system;
     test::TempDir downloads;
     DesktopRouter router{test::shellRoutesAlone(), [] { return true; }};

@@ -5,7 +5,6 @@
 #include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/widgets/core/output_section_dialog.h"
 #include "desktop/widgets/core/shc_page_nav.h"
-#include "models/core/site.h"
 #include "services/core/site_service.h"
 #include "services/edu/education_log_service.h"
 #include "support/stored_rows.h"
@@ -48,7 +47,7 @@ QJsonArray allLogs() { return test::tableRows(QStringLiteral("education_logs"));
 // "today" is 2025-03-14.
 struct EducationLogScreens : ::testing::Test {
     test::SampleSites sample{QDateTime(QDate(2025, 3, 14), QTime(9, 0))};
-    Site site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
+    test::SiteRef site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
     test::ScopedFakeSystemServices system;
     test::TempDir downloads;
     DesktopRouter router{test::shellRoutesAlone(), [] { return true; }};

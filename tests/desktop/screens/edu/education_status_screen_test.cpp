@@ -1,5 +1,4 @@
 #include "desktop/screens/edu/education_status_screen.h"
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "support/stored_rows.h"
 #include "theme/app_theme.h"
@@ -71,7 +70,7 @@ protected:
     // "Today" is in March 2025 (a second passes at every reading).
     test::SampleSites sample{QDateTime(QDate(2025, 3, 20), QTime(9, 0))};
     test::EmbeddedBackend& backend = sample.backend;
-    Site site;
+    test::SiteRef site;
     test::TempDir dir;
     test::ScopedFakeSystemServices fake;
     std::unique_ptr<EducationStatusScreen> screen;

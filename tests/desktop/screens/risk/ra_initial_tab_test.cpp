@@ -3,7 +3,6 @@
 #include "desktop/screens/risk/ra_initial_tab.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
-#include "models/core/site.h"
 #include "platform/xlsx/xlsx_writer.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
@@ -38,7 +37,7 @@ struct RaInitialTabTest : ::testing::Test {
     test::ScopedFakeSystemServices system;
     test::TempDir files;
     test::TempDir downloads;
-    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 신축공사"));
 
     RaInitialTabTest() { system->downloads = downloads.path(); }
 

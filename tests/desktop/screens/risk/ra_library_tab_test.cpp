@@ -3,7 +3,6 @@
 #include "desktop/screens/risk/ra_library_tab.h"
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/risk/ra_kit.h"
-#include "models/core/site.h"
 #include "platform/xlsx/xlsx_writer.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
@@ -37,7 +36,7 @@ struct RaLibraryTabTest : ::testing::Test {
     test::EmbeddedBackend& backend = sample.backend;
     test::ScopedFakeSystemServices system;
     test::TempDir files;
-    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 신축공사"));
     QString managerId;
 
     RaLibraryTabTest()

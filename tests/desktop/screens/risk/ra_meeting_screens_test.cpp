@@ -16,11 +16,11 @@
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
+#include "support/site_ref.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/image_bytes.h"
@@ -82,13 +82,13 @@ struct RaMeetingScreens : ::testing::Test {
     test::EmbeddedBackend backend;
     test::ScopedFakePrintService printer;
     test::ScopedFakeSystemServices system;
-    Site site;
+    test::SiteRef site;
 
     RaMeetingScreens()
     {
         test::pinTickingClock(QDateTime(QDate(2025, 12, 9), QTime(10, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+        site = test::saveSite({.name = QStringLiteral("한빛 신축공사")});
     }
     ~RaMeetingScreens() override { test::unpinClock(); }
 

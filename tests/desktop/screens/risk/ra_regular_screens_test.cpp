@@ -9,11 +9,11 @@
 #include "models/core/site.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "services/risk/ra_regular_pdf.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
+#include "support/site_ref.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"
@@ -47,13 +47,13 @@ struct RaRegularScreens : ::testing::Test {
     test::ScopedFakePrintService printer;
     test::ScopedFakeSystemServices system;
     test::TempDir files;
-    Site site;
+    test::SiteRef site;
 
     RaRegularScreens()
     {
         test::pinTickingClock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사")});
+        site = test::saveSite({.name = QStringLiteral("한빛 신축공사")});
     }
     ~RaRegularScreens() override
     {
@@ -259,8 +259,8 @@ TEST_F(RaRegularScreens, OutputsCarryTheConstructionPeriodAndTheirOwnNames)
     EXPECT_EQ(RaRegularPdf::fileName(yearOnly), QStringLiteral("2025년 위험성평가표(정기).pdf"));
     EXPECT_EQ(RaRegularPdf::fileName(RaRegular{}), QStringLiteral(" 위험성평가표(정기).pdf"));
 
-    SiteService::save({.name = site.name, .id = site.id, .constructionStart = std::optional(QDate(2026, 1, 5)),
-                       .constructionEnd = std::optional(QDate(2026, 12, 31))});
+    test::saveSite({.name = site.name, .id = site.id, .constructionStart = std::optional(QDate(2026, 1, 5)),
+                    .constructionEnd = std::optional(QDate(2026, 12, 31))});
     const QString id = insertRow("ra_regular", {{"site_id", site.id}, {"site_name", site.name}, {"year", 2026},
                                                 {"assessed_at", "2026-03-07"}});
     insertRow("ra_regular_items", {{"regular_id", id}, {"hazard", "떨어짐"}});

@@ -6,12 +6,10 @@
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "models/archive/document_archive_row.h"
-#include "models/core/site.h"
 #include "models/risk/ra_line_items.h"
 #include "platform/system/print_service.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/tbm_service.h"
 #include "support/dialogs.h"
@@ -19,6 +17,7 @@
 #include "support/stored_rows.h"
 #include "theme/app_colors.h"
 #include "support/embedded_backend.h"
+#include "support/site_ref.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"
@@ -51,15 +50,15 @@ struct RaSusiScreens : ::testing::Test {
     test::ScopedFakePrintService printer;
     test::ScopedFakeSystemServices system;
     test::TempDir files;
-    Site site;
+    test::SiteRef site;
 
     RaSusiScreens()
     {
         test::pinTickingClock(QDateTime(QDate(2026, 6, 5), QTime(9, 0)));
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = SiteService::save({.name = QStringLiteral("한빛 신축공사"),
-                                  .constructionStart = std::optional(QDate(2026, 1, 5)),
-                                  .constructionEnd = std::optional(QDate(2026, 12, 31))});
+        site = test::saveSite({.name = QStringLiteral("한빛 신축공사"),
+                               .constructionStart = std::optional(QDate(2026, 1, 5)),
+                               .constructionEnd = std::optional(QDate(2026, 12, 31))});
     }
     ~RaSusiScreens() override
     {

@@ -8,13 +8,12 @@
 #include "desktop/screens/risk/ra_regular_tab.h"
 #include "desktop/screens/risk/ra_susi_tab.h"
 #include "desktop/screens/risk/ra_work_type_tab.h"
-#include "models/core/site.h"
 #include "services/core/site_save_args.h"
 #include "services/risk/risk_assessment_service.h"
 #include "desktop/screens/risk/risk_assessment_screen.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
-#include "services/core/site_service.h"
 #include "support/embedded_backend.h"
+#include "support/site_ref.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>
@@ -52,7 +51,7 @@ TEST_F(RiskAssessmentScreenTest, OpensOnTheAdHocTabAndHoldsEveryTab)
 
 TEST_F(RiskAssessmentScreenTest, MovingBetweenTabsLoadsTheRegularListAgainForTheFirstSite)
 {
-    const Site site = SiteService::save({.name = QStringLiteral("가 현장")});
+    const test::SiteRef site = test::saveSite({.name = QStringLiteral("가 현장")});
     RaRegular regular;
     regular.siteId = site.id;
     regular.siteName = site.name;
@@ -110,7 +109,7 @@ TEST_F(RiskAssessmentScreenTest, TheRouteShowsItAndItsBackButtonLeadsToTheForms)
 // A field must be as tall as its padding and text need, or its text shows cut in half.
 TEST_F(RiskAssessmentScreenTest, WorkTypeNameFieldsAreTallEnoughForTheirText)
 {
-    SiteService::save({.name = QStringLiteral("가 현장")});
+    test::saveSite({.name = QStringLiteral("가 현장")});
     RiskAssessmentScreen screen;
     screen.resize(1300, 900);
     screen.show();

@@ -4,7 +4,6 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/screens/workplan/work_permit_tab.h"
 #include "desktop/screens/workplan/work_plan_permit_tab.h"
-#include "models/core/site.h"
 #include "services/workplan/work_permit_service.h"
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"
@@ -31,7 +30,7 @@ const QDate kToday(2026, 1, 20);
 struct WorkPermitTabTest : ::testing::Test {
     test::SampleSites sample{QDateTime(kToday, QTime(10, 0))};
 
-    static WorkPermitLog add(const Site& site, const QString& name, std::optional<QDate> permitted,
+    static WorkPermitLog add(const test::SiteRef& site, const QString& name, std::optional<QDate> permitted,
                              QStringList kinds = {"hot_work"})
     {
         WorkPermitLog log;
@@ -79,7 +78,7 @@ TEST_F(WorkPermitTabTest, WithoutASiteTheBodySaysSoAndNewOnlyToasts)
 
 TEST_F(WorkPermitTabTest, MonthsFollowThePermitDateAndSearchReadsNamesAndKindLabels)
 {
-    const Site site = sample.addSite("한빛 현장");
+    const test::SiteRef site = sample.addSite("한빛 현장");
     add(site, "말일 용접", QDate(2026, 1, 31));
     add(site, "abc 굴착", QDate(2026, 1, 5), {"excavation", "confined"});
     add(site, "hot_work 점검", QDate(2026, 1, 6), {"electric"});
@@ -127,7 +126,7 @@ TEST_F(WorkPermitTabTest, RowsShowKnownKindLabelsElseTheSiteName)
 
 TEST_F(WorkPermitTabTest, ACopyKeepsTheChildrenInOrderRenumberedFromZero)
 {
-    const Site site = sample.addSite("한빛 현장");
+    const test::SiteRef site = sample.addSite("한빛 현장");
     WorkPermitLog source = add(site, "용접", QDate(2025, 11, 3));
     WorkPermitService::updateLog(source.id, {{"signatures", QJsonObject{{"approval", QJsonObject{{"writer", QJsonObject{{"img", "AA=="}}}}}}}});
     source = WorkPermitService::listLogs(site.id).first();
@@ -171,7 +170,7 @@ TEST_F(WorkPermitTabTest, ACopyKeepsTheChildrenInOrderRenumberedFromZero)
 
 TEST_F(WorkPermitTabTest, PdfReadsTheChildrenAndSavesUnderThePermitDate)
 {
-    const Site site = sample.addSite("한빛 현장");
+    const test::SiteRef site = sample.addSite("한빛 현장");
     const WorkPermitLog log = add(site, "용접", QDate(2026, 1, 9));
     WorkPermitService::replaceRisks(log.id, {{.hazard = "불티 비산"}});
     const auto tab = open();
@@ -191,7 +190,7 @@ TEST_F(WorkPermitTabTest, PdfReadsTheChildrenAndSavesUnderThePermitDate)
 
 TEST_F(WorkPermitTabTest, ThePermitListIsThePagesSecondTabAndThePermitRoute)
 {
-    const Site site = sample.addSite("한빛 현장");
+    const test::SiteRef site = sample.addSite("한빛 현장");
     add(site, "용접 작업", QDate(2026, 1, 12), {"hot_work", "high_place"});
     add(site, "밀폐 작업", QDate(2026, 1, 14), {"confined"});
     WorkPlanPermitTab page;

@@ -41,7 +41,7 @@ const QString kFirstCheck = WorkPermitType::checkLabels().first();
 
 struct WorkPermitWriteTest : ::testing::Test {
     test::SampleSites sample{QDateTime(kPermitWriteToday, QTime(9, 0))};
-    Site site = sample.addSite(QStringLiteral("한빛 현장"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 현장"));
     bool closed = false;
 
     ~WorkPermitWriteTest() override { setDatePicker({}); }
@@ -463,7 +463,7 @@ TEST_F(WorkPermitWriteTest, DatesArePickedFromTheCellsAndACancelKeepsThem)
 
 namespace {
 // The site's ad-hoc pool: lines "위험1".. in sub-work order, each with its grade.
-void addSusiPool(const Site& site, const QList<QPair<int, int>>& grades)
+void addSusiPool(const test::SiteRef& site, const QList<QPair<int, int>>& grades)
 {
     RaSusi susi;
     susi.siteId = site.id;

@@ -32,7 +32,7 @@ using namespace veltaro;
 namespace {
 struct WorkPlanSectionsTest : ::testing::Test {
     test::SampleSites sample{QDateTime(QDate(2026, 3, 5), QTime(9, 0))};
-    Site site = sample.addSite(QStringLiteral("한빛 현장"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 현장"));
 
     std::unique_ptr<WorkPlanWrite> open(const char* kind, std::optional<WorkPlanLog> log = std::nullopt)
     {

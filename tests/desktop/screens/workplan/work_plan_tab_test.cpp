@@ -4,7 +4,6 @@
 #include "constants/workplan/work_plan_type.h"
 #include "desktop/widgets/core/sub_tab_bar.h"
 #include "models/archive/document_archive_row.h"
-#include "models/core/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/workplan/work_plan_service.h"
@@ -31,7 +30,7 @@ const QDate kPlanTabToday(2026, 1, 20);
 struct WorkPlanTabTest : ::testing::Test {
     test::SampleSites sample{QDateTime(kPlanTabToday, QTime(10, 0))};
 
-    static WorkPlanLog add(const Site& site, const QString& name, std::optional<QDate> written,
+    static WorkPlanLog add(const test::SiteRef& site, const QString& name, std::optional<QDate> written,
                            const QString& kind = QStringLiteral("excavator"))
     {
         WorkPlanLog log;
@@ -83,7 +82,7 @@ TEST_F(WorkPlanTabTest, WithoutASiteTheFaceStaysAndTheButtonsOnlyToast)
 
 TEST_F(WorkPlanTabTest, MonthsAndSearchFilterTheLoadedPlans)
 {
-    const Site site = sample.addSite("한빛 현장");
+    const test::SiteRef site = sample.addSite("한빛 현장");
     add(site, "말일 작업", QDate(2026, 1, 31));
     add(site, "abc 비계", QDate(2026, 1, 5), "scaffold");
     add(site, "작년 작업", QDate(2025, 12, 1));
@@ -110,7 +109,7 @@ TEST_F(WorkPlanTabTest, MonthsAndSearchFilterTheLoadedPlans)
 
 TEST_F(WorkPlanTabTest, RowsShowNameKindAndDate)
 {
-    const Site site = sample.addSite("한빛 현장");
+    const test::SiteRef site = sample.addSite("한빛 현장");
     const WorkPlanLog plain = add(site, "", QDate(2026, 1, 3));
     EXPECT_EQ(WorkPlanTab::title(plain), "(작업명 없음)");
     EXPECT_EQ(WorkPlanTab::subtitle(plain), "차량계 건설기계 · 굴착기   ·   2026.01.03");
@@ -120,7 +119,7 @@ TEST_F(WorkPlanTabTest, RowsShowNameKindAndDate)
 
 TEST_F(WorkPlanTabTest, TicksSurviveASearchAndBothAreDeleted)
 {
-    const Site site = sample.addSite("한빛 현장");
+    const test::SiteRef site = sample.addSite("한빛 현장");
     const WorkPlanLog a = add(site, "굴착 A", QDate(2026, 1, 10));
     const WorkPlanLog b = add(site, "비계 B", QDate(2026, 1, 11), "scaffold");
     const auto tab = open<WorkPlanTab>();
@@ -137,7 +136,7 @@ TEST_F(WorkPlanTabTest, TicksSurviveASearchAndBothAreDeleted)
 
 TEST_F(WorkPlanTabTest, ACopyIsDatedNowAndAnUnknownKindHasNoPdf)
 {
-    const Site site = sample.addSite("한빛 현장");
+    const test::SiteRef site = sample.addSite("한빛 현장");
     const WorkPlanLog source = add(site, "터파기", QDate(2025, 11, 3));
     const WorkPlanLog unknown = add(site, "미지", QDate(2026, 1, 4), "spaceship");
     const auto tab = open<WorkPlanTab>();
@@ -157,7 +156,7 @@ TEST_F(WorkPlanTabTest, ACopyIsDatedNowAndAnUnknownKindHasNoPdf)
 
 TEST_F(WorkPlanTabTest, ARefusedDeleteSaysSoAndKeepsTheArchiveEntry)
 {
-    const Site site = sample.addSite("한빛 현장");
+    const test::SiteRef site = sample.addSite("한빛 현장");
     const WorkPlanLog plan = add(site, "터파기", QDate(2026, 1, 10));
     DocumentArchiveService::upsert({.docType = "작업계획서", .siteId = site.id, .siteName = site.name, .sourceDocId = plan.id,
                                     .title = "터파기", .workDate = QDate(2026, 1, 10)},
@@ -174,7 +173,7 @@ TEST_F(WorkPlanTabTest, ARefusedDeleteSaysSoAndKeepsTheArchiveEntry)
 
 TEST_F(WorkPlanTabTest, ThePageHoldsThreeTabsAndSwitchingKeepsTheirState)
 {
-    const Site site = sample.addSite("한빛 현장");
+    const test::SiteRef site = sample.addSite("한빛 현장");
     const WorkPlanLog a = add(site, "굴착 A", QDate(2026, 1, 10));
     add(site, "굴착 B", QDate(2026, 1, 12));
     add(site, "굴착 C", QDate(2026, 1, 14));

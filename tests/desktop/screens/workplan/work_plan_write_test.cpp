@@ -42,7 +42,7 @@ const QDate kPlanWriteToday(2026, 3, 5);
 
 struct WorkPlanWriteTest : ::testing::Test {
     test::SampleSites sample{QDateTime(kPlanWriteToday, QTime(9, 0))};
-    Site site = sample.addSite(QStringLiteral("한빛 현장"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 현장"));
     bool closed = false;
 
     std::unique_ptr<WorkPlanWrite> open(std::optional<WorkPlanLog> log, const char* kind = "excavator")

@@ -21,4 +21,6 @@ SiteRef saveSite(const QString& name) { return saveSite(SiteSaveArgs{.name = nam
 
 SiteRef saveSite(const SiteSaveArgs& args) { return SiteRef(SiteService::save(args)); }
 
+void deleteSite(const QString& id) { SiteService::softDelete(id); }
+
 } // namespace veltaro::test

@@ -33,5 +33,7 @@ private:
 // Saved by the signed-in account through the site service.
 SiteRef saveSite(const QString& name);
 SiteRef saveSite(const SiteSaveArgs& args);
+// Soft-deleted through the site service.
+void deleteSite(const QString& id);
 
 } // namespace veltaro::test

@@ -3,7 +3,6 @@
 #include "services/admin/password_generator.h"
 #include "services/admin/user_admin_service.h"
 #include "services/core/row_writes.h"
-#include "services/core/site_service.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 
@@ -189,7 +188,7 @@ TEST_F(UserAdminServiceTest, ListsAreNewestFirstAndSiteNamesKeepDeletedSites)
 {
     const test::SiteRef kept = test::SampleSites::addSite(QStringLiteral("남은 현장"));
     const test::SiteRef gone = test::SampleSites::addSite(QStringLiteral("지운 현장"));
-    SiteService::softDelete(gone.id);
+    test::deleteSite(gone.id);
     backend.createUser(QStringLiteral("first@site.test"), QStringLiteral("첫째"), QStringLiteral("worker"), kept.id);
     backend.createUser(QStringLiteral("second@site.test"), QStringLiteral("둘째"), QStringLiteral("worker"), kept.id);
 

@@ -7,7 +7,6 @@
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/core/site_service.h"
 #include "support/debug_lines.h"
 #include "support/embedded_backend.h"
 #include "support/pinned_clock.h"
@@ -66,7 +65,7 @@ TEST_F(ArchiveRebuild, PhotoSheetsOfEverySiteAreArchivedOnceAndASheetWithoutSite
     const PhotoSheet first = sheet(live, QStringLiteral("  6월 점검  "), QDate(2025, 6, 3));
     const PhotoSheet ofGone = sheet(gone, QString(), std::nullopt);
     sheet(std::nullopt, QStringLiteral("현장 없음"), QDate(2025, 6, 1));
-    SiteService::softDelete(gone.id);
+    test::deleteSite(gone.id);
 
     Progress progress;
     EXPECT_EQ(backfill(&progress), (BackfillResult{.fail = 1, .ok = 2}));

@@ -5,7 +5,6 @@
 #include "platform/http/http_types.h"
 #include "services/archive/archive_registry.h"
 #include "services/core/row_writes.h"
-#include "services/core/site_service.h"
 #include "support/archived_pdf.h"
 #include "support/stored_rows.h"
 
@@ -118,7 +117,7 @@ TEST_F(HeatIndexServiceTest, ArchiveRebuildsLogsOfLiveSitesAndDeletesThroughTheL
     const HeatIndexLog log = addLog(QDate(2025, 7, 1), "김");
     const test::SiteRef gone = test::SampleSites::addSite(QStringLiteral("철거 현장"));
     addLog(QDate(2025, 7, 1), "박", gone.id);
-    SiteService::softDelete(gone.id);
+    test::deleteSite(gone.id);
 
     RebuildBlock block;
     for (const RebuildBlock& b : ArchiveRegistry::rebuildBlocks())

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/core/json_fields.h"
-
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -15,6 +13,21 @@ namespace veltaro {
 // json::RowFormatError, `lenient` reads what it can (a number as text, "2" as 2) and
 // takes the fallback for the rest. The id and the parent key are always required text.
 enum class RowReading { strict, lenient };
+
+// The readers and writers behind ChildRowSpec's columns, out of line so that the spec's
+// readers need not read the JSON helpers.
+namespace child_column {
+QString requiredText(const QJsonObject& row, const char* name);
+std::optional<QString> optText(const QJsonObject& row, const char* name, RowReading reading);
+// "" when absent or null.
+QString text(const QJsonObject& row, const char* name, RowReading reading);
+std::optional<int> whole(const QJsonObject& row, const char* name, RowReading reading);
+std::optional<double> real(const QJsonObject& row, const char* name, RowReading reading);
+// false when absent.
+bool flag(const QJsonObject& row, const char* name, RowReading reading);
+QJsonValue orNull(const std::optional<QString>& value);
+QJsonValue orNull(const std::optional<double>& value);
+} // namespace child_column
 
 // The columns of one kind of child row, declared once. The record's reader, its insert map
 // and its write through replaceChildRecords (services/core/row_writes.h) all follow from it:
@@ -55,14 +68,14 @@ public:
     static Column id(QString Record::*field)
     {
         return {QStringLiteral("id"), Role::id,
-                [field](const QJsonObject& row, RowReading, Record& r) { r.*field = json::requiredText(row, "id"); },
+                [field](const QJsonObject& row, RowReading, Record& r) { r.*field = child_column::requiredText(row, "id"); },
                 {}};
     }
     // The parent's key, e.g. "tbm_log_id": required text.
     static Column parent(const char* name, QString Record::*field)
     {
         return {QLatin1String(name), Role::parent,
-                [name, field](const QJsonObject& row, RowReading, Record& r) { r.*field = json::requiredText(row, name); },
+                [name, field](const QJsonObject& row, RowReading, Record& r) { r.*field = child_column::requiredText(row, name); },
                 [name, field](const Record& r, QJsonObject& out) { out.insert(QLatin1String(name), r.*field); }};
     }
     // An optional text; none is written as null, or left out with `omitWhenNone`.
@@ -70,11 +83,11 @@ public:
     {
         return {QLatin1String(name), Role::value,
                 [name, field](const QJsonObject& row, RowReading reading, Record& r) {
-                    r.*field = reading == RowReading::strict ? json::strictOptText(row, name) : json::optText(row, name);
+                    r.*field = child_column::optText(row, name, reading);
                 },
                 [name, field, omitWhenNone](const Record& r, QJsonObject& out) {
                     if (r.*field || !omitWhenNone)
-                        out.insert(QLatin1String(name), json::orNull(r.*field));
+                        out.insert(QLatin1String(name), child_column::orNull(r.*field));
                 }};
     }
     // A text that reads as "" when absent or null.
@@ -82,8 +95,7 @@ public:
     {
         return {QLatin1String(name), Role::value,
                 [name, field](const QJsonObject& row, RowReading reading, Record& r) {
-                    r.*field = reading == RowReading::strict ? json::strictOptText(row, name).value_or(QString())
-                                                             : json::text(row, name);
+                    r.*field = child_column::text(row, name, reading);
                 },
                 [name, field](const Record& r, QJsonObject& out) { out.insert(QLatin1String(name), r.*field); }};
     }
@@ -98,10 +110,11 @@ public:
     {
         return {QLatin1String(name), Role::value,
                 [name, field](const QJsonObject& row, RowReading reading, Record& r) {
-                    r.*field = reading == RowReading::strict ? json::strictOptNumber(row, name)
-                                                             : json::optNumber(row, name);
+                    r.*field = child_column::real(row, name, reading);
                 },
-                [name, field](const Record& r, QJsonObject& out) { out.insert(QLatin1String(name), json::orNull(r.*field)); }};
+                [name, field](const Record& r, QJsonObject& out) {
+                    out.insert(QLatin1String(name), child_column::orNull(r.*field));
+                }};
     }
     // "sort_order": a whole number, 0 when absent; replaceChildRecords numbers it.
     static Column order(int Record::*field)
@@ -115,8 +128,7 @@ public:
     {
         return {QLatin1String(name), Role::value,
                 [name, field](const QJsonObject& row, RowReading reading, Record& r) {
-                    r.*field = reading == RowReading::strict ? json::strictOptFlag(row, name).value_or(false)
-                                                             : json::flag(row, name);
+                    r.*field = child_column::flag(row, name, reading);
                 },
                 [name, field](const Record& r, QJsonObject& out) { out.insert(QLatin1String(name), r.*field); }};
     }
@@ -147,8 +159,7 @@ private:
                                                                                      int fallback)
     {
         return [name, field, fallback](const QJsonObject& row, RowReading reading, Record& r) {
-            r.*field = (reading == RowReading::strict ? json::strictOptWhole(row, name) : json::optWhole(row, name))
-                           .value_or(fallback);
+            r.*field = child_column::whole(row, name, reading).value_or(fallback);
         };
     }
 

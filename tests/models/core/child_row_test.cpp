@@ -1,4 +1,5 @@
 #include "models/core/child_row.h"
+#include "models/core/json_fields.h"
 
 #include <gtest/gtest.h>
 

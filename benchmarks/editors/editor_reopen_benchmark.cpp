@@ -11,6 +11,8 @@
 // Run: build/benchmarks/editors/veltaro_editor_reopen_benchmark [--editor NAME]
 #include "constants/workplan/work_plan_type.h"
 #include "desktop/widgets/core/doc_editor.h"
+#include "models/core/photo_owner_type.h"
+#include "models/core/photo_sheet_item.h"
 #include "models/risk/ra_line_items.h"
 #include "models/risk/risk_assessment.h"
 #include "platform/async/async.h"

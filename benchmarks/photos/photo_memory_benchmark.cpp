@@ -15,6 +15,8 @@
 // first opening is printed beside it, against the list alone.
 // Run: build/benchmarks/photos/veltaro_photo_memory_benchmark [--megapixels 50]
 #include "desktop/screens/core/photo_sheet_tab.h"
+#include "models/core/photo_owner_type.h"
+#include "models/core/photo_sheet_item.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"

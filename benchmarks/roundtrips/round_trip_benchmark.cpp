@@ -15,6 +15,8 @@
 #include "desktop/live_shell_session.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "loopback_server.h"
+#include "models/core/photo_owner_type.h"
+#include "models/core/photo_sheet_item.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/config/preference_store.h"

@@ -1,6 +1,7 @@
 #include "desktop/desktop_shell.h"
 
 #include "desktop/desktop_router.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "services/core/revision_counter.h"
@@ -124,16 +125,25 @@ void SidebarEntry::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- FixedShellSession
 
-FixedShellSession::FixedShellSession(std::optional<Profile> profile) : profile_(std::move(profile)) {}
+FixedShellSession::FixedShellSession() = default;
+
+FixedShellSession::FixedShellSession(std::optional<Profile> profile) : FixedShellSession(std::move(profile), {}) {}
 
 FixedShellSession::FixedShellSession(std::optional<Profile> profile, QList<Site> sites)
-    : profile_(std::move(profile)), sites_(std::move(sites))
+    : profile_(profile ? std::make_unique<const Profile>(std::move(*profile)) : nullptr), sites_(std::move(sites))
 {
 }
 
 FixedShellSession::~FixedShellSession() = default;
 
+std::optional<Profile> FixedShellSession::currentProfile() const
+{
+    return profile_ ? std::optional<Profile>(*profile_) : std::nullopt;
+}
+
 QList<Site> FixedShellSession::listSites() const { return sites_; }
+
+void FixedShellSession::signOut() { profile_.reset(); }
 
 // ---- SiteScopeSelector
 
@@ -278,9 +288,11 @@ void SiteScopeSelector::followSelection()
 // ---- Sidebar
 
 Sidebar::Sidebar(std::shared_ptr<ShellSession> session, DesktopRouter& router, QWidget* parent)
-    : QWidget(parent), session_(std::move(session)), router_(&router), profile_(session_->currentProfile()),
-      role_(resolveDesktopRole(profile_))
+    : QWidget(parent), session_(std::move(session)), router_(&router)
 {
+    const std::optional<Profile> profile = session_->currentProfile();
+    userName_ = profile ? profile->displayName : QStringLiteral("사용자");
+    role_ = resolveDesktopRole(profile);
     setObjectName(QStringLiteral("sidebar"));
     // Before its children are made, so that each is polished once.
     setStyleSheet(appStyleSheetRules(StyleScope::sidebar));
@@ -364,7 +376,7 @@ QWidget* Sidebar::buildUserBox()
 {
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("userBox"));
-    auto* name = new ElidedLabel(profile_ ? profile_->displayName : QStringLiteral("사용자"));
+    auto* name = new ElidedLabel(userName_);
     name->setObjectName(QStringLiteral("userName"));
     setRole(name, "sidebarUserName");
     auto* roleLabel = styledLabel(desktopRoleLabel(role_), "sidebarUserRole");

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "desktop/role_menu.h"
-#include "models/core/profile.h"
 #include "services/core/site_scope.h"
 
 #include <QComboBox>
@@ -20,6 +19,7 @@ class QStyleOptionComboBox;
 namespace veltaro {
 
 class DesktopRouter;
+struct Profile;
 struct Site;
 
 // What the shell needs of the signed-in session. listSites and signOut run off the UI
@@ -36,15 +36,17 @@ public:
 // A session of fixed values, for previews and for running without a backend.
 class FixedShellSession : public ShellSession {
 public:
-    explicit FixedShellSession(std::optional<Profile> profile = std::nullopt);
+    FixedShellSession();
+    explicit FixedShellSession(std::optional<Profile> profile);
     FixedShellSession(std::optional<Profile> profile, QList<Site> sites);
     ~FixedShellSession() override;
-    std::optional<Profile> currentProfile() const override { return profile_; }
+    std::optional<Profile> currentProfile() const override;
     QList<Site> listSites() const override;
-    void signOut() override { profile_.reset(); }
+    void signOut() override;
 
 private:
-    std::optional<Profile> profile_;
+    // Held by pointer so that the shell's readers need not read the profile's fields.
+    std::unique_ptr<const Profile> profile_;
     QList<Site> sites_;
 };
 
@@ -134,7 +136,7 @@ private:
 
     std::shared_ptr<ShellSession> session_;
     QPointer<DesktopRouter> router_;
-    std::optional<Profile> profile_;
+    QString userName_;  // what the user box shows
     DesktopRole role_;
     QString location_;
     QList<SidebarEntry*> entries_;

@@ -1,5 +1,6 @@
 #include "desktop/live_shell_session.h"
 
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_service.h"

@@ -4,6 +4,7 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/pending_page.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "services/core/revision_counter.h"
 #include "support/fake_shell_session.h"

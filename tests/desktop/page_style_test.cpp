@@ -3,6 +3,7 @@
 #include "desktop/app_window.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
+#include "models/core/profile.h"
 #include "services/core/auth_service.h"
 #include "support/embedded_backend.h"
 #include "support/site_ref.h"

@@ -5,6 +5,7 @@
 #include "desktop/pending_page.h"
 #include "desktop/veltaro_app.h"
 #include "desktop/screens/core/login_screen.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "support/fake_shell_session.h"
 #include "support/memory_preferences.h"

@@ -6,6 +6,7 @@
 #include "desktop/screens/admin/user_account_form.h"
 #include "desktop/screens/admin/user_management_screen.h"
 #include "desktop/widgets/core/side_sheet.h"
+#include "models/core/profile.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"
 #include "services/core/auth_service.h"

@@ -6,6 +6,9 @@
 // order). Each list is planned twice: as the program runs (no statistics), and with the
 // statistics ANALYZE keeps for tables of 100,000 rows over 100 sites.
 #include "models/archive/document_archive_row.h"
+#include "models/core/photo_owner_type.h"
+#include "models/core/photo_sheet_item.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "models/risk/ra_library_item.h"
 #include "models/risk/ra_line_items.h"

@@ -1,5 +1,6 @@
 #include "support/embedded_backend.h"
 
+#include "models/core/profile.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/embedded/embedded_project.h"

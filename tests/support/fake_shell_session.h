@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/desktop_shell.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 
 #include <atomic>

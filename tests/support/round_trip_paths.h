@@ -8,6 +8,7 @@
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/widgets/core/doc_list_base.h"
+#include "models/core/photo_owner_type.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/core/photo_sheet_service.h"

@@ -5,6 +5,7 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/veltaro_app.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "platform/config/preference_store.h"
 #include "platform/pdf/pdf_fonts.h"

@@ -1,6 +1,7 @@
 #include "services/admin/user_admin_service.h"
 
 #include "models/core/json_fields.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/core/profile.h"
+#include "models/core/user_role.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -13,6 +13,7 @@ namespace veltaro {
 
 class FunctionsError;
 class RevisionCounter;
+struct Profile;
 
 // What an account is made or edited with. The e-mail and the password only count when an
 // account is created; they are never stored by this program.

@@ -1,6 +1,7 @@
 #include "services/archive/notice_service.h"
 
 #include "models/core/json_fields.h"
+#include "models/core/profile.h"
 #include "platform/backend/backend_client.h"
 #include "platform/async/async.h"
 #include "platform/backend/storage_client.h"

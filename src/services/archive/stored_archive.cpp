@@ -2,7 +2,7 @@
 
 #include "constants/workplan/work_plan_type.h"
 #include "models/archive/document_archive_row.h"
-#include "models/core/photo_sheet_item.h"
+#include "models/core/photo_owner_type.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/backend/backend_client.h"

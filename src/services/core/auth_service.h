@@ -1,11 +1,13 @@
 #pragma once
 
-#include "models/core/profile.h"
+#include "models/core/user_role.h"
 #include "platform/backend/auth_session.h"
 
 #include <optional>
 
 namespace veltaro {
+
+struct Profile;
 
 // The signed-in user and their profile, process-wide. currentProfile is written only
 // here (init, signIn, signOut); everything else reads it.

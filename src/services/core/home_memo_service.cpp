@@ -1,6 +1,7 @@
 #include "services/core/home_memo_service.h"
 
 #include "models/core/json_fields.h"
+#include "models/core/profile.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/postgrest_filter.h"
 #include "platform/clock/clock.h"

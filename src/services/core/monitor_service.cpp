@@ -1,6 +1,7 @@
 #include "services/core/monitor_service.h"
 
 #include "models/core/json_fields.h"
+#include "models/core/profile.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/backend/backend_client.h"

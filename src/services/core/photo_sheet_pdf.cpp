@@ -1,5 +1,7 @@
 #include "services/core/photo_sheet_pdf.h"
 
+#include "models/core/photo_owner_type.h"
+#include "models/core/photo_sheet_item.h"
 #include "platform/async/together.h"
 
 #include "platform/async/async.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/core/photo_sheet.h"
-#include "models/core/photo_sheet_item.h"
 #include "platform/pdf/pdf_document.h"
 
 #include <QByteArray>
@@ -16,6 +15,7 @@
 namespace veltaro {
 
 class PhotoSpool;
+struct PhotoSheetItem;
 
 // Pictures behind stored URLs, downloaded into one owner-only temporary file and read back
 // only while their page is painted: a document of many photos holds a few at a time.

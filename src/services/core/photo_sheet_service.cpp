@@ -1,5 +1,7 @@
 #include "services/core/photo_sheet_service.h"
 
+#include "models/core/photo_owner_type.h"
+#include "models/core/photo_sheet_item.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/core/photo_sheet.h"
-#include "models/core/photo_sheet_item.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -15,6 +14,7 @@ namespace veltaro {
 
 struct ArchiveEntry;
 struct PhotoCaptionWrite;
+struct PhotoSheetItem;
 class RevisionCounter;
 
 // Photo attachments of any owner record (table photo_sheet_items, bucket photo-sheets)

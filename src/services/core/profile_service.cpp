@@ -1,5 +1,6 @@
 #include "services/core/profile_service.h"
 
+#include "models/core/profile.h"
 #include "platform/backend/auth_client.h"
 #include "platform/backend/backend_client.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "models/core/profile.h"
-
 #include <optional>
 
 namespace veltaro {
+
+struct Profile;
 
 class ProfileService {
 public:

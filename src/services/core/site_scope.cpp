@@ -1,5 +1,6 @@
 #include "services/core/site_scope.h"
 
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "platform/config/preference_store.h"
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/core/profile.h"
-
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -10,6 +8,7 @@
 
 namespace veltaro {
 
+struct Profile;
 struct Site;
 
 // What the desktop program makes of a role: the administrator ("개발자") picks any site;

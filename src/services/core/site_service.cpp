@@ -1,4 +1,5 @@
 #include "services/core/site_service.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "services/core/site_save_args.h"
 #include "services/core/site_tokens.h"

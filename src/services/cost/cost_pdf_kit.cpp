@@ -1,5 +1,6 @@
 #include "services/cost/cost_pdf_kit.h"
 
+#include "models/core/photo_sheet_item.h"
 #include "models/cost/cost_money.h"
 #include "platform/async/async.h"
 #include "platform/http/http_client.h"

@@ -1,5 +1,6 @@
 #include "services/heat/heat_index_pdf.h"
 
+#include "models/core/photo_owner_type.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"

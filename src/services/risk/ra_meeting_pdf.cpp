@@ -1,5 +1,6 @@
 #include "services/risk/ra_meeting_pdf.h"
 
+#include "models/core/photo_owner_type.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/async/together.h"
 #include "platform/clock/clock.h"

@@ -1,5 +1,6 @@
 #include "services/sites/site_approval_settings_service.h"
 
+#include "models/core/profile.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/image/scaled_image.h"

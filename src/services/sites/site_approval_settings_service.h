@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/core/profile.h"
 #include "models/sites/site_approval_settings.h"
 
 #include <QByteArray>
@@ -10,6 +9,8 @@
 #include <optional>
 
 namespace veltaro {
+
+struct Profile;
 
 // Reads and writes of `site_approval_settings`, one row per site.
 class SiteApprovalSettingsService {

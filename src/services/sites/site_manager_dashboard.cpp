@@ -1,5 +1,6 @@
 #include "services/sites/site_manager_dashboard.h"
 
+#include "models/core/profile.h"
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
 #include "services/cost/cost_statement_services.h"

@@ -1,5 +1,6 @@
 #include "services/tbm/ra_tbm_pdf.h"
 
+#include "models/core/photo_owner_type.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_document.h"

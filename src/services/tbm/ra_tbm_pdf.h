@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/core/photo_sheet_item.h"
 #include "models/tbm/tbm.h"
 #include "services/tbm/tbm_service.h"
 
@@ -14,6 +13,7 @@
 namespace veltaro {
 
 struct ArchiveEntry;
+struct PhotoSheetItem;
 
 // One attendee line as the editor or the archive holds it.
 struct TbmHandAttendee {

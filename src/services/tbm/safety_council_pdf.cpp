@@ -1,10 +1,10 @@
 #include "services/tbm/safety_council_pdf.h"
 
+#include "models/core/photo_owner_type.h"
 #include "platform/async/together.h"
 #include "platform/clock/clock.h"
 
 #include "constants/tbm/council_agenda.h"
-#include "models/core/photo_sheet_item.h"
 #include "platform/pdf/pdf_document.h"
 #include "services/archive/archive_entry.h"
 #include "services/core/photo_sheet_pdf.h"

@@ -21,6 +21,7 @@
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/risk/ra_grid.h"
+#include "models/core/photo_owner_type.h"
 #include "models/core/photo_sheet_item.h"
 #include "models/core/site.h"
 #include "platform/speech/tbm_tts.h"

@@ -1,3 +1,4 @@
+#include "models/core/profile.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/http/http_types.h"
 #include "services/admin/password_generator.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "models/archive/document_archive_row.h"
+#include "models/core/photo_sheet_item.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"

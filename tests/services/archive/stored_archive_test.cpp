@@ -1,6 +1,8 @@
 // A photo written outside a document's save archives the document again from what is
 // stored: once per write, runs of one document one at a time, writes meanwhile folded.
 #include "constants/workplan/work_plan_type.h"
+#include "models/core/photo_owner_type.h"
+#include "models/core/photo_sheet_item.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/document_archive_service.h"

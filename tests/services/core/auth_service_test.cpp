@@ -1,4 +1,5 @@
 #include "models/core/json_fields.h"
+#include "models/core/profile.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/http/http_transport.h"

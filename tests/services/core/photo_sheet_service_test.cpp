@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/core/photo_sheet_item.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_types.h"
 #include "services/core/photo_sheet_service.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/core/profile.h"
 #include "services/core/site_scope.h"
 #include "models/core/site.h"
 #include "support/memory_preferences.h"

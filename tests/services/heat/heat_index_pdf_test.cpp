@@ -1,3 +1,5 @@
+#include "models/core/photo_owner_type.h"
+#include "models/core/photo_sheet_item.h"
 #include "services/heat/heat_index_pdf.h"
 
 #include "heat_fixture.h"

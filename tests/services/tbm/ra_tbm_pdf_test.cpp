@@ -1,3 +1,5 @@
+#include "models/core/photo_owner_type.h"
+#include "models/core/photo_sheet_item.h"
 #include "services/tbm/ra_tbm_pdf.h"
 
 #include "platform/pdf/pdf_rasterizer.h"

@@ -1,3 +1,4 @@
+#include "models/core/photo_owner_type.h"
 #include "services/tbm/safety_council_pdf.h"
 
 #include "constants/tbm/council_agenda.h"

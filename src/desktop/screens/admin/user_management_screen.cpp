@@ -5,6 +5,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/settings_kit.h"
 #include "desktop/widgets/core/side_sheet.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"

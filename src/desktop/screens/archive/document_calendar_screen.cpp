@@ -4,6 +4,7 @@
 #include "desktop/widgets/archive/progress_overlay.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/doc_output.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"

@@ -1,6 +1,7 @@
 #include "desktop/screens/archive/site_file_kit.h"
 
 #include "desktop/desktop_router.h"
+#include "models/core/profile.h"
 #include "services/core/auth_service.h"
 #include "theme/theme_roles.h"
 #include "widgets/toast.h"

@@ -4,6 +4,7 @@
 #include "desktop/screens/archive/site_file_kit.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/settings_kit.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"

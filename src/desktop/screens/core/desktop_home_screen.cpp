@@ -3,6 +3,7 @@
 #include "desktop/desktop_router.h"
 #include "desktop/role_menu.h"
 #include "desktop/screens/sites/site_manager_home.h"
+#include "models/core/profile.h"
 #include "platform/async/async.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_scope.h"

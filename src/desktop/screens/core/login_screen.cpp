@@ -1,6 +1,7 @@
 #include "desktop/screens/core/login_screen.h"
 
 #include "desktop/desktop_router.h"
+#include "models/core/profile.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/http/network_error.h"

@@ -1,6 +1,7 @@
 #include "desktop/screens/core/photo_sheet_write.h"
 
 #include "desktop/widgets/core/doc_output.h"
+#include "models/core/photo_owner_type.h"
 #include "models/core/site.h"
 #include "platform/clock/clock.h"
 #include "services/core/photo_caption_write.h"

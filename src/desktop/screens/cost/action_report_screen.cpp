@@ -1,6 +1,7 @@
 #include "desktop/screens/cost/action_report_screen.h"
 
 #include "desktop/widgets/core/doc_list_kit.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "models/risk/ra_library_item.h"
 #include "platform/async/async.h"
@@ -84,18 +85,19 @@ std::optional<QUrl> webAddress(const QString& text)
 
 } // namespace
 
-ActionReportScreen::ActionReportScreen(QWidget* parent)
+ActionReportScreen::ActionReportScreen(QWidget* parent) : ActionReportScreen(AuthService::currentProfile(), parent) {}
+
+ActionReportScreen::ActionReportScreen(const std::optional<Profile>& profile, QWidget* parent)
     : QWidget(parent),
-      profile_(AuthService::currentProfile()),
-      admin_(profile_ && profile_->role == UserRole::admin),
-      mayManage_(managesReports(profile_)),
+      admin_(profile && profile->role == UserRole::admin),
+      mayManage_(managesReports(profile)),
       month_([] {
           const QDate today = Clock::instance().today();
           return QDate(today.year(), today.month(), 1);
       }())
 {
     if (!admin_)
-        chosenSite_ = profile_ ? profile_->siteId : std::nullopt;
+        chosenSite_ = profile ? profile->siteId : std::nullopt;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/core/profile.h"
 #include "models/cost/hazard_report.h"
 
 #include <QDate>
@@ -22,6 +21,7 @@ class QVBoxLayout;
 namespace veltaro {
 
 class MonthSearchBar;
+struct Profile;
 struct Site;
 struct RaLibraryItem;
 
@@ -39,6 +39,8 @@ public:
     QList<HazardReport> shownRows() const;
 
 private:
+    ActionReportScreen(const std::optional<Profile>& profile, QWidget* parent);
+
     void load();
     void stepMonth(int months);
     void showState();
@@ -53,7 +55,6 @@ private:
     void deleteReport(const HazardReport& report);
     void reflect(const HazardReport& report);
 
-    const std::optional<Profile> profile_;
     const bool admin_;
     const bool mayManage_;  // delete and register: the administrator and site managers
     std::optional<QString> chosenSite_;

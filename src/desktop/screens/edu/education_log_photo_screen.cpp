@@ -7,6 +7,7 @@
 #include "desktop/widgets/core/output_section_dialog.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/shc_page_nav.h"
+#include "models/core/photo_sheet_item.h"
 #include "platform/async/async.h"
 #include "platform/async/user_errors.h"
 #include "services/core/photo_caption_write.h"

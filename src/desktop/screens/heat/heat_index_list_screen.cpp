@@ -7,6 +7,7 @@
 #include "desktop/widgets/core/doc_list_kit.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "desktop/widgets/core/kit_icons.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"

@@ -8,7 +8,7 @@
 #include "desktop/widgets/core/header_fold.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/core/shc_page_nav.h"
-#include "models/core/photo_sheet_item.h"
+#include "models/core/photo_owner_type.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"

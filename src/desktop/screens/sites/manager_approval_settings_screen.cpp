@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/core/settings_kit.h"
 #include "desktop/widgets/sites/site_approval_settings_dialog.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "services/core/auth_service.h"

@@ -1,4 +1,5 @@
 #include "desktop/screens/sites/site_list_screen.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "widgets/clickable_frame.h"
 

@@ -3,6 +3,7 @@
 #include "desktop/desktop_router.h"
 #include "desktop/screens/sites/site_manager_home_cards.h"
 #include "desktop/widgets/core/kit_icons.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"

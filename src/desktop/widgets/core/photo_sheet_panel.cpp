@@ -1,6 +1,7 @@
 #include "desktop/widgets/core/photo_sheet_panel.h"
 
 #include "desktop/widgets/core/kit_icons.h"
+#include "models/core/photo_sheet_item.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/http/image_fetch.h"
@@ -224,6 +225,8 @@ PhotoSheetPanel::PhotoSheetPanel(PhotoStore store, QString title, QWidget* paren
     load({});
 }
 
+PhotoSheetPanel::~PhotoSheetPanel() = default;
+
 QWidget* PhotoSheetPanel::buildContent()
 {
     auto* content = new QWidget;
@@ -334,6 +337,8 @@ bool PhotoSheetPanel::acceptsDroppedName(const QString& fileName)
 }
 
 QString PhotoSheetPanel::headerText() const { return QStringLiteral("사진 %1장").arg(items_.size()); }
+
+int PhotoSheetPanel::pageCount() const { return pageCountFor(int(items_.size())); }
 
 QString PhotoSheetPanel::pageText() const { return QStringLiteral("%1 / %2").arg(page_ + 1).arg(pageCount()); }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/core/photo_sheet_item.h"
-
 #include <QDate>
 #include <QFrame>
 #include <QImage>
@@ -26,6 +24,7 @@ class QVBoxLayout;
 namespace veltaro {
 
 struct PhotoCaptionWrite;
+struct PhotoSheetItem;
 
 // An A4-shaped preview of one printed photo page: the title and two captioned slots.
 class PhotoPreviewPage : public QWidget {
@@ -91,6 +90,7 @@ public:
 
     PhotoSheetPanel(QString ownerType, QString ownerId, QString title, QWidget* parent = nullptr);
     PhotoSheetPanel(PhotoStore store, QString title, QWidget* parent = nullptr);
+    ~PhotoSheetPanel() override;
 
     // Writes every caption, one after another; failures are ignored. `done` runs at the end.
     void saveAll(std::function<void()> done = {});
@@ -107,7 +107,7 @@ public:
     const QList<PhotoSheetItem>& items() const { return items_; }
     std::optional<QDate> dateOf(const QString& itemId) const { return dates_.value(itemId); }
     int page() const { return page_; }
-    int pageCount() const { return pageCountFor(int(items_.size())); }
+    int pageCount() const;
     bool isLoading() const { return loading_; }
     bool isDragging() const { return dragging_; }
     bool isBusy() const { return busy_ > 0; }

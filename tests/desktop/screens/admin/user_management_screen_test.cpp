@@ -2,6 +2,7 @@
 #include "desktop/screens/admin/user_account_form.h"
 #include "desktop/screens/admin/user_management_screen.h"
 #include "desktop/widgets/core/side_sheet.h"
+#include "models/core/profile.h"
 #include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/core/auth_service.h"

@@ -1,4 +1,5 @@
 #include "desktop/screens/core/login_screen.h"
+#include "models/core/profile.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/embedded/embedded_project.h"
 #include "services/core/auth_service.h"

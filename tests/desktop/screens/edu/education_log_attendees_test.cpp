@@ -5,6 +5,7 @@
 #include "desktop/screens/edu/education_log_photo_screen.h"
 #include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
+#include "models/core/photo_sheet_item.h"
 #include "platform/http/http_types.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"

@@ -4,6 +4,7 @@
 #include "desktop/widgets/core/sign_slot.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
+#include "models/core/photo_sheet_item.h"
 #include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/widgets/core/photo_sheet_panel.h"
+#include "models/core/photo_sheet_item.h"
 #include "support/sample_sites.h"
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"

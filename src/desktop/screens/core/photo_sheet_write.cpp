@@ -32,9 +32,9 @@ std::optional<QString> storedId(const std::optional<PhotoSheet>& sheet)
 }
 } // namespace
 
-PhotoSheetWrite::PhotoSheetWrite(Site site, std::optional<PhotoSheet> sheet, std::function<void()> onClose,
+PhotoSheetWrite::PhotoSheetWrite(const Site& site, std::optional<PhotoSheet> sheet, std::function<void()> onClose,
                                  QWidget* parent)
-    : DocEditor(std::move(site), storedId(sheet), std::move(onClose), parent)
+    : DocEditor(site, storedId(sheet), std::move(onClose), parent)
 {
     auto* ready = new QWidget;
     bodyLayout_ = new QVBoxLayout(ready);

@@ -28,7 +28,7 @@ class PhotoSheetWrite : public DocEditor {
 public:
     static inline const QString docType = QStringLiteral("사진대지");
 
-    PhotoSheetWrite(Site site, std::optional<PhotoSheet> sheet, std::function<void()> onClose,
+    PhotoSheetWrite(const Site& site, std::optional<PhotoSheet> sheet, std::function<void()> onClose,
                     QWidget* parent = nullptr);
 
     // What is printed and archived: the sheet as the editor holds it now.

@@ -7,6 +7,7 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/cost/money_field.h"
 #include "desktop/widgets/cost/seal_cell.h"
+#include "models/core/site.h"
 #include "models/cost/cost_money.h"
 #include "platform/clock/clock.h"
 #include "platform/async/async.h"
@@ -68,6 +69,8 @@ CostUsageEditor::CostUsageEditor(CostLedger ledger, std::optional<QString> id, Q
     reviewer_ = cellField(QStringLiteral("성명"));
     reviewerSeal_ = new SealCell;
 }
+
+CostUsageEditor::~CostUsageEditor() = default;
 
 QWidget* CostUsageEditor::labelCell(const QString& text, const char* role)
 {

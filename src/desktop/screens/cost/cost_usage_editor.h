@@ -2,7 +2,6 @@
 
 #include "desktop/widgets/core/doc_editor.h"
 #include "desktop/widgets/cost/money_field.h"
-#include "models/core/site.h"
 #include "models/cost/cost_usage_form.h"
 
 #include <QDate>
@@ -25,6 +24,7 @@ namespace veltaro {
 
 class SealCell;
 class ShcPageNav;
+struct Site;
 
 // What one ledger's pages are called and where they live.
 struct CostLedger {
@@ -67,6 +67,7 @@ public:
 
 protected:
     CostUsageEditor(CostLedger ledger, std::optional<QString> id, QString round, QWidget* parent);
+    ~CostUsageEditor() override;  // where the sites' record is complete
 
     // What a ledger's record does on a worker thread. `save` ("저장") and `write` (before a page
     // move or an output) insert the statement when it has no id yet, else update it, and have

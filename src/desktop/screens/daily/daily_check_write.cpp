@@ -129,9 +129,9 @@ DailyCheckLine DailyCheckLineRow::line() const
 
 // ---- DailyCheckWrite ----
 
-DailyCheckWrite::DailyCheckWrite(Site site, std::optional<DailyCheckLog> log, std::function<void()> onClose,
+DailyCheckWrite::DailyCheckWrite(const Site& site, std::optional<DailyCheckLog> log, std::function<void()> onClose,
                                  QWidget* parent)
-    : DocEditor(std::move(site), log ? std::optional(log->id) : std::nullopt, std::move(onClose), parent),
+    : DocEditor(site, log ? std::optional(log->id) : std::nullopt, std::move(onClose), parent),
       log_(std::move(log)), date_(log_ && log_->checkDate ? *log_->checkDate : Clock::instance().today())
 {
     copyButton_ = outlinedButton(QStringLiteral("folder_copy"), QStringLiteral("이전 내용 복사"));

@@ -79,7 +79,7 @@ struct DailyCheckOpening {
 class DailyCheckWrite : public DocEditor {
     Q_OBJECT
 public:
-    DailyCheckWrite(Site site, std::optional<DailyCheckLog> log, std::function<void()> onClose,
+    DailyCheckWrite(const Site& site, std::optional<DailyCheckLog> log, std::function<void()> onClose,
                     QWidget* parent = nullptr);
 
     // The typed lines a new check starts with: the built-in questions, then the template's

@@ -12,6 +12,7 @@
 #include "models/core/photo_owner_type.h"
 #include "models/core/photo_sheet_item.h"
 #include "models/core/profile.h"
+#include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/clock/clock.h"
@@ -240,9 +241,9 @@ HeatIndexMeasurement HeatRoundRow::toMeasurement() const
 
 // ---- editor ----
 
-HeatIndexEditor::HeatIndexEditor(Site site, QDate date, bool loadDay, std::function<void()> onClose,
+HeatIndexEditor::HeatIndexEditor(const Site& site, QDate date, bool loadDay, std::function<void()> onClose,
                                  std::function<void(QDate)> onDatePicked, QWidget* parent)
-    : DocEditor(std::move(site), std::nullopt, std::move(onClose), parent), date_(date),
+    : DocEditor(site, std::nullopt, std::move(onClose), parent), date_(date),
       onDatePicked_(std::move(onDatePicked))
 {
     auto* page = new QWidget;
@@ -731,20 +732,21 @@ HeatIndexWriteScreen::HeatIndexWriteScreen(std::optional<QString> routeSite, std
 
 void HeatIndexWriteScreen::showEditor(const Site& site, QDate date, bool loadDay)
 {
-    site_ = site;
+    // Copied before the old one goes: `site` may be the old one.
+    site_ = std::make_shared<const Site>(site);
     if (editor_) {
         editor_->hide();
         editor_->deleteLater();
     }
     editor_ = new HeatIndexEditor(
-        site, date, loadDay,
+        *site_, date, loadDay,
         [this] {
             DesktopRouter* router = DesktopRouter::of(this);
             const bool saved = editor_ && editor_->wasSaved();
             if (router)
                 router->go(saved ? QStringLiteral("/desktop/heatindex/list") : FormPageShell::formsAddress);
         },
-        [this](QDate picked) { showEditor(site_, picked, true); });
+        [this](QDate picked) { showEditor(*site_, picked, true); });
     layout_->addWidget(editor_, 1);
 }
 

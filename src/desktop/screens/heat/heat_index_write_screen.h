@@ -1,7 +1,6 @@
 #pragma once
 
 #include "desktop/widgets/core/doc_editor.h"
-#include "models/core/site.h"
 #include "models/heat/checklist_record.h"
 #include "models/heat/heat_index.h"
 
@@ -23,6 +22,7 @@ class QVBoxLayout;
 namespace veltaro {
 
 class PhotoSheetPanel;
+struct Site;
 
 // One round as the editor holds it. A stored round (from the worker app's calculator or an
 // earlier save) changes only its time and action; a round added by hand takes place,
@@ -64,7 +64,7 @@ public:
     // `site` has an empty id when no site is chosen. With `loadDay` the day's log, rounds and
     // self-checks are read; a new editor starts empty. `onDatePicked` asks the host for the
     // editor of another day; `onClose` leaves (after a save, wasSaved() is true).
-    HeatIndexEditor(Site site, QDate date, bool loadDay, std::function<void()> onClose,
+    HeatIndexEditor(const Site& site, QDate date, bool loadDay, std::function<void()> onClose,
                     std::function<void(QDate)> onDatePicked, QWidget* parent = nullptr);
 
     QDate date() const { return date_; }
@@ -143,7 +143,7 @@ private:
 
     QVBoxLayout* layout_ = nullptr;
     QPointer<HeatIndexEditor> editor_;
-    Site site_;
+    std::shared_ptr<const Site> site_;  // the site the shown editor writes for
 };
 
 } // namespace veltaro

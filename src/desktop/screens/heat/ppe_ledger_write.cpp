@@ -134,8 +134,8 @@ struct ImportSource {
 };
 } // namespace
 
-PpeLedgerWrite::PpeLedgerWrite(Site site, std::optional<PpeLog> log, std::function<void()> onClose, QWidget* parent)
-    : DocEditor(std::move(site), log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
+PpeLedgerWrite::PpeLedgerWrite(const Site& site, std::optional<PpeLog> log, std::function<void()> onClose, QWidget* parent)
+    : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
                 parent)
 {
     auto* page = new QWidget;

@@ -31,7 +31,7 @@ public:
     static inline const QString heading = QStringLiteral("근로자 정보 및 보호구 지급대장 작성");
     static inline const QString importLabel = QStringLiteral("근로자정보에서 불러오기");
 
-    PpeLedgerWrite(Site site, std::optional<PpeLog> log, std::function<void()> onClose, QWidget* parent = nullptr);
+    PpeLedgerWrite(const Site& site, std::optional<PpeLog> log, std::function<void()> onClose, QWidget* parent = nullptr);
 
     // The record as the form stands: texts trimmed ("" when empty), the photos of the moment.
     PpeLog currentLog() const;

@@ -123,9 +123,9 @@ QWidget* headerRow(const QList<std::pair<QString, int>>& cells, int fixedFirst =
 }
 } // namespace
 
-RaMeetingWrite::RaMeetingWrite(Site site, std::optional<RaMeetingLog> meeting, std::function<void()> onSaved,
+RaMeetingWrite::RaMeetingWrite(const Site& site, std::optional<RaMeetingLog> meeting, std::function<void()> onSaved,
                                QWidget* parent)
-    : DocEditor(std::move(site), storedId(meeting), std::move(onSaved), parent), meeting_(std::move(meeting))
+    : DocEditor(site, storedId(meeting), std::move(onSaved), parent), meeting_(std::move(meeting))
 {
     meetDate_ = meeting_ && meeting_->meetDate ? *meeting_->meetDate : Clock::instance().today();
     setContent(buildPage());

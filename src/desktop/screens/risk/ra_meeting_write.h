@@ -32,7 +32,7 @@ public:
     static constexpr int minHazardRows = 6;
     static constexpr int minAttendeeRows = 8;
 
-    RaMeetingWrite(Site site, std::optional<RaMeetingLog> meeting, std::function<void()> onSaved,
+    RaMeetingWrite(const Site& site, std::optional<RaMeetingLog> meeting, std::function<void()> onSaved,
                    QWidget* parent = nullptr);
     ~RaMeetingWrite() override;
 

@@ -128,9 +128,9 @@ RaRegularItem RaRegularRow::line() const
 
 // --- editor ----------------------------------------------------------------------------
 
-RaRegularWrite::RaRegularWrite(Site site, std::optional<RaRegular> record, std::function<void()> onClose,
+RaRegularWrite::RaRegularWrite(const Site& site, std::optional<RaRegular> record, std::function<void()> onClose,
                                QWidget* parent)
-    : DocEditor(std::move(site), record ? std::optional(record->id) : std::nullopt, std::move(onClose), parent),
+    : DocEditor(site, record ? std::optional(record->id) : std::nullopt, std::move(onClose), parent),
       record_(std::move(record))
 {
     const QDate today = Clock::instance().today();

@@ -69,7 +69,7 @@ public:
     static inline const QString archiveTitle = QStringLiteral("정기 위험성평가");
     static inline const QString unassignedGroup = QStringLiteral("(공종 미지정)");
 
-    RaRegularWrite(Site site, std::optional<RaRegular> record, std::function<void()> onClose,
+    RaRegularWrite(const Site& site, std::optional<RaRegular> record, std::function<void()> onClose,
                    QWidget* parent = nullptr);
 
     QStringList groupNames() const;

@@ -76,9 +76,9 @@ std::optional<RaSusi> chooseEarlier(QWidget* parent, const QList<RaSusi>& choice
 
 // --- editor ----------------------------------------------------------------------------
 
-RaSusiWrite::RaSusiWrite(Site site, QList<RaWorkType> workTypes, std::optional<RaSusi> record,
+RaSusiWrite::RaSusiWrite(const Site& site, QList<RaWorkType> workTypes, std::optional<RaSusi> record,
                          std::function<void()> onClose, std::function<void()> onWorkTypesChanged, QWidget* parent)
-    : DocEditor(std::move(site), record ? std::optional(record->id) : std::nullopt, std::move(onClose), parent),
+    : DocEditor(site, record ? std::optional(record->id) : std::nullopt, std::move(onClose), parent),
       record_(std::move(record)), workTypes_(std::move(workTypes)), onWorkTypesChanged_(std::move(onWorkTypesChanged))
 {
     assessedAt_ = record_ && record_->assessedAt ? *record_->assessedAt : Clock::instance().today();

@@ -34,7 +34,7 @@ public:
     static inline const QString docType = QStringLiteral("위험성평가");
     static inline const QString archiveTitle = QStringLiteral("수시 위험성평가");
 
-    RaSusiWrite(Site site, QList<RaWorkType> workTypes, std::optional<RaSusi> record, std::function<void()> onClose,
+    RaSusiWrite(const Site& site, QList<RaWorkType> workTypes, std::optional<RaSusi> record, std::function<void()> onClose,
                 std::function<void()> onWorkTypesChanged = {}, QWidget* parent = nullptr);
 
     QList<RaSusiGridRow*> rows() const;

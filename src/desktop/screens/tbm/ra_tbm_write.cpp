@@ -111,8 +111,8 @@ std::runtime_error httpStatusError(int status)
 }
 } // namespace
 
-RaTbmWrite::RaTbmWrite(Site site, std::optional<TbmLog> log, std::function<void()> onClose, QWidget* parent)
-    : DocEditor(std::move(site), storedId(log), std::move(onClose), parent), handed_(std::move(log))
+RaTbmWrite::RaTbmWrite(const Site& site, std::optional<TbmLog> log, std::function<void()> onClose, QWidget* parent)
+    : DocEditor(site, storedId(log), std::move(onClose), parent), handed_(std::move(log))
 {
     date_ = handed_ && handed_->tbmDate ? *handed_->tbmDate : Clock::instance().today();
     if (handed_) {

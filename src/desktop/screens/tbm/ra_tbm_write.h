@@ -40,7 +40,7 @@ public:
     static constexpr int potentialRows = 3;
     static constexpr int startAttendeeRows = 7;
 
-    RaTbmWrite(Site site, std::optional<TbmLog> log, std::function<void()> onClose, QWidget* parent = nullptr);
+    RaTbmWrite(const Site& site, std::optional<TbmLog> log, std::function<void()> onClose, QWidget* parent = nullptr);
 
     // What the form stands for; the draft mark is the flag, else the handed log's, else true.
     TbmLog currentLog(std::optional<bool> isDraft = std::nullopt) const;

@@ -136,9 +136,9 @@ void clearLayout(QVBoxLayout* layout)
 
 // ---- editor ----
 
-SafetyCouncilWrite::SafetyCouncilWrite(Site site, std::optional<SafetyCouncilLog> log, std::function<void()> onClose,
+SafetyCouncilWrite::SafetyCouncilWrite(const Site& site, std::optional<SafetyCouncilLog> log, std::function<void()> onClose,
                                        QWidget* parent)
-    : DocEditor(std::move(site), log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
+    : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
                 parent)
 {
     auto* page = new QWidget;

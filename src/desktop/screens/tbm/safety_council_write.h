@@ -41,7 +41,7 @@ public:
         QString note;
     };
 
-    SafetyCouncilWrite(Site site, std::optional<SafetyCouncilLog> log, std::function<void()> onClose,
+    SafetyCouncilWrite(const Site& site, std::optional<SafetyCouncilLog> log, std::function<void()> onClose,
                        QWidget* parent = nullptr);
 
     // The minutes as the form holds them: texts trimmed, five statutory entries.

@@ -69,9 +69,9 @@ QLineEdit* filling(QLineEdit* edit)
 QString numbered(const QString& name, int index) { return name + QLatin1Char('_') + QString::number(index); }
 } // namespace
 
-WorkPermitWrite::WorkPermitWrite(Site site, std::optional<WorkPermitLog> log, std::function<void()> onClose,
+WorkPermitWrite::WorkPermitWrite(const Site& site, std::optional<WorkPermitLog> log, std::function<void()> onClose,
                                  QWidget* parent)
-    : DocEditor(std::move(site), log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
+    : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
                 parent),
       form_(WorkPermitForm::opened(this->site().id, this->site().name, log, Clock::instance().today()))
 {

@@ -32,7 +32,7 @@ struct PermitSealPlace {
 class WorkPermitWrite : public DocEditor {
     Q_OBJECT
 public:
-    WorkPermitWrite(Site site, std::optional<WorkPermitLog> log, std::function<void()> onClose,
+    WorkPermitWrite(const Site& site, std::optional<WorkPermitLog> log, std::function<void()> onClose,
                     QWidget* parent = nullptr);
 
     const WorkPermitForm& form() const { return form_; }

@@ -51,9 +51,9 @@ std::optional<QString> trimmedOrNone(const QString& text) { return text.trimmed(
 
 } // namespace
 
-WorkPlanWrite::WorkPlanWrite(Site site, std::optional<WorkPlanLog> log, const WorkPlanType* type,
+WorkPlanWrite::WorkPlanWrite(const Site& site, std::optional<WorkPlanLog> log, const WorkPlanType* type,
                              std::function<void()> onClose, QWidget* parent)
-    : DocEditor(std::move(site), log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
+    : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
                 parent),
       kind_(&WorkPlanType::all().first())
 {

@@ -36,7 +36,7 @@ class WorkPlanWrite : public DocEditor {
     Q_OBJECT
 public:
     // `type`: the kind of a new plan; without one the picker asks first (a cancel leaves).
-    WorkPlanWrite(Site site, std::optional<WorkPlanLog> log, const WorkPlanType* type, std::function<void()> onClose,
+    WorkPlanWrite(const Site& site, std::optional<WorkPlanLog> log, const WorkPlanType* type, std::function<void()> onClose,
                   QWidget* parent = nullptr);
 
     const WorkPlanType& kind() const { return *kind_; }

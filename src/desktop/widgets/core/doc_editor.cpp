@@ -48,8 +48,8 @@ QString DocumentId::ensure(const std::function<QString()>& create)
 
 // ---- DocEditor ----
 
-DocEditor::DocEditor(Site site, std::optional<QString> id, std::function<void()> onClose, QWidget* parent)
-    : QWidget(parent), site_(std::make_unique<const Site>(std::move(site))), id_(std::make_shared<DocumentId>(std::move(id))),
+DocEditor::DocEditor(const Site& site, std::optional<QString> id, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), site_(std::make_unique<const Site>(site)), id_(std::make_shared<DocumentId>(std::move(id))),
       onClose_(std::move(onClose))
 {
     auto* layout = new QVBoxLayout(this);

@@ -85,7 +85,7 @@ signals:
 
 protected:
     // `id`: the stored document's id, none for a new one.
-    DocEditor(Site site, std::optional<QString> id, std::function<void()> onClose, QWidget* parent = nullptr);
+    DocEditor(const Site& site, std::optional<QString> id, std::function<void()> onClose, QWidget* parent = nullptr);
 
     // The editor's page, shown once it is prepared.
     void setContent(QWidget* content);

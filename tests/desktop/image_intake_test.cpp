@@ -9,7 +9,6 @@
 #include "desktop/widgets/cost/seal_cell.h"
 #include "desktop/widgets/sites/site_approval_settings_dialog.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
-#include "models/core/site.h"
 #include "platform/pdf/pdf_document.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/qr/qr_grid_service.h"
@@ -76,7 +75,7 @@ struct Fixture {
 
 struct ImageIntake : ::testing::Test {
     test::SampleSites sample;
-    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 신축공사"));
     test::ScopedFakeSystemServices system;
     test::TempDir folder;
     int picks = 0;

@@ -2,7 +2,6 @@
 
 #include "desktop/screens/risk/ra_library_tab.h"
 #include "desktop/screens/tbm/safety_council_write.h"
-#include "models/core/site.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
 #include "support/wait.h"
@@ -159,7 +158,7 @@ QString describe(QWidget* w)
 TEST(AppStyleSheet, EveryInputOfTheCouncilFormAndTheLibraryEntryIsOutlined)
 {
     test::SampleSites sample(QDateTime(QDate(2025, 3, 20), QTime(10, 0)));
-    const Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
+    const test::SiteRef site = sample.addSite(QStringLiteral("한빛 신축공사"));
     SafetyCouncilWrite council(site, std::nullopt, [] {});
     council.resize(1200, 1600);
     council.show();

@@ -23,7 +23,6 @@
 #include "desktop/widgets/risk/ra_grid.h"
 #include "models/core/photo_owner_type.h"
 #include "models/core/photo_sheet_item.h"
-#include "models/core/site.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/core/ensure_id.h"
 #include "services/core/photo_caption_write.h"
@@ -93,7 +92,7 @@ QString createAlways(const std::function<QString()>& create) { return create(); 
 
 struct ArchiveFreshness : ::testing::TestWithParam<FreshnessCase> {
     test::SampleSites sample{QDateTime(kDay, QTime(9, 0))};
-    Site site = test::SampleSites::addSite(QStringLiteral("한빛 신축공사"));
+    test::SiteRef site = test::SampleSites::addSite(QStringLiteral("한빛 신축공사"));
     test::ScopedFakeSystemServices system;
     test::TempDir files;
     DesktopRouter router{test::shellRoutesAlone(), [] { return true; }};

@@ -8,7 +8,6 @@
 #include "models/archive/document_archive_row.h"
 #include "models/core/photo_owner_type.h"
 #include "models/core/photo_sheet_item.h"
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"

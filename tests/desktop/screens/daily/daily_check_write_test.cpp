@@ -3,7 +3,6 @@
 #include "desktop/screens/daily/daily_check_write.h"
 #include "desktop/widgets/cost/seal_cell.h"
 #include "desktop/widgets/daily/result_chips.h"
-#include "models/core/site.h"
 #include "services/daily/daily_check_pdf.h"
 #include "services/daily/daily_check_service.h"
 #include "services/sites/site_approval_settings_service.h"

@@ -4,7 +4,6 @@
 #include "desktop/screens/heat/ppe_ledger_write.h"
 #include "desktop/widgets/core/sign_pad.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
-#include "models/core/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/heat/ppe_pdf.h"

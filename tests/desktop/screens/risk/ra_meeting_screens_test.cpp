@@ -9,7 +9,6 @@
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/core/sign_pad.h"
 #include "models/archive/document_archive_row.h"
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "platform/speech/speech_engine.h"
 #include "platform/speech/tbm_tts.h"

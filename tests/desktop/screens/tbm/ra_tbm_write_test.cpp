@@ -5,7 +5,6 @@
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "models/archive/document_archive_row.h"
-#include "models/core/site.h"
 #include "models/risk/risk_assessment.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"

@@ -4,7 +4,6 @@
 #include "desktop/screens/tbm/safety_council_write.h"
 #include "desktop/widgets/core/attendee_rows.h"
 #include "desktop/widgets/core/doc_copy_dialog.h"
-#include "models/core/site.h"
 #include "services/tbm/safety_council_service.h"
 #include "support/dialogs.h"
 #include "support/sample_sites.h"

@@ -4,7 +4,6 @@
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/wp_form_kit.h"
-#include "models/core/site.h"
 #include "models/risk/risk_assessment.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/workplan/work_permit_service.h"

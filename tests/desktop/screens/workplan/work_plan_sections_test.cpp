@@ -1,7 +1,6 @@
 #include "desktop/screens/workplan/site_route_picker_dialog.h"
 #include "desktop/screens/workplan/work_plan_write.h"
 #include "desktop/widgets/core/sign_slot.h"
-#include "models/core/site.h"
 #include "models/sites/site_equipment.h"
 #include "services/routes/site_route_service.h"
 #include "services/workplan/work_plan_service.h"

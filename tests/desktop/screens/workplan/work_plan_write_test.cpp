@@ -5,7 +5,6 @@
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
 #include "models/core/photo_sheet_item.h"
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"

@@ -1,7 +1,6 @@
 // Pictures of the three meeting editors' attendee sections with stored, signed attendees.
 #include "desktop/screens/risk/ra_meeting_write.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
-#include "models/core/site.h"
 #include "support/image_bytes.h"
 #include "desktop/screens/tbm/safety_council_write.h"
 #include "services/risk/ra_meeting_service.h"
@@ -56,7 +55,7 @@ QList<Record> records()
 
 struct AttendeeEditorShots : ::testing::Test {
     test::SampleSites sample{QDateTime(kDay, QTime(10, 0))};
-    Site site = sample.addSite(QStringLiteral("한빛 신축공사"));
+    test::SiteRef site = sample.addSite(QStringLiteral("한빛 신축공사"));
     QWidget window;
 
     AttendeeEditorShots() { window.resize(1200, 900); }

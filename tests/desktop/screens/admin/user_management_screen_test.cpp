@@ -3,11 +3,9 @@
 #include "desktop/screens/admin/user_management_screen.h"
 #include "desktop/widgets/core/side_sheet.h"
 #include "models/core/profile.h"
-#include "models/core/site.h"
 #include "platform/http/http_types.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
 #include "support/stored_rows.h"
 #include "theme/app_theme.h"
 
@@ -331,10 +329,8 @@ TEST_F(UserManagementScreenTest, AFailedCreateOfASiteManagerLeavesNoNewSite)
     EXPECT_FALSE(toastText(form).contains(QStringLiteral("Exception")));
     EXPECT_TRUE(screen->sheet());
     backend.refuseWhen({});
-    QStringList names;
-    for (const Site& s : SiteService::getAllUnfiltered())
-        names << s.name;
-    EXPECT_FALSE(names.contains(QStringLiteral("신규 현장"))) << "the site made for the failed account is gone";
+    EXPECT_TRUE(test::rowsWhere(QStringLiteral("sites"), QStringLiteral("name"), QStringLiteral("신규 현장")).isEmpty())
+        << "the site made for the failed account is gone";
 }
 
 TEST_F(UserManagementScreenTest, SiteFilterOffersUnassignedAndFallsBackWhenItsSiteIsGone)

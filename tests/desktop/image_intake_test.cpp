@@ -9,6 +9,7 @@
 #include "desktop/widgets/cost/seal_cell.h"
 #include "desktop/widgets/sites/site_approval_settings_dialog.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
+#include "models/core/photo_sheet_item.h"
 #include "platform/pdf/pdf_document.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/qr/qr_grid_service.h"

@@ -1,5 +1,6 @@
 #include "services/tbm/tbm_service.h"
 
+#include "models/core/photo_sheet_item.h"
 #include "models/risk/ra_line_items.h"
 #include "models/risk/risk_assessment.h"
 #include "platform/async/together.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/core/photo_sheet_item.h"
 #include "platform/http/http_types.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/core/photo_sheet_pdf.h"

@@ -1,4 +1,5 @@
 #include "models/core/photo_owner_type.h"
+#include "models/core/photo_sheet_item.h"
 #include "services/tbm/safety_council_pdf.h"
 
 #include "constants/tbm/council_agenda.h"

@@ -363,15 +363,18 @@ TEST_F(QrBoardFilesTest, DialogImageAndSheetCarryOneAddressUntilTheTokenIsReplac
         EXPECT_EQ(scan(pagePng), shown);
         // The printed symbol is level L: its dark modules span n_L of the 260 pt side's n_L + 8.
         const int nL = QrCode::encode(shown, QrCode::Level::L).moduleCount();
+        // The band reaches the finder patterns, which fix both outer columns whatever the data is;
+        // it stays clear of the heading and the address around the symbol.
+        const double side = 260 * 2.0;  // 144 dpi: 2 px per pt
         int left = page.width(), right = -1;
         const int middle = page.height() / 2;
-        for (int y = middle - 40; y <= middle + 40; ++y)
+        const int band = int(side * 0.35);
+        for (int y = middle - band; y <= middle + band; ++y)
             for (int x = 0; x < page.width(); ++x)
                 if (qGray(page.pixel(x, y)) < 128) {
                     left = std::min(left, x);
                     right = std::max(right, x);
                 }
-        const double side = 260 * 2.0;  // 144 dpi: 2 px per pt
         EXPECT_NEAR(right - left + 1, side * nL / (nL + 8), side / (nL + 8) / 2);
     }
 

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "platform/pdf/pdf_document.h"
+#include <QByteArray>
 
 namespace veltaro::test {
 
 // A small document of `pages` pages, each reading "쪽 n".
-inline QByteArray samplePdf(int pages)
-{
-    pdf::PdfDocument doc;
-    for (int i = 1; i <= pages; ++i)
-        doc.addPage(pdf::text(QStringLiteral("쪽 %1").arg(i), {.size = 24}));
-    return doc.toPdf();
-}
+QByteArray samplePdf(int pages);
 
 } // namespace veltaro::test

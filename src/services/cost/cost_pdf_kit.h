@@ -3,6 +3,7 @@
 #include "models/cost/cost_attachment.h"
 #include "models/cost/cost_statement.h"
 #include "platform/pdf/pdf_document.h"
+#include "services/cost/cost_pdf_files.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -73,11 +74,6 @@ QByteArray assemble(const Assembly& assembly, const QSet<int>& sections);
 // per page at 150 dpi; pages rasterised before a failure stay.
 QList<QByteArray> evidenceImages(const QList<CostProof>& proofs);
 
-// Writes the bytes into the Downloads folder under "<month>월 <docName>.pdf", replacing a
-// file of that name; the stored month can never lead the path out of the folder.
-// `copy` > 0 names the file "<month>월 <docName>(copy).pdf": the statements of one
-// multi-download share their month, and each must keep its own file.
-QString saveToDownloads(const QString& yearMonth, const QString& docName, const QByteArray& bytes, int copy = 0);
 // What the archive keeps of a statement: titled "<year_month> <docName>", dated the first
 // day of its month (today when the month cannot be read).
 ArchiveEntry archiveEntry(const QString& docName, const CostStatementHeader& statement, const QString& id);
@@ -85,8 +81,5 @@ ArchiveEntry archiveEntry(const QString& docName, const CostStatementHeader& sta
 // Builds and archives a saved statement; never throws: a failure only writes
 // "<docName> 보관 허브 업로드 실패: " and the error to the debug log.
 void archiveStatement(const std::function<QByteArray()>& build, const ArchiveEntry& entry);
-
-// "3월 산업안전보건관리비.pdf", cleaned for a file system.
-QString fileName(const QString& yearMonth, const QString& docName, int copy = 0);
 
 } // namespace veltaro::costpdf

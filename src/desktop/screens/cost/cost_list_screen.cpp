@@ -6,7 +6,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/month_list_setup.h"
 #include "models/cost/cost_money.h"
-#include "services/cost/cost_pdf_kit.h"
+#include "services/cost/cost_pdf_files.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"

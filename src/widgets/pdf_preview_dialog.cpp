@@ -143,7 +143,7 @@ void PdfPagesView::showError(const QString& error)
 
 PdfPreviewDialog::PdfPreviewDialog(QWidget* caller, QByteArray bytes, QString fileName, QString title, Kind kind)
     : QDialog(caller ? caller->window() : nullptr, Qt::FramelessWindowHint | Qt::Dialog),
-      bytes_(std::move(bytes)), fileName_(std::move(fileName)), title_(std::move(title)), caller_(caller), kind_(kind)
+      bytes_(std::move(bytes)), fileName_(std::move(fileName)), title_(std::move(title)), kind_(kind)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);

@@ -95,7 +95,6 @@ private:
     QByteArray bytes_;
     QString fileName_;
     QString title_;
-    QWidget* caller_ = nullptr;
     Kind kind_ = Kind::document;
     QWidget* panel_ = nullptr;
     QLabel* titleLabel_ = nullptr;

@@ -143,7 +143,7 @@ protected:
 TEST_F(DashboardLoadTest, ReadsLastDecembersStatementsAndTodaysWork)
 {
     insert("safety_health_costs", {{"site_id", site}, {"year_month", "2025-12"}, {"round", "1차분"},
-                                   {"appropriated_amount", 1000}, {"category_amounts", QJsonArray{QJsonArray{0, 0, 900}}}});
+                                   {"appropriated_amount", 1000}, {"category_amounts", QJsonArray{QJsonValue(QJsonArray{0, 0, 900})}}});
     insert("safety_health_costs", {{"site_id", site}, {"year_month", "2025-12"}, {"round", "총괄분"},
                                    {"appropriated_amount", 2000}, {"category_amounts", QJsonArray{QJsonArray{100, 200, 300}, QJsonArray{0, 0, 200}}}});
     insert("safety_health_costs", {{"site_id", site}, {"year_month", "2026-01"}, {"appropriated_amount", 10}});

@@ -175,7 +175,7 @@ void SiteFileScreen::load()
             render();
             emit loaded();
         },
-        [this](std::exception_ptr) {});
+        [](std::exception_ptr) {});
 }
 
 QList<SiteFilePost> SiteFileScreen::filteredPosts() const

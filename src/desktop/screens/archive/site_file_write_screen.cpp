@@ -156,7 +156,7 @@ void SiteFileWriteScreen::init()
             render();
             emit loadFinished();
         },
-        [this](std::exception_ptr) {});
+        [](std::exception_ptr) {});
 }
 
 // ---- choices and files ----

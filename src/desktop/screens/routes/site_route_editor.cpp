@@ -379,12 +379,12 @@ void SiteRouteEditor::save()
     setSaving(true);
     pendingSave_ = std::make_pair(currentLayout(), nameField()->text().trimmed());
     captureFinished([this](QImage image) {
-        const auto [layout, name] = *pendingSave_;
+        auto [layout, name] = std::move(*pendingSave_);
         pendingSave_.reset();
         // On the save pool: it completes after the editor is left, and saves never overlap.
         runAsyncOn(
             savePool(), this,
-            [site = *site_, route = route_, layout, name, image] {
+            [site = *site_, route = route_, layout = layout, name = name, image] {
                 const SaveOutcome outcome = storeDrawing(site, route, layout, name, image);
                 stored().bump();
                 return outcome;

@@ -312,7 +312,7 @@ void SiteManagerHome::refreshWork()
             setRole(label, "homeRowText");
             layout->addWidget(label, 1);
             layout->addWidget(styledLabel(QStringLiteral("›"), "homeRowArrow"));
-            row->onClick = [this, route, document] { openAndReload(route, document); };
+            row->onClick = [this, route, document = document] { openAndReload(route, document); };
             rows->addWidget(row);
         }
         rows->addStretch();

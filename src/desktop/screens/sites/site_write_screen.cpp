@@ -137,7 +137,7 @@ QWidget* SiteWriteScreen::buildForm()
 
     auto* dates = new QHBoxLayout;
     dates->setSpacing(16);
-    const auto dateField = [this](const QString& label, QPushButton*& button, std::function<void()> onPick) {
+    const auto dateField = [](const QString& label, QPushButton*& button, std::function<void()> onPick) {
         auto* box = new QWidget;
         auto* boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(0, 0, 0, 0);

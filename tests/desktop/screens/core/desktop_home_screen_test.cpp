@@ -159,7 +159,7 @@ TEST_F(HomeScreenTest, SiteManagerSeesTheDashboardAndKeepsMemos)
     insert("safety_health_costs", {{"site_id", site}, {"year_month", "2026-02"}, {"appropriated_amount", 12000000},
                                    {"category_amounts", QJsonArray{QJsonArray{1000000, 500000, 1500000}, QJsonArray{0, 0, 1200000}}}});
     insert("environmental_costs", {{"site_id", site}, {"year_month", "2026-02"}, {"appropriated_amount", 4000000},
-                                   {"leaf_amounts", QJsonArray{QJsonArray{300000, 200000}}}});
+                                   {"leaf_amounts", QJsonArray{QJsonValue(QJsonArray{300000, 200000})}}});
     insert("work_plan_logs", {{"site_id", site}, {"work_name", "지하 1층 터파기"}, {"work_period", "2026-03-01 ~ 03-20"}});
     insert("work_permit_logs", {{"site_id", site}, {"work_name", "용접 작업"}, {"work_period", "2026.03.05"}});
     backend.signInAsNewUser("mgr@site", "김현장", "site_manager", site);

@@ -369,7 +369,7 @@ TEST_F(SafetyCouncilScreens, TheHeaderFoldsCopyDownloadAndPrintIntoMoreBelow950)
     for (const auto& [width, folded] : {std::pair{950 + 32, false}, {949 + 32, true}}) {
         SCOPED_TRACE(width);
         editor->resize(width, 900);
-        ASSERT_TRUE(test::waitUntil([&] { return editor->moreButton()->isVisible() == folded; }));
+        ASSERT_TRUE(test::waitUntil([&, folded = folded] { return editor->moreButton()->isVisible() == folded; }));
         for (QPushButton* button : {editor->copyButton(), editor->downloadButton(), editor->printButton()})
             EXPECT_EQ(button->isVisible(), !folded) << button->text().toStdString();
         EXPECT_TRUE(editor->saveButton()->isVisible());

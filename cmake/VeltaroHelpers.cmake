@@ -97,10 +97,11 @@ function(veltaro_use_test_flags target)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0;-g1>")
 endfunction()
 
-# The screens spend their time in Qt, not in their own code: -O1 compiles them in about 70 %
-# of the CPU time of -O2 (the start and the editors measured no slower, benchmarks/README.md).
+# The screens spend their time in Qt, not in their own code: at -O0 clang compiles them in
+# under half the CPU time of -O1, and the start, the first click and the cost detail page
+# measured the same (benchmarks/README.md). Most headers an edit touches are read by screens.
 function(veltaro_use_ui_flags target)
-  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1>")
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0>")
 endfunction()
 
 # Ninja's moc step only watches the headers it saw on its last run, so a header

@@ -384,7 +384,7 @@ void SiteRouteEditor::save()
         // On the save pool: it completes after the editor is left, and saves never overlap.
         runAsyncOn(
             savePool(), this,
-            [site = *site_, route = route_, layout = layout, name = name, image] {
+            [site = *site_, route = route_, layout = std::move(layout), name = std::move(name), image] {
                 const SaveOutcome outcome = storeDrawing(site, route, layout, name, image);
                 stored().bump();
                 return outcome;

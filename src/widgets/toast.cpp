@@ -10,6 +10,10 @@
 
 namespace veltaro {
 
+namespace {
+constexpr const char* keepClearProperty = "toastKeepsClear";
+} // namespace
+
 QString failureMessage(const QString& action, const QString& errorText)
 {
     QString text = errorText;
@@ -148,19 +152,36 @@ QString Toast::text() const
     return label_->text();
 }
 
+void Toast::keepClearOf(QWidget* bar)
+{
+    bar->setProperty(keepClearProperty, true);
+}
+
 void Toast::place()
 {
     QWidget* window = parentWidget();
     const int width = qMin(560, window->width() - 48);
     setFixedWidth(qMax(200, width));
     adjustSize();
-    move((window->width() - this->width()) / 2, window->height() - height() - 24);
+    const int left = (window->width() - this->width()) / 2;
+    int bottom = window->height() - 24;
+    for (const QWidget* bar : window->findChildren<QWidget*>()) {
+        if (!bar->property(keepClearProperty).toBool() || !bar->isVisible())
+            continue;
+        const QRect barRect(bar->mapTo(window, QPoint(0, 0)), bar->size());
+        if (barRect.intersects(QRect(left, bottom - height(), this->width(), height())))
+            bottom = qMax(height(), qMin(bottom, barRect.top() - 8));
+    }
+    move(left, bottom - height());
 }
 
 bool Toast::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
         place();
+        // Again once the window's layout has placed the page bars for the new size.
+        QMetaObject::invokeMethod(this, &Toast::place, Qt::QueuedConnection);
+    }
     else if (watched == page_ && watched != parentWidget() && event->type() == QEvent::Hide
              && !event->spontaneous())
         closeWithout();

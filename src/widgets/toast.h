@@ -42,6 +42,9 @@ public:
     static Toast* showFailure(QWidget* page, const QString& action, const std::exception_ptr& error);
     static Toast* showFailure(QWidget* page, const QString& text);
 
+    // Toasts stand above `bar` (an editor's page bar at the window's foot) while it is shown.
+    static void keepClearOf(QWidget* bar);
+
     // The toast currently shown in `window`, if any (for tests and for replacing).
     static Toast* current(QWidget* window);
     QString text() const;

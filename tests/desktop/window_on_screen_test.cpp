@@ -10,8 +10,15 @@
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/veltaro_app.h"
+#include "desktop/widgets/core/doc_list_base.h"
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "services/core/auth_service.h"
+#include "services/core/photo_sheet_service.h"
+#include "services/cost/cost_statement_services.h"
+#include "services/tbm/safety_council_service.h"
+#include "services/tbm/tbm_service.h"
+#include "widgets/elided_label.h"
+#include "widgets/toast.h"
 #include "support/sample_sites.h"
 #include "support/wait.h"
 
@@ -19,6 +26,7 @@
 
 #include <QGuiApplication>
 #include <QLayout>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -90,6 +98,13 @@ protected:
         EXPECT_TRUE(showsWhole(bar->nextButton()));
         EXPECT_TRUE(showsWhole(logoutButton()));
         EXPECT_TRUE(onArea(logoutButton(), area()));
+        // A message of the editor stands above its page bar, not over it.
+        Toast* toast = Toast::showFailure(bar->parentWidget(), QStringLiteral("저장 실패: 연결이 끊겼습니다"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(QRect(toast->mapToGlobal(QPoint()), toast->size())
+                         .intersects(QRect(bar->mapToGlobal(QPoint()), bar->size())));
+        EXPECT_TRUE(onArea(toast, area()));
+        toast->dismiss();
     }
 
     test::SampleSites sample{QDateTime(QDate(2026, 3, 5), QTime(9, 0))};
@@ -143,6 +158,82 @@ TEST_F(WindowOnScreen, SignOutAndEditorPageBarsStayInReachAtEverySize)
             return editor && !editor->isPreparing();
         }));
         expectPageBarInReach("TBM 일지");
+    }
+}
+
+// A 300-character 작업명, 업체명 or 공사명 is cut in its row, whole in the tooltip, and the
+// row's buttons (PDF, 복사, 수정, 삭제 or 출력, 편집, 삭제) stay whole on the screen, at
+// the opening size, the smallest window and maximised.
+TEST_F(WindowOnScreen, ListRowButtonsStayInReachWhateverTheNames)
+{
+    const QString longName = QStringLiteral("제2공구 지하 3층 철근 배근 및 거푸집 설치 ").repeated(12).left(300);
+    TbmLog tbm;
+    tbm.siteId = site.id;
+    tbm.tbmDate = QDate(2026, 3, 5);
+    tbm.workName = tbm.workCompany = tbm.location = longName;
+    TbmService::createLog(tbm);
+    SafetyHealthCost shc;
+    shc.siteId = site.id;
+    shc.yearMonth = QStringLiteral("2026-03");
+    shc.round = QStringLiteral("총괄분");
+    shc.projectName = shc.companyName = longName;
+    SafetyHealthCostService::create(shc);
+    EnvironmentalCost env;
+    env.siteId = site.id;
+    env.yearMonth = QStringLiteral("2026-03");
+    env.round = QStringLiteral("총괄분");
+    env.projectName = env.companyName = longName;
+    EnvironmentalCostService::create(env);
+    SafetyCouncilLog council;
+    council.siteId = site.id;
+    council.meetDate = QDate(2026, 3, 5);
+    council.round = council.meetTime = longName;
+    SafetyCouncilService::createLog(council);
+    PhotoSheetService::createSheet({.siteId = site.id, .title = longName, .sheetDate = QDate(2026, 3, 5)});
+
+    const std::function<void()> sizes[] = {
+        [this] { window.showNormal(); },
+        [this] { window.resize(window.minimumSize()); },
+        [this] { window.showMaximized(); },
+    };
+    for (const auto& size : sizes) {
+        size();
+        QCoreApplication::processEvents();
+        for (const char* address : {"/desktop/tbm", "/desktop/shc", "/desktop/env", "/desktop/council", "/desktop/photosheet"}) {
+            SCOPED_TRACE(testing::Message() << address << " in a window of " << window.width() << "x" << window.height());
+            root->router().go(QString::fromLatin1(address));
+            QList<QFrame*> rows;
+            ASSERT_TRUE(test::waitUntil([&] {
+                rows.clear();
+                for (QFrame* row : root->router().currentPage()->findChildren<QFrame*>())
+                    if ((row->objectName() == QLatin1String("docRow") || qobject_cast<DocListRow*>(row)) && row->isVisible())
+                        rows << row;
+                return !rows.isEmpty();
+            }));
+            test::settle();
+            for (QFrame* row : std::as_const(rows)) {
+                int buttons = 0;
+                for (QAbstractButton* button : row->findChildren<QAbstractButton*>()) {
+                    if (!button->isVisible() || (button->text().isEmpty() && button->toolTip().isEmpty()))
+                        continue;
+                    ++buttons;
+                    const QString name = button->text().isEmpty() ? button->toolTip() : button->text();
+                    EXPECT_TRUE(showsWhole(button)) << name.toStdString();
+                    EXPECT_TRUE(onArea(button, area())) << name.toStdString();
+                    EXPECT_GE(button->width(), button->minimumSizeHint().width()) << name.toStdString();
+                }
+                EXPECT_GE(buttons, 2);  // a photo sheet offers no 출력
+                bool cut = false;
+                for (ElidedLabel* text : row->findChildren<ElidedLabel*>()) {
+                    EXPECT_TRUE(showsWhole(text) || text->width() == 0);
+                    if (text->fullText().contains(longName)) {
+                        EXPECT_EQ(text->toolTip(), text->fullText());
+                        cut = cut || text->shownText().endsWith(QChar(0x2026));
+                    }
+                }
+                EXPECT_TRUE(cut) << "the long text is cut with an ellipsis";
+            }
+        }
     }
 }
 

@@ -45,7 +45,10 @@ DocListRow::DocListRow(const DocRowView& view, Actions actions, QWidget* parent)
     title_ = new ElidedLabel(view.title);
     setRole(title_, "listRowTitle");
     texts->addWidget(title_);
-    subtitle_ = styledLabel(view.subtitle, "listRowSubtitle");
+    // Both lines are cut with "…" (the whole text in a tooltip), so a long 작업명 or 업체명
+    // never pushes the row's buttons out of the list.
+    subtitle_ = new ElidedLabel(view.subtitle);
+    setRole(subtitle_, "listRowSubtitle");
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
     if (actions.output) {
@@ -67,7 +70,7 @@ DocListRow::DocListRow(const DocRowView& view, Actions actions, QWidget* parent)
 
 QString DocListRow::titleText() const { return static_cast<ElidedLabel*>(title_)->fullText(); }
 
-QString DocListRow::subtitleText() const { return subtitle_->text(); }
+QString DocListRow::subtitleText() const { return static_cast<ElidedLabel*>(subtitle_)->fullText(); }
 
 void DocListRow::mouseReleaseEvent(QMouseEvent* event)
 {

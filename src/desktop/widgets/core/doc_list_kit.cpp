@@ -11,11 +11,14 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace veltaro {
 
@@ -62,19 +65,32 @@ QToolButton* arrowButton(KitIcon icon, const QString& tooltip, std::function<voi
     return button;
 }
 
-// Title over subtitle; the title keeps to one line and is cut with "…".
+// Title over subtitle, each on one line cut with "…" and whole in its tooltip: a long 공사명
+// or 업체명 never pushes the row's buttons out of the list.
 QVBoxLayout* rowTexts(const QString& title, const QString& subtitle)
 {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* titleLabel = new ElidedLabel(title);
-    titleLabel->setObjectName(QStringLiteral("rowTitle"));
-    titleLabel->setToolTip(title);
-    setRole(titleLabel, "kitRowTitle");
-    texts->addWidget(titleLabel);
-    texts->addWidget(styledLabel(subtitle, "kitRowSubtitle"));
+    for (const auto& [text, name, role] : {std::tuple{title, "rowTitle", "kitRowTitle"},
+                                           std::tuple{subtitle, "rowSubtitle", "kitRowSubtitle"}}) {
+        auto* label = new ElidedLabel(text);
+        label->setObjectName(QLatin1String(name));
+        setRole(label, role);
+        texts->addWidget(label);
+    }
     return texts;
 }
+
+// A row card that a double click opens, as its "수정" does (and not while "수정" is hidden).
+class OpeningRowCard final : public QFrame {
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        auto* edit = findChild<QAbstractButton*>(QStringLiteral("rowEdit"));
+        if (event->button() == Qt::LeftButton && edit && edit->isVisibleTo(this))
+            edit->click();
+    }
+};
 
 QToolButton* binButton(std::function<void()> onDelete)
 {
@@ -274,7 +290,7 @@ QWidget* DocListKit::row(bool ticked, const QString& title, const QString& subti
                          std::function<void()> onPdf, std::function<void()> onCopy, std::function<void()> onEdit,
                          std::function<void()> onDelete)
 {
-    auto* card = new QFrame;
+    auto* card = new OpeningRowCard;
     card->setObjectName(QStringLiteral("docRow"));
     auto* line = new QHBoxLayout(card);
     line->setContentsMargins(12, 10, 8, 10);

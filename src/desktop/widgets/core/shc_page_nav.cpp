@@ -3,6 +3,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
+#include "widgets/toast.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -19,6 +20,7 @@ QIcon arrowIcon(KitIcon icon, bool enabled)
 ShcPageNav::ShcPageNav(int current, std::function<void(int)> onSelect, const QStringList& labels, QWidget* parent)
     : QWidget(parent), current_(current), onSelect_(std::move(onSelect))
 {
+    Toast::keepClearOf(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(6);

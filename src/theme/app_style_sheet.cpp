@@ -455,6 +455,7 @@ QPushButton[role="ppeChip"] { border: 1px solid @border; border-radius: 16px; pa
 QPushButton[role="ppeChip"]:checked { background: @primary; border-color: @primary; color: white; font-weight: 700; }
 QPushButton[role="ppeSignAsk"] { border: 1px dashed @borderStrong; border-radius: 8px; padding: 14px; font-size: 13px; color: @secondaryText; }
 QFrame#ppeSignImage { border: 1px solid @border; border-radius: 8px; background: white; }
+QFrame#ppeSignImage:focus { border: 1.5px solid @primary; }
 QPushButton[role="ppeBandButton"] { border: 1px solid @border; border-radius: 8px; padding: 4px 10px; font-size: 12px; background: white; }
 QFrame#ppeTile { border: 1px solid @border; border-radius: 6px; }
 QFrame#ppeTile[cover="true"] { border: 2px solid @primary; }
@@ -514,6 +515,7 @@ QLabel[role="attendeeHeaderCell"][look="form"] { background: @formLabelFill; col
   font-size: 12px; font-weight: 600; }
 QWidget[role="attendeeCell"][look="form"], QWidget[role="signatureCell"][look="form"] { border: 1px solid @formLine; background: white; }
 QWidget[role="signatureCell"][look="form"]:hover { background: @formLabelFill; }
+QWidget[role="signatureCell"]:focus, QWidget[role="signatureCell"][look="form"]:focus { border: 1.5px solid @primary; }
 QLabel[role="attendeeCell"][look="form"] { color: @formCellText; font-size: 11px; }
 QPlainTextEdit[role="attendeeText"][look="form"] { background: transparent; color: @formCellText; font-size: 13px; }
 QLabel[role="signatureEmpty"][look="form"] { color: @formPlaceholder; font-size: 10.5pt; }
@@ -1011,6 +1013,7 @@ QLabel[role="raBannerLaw"] { color: @formTitle; font-size: 11px; }
 QLabel[role="raFormTitle"] { color: @formTitle; font-size: 20pt; font-weight: 700; }
 QLabel[role="raFormBasis"] { color: @formPlaceholder; font-size: 12px; }
 QFrame[role="costCell"] { border: 1px solid @border; background: white; }
+QFrame[role="costCell"]:focus { border: 1.5px solid @primary; }
 QFrame[role="costShade"] { border: 1px solid @border; background: @page; }
 QFrame[role="costLevel1"] { border: 1px solid @border; background: @primaryTint; }
 QLabel[role="costLabel"] { font-size: 13px; font-weight: 600; color: @text; }

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace veltaro {
@@ -57,6 +59,30 @@ public:
         button->click();
         return true;
     }
+};
+// Enter or Space on a focused cell runs its opening action, as a click does.
+class KeysOpenCell : public QObject {
+public:
+    KeysOpenCell(QWidget* cell, std::function<void()> open) : QObject(cell), open_(std::move(open))
+    {
+        cell->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (!opens || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key->isAutoRepeat())
+            return false;
+        if (open_)
+            open_();
+        return true;
+    }
+
+private:
+    std::function<void()> open_;
 };
 } // namespace
 
@@ -141,6 +167,22 @@ void makeKeyboardRow(QWidget* row)
         const bool within = now && row->isAncestorOf(now);
         if (row->property("focusWithin").toBool() != within)
             setRoleFlag(row, "focusWithin", within);
+    });
+}
+
+void openOnEnterOrSpace(QWidget* cell, std::function<void()> open)
+{
+    cell->setFocusPolicy(Qt::StrongFocus);
+    new KeysOpenCell(cell, std::move(open));
+}
+
+void pressOnSaveKey(QWidget* scope, QAbstractButton* save)
+{
+    auto* key = new QShortcut(QKeySequence::Save, scope);
+    QObject::connect(key, &QShortcut::activated, save, [save] {
+        // Hidden: still preparing, or a busy bar stands in its place while a save runs.
+        if (save->isVisible() && save->isEnabled())
+            save->click();
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -41,6 +42,12 @@ void focusFieldInError(QLineEdit* field);
 // as Space does (outside a dialog a button takes only Space), and the row's flag
 // "focusWithin" tells the style sheet to mark the row while the focus is in it.
 void makeKeyboardRow(QWidget* row);
+// A signature or seal cell used from the keyboard: Tab reaches it and Enter or Space runs
+// `open`, as a click on it does (its style marks it by :focus).
+void openOnEnterOrSpace(QWidget* cell, std::function<void()> open);
+// Ctrl+S anywhere in `scope`'s window presses `save` while `scope` and the button are shown
+// and the button is enabled: the same path, and the same refusals, as a click.
+void pressOnSaveKey(QWidget* scope, QAbstractButton* save);
 // A frameless scroll area that sizes `content` to its width.
 QScrollArea* plainScrollArea(QWidget* content);
 

@@ -186,6 +186,7 @@ void NoticeEditor::build()
     setRole(submit_, "noticeSubmit");
     submit_->setMinimumWidth(96);
     connect(submit_, &QPushButton::clicked, this, &NoticeEditor::submit);
+    pressOnSaveKey(this, submit_);
     auto* submitLayout = new QHBoxLayout(submit_);
     submitLayout->setContentsMargins(0, 0, 0, 0);
     spinner_ = new BusySpinner(Qt::white, 18, 2.0);

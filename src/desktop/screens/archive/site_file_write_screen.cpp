@@ -358,6 +358,7 @@ QWidget* SiteFileWriteScreen::buildTopBar()
 
     saveButton_ = SettingsKit::filledButton(postId_ ? QStringLiteral("저장") : QStringLiteral("등록"), [this] { save(); });
     saveButton_->setObjectName(QStringLiteral("savePost"));
+    pressOnSaveKey(this, saveButton_);
     saveButton_->setIcon(svgIcon(QStringLiteral("check"), Qt::white, 18));
     saveButton_->setMinimumWidth(88);
     auto* spinnerLayout = new QHBoxLayout(saveButton_);

@@ -101,6 +101,7 @@ QWidget* EducationLogPhotoScreen::appBar()
     save_->setObjectName(QStringLiteral("saveButton"));
     setRole(save_, "editorSave");
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
+    pressOnSaveKey(this, save_);
     row->addWidget(save_);
     saving_ = busyBar(64);
     saving_->hide();

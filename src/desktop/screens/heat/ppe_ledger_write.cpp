@@ -413,6 +413,7 @@ void PpeLedgerWrite::refreshSignature()
     auto* image = new ClickableFrame([this] { captureSign(); });
     image->setObjectName(QStringLiteral("ppeSignImage"));
     image->setToolTip(QStringLiteral("다시 서명"));
+    openOnEnterOrSpace(image, [this] { captureSign(); });
     auto* imageLayout = new QVBoxLayout(image);
     imageLayout->setContentsMargins(4, 4, 4, 4);
     auto* picture = new QLabel;

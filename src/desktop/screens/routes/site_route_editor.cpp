@@ -118,6 +118,7 @@ SiteRouteEditor::SiteRouteEditor(const Site& site, const std::optional<SiteRoute
     canvas_ = new SiteRouteCanvas(state_);
     left_ = new RouteToolPanel(state_, actions);
     right_ = new RouteOptionsPanel(state_, actions);
+    pressOnSaveKey(this, right_->saveButton());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

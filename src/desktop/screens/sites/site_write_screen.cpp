@@ -103,6 +103,7 @@ QWidget* SiteWriteScreen::buildForm()
     title_->setObjectName(QStringLiteral("siteFormTitle"));
     saveButton_ = SettingsKit::filledButton(QStringLiteral("저장"), [this] { save(); });
     saveButton_->setObjectName(QStringLiteral("saveSite"));
+    pressOnSaveKey(this, saveButton_);
     saveButton_->setIcon(svgIcon(QStringLiteral("save"), Qt::white, 18));
     // Clicked, a button keeps the focus out of it: a space typed next into the name would
     // press it again.
@@ -321,6 +322,12 @@ void SiteWriteScreen::save()
         [this](std::exception_ptr error) {
             setSaving(false);
             Toast::showFailure(this, QStringLiteral("저장"), error);
+            try {
+                std::rethrow_exception(error);
+            } catch (const SiteNameTakenError&) {
+                focusFieldInError(name_);  // another live site has the name: mend it there
+            } catch (...) {
+            }
             emit saveFinished(false);
         });
 }

@@ -200,6 +200,7 @@ QWidget* WorkerProfileForm::buildBody()
     save_->setMinimumHeight(40);
     setRole(save_, "workerFormSave");
     connect(save_, &QPushButton::clicked, this, &WorkerProfileForm::saveRequested);
+    pressOnSaveKey(this, save_);
     // While saving the button shows a small white ring in place of its text.
     saveSpinner_ = new BusySpinner(Qt::white, 18, 2, save_);
     auto* ring = new QHBoxLayout(save_);

@@ -142,6 +142,7 @@ SignatureCell::SignatureCell(std::function<void()> onClick, AttendeeLook look, Q
     view_->setAlignment(Qt::AlignCenter);
     view_->setProperty("look", property("look"));
     layout->addWidget(view_);
+    openOnEnterOrSpace(this, [this] { click(); });
     refresh();
 }
 

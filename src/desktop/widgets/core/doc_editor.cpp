@@ -95,6 +95,7 @@ QWidget* DocEditor::buildHeader(const QString& heading, const QList<QPushButton*
     saveButton_->setCursor(Qt::PointingHandCursor);
     setRole(saveButton_, "editorSave");
     connect(saveButton_, &QPushButton::clicked, this, [onSave = std::move(onSave)] { onSave(); });
+    pressOnSaveKey(this, saveButton_);
     actions_.append(saveButton_);
     row->addWidget(saveButton_);
     savingBar_ = busyBar(60);

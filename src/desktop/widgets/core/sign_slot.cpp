@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -53,6 +54,7 @@ SignSlot::SignSlot(QWidget* anchor, QWidget* host, SignSlotCallbacks callbacks)
     if (!anchor || !host || !host->isAncestorOf(anchor))
         throw std::invalid_argument("SignSlot: the host must contain the anchor");
     setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
     watchAnchorChain();
     connect(anchor, &QObject::destroyed, this, &QObject::deleteLater);
     reposition();
@@ -228,17 +230,51 @@ void SignSlot::mouseReleaseEvent(QMouseEvent* event)
     pressedPart_ = Part::none;
     if (dragging_ || part == Part::none)
         return;
+    if (!isEmpty() && part == Part::removeHandle) {
+        if (callbacks_.onClear)
+            callbacks_.onClear();
+    } else if (isEmpty() || part == Part::box) {
+        tap();
+    }
+}
+
+void SignSlot::tap()
+{
     if (isEmpty()) {
         if (callbacks_.onTap)
             callbacks_.onTap();
-    } else if (part == Part::removeHandle) {
+        return;
+    }
+    selected_ = !selected_;
+    updateMask();
+    update();
+}
+
+void SignSlot::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || event->isAutoRepeat()) {
+        QWidget::keyPressEvent(event);
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        tap();
+    } else if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && selected_ && !isEmpty()) {
         if (callbacks_.onClear)
             callbacks_.onClear();
-    } else if (part == Part::box) {
-        selected_ = !selected_;
-        updateMask();
-        update();
+    } else {
+        QWidget::keyPressEvent(event);
     }
+}
+
+void SignSlot::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SignSlot::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void SignSlot::paintEvent(QPaintEvent*)
@@ -246,6 +282,12 @@ void SignSlot::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (hasFocus() && !selected_) {
+        // The keyboard's place, inside the box (the mask clips anything outside it).
+        painter.setPen(QPen(AppColors::primary, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box_.adjusted(0.75, 0.75, -0.75, -0.75));
+    }
     if (isEmpty()) {
         painter.setFont(emptyLabelFont(font()));
         painter.setPen(AppColors::signSlotEmptyText);

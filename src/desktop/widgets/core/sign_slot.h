@@ -36,7 +36,8 @@ struct SignSlotCallbacks {
 // (`anchor`) but floats on `host`, an ancestor of the cell that serves as the
 // form's overlay layer, so the image may reach outside the cell without being
 // clipped by it. Tap selects; while selected the box can be dragged, resized
-// by its bottom-right handle and removed by its top-right handle.
+// by its bottom-right handle and removed by its top-right handle. From the keyboard Tab
+// reaches it, Enter or Space taps it and Delete removes a selected image.
 class SignSlot : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +70,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     enum class Part { none, box, removeHandle, resizeHandle };
@@ -82,6 +86,7 @@ private:
     Part partAt(const QPointF& point) const;
     void reportDrag(const QPointF& delta);
     void paintSelection(QPainter& painter) const;
+    void tap();
 
     QPointer<QWidget> anchor_;
     QPointer<QWidget> host_;

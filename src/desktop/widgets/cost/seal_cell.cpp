@@ -42,6 +42,7 @@ SealCell::SealCell(QWidget* parent, QString emptyMark) : QFrame(parent), emptyMa
     clear_->setParent(this);
     setRole(clear_, "costSealClear");
     clear_->setFixedSize(18, 18);
+    openOnEnterOrSpace(this, [this] { pick(); });
     redraw();
 }
 

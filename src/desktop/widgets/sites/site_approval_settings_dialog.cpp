@@ -7,6 +7,7 @@
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/fitted_pixmap.h"
 #include "widgets/svg_icon.h"
@@ -123,6 +124,7 @@ QWidget* SiteApprovalSettingsDialog::buildBody()
     footer->addStretch();
     saveButton_ = SettingsKit::filledButton(QStringLiteral("저장"), [this] { save(); });
     saveButton_->setMinimumWidth(96);
+    pressOnSaveKey(this, saveButton_);
     saveBusy_ = std::make_unique<SettingsKit::ButtonBusy>(saveButton_);
     footer->addWidget(saveButton_);
     column->addLayout(footer);
@@ -247,7 +249,7 @@ void SiteApprovalSettingsDialog::showSettings(const std::optional<SiteApprovalSe
 
 void SiteApprovalSettingsDialog::pickImage(Role role, Image kind)
 {
-    const QString path = SystemServices::instance().openFile(this, QStringLiteral("Images"),
+    const QString path = SystemServices::instance().openFile(this, QStringLiteral("이미지 선택"),
                                                              SiteApprovalSettingsService::imageExtensions);
     if (path.isEmpty())
         return;

@@ -6,6 +6,7 @@
 #include "services/sites/site_attendance_defaults_service.h"
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/controls.h"
 #include "widgets/toast.h"
 #include "theme/theme_roles.h"
 
@@ -206,6 +207,7 @@ QWidget* SiteAttendancePanel::buildFooter()
     close->setFixedWidth(84);
     applyButton_ = SettingsKit::filledButton(QStringLiteral("이 값 넣기"), [this] { apply(); });
     saveButton_ = SettingsKit::filledButton(QStringLiteral("저장"), [this] { save(); });
+    pressOnSaveKey(this, saveButton_);
     saveBusy_ = std::make_unique<SettingsKit::ButtonBusy>(saveButton_);
     row->addWidget(close);
     row->addWidget(applyButton_, 1);

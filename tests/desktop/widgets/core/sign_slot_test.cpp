@@ -1,5 +1,6 @@
 #include "desktop/widgets/core/sign_slot.h"
 
+#include "support/keys.h"
 #include "support/mouse_events.h"
 #include "support/wait.h"
 
@@ -7,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFrame>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -248,6 +250,38 @@ TEST_F(SignSlotTest, WithoutOnMoveOnlyTheHandlesWork)
 
     test::click(slot, slot->removeHandleRect().center());
     EXPECT_EQ(clears, 1);
+}
+
+// From the keyboard: Tab reaches the slot, Enter or Space taps it (an empty one asks for a
+// signature, a filled one is selected and let go), and Delete removes a selected image.
+TEST_F(SignSlotTest, TheKeyboardReachesTapsAndClearsTheSlot)
+{
+    auto* before = new QLineEdit(&host);
+    before->setGeometry(10, 10, 100, 24);
+    test::showActive(&host);
+    QWidget::setTabOrder(before, slot);
+    before->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(test::pressKey(Qt::Key_Tab));
+    EXPECT_EQ(QApplication::focusWidget(), slot);
+
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
+        ASSERT_TRUE(test::pressKey(key, key == Qt::Key_Space ? QStringLiteral(" ") : QString()));
+        EXPECT_TRUE(slot->isSelected());
+        ASSERT_TRUE(test::pressKey(key, key == Qt::Key_Space ? QStringLiteral(" ") : QString()));
+        EXPECT_FALSE(slot->isSelected());
+    }
+    ASSERT_TRUE(test::pressKey(Qt::Key_Delete));
+    EXPECT_EQ(clears, 0) << "only a selected image is removed";
+    ASSERT_TRUE(test::pressKey(Qt::Key_Enter));
+    ASSERT_TRUE(test::pressKey(Qt::Key_Delete));
+    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(taps, 0);
+
+    values.image.reset();
+    slot->setValues(values);
+    ASSERT_TRUE(test::pressKey(Qt::Key_Return));
+    ASSERT_TRUE(test::pressKey(Qt::Key_Space, QStringLiteral(" ")));
+    EXPECT_EQ(taps, 2) << "an empty slot asks for a signature";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "desktop/widgets/core/attendee_rows.h"
 
 #include "desktop/widgets/core/sign_pad.h"
+#include "desktop/widgets/cost/seal_cell.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
 #include "models/tbm/safety_council.h"
 #include "models/tbm/tbm.h"
@@ -9,7 +10,9 @@
 #include "platform/speech/tbm_tts.h"
 #include "support/embedded_backend.h"
 #include "support/fake_http_transport.h"
+#include "support/fake_system_services.h"
 #include "support/image_bytes.h"
+#include "support/keys.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
@@ -21,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
@@ -348,6 +352,34 @@ TEST_F(AttendeeTableTest, ASignatureIsDrawn34HighAlsoInATallRow)
     cell.show();
     cell.resize(300, 120);
     EXPECT_EQ(cell.findChild<QLabel*>()->pixmap().size(), QSize(90, 34));
+}
+
+// From the keyboard a form's signature and seal cells are Tab stops after the field before
+// them, and Enter or Space opens them as a click does.
+TEST(SignAndSealCellsByKeyboard, TabReachesThemAndEnterOrSpaceOpensThem)
+{
+    test::ScopedFakeSystemServices system;
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* name = new QLineEdit;
+    int signs = 0;
+    auto* sign = new SignatureCell([&] { ++signs; });
+    auto* seal = new SealCell;
+    for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(sign), static_cast<QWidget*>(seal)})
+        row->addWidget(w);
+    test::showActive(&window);
+    name->setFocus(Qt::OtherFocusReason);
+
+    ASSERT_TRUE(test::pressKey(Qt::Key_Tab));
+    EXPECT_EQ(QApplication::focusWidget(), sign);
+    ASSERT_TRUE(test::pressKey(Qt::Key_Return));
+    ASSERT_TRUE(test::pressKey(Qt::Key_Space, QStringLiteral(" ")));
+    EXPECT_EQ(signs, 2);
+
+    ASSERT_TRUE(test::pressKey(Qt::Key_Tab));
+    EXPECT_EQ(QApplication::focusWidget(), seal);
+    ASSERT_TRUE(test::pressKey(Qt::Key_Enter, {}, Qt::KeypadModifier));
+    EXPECT_EQ(system->dialogTitles, QStringList{QStringLiteral("도장 이미지 선택")}) << "the seal's file picker opened";
 }
 
 // ctest runs this also on Full HD at 150 % (desktop.window_on_screen.full_hd_150): the

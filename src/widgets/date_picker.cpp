@@ -8,6 +8,9 @@
 #include <QDialogButtonBox>
 #include <QLocale>
 #include <QPainter>
+#include <QBoxLayout>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,6 +36,43 @@ public:
         setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
         setGridVisible(false);
         setMinimumSize(340, 300);
+        headYearFirst();
+        connect(this, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) { nameMonth(year, month); });
+        // A year typed into the header's field names the page anew, also when it stays the same.
+        if (auto* yearField = findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit")))
+            connect(yearField, &QSpinBox::editingFinished, this, [this] {
+                QMetaObject::invokeMethod(this, [this] { nameMonth(yearShown(), monthShown()); }, Qt::QueuedConnection);
+            });
+        nameMonth(yearShown(), monthShown());
+    }
+
+private:
+    // The header reads "2026년 12월", as the program writes a month everywhere: the year's
+    // button goes before the month's (both still open their pickers).
+    void headYearFirst()
+    {
+        auto* month = findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        auto* year = findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+        auto* bar = month ? qobject_cast<QBoxLayout*>(month->parentWidget()->layout()) : nullptr;
+        if (!bar || !year || bar->indexOf(year) < 0 || bar->indexOf(month) < 0)
+            return;
+        // [month, spacing, year] becomes [year, spacing, month].
+        const int monthAt = bar->indexOf(month), yearAt = bar->indexOf(year);
+        bar->removeWidget(year);
+        bar->insertWidget(monthAt, year);
+        bar->removeWidget(month);
+        bar->insertWidget(yearAt, month);
+        // Its menu's small arrow would stand after "12월" like a comma.
+        month->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    }
+
+    // After the calendar's own naming of the page, which says only "2026" and "12월".
+    void nameMonth(int year, int month)
+    {
+        if (auto* button = findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton")))
+            button->setText(QStringLiteral("%1년").arg(year));
+        if (auto* button = findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton")))
+            button->setText(QStringLiteral("%1월").arg(month));
     }
 
 protected:

@@ -278,6 +278,10 @@ TEST_F(ImageIntake, EveryPickerTakesShowsAndPrintsWhatCamerasAndScannersMakeAndR
                 expectShowsAsTaken(*outcome.printed, f.taken, "printed");
         }
     }
+    // The pickers' file dialogs are titled in Korean ("이미지 선택", never "Images").
+    ASSERT_FALSE(system->dialogTitles.isEmpty());
+    for (const QString& title : std::as_const(system->dialogTitles))
+        EXPECT_TRUE(title.contains(QStringLiteral("선택"))) << title.toStdString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace veltaro;
 
@@ -26,6 +27,16 @@ TEST(DatePicker, TheThemedCalendarAnswersThePickedDay)
         seen = true;
         EXPECT_EQ(calendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader) << "no week numbers";
         EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Sunday);
+        // The header names the month as the rest of the program does, year first.
+        const auto* year = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+        const auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_TRUE(year && month);
+        EXPECT_EQ(year->text() + QLatin1Char(' ') + month->text(), QStringLiteral("2026년 3월"));
+        EXPECT_LT(year->x(), month->x());
+        calendar->setCurrentPage(2026, 12);
+        EXPECT_EQ(year->text() + QLatin1Char(' ') + month->text(), QStringLiteral("2026년 12월"));
+        calendar->showNextMonth();
+        EXPECT_EQ(year->text() + QLatin1Char(' ') + month->text(), QStringLiteral("2027년 1월"));
         test::saveShot(dialog, "date_picker.png");
         calendar->setSelectedDate(QDate(2026, 3, 12));
         dialog->accept();

@@ -10,7 +10,7 @@ struct RoleName {
 };
 
 constexpr RoleName roleNames[] = {
-    {UserRole::admin, "admin", "관리자"},
+    {UserRole::admin, "admin", "개발자"},  // as the sidebar names the administrator
     {UserRole::siteManager, "site_manager", "현장관리자"},
     {UserRole::worker, "worker", "현장근로자"},
 };

@@ -45,7 +45,7 @@ TEST(UserRoleTest, WireValuesAndLabelsRoundTrip)
         const char* wire;
         const char* label;
     } cases[] = {
-        {UserRole::admin, "admin", "관리자"},
+        {UserRole::admin, "admin", "개발자"},
         {UserRole::siteManager, "site_manager", "현장관리자"},
         {UserRole::worker, "worker", "현장근로자"},
     };

@@ -317,7 +317,11 @@ void UserManagementScreen::load()
 
 void UserManagementScreen::showState()
 {
-    counter_->setText(QStringLiteral("총 %1명").arg(accounts_.size()));
+    // The accounts this page may list, before its filters: a site manager's own account is
+    // read with the rest but never listed, so it is not counted either.
+    const auto listable = std::count_if(accounts_.cbegin(), accounts_.cend(),
+                                        [this](const Profile& p) { return UserPageRights::sees(me_, p); });
+    counter_->setText(QStringLiteral("총 %1명").arg(listable));
     if (loading_) {
         states_->setCurrentIndex(0);
     } else if (loadError_) {

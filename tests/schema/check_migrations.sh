@@ -147,4 +147,33 @@ if [ "$(psql -At -c "select count(*) from public.tbm_pairs where id = 'e0000000-
   echo "check_migrations: replace_children kept an id the caller sent" >&2
   exit 1
 fi
+# One live site of one name (0240), whoever writes, with the words the desktop shows; a pair
+# stored before the trigger stays editable, and a restore onto a live name is refused.
+site_case() {  # user id, statement, expected "ok" or "sqlstate: words"
+  local got
+  got="$(psql -At -v VERBOSITY=verbose 2>&1 <<SQL | grep -m 1 'ERROR:' || true
+select set_config('request.jwt.claims', '{"sub":"$1","role":"authenticated"}', false);
+set role authenticated;
+$2
+SQL
+)"
+  got="${got#*ERROR:  }"
+  if [ "${got:-ok}" != "$3" ]; then
+    echo "check_migrations: as $1, '$2' gave '${got:-ok}', expected '$3'" >&2
+    exit 1
+  fi
+}
+taken="23505: 같은 이름의 현장이 이미 있습니다"
+site_case $admin "insert into public.sites (name) values (' 현장A ');" "$taken"
+site_case $manager "update public.sites set name = '현장B' where id = 'a0000000-0000-4000-8000-00000000000a';" "$taken"
+site_case $manager "update public.sites set name = ' 현장A', address = '서울' where id = 'a0000000-0000-4000-8000-00000000000a';" ok
+psql -o /dev/null <<'SQL'
+alter table public.sites disable trigger sites_one_live_name;
+insert into public.sites (id, name) values ('a1000000-0000-4000-8000-0000000000a1', '현장A');
+alter table public.sites enable trigger sites_one_live_name;
+SQL
+site_case $admin "update public.sites set address = '세종' where id = 'a1000000-0000-4000-8000-0000000000a1';" ok
+site_case $admin "update public.sites set deleted_at = now() where id = 'a1000000-0000-4000-8000-0000000000a1';" ok
+site_case $admin "update public.sites set deleted_at = null where id = 'a1000000-0000-4000-8000-0000000000a1';" "$taken"
+site_case $admin "insert into public.sites (name) values ('현장C');" ok
 echo "check_migrations: every migration applied, every access case held"

@@ -12,6 +12,8 @@ namespace {
 
 const QString kHostedBegin = "-- hosted-only: begin";
 const QString kHostedEnd = "-- hosted-only: end";
+// What the hosted function refuse_second_live_site_name raises too (migration 0240).
+const QByteArray duplicateSiteNameMessage = "같은 이름의 현장이 이미 있습니다";
 
 struct Token {
     enum class Kind { Word, Quoted, String, Number, Symbol, End };
@@ -153,7 +155,7 @@ public:
             if (accept("or")) {
                 expect("replace");
                 if (accept("trigger"))
-                    return createStampTrigger();
+                    return createTrigger();
                 expect("view");
                 return createView();
             }
@@ -281,31 +283,62 @@ private:
     }
 
     // create or replace trigger name before insert or update on [public.]table for each row
-    //     execute function public.stamp_created_at(): the table's created_at is the server's
-    // (the function itself is hosted-only; the embedded engine does the same on its own).
-    void createStampTrigger()
+    //     execute function public.<function>(), for the two functions the embedded project
+    // does itself (the functions are hosted-only):
+    // - stamp_created_at: the table's created_at is the server's, set by the REST engine;
+    // - refuse_second_live_site_name: a row may not take the trimmed name of another live
+    //   row (deleted_at null). Pairs stored before the trigger stay; a new row, a rename or a
+    //   restore that would make one is refused (409 23505 through the REST engine).
+    void createTrigger()
     {
-        identifier();
+        const QString triggerName = identifier();
         for (const char* word : {"before", "insert", "or", "update", "on"})
             expect(word);
         const QString name = tableName();
         for (const char* word : {"for", "each", "row", "execute", "function", "public"})
             expect(word);
         expectSymbol(".");
-        if (identifier() != "stamp_created_at")
-            fail("the only trigger function honoured is public.stamp_created_at()");
+        const QString function = identifier();
+        if (function != "stamp_created_at" && function != "refuse_second_live_site_name")
+            fail("the trigger functions honoured are public.stamp_created_at() and "
+                 "public.refuse_second_live_site_name()");
         expectSymbol("(");
         expectSymbol(")");
         expectEnd();
         Table* table = schema_.mutableTable(name);
         if (!table)
             fail("table " + name + " is not declared");
+        if (function == "refuse_second_live_site_name")
+            return refuseSecondLiveName(triggerName, *table);
         auto column = std::find_if(table->columns.begin(), table->columns.end(),
                                    [](const Column& c) { return c.name == "created_at"; });
         if (column == table->columns.end() || column->type != ColumnType::Timestamptz
             || column->defaultValue.kind != ColumnDefault::Kind::Now)
             fail("stamp_created_at needs a column created_at timestamptz default now()");
         column->stampedByServer = true;
+    }
+
+    void refuseSecondLiveName(const QString& triggerName, const Table& table)
+    {
+        for (const char* column : {"id", "name", "deleted_at"})
+            if (!table.column(column))
+                fail(QString("refuse_second_live_site_name needs a column %1").arg(column));
+        if (!ddl_)
+            return;
+        const QByteArray t = quoteIdent(table.name);
+        const QByteArray taken = "EXISTS (SELECT 1 FROM " + t + " other WHERE other.deleted_at IS NULL"
+                                 " AND other.id IS NOT NEW.id AND trim(other.name) = trim(NEW.name))";
+        const QByteArray refuse = "BEGIN SELECT RAISE(ABORT, '" + duplicateSiteNameMessage + "'); END";
+        const QByteArray onInsert = quoteIdent(triggerName + "_insert");
+        const QByteArray onUpdate = quoteIdent(triggerName + "_update");
+        ddl_->append("DROP TRIGGER IF EXISTS " + onInsert);
+        ddl_->append("CREATE TRIGGER " + onInsert + " BEFORE INSERT ON " + t + " WHEN NEW.deleted_at IS NULL AND "
+                     + taken + " " + refuse);
+        ddl_->append("DROP TRIGGER IF EXISTS " + onUpdate);
+        ddl_->append("CREATE TRIGGER " + onUpdate + " BEFORE UPDATE ON " + t
+                     + " WHEN NEW.deleted_at IS NULL AND (OLD.deleted_at IS NOT NULL"
+                       " OR trim(OLD.name) IS NOT trim(NEW.name)) AND "
+                     + taken + " " + refuse);
     }
 
     void createExtension()

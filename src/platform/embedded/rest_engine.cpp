@@ -113,6 +113,10 @@ RestError restErrorFromSqlite(const SqliteError& error, const QString& tableName
         return RestError(400, "23502",
                          QString("null value in column \"%1\" of relation \"%2\" violates not-null constraint").arg(name, tableName));
     }
+    case SQLITE_CONSTRAINT_TRIGGER:
+        // A trigger of the migrations refused the row (a second live site of one name), with
+        // the words the hosted function raises under unique_violation.
+        return RestError(409, "23505", message.contains(QStringLiteral(": ")) ? message.section(QStringLiteral(": "), 1) : message);
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         return RestError(409, "23503",
                          QString("insert or update on table \"%1\" violates foreign key constraint").arg(tableName),

@@ -6,6 +6,7 @@
 
 #include "models/core/json_fields.h"
 #include "platform/backend/backend_client.h"
+#include "platform/backend/backend_errors.h"
 #include "services/core/auth_service.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
@@ -187,12 +188,25 @@ std::optional<Site> SiteService::getById(const QString& id)
     return Site::fromJson(*row);
 }
 
+SiteNameTakenError::SiteNameTakenError(const QString& name)
+    : std::runtime_error(QStringLiteral("같은 이름의 현장이 이미 있습니다: %1").arg(name.trimmed()).toStdString())
+{
+}
+
 Site SiteService::save(const SiteSaveArgs& args)
 {
     const QJsonObject row = saveRow(args);
     PostgrestQuery query = args.id ? Backend::client().from(sitesTable).update(row).eq(QStringLiteral("id"), *args.id)
                                    : Backend::client().from(sitesTable).insert(row);
-    const QJsonObject written = query.select(siteColumns).single();
+    QJsonObject written;
+    try {
+        written = query.select(siteColumns).single();
+    } catch (const PostgrestError& error) {
+        // The only unique rule of a site's own columns is its live name (migration 0240).
+        if (error.code() == QLatin1String("23505"))
+            throw SiteNameTakenError(args.name);
+        throw;
+    }
     const Site site = Site::fromJson(written);
     revision().bump();
     return site;

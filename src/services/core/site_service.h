@@ -7,12 +7,20 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace veltaro {
 
 class RevisionCounter;
 struct Site;
 struct SiteSaveArgs;
+
+// A save refused because another live site has that name (compared trimmed): the server
+// refuses it whichever screen writes. Says "같은 이름의 현장이 이미 있습니다: NAME".
+class SiteNameTakenError : public std::runtime_error {
+public:
+    explicit SiteNameTakenError(const QString& name);
+};
 
 // Reads and writes of `sites`. Every list is newest first and leaves out deleted sites.
 class SiteService {
@@ -32,6 +40,7 @@ public:
     static std::shared_ptr<const Site> scopedSite();
     // A soft-deleted site is returned like any other.
     static std::optional<Site> getById(const QString& id);
+    // Throws SiteNameTakenError when another live site has the name.
     static Site save(const SiteSaveArgs& args);
     // Throws with noRowChangedMessage when no visible row matched.
     static void softDelete(const QString& id);

@@ -136,7 +136,10 @@ TEST(DdlParser, AStampTriggerMakesCreatedAtTheServers)
           "create or replace trigger t before insert or update on a for each row execute function public.stamp_created_at()",
           "create or replace trigger t before insert or update on a for each row execute function public.stamp_created_at()",
           "create table a (id uuid primary key, created_at timestamptz default now()); "
-          "create or replace trigger t after insert on a for each row execute function public.stamp_created_at()"}) {
+          "create or replace trigger t after insert on a for each row execute function public.stamp_created_at()",
+          "create table a (id uuid primary key, name text); "
+          "create or replace trigger t before insert or update on a for each row execute function "
+          "public.refuse_second_live_site_name()"}) {
         EXPECT_THROW(parse(sql), DdlError) << sql;
     }
 }

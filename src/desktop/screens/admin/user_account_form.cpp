@@ -14,6 +14,7 @@
 #include "services/core/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
 #include "widgets/switch_box.h"
 #include "widgets/toast.h"
@@ -26,6 +27,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace veltaro {
 
@@ -302,9 +305,28 @@ void UserAccountForm::submit()
         Toast::show(this, refused);
         return;
     }
-    setSubmitting(true);
     const bool creating = !edited_;
     const std::optional<QString> existingSite = edited_ ? edited_->siteId : std::nullopt;
+    std::optional<QString> adoptedSite;
+    if (creating && chosenRole() == UserRole::siteManager) {
+        // A site of the typed name already lives: the account goes there, or the name is mended;
+        // a second site of one name is never made (the server refuses it too).
+        const QString name = siteName_->text().trimmed();
+        const auto same = std::find_if(context_.sites.cbegin(), context_.sites.cend(),
+                                       [&](const Site& site) { return site.name.trimmed() == name; });
+        if (same != context_.sites.cend()) {
+            if (!ConfirmDialog::ask(this, QStringLiteral("등록된 현장"),
+                                    QStringLiteral("\"%1\" 현장이 이미 있습니다.\n새 현장을 만들지 않고 이 현장의 "
+                                                   "현장관리자 계정을 만들까요?")
+                                        .arg(name),
+                                    QStringLiteral("이 현장으로"), ConfirmDialog::Action::primary)) {
+                focusFieldInError(siteName_);
+                return;
+            }
+            adoptedSite = same->id;
+        }
+    }
+    setSubmitting(true);
     std::optional<Site> known;
     for (const Site& site : context_.sites)
         if (existingSite && site.id == *existingSite)
@@ -313,7 +335,12 @@ void UserAccountForm::submit()
         this,
         [creating, id = edited_ ? edited_->id : QString(), email = email_->text().trimmed(),
          password = creating ? password_->text() : QString(), f = fields(), siteName = siteName_->text().trimmed(),
-         existingSite, known]() mutable {
+         existingSite, adoptedSite, known]() mutable {
+            if (adoptedSite) {
+                f.siteId = adoptedSite;
+                UserAdminService::createUser({.email = email, .password = password, .fields = f});
+                return;
+            }
             if (creating && f.role == UserRole::siteManager && !existingSite) {
                 UserAdminService::createSiteManager({.email = email, .password = password, .fields = f}, siteName);
                 return;

@@ -172,8 +172,8 @@ TEST_F(UserManagementScreenTest, ASiteManagerSeesTheOwnWorkersAndCreatesOneOnThe
 
     UserManagementScreen* screen = open();
     EXPECT_EQ(shownNames(*screen), QStringList{QStringLiteral("우리 근로자")});
-    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("userCount"))->text(), QStringLiteral("총 2명"))
-        << "the own profile is loaded and counted, not shown";
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("userCount"))->text(), QStringLiteral("총 1명"))
+        << "the own profile is read but neither listed nor counted";
 
     screen->openCreate();
     UserAccountForm* form = formOf(screen);
@@ -187,6 +187,17 @@ TEST_F(UserManagementScreenTest, ASiteManagerSeesTheOwnWorkersAndCreatesOneOnThe
     ASSERT_TRUE(waitUntil([&] { return shownNames(*screen).contains(QStringLiteral("새 근로자")); }));
     EXPECT_EQ(toastText(screen), QStringLiteral("계정을 생성했습니다."));
     EXPECT_FALSE(screen->sheet()) << "the panel closes after a create";
+}
+
+TEST_F(UserManagementScreenTest, AManagerWithoutWorkersCountsNoneOverTheEmptyList)
+{
+    const test::SiteRef own = test::SampleSites::addSite(QStringLiteral("빈 현장"));
+    sample.addManager(QStringLiteral("mgr@site.test"), QStringLiteral("김현장"), own.id);
+    backend.signIn(QStringLiteral("mgr@site.test"));
+
+    UserManagementScreen* screen = open();
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("userCount"))->text(), QStringLiteral("총 0명"));
+    EXPECT_TRUE(screen->findChild<QLabel*>(QStringLiteral("adminEmpty"))->isVisibleTo(screen));
 }
 
 TEST_F(UserManagementScreenTest, AnAccountMadeBehindThePageShowsOnceItExists)
@@ -267,7 +278,7 @@ TEST_F(UserManagementScreenTest, EditingAnAdministratorOffersItsRoleAndClearsThe
     screen->openEdit(account);
     UserAccountForm* form = formOf(screen);
     EXPECT_EQ(comboTexts(form->findChild<QComboBox*>(QStringLiteral("roleChoice"))),
-              (QStringList{QStringLiteral("현장관리자"), QStringLiteral("현장근로자"), QStringLiteral("관리자")}));
+              (QStringList{QStringLiteral("현장관리자"), QStringLiteral("현장근로자"), QStringLiteral("개발자")}));
     EXPECT_EQ(form->chosenRole(), UserRole::admin);
     EXPECT_FALSE(form->findChild<QLineEdit*>(QStringLiteral("emailField"))->isEnabled());
     EXPECT_FALSE(form->findChild<QLineEdit*>(QStringLiteral("passwordField")));
@@ -331,6 +342,41 @@ TEST_F(UserManagementScreenTest, AFailedCreateOfASiteManagerLeavesNoNewSite)
     backend.refuseWhen({});
     EXPECT_TRUE(test::rowsWhere(QStringLiteral("sites"), QStringLiteral("name"), QStringLiteral("신규 현장")).isEmpty())
         << "the site made for the failed account is gone";
+}
+
+// "ID/PW 생성" with the name of a live site: the account goes to that site when the person
+// says so, and never makes a second site of the name.
+TEST_F(UserManagementScreenTest, ASiteManagerForATakenSiteNameIsOfferedThatSite)
+{
+    const test::SiteRef site = test::SampleSites::addSite(QStringLiteral("한빛 현장"));
+    UserManagementScreen* screen = open();
+    screen->openCreate();
+    UserAccountForm* form = formOf(screen);
+    ASSERT_EQ(form->chosenRole(), UserRole::siteManager);
+    type(form->findChild<QLineEdit*>(QStringLiteral("siteNameField")), QStringLiteral(" 한빛 현장 "));
+    type(form->findChild<QLineEdit*>(QStringLiteral("emailField")), QStringLiteral("boss@site.test"));
+    type(form->findChild<QLineEdit*>(QStringLiteral("nameField")), QStringLiteral("소장"));
+
+    for (const char* answer : {"cancelButton", "actionButton"}) {
+        SCOPED_TRACE(answer);
+        QString asked;
+        test::onNextDialog<QDialog>([&asked, answer](QDialog* dialog) {
+            asked = dialog->findChild<QLabel*>(QStringLiteral("confirmMessage"))->text();
+            dialog->findChild<QPushButton*>(QString::fromLatin1(answer))->click();
+        });
+        submit(form);
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("\"한빛 현장\" 현장이 이미 있습니다."))) << asked.toStdString();
+        if (QString::fromLatin1(answer) == QLatin1String("cancelButton")) {
+            EXPECT_TRUE(screen->sheet()) << "the panel stays for the name to be mended";
+            EXPECT_TRUE(test::rowsWhere(QStringLiteral("profiles"), QStringLiteral("email"), QStringLiteral("boss@site.test")).isEmpty());
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return !screen->sheet() && !screen->isLoading(); }));
+    const QJsonArray made = test::rowsWhere(QStringLiteral("profiles"), QStringLiteral("email"), QStringLiteral("boss@site.test"));
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0].toObject().value("site_id").toString(), site.id);
+    EXPECT_EQ(made[0].toObject().value("role").toString(), QStringLiteral("site_manager"));
+    EXPECT_EQ(test::tableRows(QStringLiteral("sites")).size(), 1) << "no second site";
 }
 
 TEST_F(UserManagementScreenTest, SiteFilterOffersUnassignedAndFallsBackWhenItsSiteIsGone)

@@ -269,6 +269,22 @@ TEST_F(SiteScreensTest, EditingASiteWritesOnlyWhatChanged)
     ASSERT_TRUE(test::waitUntil([&] { return !again.isSaving() && !SiteService::getById(site.id)->dailyWorkHours; }));
 }
 
+// "현장 관리" → 현장 추가 under a name another live site has (blanks around it or not): refused
+// in Korean, the cursor back in the name, and no second site.
+TEST_F(SiteScreensTest, ASecondSiteOfOneNameIsRefusedAtTheName)
+{
+    addSite(QStringLiteral("한빛 신축공사"));
+    SiteWriteScreen form(std::nullopt);
+    show(form);
+    form.nameInput()->setText(QStringLiteral(" 한빛 신축공사 "));
+    form.save();
+    ASSERT_TRUE(test::waitUntil([&] { return !form.isSaving() && !toastText(&form).isEmpty(); }));
+    EXPECT_EQ(toastText(&form), QStringLiteral("저장 실패: 같은 이름의 현장이 이미 있습니다: 한빛 신축공사"));
+    EXPECT_EQ(form.focusWidget(), form.nameInput());
+    EXPECT_EQ(test::rowsWhere("sites", "name", QStringLiteral("한빛 신축공사")).size(), 1);
+    EXPECT_EQ(form.nameInput()->text(), QStringLiteral(" 한빛 신축공사 ")) << "what was typed stays";
+}
+
 TEST_F(SiteScreensTest, AnEditFormForAMissingSiteOpensEmpty)
 {
     SiteWriteScreen form(QStringLiteral("00000000-0000-4000-8000-000000000000"));

@@ -143,6 +143,7 @@ function(_veltaro_fuzz_build)
                -DVELTARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
                -DVELTARO_FUZZ_TARGETS=${CMAKE_BINARY_DIR}/fuzzers-targets.cmake
                -DVELTARO_CCACHE=${CCACHE_PROGRAM}
+    BUILD_COMMAND ${CMAKE_COMMAND} -DBINARY_DIR=<BINARY_DIR> -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/fuzz/build_nested.cmake
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD ON)

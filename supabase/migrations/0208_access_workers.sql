@@ -3,7 +3,7 @@
 -- other site table is written by the site's manager; the PPE ledger and its photos (phone,
 -- birth date, address) are read by the site's manager only. Public buckets take new objects
 -- only from accounts that belong to a site (never a self sign-up), and nobody but the
--- administrator lists their keys. The vocabulary is in README.md, "Access rules".
+-- administrator lists their keys. The vocabulary is in DEVELOPING.md, "Access rules".
 
 -- hosted-only: begin
 

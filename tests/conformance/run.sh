@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 admin="$1"
 if [ ! -d "$here/node_modules/@supabase/supabase-js" ]; then
-  echo "conformance: node_modules missing; run scripts/install-deps (npm ci)" >&2
+  echo "conformance: node_modules missing; run scripts/install-test-deps" >&2
   exit 1
 fi
 

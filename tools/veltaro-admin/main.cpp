@@ -1,6 +1,10 @@
-// veltaro-admin: administration of an embedded project folder.
+// veltaro-admin: administration of an embedded project folder, and of a hosted project's
+// first administrator.
 //   create-user --data DIR --email ID --name NAME --role admin|site_manager|worker [--site SITE_ID]
 //       (the password is read from standard input, one line)
+//   create-admin --url URL --service-role-key-file FILE --email ID --name NAME
+//       (an administrator of the hosted project at URL, made with its service-role key, which
+//        is read from FILE (owner-only) and never printed; the password from standard input)
 //   serve --data DIR --port N [--service-role-key]
 //       (HTTP on 127.0.0.1 only; prints the URL and the anon key, and with the flag a
 //        service-role key for server functions run beside it; stops on SIGTERM)
@@ -10,6 +14,7 @@
 //   generate-auto-docs --data DIR
 //       (one run of the automatic daily documents as the folder's first active administrator;
 //        prints what it wrote; exit 0 when nothing failed, 1 otherwise)
+#include "hosted_admin.h"
 #include "loopback_server.h"
 #include "platform/backend/auth_client.h"
 #include "platform/backend/backend_client.h"
@@ -54,6 +59,8 @@ int usage()
     err() << "usage:\n"
              "  veltaro-admin create-user --data DIR --email ID --name NAME --role admin|site_manager|worker [--site SITE_ID]\n"
              "      (password on standard input)\n"
+             "  veltaro-admin create-admin --url URL --service-role-key-file FILE --email ID --name NAME\n"
+             "      (an administrator of a hosted project; password on standard input)\n"
              "  veltaro-admin serve --data DIR --port N [--service-role-key]\n"
              "  veltaro-admin rebuild-archive --data DIR\n"
              "  veltaro-admin generate-auto-docs --data DIR\n";
@@ -86,6 +93,22 @@ int createUser(const QHash<QString, QString>& opts)
     const QString id = project->createAccount(opts.value("email"), opts.value("name"), opts.value("role"),
                                               opts.value("site"), password);
     QTextStream(stdout) << id << "\n";
+    return 0;
+}
+
+int createAdmin(const QHash<QString, QString>& opts)
+{
+    for (const char* required : {"url", "service-role-key-file", "email", "name"}) {
+        if (opts.value(required).isEmpty())
+            return usage();
+    }
+    admin::HostedAdministrator account;
+    account.project = QUrl(opts.value("url"));
+    account.serviceKey = admin::readServiceKeyFile(opts.value("service-role-key-file"));
+    account.email = opts.value("email").trimmed();
+    account.displayName = opts.value("name").trimmed();
+    account.password = QTextStream(stdin).readLine();
+    QTextStream(stdout) << admin::createHostedAdministrator(account) << "\n";
     return 0;
 }
 
@@ -218,6 +241,10 @@ int main(int argc, char** argv)
         if (command == "create-user") {
             const auto opts = options(args, {"data", "email", "name", "role", "site"});
             return opts ? createUser(*opts) : usage();
+        }
+        if (command == "create-admin") {
+            const auto opts = options(args, {"url", "service-role-key-file", "email", "name"});
+            return opts ? createAdmin(*opts) : usage();
         }
         if (command == "serve") {
             QStringList rest = args;

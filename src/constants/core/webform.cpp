@@ -30,6 +30,7 @@ WebFormHosts WebFormHosts::fromConfig(const BackendConfig& config)
     WebFormHosts hosts;
     hosts.qrBase = baseSetting(config, qrKey, defaultQrBase);
     hosts.workerRegBase = baseSetting(config, workerRegKey, defaultWorkerRegBase);
+    hosts.settingsFile = config.envPath;
     return hosts;
 }
 
@@ -47,9 +48,10 @@ void WebFormHosts::setCurrent(const WebFormHosts& hosts)
 
 QString placeholderAddressWarning(const char* key)
 {
+    const QString file = WebFormHosts::current().settingsFile;
     return QStringLiteral("※ QR코드가 예시 주소로 연결되어 스캔해도 웹폼이 열리지 않습니다. "
-                          "설정 파일(.env)에 %1=웹폼 주소를 적고 프로그램을 다시 시작하세요.")
-        .arg(QString::fromLatin1(key));
+                          "설정 파일 %1에 %2=웹폼 주소 한 줄을 적고 프로그램을 다시 시작하세요.")
+        .arg(file.isEmpty() ? QStringLiteral(".env") : file, QString::fromLatin1(key));
 }
 
 QString qrPageUrl(const QString& type, const QString& siteId, const QString& token)

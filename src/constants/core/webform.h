@@ -16,6 +16,7 @@ struct WebFormHosts {
 
     QString qrBase = QString::fromLatin1(defaultQrBase);
     QString workerRegBase = QString::fromLatin1(defaultWorkerRegBase);
+    QString settingsFile;  // the .env where the addresses go (BackendConfig::envPath)
 
     // Whether a code would lead to the built-in example address, which serves nothing.
     bool qrIsPlaceholder() const { return qrBase == QLatin1String(defaultQrBase); }
@@ -29,7 +30,7 @@ struct WebFormHosts {
 };
 
 // What a screen says while its QR codes lead to the example address of `key` (qrKey or
-// workerRegKey), and how to set the real one.
+// workerRegKey), and how to set the real one: the line and the file it goes into.
 QString placeholderAddressWarning(const char* key);
 
 // base + "/?type=" + type + "&site=" + siteId + "&t=" + token, values unescaped.

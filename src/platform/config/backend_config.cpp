@@ -62,11 +62,17 @@ BackendConfig resolveBackendConfig(const BackendConfigInputs& in)
             }
         }
     }
+    config.envPath = envPath.isEmpty() ? in.userConfigPath : envPath;
     if (envPath.isEmpty())
         return config;
 
     EnvFile env = EnvFile::load(envPath);
-    env.require({QStringLiteral("SUPABASE_URL"), QStringLiteral("SUPABASE_KEY")});
+    const QStringList projectKeys{QStringLiteral("SUPABASE_URL"), QStringLiteral("SUPABASE_KEY")};
+    if (!env.contains(projectKeys[0]) && !env.contains(projectKeys[1])) {
+        config.env = std::move(env);  // the embedded project, with this computer's settings
+        return config;
+    }
+    env.require(projectKeys);
     config.kind = BackendConfig::Kind::Hosted;
     config.url = env.value(QStringLiteral("SUPABASE_URL"));
     config.anonKey = env.value(QStringLiteral("SUPABASE_KEY"));

@@ -9,8 +9,9 @@
 
 namespace veltaro {
 
-// Which backend the program talks to: the hosted project named in a .env file,
-// or the embedded local project in a data folder when there is no .env at all.
+// Which backend the program talks to: the hosted project named in a .env file, or the
+// embedded local project in a data folder when there is no .env or it names no project
+// (only settings of this computer, such as the web-form addresses).
 struct BackendConfig {
     enum class Kind { Hosted, Embedded };
     Kind kind = Kind::Embedded;
@@ -18,6 +19,7 @@ struct BackendConfig {
     QString anonKey;  // Hosted: SUPABASE_KEY
     QString dataDir;  // Embedded: the project's folder; always where local state lives
     std::optional<EnvFile> env;  // the .env that was read, if any
+    QString envPath;  // that file, else where one is looked for last: the user's config folder
 
     QString setting(const QString& key, const QString& fallback = {}) const
     {
@@ -38,8 +40,9 @@ struct BackendConfigInputs {
     static BackendConfigInputs fromProcess(const QStringList& arguments);
 };
 
-// Throws EnvFileError when a .env exists but cannot be used. Never falls back
-// to the embedded project once a .env was found.
+// Throws EnvFileError when a .env exists but cannot be used: a malformed line, or
+// SUPABASE_URL without SUPABASE_KEY (or the reverse). A .env that names a project never falls
+// back to the embedded one.
 BackendConfig resolveBackendConfig(const BackendConfigInputs& inputs);
 
 } // namespace veltaro

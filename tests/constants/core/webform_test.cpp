@@ -48,5 +48,16 @@ TEST_F(WebFormTest, HostsComeFromTheEnvFileElseDefaults)
     EXPECT_EQ(blank.qrBase, QString::fromLatin1(WebFormHosts::defaultQrBase));
 }
 
+TEST_F(WebFormTest, TheWarningNamesTheLineAndTheFileItGoesInto)
+{
+    BackendConfig config;
+    config.envPath = QStringLiteral("/home/office/.config/VELTARO/veltaro/.env");
+    WebFormHosts::setCurrent(WebFormHosts::fromConfig(config));
+    const QString warning = placeholderAddressWarning(WebFormHosts::workerRegKey);
+    EXPECT_TRUE(warning.contains(QStringLiteral("설정 파일 /home/office/.config/VELTARO/veltaro/.env에 "
+                                                "VELTARO_WORKER_REG_URL=웹폼 주소")))
+        << warning.toStdString();
+}
+
 } // namespace
 } // namespace veltaro

@@ -106,3 +106,42 @@ TEST(BackendConfig, NamedEnvFileThatDoesNotExistIsAnError)
     in.envVarPath = dir.file("missing.env");
     EXPECT_THROW(resolveBackendConfig(in), EnvFileError);
 }
+
+TEST(BackendConfig, EnvFileWithOnlyThisComputersSettingsKeepsTheEmbeddedProject)
+{
+    test::TempDir dir;
+    QDir().mkpath(dir.file("config"));
+    BackendConfigInputs in = inputsIn(dir);
+    EXPECT_EQ(resolveBackendConfig(in).envPath, dir.file("config/.env")) << "where the settings would go";
+
+    writeFile(dir.file("config/.env"), "# 웹폼\nVELTARO_QR_WEBFORM_URL=https://qr.site.kr\n"
+                                       "VELTARO_WORKER_REG_URL=https://reg.site.kr\n");
+    const BackendConfig config = resolveBackendConfig(in);
+    EXPECT_EQ(config.kind, BackendConfig::Kind::Embedded);
+    EXPECT_EQ(config.dataDir, dir.file("appdata"));
+    EXPECT_EQ(config.setting("VELTARO_QR_WEBFORM_URL"), "https://qr.site.kr");
+    EXPECT_EQ(config.setting("VELTARO_WORKER_REG_URL"), "https://reg.site.kr");
+    EXPECT_EQ(config.envPath, dir.file("config/.env"));
+
+    // Half a project, or a line that is no setting, still stops the start with the file named.
+    const struct {
+        QByteArray text;
+        const char* named;
+    } refused[] = {
+        {"VELTARO_QR_WEBFORM_URL=https://qr.site.kr\nSUPABASE_URL=https://x\n", "SUPABASE_KEY"},
+        {"SUPABASE_KEY=k\n", "SUPABASE_URL"},
+        {"SUPABASE_URL=\nSUPABASE_KEY=k\n", "SUPABASE_URL"},
+        {"VELTARO_QR_WEBFORM_URL https://qr.site.kr\n", "1번째 줄"},
+    };
+    for (const auto& c : refused) {
+        writeFile(dir.file("config/.env"), c.text);
+        try {
+            resolveBackendConfig(in);
+            ADD_FAILURE() << c.text.toStdString();
+        } catch (const EnvFileError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.named))) << message.toStdString();
+            EXPECT_TRUE(message.contains(dir.file("config/.env"))) << message.toStdString();
+        }
+    }
+}

@@ -15,10 +15,13 @@ struct ToolRun {
     QString err;
 };
 
-inline ToolRun runAdmin(const QStringList& arguments)
+// `input` goes to its standard input (a password line).
+inline ToolRun runAdmin(const QStringList& arguments, const QByteArray& input = {})
 {
     QProcess process;
     process.start(QStringLiteral(VELTARO_ADMIN_TOOL), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(120000));
     ToolRun run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

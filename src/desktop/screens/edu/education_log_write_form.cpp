@@ -14,6 +14,7 @@
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
+#include "widgets/fitted_pixmap.h"
 #include "widgets/svg_icon.h"
 #include "widgets/time_picker.h"
 
@@ -166,8 +167,7 @@ void EducationLogWriteScreen::refreshSignature()
         signatureView_->setPixmap(QPixmap());
         signatureView_->setText(QStringLiteral("(미입력)"));
     } else {
-        signatureView_->setPixmap(
-            QPixmap::fromImage(image.scaled(QSize(160, 56), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        signatureView_->setPixmap(inkedPixmap(image, QSize(160, 56), signatureView_->devicePixelRatioF()));
     }
     signButton_->setText(signature_ ? QStringLiteral("다시 서명") : QStringLiteral("서명하기"));
     signClear_->setVisible(signature_.has_value());

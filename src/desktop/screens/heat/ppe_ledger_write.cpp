@@ -419,7 +419,7 @@ void PpeLedgerWrite::refreshSignature()
     auto* picture = new QLabel;
     const QImage drawn = decodeToFit(QByteArray::fromBase64(signature_->toLatin1()), QSize(960, 96));
     if (!drawn.isNull())
-        picture->setPixmap(fittedPixmap(drawn, QSize(drawn.width() * 48 / drawn.height() + 1, 48),
+        picture->setPixmap(inkedPixmap(drawn, QSize(drawn.width() * 48 / drawn.height() + 1, 48),
                                         picture->devicePixelRatioF()));
     imageLayout->addWidget(picture);
     line->addWidget(image);

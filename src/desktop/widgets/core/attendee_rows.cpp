@@ -186,7 +186,7 @@ void SignatureCell::refresh()
     const QSize room(std::max(width() - 6, 40), kSignatureHeight);
     setRole(view_, "signatureImage");
     view_->setText({});
-    view_->setPixmap(fittedPixmap(image, room, devicePixelRatioF()));
+    view_->setPixmap(inkedPixmap(image, room, devicePixelRatioF()));
 }
 
 // ---- AttendeeTable ----

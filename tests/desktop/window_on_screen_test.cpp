@@ -15,6 +15,7 @@
 #include "services/core/auth_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/cost/cost_statement_services.h"
+#include "services/sites/worker_profile_service.h"
 #include "services/tbm/safety_council_service.h"
 #include "services/tbm/tbm_service.h"
 #include "widgets/elided_label.h"
@@ -190,6 +191,11 @@ TEST_F(WindowOnScreen, ListRowButtonsStayInReachWhateverTheNames)
     council.round = council.meetTime = longName;
     SafetyCouncilService::createLog(council);
     PhotoSheetService::createSheet({.siteId = site.id, .title = longName, .sheetDate = QDate(2026, 3, 5)});
+    WorkerProfile worker;
+    worker.siteId = site.id;
+    worker.workerName = QStringLiteral("김철수");
+    worker.companyName = worker.trade = longName;
+    WorkerProfileService::create(worker);
 
     const std::function<void()> sizes[] = {
         [this] { window.showNormal(); },
@@ -199,14 +205,17 @@ TEST_F(WindowOnScreen, ListRowButtonsStayInReachWhateverTheNames)
     for (const auto& size : sizes) {
         size();
         QCoreApplication::processEvents();
-        for (const char* address : {"/desktop/tbm", "/desktop/shc", "/desktop/env", "/desktop/council", "/desktop/photosheet"}) {
+        for (const char* address : {"/desktop/tbm", "/desktop/shc", "/desktop/env", "/desktop/council", "/desktop/photosheet",
+                                    "/desktop/edu/workers"}) {
             SCOPED_TRACE(testing::Message() << address << " in a window of " << window.width() << "x" << window.height());
             root->router().go(QString::fromLatin1(address));
             QList<QFrame*> rows;
             ASSERT_TRUE(test::waitUntil([&] {
                 rows.clear();
                 for (QFrame* row : root->router().currentPage()->findChildren<QFrame*>())
-                    if ((row->objectName() == QLatin1String("docRow") || qobject_cast<DocListRow*>(row)) && row->isVisible())
+                    if ((row->objectName() == QLatin1String("docRow") || qobject_cast<DocListRow*>(row)
+                         || row->objectName().startsWith(QLatin1String("profile-")))
+                        && row->isVisible())
                         rows << row;
                 return !rows.isEmpty();
             }));
@@ -231,7 +240,10 @@ TEST_F(WindowOnScreen, ListRowButtonsStayInReachWhateverTheNames)
                         cut = cut || text->shownText().endsWith(QChar(0x2026));
                     }
                 }
-                EXPECT_TRUE(cut) << "the long text is cut with an ellipsis";
+                // The worker list's rich line gives way at the edge instead, whole in its tooltip.
+                for (QLabel* text : row->findChildren<QLabel*>(QStringLiteral("nameLine")))
+                    cut = text->toolTip().contains(longName) && text->width() < text->sizeHint().width();
+                EXPECT_TRUE(cut) << "the long text is cut";
             }
         }
     }

@@ -241,8 +241,13 @@ QWidget* WorkerProfileTabScreen::buildRow(const WorkerProfile& p)
                                               .arg(AppColors::secondaryText.name().toUpper(), detail.toHtmlEscaped())));
     nameLine->setObjectName(QStringLiteral("nameLine"));
     nameLine->setTextFormat(Qt::RichText);  // our markup around escaped values
+    // A long name or company gives way to the row's buttons (cut at the edge, whole in the tooltip).
+    nameLine->setToolTip(p.workerName.value_or(QString()) + (detail.isEmpty() ? QString() : QStringLiteral("  ") + detail));
+    nameLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* setKey = new QLabel(WorkerProfileFormat::setKeyLabel(p));
     setKey->setObjectName(QStringLiteral("setKey"));
+    setKey->setToolTip(setKey->text());
+    setKey->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setRole(setKey, "workerNote");
     auto* marks = new QLabel(presenceMark(QStringLiteral("신분증"), p.idCardUrl.has_value()) + QStringLiteral("  ·  ") +
                              presenceMark(QStringLiteral("이수증"), p.eduCertUrl.has_value()) + QStringLiteral("  ·  ") +

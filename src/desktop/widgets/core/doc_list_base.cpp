@@ -209,6 +209,8 @@ QWidget* DocListPageBase::buildListFace()
 QComboBox* DocListPageBase::buildSiteDropdown()
 {
     siteDropdown_ = new QComboBox;
+    // A long site name is cut in the box (whole in its list) rather than crowding the bar.
+    siteDropdown_->setMaximumWidth(420);
     for (const Site& site : std::as_const(sites_))
         siteDropdown_->addItem(site.name, site.id);
     siteDropdown_->setCurrentIndex(int(std::find_if(sites_.cbegin(), sites_.cend(), [&](const Site& s) {

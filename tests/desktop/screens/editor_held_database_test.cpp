@@ -4,12 +4,9 @@
 #include "desktop/widgets/core/doc_editor.h"
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "platform/embedded/embedded_project.h"
-#include "support/embedded_backend.h"
-#include "support/every_editor.h"
+#include "support/editor_bench.h"
 #include "support/locked_database.h"
-#include "support/pinned_clock.h"
 #include "support/request_waves.h"
-#include "support/sample_sites.h"
 #include "support/wait.h"
 #include "widgets/toast.h"
 
@@ -18,7 +15,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -37,24 +33,8 @@ EmbeddedOptions heldSoonAnswered()
     return options;
 }
 
-struct EditorHeldDatabase : ::testing::TestWithParam<EditorCase> {
-    test::EmbeddedBackend backend{heldSoonAnswered()};
-    test::SiteRef site;
-    QWidget window;
-
-    EditorHeldDatabase()
-    {
-        test::pinTickingClock(QDateTime(test::kEditorDay, QTime(9, 0)));
-        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = test::SampleSites::addSite(QStringLiteral("한빛 신축공사"));
-        window.resize(1440, 900);
-        window.show();
-    }
-    ~EditorHeldDatabase() override
-    {
-        QThreadPool::globalInstance()->waitForDone(30000);
-        test::unpinClock();
-    }
+struct EditorHeldDatabase : ::testing::TestWithParam<EditorCase>, test::EditorBench {
+    EditorHeldDatabase() : EditorBench(heldSoonAnswered()) {}
 
     static QLineEdit* firstTypingField(QWidget* editor)
     {

@@ -1,43 +1,21 @@
 // Ctrl+S in every document editor presses its "저장": the same path as a click, so the
 // same refusals hold (nothing while the button is out of reach).
 #include "desktop/widgets/core/doc_editor.h"
-#include "support/embedded_backend.h"
-#include "support/every_editor.h"
+#include "support/editor_bench.h"
 #include "support/keys.h"
-#include "support/pinned_clock.h"
-#include "support/sample_sites.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThreadPool>
 
 namespace veltaro {
 namespace {
 
 using test::EditorCase;
 
-struct EditorSaveKey : ::testing::TestWithParam<EditorCase> {
-    test::EmbeddedBackend backend;
-    test::SiteRef site;
-    QWidget window;
-
-    EditorSaveKey()
-    {
-        test::pinTickingClock(QDateTime(test::kEditorDay, QTime(9, 0)));
-        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = test::SampleSites::addSite(QStringLiteral("한빛 신축공사"));
-        window.resize(1440, 900);
-        test::showActive(&window);
-    }
-    ~EditorSaveKey() override
-    {
-        QThreadPool::globalInstance()->waitForDone(30000);
-        test::unpinClock();
-    }
-};
+struct EditorSaveKey : ::testing::TestWithParam<EditorCase>, test::EditorBench {};
 
 TEST_P(EditorSaveKey, CtrlSPressesSaveAsAClickDoes)
 {

@@ -141,7 +141,11 @@ TEST_F(WindowOnScreen, SignOutAndEditorPageBarsStayInReachAtEverySize)
         size();
         QCoreApplication::processEvents();
         SCOPED_TRACE(testing::Message() << "window " << window.width() << "x" << window.height());
-        EXPECT_TRUE(area().contains(window.frameGeometry()));
+        // At 125 % a maximised frame may come back a logical pixel larger, rounded from whole screen pixels.
+        const int rounding = window.devicePixelRatioF() == qRound(window.devicePixelRatioF()) ? 0 : 1;
+        EXPECT_TRUE(area().adjusted(0, 0, rounding, rounding).contains(window.frameGeometry()))
+            << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " in " << area().width() << "x"
+            << area().height();
 
         root->router().go(QStringLiteral("/desktop/shc/new"));
         auto* cost = qobject_cast<SafetyHealthCostWriteScreen*>(root->router().currentPage());

@@ -58,7 +58,9 @@ before(async () => {
     email: process.env.VELTARO_ADMIN_EMAIL, password: process.env.VELTARO_ADMIN_PASSWORD,
   })).error, null);
   tokens.admin = (await admin.auth.getSession()).data.session.access_token;
-  const { data, error } = await admin.from('sites').insert([{ name: '가 현장' }, { name: '나 현장' }]).select('id, name');
+  // Each run's sites are its own too: one project holds one live site of a name.
+  const { data, error } = await admin.from('sites').insert([{ name: `가 현장 ${label}` }, { name: `나 현장 ${label}` }])
+    .select('id, name');
   assert.equal(error, null);
   [sites.A, sites.B] = data.map((row) => row.id);
 

@@ -75,10 +75,11 @@ TEST_F(EmbeddedRest, LongEscapedTextsEmptyTextsAndNullsReadBackAsStored)
 {
     const QString escapes = QString("\"\\\n") + QChar(1) + QChar(0x1f) + "\t\r가";
     const QStringList texts{escapes.repeated(12000), QString(), QString("a").repeated(70000) + escapes};
-    for (const QString& text : texts)
-        insert("sites", QJsonArray{QJsonObject{{"name", "긴 이름"}, {"address", text}}});
-    insert("sites", QJsonArray{QJsonObject{{"name", "긴 이름"}, {"address", QJsonValue::Null}}});
-    const HttpResponse read = get("/rest/v1/sites?select=address&name=eq." + enc("긴 이름"));
+    // Live sites have names of their own.
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        insert("sites", QJsonArray{QJsonObject{{"name", QStringLiteral("긴 이름 %1").arg(i)}, {"address", texts[i]}}});
+    insert("sites", QJsonArray{QJsonObject{{"name", "긴 이름 빈 주소"}, {"address", QJsonValue::Null}}});
+    const HttpResponse read = get("/rest/v1/sites?select=address&name=like." + enc("긴 이름*"));
     ASSERT_EQ(read.status, 200);
     const QJsonArray rows = json(read).toArray();
     ASSERT_EQ(rows.size(), 4) << read.body.left(200).constData();

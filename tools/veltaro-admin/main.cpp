@@ -34,6 +34,7 @@
 #include <functional>
 #include <cstdio>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace veltaro;
@@ -68,6 +69,29 @@ int usage()
     return 2;
 }
 
+// One line of standard input: the password. Typed at a terminal it is asked for and not
+// echoed; piped in, it is read as it comes.
+QString readPassword()
+{
+    if (!::isatty(STDIN_FILENO))
+        return QTextStream(stdin).readLine();
+    err() << "비밀번호: ";
+    err().flush();
+    termios saved{};
+    const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (quiet) {
+        termios silent = saved;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    }
+    const QString password = QTextStream(stdin).readLine();
+    if (quiet)
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    err() << "\n";
+    err().flush();
+    return password;
+}
+
 // --key value pairs after the command; nullopt on a malformed line.
 std::optional<QHash<QString, QString>> options(const QStringList& args, const QStringList& allowed)
 {
@@ -87,8 +111,7 @@ int createUser(const QHash<QString, QString>& opts)
         if (opts.value(required).isEmpty())
             return usage();
     }
-    QTextStream in(stdin);
-    const QString password = in.readLine();
+    const QString password = readPassword();
     auto project = EmbeddedProject::open(opts.value("data"));
     const QString id = project->createAccount(opts.value("email"), opts.value("name"), opts.value("role"),
                                               opts.value("site"), password);
@@ -107,7 +130,7 @@ int createAdmin(const QHash<QString, QString>& opts)
     account.serviceKey = admin::readServiceKeyFile(opts.value("service-role-key-file"));
     account.email = opts.value("email").trimmed();
     account.displayName = opts.value("name").trimmed();
-    account.password = QTextStream(stdin).readLine();
+    account.password = readPassword();
     QTextStream(stdout) << admin::createHostedAdministrator(account) << "\n";
     return 0;
 }

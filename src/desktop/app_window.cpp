@@ -1,8 +1,13 @@
 #include "desktop/app_window.h"
 
+#include "desktop/widgets/core/doc_editor.h"
+
+#include <QCloseEvent>
 #include <QCursor>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -61,6 +66,24 @@ void AppWindow::showEvent(QShowEvent* event)
     followScreenWhenShown_ = false;
     connect(windowHandle(), &QWindow::screenChanged, this, &AppWindow::followScreen);
     followScreen(windowHandle()->screen());
+}
+
+void AppWindow::closeEvent(QCloseEvent* event)
+{
+    if (editorsSettled_ || !DocEditor::unsavedIn(centralWidget())) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    // Asked after this close has ended: a close from inside it would be ignored.
+    QTimer::singleShot(0, this, [this] {
+        DocEditor::leaveEditorsIn(centralWidget(), [self = QPointer<AppWindow>(this)] {
+            if (!self)
+                return;
+            self->editorsSettled_ = true;
+            self->close();
+        });
+    });
 }
 
 void AppWindow::followScreen(QScreen* screen)

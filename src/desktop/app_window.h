@@ -41,12 +41,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closes once the open editors' unsaved changes are saved or let go.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Keeps the minimum inside the free area of the screen the window is on.
     void followScreen(QScreen* screen);
 
     bool followScreenWhenShown_ = false;
+    bool editorsSettled_ = false;
     QMetaObject::Connection screenArea_;
 };
 

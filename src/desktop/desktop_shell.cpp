@@ -1,6 +1,7 @@
 #include "desktop/desktop_shell.h"
 
 #include "desktop/desktop_router.h"
+#include "desktop/widgets/core/doc_editor.h"
 #include "models/core/profile.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
@@ -356,8 +357,17 @@ QWidget* Sidebar::buildMenu()
     for (const DesktopMenuItem& item : desktopRoleMenu(role_)) {
         auto* entry = new SidebarEntry(item);
         connect(entry, &SidebarEntry::clicked, this, [this, route = item.route] {
-            if (router_)
+            if (!router_)
+                return;
+            // The page shown again keeps its editor: nothing is left.
+            if (router_->location() == route) {
                 router_->go(route);
+                return;
+            }
+            DocEditor::leaveEditorsIn(router_->view(), [router = router_, route] {
+                if (router)
+                    router->go(route);
+            });
         });
         entries_.append(entry);
         column->addWidget(entry);
@@ -408,6 +418,17 @@ QWidget* Sidebar::buildUserBox()
 }
 
 void Sidebar::logout()
+{
+    if (router_)
+        DocEditor::leaveEditorsIn(router_->view(), [self = QPointer<Sidebar>(this)] {
+            if (self)
+                self->signOut();
+        });
+    else
+        signOut();
+}
+
+void Sidebar::signOut()
 {
     std::shared_ptr<ShellSession> session = session_;
     runAsync(

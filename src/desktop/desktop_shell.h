@@ -132,7 +132,9 @@ private:
     QWidget* buildMenu();
     QWidget* buildUserBox();
     void setLocation(const QString& location);
+    // Signs out once the open editors' unsaved changes are settled.
     void logout();
+    void signOut();
 
     std::shared_ptr<ShellSession> session_;
     QPointer<DesktopRouter> router_;

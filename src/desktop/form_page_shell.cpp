@@ -1,6 +1,7 @@
 #include "desktop/form_page_shell.h"
 
 #include "desktop/desktop_router.h"
+#include "desktop/widgets/core/doc_editor.h"
 #include "theme/app_colors.h"
 #include "widgets/svg_icon.h"
 #include "theme/theme_roles.h"
@@ -27,8 +28,13 @@ FormPageShell::FormPageShell(const QString& title, QWidget* child, QWidget* pare
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
     connect(back, &QToolButton::clicked, this, [this] {
-        if (DesktopRouter* router = DesktopRouter::of(this))
-            router->go(formsAddress);
+        DesktopRouter* router = DesktopRouter::of(this);
+        if (!router)
+            return;
+        DocEditor::leaveEditorsIn(this, [router = QPointer<DesktopRouter>(router)] {
+            if (router)
+                router->go(formsAddress);
+        });
     });
     auto* heading = new QLabel(title);
     setRole(heading, "formHeading");

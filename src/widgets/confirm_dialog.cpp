@@ -45,6 +45,7 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QStrin
     layout->addWidget(messageLabel);
 
     auto* buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("confirmButtons"));
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("취소"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -73,6 +74,15 @@ void ConfirmDialog::addNote(const QString& text, const char* role)
     setRole(note, role);
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->insertWidget(column->count() - 1, note);  // above the buttons
+}
+
+QPushButton* ConfirmDialog::addAlternative(const QString& word, int result)
+{
+    auto* button = new QPushButton(word, this);
+    auto* buttons = findChild<QHBoxLayout*>(QStringLiteral("confirmButtons"));
+    buttons->insertWidget(buttons->count() - 1, button);  // before the action word
+    connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+    return button;
 }
 
 bool ConfirmDialog::ask(QWidget* parent, const QString& title, const QString& message, const QString& actionWord,

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class QPushButton;
+
 namespace veltaro {
 
 // A confirmation with "취소" and an action word (default "삭제"): red for what destroys
@@ -19,6 +21,9 @@ public:
     void setMessageRole(const char* role);
     // A further line below the question, in its own role (a warning in red).
     void addNote(const QString& text, const char* role);
+    // A third answer, an outlined button between "취소" and the action word, that closes the
+    // dialog with `result` (neither Accepted nor Rejected).
+    QPushButton* addAlternative(const QString& word, int result);
 
     // Shows the dialog modally; true only when the action word was pressed.
     static bool ask(QWidget* parent, const QString& title, const QString& message,

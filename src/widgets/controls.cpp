@@ -100,6 +100,18 @@ QToolButton* iconButton(const QIcon& icon, const QString& tooltip, std::function
     return button;
 }
 
+QToolButton* rowRemoveButton(const QIcon& icon, const QString& tooltip, std::function<void()> onPressed, int iconSize)
+{
+    QToolButton* button = iconButton(icon, tooltip, std::move(onPressed), iconSize);
+    keepOffTypingPath(button);
+    return button;
+}
+
+void keepOffTypingPath(QAbstractButton* button)
+{
+    button->setFocusPolicy(Qt::NoFocus);
+}
+
 QProgressBar* busyBar(int width)
 {
     auto* bar = new QProgressBar;

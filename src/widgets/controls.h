@@ -22,6 +22,12 @@ namespace veltaro {
 // size of 0 keeps the style's button icon size.
 QToolButton* iconButton(const QIcon& icon, const QString& tooltip = {}, std::function<void()> onPressed = {},
                         int iconSize = 0);
+// A row's remove button in a grid that is typed in: out of the Tab order, so moving on with
+// Tab and typing a space never removes a row. The mouse still reaches it.
+QToolButton* rowRemoveButton(const QIcon& icon, const QString& tooltip, std::function<void()> onPressed,
+                             int iconSize = 0);
+// The same for a remove button made otherwise.
+void keepOffTypingPath(QAbstractButton* button);
 // A thin endless progress bar, `width` wide, shown while something loads or saves.
 QProgressBar* busyBar(int width);
 // A one-line text field with a hint, at least `minHeight` high.

@@ -1,12 +1,23 @@
 // Another process holds the database while a person saves: every editor's "저장", "임시저장"
 // and page move that writes must say so in Korean on a bar that stays until it is closed,
-// keep what was typed, and stay where it is.
+// keep what was typed, and stay where it is. And a new document whose row is made when its
+// editor opens: when that fails (the database held, the disk full), the editor says so and
+// keeps what is typed; once the cause is gone its "저장" makes the row and stores the form.
+#include "constants/edu/edu_kind.h"
+#include "desktop/screens/core/photo_sheet_write.h"
+#include "desktop/screens/edu/education_log_write_screen.h"
+#include "desktop/screens/risk/ra_meeting_write.h"
+#include "desktop/screens/tbm/ra_tbm_write.h"
+#include "desktop/screens/tbm/safety_council_write.h"
 #include "desktop/widgets/core/doc_editor.h"
 #include "desktop/widgets/core/shc_page_nav.h"
 #include "platform/embedded/embedded_project.h"
+#include "platform/embedded/rest_error.h"
+#include "platform/http/http_types.h"
 #include "support/editor_bench.h"
 #include "support/locked_database.h"
 #include "support/request_waves.h"
+#include "support/stored_rows.h"
 #include "support/wait.h"
 #include "widgets/toast.h"
 
@@ -17,6 +28,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <optional>
 
 namespace veltaro {
 namespace {
@@ -25,6 +37,7 @@ using test::EditorCase;
 
 const QString kTyped = QStringLiteral("보존 확인 12");
 const QString kBusy = QStringLiteral("다른 작업이 데이터베이스를 쓰고 있습니다");
+const QString kTypedAtOpening = QStringLiteral("여는 중 실패 후 입력");
 
 EmbeddedOptions heldSoonAnswered()
 {
@@ -129,6 +142,130 @@ TEST_P(EditorHeldDatabase, EveryWriteSaysSoOnABarThatStaysAndKeepsTheForm)
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorHeldDatabase, ::testing::ValuesIn(test::everyEditor()),
                          [](const ::testing::TestParamInfo<EditorCase>& info) { return info.param.name; });
+
+// ---- the opening ----
+
+struct NewEditor {
+    const char* name;
+    const char* table;
+    const char* column;  // where the typed text is stored
+    std::function<DocEditor*(const test::SiteRef& site, QWidget* window)> open;
+    // Puts the typed text in its field and picks what a save needs.
+    std::function<void(DocEditor* editor)> fill;
+};
+
+QList<NewEditor> newEditors()
+{
+    return {
+        {"RaTbmWrite", "tbm_logs", "work_name",
+         [](const test::SiteRef& s, QWidget* w) -> DocEditor* { return new RaTbmWrite(s, std::nullopt, [] {}, w); },
+         [](DocEditor* e) { static_cast<RaTbmWrite*>(e)->field(QStringLiteral("work_name"))->setText(kTypedAtOpening); }},
+        {"SafetyCouncilWrite", "safety_council_logs", "place",
+         [](const test::SiteRef& s, QWidget* w) -> DocEditor* { return new SafetyCouncilWrite(s, std::nullopt, [] {}, w); },
+         [](DocEditor* e) { static_cast<SafetyCouncilWrite*>(e)->placeField()->setText(kTypedAtOpening); }},
+        {"RaMeetingWrite", "ra_meeting_logs", "place",
+         [](const test::SiteRef& s, QWidget* w) -> DocEditor* { return new RaMeetingWrite(s, std::nullopt, [] {}, w); },
+         [](DocEditor* e) { static_cast<RaMeetingWrite*>(e)->placeField()->setText(kTypedAtOpening); }},
+        {"PhotoSheetWrite", "photo_sheets", "title",
+         [](const test::SiteRef& s, QWidget* w) -> DocEditor* { return new PhotoSheetWrite(s, std::nullopt, [] {}, w); },
+         [](DocEditor* e) { static_cast<PhotoSheetWrite*>(e)->titleField()->setText(kTypedAtOpening); }},
+        {"EducationLogWriteScreen", "education_logs", "instructor",
+         [](const test::SiteRef&, QWidget* w) -> DocEditor* { return new EducationLogWriteScreen(std::nullopt, w); },
+         [](DocEditor* e) {
+             auto* log = static_cast<EducationLogWriteScreen*>(e);
+             log->chooseKind(EduKind::all().first().code);
+             log->instructorField()->setText(kTypedAtOpening);
+         }},
+    };
+}
+
+enum class Fault { heldDatabase, fullDisk };
+
+struct Case {
+    NewEditor editor;
+    Fault fault;
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.editor.name << (c.fault == Fault::heldDatabase ? " held" : " full");
+}
+
+QList<Case> cases()
+{
+    QList<Case> all;
+    for (const NewEditor& editor : newEditors())
+        for (Fault fault : {Fault::heldDatabase, Fault::fullDisk})
+            all.append({editor, fault});
+    return all;
+}
+
+struct EditorOpeningFailure : ::testing::TestWithParam<Case>, test::EditorBench {
+    EditorOpeningFailure() : EditorBench(heldSoonAnswered()) {}
+    ~EditorOpeningFailure() override { backend.intercept({}); }
+
+    // Every write of the tables answers as a full disk does.
+    void fillTheDisk()
+    {
+        backend.intercept([](const HttpRequest& r) -> std::optional<HttpResponse> {
+            if (r.method == "GET" || r.method == "HEAD" || !test::pathOf(r).startsWith(QStringLiteral("/rest/")))
+                return std::nullopt;
+            return EmbeddedProject::diskFullResponse(r);
+        });
+    }
+};
+
+TEST_P(EditorOpeningFailure, SaysSoKeepsWhatIsTypedAndTheSaveMakesTheRowOnceTheCauseIsGone)
+{
+    const Case c = GetParam();
+    std::optional<test::LockedDatabase> lock;
+    if (c.fault == Fault::heldDatabase)
+        lock.emplace(QDir(backend.dataDir()).filePath(EmbeddedProject::kDatabaseFile));
+    else
+        fillTheDisk();
+    const qsizetype rowsBefore = test::tableRows(c.editor.table).size();
+
+    DocEditor* editor = c.editor.open(site, &window);
+    editor->resize(window.size());
+    editor->show();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing() && Toast::current(&window); }));
+    test::settle();
+    const QString opening = Toast::current(&window)->text();
+    EXPECT_TRUE(opening.startsWith(QStringLiteral("초기화 실패: ")) && opening.endsWith(DocEditor::createdAtSave))
+        << opening.toStdString();
+    EXPECT_TRUE(opening.contains(c.fault == Fault::heldDatabase ? kBusy : embedded::kDiskFullText)) << opening.toStdString();
+    EXPECT_FALSE(editor->docId());
+    c.editor.fill(editor);
+
+    // Still held: the save says so and keeps the form. (Some saves commit a syllable being
+    // composed first, and start a moment later.)
+    const auto said = [&](const QString& start) {
+        return Toast::current(&window) && Toast::current(&window)->text().startsWith(start) && !editor->isSaving();
+    };
+    editor->saveButton()->click();
+    EXPECT_TRUE(test::waitUntil([&] { return said(QStringLiteral("저장 실패: ")); }))
+        << Toast::current(&window)->text().toStdString();
+    EXPECT_FALSE(editor->hasLeft());
+
+    if (lock)
+        lock->release();
+    backend.intercept({});
+    editor->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return editor->docId() && !editor->isSaving(); }))
+        << (Toast::current(&window) ? Toast::current(&window)->text().toStdString() : "");
+    test::settle();
+    const QJsonObject stored = test::storedRow(c.editor.table, *editor->docId());
+    EXPECT_EQ(stored.value(c.editor.column).toString(), kTypedAtOpening) << "what was typed while the row was missing";
+    EXPECT_EQ(test::tableRows(c.editor.table).size(), rowsBefore + 1) << "one row, made by the save";
+    delete editor;
+    test::settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(NewDocuments, EditorOpeningFailure, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.editor.name)
+                                    + (info.param.fault == Fault::heldDatabase ? "HeldDatabase" : "FullDisk");
+                         });
 
 } // namespace
 } // namespace veltaro

@@ -71,8 +71,7 @@ PhotoSheetWrite::PhotoSheetWrite(const Site& site, std::optional<PhotoSheet> she
     fresh.siteName = this->site().name;
     fresh.title = titleField_->text().trimmed();
     fresh.sheetDate = sheetDate_;
-    createOnOpen([fresh] { return PhotoSheetService::createSheet(fresh).id; }, [this] { showReady(); },
-                 [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("생성"), error); });
+    createOnOpen([fresh] { return PhotoSheetService::createSheet(fresh).id; }, [this] { showReady(); });
 }
 
 QWidget* PhotoSheetWrite::buildTitleRow()
@@ -105,16 +104,23 @@ QWidget* PhotoSheetWrite::buildTitleRow()
 
 void PhotoSheetWrite::showReady()
 {
+    if (panel_)
+        return;
     if (const std::optional<QString> id = docId()) {
+        if (notice_)
+            notice_->deleteLater();
         panel_ = new PhotoSheetPanel(PhotoOwnerType::independent, *id, panelTitle());
         bodyLayout_->addWidget(panel_, 1);
         return;
     }
-    // Without a row there is no owner for photos: only going back makes sense.
-    auto* notice = new QLabel(QStringLiteral("사진대지를 만들지 못했습니다. 목록으로 돌아가 다시 시도하세요."));
+    if (notice_)
+        return;
+    // Without a row there is no owner for photos yet: "저장" makes it, and the photos follow.
+    auto* notice = new QLabel(QStringLiteral("사진대지를 만들지 못했습니다. 저장하면 다시 만들고 사진을 올릴 수 있습니다."));
     notice->setAlignment(Qt::AlignCenter);
     setRole(notice, "editorNotice");
     bodyLayout_->addWidget(notice, 1);
+    notice_ = notice;
 }
 
 QString PhotoSheetWrite::panelTitle() const
@@ -146,17 +152,16 @@ void PhotoSheetWrite::pickSheetDate()
 void PhotoSheetWrite::saveSheet(std::function<void()> then)
 {
     const PhotoSheet sheet = currentSheet();
-    if (sheet.id.isEmpty()) {
-        if (then)
-            then();
-        return;
-    }
     const QList<PhotoCaptionWrite> captions = panel_ ? panel_->captionWrites() : QList<PhotoCaptionWrite>();
+    // A sheet whose row the opening could not make gets it from the save first.
     save(
-        [sheet, captions, last = lastBuild_](DocumentId&) {
-            PhotoSheetService::saveSheet(sheet, captions, [&last](const PhotoSheet& s) { return last->buildBytes(s); });
+        [sheet, captions, last = lastBuild_](DocumentId& id) {
+            PhotoSheet stored = sheet;
+            stored.id = id.value().value_or(sheet.id);
+            PhotoSheetService::saveSheet(stored, captions, [&last](const PhotoSheet& s) { return last->buildBytes(s); });
         },
         [this, then] {
+            showReady();
             Toast::show(this, QStringLiteral("저장 완료"));
             if (then)
                 then();

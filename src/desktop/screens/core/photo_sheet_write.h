@@ -60,6 +60,7 @@ private:
     QPushButton* printButton_ = nullptr;
     QPushButton* downloadButton_ = nullptr;
     QPointer<PhotoSheetPanel> panel_;
+    QPointer<QWidget> notice_;
     // What the last save built, for "인쇄" and "PDF 다운로드" right after; a save still
     // running when the editor closes keeps it until it ends.
     std::shared_ptr<PhotoSheetPdf::LastBuild> lastBuild_ = std::make_shared<PhotoSheetPdf::LastBuild>();

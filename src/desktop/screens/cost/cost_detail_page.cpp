@@ -252,6 +252,7 @@ DetailLineRow::DetailLineRow(const CostDetailPage::Line& line, bool plainCells, 
     bin->setAutoRaise(true);
     bin->setToolTip(QStringLiteral("삭제"));
     bin->setCursor(Qt::PointingHandCursor);
+    keepOffTypingPath(bin);
     addCell(bin, kBinWidth);
 }
 
@@ -463,6 +464,16 @@ DetailLineRow* CostDetailPage::makeRow(int key)
         row->amount->setText(money(found->amount()));
     rows_.insert(key, row);
     return row;
+}
+
+QStringList CostDetailPage::formState() const
+{
+    QStringList state;
+    for (const Line& line : lines_)
+        state << QStringList{QString::number(line.group), line.usedDate ? line.usedDate->toString(Qt::ISODate) : QString(),
+                             line.description, line.unitPrice, line.quantity, line.note}
+                     .join(QChar(0x1f));
+    return state;
 }
 
 void CostDetailPage::makeShownRows()

@@ -96,6 +96,8 @@ public:
     void goSection(int index);
 
 protected:
+    // The lines as held: the rows on the page are made only as they scroll into view.
+    QStringList formState() const override;
     CostDetailPage(CostDetailSetup setup, QString id, QWidget* parent);
 
 private:

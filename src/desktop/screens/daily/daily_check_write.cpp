@@ -113,6 +113,7 @@ DailyCheckLineRow::DailyCheckLineRow(bool tbm, const DailyCheckLine& line, QWidg
         remove_ = new QToolButton;
         remove_->setText(QStringLiteral("×"));
         remove_->setToolTip(QStringLiteral("삭제"));
+        keepOffTypingPath(remove_);
         remove_->setCursor(Qt::PointingHandCursor);
         setRole(remove_, "dailyGridRemove");
         remove_->setFixedWidth(kRemoveWidth);

@@ -30,6 +30,8 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QGridLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -91,8 +93,7 @@ void EducationLogWriteScreen::openNew()
                 chooseSite(sites_.first().id);
             // The draft carries the form's site: a site manager's row without one is refused.
             createOnOpen([draft = currentLog()] { return EducationLogService::create(draft); },
-                         [this] { attendees_->load(); },
-                         [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("초기화"), error); });
+                         [this] { attendees_->load(); });
         },
         [](std::exception_ptr) {});
 }
@@ -217,6 +218,13 @@ EducationLog EducationLogWriteScreen::currentLog() const
     return log;
 }
 
+QStringList EducationLogWriteScreen::formState() const
+{
+    EducationLog log = currentLog();
+    log.id.clear();  // the row made by the opening or a save is no change of the form
+    return DocEditor::formState() << QString::fromUtf8(QJsonDocument(log.toMap()).toJson(QJsonDocument::Compact));
+}
+
 // ---- choices ----
 
 void EducationLogWriteScreen::chooseSite(const QString& id)
@@ -337,8 +345,6 @@ void EducationLogWriteScreen::saveChecked()
         refusal = QStringLiteral("교육종류를 선택해주세요");
     else if (*kind_ == EduKind::specialCode && !specialNo_)
         refusal = QStringLiteral("특별교육 작업(호수)을 선택해주세요");
-    else if (!docId())
-        refusal = QStringLiteral("초기화 중입니다. 잠시 후 다시 시도해주세요");
     else if (siteId_.value_or(QString()).isEmpty())
         refusal = QStringLiteral("현장이 지정되지 않았습니다. 관리자에게 문의하세요.");
     if (!refusal.isEmpty()) {
@@ -347,8 +353,9 @@ void EducationLogWriteScreen::saveChecked()
     }
     const EducationLog log = currentLog();
     auto warning = std::make_shared<QString>();
+    // Without a row yet (the opening could not make it), the save makes it first.
     save(
-        [log, attendees = attendees_->pendingFiling(*docId()), siteName = siteNameOf(log.siteId.value_or(QString())),
+        [log, attendees = attendees_->pendingFiling(docId().value_or(QString())), siteName = siteNameOf(log.siteId.value_or(QString())),
          warning](DocumentId& id) { *warning = EducationLogService::save(*id.value(), log, attendees, siteName); },
         [this, warning] {
             if (warning->isEmpty())
@@ -393,19 +400,24 @@ void EducationLogWriteScreen::output()
 
 void EducationLogWriteScreen::goSection(int index)
 {
-    const std::optional<QString> id = docId();
-    if (index != 1 || !id || refusesWrites())
+    if (index != 1 || refusesWrites())
         return;
+    // The photo page needs the log's row: made now when the opening could not make it.
+    withDocId([this](const QString& id) { writeThenShowPhotos(id); });
+}
+
+void EducationLogWriteScreen::writeThenShowPhotos(const QString& id)
+{
     runAsync(
         this,
-        [log = currentLog(), id = *id] {
+        [log = currentLog(), id] {
             try {
                 EducationLogService::update(id, log);
             } catch (...) {
                 // The photo page opens anyway.
             }
         },
-        [this, address = educationLogAddress + QLatin1Char('/') + *id + QStringLiteral("/photos")] {
+        [this, address = educationLogAddress + QLatin1Char('/') + id + QStringLiteral("/photos")] {
             if (DesktopRouter* router = DesktopRouter::of(this))
                 router->go(address);
         },

@@ -63,6 +63,7 @@ public:
     void saveLog();
     void output();
     void goSection(int index);
+    void writeThenShowPhotos(const QString& id);
 
     QWidget* siteField() const;
     QPushButton* hoursButton() const { return hoursButton_; }
@@ -82,6 +83,11 @@ public:
 
 signals:
     void sitesShown();
+
+protected:
+    // The inputs and the log as it would be saved: the instructor's signature, the chosen
+    // work and hours are kept outside the inputs.
+    QStringList formState() const override;
 
 private:
     struct Opened;

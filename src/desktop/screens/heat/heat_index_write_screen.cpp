@@ -114,7 +114,7 @@ QWidget* imageTile(const QString& url, const QString& caption, std::function<voi
     auto* frame = new QGridLayout;
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(new UrlImage(url, kTileImage, UrlImage::Fit::contain), 0, 0);
-    QToolButton* close = iconButton(kitIcon(KitIcon::close, Qt::white, 14), QStringLiteral("캡처 삭제"), std::move(onClose));
+    QToolButton* close = rowRemoveButton(kitIcon(KitIcon::close, Qt::white, 14), QStringLiteral("캡처 삭제"), std::move(onClose));
     setRole(close, "heatTileClose");
     close->setFixedSize(22, 22);
     frame->addWidget(close, 0, 0, Qt::AlignTop | Qt::AlignRight);
@@ -462,8 +462,8 @@ QWidget* HeatIndexEditor::roundRow(int index, const std::shared_ptr<HeatRoundRow
         signature->setFixedHeight(kSignatureHeight);
     }
     cells << feels << level << action << signature
-          << iconButton(kitIcon(KitIcon::close, AppColors::secondaryText, 16), QStringLiteral("회차 삭제"),
-                        [this, index] { removeRow(index); });
+          << rowRemoveButton(kitIcon(KitIcon::close, AppColors::secondaryText, 16), QStringLiteral("회차 삭제"),
+                             [this, index] { removeRow(index); });
     for (int i = 0; i < cells.size(); ++i)
         line->addWidget(cells.at(i), kColumns[i].stretch, i == 8 ? Qt::AlignCenter : Qt::Alignment());
     return frame;

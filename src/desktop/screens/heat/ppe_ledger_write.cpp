@@ -414,6 +414,7 @@ void PpeLedgerWrite::refreshSignature()
     image->setObjectName(QStringLiteral("ppeSignImage"));
     image->setToolTip(QStringLiteral("다시 서명"));
     openOnEnterOrSpace(image, [this] { captureSign(); });
+    image->setProperty("formValue", *signature_);  // what the editor compares for unsaved changes
     auto* imageLayout = new QVBoxLayout(image);
     imageLayout->setContentsMargins(4, 4, 4, 4);
     auto* picture = new QLabel;
@@ -482,7 +483,7 @@ void PpeLedgerWrite::refreshPhotos()
         auto* stack = new QGridLayout(frame);
         stack->setContentsMargins(2, 2, 2, 2);
         stack->addWidget(new UrlImage(photos_[i], kTile, UrlImage::Fit::cover), 0, 0);
-        QToolButton* remove = iconButton(kitIcon(KitIcon::close, Qt::white, 14), QStringLiteral("사진 삭제"),
+        QToolButton* remove = rowRemoveButton(kitIcon(KitIcon::close, Qt::white, 14), QStringLiteral("사진 삭제"),
                                          [this, i] { removePhoto(i); });
         setRole(remove, "ppeTileRemove");
         remove->setFixedSize(22, 22);

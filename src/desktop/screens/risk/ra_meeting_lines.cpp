@@ -46,8 +46,8 @@ QLineEdit* lineField(const QString& text, const QString& hint = {})
 
 QFrame* removeCell(std::function<void()> onRemove)
 {
-    QToolButton* button = iconButton(kitIcon(KitIcon::close, FormColors::faint, 16), QStringLiteral("삭제"),
-                                     std::move(onRemove));
+    QToolButton* button = rowRemoveButton(kitIcon(KitIcon::close, FormColors::faint, 16), QStringLiteral("삭제"),
+                                          std::move(onRemove));
     button->setObjectName(QStringLiteral("removeLine"));
     QFrame* frame = cell(button, 0);
     frame->setFixedWidth(kRemoveWidth);

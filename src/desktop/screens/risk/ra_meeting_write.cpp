@@ -146,10 +146,7 @@ RaMeetingWrite::RaMeetingWrite(const Site& site, std::optional<RaMeetingLog> mee
                              [this](Children children) { fill(children.first, children.second); });
         return;
     }
-    createOnOpen([draft = currentLog()] { return RaMeetingService::createLog(draft).id; }, [this] { padRows(); },
-                 [](std::exception_ptr error) {
-                     qDebug().noquote() << QStringLiteral("위험성평가 회의록 초안 생성 실패: ") + errorText(error);
-                 });
+    createOnOpen([draft = currentLog()] { return RaMeetingService::createLog(draft).id; }, [this] { padRows(); });
 }
 
 RaMeetingWrite::~RaMeetingWrite() = default;
@@ -436,8 +433,9 @@ void RaMeetingWrite::pickFromLibrary()
 void RaMeetingWrite::selectPage(int index)
 {
     if (index == 1 && !docId()) {
-        Toast::show(this, photosNotReady);
         nav_->setCurrent(page_);
+        // The photos need the meeting's row: made now when the opening could not make it.
+        withDocId([this](const QString&) { selectPage(1); });
         return;
     }
     page_ = index;

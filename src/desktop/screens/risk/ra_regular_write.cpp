@@ -71,8 +71,8 @@ RaRegularRow::RaRegularRow(const RaRegularItem& line, QWidget* parent) : QFrame(
     measure = new RaGrowingText(line.measure.value_or(QString()));
     owner = new RaGrowingText(line.owner.value_or(QString()));
     checker = new RaGrowingText(line.checker.value_or(QString()));
-    removeButton = iconButton(kitIcon(KitIcon::close, AppColors::secondaryText, 18), QString(),
-                              [this] { emit removeRequested(); }, 18);
+    removeButton = rowRemoveButton(kitIcon(KitIcon::close, AppColors::secondaryText, 18), QString(),
+                                   [this] { emit removeRequested(); }, 18);
     const QList<QWidget*> cells{number_, sub,  hazard,  type,  frequency, severity,
                                 total,   level, measure, owner, checker,   removeButton};
     for (qsizetype i = 0; i < cells.size(); ++i)

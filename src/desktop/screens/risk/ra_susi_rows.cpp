@@ -117,8 +117,8 @@ RaSusiGridRow::RaSusiGridRow(const RaSusiEditRow& row, const QStringList& workTy
     measure = new RaGrowingText(row.measure);
     hazard->setMaxLines(3);
     measure->setMaxLines(3);
-    removeButton = iconButton(kitIcon(KitIcon::bin, AppColors::secondaryText, 18), QStringLiteral("행 삭제"),
-                              [this] { emit removeRequested(); }, 18);
+    removeButton = rowRemoveButton(kitIcon(KitIcon::bin, AppColors::secondaryText, 18), QStringLiteral("행 삭제"),
+                                   [this] { emit removeRequested(); }, 18);
     const QList<QWidget*> cells{tick, number_, copyAbove, workTypePicker, sub, hazard, type,
                                 frequency, severity, total, level, measure, removeButton};
     for (qsizetype i = 0; i < cells.size(); ++i) {

@@ -166,10 +166,7 @@ RaTbmWrite::RaTbmWrite(const Site& site, std::optional<TbmLog> log, std::functio
     }
     fill(TbmLog{});
     attendees_->fill({});
-    createOnOpen([draft = currentLog(true)] { return TbmService::createLog(draft).id; }, {},
-                 [](std::exception_ptr error) {
-                     qDebug().noquote() << QStringLiteral("TBM 초안 생성 실패: ") + errorText(error);
-                 });
+    createOnOpen([draft = currentLog(true)] { return TbmService::createLog(draft).id; }, {});
 }
 
 // ---- building the form ----
@@ -582,16 +579,16 @@ int RaTbmWrite::currentPage() const { return pages_->currentIndex(); }
 void RaTbmWrite::showPage(int index)
 {
     if (index == 1) {
-        const std::optional<QString> id = docId();
-        if (!id) {
-            Toast::show(this, QStringLiteral("사진대지를 준비 중입니다. 잠시 후 다시 시도하세요."));
-            return;
-        }
-        if (!photoPage_) {
-            photoPage_ = new PhotoSheetPanel(PhotoOwnerType::tbm, *id, QStringLiteral("TBM 사진대지"));
-            pages_->addWidget(photoPage_);
-        }
-        pages_->setCurrentWidget(photoPage_);
+        // The photos need the log's row: made now when the opening could not make it.
+        withDocId([this](const QString& id) {
+            if (!photoPage_) {
+                photoPage_ = new PhotoSheetPanel(PhotoOwnerType::tbm, id, QStringLiteral("TBM 사진대지"));
+                pages_->addWidget(photoPage_);
+            }
+            pages_->setCurrentWidget(photoPage_);
+            nav_->setCurrent(1);
+        });
+        return;
     } else {
         pages_->setCurrentIndex(0);
     }

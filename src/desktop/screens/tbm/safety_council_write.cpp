@@ -118,8 +118,8 @@ QLabel* numberLabel(const QString& text)
 
 QToolButton* deleteButton(std::function<void()> onClick)
 {
-    return iconButton(svgIcon(QStringLiteral("close"), AppColors::secondaryText, 18), QStringLiteral("삭제"),
-                      std::move(onClick));
+    return rowRemoveButton(svgIcon(QStringLiteral("close"), AppColors::secondaryText, 18), QStringLiteral("삭제"),
+                           std::move(onClick));
 }
 
 void clearLayout(QVBoxLayout* layout)
@@ -180,10 +180,7 @@ SafetyCouncilWrite::SafetyCouncilWrite(const Site& site, std::optional<SafetyCou
     }
     padRows();
     SafetyCouncilLog draft = currentLog();
-    createOnOpen([draft] { return SafetyCouncilService::createLog(draft).id; }, {},
-                 [](std::exception_ptr error) {
-                     qDebug().noquote() << QStringLiteral("안전보건협의체 회의록 초안 생성 실패: ") + errorText(error);
-                 });
+    createOnOpen([draft] { return SafetyCouncilService::createLog(draft).id; }, {});
 }
 
 QWidget* SafetyCouncilWrite::buildForm()
@@ -511,21 +508,22 @@ void SafetyCouncilWrite::applyCopy(const SafetyCouncilLog& chosen, const Childre
 
 void SafetyCouncilWrite::showPage(int page)
 {
-    if (page == 1) {
-        const std::optional<QString> id = docId();
-        if (!id) {
-            Toast::show(this, QStringLiteral("사진대지를 준비 중입니다. 잠시 후 다시 시도하세요."));
-            nav_->setCurrent(0);
-            return;
-        }
-        if (!photos_) {
-            photos_ = new PhotoSheetPanel(PhotoOwnerType::safetyCouncil, *id,
-                                          QStringLiteral("안전보건협의체 회의록 사진대지"));
-            QWidget* placeholder = pages_->widget(1);
-            pages_->insertWidget(1, photos_);
-            pages_->removeWidget(placeholder);
-            placeholder->deleteLater();
-        }
+    if (page == 1 && !photos_) {
+        nav_->setCurrent(pages_->currentIndex());
+        // The photos need the minutes' row: made now when the opening could not make it.
+        withDocId([this](const QString& id) {
+            if (!photos_) {
+                photos_ = new PhotoSheetPanel(PhotoOwnerType::safetyCouncil, id,
+                                              QStringLiteral("안전보건협의체 회의록 사진대지"));
+                QWidget* placeholder = pages_->widget(1);
+                pages_->insertWidget(1, photos_);
+                pages_->removeWidget(placeholder);
+                placeholder->deleteLater();
+            }
+            pages_->setCurrentIndex(1);
+            nav_->setCurrent(1);
+        });
+        return;
     }
     pages_->setCurrentIndex(page);
     nav_->setCurrent(page);

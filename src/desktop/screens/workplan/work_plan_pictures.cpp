@@ -253,7 +253,7 @@ QWidget* WorkPlanWrite::pictureGrid(const WpSection& section)
         auto* fill = new QVBoxLayout(tile);
         fill->setContentsMargins(1, 1, 1, 1);
         fill->addWidget(new StoredPicture(images[i].url, QStringLiteral("사진"), true));
-        QToolButton* remove = iconButton(kitIcon(KitIcon::close, Qt::white, 14), QStringLiteral("삭제"),
+        QToolButton* remove = rowRemoveButton(kitIcon(KitIcon::close, Qt::white, 14), QStringLiteral("삭제"),
                                          [this, key, i] { removePicture(key, i); });
         remove->setObjectName(QStringLiteral("removePicture_%1").arg(i));
         remove->setFixedSize(24, 24);

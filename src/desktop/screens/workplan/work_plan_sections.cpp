@@ -366,7 +366,7 @@ QWidget* WorkPlanWrite::stepsTable(const WpSection& section)
             setRole(cell, "wpCell");
             auto* centre = new QHBoxLayout(cell);
             centre->setContentsMargins(0, 0, 0, 0);
-            QToolButton* remove = iconButton(kitIcon(KitIcon::close, AppColors::secondaryText, 16), QStringLiteral("삭제"),
+            QToolButton* remove = rowRemoveButton(kitIcon(KitIcon::close, AppColors::secondaryText, 16), QStringLiteral("삭제"),
                                              [this, key, list, i] {
                                                  QStringList& held = model_.section(key).*list;
                                                  if (held.size() > 1 && i < held.size())

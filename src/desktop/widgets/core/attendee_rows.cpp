@@ -149,6 +149,7 @@ SignatureCell::SignatureCell(std::function<void()> onClick, AttendeeLook look, Q
 void SignatureCell::setSignature(const std::optional<QString>& base64)
 {
     signature_ = hasText(base64) ? base64 : std::nullopt;
+    setProperty("formValue", signature_.value_or(QString()));  // what an editor compares for unsaved changes
     refresh();
 }
 
@@ -288,7 +289,7 @@ AttendeeTable::Row AttendeeTable::makeRow(const AttendeeEntry& entry)
     row.signature->setSignature(entry.signature);
     line->addWidget(row.signature, 1);
     const bool form = setup_.look == AttendeeLook::form;
-    row.remove = iconButton(kitIcon(KitIcon::close, form ? FormColors::faint : AppColors::secondaryText, form ? 16 : 18),
+    row.remove = rowRemoveButton(kitIcon(KitIcon::close, form ? FormColors::faint : AppColors::secondaryText, form ? 16 : 18),
                             QStringLiteral("삭제"), [this, owner] { removeAt(indexOf(owner)); });
     QWidget* removeCell = row.remove;
     if (setup_.look != AttendeeLook::outlined) {

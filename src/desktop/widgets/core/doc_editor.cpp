@@ -1,6 +1,7 @@
 #include "desktop/widgets/core/doc_editor.h"
 
 #include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/core/unsaved_question.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/system/freed_memory.h"
@@ -11,17 +12,25 @@
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace veltaro {
 
@@ -48,6 +57,48 @@ QString DocumentId::ensure(const std::function<QString()>& create)
 
 // ---- DocEditor ----
 
+namespace {
+// The values of the inputs under `widget`, in the order of the widget tree.
+void collectFormState(const QWidget* widget, QStringList& state)
+{
+    for (QObject* child : widget->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow() || w->property("formStateSkip").toBool())
+            continue;
+        if (const QVariant value = w->property("formValue"); value.isValid())
+            state << value.toString();
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            state << line->text();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+            state << plain->toPlainText();
+        else if (auto* rich = qobject_cast<QTextEdit*>(w); rich && !rich->isReadOnly())
+            state << rich->toPlainText();
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            state << QString::number(combo->currentIndex()) + QLatin1Char(':') + combo->currentText();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            state << (button->isCheckable() ? QString::number(int(button->isChecked())) : button->text());
+        collectFormState(w, state);
+    }
+}
+
+// A press, key or typed syllable: what may change a form.
+bool changesInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 DocEditor::DocEditor(const Site& site, std::optional<QString> id, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), site_(std::make_unique<const Site>(site)), id_(std::make_shared<DocumentId>(std::move(id))),
       onClose_(std::move(onClose))
@@ -59,6 +110,8 @@ DocEditor::DocEditor(const Site& site, std::optional<QString> id, std::function<
     (new QVBoxLayout(preparing))->addWidget(busyBar(120), 0, Qt::AlignCenter);
     stack_->addWidget(preparing);
     layout->addWidget(stack_);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 DocEditor::~DocEditor()
@@ -94,7 +147,8 @@ QWidget* DocEditor::buildHeader(const QString& heading, const QList<QPushButton*
     saveButton_ = new QPushButton(svgIcon(QStringLiteral("save"), Qt::white, 18), QStringLiteral("저장"));
     saveButton_->setCursor(Qt::PointingHandCursor);
     setRole(saveButton_, "editorSave");
-    connect(saveButton_, &QPushButton::clicked, this, [onSave = std::move(onSave)] { onSave(); });
+    saveAction_ = std::move(onSave);
+    connect(saveButton_, &QPushButton::clicked, this, [this] { saveAction_(); });
     pressOnSaveKey(this, saveButton_);
     actions_.append(saveButton_);
     row->addWidget(saveButton_);
@@ -114,20 +168,37 @@ QPushButton* DocEditor::outlinedButton(const QString& icon, const QString& label
 
 void DocEditor::createOnOpen(std::function<QString()> create, std::function<void()> ready, OnError onFailure)
 {
+    create_ = create;
     runAsync(
         this, [id = id_, create = std::move(create)] { return id->ensure(create); },
         [this, ready](const QString&) {
             showPrepared();
+            forgetChanges();
             if (ready)
                 ready();
         },
         [this, ready, onFailure](std::exception_ptr error) {
             showPrepared();
+            forgetChanges();
+            Toast::showFailure(this, failureMessage(QStringLiteral("초기화"), error) + QLatin1Char('\n') + createdAtSave);
             if (onFailure)
                 onFailure(error);
             if (ready)
                 ready();
         });
+}
+
+void DocEditor::withDocId(std::function<void(const QString& id)> use)
+{
+    if (const std::optional<QString> known = docId()) {
+        use(*known);
+        return;
+    }
+    if (!create_)
+        return;
+    runAsync(
+        this, [id = id_, create = create_] { return id->ensure(create); }, [use](const QString& id) { use(id); },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("생성"), error); });
 }
 
 void DocEditor::startLoad(std::function<void()> load, std::function<void()> apply)
@@ -138,6 +209,7 @@ void DocEditor::startLoad(std::function<void()> load, std::function<void()> appl
             loadFailed_ = false;
             apply();
             showPrepared();
+            forgetChanges();
         },
         [this](std::exception_ptr error) {
             failLoad(error);
@@ -163,11 +235,110 @@ void DocEditor::reload()
 
 void DocEditor::leave()
 {
+    requestLeave({});
+}
+
+void DocEditor::requestLeave(std::function<void()> elsewhere)
+{
     if (left_)
         return;
+    // The field being typed in lets go first: a syllable half composed is committed, and a
+    // field that stores when it is left (a photo caption) stores now.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    if (!hasUnsavedChanges()) {
+        leaveNow(std::move(elsewhere));
+        return;
+    }
+    switch (UnsavedQuestion::instance().ask(this)) {
+    case UnsavedChoice::cancel:
+        return;
+    case UnsavedChoice::discard:
+        discarded_ = true;
+        leaveNow(std::move(elsewhere));
+        return;
+    case UnsavedChoice::save:
+        leaveAfterSave_ = std::move(elsewhere);
+        if (saveAction_)
+            saveAction_();
+        return;
+    }
+}
+
+void DocEditor::leaveNow(std::function<void()> elsewhere)
+{
+    if (left_)
+        return;
+    if (!elsewhere && leaveAfterSave_)
+        elsewhere = *leaveAfterSave_;
+    leaveAfterSave_.reset();
     left_ = true;
-    if (onClose_)
+    if (elsewhere)
+        elsewhere();
+    else if (onClose_)
         onClose_();
+}
+
+bool DocEditor::hasUnsavedChanges() const
+{
+    return !left_ && !discarded_ && baseline_ && formState() != *baseline_;
+}
+
+void DocEditor::leaveEditorsIn(QWidget* scope, std::function<void()> proceed)
+{
+    const QList<DocEditor*> editors = scope ? scope->findChildren<DocEditor*>() : QList<DocEditor*>();
+    for (DocEditor* editor : editors)
+        if (editor->hasUnsavedChanges()) {
+            // Asked again once this one is settled: another editor may hold changes too.
+            editor->requestLeave([scope = QPointer<QWidget>(scope), proceed] {
+                if (scope)
+                    leaveEditorsIn(scope, proceed);
+                else
+                    proceed();
+            });
+            return;
+        }
+    proceed();
+}
+
+bool DocEditor::unsavedIn(const QWidget* scope)
+{
+    if (!scope)
+        return false;
+    const QList<DocEditor*> editors = scope->findChildren<DocEditor*>();
+    return std::any_of(editors.cbegin(), editors.cend(), [](const DocEditor* e) { return e->hasUnsavedChanges(); });
+}
+
+void DocEditor::forgetChanges()
+{
+    baseline_.reset();
+    discarded_ = false;
+}
+
+QStringList DocEditor::formState() const
+{
+    QStringList state;
+    // The page shown once prepared; the busy page holds nothing.
+    for (int i = 1; i < stack_->count(); ++i)
+        collectFormState(stack_->widget(i), state);
+    return state;
+}
+
+bool DocEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!changesInput(event->type()))
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget)) || widget->window() != window())
+        return false;
+    ++inputs_;
+    if (!baseline_ && !preparing_ && !left_)
+        baseline_ = formState();
+    // A question answered "저장" whose save was refused (a field to fill first): the person
+    // goes on here.
+    if (leaveAfterSave_ && !saving_)
+        leaveAfterSave_.reset();
+    return false;
 }
 
 void DocEditor::leaveSaying(const QString& message)
@@ -228,18 +399,38 @@ bool DocEditor::refusesWrites()
 
 void DocEditor::save(SaveTask task, std::function<void()> onSaved, OnError onFailed)
 {
-    if (refusesWrites())
+    if (refusesWrites()) {
+        leaveAfterSave_.reset();
         return;
+    }
     setSaving(true);
+    auto saved = std::make_shared<const QStringList>(formState());
+    const quint64 inputsAtStart = inputs_;
     runAsyncOn(
-        veltaro::savePool(), this, [task = std::move(task), id = id_] { task(*id); },
-        [this, onSaved = std::move(onSaved)] {
+        veltaro::savePool(), this,
+        [task = std::move(task), id = id_, create = create_] {
+            // A new document whose row the opening could not create gets it now.
+            if (create)
+                id->ensure(create);
+            task(*id);
+        },
+        [this, saved, inputsAtStart, onSaved = std::move(onSaved)] {
             setSaving(false);
-            if (!left_ && onSaved)
+            // What was typed while the save ran is still to be saved; otherwise the form is as
+            // saved (rows it removed may linger until their deferred deletion).
+            baseline_ = inputs_ == inputsAtStart ? std::nullopt : std::optional<QStringList>(*saved);
+            discarded_ = false;
+            if (left_)
+                return;
+            QPointer<DocEditor> alive(this);
+            if (onSaved)
                 onSaved();
+            if (alive && !left_ && leaveAfterSave_)
+                leaveNow({});
         },
         [this, onFailed = std::move(onFailed)](std::exception_ptr error) {
             setSaving(false);
+            leaveAfterSave_.reset();
             if (left_)
                 return;
             if (onFailed)

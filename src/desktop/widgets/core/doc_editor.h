@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <exception>
@@ -41,13 +42,16 @@ private:
 
 // The frame every document editor stands on:
 // - a busy bar until the editor is prepared: its row created at once for a new document
-//   (createOnOpen), or what it holds read (loadOnOpen);
+//   (createOnOpen), or what it holds read (loadOnOpen); a row that could not be created then
+//   is created by the next save (or withDocId), so what was typed meanwhile is kept;
 // - after a failed load, "저장" is refused with a message until a reload succeeds, so an
 //   empty form never overwrites stored rows;
 // - a save is one background task that finishes even when the user leaves; its answer is
 //   shown only while this editor is still shown;
 // - an optional header: back button "목록", heading, the editor's actions, and a filled "저장"
-//   that becomes a busy bar while saving (the actions are disabled meanwhile).
+//   that becomes a busy bar while saving (the actions are disabled meanwhile);
+// - leaving (the back button, the sidebar, signing out, closing the window) with changes not
+//   yet saved asks first: 저장 / 저장 안 함 / 취소 (UnsavedQuestion).
 class DocEditor : public QWidget {
     Q_OBJECT
 public:
@@ -58,6 +62,8 @@ public:
     static inline const QString refusedAfterFailedLoad =
         QStringLiteral("내용을 불러오지 못해 저장할 수 없습니다. 다시 불러온 뒤 저장하세요.");
     static inline const QString reloadLabel = QStringLiteral("다시 불러오기");
+    // After an opening insert failed, beside its reason.
+    static inline const QString createdAtSave = QStringLiteral("입력한 내용은 저장할 때 함께 만듭니다.");
 
     // Once the editor and its widgets are gone, the style forgets them and what they freed
     // goes back to the system.
@@ -72,8 +78,18 @@ public:
     QToolButton* backButton() const { return backButton_; }
     QPushButton* saveButton() const { return saveButton_; }
 
-    // Runs the close action once. Saves under way still finish; their answers are dropped.
+    // Runs the close action once; with unsaved changes, only after the question (저장 leaves
+    // once that save succeeded, 취소 stays). Saves under way still finish; their answers are
+    // dropped.
     void leave();
+    // Whether the form differs from what was last loaded or saved. A form nobody has touched
+    // since has none, whatever its async parts filled in meanwhile.
+    bool hasUnsavedChanges() const;
+    // Runs `proceed` (a navigation, signing out, closing the window) once no editor inside
+    // `scope` holds unsaved changes: at once, or after the question; 취소 runs nothing.
+    static void leaveEditorsIn(QWidget* scope, std::function<void()> proceed);
+    // Whether an editor inside `scope` holds unsaved changes.
+    static bool unsavedIn(const QWidget* scope);
     // Leaves with `message` (e.g. "저장 완료") shown on the window, where it outlives this
     // editor: the host usually deletes the editor on leaving.
     void leaveSaying(const QString& message);
@@ -95,8 +111,12 @@ protected:
     static QPushButton* outlinedButton(const QString& icon, const QString& label);
 
     // Inserts the new document's row at once (`create` answers its id) and then shows the
-    // content; `ready` runs either way, after `onFailure` when the insert failed.
-    void createOnOpen(std::function<QString()> create, std::function<void()> ready, OnError onFailure);
+    // content; `ready` runs either way. A failed insert shows "초기화 실패: " and the reason on
+    // a bar that stays, saying the save will make the row (`onFailure`, when given, runs too).
+    void createOnOpen(std::function<QString()> create, std::function<void()> ready, OnError onFailure = {});
+    // Hands the document's id to `use`: at once when its row exists, else once the row is
+    // created (the opening's insert again); a failure says "생성 실패: " and runs nothing.
+    void withDocId(std::function<void(const QString& id)> use);
     // Reads what the document holds and hands it to `apply`, then shows the content. A failure
     // shows "불러오기 실패: " and refuses "저장" until reload() succeeds.
     template <typename Data>
@@ -114,6 +134,14 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // What the form holds, compared to tell unsaved changes. By default the values of its
+    // inputs: text fields, choices, ticks, and the "formValue" property that a widget holding
+    // a value of its own (a seal, a signature) keeps; widgets marked with the property
+    // "formStateSkip" are left out with what they hold. An editor adds what it keeps
+    // outside its inputs.
+    virtual QStringList formState() const;
 
     // Runs `task` in the background (saves run one after another). `onSaved`, or `onFailed`
     // (default: "저장 실패: " and the error), runs only while this editor is still shown.
@@ -132,11 +160,28 @@ private:
     void setSaving(bool saving);
     void refuseSave();
     void refit();
+    // Runs `elsewhere` (none: the close action) and marks the editor left; a leave that waited
+    // for a save goes where the person asked.
+    void leaveNow(std::function<void()> elsewhere);
+    void requestLeave(std::function<void()> elsewhere);
+    void forgetChanges();
 
     std::unique_ptr<const Site> site_;
     std::shared_ptr<DocumentId> id_;
     std::function<void()> onClose_;
     std::function<void()> retryLoad_;
+    std::function<QString()> create_;
+    std::function<void()> saveAction_;
+    // The form as a person first found it since the last load or save: taken at their first
+    // press or key inside the editor, none before.
+    std::optional<QStringList> baseline_;
+    // Presses and keys inside the editor so far: a save that saw none while it ran saved the
+    // form as it stands.
+    quint64 inputs_ = 0;
+    bool discarded_ = false;
+    // Set by "저장" of the question until that save ends: where leaving goes (none: the
+    // close action).
+    std::optional<std::function<void()>> leaveAfterSave_;
     bool preparing_ = true;
     bool saving_ = false;
     bool loadFailed_ = false;

@@ -211,6 +211,9 @@ PhotoSheetPanel::PhotoSheetPanel(PhotoStore store, QString title, QWidget* paren
     : QWidget(parent), store_(std::move(store)), title_(std::move(title))
 {
     setAcceptDrops(true);
+    // Each photo and caption is stored at once: an editor holding the panel has nothing of it
+    // left unsaved once the caption field lets go of the focus.
+    setProperty("formStateSkip", true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -77,6 +78,12 @@ void SignSlot::setValues(const SignSlotValues& values)
 {
     const bool imageChanged = values.image != values_.image;
     values_ = values;
+    // What an editor compares for unsaved changes.
+    setProperty("formValue", QStringLiteral("%1|%2|%3,%4")
+                                 .arg(values_.image ? QString::number(qHash(*values_.image)) : QString())
+                                 .arg(values_.scale)
+                                 .arg(values_.offset.x())
+                                 .arg(values_.offset.y()));
     if (imageChanged)
         // Drawn at most 240 x 160 at twice the pixels; a scanned seal is far larger.
         decoded_ = values_.image ? decodeToFit(*values_.image, QSize(480, 480)) : QImage();

@@ -48,6 +48,8 @@ QByteArray bytesOf(const UploadSource& source)
 AttachmentListPanel::AttachmentListPanel(Setup setup, QWidget* parent) : QFrame(parent), setup_(std::move(setup))
 {
     setAcceptDrops(true);
+    // Each file is stored as it is added or removed: nothing here waits for "저장" but the order.
+    setProperty("formStateSkip", true);
     setRole(this, "costDropPanel");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(1, 1, 1, 1);

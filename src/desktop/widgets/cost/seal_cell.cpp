@@ -88,6 +88,7 @@ void SealCell::resizeEvent(QResizeEvent* event)
 
 void SealCell::redraw()
 {
+    setProperty("formValue", value_.value_or(QString()));  // what an editor compares for unsaved changes
     const QImage seal = value_ ? pdf::decodeBase64Image(*value_) : QImage();
     showsImage_ = !seal.isNull();
     image_->setGeometry(rect().adjusted(kInset, kInset, -kInset, -kInset));

@@ -125,10 +125,12 @@ TEST_F(EducationLogScreens, WithoutASiteTheSaveStops)
     auto* editor = openEditor(QStringLiteral("/desktop/edu/new"));
     EXPECT_EQ(editor->findChild<QLabel*>("siteName")->text(), "배정된 현장 없음");
     editor->chooseKind(QStringLiteral("hire"));
-    // A site manager without a site has no draft either: the rules refuse a row without one.
+    // A site manager without a site has no draft either: the rules refuse a row without one,
+    // and the save says what is missing rather than waiting for the draft.
     EXPECT_FALSE(editor->docId().has_value());
     editor->saveLog();
-    EXPECT_TRUE(test::waitUntil([&] { return toastText(editor) == "초기화 중입니다. 잠시 후 다시 시도해주세요"; }))
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return toastText(editor) == "현장이 지정되지 않았습니다. 관리자에게 문의하세요."; }))
         << toastText(editor).toStdString();
 
     // The administrator without any site has a draft, and the save asks for a site.

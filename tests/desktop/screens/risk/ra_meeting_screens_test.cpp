@@ -428,7 +428,9 @@ TEST_F(RaMeetingScreens, ALateSaveNeverClosesTheNextEditor)
     EXPECT_EQ(tab->editor(), second);
 }
 
-TEST_F(RaMeetingScreens, WithoutItsDraftRowThePhotoPageWaitsAndTheFirstSaveCreatesTheMeeting)
+// Without its draft row the photo page tries to make it and says why it cannot; the first
+// save makes the meeting.
+TEST_F(RaMeetingScreens, WithoutItsDraftRowThePhotoPageSaysWhyAndTheFirstSaveCreatesTheMeeting)
 {
     backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "ra_meeting_logs", "POST"); });
     bool closed = false;
@@ -439,7 +441,9 @@ TEST_F(RaMeetingScreens, WithoutItsDraftRowThePhotoPageWaitsAndTheFirstSaveCreat
     EXPECT_EQ(editor.hazardCount(), 6);
     editor.selectPage(1);
     EXPECT_EQ(editor.page(), 0);
-    EXPECT_EQ(toastText(&editor), RaMeetingWrite::photosNotReady);
+    EXPECT_TRUE(waitUntil([&] { return toastText(&editor).startsWith(QStringLiteral("생성 실패: ")); }))
+        << toastText(&editor).toStdString();
+    EXPECT_EQ(editor.page(), 0);
 
     backend.refuseWhen({});
     editor.writerField()->setText(QStringLiteral("안전관리자"));

@@ -412,22 +412,27 @@ TEST_F(RaTbmWriteTest, AttendeeInputsAreSquareBorderedCellsLikeTheRestOfTheGrid)
     }
 }
 
-TEST_F(RaTbmWriteTest, ThePhotoPageWaitsForTheRow)
+// The photo page needs the log's row: when the opening could not make it, the page makes it
+// (or says why it cannot), and so does the first save.
+TEST_F(RaTbmWriteTest, ThePhotoPageMakesTheRowTheOpeningCouldNot)
 {
     backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, TbmLog::table, "POST"); });
     RaTbmWrite* editor = open();
     EXPECT_FALSE(editor->docId());
     editor->showPage(1);
-    EXPECT_EQ(toastText(), QStringLiteral("사진대지를 준비 중입니다. 잠시 후 다시 시도하세요."));
+    ASSERT_TRUE(waitUntil([&] { return toastText().startsWith(QStringLiteral("생성 실패: ")); })) << toastText().toStdString();
     EXPECT_EQ(editor->currentPage(), 0);
 
     backend.refuseWhen({});
-    editor->tempSave();  // the first save makes the row
+    editor->showPage(1);
+    ASSERT_TRUE(waitUntil([&] { return editor->currentPage() == 1; }));
+    ASSERT_EQ(logs().size(), 1) << "the draft, made for the photos";
+    EXPECT_EQ(logs().first().value("id").toString(), editor->docId().value_or(QString()));
+    editor->showPage(0);
+    editor->tempSave();  // saves into that row
     ASSERT_TRUE(waitUntil([&] { return toastText() == QStringLiteral("임시저장되었습니다"); }));
     ASSERT_EQ(logs().size(), 1);
     EXPECT_TRUE(logs().first().value("is_draft").toBool());
-    editor->showPage(1);
-    EXPECT_EQ(editor->currentPage(), 1);
 }
 
 } // namespace

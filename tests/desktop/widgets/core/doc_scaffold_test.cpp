@@ -45,10 +45,7 @@ public:
     {
         loadOnOpen<QString>(std::move(load), [this](QString text) { shown->setText(text); });
     }
-    void openNew(std::function<QString()> create)
-    {
-        createOnOpen(std::move(create), {}, [this](std::exception_ptr e) { Toast::showFailure(this, "생성", e); });
-    }
+    void openNew(std::function<QString()> create) { createOnOpen(std::move(create), {}); }
     void saveNow()
     {
         save(task, [this] { ++saved; });
@@ -154,14 +151,37 @@ TEST(DocEditorScaffold, AnEditorThatLeftGetsNoAnswerOfItsSave)
     EXPECT_EQ(editor.saved, 0);
 }
 
-TEST(DocEditorScaffold, AFailedCreateOnOpenLeavesNoIdAndSaysSo)
+// The row the opening could not make is made by the next save, or by a page that needs it
+// (photos), once the cause is gone; what was typed meanwhile is kept.
+TEST(DocEditorScaffold, AFailedCreateOnOpenSaysSoAndTheNextSaveMakesTheRow)
 {
+    std::atomic<int> creates{0};
+    std::atomic<bool> refused{true};
     ProbeEditor editor(std::nullopt);
     editor.show();
-    editor.openNew([]() -> QString { throw std::runtime_error("거부됨"); });
+    QString written;
+    editor.task = [&written](DocumentId& id) { written = id.value().value_or(QString()); };
+    editor.openNew([&]() -> QString {
+        if (refused)
+            throw std::runtime_error("거부됨");
+        return QStringLiteral("row-%1").arg(++creates);
+    });
     ASSERT_TRUE(test::waitUntil([&] { return !editor.isPreparing(); }));
     EXPECT_FALSE(editor.docId());
-    EXPECT_EQ(toastText(&editor), QStringLiteral("생성 실패: 거부됨"));
+    EXPECT_EQ(toastText(&editor), QStringLiteral("초기화 실패: 거부됨\n") + DocEditor::createdAtSave);
+
+    editor.saveNow();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor.isSaving(); }));
+    EXPECT_EQ(toastText(&editor), QStringLiteral("저장 실패: 거부됨")) << "still refused: said, nothing stored";
+    EXPECT_EQ(editor.saved, 0);
+
+    refused = false;
+    editor.saveNow();
+    ASSERT_TRUE(test::waitUntil([&] { return editor.saved == 1; }));
+    EXPECT_EQ(written, QStringLiteral("row-1")) << "the save wrote the row it made";
+    editor.saveNow();
+    ASSERT_TRUE(test::waitUntil([&] { return editor.saved == 2; }));
+    EXPECT_EQ(creates, 1) << "one row, however often it is saved";
 }
 
 TEST(DocumentIdHolder, ConcurrentCallersCreateOneRow)

@@ -13,12 +13,18 @@ namespace veltaro {
 
 QString thousandsText(const QString& typed)
 {
+    const QString figure = QString(typed).remove(QLatin1Char(','));
+    if (figure.isEmpty())
+        return {};
     QString digits;
-    for (const QChar c : typed)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && !(digits.isEmpty() && c == QLatin1Char('0')))
+    for (const QChar c : figure) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return typed;  // not a plain figure: kept for its check to refuse
+        if (!(digits.isEmpty() && c == QLatin1Char('0')))
             digits += c;
+    }
     if (digits.isEmpty())
-        return typed.contains(QLatin1Char('0')) ? QStringLiteral("0") : QString();
+        return QStringLiteral("0");
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, QLatin1Char(','));
     return digits;
@@ -31,8 +37,9 @@ CostNumberField::CostNumberField(Kind kind, QWidget* parent) : QLineEdit(parent)
     if (kind == Kind::won)
         connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
             const QString shown = thousandsText(typed);
-            if (shown != typed)
-                setText(shown);
+            if (shown == typed)
+                return;
+            setText(shown);
             setCursorPosition(int(shown.size()));
         });
     connect(this, &QLineEdit::textChanged, this, &CostNumberField::check);

@@ -12,9 +12,9 @@ class QWidget;
 
 namespace veltaro {
 
-// The money cells of the cost statements: what the user types keeps only its digits 0 to 9,
-// regrouped as "#,###" with the caret at the end; nothing left empties the cell. No digit is
-// dropped: a figure too large is kept as typed and refused by its check.
+// The money cells of the cost statements: a plain figure (digits, with or without commas) is
+// regrouped as "#,###" without leading zeros; anything else ("-5", "12a3") stays exactly as
+// typed, and the cell's check says why it is refused. Nothing typed is dropped.
 QString thousandsText(const QString& typed);
 
 // The number inputs of every cost statement page: amounts of won, quantities, the progress
@@ -25,8 +25,8 @@ class CostNumberField : public QLineEdit {
     Q_OBJECT
 public:
     enum class Kind {
-        won,        // digits only, regrouped as typed
-        typedWon,   // any text, checked as won (the safety-and-health detail price)
+        won,        // checked as won; a plain figure regrouped as typed
+        typedWon,   // checked as won, shown as typed (the safety-and-health detail price)
         quantity,   // a number, not negative
         rate,       // 누계공정율: a number from 0 to 100
         year,       // the title's two-digit year

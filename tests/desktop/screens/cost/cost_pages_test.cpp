@@ -215,7 +215,10 @@ TEST_F(CostPages, DetailNumberInputsSayWhyWhileTyping)
         {false, true, "1,500", "1,500", ""},
         {false, false, "-30", "-30", "수량은 0 이상으로 입력하세요"},
         {false, false, "2.5", "2.5", ""},
-        {true, true, "12,3a4", "1,234", ""},
+        // Regrouped while it is a plain figure ("12,3" is 123), kept from the letter on.
+        {true, true, "12,3a4", "123a4", "금액은 원 단위 숫자로만 입력하세요"},
+        {true, true, "-5", "-5", "금액은 0 이상으로 입력하세요"},
+        {true, true, "1234", "1,234", ""},
         {true, true, "12345678901234567", "12,345,678,901,234,567", "금액은 1,000조 원 이하로 입력하세요"},
         {true, false, "x", "x", "수량은 숫자로만 입력하세요"},
     };
@@ -332,13 +335,18 @@ TEST_F(CostPages, EnvDetailKeepsPricesToDigitsAndLeavesZeroEmpty)
     EXPECT_EQ(row->amount->text(), "") << "zero is left empty";
     typeInto(row->unitPrice, "12a");
     typeInto(row->quantity, "1");
-    EXPECT_EQ(row->amount->text(), "12원") << "the letter never reaches the sums";
+    EXPECT_EQ(row->unitPrice->text(), "12a") << "what was typed stays, refused";
+    EXPECT_EQ(row->unitPrice->refusal(), "금액은 원 단위 숫자로만 입력하세요");
+    EXPECT_EQ(row->amount->text(), "") << "a refused figure never reaches the sums";
     row->quantity->clear();
     row->unitPrice->clear();
     typeInto(row->unitPrice, "1234567");
     EXPECT_EQ(row->unitPrice->text(), "1,234,567");
     row->unitPrice->clear();
     row->unitPrice->insert("12,3a4");
+    EXPECT_EQ(row->unitPrice->text(), "12,3a4") << "pasted, the same";
+    row->unitPrice->clear();
+    row->unitPrice->insert("1234");
     EXPECT_EQ(row->unitPrice->text(), "1,234");
     typeInto(row->quantity, "2");
     EXPECT_EQ(row->amount->text(), "2,468원");

@@ -98,11 +98,18 @@ TEST_F(CostScreens, ANewStatementIsStoredByItsFirstWriteAndCarriesTheNewestState
     test::saveShot(router.view(), "cost_env_editor.png");
 }
 
-TEST_F(CostScreens, MoneyCellsKeepDigitsAndTheSumsFollowTheTyping)
+// A plain figure is regrouped as it is typed; anything else stays as typed, refused, and
+// counts as nothing in the sums: no digit is made up and none dropped.
+TEST_F(CostScreens, MoneyCellsKeepWhatIsTypedAndTheSumsFollowTheTyping)
 {
     auto* editor = openEditor<SafetyHealthCostWriteScreen>("/desktop/shc/new");
     QLineEdit* prev = editor->prevField(2);
     typeInto(prev, "12a,3b4");
+    EXPECT_EQ(prev->text(), "12a,3b4");
+    EXPECT_EQ(qobject_cast<CostNumberField*>(prev)->refusal(), "금액은 원 단위 숫자로만 입력하세요");
+    EXPECT_EQ(editor->totalLabel(2)->text(), "0원");
+    eraseAll(prev);
+    typeInto(prev, "1234");
     EXPECT_EQ(prev->text(), "1,234");
     EXPECT_EQ(editor->totalLabel(2)->text(), "1,234원");
     EXPECT_EQ(editor->sumLabel(2)->text(), "1,234원");
@@ -243,7 +250,11 @@ TEST_F(CostScreens, NumberInputsSayWhyWhileTyping)
         {editor->headerField(CostUsageEditor::progressRate), "12.5", "12.5", ""},
         {editor->headerField(CostUsageEditor::contractAmount), "12345678901234567890",
          "12,345,678,901,234,567,890", "금액은 1,000조 원 이하로 입력하세요"},
-        {editor->monthAmountField(4), "0012a3", "123", ""},
+        {editor->monthAmountField(4), "0012345", "12,345", ""},
+        // Leading zeros go while it is a plain figure; from the letter on, it stays as typed.
+        {editor->monthAmountField(4), "0012a3", "12a3", "금액은 원 단위 숫자로만 입력하세요"},
+        {editor->monthAmountField(4), "-5", "-5", "금액은 0 이상으로 입력하세요"},
+        {editor->headerField(CostUsageEditor::appropriated), "1.5", "1.5", "금액은 원 단위 숫자로만 입력하세요"},
     };
     for (const auto& c : cases) {
         auto* field = qobject_cast<CostNumberField*>(c.field);

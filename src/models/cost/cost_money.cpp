@@ -126,6 +126,21 @@ QString titleYearMonth(const QString& yearMonth)
     return year + QStringLiteral("년 ") + parts[1] + QStringLiteral("월");
 }
 
+std::optional<QDate> monthOf(const QString& yearMonth)
+{
+    const QStringList parts = yearMonth.split(QLatin1Char('-'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool yearOk = false, monthOk = false;
+    const int year = parts[0].toInt(&yearOk), month = parts[1].toInt(&monthOk);
+    if (!yearOk || !monthOk)
+        return std::nullopt;
+    const QDate first = QDate(year, 1, 1).addMonths(month - 1);
+    if (!first.isValid())
+        return std::nullopt;
+    return first;
+}
+
 QString nextYearMonth(const QString& yearMonth)
 {
     const QStringList parts = yearMonth.split(QLatin1Char('-'));

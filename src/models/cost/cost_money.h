@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -39,6 +40,12 @@ QString plainNumber(double value);
 
 // "2025-03" -> "25년 03월"; "" when the text is not two parts joined by "-".
 QString titleYearMonth(const QString& yearMonth);
+// The month "2025-03" (or "2025-3") files a statement under, as its first day; a month out of
+// range counts on from the year's January, as the archive dates it ("2025-13" is January
+// 2026), so another client's statement can still be listed and mended. None when the text is
+// not two numbers joined by "-". The lists show a statement in this month, and a copy never
+// lands in a month that holds one of its site and round.
+std::optional<QDate> monthOf(const QString& yearMonth);
 // The month after: "2025-12" -> "2026-01"; a text that is not two numbers joined by "-", or
 // has a zero year or month, stays as it is.
 QString nextYearMonth(const QString& yearMonth);

@@ -10,6 +10,10 @@
 #include "services/core/row_columns.h"
 #include "services/core/row_writes.h"
 
+#include <QSet>
+
+#include <stdexcept>
+
 namespace veltaro {
 
 namespace {
@@ -92,16 +96,42 @@ QString storeStatement(const std::optional<QString>& id, const Record& statement
     return *id;
 }
 
+// The first month after the statement's in which no live statement of its site and round is
+// filed (months compared as the lists show them: "2025-3" is "2025-03").
 template <typename Service, typename Record>
-QString copyStatement(const Record& statement)
+QString freeMonthAfter(const Record& statement)
+{
+    PostgrestQuery query = Backend::client().from(Service::table).select(kYearMonth);
+    query.isNull(column_name::deletedAt).eq(QStringLiteral("round"), statement.round);
+    if (statement.siteId)
+        query.eq(column_name::siteId, *statement.siteId);
+    else
+        query.isNull(column_name::siteId);
+    QSet<QDate> taken;
+    for (const QJsonValue& row : query.execute())
+        if (const std::optional<QDate> month = costmoney::monthOf(row.toObject().value(kYearMonth).toString()))
+            taken.insert(*month);
+    QString next = costmoney::nextYearMonth(statement.yearMonth);
+    // Bounded however many months are taken: a hundred years of statements.
+    for (int tried = 0; tried < 1200; ++tried) {
+        const std::optional<QDate> month = costmoney::monthOf(next);
+        if (!month || !taken.contains(*month))
+            return next;
+        next = costmoney::nextYearMonth(next);
+    }
+    throw std::runtime_error("복사할 수 있는 빈 달이 없습니다");
+}
+
+template <typename Service, typename Record>
+CostCopy copyStatement(const Record& statement)
 {
     Record copy = statement;
     copy.id.clear();
-    copy.yearMonth = costmoney::nextYearMonth(statement.yearMonth);
+    copy.yearMonth = freeMonthAfter<Service>(statement);
     const QString id = Service::create(copy);
     Service::replaceItems(id, Service::listItems(statement.id));
     CostStatementArchive::archive(copy, id);
-    return id;
+    return {id, copy.yearMonth};
 }
 
 template <typename Item>
@@ -207,7 +237,7 @@ QString SafetyHealthCostService::write(const std::optional<QString>& id, const S
     return writeOf<SafetyHealthCostService>(id, statement);
 }
 
-QString SafetyHealthCostService::copyToNextMonth(const SafetyHealthCost& statement)
+CostCopy SafetyHealthCostService::copyToNextMonth(const SafetyHealthCost& statement)
 {
     return copyStatement<SafetyHealthCostService>(statement);
 }
@@ -271,7 +301,7 @@ QString EnvironmentalCostService::write(const std::optional<QString>& id, const 
     return writeOf<EnvironmentalCostService>(id, statement);
 }
 
-QString EnvironmentalCostService::copyToNextMonth(const EnvironmentalCost& statement)
+CostCopy EnvironmentalCostService::copyToNextMonth(const EnvironmentalCost& statement)
 {
     return copyStatement<EnvironmentalCostService>(statement);
 }

@@ -12,6 +12,12 @@ namespace veltaro {
 
 class RevisionCounter;
 
+// What the list's "복사" made: the copy's id and the month it is filed in.
+struct CostCopy {
+    QString id;
+    QString yearMonth;
+};
+
 // The two monthly cost statement tables and their detail lines. Blocking and thread-safe;
 // backend failures reach the caller.
 class SafetyHealthCostService {
@@ -37,9 +43,11 @@ public:
     // The first page's write before a page move or an output: the same, archived in the
     // background.
     static QString write(const std::optional<QString>& id, const SafetyHealthCost& statement);
-    // The list's "복사": a copy filed in the next month with the statement's lines (no
-    // evidence, no photos), archived; answers its id.
-    static QString copyToNextMonth(const SafetyHealthCost& statement);
+    // The list's "복사": a copy with the statement's lines (no evidence, no photos), archived,
+    // filed in the first month after the statement's that holds no live statement of its site
+    // and round: the list shows a month's statement of a round as that month's, so a copy
+    // never makes a second one.
+    static CostCopy copyToNextMonth(const SafetyHealthCost& statement);
 
     // Category 9 first, then the latest day of use; lines without a day last.
     static QList<SafetyHealthCostItem> listItems(const QString& statementId);
@@ -67,7 +75,7 @@ public:
     static void softDelete(const QString& id);
     static QString save(const std::optional<QString>& id, const EnvironmentalCost& statement);
     static QString write(const std::optional<QString>& id, const EnvironmentalCost& statement);
-    static QString copyToNextMonth(const EnvironmentalCost& statement);
+    static CostCopy copyToNextMonth(const EnvironmentalCost& statement);
 
     // Leaf 9 first, then the newest line.
     static QList<EnvCostItem> listItems(const QString& statementId);

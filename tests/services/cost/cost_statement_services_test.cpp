@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QMap>
+
 #include "services/archive/doc_source_delete.h"
 #include "services/core/auth_service.h"
 #include "services/core/row_writes.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_statement_services.h"
+#include "models/cost/cost_money.h"
 #include "support/embedded_backend.h"
+#include "support/image_bytes.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 #include "support/thrown_message.h"
@@ -130,6 +134,38 @@ TEST_F(CostServices, LinesComeBackByCategoryThenDayAndAFailedReplaceKeepsTheOldO
         envOrder << *line.description;
     EXPECT_EQ(envOrder.first(), "indirect");
     EXPECT_EQ(envOrder.size(), 3);
+}
+
+// A copy goes to the first month after the copied one that holds no live statement of its
+// site and round: copying December beside an existing January files it in February, once.
+TEST_F(CostServices, ACopyNeverMakesASecondStatementOfAMonthAndRound)
+{
+    const QString december = SafetyHealthCostService::create(shcOf(site.id, "2026-12"));
+    SafetyHealthCostService::replaceItems(december, {lineOf(1, QDate(2026, 12, 3), QStringLiteral("안전모"))});
+    SafetyHealthCostService::create(shcOf(site.id, "2027-1"));                       // the next month, written short
+    SafetyHealthCostService::create(shcOf(site.id, "2027-02", QStringLiteral("1차분")));  // another round: no conflict
+    const QString deleted = SafetyHealthCostService::create(shcOf(site.id, "2027-03"));
+    SafetyHealthCostService::softDelete(deleted);                                       // a deleted one: no conflict
+    const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
+    SafetyHealthCostService::create(shcOf(other.id, "2027-02"));                      // another site: no conflict
+
+    const CostCopy first = SafetyHealthCostService::copyToNextMonth(SafetyHealthCostService::getById(december));
+    EXPECT_EQ(first.yearMonth, "2027-02");
+    EXPECT_EQ(SafetyHealthCostService::getById(first.id).yearMonth, "2027-02");
+    EXPECT_EQ(descriptions(SafetyHealthCostService::listItems(first.id)), QStringList{QStringLiteral("안전모")});
+    const CostCopy second = SafetyHealthCostService::copyToNextMonth(SafetyHealthCostService::getById(december));
+    EXPECT_EQ(second.yearMonth, "2027-03") << "the deleted March is free";
+
+    QMap<QString, int> months;
+    for (const SafetyHealthCost& s : SafetyHealthCostService::list(QStringList{site.id}))
+        if (s.round == QStringLiteral("총괄분"))
+            ++months[costmoney::monthOf(s.yearMonth)->toString("yyyy-MM")];
+    EXPECT_EQ(months, (QMap<QString, int>{{"2026-12", 1}, {"2027-01", 1}, {"2027-02", 1}, {"2027-03", 1}}));
+
+    // The environmental ledger, whose rounds are its own, the same.
+    const QString march = EnvironmentalCostService::create(envOf(site.id, "2025-03", QStringLiteral("총괄분")));
+    EnvironmentalCostService::create(envOf(site.id, "2025-04", QStringLiteral("총괄분")));
+    EXPECT_EQ(EnvironmentalCostService::copyToNextMonth(EnvironmentalCostService::getById(march)).yearMonth, "2025-05");
 }
 
 TEST_F(CostServices, SourceDeleteMarksTheStatementAndRefusesAnIdThatMatchesNothing)

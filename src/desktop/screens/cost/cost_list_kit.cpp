@@ -4,21 +4,6 @@
 
 namespace veltaro::costlist {
 
-std::optional<QDate> monthOf(const QString& yearMonth)
-{
-    const QStringList parts = yearMonth.split(QLatin1Char('-'));
-    if (parts.size() != 2)
-        return std::nullopt;
-    bool yearOk = false, monthOk = false;
-    const int year = parts[0].toInt(&yearOk), month = parts[1].toInt(&monthOk);
-    if (!yearOk || !monthOk)
-        return std::nullopt;
-    const QDate first = QDate(year, 1, 1).addMonths(month - 1);
-    if (!first.isValid())
-        return std::nullopt;
-    return first;
-}
-
 QStringList searchKeys(const CostStatementHeader& statement)
 {
     return {statement.yearMonth, statement.projectName.value_or(QString()), statement.companyName.value_or(QString())};

@@ -17,6 +17,19 @@
 
 namespace veltaro {
 
+namespace {
+// "복사했습니다." for a copy in the next month; a copy that skipped months, because they hold
+// a statement of the round already, names the month it went to.
+QString copiedTo(const QString& from, const QString& to)
+{
+    if (to == costmoney::nextYearMonth(from))
+        return QStringLiteral("복사했습니다.");
+    const QString next = costmoney::nextYearMonth(from);
+    return QStringLiteral("%1은 이미 있어 %2로 복사했습니다.")
+        .arg(costmoney::titleYearMonth(next), costmoney::titleYearMonth(to));
+}
+} // namespace
+
 template <typename Record>
 void CostListScreen<Record>::openStatement(const std::optional<Record>& record)
 {
@@ -70,9 +83,9 @@ MonthListSetup<Record> CostListScreen<Record>::monthListSetup(const CostListSetu
         .texts = {.searchHint = QStringLiteral("년월·공사명 검색"),
                   .emptyMonth = QStringLiteral("%1년 %2월 ") + docName + QStringLiteral("가 없습니다."),
                   .deleteTicked = QStringLiteral("선택한 %1개 ") + docName + QStringLiteral("를 삭제할까요?")},
-        .monthOf = [](const Record& r) { return costlist::monthOf(r.yearMonth); },
+        .monthOf = [](const Record& r) { return costmoney::monthOf(r.yearMonth); },
         .searchKeys = [](const Record& r) { return costlist::searchKeys(r); },
-        .copy = cost.copy,
+        .copySaying = [copy = cost.copy](const Record& r) { return copiedTo(r.yearMonth, copy(r)); },
         .saveFile = [pdf, docName](const Record& r) { return costpdf::saveToDownloads(r.yearMonth, docName, pdf(r)); },
         .deleteQuestionOf = cost.deleteQuestion,
         .deletedToast = QStringLiteral("삭제되었습니다"),

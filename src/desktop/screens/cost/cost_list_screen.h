@@ -23,8 +23,9 @@ struct CostListSetup {
     RevisionCounter* revision = nullptr;
     std::function<QList<Record>(const QStringList& siteIds)> list;       // worker thread
     std::function<QString(const Record&)> deleteQuestion;
-    // Stores a copy of the record with its lines, answers nothing (worker thread).
-    std::function<void(const Record&)> copy;
+    // Stores a copy of the record with its lines and answers the month it is filed in
+    // (worker thread).
+    std::function<QString(const Record&)> copy;
     // The four sections of the stored record (worker thread).
     std::function<QByteArray(const Record&)> pdf;
 };

@@ -42,7 +42,7 @@ SafetyHealthCostListScreen::SafetyHealthCostListScreen(QWidget* parent)
                               return s.yearMonth + QLatin1Char(' ') + s.projectName.value_or(QString()) +
                                      QStringLiteral(" 항목을 삭제할까요?");
                           },
-                      .copy = [](const SafetyHealthCost& s) { SafetyHealthCostService::copyToNextMonth(s); },
+                      .copy = [](const SafetyHealthCost& s) { return SafetyHealthCostService::copyToNextMonth(s).yearMonth; },
                       .pdf = [](const SafetyHealthCost& s) { return SafetyHealthCostPdf::buildBytes(s, s.id); }},
                      parent)
 {
@@ -58,7 +58,7 @@ EnvCostListScreen::EnvCostListScreen(QWidget* parent)
                               const QString label = costmoney::monthLabel(s.yearMonth);
                               return (label.isEmpty() ? s.yearMonth : label) + QStringLiteral(" 환경관리비를 삭제할까요?");
                           },
-                      .copy = [](const EnvironmentalCost& s) { EnvironmentalCostService::copyToNextMonth(s); },
+                      .copy = [](const EnvironmentalCost& s) { return EnvironmentalCostService::copyToNextMonth(s).yearMonth; },
                       .pdf = [](const EnvironmentalCost& s) { return EnvCostPdf::buildBytes(s, s.id); }},
                      parent)
 {

@@ -168,8 +168,18 @@ void MonthListPage<Record>::deleteOne(const Record& record)
 template <typename Record>
 void MonthListPage<Record>::copy(const Record& record)
 {
-    if (!setup_->copy || isRunning(kCopy, idOf(record)))
+    if ((!setup_->copy && !setup_->copySaying) || isRunning(kCopy, idOf(record)))
         return;
+    if (setup_->copySaying) {
+        runRowAction(
+            kCopy, idOf(record), [copy = setup_->copySaying, record] { return copy(record); },
+            [this](const QString& told) {
+                Toast::show(this, told);
+                this->reload();
+            },
+            QStringLiteral("복사"));
+        return;
+    }
     runRowAction(
         kCopy, idOf(record), [copy = setup_->copy, record] { copy(record); },
         [this] {

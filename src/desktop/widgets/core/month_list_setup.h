@@ -45,6 +45,8 @@ struct MonthListSetup {
     std::function<QStringList(const Record&)> searchKeys;
     // "복사": stores a copy (worker thread).
     std::function<void(const Record&)> copy;
+    // Or "복사" that answers what its toast says instead of "복사했습니다." (worker thread).
+    std::function<QString(const Record&)> copySaying;
     // "PDF": the builder (worker thread) and the file name, saved into a chosen folder.
     std::function<std::pair<DocOutput::Build, QString>(const Record&)> pdf;
     // A record "PDF" cannot be made of: the toast, before any folder is asked for; empty: none.

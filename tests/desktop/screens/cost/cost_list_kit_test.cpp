@@ -15,7 +15,7 @@ TEST(CostListKit, MonthsOfStoredYearMonthTexts)
         {"2025-03-01", std::nullopt},   {"abc-03", std::nullopt},       {"", std::nullopt},
     };
     for (const auto& [text, month] : cases)
-        EXPECT_EQ(costlist::monthOf(text), month) << text.toStdString();
+        EXPECT_EQ(costmoney::monthOf(text), month) << text.toStdString();
 }
 
 TEST(CostListKit, TheNextMonthOfACopy)

@@ -384,6 +384,25 @@ TEST_F(CostLists, CopyGoesToTheNextMonthWithItsLines)
     EXPECT_TRUE(test::archivedPdfText(SafetyHealthCostService::docType, all.first().id).contains("안전모"));
 }
 
+// Copying December beside an existing January: the copy goes to February and says so; the
+// list never shows two statements of one month and round from a copy.
+TEST_F(CostLists, CopyBesideAnExistingNextMonthGoesToTheFirstFreeMonthAndSaysSo)
+{
+    const QString december = SafetyHealthCostService::create(shcOf(site.id, "2026-12"));
+    SafetyHealthCostService::create(shcOf(site.id, "2027-01"));
+    auto* list = openList();
+    list->copy(SafetyHealthCostService::getById(december));
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(list) == "27년 01월은 이미 있어 27년 02월로 복사했습니다."; }))
+        << toastText(list).toStdString();
+    QStringList months;
+    for (const SafetyHealthCost& s : SafetyHealthCostService::list(QStringList{site.id}))
+        months << s.yearMonth;
+    EXPECT_EQ(months, QStringList({"2027-02", "2027-01", "2026-12"}));
+    const QString copyId = SafetyHealthCostService::list(QStringList{site.id}).first().id;
+    EXPECT_EQ(test::archiveRow(SafetyHealthCostService::docType, copyId).value("title").toString(),
+              "2027-02 산업안전보건관리비");
+}
+
 TEST_F(CostLists, TickedDownloadsSkipHiddenRowsKeepEachFileAndDeleteTakesThemAll)
 {
     addStatements();

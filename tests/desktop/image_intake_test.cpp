@@ -12,6 +12,8 @@
 #include "models/core/photo_sheet_item.h"
 #include "platform/pdf/pdf_document.h"
 #include "services/core/photo_sheet_pdf.h"
+#include "services/cost/cost_attachment_services.h"
+#include "services/cost/cost_statement_services.h"
 #include "services/qr/qr_grid_service.h"
 #include "services/routes/site_route_service.h"
 #include "services/workplan/work_plan_service.h"
@@ -125,9 +127,16 @@ struct ImageIntake : ::testing::Test {
     Outcome costAttachment(const QString& path)
     {
         std::optional<QByteArray> stored;
+        SafetyHealthCost statement = SafetyHealthCost::fromJson({{"id", ""}});
+        statement.siteId = site.id;
+        statement.yearMonth = QStringLiteral("2025-03");
+        const QString statementId = SafetyHealthCostService::create(statement);
+        // The page's upload: the service, which refuses what the statement's PDF cannot print.
         AttachmentListPanel panel({.addLabel = QStringLiteral("사진"),
                                    .dialogTitle = QStringLiteral("사진 선택"),
-                                   .upload = [&stored](const QString&, const QByteArray& bytes, int) -> std::any {
+                                   .upload = [&stored, statementId](const QString& name, const QByteArray& bytes,
+                                                                    int order) -> std::any {
+                                       SafetyHealthCostPhotoService::upload(statementId, name, bytes, order);
                                        stored = bytes;
                                        return 0;
                                    },

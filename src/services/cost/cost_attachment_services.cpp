@@ -4,6 +4,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
+#include "platform/image/scaled_image.h"
 #include "services/archive/attachment_key.h"
 #include "services/core/row_columns.h"
 #include "services/core/row_writes.h"
@@ -64,10 +65,30 @@ QList<Record> CostAttachmentService<Record, store>::list(const QString& statemen
     return records;
 }
 
+QString costAttachmentRefusal(const QString& fileName, const QByteArray& bytes, bool evidence)
+{
+    if (evidence && fileName.toLower().endsWith(QStringLiteral(".pdf")))
+        return bytes.left(1024).contains("%PDF-") ? QString() : QStringLiteral("PDF 파일이 아닙니다: ") + fileName;
+    if (namesImageFile(fileName)) {
+        try {
+            requireDecodableImage(bytes, fileName);
+        } catch (const std::exception& refused) {
+            return QString::fromUtf8(refused.what());
+        }
+        return {};
+    }
+    return evidence ? QStringLiteral("증빙서류는 PDF나 사진(JPG·PNG 등)만 올릴 수 있습니다. "
+                                     "한글·워드·엑셀 문서는 PDF로 저장해 올려주세요: ") + fileName
+                    : QStringLiteral("사진(JPG·PNG 등)만 올릴 수 있습니다: ") + fileName;
+}
+
 template <typename Record, const CostAttachmentStore& store>
 Record CostAttachmentService<Record, store>::upload(const QString& statementId, const QString& fileName,
                                                     const QByteArray& bytes, int sortOrder)
 {
+    // Evidence is what keeps its file size.
+    if (const QString refusal = costAttachmentRefusal(fileName, bytes, store.withFileSize); !refusal.isEmpty())
+        throw std::runtime_error(refusal.toStdString());
     auto& db = Backend::client();
     const QString key = costAttachmentKey(statementId, Clock::instance().now().toMSecsSinceEpoch(), fileName);
     const StorageBucket bucket = db.storage().from(store.bucket);

@@ -28,7 +28,8 @@ class CostAttachmentService {
 public:
     // The statement's files by ascending sort_order.
     static QList<Record> list(const QString& statementId);
-    // Stores the bytes, then inserts the row. A failed insert leaves the object behind.
+    // Stores the bytes, then inserts the row. A failed insert leaves the object behind. A file
+    // the statement's PDF cannot print is refused first, with costAttachmentRefusal's reason.
     static Record upload(const QString& statementId, const QString& fileName, const QByteArray& bytes, int sortOrder);
     // Removes the object (a failure there, an empty path included, is ignored), then the row.
     static void remove(const Record& record);
@@ -39,6 +40,11 @@ public:
     static void updateCaption(const QString& id, const QString& caption)
         requires std::is_same_v<Record, CostPhoto>;
 };
+
+// Why a file cannot be attached to a statement, "" when it can: the statement's PDF prints
+// every attachment, so evidence is a PDF or a picture and a photo is a picture, each whole
+// (a text file named ".pdf", a cut-off photo, a ".hwp" document are refused).
+QString costAttachmentRefusal(const QString& fileName, const QByteArray& bytes, bool evidence);
 
 // The object key of a file uploaded for a statement at epoch millisecond `epochMs`.
 QString costAttachmentKey(const QString& statementId, qint64 epochMs, const QString& fileName);

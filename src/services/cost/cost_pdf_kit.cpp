@@ -30,23 +30,41 @@ const QColor kSealMark{158, 158, 158};
 
 bool decodes(const QByteArray& bytes) { return encodedImageSize(bytes).isValid(); }
 
-// The images of one evidence file; what was rasterised before a failure stays.
-void appendImagesOf(const CostProof& proof, QList<QByteArray>& images)
+// The page of an evidence file whose content cannot be drawn (a document of another kind
+// stored before uploads were checked, a file that no longer downloads): its name, so the
+// filed statement never drops it without a word.
+Node unprintedEvidencePage(const CostProof& proof)
 {
+    const TextStyle line{.size = 12, .align = Qt::AlignHCenter | Qt::AlignTop};
+    return column({fitText(QStringLiteral("증빙서류"), {.size = 16, .bold = true, .align = Qt::AlignHCenter | Qt::AlignTop}),
+                   gap(24), fitText(proof.fileName.isEmpty() ? QStringLiteral("(이름 없는 파일)") : proof.fileName, line),
+                   gap(12),
+                   fitText(QStringLiteral("이 파일은 내용을 PDF에 그릴 수 없어 이름만 싣습니다. 원본은 증빙서류 목록에 있습니다."),
+                           {.size = 10, .color = kSealMark, .align = Qt::AlignHCenter | Qt::AlignTop}),
+                   expanded(gap(0))});
+}
+
+// The pages of one evidence file, each a picture; a file whose content cannot be drawn gets
+// a page naming it, after what was rasterised before the failure.
+void appendPagesOf(const CostProof& proof, QList<Node>& pages)
+{
+    const qsizetype before = pages.size();
     try {
         const QByteArray body = HttpClient::get(QUrl(proof.fileUrl)).body;
         if (!proof.fileName.toLower().endsWith(QStringLiteral(".pdf"))) {
             if (decodes(body))
-                images.append(body);
-            return;
+                pages.append(image(body));
+        } else {
+            PdfRasterizer::rasterize(body, kEvidenceDpi, [&pages](int, int, const QImage& page) {
+                pages.append(image(PdfRasterizer::encodePng(page)));
+                return true;
+            });
         }
-        PdfRasterizer::rasterize(body, kEvidenceDpi, [&images](int, int, const QImage& page) {
-            images.append(PdfRasterizer::encodePng(page));
-            return true;
-        });
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("증빙서류 건너뜀: ") + errorText(std::current_exception());
+        qDebug().noquote() << QStringLiteral("증빙서류를 그리지 못함: ") + errorText(std::current_exception());
     }
+    if (pages.size() == before)
+        pages.append(unprintedEvidencePage(proof));
 }
 
 QList<PhotoSheetPdf::PhotoImg> downloadPhotos(const QList<CostPhoto>& photos)
@@ -96,12 +114,12 @@ Table gridTable(QList<Col> columns)
 
 QString shortDay(const std::optional<QDate>& day) { return day ? day->toString(QStringLiteral("MM-dd")) : QString(); }
 
-QList<QByteArray> evidenceImages(const QList<CostProof>& proofs)
+QList<Node> evidencePages(const QList<CostProof>& proofs)
 {
-    QList<QByteArray> images;
+    QList<Node> pages;
     for (const CostProof& proof : proofs)
-        appendImagesOf(proof, images);
-    return images;
+        appendPagesOf(proof, pages);
+    return pages;
 }
 
 QByteArray assemble(const Assembly& assembly, const QSet<int>& sections)
@@ -112,8 +130,8 @@ QByteArray assemble(const Assembly& assembly, const QSet<int>& sections)
     if (sections.contains(1))
         assembly.detail(doc);
     if (sections.contains(2))
-        for (const QByteArray& page : evidenceImages(assembly.proofs()))
-            doc.addPage(image(page), PageFormat::a4Portrait(kEvidenceMargin));
+        for (const Node& page : evidencePages(assembly.proofs()))
+            doc.addPage(page, PageFormat::a4Portrait(kEvidenceMargin));
     if (sections.contains(3))
         PhotoSheetPdf::addPhotoPages(doc, assembly.photoTitle, downloadPhotos(assembly.photos()), false,
                                      PhotoSheetPdf::PageStyle::costStatement());

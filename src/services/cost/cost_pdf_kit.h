@@ -66,13 +66,14 @@ struct Assembly {
 };
 
 // The sections in the order 0, 1, 2, 3 whatever the set; a document without a page gets one
-// reading "출력할 내용이 없습니다". Backend failures propagate; a file that cannot be
-// downloaded, rasterised or decoded is left out.
+// reading "출력할 내용이 없습니다". Backend failures propagate; an evidence file that cannot be
+// downloaded, rasterised or decoded prints as a page naming it, a photo as an empty slot.
 QByteArray assemble(const Assembly& assembly, const QSet<int>& sections);
 
-// One page image per evidence file in order: a file named "*.pdf" (any case) gives one PNG
-// per page at 150 dpi; pages rasterised before a failure stay.
-QList<QByteArray> evidenceImages(const QList<CostProof>& proofs);
+// The evidence pages in order: a picture per picture file, one per page of a file named
+// "*.pdf" (any case, rasterised at 150 dpi; pages rasterised before a failure stay), and a
+// page naming each file whose content cannot be drawn.
+QList<pdf::Node> evidencePages(const QList<CostProof>& proofs);
 
 // What the archive keeps of a statement: titled "<year_month> <docName>", dated the first
 // day of its month (today when the month cannot be read).

@@ -18,6 +18,8 @@
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
+#include "support/thrown_message.h"
+#include "support/unchecked_attachment.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -225,13 +227,18 @@ TEST_F(StoredCostPdf, DetailLinesEvidenceAndPhotosComeFromTheStatementsId)
     EXPECT_FALSE(text.contains("outside"));
     EXPECT_EQ(text.count("이번 달 사용 내역 없음"), 8);
 
-    // Evidence: a three-page PDF named in capitals, a JPEG, and a file that is neither.
+    // Evidence: a three-page PDF named in capitals, a JPEG, and a document an older program
+    // stored before uploads were checked: it prints as a page naming it, never dropped.
     SafetyHealthCostProofService::upload(id, "SCAN.PDF", test::samplePdf(3), 0);
     SafetyHealthCostProofService::upload(id, "receipt.jpg", test::imageBytes({40, 30}, Qt::blue, QImage::Format_RGB32, "JPG"), 1);
-    SafetyHealthCostProofService::upload(id, "notes.txt", "plain text", 2);
+    EXPECT_EQ(test::messageOf([&] { SafetyHealthCostProofService::upload(id, "notes.txt", "plain text", 2); }),
+              "증빙서류는 PDF나 사진(JPG·PNG 등)만 올릴 수 있습니다. 한글·워드·엑셀 문서는 PDF로 저장해 올려주세요: notes.txt");
+    test::storeUncheckedAttachment("safety_health_cost_proofs", "shc-proofs", id, QStringLiteral("견적서.hwp"), "HWP", 2);
     const Printed evidence("shc_evidence.pdf", SafetyHealthCostPdf::build(s, id, {2}));
-    EXPECT_EQ(evidence.pages, 4);
+    EXPECT_EQ(evidence.pages, 5);
     EXPECT_TRUE(evidence.page(1).trimmed().isEmpty()) << "the PDF's pages are pictures";
+    EXPECT_TRUE(evidence.page(5).contains(QStringLiteral("견적서.hwp"))) << evidence.page(5).toStdString();
+    EXPECT_TRUE(evidence.page(5).contains(QStringLiteral("이름만 싣습니다")));
 
     for (int i = 0; i < 5; ++i)
         SafetyHealthCostPhotoService::upload(id, QStringLiteral("p%1.png").arg(i), test::imageBytes({30, 20}), i);
@@ -241,7 +248,7 @@ TEST_F(StoredCostPdf, DetailLinesEvidenceAndPhotosComeFromTheStatementsId)
 
     // Whatever order the set names, sections print 0, 1, 2, 3.
     const Printed all("shc_all.pdf", SafetyHealthCostPdf::buildBytes(s, id));
-    EXPECT_EQ(all.pages, 1 + detail.pages + 4 + 3);
+    EXPECT_EQ(all.pages, 1 + detail.pages + 5 + 3);
     EXPECT_TRUE(all.page(1).contains("사용내역서"));
     EXPECT_TRUE(all.page(2).contains("상세내역서"));
     keepPicture(test::pdfPageImage(all.path, 1, 60), "shc_cost_usage_page1.png");

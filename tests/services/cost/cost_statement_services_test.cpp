@@ -191,12 +191,42 @@ TEST(CostAttachmentKey, KeepsACleanedExtensionInItsCase)
         EXPECT_EQ(costAttachmentKey("S", 1700, name), key) << name.toStdString();
 }
 
+// Every attachment is printed in the statement's PDF: what cannot be drawn there is refused
+// before anything is stored, with the reason.
+TEST_F(CostServices, AnUploadThePdfCannotPrintIsRefusedBeforeAnythingIsStored)
+{
+    const QString id = SafetyHealthCostService::create(shcOf(site.id, "2025-03"));
+    const QByteArray cutOff = test::imageBytes({40, 30}, Qt::blue, QImage::Format_RGB32, "JPG").chopped(20);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool evidence;
+        QString refusal;
+    } cases[] = {
+        {"견적서.hwp", "HWP", true,
+         "증빙서류는 PDF나 사진(JPG·PNG 등)만 올릴 수 있습니다. 한글·워드·엑셀 문서는 PDF로 저장해 올려주세요: 견적서.hwp"},
+        {"영수증.pdf", "<html>404</html>", true, "PDF 파일이 아닙니다: 영수증.pdf"},
+        {"영수증.pdf", "%PDF-1.7 ...", true, ""},
+        {"사진.jpg", cutOff, true, "이미지 파일이 손상되어 읽을 수 없습니다: 사진.jpg"},
+        {"사진.jpg", cutOff, false, "이미지 파일이 손상되어 읽을 수 없습니다: 사진.jpg"},
+        {"도면.pdf", "%PDF-1.7 ...", false, "사진(JPG·PNG 등)만 올릴 수 있습니다: 도면.pdf"},
+        {"현장.png", test::imageBytes({8, 6}), false, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(costAttachmentRefusal(QString::fromUtf8(c.name), c.bytes, c.evidence), c.refusal) << c.name;
+    EXPECT_EQ(test::messageOf([&] { SafetyHealthCostProofService::upload(id, "견적서.hwp", "HWP", 0); }), cases[0].refusal);
+    EXPECT_EQ(test::messageOf([&] { EnvCostPhotoService::upload(id, "도면.pdf", "%PDF-1.7", 0); }), cases[5].refusal);
+    EXPECT_TRUE(SafetyHealthCostProofService::list(id).isEmpty());
+    EXPECT_TRUE(sample.backend.objectKeys("shc-proofs").isEmpty());
+    EXPECT_TRUE(sample.backend.objectKeys("env-photos").isEmpty());
+}
+
 TEST_F(CostServices, StoresUploadListReorderAndDelete)
 {
     const QString id = SafetyHealthCostService::create(shcOf(site.id, "2025-03"));
     const CostProof a = SafetyHealthCostProofService::upload(id, "a.pdf", "%PDF-a", 0);
-    const CostProof b = SafetyHealthCostProofService::upload(id, "b.JPG", "jpg-b", 1);
-    const CostProof c = SafetyHealthCostProofService::upload(id, "c", "c", 2);
+    const CostProof b = SafetyHealthCostProofService::upload(id, "b.JPG", test::imageBytes({8, 6}, Qt::red, QImage::Format_RGB32, "JPG"), 1);
+    const CostProof c = SafetyHealthCostProofService::upload(id, "c.png", test::imageBytes({8, 6}), 2);
     EXPECT_EQ(a.fileSize, 6);
     EXPECT_TRUE(a.storagePath.startsWith(id + "/") && a.storagePath.endsWith(".pdf"));
     EXPECT_TRUE(b.storagePath.endsWith(".JPG"));
@@ -206,7 +236,7 @@ TEST_F(CostServices, StoresUploadListReorderAndDelete)
     QStringList order;
     for (const CostProof& p : SafetyHealthCostProofService::list(id))
         order << p.fileName;
-    EXPECT_EQ(order, QStringList({"c", "a.pdf", "b.JPG"}));
+    EXPECT_EQ(order, QStringList({"c.png", "a.pdf", "b.JPG"}));
 
     // A second id that reaches no row stops the run after the first was written.
     const QString expected = "sort_order 저장 실패 (id=" + kMissing + ") — 컬럼/RLS 확인 필요";
@@ -230,7 +260,7 @@ TEST_F(CostServices, PhotoWritesThatReachNoRowFailInBothLedgers)
 {
     const QString shc = SafetyHealthCostService::create(shcOf(site.id, "2025-03"));
     const QString env = EnvironmentalCostService::create(envOf(site.id, "2025-03", "총괄분"));
-    const CostPhoto photo = SafetyHealthCostPhotoService::upload(shc, "p.png", "png", 0);
+    const CostPhoto photo = SafetyHealthCostPhotoService::upload(shc, "p.png", test::imageBytes({8, 6}), 0);
     SafetyHealthCostPhotoService::updateCaption(photo.id, QStringLiteral("  03-05 - 안전망  "));
     EXPECT_EQ(SafetyHealthCostPhotoService::list(shc).first().caption, "  03-05 - 안전망  ");
 
@@ -242,11 +272,11 @@ TEST_F(CostServices, PhotoWritesThatReachNoRowFailInBothLedgers)
 
     // A refused row insert leaves the stored object behind; nothing claims it.
     sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "env_cost_photos", "POST"); });
-    EXPECT_ANY_THROW(EnvCostPhotoService::upload(env, "q.jpg", "jpg", 0));
+    EXPECT_ANY_THROW(EnvCostPhotoService::upload(env, "q.jpg", test::imageBytes({8, 6}, Qt::red, QImage::Format_RGB32, "JPG"), 0));
     sample.backend.refuseWhen({});
     EXPECT_EQ(sample.backend.objectKeys("env-photos").size(), 1);
     EXPECT_TRUE(EnvCostPhotoService::list(env).isEmpty());
-    EXPECT_FALSE(EnvCostProofService::upload(env, "e.pdf", "%PDF", 0).fileSize.value_or(0) == 0);
+    EXPECT_FALSE(EnvCostProofService::upload(env, "e.pdf", "%PDF-1.4", 0).fileSize.value_or(0) == 0);
 }
 
 TEST_F(CostServices, AManagerOfAnotherSiteReadsAndWritesNothingOfTheStatement)
@@ -254,10 +284,10 @@ TEST_F(CostServices, AManagerOfAnotherSiteReadsAndWritesNothingOfTheStatement)
     const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
     const QString id = SafetyHealthCostService::create(shcOf(other.id, "2025-03"));
     SafetyHealthCostService::replaceItems(id, {lineOf(1, std::nullopt, "x")});
-    SafetyHealthCostProofService::upload(id, "a.pdf", "%PDF", 0);
-    SafetyHealthCostPhotoService::upload(id, "p.png", "png", 0);
+    SafetyHealthCostProofService::upload(id, "a.pdf", "%PDF-1.4", 0);
+    SafetyHealthCostPhotoService::upload(id, "p.png", test::imageBytes({8, 6}), 0);
     const QString envId = EnvironmentalCostService::create(envOf(other.id, "2025-03", "총괄분"));
-    EnvCostPhotoService::upload(envId, "p.png", "png", 0);
+    EnvCostPhotoService::upload(envId, "p.png", test::imageBytes({8, 6}), 0);
 
     sample.addManager("mgr@a", QStringLiteral("김현장"), site.id);
     sample.backend.signIn("mgr@a");
@@ -265,13 +295,13 @@ TEST_F(CostServices, AManagerOfAnotherSiteReadsAndWritesNothingOfTheStatement)
     EXPECT_TRUE(SafetyHealthCostProofService::list(id).isEmpty());
     EXPECT_TRUE(SafetyHealthCostPhotoService::list(id).isEmpty());
     EXPECT_TRUE(EnvCostPhotoService::list(envId).isEmpty());
-    EXPECT_ANY_THROW(SafetyHealthCostProofService::upload(id, "b.pdf", "%PDF", 1));
-    EXPECT_ANY_THROW(EnvCostProofService::upload(envId, "b.pdf", "%PDF", 1));
+    EXPECT_ANY_THROW(SafetyHealthCostProofService::upload(id, "b.pdf", "%PDF-1.4", 1));
+    EXPECT_ANY_THROW(EnvCostProofService::upload(envId, "b.pdf", "%PDF-1.4", 1));
     EXPECT_EQ(sample.backend.objectKeys("shc-proofs").size(), 1) << "nothing stored under the other site's statement";
 
     // Its own site's statement it writes.
     const QString own = SafetyHealthCostService::create(shcOf(site.id, "2025-03"));
-    EXPECT_NO_THROW(SafetyHealthCostProofService::upload(own, "c.pdf", "%PDF", 0));
+    EXPECT_NO_THROW(SafetyHealthCostProofService::upload(own, "c.pdf", "%PDF-1.4", 0));
 }
 
 } // namespace

@@ -121,13 +121,9 @@ CostAttachmentCalls<Record> callsOf()
 
 CostFileKind costFileKindOf(const QString& fileName)
 {
-    const QString name = fileName.toLower();
-    if (name.endsWith(QStringLiteral(".pdf")))
+    if (fileName.toLower().endsWith(QStringLiteral(".pdf")))
         return CostFileKind::pdf;
-    for (const char* extension : {".png", ".jpg", ".jpeg", ".gif", ".webp"})
-        if (name.endsWith(QLatin1String(extension)))
-            return CostFileKind::picture;
-    return CostFileKind::plain;
+    return namesImageFile(fileName) ? CostFileKind::picture : CostFileKind::plain;
 }
 
 // ---- CostAttachmentPage ----
@@ -188,7 +184,7 @@ CostProofPage::CostProofPage(CostLedger ledger, CostAttachmentCalls<CostProof> c
          .hintFirst = QStringLiteral("파일을 끌어다 놓거나"),
          .hintSecond = QStringLiteral("아래 [+ 파일]로 첨부"),
          .dialogTitle = QStringLiteral("증빙서류 선택"),
-         .dialogExtensions = {},
+         .dialogExtensions = QStringList{QStringLiteral("pdf")} + imageFileExtensions(),
          .upload = [upload = calls_.upload, statementId = id_](const QString& name, const QByteArray& bytes,
                                                                int sortOrder) -> std::any {
              return upload(statementId, name, bytes, sortOrder);

@@ -246,12 +246,8 @@ void AttachmentListPanel::uploadNext(std::shared_ptr<QList<UploadSource>> queue,
     runAsync(
         this,
         [upload = setup_.upload, source, sortOrder = count()] {
-            const QByteArray bytes = bytesOf(source);
-            // A file named as a picture is drawn as one and printed, so it passes the image
-            // intake; a dropped document is stored as it is and shown as a placeholder.
-            if (namesImageFile(source.name))
-                requireDecodableImage(bytes, source.name);
-            return upload(source.name, bytes, sortOrder);
+            // What the statement's PDF cannot print is refused by the upload, with the reason.
+            return upload(source.name, bytesOf(source), sortOrder);
         },
         [this, queue, stopAtUnreadable](std::any stored) {
             setUploading(-1);

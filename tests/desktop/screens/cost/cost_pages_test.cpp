@@ -20,9 +20,11 @@
 #include "support/photo_test_files.h"
 #include "support/sample_pdf.h"
 #include "support/stored_rows.h"
+#include "support/unchecked_attachment.h"
 #include "widgets/date_picker.h"
 #include "widgets/elided_label.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -377,7 +379,7 @@ TEST(CostFileKinds, FollowTheNameWithTheCaseIgnored)
 {
     const std::pair<const char*, CostFileKind> kinds[] = {
         {"SCAN.PDF", CostFileKind::pdf},        {"Photo.JPEG", CostFileKind::picture}, {"a.webp", CostFileKind::picture},
-        {"도면.bmp", CostFileKind::plain},      {"계약서.hwp", CostFileKind::plain},   {"README", CostFileKind::plain},
+        {"도면.bmp", CostFileKind::picture},      {"계약서.hwp", CostFileKind::plain},   {"README", CostFileKind::plain},
         {"pdf", CostFileKind::plain},
     };
     for (const auto& [name, kind] : kinds)
@@ -395,6 +397,12 @@ struct CostProofs : CostPages {
     CostProof stored(const QString& name, const QByteArray& bytes, int order)
     {
         return SafetyHealthCostProofService::upload(id, name, bytes, order);
+    }
+    // A file an older program stored, before uploads were checked.
+    CostProof storedUnchecked(const QString& name, const QByteArray& bytes, int order)
+    {
+        return CostProof::fromJson(
+            test::storeUncheckedAttachment("safety_health_cost_proofs", "shc-proofs", id, name, bytes, order));
     }
     SafetyHealthCostProofScreen* openProofs()
     {
@@ -418,9 +426,9 @@ TEST_F(CostProofs, APdfIsPagedAndOnlyTheLastSelectedFileIsShown)
 {
     const CostProof five = stored("SCAN.PDF", test::samplePdf(5), 0);
     const CostProof one = stored("one.pdf", test::samplePdf(1), 1);
-    const CostProof html = stored("bad.pdf", "<html><body>not found</body></html>", 2);
+    const CostProof html = storedUnchecked("bad.pdf", "<html><body>not found</body></html>", 2);
     const CostProof picture = stored("Photo.JPEG", test::imageBytes(QSize(40, 30), Qt::blue, QImage::Format_RGB32, "JPG"), 3);
-    const CostProof plain = stored("계약서.hwp", "hwp", 4);
+    const CostProof plain = storedUnchecked("계약서.hwp", "hwp", 4);
 
     auto* page = openProofs();
     EXPECT_EQ(page->selectedId(), five.id) << "the first file is selected without a tap";
@@ -485,11 +493,45 @@ TEST_F(CostProofs, PickedFilesAppendInOrderAndAFailedOneLetsTheNextGoOn)
     EXPECT_TRUE(toastText(page).startsWith("업로드 실패: ")) << toastText(page).toStdString();
 }
 
+// The statement's PDF prints every evidence file: what it cannot draw is refused at the
+// door, picked or dropped, with the reason; the dialog offers only what prints.
+TEST_F(CostProofs, AFileThePdfCannotPrintIsRefusedWithItsReason)
+{
+    auto* page = openProofs();
+    QFile hwp(downloads.file("견적서.hwp"));
+    ASSERT_TRUE(hwp.open(QIODevice::WriteOnly));
+    hwp.write("HWP Document File");
+    hwp.close();
+    QFile fake(downloads.file("영수증.pdf"));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write("<html>not a pdf</html>");
+    fake.close();
+    const struct {
+        QString path;
+        QString told;
+    } cases[] = {
+        {hwp.fileName(), "업로드 실패: 증빙서류는 PDF나 사진(JPG·PNG 등)만 올릴 수 있습니다. "
+                         "한글·워드·엑셀 문서는 PDF로 저장해 올려주세요: 견적서.hwp"},
+        {fake.fileName(), "업로드 실패: PDF 파일이 아닙니다: 영수증.pdf"},
+    };
+    for (const auto& c : cases) {
+        system->filesToOpen = {c.path};
+        page->listPanel()->addButton()->click();
+        ASSERT_TRUE(test::waitUntil([&] { return toastText(page) == c.told; })) << toastText(page).toStdString();
+        test::dropFiles(page->listPanel(), {c.path});
+        ASSERT_TRUE(test::waitUntil([&] { return !page->listPanel()->isUploading(); }));
+        EXPECT_EQ(toastText(page), c.told) << "dropped, the same";
+    }
+    EXPECT_TRUE(page->files().isEmpty());
+    EXPECT_TRUE(SafetyHealthCostProofService::list(id).isEmpty());
+    EXPECT_TRUE(sample.backend.objectKeys("shc-proofs").isEmpty()) << "nothing stored of a refused file";
+}
+
 TEST_F(CostProofs, DeletingAndReorderingWriteWhatTheUserSees)
 {
     const CostProof a = stored("a.pdf", test::samplePdf(1), 0);
-    const CostProof b = stored("b.hwp", "b", 1);
-    const CostProof c = stored("c.hwp", "c", 2);
+    const CostProof b = storedUnchecked("b.hwp", "b", 1);
+    const CostProof c = storedUnchecked("c.hwp", "c", 2);
     auto* page = openProofs();
     ASSERT_EQ(page->selectedId(), a.id);
     page->deleteFile(a);
@@ -517,8 +559,8 @@ TEST_F(CostProofs, DeletingAndReorderingWriteWhatTheUserSees)
 
 TEST_F(CostProofs, ADroppedFileKeepsItsOwnNameAndARowDragsToItsGap)
 {
-    const CostProof a = stored("a.hwp", "a", 0);
-    const CostProof b = stored("b.hwp", "b", 1);
+    const CostProof a = storedUnchecked("a.hwp", "a", 0);
+    const CostProof b = storedUnchecked("b.hwp", "b", 1);
     auto* page = openProofs();
     const QString path = test::writeImageFile(downloads.path(), "현장 사진.png", Qt::red);
     test::dropFiles(page->listPanel(), {path});
@@ -613,7 +655,9 @@ TEST_F(CostPhotos, SheetsFollowTheOrderAndCaptionsAreStoredAsTyped)
     EXPECT_FALSE(page->sheetNav()->isVisibleTo(page));
 }
 
-TEST_F(CostPhotos, ADroppedDocumentIsUploadedWithThePlaceholder)
+// The photo sheet prints pictures only: a document dropped on it is refused with the reason,
+// where it was once stored and printed as an empty slot.
+TEST_F(CostPhotos, ADroppedDocumentIsRefusedWithTheReason)
 {
     auto* page = openPhotos();
     EXPECT_EQ(page->listPanel()->hintText()->text(), "사진을 끌어다 놓거나\n아래 [+ 사진]으로 추가");
@@ -624,10 +668,10 @@ TEST_F(CostPhotos, ADroppedDocumentIsUploadedWithThePlaceholder)
     file.write(test::samplePdf(1));
     file.close();
     test::dropFiles(page->listPanel(), {file.fileName()});
-    ASSERT_TRUE(test::waitUntil([&] { return page->photos().size() == 1; }));
-    test::settle();
-    EXPECT_EQ(page->photos().first().fileName, "견적서.pdf");
-    EXPECT_EQ(page->thumbnail(page->photos().first().id)->property("role").toString(), "costThumbEmpty");
+    ASSERT_TRUE(test::waitUntil([&] { return !toastText(page).isEmpty() && !page->listPanel()->isUploading(); }));
+    EXPECT_EQ(toastText(page), "업로드 실패: 사진(JPG·PNG 등)만 올릴 수 있습니다: 견적서.pdf");
+    EXPECT_TRUE(page->photos().isEmpty());
+    EXPECT_TRUE(SafetyHealthCostPhotoService::list(id).isEmpty());
 }
 
 TEST_F(CostPhotos, ASaveStopsAtTheFirstFailedCaption)

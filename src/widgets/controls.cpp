@@ -1,6 +1,7 @@
 #include "widgets/controls.h"
 
 #include "theme/theme_roles.h"
+#include "widgets/toast.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,7 +13,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
+
+#include <memory>
 
 namespace veltaro {
 
@@ -160,6 +164,25 @@ void submitOnEnter(const QList<QLineEdit*>& fields, const QList<QLineEdit*>& req
 void focusWhenShown(QWidget* page, std::function<QWidget*()> firstField)
 {
     new FocusOnShow(page, std::move(firstField));
+}
+
+void limitTyping(QLineEdit* field, int maxLength, const QString& whenFull)
+{
+    auto shown = std::make_shared<QString>(field->text());
+    // textEdited comes before textChanged: `shown` still holds the text before the edit. The
+    // text is put back after the edit's own signals, so every listener ends with what stays.
+    QObject::connect(field, &QLineEdit::textEdited, field, [field, shown, maxLength, whenFull](const QString& typed) {
+        if (typed.size() <= maxLength || typed.size() <= shown->size())
+            return;
+        const QString kept = shown->size() >= maxLength ? *shown : typed.left(maxLength);
+        QTimer::singleShot(0, field, [field, typed, kept, whenFull] {
+            if (field->text() != typed)
+                return;
+            field->setText(kept);
+            Toast::show(field->window(), whenFull);
+        });
+    });
+    QObject::connect(field, &QLineEdit::textChanged, field, [shown](const QString& now) { *shown = now; });
 }
 
 void focusFieldInError(QLineEdit* field)

@@ -44,6 +44,11 @@ void focusWhenShown(QWidget* page, std::function<QWidget*()> firstField);
 // Puts the keyboard focus back into `field` after a refused or failed request, its text
 // selected so that typing replaces it.
 void focusFieldInError(QLineEdit* field);
+// Typing, pasting or dropping that makes the field's text longer than `maxLength` is not
+// taken: the text goes back to what it was (cut at the limit when it was shorter), and
+// `whenFull` says why on the window. A longer text set by the program (stored elsewhere) is
+// kept, and may be shortened.
+void limitTyping(QLineEdit* field, int maxLength, const QString& whenFull);
 // A list row used from the keyboard: Tab reaches its buttons, Enter presses the focused one
 // as Space does (outside a dialog a button takes only Space), and the row's flag
 // "focusWithin" tells the style sheet to mark the row while the focus is in it.

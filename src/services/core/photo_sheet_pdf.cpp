@@ -42,7 +42,8 @@ Node slot(const PhotoSheetPdf::PhotoImg* photo, const Style& style)
     QString caption;
     if (photo)
         caption = style.captionAsTyped ? photo->caption.value_or(QString()).trimmed() : captionLineForPrinting(photo->caption);
-    // A long caption is cut with "…" rather than pushing the photo off its page.
+    // A caption grows its box as typed; only one longer than any input takes is cut with "…"
+    // rather than pushing the photo off its page.
     const Node captionLine = box(clippedText(caption, {.size = style.captionSize, .align = style.captionAlign},
                                              style.captionMaxLines),
                                  {.padding = style.captionPadding,

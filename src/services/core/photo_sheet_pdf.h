@@ -66,6 +66,10 @@ public:
         QByteArray pdf_;
     };
 
+    // The longest caption a person can type (the inputs stop there and say so): it prints
+    // whole in every photo page's slot.
+    static constexpr int captionMaxLength = 400;
+
     // How a photo page looks: the sheet's own plain spaced-out title, or the framed title
     // block of the meeting forms whose photo pages follow the form.
     struct PageStyle {
@@ -81,7 +85,9 @@ public:
         double photoPadding = 8;
         QColor lineColor = Qt::black;
         bool captionAsTyped = false;  // printed trimmed, never read as "date|text"
-        int captionMaxLines = 3;      // a longer caption is cut with "…"
+        // A caption of captionMaxLength characters prints whole, its box growing into the
+        // photo's room; only a longer one (stored by another client) is cut with "…".
+        int captionMaxLines = 14;
         int columns = 1;              // photos side by side on a page
         int rows = 2;                 // rows of photos on a page
         double slotGap = 12;          // between rows and between photos of a row

@@ -2,6 +2,7 @@
 
 #include "models/core/photo_sheet_item.h"
 #include "platform/http/http_types.h"
+#include "platform/pdf/pdf_document.h"
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "support/sample_sites.h"
@@ -215,8 +216,47 @@ TEST_F(PhotoPdfFixture, AppendedWorkPlanPagesFollowTheDocument)
     EXPECT_TRUE(test::pdfText(path, 2).contains(QStringLiteral("사 진 대 지")));
 }
 
-// A caption of 2,000 characters stays in its box: both photos keep their page, the text
-// is cut with "…" and nothing runs off the page.
+// The longest caption the inputs take prints whole on every photo page's style: its box grows
+// into the photo's room, and both photos keep their page.
+TEST_F(PhotoPdfFixture, ACaptionAsLongAsTheInputsTakePrintsWholeOnEveryStyle)
+{
+    const QString words = QStringLiteral("거푸집 동바리 설치 상태와 작업발판 고정 확인 ");
+    const QString caption = words.repeated(20).left(PhotoSheetPdf::captionMaxLength - 6) + QStringLiteral("끝까지인쇄됨");
+    ASSERT_EQ(caption.size(), PhotoSheetPdf::captionMaxLength);
+    const struct {
+        const char* name;
+        PhotoSheetPdf::PageStyle style;
+        QString stored;  // as the rows keep it
+    } styles[] = {
+        {"photo sheet", PhotoSheetPdf::PageStyle::photoSheet(), QStringLiteral("2024-06-03|") + caption},
+        {"meeting forms", PhotoSheetPdf::PageStyle::formTitleBlock(18, 4, Qt::black), QStringLiteral("2024-06-03|") + caption},
+        {"cost statements", PhotoSheetPdf::PageStyle::costStatement(), caption},
+    };
+    for (const auto& s : styles) {
+        SCOPED_TRACE(s.name);
+        const QString owner = QStringLiteral("sheet-") + QString::fromLatin1(s.name).replace(' ', '-');
+        const QStringList ids = addPhotos("independent", owner, {Qt::red, Qt::blue});
+        setCaption(ids[0], s.stored);
+        pdf::PdfDocument doc;
+        PhotoSheetPdf::addPhotoPages(doc, QStringLiteral("사진대지"), PhotoSheetPdf::loadPhotos("independent", owner), false,
+                                     s.style);
+        const QByteArray pdf = doc.toPdf();
+        const QList<QImage> images = pages(pdf);
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_TRUE(halfShows(images[0], true, Qt::red));
+        EXPECT_TRUE(halfShows(images[0], false, Qt::blue)) << "the second photo keeps its slot";
+        const QString path = test::writeTestPdf(QStringLiteral("photo_caption_%1.pdf").arg(owner), pdf);
+        QString printed = test::pdfText(path);
+        printed.remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_TRUE(printed.contains(QString(caption).remove(QRegularExpression(QStringLiteral("\\s")))))
+            << printed.toStdString();
+        EXPECT_FALSE(printed.contains(QChar(0x2026)));
+    }
+}
+
+// A stored caption far longer than any input takes (2,000 characters, another client's)
+// stays in its box: both photos keep their page, the text is cut with "…" and nothing runs
+// off the page.
 TEST_F(PhotoPdfFixture, AVeryLongCaptionIsCutAndLeavesBothPhotosOnTheirPage)
 {
     const QStringList ids = addPhotos("independent", "sheet-long", {Qt::red, Qt::blue});
@@ -230,7 +270,7 @@ TEST_F(PhotoPdfFixture, AVeryLongCaptionIsCutAndLeavesBothPhotosOnTheirPage)
     const QString path = test::writeTestPdf("photo_sheet_long_caption.pdf", pdf);
     const QString text = test::pdfText(path);
     EXPECT_TRUE(text.contains(QChar(0x2026))) << text.toStdString();
-    EXPECT_LT(text.count(QStringLiteral("동바리")), 30) << "only the lines that fit are printed";
+    EXPECT_LT(text.count(QStringLiteral("동바리")), 50) << "only the lines that fit are printed";
     EXPECT_TRUE(text.contains(QStringLiteral("2024-06-03 사진 2")));
 }
 

@@ -581,6 +581,7 @@ QWidget* CostPhotoPage::buildRow(const CostPhoto& photo)
     caption->setObjectName(QStringLiteral("cap_") + photo.id);
     caption->setPlaceholderText(QStringLiteral("날짜 - 내용"));
     setRole(caption, "costCaption");
+    PhotoSheetPanel::limitCaption(caption);
     connect(caption, &QLineEdit::textChanged, this, [this, id = photo.id](const QString& text) { setCaption(id, text); });
     texts->addWidget(caption);
     line->addLayout(texts, 1);

@@ -11,6 +11,7 @@
 #include "services/core/photo_sheet_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
+#include "services/core/photo_sheet_pdf.h"
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/svg_icon.h"
@@ -175,6 +176,7 @@ PhotoTile::PhotoTile(QWidget* parent) : QFrame(parent)
     texts->addLayout(top);
     captionField = new QLineEdit;
     captionField->setPlaceholderText(QStringLiteral("내용 입력 (예: 굴착기 작업)"));
+    PhotoSheetPanel::limitCaption(captionField);
     texts->addWidget(captionField);
     row->addLayout(texts, 1);
 
@@ -200,6 +202,12 @@ PhotoStore PhotoStore::photoSheets(const QString& ownerType, const QString& owne
             PhotoSheetService::changeCaption(ownerType, ownerId, itemId, caption);
         },
     };
+}
+
+void PhotoSheetPanel::limitCaption(QLineEdit* field)
+{
+    limitTyping(field, PhotoSheetPdf::captionMaxLength,
+                QStringLiteral("사진 설명은 인쇄되는 %1자까지 입력할 수 있습니다").arg(PhotoSheetPdf::captionMaxLength));
 }
 
 PhotoSheetPanel::PhotoSheetPanel(QString ownerType, QString ownerId, QString title, QWidget* parent)

@@ -85,6 +85,8 @@ class PhotoSheetPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int maxPages = 9999;
+    // Stops a caption input at what prints whole (PhotoSheetPdf::captionMaxLength), saying so.
+    static void limitCaption(QLineEdit* field);
     static inline const QStringList imageExtensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
                                                     QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp")};
 

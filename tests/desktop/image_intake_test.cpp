@@ -74,6 +74,7 @@ struct Fixture {
     QByteArray bytes;
     QSize taken;            // empty: must be refused
     QString refusal;
+    QString sealRefusal = {};  // set: the seal and signature slots, which keep it in a row, refuse it so
 };
 
 struct ImageIntake : ::testing::Test {
@@ -224,6 +225,12 @@ TEST_F(ImageIntake, EveryPickerTakesShowsAndPrintsWhatCamerasAndScannersMakeAndR
          QStringLiteral("이미지 파일이 아닙니다: IMG_5003.jpg")},
         {"JPEG cut off half-way", "IMG_5004.jpg", photo.left(photo.size() / 2), {},
          QStringLiteral("이미지 파일이 손상되어 읽을 수 없습니다: IMG_5004.jpg")},
+        // A phone's photo of a seal: a photo anywhere, too large for a slot that keeps it in a row.
+        {"11.7 MB camera photo", "IMG_5005.jpg", photo + QByteArray(11'700'000, '\0'), {1600, 1200}, {},
+         QStringLiteral("이미지 파일은 2MB 이하만 등록할 수 있습니다: IMG_5005.jpg")},
+        // Its readers cannot scale 16-bit samples while reading: said too large, not damaged.
+        {"5000 x 5000 scan of 16 bits a sample", "scan16.png", test::markedPng(5000, 16), {},
+         QStringLiteral("이미지가 너무 큽니다(5000×5000, 16비트 색). 8비트 색으로 저장하거나 더 작게 줄여 올려주세요: scan16.png")},
     };
     const auto fileOf = [](const QString& path) {
         QFile file(path);
@@ -233,15 +240,19 @@ TEST_F(ImageIntake, EveryPickerTakesShowsAndPrintsWhatCamerasAndScannersMakeAndR
         const char* name;
         std::function<Outcome(const QString& path)> pick;
         QString failure;  // what the screen puts before the refusal; empty: the service's own words
+        bool seal = false;
     };
     const QList<Picker> pickers = {
         {"photo sheet panel (sheets, education photos, TBM, minutes, plans, heat index)",
          [&](const QString& p) { return photoSheet(p); }, QStringLiteral("업로드 실패: ")},
         {"cost photos and evidence files", [&](const QString& p) { return costAttachment(p); }, QStringLiteral("업로드 실패: ")},
         {"PPE handover photos", [&](const QString& p) { return ppePhoto(p); }, QStringLiteral("사진 업로드 실패: ")},
-        {"approval seals and signatures", [&](const QString& p) { return approvalSeal(p); }, QStringLiteral("직인 등록 실패: ")},
-        {"cost statement seal", [&](const QString& p) { return costSeal(p); }, QStringLiteral("도장 등록 실패: ")},
-        {"work plan and permit seals", [&](const QString& p) { return workPlanSeal(p); }, QStringLiteral("직인 등록 실패: ")},
+        {"approval seals and signatures", [&](const QString& p) { return approvalSeal(p); }, QStringLiteral("직인 등록 실패: "),
+         true},
+        {"education log, daily check and cost statement seals", [&](const QString& p) { return costSeal(p); },
+         QStringLiteral("도장 등록 실패: "), true},
+        {"work plan and permit seals", [&](const QString& p) { return workPlanSeal(p); }, QStringLiteral("직인 등록 실패: "),
+         true},
         {"route base photos and icons",
          [&](const QString& p) {
              return thrown([&] {
@@ -272,9 +283,10 @@ TEST_F(ImageIntake, EveryPickerTakesShowsAndPrintsWhatCamerasAndScannersMakeAndR
         for (const Picker& picker : pickers) {
             SCOPED_TRACE(std::string(f.name) + " / " + picker.name);
             const Outcome outcome = picker.pick(write(f));
-            if (f.taken.isEmpty()) {
+            const QString refusal = picker.seal && !f.sealRefusal.isEmpty() ? f.sealRefusal : f.refusal;
+            if (f.taken.isEmpty() || refusal != f.refusal) {
                 EXPECT_FALSE(outcome.stored.has_value());
-                EXPECT_EQ(outcome.refusal, picker.failure + f.refusal);
+                EXPECT_EQ(outcome.refusal, picker.failure + refusal);
                 continue;
             }
             ASSERT_TRUE(outcome.stored.has_value()) << outcome.refusal.toStdString();

@@ -77,10 +77,12 @@ inline QByteArray sidewaysJpeg(QSize shown)
     return withExifOrientation(bytes, 6);
 }
 
-// A truecolour PNG of `side` x `side` marked as above, written row by row: a 9000 x 9000
-// scan is 324 MB decoded whole, and never exists here.
-inline QByteArray markedPng(int side)
+// A truecolour PNG of `side` x `side` marked as above, of 8 or 16 bits a sample, written row
+// by row: a 9000 x 9000 scan is 324 MB decoded whole (648 MB at 16 bits), and never exists here.
+inline QByteArray markedPng(int side, int bitsPerSample = 8)
 {
+    const int sampleBytes = bitsPerSample / 8;
+    const int pixelBytes = 3 * sampleBytes;
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     const auto chunk = [&png](const char* type, const QByteArray& data) {
         char length[4];
@@ -95,7 +97,7 @@ inline QByteArray markedPng(int side)
     QByteArray header(13, '\0');
     qToBigEndian(quint32(side), header.data());
     qToBigEndian(quint32(side), header.data() + 4);
-    header[8] = 8;   // bits per sample
+    header[8] = char(bitsPerSample);
     header[9] = 2;   // truecolour
     chunk("IHDR", header);
 
@@ -103,16 +105,17 @@ inline QByteArray markedPng(int side)
     deflateInit(&stream, 1);
     QByteArray compressed;
     const QByteArray marked = [&] {
-        QByteArray row(1 + 3 * side, char(0xFF));
+        QByteArray row(1 + pixelBytes * side, char(0xFF));
         row[0] = 0;  // no filter
-        for (int x = 0; x < side / 2; ++x) {
-            row[1 + 3 * x] = char(220);
-            row[2 + 3 * x] = 20;
-            row[3 + 3 * x] = 20;
-        }
+        for (int x = 0; x < side / 2; ++x)
+            for (int b = 0; b < sampleBytes; ++b) {  // each sample's bytes alike: 220 is 0xDCDC
+                row[1 + pixelBytes * x + b] = char(220);
+                row[1 + pixelBytes * x + sampleBytes + b] = 20;
+                row[1 + pixelBytes * x + 2 * sampleBytes + b] = 20;
+            }
         return row;
     }();
-    QByteArray plain(1 + 3 * side, char(0xFF));
+    QByteArray plain(1 + pixelBytes * side, char(0xFF));
     plain[0] = 0;
     QByteArray out(1 << 16, '\0');
     for (int y = 0; y <= side; ++y) {

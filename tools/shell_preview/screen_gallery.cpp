@@ -246,7 +246,7 @@ private:
         SiteApprovalSettings approval;
         approval.siteId = main.id;
         approval.safetyName = QStringLiteral("김안전");
-        approval.safetySeal = SiteApprovalSettingsService::encodeImageBytes(png({120, 120}, Qt::white, Qt::red));
+        approval.safetySeal = QString::fromLatin1(png({120, 120}, Qt::white, Qt::red).toBase64());
         approval.managerName = QStringLiteral("이소장");
         SiteApprovalSettingsService::save(approval);
 

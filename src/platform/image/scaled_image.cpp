@@ -86,6 +86,29 @@ bool jpegReachesItsEnd(const QByteArray& bytes)
 }
 
 bool isJpeg(const QByteArray& bytes) { return bytes.startsWith(QByteArrayView("\xFF\xD8\xFF", 3)); }
+
+// A picture of 16 bits a sample whose whole decoding exceeds what the readers allocate: those
+// readers cannot scale while reading (8-bit ones can), so it cannot be shown or printed at
+// all. Answers its size, or an invalid one.
+QSize tooLargeToDecode(const QByteArray& encoded)
+{
+    QBuffer buffer;
+    buffer.setData(encoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    switch (reader.imageFormat()) {
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_Grayscale16:
+        break;
+    default:
+        return {};
+    }
+    const qint64 bytes = qint64(size.width()) * size.height() * QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8;
+    return bytes > qint64(QImageReader::allocationLimit()) * 1024 * 1024 ? size : QSize();
+}
 } // namespace
 
 bool namesImageFile(const QString& fileName)
@@ -130,7 +153,16 @@ void requireDecodableImage(const QByteArray& encoded, const QString& fileName)
     requireAtMost(encoded.size(), maxImageFileBytes, fileName);
     if (!encodedImageSize(encoded).isValid())
         refuse(QStringLiteral("이미지 파일이 아닙니다: %1"), fileName);
-    if (decodeToFit(encoded, QSize(16, 16)).isNull() || (isJpeg(encoded) && !jpegReachesItsEnd(encoded)))
+    if (decodeToFit(encoded, QSize(16, 16)).isNull()) {
+        if (const QSize size = tooLargeToDecode(encoded); size.isValid())
+            refuse(QStringLiteral("이미지가 너무 큽니다(%1×%2, 16비트 색). 8비트 색으로 저장하거나 더 작게 줄여 올려주세요: ")
+                           .arg(size.width())
+                           .arg(size.height())
+                       + QStringLiteral("%1"),
+                   fileName);
+        refuse(QStringLiteral("이미지 파일이 손상되어 읽을 수 없습니다: %1"), fileName);
+    }
+    if (isJpeg(encoded) && !jpegReachesItsEnd(encoded))
         refuse(QStringLiteral("이미지 파일이 손상되어 읽을 수 없습니다: %1"), fileName);
 }
 

@@ -39,7 +39,8 @@ QImage decodeToCover(const QByteArray& encoded, const QSize& box);
 // unless the bytes are a whole picture the program can show and print, of at most
 // maxImageFileBytes (what is fetched back for showing and printing). A text file named
 // ".jpg" is "이미지 파일이 아닙니다"; a cut-off JPEG (a copy that stopped half-way) is
-// refused too, though its decoder would fill the missing part grey. Decodes small, so cheap.
+// refused too, though its decoder would fill the missing part grey; a 16-bit scan too large to
+// decode at all is said to be too large, not damaged. Decodes small, so cheap.
 void requireDecodableImage(const QByteArray& encoded, const QString& fileName);
 
 // A picked image file's bytes as picked, after the intake above; a file over `maxBytes`

@@ -3,7 +3,6 @@
 #include "models/core/profile.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
-#include "platform/image/scaled_image.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_scope.h"
 
@@ -17,10 +16,6 @@ const QString approvalSettingsTable = QStringLiteral("site_approval_settings");
 
 [[noreturn]] void refuse(const QString& message) { throw std::runtime_error(message.toStdString()); }
 } // namespace
-
-const QStringList SiteApprovalSettingsService::imageExtensions = {
-    QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("webp"),
-    QStringLiteral("gif"), QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("apng")};
 
 std::optional<SiteApprovalSettings> SiteApprovalSettingsService::get(const QString& siteId)
 {
@@ -45,19 +40,6 @@ void SiteApprovalSettingsService::save(const SiteApprovalSettings& settings)
     QJsonObject row = settings.toMap();
     row.insert(QStringLiteral("updated_at"), Clock::instance().now().toString(Qt::ISODateWithMs));
     Backend::client().from(approvalSettingsTable).upsert(row, QStringLiteral("site_id")).execute();
-}
-
-QString SiteApprovalSettingsService::encodeImageFile(const QString& path)
-{
-    return QString::fromLatin1(readImageFile(path, maxImageBytes).toBase64());
-}
-
-QString SiteApprovalSettingsService::encodeImageBytes(const QByteArray& bytes, const QString& fileName)
-{
-    if (bytes.size() > maxImageBytes)
-        refuse(QStringLiteral("이미지 파일은 %1MB 이하만 등록할 수 있습니다: %2").arg(maxImageBytes / (1024 * 1024)).arg(fileName));
-    requireDecodableImage(bytes, fileName);
-    return QString::fromLatin1(bytes.toBase64());
 }
 
 } // namespace veltaro

@@ -85,6 +85,11 @@ QList<CameraCase> cameraCases()
         {"photo taken upright, stored sideways", test::sidewaysJpeg({1200, 1600}), {1200, 1600}, nullptr},
         {"text named .jpg", QByteArray("IMG_0001.jpg\n이것은 사진이 아닙니다\n"), {}, "이미지 파일이 아닙니다: IMG_0001.jpg"},
         {"JPEG cut off half-way", photo.left(photo.size() / 2), {}, "이미지 파일이 손상되어 읽을 수 없습니다: IMG_0001.jpg"},
+        // Its 8-bit twin above is taken: 16-bit samples cannot be scaled while read, and a whole
+        // decoding is beyond what the readers allocate. Said too large, never damaged.
+        {"9000 x 9000 scan of 16 bits a sample", test::markedPng(9000, 16), {},
+         "이미지가 너무 큽니다(9000×9000, 16비트 색). 8비트 색으로 저장하거나 더 작게 줄여 올려주세요: IMG_0001.jpg"},
+        {"1000 x 1000 scan of 16 bits a sample", test::markedPng(1000, 16), {1000, 1000}, nullptr},
     };
 }
 

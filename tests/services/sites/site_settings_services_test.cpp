@@ -1,5 +1,6 @@
 #include "platform/backend/backend.h"
 #include "services/core/monitor_service.h"
+#include "services/core/seal_image.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/sites/site_attendance_defaults_service.h"
 #include "services/sites/site_equipment_service.h"
@@ -45,7 +46,7 @@ TEST_F(SiteSettingsServicesTest, ApprovalSettingsUpsertOnSiteIdKeepsOneRowAndThe
     EXPECT_FALSE(SiteApprovalSettingsService::get(siteId).has_value());
     test::TempDir dir;
     const QByteArray png = test::imageBytes(QSize(8, 4), Qt::red, QImage::Format_ARGB32);
-    const QString seal = SiteApprovalSettingsService::encodeImageFile(writeFile(dir, "seal.png", png));
+    const QString seal = SealImage::encodeFile(writeFile(dir, "seal.png", png));
     EXPECT_EQ(QByteArray::fromBase64(seal.toLatin1()), png); // the picked bytes, unchanged
 
     SiteApprovalSettings first{siteId, QStringLiteral("김안전"), seal, seal, QStringLiteral("이대리"), seal, std::nullopt};
@@ -63,17 +64,18 @@ TEST_F(SiteSettingsServicesTest, ApprovalSettingsUpsertOnSiteIdKeepsOneRowAndThe
     EXPECT_FALSE(stored.first().toObject().value(QStringLiteral("updated_at")).toString().isEmpty());
 }
 
+// The settings take their seals as every slot does (SealImage), under the one limit.
 TEST_F(SiteSettingsServicesTest, ImageFilesThatAreNotImagesOrTooLargeAreRefused)
 {
     test::TempDir dir;
     const QList<std::pair<QString, QString>> cases = {
         {writeFile(dir, "note.png", "this is text, not a picture"), QStringLiteral("이미지 파일이 아닙니다")},
-        {writeFile(dir, "big.png", QByteArray(SiteApprovalSettingsService::maxImageBytes + 1, 'x')), QStringLiteral("2MB 이하")},
+        {writeFile(dir, "big.png", QByteArray(SealImage::maxBytes + 1, 'x')), QStringLiteral("2MB 이하")},
         {dir.file("missing.png"), QStringLiteral("파일을 읽을 수 없습니다")},
     };
     for (const auto& [path, expected] : cases) {
         try {
-            SiteApprovalSettingsService::encodeImageFile(path);
+            SealImage::encodeFile(path);
             ADD_FAILURE() << "accepted " << path.toStdString();
         } catch (const std::runtime_error& e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(expected)) << e.what();

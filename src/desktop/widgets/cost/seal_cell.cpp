@@ -1,7 +1,7 @@
 #include "desktop/widgets/cost/seal_cell.h"
 
 #include "desktop/widgets/core/kit_icons.h"
-#include "platform/image/scaled_image.h"
+#include "services/core/seal_image.h"
 #include "platform/pdf/pdf_layout.h"
 #include "platform/system/system_services.h"
 #include "theme/theme_roles.h"
@@ -19,8 +19,6 @@
 namespace veltaro {
 
 namespace {
-const QStringList kImageExtensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                   QStringLiteral("gif"), QStringLiteral("webp")};
 constexpr int kInset = 4;
 } // namespace
 
@@ -54,11 +52,11 @@ void SealCell::setValue(const std::optional<QString>& base64)
 
 void SealCell::pick()
 {
-    const QString path = SystemServices::instance().openFile(this, QStringLiteral("도장 이미지 선택"), kImageExtensions);
+    const QString path = SystemServices::instance().openFile(this, QStringLiteral("도장 이미지 선택"), SealImage::extensions());
     if (path.isEmpty())
         return;
     try {
-        value_ = QString::fromLatin1(readImageFile(path).toBase64());  // the bytes as picked
+        value_ = SealImage::encodeFile(path);  // the bytes as picked
         redraw();
         emit changed();
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "platform/async/async.h"
 #include "platform/image/scaled_image.h"
 #include "platform/system/system_services.h"
+#include "services/core/seal_image.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -249,12 +250,11 @@ void SiteApprovalSettingsDialog::showSettings(const std::optional<SiteApprovalSe
 
 void SiteApprovalSettingsDialog::pickImage(Role role, Image kind)
 {
-    const QString path = SystemServices::instance().openFile(this, QStringLiteral("이미지 선택"),
-                                                             SiteApprovalSettingsService::imageExtensions);
+    const QString path = SystemServices::instance().openFile(this, QStringLiteral("이미지 선택"), SealImage::extensions());
     if (path.isEmpty())
         return;
     try {
-        slot(role, kind).value = SiteApprovalSettingsService::encodeImageFile(path);
+        slot(role, kind).value = SealImage::encodeFile(path);
         refreshSlot(role, kind);
     } catch (const std::exception&) {
         Toast::showFailure(this, pickFailureAction(kind), std::current_exception());

@@ -1,7 +1,7 @@
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 
 #include "desktop/widgets/core/sign_pad.h"
-#include "platform/image/scaled_image.h"
+#include "services/core/seal_image.h"
 #include "platform/system/system_services.h"
 #include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
@@ -54,13 +54,13 @@ void chooseSealImage(QWidget* page, std::function<void(QByteArray)> onImage)
                 onImage(*png);
         });
     } else if (dialog.choice() == SealChoiceDialog::Choice::upload) {
-        const QString path = SystemServices::instance().openFile(
-            page, QStringLiteral("직인 이미지 선택"), {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")});
+        const QString path =
+            SystemServices::instance().openFile(page, QStringLiteral("직인 이미지 선택"), SealImage::extensions());
         if (path.isEmpty())
             return;
         QByteArray bytes;
         try {
-            bytes = readImageFile(path);  // kept as picked
+            bytes = SealImage::readFile(path);  // kept as picked
         } catch (...) {
             Toast::showFailure(page, QStringLiteral("직인 등록"), std::current_exception());
             return;

@@ -284,10 +284,22 @@ bool DocEditor::hasUnsavedChanges() const
     return !left_ && !discarded_ && baseline_ && formState() != *baseline_;
 }
 
+namespace {
+// The editors of `scope`, itself included.
+QList<DocEditor*> editorsIn(const QWidget* scope)
+{
+    if (!scope)
+        return {};
+    QList<DocEditor*> editors = scope->findChildren<DocEditor*>();
+    if (auto* self = qobject_cast<DocEditor*>(const_cast<QWidget*>(scope)))
+        editors.prepend(self);
+    return editors;
+}
+} // namespace
+
 void DocEditor::leaveEditorsIn(QWidget* scope, std::function<void()> proceed)
 {
-    const QList<DocEditor*> editors = scope ? scope->findChildren<DocEditor*>() : QList<DocEditor*>();
-    for (DocEditor* editor : editors)
+    for (DocEditor* editor : editorsIn(scope))
         if (editor->hasUnsavedChanges()) {
             // Asked again once this one is settled: another editor may hold changes too.
             editor->requestLeave([scope = QPointer<QWidget>(scope), proceed] {
@@ -303,9 +315,7 @@ void DocEditor::leaveEditorsIn(QWidget* scope, std::function<void()> proceed)
 
 bool DocEditor::unsavedIn(const QWidget* scope)
 {
-    if (!scope)
-        return false;
-    const QList<DocEditor*> editors = scope->findChildren<DocEditor*>();
+    const QList<DocEditor*> editors = editorsIn(scope);
     return std::any_of(editors.cbegin(), editors.cend(), [](const DocEditor* e) { return e->hasUnsavedChanges(); });
 }
 

@@ -17,6 +17,7 @@
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -236,7 +237,13 @@ PhotoSheetPanel::PhotoSheetPanel(PhotoStore store, QString title, QWidget* paren
     load({});
 }
 
-PhotoSheetPanel::~PhotoSheetPanel() = default;
+PhotoSheetPanel::~PhotoSheetPanel()
+{
+    // A caption being typed is stored now, while the panel is whole: the focus leaving it
+    // later, as the widgets go, would reach a panel already taken apart.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+}
 
 QWidget* PhotoSheetPanel::buildContent()
 {

@@ -2,11 +2,14 @@
 
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "models/core/photo_sheet_item.h"
+#include "services/core/photo_sheet_pdf.h"
 #include "support/sample_sites.h"
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
+#include "support/keys.h"
+#include "support/shown_text.h"
 #include "support/wait.h"
 #include "widgets/date_picker.h"
 #include "widgets/toast.h"
@@ -190,6 +193,32 @@ TEST_F(PanelFixture, DatesAndCaptionsAreWrittenWithTheBar)
     panel->saveAll([&] { saved = true; });
     ASSERT_TRUE(test::waitUntil([&] { return saved; }));
     EXPECT_EQ(storedCaption(stored[1]), "|");
+}
+
+// A caption stops at what prints whole and says so; typing and pasting past it are not
+// taken, and a longer caption another app stored is kept as it is.
+TEST_F(PanelFixture, ACaptionStopsAtWhatPrintsWholeAndSaysSo)
+{
+    const QString longer = QStringLiteral("가").repeated(PhotoSheetPdf::captionMaxLength + 20);
+    addStoredPhotos(1, QStringLiteral("|") + longer);
+    addStoredPhotos(1);
+    open();
+    QLineEdit* stored = panel->tile(0)->captionField;
+    EXPECT_EQ(stored->text(), longer) << "another app's caption is shown whole";
+
+    QLineEdit* field = panel->tile(1)->captionField;
+    test::showActive(panel.get());
+    field->setFocus();
+    field->setText(QStringLiteral("나").repeated(PhotoSheetPdf::captionMaxLength - 1));
+    test::typeText(QStringLiteral("다라"));
+    ASSERT_TRUE(test::waitUntil([&] { return test::toastText(panel.get()) == QStringLiteral("사진 설명은 인쇄되는 400자까지 입력할 수 있습니다"); }))
+        << test::toastText(panel.get()).toStdString();
+    EXPECT_EQ(field->text().size(), PhotoSheetPdf::captionMaxLength);
+    EXPECT_TRUE(field->text().endsWith(QStringLiteral("나다")));
+
+    field->clear();
+    field->insert(QStringLiteral("마").repeated(PhotoSheetPdf::captionMaxLength + 50));  // a paste
+    ASSERT_TRUE(test::waitUntil([&] { return field->text().size() == PhotoSheetPdf::captionMaxLength; }));
 }
 
 } // namespace

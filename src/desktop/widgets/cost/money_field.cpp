@@ -114,6 +114,8 @@ void CostNumberField::showNote(const QString& reason)
         note_ = styledLabel(QString(), "costFieldNote");
         note_->setParent(host);
         note_->setTextFormat(Qt::PlainText);
+        // It stands over the cell below: a click there reaches that cell.
+        note_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     note_->setText(reason);
     note_->adjustSize();

@@ -22,6 +22,16 @@ inline QString writeImageFile(const QString& folder, const QString& name, const 
     return path;
 }
 
+// A file of `bytes` (a document, a file that is not what its name says); answers its path.
+inline QString writeBytesFile(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
 // Drags files over `target` and drops them, as the desktop does.
 inline void dropFiles(QWidget* target, const QStringList& paths)
 {

@@ -498,21 +498,15 @@ TEST_F(CostProofs, PickedFilesAppendInOrderAndAFailedOneLetsTheNextGoOn)
 TEST_F(CostProofs, AFileThePdfCannotPrintIsRefusedWithItsReason)
 {
     auto* page = openProofs();
-    QFile hwp(downloads.file("견적서.hwp"));
-    ASSERT_TRUE(hwp.open(QIODevice::WriteOnly));
-    hwp.write("HWP Document File");
-    hwp.close();
-    QFile fake(downloads.file("영수증.pdf"));
-    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
-    fake.write("<html>not a pdf</html>");
-    fake.close();
     const struct {
         QString path;
         QString told;
     } cases[] = {
-        {hwp.fileName(), "업로드 실패: 증빙서류는 PDF나 사진(JPG·PNG 등)만 올릴 수 있습니다. "
-                         "한글·워드·엑셀 문서는 PDF로 저장해 올려주세요: 견적서.hwp"},
-        {fake.fileName(), "업로드 실패: PDF 파일이 아닙니다: 영수증.pdf"},
+        {test::writeBytesFile(downloads.path(), "견적서.hwp", "HWP Document File"),
+         "업로드 실패: 증빙서류는 PDF나 사진(JPG·PNG 등)만 올릴 수 있습니다. "
+         "한글·워드·엑셀 문서는 PDF로 저장해 올려주세요: 견적서.hwp"},
+        {test::writeBytesFile(downloads.path(), "영수증.pdf", "<html>not a pdf</html>"),
+         "업로드 실패: PDF 파일이 아닙니다: 영수증.pdf"},
     };
     for (const auto& c : cases) {
         system->filesToOpen = {c.path};

@@ -165,8 +165,18 @@ SiteScopeSelector::SiteScopeSelector(std::shared_ptr<ShellSession> session, QWid
     setPlaceholderText(QStringLiteral("현장 없음"));
     setCurrentIndex(-1);
     connect(this, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            SiteScope::set(itemData(index).toString());
+        if (index < 0)
+            return;
+        const QString picked = itemData(index).toString();
+        if (SiteScope::selected() == picked)
+            return;
+        if (!beforeChange_) {
+            SiteScope::set(picked);
+            return;
+        }
+        // Until the guard lets it through the selector shows the site the pages work on.
+        followSelection();
+        beforeChange_([picked] { SiteScope::set(picked); });
     });
     connect(&SiteScope::notifier(), &SiteScopeNotifier::selectedChanged, this, [this] { followSelection(); });
     // A site added or removed on the site list shows here at once.
@@ -305,6 +315,12 @@ Sidebar::Sidebar(std::shared_ptr<ShellSession> session, DesktopRouter& router, Q
     layout->addWidget(buildHeader());
     if (role_ == DesktopRole::developer) {
         selector_ = new SiteScopeSelector(session_, this);   // made in place: moving it in restyles it, which makes its list
+        selector_->setBeforeChange([router = router_](std::function<void()> proceed) {
+            if (router)
+                DocEditor::leaveEditorsIn(router->view(), std::move(proceed));
+            else
+                proceed();
+        });
         auto* row = new QHBoxLayout;
         row->setContentsMargins(16, 18, 16, 0);
         row->addWidget(selector_);

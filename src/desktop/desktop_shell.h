@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -87,6 +88,9 @@ public:
     void showPopup() override;
     // The text the closed selector shows: the chosen name, cut with "…" to the field.
     QString shownText() const;
+    // Runs before a picked site takes effect; the pick is dropped unless it calls `proceed`
+    // (an editor with unsaved changes asks first: every page is built again for the site).
+    void setBeforeChange(std::function<void(std::function<void()> proceed)> guard) { beforeChange_ = std::move(guard); }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -100,6 +104,7 @@ private:
     void followSelection();
 
     std::shared_ptr<ShellSession> session_;
+    std::function<void(std::function<void()>)> beforeChange_;
     QList<Site> sites_;
     bool loadStarted_ = false;
     bool loaded_ = false;

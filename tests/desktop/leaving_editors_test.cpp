@@ -100,6 +100,36 @@ TEST_F(LeavingEditors, SigningOutAsksFirst)
     EXPECT_EQ(answers.asks(), 2);
 }
 
+TEST_F(LeavingEditors, PickingAnotherSiteAsksAndKeepsTheSiteOnCancel)
+{
+    const test::SiteRef other = test::saveSite(QStringLiteral("두번째 현장"));
+    EducationLogWriteScreen* editor = openNewLog();
+    SiteScopeSelector* selector = sidebar()->selector();
+    ASSERT_TRUE(test::waitUntil([&] { return selector->loaded() && selector->findData(other.id) >= 0; }));
+    const std::optional<QString> before = SiteScope::selected();
+    ASSERT_NE(before, other.id);
+    typeInstructor(editor, QStringLiteral("최강사"));
+
+    // Every page is built again for another site, so the pick waits for the answer.
+    const auto pick = [&] {
+        // As a click does: the list's row becomes current, then it is announced.
+        selector->setCurrentIndex(selector->findData(other.id));
+        emit selector->activated(selector->currentIndex());
+    };
+    answers.answer(UnsavedChoice::cancel);
+    pick();
+    test::settle();
+    EXPECT_EQ(answers.asks(), 1);
+    EXPECT_EQ(SiteScope::selected(), before) << "취소 keeps the site";
+    EXPECT_EQ(selector->currentData().toString(), before.value_or(QString())) << "and shows it";
+    EXPECT_EQ(editor->instructorField()->text(), QStringLiteral("최강사"));
+
+    answers.answer(UnsavedChoice::discard);
+    pick();
+    ASSERT_TRUE(test::waitUntil([&] { return SiteScope::selected() == other.id; }));
+    EXPECT_EQ(answers.asks(), 2);
+}
+
 TEST_F(LeavingEditors, ClosingTheWindowAsksAndClosesOnlyWhenAllowed)
 {
     AppWindow window;

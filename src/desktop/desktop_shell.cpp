@@ -485,7 +485,8 @@ void DesktopShell::onScopeChanged()
     if (sidebar_->selector() && sidebar_->selector()->isRepairing())
         return;
     if (router_)
-        router_->rebuildPages();
+        router_->rebuildPages(
+            [](const QWidget* page) { return page->property(DesktopRouter::siteIndependentPage).toBool(); });
 }
 
 void DesktopShell::prepare()

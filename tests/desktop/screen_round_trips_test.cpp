@@ -5,6 +5,8 @@
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
+#include "desktop/screens/core/desktop_home_screen.h"
+#include "desktop/screens/sites/site_manager_home.h"
 #include "desktop/live_shell_session.h"
 #include "desktop/screens/edu/education_log_list_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
@@ -155,7 +157,7 @@ TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
 {
     ASSERT_TRUE(signedIn);
     std::cout << "sign-in: " << signInCost.first << " requests, " << signInCost.second << " waves\n" << signInSent;
-    EXPECT_LE(signInCost.second, 4) << signInSent;
+    EXPECT_LE(signInCost.second, 2) << signInSent;
     EXPECT_LE(signInCost.first, 6) << signInSent;
 
     goAndSettle(QStringLiteral("/desktop/tbm"));
@@ -335,6 +337,48 @@ INSTANTIATE_TEST_SUITE_P(Roles, SignInRoundTrips,
                          ::testing::Values(SignInCase{"administrator", "admin@veltaro.test"},
                                            SignInCase{"site_manager", "manager@veltaro.test"}),
                          [](const ::testing::TestParamInfo<SignInCase>& info) { return std::string(info.param.name); });
+
+// An account that signed in here before as a site manager sends its profile with its site's
+// boards and nothing of the administrator's home; promoted since, it reads its counts once
+// its home is shown.
+TEST_F(SignInRoundTrips, AKnownSiteManagerSendsOnlyItsProfileWithItsBoards)
+{
+    const QString manager = QStringLiteral("manager@veltaro.test");
+    ASSERT_TRUE(test::signInThroughThePage(router, manager, test::EmbeddedBackend::password, 15000));
+    router.go(QStringLiteral("/desktop"));
+    AuthService::signOut();
+    router.go(QStringLiteral("/login"));
+    ASSERT_TRUE(test::settle(15000));
+
+    backend.waves().reset();
+    ASSERT_TRUE(test::signInThroughThePage(router, manager, test::EmbeddedBackend::password, 15000));
+    ASSERT_TRUE(test::homePainted(router, 15000));
+    ASSERT_TRUE(test::settle(15000));
+    printCost("sign-in, a known site manager", backend.waves());
+    EXPECT_EQ(backend.waves().requests(), 2) << sentOf(backend.waves());
+    auto* home = router.view()->findChild<DesktopHomeScreen*>();
+    ASSERT_TRUE(home && home->siteManagerHome());
+    EXPECT_EQ(home->siteManagerHome()->data().plans.size(), 1) << "the plan under way";
+    EXPECT_EQ(home->siteManagerHome()->data().memos.today.size(), 1);
+
+    AuthService::signOut();
+    router.go(QStringLiteral("/login"));
+    ASSERT_TRUE(test::settle(15000));
+    backend.signIn("admin@veltaro.test");
+    test::updateRows("profiles", "email", manager, {{"role", "admin"}});
+    AuthService::signOut();
+    backend.waves().reset();
+    ASSERT_TRUE(test::signInThroughThePage(router, manager, test::EmbeddedBackend::password, 15000));
+    ASSERT_TRUE(test::homePainted(router, 15000));
+    ASSERT_TRUE(test::settle(15000));
+    printCost("sign-in, a site manager made administrator since", backend.waves());
+    // The site list and the counts follow the profile (the embedded project answers at once,
+    // so the two pages' reads count as two waves here; served, they go together).
+    EXPECT_LE(backend.waves().waves(), 4) << sentOf(backend.waves());
+    home = router.view()->findChild<DesktopHomeScreen*>();
+    ASSERT_TRUE(home && !home->siteManagerHome());
+    EXPECT_EQ(home->statCards().first()->valueLabel()->text(), QStringLiteral("2")) << "both sites counted";
+}
 
 // The administrator picks another site in the sidebar: only what depends on the site is
 // read again (the home's counts and the site list do not).

@@ -1,5 +1,7 @@
 #include "desktop/desktop_shell.h"
 
+#include "desktop/widgets/archive/archive_notice.h"
+
 #include "desktop/desktop_router.h"
 #include "desktop/widgets/core/doc_editor.h"
 #include "models/core/profile.h"
@@ -466,6 +468,7 @@ DesktopShell::DesktopShell(std::shared_ptr<ShellSession> session, DesktopRouter&
     row->addWidget(pageArea, 1);
     if (sidebar_->role() == DesktopRole::developer)
         connect(&SiteScope::notifier(), &SiteScopeNotifier::selectedChanged, this, &DesktopShell::onScopeChanged);
+    new ArchiveNotice(this);
 }
 
 QString DesktopShell::currentScopeKey()

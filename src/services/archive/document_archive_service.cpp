@@ -85,7 +85,7 @@ QString DocumentArchiveService::storageKey(const QString& siteId, const QString&
     return siteId + QLatin1Char('/') + folderOf(docType) + QLatin1Char('/') + sourceDocId + QStringLiteral(".pdf");
 }
 
-bool DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray& bytes)
+bool DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray& bytes, QString* failure)
 {
     const QString key = storageKey(entry.siteId, entry.docType, entry.sourceDocId);
     try {
@@ -108,7 +108,10 @@ bool DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray&
         DocArchiveRefresh::rev().bump();
         return true;
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("DocumentArchiveService.upsert 실패 (key=%1): %2").arg(key, currentError());
+        const QString error = currentError();
+        qDebug().noquote() << QStringLiteral("DocumentArchiveService.upsert 실패 (key=%1): %2").arg(key, error);
+        if (failure)
+            *failure = error;
         return false;
     }
 }

@@ -122,6 +122,8 @@ TEST(ArchiveNoticeTexts, NameTheDocumentHowManyAndThatTheSaveStands)
               QStringLiteral("보관함 반영 실패: 2025-07-07 TBM 일지 (서버에 연결할 수 없습니다). 저장은 완료되었으며, "
                              "연결되면 자동으로 다시 반영합니다."));
     EXPECT_TRUE(ArchiveNotice::failureText(QStringLiteral("사진대지"), {}, 3).startsWith(QStringLiteral("보관함 반영 실패: 사진대지 외 2건.")));
+    EXPECT_TRUE(ArchiveNotice::failureText(QStringLiteral("사진대지"), QStringLiteral("연결을 확인하세요."), 1)
+                    .startsWith(QStringLiteral("보관함 반영 실패: 사진대지 (연결을 확인하세요). ")));
     EXPECT_EQ(ArchiveNotice::filedText(2), QStringLiteral("보관함 반영 완료 (2건)"));
 }
 

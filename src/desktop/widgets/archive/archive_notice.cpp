@@ -28,8 +28,11 @@ QString ArchiveNotice::failureText(const QString& title, const QString& reason, 
     QString text = QStringLiteral("보관함 반영 실패: %1").arg(title);
     if (owed > 1)
         text += QStringLiteral(" 외 %1건").arg(owed - 1);
-    if (!reason.isEmpty())
-        text += QStringLiteral(" (%1)").arg(reason);
+    QString why = reason.trimmed();
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    if (!why.isEmpty())
+        text += QStringLiteral(" (%1)").arg(why);
     return text + QStringLiteral(". 저장은 완료되었으며, 연결되면 자동으로 다시 반영합니다.");
 }
 

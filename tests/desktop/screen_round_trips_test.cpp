@@ -24,6 +24,7 @@
 #include "services/tbm/tbm_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
+#include "support/editor_bench.h"
 #include "support/every_editor.h"
 #include "support/memory_preferences.h"
 #include "support/pinned_clock.h"
@@ -396,44 +397,29 @@ TEST_F(SignInRoundTrips, ASiteSwitchOnHomeRereadsNothingThatIsTheSameForEverySit
 }
 
 struct EditorOpenings : ::testing::TestWithParam<test::EditorCase> {
-    test::EmbeddedBackend backend;
-    test::SiteRef site;
-    QWidget window;
+    test::EditorBench bench;
 
-    EditorOpenings()
-    {
-        test::pinTickingClock(QDateTime(test::kEditorDay, QTime(9, 0)));
-        TbmTts::setEngineFactory([] { return std::make_unique<test::QuietSpeech>(); });
-        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
-        site = test::saveSite(QStringLiteral("한빛 신축공사"));
-        window.resize(1440, 900);
-        window.show();
-    }
-    ~EditorOpenings() override
-    {
-        QThreadPool::globalInstance()->waitForDone(30000);
-        TbmTts::setEngineFactory(nullptr);
-        test::unpinClock();
-    }
+    EditorOpenings() { TbmTts::setEngineFactory([] { return std::make_unique<test::QuietSpeech>(); }); }
+    ~EditorOpenings() override { TbmTts::setEngineFactory(nullptr); }
 };
 
 // An editor opened on a stored document reads what it shows in one wave.
 TEST_P(EditorOpenings, AStoredDocumentOpensInOneWave)
 {
-    const test::OpenEditor open = GetParam().prepare(site);
+    const test::OpenEditor open = GetParam().prepare(bench.site);
     ASSERT_TRUE(test::settle(15000));
-    backend.waves().reset();
-    DocEditor* editor = open(&window);
+    bench.backend.waves().reset();
+    DocEditor* editor = open(&bench.window);
     ASSERT_TRUE(editor);
     editor->show();
     ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }, 15000));
     ASSERT_TRUE(test::settle(15000));
-    printCost(std::string(GetParam().name) + " open", backend.waves());
+    printCost(std::string(GetParam().name) + " open", bench.backend.waves());
     EXPECT_FALSE(editor->hasLoadFailed());
     // Opened by its day alone (the editor's date picker), a heat-index log's photos follow the
     // log they belong to; from its list it opens in one wave (below).
     const int allowed = QLatin1String(GetParam().name) == QLatin1String("HeatIndexEditor") ? 2 : 1;
-    EXPECT_LE(backend.waves().waves(), allowed) << sentOf(backend.waves());
+    EXPECT_LE(bench.backend.waves().waves(), allowed) << sentOf(bench.backend.waves());
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorOpenings, ::testing::ValuesIn(test::everyEditor()),

@@ -6,13 +6,20 @@
 // of each action is printed as well; the moment the TBM editor closes is only told from
 // the archive that follows it with such a delay.
 // Goals: every screen at most 2 waves (the heat-index list also once the administrator picks
-// a site), an editor's opening 1, a TBM save at most 3 waves to
-// close the editor and 3 more to archive, and at most 1 connection opened per action after
-// the first.
+// a site), a sign-in to the painted home 2 whatever the role, every editor's opening 1 (a
+// heat-index log from its list; opened by its date alone its photos follow the log), a delete
+// from a list 3 with one read of the list, a site switch on home none, a TBM save at most 3
+// waves to close the editor and 3 more to archive, and at most 1 connection opened per action
+// after the first.
 // Run: build/benchmarks/roundtrips/veltaro_round_trip_benchmark [--rtt-ms 100]   (0: counts only)
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/live_shell_session.h"
+#include "desktop/screens/core/desktop_home_screen.h"
+#include "desktop/screens/edu/education_log_list_screen.h"
+#include "desktop/screens/heat/heat_index_list_screen.h"
+#include "desktop/screens/heat/heat_index_write_screen.h"
+#include "desktop/widgets/core/doc_editor.h"
 #include "desktop/widgets/core/photo_sheet_panel.h"
 #include "loopback_server.h"
 #include "models/core/photo_owner_type.h"
@@ -27,7 +34,13 @@
 #include "services/core/auth_service.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/photo_sheet_service.h"
+#include "services/archive/archive_entry.h"
+#include "services/archive/document_archive_service.h"
 #include "services/core/site_scope.h"
+#include "services/edu/education_log_service.h"
+#include "services/tbm/tbm_service.h"
+#include "support/dialogs.h"
+#include "support/every_editor.h"
 #include "support/memory_preferences.h"
 #include "support/request_waves.h"
 #include "support/round_trip_paths.h"
@@ -116,6 +129,108 @@ void print(const char* action, const Measured& m, int rttMs)
     else
         std::printf("| %s | %d | %d | %lld |\n", action, m.requests, m.waves, static_cast<long long>(m.connections));
     std::fflush(stdout);
+}
+
+// Every editor opened on a document stored beforehand, until what it opens with is read.
+void measureEditorOpenings(const test::SiteRef& site, Meter& meter, int rttMs)
+{
+    QWidget window;
+    window.resize(1440, 900);
+    window.show();
+    for (const test::EditorCase& editorCase : test::everyEditor()) {
+        const test::OpenEditor open = editorCase.prepare(site);
+        test::settle(kTimeoutMs);
+        meter.start();
+        DocEditor* editor = open(&window);
+        editor->show();
+        test::waitUntil([&] { return !editor->isPreparing(); }, kTimeoutMs);
+        test::settle(kTimeoutMs);
+        print((std::string(editorCase.name) + " open").c_str(), meter.now(), rttMs);
+        delete editor;
+        test::settle(kTimeoutMs);
+    }
+}
+
+// A heat-index log opened from its list (the list names the log, so its photos come along).
+void measureHeatFromList(DesktopRouter& router, const test::SiteRef& site, Meter& meter, int rttMs)
+{
+    router.go(QStringLiteral("/desktop/heatindex/list"));
+    test::settleScreen(router, kTimeoutMs);
+    if (!test::pickHeatIndexSite(router, site, kTimeoutMs))
+        return;
+    auto* list = router.view()->findChild<HeatIndexListScreen*>();
+    meter.start();
+    list->openLog(list->shownLogs().first());
+    test::waitUntil(
+        [&] {
+            auto* editor = router.view()->findChild<HeatIndexEditor*>();
+            return editor && !editor->isPreparing();
+        },
+        kTimeoutMs);
+    test::settle(kTimeoutMs);
+    print("HeatIndexEditor open, from its list", meter.now(), rttMs);
+}
+
+// "삭제" of an archived record on a document list and on a month list.
+void measureListDeletes(DesktopRouter& router, const test::RoundTripSite& seeded, Meter& meter, int rttMs)
+{
+    const auto archived = [&](const QString& docType, const QString& id) {
+        DocumentArchiveService::upsert({.docType = docType, .siteId = seeded.site.id, .siteName = seeded.site.name,
+                                        .sourceDocId = id, .title = QStringLiteral("보관본"),
+                                        .workDate = QDate(2025, 7, 1)},
+                                       QByteArrayLiteral("%PDF-1.4 archived"));
+    };
+    const auto timed = [&](const char* what, const auto* list, const QString& docType, const QString& id,
+                           const std::function<void()>& remove) {
+        const qsizetype before = list->records().size();
+        archived(docType, id);
+        meter.start();
+        test::answerNextDialog("actionButton");
+        remove();
+        test::waitUntil([&] { return list->records().size() == before - 1; }, kTimeoutMs);
+        test::settleScreen(router, kTimeoutMs);
+        print(what, meter.now(), rttMs);
+    };
+    router.go(QStringLiteral("/desktop/tbm"));
+    test::settleScreen(router, kTimeoutMs);
+    if (RaTbmTab* tbm = test::tbmList(router); tbm && !tbm->records().isEmpty()) {
+        const TbmLog last = tbm->records().last();
+        timed("delete from the TBM list", tbm, TbmService::docType, last.id, [&] { tbm->deleteRecord(last); });
+    }
+    router.go(QStringLiteral("/desktop/edu"));
+    test::settleScreen(router, kTimeoutMs);
+    if (auto* edu = router.view()->findChild<EducationLogListScreen*>(); edu && !edu->records().isEmpty()) {
+        const EduListEntry first = edu->records().first();
+        timed("delete from the education list (month list)", edu, EducationLogService::docType, first.log.id,
+              [&] { edu->deleteOne(first); });
+    }
+}
+
+// The administrator picks another site on home; then a site manager signs in twice (the
+// second time the program knows the account's role).
+void measureSiteSwitchAndSignIns(DesktopRouter& router, EmbeddedProject& project, const test::SiteRef& site,
+                                 Meter& meter, int rttMs)
+{
+    const test::SiteRef other = test::saveSite(QStringLiteral("두리 신축공사"));
+    router.go(QStringLiteral("/desktop"));
+    test::settle(kTimeoutMs);
+    meter.start();
+    SiteScope::set(SiteScope::selected() == other.id ? site.id : other.id);
+    test::settle(kTimeoutMs);
+    print("site switch on home (administrator)", meter.now(), rttMs);
+
+    const QString manager = QStringLiteral("manager@veltaro.test");
+    project.createAccount(manager, QStringLiteral("현장소장"), QStringLiteral("site_manager"), site.id, kPassword);
+    for (const char* what : {"sign-in to home, site manager, first time", "sign-in to home, site manager, known"}) {
+        AuthService::signOut();
+        router.go(QStringLiteral("/login"));
+        test::settle(kTimeoutMs);
+        meter.start();
+        if (!test::signInThroughThePage(router, manager, kPassword, kTimeoutMs) || !test::homePainted(router, kTimeoutMs))
+            return;
+        test::settle(kTimeoutMs);
+        print(what, meter.now(), rttMs);
+    }
 }
 
 } // namespace
@@ -226,6 +341,12 @@ int main(int argc, char** argv)
     meter.start();
     const QByteArray pdf = PhotoSheetPdf::buildBytes(seeded.photoSheet);
     print("PDF with 4 photos", meter.now(), rttMs);
+
+    // Opening, deleting and signing in.
+    measureEditorOpenings(seeded.site, meter, rttMs);
+    measureHeatFromList(router, seeded.site, meter, rttMs);
+    measureListDeletes(router, seeded, meter, rttMs);
+    measureSiteSwitchAndSignIns(router, *project, seeded.site, meter, rttMs);
 
     router.view()->hide();
     test::settle(kTimeoutMs);

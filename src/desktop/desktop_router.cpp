@@ -218,9 +218,11 @@ bool DesktopRouter::pop(const QVariant& result)
     return true;
 }
 
-void DesktopRouter::rebuildPages()
+void DesktopRouter::rebuildPages(const std::function<bool(const QWidget* page)>& keep)
 {
     for (Entry& entry : stack_) {
+        if (keep && entry.widget && keep(entry.widget))
+            continue;
         dropEntry(entry);
         build(entry);
     }

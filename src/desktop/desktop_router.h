@@ -122,7 +122,11 @@ public:
     bool pop(const QVariant& result = {});
     bool canPop() const { return stack_.size() > 1; }
     // Discards every open page and builds each again for the same address and extra.
-    void rebuildPages();
+    // `keep`: pages it answers true for stay as they are.
+    void rebuildPages(const std::function<bool(const QWidget* page)>& keep = {});
+    // The property a page sets (true) when it shows nothing of the selected site: a change
+    // of the site keeps it (DesktopShell).
+    static constexpr const char* siteIndependentPage = "siteIndependentPage";
 
     // The path of the current address; a pushed page on top does not change it.
     QString location() const;

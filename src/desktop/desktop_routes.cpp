@@ -122,6 +122,9 @@ HeatIndexTarget heatIndexTarget(const RouteState& state)
     const QDate date = QDate::fromString(state.query(QStringLiteral("date")).value_or(QString()), QStringLiteral("yyyy-MM-dd"));
     if (date.isValid())
         target.date = date;
+    const QString log = state.query(QStringLiteral("log")).value_or(QString());
+    if (!log.isEmpty())
+        target.log = log;
     return target;
 }
 

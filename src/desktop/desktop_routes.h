@@ -31,6 +31,7 @@ QString costRound(const RouteState& state);
 struct HeatIndexTarget {
     std::optional<QString> site; // none when absent or empty
     std::optional<QDate> date;   // none when absent or not a date
+    std::optional<QString> log;  // the day's log when the opener knows it ("log=")
 };
 HeatIndexTarget heatIndexTarget(const RouteState& state);
 // "heatindex-<site>-<date>" when either is given, else "heatindex-new": another site or

@@ -1,5 +1,7 @@
 #include "desktop/desktop_shell.h"
 
+#include "desktop/widgets/archive/archive_notice.h"
+
 #include "desktop/desktop_router.h"
 #include "desktop/widgets/core/doc_editor.h"
 #include "models/core/profile.h"
@@ -482,6 +484,7 @@ DesktopShell::DesktopShell(std::shared_ptr<ShellSession> session, DesktopRouter&
     row->addWidget(pageArea, 1);
     if (sidebar_->role() == DesktopRole::developer)
         connect(&SiteScope::notifier(), &SiteScopeNotifier::selectedChanged, this, &DesktopShell::onScopeChanged);
+    new ArchiveNotice(this);
 }
 
 QString DesktopShell::currentScopeKey()
@@ -501,7 +504,8 @@ void DesktopShell::onScopeChanged()
     if (sidebar_->selector() && sidebar_->selector()->isRepairing())
         return;
     if (router_)
-        router_->rebuildPages();
+        router_->rebuildPages(
+            [](const QWidget* page) { return page->property(DesktopRouter::siteIndependentPage).toBool(); });
 }
 
 void DesktopShell::prepare()

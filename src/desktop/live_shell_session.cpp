@@ -8,7 +8,7 @@
 namespace veltaro {
 
 std::optional<Profile> LiveShellSession::currentProfile() const { return AuthService::currentProfile(); }
-QList<Site> LiveShellSession::listSites() const { return SiteService::getAllUnfiltered(); }
+QList<Site> LiveShellSession::listSites() const { return SiteService::knownUnfiltered(); }
 void LiveShellSession::signOut() { AuthService::signOut(); }
 
 } // namespace veltaro

@@ -11,6 +11,7 @@
 #include "platform/embedded/embedded_project.h"
 #include "desktop/screens/core/desktop_home_screen.h"
 #include "desktop/screens/core/login_screen.h"
+#include "services/archive/archive_retry.h"
 #include "services/core/auth_service.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
@@ -165,6 +166,8 @@ OpenedBackend startOnWorker(const BackendConfigInputs& inputs, std::promise<bool
     if (badConfig)
         std::rethrow_exception(badConfig);
     OpenedBackend opened = openBackend(*config);
+    // Archive runs a killed or disconnected run left owed; the home's automatic run files them.
+    ArchiveRetry::setLedgerFile(owedArchivesFileFor(*config));
     restoreSignIn();
     return opened;
 }

@@ -5,10 +5,16 @@
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
+#include "desktop/screens/core/desktop_home_screen.h"
+#include "desktop/screens/sites/site_manager_home.h"
 #include "desktop/live_shell_session.h"
+#include "desktop/screens/edu/education_log_list_screen.h"
+#include "desktop/screens/heat/heat_index_write_screen.h"
 #include "desktop/screens/tbm/ra_tbm_tab.h"
+#include "desktop/widgets/core/doc_editor.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "platform/speech/tbm_tts.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/auth_service.h"
@@ -16,7 +22,10 @@
 #include "services/edu/education_log_service.h"
 #include "services/heat/heat_index_service.h"
 #include "services/tbm/tbm_service.h"
+#include "support/dialogs.h"
 #include "support/embedded_backend.h"
+#include "support/editor_bench.h"
+#include "support/every_editor.h"
 #include "support/memory_preferences.h"
 #include "support/pinned_clock.h"
 #include "support/request_waves.h"
@@ -149,7 +158,7 @@ TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
 {
     ASSERT_TRUE(signedIn);
     std::cout << "sign-in: " << signInCost.first << " requests, " << signInCost.second << " waves\n" << signInSent;
-    EXPECT_LE(signInCost.second, 4) << signInSent;
+    EXPECT_LE(signInCost.second, 2) << signInSent;
     EXPECT_LE(signInCost.first, 6) << signInSent;
 
     goAndSettle(QStringLiteral("/desktop/tbm"));
@@ -242,6 +251,263 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenRoundTrips, ::testing::ValuesIn(test::ro
                              name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('-'), QLatin1Char('_'));
                              return name.toStdString();
                          });
+
+
+// ---- Signing in, opening an editor, deleting from a list
+
+std::string sentOf(test::WaveCountingTransport& counted)
+{
+    std::string out;
+    for (const test::WaveCountingTransport::Sent& s : counted.sent())
+        out += "  wave " + std::to_string(s.wave) + " " + s.method.toStdString() + " " + s.path.toStdString() + "?"
+               + s.query.left(140).toStdString() + "\n";
+    return out;
+}
+
+void printCost(const std::string& what, test::WaveCountingTransport& counted)
+{
+    std::cout << what << ": " << counted.requests() << " requests, " << counted.waves() << " waves\n" << sentOf(counted);
+}
+
+struct SignInCase {
+    const char* name;
+    const char* email;
+};
+
+void PrintTo(const SignInCase& c, std::ostream* out) { *out << c.name; }
+
+// A site with what both homes show: last month's cost statements, a plan and a permit under
+// way today, memos of today, tomorrow and earlier, and an important one. The administrator's
+// home counts and lists the sites; the site manager's reads its own site's boards.
+struct SignInRoundTrips : ::testing::TestWithParam<SignInCase> {
+    test::EmbeddedBackend backend;
+    std::shared_ptr<test::MemoryPreferences> prefs = std::make_shared<test::MemoryPreferences>();
+    DesktopRouter router{desktopRoutes(), [] { return AuthService::isLoggedIn(); }};
+    test::SiteRef site;
+    test::SiteRef other;
+
+    SignInRoundTrips()
+    {
+        test::pinTickingClock(QDateTime(QDate(2025, 7, 7), QTime(9, 0)));
+        TbmTts::setEngineFactory([] { return std::make_unique<test::QuietSpeech>(); });
+        SiteScope::resetForTesting();
+        PreferenceStore::setInstance(prefs);
+        backend.createUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
+        backend.signIn("admin@veltaro.test");
+        other = test::saveSite(QStringLiteral("두리 신축공사"));
+        site = test::saveSite(QStringLiteral("한빛 신축공사"));
+        test::seedSiteManagerHome(site);
+        backend.createUser("manager@veltaro.test", QStringLiteral("현장소장"), "site_manager", site.id);
+        backend.signIn("manager@veltaro.test");
+        test::seedSiteManagerMemos();
+        AuthService::signOut();
+        SiteScope::ensureLoaded();
+        router.setShellFactory(DesktopShell::factory(std::make_shared<LiveShellSession>()));
+        router.view()->resize(1440, 900);
+        router.view()->show();
+        router.start();
+        EXPECT_TRUE(test::settle(15000));
+    }
+    ~SignInRoundTrips() override
+    {
+        router.view()->hide();
+        test::settle(15000);
+        QThreadPool::globalInstance()->waitForDone(30000);
+        PreferenceStore::setInstance(nullptr);
+        SiteScope::resetForTesting();
+        TbmTts::setEngineFactory(nullptr);
+        test::unpinClock();
+    }
+};
+
+// From "로그인" to the home with its figures painted: the token, then the profile and
+// everything the home shows at once, whatever the account's role.
+TEST_P(SignInRoundTrips, SignInPaintsTheHomeInTwoWaves)
+{
+    backend.waves().reset();
+    ASSERT_TRUE(test::signInThroughThePage(router, QString::fromLatin1(GetParam().email),
+                                           test::EmbeddedBackend::password, 15000));
+    ASSERT_TRUE(test::homePainted(router, 15000));
+    ASSERT_TRUE(test::settle(15000));
+    printCost(std::string("sign-in, ") + GetParam().name, backend.waves());
+    EXPECT_LE(backend.waves().waves(), 2) << sentOf(backend.waves());
+    EXPECT_LE(backend.waves().requests(), 6) << sentOf(backend.waves());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, SignInRoundTrips,
+                         ::testing::Values(SignInCase{"administrator", "admin@veltaro.test"},
+                                           SignInCase{"site_manager", "manager@veltaro.test"}),
+                         [](const ::testing::TestParamInfo<SignInCase>& info) { return std::string(info.param.name); });
+
+// An account that signed in here before as a site manager sends its profile with its site's
+// boards and nothing of the administrator's home; promoted since, it reads its counts once
+// its home is shown.
+TEST_F(SignInRoundTrips, AKnownSiteManagerSendsOnlyItsProfileWithItsBoards)
+{
+    const QString manager = QStringLiteral("manager@veltaro.test");
+    ASSERT_TRUE(test::signInThroughThePage(router, manager, test::EmbeddedBackend::password, 15000));
+    router.go(QStringLiteral("/desktop"));
+    AuthService::signOut();
+    router.go(QStringLiteral("/login"));
+    ASSERT_TRUE(test::settle(15000));
+
+    backend.waves().reset();
+    ASSERT_TRUE(test::signInThroughThePage(router, manager, test::EmbeddedBackend::password, 15000));
+    ASSERT_TRUE(test::homePainted(router, 15000));
+    ASSERT_TRUE(test::settle(15000));
+    printCost("sign-in, a known site manager", backend.waves());
+    EXPECT_EQ(backend.waves().requests(), 2) << sentOf(backend.waves());
+    auto* home = router.view()->findChild<DesktopHomeScreen*>();
+    ASSERT_TRUE(home && home->siteManagerHome());
+    EXPECT_EQ(home->siteManagerHome()->data().plans.size(), 1) << "the plan under way";
+    EXPECT_EQ(home->siteManagerHome()->data().memos.today.size(), 1);
+
+    AuthService::signOut();
+    router.go(QStringLiteral("/login"));
+    ASSERT_TRUE(test::settle(15000));
+    backend.signIn("admin@veltaro.test");
+    test::updateRows("profiles", "email", manager, {{"role", "admin"}});
+    AuthService::signOut();
+    backend.waves().reset();
+    ASSERT_TRUE(test::signInThroughThePage(router, manager, test::EmbeddedBackend::password, 15000));
+    ASSERT_TRUE(test::homePainted(router, 15000));
+    ASSERT_TRUE(test::settle(15000));
+    printCost("sign-in, a site manager made administrator since", backend.waves());
+    // The site list and the counts follow the profile (the embedded project answers at once,
+    // so the two pages' reads count as two waves here; served, they go together).
+    EXPECT_LE(backend.waves().waves(), 4) << sentOf(backend.waves());
+    home = router.view()->findChild<DesktopHomeScreen*>();
+    ASSERT_TRUE(home && !home->siteManagerHome());
+    EXPECT_EQ(home->statCards().first()->valueLabel()->text(), QStringLiteral("2")) << "both sites counted";
+}
+
+// The administrator picks another site in the sidebar: only what depends on the site is
+// read again (the home's counts and the site list do not).
+TEST_F(SignInRoundTrips, ASiteSwitchOnHomeRereadsNothingThatIsTheSameForEverySite)
+{
+    ASSERT_TRUE(test::signInThroughThePage(router, "admin@veltaro.test", test::EmbeddedBackend::password, 15000));
+    ASSERT_TRUE(test::settle(15000));
+    backend.waves().reset();
+    const std::optional<QString> before = SiteScope::selected();
+    SiteScope::set(before == site.id ? other.id : site.id);
+    ASSERT_TRUE(test::settle(15000));
+    ASSERT_TRUE(test::homePainted(router, 15000));
+    printCost("site switch on home", backend.waves());
+    EXPECT_EQ(backend.waves().requests(), 0) << sentOf(backend.waves());
+}
+
+struct EditorOpenings : ::testing::TestWithParam<test::EditorCase> {
+    test::EditorBench bench;
+
+    EditorOpenings() { TbmTts::setEngineFactory([] { return std::make_unique<test::QuietSpeech>(); }); }
+    ~EditorOpenings() override { TbmTts::setEngineFactory(nullptr); }
+};
+
+// An editor opened on a stored document reads what it shows in one wave.
+TEST_P(EditorOpenings, AStoredDocumentOpensInOneWave)
+{
+    const test::OpenEditor open = GetParam().prepare(bench.site);
+    ASSERT_TRUE(test::settle(15000));
+    bench.backend.waves().reset();
+    DocEditor* editor = open(&bench.window);
+    ASSERT_TRUE(editor);
+    editor->show();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }, 15000));
+    ASSERT_TRUE(test::settle(15000));
+    printCost(std::string(GetParam().name) + " open", bench.backend.waves());
+    EXPECT_FALSE(editor->hasLoadFailed());
+    // Opened by its day alone (the editor's date picker), a heat-index log's photos follow the
+    // log they belong to; from its list it opens in one wave (below).
+    const int allowed = QLatin1String(GetParam().name) == QLatin1String("HeatIndexEditor") ? 2 : 1;
+    EXPECT_LE(bench.backend.waves().waves(), allowed) << sentOf(bench.backend.waves());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditorOpenings, ::testing::ValuesIn(test::everyEditor()),
+                         [](const ::testing::TestParamInfo<test::EditorCase>& info) { return std::string(info.param.name); });
+
+// A heat-index log opened from its list: the sites, the day's log with its rounds, the
+// self-checks and the log's photos at once.
+TEST_F(RoundTrips, AHeatIndexLogOpensFromItsListInOneWave)
+{
+    ASSERT_TRUE(signedIn);
+    goAndSettle(QStringLiteral("/desktop/heatindex/list"));
+    ASSERT_TRUE(test::pickHeatIndexSite(router, seeded.site, 15000));
+    auto* list = router.view()->findChild<HeatIndexListScreen*>();
+    ASSERT_TRUE(list && !list->shownLogs().isEmpty());
+    waves().reset();
+    list->openLog(list->shownLogs().first());
+    HeatIndexEditor* editor = nullptr;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            editor = router.view()->findChild<HeatIndexEditor*>();
+            return editor && !editor->isPreparing();
+        },
+        15000));
+    ASSERT_TRUE(test::settle(15000));
+    print("heat-index log opened from its list");
+    EXPECT_FALSE(editor->hasLoadFailed());
+    EXPECT_TRUE(editor->photoPanel()) << "the stored log's photo panel";
+    EXPECT_EQ(waves().waves(), 1) << sentList();
+    EXPECT_LE(waves().requests(), 4) << sentList();
+}
+
+// "삭제" on a list row: the record, then its archive entry with the list read beside it, then
+// the entry's PDF; the list is read once (not again for its own delete's notices).
+TEST_F(RoundTrips, ADeleteFromAListTakesThreeWavesAndOneListRead)
+{
+    ASSERT_TRUE(signedIn);
+    // Archives a list's first record, so the delete has an entry and its PDF to remove.
+    const auto archiveFirst = [&](const QString& docType, const QString& id) {
+        waves().recordRequests(false);
+        const bool archived = DocumentArchiveService::upsert(
+            {.docType = docType, .siteId = seeded.site.id, .siteName = seeded.site.name, .sourceDocId = id,
+             .title = QStringLiteral("보관본"), .workDate = QDate(2025, 7, 1)},
+            QByteArrayLiteral("%PDF-1.4 archived"));
+        waves().recordRequests(true);
+        waves().reset();
+        return archived;
+    };
+    struct ListDelete {
+        const char* name;
+        const char* address;
+        const char* table;
+        std::function<bool()> remove;   // archives the list's first row and asks for its delete
+    };
+    const QList<ListDelete> deletes{
+        {"TBM 일지 (document list)", "/desktop/tbm", "tbm_logs",
+         [&] {
+             auto* list = router.view()->findChild<RaTbmTab*>();
+             if (!list || list->records().isEmpty() || !archiveFirst(TbmService::docType, list->records().first().id))
+                 return false;
+             test::answerNextDialog("actionButton");
+             list->deleteRecord(list->records().first());
+             return true;
+         }},
+        {"교육일지 (month list)", "/desktop/edu", "education_logs",
+         [&] {
+             auto* list = router.view()->findChild<EducationLogListScreen*>();
+             if (!list || list->records().isEmpty()
+                 || !archiveFirst(EducationLogService::docType, list->records().first().log.id))
+                 return false;
+             test::answerNextDialog("actionButton");
+             list->deleteOne(list->records().first());
+             return true;
+         }},
+    };
+    for (const ListDelete& remove : deletes) {
+        SCOPED_TRACE(remove.name);
+        goAndSettle(QString::fromLatin1(remove.address));
+        ASSERT_TRUE(remove.remove());
+        ASSERT_TRUE(test::waitUntil([&] { return waves().requests() > 0; }, 15000));
+        ASSERT_TRUE(test::settleScreen(router, 15000));
+        print(std::string("delete from ") + remove.name);
+        int listReads = 0;
+        for (const test::WaveCountingTransport::Sent& s : waves().sent())
+            listReads += s.method == "GET" && s.path.endsWith(QLatin1Char('/') + QLatin1String(remove.table));
+        EXPECT_LE(waves().waves(), 3) << sentList();
+        EXPECT_EQ(listReads, 1) << sentList();
+    }
+}
 
 } // namespace
 } // namespace veltaro

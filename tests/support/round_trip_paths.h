@@ -4,6 +4,8 @@
 // benchmark): a site with three documents of several kinds, so that a request per row
 // shows in a count, and a photo sheet of four photos.
 #include "desktop/desktop_router.h"
+#include "desktop/screens/core/desktop_home_screen.h"
+#include "desktop/screens/sites/site_manager_home.h"
 #include "desktop/screens/heat/heat_index_list_screen.h"
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
@@ -11,10 +13,14 @@
 #include "models/core/photo_owner_type.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/speech/tbm_tts.h"
+#include "services/core/home_memo_service.h"
 #include "services/core/photo_sheet_service.h"
+#include "services/cost/cost_statement_services.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/heat_index_service.h"
 #include "services/tbm/tbm_service.h"
+#include "services/workplan/work_permit_service.h"
+#include "services/workplan/work_plan_service.h"
 #include "support/image_bytes.h"
 #include "support/site_ref.h"
 #include "support/wait.h"
@@ -171,6 +177,60 @@ inline bool pickHeatIndexSite(DesktopRouter& router, const SiteRef& site, int ti
     box->setCurrentIndex(index);
     emit box->activated(index);
     return waitUntil([&] { return !list->isLoading(); }, timeoutMs) && settle(timeoutMs) && !list->shownLogs().isEmpty();
+}
+
+// What the site manager's home shows of `site` on 7 July 2025, stored as the administrator:
+// June's cost statements and a plan and a permit under way.
+inline void seedSiteManagerHome(const SiteRef& site)
+{
+    SafetyHealthCost shc;
+    shc.siteId = site.id;
+    shc.yearMonth = QStringLiteral("2025-06");
+    shc.round = QStringLiteral("총괄분");
+    shc.appropriatedAmount = 1'000'000;
+    SafetyHealthCostService::create(shc);
+    EnvironmentalCost env;
+    env.siteId = site.id;
+    env.yearMonth = QStringLiteral("2025-06");
+    env.round = QStringLiteral("총괄분");
+    env.appropriatedAmount = 500'000;
+    EnvironmentalCostService::create(env);
+    WorkPlanLog plan;
+    plan.siteId = site.id;
+    plan.planType = QStringLiteral("excavator");
+    plan.workPeriod = QStringLiteral("2025-07-01 ~ 2025-07-31");
+    WorkPlanService::create(plan);
+    WorkPermitLog permit;
+    permit.siteId = site.id;
+    permit.permitDate = QDate(2025, 7, 7);
+    permit.workPeriod = QStringLiteral("2025-07-07 ~ 2025-07-08");
+    WorkPermitService::createLog(permit);
+}
+
+// The memo board of the signed-in site manager: today's, tomorrow's, an older and an
+// important memo.
+inline void seedSiteManagerMemos()
+{
+    HomeMemoService::add(HomeMemoService::dailyCategory, QStringLiteral("오전 타설"), QDate(2025, 7, 7));
+    HomeMemoService::add(HomeMemoService::dailyCategory, QStringLiteral("자재 반입"), QDate(2025, 7, 8));
+    HomeMemoService::add(HomeMemoService::dailyCategory, QStringLiteral("안전교육"), QDate(2025, 6, 30));
+    HomeMemoService::add(HomeMemoService::importantCategory, QStringLiteral("크레인 점검"));
+}
+
+// True once the home shown has its figures: the administrator's counts, or the site
+// manager's boards.
+inline bool homePainted(DesktopRouter& router, int timeoutMs)
+{
+    return waitUntil(
+        [&] {
+            auto* home = router.view()->findChild<DesktopHomeScreen*>();
+            if (!home)
+                return false;
+            if (SiteManagerHome* manager = home->siteManagerHome())
+                return !manager->loading();
+            return !home->loading();
+        },
+        timeoutMs);
 }
 
 } // namespace veltaro::test

@@ -10,15 +10,21 @@
 
 namespace veltaro {
 
-QString sessionFileFor(const BackendConfig& config)
+namespace {
+// One file per project, so switching between projects never reuses a foreign one.
+QString projectFile(const BackendConfig& config, const QString& prefix)
 {
-    // One file per project, so switching between projects never reuses a foreign token.
     const QString project = config.kind == BackendConfig::Kind::Hosted ? config.url : config.dataDir;
     const QByteArray digest = QCryptographicHash::hash(project.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
                                .filePath(QStringLiteral("sessions"));
-    return QDir(folder).filePath(QStringLiteral("session-%1.json").arg(QString::fromLatin1(digest)));
+    return QDir(folder).filePath(QStringLiteral("%1-%2.json").arg(prefix, QString::fromLatin1(digest)));
 }
+} // namespace
+
+QString sessionFileFor(const BackendConfig& config) { return projectFile(config, QStringLiteral("session")); }
+
+QString owedArchivesFileFor(const BackendConfig& config) { return projectFile(config, QStringLiteral("archive-owed")); }
 
 std::shared_ptr<EmbeddedProject> connectBackend(const BackendConfig& config)
 {

@@ -16,5 +16,7 @@ std::shared_ptr<EmbeddedProject> connectBackend(const BackendConfig& config);
 
 // Where the sign-in of one project is kept between runs (owner-only file).
 QString sessionFileFor(const BackendConfig& config);
+// Where the archive runs one project still owes are kept between runs, beside its sign-in.
+QString owedArchivesFileFor(const BackendConfig& config);
 
 } // namespace veltaro

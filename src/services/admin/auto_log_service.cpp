@@ -7,6 +7,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/archive_entry.h"
+#include "services/archive/archive_retry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/accident_free.h"
 #include "services/core/home_memo_service.h"
@@ -465,6 +466,11 @@ std::optional<AutoLogReport> AutoLogService::generateDue()
     return run();
 }
 
-void AutoLogServiceJob::generateDue() { AutoLogService::run(); }
+void AutoLogServiceJob::generateDue()
+{
+    // The archive runs still owed (a failure, or a program killed meanwhile) go first.
+    ArchiveRetry::retryOwed();
+    AutoLogService::run();
+}
 
 } // namespace veltaro

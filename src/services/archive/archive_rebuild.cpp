@@ -111,6 +111,25 @@ BackfillResult runRebuild(QList<RebuildBlock> blocks, const std::function<void(i
     return run.result();
 }
 
+StoredRebuild rebuildOne(const QList<RebuildBlock>& blocks, const QString& docType, const QString& docId)
+{
+    RebuildRun run(readSites());
+    for (const RebuildBlock& block : blocks) {
+        if (block.docType != docType)
+            continue;
+        QList<RebuildJob> jobs;
+        block.collect(run, jobs);
+        for (const RebuildJob& job : std::as_const(jobs)) {
+            if (job.recordId != docId)
+                continue;
+            job.run(run);
+            return run.result().fail == 0 && run.result().ok > 0 ? StoredRebuild::archived : StoredRebuild::failed;
+        }
+    }
+    // Deleted since, or not the caller's to read: nothing is owed.
+    return StoredRebuild::gone;
+}
+
 QDate rebuildDate(const std::optional<QDate>& date)
 {
     return date && date->isValid() ? *date : Clock::instance().today();

@@ -61,6 +61,7 @@ struct RebuildBlock {
     int number = 0;
     QString label;
     std::function<void(const RebuildRun&, QList<RebuildJob>&)> collect;
+    QString docType;  // the archive type its documents are filed under
 };
 
 // The common block: one list read and one job per record.
@@ -76,6 +77,7 @@ template <typename Record>
 struct RecordRebuild {
     int number = 0;
     QString label;
+    QString docType;
     std::function<QList<Record>()> list;
     std::function<QString(const Record&)> idOf;
     std::function<void(const Record&, RebuildRun&)> archive;
@@ -85,16 +87,24 @@ struct RecordRebuild {
 template <typename Record>
 RebuildBlock recordBlock(RecordRebuild<Record> spec)
 {
-    return {spec.number, spec.label, [spec](const RebuildRun&, QList<RebuildJob>& jobs) {
+    return {spec.number, spec.label,
+            [spec](const RebuildRun&, QList<RebuildJob>& jobs) {
                 for (const Record& record : spec.list())
                     jobs.append({spec.idOf(record), spec.note ? spec.note(record) : QString(),
                                  [spec, record](RebuildRun& run) { spec.archive(record, run); }});
-            }};
+            },
+            spec.docType};
 }
 
 // Runs the blocks (ordered by number): sites first, then every list, then the jobs one
 // by one with progress. Never throws.
 BackfillResult runRebuild(QList<RebuildBlock> blocks, const std::function<void(int done, int total)>& onProgress);
+
+// One document archived again from what is stored, through its type's blocks (those filed
+// under `docType`): the block lists what the caller may read and the document's job runs.
+// Throws when a list or the job fails.
+enum class StoredRebuild { archived, gone, failed };
+StoredRebuild rebuildOne(const QList<RebuildBlock>& blocks, const QString& docType, const QString& docId);
 
 // A document's date, or today (the injected clock) when it has none.
 QDate rebuildDate(const std::optional<QDate>& date);

@@ -67,6 +67,7 @@ RebuildBlock workPlanBlock()
     return recordBlock<WorkPlanLog>({
         .number = 1,
         .label = QStringLiteral("작업계획서"),
+        .docType = WorkPlanService::docType,
         .list = [] { return WorkPlanService::list(); },
         .idOf = [](const WorkPlanLog& log) { return log.id; },
         .archive =
@@ -87,6 +88,7 @@ RebuildBlock workPermitBlock()
     return recordBlock<WorkPermitLog>({
         .number = 2,
         .label = WorkPermitService::docType,
+        .docType = WorkPermitService::docType,
         .list = [] { return WorkPermitService::listLogs(); },
         .idOf = [](const WorkPermitLog& log) { return log.id; },
         .archive =
@@ -104,6 +106,7 @@ RebuildBlock educationBlock()
     return recordBlock<EducationLog>({
         .number = 3,
         .label = QStringLiteral("교육일지"),
+        .docType = EducationLogService::docType,
         .list = [] { return EducationLogService::list(); },
         .idOf = [](const EducationLog& log) { return log.id; },
         .archive =
@@ -126,6 +129,7 @@ RebuildBlock photoSheetBlock()
     return recordBlock<PhotoSheet>({
         .number = 14,
         .label = QStringLiteral("사진대지"),
+        .docType = PhotoSheetService::docType,
         .list = [] { return PhotoSheetService::listSheets(); },
         .idOf = [](const PhotoSheet& sheet) { return sheet.id; },
         .archive =
@@ -141,6 +145,7 @@ RebuildBlock ppeBlock()
     return recordBlock<PpeLog>({
         .number = 15,
         .label = QStringLiteral("보호구 지급대장"),
+        .docType = PpeLogService::docType,
         .list = [] { return PpeLogService::listLogs(); },
         .idOf = [](const PpeLog& log) { return log.id; },
         .archive =
@@ -159,6 +164,7 @@ RebuildBlock tbmBlock()
     return recordBlock<TbmLog>({
         .number = 4,
         .label = TbmService::docType,
+        .docType = TbmService::docType,
         .list = [] { return TbmService::listLogs(); },
         .idOf = [](const TbmLog& log) { return log.id; },
         .archive =
@@ -172,6 +178,7 @@ RebuildBlock susiBlock()
     return recordBlock<RaSusi>({
         .number = 5,
         .label = QStringLiteral("위험성평가·수시"),
+        .docType = QStringLiteral("위험성평가"),
         .list = [] { return RiskAssessmentService::listSusi(); },
         .idOf = [](const RaSusi& susi) { return susi.id; },
         .archive =
@@ -188,6 +195,7 @@ RebuildBlock regularBlock()
     return recordBlock<RaRegular>({
         .number = 6,
         .label = QStringLiteral("위험성평가·정기"),
+        .docType = QStringLiteral("위험성평가"),
         .list = [] { return RiskAssessmentService::listRegular(); },
         .idOf = [](const RaRegular& regular) { return regular.id; },
         .archive =
@@ -204,6 +212,7 @@ RebuildBlock meetingBlock()
     return recordBlock<RaMeetingLog>({
         .number = 7,
         .label = RaMeetingService::docType,
+        .docType = RaMeetingService::docType,
         .list = [] { return RaMeetingService::listLogs(); },
         .idOf = [](const RaMeetingLog& log) { return log.id; },
         .archive =
@@ -221,6 +230,7 @@ RebuildBlock councilBlock()
     return recordBlock<SafetyCouncilLog>({
         .number = 8,
         .label = SafetyCouncilPdf::docType,
+        .docType = SafetyCouncilPdf::docType,
         .list = [] { return SafetyCouncilService::listLogs(); },
         .idOf = [](const SafetyCouncilLog& log) { return log.id; },
         .archive =
@@ -236,6 +246,7 @@ RebuildBlock dailyCheckBlock()
     return recordBlock<DailyCheckLog>({
         .number = 9,
         .label = DailyCheck::docType,
+        .docType = DailyCheck::docType,
         .list = [] { return DailyCheckService::listLogs(); },
         .idOf = [](const DailyCheckLog& log) { return log.id; },
         .archive =
@@ -252,6 +263,7 @@ RebuildBlock safetyWorkLogBlock()
     return recordBlock<SafetyWorkLog>({
         .number = 11,
         .label = SafetyWorkLog::docType,
+        .docType = SafetyWorkLog::docType,
         .list = [] { return SafetyWorkLogService::getAll(); },
         .idOf = [](const SafetyWorkLog& log) { return log.id; },
         .archive =
@@ -278,6 +290,7 @@ RebuildBlock hazardReportBlock()
     return recordBlock<HazardReport>({
         .number = 16,
         .label = ActionReportService::docType,
+        .docType = ActionReportService::docType,
         .list = [] { return ActionReportService::listWithPdf(); },
         .idOf = [](const HazardReport& report) { return report.id; },
         .archive =
@@ -305,6 +318,7 @@ RebuildBlock safetyHealthCostBlock()
     return recordBlock<SafetyHealthCost>({
         .number = 12,
         .label = SafetyHealthCostPdf::docName,
+        .docType = SafetyHealthCostService::docType,
         .list = [] { return SafetyHealthCostService::list(); },
         .idOf = [](const SafetyHealthCost& s) { return s.id; },
         .archive =
@@ -321,6 +335,7 @@ RebuildBlock envCostBlock()
     return recordBlock<EnvironmentalCost>({
         .number = 13,
         .label = EnvCostPdf::docName,
+        .docType = EnvironmentalCostService::docType,
         .list = [] { return EnvironmentalCostService::list(); },
         .idOf = [](const EnvironmentalCost& s) { return s.id; },
         .archive =
@@ -344,7 +359,8 @@ RebuildBlock heatIndexBlock()
                                                   .title = HeatIndexService::docType,
                                                   .workDate = rebuildDate(log.logDate)});
                                      }});
-            }};
+            },
+            HeatIndexService::docType};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "services/archive/doc_source_delete.h"
 
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "services/archive/archive_registry.h"
 #include "services/archive/document_archive_service.h"
 
@@ -30,12 +31,17 @@ void DocSourceDelete::softDelete(const QString& docType, const QString& sourceDo
     qDebug().noquote() << QStringLiteral("DocSourceDelete: 알 수 없는 docType=") + docType;
 }
 
-void DocSourceDelete::deleteDocument(const QString& docType, const QString& sourceDocId)
+void DocSourceDelete::deleteDocument(const QString& docType, const QString& sourceDocId,
+                                     const std::function<void()>& alongside)
 {
     for (const SourceDeleteBranch& branch : ArchiveRegistry::sourceDeleteBranches()) {
         if (branch.docType == docType) {
             branch.softDelete(sourceDocId);
-            DocumentArchiveService::remove(docType, sourceDocId);
+            const auto removeEntry = [&] { DocumentArchiveService::remove(docType, sourceDocId); };
+            if (alongside)
+                runTogether({removeEntry, alongside});
+            else
+                removeEntry();
             return;
         }
     }

@@ -85,7 +85,7 @@ QString DocumentArchiveService::storageKey(const QString& siteId, const QString&
     return siteId + QLatin1Char('/') + folderOf(docType) + QLatin1Char('/') + sourceDocId + QStringLiteral(".pdf");
 }
 
-bool DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray& bytes)
+bool DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray& bytes, QString* failure)
 {
     const QString key = storageKey(entry.siteId, entry.docType, entry.sourceDocId);
     try {
@@ -108,7 +108,10 @@ bool DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray&
         DocArchiveRefresh::rev().bump();
         return true;
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("DocumentArchiveService.upsert 실패 (key=%1): %2").arg(key, currentError());
+        const QString error = currentError();
+        qDebug().noquote() << QStringLiteral("DocumentArchiveService.upsert 실패 (key=%1): %2").arg(key, error);
+        if (failure)
+            *failure = error;
         return false;
     }
 }
@@ -121,24 +124,27 @@ void DocumentArchiveService::remove(const QString& docType, const QString& sourc
 
 void DocumentArchiveService::removeNow(const QString& docType, const QString& sourceDocId)
 {
+    // The row first, answering its PDF's path, then the PDF: two round trips, and a PDF
+    // whose removal fails is only left unlinked, never linked from a row without it.
     try {
         auto& db = Backend::client();
-        const QJsonArray rows = db.from(table).select(QStringLiteral("pdf_path"))
-                                    .eq(QStringLiteral("doc_type"), docType)
+        const QJsonArray rows = db.from(table).remove().eq(QStringLiteral("doc_type"), docType)
                                     .eq(QStringLiteral("source_doc_id"), sourceDocId)
+                                    .select(QStringLiteral("pdf_path"))
                                     .execute();
+        QStringList paths;
         for (const QJsonValue& row : rows) {
             const QJsonValue path = row.toObject().value(QStringLiteral("pdf_path"));
-            if (!path.isString() || path.toString().isEmpty())
-                continue;
+            if (path.isString() && !path.toString().isEmpty())
+                paths.append(path.toString());
+        }
+        if (!paths.isEmpty()) {
             try {
-                db.storage().from(bucket).remove({path.toString()});
+                db.storage().from(bucket).remove(paths);
             } catch (...) {
                 qDebug().noquote() << QStringLiteral("DocumentArchiveService.remove(storage) 실패: ") + currentError();
             }
         }
-        db.from(table).remove().eq(QStringLiteral("doc_type"), docType)
-            .eq(QStringLiteral("source_doc_id"), sourceDocId).execute();
         DocArchiveRefresh::rev().bump();
         DocArchiveRefresh::removals().bump();
     } catch (...) {

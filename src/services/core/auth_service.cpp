@@ -84,9 +84,15 @@ std::optional<Profile> AuthService::currentProfile()
 
 AuthSession AuthService::signIn(const QString& id, const QString& password)
 {
+    return signIn(id, password, [] { return ProfileService::getCurrentProfile(); });
+}
+
+AuthSession AuthService::signIn(const QString& id, const QString& password,
+                                const std::function<std::optional<Profile>()>& readProfile)
+{
     AuthSession session = Backend::client().auth().signInWithPassword(id, password);
     try {
-        refreshProfile();
+        storeProfile(readProfile());
     } catch (...) {
         // Nobody passes the sign-in without the activity check on a loaded profile.
         try {

@@ -3,6 +3,7 @@
 #include "models/core/user_role.h"
 #include "platform/backend/auth_session.h"
 
+#include <functional>
 #include <optional>
 
 namespace veltaro {
@@ -29,6 +30,10 @@ public:
     // cannot be loaded after the password was accepted ends the sign-in again, and the
     // error reaches the caller.
     static AuthSession signIn(const QString& id, const QString& password);
+    // signIn with `readProfile` in place of the profile read: the signed-in user's profile,
+    // read with whatever else goes in the same round trip (HomeStart).
+    static AuthSession signIn(const QString& id, const QString& password,
+                              const std::function<std::optional<Profile>()>& readProfile);
     static void signOut();
 
     // Tests only: sets the profile without a backend.

@@ -71,8 +71,9 @@ QString profileSiteId(const std::optional<Profile>& profile)
 
 // The sites last read, for each of the two lists: read again after a site is saved or
 // deleted here, for another account or another project, and whenever a page asks for
-// them fresh (the site selector, the site list). Every page opened afterwards takes them
-// from here instead of spending a round trip on them.
+// them fresh (the site list). The sign-in reads them beside the profile (readAhead); every
+// page opened afterwards, the site selector first, takes them from here instead of
+// spending a round trip on them.
 enum class SiteList { unfiltered, own };
 
 class KnownSites {
@@ -148,6 +149,34 @@ QList<Site> SiteService::knownUnfiltered()
 {
     return knownOrRead(SiteList::unfiltered, askerKey(AuthService::currentProfile()), readUnfiltered);
 }
+
+SiteService::AheadRead SiteService::readAhead()
+{
+    const int revision = SiteService::revision().value();
+    return {revision, readUnfiltered()};
+}
+
+void SiteService::keepAhead(const AheadRead& read)
+{
+    const std::optional<Profile> profile = AuthService::currentProfile();
+    const QString key = askerKey(profile);
+    if (key.isEmpty())
+        return;
+    if (resolveDesktopRole(profile) == DesktopRole::developer) {
+        knownSites().keep(SiteList::unfiltered, key, read.revision, read.sites);
+        return;
+    }
+    const QString siteId = profileSiteId(profile);
+    if (siteId.isEmpty())
+        return;
+    QList<Site> own;
+    for (const Site& site : read.sites)
+        if (site.id == siteId)
+            own.append(site);
+    knownSites().keep(SiteList::own, key, read.revision, own);
+}
+
+QString SiteService::columns() { return siteColumns; }
 
 QList<Site> SiteService::getAll()
 {

@@ -25,8 +25,8 @@ public:
 // Reads and writes of `sites`. Every list is newest first and leaves out deleted sites.
 class SiteService {
 public:
-    // Every site, whatever the role (the administrator's selector, the site list), read
-    // now; the answer is remembered for the calls below.
+    // Every site, whatever the role (the site list), read now; the answer is remembered for
+    // the calls below.
     static QList<Site> getAllUnfiltered();
     // The same list as last read for this account, read only when none is remembered or a
     // site was saved or deleted since: what a page opened after the selector takes.
@@ -34,6 +34,17 @@ public:
     // The administrator: every site; anyone else: the site of their profile, if any. Both
     // as remembered (see knownUnfiltered).
     static QList<Site> getAll();
+    // A list read before the asker is known (beside the sign-in's profile read), then kept
+    // for the account signed in as getAllUnfiltered (the administrator) or getAll (anyone
+    // else, their own site of it) keeps what it reads.
+    struct AheadRead {
+        int revision = 0;
+        QList<Site> sites;
+    };
+    static AheadRead readAhead();
+    static void keepAhead(const AheadRead& read);
+    // The columns a Site reads, for a read that embeds sites.
+    static QString columns();
     // At most one site: the one a screen works on, from getAll.
     static QList<Site> getScoped();
     // The first of getScoped, or null: for readers that keep the site without its fields.

@@ -5,6 +5,7 @@
 #include "platform/clock/clock.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
+#include "services/core/child_embed.h"
 #include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
@@ -92,8 +93,10 @@ void DailyCheckService::saveTemplate(const QString& siteId, const QList<DailyChe
 
 TbmHazards DailyCheckService::tbmHazardsOfDay(const QString& siteId, const QDate& day)
 {
-    const std::optional<QJsonObject> row = Backend::client().from(TbmLog::table).select()
-                                               .eq(QStringLiteral("site_id"), siteId)
+    // The log with its pairs embedded: one round trip.
+    PostgrestQuery query = Backend::client().from(TbmLog::table);
+    selectWithChildren(query, TbmPair::rows().table());
+    const std::optional<QJsonObject> row = query.eq(QStringLiteral("site_id"), siteId)
                                                .eq(QStringLiteral("tbm_date"), json::wireDate(day))
                                                .isNull(QStringLiteral("deleted_at"))
                                                .order(QStringLiteral("created_at"), false)
@@ -101,9 +104,7 @@ TbmHazards DailyCheckService::tbmHazardsOfDay(const QString& siteId, const QDate
                                                .maybeSingle();
     if (!row)
         return {};
-    TbmHazards hazards{TbmLog::fromMap(*row), {}};
-    hazards.pairs = TbmService::listPairs(hazards.log->id);
-    return hazards;
+    return {TbmLog::fromMap(*row), childRecordsIn<TbmPair>(*row)};
 }
 
 RevisionCounter& DailyCheckService::revision() { return RevisionCounter::shared<DailyCheckService>(); }

@@ -10,6 +10,7 @@
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 #include "services/daily/safety_work_log_pdf.h"
+#include "services/sites/site_approval_settings_service.h"
 
 #include <QDebug>
 
@@ -45,6 +46,18 @@ std::optional<SafetyWorkLog> SafetyWorkLogService::getById(const QString& id)
 {
     return firstOf(Backend::client().from(SafetyWorkLog::table).select().eq(kId, id)
                        .isNull(QStringLiteral("deleted_at")).limit(1).execute());
+}
+
+std::optional<std::pair<SafetyWorkLog, std::optional<SiteApprovalSettings>>>
+SafetyWorkLogService::getWithApproval(const QString& id)
+{
+    const QJsonArray rows = Backend::client().from(SafetyWorkLog::table)
+                                .select(QStringLiteral("*,") + SiteApprovalSettingsService::throughSite())
+                                .eq(kId, id).isNull(QStringLiteral("deleted_at")).limit(1).execute();
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QJsonObject row = rows.first().toObject();
+    return std::pair{SafetyWorkLog::fromMap(row), SiteApprovalSettingsService::ofEmbedded(row)};
 }
 
 std::optional<SafetyWorkLog> SafetyWorkLogService::getByDate(const QString& siteId, const QDate& day)

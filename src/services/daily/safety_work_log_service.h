@@ -8,11 +8,13 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace veltaro {
 
 class EnsureId;
 class RevisionCounter;
+struct SiteApprovalSettings;
 
 // Every read and write of a safety work log. Blocking and thread-safe: screens run these
 // through runAsync. Nothing is caught: backend and row-format failures reach the caller.
@@ -22,6 +24,9 @@ public:
     static QList<SafetyWorkLog> getAll(const std::optional<QString>& siteId = std::nullopt);
     // None for a missing or soft-deleted log.
     static std::optional<SafetyWorkLog> getById(const QString& id);
+    // getById with the approval settings of the log's site, read in the same request.
+    static std::optional<std::pair<SafetyWorkLog, std::optional<SiteApprovalSettings>>>
+    getWithApproval(const QString& id);
     // The live log of the site and day created last; none when there is none.
     static std::optional<SafetyWorkLog> getByDate(const QString& siteId, const QDate& day);
 

@@ -44,6 +44,12 @@ EducationLog EducationLogService::getById(const QString& id)
         Backend::client().from(EducationLog::table).select().eq(QStringLiteral("id"), id).single());
 }
 
+std::pair<EducationLog, std::optional<QList<WorkerProfile>>> EducationLogService::getWithCandidates(const QString& id)
+{
+    auto [row, candidates] = WorkerProfileService::educationLogWithCandidates(id);
+    return {EducationLog::fromMap(row), std::move(candidates)};
+}
+
 QString EducationLogService::create(const EducationLog& log)
 {
     const QJsonObject row =

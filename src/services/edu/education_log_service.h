@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace veltaro {
 
@@ -25,6 +26,9 @@ public:
                                     const std::optional<QDate>& month = std::nullopt);
     // The one row of that id, deleted or not; throws when there is none.
     static EducationLog getById(const QString& id);
+    // getById with the log's attendee candidates read in the same request
+    // (WorkerProfileService::educationLogWithCandidates).
+    static std::pair<EducationLog, std::optional<QList<WorkerProfile>>> getWithCandidates(const QString& id);
     // Inserts toMap() and answers the new id.
     static QString create(const EducationLog& log);
     // Both throw noRowChangedMessage when the row is gone or hidden.

@@ -12,6 +12,7 @@
 #include "services/core/ensure_id.h"
 #include "services/core/photo_caption_write.h"
 #include "services/core/photo_sheet_service.h"
+#include "services/core/child_embed.h"
 #include "services/core/revision_counter.h"
 #include "services/heat/heat_index_pdf.h"
 #include "services/core/object_key.h"
@@ -72,6 +73,19 @@ std::optional<HeatIndexLog> HeatIndexService::getLogByDate(const QString& siteId
                                                .eq(QStringLiteral("log_date"), json::wireDate(date))
                                                .maybeSingle();
     return row ? std::optional<HeatIndexLog>(HeatIndexLog::fromMap(*row)) : std::nullopt;
+}
+
+std::optional<std::pair<HeatIndexLog, QList<HeatIndexMeasurement>>> HeatIndexService::getDayByDate(const QString& siteId,
+                                                                                                  const QDate& date)
+{
+    PostgrestQuery query = Backend::client().from(HeatIndexLog::table);
+    selectWithChildren(query, HeatIndexMeasurement::rows().table());
+    const std::optional<QJsonObject> row = query.eq(QStringLiteral("site_id"), siteId)
+                                               .eq(QStringLiteral("log_date"), json::wireDate(date))
+                                               .maybeSingle();
+    if (!row)
+        return std::nullopt;
+    return std::pair{HeatIndexLog::fromMap(*row), childRecordsIn<HeatIndexMeasurement>(*row)};
 }
 
 HeatIndexLog HeatIndexService::createLog(const HeatIndexLog& log)

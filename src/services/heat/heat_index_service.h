@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <stdexcept>
 
 namespace veltaro {
@@ -43,6 +44,9 @@ public:
     static QList<HeatIndexLogSummary> listLogSummaries(const QString& siteId);
     // The site's log of that calendar day, or none; two logs of one day fail.
     static std::optional<HeatIndexLog> getLogByDate(const QString& siteId, const QDate& date);
+    // getLogByDate with the log's rounds (getMeasurements), read in the same request.
+    static std::optional<std::pair<HeatIndexLog, QList<HeatIndexMeasurement>>> getDayByDate(const QString& siteId,
+                                                                                           const QDate& date);
     // Inserts the log and answers the stored row with its new id. The backend refuses a
     // second log of one site and day.
     static HeatIndexLog createLog(const HeatIndexLog& log);

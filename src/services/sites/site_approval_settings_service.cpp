@@ -26,6 +26,22 @@ std::optional<SiteApprovalSettings> SiteApprovalSettingsService::get(const QStri
     return SiteApprovalSettings::fromMap(rows.first().toObject());
 }
 
+QString SiteApprovalSettingsService::throughSite()
+{
+    return QStringLiteral("sites(%1(*))").arg(approvalSettingsTable);
+}
+
+std::optional<SiteApprovalSettings> SiteApprovalSettingsService::ofEmbedded(const QJsonObject& row)
+{
+    // A site has one row (site_id is unique): a hosted project answers it as an object, an
+    // older one or the embedded project as a list of one.
+    const QJsonValue settings = row.value(QStringLiteral("sites")).toObject().value(approvalSettingsTable);
+    const QJsonObject first = settings.isArray() ? settings.toArray().first().toObject() : settings.toObject();
+    if (first.isEmpty())
+        return std::nullopt;
+    return SiteApprovalSettings::fromMap(first);
+}
+
 bool SiteApprovalSettingsService::mayEdit(const std::optional<Profile>& profile, const QString& siteId)
 {
     if (resolveDesktopRole(profile) == DesktopRole::developer)

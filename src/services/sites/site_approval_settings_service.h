@@ -3,6 +3,7 @@
 #include "models/sites/site_approval_settings.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,11 @@ public:
 
     // None when the site has no settings; failures reach the caller.
     static std::optional<SiteApprovalSettings> get(const QString& siteId);
+    // The settings of a row's site read with the row itself, one request instead of two:
+    // select "*," + throughSite() on a table whose site_id names the site, then ofEmbedded
+    // on each row answered (none when the site has no settings or is hidden).
+    static QString throughSite();
+    static std::optional<SiteApprovalSettings> ofEmbedded(const QJsonObject& row);
     // Creates or overwrites the site's row as a whole (upsert on site_id). Refused with
     // notAllowedMessage when the signed-in user may not edit that site.
     static void save(const SiteApprovalSettings& settings);

@@ -8,6 +8,8 @@
 #include "services/core/site_service.h"
 #include "services/workplan/work_permit_service.h"
 #include "services/workplan/work_plan_service.h"
+#include "models/core/site.h"
+#include "platform/backend/backend_client.h"
 
 #include <QDebug>
 #include <QMap>
@@ -34,59 +36,105 @@ CostFigures figuresOf(const QList<Statement>& statements, const QString& key, Am
     return costFigures(statement->appropriatedAmount, sumAmounts(amounts(*statement)));
 }
 
-void loadCosts(SiteManagerDashboardData& data, const QString& key)
+template <typename Record>
+QList<Record> embeddedRecords(const QJsonObject& site, const QString& table, Record (*read)(const QJsonObject&))
 {
-    try {
-        const CostFigures shc = figuresOf(SafetyHealthCostService::list(scopedSiteIds()), key,
-                                          [](const SafetyHealthCost& s) { return s.categoryAmounts; });
-        const CostFigures env = figuresOf(EnvironmentalCostService::list(scopedSiteIds()), key,
-                                          [](const EnvironmentalCost& s) { return s.leafAmounts; });
-        data.safetyHealth = shc;
-        data.environmental = env;
-    } catch (const std::exception& error) {
-        logBlockError("(a) ", error);
-        data.safetyHealth = data.environmental = {};
-    }
+    QList<Record> records;
+    for (const QJsonValue& row : site.value(table).toArray())
+        records.append(read(row.toObject()));
+    return records;
 }
 
-void loadWork(SiteManagerDashboardData& data, const QString& siteId)
+// The four lists of the memo board out of the site's live memos, oldest first.
+MemoBoardLists memoBoard(const QJsonArray& memos, const QDate& today, const QDate& tomorrow)
 {
-    const QDate today = Clock::instance().today();
-    try {
-        for (const WorkPlanLog& plan : WorkPlanService::list(siteId))
-            if (periodContainsToday(plan.workPeriod, today))
-                data.plans.append(plan);
-        for (const WorkPermitLog& permit : WorkPermitService::listLogs(siteId))
-            if (periodContainsToday(permit.workPeriod, today))
-                data.permits.append(permit);
-    } catch (const std::exception& error) {
-        logBlockError("(b) ", error);
-        data.plans.clear();
-        data.permits.clear();
+    MemoBoardLists lists;
+    for (const QJsonValue& value : memos) {
+        const QJsonObject row = value.toObject();
+        const HomeMemo memo = HomeMemo::fromMap(row);
+        const QString category = row.value(QStringLiteral("category")).toString();
+        const bool isDaily = category == HomeMemoService::dailyCategory;
+        if (category == HomeMemoService::importantCategory || (isDaily && memo.isFavorite))
+            lists.important.append(memo);
+        if (!isDaily)
+            continue;
+        if (memo.memoDate == today)
+            lists.today.append(memo);
+        if (memo.memoDate == tomorrow)
+            lists.tomorrow.append(memo);
+        lists.allDaily.append(memo);
     }
+    // Newest memo date first, undated last.
+    std::stable_sort(lists.allDaily.begin(), lists.allDaily.end(), [](const HomeMemo& a, const HomeMemo& b) {
+        return a.memoDate && (!b.memoDate || *a.memoDate > *b.memoDate);
+    });
+    return lists;
 }
 } // namespace
 
-SiteManagerDashboardData load(const QDate& memoToday, const QDate& memoTomorrow)
+QString boardsSelect()
+{
+    return SiteService::columns()
+           + QStringLiteral(",%1(*),%2(*),%3(*),%4(*),home_memos(*)")
+                 .arg(SafetyHealthCostService::table, EnvironmentalCostService::table, WorkPlanService::table,
+                      WorkPermitLog::table);
+}
+
+void filterBoards(PostgrestQuery& query, const QString& path, const QDate& today)
+{
+    const auto at = [&path](const QString& table) { return path.isEmpty() ? table : path + QLatin1Char('.') + table; };
+    const QString key = previousMonthKey(today);
+    for (const QString& table : {SafetyHealthCostService::table, EnvironmentalCostService::table}) {
+        query.isNull(at(table) + QStringLiteral(".deleted_at"))
+            .eq(at(table) + QStringLiteral(".year_month"), key)
+            .order(QStringLiteral("created_at"), false, NullsOrder::Last, at(table));
+    }
+    query.isNull(at(WorkPlanService::table) + QStringLiteral(".deleted_at"))
+        .order(QStringLiteral("write_date"), false, NullsOrder::Last, at(WorkPlanService::table));
+    query.isNull(at(WorkPermitLog::table) + QStringLiteral(".deleted_at"))
+        .order(QStringLiteral("permit_date"), false, NullsOrder::Last, at(WorkPermitLog::table));
+    query.eq(at(QStringLiteral("home_memos")) + QStringLiteral(".is_deleted"), false)
+        .order(QStringLiteral("created_at"), true, NullsOrder::Default, at(QStringLiteral("home_memos")));
+}
+
+SiteManagerDashboardData fromSiteRow(const QJsonObject& site, const QDate& memoToday, const QDate& memoTomorrow)
 {
     SiteManagerDashboardData data;
+    // A deleted site is not shown as the site worked on; its boards still are.
+    if (site.value(QStringLiteral("deleted_at")).isNull())
+        data.site = std::make_shared<const Site>(Site::fromJson(site));
+    const QDate today = Clock::instance().today();
+    const QString key = previousMonthKey(today);
+    data.safetyHealth = figuresOf(embeddedRecords(site, SafetyHealthCostService::table, &SafetyHealthCost::fromJson), key,
+                                  [](const SafetyHealthCost& s) { return s.categoryAmounts; });
+    data.environmental = figuresOf(embeddedRecords(site, EnvironmentalCostService::table, &EnvironmentalCost::fromJson),
+                                   key, [](const EnvironmentalCost& s) { return s.leafAmounts; });
+    for (const WorkPlanLog& plan : embeddedRecords(site, WorkPlanService::table, &WorkPlanLog::fromMap))
+        if (periodContainsToday(plan.workPeriod, today))
+            data.plans.append(plan);
+    for (const WorkPermitLog& permit : embeddedRecords(site, WorkPermitLog::table, &WorkPermitLog::fromMap))
+        if (periodContainsToday(permit.workPeriod, today))
+            data.permits.append(permit);
+    data.memos = memoBoard(site.value(QStringLiteral("home_memos")).toArray(), memoToday, memoTomorrow);
+    return data;
+}
+
+SiteManagerDashboardData load(const QDate& memoToday, const QDate& memoTomorrow)
+{
     try {
         const std::optional<Profile> profile = AuthService::currentProfile();
         const QString siteId = profile ? profile->siteId.value_or(QString()) : QString();
-        const QString key = previousMonthKey(Clock::instance().today());
-        try {
-            data.site = SiteService::scopedSite();
-        } catch (const std::exception&) {
-        }
-        if (!siteId.isEmpty()) {
-            loadCosts(data, key);
-            loadWork(data, siteId);
-        }
-        data.memos = loadMemos(memoToday, memoTomorrow);
+        if (siteId.isEmpty())
+            return {};
+        PostgrestQuery query = Backend::client().from(QStringLiteral("sites"));
+        query.select(boardsSelect()).eq(QStringLiteral("id"), siteId);
+        filterBoards(query, {}, Clock::instance().today());
+        if (const std::optional<QJsonObject> site = query.maybeSingle())
+            return fromSiteRow(*site, memoToday, memoTomorrow);
     } catch (const std::exception& error) {
         logBlockError("", error);
     }
-    return data;
+    return {};
 }
 
 MemoBoardLists loadMemos(const QDate& today, const QDate& tomorrow)

@@ -6,6 +6,7 @@
 #include "models/workplan/work_plan.h"
 
 #include <QDate>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -15,6 +16,7 @@
 
 namespace veltaro {
 
+class PostgrestQuery;
 struct Site;
 
 // Last month's usage of one cost ledger.
@@ -45,9 +47,17 @@ struct SiteManagerDashboardData {
 // The reads and calculations behind the site manager's home, free of widgets.
 namespace SiteManagerDashboard {
 
-// Reads the site, the cost figures, today's work and the memos one after another. Each
-// block falls back to zeros or empty lists on its own failure and logs one line.
+// Reads the profile's site with last month's cost statements, its plans and permits and its
+// memos embedded: one request. A failure gives zeros and empty lists and logs one line.
 SiteManagerDashboardData load(const QDate& memoToday, const QDate& memoTomorrow);
+
+// The boards of a site embedded in a read of it, so the home is one request (HomeStart reads
+// them with the profile, through its site): the columns to select on `sites`, the embedded
+// filters and orders under `path` ("" on a read of sites, "sites" through a profile), and the
+// data made of the site row answered.
+QString boardsSelect();
+void filterBoards(PostgrestQuery& query, const QString& path, const QDate& today);
+SiteManagerDashboardData fromSiteRow(const QJsonObject& site, const QDate& memoToday, const QDate& memoTomorrow);
 // The memo lists only, in the board's order.
 MemoBoardLists loadMemos(const QDate& today, const QDate& tomorrow);
 

@@ -75,6 +75,26 @@ QList<WorkerProfile> WorkerProfileService::candidatesForLog(const std::optional<
     return read(newestFirst(query).execute());
 }
 
+std::pair<QJsonObject, std::optional<QList<WorkerProfile>>> WorkerProfileService::educationLogWithCandidates(
+    const QString& educationLogId)
+{
+    // Through the log's site: education_logs.site_id -> sites <- worker_profiles.site_id.
+    const QString path = QStringLiteral("sites.") + table;
+    const QString column = QStringLiteral("education_log_id");
+    PostgrestQuery query = Backend::client().from(QStringLiteral("education_logs"));
+    query.select(QStringLiteral("*,sites(%1(*))").arg(table))
+        .eq(QStringLiteral("id"), educationLogId)
+        .isNull(path + QStringLiteral(".deleted_at"))
+        .or_({Filter::isNull(column), Filter::eq(column, educationLogId)}, path)
+        .order(QStringLiteral("submit_date"), false, NullsOrder::Last, path)
+        .order(QStringLiteral("created_at"), false, NullsOrder::Last, path);
+    const QJsonObject row = query.single();
+    const QJsonValue site = row.value(QStringLiteral("sites"));
+    if (!site.isObject())
+        return {row, std::nullopt};
+    return {row, read(site.toObject().value(table).toArray())};
+}
+
 void WorkerProfileService::moveToLog(const QString& profileId, const QString& educationLogId, const WorkerSetKey& logKey)
 {
     const QJsonObject values{

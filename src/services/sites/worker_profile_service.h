@@ -3,11 +3,13 @@
 #include "models/sites/worker_profile.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace veltaro {
 
@@ -25,6 +27,11 @@ public:
     static QList<WorkerProfile> attendeesForLog(const QString& educationLogId);
     // Waiting profiles and the log's own attendees, never another log's.
     static QList<WorkerProfile> candidatesForLog(const std::optional<QString>& siteId, const QString& educationLogId);
+    // The education log's row with its candidates on its site as candidatesForLog reads them,
+    // in one request. The candidates are none when the log names no site it can be read
+    // through: read them with candidatesForLog then.
+    static std::pair<QJsonObject, std::optional<QList<WorkerProfile>>> educationLogWithCandidates(
+        const QString& educationLogId);
     // Files the profile under the log's set key and makes it one of its attendees.
     static void moveToLog(const QString& profileId, const QString& educationLogId, const WorkerSetKey& logKey);
     // Takes the profile out of its education log; it waits again.

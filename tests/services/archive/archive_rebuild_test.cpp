@@ -5,6 +5,7 @@
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_rebuild.h"
+#include "services/archive/archive_registry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/core/photo_sheet_service.h"
 #include "support/debug_lines.h"
@@ -12,6 +13,8 @@
 #include "support/pinned_clock.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
+
+#include <QSet>
 
 #include <stdexcept>
 
@@ -204,6 +207,18 @@ TEST_F(RebuildEngine, WithoutASiteListDocumentsStillArchiveWithEmptyNames)
     const QList<DocumentArchiveRow> rows = DocumentArchiveService::listBySite(site.id);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().siteName, QString());
+}
+
+// A retry finds an owed document's block by the type its entry is filed under: every block
+// names one, and every archive type has a block.
+TEST(ArchiveRebuildBlocks, EachIsFiledUnderAnArchiveType)
+{
+    QSet<QString> covered;
+    for (const RebuildBlock& block : ArchiveRegistry::rebuildBlocks()) {
+        EXPECT_TRUE(DocumentArchiveService::docTypes().contains(block.docType)) << block.label.toStdString();
+        covered.insert(block.docType);
+    }
+    EXPECT_EQ(covered.size(), DocumentArchiveService::docTypes().size());
 }
 
 TEST(ArchiveRebuildDates, FromYearMonthCarriesMonthsAndFallsBackToNow)

@@ -130,10 +130,10 @@ TEST_F(ArchiveFixture, RemoveDeletesRowsAndObjectsOfOneSource)
     for (const HttpRequest& r : sentSince(beforeBare))
         EXPECT_FALSE(test::isStorageRequest(r)) << r.url.toString().toStdString();
 
-    // Never archived: two queries, nothing changes.
+    // Never archived: one delete that answers no row, nothing changes.
     const qsizetype before = backend.requests().size();
     DocumentArchiveService::remove(QStringLiteral("사진대지"), "never");
-    EXPECT_EQ(backend.requests().size(), before + 2);
+    EXPECT_EQ(backend.requests().size(), before + 1);
     EXPECT_EQ(archiveRows().size(), 1);
 }
 

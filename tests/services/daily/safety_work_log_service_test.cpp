@@ -4,6 +4,7 @@
 #include "services/archive/document_archive_service.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
+#include "models/sites/site_approval_settings.h"
 #include "support/stored_rows.h"
 #include "work_log_fixture.h"
 
@@ -42,6 +43,28 @@ TEST_F(WorkLogFixture, ReadsBackWhatItStores)
     const std::optional<SafetyWorkLog> read = SafetyWorkLogService::getById(inserted);
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->content.isEmpty());
+}
+
+// The editor opens a log with its site's approval settings in one request; a site without
+// settings has none, and a deleted log is not found.
+TEST_F(WorkLogFixture, ALogIsReadWithItsSitesApprovalSettings)
+{
+    const SafetyWorkLog log = addLog(today(), {{"weather", "맑음"}});
+    auto [bare, none] = SafetyWorkLogService::getWithApproval(log.id).value();
+    EXPECT_EQ(bare.id, log.id);
+    EXPECT_FALSE(none);
+
+    test::insertRow("site_approval_settings", {{"site_id", site.id}, {"safety_name", "김안전"}, {"manager_name", "이소장"}});
+    test::insertRow("site_approval_settings",
+                    {{"site_id", test::SampleSites::addSite("다른 현장").id}, {"safety_name", "박타인"}});
+    auto [read, approval] = SafetyWorkLogService::getWithApproval(log.id).value();
+    EXPECT_EQ(read.content.value("weather"), "맑음");
+    ASSERT_TRUE(approval);
+    EXPECT_EQ(approval->safetyName, QStringLiteral("김안전"));
+    EXPECT_EQ(approval->managerName, QStringLiteral("이소장"));
+
+    SafetyWorkLogService::softDelete(log.id);
+    EXPECT_FALSE(SafetyWorkLogService::getWithApproval(log.id));
 }
 
 TEST_F(WorkLogFixture, TwoLogsOfADayAreKeptAndTheLaterOneIsTheDaysLog)

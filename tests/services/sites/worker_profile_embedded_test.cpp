@@ -65,6 +65,21 @@ TEST_F(WorkerProfileEmbeddedTest, CandidatesNeverIncludeAnotherLogsAttendees)
     EXPECT_EQ(names(WorkerProfileService::candidatesForLog(siteId, logA)), (QStringList{"A 참석", "대기"}));
     EXPECT_EQ(names(WorkerProfileService::attendeesForLog(logB)), QStringList{"B 참석"});
     EXPECT_TRUE(WorkerProfileService::candidatesForLog(QUuid::createUuid().toString(QUuid::WithoutBraces), logA).isEmpty());
+
+    // Read with the log in one request, the same candidates in the same order; another
+    // site's waiting worker is not one of them, and a log without a site reads none this way.
+    SiteSaveArgs otherArgs;
+    otherArgs.name = QStringLiteral("부산 현장");
+    WorkerProfile elsewhere;
+    elsewhere.siteId = test::SampleSites::addSite(otherArgs).id;
+    elsewhere.workerName = QStringLiteral("다른 현장");
+    WorkerProfileService::create(elsewhere);
+    const auto [row, candidates] = WorkerProfileService::educationLogWithCandidates(logA);
+    EXPECT_EQ(row.value("id").toString(), logA);
+    ASSERT_TRUE(candidates);
+    EXPECT_EQ(names(*candidates), (QStringList{"A 참석", "대기"}));
+    const QString siteless = test::insertRow(QStringLiteral("education_logs"), {});
+    EXPECT_FALSE(WorkerProfileService::educationLogWithCandidates(siteless).second);
 }
 
 TEST_F(WorkerProfileEmbeddedTest, ListPutsUndatedLastAndAnEditKeepsTheLog)

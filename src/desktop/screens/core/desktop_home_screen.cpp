@@ -7,6 +7,7 @@
 #include "platform/async/async.h"
 #include "services/core/auth_service.h"
 #include "services/core/site_scope.h"
+#include "services/sites/home_start.h"
 #include "theme/app_colors.h"
 #include "widgets/elided_label.h"
 #include "widgets/soft_shadow.h"
@@ -188,6 +189,12 @@ void DesktopHomeScreen::buildForAdministrator()
     // a polished tree to a new parent polishes it all again.
     stack_->addWidget(scroll);
     scroll->setWidget(buildOverview({}));
+    // Nothing on it is of the selected site: a change of the site keeps it.
+    setProperty(DesktopRouter::siteIndependentPage, true);
+    if (std::optional<HomeStats> stats = HomeStart::takeStats()) {
+        showStats(*stats);
+        return;
+    }
     runAsync(
         this, [] { return HomeStatsService::load(); }, [this](const HomeStats& stats) { showStats(stats); },
         [this](const std::exception_ptr&) { showStats({}); });

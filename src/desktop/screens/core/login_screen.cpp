@@ -6,6 +6,7 @@
 #include "platform/backend/backend_errors.h"
 #include "platform/http/network_error.h"
 #include "services/core/auth_service.h"
+#include "services/sites/home_start.h"
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/controls.h"
@@ -364,7 +365,7 @@ void LoginScreen::signIn()
     runAsync(
         this,
         [id, password] {
-            AuthService::signIn(id, password);
+            HomeStart::signIn(id, password);
             const std::optional<Profile> profile = AuthService::currentProfile();
             if (profile && refusesSignIn(profile)) {
                 AuthService::signOut();

@@ -10,6 +10,7 @@
 #include "models/core/site.h"
 #include "models/cost/cost_money.h"
 #include "platform/clock/clock.h"
+#include "platform/async/together.h"
 #include "services/cost/cost_statement_services.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -707,7 +708,11 @@ CostDetailSetup shcSetup()
             .plainCells = true,
             .open =
                 [](const QString& id) {
-                    const SafetyHealthCost statement = SafetyHealthCostService::getById(id);
+                    // The statement and its lines at once: one round trip.
+                    SafetyHealthCost statement;
+                    QList<SafetyHealthCostItem> items;
+                    runTogether({[&] { statement = SafetyHealthCostService::getById(id); },
+                                 [&] { items = SafetyHealthCostService::listItems(id); }});
                     CostDetailOpening opening;
                     opening.title = costmoney::titleYearMonth(statement.yearMonth) + QStringLiteral(" 산업안전보건관리비 상세내역서");
                     for (int n = 1; n <= 9; ++n)
@@ -716,7 +721,7 @@ CostDetailSetup shcSetup()
                                                    ? QString::number(n) + QStringLiteral(". ") + statement.categoryNames[n - 1]
                                                    : QStringLiteral("항목 ") + QString::number(n),
                                                statement.monthAmount(n)});
-                    for (const SafetyHealthCostItem& item : SafetyHealthCostService::listItems(id))
+                    for (const SafetyHealthCostItem& item : items)
                         opening.lines.append(detailLineOf(item, item.categoryNo));
                     return opening;
                 },
@@ -736,12 +741,15 @@ CostDetailSetup envSetup()
             .plainCells = false,
             .open =
                 [](const QString& id) {
-                    const EnvironmentalCost statement = EnvironmentalCostService::getById(id);
+                    EnvironmentalCost statement;
+                    QList<EnvCostItem> items;
+                    runTogether({[&] { statement = EnvironmentalCostService::getById(id); },
+                                 [&] { items = EnvironmentalCostService::listItems(id); }});
                     CostDetailOpening opening;
                     opening.title = QStringLiteral("환경관리비 세부내역서");
                     for (int leaf = 0; leaf < EnvironmentalCost::leafCount; ++leaf)
                         opening.groups.append({leaf, envLeafLabel(leaf), statement.leafMonth(leaf)});
-                    for (const EnvCostItem& item : EnvironmentalCostService::listItems(id))
+                    for (const EnvCostItem& item : items)
                         opening.lines.append(detailLineOf(item, item.leafNo));
                     return opening;
                 },

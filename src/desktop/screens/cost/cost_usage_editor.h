@@ -3,6 +3,7 @@
 #include "desktop/widgets/core/doc_editor.h"
 #include "desktop/widgets/cost/money_field.h"
 #include "models/cost/cost_usage_form.h"
+#include "platform/async/together.h"
 
 #include <QDate>
 #include <QList>
@@ -106,8 +107,11 @@ protected:
         std::function<Opened()> read;
         if (docId())
             read = [getById, id = *docId(), today, round = round_] {
-                Opened opened{scopedSites(), Form::fresh(today, round, std::nullopt)};
-                opened.form.fill(getById(id), false, today);
+                // The sites and the statement at once: one round trip.
+                Opened opened{{}, Form::fresh(today, round, std::nullopt)};
+                std::optional<Record> record;
+                runTogether({[&] { opened.sites = scopedSites(); }, [&] { record = getById(id); }});
+                opened.form.fill(*record, false, today);
                 return opened;
             };
         else

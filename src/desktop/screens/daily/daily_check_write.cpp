@@ -7,6 +7,7 @@
 #include "desktop/widgets/daily/result_chips.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "platform/clock/clock.h"
 #include "services/core/ensure_id.h"
 #include "services/daily/daily_check_pdf.h"
@@ -161,25 +162,38 @@ DailyCheckWrite::DailyCheckWrite(const Site& site, std::optional<DailyCheckLog> 
         managerSeal_->setValue(log_->sealManager);
     }
     loadOnOpen<DailyCheckOpening>(
+        // The three reads at once: one round trip.
         [id = docId(), siteId = this->site().id, day = date_] {
             DailyCheckOpening opening;
-            try {
-                if (id)
-                    opening.items = DailyCheckService::listItems(*id);
-                else
-                    opening.templates = DailyCheckService::listTemplate(siteId);
-                opening.linesRead = true;
-                opening.tbm = DailyCheckService::tbmHazardsOfDay(siteId, day);
-                opening.tbmRead = true;
-            } catch (...) {
-                opening.error = std::current_exception();
-                return opening;
-            }
-            try {
-                opening.approval = SiteApprovalSettingsService::get(siteId);
-            } catch (const std::exception&) {
-                // Names and seals stay as they are.
-            }
+            std::exception_ptr linesError;
+            std::exception_ptr tbmError;
+            runTogether({[&] {
+                             try {
+                                 if (id)
+                                     opening.items = DailyCheckService::listItems(*id);
+                                 else
+                                     opening.templates = DailyCheckService::listTemplate(siteId);
+                                 opening.linesRead = true;
+                             } catch (...) {
+                                 linesError = std::current_exception();
+                             }
+                         },
+                         [&] {
+                             try {
+                                 opening.tbm = DailyCheckService::tbmHazardsOfDay(siteId, day);
+                                 opening.tbmRead = true;
+                             } catch (...) {
+                                 tbmError = std::current_exception();
+                             }
+                         },
+                         [&] {
+                             try {
+                                 opening.approval = SiteApprovalSettingsService::get(siteId);
+                             } catch (const std::exception&) {
+                                 // Names and seals stay as they are.
+                             }
+                         }});
+            opening.error = linesError ? linesError : tbmError;
             return opening;
         },
         [this](DailyCheckOpening opening) { fill(opening); });

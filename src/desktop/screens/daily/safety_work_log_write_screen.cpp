@@ -7,6 +7,7 @@
 #include "desktop/widgets/sites/site_attendance_panel.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_layout.h"
 #include "services/core/accident_free.h"
@@ -121,15 +122,26 @@ SafetyWorkLogWriteScreen::SafetyWorkLogWriteScreen(std::optional<QString> id, QW
     loadOnOpen<WorkLogOpening>(
         [id] {
             WorkLogOpening opening;
-            try {
-                opening.sites = SiteService::getScoped();
-            } catch (const std::exception&) {
-                // No site list: the form says "배정된 현장 없음" and a new log cannot be saved.
+            const auto readSites = [&] {
+                try {
+                    opening.sites = SiteService::getScoped();
+                } catch (const std::exception&) {
+                    // No site list: the form says "배정된 현장 없음" and a new log cannot be saved.
+                }
+            };
+            if (id) {
+                // The sites, and the log with its site's approval settings, at once.
+                runTogether({readSites, [&] {
+                                 if (auto stored = SafetyWorkLogService::getWithApproval(*id)) {
+                                     opening.log = std::move(stored->first);
+                                     opening.approval = std::move(stored->second);
+                                 }
+                             }});
+                return opening;
             }
-            if (id)
-                opening.log = SafetyWorkLogService::getById(*id);
-            std::optional<QString> siteId = opening.log ? opening.log->siteId : std::nullopt;
-            if (!id && !opening.sites.isEmpty())
+            readSites();
+            std::optional<QString> siteId;
+            if (!opening.sites.isEmpty())
                 siteId = opening.sites.first().id;
             if (siteId && !siteId->isEmpty()) {
                 try {

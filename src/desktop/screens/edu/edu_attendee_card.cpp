@@ -131,6 +131,25 @@ QSet<QString> EduAttendeeCard::assignedIn(const QList<WorkerProfile>& profiles) 
     return ids;
 }
 
+void EduAttendeeCard::showCandidates(QList<WorkerProfile> profiles)
+{
+    if (!host_.logId())
+        return;
+    lastKey_ = setKeyText(host_.form());
+    ++readSerial_;  // a read still under way answers too late
+    takeCandidates(std::move(profiles));
+}
+
+void EduAttendeeCard::takeCandidates(QList<WorkerProfile> profiles)
+{
+    candidates_ = std::move(profiles);
+    setBusy(false);
+    syncCount(assignedIn(candidates_), !loadedOnce_);
+    loadedOnce_ = true;
+    redraw();
+    emit loadFinished();
+}
+
 void EduAttendeeCard::load(bool force)
 {
     const std::optional<QString> logId = host_.logId();
@@ -150,12 +169,7 @@ void EduAttendeeCard::load(bool force)
         [this, serial](QList<WorkerProfile> profiles) {
             if (serial != readSerial_)
                 return;  // a newer read is under way: its answer counts
-            candidates_ = std::move(profiles);
-            setBusy(false);
-            syncCount(assignedIn(candidates_), !loadedOnce_);
-            loadedOnce_ = true;
-            redraw();
-            emit loadFinished();
+            takeCandidates(std::move(profiles));
         },
         [this, serial](std::exception_ptr error) {
             if (serial != readSerial_)

@@ -51,6 +51,8 @@ public:
     // Reads the candidates when the set key changed since the last read, or always with
     // `force` or before a first read succeeded. Only the newest read's answer is used.
     void load(bool force = false);
+    // Shows candidates read with the log for the form's set key, as a load would.
+    void showCandidates(QList<WorkerProfile> profiles);
     void toggle(const QString& profileId, bool on);
     void moveToOtherLog(const WorkerProfile& profile);
     void importExisting();
@@ -70,6 +72,7 @@ signals:
 
 private:
     void setBusy(bool busy);
+    void takeCandidates(QList<WorkerProfile> profiles);
     void syncCount(const QSet<QString>& assigned, bool initial);
     QSet<QString> assignedIn(const QList<WorkerProfile>& profiles) const;
     void redraw();

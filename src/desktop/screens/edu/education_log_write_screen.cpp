@@ -13,6 +13,7 @@
 #include "desktop/widgets/cost/seal_cell.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "platform/async/user_errors.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_layout.h"
@@ -47,6 +48,7 @@ namespace veltaro {
 struct EducationLogWriteScreen::Opened {
     QList<Site> sites;
     EducationLog log;
+    std::optional<QList<WorkerProfile>> candidates;
 };
 
 namespace {
@@ -100,12 +102,22 @@ void EducationLogWriteScreen::openNew()
 
 void EducationLogWriteScreen::openStored(const QString& id)
 {
-    loadOnOpen<Opened>([id] { return Opened{sitesOrNone(), EducationLogService::getById(id)}; },
-                       [this](Opened opened) {
-                           showSites(std::move(opened.sites));
-                           fill(opened.log);
-                           attendees_->load();
-                       });
+    // The sites, and the log with its attendee candidates, at once: one round trip.
+    loadOnOpen<Opened>(
+        [id] {
+            Opened opened;
+            runTogether({[&] { opened.sites = sitesOrNone(); },
+                         [&] { std::tie(opened.log, opened.candidates) = EducationLogService::getWithCandidates(id); }});
+            return opened;
+        },
+        [this](Opened opened) {
+            showSites(std::move(opened.sites));
+            fill(opened.log);
+            if (opened.candidates)
+                attendees_->showCandidates(std::move(*opened.candidates));
+            else
+                attendees_->load();
+        });
 }
 
 void EducationLogWriteScreen::showSites(QList<Site> sites)

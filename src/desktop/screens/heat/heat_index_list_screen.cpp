@@ -448,8 +448,8 @@ void HeatIndexListScreen::toggleAllShown()
 void HeatIndexListScreen::openLog(const HeatIndexLog& log)
 {
     if (DesktopRouter* router = DesktopRouter::of(this))
-        router->go(QStringLiteral("/desktop/heatindex?site=%1&date=%2")
-                       .arg(log.siteId.value_or(QString()), log.logDate ? dayText(*log.logDate) : QString()));
+        router->go(QStringLiteral("/desktop/heatindex?site=%1&date=%2&log=%3")
+                       .arg(log.siteId.value_or(QString()), log.logDate ? dayText(*log.logDate) : QString(), log.id));
 }
 
 void HeatIndexListScreen::setBusy(bool busy)

@@ -14,6 +14,7 @@
 #include "models/core/profile.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/clock/clock.h"
 #include "platform/system/print_service.h"
@@ -241,7 +242,7 @@ HeatIndexMeasurement HeatRoundRow::toMeasurement() const
 
 // ---- editor ----
 
-HeatIndexEditor::HeatIndexEditor(const Site& site, QDate date, bool loadDay, std::function<void()> onClose,
+HeatIndexEditor::HeatIndexEditor(const Site& site, QDate date, std::function<void()> onClose,
                                  std::function<void(QDate)> onDatePicked, QWidget* parent)
     : DocEditor(site, std::nullopt, std::move(onClose), parent), date_(date),
       onDatePicked_(std::move(onDatePicked))
@@ -261,25 +262,58 @@ HeatIndexEditor::HeatIndexEditor(const Site& site, QDate date, bool loadDay, std
     centred->addStretch();
     column->addWidget(plainScrollArea(holder), 1);
     setContent(page);
+}
 
+HeatIndexEditor::HeatIndexEditor(const Site& site, QDate date, bool loadDay, std::function<void()> onClose,
+                                 std::function<void(QDate)> onDatePicked, QWidget* parent)
+    : HeatIndexEditor(site, date, std::move(onClose), std::move(onDatePicked), parent)
+{
     if (!loadDay || this->site().id.isEmpty()) {
         showPrepared();
         return;
     }
-    loadOnOpen<HeatDay>(
-        [siteId = this->site().id, date] {
-            HeatDay day;
-            day.log = HeatIndexService::getLogByDate(siteId, date);
-            if (day.log)
-                day.rounds = HeatIndexService::getMeasurements(day.log->id);
+    loadOnOpen<HeatDay>([siteId = this->site().id, date] { return readDay(siteId, date, std::nullopt); },
+                        [this](HeatDay day) { applyDay(day); });
+}
+
+HeatIndexEditor::HeatIndexEditor(const Site& site, QDate date, HeatDay opened, std::function<void()> onClose,
+                                 std::function<void(QDate)> onDatePicked, QWidget* parent)
+    : HeatIndexEditor(site, date, std::move(onClose), std::move(onDatePicked), parent)
+{
+    showPrepared();
+    applyDay(opened);
+}
+
+HeatDay HeatIndexEditor::readDay(const QString& siteId, const QDate& date, const std::optional<QString>& logId)
+{
+    HeatDay day;
+    std::optional<QList<PhotoSheetItem>> photos;
+    std::vector<std::function<void()>> reads{
+        [&] {
+            if (auto stored = HeatIndexService::getDayByDate(siteId, date)) {
+                day.log = std::move(stored->first);
+                day.rounds = std::move(stored->second);
+            }
+        },
+        [&] {
             try {
                 day.selfChecks = ChecklistService::listSelfChecksForDate(siteId, date);
             } catch (...) {
                 qDebug().noquote() << QStringLiteral("체감온도 자가점검표 조회 실패: ") + errorText(std::current_exception());
             }
-            return day;
-        },
-        [this](HeatDay day) { applyDay(day); });
+        }};
+    if (logId)
+        reads.push_back([&] {
+            try {
+                photos = PhotoSheetService::list(PhotoOwnerType::heatIndex, *logId);
+            } catch (...) {
+                // The photo panel reads them itself.
+            }
+        });
+    runTogether(reads);
+    if (day.log && logId && day.log->id == *logId)
+        day.photos = std::move(photos);
+    return day;
 }
 
 QWidget* HeatIndexEditor::buildForm()
@@ -398,8 +432,10 @@ void HeatIndexEditor::applyDay(const HeatDay& day)
         for (const HeatIndexMeasurement& stored : day.rounds)
             rows_.append(std::make_shared<HeatRoundRow>(HeatRoundRow::load(stored)));
         retireLayoutItems(freeBody_);
-        panel_ = new PhotoSheetPanel(PhotoOwnerType::heatIndex, day.log->id,
-                                     QStringLiteral("체감온도 측정일지 (%1)").arg(date_.toString(heatDayFormat)));
+        const QString title = QStringLiteral("체감온도 측정일지 (%1)").arg(date_.toString(heatDayFormat));
+        PhotoStore store = PhotoStore::photoSheets(PhotoOwnerType::heatIndex, day.log->id);
+        panel_ = day.photos ? new PhotoSheetPanel(std::move(store), title, *day.photos)
+                            : new PhotoSheetPanel(std::move(store), title);
         panel_->setFixedHeight(560);
         freeBody_->addWidget(panel_);
     }
@@ -689,7 +725,7 @@ struct ScopedSites {
 } // namespace
 
 HeatIndexWriteScreen::HeatIndexWriteScreen(std::optional<QString> routeSite, std::optional<QDate> routeDate,
-                                           QWidget* parent)
+                                           std::optional<QString> routeLog, QWidget* parent)
     : QWidget(parent)
 {
     layout_ = new QVBoxLayout(this);
@@ -697,21 +733,44 @@ HeatIndexWriteScreen::HeatIndexWriteScreen(std::optional<QString> routeSite, std
     auto* spinner = new BusySpinner(AppColors::primary, 32);
     layout_->addWidget(spinner, 1, Qt::AlignCenter);
     const bool isNew = !routeSite && !routeDate;
+    struct Opening {
+        ScopedSites scoped;
+        std::optional<HeatDay> day;  // the route's day, read with the sites
+    };
     runAsync(
         this,
-        [] {
-            ScopedSites scoped;
+        [routeSite, routeDate, routeLog] {
+            Opening opening;
+            ScopedSites& scoped = opening.scoped;
             if (const std::optional<Profile> profile = AuthService::currentProfile())
                 scoped.profileSite = profile->siteId;
-            try {
-                scoped.sites = SiteService::getScoped();
-            } catch (...) {
-                qDebug().noquote() << QStringLiteral("체감온도 현장 조회 실패: ") + errorText(std::current_exception());
+            const auto readSites = [&] {
+                try {
+                    scoped.sites = SiteService::getScoped();
+                } catch (...) {
+                    qDebug().noquote() << QStringLiteral("체감온도 현장 조회 실패: ") + errorText(std::current_exception());
+                }
+            };
+            if (!routeSite || routeSite->isEmpty()) {
+                readSites();
+                return opening;
             }
-            return scoped;
+            // A day named by the route is read with the sites: one round trip.
+            std::vector<std::function<void()>> reads{readSites};
+            reads.push_back([&] {
+                try {
+                    opening.day = HeatIndexEditor::readDay(*routeSite, routeDate.value_or(Clock::instance().today()),
+                                                           routeLog);
+                } catch (...) {
+                    // The editor reads it again and says why it cannot.
+                }
+            });
+            runTogether(reads);
+            return opening;
         },
-        [this, spinner, routeSite, routeDate, isNew](const ScopedSites& scoped) {
+        [this, spinner, routeSite, routeDate, isNew](Opening opening) {
             spinner->deleteLater();
+            const ScopedSites& scoped = opening.scoped;
             const auto find = [&](const std::optional<QString>& id) -> std::optional<Site> {
                 for (const Site& s : scoped.sites)
                     if (id && s.id == *id)
@@ -725,12 +784,16 @@ HeatIndexWriteScreen::HeatIndexWriteScreen(std::optional<QString> routeSite, std
                                                    : std::optional<Site>(scoped.sites.first());
             else
                 chosen = find(routeSite ? routeSite : scoped.profileSite);
-            showEditor(chosen.value_or(Site{}), routeDate.value_or(Clock::instance().today()), !isNew);
+            const QDate date = routeDate.value_or(Clock::instance().today());
+            if (chosen && opening.day && routeSite && chosen->id == *routeSite)
+                showEditor(*chosen, date, std::move(*opening.day));
+            else
+                showEditor(chosen.value_or(Site{}), date, !isNew);
         },
         [](std::exception_ptr) {});
 }
 
-void HeatIndexWriteScreen::showEditor(const Site& site, QDate date, bool loadDay)
+void HeatIndexWriteScreen::showEditor(const Site& site, QDate date, std::variant<bool, HeatDay> day)
 {
     // Copied before the old one goes: `site` may be the old one.
     site_ = std::make_shared<const Site>(site);
@@ -738,15 +801,17 @@ void HeatIndexWriteScreen::showEditor(const Site& site, QDate date, bool loadDay
         editor_->hide();
         editor_->deleteLater();
     }
-    editor_ = new HeatIndexEditor(
-        *site_, date, loadDay,
-        [this] {
-            DesktopRouter* router = DesktopRouter::of(this);
-            const bool saved = editor_ && editor_->wasSaved();
-            if (router)
-                router->go(saved ? QStringLiteral("/desktop/heatindex/list") : FormPageShell::formsAddress);
-        },
-        [this](QDate picked) { showEditor(*site_, picked, true); });
+    auto onClose = [this] {
+        DesktopRouter* router = DesktopRouter::of(this);
+        const bool saved = editor_ && editor_->wasSaved();
+        if (router)
+            router->go(saved ? QStringLiteral("/desktop/heatindex/list") : FormPageShell::formsAddress);
+    };
+    auto onDatePicked = [this](QDate picked) { showEditor(*site_, picked, true); };
+    if (HeatDay* opened = std::get_if<HeatDay>(&day))
+        editor_ = new HeatIndexEditor(*site_, date, std::move(*opened), onClose, onDatePicked);
+    else
+        editor_ = new HeatIndexEditor(*site_, date, std::get<bool>(day), onClose, onDatePicked);
     layout_->addWidget(editor_, 1);
 }
 

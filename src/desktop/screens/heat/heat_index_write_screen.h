@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/widgets/core/doc_editor.h"
+#include "models/core/photo_sheet_item.h"
 #include "models/heat/checklist_record.h"
 #include "models/heat/heat_index.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class QLabel;
 class QLineEdit;
@@ -43,11 +45,13 @@ struct HeatRoundRow {
     HeatIndexMeasurement toMeasurement() const;
 };
 
-// What one day of one site holds: its log and rounds, and the workers' self-checks.
+// What one day of one site holds: its log and rounds, and the workers' self-checks; the log's
+// photos when they were read with it.
 struct HeatDay {
     std::optional<HeatIndexLog> log;
     QList<HeatIndexMeasurement> rounds;
     QList<ChecklistRecord> selfChecks;
+    std::optional<QList<PhotoSheetItem>> photos;
 };
 
 // The heat-index log of one site and day ("체감온도 측정일지 작성"): the information table, the
@@ -66,6 +70,14 @@ public:
     // editor of another day; `onClose` leaves (after a save, wasSaved() is true).
     HeatIndexEditor(const Site& site, QDate date, bool loadDay, std::function<void()> onClose,
                     std::function<void(QDate)> onDatePicked, QWidget* parent = nullptr);
+    // The editor of a day its host read already (readDay).
+    HeatIndexEditor(const Site& site, QDate date, HeatDay opened, std::function<void()> onClose,
+                    std::function<void(QDate)> onDatePicked, QWidget* parent = nullptr);
+
+    // Reads the day: the log with its rounds and the self-checks at once, and with them the
+    // photos of `logId` when the caller knows the day's log (they count when it is that log).
+    // Worker thread; a failed read of the self-checks leaves them empty.
+    static HeatDay readDay(const QString& siteId, const QDate& date, const std::optional<QString>& logId);
 
     QDate date() const { return date_; }
     bool wasSaved() const { return saved_; }
@@ -95,6 +107,8 @@ public:
     HeatIndexLog currentLog() const;
 
 private:
+    HeatIndexEditor(const Site& site, QDate date, std::function<void()> onClose,
+                    std::function<void(QDate)> onDatePicked, QWidget* parent);
     QWidget* buildForm();
     QWidget* infoTable();
     QWidget* roundCard();
@@ -134,12 +148,15 @@ private:
 class HeatIndexWriteScreen : public QWidget {
     Q_OBJECT
 public:
-    HeatIndexWriteScreen(std::optional<QString> routeSite, std::optional<QDate> routeDate, QWidget* parent = nullptr);
+    // `routeLog`: the day's log when the opener knows it, so its photos are read with it.
+    HeatIndexWriteScreen(std::optional<QString> routeSite, std::optional<QDate> routeDate,
+                         std::optional<QString> routeLog = std::nullopt, QWidget* parent = nullptr);
 
     HeatIndexEditor* editor() const { return editor_; }
 
 private:
-    void showEditor(const Site& site, QDate date, bool loadDay);
+    // `day`: read it (true), start empty (false), or the day read already.
+    void showEditor(const Site& site, QDate date, std::variant<bool, HeatDay> day);
 
     QVBoxLayout* layout_ = nullptr;
     QPointer<HeatIndexEditor> editor_;

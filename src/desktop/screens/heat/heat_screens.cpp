@@ -12,7 +12,7 @@ void registerHeatScreens(ScreenRegistry& registry)
     registry.setStyle(StyleScope::heat);
     registry.add(QStringLiteral("HeatIndexWriteScreen"), [](const RouteState& state) -> QWidget* {
         const HeatIndexTarget target = heatIndexTarget(state);
-        return new HeatIndexWriteScreen(target.site, target.date, state.host);
+        return new HeatIndexWriteScreen(target.site, target.date, target.log, state.host);
     });
     registry.add<HeatIndexListScreen>(QStringLiteral("HeatIndexListScreen"));
     registry.add<PpeLedgerTab>(QStringLiteral("PpeLedgerTab"));

@@ -11,6 +11,7 @@
 #include "models/core/photo_owner_type.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "platform/clock/clock.h"
 #include "services/core/ensure_id.h"
 #include "services/risk/ra_meeting_pdf.h"
@@ -41,9 +42,13 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kTitleSpaced = QStringLiteral("위 험 성 평 가 회 의 록");
 using Children = std::pair<QList<RaMeetingRow>, QList<RaMeetingAttendee>>;
 
+// The two lists at once: one round trip.
 Children readChildren(const QString& meetingId)
 {
-    return {RaMeetingService::listRows(meetingId), RaMeetingService::listAttendees(meetingId)};
+    Children children;
+    runTogether({[&] { children.first = RaMeetingService::listRows(meetingId); },
+                 [&] { children.second = RaMeetingService::listAttendees(meetingId); }});
+    return children;
 }
 
 std::optional<QString> storedId(const std::optional<RaMeetingLog>& meeting)

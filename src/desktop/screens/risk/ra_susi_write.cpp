@@ -8,6 +8,7 @@
 #include "desktop/widgets/risk/ra_kit.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "platform/clock/clock.h"
 #include "services/core/ensure_id.h"
 #include "services/risk/ra_susi_pdf.h"
@@ -141,23 +142,32 @@ RaSusiWrite::RaSusiWrite(const Site& site, QList<RaWorkType> workTypes, std::opt
     connect(this, &DocEditor::savingChanged, this, [this](bool saving) { setBusy(saving); });
     showRows();
 
+    // The site's work types as they are now (the list the tab had may be older), read with
+    // the lines in one round trip.
     if (record_) {
-        loadOnOpen<QList<RaSusiItem>>([id = record_->id] { return RiskAssessmentService::listSusiItems(id); },
-                                      [this](QList<RaSusiItem> items) {
-                                          for (QPointer<RaSusiGridRow>& row : gridRows_)
-                                              delete row.data();
-                                          gridRows_.clear();
-                                          ticked_.clear();
-                                          QList<RaSusiEditRow> rows;
-                                          for (const RaSusiItem& item : items)
-                                              rows << RaSusiEditRow::fromItem(item);
-                                          appendRows(rows);
-                                      });
+        using Opened = std::pair<QList<RaSusiItem>, QList<RaWorkType>>;
+        loadOnOpen<Opened>(
+            [id = record_->id, siteId = this->site().id] {
+                Opened opened;
+                runTogether({[&] { opened.first = RiskAssessmentService::listSusiItems(id); },
+                             [&] { opened.second = RiskAssessmentService::listWorkTypes(siteId); }});
+                return opened;
+            },
+            [this](Opened opened) {
+                setWorkTypes(std::move(opened.second));
+                for (QPointer<RaSusiGridRow>& row : gridRows_)
+                    delete row.data();
+                gridRows_.clear();
+                ticked_.clear();
+                QList<RaSusiEditRow> rows;
+                for (const RaSusiItem& item : opened.first)
+                    rows << RaSusiEditRow::fromItem(item);
+                appendRows(rows);
+            });
     } else {
         showPrepared();
+        refreshWorkTypes();
     }
-    // The site's work types as they are now; the list the tab had may be older.
-    refreshWorkTypes();
 }
 
 QWidget* RaSusiWrite::buildFields()
@@ -464,15 +474,20 @@ void RaSusiWrite::workTypesChanged(std::function<void()> then)
     refreshWorkTypes(std::move(then));
 }
 
+void RaSusiWrite::setWorkTypes(QList<RaWorkType> types)
+{
+    workTypes_ = std::move(types);
+    const QStringList names = workTypeNames();
+    for (RaSusiGridRow* row : rows())
+        row->setWorkTypes(names);
+}
+
 void RaSusiWrite::refreshWorkTypes(std::function<void()> then)
 {
     runAsync(
         this, [siteId = site().id] { return RiskAssessmentService::listWorkTypes(siteId); },
         [this, then](QList<RaWorkType> types) {
-            workTypes_ = std::move(types);
-            const QStringList names = workTypeNames();
-            for (RaSusiGridRow* row : rows())
-                row->setWorkTypes(names);
+            setWorkTypes(std::move(types));
             if (then)
                 then();
         },

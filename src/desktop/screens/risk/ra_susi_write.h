@@ -67,6 +67,7 @@ public:
     void openWorkTypeList();
     // Reads the site's work types into the pickers; a failure keeps those shown.
     void refreshWorkTypes(std::function<void()> then = {});
+    void setWorkTypes(QList<RaWorkType> types);
     // After a registration or the list dialog: tells the list, then refreshes.
     void workTypesChanged(std::function<void()> then = {});
     void saveSusi();

@@ -8,6 +8,7 @@
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
+#include "services/sites/home_start.h"
 #include "theme/app_colors.h"
 #include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
@@ -128,6 +129,11 @@ void SiteManagerHome::load()
 {
     const QDate today = todayDate();
     const QDate tomorrow = tomorrowDate();
+    // Right after the sign-in, what it read with the profile.
+    if (std::optional<SiteManagerDashboardData> read = HomeStart::takeDashboard(today, tomorrow)) {
+        apply(*read);
+        return;
+    }
     runAsync(
         this, [today, tomorrow] { return SiteManagerDashboard::load(today, tomorrow); },
         [this](const SiteManagerDashboardData& data) { apply(data); },

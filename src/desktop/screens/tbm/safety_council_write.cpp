@@ -12,6 +12,7 @@
 #include "models/core/photo_owner_type.h"
 #include "models/core/site.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "platform/clock/clock.h"
 #include "services/core/ensure_id.h"
 #include "services/tbm/safety_council_pdf.h"
@@ -308,9 +309,13 @@ void SafetyCouncilWrite::fillFrom(const SafetyCouncilLog& log)
     }
 }
 
+// The two lists at once: one round trip.
 SafetyCouncilWrite::Children SafetyCouncilWrite::readChildren(const QString& logId)
 {
-    return {SafetyCouncilService::listExtraRows(logId), SafetyCouncilService::listAttendees(logId)};
+    Children children;
+    runTogether({[&] { children.extras = SafetyCouncilService::listExtraRows(logId); },
+                 [&] { children.attendees = SafetyCouncilService::listAttendees(logId); }});
+    return children;
 }
 
 void SafetyCouncilWrite::applyChildren(const Children& children)

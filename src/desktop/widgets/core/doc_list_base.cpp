@@ -90,14 +90,57 @@ DocListPageBase::DocListPageBase(DocListTexts texts, QList<RevisionCounter*> rev
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     // The rows behind an open editor are read once, when it closes: a save raises its
-    // counters once for the record and again for each kind of child row.
-    for (RevisionCounter* revision : revisions)
-        if (revision)
-            connect(revision, &RevisionCounter::changed, this, [this] {
-                if (!editing_)
-                    reload();
-            });
+    // counters once for the record and again for each kind of child row. A raise the rows
+    // shown were read after reads nothing.
+    for (RevisionCounter* revision : revisions) {
+        if (!revision)
+            continue;
+        const qsizetype index = revisions_.size();
+        revisions_.append(revision);
+        shownAsOf_.append(0);
+        owed_.append(0);
+        connect(revision, &RevisionCounter::changed, this, [this, index](int value) {
+            if (value <= shownAsOf_[index])
+                return;
+            if (holding_ > 0)
+                owed_[index] = std::max(owed_[index], value);
+            else if (!editing_)
+                reload();
+        });
+    }
     present();
+}
+
+std::function<QList<int>()> DocListPageBase::revisionReader() const
+{
+    return [revisions = revisions_] {
+        QList<int> values;
+        values.reserve(revisions.size());
+        for (const RevisionCounter* revision : revisions)
+            values.append(revision->value());
+        return values;
+    };
+}
+
+void DocListPageBase::markShown(const QList<int>& values)
+{
+    for (qsizetype i = 0; i < values.size() && i < shownAsOf_.size(); ++i)
+        shownAsOf_[i] = std::max(shownAsOf_[i], values[i]);
+}
+
+void DocListPageBase::holdReloads() { ++holding_; }
+
+void DocListPageBase::releaseReloads()
+{
+    if (holding_ == 0 || --holding_ > 0)
+        return;
+    bool owed = false;
+    for (qsizetype i = 0; i < owed_.size(); ++i) {
+        owed = owed || owed_[i] > shownAsOf_[i];
+        owed_[i] = 0;
+    }
+    if (owed && !editing_)
+        reload();
 }
 
 bool DocListPageBase::hasSites() const { return !sites_.isEmpty(); }

@@ -142,6 +142,16 @@ protected:
     void loadSitesThen(std::function<void()> readRows);
     void setLoading(bool loading);
     void present();
+    // The values of the page's counters now, read on any thread: taken before a read of the
+    // rows, they say which raises those rows already show.
+    std::function<QList<int>()> revisionReader() const;
+    // The rows shown reflect every raise up to `values`: those raises read nothing again
+    // (a delete raises the document's counter and the archive's, and reads the rows itself).
+    void markShown(const QList<int>& values);
+    // While the page's own write runs, the raises it causes wait: released, those its rows
+    // were read after are dropped and any other reads the rows once.
+    void holdReloads();
+    void releaseReloads();
     // A counter per read: an answer older than the newest read is dropped.
     int nextRead() { return ++readGeneration_; }
     bool isLatestRead(int read) const { return read == readGeneration_; }
@@ -153,6 +163,10 @@ private:
 
     QList<Site> sites_;
     std::optional<QString> selectedSiteId_;
+    QList<RevisionCounter*> revisions_;
+    QList<int> shownAsOf_;   // per counter of revisions_
+    QList<int> owed_;        // per counter: the highest raise held back
+    int holding_ = 0;
     bool loading_ = true;
     bool editing_ = false;
     int readGeneration_ = 0;
@@ -197,6 +211,10 @@ protected:
     virtual Fetch fetchFor(const QString& siteId) const;
 
     void setRecords(QList<Record> records);
+    // "삭제" without the question: the record and its archive entry (DocSourceDelete), with
+    // the rows read beside the entry's removal and shown; then `done`, or `failed` instead.
+    void deleteThenShow(const Record& record, std::function<void()> done,
+                        std::function<void(std::exception_ptr)> failed);
 
     QWidget* buildRows() override;
     DocListRow* buildRow(const Record& record);

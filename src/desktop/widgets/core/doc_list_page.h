@@ -48,19 +48,51 @@ void DocListPage<Record>::deleteRecord(const Record& record)
 {
     if (!ConfirmDialog::ask(this, texts_.deleteTitle, texts_.deleteQuestion))
         return;
+    deleteThenShow(record, {}, [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("삭제"), error); });
+}
+
+template <typename Record>
+void DocListPage<Record>::deleteThenShow(const Record& record, std::function<void()> done,
+                                         std::function<void(std::exception_ptr)> failed)
+{
     const std::optional<QString> siteId = selectedSiteId();
     const int read = nextRead();
+    struct Shown {
+        std::optional<QList<Record>> records;   // none: the read failed, the rows shown stay
+        QList<int> marks;
+    };
+    holdReloads();
     runAsync(
         this,
-        [docType = setup_->docType, id = setup_->idOf(record), fetch = siteId ? fetchFor(*siteId) : Fetch()] {
-            DocSourceDelete::deleteDocument(docType, id);
-            return fetch ? fetch() : QList<Record>();
+        [docType = setup_->docType, id = setup_->idOf(record), fetch = siteId ? fetchFor(*siteId) : Fetch(),
+         marks = revisionReader()] {
+            Shown shown;
+            DocSourceDelete::deleteDocument(docType, id, [&] {
+                try {
+                    shown.records = fetch ? fetch() : QList<Record>();
+                } catch (...) {
+                }
+            });
+            // Read after the delete's raises: they are in the rows read.
+            shown.marks = marks();
+            return shown;
         },
-        [this, read](QList<Record> records) {
-            if (isLatestRead(read))
-                setRecords(std::move(records));
+        [this, read, done = std::move(done)](Shown shown) {
+            if (shown.records) {
+                markShown(shown.marks);
+                if (isLatestRead(read))
+                    setRecords(std::move(*shown.records));
+            }
+            // A failed read leaves the delete's raises owed: the rows are read again.
+            releaseReloads();
+            if (done)
+                done();
         },
-        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("삭제"), error); });
+        [this, failed = std::move(failed)](std::exception_ptr error) {
+            releaseReloads();
+            if (failed)
+                failed(error);
+        });
 }
 
 template <typename Record>
@@ -112,9 +144,10 @@ void DocListPage<Record>::load()
 {
     loadSitesThen([this] {
         runAsync(
-            this, fetchFor(*selectedSiteId()),
-            [this](QList<Record> records) {
-                records_ = std::move(records);
+            this, [fetch = fetchFor(*selectedSiteId()), marks = revisionReader()] { return std::pair{marks(), fetch()}; },
+            [this](std::pair<QList<int>, QList<Record>> read) {
+                markShown(read.first);
+                records_ = std::move(read.second);
                 setLoading(false);
             },
             [this](std::exception_ptr error) {
@@ -132,10 +165,11 @@ void DocListPage<Record>::reload()
         return;
     const int read = nextRead();
     runAsync(
-        this, fetchFor(*siteId),
-        [this, read](QList<Record> records) {
+        this, [fetch = fetchFor(*siteId), marks = revisionReader()] { return std::pair{marks(), fetch()}; },
+        [this, read](std::pair<QList<int>, QList<Record>> rows) {
+            markShown(rows.first);
             if (isLatestRead(read))
-                setRecords(std::move(records));
+                setRecords(std::move(rows.second));
         },
         [](std::exception_ptr) {
             // A failed reload keeps the list shown before.

@@ -154,15 +154,19 @@ void MonthListPage<Record>::deleteOne(const Record& record)
     if (isRunning(kDelete, id)
         || !ConfirmDialog::ask(this, this->texts_.deleteTitle, question, QStringLiteral("삭제"), setup_->deleteAction))
         return;
-    runRowAction(
-        kDelete, id,
-        [docType = setup_->list.docType, id] { DocSourceDelete::deleteDocument(docType, id); },
-        [this] {
+    const QString key = MonthListState::runKey(kDelete, id);
+    setRunning(key, true);
+    this->deleteThenShow(
+        record,
+        [this, key] {
+            setRunning(key, false);
             if (!setup_->deletedToast.isEmpty())
                 Toast::show(this, setup_->deletedToast);
-            this->reload();
         },
-        QStringLiteral("삭제"));
+        [this, key](std::exception_ptr error) {
+            setRunning(key, false);
+            Toast::showFailure(this, QStringLiteral("삭제"), error);
+        });
 }
 
 template <typename Record>

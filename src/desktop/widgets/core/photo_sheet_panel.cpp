@@ -217,6 +217,17 @@ PhotoSheetPanel::PhotoSheetPanel(QString ownerType, QString ownerId, QString tit
 }
 
 PhotoSheetPanel::PhotoSheetPanel(PhotoStore store, QString title, QWidget* parent)
+    : PhotoSheetPanel(std::move(store), std::move(title), std::nullopt, parent)
+{
+}
+
+PhotoSheetPanel::PhotoSheetPanel(PhotoStore store, QString title, const QList<PhotoSheetItem>& loaded, QWidget* parent)
+    : PhotoSheetPanel(std::move(store), std::move(title), std::optional(loaded), parent)
+{
+}
+
+PhotoSheetPanel::PhotoSheetPanel(PhotoStore store, QString title, const std::optional<QList<PhotoSheetItem>>& loaded,
+                                 QWidget* parent)
     : QWidget(parent), store_(std::move(store)), title_(std::move(title))
 {
     setAcceptDrops(true);
@@ -234,7 +245,10 @@ PhotoSheetPanel::PhotoSheetPanel(PhotoStore store, QString title, QWidget* paren
     layout->addWidget(stack_);
     overlay_ = buildOverlay();
     refresh();
-    load({});
+    if (loaded)
+        showLoaded(*loaded);
+    else
+        load({});
 }
 
 PhotoSheetPanel::~PhotoSheetPanel()
@@ -389,12 +403,7 @@ void PhotoSheetPanel::load(std::function<void()> done)
         [this, generation, done](QList<PhotoSheetItem> items) {
             if (generation != loadGeneration_)
                 return;
-            for (const PhotoSheetItem& item : items) {
-                const EditableCaption caption = readCaptionForEditing(item.caption);
-                addItem(item, caption.date, caption.text);
-            }
-            loading_ = false;
-            refresh();
+            showLoaded(items);
             if (done)
                 done();
         },
@@ -403,6 +412,16 @@ void PhotoSheetPanel::load(std::function<void()> done)
             if (done)
                 done();
         });
+}
+
+void PhotoSheetPanel::showLoaded(const QList<PhotoSheetItem>& items)
+{
+    for (const PhotoSheetItem& item : items) {
+        const EditableCaption caption = readCaptionForEditing(item.caption);
+        addItem(item, caption.date, caption.text);
+    }
+    loading_ = false;
+    refresh();
 }
 
 void PhotoSheetPanel::reload(std::function<void()> done)

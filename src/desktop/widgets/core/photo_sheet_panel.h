@@ -92,6 +92,8 @@ public:
 
     PhotoSheetPanel(QString ownerType, QString ownerId, QString title, QWidget* parent = nullptr);
     PhotoSheetPanel(PhotoStore store, QString title, QWidget* parent = nullptr);
+    // With the attachments its owner read with itself (store.list's answer): no read of its own.
+    PhotoSheetPanel(PhotoStore store, QString title, const QList<PhotoSheetItem>& loaded, QWidget* parent = nullptr);
     ~PhotoSheetPanel() override;
 
     // Writes every caption, one after another; failures are ignored. `done` runs at the end.
@@ -145,7 +147,10 @@ private:
     QWidget* buildSidePanel();
     QWidget* buildOverlay();
 
+    PhotoSheetPanel(PhotoStore store, QString title, const std::optional<QList<PhotoSheetItem>>& loaded,
+                    QWidget* parent);
     void load(std::function<void()> done);
+    void showLoaded(const QList<PhotoSheetItem>& items);
     void clearItems();
     void addItem(const PhotoSheetItem& item, const std::optional<QDate>& date, const QString& text);
     void removeItem(const QString& itemId);

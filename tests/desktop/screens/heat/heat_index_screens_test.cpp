@@ -247,7 +247,8 @@ TEST_F(HeatScreens, ARefusedPdfUploadWarnsAndTheSaveStillEnds)
 TEST_F(HeatScreens, AFailedRoundsReadRefusesTheSave)
 {
     const HeatIndexLog log = addLog(kToday, {}, {round("A")});
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "heat_index_measurements", "GET"); });
+    // The rounds are read with their log.
+    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "heat_index_logs", "GET"); });
     auto screen = openEditor(site.id, kToday);
     EXPECT_TRUE(screen->editor()->hasLoadFailed());
     sample.backend.refuseWhen({});

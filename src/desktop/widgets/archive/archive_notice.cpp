@@ -1,0 +1,65 @@
+#include "desktop/widgets/archive/archive_notice.h"
+
+#include "platform/async/async.h"
+#include "services/archive/archive_retry.h"
+#include "widgets/toast.h"
+
+#include <QMetaObject>
+#include <QWidget>
+
+namespace veltaro {
+
+ArchiveNotice::ArchiveNotice(QWidget* host) : QObject(host), host_(host)
+{
+    ArchiveRetryNotifier& notifier = ArchiveRetry::notifier();
+    // Told after what was already posted: a save's own "저장 완료" first, the failure over it.
+    connect(&notifier, &ArchiveRetryNotifier::failed, this,
+            [this](const QString& title, const QString& reason, int owed) {
+                QMetaObject::invokeMethod(
+                    this, [this, title, reason, owed] { showFailure(title, reason, owed); }, Qt::QueuedConnection);
+            });
+    connect(&notifier, &ArchiveRetryNotifier::allLanded, this, [this](int filed) {
+        QMetaObject::invokeMethod(this, [this, filed] { showFiled(filed); }, Qt::QueuedConnection);
+    });
+}
+
+QString ArchiveNotice::failureText(const QString& title, const QString& reason, int owed)
+{
+    QString text = QStringLiteral("보관함 반영 실패: %1").arg(title);
+    if (owed > 1)
+        text += QStringLiteral(" 외 %1건").arg(owed - 1);
+    QString why = reason.trimmed();
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    if (!why.isEmpty())
+        text += QStringLiteral(" (%1)").arg(why);
+    return text + QStringLiteral(". 저장은 완료되었으며, 연결되면 자동으로 다시 반영합니다.");
+}
+
+Toast* ArchiveNotice::failureBar() const { return bar_; }
+
+QString ArchiveNotice::filedText(int filed)
+{
+    return QStringLiteral("보관함 반영 완료 (%1건)").arg(filed);
+}
+
+void ArchiveNotice::showFailure(const QString& title, const QString& reason, int owed)
+{
+    if (!host_)
+        return;
+    bar_ = Toast::showPersistent(host_, failureText(title, reason, owed),
+                                 {.actionLabel = QStringLiteral("다시 시도"),
+                                  .action = [] { runDetached([] { ArchiveRetry::retryOwed(); }); },
+                                  .onDismissed = {}});
+}
+
+void ArchiveNotice::showFiled(int filed)
+{
+    if (!host_)
+        return;
+    Toast::show(host_, filedText(filed));
+}
+
+} // namespace veltaro
+
+#include "moc_archive_notice.cpp"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+namespace veltaro {
+
+class Toast;
+
+// Shows on the window what becomes of archive runs after a save (ArchiveRetry): a failed one
+// on a bar that stays until it is closed, with "다시 시도"; once every owed one is filed, a
+// short notice. `host` is the signed-in shell: the bars go to its window and close with it.
+class ArchiveNotice : public QObject {
+    Q_OBJECT
+public:
+    explicit ArchiveNotice(QWidget* host);
+
+    static QString failureText(const QString& title, const QString& reason, int owed);
+    static QString filedText(int filed);
+
+    Toast* failureBar() const;
+
+private:
+    void showFailure(const QString& title, const QString& reason, int owed);
+    void showFiled(int filed);
+
+    QPointer<QWidget> host_;
+    QPointer<Toast> bar_;
+};
+
+} // namespace veltaro

@@ -1,0 +1,131 @@
+// "저장 완료", and then the archive cannot be reached: the window says so on a bar that stays
+// until it is closed, and "다시 시도" files the document once the connection is back.
+#include "desktop/desktop_router.h"
+#include "desktop/desktop_routes.h"
+#include "desktop/desktop_shell.h"
+#include "desktop/live_shell_session.h"
+#include "desktop/screens/tbm/ra_tbm_tab.h"
+#include "desktop/screens/tbm/ra_tbm_write.h"
+#include "desktop/widgets/archive/archive_notice.h"
+#include "platform/speech/tbm_tts.h"
+#include "services/archive/archive_retry.h"
+#include "services/core/auth_service.h"
+#include "services/core/site_scope.h"
+#include "services/tbm/tbm_service.h"
+#include "support/embedded_backend.h"
+#include "support/memory_preferences.h"
+#include "support/pinned_clock.h"
+#include "support/round_trip_paths.h"
+#include "support/stored_rows.h"
+#include "support/wait.h"
+#include "widgets/toast.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QThreadPool>
+
+namespace veltaro {
+namespace {
+
+struct ArchiveNoticeTest : ::testing::Test {
+    test::EmbeddedBackend backend;
+    DesktopRouter router{desktopRoutes(), [] { return AuthService::isLoggedIn(); }};
+    test::RoundTripSite seeded;
+
+    ArchiveNoticeTest()
+    {
+        test::pinTickingClock(QDateTime(QDate(2025, 7, 7), QTime(9, 0)));
+        TbmTts::setEngineFactory([] { return std::make_unique<test::QuietSpeech>(); });
+        PreferenceStore::setInstance(std::make_shared<test::MemoryPreferences>());
+        SiteScope::resetForTesting();
+        ArchiveRetry::resetForTesting();
+        backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
+        seeded = test::seedRoundTripSite();
+        router.setShellFactory(DesktopShell::factory(std::make_shared<LiveShellSession>()));
+        router.view()->resize(1440, 900);
+        router.view()->show();
+        router.start();
+        EXPECT_TRUE(test::settle(15000));
+    }
+    ~ArchiveNoticeTest() override
+    {
+        router.view()->hide();
+        test::settle(15000);
+        QThreadPool::globalInstance()->waitForDone(30000);
+        ArchiveRetry::resetForTesting();
+        PreferenceStore::setInstance(nullptr);
+        SiteScope::resetForTesting();
+        TbmTts::setEngineFactory(nullptr);
+        test::unpinClock();
+    }
+
+    int entries() const
+    {
+        int count = 0;
+        for (const QJsonValue& row : test::tableRows(QStringLiteral("document_archive")))
+            count += row.toObject().value(QStringLiteral("source_doc_id")).toString() == seeded.tbmLogs.first().id;
+        return count;
+    }
+
+    QString toastText() const
+    {
+        Toast* toast = Toast::current(router.view()->window());
+        return toast ? toast->text() : QString();
+    }
+};
+
+TEST_F(ArchiveNoticeTest, AnArchiveLostAfterTheSaveStaysOnTheWindowUntilItIsFiled)
+{
+    router.go(QStringLiteral("/desktop/tbm"));
+    ASSERT_TRUE(test::settleScreen(router, 15000));
+    RaTbmTab* list = test::tbmList(router);
+    ASSERT_TRUE(list);
+    RaTbmWrite* editor = test::openTbmEditor(*list, seeded.tbmLogs.first(), 15000);
+    ASSERT_TRUE(editor);
+
+    // The save lands; the archive behind it does not.
+    backend.refuseWhen(test::isStorageRequest);
+    editor->saveButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !list->isEditing(); }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return toastText().startsWith(QStringLiteral("보관함 반영 실패")); }, 15000))
+        << toastText().toStdString();
+    EXPECT_TRUE(toastText().contains(QStringLiteral("거푸집 설치 1")) || toastText().contains(TbmService::docType))
+        << toastText().toStdString();
+    EXPECT_TRUE(toastText().contains(QStringLiteral("저장은 완료되었으며"))) << toastText().toStdString();
+    Toast* bar = Toast::current(router.view()->window());
+    ASSERT_TRUE(bar);
+    auto* retry = bar->findChild<QPushButton*>(QStringLiteral("toastAction"));
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(retry->text(), QStringLiteral("다시 시도"));
+    EXPECT_TRUE(bar->findChild<QPushButton*>(QStringLiteral("toastClose"))) << "stays until it is closed";
+    EXPECT_EQ(entries(), 0);
+
+    // Another page: the bar stays on the window.
+    router.go(QStringLiteral("/desktop/forms"));
+    ASSERT_TRUE(test::settle(15000));
+    EXPECT_TRUE(toastText().startsWith(QStringLiteral("보관함 반영 실패")));
+
+    backend.refuseWhen({});
+    retry->click();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText() == ArchiveNotice::filedText(1); }, 15000))
+        << toastText().toStdString();
+    EXPECT_EQ(entries(), 1);
+    EXPECT_EQ(ArchiveRetry::owedCount(), 0);
+}
+
+TEST(ArchiveNoticeTexts, NameTheDocumentHowManyAndThatTheSaveStands)
+{
+    EXPECT_EQ(ArchiveNotice::failureText(QStringLiteral("2025-07-07 TBM 일지"), QStringLiteral("서버에 연결할 수 없습니다"), 1),
+              QStringLiteral("보관함 반영 실패: 2025-07-07 TBM 일지 (서버에 연결할 수 없습니다). 저장은 완료되었으며, "
+                             "연결되면 자동으로 다시 반영합니다."));
+    EXPECT_TRUE(ArchiveNotice::failureText(QStringLiteral("사진대지"), {}, 3).startsWith(QStringLiteral("보관함 반영 실패: 사진대지 외 2건.")));
+    EXPECT_TRUE(ArchiveNotice::failureText(QStringLiteral("사진대지"), QStringLiteral("연결을 확인하세요."), 1)
+                    .startsWith(QStringLiteral("보관함 반영 실패: 사진대지 (연결을 확인하세요). ")));
+    EXPECT_EQ(ArchiveNotice::filedText(2), QStringLiteral("보관함 반영 완료 (2건)"));
+}
+
+} // namespace
+} // namespace veltaro

@@ -58,8 +58,10 @@ Toast::Toast(QWidget* window, const QString& text, const QString& actionLabel, s
 Toast* Toast::raise(QWidget* page, const QString& text, const QString& actionLabel, std::function<void()> action)
 {
     QWidget* window = page->window();
-    if (Toast* previous = current(window))
+    if (Toast* previous = current(window)) {
+        previous->replaced_ = true;
         previous->closeWithout();
+    }
     auto* toast = new Toast(window, text, actionLabel, std::move(action));
     toast->page_ = page;
     if (page != window)

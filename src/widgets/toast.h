@@ -50,6 +50,8 @@ public:
     QString text() const;
     // Closes the bar as if its close button was pressed.
     void dismiss();
+    // Whether a newer toast took this one's place (rather than the person or its timer).
+    bool wasReplaced() const { return replaced_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +68,7 @@ private:
     QPointer<QWidget> page_;
     std::function<void()> onDismissed_;
     bool closed_ = false;
+    bool replaced_ = false;
 };
 
 } // namespace veltaro

@@ -95,6 +95,14 @@ TEST_F(ArchiveNoticeTest, AnArchiveLostAfterTheSaveStaysOnTheWindowUntilItIsFile
     EXPECT_TRUE(toastText().contains(QStringLiteral("거푸집 설치 1")) || toastText().contains(TbmService::docType))
         << toastText().toStdString();
     EXPECT_TRUE(toastText().contains(QStringLiteral("저장은 완료되었으며"))) << toastText().toStdString();
+
+    // A newer toast covers the bar only while it shows.
+    const QString failure = toastText();
+    Toast* newer = Toast::show(router.view(), QStringLiteral("저장 완료"));
+    EXPECT_EQ(toastText(), QStringLiteral("저장 완료"));
+    newer->dismiss();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText() == failure; }, 15000)) << toastText().toStdString();
+
     Toast* bar = Toast::current(router.view()->window());
     ASSERT_TRUE(bar);
     auto* retry = bar->findChild<QPushButton*>(QStringLiteral("toastAction"));

@@ -45,12 +45,36 @@ QString ArchiveNotice::filedText(int filed)
 
 void ArchiveNotice::showFailure(const QString& title, const QString& reason, int owed)
 {
+    failure_ = failureText(title, reason, owed);
+    raiseBar();
+}
+
+void ArchiveNotice::raiseBar()
+{
     if (!host_)
         return;
-    bar_ = Toast::showPersistent(host_, failureText(title, reason, owed),
+    bar_ = Toast::showPersistent(host_, failure_,
                                  {.actionLabel = QStringLiteral("다시 시도"),
                                   .action = [] { runDetached([] { ArchiveRetry::retryOwed(); }); },
-                                  .onDismissed = {}});
+                                  .onDismissed = [this] {
+                                      // Told while the newer toast is being made: looked at once it is.
+                                      if (bar_ && bar_->wasReplaced())
+                                          QMetaObject::invokeMethod(this, &ArchiveNotice::returnAfterNewer,
+                                                                    Qt::QueuedConnection);
+                                  }});
+}
+
+void ArchiveNotice::returnAfterNewer()
+{
+    if (!host_)
+        return;
+    if (Toast* newer = Toast::current(host_->window())) {
+        connect(newer, &QObject::destroyed, this, [this] { returnAfterNewer(); });
+        return;
+    }
+    // Filed meanwhile: its own notice has said so.
+    if (ArchiveRetry::owedCount() > 0)
+        raiseBar();
 }
 
 void ArchiveNotice::showFiled(int filed)

@@ -8,7 +8,8 @@ namespace veltaro {
 class Toast;
 
 // Shows on the window what becomes of archive runs after a save (ArchiveRetry): a failed one
-// on a bar that stays until it is closed, with "다시 시도"; once every owed one is filed, a
+// on a bar that stays until it is closed, with "다시 시도" (a newer toast covers it only while
+// that one shows: the bar comes back while anything is owed); once every owed one is filed, a
 // short notice. `host` is the signed-in shell: the bars go to its window and close with it.
 class ArchiveNotice : public QObject {
     Q_OBJECT
@@ -23,9 +24,13 @@ public:
 private:
     void showFailure(const QString& title, const QString& reason, int owed);
     void showFiled(int filed);
+    void raiseBar();
+    // The bar gave way to a newer toast: shown again once no toast is left on the window.
+    void returnAfterNewer();
 
     QPointer<QWidget> host_;
     QPointer<Toast> bar_;
+    QString failure_;
 };
 
 } // namespace veltaro

@@ -1,5 +1,6 @@
 #include "desktop/widgets/core/doc_editor.h"
 
+#include "desktop/desktop_router.h"
 #include "desktop/widgets/core/form_guard.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/unsaved_question.h"
@@ -411,6 +412,15 @@ void DocEditor::save(SaveTask task, std::function<void()> onSaved, OnError onFai
             else
                 Toast::showFailure(this, QStringLiteral("저장"), error);
         });
+}
+
+void DocEditor::writeThenGo(SaveTask write, std::function<QString()> address)
+{
+    save(std::move(write), [this, address = std::move(address)] {
+        const QString to = address();
+        if (DesktopRouter* router = DesktopRouter::of(this); router && !to.isEmpty())
+            router->go(to);
+    });
 }
 
 void DocEditor::setSaving(bool saving)

@@ -151,6 +151,11 @@ protected:
     // Runs `task` in the background (saves run one after another). `onSaved`, or `onFailed`
     // (default: "저장 실패: " and the error), runs only while this editor is still shown.
     void save(SaveTask task, std::function<void()> onSaved, OnError onFailed = {});
+    // A page change of a paged document: `write` stores the form first, and the page at
+    // `address` (asked once the row exists) opens only when it is stored. A failed write keeps
+    // this page with the form as typed and says "저장 실패: " on a bar that stays until the
+    // person acts.
+    void writeThenGo(SaveTask write, std::function<QString()> address);
     // For a load that built part of the form before it failed (called from loadOnOpen's
     // `apply`): "불러오기 실패: " with "다시 불러오기", and "저장" refused until a reload succeeds.
     void failLoad(std::exception_ptr error);

@@ -122,16 +122,8 @@ QWidget* WorkPlanWrite::buildTopBar()
 
 void WorkPlanWrite::fitWindow(const Responsive&) {}
 
-void WorkPlanWrite::keepFields()
-{
-    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
-        if (it.value())
-            texts_.insert(it.key(), it.value()->text());
-}
-
 void WorkPlanWrite::rebuild()
 {
-    keepFields();
     if (subtitle_)
         subtitle_->setFullText(QStringLiteral("서류작성 · 작업 계획서/허가서 · ") + kind_->label);
     fields_.clear();
@@ -298,6 +290,8 @@ QWidget* WorkPlanWrite::buildOverview()
         edit->setObjectName(name);
         edit->setAlignment(align);
         edit->setText(texts_.value(name));
+        // The field writes into the page's texts as it changes; every write reads those.
+        connect(edit, &QLineEdit::textChanged, this, [this, name](const QString& text) { texts_.insert(name, text); });
         setRole(edit, "wpField");
         fields_.insert(name, edit);
         return edit;
@@ -364,10 +358,7 @@ PhotoSheetPanel* WorkPlanWrite::photoPanel() const { return photos_; }
 
 WorkPlanLog WorkPlanWrite::current() const
 {
-    const auto text = [this](const QString& name) {
-        const QPointer<QLineEdit> edit = fields_.value(name);
-        return edit ? edit->text() : texts_.value(name);
-    };
+    const auto text = [this](const QString& name) { return texts_.value(name); };
     WorkPlanLog log;
     log.id = docId().value_or(QString());
     log.siteId = site().id;
@@ -502,7 +493,6 @@ void WorkPlanWrite::downloadPdf()
 
 void WorkPlanWrite::changeKind(const WorkPlanType& kind)
 {
-    keepFields();
     const QString headcount = texts_.value(kHeadcount);
     kind_ = &kind;
     model_ = WpSectionsDoc::defaults(kind);

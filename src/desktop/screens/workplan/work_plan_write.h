@@ -92,7 +92,6 @@ private:
     QWidget* band(const QString& title, QWidget* action = nullptr);
     QWidget* dateCell(std::optional<QDateTime>& date);
     QString nextNumber() { return QString::number(++counter_); }
-    void keepFields();
     DocOutput::Build buildFor(const WorkPlanLog& record) const;
     // Section controls: each reads and edits the model and keeps nothing of its own.
     QWidget* sectionEditor(const WpSection& section, QWidget* overlay);
@@ -122,7 +121,7 @@ private:
     WpSectionsDoc model_;
     std::optional<QDateTime> writeDate_;
     std::optional<QDateTime> consultDate_;
-    QMap<QString, QString> texts_;  // the overview's fields by name, as last read
+    QMap<QString, QString> texts_;  // the overview's fields by name, written as they change
     bool awaitingKind_ = false;
     int counter_ = 0;
     QStringList bandTitles_;

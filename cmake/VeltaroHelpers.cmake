@@ -24,8 +24,8 @@ endmacro()
 
 # Precompiled headers of whole Qt modules (and GoogleTest for the tests); each target compiles
 # its own copy once (about 12 CPU-s). They take the system headers' parse off every unit, which
-# matters most where the code generation is light (the UI at -O1, the tests at -O0), and a
-# project header's edit never rebuilds them. A file still includes what it uses: build with
+# matters most where the code generation is light (the tests at -O0, the screens of the "dev"
+# preset), and a project header's edit never rebuilds them. A file still includes what it uses: build with
 # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check (DEVELOPING.md, "Headers").
 function(veltaro_use_qt_pch target)
   target_precompile_headers(${target} PRIVATE <QtCore/QtCore> <QtGui/QtGui>)
@@ -97,11 +97,16 @@ function(veltaro_use_test_flags target)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0;-g1>")
 endfunction()
 
-# The screens spend their time in Qt, not in their own code: at -O0 clang compiles them in
-# under half the CPU time of -O1, and the start, the first click and the cost detail page
-# measured the same (benchmarks/README.md). Most headers an edit touches are read by screens.
+# The program users run is optimised throughout. A developer's build (the "dev" preset of
+# CMakePresets.json) compiles the screens at -O0, in under half the CPU time of -O2: most
+# headers an edit touches are read by screens, and that keeps a header edit within three
+# minutes on two cores (benchmarks/README.md, "Build time").
+option(VELTARO_QUICK_REBUILD "Compile the screens unoptimised, for quick rebuilds while developing" OFF)
+
 function(veltaro_use_ui_flags target)
-  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0>")
+  if(VELTARO_QUICK_REBUILD)
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0>")
+  endif()
 endfunction()
 
 # Ninja's moc step only watches the headers it saw on its last run, so a header

@@ -13,7 +13,10 @@
 // sheet went the same way, since the first opening of any sheet sets up what the process
 // keeps for all of them (the print rasteriser's libraries, the decoding threads); that
 // first opening is printed beside it, against the list alone.
-// Run: build/benchmarks/photos/veltaro_photo_memory_benchmark [--megapixels 50]
+// With --default-allocator the C library's heap keeps its own settings (the program's
+// returnLargeBlocksWhenFreed and shareHeapsAmongThreads are left out): the figures that show
+// what those settings are for.
+// Run: build/benchmarks/photos/veltaro_photo_memory_benchmark [--megapixels 50] [--default-allocator]
 #include "desktop/screens/core/photo_sheet_tab.h"
 #include "models/core/photo_owner_type.h"
 #include "models/core/photo_sheet_item.h"
@@ -157,11 +160,16 @@ void throughEditor(PhotoSheetTab& tab, const PhotoSheet& sheet, int photos, Rast
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (qstrcmp(argv[i], "--megapixels") == 0 && QByteArray(argv[i + 1]).toInt() >= 50)
+    bool defaultAllocator = false;
+    for (int i = 1; i < argc; ++i) {
+        if (i + 1 < argc && qstrcmp(argv[i], "--megapixels") == 0 && QByteArray(argv[i + 1]).toInt() >= 50)
             photoSize = {8160, 6120};
-    returnLargeBlocksWhenFreed();   // as the program does
-    shareHeapsAmongThreads();
+        defaultAllocator = defaultAllocator || qstrcmp(argv[i], "--default-allocator") == 0;
+    }
+    if (!defaultAllocator) {
+        returnLargeBlocksWhenFreed();   // as the program does
+        shareHeapsAmongThreads();
+    }
     veltaro::bench::HeadlessProcess headless;
     QApplication app(argc, argv);
     QTemporaryDir data;

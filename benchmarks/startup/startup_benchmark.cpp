@@ -15,6 +15,14 @@
 // flags apply):
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/benchmarks/startup/veltaro_startup_benchmark --click --runs 15
+//
+// With --instructions it counts instead the instructions of every thread up to the first
+// painted frame, under valgrind's callgrind, for the sign-in page, the signed-in home and
+// the bare window (the median of --runs, default 3). Unlike wall time the count hardly moves
+// with the machine's load. Callgrind cannot read the debug information clang writes, so
+// copies of the programs without it are counted.
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/benchmarks/startup/veltaro_startup_benchmark --instructions
 #include "platform/backend/auth_client.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_connection.h"
@@ -47,6 +55,7 @@ namespace {
 constexpr double kGoal = 1.25;       // the sign-in page
 constexpr double kHomeGoal = 1.35;   // a signed-in start: the home page
 constexpr double kClickGoal = 1.25;  // a signed-in start clicked on "공지": the notices page
+constexpr double kInstructionGoal = 2.0;   // instructions to the first frame, either page
 
 qint64 monotonicNs()
 {
@@ -224,6 +233,91 @@ bool screenHoldsWindow()
     return holds;
 }
 
+// A copy of `program` without debug information in `folder`, beside links to the modules
+// the program opens from its own folder.
+QString countableCopy(const QString& program, const QDir& folder)
+{
+    const QString copy = folder.filePath(QFileInfo(program).fileName());
+    if (QProcess::execute(QStringLiteral("objcopy"), {QStringLiteral("--strip-debug"), program, copy}) != 0)
+        return {};
+    const QDir from = QFileInfo(program).dir();
+    for (const QString& module : from.entryList({QStringLiteral("*.so")}, QDir::Files))
+        QFile::link(from.filePath(module), folder.filePath(module));
+    return copy;
+}
+
+// Instructions of one start up to its first painted frame: callgrind writes what it counted
+// to a file of its own when the probe's first-frame call is entered.
+std::optional<double> countOnce(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                                const QDir& out)
+{
+    for (const QString& old : out.entryList(QDir::Files))
+        QFile::remove(out.filePath(old));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("valgrind"),
+                  QStringList{QStringLiteral("--tool=callgrind"), QStringLiteral("--dump-instr=no"),
+                              QStringLiteral("--callgrind-out-file=") + out.filePath(QStringLiteral("count.%p")),
+                              QStringLiteral("--dump-before=*installStartupProbe*M_invoke*"), program}
+                      + args);
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return std::nullopt;
+    // "count.<pid>.1" is the part before the first frame; a forked child's file has no part.
+    for (const QString& name : out.entryList({QStringLiteral("count.*.1")}, QDir::Files)) {
+        QFile file(out.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine();
+            if (line.startsWith("totals:"))
+                return line.mid(7).trimmed().toDouble();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<double> medianCount(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                                  const QDir& out, int runs)
+{
+    QList<double> counts;
+    for (int i = 0; i < runs; ++i) {
+        const auto count = countOnce(program, args, env, out);
+        if (!count)
+            return std::nullopt;
+        counts << *count;
+    }
+    return median(counts);
+}
+
+int countInstructions(const QString& bare, const QString& veltaro, const QStringList& veltaroArgs,
+                      const QProcessEnvironment& signInEnv, const QProcessEnvironment& homeEnv, int runs)
+{
+    QTemporaryDir copies, out;
+    const QString bareCopy = countableCopy(bare, QDir(copies.path()));
+    const QString veltaroCopy = countableCopy(veltaro, QDir(copies.path()));
+    if (bareCopy.isEmpty() || veltaroCopy.isEmpty()) {
+        std::fprintf(stderr, "needs objcopy (binutils)\n");
+        return 2;
+    }
+    const QDir outDir(out.path());
+    const auto bareCount = medianCount(bareCopy, {}, signInEnv, outDir, runs);
+    const auto signIn = medianCount(veltaroCopy, veltaroArgs, signInEnv, outDir, runs);
+    const auto home = medianCount(veltaroCopy, veltaroArgs, homeEnv, outDir, runs);
+    if (!bareCount || !signIn || !home) {
+        std::fprintf(stderr, "a start under valgrind did not report its first frame\n");
+        return 1;
+    }
+    const double signInRatio = *signIn / *bareCount, homeRatio = *home / *bareCount;
+    std::printf("instructions to the first painted frame, every thread, median of %d runs under callgrind\n", runs);
+    std::printf("bare Qt window:           %7.1f M\n", *bareCount / 1e6);
+    std::printf("VELTARO sign-in page:     %7.1f M, %.2fx (goal <= %.2fx) %s\n", *signIn / 1e6, signInRatio,
+                kInstructionGoal, signInRatio <= kInstructionGoal ? "met" : "MISSED");
+    std::printf("VELTARO home (signed in): %7.1f M, %.2fx (goal <= %.2fx) %s\n", *home / 1e6, homeRatio,
+                kInstructionGoal, homeRatio <= kInstructionGoal ? "met" : "MISSED");
+    return signInRatio <= kInstructionGoal && homeRatio <= kInstructionGoal ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -260,6 +354,12 @@ int main(int argc, char** argv)
     }
     const QProcessEnvironment env = cleanEnvironment(config.path());
     const QStringList veltaroArgs{QStringLiteral("--data"), data.path()};
+    if (args.contains("--instructions")) {
+        QTemporaryDir signedIn;
+        persistSignIn(data.path(), signedIn.path());
+        return countInstructions(bare, veltaro, veltaroArgs, env, cleanEnvironment(signedIn.path()),
+                                 args.contains("--runs") ? runs : 3);
+    }
     if (args.contains("--click")) {
         QTemporaryDir signedIn;
         persistSignIn(data.path(), signedIn.path());

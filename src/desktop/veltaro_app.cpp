@@ -3,9 +3,7 @@
 #include "constants/core/webform.h"
 #include "desktop/app_window.h"
 #include "desktop/live_shell_session.h"
-#include "desktop/first_paint.h"
 #include "desktop/startup_probe.h"
-#include "desktop/window_surface.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/embedded/embedded_project.h"
@@ -114,9 +112,6 @@ OpenedBackend openBackend(const BackendConfig& config)
     return opened;
 }
 
-// About what the main thread's heap grows by up to the first page, signed in.
-constexpr std::size_t startHeapBytes = 3584 * 1024;
-
 void prepareHome()
 {
     DesktopShell::prepare();
@@ -159,7 +154,9 @@ OpenedBackend startOnWorker(const BackendConfigInputs& inputs, std::promise<bool
     }
     // A remembered sign-in opens the home page; a start without one, the sign-in page.
     const bool signedIn = config && QFileInfo::exists(sessionFileFor(*config));
-    // Told only once the font lookup is prepared: the main thread uses no font before.
+    // The screens' font lookup, told before the main thread uses a font. Qt reads the font
+    // configuration at the first text anyway; read here with the Latin coverage declared, the
+    // first page's labels take one face each where they would otherwise take two.
     pdf::prepareFontLookup();
     signedInBefore.set_value(signedIn);
     makeStartRules(signedIn);
@@ -185,10 +182,9 @@ QStringList argumentsOf(int argc, char** argv)
 // (or an empty shell) until the backend is open and the page is made. What needs no other
 // part runs beside the connection to the display: a worker has the font configuration read,
 // makes the style sheet's rules, opens the backend (reading its schema) and restores a
-// remembered sign-in, and a helper readies the heap the first page will take; the fonts then
-// register and are listed, and the first page's images are made, while the locale is
-// installed, the window made and the window's rules set; a helper writes the pages of the
-// window's surface while the first page is built.
+// remembered sign-in; the fonts then register and are listed, and the images of the page
+// this start shows are made, while the locale is installed, the window made and the
+// window's rules set.
 int runVeltaro(int argc, char** argv)
 {
     // The thread that first asks Qt for its thread data becomes Qt's main thread: this one,
@@ -197,7 +193,6 @@ int runVeltaro(int argc, char** argv)
     returnLargeBlocksWhenFreed();
     shareHeapsAmongThreads();
     skipSessionBusSearchThatCannotSucceed();
-    const std::future<void> heapWarmed = warmStartHeap(startHeapBytes);
     setApplicationIdentity();
     // One worker: a second one beside it slowed the connection to the display more than
     // it gained.
@@ -216,7 +211,6 @@ int runVeltaro(int argc, char** argv)
 
     AppWindow window;
     window.prepare();
-    const WindowSurface surface(window);
     // Before any text is laid out, a message box's included.
     const auto fontsIn = [&fonts] {
         if (fonts.valid())
@@ -254,7 +248,6 @@ int runVeltaro(int argc, char** argv)
     fontsIn();
     VeltaroApp root(window, config, std::make_shared<LiveShellSession>(), [] { return AuthService::isLoggedIn(); });
     installStartupProbe(root.router().currentPage());
-    afterFirstPaint(root.router().currentPage(), endStartHeap);
     window.showAndFocus();
     const int code = app.exec();
     waitForBackgroundWork();

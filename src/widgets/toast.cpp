@@ -8,10 +8,13 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
+
 namespace veltaro {
 
 namespace {
 constexpr const char* keepClearProperty = "toastKeepsClear";
+std::atomic<bool> timedToastsClose{true};
 } // namespace
 
 QString failureMessage(const QString& action, const QString& errorText)
@@ -81,7 +84,7 @@ Toast* Toast::show(QWidget* page, const QString& text, int durationMs, const QSt
     toast->place();
     toast->QFrame::show();
     toast->QWidget::raise();
-    if (durationMs != untilReplaced)
+    if (durationMs != untilReplaced && timedToastsClose)
         toast->timer_->start(durationMs);
     return toast;
 }
@@ -101,6 +104,8 @@ Toast* Toast::showPersistent(QWidget* page, const QString& text, Persistent opti
     toast->QWidget::raise();
     return toast;
 }
+
+void Toast::setTimedToastsClose(bool close) { timedToastsClose = close; }
 
 void Toast::addCloseButton()
 {

@@ -42,6 +42,11 @@ public:
     static Toast* showFailure(QWidget* page, const QString& action, const std::exception_ptr& error);
     static Toast* showFailure(QWidget* page, const QString& text);
 
+    // Whether a toast shown for a time closes when the time is up (the default). Tests turn
+    // it off, so what a screen said is still there however long a loaded machine took to
+    // reach the point where the test reads it.
+    static void setTimedToastsClose(bool close);
+
     // Toasts stand above `bar` (an editor's page bar at the window's foot) while it is shown.
     static void keepClearOf(QWidget* bar);
 

@@ -48,12 +48,12 @@ struct ArchiveNoticeTest : ::testing::Test {
         router.view()->resize(1440, 900);
         router.view()->show();
         router.start();
-        EXPECT_TRUE(test::settle(15000));
+        EXPECT_TRUE(test::settle());
     }
     ~ArchiveNoticeTest() override
     {
         router.view()->hide();
-        test::settle(15000);
+        test::settle();
         QThreadPool::globalInstance()->waitForDone(30000);
         ArchiveRetry::resetForTesting();
         PreferenceStore::setInstance(nullptr);
@@ -80,17 +80,17 @@ struct ArchiveNoticeTest : ::testing::Test {
 TEST_F(ArchiveNoticeTest, AnArchiveLostAfterTheSaveStaysOnTheWindowUntilItIsFiled)
 {
     router.go(QStringLiteral("/desktop/tbm"));
-    ASSERT_TRUE(test::settleScreen(router, 15000));
+    ASSERT_TRUE(test::settleScreen(router));
     RaTbmTab* list = test::tbmList(router);
     ASSERT_TRUE(list);
-    RaTbmWrite* editor = test::openTbmEditor(*list, seeded.tbmLogs.first(), 15000);
+    RaTbmWrite* editor = test::openTbmEditor(*list, seeded.tbmLogs.first());
     ASSERT_TRUE(editor);
 
     // The save lands; the archive behind it does not.
     backend.refuseWhen(test::isStorageRequest);
     editor->saveButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return !list->isEditing(); }, 15000));
-    ASSERT_TRUE(test::waitUntil([&] { return toastText().startsWith(QStringLiteral("보관함 반영 실패")); }, 15000))
+    ASSERT_TRUE(test::waitUntil([&] { return !list->isEditing(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return toastText().startsWith(QStringLiteral("보관함 반영 실패")); }))
         << toastText().toStdString();
     EXPECT_TRUE(toastText().contains(QStringLiteral("거푸집 설치 1")) || toastText().contains(TbmService::docType))
         << toastText().toStdString();
@@ -101,7 +101,7 @@ TEST_F(ArchiveNoticeTest, AnArchiveLostAfterTheSaveStaysOnTheWindowUntilItIsFile
     Toast* newer = Toast::show(router.view(), QStringLiteral("저장 완료"));
     EXPECT_EQ(toastText(), QStringLiteral("저장 완료"));
     newer->dismiss();
-    ASSERT_TRUE(test::waitUntil([&] { return toastText() == failure; }, 15000)) << toastText().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText() == failure; })) << toastText().toStdString();
 
     Toast* bar = Toast::current(router.view()->window());
     ASSERT_TRUE(bar);
@@ -113,12 +113,12 @@ TEST_F(ArchiveNoticeTest, AnArchiveLostAfterTheSaveStaysOnTheWindowUntilItIsFile
 
     // Another page: the bar stays on the window.
     router.go(QStringLiteral("/desktop/forms"));
-    ASSERT_TRUE(test::settle(15000));
+    ASSERT_TRUE(test::settle());
     EXPECT_TRUE(toastText().startsWith(QStringLiteral("보관함 반영 실패")));
 
     backend.refuseWhen({});
     retry->click();
-    ASSERT_TRUE(test::waitUntil([&] { return toastText() == ArchiveNotice::filedText(1); }, 15000))
+    ASSERT_TRUE(test::waitUntil([&] { return toastText() == ArchiveNotice::filedText(1); }))
         << toastText().toStdString();
     EXPECT_EQ(entries(), 1);
     EXPECT_EQ(ArchiveRetry::owedCount(), 0);

@@ -89,16 +89,16 @@ struct RoundTrips : ::testing::Test {
         router.view()->resize(1440, 900);
         router.view()->show();
         router.start();
-        EXPECT_TRUE(test::settle(15000));
+        EXPECT_TRUE(test::settle());
         waves().reset();
-        signedIn = test::signInThroughThePage(router, "admin@veltaro.test", test::EmbeddedBackend::password, 15000);
+        signedIn = test::signInThroughThePage(router, "admin@veltaro.test", test::EmbeddedBackend::password);
         signInCost = {waves().requests(), waves().waves()};
         signInSent = sentList();
     }
     ~RoundTrips() override
     {
         router.view()->hide();
-        test::settle(15000);
+        test::settle();
         QThreadPool::globalInstance()->waitForDone(30000);
         PreferenceStore::setInstance(nullptr);
         SiteScope::resetForTesting();
@@ -128,7 +128,7 @@ struct RoundTrips : ::testing::Test {
     {
         router.go(address);
         ASSERT_EQ(router.location(), address);
-        ASSERT_TRUE(test::settleScreen(router, 15000));
+        ASSERT_TRUE(test::settleScreen(router));
     }
 };
 
@@ -165,7 +165,7 @@ TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
     RaTbmTab* list = test::tbmList(router);
     ASSERT_TRUE(list);
     waves().reset();
-    RaTbmWrite* editor = test::openTbmEditor(*list, seeded.tbmLogs.first(), 15000);
+    RaTbmWrite* editor = test::openTbmEditor(*list, seeded.tbmLogs.first());
     ASSERT_TRUE(editor);
     print("TBM editor open");
     EXPECT_EQ(waves().waves(), 1) << sentList();
@@ -173,8 +173,8 @@ TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
 
     waves().reset();
     editor->saveButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return !list->isEditing(); }, 15000));
-    ASSERT_TRUE(test::settle(15000));
+    ASSERT_TRUE(test::waitUntil([&] { return !list->isEditing(); }));
+    ASSERT_TRUE(test::settle());
     print("TBM save until archived");
     // The save's own requests (what the editor waits for) and the archive's, which follow it
     // in the background; the list's reloads may come between, so each chain is told apart.
@@ -226,7 +226,7 @@ TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
             DocumentArchiveService::removeById(entry.value(QStringLiteral("id")).toString(), std::nullopt);
         else
             DocSourceDelete::softDelete(TbmService::docType, seeded.tbmLogs[1].id);
-        ASSERT_TRUE(test::settle(15000));
+        ASSERT_TRUE(test::settle());
         EXPECT_EQ(listReadsNow(), 1) << sentList();
     }
     EXPECT_EQ(list->rows().size(), shown - 1) << "the log deleted on the archive screen leaves the list";
@@ -239,7 +239,7 @@ TEST_F(RoundTrips, AnAdministratorsHeatIndexListReadsAPickedSiteInTwoWaves)
     ASSERT_TRUE(signedIn);
     goAndSettle(QStringLiteral("/desktop/heatindex/list"));
     waves().reset();
-    ASSERT_TRUE(test::pickHeatIndexSite(router, seeded.site, 15000)) << sentList();
+    ASSERT_TRUE(test::pickHeatIndexSite(router, seeded.site)) << sentList();
     print("heat-index list, a site picked by the administrator");
     EXPECT_LE(waves().waves(), 2) << sentList();
     EXPECT_LE(waves().requests(), 2) << sentList();
@@ -306,12 +306,12 @@ struct SignInRoundTrips : ::testing::TestWithParam<SignInCase> {
         router.view()->resize(1440, 900);
         router.view()->show();
         router.start();
-        EXPECT_TRUE(test::settle(15000));
+        EXPECT_TRUE(test::settle());
     }
     ~SignInRoundTrips() override
     {
         router.view()->hide();
-        test::settle(15000);
+        test::settle();
         QThreadPool::globalInstance()->waitForDone(30000);
         PreferenceStore::setInstance(nullptr);
         SiteScope::resetForTesting();
@@ -326,9 +326,9 @@ TEST_P(SignInRoundTrips, SignInPaintsTheHomeInTwoWaves)
 {
     backend.waves().reset();
     ASSERT_TRUE(test::signInThroughThePage(router, QString::fromLatin1(GetParam().email),
-                                           test::EmbeddedBackend::password, 15000));
-    ASSERT_TRUE(test::homePainted(router, 15000));
-    ASSERT_TRUE(test::settle(15000));
+                                           test::EmbeddedBackend::password));
+    ASSERT_TRUE(test::homePainted(router));
+    ASSERT_TRUE(test::settle());
     printCost(std::string("sign-in, ") + GetParam().name, backend.waves());
     EXPECT_LE(backend.waves().waves(), 2) << sentOf(backend.waves());
     EXPECT_LE(backend.waves().requests(), 6) << sentOf(backend.waves());
@@ -345,16 +345,16 @@ INSTANTIATE_TEST_SUITE_P(Roles, SignInRoundTrips,
 TEST_F(SignInRoundTrips, AKnownSiteManagerSendsOnlyItsProfileWithItsBoards)
 {
     const QString manager = QStringLiteral("manager@veltaro.test");
-    ASSERT_TRUE(test::signInThroughThePage(router, manager, test::EmbeddedBackend::password, 15000));
+    ASSERT_TRUE(test::signInThroughThePage(router, manager, test::EmbeddedBackend::password));
     router.go(QStringLiteral("/desktop"));
     AuthService::signOut();
     router.go(QStringLiteral("/login"));
-    ASSERT_TRUE(test::settle(15000));
+    ASSERT_TRUE(test::settle());
 
     backend.waves().reset();
-    ASSERT_TRUE(test::signInThroughThePage(router, manager, test::EmbeddedBackend::password, 15000));
-    ASSERT_TRUE(test::homePainted(router, 15000));
-    ASSERT_TRUE(test::settle(15000));
+    ASSERT_TRUE(test::signInThroughThePage(router, manager, test::EmbeddedBackend::password));
+    ASSERT_TRUE(test::homePainted(router));
+    ASSERT_TRUE(test::settle());
     printCost("sign-in, a known site manager", backend.waves());
     EXPECT_EQ(backend.waves().requests(), 2) << sentOf(backend.waves());
     auto* home = router.view()->findChild<DesktopHomeScreen*>();
@@ -364,14 +364,14 @@ TEST_F(SignInRoundTrips, AKnownSiteManagerSendsOnlyItsProfileWithItsBoards)
 
     AuthService::signOut();
     router.go(QStringLiteral("/login"));
-    ASSERT_TRUE(test::settle(15000));
+    ASSERT_TRUE(test::settle());
     backend.signIn("admin@veltaro.test");
     test::updateRows("profiles", "email", manager, {{"role", "admin"}});
     AuthService::signOut();
     backend.waves().reset();
-    ASSERT_TRUE(test::signInThroughThePage(router, manager, test::EmbeddedBackend::password, 15000));
-    ASSERT_TRUE(test::homePainted(router, 15000));
-    ASSERT_TRUE(test::settle(15000));
+    ASSERT_TRUE(test::signInThroughThePage(router, manager, test::EmbeddedBackend::password));
+    ASSERT_TRUE(test::homePainted(router));
+    ASSERT_TRUE(test::settle());
     printCost("sign-in, a site manager made administrator since", backend.waves());
     // The site list and the counts follow the profile (the embedded project answers at once,
     // so the two pages' reads count as two waves here; served, they go together).
@@ -385,13 +385,13 @@ TEST_F(SignInRoundTrips, AKnownSiteManagerSendsOnlyItsProfileWithItsBoards)
 // read again (the home's counts and the site list do not).
 TEST_F(SignInRoundTrips, ASiteSwitchOnHomeRereadsNothingThatIsTheSameForEverySite)
 {
-    ASSERT_TRUE(test::signInThroughThePage(router, "admin@veltaro.test", test::EmbeddedBackend::password, 15000));
-    ASSERT_TRUE(test::settle(15000));
+    ASSERT_TRUE(test::signInThroughThePage(router, "admin@veltaro.test", test::EmbeddedBackend::password));
+    ASSERT_TRUE(test::settle());
     backend.waves().reset();
     const std::optional<QString> before = SiteScope::selected();
     SiteScope::set(before == site.id ? other.id : site.id);
-    ASSERT_TRUE(test::settle(15000));
-    ASSERT_TRUE(test::homePainted(router, 15000));
+    ASSERT_TRUE(test::settle());
+    ASSERT_TRUE(test::homePainted(router));
     printCost("site switch on home", backend.waves());
     EXPECT_EQ(backend.waves().requests(), 0) << sentOf(backend.waves());
 }
@@ -407,13 +407,13 @@ struct EditorOpenings : ::testing::TestWithParam<test::EditorCase> {
 TEST_P(EditorOpenings, AStoredDocumentOpensInOneWave)
 {
     const test::OpenEditor open = GetParam().prepare(bench.site);
-    ASSERT_TRUE(test::settle(15000));
+    ASSERT_TRUE(test::settle());
     bench.backend.waves().reset();
     DocEditor* editor = open(&bench.window);
     ASSERT_TRUE(editor);
     editor->show();
-    ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }, 15000));
-    ASSERT_TRUE(test::settle(15000));
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
+    ASSERT_TRUE(test::settle());
     printCost(std::string(GetParam().name) + " open", bench.backend.waves());
     EXPECT_FALSE(editor->hasLoadFailed());
     // Opened by its day alone (the editor's date picker), a heat-index log's photos follow the
@@ -431,7 +431,7 @@ TEST_F(RoundTrips, AHeatIndexLogOpensFromItsListInOneWave)
 {
     ASSERT_TRUE(signedIn);
     goAndSettle(QStringLiteral("/desktop/heatindex/list"));
-    ASSERT_TRUE(test::pickHeatIndexSite(router, seeded.site, 15000));
+    ASSERT_TRUE(test::pickHeatIndexSite(router, seeded.site));
     auto* list = router.view()->findChild<HeatIndexListScreen*>();
     ASSERT_TRUE(list && !list->shownLogs().isEmpty());
     waves().reset();
@@ -441,9 +441,8 @@ TEST_F(RoundTrips, AHeatIndexLogOpensFromItsListInOneWave)
         [&] {
             editor = router.view()->findChild<HeatIndexEditor*>();
             return editor && !editor->isPreparing();
-        },
-        15000));
-    ASSERT_TRUE(test::settle(15000));
+        }));
+    ASSERT_TRUE(test::settle());
     print("heat-index log opened from its list");
     EXPECT_FALSE(editor->hasLoadFailed());
     EXPECT_TRUE(editor->photoPanel()) << "the stored log's photo panel";
@@ -498,8 +497,8 @@ TEST_F(RoundTrips, ADeleteFromAListTakesThreeWavesAndOneListRead)
         SCOPED_TRACE(remove.name);
         goAndSettle(QString::fromLatin1(remove.address));
         ASSERT_TRUE(remove.remove());
-        ASSERT_TRUE(test::waitUntil([&] { return waves().requests() > 0; }, 15000));
-        ASSERT_TRUE(test::settleScreen(router, 15000));
+        ASSERT_TRUE(test::waitUntil([&] { return waves().requests() > 0; }));
+        ASSERT_TRUE(test::settleScreen(router));
         print(std::string("delete from ") + remove.name);
         int listReads = 0;
         for (const test::WaveCountingTransport::Sent& s : waves().sent())

@@ -64,7 +64,7 @@ TEST(UserPageThroughFunctions, CreatesAWorkerAndResetsItsPassword)
     auto* screen = new UserManagementScreen;
     column->addWidget(screen);
     host.show();
-    ASSERT_TRUE(test::waitUntil([screen] { return !screen->isLoading(); }, 30000));
+    ASSERT_TRUE(test::waitUntil([screen] { return !screen->isLoading(); }));
 
     // Created through create-user, then placed on its site and given its AI flags by e-mail.
     screen->openCreate();
@@ -81,7 +81,7 @@ TEST(UserPageThroughFunctions, CreatesAWorkerAndResetsItsPassword)
     const QString firstPassword = form->findChild<QLineEdit*>(QStringLiteral("passwordField"))->text();
     test::saveShot(&host, QStringLiteral("user_page_functions_create.png"));
     form->findChild<QPushButton*>(QStringLiteral("submitAccount"))->click();
-    ASSERT_TRUE(test::waitUntil([form] { return !form->isSubmitting(); }, 30000));
+    ASSERT_TRUE(test::waitUntil([form] { return !form->isSubmitting(); }));
     test::settle();
     ASSERT_EQ(test::toastText(screen), QStringLiteral("계정을 생성했습니다.")) << test::toastText(form).toStdString();
     ASSERT_TRUE(test::waitUntil([&] {
@@ -89,7 +89,7 @@ TEST(UserPageThroughFunctions, CreatesAWorkerAndResetsItsPassword)
             if (p.displayName == QStringLiteral("함수 근로자"))
                 return true;
         return false;
-    }, 30000));
+    }));
     test::saveShot(&host, QStringLiteral("user_page_functions_list.png"));
     const QJsonObject row =
         test::rowWhere(QStringLiteral("profiles"), QStringLiteral("email"), QStringLiteral("deno.worker@functions.test"));
@@ -118,7 +118,7 @@ TEST(UserPageThroughFunctions, CreatesAWorkerAndResetsItsPassword)
     bool done = false;
     QObject::connect(screen, &UserManagementScreen::actionFinished, [&] { done = true; });
     screen->resetPassword(worker);
-    ASSERT_TRUE(test::waitUntil([&] { return done; }, 30000));
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
     test::settle();
     ASSERT_EQ(chosen.size(), 10);
     EXPECT_NE(chosen, firstPassword);

@@ -120,7 +120,7 @@ inline const QList<RoutedScreen>& roundTripScreens()
 // Signs in through the sign-in page's fields and button; true once home is shown and
 // everything it started has ended.
 inline bool signInThroughThePage(DesktopRouter& router, const QString& email, const QString& password,
-                                 int timeoutMs)
+                                 int timeoutMs = hangGuardMs)
 {
     QWidget* view = router.view();
     auto* id = view->findChild<QLineEdit*>(QStringLiteral("idField"));
@@ -138,7 +138,7 @@ inline bool signInThroughThePage(DesktopRouter& router, const QString& email, co
 // Waits until the page shown has read what it opens with: every document list has its
 // rows (its read of the site may answer before the rows are asked for) and nothing started
 // is still under way.
-inline bool settleScreen(DesktopRouter& router, int timeoutMs)
+inline bool settleScreen(DesktopRouter& router, int timeoutMs = hangGuardMs)
 {
     const auto listsLoaded = [&] {
         for (DocListPageBase* list : router.view()->findChildren<DocListPageBase*>())
@@ -152,7 +152,7 @@ inline bool settleScreen(DesktopRouter& router, int timeoutMs)
 inline RaTbmTab* tbmList(DesktopRouter& router) { return router.view()->findChild<RaTbmTab*>(); }
 
 // Opens a stored TBM log from its list; the editor once it is ready.
-inline RaTbmWrite* openTbmEditor(RaTbmTab& list, const TbmLog& log, int timeoutMs)
+inline RaTbmWrite* openTbmEditor(RaTbmTab& list, const TbmLog& log, int timeoutMs = hangGuardMs)
 {
     list.openEditor(log);
     RaTbmWrite* editor = nullptr;
@@ -167,7 +167,7 @@ inline RaTbmWrite* openTbmEditor(RaTbmTab& list, const TbmLog& log, int timeoutM
 
 // On the heat-index list an administrator (who sees every site) picks `site` in its site box;
 // true once the site's logs and self-check counts are read.
-inline bool pickHeatIndexSite(DesktopRouter& router, const SiteRef& site, int timeoutMs)
+inline bool pickHeatIndexSite(DesktopRouter& router, const SiteRef& site, int timeoutMs = hangGuardMs)
 {
     auto* list = router.view()->findChild<HeatIndexListScreen*>();
     QComboBox* box = list ? list->siteBox() : nullptr;
@@ -219,7 +219,7 @@ inline void seedSiteManagerMemos()
 
 // True once the home shown has its figures: the administrator's counts, or the site
 // manager's boards.
-inline bool homePainted(DesktopRouter& router, int timeoutMs)
+inline bool homePainted(DesktopRouter& router, int timeoutMs = hangGuardMs)
 {
     return waitUntil(
         [&] {

@@ -10,9 +10,14 @@
 
 namespace veltaro::test {
 
-// Runs the event loop until `done` holds or the deadline passes; returns whether it held.
+// How long a wait may take before the test calls it hung. The waits end on the event they
+// wait for; this only has to outlast the slowest machine under load (four times as many
+// busy processes as cores), so no test names a time of its own.
+constexpr int hangGuardMs = 120000;
+
+// Runs the event loop until `done` holds or the guard passes; returns whether it held.
 // Use it for results that arrive through the event loop (runAsync, timers, queued signals).
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = hangGuardMs)
 {
     if (done())
         return true;
@@ -32,8 +37,8 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 // Lets the background tasks of the shared pool (runAsync, page rendering) finish and
 // delivers what they posted, until nothing more is under way: a delivered answer may start
 // the next task. Use it before showing that something did NOT happen, instead of waiting
-// for a while. Answers false when the work did not end in time.
-inline bool settle(int timeoutMs = 5000)
+// for a while. Answers false when the work did not end before the guard.
+inline bool settle(int timeoutMs = hangGuardMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     QThreadPool* pool = QThreadPool::globalInstance();

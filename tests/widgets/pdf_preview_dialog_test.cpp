@@ -209,7 +209,7 @@ TEST(FullscreenPdfViewer, ClosingStopsTheRenderingWithoutAToast)
     FullscreenPdfViewer viewer(test::samplePdf(40), QStringLiteral("문서"), QStringLiteral("a.pdf"));
     viewer.resize(1000, 800);
     viewer.show();
-    ASSERT_TRUE(test::waitUntil([&] { return viewer.renderedPageCount() >= 3; }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return viewer.renderedPageCount() >= 3; }));
     viewer.close();
     const int atClose = viewer.renderedPageCount();
     EXPECT_FALSE(viewer.isRendering());
@@ -269,7 +269,7 @@ TEST(FullscreenPdfViewer, HeaderIsWhiteOnBlackUnderTheApplicationTheme)
         FullscreenPdfViewer viewer(test::samplePdf(2), QStringLiteral("문서"), QStringLiteral("a.pdf"));
         viewer.resize(1000, 800);
         viewer.show();
-        ASSERT_TRUE(test::waitUntil([&] { return !viewer.isLoading(); }, 20000));
+        ASSERT_TRUE(test::waitUntil([&] { return !viewer.isLoading(); }));
         const QImage shot = viewer.grab().toImage();
         test::saveShot(&viewer, QStringLiteral("fullscreen_viewer_themed.png"));
         EXPECT_EQ(shot.pixelColor(4, 4), QColor(Qt::black)) << "the header's background";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 
 using namespace veltaro;
@@ -43,10 +44,18 @@ TEST(Toast, DisappearsWithThePageThatRaisedIt)
 
 TEST(Toast, ExpiresAfterItsDuration)
 {
+    // The test programs keep timed toasts (support/test_main.cpp); the program does not.
+    Toast::setTimedToastsClose(true);
     QWidget window;
     window.show();
     QPointer<Toast> toast = Toast::show(&window, "잠깐", 50);
-    EXPECT_TRUE(test::waitUntil([&] { return toast.isNull(); }, 2000));
+    EXPECT_TRUE(test::waitUntil([&] { return toast.isNull(); }));
+    Toast::setTimedToastsClose(false);
+    QPointer<Toast> kept = Toast::show(&window, "그대로", 1);
+    bool past = false;
+    QTimer::singleShot(20, &window, [&] { past = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return past; }));
+    EXPECT_FALSE(kept.isNull()) << "held while the test programs hold timed toasts";
 }
 
 TEST(Toast, ActionButtonRunsItsCallbackAndCloses)

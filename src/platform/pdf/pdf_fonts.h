@@ -12,9 +12,10 @@ QString documentFontFamily();
 QString documentFontFamilyName();
 
 // Has the system's font configuration read (on Linux, fontconfig reads its files and font
-// caches on first use, some milliseconds), and lets one face of the document family serve
-// Korean, Latin and digits alike. Needs no application object: run on a worker at start-up,
-// it overlaps the connection to the display. Call before the GUI first uses a font.
+// caches on first use, some milliseconds; Qt would at its first text), and lets one face of
+// the document family serve Korean, Latin and digits alike on the screens (the documents set
+// their text in faces of their own). Needs no application object: run on a worker at
+// start-up, it overlaps the connection to the display. Call before the GUI first uses a font.
 void prepareFontLookup();
 
 } // namespace veltaro::pdf

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <future>
-
 namespace veltaro {
 
 // Blocks of 1 MB and more (downloaded photos, page images, PDF buffers) are mapped on
@@ -19,20 +16,6 @@ void returnLargeBlocksWhenFreed();
 // resident (the C library trims only the main heap's end). Call once, first thing in main,
 // before any thread starts.
 void shareHeapsAmongThreads();
-
-// A start's first page writes a few megabytes of new heap on the main thread, and where the
-// program runs in a virtual machine each first write to a page traps to the hypervisor
-// (about 12 us each on the machine the figures come from, against well under one on bare
-// metal). Takes `bytes` of the main heap and has a helper thread write every page and give
-// the blocks back, while the main thread waits on the display server; the heap keeps them,
-// ready, until endStartHeap(). The future tells when the helper is done.
-std::future<void> warmStartHeap(std::size_t bytes);
-// Writes every page of [begin, begin + bytes) once: from a helper thread, it spares the
-// thread that uses the memory next those traps. Each write puts back the byte it reads, in
-// one step, so what the memory holds is kept, even while another thread writes it.
-void writeEveryPage(void* begin, std::size_t bytes);
-// Lets the heap hand back its unused end again, as before warmStartHeap().
-void endStartHeap();
 
 // Hands the pages of smaller freed memory back to the system. The C library keeps what a
 // document freed, on every thread that used it, for reuse.

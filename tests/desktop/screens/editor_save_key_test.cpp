@@ -39,7 +39,7 @@ TEST_P(EditorSaveKey, CtrlSPressesSaveAsAClickDoes)
     save->setEnabled(true);
     ASSERT_TRUE(test::pressKey(Qt::Key_S, {}, Qt::ControlModifier));
     EXPECT_EQ(pressed, 1) << GetParam().name;
-    ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
     test::settle();
     delete editor;
     test::settle();

@@ -133,7 +133,7 @@ HttpResponse sendAsync(CurlTransport& transport, const HttpRequest& request)
 {
     auto future = std::async(std::launch::async, [&] { return transport.send(request); });
     EXPECT_TRUE(test::waitUntil(
-        [&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+        [&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     return future.get();
 }
 

@@ -38,7 +38,7 @@ public:
                 if (!output_.contains(key + ": ") || !output_.section(key + ": ", 1).contains('\n'))
                     return false;
             return true;
-        }, 30000)) << output_.toStdString();
+        })) << output_.toStdString();
     }
     ~ServedProject()
     {

@@ -91,7 +91,7 @@ protected:
         form->findChild<QPushButton*>(QStringLiteral("submitAccount"))->click();
         // An account write passes through the account function and several tables: beside a
         // full parallel test run it has taken over five seconds.
-        ASSERT_TRUE(waitUntil([form] { return !form->isSubmitting(); }, 30000));
+        ASSERT_TRUE(waitUntil([form] { return !form->isSubmitting(); }));
         test::settle();
     }
 

@@ -98,7 +98,7 @@ struct ManualFiles : ::testing::Test {
         bool finished = false;
         const auto connection = QObject::connect(&screen, &DocArchiveScreen::actionFinished, [&] { finished = true; });
         act();
-        const bool done = test::waitUntil([&] { return finished && !screen.isLoading(); }, 10000);
+        const bool done = test::waitUntil([&] { return finished && !screen.isLoading(); });
         QObject::disconnect(connection);
         return done;
     }

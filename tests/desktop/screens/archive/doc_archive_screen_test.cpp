@@ -321,7 +321,7 @@ TEST_F(ArchiveScreen, ExportAsksAboutADuplicateAndEndsWithItsSummary)
     poll->start(5);
     screen->exportChecked();
     EXPECT_TRUE(screen->overlay()->isVisible());
-    ASSERT_TRUE(test::waitUntil([&] { return finished; }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return finished; }));
     poll->stop();
     EXPECT_FALSE(screen->overlay()->isVisible());
     EXPECT_TRUE(dialogText.contains(QStringLiteral("같은 이름.pdf")));

@@ -60,7 +60,7 @@ struct EtcFolders : ::testing::Test {
         bool finished = false;
         const auto connection = QObject::connect(&manager, &EtcFolderManager::actionFinished, [&] { finished = true; });
         act();
-        const bool done = test::waitUntil([&] { return finished && !manager.isLoading(); }, 10000);
+        const bool done = test::waitUntil([&] { return finished && !manager.isLoading(); });
         QObject::disconnect(connection);
         return done;
     }
@@ -236,7 +236,7 @@ TEST_F(EtcFolders, UploadsCountTheirFilesAndRowsOfferWhatFitsTheType)
     QObject::connect(manager.get(), &EtcFolderManager::actionFinished, [&] { finished = true; });
     manager->findChild<QPushButton*>("etcUploadButton")->click();
     EXPECT_EQ(toastText(manager.get()), QStringLiteral("업로드 중…"));
-    ASSERT_TRUE(test::waitUntil([&] { return finished && !manager->isLoading(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return finished && !manager->isLoading(); }));
     EXPECT_EQ(toastText(manager.get()), QStringLiteral("업로드 완료 4건 · 실패 1건"));
 
     QHash<QString, QString> actions;

@@ -490,7 +490,7 @@ TEST_F(SiteFileScreens, EnterInTheCategoryDialogAddsTheTypedName)
     });
     list->addCategory();
     ASSERT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
-    ASSERT_TRUE(test::waitUntil([&] { return list->categories().size() == 1; }, 3000));
+    ASSERT_TRUE(test::waitUntil([&] { return list->categories().size() == 1; }));
     EXPECT_EQ(list->categories().first().name, QStringLiteral("도면"));
 }
 

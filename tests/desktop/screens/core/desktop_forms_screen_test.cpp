@@ -50,10 +50,10 @@ TEST(DesktopFormsScreenTest, FourteenCardsInTableOrderWithTheirFaces)
     EXPECT_EQ(shc.faceColor(), QColor(Qt::white));
     EXPECT_EQ(tbm.faceColor(), QColor(0xF4, 0xF7, 0xFE));
     shc.setHovered(true);
-    ASSERT_TRUE(test::waitUntil([&] { return shc.hoverProgress() == 1.0; }, 1000)) << "hover animates to its end";
+    ASSERT_TRUE(test::waitUntil([&] { return shc.hoverProgress() == 1.0; })) << "hover animates to its end";
     EXPECT_EQ(shc.faceColor(), QColor(Qt::white)) << "a white card stays white when hovered";
     shc.setHovered(false);
-    EXPECT_TRUE(test::waitUntil([&] { return shc.hoverProgress() == 0.0; }, 1000));
+    EXPECT_TRUE(test::waitUntil([&] { return shc.hoverProgress() == 0.0; }));
 }
 
 TEST(DesktopFormsScreenTest, WideGridStandsInRowsOfFourAndNarrowOnesWrap)
@@ -65,7 +65,7 @@ TEST(DesktopFormsScreenTest, WideGridStandsInRowsOfFourAndNarrowOnesWrap)
     EXPECT_EQ(rowsOf(screen.cards()), QList<int>({4, 4, 4, 2}));
     EXPECT_LE(screen.cards()[3]->geometry().right() - screen.cards()[0]->x(), DesktopFormsScreen::maxGridWidth);
     screen.cards()[5]->setHovered(true);
-    test::waitUntil([&] { return screen.cards()[5]->hoverProgress() == 1.0; }, 1000);
+    test::waitUntil([&] { return screen.cards()[5]->hoverProgress() == 1.0; });
     test::saveShot(&screen, "forms_grid.png");
 
     screen.resize(900, 900);

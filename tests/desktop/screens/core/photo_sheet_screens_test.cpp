@@ -149,7 +149,7 @@ TEST_F(PhotoSheetScreens, LeavingTheEditorDuringASaveStillCompletesIt)
     writer->backButton()->click();
     EXPECT_FALSE(tab->isEditing());
 
-    ASSERT_TRUE(test::waitUntil([&] { return archived().size() == 1; }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return archived().size() == 1; }));
     EXPECT_EQ(archived().first().sourceDocId, sheetId);
     EXPECT_EQ(archived().first().title, QStringLiteral("떠나기 전 저장"));
     ASSERT_TRUE(test::waitUntil([&] {
@@ -239,7 +239,7 @@ TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
 
     const qsizetype downloadsBeforeSave = photoDownloads();
     writer->saveButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return toastText(writer) == QStringLiteral("저장 완료"); }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(writer) == QStringLiteral("저장 완료"); }));
     EXPECT_FALSE(writer->isSaving());
 
     // Archived under folder 11 of the site, titled as typed.
@@ -263,13 +263,13 @@ TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
         test::popplerOutput("pdftoppm", {"-r", "60", "-png", "-singlefile", archivedPdf, shots + "/photo_sheet_archived"});
 
     writer->printButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return printer->jobs.size() == 1; }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return printer->jobs.size() == 1; }));
     EXPECT_EQ(printer->jobs.first().pdf, test::downloadObject("documents", key));
     EXPECT_EQ(photoDownloads() - downloadsBeforeSave, 2) << "print uses the document the save built";
 
     system->folderToChoose = files.path();
     writer->downloadButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return toastText(writer).startsWith(QStringLiteral("저장됨: ")); }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(writer).startsWith(QStringLiteral("저장됨: ")); }));
     EXPECT_TRUE(QFileInfo::exists(files.file(QStringLiteral("6월 3일 6월 구조물 점검.pdf"))));
 
     writer->backButton()->click();

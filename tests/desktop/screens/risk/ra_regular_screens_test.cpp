@@ -101,7 +101,7 @@ struct RaRegularScreens : ::testing::Test {
     static void saveAndWait(RaRegularTab& tab)
     {
         tab.writer()->saveButton()->click();
-        ASSERT_TRUE(test::waitUntil([&] { return !tab.isEditing(); }, 15000)) << toastText(&tab).toStdString();
+        ASSERT_TRUE(test::waitUntil([&] { return !tab.isEditing(); })) << toastText(&tab).toStdString();
     }
 };
 
@@ -222,7 +222,7 @@ TEST_F(RaRegularScreens, ARetryAfterAFailedSaveUpdatesTheHeaderTheFirstTryCreate
     fill(writer->addRow(0), {}, QStringLiteral("감전"), {});
     backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "ra_regular_items", "POST"); });
     writer->saveButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return toastText(writer).startsWith(QStringLiteral("저장 실패: ")); }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(writer).startsWith(QStringLiteral("저장 실패: ")); }));
     EXPECT_TRUE(tab->isEditing()) << "the editor stays with its rows";
     EXPECT_EQ(writer->rowsOf(0).size(), 1);
     ASSERT_TRUE(writer->docId());
@@ -269,7 +269,7 @@ TEST_F(RaRegularScreens, OutputsCarryTheConstructionPeriodAndTheirOwnNames)
     system->folderToChoose = files.path();
     test::answerNextDialog("pdfButton");
     tab->rows().first()->outputButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return toastText(tab.get()).startsWith(QStringLiteral("저장됨: ")); }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(tab.get()).startsWith(QStringLiteral("저장됨: ")); }));
     const QString saved = files.file(QStringLiteral("3월 7일 위험성평가표(정기).pdf"));
     ASSERT_TRUE(QFileInfo::exists(saved));
     EXPECT_TRUE(test::pdfText(saved).contains(QStringLiteral("2026-01-05 ~ 2026-12-31")));

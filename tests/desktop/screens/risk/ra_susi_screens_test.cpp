@@ -138,7 +138,7 @@ TEST_F(RaSusiScreens, SavingStoresEveryRowInGridOrderAndArchivesThePdf)
     test::saveShot(writer->window(), "ra_susi_write.png");
 
     writer->saveButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return !tab->isEditing(); }, 15000)) << toastText(tab.get()).toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return !tab->isEditing(); })) << toastText(tab.get()).toStdString();
     const QList<RaSusi> stored = RiskAssessmentService::listSusi(site.id);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().period, QStringLiteral("2026-06-15 ~ 준공"));
@@ -169,7 +169,7 @@ TEST_F(RaSusiScreens, SavingStoresEveryRowInGridOrderAndArchivesThePdf)
     test::answerNextDialog("pdfButton");
     tab->rows().first()->outputButton()->click();
     const QString saved = files.file(QStringLiteral("6월 5일 위험성평가표(수시).pdf"));
-    ASSERT_TRUE(test::waitUntil([&] { return toastText(tab.get()).startsWith(QStringLiteral("저장됨: ")); }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(tab.get()).startsWith(QStringLiteral("저장됨: ")); }));
     ASSERT_TRUE(QFileInfo::exists(saved)) << toastText(tab.get()).toStdString();
     // The cell may wrap the period.
     EXPECT_TRUE(test::pdfText(saved).simplified().contains(QStringLiteral("2026-01-05 ~ 2026-12-31")));
@@ -178,7 +178,7 @@ TEST_F(RaSusiScreens, SavingStoresEveryRowInGridOrderAndArchivesThePdf)
     RaSusiWrite* again = openEditor(*tab, tab->records().first());
     ASSERT_EQ(again->rows().size(), 3);
     again->downloadButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return QFileInfo::exists(saved) && !again->isBusy(); }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return QFileInfo::exists(saved) && !again->isBusy(); }));
     EXPECT_FALSE(test::pdfText(saved).simplified().contains(QStringLiteral("2026-01-05")));
 }
 
@@ -318,7 +318,7 @@ TEST_F(RaSusiScreens, FailuresNeverCostStoredLinesNorMakeASecondHeader)
     backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "ra_susi_items", "POST"); });
     writer->addEmptyRow();
     writer->saveButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return toastText(writer).startsWith(QStringLiteral("저장 실패: ")); }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(writer).startsWith(QStringLiteral("저장 실패: ")); }));
     backend.refuseWhen({});
     EXPECT_EQ(hazards(RiskAssessmentService::listSusiItems(id)), QStringList({"감전", "끼임"}));
     EXPECT_EQ(TbmService::getSusiPool(site.id).size(), 2);
@@ -329,11 +329,10 @@ TEST_F(RaSusiScreens, FailuresNeverCostStoredLinesNorMakeASecondHeader)
     backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "ra_susi_items", "POST"); });
     fresh->saveButton()->click();
     // The first editor's failure toast may still show: wait for this save itself to end.
-    ASSERT_TRUE(test::waitUntil([&] { return !fresh->isSaving() && toastText(fresh).startsWith(QStringLiteral("저장 실패: ")); },
-                                15000));
+    ASSERT_TRUE(test::waitUntil([&] { return !fresh->isSaving() && toastText(fresh).startsWith(QStringLiteral("저장 실패: ")); }));
     backend.refuseWhen({});
     fresh->saveButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return !tab->isEditing(); }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return !tab->isEditing(); }));
     EXPECT_EQ(RiskAssessmentService::listSusi(site.id).size(), 2) << "the retry updated the first header";
 
     // Deleting from the list takes it out of the archive and the TBM pool.
@@ -451,7 +450,7 @@ TEST_F(RaSusiScreens, APrintedAssessmentKeepsItsLandscapePage)
         toFile ? dialog->accept() : dialog->reject();
     });
     writer->printButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return answered && !writer->isBusy(); }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return answered && !writer->isBusy(); }));
     if (!toFile)
         GTEST_SKIP() << "this machine's print dialog offers no printing to a file";
     ASSERT_TRUE(QFileInfo::exists(output)) << toastText(writer).toStdString();

@@ -443,7 +443,7 @@ TEST_F(RouteScreensTest, BackWhileSavingClosesAtOnceAndTheSaveStillStoresTheDraw
     EXPECT_TRUE(backEnabled) << "leaving does not wait for the save";
     EXPECT_TRUE(closedAtOnce);
 
-    ASSERT_TRUE(test::waitUntil([&] { return !tab.isLoading() && tab.routes().size() == 1; }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return !tab.isLoading() && tab.routes().size() == 1; }));
     const SiteRoute saved = tab.routes().first();
     EXPECT_EQ(saved.name, QStringLiteral("자재 반입로"));
     EXPECT_EQ(RouteLayout::read(saved.layout).elements.size(), 1);

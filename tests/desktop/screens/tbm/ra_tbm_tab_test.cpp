@@ -134,7 +134,7 @@ TEST_F(RaTbmTabTest, ASaveFromTheListReadsTheListOnceWhenTheEditorCloses)
     editor->saveButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return !tab.isEditing() && tab.rows().size() == 1; }));
     // The archive entry written after the save moves the archive's counter once more.
-    ASSERT_TRUE(test::waitUntil([&] { return DocumentArchiveService::listBySite(site.id).size() == 1; }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return DocumentArchiveService::listBySite(site.id).size() == 1; }));
     test::settle();
     EXPECT_LE(listReads() - before, 2);  // the pairs, potentials and attendees each raised the counter
 }
@@ -176,7 +176,7 @@ TEST_F(RaTbmTabTest, OutputPrintsAndSavesTheStoredLog)
 
     test::answerNextDialog("printButton");
     tab.rows().first()->outputButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return printer->jobs.size() == 1; }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return printer->jobs.size() == 1; }));
     const QString printed = test::pdfText(test::writeTestPdf("tbm-printed.pdf", printer->jobs.first().pdf));
     EXPECT_TRUE(printed.contains(QStringLiteral("거푸집 붕괴")));
     EXPECT_TRUE(printed.contains(QStringLiteral("홍길동")));
@@ -189,7 +189,7 @@ TEST_F(RaTbmTabTest, OutputPrintsAndSavesTheStoredLog)
     system->folderToChoose = files.path();
     test::answerNextDialog("pdfButton");
     tab.rows().first()->outputButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return toastText(&tab).startsWith(QStringLiteral("저장됨: ")); }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(&tab).startsWith(QStringLiteral("저장됨: ")); }));
     EXPECT_TRUE(QFileInfo::exists(files.file(QStringLiteral("03월 05일 TBM일지.pdf"))));
 }
 

@@ -137,7 +137,7 @@ TEST_F(RaTbmWriteTest, ANewLogIsADraftUntilSavedAndSavingArchivesIt)
     ASSERT_TRUE(waitUntil([&] { return closed == 1; }));
     EXPECT_EQ(toastText(), QStringLiteral("저장 완료"));
     EXPECT_FALSE(logs().first().value("is_draft").toBool());
-    ASSERT_TRUE(waitUntil([&] { return DocumentArchiveService::listBySite(site.id).size() == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return DocumentArchiveService::listBySite(site.id).size() == 1; }));
     const DocumentArchiveRow archived = DocumentArchiveService::listBySite(site.id).first();
     EXPECT_EQ(archived.docType, QStringLiteral("TBM 일지"));
     EXPECT_EQ(archived.title, QStringLiteral("거푸집 설치"));
@@ -195,7 +195,7 @@ TEST_F(RaTbmWriteTest, LeavingDuringASaveStillStoresEveryChildList)
     ASSERT_TRUE(waitUntil([&] {
         return rows(TbmAttendee::table, "tbm_log_id", log.id).size() == 1
                && rows(TbmPair::table, "tbm_log_id", log.id).size() == 1;
-    }, 15000));
+    }));
     EXPECT_EQ(column(rows(TbmPair::table, "tbm_log_id", log.id), "cause"), QStringList{"추락"});
 }
 

@@ -44,7 +44,7 @@ TEST(ServerStopped, TheListSaysSoInKoreanWithoutAddressOrSystemText)
         NoticeScreen board;
         board.resize(1200, 800);
         board.show();
-        ASSERT_TRUE(test::waitUntil([&] { return !board.isLoading(); }, 20000));
+        ASSERT_TRUE(test::waitUntil([&] { return !board.isLoading(); }));
         test::saveShot(&board, QStringLiteral("server_stopped.png"));
         QString text;
         for (QLabel* label : board.findChildren<QLabel*>())

@@ -1,5 +1,7 @@
 #include "models/archive/document_archive_row.h"
 
+#include "platform/json/json_text.h"
+
 #include <QJsonValue>
 
 namespace veltaro {
@@ -8,12 +10,8 @@ namespace {
 std::optional<QString> textForm(const QJsonObject& row, const char* key)
 {
     const QJsonValue value = row.value(QLatin1String(key));
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 16);
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.isString() || value.isDouble() || value.isBool())
+        return json::valueText(value);
     return std::nullopt;
 }
 

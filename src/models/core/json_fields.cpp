@@ -31,17 +31,6 @@ QString text(const QJsonObject& row, const char* key, const QString& fallback)
     return valueText(field(row, key), fallback);
 }
 
-QString valueText(const QJsonValue& v, const QString& fallback)
-{
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return fallback;
-}
-
 std::optional<QString> optText(const QJsonObject& row, const char* key)
 {
     const QJsonValue v = field(row, key);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/json/json_text.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
@@ -15,8 +17,6 @@ namespace veltaro::json {
 // Tolerant readers for record factories: a missing or null key gives the
 // fallback (empty text, false, 0, null) instead of failing.
 QString text(const QJsonObject& row, const char* key, const QString& fallback = {});
-// A value's text form: text as it is, a number as its digits, "true"/"false"; else `fallback`.
-QString valueText(const QJsonValue& value, const QString& fallback = {});
 std::optional<QString> optText(const QJsonObject& row, const char* key);
 bool flag(const QJsonObject& row, const char* key, bool fallback = false);
 std::optional<bool> optFlag(const QJsonObject& row, const char* key);

@@ -1,37 +1,26 @@
 #include "models/cost/hazard_report.h"
 
+#include "platform/json/json_text.h"
+
 #include <QJsonValue>
 
 namespace veltaro {
 
-namespace {
-
-QString textOf(const QJsonValue& value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble() || value.isBool())
-        return value.toVariant().toString();
-    return {};
-}
-
-} // namespace
-
 HazardReport HazardReport::fromMap(const QJsonObject& row)
 {
     HazardReport report;
-    report.id = textOf(row.value(QStringLiteral("id")));
-    report.content = textOf(row.value(QStringLiteral("content")));
-    report.riskLevel = textOf(row.value(QStringLiteral("risk_level")));
-    report.foundAt = textOf(row.value(QStringLiteral("found_at")));
-    report.reporterName = textOf(row.value(QStringLiteral("reporter_name")));
-    report.siteId = textOf(row.value(QStringLiteral("site_id")));
-    report.reportPdfUrl = textOf(row.value(QStringLiteral("report_pdf_url")));
-    report.reportUploadedAt = textOf(row.value(QStringLiteral("report_uploaded_at")));
-    report.raReflectedAt = textOf(row.value(QStringLiteral("ra_reflected_at")));
+    report.id = json::valueText(row.value(QStringLiteral("id")));
+    report.content = json::valueText(row.value(QStringLiteral("content")));
+    report.riskLevel = json::valueText(row.value(QStringLiteral("risk_level")));
+    report.foundAt = json::valueText(row.value(QStringLiteral("found_at")));
+    report.reporterName = json::valueText(row.value(QStringLiteral("reporter_name")));
+    report.siteId = json::valueText(row.value(QStringLiteral("site_id")));
+    report.reportPdfUrl = json::valueText(row.value(QStringLiteral("report_pdf_url")));
+    report.reportUploadedAt = json::valueText(row.value(QStringLiteral("report_uploaded_at")));
+    report.raReflectedAt = json::valueText(row.value(QStringLiteral("ra_reflected_at")));
     const QJsonValue site = row.value(QStringLiteral("sites"));
     if (site.isObject())
-        report.siteName = textOf(site.toObject().value(QStringLiteral("name")));
+        report.siteName = json::valueText(site.toObject().value(QStringLiteral("name")));
     return report;
 }
 

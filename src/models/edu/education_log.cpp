@@ -20,12 +20,7 @@ QStringList textsOf(const QJsonObject& row, const char* key)
         throw RowFormatError(std::string(key) + ": list expected");
     QStringList texts;
     for (const QJsonValue& element : value.toArray()) {
-        if (element.isString())
-            texts << element.toString();
-        else if (element.isDouble() || element.isBool() || element.isNull())
-            texts << element.toVariant().toString();
-        else
-            texts << QString::fromUtf8(QJsonDocument::fromVariant(element.toVariant()).toJson(QJsonDocument::Compact));
+        texts << json::valueOrJsonText(element);
     }
     return texts;
 }

@@ -23,24 +23,6 @@ std::optional<int> strictOptInteger(const QJsonObject& row, const char* key)
     return value ? std::optional<int>(int(*value)) : std::nullopt;
 }
 
-QString textOf(const QJsonValue& value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        return QString::number(value.toDouble(), 'g', 15);
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    default:
-        return QStringLiteral("null");
-    }
-}
-
 QMap<QString, QString> answersOf(const QJsonObject& row)
 {
     const QJsonValue value = row.value(QStringLiteral("answers"));
@@ -51,7 +33,7 @@ QMap<QString, QString> answersOf(const QJsonObject& row)
     QMap<QString, QString> answers;
     const QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it)
-        answers.insert(it.key(), textOf(it.value()));
+        answers.insert(it.key(), json::valueOrJsonText(it.value(), QStringLiteral("null")));
     return answers;
 }
 } // namespace

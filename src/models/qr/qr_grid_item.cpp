@@ -17,7 +17,7 @@ QrGridItem QrGridItem::fromMap(const QJsonObject& row)
     item.formKey = json::optText(row, "form_key");
     item.fileUrl = json::optText(row, "file_url");
     for (const QJsonValue& url : json::array(row, "file_urls"))
-        item.fileUrls << (url.isString() ? url.toString() : url.toVariant().toString());
+        item.fileUrls << json::valueText(url);
     item.sortOrder = json::optWhole(row, "sort_order").value_or(0);
     return item;
 }

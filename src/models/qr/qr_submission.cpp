@@ -49,17 +49,13 @@ QList<QJsonObject> QrSubmission::answers() const
 QString QrSubmission::answerField(const QJsonObject& answer, const char* key)
 {
     const QJsonValue value = answer.value(QLatin1String(key));
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble() || value.isBool())
-        return value.toVariant().toString();
-    return {};
+    return json::valueText(value);
 }
 
 std::optional<QString> QrSubmission::payloadText(const char* key) const
 {
     const QJsonValue value = payload.value(QLatin1String(key));
-    const QString text = value.isString() ? value.toString() : value.isDouble() ? value.toVariant().toString() : QString();
+    const QString text = value.isBool() ? QString() : json::valueText(value);
     if (text.isEmpty())
         return std::nullopt;
     return text;
@@ -69,7 +65,7 @@ QStringList QrSubmission::photos() const
 {
     QStringList urls;
     for (const QJsonValue& photo : payload.value(QLatin1String("photos")).toArray())
-        urls << (photo.isString() ? photo.toString() : photo.toVariant().toString());
+        urls << json::valueText(photo);
     return urls;
 }
 

@@ -22,14 +22,9 @@ const QString kColor = QStringLiteral("color");
 // The text a stored value reads as; nothing for null or a missing key.
 std::optional<QString> textForm(const QJsonValue& value)
 {
-    switch (value.type()) {
-    case QJsonValue::String: return value.toString();
-    case QJsonValue::Double: return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    default: return std::nullopt;
-    }
+    if (value.isNull() || value.isUndefined())
+        return std::nullopt;
+    return json::valueOrJsonText(value);
 }
 
 QString textOr(const QJsonValue& value, const QString& fallback) { return textForm(value).value_or(fallback); }
@@ -45,7 +40,7 @@ qint64 integerPart(const QJsonValue& value, qint64 low, qint64 high, qint64 fall
     return qint64(v);
 }
 
-QByteArray valueText(const QJsonValue& value)
+QByteArray jsonText(const QJsonValue& value)
 {
     const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return wrapped.mid(1, wrapped.size() - 2);
@@ -57,7 +52,7 @@ QByteArray objectText(const QList<QPair<QString, QJsonValue>>& fields)
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out += ',';
-        out += valueText(fields[i].first) + ':' + valueText(fields[i].second);
+        out += jsonText(fields[i].first) + ':' + jsonText(fields[i].second);
     }
     return out + '}';
 }
@@ -219,7 +214,7 @@ QByteArray RouteLayout::toJsonText() const
     elementsText += ']';
     QByteArray out = "{\"base\":" + objectText(baseFields(*this)) + ",\"elements\":" + elementsText;
     if (crop)
-        out += ",\"crop\":" + valueText(cropArray(*crop));
+        out += ",\"crop\":" + jsonText(cropArray(*crop));
     return out + '}';
 }
 

@@ -27,11 +27,6 @@ const QStringList summaryPassedOver = {makerTitle,
                                        inspectionValidTitle};
 constexpr int maxExtraSummaryParts = 2;
 
-QString valueText(const QJsonValue& v)
-{
-    return json::text(QJsonObject{{QStringLiteral("v"), v}}, "v");
-}
-
 QJsonObject decodeSpecs(const QJsonValue& specs)
 {
     if (specs.isObject())
@@ -57,17 +52,17 @@ SiteEquipment SiteEquipment::fromMap(const QJsonObject& row)
     e.name = json::text(specs, "name");
     const QJsonValue fields = specs.value(QStringLiteral("fields"));
     for (const QJsonValue& title : fields.toArray())
-        e.fields.append(valueText(title));
+        e.fields.append(json::valueText(title));
     const QJsonObject values = specs.value(QStringLiteral("values")).toObject();
     for (auto it = values.begin(); it != values.end(); ++it)
-        e.values.insert(it.key(), valueText(it.value()));
+        e.values.insert(it.key(), json::valueText(it.value()));
     if (!e.fields.isEmpty() || !e.values.isEmpty())
         return e;
     for (auto it = specs.begin(); it != specs.end(); ++it) {
         if (it.key() == QStringLiteral("name") || it.key() == QStringLiteral("fields") || it.key() == QStringLiteral("values"))
             continue;
         e.fields.append(it.key());
-        e.values.insert(it.key(), valueText(it.value()));
+        e.values.insert(it.key(), json::valueText(it.value()));
     }
     return e;
 }

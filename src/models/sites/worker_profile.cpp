@@ -11,14 +11,8 @@ QStringList textList(const QJsonObject& row, const char* key)
 {
     QStringList out;
     for (const QJsonValue& v : json::array(row, key)) {
-        if (v.isString())
-            out << v.toString();
-        else if (v.isDouble())
-            out << QString::number(v.toDouble(), 'g', 15);
-        else if (v.isBool())
-            out << (v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
-        else if (!v.isNull())
-            out << QString();
+        if (!v.isNull())
+            out << json::valueText(v);
     }
     return out;
 }

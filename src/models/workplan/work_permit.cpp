@@ -9,22 +9,6 @@
 
 namespace veltaro {
 
-namespace {
-QString textOf(const QJsonValue& value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 15);
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (value.isNull())
-        return QStringLiteral("null");
-    const QJsonDocument doc = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-    return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
-}
-} // namespace
-
 WorkPermitLog WorkPermitLog::fromMap(const QJsonObject& row)
 {
     WorkPermitLog log;
@@ -38,7 +22,7 @@ WorkPermitLog WorkPermitLog::fromMap(const QJsonObject& row)
     log.workLocation = json::optText(row, "work_location");
     log.workCompany = json::optText(row, "work_company");
     for (const QJsonValue& type : json::array(row, "work_types"))
-        log.workTypes.append(textOf(type));
+        log.workTypes.append(json::valueOrJsonText(type, QStringLiteral("null")));
     log.signatures = json::object(row, "signatures");
     return log;
 }

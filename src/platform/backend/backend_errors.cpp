@@ -1,6 +1,7 @@
 #include "platform/backend/backend_errors.h"
 
 #include "platform/http/http_types.h"
+#include "platform/json/json_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,25 +11,10 @@ namespace veltaro {
 
 namespace {
 
-QString textOf(const QJsonValue& value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 17);
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    return {};
-}
-
 QString firstText(const QJsonObject& object, std::initializer_list<const char*> keys)
 {
     for (const char* key : keys) {
-        const QString text = textOf(object.value(QLatin1String(key)));
+        const QString text = json::valueOrJsonText(object.value(QLatin1String(key)));
         if (!text.isEmpty())
             return text;
     }
@@ -144,7 +130,7 @@ FunctionsError FunctionsError::fromResponse(const HttpResponse& response)
     if (details.isObject())
         message = firstText(details.toObject(), {"error", "message", "msg"});
     else
-        message = textOf(details).trimmed();
+        message = json::valueOrJsonText(details).trimmed();
     return FunctionsError(orFallback(message, httpFallback("서버 함수 호출에 실패했습니다", response.status)),
                           response.status, details);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/embedded/value_codec.h"
 #include "platform/http/http_types.h"
+#include "platform/json/json_text.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -1023,7 +1024,7 @@ HttpResponse RestEngine::replaceChildren(const QJsonObject& args, const AccessCo
         condition.kind = FilterNode::Kind::Condition;
         condition.column = columnOrThrow(table, it.key()).name;
         condition.op = "eq";
-        condition.value = it.value().toVariant().toString();
+        condition.value = json::valueText(it.value());
         ofParent.where.children.append(condition);
     }
     QJsonArray fresh;

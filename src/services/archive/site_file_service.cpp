@@ -111,8 +111,8 @@ QString SiteFileService::createPost(const QString& siteId, const std::optional<Q
                           {QStringLiteral("category_id"), json::orNull(categoryId)},
                           {QStringLiteral("title"), title},
                           {QStringLiteral("content"), json::orNull(content)}};
-    const QString id =
-        Backend::client().from(postsTable).insert(row).select(column_name::id).single().value(column_name::id).toVariant().toString();
+    const QString id = json::valueText(
+        Backend::client().from(postsTable).insert(row).select(column_name::id).single().value(column_name::id));
     revision().bump();
     return id;
 }

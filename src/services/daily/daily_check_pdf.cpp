@@ -3,7 +3,7 @@
 #include "platform/pdf/pdf_document.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_rebuild.h"
-#include "services/tbm/form_pdf_cells.h"
+#include "services/kit/form_pdf_cells.h"
 
 namespace veltaro {
 

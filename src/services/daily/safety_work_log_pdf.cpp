@@ -4,7 +4,7 @@
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
-#include "services/tbm/form_pdf_cells.h"
+#include "services/kit/form_pdf_cells.h"
 
 namespace veltaro {
 

@@ -3,7 +3,7 @@
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_document.h"
 #include "services/core/photo_sheet_pdf.h"
-#include "services/tbm/form_pdf_cells.h"
+#include "services/kit/form_pdf_cells.h"
 
 namespace veltaro {
 

@@ -4,6 +4,7 @@
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/image/scaled_image.h"
+#include "platform/json/json_text.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
 
@@ -24,7 +25,7 @@ QStringList textList(const QJsonValue& value)
 {
     QStringList texts;
     for (const QJsonValue& element : value.toArray())
-        texts << (element.isString() ? element.toString() : element.toVariant().toString());
+        texts << json::valueText(element);
     return texts;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/clock/clock.h"
 #include "services/archive/archive_entry.h"
+#include "services/kit/form_pdf_cells.h"
 
 #include <QColor>
 
@@ -22,12 +23,7 @@ const QStringList kItemHeaders = {QStringLiteral("No"),   QStringLiteral("세부
                                   QStringLiteral("계"),   QStringLiteral("관리"),    QStringLiteral("개선대책"),
                                   QStringLiteral("담당자"), QStringLiteral("확인자")};
 
-// Blank text prints nothing; other text prints as stored.
-QString shown(const std::optional<QString>& value)
-{
-    const QString text = value.value_or(QString());
-    return text.trimmed().isEmpty() ? QString() : text;
-}
+using formpdf::shownOrBlank;
 
 Node txt(const QString& value, bool bold = false, Qt::Alignment align = Qt::AlignCenter)
 {
@@ -130,17 +126,17 @@ Node itemsTable(const RaSheetPdf::Form& form, const RaSheetPdf::Chunk& chunk)
         TableRow row;
         row.cells = {
             cell(QString::number(i + 1)),
-            gcell(txt(subWork[i].showsText ? shown(item.subWork) : QString()), subWorkBorder(subWork[i]), 26),
-            cell(shown(item.hazard), false, topLeft),
-            cell(shown(item.accidentType)),
+            gcell(txt(subWork[i].showsText ? shownOrBlank(item.subWork) : QString()), subWorkBorder(subWork[i]), 26),
+            cell(shownOrBlank(item.hazard), false, topLeft),
+            cell(shownOrBlank(item.accidentType)),
             cell(QString::number(item.frequency)),
             cell(QString::number(item.severity)),
             cell(QString::number(qint64(item.frequency) * item.severity), true),
             cell(item.level()),
-            cell(shown(item.measure), false, topLeft),
+            cell(shownOrBlank(item.measure), false, topLeft),
         };
         if (columnCount > 9)
-            row.cells << cell(shown(item.owner)) << cell(shown(item.checker));
+            row.cells << cell(shownOrBlank(item.owner)) << cell(shownOrBlank(item.checker));
         t.rows.append(row);
     }
     for (int f = 0; f < chunk.fillers; ++f) {

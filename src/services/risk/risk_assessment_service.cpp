@@ -7,13 +7,14 @@
 #include "platform/backend/postgrest_filter.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
+#include "platform/json/json_text.h"
+#include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
+#include "services/core/auth_service.h"
 #include "services/core/ensure_id.h"
 #include "services/core/object_key.h"
-#include "services/core/auth_service.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
-#include "services/archive/archive_background.h"
 #include "services/risk/ra_excel_parser.h"
 #include "services/risk/ra_regular_pdf.h"
 #include "services/risk/ra_susi_pdf.h"
@@ -224,10 +225,8 @@ QString seedKey(const std::optional<QString>& repWork, const std::optional<QStri
 std::optional<QString> textOrNone(const QJsonObject& row, const QString& key)
 {
     const QJsonValue v = row.value(key);
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
+    if (v.isString() || v.isDouble())
+        return json::valueText(v);
     return std::nullopt;
 }
 

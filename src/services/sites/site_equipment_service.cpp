@@ -1,6 +1,7 @@
 #include "services/sites/site_equipment_service.h"
 
 #include "platform/backend/backend_client.h"
+#include "platform/json/json_text.h"
 
 namespace veltaro {
 
@@ -35,7 +36,7 @@ QString SiteEquipmentService::create(const QString& siteId, const QString& equip
                           {QStringLiteral("equip_label"), equipLabel},
                           {QStringLiteral("specs"), SiteEquipment::specsJson(name, fields, values)}};
     const QJsonObject written = Backend::client().from(equipmentTable).insert(row).select(QStringLiteral("id")).single();
-    return written.value(QStringLiteral("id")).toVariant().toString();
+    return json::valueText(written.value(QStringLiteral("id")));
 }
 
 void SiteEquipmentService::update(const QString& id, const QString& name, const QStringList& fields,

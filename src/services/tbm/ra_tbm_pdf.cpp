@@ -8,7 +8,7 @@
 #include "services/archive/archive_entry.h"
 #include "services/core/photo_sheet_pdf.h"
 #include "services/core/photo_sheet_service.h"
-#include "services/tbm/form_pdf_cells.h"
+#include "services/kit/form_pdf_cells.h"
 #include "services/tbm/tbm_service.h"
 
 namespace veltaro {
@@ -27,12 +27,6 @@ struct AttCells {
     Node name;
     Node signature;
 };
-
-// Blank when only white space, so the cell never carries stray spaces.
-QString shownTrimmedOrBlank(const std::optional<QString>& text)
-{
-    return text && !text->trimmed().isEmpty() ? *text : QString();
-}
 
 Node basicInfo(const TbmLog& log, const QString& execTime)
 {
@@ -161,7 +155,7 @@ QByteArray buildWithHand(const TbmLog& log, const QList<TbmHandAttendee>& attend
     QList<AttCells> cells;
     for (const TbmHandAttendee& a : attendees)
         if (!a.isEmpty())
-            cells.append({itemCell(shownTrimmedOrBlank(a.workType)), itemCell(shownTrimmedOrBlank(a.name)),
+            cells.append({itemCell(shownOrBlank(a.workType)), itemCell(shownOrBlank(a.name)),
                           imageCell(a.signature)});
     return build(log, execTime, pairs, texts, cells, photos);
 }

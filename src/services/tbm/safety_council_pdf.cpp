@@ -8,7 +8,7 @@
 #include "platform/pdf/pdf_document.h"
 #include "services/archive/archive_entry.h"
 #include "services/core/photo_sheet_pdf.h"
-#include "services/tbm/form_pdf_cells.h"
+#include "services/kit/form_pdf_cells.h"
 #include "services/tbm/safety_council_service.h"
 
 #include <algorithm>

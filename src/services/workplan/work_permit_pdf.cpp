@@ -8,7 +8,7 @@
 #include "models/workplan/sign_record.h"
 #include "platform/pdf/pdf_document.h"
 #include "services/archive/archive_entry.h"
-#include "services/tbm/form_pdf_cells.h"
+#include "services/kit/form_pdf_cells.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@ namespace veltaro {
 
 void DocArchiveScreen::exportChecked()
 {
-    const QList<DocumentArchiveRow> targets = ArchiveExport::targets(rows_, ticked_);
+    const QList<DocumentArchiveRow> targets = ArchiveExport::targets(state_->rows(), state_->ticked());
     if (targets.isEmpty()) {
         Toast::show(this, QStringLiteral("내보낼 폴더를 선택하세요."));
         return;

@@ -1,15 +1,13 @@
-#include "desktop/screens/archive/doc_archive_screen.h"
+#include "desktop/screens/archive/doc_archive_list_pane.h"
 
-#include "desktop/screens/archive/etc_folder_manager.h"
+#include "desktop/screens/archive/doc_archive_state.h"
 #include "desktop/widgets/archive/file_type_icon.h"
 #include "desktop/widgets/core/kit_icons.h"
-#include "services/archive/doc_file_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/clickable_frame.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
-#include "widgets/retire_widget.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -100,11 +98,11 @@ protected:
 private:
     static QString idOf(const QMimeData* data)
     {
-        return QString::fromUtf8(data->data(DocArchiveScreen::manualFileMimeType));
+        return QString::fromUtf8(data->data(DocArchiveListPane::manualFileMimeType));
     }
     bool takes(const QMimeData* data) const
     {
-        return accepts && data->hasFormat(DocArchiveScreen::manualFileMimeType) && accepts(idOf(data));
+        return accepts && data->hasFormat(DocArchiveListPane::manualFileMimeType) && accepts(idOf(data));
     }
 };
 
@@ -158,7 +156,7 @@ protected:
             || (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
             return QFrame::mouseMoveEvent(event);
         auto* drag = new QDrag(this);
-        drag->setMimeData(DocArchiveScreen::manualFileMime(file_));
+        drag->setMimeData(DocArchiveListPane::manualFileMime(file_));
         drag->setPixmap(dragChip(file_.name));
         drag->setHotSpot(QPoint(20, 20));
         // The row stays in place, faded, while it travels.
@@ -207,27 +205,59 @@ private:
 
 } // namespace
 
-EtcFolderManager* DocArchiveScreen::etcManager() const { return etcManager_; }
-
-QList<DocumentArchiveRow> DocArchiveScreen::listedRows() const
+QMimeData* DocArchiveListPane::manualFileMime(const DocFile& file)
 {
-    if (searching())
-        return DocArchiveTree::search(rows_, query_);
-    const DocNode* node = activeId_.isEmpty() ? nullptr : DocArchiveTree::find(roots_, activeId_);
-    if (!node || DocArchiveTree::isEtcNode(node->id))
-        return {};
-    return DocArchiveTree::newestFirst(node->rows);
+    auto* data = new QMimeData;
+    data->setData(manualFileMimeType, file.id.toUtf8());
+    return data;
 }
 
-bool DocArchiveScreen::showsListAlone() const
+DocArchiveListPane::DocArchiveListPane(DocArchiveState& state, Actions actions, QWidget* parent)
+    : QWidget(parent), state_(state), actions_(std::move(actions))
 {
-    if (searching())
-        return true;
-    const DocNode* node = activeId_.isEmpty() ? nullptr : DocArchiveTree::find(roots_, activeId_);
-    return node && node->children.isEmpty();
+    setObjectName(QStringLiteral("archiveList"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    const QString activeId = state_.activeId();
+    if (!state_.searching() && DocArchiveTree::isEtcNode(activeId)) {
+        if (QWidget* manager = actions_.etcManager(DocArchiveTree::siteOfNode(activeId))) {
+            column->addWidget(manager, 1);
+            manager->show();
+        }
+        return;
+    }
+    QScrollArea* scroll = nullptr;
+    if (state_.uploadAllowed()) {
+        auto* drop = new DropScrollArea;
+        drop->setAcceptDrops(true);
+        drop->viewport()->setAcceptDrops(true);
+        DocArchiveState* model = &state_;
+        drop->onHover = [model](bool over) { model->setDragOver(over); };
+        drop->onDrop = [onDrop = actions_.drop](const QList<QUrl>& urls) {
+            QList<DroppedArchiveFile> items;
+            for (const QUrl& url : urls)
+                if (url.isLocalFile())
+                    items.append({url.toLocalFile(), std::nullopt});
+            onDrop(items);
+        };
+        connect(model, &DocArchiveState::dragOverChanged, drop,
+                [drop](bool over) { setRole(drop, over ? "archiveDropOver" : "archiveDrop"); });
+        scroll = drop;
+        setRole(drop, state_.isDragOver() ? "archiveDropOver" : "archiveDrop");
+    } else {
+        scroll = new QScrollArea;
+    }
+    scroll->setObjectName(QStringLiteral("listBody"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(buildBody());
+    new PullToReload(scroll, actions_.reload);
+    column->addWidget(scroll, 1);
 }
 
-QWidget* DocArchiveScreen::centredMessage(const QString& text)
+QWidget* DocArchiveListPane::centredMessage(const QString& text)
 {
     auto* message = styledLabel(text, "archiveMuted");
     message->setObjectName(QStringLiteral("listMessage"));
@@ -236,20 +266,21 @@ QWidget* DocArchiveScreen::centredMessage(const QString& text)
     return message;
 }
 
-QWidget* DocArchiveScreen::buildCrumb()
+QWidget* DocArchiveListPane::buildCrumb()
 {
-    if (activePath_.isEmpty())
+    const QStringList path = state_.activePath();
+    if (path.isEmpty())
         return styledLabel(QStringLiteral("왼쪽에서 폴더를 선택하세요."), "archiveMuted");
     auto* crumb = new QWidget;
     auto* row = new QHBoxLayout(crumb);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    for (int i = 0; i < activePath_.size(); ++i) {
+    for (int i = 0; i < path.size(); ++i) {
         if (i > 0)
             row->addWidget(styledLabel(QStringLiteral("\u00A0\u00A0▸\u00A0\u00A0"), "archiveMuted"));
         // The site and the open folder stand out; the folders between them do not.
-        const bool edge = i == 0 || i == activePath_.size() - 1;
-        auto* part = new QLabel(activePath_.at(i));
+        const bool edge = i == 0 || i == path.size() - 1;
+        auto* part = new QLabel(path.at(i));
         part->setTextFormat(Qt::PlainText);
         if (edge)
             setRole(part, "archiveAccent");
@@ -257,95 +288,46 @@ QWidget* DocArchiveScreen::buildCrumb()
     }
     row->addStretch(1);
     crumb->setObjectName(QStringLiteral("crumb"));
-    crumb->setToolTip(activePath_.join(QStringLiteral("  ▸  ")));
+    crumb->setToolTip(path.join(QStringLiteral("  ▸  ")));
     return crumb;
 }
 
-QWidget* DocArchiveScreen::buildListHeader()
+QWidget* DocArchiveListPane::buildHeader()
 {
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 12, 16, 8);
-    if (searching()) {
-        auto* caption = styledLabel(QStringLiteral("검색 결과: '%1'").arg(query_.trimmed()), "archiveAccent");
+    if (state_.searching()) {
+        auto* caption = styledLabel(QStringLiteral("검색 결과: '%1'").arg(state_.query().trimmed()), "archiveAccent");
         caption->setObjectName(QStringLiteral("searchCaption"));
         row->addWidget(caption, 1);
     } else {
         row->addWidget(buildCrumb(), 1);
     }
-    if (uploadAllowed()) {
+    if (state_.uploadAllowed()) {
         auto* upload = new QPushButton(QStringLiteral("＋ 업로드"));
         upload->setObjectName(QStringLiteral("uploadButton"));
         upload->setCursor(Qt::PointingHandCursor);
         setRole(upload, "archiveUpload");
-        connect(upload, &QPushButton::clicked, this, &DocArchiveScreen::uploadManual);
+        connect(upload, &QPushButton::clicked, this, [upload = actions_.upload] { upload(); });
         row->addWidget(upload);
     }
     return header;
 }
 
-QWidget* DocArchiveScreen::buildListPane()
+QWidget* DocArchiveListPane::buildBody()
 {
-    auto* pane = new QWidget;
-    pane->setObjectName(QStringLiteral("archiveList"));
-    auto* column = new QVBoxLayout(pane);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildListHeader());
-    if (!searching() && DocArchiveTree::isEtcNode(activeId_)) {
-        const QString siteId = DocArchiveTree::siteOfNode(activeId_);
-        if (etcManager_ && etcManager_->siteId() != siteId) {
-            retireWidget(etcManager_);
-            etcManager_ = nullptr;
-        }
-        if (!etcManager_)
-            etcManager_ = new EtcFolderManager(siteId, DocFileService::etcType);
-        column->addWidget(etcManager_, 1);
-        etcManager_->show();
-        etcPlaced_ = true;
-        return pane;
-    }
-    QScrollArea* scroll = nullptr;
-    if (uploadAllowed()) {
-        auto* drop = new DropScrollArea;
-        drop->setAcceptDrops(true);
-        drop->viewport()->setAcceptDrops(true);
-        drop->onHover = [this](bool over) { setDragOver(over); };
-        drop->onDrop = [this](const QList<QUrl>& urls) {
-            QList<DroppedItem> items;
-            for (const QUrl& url : urls)
-                if (url.isLocalFile())
-                    items.append({url.toLocalFile(), std::nullopt});
-            onExternalDrop(items);
-        };
-        scroll = drop;
-        dropArea_ = drop;
-        setRole(drop, dragOver_ ? "archiveDropOver" : "archiveDrop");
-    } else {
-        scroll = new QScrollArea;
-    }
-    scroll->setObjectName(QStringLiteral("listBody"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(buildListBody());
-    new PullToReload(scroll, [this] { load(); });
-    column->addWidget(scroll, 1);
-    return pane;
-}
-
-QWidget* DocArchiveScreen::buildListBody()
-{
-    if (!searching() && activeId_.isEmpty())
+    if (!state_.searching() && state_.activeId().isEmpty())
         return centredMessage(QStringLiteral("왼쪽에서 폴더를 선택하세요."));
-    const QList<DocumentArchiveRow> rows = listedRows();
-    const QList<DocFile> files = listedManualFiles();
+    const QList<DocumentArchiveRow> rows = state_.listedRows();
+    const QList<DocFile> files = state_.listedManualFiles();
     if (rows.isEmpty() && files.isEmpty())
-        return centredMessage(uploadAllowed() ? QStringLiteral("표시할 서류가 없습니다.\n(PDF를 끌어다 놓거나 ＋업로드)")
+        return centredMessage(state_.uploadAllowed() ? QStringLiteral("표시할 서류가 없습니다.\n(PDF를 끌어다 놓거나 ＋업로드)")
                                               : QStringLiteral("표시할 서류가 없습니다."));
     return buildDayList(rows, files);
 }
 
-QWidget* DocArchiveScreen::buildDayList(const QList<DocumentArchiveRow>& rows, const QList<DocFile>& files)
+QWidget* DocArchiveListPane::buildDayList(const QList<DocumentArchiveRow>& rows, const QList<DocFile>& files)
 {
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("dayList"));
@@ -358,22 +340,23 @@ QWidget* DocArchiveScreen::buildDayList(const QList<DocumentArchiveRow>& rows, c
     return list;
 }
 
-QWidget* DocArchiveScreen::buildDayGroup(const QString& dayKey, const QList<DayEntry>& entries)
+QWidget* DocArchiveListPane::buildDayGroup(const QString& dayKey, const QList<DayEntry>& entries)
 {
     auto* group = new DayGroup;
     group->setObjectName(QStringLiteral("dayGroup"));
     group->setProperty("day", dayKey);
     setRole(group, "archiveDayGroup");
-    if (canEdit_) {
+    if (state_.canEdit()) {
         const QDate day = QDate::fromString(dayKey, QStringLiteral("yyyy-MM-dd"));
         group->setAcceptDrops(true);
-        group->accepts = [this, day](const QString& id) {
-            const std::optional<DocFile> file = manualFileById(id);
+        const DocArchiveState* model = &state_;
+        group->accepts = [model, day](const QString& id) {
+            const std::optional<DocFile> file = model->manualFileById(id);
             return file && (!file->docDate || *file->docDate != day);
         };
-        group->onDrop = [this, day](const QString& id) {
-            if (const std::optional<DocFile> file = manualFileById(id))
-                moveManualToDate(*file, day);
+        group->onDrop = [model, move = actions_.moveFile, day](const QString& id) {
+            if (const std::optional<DocFile> file = model->manualFileById(id))
+                move(*file, day);
         };
     }
     auto* column = new QVBoxLayout(group);
@@ -387,9 +370,9 @@ QWidget* DocArchiveScreen::buildDayGroup(const QString& dayKey, const QList<DayE
     return group;
 }
 
-QWidget* DocArchiveScreen::buildManualFileRow(const DocFile& file)
+QWidget* DocArchiveListPane::buildManualFileRow(const DocFile& file)
 {
-    auto* card = new ManualRow(file, canEdit_);
+    auto* card = new ManualRow(file, state_.canEdit());
     card->setObjectName(QStringLiteral("manualRow"));
     card->setProperty("fileId", file.id);
     auto* line = new QHBoxLayout(card);
@@ -408,23 +391,23 @@ QWidget* DocArchiveScreen::buildManualFileRow(const DocFile& file)
     auto* previewButton = new QPushButton(QStringLiteral("👁 미리보기"));
     previewButton->setObjectName(QStringLiteral("previewButton"));
     setRole(previewButton, "archiveSmall");
-    connect(previewButton, &QPushButton::clicked, this, [this, file] { manualPreview(file); });
+    connect(previewButton, &QPushButton::clicked, this, [act = actions_.previewFile, file] { act(file); });
     line->addWidget(previewButton);
     auto* downloadButton = new QPushButton(QStringLiteral("⬇ 다운로드"));
     downloadButton->setObjectName(QStringLiteral("downloadButton"));
     setRole(downloadButton, "archiveGold");
-    connect(downloadButton, &QPushButton::clicked, this, [this, file] { manualDownload(file); });
+    connect(downloadButton, &QPushButton::clicked, this, [act = actions_.downloadFile, file] { act(file); });
     line->addWidget(downloadButton);
-    if (canEdit_) {
+    if (state_.canEdit()) {
         QToolButton* bin = iconButton(kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"),
-                                      [this, file] { manualDelete(file); }, 20);
+                                      [act = actions_.removeFile, file] { act(file); }, 20);
         bin->setObjectName(QStringLiteral("deleteButton"));
         line->addWidget(bin);
     }
     return card;
 }
 
-QWidget* DocArchiveScreen::buildFileRow(const DocumentArchiveRow& row)
+QWidget* DocArchiveListPane::buildFileRow(const DocumentArchiveRow& row)
 {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("fileRow"));
@@ -450,31 +433,18 @@ QWidget* DocArchiveScreen::buildFileRow(const DocumentArchiveRow& row)
     auto* previewButton = new QPushButton(QStringLiteral("👁 미리보기"));
     previewButton->setObjectName(QStringLiteral("previewButton"));
     previewButton->setProperty("kind", QStringLiteral("outlined"));
-    connect(previewButton, &QPushButton::clicked, this, [this, row] { preview(row); });
+    connect(previewButton, &QPushButton::clicked, this, [act = actions_.preview, row] { act(row); });
     line->addWidget(previewButton);
     auto* downloadButton = new QPushButton(QStringLiteral("⬇ 다운로드"));
     downloadButton->setObjectName(QStringLiteral("downloadButton"));
     setRole(downloadButton, "archiveFileDownload");
-    connect(downloadButton, &QPushButton::clicked, this, [this, row] { download(row); });
+    connect(downloadButton, &QPushButton::clicked, this, [act = actions_.download, row] { act(row); });
     line->addWidget(downloadButton);
     QToolButton* bin = iconButton(kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"),
-                                  [this, row] { deleteRow(row); }, 20);
+                                  [act = actions_.remove, row] { act(row); }, 20);
     bin->setObjectName(QStringLiteral("deleteButton"));
     line->addWidget(bin);
     return card;
-}
-
-QWidget* DocArchiveScreen::buildBackBar()
-{
-    auto* bar = new ClickableFrame([this] { backToTree(); });
-    bar->setObjectName(QStringLiteral("backBar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 8, 8, 8);
-    auto* chevron = new QLabel;
-    chevron->setPixmap(kitIcon(KitIcon::chevronLeft, AppColors::primary, 20).pixmap(20, 20));
-    row->addWidget(chevron);
-    row->addWidget(styledLabel(QStringLiteral("폴더 목록"), "archiveAccent"), 1);
-    return bar;
 }
 
 } // namespace veltaro

@@ -14,22 +14,17 @@
 
 
 #include <QFile>
-#include <QMimeData>
 #include <QPointer>
 
 namespace veltaro {
 
 void DocArchiveScreen::loadManualForActive()
 {
-    const QString nodeId = activeId_;
+    const QString nodeId = state_->activeId();
     const int serial = ++manualSerial_;
     const std::optional<QPair<QString, QString>> typeAndMonth = DocArchiveTree::typeAndMonthOf(nodeId);
     if (!typeAndMonth) {
-        const bool shown = !manualFiles_.isEmpty();
-        manualFiles_.clear();
-        manualFor_ = nodeId.isEmpty() ? std::nullopt : std::optional(nodeId);
-        if (shown)
-            renderContent();
+        state_->clearManualFiles();
         return;
     }
     runAsync(
@@ -42,52 +37,15 @@ void DocArchiveScreen::loadManualForActive()
             }
         },
         [this, serial, nodeId](QList<DocFile> files) {
-            if (serial != manualSerial_)
-                return;
-            manualFiles_ = files;
-            manualFor_ = nodeId;
-            renderContent();
+            if (serial == manualSerial_)
+                state_->takeManualFiles(nodeId, files);
         },
         [](std::exception_ptr) {});
 }
 
-QList<DocFile> DocArchiveScreen::listedManualFiles() const
-{
-    if (searching() || !DocArchiveTree::typeAndMonthOf(activeId_) || manualFor_ != activeId_)
-        return {};
-    return manualFiles_;
-}
-
-bool DocArchiveScreen::uploadAllowed() const { return canEdit_ && !searching() && DocArchiveTree::typeAndMonthOf(activeId_).has_value(); }
-
-
-const QString DocArchiveScreen::manualFileMimeType = QStringLiteral("application/x-veltaro-doc-file");
-
-QMimeData* DocArchiveScreen::manualFileMime(const DocFile& file)
-{
-    auto* data = new QMimeData;
-    data->setData(manualFileMimeType, file.id.toUtf8());
-    return data;
-}
-
-std::optional<DocFile> DocArchiveScreen::manualFileById(const QString& id) const
-{
-    for (const DocFile& file : manualFiles_)
-        if (file.id == id)
-            return file;
-    return std::nullopt;
-}
-
-void DocArchiveScreen::setDragOver(bool over)
-{
-    dragOver_ = over;
-    if (dropArea_)
-        setRole(dropArea_, over ? "archiveDropOver" : "archiveDrop");
-}
-
 void DocArchiveScreen::uploadManual()
 {
-    const std::optional<QPair<QString, QString>> parts = DocArchiveTree::typeParts(activeId_);
+    const std::optional<QPair<QString, QString>> parts = DocArchiveTree::typeParts(state_->activeId());
     if (!parts)
         return;
     const QPointer<DocArchiveScreen> alive(this);
@@ -102,8 +60,8 @@ void DocArchiveScreen::uploadManual()
 
 void DocArchiveScreen::onExternalDrop(const QList<DroppedItem>& items)
 {
-    setDragOver(false);
-    const std::optional<QPair<QString, QString>> parts = DocArchiveTree::typeParts(activeId_);
+    state_->setDragOver(false);
+    const std::optional<QPair<QString, QString>> parts = DocArchiveTree::typeParts(state_->activeId());
     if (!parts)
         return;
     QList<DroppedItem> taken;

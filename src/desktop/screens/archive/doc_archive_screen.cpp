@@ -1,5 +1,6 @@
 #include "desktop/screens/archive/doc_archive_screen.h"
 
+#include "desktop/screens/archive/doc_archive_tree_pane.h"
 #include "desktop/desktop_router.h"
 #include "desktop/screens/archive/etc_folder_manager.h"
 #include "desktop/screens/archive/stored_file_fetch.h"
@@ -21,6 +22,7 @@
 #include "theme/theme_roles.h"
 #include "utils/responsive.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/clickable_frame.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
@@ -77,7 +79,8 @@ QToolButton* barIcon(KitIcon icon, const QString& tooltip, const QString& name, 
 
 } // namespace
 
-DocArchiveScreen::DocArchiveScreen(bool canEdit, QWidget* parent) : QWidget(parent), canEdit_(canEdit)
+DocArchiveScreen::DocArchiveScreen(bool canEdit, QWidget* parent)
+    : QWidget(parent), state_(new DocArchiveState(canEdit, this))
 {
     setObjectName(QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
@@ -88,7 +91,24 @@ DocArchiveScreen::DocArchiveScreen(bool canEdit, QWidget* parent) : QWidget(pare
     searchField_ = textField(QStringLiteral("파일명 · 종류 검색"));
     searchField_->setObjectName(QStringLiteral("archiveSearch"));
     searchField_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
-    connect(searchField_, &QLineEdit::textChanged, this, &DocArchiveScreen::setQuery);
+    connect(searchField_, &QLineEdit::textChanged, state_, &DocArchiveState::setQuery);
+    connect(state_, &DocArchiveState::contentChanged, this, &DocArchiveScreen::renderContent);
+    connect(state_, &DocArchiveState::queryChanged, this, [this](const QString& query) {
+        if (searchField_->text() != query) {
+            const QSignalBlocker quiet(searchField_);
+            searchField_->setText(query);
+        }
+    });
+    connect(state_, &DocArchiveState::searchOpenChanged, this, [this](bool open) {
+        if (!open) {
+            const QSignalBlocker quiet(searchField_);
+            searchField_->clear();
+        }
+        render();
+        if (open)
+            searchField_->setFocus();
+    });
+    connect(state_, &DocArchiveState::activeNodeChanged, this, &DocArchiveScreen::loadManualForActive);
 
     overlay_ = new ProgressOverlay(this);
     render();
@@ -102,8 +122,6 @@ bool DocArchiveScreen::isDeveloper() const
     return resolveDesktopRole(AuthService::currentProfile()) == DesktopRole::developer;
 }
 
-bool DocArchiveScreen::searching() const { return searchOpen_ && !query_.trimmed().isEmpty(); }
-
 void DocArchiveScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -115,9 +133,7 @@ void DocArchiveScreen::resizeEvent(QResizeEvent* event)
 
 void DocArchiveScreen::load()
 {
-    loading_ = true;
-    error_.clear();
-    renderContent();
+    state_->startLoading();
     runAsync(
         this,
         [] {
@@ -137,58 +153,14 @@ void DocArchiveScreen::load()
             return result;
         },
         [this](Loaded result) {
-            rows_ = result.rows;
-            roots_ = DocArchiveTree::build(result.sites, rows_, DocArchiveTree::manualMonths(result.files));
-            if (!activeId_.isEmpty() && !DocArchiveTree::find(roots_, activeId_)) {
-                activeId_.clear();
-                activePath_.clear();
-            } else if (!activeId_.isEmpty()) {
-                activePath_ = DocArchiveTree::labelPath(roots_, activeId_);
-            }
-            loading_ = false;
-            renderContent();
+            state_->takeLoaded(result.sites, result.rows, result.files);
             emit loaded();
             loadManualForActive();
         },
         [this](std::exception_ptr error) {
-            error_ = errorText(error);
-            loading_ = false;
-            renderContent();
+            state_->failLoad(errorText(error));
             emit loaded();
         });
-}
-
-// ---- search ----
-
-void DocArchiveScreen::setSearchOpen(bool open)
-{
-    searchOpen_ = open;
-    if (!open) {
-        const QSignalBlocker quiet(searchField_);
-        searchField_->clear();
-        query_.clear();
-    }
-    render();
-    if (open)
-        searchField_->setFocus();
-}
-
-void DocArchiveScreen::setQuery(const QString& query)
-{
-    query_ = query;
-    if (searchField_->text() != query) {
-        const QSignalBlocker quiet(searchField_);
-        searchField_->setText(query);
-    }
-    renderContent();
-}
-
-void DocArchiveScreen::backToTree()
-{
-    activeId_.clear();
-    activePath_.clear();
-    setSearchOpen(false);
-    loadManualForActive();
 }
 
 // ---- actions ----
@@ -271,7 +243,7 @@ void DocArchiveScreen::deleteRow(const DocumentArchiveRow& row)
             DocumentArchiveService::removeById(row.id, row.pdfPath);
         },
         [this, id = row.id] {
-            rows_.removeIf([&id](const DocumentArchiveRow& r) { return r.id == id; });
+            state_->removeRow(id);
             Toast::show(this, QStringLiteral("삭제되었습니다."));
             emit actionFinished();
             load();
@@ -308,17 +280,16 @@ void DocArchiveScreen::renderContent()
         etcManager_->setParent(this);
     }
     etcPlaced_ = false;
-    dropArea_ = nullptr;
     if (content_) {
         column_->removeWidget(content_);
         retireWidget(content_);
     }
-    if (loading_) {
+    if (state_->isLoading()) {
         content_ = new QWidget;
         auto* centre = new QVBoxLayout(content_);
         centre->addWidget(new BusySpinner(AppColors::primary, 32, 3), 0, Qt::AlignCenter);
-    } else if (!error_.isEmpty()) {
-        content_ = styledLabel(QStringLiteral("불러오기 실패: ") + error_, "archiveError");
+    } else if (!state_->loadError().isEmpty()) {
+        content_ = styledLabel(QStringLiteral("불러오기 실패: ") + state_->loadError(), "archiveError");
         static_cast<QLabel*>(content_)->setAlignment(Qt::AlignCenter);
         static_cast<QLabel*>(content_)->setWordWrap(true);
     } else if (wideShown_) {
@@ -326,9 +297,9 @@ void DocArchiveScreen::renderContent()
         auto* panes = new QHBoxLayout(content_);
         panes->setContentsMargins(0, 0, 0, 0);
         panes->setSpacing(0);
-        panes->addWidget(buildTreePane());
+        panes->addWidget(new DocArchiveTreePane(*state_, true));
         panes->addWidget(buildListPane(), 1);
-    } else if (showsListAlone()) {
+    } else if (state_->showsListAlone()) {
         content_ = new QWidget;
         auto* stack = new QVBoxLayout(content_);
         stack->setContentsMargins(0, 0, 0, 0);
@@ -336,7 +307,7 @@ void DocArchiveScreen::renderContent()
         stack->addWidget(buildBackBar());
         stack->addWidget(buildListPane(), 1);
     } else {
-        content_ = buildTreePane();
+        content_ = new DocArchiveTreePane(*state_, false);
     }
     content_->setObjectName(content_->objectName().isEmpty() ? QStringLiteral("archiveContent") : content_->objectName());
     column_->addWidget(content_, 1);
@@ -346,6 +317,50 @@ void DocArchiveScreen::renderContent()
         etcManager_ = nullptr;
     }
     overlay_->raise();
+}
+
+EtcFolderManager* DocArchiveScreen::etcManager() const { return etcManager_; }
+
+QWidget* DocArchiveScreen::etcManagerFor(const QString& siteId)
+{
+    if (etcManager_ && etcManager_->siteId() != siteId) {
+        retireWidget(etcManager_);
+        etcManager_ = nullptr;
+    }
+    if (!etcManager_)
+        etcManager_ = new EtcFolderManager(siteId, DocFileService::etcType);
+    etcPlaced_ = true;
+    return etcManager_;
+}
+
+QWidget* DocArchiveScreen::buildListPane()
+{
+    DocArchiveListPane::Actions actions;
+    actions.reload = [this] { load(); };
+    actions.upload = [this] { uploadManual(); };
+    actions.drop = [this](const QList<DroppedItem>& items) { onExternalDrop(items); };
+    actions.preview = [this](const DocumentArchiveRow& row) { preview(row); };
+    actions.download = [this](const DocumentArchiveRow& row) { download(row); };
+    actions.remove = [this](const DocumentArchiveRow& row) { deleteRow(row); };
+    actions.previewFile = [this](const DocFile& file) { manualPreview(file); };
+    actions.downloadFile = [this](const DocFile& file) { manualDownload(file); };
+    actions.removeFile = [this](const DocFile& file) { manualDelete(file); };
+    actions.moveFile = [this](const DocFile& file, const QDate& day) { moveManualToDate(file, day); };
+    actions.etcManager = [this](const QString& siteId) { return etcManagerFor(siteId); };
+    return new DocArchiveListPane(*state_, std::move(actions));
+}
+
+QWidget* DocArchiveScreen::buildBackBar()
+{
+    auto* bar = new ClickableFrame([this] { backToTree(); });
+    bar->setObjectName(QStringLiteral("backBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 8, 8, 8);
+    auto* chevron = new QLabel;
+    chevron->setPixmap(kitIcon(KitIcon::chevronLeft, AppColors::primary, 20).pixmap(20, 20));
+    row->addWidget(chevron);
+    row->addWidget(styledLabel(QStringLiteral("폴더 목록"), "archiveAccent"), 1);
+    return bar;
 }
 
 QWidget* DocArchiveScreen::buildAppBar()
@@ -372,7 +387,7 @@ QWidget* DocArchiveScreen::buildWideBar()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(styledLabel(QStringLiteral("서류 조회"), "archiveBarTitle"));
-    if (searchOpen_) {
+    if (state_->isSearchOpen()) {
         searchField_->setFixedWidth(240);
         row->addWidget(searchField_);
         searchField_->show();
@@ -387,9 +402,9 @@ QWidget* DocArchiveScreen::buildWideBar()
     connect(refresh, &QPushButton::clicked, this, &DocArchiveScreen::load);
     row->addWidget(refresh);
     QPushButton* search = lineButton(QStringLiteral("🔍 검색"), QStringLiteral("searchButton"));
-    connect(search, &QPushButton::clicked, this, [this] { setSearchOpen(!searchOpen_); });
+    connect(search, &QPushButton::clicked, this, [this] { setSearchOpen(!state_->isSearchOpen()); });
     row->addWidget(search);
-    if (canEdit_) {
+    if (state_->canEdit()) {
         auto* exportButton = new LabelledButton;
         exportButton->setObjectName(QStringLiteral("exportButton"));
         exportButton->setCursor(Qt::PointingHandCursor);
@@ -410,7 +425,7 @@ QWidget* DocArchiveScreen::buildNarrowBar()
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    if (searchOpen_) {
+    if (state_->isSearchOpen()) {
         searchField_->setMinimumWidth(0);
         searchField_->setMaximumWidth(QWIDGETSIZE_MAX);
         row->addWidget(searchField_, 1);
@@ -423,11 +438,11 @@ QWidget* DocArchiveScreen::buildNarrowBar()
     QToolButton* refresh = barIcon(KitIcon::refresh, QStringLiteral("새로고침"), QStringLiteral("refreshIcon"));
     connect(refresh, &QToolButton::clicked, this, &DocArchiveScreen::load);
     row->addWidget(refresh);
-    QToolButton* search = barIcon(searchOpen_ ? KitIcon::close : KitIcon::search, QStringLiteral("검색"),
+    QToolButton* search = barIcon(state_->isSearchOpen() ? KitIcon::close : KitIcon::search, QStringLiteral("검색"),
                                   QStringLiteral("searchIcon"));
-    connect(search, &QToolButton::clicked, this, [this] { setSearchOpen(!searchOpen_); });
+    connect(search, &QToolButton::clicked, this, [this] { setSearchOpen(!state_->isSearchOpen()); });
     row->addWidget(search);
-    if (canEdit_) {
+    if (state_->canEdit()) {
         QToolButton* exportIcon = barIcon(KitIcon::download, QStringLiteral("PC로 내보내기"), QStringLiteral("exportIcon"),
                                           AppColors::gold);
         connect(exportIcon, &QToolButton::clicked, this, &DocArchiveScreen::exportChecked);

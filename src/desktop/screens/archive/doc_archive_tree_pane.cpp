@@ -1,5 +1,6 @@
-#include "desktop/screens/archive/doc_archive_screen.h"
+#include "desktop/screens/archive/doc_archive_tree_pane.h"
 
+#include "desktop/screens/archive/doc_archive_state.h"
 #include "theme/theme_roles.h"
 #include "widgets/clickable_frame.h"
 #include "widgets/controls.h"
@@ -7,107 +8,66 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace veltaro {
 
-void DocArchiveScreen::tapNode(const QString& nodeId)
+DocArchiveTreePane::DocArchiveTreePane(DocArchiveState& state, bool wide, QWidget* parent) : QFrame(parent), state_(state)
 {
-    const DocNode* node = DocArchiveTree::find(roots_, nodeId);
-    if (!node)
-        return;
-    if (!node->children.isEmpty()) {
-        if (!expanded_.remove(nodeId))
-            expanded_.insert(nodeId);
-    }
-    activeId_ = nodeId;
-    activePath_ = DocArchiveTree::labelPath(roots_, nodeId);
-    if (searchOpen_)
-        setSearchOpen(false);
-    else
-        renderContent();
-    loadManualForActive();
-}
-
-void DocArchiveScreen::toggleCheck(const QString& nodeId, bool ticked)
-{
-    const DocNode* node = DocArchiveTree::find(roots_, nodeId);
-    if (!node)
-        return;
-    for (const QString& key : DocArchiveTree::descKeys(*node))
-        ticked ? void(ticked_.insert(key)) : void(ticked_.remove(key));
-    renderContent();
-}
-
-bool DocArchiveScreen::allTicked() const
-{
-    const QStringList keys = DocArchiveTree::allKeys(roots_);
-    return !keys.isEmpty() && std::all_of(keys.begin(), keys.end(), [this](const QString& k) { return ticked_.contains(k); });
-}
-
-void DocArchiveScreen::toggleAll(bool ticked)
-{
-    for (const QString& key : DocArchiveTree::allKeys(roots_))
-        ticked ? void(ticked_.insert(key)) : void(ticked_.remove(key));
-    renderContent();
-}
-
-QWidget* DocArchiveScreen::buildTreePane()
-{
-    auto* pane = new QFrame;
-    pane->setObjectName(QStringLiteral("archiveTree"));
-    if (wideShown_)
-        pane->setFixedWidth(270);
-    auto* outer = new QVBoxLayout(pane);
+    setObjectName(QStringLiteral("archiveTree"));
+    if (wide)
+        setFixedWidth(270);
+    auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    if (roots_.isEmpty()) {
+    if (state_.roots().isEmpty()) {
         auto* empty = styledLabel(QStringLiteral("보관된 서류가 없습니다."), "archiveMuted");
         empty->setAlignment(Qt::AlignCenter);
         outer->addWidget(empty);
-        return pane;
+        return;
     }
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("archiveTreeRows"));
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(6, 8, 6, 8);
     column->setSpacing(2);
-    if (canEdit_) {
-        auto* all = new ClickableFrame([this] { toggleAll(!allTicked()); });
+    if (state_.canEdit()) {
+        DocArchiveState* model = &state_;
+        auto* all = new ClickableFrame([model] { model->toggleAll(!model->allTicked()); });
         all->setObjectName(QStringLiteral("tickAllRow"));
         auto* row = new QHBoxLayout(all);
         row->setContentsMargins(8, 6, 8, 6);
         auto* box = new QCheckBox;
         box->setObjectName(QStringLiteral("tickAll"));
-        box->setChecked(allTicked());
-        connect(box, &QCheckBox::clicked, this, [this] { toggleAll(!allTicked()); });
+        box->setChecked(state_.allTicked());
+        connect(box, &QCheckBox::clicked, model, [model] { model->toggleAll(!model->allTicked()); });
         row->addWidget(box);
         row->addWidget(styledLabel(QStringLiteral("전체선택"), "archiveAccent"), 1);
         column->addWidget(all);
     }
-    for (const DocNode& root : std::as_const(roots_))
+    for (const DocNode& root : state_.roots())
         addNodeRows(column, root);
     column->addStretch(1);
     outer->addWidget(plainScrollArea(list));
-    return pane;
 }
 
-void DocArchiveScreen::addNodeRows(QVBoxLayout* column, const DocNode& node)
+void DocArchiveTreePane::addNodeRows(QVBoxLayout* column, const DocNode& node)
 {
     column->addWidget(buildNodeRow(node));
-    if (!node.children.isEmpty() && expanded_.contains(node.id))
+    if (!node.children.isEmpty() && state_.expanded().contains(node.id))
         for (const DocNode& child : node.children)
             addNodeRows(column, child);
 }
 
-QWidget* DocArchiveScreen::buildNodeRow(const DocNode& node)
+QWidget* DocArchiveTreePane::buildNodeRow(const DocNode& node)
 {
-    const bool active = node.id == activeId_;
+    const bool active = node.id == state_.activeId();
     const QString id = node.id;
-    auto* frame = new ClickableFrame([this, id] { tapNode(id); });
+    DocArchiveState* model = &state_;
+    auto* frame = new ClickableFrame([model, id] { model->tapNode(id); });
     frame->setObjectName(QStringLiteral("nodeRow"));
     frame->setProperty("nodeId", id);
     frame->setProperty("active", active);
@@ -115,14 +75,14 @@ QWidget* DocArchiveScreen::buildNodeRow(const DocNode& node)
     static const int indent[] = {8, 24, 42};
     row->setContentsMargins(indent[std::clamp(node.level, 0, 2)], 5, 6, 5);
     row->setSpacing(6);
-    if (canEdit_) {
+    if (state_.canEdit()) {
         auto* box = new QCheckBox;
         box->setObjectName(QStringLiteral("nodeTick"));
-        box->setChecked(ticked_.contains(id));
-        connect(box, &QCheckBox::clicked, this, [this, id](bool on) { toggleCheck(id, on); });
+        box->setChecked(state_.ticked().contains(id));
+        connect(box, &QCheckBox::clicked, model, [model, id](bool on) { model->toggleCheck(id, on); });
         row->addWidget(box);
     }
-    const bool open = expanded_.contains(id) || (active && node.children.isEmpty());
+    const bool open = state_.expanded().contains(id) || (active && node.children.isEmpty());
     row->addWidget(new QLabel(open ? QStringLiteral("📂") : QStringLiteral("📁")));
     auto* text = new ElidedLabel(node.label);
     if (active)

@@ -319,33 +319,12 @@ void DocumentCalendarScreen::downloadSelected()
         Toast::show(this, QStringLiteral("다운로드할 문서를 선택하세요. (PDF 없는 문서는 제외됩니다)"));
         return;
     }
-    const QString folder = DocOutput::chooseFolder(this);
-    if (folder.isEmpty())
-        return;
-    setBusy(true);
-    runAsync(
-        this,
-        [targets, folder] {
-            DownloadCount result;
-            // Two documents of one day, label and title would share a name; the later ones
-            // get " (2)", " (3)" so that each selected document is really saved.
-            QHash<QString, int> used;
-            for (const CalendarDoc& doc : targets) {
-                try {
-                    const QByteArray bytes = fetchStoredPdfFile(*doc.pdfUrl);
-                    QString name = fileNameFor(doc);
-                    const int seen = ++used[name];
-                    if (seen > 1)
-                        name.insert(name.size() - 4, QStringLiteral(" (%1)").arg(seen));
-                    writeFileReplacing(pathInsideFolder(folder, name), bytes);
-                    ++result.saved;
-                } catch (...) {
-                    ++result.failed;
-                }
-            }
-            return result;
-        },
-        [this, folder](const DownloadCount& result) {
+    QList<PdfDownload> files;
+    for (const CalendarDoc& doc : targets)
+        files.append({*doc.pdfUrl, fileNameFor(doc)});
+    const bool started = DocOutput::downloadTicked(
+        this, files, fetchStoredPdfFile,
+        [this](const QString& folder, const DownloadCount& result) {
             setBusy(false);
             Toast::show(this, result.text() + QStringLiteral("\n저장 위치: ") + folder);
             emit actionFinished();
@@ -355,6 +334,8 @@ void DocumentCalendarScreen::downloadSelected()
             Toast::showFailure(this, QStringLiteral("다운로드"), error);
             emit actionFinished();
         });
+    if (started)
+        setBusy(true);
 }
 
 // ---- drawing ----

@@ -2,6 +2,7 @@
 
 #include "desktop/screens/archive/archive_field_label.h"
 #include "desktop/screens/archive/site_file_kit.h"
+#include "desktop/widgets/core/form_guard.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/settings_kit.h"
 #include "models/core/profile.h"
@@ -99,6 +100,7 @@ SiteFileWriteScreen::SiteFileWriteScreen(std::optional<QString> postId, std::opt
     states_->insertWidget(EditorFailed, errorLabel_);
     states_->insertWidget(EditorForm, buildForm());
     column->addWidget(states_);
+    guard_ = new FormGuard(this, [this] { save(); }, [this] { SiteFileKit::goBack(this); });
     init();
 }
 
@@ -227,6 +229,7 @@ void SiteFileWriteScreen::save()
                                             : nullptr;
     if (refusal) {
         Toast::show(this, QString::fromUtf8(refusal));
+        guard_->saveFailed();
         return;
     }
     struct Upload {
@@ -296,13 +299,15 @@ void SiteFileWriteScreen::save()
             saving_ = false;
             render();
             emit saveEnded(true);
-            SiteFileKit::goBack(this, opensAsNew ? QStringLiteral("등록되었습니다") : QStringLiteral("수정되었습니다"));
+            guard_->saved(opensAsNew ? QStringLiteral("등록되었습니다") : QStringLiteral("수정되었습니다"),
+                          [this](const QString& done) { SiteFileKit::goBack(this, done); });
         },
         [this](std::exception_ptr error) {
             const QString text = errorText(error);
             MonitorService::logError(QStringLiteral("자료실 저장"), text);
             saving_ = false;
             render();
+            guard_->saveFailed();
             Toast::show(this, QStringLiteral("저장 실패: ") + text);
             emit saveEnded(false);
         });
@@ -325,7 +330,7 @@ QWidget* SiteFileWriteScreen::buildTopBar()
     row->setContentsMargins(16, 12, 20, 12);
     row->setSpacing(8);
     back_ = iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text, 24), QStringLiteral("목록"),
-                       [this] { SiteFileKit::goBack(this); }, 24);
+                       [this] { guard_->requestLeave({}); }, 24);
     back_->setObjectName(QStringLiteral("back"));
     row->addWidget(back_);
     heading_ = styledLabel(postId_ ? QStringLiteral("게시물 수정") : QStringLiteral("새 게시물 등록"), "archiveHeading");
@@ -541,6 +546,8 @@ QWidget* SiteFileWriteScreen::buildRow(const Row& row)
 {
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("attachmentRow"));
+    // A file added or removed is a change to ask about before leaving.
+    frame->setProperty("formValue", QString::number(row.key));
     setRole(frame, "siteFileAttachment");
     auto* line = new QHBoxLayout(frame);
     line->setContentsMargins(12, 10, 8, 10);

@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace veltaro {
 
+class FormGuard;
 struct Site;
 
 // Writes a library post: "/desktop/files/new" (the list may hand over "site" and "cat") and
@@ -88,6 +89,7 @@ private:
     QWidget* buildRow(const Row& row);
     QWidget* siteControl();
 
+    FormGuard* guard_ = nullptr;
     std::optional<QString> postId_;
     bool loading_ = true;
     bool saving_ = false;

@@ -362,13 +362,9 @@ void CostUsageEditor::goSection(int index)
 {
     if (index <= 0 || index >= ledger_.pageLabels.size() || isPreparing() || refusesInput())
         return;
-    // The page is left only once what was typed here is stored (a new statement is inserted
-    // now): a failed write stays on this page with the form as typed and says so.
-    save([write = writes().write](DocumentId& id) { storeInto(id, write); },
-         [this, index] {
-             if (DesktopRouter* router = DesktopRouter::of(this); router && docId())
-                 router->go(ledger_.pageAddress(*docId(), index));
-         });
+    // A new statement is inserted by this write.
+    writeThenGo([write = writes().write](DocumentId& id) { storeInto(id, write); },
+                [this, index] { return docId() ? ledger_.pageAddress(*docId(), index) : QString(); });
 }
 
 } // namespace veltaro

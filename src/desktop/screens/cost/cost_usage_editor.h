@@ -63,7 +63,8 @@ public:
 
     void saveStatement();
     void output();
-    // Writes the form (failures ignored) and opens the page of that index.
+    // Writes the form and, once it is stored, opens the page of that index; a failed write
+    // keeps this page with the form as typed and says so.
     void goSection(int index);
 
 protected:

@@ -140,37 +140,39 @@ QWidget* contentBlock(const QString& title, const QStringList& lines)
 
 void EducationLogWriteScreen::refreshKind()
 {
-    const int index = kindBox_->findData(kind_.value_or(QString()));
+    const int index = kindBox_->findData(form_.kind.value_or(QString()));
     if (kindBox_->currentIndex() != index) {
         const QSignalBlocker quiet(kindBox_);
         kindBox_->setCurrentIndex(index);
     }
-    const bool special = kind_ == EduKind::specialCode;
+    const bool special = form_.kind == EduKind::specialCode;
     specialRow_->setVisible(special);
-    specialLine_->setText(specialNo_ ? QStringLiteral("제%1호 — %2").arg(*specialNo_).arg(EduContentStd1::specialName(*specialNo_))
-                                     : QStringLiteral("특별교육 작업(호수)을 선택하세요."));
-    setRole(specialLine_, specialNo_ ? "eduSpecialChosen" : "eduHint");
-    specialButton_->setText(specialNo_ ? QStringLiteral("변경") : QStringLiteral("작업 선택"));
+    const std::optional<int> no = form_.specialNo;
+    specialLine_->setText(no ? QStringLiteral("제%1호 — %2").arg(*no).arg(EduContentStd1::specialName(*no))
+                             : QStringLiteral("특별교육 작업(호수)을 선택하세요."));
+    setRole(specialLine_, no ? "eduSpecialChosen" : "eduHint");
+    specialButton_->setText(no ? QStringLiteral("변경") : QStringLiteral("작업 선택"));
     refreshLegal();
 }
 
 void EducationLogWriteScreen::refreshHours()
 {
-    const QString shown = hoursText(start_, end_);
+    const QString shown = EducationLogForm::hoursText(form_.start, form_.end);
     hoursButton_->setText(shown.isEmpty() ? kPickHours : shown);
 }
 
 void EducationLogWriteScreen::refreshSignature()
 {
-    const QImage image = signature_ ? pdf::decodeBase64Image(*signature_) : QImage();
+    const std::optional<QString>& signature = form_.signature;
+    const QImage image = signature ? pdf::decodeBase64Image(*signature) : QImage();
     if (image.isNull()) {
         signatureView_->setPixmap(QPixmap());
         signatureView_->setText(QStringLiteral("(미입력)"));
     } else {
         signatureView_->setPixmap(inkedPixmap(image, QSize(160, 56), signatureView_->devicePixelRatioF()));
     }
-    signButton_->setText(signature_ ? QStringLiteral("다시 서명") : QStringLiteral("서명하기"));
-    signClear_->setVisible(signature_.has_value());
+    signButton_->setText(signature ? QStringLiteral("다시 서명") : QStringLiteral("서명하기"));
+    signClear_->setVisible(signature.has_value());
 }
 
 void EducationLogWriteScreen::refreshLegal()
@@ -187,17 +189,17 @@ void EducationLogWriteScreen::refreshLegal()
         label->setObjectName(QStringLiteral("legalNote"));
         return label;
     };
-    if (!kind_)
+    if (!form_.kind)
         legalLayout_->addWidget(note(QStringLiteral("교육종류를 선택하면 법정 교육내용이 표시됩니다.")));
-    else if (*kind_ != EduKind::specialCode)
-        legalLayout_->addWidget(contentBlock({}, EduContentStd1::legalContents(kind_)));
-    else if (!specialNo_)
+    else if (*form_.kind != EduKind::specialCode)
+        legalLayout_->addWidget(contentBlock({}, EduContentStd1::legalContents(form_.kind)));
+    else if (!form_.specialNo)
         legalLayout_->addWidget(note(QStringLiteral("특별교육 작업(호수)을 선택하면 교육내용이 표시됩니다.")));
     else {
         legalLayout_->addWidget(contentBlock(QStringLiteral("공통내용 (채용 시)"), EduContentStd1::specialCommon()));
         legalLayout_->addWidget(contentBlock(
-            QStringLiteral("개별내용 제%1호 — %2").arg(*specialNo_).arg(EduContentStd1::specialName(*specialNo_)),
-            EduContentStd1::specialContents(*specialNo_)));
+            QStringLiteral("개별내용 제%1호 — %2").arg(*form_.specialNo).arg(EduContentStd1::specialName(*form_.specialNo)),
+            EduContentStd1::specialContents(*form_.specialNo)));
     }
 }
 
@@ -261,12 +263,12 @@ QWidget* EducationLogWriteScreen::topRow()
     dateRow->setContentsMargins(0, 0, 0, 0);
     dateRow->addWidget(styledLabel(QStringLiteral("교육일자: "), "eduFieldLabel"));
     dateButton_ = new QPushButton(svgIcon(QStringLiteral("calendar"), AppColors::primary, 18),
-                                  date_.toString(QStringLiteral("yyyy-MM-dd")));
+                                  form_.date.toString(QStringLiteral("yyyy-MM-dd")));
     dateButton_->setObjectName(QStringLiteral("dateButton"));
     setRole(dateButton_, "eduTextButton");
     dateButton_->setCursor(Qt::PointingHandCursor);
     connect(dateButton_, &QPushButton::clicked, this, [this] {
-        if (const std::optional<QDate> day = pickDate(this, date_, kFirstDay, kLastDay))
+        if (const std::optional<QDate> day = pickDate(this, form_.date, kFirstDay, kLastDay))
             chooseDate(*day);
     });
     dateRow->addWidget(dateButton_);
@@ -342,7 +344,7 @@ QWidget* EducationLogWriteScreen::infoTable()
         chip->setCursor(Qt::PointingHandCursor);
         setRole(chip, "eduChip");
         connect(chip, &QPushButton::toggled, this, [this, method](bool on) {
-            if (methods_.contains(method) != on)
+            if (form_.methods.contains(method) != on)
                 toggleMethod(method, on);
         });
         chips_ << chip;
@@ -362,6 +364,13 @@ QWidget* EducationLogWriteScreen::infoTable()
     company_ = cellInput();
     company_->setObjectName(QStringLiteral("companyField"));
     connect(company_, &QLineEdit::editingFinished, this, [this] { attendees_->load(); });
+    // Each input writes into the form as it changes; the writes read the form.
+    const std::pair<QLineEdit*, QString EducationLogForm::*> texts[] = {
+        {count_, &EducationLogForm::count},         {place_, &EducationLogForm::place},
+        {instructor_, &EducationLogForm::instructor}, {workType_, &EducationLogForm::workType},
+        {company_, &EducationLogForm::company}};
+    for (const auto& [field, member] : texts)
+        connect(field, &QLineEdit::textChanged, this, [this, member = member](const QString& text) { form_.setText(member, text); });
 
     const QList<std::tuple<QString, QWidget*, QString, QWidget*>> rows{
         {QStringLiteral("교육시간"), hoursButton_, QStringLiteral("교육방법"), chipsHost},
@@ -395,6 +404,9 @@ QWidget* EducationLogWriteScreen::sealRow()
     sealManager_->setObjectName(QStringLiteral("sealManager"));
     for (SealCell* seal : {sealSafety_, sealManager_})
         setRole(seal, "eduValueCell");  // a cell of this grid, closed by its lines
+    connect(sealSafety_, &SealCell::changed, this, [this] { form_.setSeal(&EducationLogForm::sealSafety, sealSafety_->value()); });
+    connect(sealManager_, &SealCell::changed, this,
+            [this] { form_.setSeal(&EducationLogForm::sealManager, sealManager_->value()); });
     const auto guide = [] {
         QLabel* label = styledLabel(QStringLiteral("고정비율 285 X 285 입니다"), "eduGuideCell");
         label->setAlignment(Qt::AlignCenter);
@@ -459,6 +471,8 @@ QWidget* EducationLogWriteScreen::sessionCard()
     session_->setMinimumHeight(line * 4 + 16);
     session_->setMaximumHeight(line * 6 + 16);
     static_cast<QVBoxLayout*>(frame->layout())->addWidget(session_);
+    connect(session_, &QPlainTextEdit::textChanged, this,
+            [this] { form_.setText(&EducationLogForm::session, session_->toPlainText()); });
     return frame;
 }
 

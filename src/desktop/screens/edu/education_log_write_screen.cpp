@@ -53,7 +53,6 @@ struct EducationLogWriteScreen::Opened {
 
 namespace {
 
-QString hhmm(const QTime& t) { return t.toString(QStringLiteral("HH:mm")); }
 
 QList<Site> sitesOrNone()
 {
@@ -72,9 +71,10 @@ EducationLogWriteScreen::EducationLogWriteScreen(std::optional<QString> id, QWid
                     if (DesktopRouter* router = DesktopRouter::of(this))
                         router->go(educationLogAddress);
                 },
-                parent),
-      date_(Clock::instance().today())
+                parent)
 {
+    form_.date = Clock::instance().today();
+    form_.onChanged = [this](EducationLogForm::Part part) { formChanged(part); };
     setObjectName(QStringLiteral("educationLogWrite"));
     setContent(buildPage());
     if (id)
@@ -131,104 +131,34 @@ void EducationLogWriteScreen::showSites(QList<Site> sites)
     else if (sites_.isEmpty())
         siteName_->setText(QStringLiteral("배정된 현장 없음"));
     siteHost_->setCurrentIndex(sites_.size() > 1 ? 1 : 0);
-    siteBox_->setCurrentIndex(siteBox_->findData(siteId_.value_or(QString())));
+    siteBox_->setCurrentIndex(siteBox_->findData(form_.siteId.value_or(QString())));
     emit sitesShown();
 }
 
 void EducationLogWriteScreen::fill(const EducationLog& log)
 {
-    siteId_ = log.siteId;
-    siteBox_->setCurrentIndex(siteBox_->findData(siteId_.value_or(QString())));
-    if (log.logDate)
-        setDate(*log.logDate);
-    const EduKind* kind = EduKind::byCode(log.eduCategory);
-    kind_ = kind ? std::optional(kind->code) : std::nullopt;
-    specialNo_ = log.specialWorkNo;
-    docNo_ = log.docNo.value_or(1);
-    docNoBox_->setCurrentIndex(docNoBox_->findData(docNo_));
-    hours_ = log.eduHours.value_or(QString());
-    if (const auto span = parseHours(hours_)) {
-        start_ = span->first;
-        end_ = span->second;
-    }
-    methods_.clear();
-    for (const QString& part : log.eduMethod.value_or(QString()).split(QLatin1Char(','))) {
-        const QString method = part.trimmed();
-        if (!method.isEmpty())
-            methods_ << method;
-    }
+    form_.fill(log);
+    // The inputs write back into the form as they are set: the same values.
+    siteBox_->setCurrentIndex(siteBox_->findData(form_.siteId.value_or(QString())));
+    dateButton_->setText(form_.date.toString(QStringLiteral("yyyy-MM-dd")));
+    docNoBox_->setCurrentIndex(docNoBox_->findData(form_.docNo));
+    const QStringList chosen = form_.methods;
     for (int i = 0; i < chips_.size(); ++i)
-        chips_[i]->setChecked(methods_.contains(methods[i]));
-    count_->setText(log.eduCount.value_or(QString()));
-    instructor_->setText(log.instructor.value_or(QString()));
-    workType_->setText(log.workType.value_or(QString()));
-    company_->setText(log.companyName.value_or(QString()));
-    session_->setPlainText(log.sessionContent.value_or(QString()));
-    reviewerSafety_ = log.reviewerSafety.value_or(QString());
-    reviewerManager_ = log.reviewerManager.value_or(QString());
-    const QString place = log.eduPlace.value_or(QString());
-    place_->setText(place.isEmpty() ? defaultPlace : place);
-    sealSafety_->setValue(log.sealSafety);
-    sealManager_->setValue(log.sealManager);
-    signature_ = log.instructorSignature;
+        chips_[i]->setChecked(chosen.contains(methods[i]));
+    count_->setText(form_.count);
+    instructor_->setText(form_.instructor);
+    workType_->setText(form_.workType);
+    company_->setText(form_.company);
+    session_->setPlainText(form_.session);
+    place_->setText(form_.place);
+    sealSafety_->setValue(form_.sealSafety);
+    sealManager_->setValue(form_.sealManager);
     refreshKind();
     refreshHours();
     refreshSignature();
 }
 
-// ---- the record ----
-
-QString EducationLogWriteScreen::hoursText(const std::optional<QTime>& start, const std::optional<QTime>& end)
-{
-    if (!start || !end || !start->isValid() || !end->isValid())
-        return {};
-    QString text = hhmm(*start) + QStringLiteral(" ~ ") + hhmm(*end);
-    const int minutes = (end->hour() * 60 + end->minute()) - (start->hour() * 60 + start->minute());
-    if (minutes >= 1) {
-        text += QStringLiteral(" (총 %1시간").arg(minutes / 60);
-        if (minutes % 60)
-            text += QStringLiteral(" %1분").arg(minutes % 60);
-        text += QLatin1Char(')');
-    }
-    return text;
-}
-
-std::optional<std::pair<QTime, QTime>> EducationLogWriteScreen::parseHours(const QString& text)
-{
-    static const QRegularExpression span(QStringLiteral("(\\d{1,2}):(\\d{2})\\s*~\\s*(\\d{1,2}):(\\d{2})"));
-    const QRegularExpressionMatch m = span.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    // Unchecked, as stored; an impossible time shows nothing until one is picked.
-    return std::pair{QTime(m.captured(1).toInt(), m.captured(2).toInt()),
-                     QTime(m.captured(3).toInt(), m.captured(4).toInt())};
-}
-
-EducationLog EducationLogWriteScreen::currentLog() const
-{
-    EducationLog log;
-    log.id = docId().value_or(QString());
-    log.siteId = siteId_;
-    log.logDate = date_;
-    log.eduCategory = kind_;
-    log.specialWorkNo = kind_ == EduKind::specialCode ? specialNo_ : std::nullopt;
-    log.docNo = docNo_;
-    log.sessionContent = session_->toPlainText().trimmed();
-    log.eduHours = hours_.trimmed();
-    log.eduMethod = methods_.join(QStringLiteral(", "));
-    log.eduCount = count_->text().trimmed();
-    const QString place = place_->text().trimmed();
-    log.eduPlace = place.isEmpty() ? defaultPlace : place;
-    log.instructor = instructor_->text().trimmed();
-    log.workType = workType_->text().trimmed();
-    log.companyName = company_->text().trimmed();
-    log.reviewerSafety = reviewerSafety_.trimmed();
-    log.reviewerManager = reviewerManager_.trimmed();
-    log.sealSafety = sealSafety_->value();
-    log.sealManager = sealManager_->value();
-    log.instructorSignature = signature_;
-    return log;
-}
+EducationLog EducationLogWriteScreen::currentLog() const { return form_.log(docId().value_or(QString())); }
 
 QStringList EducationLogWriteScreen::formState() const
 {
@@ -239,96 +169,65 @@ QStringList EducationLogWriteScreen::formState() const
 
 // ---- choices ----
 
-void EducationLogWriteScreen::chooseSite(const QString& id)
+void EducationLogWriteScreen::formChanged(EducationLogForm::Part part)
 {
-    siteId_ = id;
-    siteBox_->setCurrentIndex(siteBox_->findData(id));
-    attendees_->load();
+    using Part = EducationLogForm::Part;
+    switch (part) {
+    case Part::site: siteBox_->setCurrentIndex(siteBox_->findData(form_.siteId.value_or(QString()))); break;
+    case Part::date: dateButton_->setText(form_.date.toString(QStringLiteral("yyyy-MM-dd"))); break;
+    case Part::kind: refreshKind(); break;
+    case Part::hours: refreshHours(); break;
+    case Part::methods:
+        for (int i = 0; i < chips_.size(); ++i)
+            if (const bool on = form_.methods.contains(methods[i]); chips_[i]->isChecked() != on)
+                chips_[i]->setChecked(on);
+        break;
+    case Part::signature: refreshSignature(); break;
+    case Part::docNo:
+    case Part::text: break;
+    }
+    // The attendees offered depend on the site, the day, the kind and the document number.
+    if (part == Part::site || part == Part::date || part == Part::kind || part == Part::docNo)
+        attendees_->load();
 }
 
-void EducationLogWriteScreen::setDate(const QDate& date)
-{
-    date_ = date;
-    dateButton_->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
-}
+void EducationLogWriteScreen::chooseSite(const QString& id) { form_.setSite(id); }
 
-void EducationLogWriteScreen::chooseDate(const QDate& date)
-{
-    setDate(date);
-    attendees_->load();
-}
+void EducationLogWriteScreen::chooseDate(const QDate& date) { form_.setDate(date); }
 
-void EducationLogWriteScreen::chooseKind(const std::optional<QString>& code)
-{
-    if (!code)
-        return;
-    kind_ = code;
-    if (*code != EduKind::specialCode)
-        specialNo_.reset();
-    refreshKind();
-    attendees_->load();
-}
+void EducationLogWriteScreen::chooseKind(const std::optional<QString>& code) { form_.setKind(code); }
 
-void EducationLogWriteScreen::chooseSpecialWork(int no)
-{
-    specialNo_ = no;
-    refreshKind();
-    attendees_->load();
-}
+void EducationLogWriteScreen::chooseSpecialWork(int no) { form_.setSpecialWork(no); }
 
-void EducationLogWriteScreen::chooseDocNo(int no)
-{
-    docNo_ = no > 0 ? no : 1;
-    attendees_->load();
-}
+void EducationLogWriteScreen::chooseDocNo(int no) { form_.setDocNo(no); }
 
-void EducationLogWriteScreen::toggleMethod(const QString& method, bool on)
-{
-    methods_.removeAll(method);
-    if (on)
-        methods_ << method;
-    const int index = int(methods.indexOf(method));
-    if (QPushButton* chip = chips_.value(index); chip && chip->isChecked() != on)
-        chip->setChecked(on);
-}
+void EducationLogWriteScreen::toggleMethod(const QString& method, bool on) { form_.setMethod(method, on); }
 
 void EducationLogWriteScreen::pickHours()
 {
-    const std::optional<QTime> start =
-        pickTime(this, QStringLiteral("시작 시간"), start_ ? *start_ : QTime(9, 0));
-    if (start) {
-        start_ = start;
-        hours_ = hoursText(start_, end_);
-        refreshHours();
-    }
-    if (!start_)
+    if (const std::optional<QTime> start = pickTime(this, QStringLiteral("시작 시간"), form_.start.value_or(QTime(9, 0))))
+        form_.setStart(*start);
+    if (!form_.start)
         return;
-    const std::optional<QTime> end = pickTime(this, QStringLiteral("종료 시간"), end_ ? *end_ : QTime(9, 0));
-    if (end) {
-        end_ = end;
-        hours_ = hoursText(start_, end_);
-        refreshHours();
-    }
+    if (const std::optional<QTime> end = pickTime(this, QStringLiteral("종료 시간"), form_.end.value_or(QTime(9, 0))))
+        form_.setEnd(*end);
 }
 
 void EducationLogWriteScreen::pickSpecialWork()
 {
-    if (const std::optional<int> no = showSpecialWorkPicker(this, specialNo_))
+    if (const std::optional<int> no = showSpecialWorkPicker(this, form_.specialNo))
         chooseSpecialWork(*no);
 }
 
 void EducationLogWriteScreen::signInstructor()
 {
-    captureSignature(this, instructor_->text(), QStringLiteral("안전교육 강사 서명"), [this](QString base64) {
-        signature_ = base64;
-        refreshSignature();
-    });
+    captureSignature(this, form_.instructor, QStringLiteral("안전교육 강사 서명"),
+                     [this](QString base64) { form_.setSignature(base64); });
 }
 
 void EducationLogWriteScreen::clearInstructorSignature()
 {
-    signature_.reset();
-    refreshSignature();
+    form_.setSignature(std::nullopt);
 }
 
 QWidget* EducationLogWriteScreen::siteField() const { return siteHost_->currentWidget(); }
@@ -353,11 +252,11 @@ void EducationLogWriteScreen::saveChecked()
     if (hasLeft() || isSaving() || refusesWrites())
         return;
     QString refusal;
-    if (!kind_)
+    if (!form_.kind)
         refusal = QStringLiteral("교육종류를 선택해주세요");
-    else if (*kind_ == EduKind::specialCode && !specialNo_)
+    else if (*form_.kind == EduKind::specialCode && !form_.specialNo)
         refusal = QStringLiteral("특별교육 작업(호수)을 선택해주세요");
-    else if (siteId_.value_or(QString()).isEmpty())
+    else if (form_.siteId.value_or(QString()).isEmpty())
         refusal = QStringLiteral("현장이 지정되지 않았습니다. 관리자에게 문의하세요.");
     if (!refusal.isEmpty()) {
         Toast::show(this, refusal);
@@ -412,28 +311,11 @@ void EducationLogWriteScreen::output()
 
 void EducationLogWriteScreen::goSection(int index)
 {
-    if (index != 1 || refusesWrites())
+    if (index != 1)
         return;
-    // The photo page needs the log's row: made now when the opening could not make it.
-    withDocId([this](const QString& id) { writeThenShowPhotos(id); });
-}
-
-void EducationLogWriteScreen::writeThenShowPhotos(const QString& id)
-{
-    runAsync(
-        this,
-        [log = currentLog(), id] {
-            try {
-                EducationLogService::update(id, log);
-            } catch (...) {
-                // The photo page opens anyway.
-            }
-        },
-        [this, address = educationLogAddress + QLatin1Char('/') + id + QStringLiteral("/photos")] {
-            if (DesktopRouter* router = DesktopRouter::of(this))
-                router->go(address);
-        },
-        [](std::exception_ptr) {});
+    // The photo page needs the log's row: the write makes it when the opening could not.
+    writeThenGo([log = currentLog()](DocumentId& id) { EducationLogService::update(*id.value(), log); },
+                [this] { return docId() ? educationLogAddress + QLatin1Char('/') + *docId() + QStringLiteral("/photos") : QString(); });
 }
 
 } // namespace veltaro

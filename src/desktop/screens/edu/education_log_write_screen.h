@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/screens/edu/education_log_form.h"
 #include "desktop/widgets/core/doc_editor.h"
 #include "models/edu/education_log.h"
 
@@ -30,23 +31,29 @@ class ShcPageNav;
 class EducationLogWriteScreen : public DocEditor {
     Q_OBJECT
 public:
-    static inline const QString defaultPlace = QStringLiteral("안전교육장");
+    static inline const QString& defaultPlace = EducationLogForm::defaultPlace;
     static inline const QStringList methods{QStringLiteral("강의식"), QStringLiteral("시청각"), QStringLiteral("토의식")};
 
     explicit EducationLogWriteScreen(std::optional<QString> id, QWidget* parent = nullptr);
 
-    // "09:00 ~ 10:30 (총 1시간 30분)"; no total unless the end is later; "" without both.
-    static QString hoursText(const std::optional<QTime>& start, const std::optional<QTime>& end);
-    // The first "h:mm ~ h:mm" of a stored hours text, unchecked; none without one.
-    static std::optional<std::pair<QTime, QTime>> parseHours(const QString& text);
+    static QString hoursText(const std::optional<QTime>& start, const std::optional<QTime>& end)
+    {
+        return EducationLogForm::hoursText(start, end);
+    }
+    static std::optional<std::pair<QTime, QTime>> parseHours(const QString& text)
+    {
+        return EducationLogForm::parseHours(text);
+    }
 
     // What every write of the page stores.
     EducationLog currentLog() const;
     const QList<Site>& sites() const { return sites_; }
-    std::optional<QString> siteId() const { return siteId_; }
-    std::optional<QString> kindCode() const { return kind_; }
-    std::optional<int> specialWorkNo() const { return specialNo_; }
-    const QStringList& chosenMethods() const { return methods_; }
+    // The form as typed, the one copy of what the page holds.
+    const EducationLogForm& form() const { return form_; }
+    std::optional<QString> siteId() const { return form_.siteId; }
+    std::optional<QString> kindCode() const { return form_.kind; }
+    std::optional<int> specialWorkNo() const { return form_.specialNo; }
+    const QStringList& chosenMethods() const { return form_.methods; }
 
     void chooseSite(const QString& id);
     void chooseDate(const QDate& date);
@@ -62,8 +69,8 @@ public:
 
     void saveLog();
     void output();
+    // Writes the form, then opens the photo page; a failed write stays here and says so.
     void goSection(int index);
-    void writeThenShowPhotos(const QString& id);
 
     QWidget* siteField() const;
     QPushButton* hoursButton() const { return hoursButton_; }
@@ -104,7 +111,8 @@ private:
     void openStored(const QString& id);
     void showSites(QList<Site> sites);
     void fill(const EducationLog& log);
-    void setDate(const QDate& date);
+    // Draws what changed in the form.
+    void formChanged(EducationLogForm::Part part);
     void refreshKind();
     void refreshHours();
     void refreshSignature();
@@ -113,18 +121,7 @@ private:
     QString siteNameOf(const QString& siteId) const;
 
     QList<Site> sites_;
-    std::optional<QString> siteId_;
-    QDate date_;
-    std::optional<QString> kind_;
-    std::optional<int> specialNo_;
-    int docNo_ = 1;
-    std::optional<QTime> start_;
-    std::optional<QTime> end_;
-    QString hours_;
-    QStringList methods_;
-    std::optional<QString> signature_;
-    QString reviewerSafety_;
-    QString reviewerManager_;
+    EducationLogForm form_;
 
     QStackedWidget* siteHost_ = nullptr;
     QComboBox* siteBox_ = nullptr;

@@ -531,32 +531,18 @@ void HeatIndexListScreen::downloadSelected()
         Toast::show(this, QStringLiteral("다운로드할 항목을 선택하세요. (PDF 없는 항목은 제외됩니다)"));
         return;
     }
-    const QString folder = DocOutput::chooseFolder(this);
-    if (folder.isEmpty())
-        return;
-    setBusy(true);
-    runAsync(
-        this,
-        [chosen, folder] {
-            DownloadCount count;
-            for (const HeatIndexLog& log : chosen) {
-                try {
-                    const QByteArray bytes = DocumentArchiveService::fetchStoredPdf(*log.pdfUrl);
-                    writeFileReplacing(PdfSaver::targetPath(folder, dayText(*log.logDate) + QStringLiteral("_체감온도측정일지.pdf")),
-                                       bytes);
-                    ++count.saved;
-                } catch (...) {
-                    qDebug().noquote() << QStringLiteral("체감온도 PDF 다운로드 실패: ") + errorText(std::current_exception());
-                    ++count.failed;
-                }
-            }
-            return count;
-        },
-        [this](const DownloadCount& count) {
+    QList<PdfDownload> files;
+    for (const HeatIndexLog& log : chosen)
+        files.append({*log.pdfUrl, dayText(*log.logDate) + QStringLiteral("_체감온도측정일지.pdf")});
+    const bool started = DocOutput::downloadTicked(
+        this, files, &DocumentArchiveService::fetchStoredPdf,
+        [this](const QString&, const DownloadCount& count) {
             setBusy(false);
             Toast::show(this, count.text());
         },
         [this](std::exception_ptr) { setBusy(false); });
+    if (started)
+        setBusy(true);
 }
 
 void HeatIndexListScreen::deleteSelected()

@@ -54,7 +54,7 @@ QPushButton* barButton(const QString& text, const QIcon& icon, const char* role)
 }
 } // namespace
 
-QrCodeScreen::QrCodeScreen(QWidget* parent) : QWidget(parent)
+QrCodeScreen::QrCodeScreen(QWidget* parent) : QWidget(parent), state_(new QrBoardState(this))
 {
     setObjectName(QStringLiteral("qrCodeScreen"));
     auto* outer = new QVBoxLayout(this);
@@ -143,11 +143,28 @@ QrCodeScreen::QrCodeScreen(QWidget* parent) : QWidget(parent)
     buildOverlays(scroll);
     states_->addWidget(content);
 
+    connect(state_, &QrBoardState::siteChanged, this, [this] {
+        const QString name = state_->siteName();
+        siteLabel_->setText(name.isEmpty() ? QStringLiteral("(현장 미선택)") : name);
+        states_->setCurrentIndex(1);
+    });
+    connect(state_, &QrBoardState::boardChanged, this, [this](int index) {
+        tabs_->setCurrent(index);
+        if (!state_->siteId())
+            state_->showItems({});
+        else
+            reloadItems();
+    });
+    connect(state_, &QrBoardState::itemsChanged, this, &QrCodeScreen::layOutGrid);
+    connect(state_, &QrBoardState::busyChanged, this, &QrCodeScreen::showBusy);
+    connect(state_, &QrBoardState::dragChanged, this, &QrCodeScreen::showDrag);
+    connect(state_, &QrBoardState::progressChanged, this, [this](const QString& text) {
+        chipText_->setText(text);
+        placeOverlays();
+    });
     layOutGrid();
     load();
 }
-
-QString QrCodeScreen::boardKey() const { return qrBoards().at(board_).key; }
 
 QPushButton* QrCodeScreen::button(const QString& text) const
 {
@@ -171,55 +188,33 @@ void QrCodeScreen::load()
             return std::pair{site, items};
         },
         [this](std::pair<std::optional<Site>, QList<QrGridItem>> loaded) {
-            if (loaded.first) {
-                siteId_ = loaded.first->id;
-                siteName_ = loaded.first->name;
-            }
-            siteLabel_->setText(siteName_.isEmpty() ? QStringLiteral("(현장 미선택)") : siteName_);
-            loading_ = false;
-            states_->setCurrentIndex(1);
-            showItems(loaded.second);
+            state_->finishLoading(loaded.first ? std::optional(loaded.first->id) : std::nullopt,
+                                  loaded.first ? loaded.first->name : QString(), loaded.second);
         },
         [this](std::exception_ptr error) {
             qDebug().noquote() << QStringLiteral("[QrCodeScreen] load error: ") + errorText(error);
-            loading_ = false;
-            states_->setCurrentIndex(1);
-            showItems({});
+            state_->finishLoading(std::nullopt, {}, {});
         });
 }
 
 void QrCodeScreen::reloadItems()
 {
-    if (!siteId_)
+    if (!state_->siteId())
         return;
-    const QString site = *siteId_;
+    const QString site = *state_->siteId();
     const QString board = boardKey();
     runAsync(
         this, [site, board] { return QrGridService::list(site, board); },
         [this, board](QList<QrGridItem> items) {
             if (board == boardKey())
-                showItems(items);
+                state_->showItems(items);
         },
         [](std::exception_ptr error) {
             qDebug().noquote() << QStringLiteral("[QrCodeScreen] reload error: ") + errorText(error);
         });
 }
 
-void QrCodeScreen::selectBoard(int index)
-{
-    board_ = index;
-    tabs_->setCurrent(index);
-    if (!siteId_)
-        showItems({});
-    else
-        reloadItems();
-}
-
-void QrCodeScreen::showItems(const QList<QrGridItem>& items)
-{
-    items_ = items;
-    layOutGrid();
-}
+void QrCodeScreen::selectBoard(int index) { state_->selectBoard(index); }
 
 QrGridCard* QrCodeScreen::cardFor(const QrGridItem& item)
 {
@@ -238,7 +233,7 @@ QrGridCard* QrCodeScreen::cardFor(const QrGridItem& item)
 
 void QrCodeScreen::layOutGrid()
 {
-    const bool common = board_ == 0;
+    const bool common = state_->isCommonBoard();
     notice_->setVisible(!common);
     copyCommon_->setVisible(boardKey() == QLatin1String("attach"));
     // Take every card out without deleting it, then put back the ones this board shows.
@@ -252,23 +247,23 @@ void QrCodeScreen::layOutGrid()
             grid_->addWidget(fixed);
             fixed->show();
         }
-    for (const QrGridItem& item : items_) {
+    const QList<QrGridItem>& items = state_->items();
+    for (const QrGridItem& item : items) {
         QrGridCard* card = cardFor(item);
         grid_->addWidget(card);
         card->show();
     }
-    const bool none = items_.isEmpty() && !common;
+    const bool none = items.isEmpty() && !common;
     empty_->setVisible(none);
     grid_->parentWidget()->setVisible(!none);
-    gridHost_->setAcceptDrops(acceptsDrops());
+    gridHost_->setAcceptDrops(state_->acceptsDrops());
 }
 
-void QrCodeScreen::setBusy(bool busy)
+void QrCodeScreen::showBusy(bool busy)
 {
-    busy_ = busy;
     for (QPushButton* button : buttons_)
         button->setEnabled(!busy);
-    gridHost_->setAcceptDrops(acceptsDrops());
+    gridHost_->setAcceptDrops(state_->acceptsDrops());
     placeOverlays();
 }
 
@@ -281,24 +276,24 @@ void QrCodeScreen::runQuietly(std::function<void()> work, std::function<void()> 
 
 void QrCodeScreen::confirmRotate()
 {
-    if (!siteId_)
+    if (!state_->siteId())
         return;
     if (!ConfirmDialog::ask(this, QStringLiteral("토큰 교체"),
                             QStringLiteral("기존에 인쇄·부착한 QR은 즉시 무효화됩니다. 새 토큰으로 교체할까요?"),
                             QStringLiteral("교체")))
         return;
     runAsync(
-        this, [site = *siteId_, board = boardKey()] { QrTokenService::rotate(site, board); },
+        this, [site = *state_->siteId(), board = boardKey()] { QrTokenService::rotate(site, board); },
         [this] { Toast::show(this, QStringLiteral("토큰을 교체했습니다. 기존 QR은 무효화되었습니다.")); },
         [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("토큰 교체"), error); });
 }
 
 void QrCodeScreen::addFileCard()
 {
-    if (!siteId_)
+    if (!state_->siteId())
         return;
     QrGridItem item;
-    item.siteId = siteId_;
+    item.siteId = state_->siteId();
     item.qrType = boardKey();
     item.kind = QStringLiteral("file");
     item.title = QStringLiteral("새 항목");
@@ -320,11 +315,11 @@ void QrCodeScreen::copyFromCommon()
         entries.append({form, entry.title});
     const std::optional<int> chosen =
         QrPickDialog::pick(this, QStringLiteral("공통형 작성 항목 복사"), entries, QSize(420, 460));
-    if (!chosen || !siteId_)
+    if (!chosen || !state_->siteId())
         return;
     const QrCommonFixed& entry = kQrCommonFixed.at(*chosen);
     QrGridItem item;
-    item.siteId = siteId_;
+    item.siteId = state_->siteId();
     item.qrType = boardKey();
     item.kind = QStringLiteral("form");
     item.title = entry.title;
@@ -373,14 +368,10 @@ void QrCodeScreen::openMenu(const QrGridItem& item, const QPoint& at)
 
 void QrCodeScreen::reorder(const QrGridItem& item, int step)
 {
-    qsizetype p = -1;
-    for (qsizetype i = 0; i < items_.size(); ++i)
-        if (items_[i].id == item.id)
-            p = i;
-    const qsizetype q = p + step;
-    if (p < 0 || q < 0 || q >= items_.size())
+    const std::optional<std::pair<QrGridItem, QrGridItem>> pair = state_->swapWith(item.id, step);
+    if (!pair)
         return;
-    runQuietly([a = items_[p], b = items_[q]] { QrGridService::swapSort(a, b); }, [this] { reloadItems(); });
+    runQuietly([pair = *pair] { QrGridService::swapSort(pair.first, pair.second); }, [this] { reloadItems(); });
 }
 
 void QrCodeScreen::copyMove(const QrGridItem& item, bool move)

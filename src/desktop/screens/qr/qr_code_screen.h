@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/screens/qr/qr_board_state.h"
 #include "models/qr/qr_grid_item.h"
 
 #include <QHash>
@@ -26,17 +27,19 @@ class SubTabBar;
 
 // "QR코드": the three QR boards of the page's site (the first of SiteService::getScoped), one
 // at a time, with their cards, the fixed items of the common board and the board's token.
+// What it shows lives in QrBoardState; the page redraws the part each change names.
 class QrCodeScreen : public QWidget {
     Q_OBJECT
 public:
     explicit QrCodeScreen(QWidget* parent = nullptr);
 
-    int boardIndex() const { return board_; }
-    QString boardKey() const;
-    bool isLoading() const { return loading_; }
-    bool isBusy() const { return busy_; }
-    const std::optional<QString>& siteId() const { return siteId_; }
-    const QList<QrGridItem>& items() const { return items_; }
+    const QrBoardState& state() const { return *state_; }
+    int boardIndex() const { return state_->board(); }
+    QString boardKey() const { return state_->boardKey(); }
+    bool isLoading() const { return state_->isLoading(); }
+    bool isBusy() const { return state_->isBusy(); }
+    const std::optional<QString>& siteId() const { return state_->siteId(); }
+    const QList<QrGridItem>& items() const { return state_->items(); }
 
     void selectBoard(int index);
     // The card shown for a row, or null.
@@ -56,15 +59,15 @@ public:
     void printQr();
     // site + " " + label + "QR", without the characters file names refuse, trimmed, ".png".
     static QString pngFileName(const QString& siteName, const QString& label);
-    QString boardLabel() const;
+    QString boardLabel() const { return state_->boardLabel(); }
 
     void manageFiles(const QrGridItem& item);
     // Files dropped here add to the file card under them or become new cards.
     QWidget* dropTarget() const { return gridHost_; }
     QWidget* dropOverlay() const { return overlay_; }
     QLabel* progressChip() const { return chipText_; }
-    bool isDragging() const { return dragging_; }
-    const std::optional<QString>& hoverCardId() const { return hover_; }
+    bool isDragging() const { return state_->isDragging(); }
+    const std::optional<QString>& hoverCardId() const { return state_->hover(); }
     // The file card at a point of the drop target; a form card or a card no longer listed is
     // empty space.
     std::optional<QString> hitFileCardId(const QPoint& inGrid) const;
@@ -80,9 +83,10 @@ private:
 
     void load();
     void reloadItems();
-    void showItems(const QList<QrGridItem>& items);
-    void setBusy(bool busy);
     void layOutGrid();
+    // Draws what the state's busy flag, drag or progress changed.
+    void showBusy(bool busy);
+    void showDrag(const std::optional<QString>& previousHover);
 
     // Runs `work` off the UI thread, then `done` while the page lives; a failure is silent.
     void runQuietly(std::function<void()> work, std::function<void()> done);
@@ -99,22 +103,14 @@ private:
     QrGridCard* cardFor(const QrGridItem& item);
 
     void pickFileFor(const QrGridItem& item);
-    bool acceptsDrops() const;
-    void setDragging(bool dragging, const std::optional<QString>& hover);
     void onDrop(const QList<QUrl>& urls, const QPoint& at);
     void dropOnCard(const QString& id, const QStringList& paths, int excluded);
     void dropAsNewCards(const QStringList& paths, int excluded);
     void finishUploads(const UploadOutcome& outcome);
-    void setProgress(const QString& text);
     void buildOverlays(QWidget* over);
     void placeOverlays();
 
-    std::optional<QString> siteId_;
-    QString siteName_;
-    int board_ = 0;
-    bool loading_ = true;
-    bool busy_ = false;
-    QList<QrGridItem> items_;
+    QrBoardState* state_;
 
     QStackedWidget* states_;
     QLabel* siteLabel_;
@@ -129,9 +125,6 @@ private:
     // One card per row ever shown, kept for the page's life so a typed title survives reloads.
     QHash<QString, QPointer<QrGridCard>> cards_;
     QStringList cardOrder_;  // in the order the cards were first shown
-    bool dragging_ = false;
-    std::optional<QString> hover_;
-    QString progress_;
     QWidget* scroll_;
     QWidget* overlay_;
     QWidget* chip_;

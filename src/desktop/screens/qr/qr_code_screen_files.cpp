@@ -94,9 +94,9 @@ QString titleOfFile(const QString& name)
 void QrCodeScreen::finishUploads(const UploadOutcome& outcome)
 {
     if (outcome.items)
-        showItems(*outcome.items);
-    setBusy(false);
-    setProgress({});
+        state_->showItems(*outcome.items);
+    state_->setBusy(false);
+    state_->setProgress({});
     if (!outcome.message.isEmpty())
         Toast::show(this, outcome.message);
 }
@@ -105,12 +105,12 @@ void QrCodeScreen::pickFileFor(const QrGridItem& item)
 {
     const QStringList paths =
         SystemServices::instance().openFiles(this, QStringLiteral("파일 선택"), acceptedExtensions);
-    if (paths.isEmpty() || !siteId_)
+    if (paths.isEmpty() || !state_->siteId())
         return;
-    setBusy(true);
+    state_->setBusy(true);
     runAsync(
         this,
-        [paths, id = item.id, site = *siteId_, board = boardKey()] {
+        [paths, id = item.id, site = *state_->siteId(), board = boardKey()] {
             UploadTally tally = uploadEach(paths, true, [&](const QString& name, const QByteArray& bytes) {
                 QrGridService::addFileToItem(id, QrGridService::uploadFile(bytes, name));
             });
@@ -136,30 +136,20 @@ std::optional<QString> QrCodeScreen::hitFileCardId(const QPoint& inGrid) const
             continue;
         if (!card->rect().contains(card->mapFrom(gridHost_, inGrid)))
             continue;
-        for (const QrGridItem& item : items_)
-            if (item.id == id && item.isFile())
-                return id;
-        return std::nullopt;
+        return state_->isFileCard(id) ? std::optional(id) : std::nullopt;
     }
     return std::nullopt;
 }
 
-void QrCodeScreen::setDragging(bool dragging, const std::optional<QString>& hover)
+void QrCodeScreen::showDrag(const std::optional<QString>& previousHover)
 {
-    if (hover_ && hover_ != hover)
-        if (QrGridCard* old = cards_.value(*hover_))
+    if (previousHover)
+        if (QrGridCard* old = cards_.value(*previousHover))
             old->setHovered(false);
-    dragging_ = dragging;
-    hover_ = dragging ? hover : std::nullopt;
-    if (hover_)
-        if (QrGridCard* card = cards_.value(*hover_))
+    if (const std::optional<QString>& hover = state_->hover())
+        if (QrGridCard* card = cards_.value(*hover))
             card->setHovered(true);
     placeOverlays();
-}
-
-bool QrCodeScreen::acceptsDrops() const
-{
-    return board_ != 0 && !busy_ && siteId_.has_value();
 }
 
 void QrCodeScreen::buildOverlays(QWidget* over)
@@ -185,21 +175,14 @@ void QrCodeScreen::buildOverlays(QWidget* over)
     chip_->hide();
 }
 
-void QrCodeScreen::setProgress(const QString& text)
-{
-    progress_ = text;
-    chipText_->setText(text);
-    placeOverlays();
-}
-
 void QrCodeScreen::placeOverlays()
 {
     overlay_->setGeometry(scroll_->rect());
-    overlay_->setVisible(dragging_ && !hover_);
+    overlay_->setVisible(state_->isDragging() && !state_->hover());
     overlay_->raise();
     chip_->adjustSize();
     chip_->move(scroll_->width() - chip_->width() - 20, scroll_->height() - chip_->height() - 20);
-    chip_->setVisible(busy_ && !progress_.isEmpty());
+    chip_->setVisible(state_->isBusy() && !state_->progress().isEmpty());
     chip_->raise();
 }
 
@@ -213,23 +196,23 @@ bool QrCodeScreen::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (!acceptsDrops() || !drag->mimeData()->hasUrls()) {
+        if (!state_->acceptsDrops() || !drag->mimeData()->hasUrls()) {
             drag->ignore();
             return true;
         }
         drag->acceptProposedAction();
         const std::optional<QString> hit = hitFileCardId(drag->position().toPoint());
-        if (!dragging_ || hit != hover_)
-            setDragging(true, hit);
+        if (!state_->isDragging() || hit != state_->hover())
+            state_->setDragging(true, hit);
         return true;
     }
     case QEvent::DragLeave:
-        setDragging(false, std::nullopt);
+        state_->setDragging(false, std::nullopt);
         return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        setDragging(false, std::nullopt);
-        if (!acceptsDrops())
+        state_->setDragging(false, std::nullopt);
+        if (!state_->acceptsDrops())
             return true;
         drop->acceptProposedAction();
         onDrop(drop->mimeData()->urls(), drop->position().toPoint());
@@ -263,10 +246,10 @@ void QrCodeScreen::dropOnCard(const QString& id, const QStringList& paths, int e
         Toast::show(this, QStringLiteral("지원하지 않는 형식입니다. (pdf·jpg·png)"));
         return;
     }
-    setBusy(true);
+    state_->setBusy(true);
     runAsync(
         this,
-        [paths, excluded, id, site = *siteId_, board = boardKey()] {
+        [paths, excluded, id, site = *state_->siteId(), board = boardKey()] {
             UploadTally tally = uploadEach(paths, false, [&](const QString& name, const QByteArray& bytes) {
                 QrGridService::addFileToItem(id, QrGridService::uploadFile(bytes, name));
             });
@@ -291,15 +274,15 @@ void QrCodeScreen::dropAsNewCards(const QStringList& paths, int excluded)
         Toast::show(this, message);
         return;
     }
-    setBusy(true);
+    state_->setBusy(true);
     QPointer<QrCodeScreen> self(this);
     runAsync(
         this,
-        [self, paths, excluded, site = *siteId_, board = boardKey()] {
+        [self, paths, excluded, site = *state_->siteId(), board = boardKey()] {
             const auto progress = [self, total = paths.size()](int index) {
                 postWhileAlive(self, [self, text = QStringLiteral("업로드 %1/%2").arg(index + 1).arg(total)] {
-                    if (self->busy_)
-                        self->setProgress(text);
+                    if (self->state_->isBusy())
+                        self->state_->setProgress(text);
                 });
             };
             UploadTally tally = uploadEach(
@@ -330,12 +313,12 @@ void QrCodeScreen::dropAsNewCards(const QStringList& paths, int excluded)
 
 void QrCodeScreen::manageFiles(const QrGridItem& item)
 {
-    if (!siteId_)
+    if (!state_->siteId())
         return;
     // The dialog lives in the user's hands; a late answer finds it gone through the pointer.
     auto dialog = std::make_shared<QPointer<QrFilesDialog>>();
     const auto currentUrls = [this, item] {
-        for (const QrGridItem& shown : std::as_const(items_))
+        for (const QrGridItem& shown : state_->items())
             if (shown.id == item.id)
                 return shown.allFileUrls();
         return item.allFileUrls();
@@ -343,12 +326,12 @@ void QrCodeScreen::manageFiles(const QrGridItem& item)
     const auto remove = [this, dialog, id = item.id, currentUrls](const QString& url) {
         runAsync(
             this,
-            [id, url, site = *siteId_, board = boardKey()] {
+            [id, url, site = *state_->siteId(), board = boardKey()] {
                 QrGridService::removeFileFromItem(id, url);
                 return QrGridService::list(site, board);
             },
             [this, dialog, currentUrls](QList<QrGridItem> items) {
-                showItems(items);
+                state_->showItems(items);
                 if (*dialog)
                     (*dialog)->setUrls(currentUrls());
             },

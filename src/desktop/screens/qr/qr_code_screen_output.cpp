@@ -27,31 +27,30 @@ QString QrCodeScreen::pngFileName(const QString& siteName, const QString& label)
            QStringLiteral(".png");
 }
 
-QString QrCodeScreen::boardLabel() const { return qrBoards().at(board_).label; }
 
 void QrCodeScreen::showQr()
 {
-    if (!siteId_) {
+    if (!state_->siteId()) {
         Toast::show(this, QStringLiteral("현장이 선택되지 않았습니다."));
         return;
     }
-    setBusy(true);
+    state_->setBusy(true);
     runAsync(
-        this, [site = *siteId_, board = boardKey()] { return QrTokenService::pageUrl(site, board); },
+        this, [site = *state_->siteId(), board = boardKey()] { return QrTokenService::pageUrl(site, board); },
         [this](QString url) {
-            setBusy(false);
-            QrBoardDialog dialog(boardLabel() + QStringLiteral(" QR — ") + siteName_, url, this);
+            state_->setBusy(false);
+            QrBoardDialog dialog(boardLabel() + QStringLiteral(" QR — ") + state_->siteName(), url, this);
             dialog.exec();
         },
         [this](std::exception_ptr error) {
-            setBusy(false);
+            state_->setBusy(false);
             Toast::showFailure(this, QStringLiteral("QR 생성"), error);
         });
 }
 
 void QrCodeScreen::downloadPng()
 {
-    if (!siteId_)
+    if (!state_->siteId())
         return;
     // A failure to obtain the address ends the action silently; one of drawing or writing is told.
     struct Saved {
@@ -60,8 +59,8 @@ void QrCodeScreen::downloadPng()
     };
     runAsync(
         this,
-        [site = *siteId_, board = boardKey(), folder = SystemServices::instance().downloadsFolder(),
-         name = pngFileName(siteName_, boardLabel())] {
+        [site = *state_->siteId(), board = boardKey(), folder = SystemServices::instance().downloadsFolder(),
+         name = pngFileName(state_->siteName(), boardLabel())] {
             const QString url = QrTokenService::pageUrl(site, board);
             try {
                 const QString path = pathInsideFolder(folder, name);
@@ -82,12 +81,12 @@ void QrCodeScreen::downloadPng()
 
 void QrCodeScreen::printQr()
 {
-    if (!siteId_)
+    if (!state_->siteId())
         return;
-    const QString heading = siteName_ + QStringLiteral(" · ") + boardLabel();
+    const QString heading = state_->siteName() + QStringLiteral(" · ") + boardLabel();
     runAsync(
         this,
-        [site = *siteId_, board = boardKey(), heading] {
+        [site = *state_->siteId(), board = boardKey(), heading] {
             return qrSheetPdf(heading, QrTokenService::pageUrl(site, board), sheetMargin);
         },
         [this, heading](QByteArray pdf) {

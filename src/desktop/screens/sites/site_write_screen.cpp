@@ -3,6 +3,7 @@
 #include "widgets/date_picker.h"
 
 #include "desktop/desktop_router.h"
+#include "desktop/widgets/core/form_guard.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/settings_kit.h"
 #include "platform/async/async.h"
@@ -80,6 +81,7 @@ SiteWriteScreen::SiteWriteScreen(std::optional<QString> siteId, QWidget* parent)
     column->addWidget(states_);
     // The form opens ready for the name, also once a stored site has been read into it.
     focusWhenShown(form, [this] { return name_; });
+    guard_ = new FormGuard(this, [this] { save(); }, [this] { goBack({}); });
     load();
 }
 
@@ -98,7 +100,7 @@ QWidget* SiteWriteScreen::buildForm()
     back->setIcon(kitIcon(KitIcon::chevronLeft, AppColors::text, 24));
     back->setToolTip(QStringLiteral("뒤로"));
     back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, [this] { goBack({}); });
+    connect(back, &QToolButton::clicked, this, [this] { guard_->requestLeave({}); });
     title_ = SettingsKit::label(titleText(), "siteFormTitle");
     title_->setObjectName(QStringLiteral("siteFormTitle"));
     saveButton_ = SettingsKit::filledButton(QStringLiteral("저장"), [this] { save(); });
@@ -308,6 +310,7 @@ void SiteWriteScreen::save()
     if (name_->text().trimmed().isEmpty()) {
         Toast::show(this, QStringLiteral("현장명을 입력하세요"));
         focusFieldInError(name_);
+        guard_->saveFailed();
         return;
     }
     setSaving(true);
@@ -317,10 +320,12 @@ void SiteWriteScreen::save()
         [this, isNew](const Site&) {
             setSaving(false);
             emit saveFinished(true);
-            goBack(isNew ? QStringLiteral("등록되었습니다") : QStringLiteral("수정되었습니다"));
+            guard_->saved(isNew ? QStringLiteral("등록되었습니다") : QStringLiteral("수정되었습니다"),
+                          [this](const QString& done) { goBack(done); });
         },
         [this](std::exception_ptr error) {
             setSaving(false);
+            guard_->saveFailed();
             Toast::showFailure(this, QStringLiteral("저장"), error);
             try {
                 std::rethrow_exception(error);

@@ -16,6 +16,7 @@ class QStackedWidget;
 
 namespace veltaro {
 
+class FormGuard;
 struct SiteSaveArgs;
 
 // The site form: a new site ("새 현장 등록") or an existing one ("현장 수정").
@@ -63,6 +64,7 @@ private:
     QWidget* buildForm();
     QWidget* field(const QString& label, QWidget* input);
 
+    FormGuard* guard_ = nullptr;
     std::optional<QString> siteId_;
     std::optional<Site> loaded_;
     bool loading_ = true;

@@ -193,7 +193,7 @@ void WorkPlanWrite::uploadOne(const QString& uploadKey, const QStringList& exten
 QWidget* WorkPlanWrite::imageBox(const WpSection& section)
 {
     const QString key = section.key;
-    const WpImageRef& image = model_.section(key).image;
+    const WpImageRef& image = plan_.model.section(key).image;
     auto* area = new QFrame;
     area->setObjectName(QStringLiteral("imageBox_") + key);
     area->setFixedHeight(200);
@@ -213,7 +213,7 @@ QWidget* WorkPlanWrite::imageBox(const WpSection& section)
                                    "wpOutlined", QStringLiteral("pickFile_") + key);
     connect(pick, &QPushButton::clicked, this, [this, key] {
         uploadOne(key, kImageExtensions + QStringList{QStringLiteral("pdf")},
-                  [this, key](const WpImageRef& stored) { model_.section(key).image = stored; });
+                  [this, key](const WpImageRef& stored) { plan_.model.section(key).image = stored; });
     });
     auto* box = new QWidget;
     auto* lines = new QVBoxLayout(box);
@@ -227,7 +227,7 @@ QWidget* WorkPlanWrite::imageBox(const WpSection& section)
 QWidget* WorkPlanWrite::pictureGrid(const WpSection& section)
 {
     const QString key = section.key;
-    const QList<WpImageRef>& images = model_.section(key).images;
+    const QList<WpImageRef>& images = plan_.model.section(key).images;
     if (images.isEmpty()) {
         auto* empty = new QFrame;
         empty->setObjectName(QStringLiteral("pictures_") + key);
@@ -288,7 +288,7 @@ void WorkPlanWrite::addPictures(const QString& key)
                 return added;
             },
             [this, key, count = paths.size()](QList<WpImageRef> added) {
-                model_.section(key).images.append(added);
+                plan_.model.section(key).images.append(added);
                 rebuild();
                 writeSectionsThen(QStringLiteral("사진 %1장 등록됨").arg(count));
             },
@@ -298,7 +298,7 @@ void WorkPlanWrite::addPictures(const QString& key)
 
 void WorkPlanWrite::removePicture(const QString& key, int position)
 {
-    QList<WpImageRef>& images = model_.section(key).images;
+    QList<WpImageRef>& images = plan_.model.section(key).images;
     if (position < 0 || position >= images.size())
         return;
     images.removeAt(position);
@@ -313,7 +313,7 @@ QWidget* WorkPlanWrite::routeCapacity(const WpSection& section)
     const QString firstTitle = picker ? QStringLiteral("현장 경로") : section.fields.value(0);
     const QString secondTitle = section.fields.size() > 1 ? section.fields.value(1) : QStringLiteral("장비능력표");
     const auto slotColumn = [&](const QString& title, WpImageRef WpSectionData::*member, const QString& slot, bool routeSlot) {
-        const WpImageRef& image = model_.section(key).*member;
+        const WpImageRef& image = plan_.model.section(key).*member;
         auto* col = new QWidget;
         col->setObjectName(QStringLiteral("slot_%1_%2").arg(key, slot));
         auto* lines = new QVBoxLayout(col);
@@ -355,14 +355,14 @@ QWidget* WorkPlanWrite::routeCapacity(const WpSection& section)
                 pickFromSiteRoutes(key);
             else
                 uploadOne(key + QLatin1Char('_') + slot, kImageExtensions,
-                          [this, key, member](const WpImageRef& stored) { model_.section(key).*member = stored; });
+                          [this, key, member](const WpImageRef& stored) { plan_.model.section(key).*member = stored; });
         });
         buttons->addWidget(fill);
         if (!image.isEmpty()) {
             QPushButton* remove =
                 slotButton(QStringLiteral("제거"), kitIcon(KitIcon::bin, AppColors::error, 14), "wpSlotRemove", QStringLiteral("remove"));
             connect(remove, &QPushButton::clicked, this, [this, key, member] {
-                model_.section(key).*member = WpImageRef{};
+                plan_.model.section(key).*member = WpImageRef{};
                 rebuild();
                 autosaveSections();
             });
@@ -390,7 +390,7 @@ void WorkPlanWrite::pickFromSiteRoutes(const QString& key)
             if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
                 return;
             const SiteRoute route = *dialog.chosen();
-            model_.section(key).route = {route.resultImageUrl, route.resultImagePath};
+            plan_.model.section(key).route = {route.resultImageUrl, route.resultImagePath};
             rebuild();
             autosaveSections();
         },

@@ -90,11 +90,11 @@ QWidget* WorkPlanWrite::personTable(const WpSection& section, QWidget* overlay)
     for (int r = 0; r < rows.size(); ++r)
         grid->addWidget(wpFixedCell(rows[r], "wpPersonHead", 70, r == 1 ? 46 : wpRowHeight), r, 0);
     for (int c = 0; c < 3; ++c) {
-        const WpPerson& person = model_.section(key).persons[size_t(c)];
+        const WpPerson& person = plan_.model.section(key).persons[size_t(c)];
         grid->setColumnStretch(c + 1, 1);
         grid->addWidget(wpFixedCell(titles.value(c), "wpPersonHead"), 0, c + 1);
         const auto store = [this, key, c](QString WpPerson::*member) {
-            return [this, key, c, member](const QString& text) { model_.section(key).persons[size_t(c)].*member = text; };
+            return [this, key, c, member](const QString& text) { plan_.model.section(key).persons[size_t(c)].*member = text; };
         };
         grid->addWidget(personNameCell(key, c, overlay), 1, c + 1);
         grid->addWidget(wpBoundLine(this, person.qual, store(&WpPerson::qual), Qt::AlignCenter), 2, c + 1);
@@ -113,8 +113,8 @@ QWidget* WorkPlanWrite::personNameCell(const QString& key, int c, QWidget* overl
     line->setContentsMargins(0, 0, 2, 0);
     line->setSpacing(0);
     QLineEdit* name = wpBoundLine(this, 
-        model_.section(key).persons[size_t(c)].name,
-        [this, key, c](const QString& text) { model_.section(key).persons[size_t(c)].name = text; }, Qt::AlignCenter);
+        plan_.model.section(key).persons[size_t(c)].name,
+        [this, key, c](const QString& text) { plan_.model.section(key).persons[size_t(c)].name = text; }, Qt::AlignCenter);
     setRole(name, "wpCellField");
     line->addWidget(name, 1);
     auto* signBox = new QWidget;
@@ -130,7 +130,7 @@ QWidget* WorkPlanWrite::personNameCell(const QString& key, int c, QWidget* overl
 
 void WorkPlanWrite::showPersonSign(SignSlot* slot, const QString& key, int c)
 {
-    const std::optional<SignRecord>& sign = model_.section(key).persons[size_t(c)].sign;
+    const std::optional<SignRecord>& sign = plan_.model.section(key).persons[size_t(c)].sign;
     slot->setValues({.image = sign && sign->hasImage() ? std::optional(sign->img) : std::nullopt,
                      .scale = sign ? sign->scale : 1.0,
                      .baseWidth = 54,
@@ -143,7 +143,7 @@ void WorkPlanWrite::showPersonSign(SignSlot* slot, const QString& key, int c)
         .onTap = [this, key, c] { pickPersonSign(key, c); },
         .onScale =
             [this, guard, key, c](double scale) {
-                std::optional<SignRecord>& held = model_.section(key).persons[size_t(c)].sign;
+                std::optional<SignRecord>& held = plan_.model.section(key).persons[size_t(c)].sign;
                 if (held && guard) {
                     held->scale = scale;
                     showPersonSign(guard, key, c);
@@ -151,7 +151,7 @@ void WorkPlanWrite::showPersonSign(SignSlot* slot, const QString& key, int c)
             },
         .onClear =
             [this, guard, key, c] {
-                model_.section(key).persons[size_t(c)].sign.reset();
+                plan_.model.section(key).persons[size_t(c)].sign.reset();
                 if (guard)
                     showPersonSign(guard, key, c);
                 autosaveSections();
@@ -164,7 +164,7 @@ void WorkPlanWrite::pickPersonSign(const QString& key, int c)
     showSignPad(this, QStringLiteral("서명"), [this, key, c](std::optional<QByteArray> png) {
         if (!png || png->isEmpty())
             return;
-        model_.section(key).persons[size_t(c)].sign = SignRecord::fromImage(*png);
+        plan_.model.section(key).persons[size_t(c)].sign = SignRecord::fromImage(*png);
         rebuild();
         autosaveSections();
     });
@@ -174,10 +174,10 @@ QWidget* WorkPlanWrite::specTable(const WpSection& section)
 {
     const QString key = section.key;
     QList<PairCell> cells;
-    const QList<WpSpecRow>& rows = model_.section(key).specRows;
+    const QList<WpSpecRow>& rows = plan_.model.section(key).specRows;
     for (int i = 0; i < rows.size(); ++i)
         cells.append({rows[i].name, wpBoundLine(this, rows[i].value, [this, key, i](const QString& text) {
-                          QList<WpSpecRow>& held = model_.section(key).specRows;
+                          QList<WpSpecRow>& held = plan_.model.section(key).specRows;
                           if (i < held.size())
                               held[i].value = text;
                       }, Qt::AlignCenter)});
@@ -186,7 +186,7 @@ QWidget* WorkPlanWrite::specTable(const WpSection& section)
 
 QWidget* WorkPlanWrite::equipTable(const WpSection& section)
 {
-    if (!model_.section(section.key).specRows.isEmpty())
+    if (!plan_.model.section(section.key).specRows.isEmpty())
         return specTable(section);
     auto* box = new QFrame;
     setRole(box, "wpCell");
@@ -202,7 +202,7 @@ QWidget* WorkPlanWrite::equipTable(const WpSection& section)
 void WorkPlanWrite::openEquipPicker(const QString& key)
 {
     showSiteEquipmentPanel(this, site().id, site().name,
-                           {.filterType = kind_->key, .pickMode = true,
+                           {.filterType = plan_.kind->key, .pickMode = true,
                             .onPick = [this, key](const SiteEquipment& entry) { applyEquip(key, entry); }});
 }
 
@@ -211,7 +211,7 @@ void WorkPlanWrite::applyEquip(const QString& key, const SiteEquipment& entry)
     QList<WpSpecRow> rows;
     for (const QString& name : entry.fields)
         rows.append({name, entry.values.value(name)});
-    model_.section(key).specRows = rows;
+    plan_.model.section(key).specRows = rows;
     rebuild();
     Toast::show(this, QStringLiteral("제원을 불러왔습니다: ") + entry.displayName());
 }
@@ -227,12 +227,12 @@ QWidget* WorkPlanWrite::checkTable(const WpSection& section)
     grid->addWidget(wpFixedCell(QStringLiteral("점검결과"), "wpHeadLabel", 130), 0, 2);
     grid->addWidget(wpFixedCell(QStringLiteral("비 고"), "wpHeadLabel", 96), 0, 3);
     grid->setColumnStretch(1, 1);
-    const QList<WpCheckRow>& checks = model_.section(key).checks;
+    const QList<WpCheckRow>& checks = plan_.model.section(key).checks;
     for (int i = 0; i < checks.size(); ++i) {
         const int r = i + 1;
         const auto store = [this, key, i](QString WpCheckRow::*member) {
             return [this, key, i, member](const QString& text) {
-                QList<WpCheckRow>& held = model_.section(key).checks;
+                QList<WpCheckRow>& held = plan_.model.section(key).checks;
                 if (i < held.size())
                     held[i].*member = text;
             };
@@ -251,7 +251,7 @@ QWidget* WorkPlanWrite::checkTable(const WpSection& section)
             choice->setChecked(checks[i].result == value);
             setRole(choice, "wpChoice");
             connect(choice, &QCheckBox::clicked, this, [this, key, i, value = value] {
-                QList<WpCheckRow>& held = model_.section(key).checks;
+                QList<WpCheckRow>& held = plan_.model.section(key).checks;
                 if (i < held.size())
                     held[i].result = value;
                 rebuild();
@@ -266,7 +266,7 @@ QWidget* WorkPlanWrite::checkTable(const WpSection& section)
     }
     QPushButton* add = wpAddButton(QStringLiteral("점검항목 추가"), QStringLiteral("addCheck_") + key);
     connect(add, &QPushButton::clicked, this, [this, key] {
-        model_.section(key).checks.append(WpCheckRow{});
+        plan_.model.section(key).checks.append(WpCheckRow{});
         rebuild();
     });
     return wpColumn({box, wpRightAligned(add)});
@@ -284,18 +284,18 @@ QWidget* WorkPlanWrite::itemTable(const WpSection& section)
     box->setObjectName(QStringLiteral("wpItems_") + key);
     QGridLayout* grid = wpTableGrid(box);
     grid->setColumnStretch(1, 1);
-    const QStringList& items = model_.section(key).items;
+    const QStringList& items = plan_.model.section(key).items;
     for (int i = 0; i < items.size(); ++i) {
         grid->addWidget(wpFixedCell(itemNumber(section, i + 1), "wpCell", section.circledNumbering ? 34 : 40), i, 0);
         grid->addWidget(wpBoundLines(this, items[i], [this, key, i](const QString& text) {
-                            QStringList& held = model_.section(key).items;
+                            QStringList& held = plan_.model.section(key).items;
                             if (i < held.size())
                                 held[i] = text;
                         }), i, 1);
     }
     QPushButton* add = wpAddButton(QStringLiteral("항목 추가"), QStringLiteral("addItem_") + key);
     connect(add, &QPushButton::clicked, this, [this, key] {
-        model_.section(key).items.append(QString());
+        plan_.model.section(key).items.append(QString());
         rebuild();
     });
     return wpColumn({box, wpRightAligned(add)});
@@ -314,7 +314,7 @@ QWidget* WorkPlanWrite::attachRow(const WpSection& section)
     setRole(ticks, "wpCell");
     auto* flow = new FlowLayout(18, 6, ticks);
     flow->setContentsMargins(8, 6, 8, 6);
-    const QList<WpAttachRow>& rows = model_.section(key).attachments;
+    const QList<WpAttachRow>& rows = plan_.model.section(key).attachments;
     for (int i = 0; i < rows.size(); ++i) {
         auto* tick = new QToolButton;
         tick->setObjectName(QStringLiteral("attach_%1").arg(i));
@@ -328,7 +328,7 @@ QWidget* WorkPlanWrite::attachRow(const WpSection& section)
         tick->setCursor(Qt::PointingHandCursor);
         setRole(tick, "wpAttachTick");
         connect(tick, &QToolButton::clicked, this, [this, key, i] {
-            QList<WpAttachRow>& held = model_.section(key).attachments;
+            QList<WpAttachRow>& held = plan_.model.section(key).attachments;
             if (i < held.size())
                 held[i].checked = !held[i].checked;
             rebuild();
@@ -352,12 +352,12 @@ QWidget* WorkPlanWrite::stepsTable(const WpSection& section)
     grid->setColumnStretch(2, 1);
     int row = 1;
     const auto group = [&](const QString& name, QStringList WpSectionData::*list, const QString& tag) {
-        const QStringList& steps = model_.section(key).*list;
+        const QStringList& steps = plan_.model.section(key).*list;
         grid->addWidget(wpFixedCell(name, "wpGroupLabel", 56), row, 0, int(steps.size()) + 1, 1);
         for (int i = 0; i < steps.size(); ++i) {
             grid->addWidget(wpFixedCell(QString::number(i + 1), "wpCell", 40), row + i, 1);
             grid->addWidget(wpBoundLines(this, steps[i], [this, key, list, i](const QString& text) {
-                                QStringList& held = model_.section(key).*list;
+                                QStringList& held = plan_.model.section(key).*list;
                                 if (i < held.size())
                                     held[i] = text;
                             }), row + i, 2);
@@ -368,7 +368,7 @@ QWidget* WorkPlanWrite::stepsTable(const WpSection& section)
             centre->setContentsMargins(0, 0, 0, 0);
             QToolButton* remove = rowRemoveButton(kitIcon(KitIcon::close, AppColors::secondaryText, 16), QStringLiteral("삭제"),
                                              [this, key, list, i] {
-                                                 QStringList& held = model_.section(key).*list;
+                                                 QStringList& held = plan_.model.section(key).*list;
                                                  if (held.size() > 1 && i < held.size())
                                                      held.removeAt(i);
                                                  rebuild();
@@ -381,7 +381,7 @@ QWidget* WorkPlanWrite::stepsTable(const WpSection& section)
         row += int(steps.size());
         QPushButton* add = wpAddButton(name + QStringLiteral(" 순서 추가"), QStringLiteral("add_") + tag);
         connect(add, &QPushButton::clicked, this, [this, key, list] {
-            (model_.section(key).*list).append(QString());
+            (plan_.model.section(key).*list).append(QString());
             rebuild();
         });
         grid->addWidget(add, row, 1, 1, 3, Qt::AlignLeft);
@@ -414,7 +414,7 @@ QWidget* WorkPlanWrite::liftTable(const WpSection& section)
     };
     auto shown = std::make_shared<Shown>();
     const auto refresh = [this, key, shown] {
-        const WpLiftData& lift = model_.section(key).lift;
+        const WpLiftData& lift = plan_.model.section(key).lift;
         for (int i = 0; i < shown->lineLoads.size() && i < lift.rows.size(); ++i)
             if (shown->lineLoads[i])
                 shown->lineLoads[i]->setText(LiftCapacity::lineText(lift.rows[i]));
@@ -426,20 +426,20 @@ QWidget* WorkPlanWrite::liftTable(const WpSection& section)
     };
     const auto store = [this, key, refresh](int i, QString WpLiftRow::*member) {
         return [this, key, i, member, refresh](const QString& text) {
-            QList<WpLiftRow>& held = model_.section(key).lift.rows;
+            QList<WpLiftRow>& held = plan_.model.section(key).lift.rows;
             if (i < held.size())
                 held[i].*member = text;
             refresh();
         };
     };
-    const QList<WpLiftRow>& rows = model_.section(key).lift.rows;
+    const QList<WpLiftRow>& rows = plan_.model.section(key).lift.rows;
     for (int i = 0; i < rows.size(); ++i) {
         const int r = i + 1;
         auto* tick = new QCheckBox;
         tick->setObjectName(QStringLiteral("liftSelected_%1").arg(i));
         tick->setChecked(rows[i].selected);
         connect(tick, &QCheckBox::toggled, this, [this, key, i](bool on) {
-            QList<WpLiftRow>& held = model_.section(key).lift.rows;
+            QList<WpLiftRow>& held = plan_.model.section(key).lift.rows;
             if (i < held.size())
                 held[i].selected = on;
             rebuild();
@@ -458,20 +458,20 @@ QWidget* WorkPlanWrite::liftTable(const WpSection& section)
     }
     QPushButton* add = wpAddButton(QStringLiteral("줄걸이 추가"), QStringLiteral("addLift_") + key);
     connect(add, &QPushButton::clicked, this, [this, key] {
-        model_.section(key).lift.rows.append(WpLiftRow{.selected = true});
+        plan_.model.section(key).lift.rows.append(WpLiftRow{.selected = true});
         rebuild();
     });
 
     auto* loads = new QWidget;
     QGridLayout* loadGrid = wpTableGrid(loads);
-    WpLiftData& lift = model_.section(key).lift;
+    WpLiftData& lift = plan_.model.section(key).lift;
     QLineEdit* rated = wpBoundLine(this, lift.ratedLoad, [this, key, refresh](const QString& text) {
-        model_.section(key).lift.ratedLoad = text;
+        plan_.model.section(key).lift.ratedLoad = text;
         refresh();
     }, Qt::AlignRight);
     rated->setObjectName(QStringLiteral("liftRated"));
     QLineEdit* target = wpBoundLine(this, lift.targetLoad, [this, key, refresh](const QString& text) {
-        model_.section(key).lift.targetLoad = text;
+        plan_.model.section(key).lift.targetLoad = text;
         refresh();
     }, Qt::AlignRight);
     target->setObjectName(QStringLiteral("liftTarget"));

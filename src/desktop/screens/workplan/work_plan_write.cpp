@@ -41,13 +41,11 @@ namespace veltaro {
 
 namespace {
 const QString kWorkPlanTitle = QStringLiteral("작업계획서");
-const QString kWorkName = QStringLiteral("work_name");
-const QString kWorkPeriod = QStringLiteral("work_period");
-const QString kWorkPlace = QStringLiteral("work_place");
-const QString kWorkCompany = QStringLiteral("work_company");
-const QString kHeadcount = QStringLiteral("headcount");
-
-std::optional<QString> trimmedOrNone(const QString& text) { return text.trimmed(); }
+const QString& kWorkName = WorkPlanForm::workName;
+const QString& kWorkPeriod = WorkPlanForm::workPeriod;
+const QString& kWorkPlace = WorkPlanForm::workPlace;
+const QString& kWorkCompany = WorkPlanForm::workCompany;
+const QString& kHeadcount = WorkPlanForm::headcount;
 
 } // namespace
 
@@ -55,25 +53,11 @@ WorkPlanWrite::WorkPlanWrite(const Site& site, std::optional<WorkPlanLog> log, c
                              std::function<void()> onClose, QWidget* parent)
     : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
                 parent),
-      kind_(&WorkPlanType::all().first())
+      plan_(log ? WorkPlanForm::stored(*log, WorkPlanType::all().first())
+                : WorkPlanForm::fresh(type ? *type : WorkPlanType::all().first(), Clock::instance().now())),
+      awaitingKind_(!log && !type)
 {
     setObjectName(QStringLiteral("workPlanWrite"));
-    if (log) {
-        if (const WorkPlanType* stored = WorkPlanType::byKey(log->planType))
-            kind_ = stored;
-        writeDate_ = log->writeDate;
-        consultDate_ = log->consultDate;
-        texts_ = {{kWorkName, log->workName.value_or(QString())}, {kWorkPeriod, log->workPeriod.value_or(QString())},
-                  {kWorkPlace, log->workPlace.value_or(QString())}, {kWorkCompany, log->workCompany.value_or(QString())}};
-        model_ = WpSectionsDoc::read(*kind_, log->sections);
-    } else {
-        if (type)
-            kind_ = type;
-        writeDate_ = consultDate_ = Clock::instance().now();
-        model_ = WpSectionsDoc::defaults(*kind_);
-        awaitingKind_ = !type;
-    }
-    texts_.insert(kHeadcount, model_.headcount);
 
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -97,8 +81,7 @@ void WorkPlanWrite::pickKindForNew()
         return;
     }
     awaitingKind_ = false;
-    kind_ = chosen;
-    model_ = WpSectionsDoc::defaults(*kind_);
+    plan_.changeKind(*chosen);
     rebuild();
     showPrepared();
 }
@@ -122,18 +105,10 @@ QWidget* WorkPlanWrite::buildTopBar()
 
 void WorkPlanWrite::fitWindow(const Responsive&) {}
 
-void WorkPlanWrite::keepFields()
-{
-    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
-        if (it.value())
-            texts_.insert(it.key(), it.value()->text());
-}
-
 void WorkPlanWrite::rebuild()
 {
-    keepFields();
     if (subtitle_)
-        subtitle_->setFullText(QStringLiteral("서류작성 · 작업 계획서/허가서 · ") + kind_->label);
+        subtitle_->setFullText(QStringLiteral("서류작성 · 작업 계획서/허가서 · ") + plan_.kind->label);
     fields_.clear();
     seats_ = {};
     wpSwapForm(formHost_, form_, buildForm());
@@ -152,7 +127,7 @@ QWidget* WorkPlanWrite::buildForm()
     column->addSpacing(12);
     column->addWidget(band(nextNumber() + QStringLiteral(". 작업개요")));
     column->addWidget(buildOverview());
-    for (const WpSection& section : kind_->sections) {
+    for (const WpSection& section : plan_.kind->sections) {
         if (section.block != WpBlock::attachList) {
             column->addSpacing(12);
             column->addWidget(band(nextNumber() + QStringLiteral(". ") + section.title, bandAction(section)));
@@ -222,11 +197,11 @@ QWidget* WorkPlanWrite::buildHeaderBlock(QWidget* overlay)
         return label;
     };
     rows->addWidget(labelCell(QStringLiteral("작업종류")), 0, 0);
-    rows->addWidget(wpCellLabel(kind_->label, "wpHeadValue"), 0, 1);
+    rows->addWidget(wpCellLabel(plan_.kind->label, "wpHeadValue"), 0, 1);
     rows->addWidget(labelCell(QStringLiteral("허가일")), 1, 0);
-    rows->addWidget(dateCell(consultDate_), 1, 1);
+    rows->addWidget(dateCell(plan_.consultDate), 1, 1);
     rows->addWidget(labelCell(QStringLiteral("작성일")), 2, 0);
-    rows->addWidget(dateCell(writeDate_), 2, 1);
+    rows->addWidget(dateCell(plan_.writeDate), 2, 1);
     for (int r = 0; r < 3; ++r)
         rows->setRowStretch(r, 1);
     below->addWidget(left);
@@ -239,7 +214,7 @@ QWidget* WorkPlanWrite::buildHeaderBlock(QWidget* overlay)
             auto* slot = new SignSlot(cell, overlay);
             slot->setObjectName(QStringLiteral("seat_") + seatKey(seat));
             seats_[size_t(seat)] = slot;
-            setSeat(seat, model_.seat(seat), false);
+            setSeat(seat, plan_.model.seat(seat), false);
         });
     }
     below->addWidget(right, 1);
@@ -249,7 +224,7 @@ QWidget* WorkPlanWrite::buildHeaderBlock(QWidget* overlay)
 
 void WorkPlanWrite::setSeat(WpSeat seat, const std::optional<SignRecord>& record, bool autosave)
 {
-    model_.seat(seat) = record;
+    plan_.model.seat(seat) = record;
     SignSlot* slot = seats_[size_t(seat)];
     if (!slot)
         return;
@@ -263,7 +238,7 @@ void WorkPlanWrite::setSeat(WpSeat seat, const std::optional<SignRecord>& record
         .onTap = [this, seat] { fillSeat(seat); },
         .onScale =
             [this, seat](double scale) {
-                if (std::optional<SignRecord> held = model_.seat(seat)) {
+                if (std::optional<SignRecord> held = plan_.model.seat(seat)) {
                     held->scale = scale;
                     setSeat(seat, held, false);
                 }
@@ -271,7 +246,7 @@ void WorkPlanWrite::setSeat(WpSeat seat, const std::optional<SignRecord>& record
         .onClear = [this, seat] { setSeat(seat, std::nullopt, true); },
         .onMove =
             [this, seat](QPointF offset) {
-                if (std::optional<SignRecord> held = model_.seat(seat)) {
+                if (std::optional<SignRecord> held = plan_.model.seat(seat)) {
                     held->dx = offset.x();
                     held->dy = offset.y();
                     setSeat(seat, held, false);
@@ -297,7 +272,9 @@ QWidget* WorkPlanWrite::buildOverview()
         QLineEdit* edit = textField({}, 32);
         edit->setObjectName(name);
         edit->setAlignment(align);
-        edit->setText(texts_.value(name));
+        edit->setText(plan_.texts.value(name));
+        // The field writes into the page's texts as it changes; every write reads those.
+        connect(edit, &QLineEdit::textChanged, this, [this, name](const QString& text) { plan_.texts.insert(name, text); });
         setRole(edit, "wpField");
         fields_.insert(name, edit);
         return edit;
@@ -364,32 +341,12 @@ PhotoSheetPanel* WorkPlanWrite::photoPanel() const { return photos_; }
 
 WorkPlanLog WorkPlanWrite::current() const
 {
-    const auto text = [this](const QString& name) {
-        const QPointer<QLineEdit> edit = fields_.value(name);
-        return edit ? edit->text() : texts_.value(name);
-    };
-    WorkPlanLog log;
-    log.id = docId().value_or(QString());
-    log.siteId = site().id;
-    log.siteName = site().name;
-    log.planType = kind_->key;
-    log.typeCategory = kind_->category;
-    log.typeLabel = kind_->label;
-    log.writeDate = writeDate_;
-    log.consultDate = consultDate_;
-    log.workName = trimmedOrNone(text(kWorkName));
-    log.workPeriod = trimmedOrNone(text(kWorkPeriod));
-    log.workPlace = trimmedOrNone(text(kWorkPlace));
-    log.workCompany = trimmedOrNone(text(kWorkCompany));
-    WpSectionsDoc doc = model_;
-    doc.headcount = text(kHeadcount);
-    log.sections = doc.write(*kind_);
-    return log;
+    return plan_.log(docId().value_or(QString()), site());
 }
 
 DocOutput::Build WorkPlanWrite::buildFor(const WorkPlanLog& record) const
 {
-    return [record, kind = kind_] { return WorkPlanPdf::buildBytes(record, *kind); };
+    return [record, kind = plan_.kind] { return WorkPlanPdf::buildBytes(record, *kind); };
 }
 
 void WorkPlanWrite::savePlan(const QString& okMsg, bool archive, std::function<void(std::optional<QString>)> then)
@@ -398,7 +355,7 @@ void WorkPlanWrite::savePlan(const QString& okMsg, bool archive, std::function<v
     const QList<PhotoCaptionWrite> captions = photos_ ? photos_->captionWrites() : QList<PhotoCaptionWrite>();
     const bool hadId = docId().has_value();
     save(
-        [record, kind = kind_, archive, captions, siteName = site().name](DocumentId& id) {
+        [record, kind = plan_.kind, archive, captions, siteName = site().name](DocumentId& id) {
             WorkPlanService::save([&id](const auto& create) { return id.ensure(create); }, record, *kind, captions,
                                   archive, siteName);
         },
@@ -502,17 +459,13 @@ void WorkPlanWrite::downloadPdf()
 
 void WorkPlanWrite::changeKind(const WorkPlanType& kind)
 {
-    keepFields();
-    const QString headcount = texts_.value(kHeadcount);
-    kind_ = &kind;
-    model_ = WpSectionsDoc::defaults(kind);
-    model_.headcount = headcount;
+    plan_.changeKind(kind);
     rebuild();
 }
 
 void WorkPlanWrite::openCopyPicker()
 {
-    const QString key = kind_->key;
+    const QString key = plan_.kind->key;
     const std::optional<QString> own = docId();
     runAsync(
         this,
@@ -524,7 +477,7 @@ void WorkPlanWrite::openCopyPicker()
             return plans;
         },
         [this](QList<WorkPlanLog> plans) {
-            const QString label = kind_->label;
+            const QString label = plan_.kind->label;
             if (plans.isEmpty()) {
                 Toast::show(this, QStringLiteral("복사할 이전 「") + label + QStringLiteral("」 작업계획서가 없습니다."));
                 return;
@@ -544,12 +497,7 @@ void WorkPlanWrite::openCopyPicker()
 
 void WorkPlanWrite::applyCopy(const WorkPlanLog& source)
 {
-    texts_ = {{kWorkName, source.workName.value_or(QString())}, {kWorkPeriod, source.workPeriod.value_or(QString())},
-              {kWorkPlace, source.workPlace.value_or(QString())}, {kWorkCompany, source.workCompany.value_or(QString())}};
-    writeDate_ = source.writeDate;
-    consultDate_ = source.consultDate;
-    model_ = WpSectionsDoc::read(*kind_, source.sections);
-    texts_.insert(kHeadcount, model_.headcount);
+    plan_.takeCopy(source);
     fields_.clear();
     rebuild();
     // One call stores the copy with its photos and archives it; the form already shows it.
@@ -557,7 +505,7 @@ void WorkPlanWrite::applyCopy(const WorkPlanLog& source)
     const QList<PhotoCaptionWrite> captions = photos_ ? photos_->captionWrites() : QList<PhotoCaptionWrite>();
     const bool hadId = docId().has_value();
     save(
-        [record, sourceId = source.id, kind = kind_, captions, siteName = site().name](DocumentId& id) {
+        [record, sourceId = source.id, kind = plan_.kind, captions, siteName = site().name](DocumentId& id) {
             WorkPlanService::copyFrom([&id](const auto& create) { return id.ensure(create); }, record, sourceId,
                                       *kind, captions, siteName);
         },

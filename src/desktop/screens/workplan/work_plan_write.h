@@ -2,6 +2,7 @@
 
 #include "constants/workplan/work_plan_type.h"
 #include "desktop/widgets/core/doc_editor.h"
+#include "desktop/screens/workplan/work_plan_form.h"
 #include "desktop/widgets/core/doc_output.h"
 #include "models/workplan/work_plan.h"
 #include "models/workplan/wp_sections_doc.h"
@@ -39,8 +40,10 @@ public:
     WorkPlanWrite(const Site& site, std::optional<WorkPlanLog> log, const WorkPlanType* type, std::function<void()> onClose,
                   QWidget* parent = nullptr);
 
-    const WorkPlanType& kind() const { return *kind_; }
-    WpSectionsDoc& model() { return model_; }
+    const WorkPlanType& kind() const { return *plan_.kind; }
+    WpSectionsDoc& model() { return plan_.model; }
+    // The form as typed, the one copy of what the page holds.
+    const WorkPlanForm& plan() const { return plan_; }
     bool isAwaitingKind() const { return awaitingKind_; }
     // Everything the page holds, as the row to store.
     WorkPlanLog current() const;
@@ -92,7 +95,6 @@ private:
     QWidget* band(const QString& title, QWidget* action = nullptr);
     QWidget* dateCell(std::optional<QDateTime>& date);
     QString nextNumber() { return QString::number(++counter_); }
-    void keepFields();
     DocOutput::Build buildFor(const WorkPlanLog& record) const;
     // Section controls: each reads and edits the model and keeps nothing of its own.
     QWidget* sectionEditor(const WpSection& section, QWidget* overlay);
@@ -118,11 +120,7 @@ private:
     void uploadOne(const QString& uploadKey, const QStringList& extensions, std::function<void(const WpImageRef&)> place);
     QJsonObject sectionsValues() const;
 
-    const WorkPlanType* kind_;
-    WpSectionsDoc model_;
-    std::optional<QDateTime> writeDate_;
-    std::optional<QDateTime> consultDate_;
-    QMap<QString, QString> texts_;  // the overview's fields by name, as last read
+    WorkPlanForm plan_;
     bool awaitingKind_ = false;
     int counter_ = 0;
     QStringList bandTitles_;

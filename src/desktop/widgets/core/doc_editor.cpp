@@ -1,5 +1,7 @@
 #include "desktop/widgets/core/doc_editor.h"
 
+#include "desktop/desktop_router.h"
+#include "desktop/widgets/core/form_guard.h"
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/core/unsaved_question.h"
 #include "models/core/site.h"
@@ -57,47 +59,6 @@ QString DocumentId::ensure(const std::function<QString()>& create)
 
 // ---- DocEditor ----
 
-namespace {
-// The values of the inputs under `widget`, in the order of the widget tree.
-void collectFormState(const QWidget* widget, QStringList& state)
-{
-    for (QObject* child : widget->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w->isWindow() || w->property("formStateSkip").toBool())
-            continue;
-        if (const QVariant value = w->property("formValue"); value.isValid())
-            state << value.toString();
-        if (auto* line = qobject_cast<QLineEdit*>(w))
-            state << line->text();
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
-            state << plain->toPlainText();
-        else if (auto* rich = qobject_cast<QTextEdit*>(w); rich && !rich->isReadOnly())
-            state << rich->toPlainText();
-        else if (auto* combo = qobject_cast<QComboBox*>(w))
-            state << QString::number(combo->currentIndex()) + QLatin1Char(':') + combo->currentText();
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
-            state << (button->isCheckable() ? QString::number(int(button->isChecked())) : button->text());
-        collectFormState(w, state);
-    }
-}
-
-// A press, key or typed syllable: what may change a form.
-bool changesInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::InputMethod:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
-} // namespace
 
 DocEditor::DocEditor(const Site& site, std::optional<QString> id, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), site_(std::make_unique<const Site>(site)), id_(std::make_shared<DocumentId>(std::move(id))),
@@ -285,24 +246,27 @@ bool DocEditor::hasUnsavedChanges() const
 }
 
 namespace {
-// The editors of `scope`, itself included.
-QList<DocEditor*> editorsIn(const QWidget* scope)
+// The forms of `scope` that may hold typed work, `scope` itself first.
+QList<UnsavedForm*> formsIn(QWidget* scope)
 {
+    QList<UnsavedForm*> forms;
     if (!scope)
-        return {};
-    QList<DocEditor*> editors = scope->findChildren<DocEditor*>();
-    if (auto* self = qobject_cast<DocEditor*>(const_cast<QWidget*>(scope)))
-        editors.prepend(self);
-    return editors;
+        return forms;
+    if (auto* self = dynamic_cast<UnsavedForm*>(scope))
+        forms << self;
+    for (QObject* child : scope->findChildren<QObject*>())
+        if (auto* form = dynamic_cast<UnsavedForm*>(child))
+            forms << form;
+    return forms;
 }
 } // namespace
 
 void DocEditor::leaveEditorsIn(QWidget* scope, std::function<void()> proceed)
 {
-    for (DocEditor* editor : editorsIn(scope))
-        if (editor->hasUnsavedChanges()) {
-            // Asked again once this one is settled: another editor may hold changes too.
-            editor->requestLeave([scope = QPointer<QWidget>(scope), proceed] {
+    for (UnsavedForm* form : formsIn(scope))
+        if (form->hasUnsavedChanges()) {
+            // Asked again once this one is settled: another form may hold changes too.
+            form->requestLeave([scope = QPointer<QWidget>(scope), proceed] {
                 if (scope)
                     leaveEditorsIn(scope, proceed);
                 else
@@ -315,8 +279,8 @@ void DocEditor::leaveEditorsIn(QWidget* scope, std::function<void()> proceed)
 
 bool DocEditor::unsavedIn(const QWidget* scope)
 {
-    const QList<DocEditor*> editors = editorsIn(scope);
-    return std::any_of(editors.cbegin(), editors.cend(), [](const DocEditor* e) { return e->hasUnsavedChanges(); });
+    const QList<UnsavedForm*> forms = formsIn(const_cast<QWidget*>(scope));
+    return std::any_of(forms.cbegin(), forms.cend(), [](const UnsavedForm* f) { return f->hasUnsavedChanges(); });
 }
 
 void DocEditor::forgetChanges()
@@ -336,7 +300,7 @@ QStringList DocEditor::formState() const
 
 bool DocEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!changesInput(event->type()))
+    if (!changesFormInput(event->type()))
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)) || widget->window() != window())
@@ -448,6 +412,15 @@ void DocEditor::save(SaveTask task, std::function<void()> onSaved, OnError onFai
             else
                 Toast::showFailure(this, QStringLiteral("저장"), error);
         });
+}
+
+void DocEditor::writeThenGo(SaveTask write, std::function<QString()> address)
+{
+    save(std::move(write), [this, address = std::move(address)] {
+        const QString to = address();
+        if (DesktopRouter* router = DesktopRouter::of(this); router && !to.isEmpty())
+            router->go(to);
+    });
 }
 
 void DocEditor::setSaving(bool saving)

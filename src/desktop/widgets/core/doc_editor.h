@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/widgets/core/form_guard.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -52,7 +54,7 @@ private:
 //   that becomes a busy bar while saving (the actions are disabled meanwhile);
 // - leaving (the back button, the sidebar, signing out, closing the window) with changes not
 //   yet saved asks first: 저장 / 저장 안 함 / 취소 (UnsavedQuestion).
-class DocEditor : public QWidget {
+class DocEditor : public QWidget, public UnsavedForm {
     Q_OBJECT
 public:
     using OnError = std::function<void(std::exception_ptr)>;
@@ -84,11 +86,14 @@ public:
     void leave();
     // Whether the form differs from what was last loaded or saved. A form nobody has touched
     // since has none, whatever its async parts filled in meanwhile.
-    bool hasUnsavedChanges() const;
-    // Runs `proceed` (a navigation, signing out, closing the window) once no editor inside
-    // `scope` holds unsaved changes: at once, or after the question; 취소 runs nothing.
+    bool hasUnsavedChanges() const override;
+    // Leaves for `elsewhere` (none: the close action), asking first as leave() does.
+    void requestLeave(std::function<void()> elsewhere) override;
+    // Runs `proceed` (a navigation, signing out, closing the window) once no form inside
+    // `scope` (an editor, or a form with a FormGuard) holds unsaved changes: at once, or after
+    // the question; 취소 runs nothing.
     static void leaveEditorsIn(QWidget* scope, std::function<void()> proceed);
-    // Whether an editor inside `scope` holds unsaved changes.
+    // Whether a form inside `scope` holds unsaved changes.
     static bool unsavedIn(const QWidget* scope);
     // Leaves with `message` (e.g. "저장 완료") shown on the window, where it outlives this
     // editor: the host usually deletes the editor on leaving.
@@ -146,6 +151,11 @@ protected:
     // Runs `task` in the background (saves run one after another). `onSaved`, or `onFailed`
     // (default: "저장 실패: " and the error), runs only while this editor is still shown.
     void save(SaveTask task, std::function<void()> onSaved, OnError onFailed = {});
+    // A page change of a paged document: `write` stores the form first, and the page at
+    // `address` (asked once the row exists) opens only when it is stored. A failed write keeps
+    // this page with the form as typed and says "저장 실패: " on a bar that stays until the
+    // person acts.
+    void writeThenGo(SaveTask write, std::function<QString()> address);
     // For a load that built part of the form before it failed (called from loadOnOpen's
     // `apply`): "불러오기 실패: " with "다시 불러오기", and "저장" refused until a reload succeeds.
     void failLoad(std::exception_ptr error);
@@ -163,7 +173,6 @@ private:
     // Runs `elsewhere` (none: the close action) and marks the editor left; a leave that waited
     // for a save goes where the person asked.
     void leaveNow(std::function<void()> elsewhere);
-    void requestLeave(std::function<void()> elsewhere);
     void forgetChanges();
 
     std::unique_ptr<const Site> site_;

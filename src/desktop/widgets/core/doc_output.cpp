@@ -8,8 +8,10 @@
 #include "theme/theme_roles.h"
 #include "widgets/toast.h"
 
+#include <QDebug>
 #include <QDialog>
 #include <QDir>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -104,6 +106,41 @@ void DocOutput::saveToChosenFolder(QWidget* page, Build build, const QString& fi
             return QDir::toNativeSeparators(path);
         },
         [onDone](QString path) { onDone(path); }, onError);
+}
+
+DownloadCount DocOutput::downloadInto(const QString& folder, const QList<PdfDownload>& files, const Fetch& fetch)
+{
+    DownloadCount count;
+    QHash<QString, int> used;
+    for (const PdfDownload& file : files) {
+        try {
+            const QByteArray bytes = fetch(file.url);
+            QString name = file.fileName;
+            const int seen = ++used[name];
+            if (seen > 1) {
+                const int dot = name.lastIndexOf(QLatin1Char('.'));
+                name.insert(dot > 0 ? dot : name.size(), QStringLiteral(" (%1)").arg(seen));
+            }
+            writeFileReplacing(PdfSaver::targetPath(folder, name), bytes);
+            ++count.saved;
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("PDF 다운로드 실패 (%1): ").arg(file.fileName) + errorText(std::current_exception());
+            ++count.failed;
+        }
+    }
+    return count;
+}
+
+bool DocOutput::downloadTicked(QWidget* page, QList<PdfDownload> files, Fetch fetch,
+                               std::function<void(const QString& folder, const DownloadCount&)> onDone, OnError onError)
+{
+    const QString folder = chooseFolder(page);
+    if (folder.isEmpty())
+        return false;
+    runAsync(
+        page, [files = std::move(files), fetch = std::move(fetch), folder] { return downloadInto(folder, files, fetch); },
+        [folder, onDone = std::move(onDone)](const DownloadCount& count) { onDone(folder, count); }, std::move(onError));
+    return true;
 }
 
 void DocOutput::run(QWidget* page, Build build, const QString& fileName)

@@ -3,17 +3,20 @@
 #include "desktop/screens/archive/site_file_detail_screen.h"
 #include "desktop/screens/archive/site_file_screen.h"
 #include "desktop/screens/archive/site_file_write_screen.h"
+#include "desktop/widgets/core/doc_editor.h"
 #include "platform/http/http_types.h"
 #include "services/archive/site_file_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"
+#include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/picked_files.h"
 #include "support/pinned_clock.h"
 #include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
+#include "support/unsaved_answers.h"
 #include "support/upload_requests.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
@@ -489,6 +492,24 @@ TEST_F(SiteFileScreens, EnterInTheCategoryDialogAddsTheTypedName)
     ASSERT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
     ASSERT_TRUE(test::waitUntil([&] { return list->categories().size() == 1; }, 3000));
     EXPECT_EQ(list->categories().first().name, QStringLiteral("도면"));
+}
+
+// A file picked into a post, and nothing typed, is still a change that leaving asks about.
+TEST_F(SiteFileScreens, LeavingWithAPickedFileAsksFirst)
+{
+    test::ScopedUnsavedAnswers answers(UnsavedChoice::cancel);
+    auto editor = openEditor();
+    EXPECT_FALSE(DocEditor::unsavedIn(editor.get()));
+    test::click(editor->titleField(), QPointF(4, 4));  // the person's first press
+    editor->addPicked({test::picked("도면.pdf", "p")});
+    EXPECT_TRUE(DocEditor::unsavedIn(editor.get()));
+    int proceeded = 0;
+    DocEditor::leaveEditorsIn(editor.get(), [&] { ++proceeded; });
+    EXPECT_EQ(proceeded, 0);
+    answers.answer(UnsavedChoice::discard);
+    DocEditor::leaveEditorsIn(editor.get(), [&] { ++proceeded; });
+    EXPECT_EQ(proceeded, 1);
+    EXPECT_EQ(answers.asks(), 2);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/stored_rows.h"
 #include "theme/app_theme.h"
 #include "widgets/time_picker.h"
+#include "widgets/toast.h"
 
 #include "support/dialogs.h"
 #include "support/fake_system_services.h"
@@ -290,6 +291,30 @@ TEST_F(EducationLogScreens, PageTwoAndOutputWriteTheFormFirst)
     EXPECT_EQ(storedLog(id).value("instructor").toString(), "이강사") << "written before the PDF, even without a kind";
 
     editor->companyField()->setText(QStringLiteral("갑건설"));
+    editor->pageNav()->nextButton()->click();
+    ASSERT_TRUE(leftTo("/desktop/edu/" + id + "/photos"));
+    EXPECT_EQ(storedLog(id).value("company_name").toString(), "갑건설");
+}
+
+// A page change whose write fails stays on the form, as typed, with the failure on a bar
+// that stays until the person acts; the next try goes on.
+TEST_F(EducationLogScreens, AFailedWriteOnAPageChangeStaysWithTheForm)
+{
+    auto* editor = openEditor(QStringLiteral("/desktop/edu/new"));
+    const QString id = *editor->docId();
+    editor->companyField()->setText(QStringLiteral("갑건설"));
+    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "education_logs", "PATCH"); });
+    editor->pageNav()->nextButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(editor).startsWith("저장 실패: "); }));
+    sample.backend.refuseWhen({});
+    test::settle();
+    EXPECT_EQ(router.location(), "/desktop/edu/new");
+    EXPECT_EQ(editor->companyField()->text(), "갑건설");
+    Toast* failure = Toast::current(router.view()->window());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_TRUE(toastText(editor).startsWith("저장 실패: ")) << "the failure stays until the person acts";
+
     editor->pageNav()->nextButton()->click();
     ASSERT_TRUE(leftTo("/desktop/edu/" + id + "/photos"));
     EXPECT_EQ(storedLog(id).value("company_name").toString(), "갑건설");

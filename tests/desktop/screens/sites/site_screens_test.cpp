@@ -1,6 +1,7 @@
 #include "desktop/screens/sites/manager_approval_settings_screen.h"
 #include "desktop/screens/sites/site_list_screen.h"
 #include "desktop/screens/sites/site_write_screen.h"
+#include "desktop/widgets/core/doc_editor.h"
 #include "desktop/widgets/sites/site_approval_settings_dialog.h"
 #include "models/core/site.h"
 #include "services/core/row_writes.h"
@@ -12,7 +13,9 @@
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/stored_rows.h"
+#include "support/keys.h"
 #include "support/temp_dir.h"
+#include "support/unsaved_answers.h"
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "theme/app_theme.h"
@@ -427,4 +430,54 @@ TEST_F(SiteScreensTest, ScreenshotsOfTheSiteListFormAndApprovalDialog)
     QWidget* signature = dialog.imageBox(SiteApprovalSettingsDialog::Role::safety, SiteApprovalSettingsDialog::Image::sign);
     EXPECT_NE(shown.pixelColor(signature->mapTo(&dialog, signature->rect().center())), QColor(0xC2, 0x40, 0x2F));
     test::saveShot(&dialog, QStringLiteral("approval_dialog.png"));
+}
+
+// Leaving the site form (the sidebar, signing out, closing the window, its back arrow) with a
+// typed name asks first: 취소 keeps the form, 저장 stores the site and then goes on, 저장 안 함
+// goes on and stores nothing.
+TEST_F(SiteScreensTest, LeavingTheSiteFormWithATypedNameAsksFirst)
+{
+    test::ScopedUnsavedAnswers answers(UnsavedChoice::cancel);
+    int proceeded = 0;
+    {
+        SiteWriteScreen form(std::nullopt);
+        show(form);
+        test::showActive(&form);
+        ASSERT_TRUE(test::waitUntil([&] { return !form.isLoading(); }));
+        DocEditor::leaveEditorsIn(&form, [&] { ++proceeded; });
+        EXPECT_EQ(proceeded, 1) << "nothing typed: no question";
+        EXPECT_EQ(answers.asks(), 0);
+
+        form.nameInput()->setFocus();
+        test::typeText(QStringLiteral("새빛 현장"));
+        EXPECT_TRUE(DocEditor::unsavedIn(&form));
+        DocEditor::leaveEditorsIn(&form, [&] { ++proceeded; });
+        EXPECT_EQ(answers.asks(), 1);
+        EXPECT_EQ(proceeded, 1) << "취소 stays";
+        EXPECT_EQ(form.nameInput()->text(), QStringLiteral("새빛 현장"));
+
+        answers.answer(UnsavedChoice::save);
+        DocEditor::leaveEditorsIn(&form, [&] { ++proceeded; });
+        ASSERT_TRUE(test::waitUntil([&] { return proceeded == 2; }));
+        EXPECT_EQ(test::rowsWhere("sites", "name", QStringLiteral("새빛 현장")).size(), 1);
+        EXPECT_FALSE(DocEditor::unsavedIn(&form)) << "as stored";
+    }
+    {
+        SiteWriteScreen form(std::nullopt);
+        show(form);
+        test::showActive(&form);
+        ASSERT_TRUE(test::waitUntil([&] { return !form.isLoading(); }));
+        // A refused save (no name) keeps the person on the form.
+        form.nameInput()->setFocus();
+        test::typeText(QStringLiteral(" "));
+        DocEditor::leaveEditorsIn(&form, [&] { ++proceeded; });
+        EXPECT_EQ(proceeded, 2);
+        EXPECT_EQ(toastText(&form), QStringLiteral("현장명을 입력하세요"));
+
+        answers.answer(UnsavedChoice::discard);
+        DocEditor::leaveEditorsIn(&form, [&] { ++proceeded; });
+        EXPECT_EQ(proceeded, 3);
+    }
+    EXPECT_EQ(answers.asks(), 4);
+    EXPECT_EQ(test::rowsWhere("sites", "name", QStringLiteral(" ")).size(), 0);
 }

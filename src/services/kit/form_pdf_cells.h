@@ -25,6 +25,9 @@ inline constexpr double pageMargin = 28;
 
 // A stored text as printed: blank when absent.
 QString shown(const std::optional<QString>& text);
+// The same, but blank also when only white space, so a cell never carries stray spaces;
+// other text prints as stored.
+QString shownOrBlank(const std::optional<QString>& text);
 
 // Label or column header: 9 pt bold on the shade, one line, at least 18 pt high.
 pdf::Node labelCell(const QString& text);

@@ -1,4 +1,4 @@
-#include "services/tbm/form_pdf_cells.h"
+#include "services/kit/form_pdf_cells.h"
 
 namespace veltaro::formpdf {
 
@@ -9,6 +9,11 @@ const Edges kCellPadding = Edges::symmetric(5, 4);
 } // namespace
 
 QString shown(const std::optional<QString>& text) { return text.value_or(QString()); }
+
+QString shownOrBlank(const std::optional<QString>& text)
+{
+    return text && !text->trimmed().isEmpty() ? *text : QString();
+}
 
 Node labelCell(const QString& text)
 {

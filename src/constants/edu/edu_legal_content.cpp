@@ -2,6 +2,8 @@
 
 namespace veltaro {
 
+// The statutory texts, one entry a line as the regulation lists them.
+// clang-format off
 const QList<EduSpecialWork>& EduContentStd1::specialWorks()
 {
     static const QList<EduSpecialWork> works = {
@@ -253,6 +255,8 @@ const QList<EduSpecialWork>& EduContentStd1::specialWorks()
     };
     return works;
 }
+
+// clang-format on
 
 const EduSpecialWork* EduContentStd1::special(int no)
 {

@@ -1,6 +1,7 @@
 #include "services/sites/home_start.h"
 
 #include "models/core/profile.h"
+#include "models/core/site.h"
 #include "platform/async/together.h"
 #include "platform/backend/auth_client.h"
 #include "platform/backend/backend_client.h"

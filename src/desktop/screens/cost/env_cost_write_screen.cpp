@@ -1,6 +1,7 @@
 #include "desktop/screens/cost/env_cost_write_screen.h"
 
 #include "desktop/widgets/cost/seal_cell.h"
+#include "models/core/site.h" // openStatement holds the sites it reads
 #include "models/cost/cost_money.h"
 #include "platform/clock/clock.h"
 #include "services/cost/cost_statement_services.h"

@@ -4,7 +4,7 @@
 // every document type in desktop/screens/doc_list_pages.cpp. Included anywhere else, every
 // list page and its tests would recompile on each edit of this file.
 #ifndef VELTARO_LIST_PAGE_MEMBERS
-#error "Include this only in desktop/screens/doc_list_pages.cpp (DEVELOPING.md, \"List pages\"); the class is in doc_list_base.h"
+#error "Only desktop/screens/doc_list_pages.cpp includes this (DEVELOPING.md, \"List pages\")"
 #endif
 
 #include "desktop/widgets/core/doc_list_base.h"

@@ -4,7 +4,7 @@
 // for every document type in desktop/screens/month_list_pages.cpp. Included anywhere else,
 // every list page and its tests would recompile on each edit of this file.
 #ifndef VELTARO_LIST_PAGE_MEMBERS
-#error "Include this only in desktop/screens/month_list_pages.cpp (DEVELOPING.md, \"List pages\"); the class is in month_list_base.h"
+#error "Only desktop/screens/month_list_pages.cpp includes this (DEVELOPING.md, \"List pages\")"
 #endif
 
 #include "desktop/widgets/core/doc_list_kit.h"

@@ -143,6 +143,27 @@ QImage decodeToFit(const QByteArray& encoded, const QSize& box)
     return encoded.isEmpty() ? QImage() : decodeAt(encoded, box, Qt::KeepAspectRatio);
 }
 
+QImage decodeForPrint(const QByteArray& encoded, const QSize& least, const QSize& most)
+{
+    if (encoded.isEmpty())
+        return {};
+    const QSize full = encodedImageSize(encoded);
+    if (full.isValid() && !least.isEmpty() && !most.isEmpty()) {
+        const QSize needed = full.scaled(least, Qt::KeepAspectRatio);
+        const QSize allowed = full.scaled(most, Qt::KeepAspectRatio);
+        QSize direct;
+        for (int halvings = 1; halvings <= 3; ++halvings) {
+            const QSize halved(full.width() >> halvings, full.height() >> halvings);
+            if (halved.width() < needed.width() || halved.height() < needed.height())
+                break;
+            direct = halved;
+        }
+        if (direct.isValid() && direct.width() <= allowed.width() && direct.height() <= allowed.height())
+            return decodeAt(encoded, direct, Qt::KeepAspectRatio);
+    }
+    return decodeAt(encoded, most, Qt::KeepAspectRatio);
+}
+
 QImage decodeToCover(const QByteArray& encoded, const QSize& box)
 {
     return encoded.isEmpty() ? QImage() : decodeAt(encoded, box, Qt::KeepAspectRatioByExpanding);

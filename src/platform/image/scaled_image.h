@@ -31,6 +31,13 @@ QSize encodedImageSize(const QByteArray& encoded);
 // the bytes do not decode. An empty box decodes at full size.
 QImage decodeToFit(const QByteArray& encoded, const QSize& box);
 
+// Decoded for print into a box of `least` to `most` pixels (the same box at two densities),
+// keeping its aspect ratio, never enlarged. Where the stored size halved once, twice or three
+// times still covers `least` and fits `most`, the picture is decoded at exactly that size: a
+// JPEG decoder reaches those sizes directly, at about half the cost of a size between them,
+// which it reaches by decoding larger and scaling down. Otherwise as decodeToFit(most).
+QImage decodeForPrint(const QByteArray& encoded, const QSize& least, const QSize& most);
+
 // Decoded to cover `box` keeping its aspect ratio (the overflow is the caller's to cut),
 // never enlarged; a null image when the bytes do not decode.
 QImage decodeToCover(const QByteArray& encoded, const QSize& box);

@@ -1,6 +1,11 @@
 #include "platform/pdf/pdf_element.h"
+#include "platform/pdf/pdf_stored_pictures.h"
 
 #include "platform/image/scaled_image.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -11,6 +16,70 @@ namespace {
 
 // Photos are embedded at no more than this density; more only grows the file.
 constexpr double kMaxImageDpi = 200.0;
+// ...and at no less than this one where a picture is larger: a photo prints sharp at 150 dpi,
+// and the decoder reaches a size between the two at half the cost of exactly 200.
+constexpr double kMinImageDpi = 150.0;
+
+// What the open scopes keep: pixel sizes by stored object, and decoded pictures by object
+// and printed size, dropped oldest first beyond StoredPictureScope::maxKeptBytes.
+struct StoredPictures {
+    QMutex mutex;
+    int scopes = 0;
+    QHash<QString, QSize> sizes;
+    QHash<QString, QImage> pictures;
+    QStringList order;   // keys of `pictures`, oldest first
+    qint64 bytes = 0;
+
+    static QString pictureKey(const QString& key, const QSize& box)
+    {
+        return QStringLiteral("%1|%2x%3").arg(key).arg(box.width()).arg(box.height());
+    }
+    void clear()
+    {
+        sizes.clear();
+        pictures.clear();
+        order.clear();
+        bytes = 0;
+    }
+};
+
+StoredPictures& storedPictures()
+{
+    static StoredPictures kept;
+    return kept;
+}
+
+std::optional<QImage> keptPicture(const QString& key, const QSize& box)
+{
+    StoredPictures& kept = storedPictures();
+    QMutexLocker lock(&kept.mutex);
+    const auto found = kept.pictures.constFind(StoredPictures::pictureKey(key, box));
+    return found == kept.pictures.cend() ? std::nullopt : std::optional(*found);
+}
+
+void keepPicture(const QString& key, const QSize& box, const QImage& picture)
+{
+    StoredPictures& kept = storedPictures();
+    QMutexLocker lock(&kept.mutex);
+    const qint64 size = picture.sizeInBytes();
+    if (kept.scopes == 0 || size > StoredPictureScope::maxKeptBytes)
+        return;
+    const QString pictureKey = StoredPictures::pictureKey(key, box);
+    if (kept.pictures.contains(pictureKey))
+        return;
+    while (kept.bytes + size > StoredPictureScope::maxKeptBytes && !kept.order.isEmpty())
+        kept.bytes -= kept.pictures.take(kept.order.takeFirst()).sizeInBytes();
+    kept.pictures.insert(pictureKey, picture);
+    kept.order.append(pictureKey);
+    kept.bytes += size;
+}
+
+bool keepingPictures()
+{
+    StoredPictures& kept = storedPictures();
+    QMutexLocker lock(&kept.mutex);
+    return kept.scopes > 0;
+}
 
 // A decoded image, encoded bytes, or a way to read them. Bytes are decoded only while the
 // page is painted, at the page's resolution: a document of forty photos never holds forty
@@ -22,8 +91,8 @@ public:
         : encoded_(std::move(encoded)), size_(encodedImageSize(encoded_)), style_(style)
     {
     }
-    ImageElement(std::function<QByteArray()> read, QSize size, ImageStyle style)
-        : read_(std::move(read)), size_(size), style_(style)
+    ImageElement(std::function<QByteArray()> read, QSize size, ImageStyle style, QString key = {})
+        : read_(std::move(read)), key_(std::move(key)), size_(size), style_(style)
     {
     }
 
@@ -89,10 +158,19 @@ private:
     QImage sized(const QSizeF& points) const
     {
         const QSize most(qCeil(points.width() * kMaxImageDpi / 72), qCeil(points.height() * kMaxImageDpi / 72));
+        const QSize least(qCeil(points.width() * kMinImageDpi / 72), qCeil(points.height() * kMinImageDpi / 72));
+        if (read_ && !key_.isEmpty() && keepingPictures()) {
+            if (std::optional<QImage> kept = keptPicture(key_, most))
+                return *kept;
+            const QImage picture = decodeForPrint(read_(), least, most);
+            if (!picture.isNull())
+                keepPicture(key_, most, picture);
+            return picture;
+        }
         if (read_)
-            return decodeToFit(read_(), most);
+            return decodeForPrint(read_(), least, most);
         if (image_.isNull())
-            return decodeToFit(encoded_, most);
+            return decodeForPrint(encoded_, least, most);
         if (image_.width() <= most.width() && image_.height() <= most.height())
             return image_;
         return image_.scaled(most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -101,6 +179,7 @@ private:
     QImage image_;
     QByteArray encoded_;
     std::function<QByteArray()> read_;
+    QString key_;   // the stored object read_ reads, when it is one
     QSize size_;
     ImageStyle style_;
 };
@@ -138,6 +217,40 @@ Node image(const QImage& decoded, const ImageStyle& style)
 Node image(std::function<QByteArray()> read, const QSize& pixelSize, const ImageStyle& style)
 {
     return std::make_shared<ImageElement>(std::move(read), pixelSize, style);
+}
+
+StoredPictureScope::StoredPictureScope()
+{
+    StoredPictures& kept = storedPictures();
+    QMutexLocker lock(&kept.mutex);
+    ++kept.scopes;
+}
+
+StoredPictureScope::~StoredPictureScope()
+{
+    StoredPictures& kept = storedPictures();
+    QMutexLocker lock(&kept.mutex);
+    if (--kept.scopes == 0)
+        kept.clear();
+}
+
+std::optional<QSize> storedPictureSize(const QString& key)
+{
+    StoredPictures& kept = storedPictures();
+    QMutexLocker lock(&kept.mutex);
+    const auto found = kept.sizes.constFind(key);
+    return found == kept.sizes.cend() ? std::nullopt : std::optional(*found);
+}
+
+Node storedImage(const QString& key, std::function<QByteArray()> read, const QSize& pixelSize, const ImageStyle& style)
+{
+    {
+        StoredPictures& kept = storedPictures();
+        QMutexLocker lock(&kept.mutex);
+        if (kept.scopes > 0 && pixelSize.isValid())
+            kept.sizes.insert(key, pixelSize);
+    }
+    return std::make_shared<ImageElement>(std::move(read), pixelSize, style, key);
 }
 
 Node imageBase64(const QString& base64, const ImageStyle& style)

@@ -3,6 +3,7 @@
 #include "models/core/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "platform/pdf/pdf_stored_pictures.h"
 #include "services/archive/archive_entry.h"
 #include "services/core/site_service.h"
 
@@ -92,6 +93,8 @@ BackfillResult runRebuild(QList<RebuildBlock> blocks, const std::function<void(i
         if (onProgress)
             onProgress(done, total);
     };
+    // A photo shared by several documents (a copied log's) is decoded once in the run.
+    const pdf::StoredPictureScope pictures;
     RebuildRun run(readSites());
     const QList<LabeledJob> jobs = collectJobs(std::move(blocks), run);
     const int total = int(jobs.size());

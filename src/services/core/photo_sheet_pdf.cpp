@@ -8,6 +8,7 @@
 #include "platform/http/image_fetch.h"
 #include "platform/image/scaled_image.h"
 #include "platform/pdf/pdf_clipped_text.h"
+#include "platform/pdf/pdf_stored_pictures.h"
 #include "platform/system/file_names.h"
 #include "services/core/photo_sheet_service.h"
 
@@ -123,6 +124,10 @@ SpooledPictures::SpooledPictures() : spool_(std::make_shared<PhotoSpool>()) {}
 
 std::optional<Node> SpooledPictures::fetch(const QString& url)
 {
+    // A photo printed before in this run (a copied log shares its original's): its size is
+    // known and its picture most likely kept, so it is downloaded again only if it is not.
+    if (const std::optional<QSize> known = storedPictureSize(url))
+        return storedImage(url, [url] { return fetchImage(url).value_or(QByteArray()); }, *known);
     const std::optional<QByteArray> bytes = fetchImage(url);
     if (!bytes)
         return std::nullopt;
@@ -130,7 +135,7 @@ std::optional<Node> SpooledPictures::fetch(const QString& url)
     if (!size.isValid())
         return std::nullopt;
     if (std::function<QByteArray()> read = spool_->store(*bytes))
-        return image(std::move(read), size);
+        return storedImage(url, std::move(read), size);
     return image(*bytes);   // no room on disk: kept in memory
 }
 

@@ -3,6 +3,7 @@
 #include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
+#include "desktop/widgets/risk/ra_lazy_rows.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "models/core/site.h"
 #include "models/risk/ra_grade.h"
@@ -21,11 +22,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace veltaro {
 
@@ -40,6 +44,9 @@ const QStringList gridTitles{QStringLiteral("No"),   QStringLiteral("세부작�
                              QStringLiteral("재해형태"), QStringLiteral("빈도"), QStringLiteral("강도"),
                              QStringLiteral("계"),   QStringLiteral("관리"),     QStringLiteral("개선대책"),
                              QStringLiteral("담당자"), QStringLiteral("확인자"), QString()};
+
+// A row of one line of text: the height a place keeps until its row is made.
+constexpr int kOneLineRowHeight = 42;
 
 QString groupNameOf(const std::optional<QString>& repWork)
 {
@@ -217,11 +224,57 @@ QList<RaRegularRow*> RaRegularWrite::rowsOf(int group) const
     QList<RaRegularRow*> rows;
     if (group < 0 || group >= groups_.size())
         return rows;
-    for (const QPointer<RaRegularRow>& row : groups_.at(group).rowList) {
-        if (row)
-            rows << row.data();
-    }
+    for (int i = 0; i < groups_.at(group).rows->count(); ++i)
+        rows << static_cast<RaRegularRow*>(groups_.at(group).rows->rowAt(i));
     return rows;
+}
+
+int RaRegularWrite::rowCount(int group) const
+{
+    return group >= 0 && group < groups_.size() ? groups_.at(group).rows->count() : 0;
+}
+
+QList<RaRegularRow*> RaRegularWrite::madeRowsOf(int group) const
+{
+    QList<RaRegularRow*> rows;
+    for (int i = 0; i < rowCount(group); ++i)
+        rows << static_cast<RaRegularRow*>(groups_.at(group).rows->madeAt(i));
+    return rows;
+}
+
+RaRegularRow* RaRegularWrite::makeRow(int group, int index)
+{
+    auto* row = new RaRegularRow(groups_.at(group).lines.at(index));
+    row->setNumber(index + 1);
+    connect(row, &RaRegularRow::removeRequested, this, [this, row] { removeRow(row); });
+    return row;
+}
+
+RaRegularItem RaRegularWrite::typedLine(int group, int index) const
+{
+    if (const auto* row = static_cast<const RaRegularRow*>(groups_.at(group).rows->madeAt(index)))
+        return row->line();
+    RaRegularItem line = groups_.at(group).lines.at(index);
+    for (std::optional<QString>* text : {&line.subWork, &line.accidentType, &line.measure, &line.owner, &line.checker})
+        *text = text->value_or(QString());
+    // As a row shows them: the choices hold 1 to 3.
+    line.frequency = std::clamp(line.frequency, 1, 3);
+    line.severity = std::clamp(line.severity, 1, 3);
+    return line;
+}
+
+QStringList RaRegularWrite::formState() const
+{
+    QStringList state = DocEditor::formState();
+    for (int g = 0; g < groups_.size(); ++g) {
+        state << groups_.at(g).name;
+        for (int i = 0; i < rowCount(g); ++i) {
+            const RaRegularItem line = typedLine(g, i);
+            state << *line.subWork << line.hazard << *line.accidentType << QString::number(line.frequency)
+                  << QString::number(line.severity) << *line.measure << *line.owner << *line.checker;
+        }
+    }
+    return state;
 }
 
 int RaRegularWrite::currentGroup() const { return tabs_->currentIndex(); }
@@ -239,6 +292,7 @@ void RaRegularWrite::ingest(const QList<RaRegularItem>& lines)
     for (Group& group : groups_)
         group.page->deleteLater();
     groups_.clear();
+    // Only places here: each row is made when it comes into view.
     for (const RaRegularItem& line : lines) {
         const QString name = groupNameOf(line.repWork);
         int index = int(groupNames().indexOf(name));
@@ -246,10 +300,8 @@ void RaRegularWrite::ingest(const QList<RaRegularItem>& lines)
             appendGroup(name);
             index = int(groups_.size()) - 1;
         }
-        auto* row = new RaRegularRow(line);
-        connect(row, &RaRegularRow::removeRequested, this, [this, row] { removeRow(row); });
-        groups_[index].rows->addWidget(row);
-        groups_[index].rowList << row;
+        groups_[index].lines << line;
+        groups_[index].rows->append();
     }
     if (groups_.isEmpty())
         appendGroup(unassignedGroup);
@@ -277,9 +329,18 @@ void RaRegularWrite::appendGroup(const QString& name)
     group.hint = RaKit::emptyText(QStringLiteral("항목이 없습니다. 아래 [행 추가]로 입력하세요."));
     group.hint->setContentsMargins(0, 24, 0, 24);
     column->addWidget(group.hint);
-    group.rows = new QVBoxLayout;
-    group.rows->setSpacing(0);
-    column->addLayout(group.rows);
+    const QWidget* owner = group.page;
+    group.rows = new RaLazyRows(
+        [this, owner](int index) -> QWidget* {
+            for (int g = 0; g < groups_.size(); ++g)
+                if (groups_.at(g).page == owner)
+                    return makeRow(g, index);
+            return nullptr;
+        },
+        kOneLineRowHeight);
+    // What the rows hold is the editor's own state (formState), made into rows or not.
+    group.rows->setProperty("formStateSkip", true);
+    column->addWidget(group.rows);
     auto* addRowButton = RaKit::button(KitIcon::add, QStringLiteral("행 추가"), false, {});
     addRowButton->setObjectName(QStringLiteral("raAddRow"));
     const QWidget* page = group.page;
@@ -296,6 +357,9 @@ void RaRegularWrite::appendGroup(const QString& name)
     column->addLayout(foot);
     column->addStretch(1);
     scroll->setWidget(content);
+    RaLazyRows* rows = group.rows;
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, rows, [rows] { rows->makeShown(); });
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, rows, [rows] { rows->makeShown(); });
     layout->addWidget(scroll, 1);
     pages_->addWidget(group.page);
     groups_ << group;
@@ -318,51 +382,43 @@ void RaRegularWrite::rebuildTabs()
 void RaRegularWrite::refreshGroup(int group)
 {
     Group& g = groups_[group];
-    QList<QPointer<RaRegularRow>> alive;
-    for (const QPointer<RaRegularRow>& row : g.rowList) {
-        if (row)
-            alive << row;
-    }
-    g.rowList = alive;
-    for (int i = 0; i < alive.size(); ++i)
-        alive.at(i)->setNumber(i + 1);
-    g.hint->setVisible(alive.isEmpty());
+    const int count = g.rows->count();
+    for (int i = 0; i < count; ++i)
+        if (auto* row = static_cast<RaRegularRow*>(g.rows->madeAt(i)))
+            row->setNumber(i + 1);
+    g.hint->setVisible(count == 0);
     if (group < tabs_->count())
-        tabs_->setTabText(group, QStringLiteral("%1 (%2)").arg(g.name).arg(alive.size()));
+        tabs_->setTabText(group, QStringLiteral("%1 (%2)").arg(g.name).arg(count));
 }
 
 RaRegularRow* RaRegularWrite::addRow(int group)
 {
     if (group < 0 || group >= groups_.size())
         return nullptr;
-    auto* row = new RaRegularRow;
-    connect(row, &RaRegularRow::removeRequested, this, [this, row] { removeRow(row); });
     Group& g = groups_[group];
-    g.rows->addWidget(row);
-    g.rowList << row;
+    g.lines << RaRegularItem{};
+    g.rows->append();
+    auto* row = static_cast<RaRegularRow*>(g.rows->rowAt(g.rows->count() - 1));
     refreshGroup(group);
     return row;
 }
 
-int RaRegularWrite::groupOfRow(const RaRegularRow* row) const
+std::pair<int, int> RaRegularWrite::placeOfRow(const RaRegularRow* row) const
 {
-    for (int i = 0; i < groups_.size(); ++i) {
-        for (const QPointer<RaRegularRow>& r : groups_.at(i).rowList) {
-            if (r == row)
-                return i;
-        }
-    }
-    return -1;
+    for (int g = 0; g < groups_.size(); ++g)
+        for (int i = 0; i < groups_.at(g).rows->count(); ++i)
+            if (groups_.at(g).rows->madeAt(i) == row)
+                return {g, i};
+    return {-1, -1};
 }
 
 void RaRegularWrite::removeRow(RaRegularRow* row)
 {
-    const int group = groupOfRow(row);
+    const auto [group, index] = placeOfRow(row);
     if (group < 0)
         return;
-    groups_[group].rowList.removeAll(row);
-    row->hide();
-    row->deleteLater();
+    groups_[group].lines.removeAt(index);
+    groups_[group].rows->removeAt(index);
     refreshGroup(group);
 }
 
@@ -411,8 +467,8 @@ QList<RaRegularItem> RaRegularWrite::collectLines() const
     QList<RaRegularItem> lines;
     for (int g = 0; g < groups_.size(); ++g) {
         const QString& name = groups_.at(g).name;
-        for (RaRegularRow* row : rowsOf(g)) {
-            const RaRegularItem typed = row->line();
+        for (int i = 0; i < rowCount(g); ++i) {
+            const RaRegularItem typed = typedLine(g, i);
             const std::optional<QString> sub = RaKit::trimmedOrNull(*typed.subWork);
             const std::optional<QString> measure = RaKit::trimmedOrNull(*typed.measure);
             const QString hazard = typed.hazard.trimmed();

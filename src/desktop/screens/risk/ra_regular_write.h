@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -24,6 +25,7 @@ class QVBoxLayout;
 namespace veltaro {
 
 class RaGrowingText;
+class RaLazyRows;
 class RaScoreChoice;
 struct Site;
 
@@ -73,7 +75,13 @@ public:
                    QWidget* parent = nullptr);
 
     QStringList groupNames() const;
+    // The group's rows, every one made now (a group's rows are otherwise made as they come
+    // into view).
     QList<RaRegularRow*> rowsOf(int group) const;
+    // How many rows the group has, made or not.
+    int rowCount(int group) const;
+    // The group's rows made so far (null for a place not yet made), in order.
+    QList<RaRegularRow*> madeRowsOf(int group) const;
     int currentGroup() const;
     void showGroup(int group);
     QTabBar* groupTabs() const { return tabs_; }
@@ -102,20 +110,31 @@ public:
     // The year typed, trimmed; none when it is not a whole number.
     static std::optional<int> yearOf(const QString& text);
 
+protected:
+    // Every line, made into a row or not, in place of the rows' inputs.
+    QStringList formState() const override;
+
 private:
     struct Group {
         QString name;
         QWidget* page = nullptr;
-        QVBoxLayout* rows = nullptr;
+        RaLazyRows* rows = nullptr;
         QLabel* hint = nullptr;
-        QList<QPointer<RaRegularRow>> rowList;
+        // What each place holds until its row is made: the line as loaded (a blank one added).
+        QList<RaRegularItem> lines;
     };
+
+    // The line of place `index` of `group` as typed: from its row when made, else as loaded
+    // (texts as in RaRegularRow::line()).
+    RaRegularItem typedLine(int group, int index) const;
+    RaRegularRow* makeRow(int group, int index);
 
     QWidget* buildInfoRow();
     void appendGroup(const QString& name);
     void rebuildTabs();
     void refreshGroup(int group);
-    int groupOfRow(const RaRegularRow* row) const;
+    // The group and place of a made row; -1, -1 when it is none of them.
+    std::pair<int, int> placeOfRow(const RaRegularRow* row) const;
 
     std::optional<RaRegular> record_;
     std::optional<QDate> assessedAt_;

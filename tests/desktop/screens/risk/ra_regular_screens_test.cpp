@@ -32,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -213,6 +215,73 @@ TEST_F(RaRegularScreens, SavingDropsBlankRowsAndResetsWhatTheEditorDoesNotKeep)
     EXPECT_EQ(stored.siteName, site.name);
     ASSERT_TRUE(test::waitUntil([&] { return tab->rows().size() == 1; }));
     EXPECT_EQ(tab->rows().first()->titleText(), QStringLiteral("2025 정기 위험성평가")) << "titled by its date";
+}
+
+TEST_F(RaRegularScreens, ALongAssessmentOpensWithTheRowsInViewAndSavesEveryLineAsShown)
+{
+    RaRegular regular;
+    regular.siteId = site.id;
+    regular.year = 2026;
+    regular = RiskAssessmentService::createRegular(regular);
+    QList<RaRegularItem> lines;
+    for (int i = 0; i < 300; ++i) {
+        RaRegularItem line;
+        line.repWork = QStringLiteral("골조");
+        line.subWork = QStringLiteral("작업 %1").arg(i + 1);
+        line.hazard = QStringLiteral("위험 %1").arg(i + 1);
+        line.frequency = 1 + i % 3;
+        line.severity = 3 - i % 3;
+        line.measure = QStringLiteral("대책 %1").arg(i + 1);
+        line.owner = QStringLiteral("김반장");
+        line.sortOrder = i;
+        lines << line;
+    }
+    RiskAssessmentService::replaceRegularItems(regular.id, lines);
+    auto tab = openTab();
+    RaRegularWrite* writer = openEditor(*tab, regular);
+    test::settle();
+
+    // Only the rows a screen shows (and a screen's reach around them) are made.
+    EXPECT_EQ(writer->rowCount(0), 300);
+    EXPECT_EQ(tabLabels(writer), QStringList({"골조 (300)"}));
+    const auto made = [&] { return int(writer->madeRowsOf(0).size() - writer->madeRowsOf(0).count(nullptr)); };
+    EXPECT_GT(made(), 5);
+    EXPECT_LT(made(), 60);
+    EXPECT_FALSE(writer->madeRowsOf(0).last());
+    EXPECT_FALSE(writer->hasUnsavedChanges());
+
+    // Scrolled to the end, the last rows are made as they were loaded; nothing counts as changed.
+    QScrollArea* scroll = nullptr;
+    for (QScrollArea* area : writer->findChildren<QScrollArea*>())
+        if (area->isVisible())
+            scroll = area;
+    ASSERT_TRUE(scroll);
+    for (int i = 0; i < 20 && !writer->madeRowsOf(0).last(); ++i) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        test::settle();
+    }
+    RaRegularRow* last = writer->madeRowsOf(0).last();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->hazard->text(), QStringLiteral("위험 300"));
+    EXPECT_EQ(last->total->text(), QStringLiteral("3"));
+    EXPECT_FALSE(writer->hasUnsavedChanges());
+
+    // A change in the last row and the first row removed: every other line is saved as loaded.
+    last->hazard->setText(QStringLiteral("바뀐 위험"));
+    writer->removeRow(writer->madeRowsOf(0).first());
+    EXPECT_EQ(tabLabels(writer), QStringList({"골조 (299)"}));
+    saveAndWait(*tab);
+    const QList<RaRegularItem> stored = RiskAssessmentService::listRegularItems(regular.id);
+    ASSERT_EQ(stored.size(), 299);
+    EXPECT_EQ(stored.first().hazard, QStringLiteral("위험 2"));
+    EXPECT_EQ(stored.last().hazard, QStringLiteral("바뀐 위험"));
+    EXPECT_EQ(stored.at(149).subWork, QStringLiteral("작업 151"));
+    EXPECT_EQ(stored.at(149).measure, QStringLiteral("대책 151"));
+    EXPECT_EQ(stored.at(149).owner, QStringLiteral("김반장"));
+    EXPECT_EQ(stored.at(149).frequency, 1 + 150 % 3);
+    EXPECT_EQ(stored.at(149).severity, 3 - 150 % 3);
+    EXPECT_EQ(stored.at(149).repWork, QStringLiteral("골조"));
+    EXPECT_EQ(stored.at(149).accidentType, std::nullopt);
 }
 
 TEST_F(RaRegularScreens, ARetryAfterAFailedSaveUpdatesTheHeaderTheFirstTryCreated)

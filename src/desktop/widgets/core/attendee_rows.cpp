@@ -150,10 +150,13 @@ void SignatureCell::setSignature(const std::optional<QString>& base64)
 {
     signature_ = hasText(base64) ? base64 : std::nullopt;
     setProperty("formValue", signature_.value_or(QString()));  // what an editor compares for unsaved changes
+    drawing_ = signature_ ? decodeToFit(QByteArray::fromBase64(signature_->toLatin1()), QSize(1200, 4 * kSignatureHeight))
+                          : QImage();
+    inkedRoom_ = QSize();
     refresh();
 }
 
-bool SignatureCell::showsImage() const { return !view_->pixmap().isNull(); }
+bool SignatureCell::showsImage() const { return !drawing_.isNull(); }
 
 void SignatureCell::click()
 {
@@ -173,21 +176,34 @@ void SignatureCell::resizeEvent(QResizeEvent* event)
     refresh();
 }
 
+void SignatureCell::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refresh();
+}
+
 void SignatureCell::refresh()
 {
-    QImage image;
-    if (signature_)
-        image = decodeToFit(QByteArray::fromBase64(signature_->toLatin1()), QSize(1200, 4 * kSignatureHeight));
-    if (image.isNull()) {
+    if (drawing_.isNull()) {
         view_->setPixmap({});
         view_->setText(QStringLiteral("(서명)"));
         setRole(view_, "signatureEmpty");
         return;
     }
+    if (inkedRoom_.isEmpty()) {
+        setRole(view_, "signatureImage");
+        view_->setText({});
+    }
+    // A hidden cell has not yet the width it will show at.
+    if (!isVisible())
+        return;
     const QSize room(std::max(width() - 6, 40), kSignatureHeight);
-    setRole(view_, "signatureImage");
-    view_->setText({});
-    view_->setPixmap(inkedPixmap(image, room, devicePixelRatioF()));
+    const qreal ratio = devicePixelRatioF();
+    if (room == inkedRoom_ && ratio == inkedRatio_)
+        return;
+    inkedRoom_ = room;
+    inkedRatio_ = ratio;
+    view_->setPixmap(inkedPixmap(drawing_, room, ratio));
 }
 
 // ---- AttendeeTable ----

@@ -3,6 +3,7 @@
 #include "models/sites/tbm_worker.h"
 #include "models/sites/worker_profile.h"
 
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -97,12 +98,18 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
 
     std::function<void()> onClick_;
     std::optional<QString> signature_;
+    QImage drawing_;   // the signature decoded, once per signature
+    // What the shown strokes were inked for: inking is the cell's costly step, done once the
+    // cell shows and again only when its room changes.
+    QSize inkedRoom_;
+    qreal inkedRatio_ = 0;
     QLabel* view_;
 };
 

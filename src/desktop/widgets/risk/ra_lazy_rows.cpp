@@ -137,10 +137,11 @@ void RaLazyRows::placeSoon()
 // Tab goes through the rows in their order, whenever each was made.
 void RaLazyRows::chainFocus(int index)
 {
+    // A choice's list pops up in a window of its own: not a stop on the row's way.
     const auto focusables = [](QWidget* row) {
         QList<QWidget*> widgets;
         for (QWidget* w : row->findChildren<QWidget*>())
-            if (w->focusPolicy() & Qt::TabFocus)
+            if ((w->focusPolicy() & Qt::TabFocus) && w->window() == row->window())
                 widgets << w;
         return widgets;
     };

@@ -6,9 +6,9 @@
 // photos of the one before, as a copied log does):
 // - the cost stays linear in the number of documents (the larger run at most 5.5 times the
 //   smaller, in CPU time);
-// - with the faces prepared once per process, the rebuild takes at most half the time of the
-//   same 200 documents with the document faces subset by Qt for each document
-//   (`pdf::FontEmbedding::perDocument`, the way before), run beside it.
+// - with the faces prepared once per process, the rebuild of 200 documents of their texts alone
+//   takes at most half the time of the same with the document faces subset by Qt for each
+//   document (`pdf::FontEmbedding::perDocument`, the way before), run beside it.
 // Prints documents per second of the process's CPU time (goal: at least 42).
 // Run: build/benchmarks/archive/veltaro_archive_rebuild_benchmark
 #include "platform/pdf/pdf_prepared_faces.h"
@@ -116,8 +116,9 @@ const QStringList kNames{QStringLiteral("김철수"), QStringLiteral("이영호"
 
 QString lastTbmId;
 
-// One document of the i-th kind, with the texts a site office types.
-void addDocument(int i, const QString& siteId)
+// One document of the i-th kind, with the texts a site office types; with `office`, also the
+// lines, signed attendees and photos it carries.
+void addDocument(int i, const QString& siteId, bool office)
 {
     const QDate date = QDate(2024, 1, 1).addDays(i % 365);
     switch (i % 8) {
@@ -129,6 +130,8 @@ void addDocument(int i, const QString& siteId)
                                .focusHazard = QStringLiteral("개구부 추락, 자재 낙하, 협착 위험에 유의한다."),
                                .notice = QStringLiteral("안전모 턱끈 체결, 안전대 걸이 확인 후 작업 시작"),
                                .leaderName = QStringLiteral("김철수")});
+        if (!office)
+            break;
         QList<TbmPair> pairs;
         for (int p = 0; p < 4; ++p)
             pairs.append({.cause = sample(p, QStringLiteral("개구부 주변 이동 중 추락 위험 요인")),
@@ -156,6 +159,8 @@ void addDocument(int i, const QString& siteId)
         log.attendeeCount = QStringLiteral("12명");
         log.meetTime = QStringLiteral("14:00~14:40");
         const SafetyCouncilLog saved = SafetyCouncilService::createLog(log);
+        if (!office)
+            break;
         QList<SafetyCouncilExtraRow> rows;
         for (int r = 0; r < 3; ++r)
             rows.append({.item = sample(r, QStringLiteral("협의 안건")),
@@ -222,6 +227,8 @@ void addDocument(int i, const QString& siteId)
         log.content = QStringLiteral("거푸집 동바리 해체 순서와 작업 구역 통제 방안을 협의하였다.");
         log.feedback = QStringLiteral("지난 회의 지적 사항: 안전 난간 설치 완료");
         const RaMeetingLog saved = RaMeetingService::createLog(log);
+        if (!office)
+            break;
         QList<RaMeetingRow> rows;
         for (int r = 0; r < 6; ++r)
             rows.append({.division = QStringLiteral("거푸집"), .hazard = sample(r, QStringLiteral("동바리 해체 중 붕괴 위험")),
@@ -239,7 +246,9 @@ void addDocument(int i, const QString& siteId)
         sheet.siteId = siteId;
         sheet.title = sample(i, QStringLiteral("점검"));
         sheet.sheetDate = date;
-        addPhotos(PhotoOwnerType::independent, PhotoSheetService::createSheet(sheet).id, 4);
+        const QString sheetId = PhotoSheetService::createSheet(sheet).id;
+        if (office)
+            addPhotos(PhotoOwnerType::independent, sheetId, 4);
         break;
     }
     default: {
@@ -252,7 +261,8 @@ void addDocument(int i, const QString& siteId)
         log.eduPlace = QStringLiteral("현장 교육장");
         log.instructor = QStringLiteral("유관순");
         log.contents = {QStringLiteral("산업안전 및 사고 예방에 관한 사항"), QStringLiteral("유해·위험 작업환경 관리에 관한 사항")};
-        log.instructorSignature = signature();
+        if (office)
+            log.instructorSignature = signature();
         EducationLogService::create(log);
         break;
     }
@@ -262,7 +272,7 @@ void addDocument(int i, const QString& siteId)
 // A project holding `documents` documents spread over four sites, the administrator signed in.
 class Archive {
 public:
-    explicit Archive(int documents)
+    Archive(int documents, bool office)
     {
         project_ = bench::signedInProject(data_.path());
         lastTbmId.clear();
@@ -270,7 +280,7 @@ public:
         for (int i = 0; i < 4; ++i)
             sites << test::saveSite(QStringLiteral("현장 %1").arg(i + 1)).id;
         for (int i = 0; i < documents; ++i)
-            addDocument(i, sites[i % sites.size()]);
+            addDocument(i, sites[i % sites.size()], office);
     }
 
 private:
@@ -282,9 +292,9 @@ private:
 constexpr double kDocumentsPerSecondGoal = 42;
 std::map<int, double> documentsPerSecond;
 
-void rebuild(benchmark::State& state, int documents, pdf::FontEmbedding embedding)
+void rebuild(benchmark::State& state, int documents, bool office, pdf::FontEmbedding embedding)
 {
-    const Archive archive(documents);
+    const Archive archive(documents, office);
     const pdf::FontEmbedding before = pdf::fontEmbedding();
     pdf::setFontEmbedding(embedding);
     const std::clock_t start = std::clock();
@@ -294,20 +304,26 @@ void rebuild(benchmark::State& state, int documents, pdf::FontEmbedding embeddin
             state.SkipWithError("not every document was archived");
     }
     const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
-    if (embedding == pdf::FontEmbedding::preparedFaces && seconds > 0)
+    if (office && seconds > 0)
         documentsPerSecond[documents] = double(documents) * double(state.iterations()) / seconds;
     pdf::setFontEmbedding(before);
     state.counters["documents_per_second"] = benchmark::Counter(documents, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_Rebuild200(benchmark::State& state) { rebuild(state, 200, pdf::FontEmbedding::preparedFaces); }
-void BM_Rebuild1000(benchmark::State& state) { rebuild(state, 1000, pdf::FontEmbedding::preparedFaces); }
-void BM_Rebuild200FontsPerDocument(benchmark::State& state) { rebuild(state, 200, pdf::FontEmbedding::perDocument); }
+void BM_Rebuild200(benchmark::State& state) { rebuild(state, 200, true, pdf::FontEmbedding::preparedFaces); }
+void BM_Rebuild1000(benchmark::State& state) { rebuild(state, 1000, true, pdf::FontEmbedding::preparedFaces); }
+// The faces' figure on the documents' texts alone: photos would hide what fonts cost.
+void BM_Rebuild200Texts(benchmark::State& state) { rebuild(state, 200, false, pdf::FontEmbedding::preparedFaces); }
+void BM_Rebuild200TextsFontsPerDocument(benchmark::State& state)
+{
+    rebuild(state, 200, false, pdf::FontEmbedding::perDocument);
+}
 
 } // namespace
 
 // The CPU time of the whole process: photos are downloaded on threads of their own.
-BENCHMARK(BM_Rebuild200FontsPerDocument)->Unit(benchmark::kSecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Rebuild200TextsFontsPerDocument)->Unit(benchmark::kSecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Rebuild200Texts)->Unit(benchmark::kSecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Rebuild200)->Unit(benchmark::kSecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Rebuild1000)->Unit(benchmark::kSecond)->MeasureProcessCPUTime();
 
@@ -317,7 +333,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const int ratios = veltaro::bench::runWithRatios(argc, argv,
                                                      {{"BM_Rebuild1000", "BM_Rebuild200", 5.5},
-                                                      {"BM_Rebuild200", "BM_Rebuild200FontsPerDocument", 0.5}});
+                                                      {"BM_Rebuild200Texts", "BM_Rebuild200TextsFontsPerDocument", 0.5}});
     bool met = true;
     for (const auto& [documents, rate] : documentsPerSecond) {
         const bool ok = rate >= kDocumentsPerSecondGoal;

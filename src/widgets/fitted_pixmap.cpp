@@ -1,9 +1,11 @@
 #include "widgets/fitted_pixmap.h"
 
+#include <QList>
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace veltaro {
 
@@ -19,53 +21,78 @@ QPixmap fittedPixmap(const QImage& image, const QSize& room, qreal ratio)
 }
 
 namespace {
+// Both filters below work byte by byte on premultiplied ARGB, where every channel's strongest
+// value is taken alike; written as plain loops over bytes, they stay quick in any build.
+constexpr int kAlpha = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0;
+
+inline void takeStronger(uchar* to, const uchar* from)
+{
+    for (int c = 0; c < 4; ++c)
+        if (from[c] > to[c])
+            to[c] = from[c];
+}
+
 // Each pixel of `size` takes, channel by channel, the strongest premultiplied value of the
 // pixels of `source` it covers: a stroke narrower than a pixel keeps its full darkness.
 QImage strongestOf(const QImage& source, const QSize& size)
 {
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
     const double fx = double(source.width()) / size.width(), fy = double(source.height()) / size.height();
+    // Which source columns each output column covers, worked out once.
+    QList<int> firstColumn(size.width()), endColumn(size.width());
+    for (int x = 0; x < size.width(); ++x) {
+        firstColumn[x] = int(x * fx);
+        const int end = int(std::ceil((x + 1) * fx));
+        endColumn[x] = std::min(source.width(), end > firstColumn[x] ? end : firstColumn[x] + 1);
+    }
     for (int y = 0; y < size.height(); ++y) {
-        const int y0 = int(y * fy), y1 = std::max(y0 + 1, int(std::ceil((y + 1) * fy)));
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const int y0 = int(y * fy);
+        const int y1 = std::min(source.height(), std::max(y0 + 1, int(std::ceil((y + 1) * fy))));
+        uchar* line = out.scanLine(y);
         for (int x = 0; x < size.width(); ++x) {
-            const int x0 = int(x * fx), x1 = std::max(x0 + 1, int(std::ceil((x + 1) * fx)));
-            int a = 0, r = 0, g = 0, b = 0;
-            for (int sy = y0; sy < std::min(y1, source.height()); ++sy) {
-                const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
-                for (int sx = x0; sx < std::min(x1, source.width()); ++sx) {
-                    const QRgb p = from[sx];
-                    a = std::max(a, qAlpha(p));
-                    r = std::max(r, qRed(p));
-                    g = std::max(g, qGreen(p));
-                    b = std::max(b, qBlue(p));
-                }
+            uchar strongest[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy) {
+                const uchar* from = source.constScanLine(sy);
+                for (int sx = firstColumn[x]; sx < endColumn[x]; ++sx)
+                    takeStronger(strongest, from + sx * 4);
             }
-            line[x] = qRgba(std::min(r, a), std::min(g, a), std::min(b, a), a);
+            // Premultiplied: no colour channel above the alpha.
+            for (int c = 0; c < 4; ++c)
+                if (c != kAlpha && strongest[c] > strongest[kAlpha])
+                    strongest[c] = strongest[kAlpha];
+            std::memcpy(line + x * 4, strongest, 4);
         }
     }
     return out;
 }
 
-// Each pixel takes the strongest value of itself and its eight neighbours.
+// Each pixel takes the strongest value of itself and its eight neighbours: the strongest of
+// its row's three, then of the column's three of those.
 QImage thickened(const QImage& image)
 {
+    const int w = image.width(), h = image.height();
+    QImage across(image.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        const uchar* from = image.constScanLine(y);
+        uchar* to = across.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            std::memcpy(to + x * 4, from + x * 4, 4);
+            if (x > 0)
+                takeStronger(to + x * 4, from + (x - 1) * 4);
+            if (x + 1 < w)
+                takeStronger(to + x * 4, from + (x + 1) * 4);
+        }
+    }
     QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            int a = 0, r = 0, g = 0, b = 0;
-            for (int ny = std::max(0, y - 1); ny <= std::min(image.height() - 1, y + 1); ++ny) {
-                const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(ny));
-                for (int nx = std::max(0, x - 1); nx <= std::min(image.width() - 1, x + 1); ++nx) {
-                    a = std::max(a, qAlpha(from[nx]));
-                    r = std::max(r, qRed(from[nx]));
-                    g = std::max(g, qGreen(from[nx]));
-                    b = std::max(b, qBlue(from[nx]));
-                }
-            }
-            line[x] = qRgba(r, g, b, a);
+    for (int y = 0; y < h; ++y) {
+        uchar* to = out.scanLine(y);
+        std::memcpy(to, across.constScanLine(y), size_t(w) * 4);
+        for (const int ny : {y - 1, y + 1}) {
+            if (ny < 0 || ny >= h)
+                continue;
+            const uchar* from = across.constScanLine(ny);
+            for (int x = 0; x < w * 4; x += 4)
+                takeStronger(to + x, from + x);
         }
     }
     return out;

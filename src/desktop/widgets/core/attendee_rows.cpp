@@ -173,13 +173,27 @@ void SignatureCell::mouseReleaseEvent(QMouseEvent* event)
 void SignatureCell::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    refresh();
+    refreshSoon();
 }
 
 void SignatureCell::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    refresh();
+    refreshSoon();
+}
+
+void SignatureCell::refreshSoon()
+{
+    if (refreshQueued_)
+        return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshQueued_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void SignatureCell::refresh()

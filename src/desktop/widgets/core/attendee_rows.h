@@ -102,9 +102,13 @@ protected:
 
 private:
     void refresh();
+    // refresh() once the events under way are handled: a cell resized several times while its
+    // form is laid out inks once, at the size it ends with.
+    void refreshSoon();
 
     std::function<void()> onClick_;
     std::optional<QString> signature_;
+    bool refreshQueued_ = false;
     QImage drawing_;   // the signature decoded, once per signature
     // What the shown strokes were inked for: inking is the cell's costly step, done once the
     // cell shows and again only when its room changes.

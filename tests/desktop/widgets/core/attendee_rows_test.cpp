@@ -351,6 +351,7 @@ TEST_F(AttendeeTableTest, ASignatureIsDrawn34HighAlsoInATallRow)
     cell.setSignature(pngBase64({160, 60}));
     cell.show();
     cell.resize(300, 120);
+    test::settle();   // inked once the resizes under way are handled
     EXPECT_EQ(cell.findChild<QLabel*>()->pixmap().size(), QSize(90, 34));
 }
 
@@ -399,6 +400,7 @@ TEST(SignatureOnScreen, IsDrawnAtTheScreensPixelRatio)
     window.resize(300, 60);
     cell->resize(300, 60);
     window.show();
+    test::settle();
     const qreal ratio = window.devicePixelRatioF();
     const QPixmap shown = cell->findChild<QLabel*>()->pixmap();
     EXPECT_EQ(shown.devicePixelRatio(), ratio);

@@ -23,8 +23,10 @@ public:
     StoredPictureScope(const StoredPictureScope&) = delete;
     StoredPictureScope& operator=(const StoredPictureScope&) = delete;
 
-    // Decoded pixels kept at most, over every picture.
-    static constexpr qint64 maxKeptBytes = 96LL * 1024 * 1024;
+    // Decoded pixels kept at most, over every picture: about ten photos as printed. Documents
+    // that share a photo (a log and its copy) are rebuilt close together, and a rebuild of
+    // 50 MP photos stays within the memory the program keeps to.
+    static constexpr qint64 maxKeptBytes = 32LL * 1024 * 1024;
 };
 
 // The pixel size kept for the stored object `key` while a scope is open; none otherwise.

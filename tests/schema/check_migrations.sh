@@ -147,6 +147,55 @@ if [ "$(psql -At -c "select count(*) from public.tbm_pairs where id = 'e0000000-
   echo "check_migrations: replace_children kept an id the caller sent" >&2
   exit 1
 fi
+# A document save is one transaction run as the caller: the log's row and its lists go in
+# together; a failure at any write (a child delete refused by a trigger, another site's
+# manager, an update that reaches no row) keeps the whole old document.
+log=e0000000-0000-4000-8000-00000000000e
+doc="select coalesce(work_name, '-') || ':' || coalesce((select string_agg(cause, ',' order by sort_order) from public.tbm_pairs where tbm_log_id = '$log'), '') from public.tbm_logs where id = '$log';"
+save_ops() {  # work name, extra op (or empty)
+  echo "select jsonb_array_length(public.save_document('[{\"op\": \"put\", \"table\": \"tbm_logs\", \"id\": \"$log\", \"values\": {\"work_name\": \"$1\"}}, {\"op\": \"replace\", \"table\": \"tbm_pairs\", \"parent\": {\"tbm_log_id\": \"$log\"}, \"rows\": [{\"cause\": \"$1-1\", \"sort_order\": 0}]}${2:-}]'));"
+}
+save_case() {  # user id, statement, expected answer or "refused: sqlstate"
+  local got
+  local out
+  out="$(psql -At -v VERBOSITY=verbose 2>&1 <<SQL
+select set_config('request.jwt.claims', '{"sub":"$1","role":"authenticated"}', false);
+set role authenticated;
+$2
+SQL
+)" || true
+  got="$(echo "$out" | grep -m 1 'ERROR:' || true)"
+  if [ -n "$got" ]; then
+    got="refused: $(echo "$got" | sed -E 's/.*ERROR: +([0-9A-Z]{5}).*/\1/')"
+  else
+    got="$(echo "$out" | tail -n 1)"
+  fi
+  if [ "$got" != "$3" ]; then
+    echo "check_migrations: save_document as $1 answered '$got', expected '$3'" >&2
+    exit 1
+  fi
+}
+save_case $other "$(save_ops 남)" "refused: 42501"
+archive_case $admin "$doc" "-:새1,새2,새3"
+psql -o /dev/null <<'SQL'
+create trigger refuse_pair_delete before delete on public.tbm_pairs for each row execute function public.refuse_pair_delete();
+SQL
+save_case $manager "$(save_ops 반)" "refused: P0001"
+psql -o /dev/null -c "drop trigger refuse_pair_delete on public.tbm_pairs"
+archive_case $admin "$doc" "-:새1,새2,새3"
+save_case $manager "$(save_ops 끝 ", {\"op\": \"update\", \"table\": \"tbm_logs\", \"id\": \"f0000000-0000-4000-8000-0000000000ee\", \"values\": {\"work_name\": \"x\"}}")" "refused: P0002"
+archive_case $admin "$doc" "-:새1,새2,새3"
+save_case $manager "$(save_ops 온)" "2"
+archive_case $admin "$doc" "온:온-1"
+# A first save inserts the row with the id the program made; the same save again updates it.
+new=e1000000-0000-4000-8000-0000000000e1
+first="select public.save_document('[{\"op\": \"put\", \"table\": \"tbm_logs\", \"id\": \"$new\", \"values\": {\"work_name\": \"첫\"}, \"row\": {\"site_id\": \"a0000000-0000-4000-8000-00000000000a\", \"work_name\": \"첫\"}}]') -> 0 ->> 'id';"
+save_case $manager "$first" "$new"
+save_case $manager "$first" "$new"
+archive_case $admin "select count(*) || ':' || min(site_id::text) from public.tbm_logs where id = '$new';" "1:a0000000-0000-4000-8000-00000000000a"
+# Rows a save writes pass the same checks as a plain write: a QR submission past its bound.
+big="$(python3 -c 'import json; print(json.dumps([{"no": i} for i in range(501)]))')"
+save_case $manager "select public.save_document(jsonb_build_array(jsonb_build_object('op', 'put', 'table', 'qr_submissions', 'id', 'e2000000-0000-4000-8000-0000000000e2', 'values', jsonb_build_object('site_id', 'a0000000-0000-4000-8000-00000000000a', 'payload', jsonb_build_object('answers', '$big'::jsonb)))));" "refused: 23514"
 # One live site of one name (0240), whoever writes, with the words the desktop shows; a pair
 # stored before the trigger stays editable, and a restore onto a live name is refused.
 site_case() {  # user id, statement, expected "ok" or "sqlstate: words"

@@ -98,6 +98,20 @@ bool isTableRequest(const HttpRequest& r, const QString& table, const QByteArray
 {
     if (r.url.path() == QStringLiteral("/rest/v1/rpc/replace_children") && (method.isEmpty() || method == "POST" || method == "DELETE"))
         return QJsonDocument::fromJson(r.body).object().value(QStringLiteral("child_table")).toString() == table;
+    // A document save writes its tables in one request: it is a request of each of them.
+    if (r.url.path() == QStringLiteral("/rest/v1/rpc/save_document")) {
+        for (const QJsonValue& op : QJsonDocument::fromJson(r.body).object().value(QStringLiteral("ops")).toArray()) {
+            const QJsonObject write = op.toObject();
+            const QString kind = write.value(QStringLiteral("op")).toString();
+            // What the write stands for: a replace inserts and deletes, a put inserts or updates.
+            const QList<QByteArray> as = kind == QStringLiteral("replace") ? QList<QByteArray>{"POST", "DELETE"}
+                                         : kind == QStringLiteral("put") ? QList<QByteArray>{"POST", "PATCH"}
+                                                                         : QList<QByteArray>{"PATCH"};
+            if (write.value(QStringLiteral("table")).toString() == table && (method.isEmpty() || as.contains(method)))
+                return true;
+        }
+        return false;
+    }
     return r.url.path() == QStringLiteral("/rest/v1/") + table && (method.isEmpty() || r.method == method);
 }
 

@@ -731,6 +731,15 @@ void RestEngine::checkJsonLimits(const Call& call, const QList<qint64>& rowids) 
     }
 }
 
+// Every check a written row must pass, whichever call wrote it (an insert, an update, an
+// upsert, a child replace, a document save): a new call cannot forget one. `changed` names
+// an update's columns; empty for an insert.
+void RestEngine::checkWrittenRows(const Call& call, const QList<qint64>& rowids, const QStringList& changed) const
+{
+    checkSiteLinks(call, rowids, changed);
+    checkJsonLimits(call, rowids);
+}
+
 // An own profile keeps its role, site, activation and flags unless the administrator changes them.
 void RestEngine::checkChangesAllowed(const Call& call, const QList<QPair<QString, QVariant>>& changes,
                                      const QList<qint64>& rowids) const
@@ -916,6 +925,8 @@ QList<qint64> RestEngine::insertRows(const Call& call, const QJsonArray& rows, b
     }
     if (anyBreaks(call, AccessOp::Update, overwritten))
         throw rowSecurityError(table.name);
+    if (checked)
+        checkWrittenRows(call, rowids);
     return rowids;
 }
 
@@ -928,8 +939,6 @@ HttpResponse RestEngine::insert(const HttpRequest& request, const Call& call)
     const QJsonArray rows = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
     SqliteTransaction transaction(db_);
     const QList<qint64> rowids = insertRows(call, rows, true);
-    checkSiteLinks(call, rowids);
-    checkJsonLimits(call, rowids);
     HttpResponse response = writtenRows(request, call, 201, rowids);
     transaction.commit();
     return response;
@@ -941,7 +950,15 @@ HttpResponse RestEngine::update(const HttpRequest& request, const Call& call)
     const QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseStatus);
     if (parseStatus.error != QJsonParseError::NoError || !doc.isObject())
         throw RestError(400, "PGRST102", "Empty or invalid json");
-    const QJsonObject body = doc.object();
+    SqliteTransaction transaction(db_);
+    const QList<qint64> rowids = updateRows(call, doc.object());
+    HttpResponse response = writtenRows(request, call, 200, rowids);
+    transaction.commit();
+    return response;
+}
+
+QList<qint64> RestEngine::updateRows(const Call& call, const QJsonObject& body)
+{
     QByteArrayList sets;
     QList<QPair<QString, QVariant>> changes;
     for (auto it = body.begin(); it != body.end(); ++it) {
@@ -962,7 +979,6 @@ HttpResponse RestEngine::update(const HttpRequest& request, const Call& call)
     // One request never rewrites a whole table (the hosted project's safe-update rule).
     if (call.query.where.children.isEmpty())
         throw RestError(400, "21000", "UPDATE requires a WHERE clause");
-    SqliteTransaction transaction(db_);
     const QList<qint64> rowids = matchingRowids(call, AccessOp::Update);
     checkChangesAllowed(call, changes, rowids);
     // Checked before the write too: a row that would leave what the caller may update
@@ -985,11 +1001,8 @@ HttpResponse RestEngine::update(const HttpRequest& request, const Call& call)
     QStringList changed;
     for (const auto& change : changes)
         changed << change.first;
-    checkSiteLinks(call, rowids, changed.isEmpty() ? QStringList{QString()} : changed);
-    checkJsonLimits(call, rowids);
-    HttpResponse response = writtenRows(request, call, 200, rowids);
-    transaction.commit();
-    return response;
+    checkWrittenRows(call, rowids, changed.isEmpty() ? QStringList{QString()} : changed);
+    return rowids;
 }
 
 HttpResponse RestEngine::remove(const HttpRequest& request, const Call& call)
@@ -1007,8 +1020,9 @@ HttpResponse RestEngine::remove(const HttpRequest& request, const Call& call)
 }
 
 // The hosted project's replace_children: the new rows in and every other row of the parent
-// out, in one transaction and under the caller's rules; on any failure nothing changes.
-HttpResponse RestEngine::replaceChildren(const QJsonObject& args, const AccessContext& who)
+// out, under the caller's rules; the caller holds the transaction, so on any failure
+// nothing changes.
+QByteArray RestEngine::replaceRows(const QJsonObject& args, const AccessContext& who)
 {
     const QJsonValue target = args.value("child_table");
     const QJsonObject parent = args.value("parent_key").toObject();
@@ -1042,7 +1056,6 @@ HttpResponse RestEngine::replaceChildren(const QJsonObject& args, const AccessCo
     const RestQuery plain;
     const Call insertCall{table, plain, prefer, who};
     const Call parentCall{table, ofParent, prefer, who};
-    SqliteTransaction transaction(db_);
     const QList<qint64> kept = fresh.isEmpty() ? QList<qint64>() : insertRows(insertCall, fresh, true);
     const QSet<qint64> keptSet(kept.begin(), kept.end());
     QList<qint64> doomed;
@@ -1061,13 +1074,75 @@ HttpResponse RestEngine::replaceChildren(const QJsonObject& args, const AccessCo
     const RowSet stored = rowsByRowid(insertCall, kept);
     if (stored.count < kept.size())
         throw rowSecurityError(table.name);
-    transaction.commit();
-    return jsonResponse(200, stored.json);
+    return stored.json;
+}
+
+// One row by id: updated with "values" when the caller reaches it; else, for "put", inserted
+// as "row" (or "values") with that id: a document's first save, or one retried after a lost
+// answer or a failed first try.
+QByteArray RestEngine::writeRowById(const QJsonObject& op, const AccessContext& who, bool insertWhenMissing)
+{
+    const Table& table = tableOrThrow(op.value("table").toString());
+    if (!table.viewOf.isEmpty() || !table.column("id"))
+        throw RestError(400, "22023", QString("'%1' has no rows by id").arg(table.name));
+    const QString id = op.value("id").toString();
+    if (id.isEmpty() || !op.value("values").isObject())
+        throw RestError(400, "22023", "save_document: a row write needs its id and values (an object)");
+    QJsonObject values = op.value("values").toObject();
+    values.remove("id");
+    RestQuery byId;
+    FilterNode condition;
+    condition.kind = FilterNode::Kind::Condition;
+    condition.column = "id";
+    condition.op = "eq";
+    condition.value = id;
+    byId.where.children.append(condition);
+    Prefer prefer;
+    prefer.representation = true;
+    const Call call{table, byId, prefer, who};
+    QList<qint64> rowids = updateRows(call, values);
+    if (rowids.isEmpty() && insertWhenMissing) {
+        QJsonObject row = op.value("row").isObject() ? op.value("row").toObject() : values;
+        row.insert("id", id);
+        rowids = insertRows(call, QJsonArray{row}, true);
+    }
+    if (rowids.isEmpty())
+        throw RestError(404, "P0002", QStringLiteral("해당 자료를 찾을 수 없습니다"),
+                        QString("No row of \"%1\" with id %2 to update").arg(table.name, id));
+    const RowSet rows = rowsByRowid(call, rowids);
+    if (rows.count < rowids.size())
+        throw rowSecurityError(table.name);
+    return rows.json.mid(1, rows.json.size() - 2);
+}
+
+// The hosted project's save_document: a document's writes in order (its row, each child
+// list, other rows it moves) in one transaction under the caller's rules, answering each
+// write's stored rows; on any failure nothing changes.
+QByteArray RestEngine::saveDocument(const QJsonObject& args, const AccessContext& who)
+{
+    const QJsonValue ops = args.value("ops");
+    if (!ops.isArray())
+        throw RestError(400, "22023", "save_document needs ops (an array)");
+    QByteArrayList answers;
+    for (const QJsonValue& value : ops.toArray()) {
+        const QJsonObject op = value.toObject();
+        const QString kind = op.value("op").toString();
+        if (kind == "put" || kind == "update")
+            answers << writeRowById(op, who, kind == "put");
+        else if (kind == "replace")
+            answers << replaceRows({{"child_table", op.value("table")},
+                                    {"parent_key", op.value("parent")},
+                                    {"new_rows", op.value("rows")}},
+                                   who);
+        else
+            throw RestError(400, "22023", QString("save_document: unknown op '%1'").arg(kind));
+    }
+    return "[" + answers.join(",") + "]";
 }
 
 HttpResponse RestEngine::callFunction(const HttpRequest& request, const QString& name, const AccessContext& who)
 {
-    if (name != "replace_children")
+    if (name != "replace_children" && name != "save_document")
         throw RestError(404, "PGRST202", QString("Could not find the function public.%1 in the schema cache").arg(name));
     if (request.method.toUpper() != "POST")
         throw RestError(405, "PGRST101", "Only POST calls change data");
@@ -1075,7 +1150,10 @@ HttpResponse RestEngine::callFunction(const HttpRequest& request, const QString&
     const QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseStatus);
     if (parseStatus.error != QJsonParseError::NoError || !doc.isObject())
         throw RestError(400, "PGRST102", "Empty or invalid json");
-    return replaceChildren(doc.object(), who);
+    SqliteTransaction transaction(db_);
+    const QByteArray answer = name == "save_document" ? saveDocument(doc.object(), who) : replaceRows(doc.object(), who);
+    transaction.commit();
+    return jsonResponse(200, answer);
 }
 
 HttpResponse RestEngine::handle(const HttpRequest& request, const QString& tableName, const QByteArray& rawQuery,

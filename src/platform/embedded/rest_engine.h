@@ -115,6 +115,9 @@ private:
     void checkSiteLinks(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
     // Written rows whose bounded jsonb columns (Schema::jsonLimits) are too large: refused.
     void checkJsonLimits(const Call& call, const QList<qint64>& rowids) const;
+    // The one check every written row passes, whatever call wrote it; refused with the
+    // hosted project's codes (23503, 23514).
+    void checkWrittenRows(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
     void checkChangesAllowed(const Call& call, const QList<QPair<QString, QVariant>>& changes,
                              const QList<qint64>& rowids) const;
 
@@ -124,7 +127,12 @@ private:
     HttpResponse remove(const HttpRequest& request, const Call& call);
     // POST rpc/<name>: the database functions the hosted project's migrations declare.
     HttpResponse callFunction(const HttpRequest& request, const QString& name, const AccessContext& who);
-    HttpResponse replaceChildren(const QJsonObject& args, const AccessContext& who);
+    // The functions' bodies, run inside the caller's transaction; they answer JSON.
+    QByteArray replaceRows(const QJsonObject& args, const AccessContext& who);
+    QByteArray saveDocument(const QJsonObject& args, const AccessContext& who);
+    QByteArray writeRowById(const QJsonObject& op, const AccessContext& who, bool insertWhenMissing);
+    // The update of the rows `call` matches, without a transaction of its own.
+    QList<qint64> updateRows(const Call& call, const QJsonObject& body);
     QStringList insertedColumns(const Table& table, const QJsonArray& rows, const RestQuery& query) const;
     QByteArray insertSql(const Table& table, const QStringList& given, const RestQuery& query, const Prefer& prefer) const;
     QList<qint64> insertRows(const Call& call, const QJsonArray& rows, bool checked);

@@ -1,5 +1,7 @@
 #include "services/core/photo_sheet_service.h"
 
+#include "services/core/document_save.h"
+
 #include "models/core/photo_owner_type.h"
 #include "models/core/photo_sheet_item.h"
 #include "platform/async/async.h"
@@ -119,16 +121,10 @@ void PhotoSheetService::changeCaption(const QString& ownerType, const QString& o
     StoredArchive::refreshSoon(StoredArchive::docTypeOfPhotoOwner(ownerType), ownerId);
 }
 
-void PhotoSheetService::updateCaptions(const QList<PhotoCaptionWrite>& captions)
+void PhotoSheetService::addCaptions(DocumentSave& save, const QList<PhotoCaptionWrite>& captions)
 {
-    for (const PhotoCaptionWrite& write : captions) {
-        try {
-            updateCaption(write.itemId, write.caption);
-        } catch (...) {
-            qDebug().noquote() << QStringLiteral("PhotoSheetService.updateCaptions 실패: ")
-                                      + errorText(std::current_exception());
-        }
-    }
+    for (const PhotoCaptionWrite& write : captions)
+        save.update(itemsTable, write.itemId, {{QStringLiteral("caption"), write.caption}});
 }
 
 QList<PhotoSheetItem> PhotoSheetService::copyItems(const QString& sourceOwnerId, const QString& targetOwnerId)
@@ -193,8 +189,12 @@ void PhotoSheetService::saveSheet(const PhotoSheet& sheet, const QList<PhotoCapt
                        {QStringLiteral("title"), sheet.title.value_or(QString())}};
     if (sheet.sheetDate)
         values.insert(QStringLiteral("sheet_date"), sheet.sheetDate->toString(QStringLiteral("yyyy-MM-dd")));
-    updateSheet(sheet.id, values);
-    updateCaptions(captions);
+    // The sheet and its captions in one request: a caption that cannot be written fails the save.
+    DocumentSave save;
+    save.update(sheetsTable, sheet.id, values);
+    addCaptions(save, captions);
+    save.run();
+    revision().bump();
     archiveNow([&] { return build ? build(sheet) : PhotoSheetPdf::buildBytes(sheet); }, archiveEntry(sheet));
 }
 

@@ -13,6 +13,7 @@
 namespace veltaro {
 
 struct ArchiveEntry;
+class DocumentSave;
 struct PhotoCaptionWrite;
 struct PhotoSheetItem;
 class RevisionCounter;
@@ -45,9 +46,8 @@ public:
     static void removePhoto(const QString& ownerType, const QString& ownerId, const PhotoSheetItem& item);
     static void changeCaption(const QString& ownerType, const QString& ownerId, const QString& itemId,
                               const QString& caption);
-    // Writes each caption in turn; a failed one does not stop the others and is not reported.
-    // A save's own archive prints them, so nothing is archived here.
-    static void updateCaptions(const QList<PhotoCaptionWrite>& captions);
+    // Adds the caption writes to a document's save, so they go with it in its one request.
+    static void addCaptions(DocumentSave& save, const QList<PhotoCaptionWrite>& captions);
     // Copies a work plan's attachment rows to another plan in one insert; the copies share
     // the stored objects and are numbered from 0 in list order. Answers the rows made.
     static QList<PhotoSheetItem> copyItems(const QString& sourceOwnerId, const QString& targetOwnerId);

@@ -28,7 +28,7 @@ void RowWrites::softDelete(const QString& table, const QString& id)
     update(table, id, {{QStringLiteral("deleted_at"), Clock::instance().now().toUTC().toString(Qt::ISODateWithMs)}});
 }
 
-QJsonArray replaceChildren(const ChildRows& children, const QJsonArray& rows)
+QJsonArray childRowsOf(const ChildRows& children, const QJsonArray& rows)
 {
     QJsonArray fresh;
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -40,6 +40,12 @@ QJsonArray replaceChildren(const ChildRows& children, const QJsonArray& rows)
             row.insert(QStringLiteral("sort_order"), int(i));
         fresh.append(row);
     }
+    return fresh;
+}
+
+QJsonArray replaceChildren(const ChildRows& children, const QJsonArray& rows)
+{
+    const QJsonArray fresh = childRowsOf(children, rows);
     return Backend::client()
         .rpc(QStringLiteral("replace_children"), {{QStringLiteral("child_table"), children.table},
                                                   {QStringLiteral("parent_key"), children.parent},

@@ -34,6 +34,10 @@ struct ChildRows {
     bool numbered = true;
 };
 
+// `rows` as the parent's child rows: without their ids, with the parent columns and, when
+// numbered, "sort_order" filled in.
+QJsonArray childRowsOf(const ChildRows& children, const QJsonArray& rows);
+
 // Replaces the parent's child rows with `rows` (parent columns and sort_order are filled in)
 // and answers the stored rows. One request, one transaction on either transport
 // (replace_children): a failure or a kill at any moment leaves the old rows or the new, never

@@ -3,9 +3,11 @@
 #include "services/cost/cost_statement_archive.h"
 
 #include "models/cost/cost_money.h"
+#include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/core/auth_service.h"
+#include "services/core/document_save.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_columns.h"
 #include "services/core/row_writes.h"
@@ -127,9 +129,22 @@ CostCopy copyStatement(const Record& statement)
 {
     Record copy = statement;
     copy.id.clear();
-    copy.yearMonth = freeMonthAfter<Service>(statement);
-    const QString id = Service::create(copy);
-    Service::replaceItems(id, Service::listItems(statement.id));
+    decltype(Service::listItems(statement.id)) items;
+    runTogether({[&] { items = Service::listItems(statement.id); },
+                 [&] { copy.yearMonth = freeMonthAfter<Service>(statement); }});
+    // The copy and its lines in one request: never a copy without its lines.
+    const QString id = newRowId();
+    QJsonObject row = copy.toMap();
+    const std::optional<QString> user = AuthService::currentUserId();
+    row.insert(QStringLiteral("created_by"), user ? QJsonValue(*user) : QJsonValue());
+    DocumentSave save;
+    save.put(Service::table, id, row);
+    QJsonArray lines;
+    for (const auto& item : items)
+        lines.append(item.toMap(id));
+    save.replace({.table = decltype(items)::value_type::table, .parent = {{kCostId, id}}, .numbered = false}, lines);
+    save.run();
+    Service::revision().bump();
     CostStatementArchive::archive(copy, id);
     return {id, copy.yearMonth};
 }

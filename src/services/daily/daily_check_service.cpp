@@ -6,6 +6,7 @@
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/core/child_embed.h"
+#include "services/core/document_save.h"
 #include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
@@ -47,18 +48,21 @@ void DailyCheckService::updateLog(const QString& id, const QJsonObject& values)
 QString DailyCheckService::save(const EnsureId& ensureId, const DailyCheckLog& log, const QJsonObject& updateValues,
                                const QList<DailyCheckItem>& items, const QList<DailyCheckTemplate>& templates)
 {
-    bool created = false;
-    const QString checkId = ensureId([&] {
-        created = true;
-        return createLog(log).id;
-    });
-    if (!created)
-        updateLog(checkId, updateValues);
-    replaceItems(checkId, items);
-    saveTemplate(log.siteId.value_or(QString()), templates);
+    // The check, its items and the site's template in one request.
+    const QString checkId = ensureId(newRowId);
+    DocumentSave save;
+    save.put(DailyCheckLog::table, checkId, updateValues, log.toInsert());
+    const int itemsAt = save.replaceRecords(checkId, items);
+    QJsonArray templateRows;
+    for (const DailyCheckTemplate& t : templates)
+        templateRows.append(t.toInsert());
+    save.replace({.table = DailyCheckTemplate::table, .parent = {{QStringLiteral("site_id"), log.siteId.value_or(QString())}}},
+                 templateRows);
+    const QList<DailyCheckItem> storedItems = DocumentSave::records<DailyCheckItem>(save.run(), itemsAt);
+    revision().bump();
     DailyCheckLog stored = log;
     stored.id = checkId;
-    archiveNow([&stored] { return DailyCheckPdf::buildBytes(stored, listItems(stored.id)); },
+    archiveNow([&stored, &storedItems] { return DailyCheckPdf::buildBytes(stored, storedItems); },
                DailyCheckPdf::archiveEntry(stored));
     return checkId;
 }

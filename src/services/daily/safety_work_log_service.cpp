@@ -6,6 +6,7 @@
 #include "platform/clock/iso_offset.h"
 #include "services/core/auth_service.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/document_save.h"
 #include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
@@ -119,16 +120,19 @@ void SafetyWorkLogService::saveAttendanceAuto(const QJsonObject& content, const 
 QString SafetyWorkLogService::save(const EnsureId& ensureId, const QJsonObject& content, const QDate& day,
                                   const QString& siteId, const QString& siteName)
 {
-    bool created = false;
-    const QString logId = ensureId([&] {
-        created = true;
-        return create(content, day, siteId).id;
-    });
-    if (!created)
-        update(logId, content, siteId, day);
+    // One request, whose answer is the stored row the archive prints.
+    const QString logId = ensureId(newRowId);
+    QJsonObject row = placed(content, day, siteId);
+    row.insert(QStringLiteral("pdf_url"), QJsonValue());
+    row.insert(QStringLiteral("created_by"), createdBy());
+    DocumentSave save;
+    save.put(SafetyWorkLog::table, logId, placed(content, day, siteId), row);
+    const QJsonObject storedRow = save.run().at(0).toObject();
+    revision().bump();
     try {
-        if (const std::optional<SafetyWorkLog> stored = getById(logId))
-            SafetyWorkLogPdf::archive(*stored, siteName);
+        // A log deleted meanwhile is not archived again.
+        if (!storedRow.value(QStringLiteral("deleted_at")).isString())
+            SafetyWorkLogPdf::archive(SafetyWorkLog::fromMap(storedRow), siteName);
     } catch (const std::exception& error) {
         qDebug().noquote() << "안전업무일지 보관 허브 업로드 실패:" << QString::fromUtf8(error.what());
     }

@@ -8,6 +8,7 @@
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/document_save.h"
 #include "services/core/photo_caption_write.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
@@ -96,21 +97,17 @@ QString EducationLogService::publishPdf(const QString& id, const std::optional<Q
 QString EducationLogService::save(const QString& id, const EducationLog& log, const AttendeeFiling& attendees,
                                   const QString& siteName)
 {
-    update(id, log);
-    const WorkerSetKey key = attendeeKey(log);
-    for (const QString& profileId : attendees.assign) {
-        try {
-            WorkerProfileService::moveToLog(profileId, id, key);
-        } catch (...) {
-            // The next attendee is still filed.
-        }
-    }
-    for (const QString& profileId : attendees.unassign) {
-        try {
-            WorkerProfileService::assign(profileId);
-        } catch (...) {
-        }
-    }
+    // The log and its attendees filed or let go in one request: an attendee that cannot be
+    // filed fails the whole save, never leaving half the ticks stored.
+    DocumentSave save;
+    save.update(EducationLog::table, id, log.toMap());
+    const QJsonObject filing = WorkerProfileService::logFiling(id, attendeeKey(log));
+    for (const QString& profileId : attendees.assign)
+        save.update(WorkerProfileService::table, profileId, filing);
+    for (const QString& profileId : attendees.unassign)
+        save.update(WorkerProfileService::table, profileId, WorkerProfileService::waiting());
+    save.run();
+    revision().bump();
     EducationLog stored = log;
     stored.id = id;
     return publishAndArchive(stored, siteName);
@@ -118,12 +115,11 @@ QString EducationLogService::save(const QString& id, const EducationLog& log, co
 
 void EducationLogService::savePhotos(const QString& id, const QList<PhotoCaptionWrite>& captions)
 {
-    for (const PhotoCaptionWrite& caption : captions) {
-        try {
-            EducationLogPhotoService::updateCaption(caption.itemId, caption.caption);
-        } catch (...) {
-        }
-    }
+    // Every caption in one request; one that fails fails the save.
+    DocumentSave save;
+    for (const PhotoCaptionWrite& caption : captions)
+        save.update(EducationLogPhoto::table, caption.itemId, {{QStringLiteral("caption"), caption.caption}});
+    save.run();
     const EducationLog log = getById(id);
     QString siteName;
     if (const QString siteId = log.siteId.value_or(QString()); !siteId.isEmpty()) {

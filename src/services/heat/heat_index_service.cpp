@@ -9,6 +9,7 @@
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/document_save.h"
 #include "services/core/ensure_id.h"
 #include "services/core/photo_caption_write.h"
 #include "services/core/photo_sheet_service.h"
@@ -182,18 +183,23 @@ QString HeatIndexService::save(const EnsureId& ensureId, const HeatIndexLog& log
     bool created = false;
     const QString logId = ensureId([&] {
         created = true;
-        return createHeatDayLog(log);
+        if (HeatIndexService::getLogByDate(log.siteId.value_or(QString()), *log.logDate))
+            throw HeatDayTakenError(*log.logDate);
+        return newRowId();
     });
-    if (!created)
-        updateLog(logId, heatHeaderValues(log));
-    upsertMeasurements(logId, rounds);
-    if (!captions.isEmpty()) {
-        try {
-            PhotoSheetService::updateCaptions(captions);
-        } catch (...) {
-            qDebug().noquote() << QStringLiteral("체감온도 사진 설명 저장 실패: ") + errorText(std::current_exception());
-        }
+    // The day's log, its rounds and the photo captions in one request.
+    DocumentSave save;
+    save.put(HeatIndexLog::table, logId, heatHeaderValues(log), log.toJson());
+    save.replaceRecords(logId, rounds);
+    PhotoSheetService::addCaptions(save, captions);
+    try {
+        save.run();
+    } catch (const PostgrestError& error) {
+        if (created && error.code() == QLatin1String("23505"))
+            throw HeatDayTakenError(*log.logDate);
+        throw;
     }
+    revision().bump();
     HeatIndexLog stored = log;
     stored.id = logId;
     QByteArray pdf;

@@ -7,6 +7,7 @@
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
+#include "services/core/document_save.h"
 #include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
@@ -57,12 +58,15 @@ void RaMeetingService::replaceAttendees(const QString& meetingId, const QList<Ra
 QString RaMeetingService::save(const EnsureId& ensureId, const RaMeetingLog& log, const QJsonObject& columns,
                               const QList<RaMeetingRow>& rows, const QList<RaMeetingAttendee>& attendees)
 {
-    const QString meetingId = createOrUpdate(
-        ensureId, [&] { return createLog(log).id; }, [&](const QString& id) { updateLog(id, columns); });
-    QList<RaMeetingRow> storedRows;
-    QList<RaMeetingAttendee> storedAttendees;
-    runTogether({[&] { storedRows = replaceChildRecords(meetingId, rows); },
-                 [&] { storedAttendees = replaceChildRecords(meetingId, attendees); }});
+    const QString meetingId = ensureId(newRowId);
+    DocumentSave save;
+    save.put(logsTable, meetingId, columns, log.toInsert());
+    const int rowsAt = save.replaceRecords(meetingId, rows);
+    const int attendeesAt = save.replaceRecords(meetingId, attendees);
+    const QJsonArray answer = save.run();
+    revision().bump();
+    const QList<RaMeetingRow> storedRows = DocumentSave::records<RaMeetingRow>(answer, rowsAt);
+    const QList<RaMeetingAttendee> storedAttendees = DocumentSave::records<RaMeetingAttendee>(answer, attendeesAt);
     RaMeetingLog stored = log;
     stored.id = meetingId;
     archiveInBackground([stored, storedRows, storedAttendees] {
@@ -77,9 +81,17 @@ RaMeetingLog RaMeetingService::copyLog(const RaMeetingLog& source)
     draft.id.clear();
     draft.pdfUrl.reset();
     draft.meetDate = Clock::instance().today();
-    const RaMeetingLog copy = createLog(draft);
-    replaceRows(copy.id, listRows(source.id));
-    replaceAttendees(copy.id, withCleared(listAttendees(source.id), &RaMeetingAttendee::signature));
+    QList<RaMeetingRow> rows;
+    QList<RaMeetingAttendee> attendees;
+    runTogether({[&] { rows = listRows(source.id); }, [&] { attendees = listAttendees(source.id); }});
+    // The copy and its rows in one request: never a copy without its rows.
+    const QString id = newRowId();
+    DocumentSave save;
+    save.put(logsTable, id, draft.toInsert());
+    save.replaceRecords(id, rows);
+    save.replaceRecords(id, withCleared(attendees, &RaMeetingAttendee::signature));
+    const RaMeetingLog copy = RaMeetingLog::fromMap(save.run().at(0).toObject());
+    revision().bump();
     return copy;
 }
 

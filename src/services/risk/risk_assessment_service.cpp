@@ -11,6 +11,7 @@
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/core/auth_service.h"
+#include "services/core/document_save.h"
 #include "services/core/ensure_id.h"
 #include "services/core/object_key.h"
 #include "services/core/revision_counter.h"
@@ -343,10 +344,14 @@ std::optional<QString> RiskAssessmentService::ownerForInsert()
 QString RiskAssessmentService::saveRegular(const EnsureId& ensureId, const RaRegular& header, const QJsonObject& values,
                                           const QList<RaRegularItem>& lines)
 {
-    // Kept as soon as the header exists, so a retry after a later failure updates it.
-    const QString regularId = createOrUpdate(
-        ensureId, [&] { return createRegular(header).id; }, [&](const QString& id) { updateRegular(id, values); });
-    const QList<RaRegularItem> stored = replaceRegularItems(regularId, lines);
+    // The header and its lines in one request; the id is kept from the first try, so a retry
+    // writes the same row.
+    const QString regularId = ensureId(newRowId);
+    DocumentSave save;
+    save.put(regularTable, regularId, values, header.toInsert());
+    const int linesAt = save.replaceRecords(regularId, lines);
+    const QList<RaRegularItem> stored = DocumentSave::records<RaRegularItem>(save.run(), linesAt);
+    revision().bump();
     RaRegular saved = header;
     saved.id = regularId;
     archiveNow([&] { return RaRegularPdf::buildBytes(saved, stored); }, RaRegularPdf::archiveEntry(saved));
@@ -356,9 +361,12 @@ QString RiskAssessmentService::saveRegular(const EnsureId& ensureId, const RaReg
 QString RiskAssessmentService::saveSusi(const EnsureId& ensureId, const RaSusi& header, const QJsonObject& values,
                                        const QList<RaSusiItem>& lines)
 {
-    const QString susiId = createOrUpdate(
-        ensureId, [&] { return createSusi(header).id; }, [&](const QString& id) { updateSusi(id, values); });
-    const QList<RaSusiItem> stored = replaceSusiItems(susiId, lines);
+    const QString susiId = ensureId(newRowId);
+    DocumentSave save;
+    save.put(susiTable, susiId, values, header.toInsert());
+    const int linesAt = save.replaceRecords(susiId, lines);
+    const QList<RaSusiItem> stored = DocumentSave::records<RaSusiItem>(save.run(), linesAt);
+    revision().bump();
     RaSusi saved = header;
     saved.id = susiId;
     archiveNow([&] { return RaSusiPdf::buildBytes(saved, stored); }, RaSusiPdf::archiveEntry(saved));

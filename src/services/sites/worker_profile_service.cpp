@@ -95,9 +95,9 @@ std::pair<QJsonObject, std::optional<QList<WorkerProfile>>> WorkerProfileService
     return {row, read(site.toObject().value(table).toArray())};
 }
 
-void WorkerProfileService::moveToLog(const QString& profileId, const QString& educationLogId, const WorkerSetKey& logKey)
+QJsonObject WorkerProfileService::logFiling(const QString& educationLogId, const WorkerSetKey& logKey)
 {
-    const QJsonObject values{
+    return {
         {"site_id", nullable(logKey.siteId)},
         {"submit_date", json::wireDateOrNull(logKey.submitDate)},
         {"edu_category", nullable(logKey.eduCategory)},
@@ -106,12 +106,18 @@ void WorkerProfileService::moveToLog(const QString& profileId, const QString& ed
         {"company_name", nullable(logKey.companyName)},
         {"education_log_id", educationLogId},
     };
-    profiles().update(values).eq(QStringLiteral("id"), profileId).execute();
 }
+
+void WorkerProfileService::moveToLog(const QString& profileId, const QString& educationLogId, const WorkerSetKey& logKey)
+{
+    profiles().update(logFiling(educationLogId, logKey)).eq(QStringLiteral("id"), profileId).execute();
+}
+
+QJsonObject WorkerProfileService::waiting() { return {{"education_log_id", QJsonValue()}}; }
 
 void WorkerProfileService::assign(const QString& profileId)
 {
-    profiles().update({{"education_log_id", QJsonValue()}}).eq(QStringLiteral("id"), profileId).execute();
+    profiles().update(waiting()).eq(QStringLiteral("id"), profileId).execute();
 }
 
 QString WorkerProfileService::clone(const WorkerProfile& source, const QString& companyName, int docNo,

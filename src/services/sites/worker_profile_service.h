@@ -34,8 +34,12 @@ public:
         const QString& educationLogId);
     // Files the profile under the log's set key and makes it one of its attendees.
     static void moveToLog(const QString& profileId, const QString& educationLogId, const WorkerSetKey& logKey);
+    // The columns moveToLog writes, for a save that files attendees with its log.
+    static QJsonObject logFiling(const QString& educationLogId, const WorkerSetKey& logKey);
     // Takes the profile out of its education log; it waits again.
     static void assign(const QString& profileId);
+    // The columns assign writes.
+    static QJsonObject waiting();
     // A new profile of the source's person under another set key; returns its id.
     static QString clone(const WorkerProfile& source, const QString& companyName, int docNo, const QString& eduCategory,
                          const std::optional<QString>& educationLogId, std::optional<int> specialWorkNo,

@@ -5,6 +5,7 @@
 #include "platform/clock/clock.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
+#include "services/core/document_save.h"
 #include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 #include "services/core/row_writes.h"
@@ -42,12 +43,14 @@ QString SafetyCouncilService::save(const EnsureId& ensureId, const SafetyCouncil
                                   const QList<SafetyCouncilExtraRow>& extras,
                                   const QList<SafetyCouncilAttendee>& attendees)
 {
-    const QString logId = createOrUpdate(
-        ensureId, [&] { return createLog(log).id; }, [&](const QString& id) { updateLog(id, log.toUpdate()); });
-    QList<SafetyCouncilExtraRow> storedExtras;
-    QList<SafetyCouncilAttendee> storedAttendees;
-    runTogether({[&] { storedExtras = replaceChildRecords(logId, extras); },
-                 [&] { storedAttendees = replaceChildRecords(logId, attendees); }});
+    const QString logId = ensureId(newRowId);
+    DocumentSave save;
+    save.put(SafetyCouncilLog::table, logId, log.toUpdate(), log.toInsert());
+    const int extrasAt = save.replaceRecords(logId, extras);
+    const int attendeesAt = save.replaceRecords(logId, attendees);
+    const QJsonArray answer = save.run();
+    const QList<SafetyCouncilExtraRow> storedExtras = DocumentSave::records<SafetyCouncilExtraRow>(answer, extrasAt);
+    const QList<SafetyCouncilAttendee> storedAttendees = DocumentSave::records<SafetyCouncilAttendee>(answer, attendeesAt);
     revision().bump();
     SafetyCouncilLog stored = log;
     stored.id = logId;
@@ -83,9 +86,17 @@ SafetyCouncilLog SafetyCouncilService::copyLog(const SafetyCouncilLog& source)
     draft.id.clear();
     draft.meetDate = Clock::instance().today();
     draft.statutory = SafetyCouncilLog::pad(source.statutory);
-    const SafetyCouncilLog copy = createLog(draft);
-    replaceExtraRows(copy.id, listExtraRows(source.id));
-    replaceAttendees(copy.id, withCleared(listAttendees(source.id), &SafetyCouncilAttendee::signature));
+    QList<SafetyCouncilExtraRow> extras;
+    QList<SafetyCouncilAttendee> attendees;
+    runTogether({[&] { extras = listExtraRows(source.id); }, [&] { attendees = listAttendees(source.id); }});
+    // The copy and its rows in one request: never a copy without its rows.
+    const QString id = newRowId();
+    DocumentSave save;
+    save.put(SafetyCouncilLog::table, id, draft.toInsert());
+    save.replaceRecords(id, extras);
+    save.replaceRecords(id, withCleared(attendees, &SafetyCouncilAttendee::signature));
+    const SafetyCouncilLog copy = SafetyCouncilLog::fromMap(save.run().at(0).toObject());
+    revision().bump();
     return copy;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/backend/backend_client.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
+#include "services/core/document_save.h"
 #include "services/core/ensure_id.h"
 #include "services/core/photo_sheet_service.h"
 #include "services/core/revision_counter.h"
@@ -76,16 +77,21 @@ void TbmService::softDeleteLog(const QString& id)
 
 QString TbmService::save(const EnsureId& ensureId, const TbmForm& form, bool archive)
 {
-    const QString logId = createOrUpdate(
-        ensureId, [&] { return createLog(form.log).id; }, [&](const QString& id) { updateLog(id, form.log.toInsert()); });
-    // Each list is replaced whole on its own: the three go at once. The archive prints the
-    // rows the replace answered and reads the photo rows when it runs, in turn with the log's
+    const QString logId = ensureId(newRowId);
+    // The log and its three lists in one request and one transaction. The archive prints the
+    // rows the save answered and reads the photo rows when it runs, in turn with the log's
     // other archive runs: a caption written on the photo page just before "저장" is then printed
     // whichever write ends first.
+    DocumentSave save;
+    save.put(TbmLog::table, logId, form.log.toInsert());
+    const int pairs = save.replaceRecords(logId, form.pairs);
+    const int potentials = save.replaceRecords(logId, form.potentials);
+    const int attendees = save.replaceRecords(logId, form.attendees);
+    const QJsonArray answer = save.run();
     TbmChildren stored;
-    runTogether({[&] { stored.pairs = replaceChildRecords(logId, form.pairs); },
-                 [&] { stored.potentials = replaceChildRecords(logId, form.potentials); },
-                 [&] { stored.attendees = replaceChildRecords(logId, form.attendees); }});
+    stored.pairs = DocumentSave::records<TbmPair>(answer, pairs);
+    stored.potentials = DocumentSave::records<TbmPotential>(answer, potentials);
+    stored.attendees = DocumentSave::records<TbmAttendee>(answer, attendees);
     revision().bump();
     if (!archive)
         return logId;

@@ -3,6 +3,7 @@
 #include "platform/async/together.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
+#include "services/core/document_save.h"
 #include "services/core/ensure_id.h"
 #include "services/core/revision_counter.h"
 #include "services/workplan/work_permit_pdf.h"
@@ -71,13 +72,17 @@ WorkPermitChildren WorkPermitService::children(const QString& permitId)
 
 QString WorkPermitService::save(const EnsureId& ensureId, const WorkPermitForm& form, bool archive)
 {
-    const QString permitId = createOrUpdate(
-        ensureId, [&] { return createLog(form.record(QString())).id; },
-        [&](const QString& id) { updateLog(id, form.updateValues()); });
+    const QString permitId = ensureId(newRowId);
+    DocumentSave save;
+    save.put(WorkPermitLog::table, permitId, form.updateValues(), form.record(QString()).toInsert());
+    const int managers = save.replaceRecords(permitId, form.managerRecords());
+    const int risks = save.replaceRecords(permitId, form.riskRecords());
+    const int checks = save.replaceRecords(permitId, form.checkRecords());
+    const QJsonArray answer = save.run();
     WorkPermitChildren stored;
-    runTogether({[&] { stored.managers = replaceChildRecords(permitId, form.managerRecords()); },
-                 [&] { stored.risks = replaceChildRecords(permitId, form.riskRecords()); },
-                 [&] { stored.checks = replaceChildRecords(permitId, form.checkRecords()); }});
+    stored.managers = DocumentSave::records<WorkPermitManager>(answer, managers);
+    stored.risks = DocumentSave::records<WorkPermitRisk>(answer, risks);
+    stored.checks = DocumentSave::records<WorkPermitCheck>(answer, checks);
     revision().bump();
     if (archive) {
         const WorkPermitLog log = form.record(permitId);

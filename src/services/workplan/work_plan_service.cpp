@@ -1,6 +1,7 @@
 #include "services/workplan/work_plan_service.h"
 
 #include "services/archive/archive_background.h"
+#include "services/core/document_save.h"
 #include "services/core/ensure_id.h"
 #include "services/core/photo_caption_write.h"
 #include "services/workplan/work_plan_pdf.h"
@@ -87,9 +88,13 @@ void undoQuietly(Undo undo)
 QString WorkPlanService::save(const EnsureId& ensureId, const WorkPlanLog& log, const WorkPlanType& kind,
                              const QList<PhotoCaptionWrite>& captions, bool archive, const QString& siteName)
 {
-    const QString planId =
-        createOrUpdate(ensureId, [&] { return create(log).id; }, [&](const QString& id) { update(id, log.toInsert()); });
-    PhotoSheetService::updateCaptions(captions);
+    // The plan and its captions in one request.
+    const QString planId = ensureId(newRowId);
+    DocumentSave save;
+    save.put(table, planId, log.toInsert());
+    PhotoSheetService::addCaptions(save, captions);
+    save.run();
+    revision().bump();
     if (archive)
         archiveStoredPlan(log, planId, kind, siteName);
     return planId;
@@ -122,7 +127,9 @@ QString WorkPlanService::copyFrom(const EnsureId& ensureId, const WorkPlanLog& l
                 throw;
             }
         });
-    PhotoSheetService::updateCaptions(captions);
+    DocumentSave save;
+    PhotoSheetService::addCaptions(save, captions);
+    save.run();
     archiveStoredPlan(log, planId, kind, siteName);
     return planId;
 }

@@ -728,3 +728,110 @@ TEST_F(AccessRulesTest, ADeletedAccountCannotSignInOrKeepItsSession)
     ASSERT_EQ(call("PATCH", worker, toBytes(QJsonObject{{"deleted_at", QJsonValue()}})).status, 204);
     EXPECT_EQ(grant("password", {{"email", "worker@site"}, {"password", kPassword}}).status, 200) << "restored";
 }
+
+namespace veltaro {
+namespace {
+
+// Every row a function writes passes the checks a plain insert or update passes, with the
+// hosted project's codes: replace_children and save_document are no way around them.
+TEST_F(AccessRulesTest, RowsWrittenByAFunctionPassTheChecksOfAPlainWrite)
+{
+    QJsonArray answers;
+    for (int i = 0; i < 501; ++i)
+        answers.append(QJsonObject{{"no", i}, {"answer", "양호"}});
+    const QJsonObject tooLarge{{"qr_type", "common"}, {"payload", QJsonObject{{"answers", answers}}}};
+    const QJsonArray logs = insert("education_logs", QJsonArray{QJsonObject{{"site_id", cast.siteA}}, QJsonObject{{"site_id", cast.siteB}}});
+    const QString logB = logs[1].toObject().value("id").toString();
+    const QString workerA = insert("worker_profiles", QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"worker_name", "갑"}}})[0]
+                                .toObject().value("id").toString();
+    auto replace = [](const QString& table, const QJsonObject& parent, const QJsonArray& rows) {
+        return toBytes(QJsonObject{{"child_table", table}, {"parent_key", parent}, {"new_rows", rows}});
+    };
+    auto save = [](const QJsonArray& ops) { return toBytes(QJsonObject{{"ops", ops}}); };
+    const struct {
+        const char* what;
+        Actor actor;
+        QByteArray function;
+        QByteArray body;
+        const char* code;
+    } cases[] = {
+        {"a QR submission past its bound, replaced in", Actor::WorkerA, "replace_children",
+         replace("qr_submissions", {{"site_id", cast.siteA}}, {tooLarge}), "23514"},
+        {"a QR submission past its bound, saved", Actor::WorkerA, "save_document",
+         save({QJsonObject{{"op", "put"}, {"table", "qr_submissions"}, {"id", "a0000000-0000-4000-8000-0000000000a1"},
+                           {"values", QJsonObject{{"site_id", cast.siteA}, {"payload", tooLarge.value("payload")}}}}}),
+         "23514"},
+        {"site A's worker onto site B's education log, replaced in", Actor::ManagerA, "replace_children",
+         replace("worker_profiles", {{"education_log_id", logB}}, {QJsonObject{{"site_id", cast.siteA}, {"worker_name", "을"}}}),
+         "23503"},
+        {"site A's worker onto site B's education log, saved", Actor::ManagerA, "save_document",
+         save({QJsonObject{{"op", "update"}, {"table", "worker_profiles"}, {"id", workerA}, {"values", QJsonObject{{"education_log_id", logB}}}}}),
+         "23503"},
+    };
+    for (const auto& c : cases) {
+        const HttpResponse answer = as(c.actor, "POST", "/rest/v1/rpc/" + c.function, c.body);
+        EXPECT_EQ(code(answer), c.code) << c.what << ": " << answer.status << " " << answer.body.constData();
+    }
+    EXPECT_EQ(json(get("/rest/v1/qr_submissions?select=id")).toArray().size(), 0) << "no submission was stored";
+    EXPECT_EQ(json(get("/rest/v1/worker_profiles?select=id&education_log_id=eq." + logB.toUtf8())).toArray().size(), 0)
+        << "site B's attendee list stays its own";
+}
+
+// A document save applies its writes in one transaction: a refused write at any place
+// leaves the document as it was, its row and every list.
+TEST_F(AccessRulesTest, ADocumentSaveStoresAllOrNothing)
+{
+    const QString logId = "e0000000-0000-4000-8000-00000000000e";
+    auto ops = [&](const QString& title, const QJsonArray& pairs, const QJsonArray& attendees) {
+        return toBytes(QJsonObject{{"ops", QJsonArray{
+            QJsonObject{{"op", "put"}, {"table", "tbm_logs"}, {"id", logId},
+                        {"values", QJsonObject{{"site_id", cast.siteA}, {"work_name", title}}}},
+            QJsonObject{{"op", "replace"}, {"table", "tbm_pairs"}, {"parent", QJsonObject{{"tbm_log_id", logId}}}, {"rows", pairs}},
+            QJsonObject{{"op", "replace"}, {"table", "tbm_attendees"}, {"parent", QJsonObject{{"tbm_log_id", logId}}}, {"rows", attendees}},
+        }}});
+    };
+    auto stored = [&] {
+        const QString title = json(get("/rest/v1/tbm_logs?select=work_name&id=eq." + logId.toUtf8())).toArray()[0]
+                                  .toObject().value("work_name").toString();
+        QStringList causes;
+        for (const QJsonValue& row : json(get("/rest/v1/tbm_pairs?select=cause&order=sort_order&tbm_log_id=eq." + logId.toUtf8())).toArray())
+            causes << row.toObject().value("cause").toString();
+        return title + ":" + causes.join(",") + ":"
+               + QString::number(json(get("/rest/v1/tbm_attendees?select=id&tbm_log_id=eq." + logId.toUtf8())).toArray().size());
+    };
+    const HttpResponse first = as(Actor::ManagerA, "POST", "/rest/v1/rpc/save_document",
+                                  ops("옛", {QJsonObject{{"cause", "옛1"}, {"sort_order", 0}}}, {QJsonObject{{"name", "갑"}}}));
+    ASSERT_EQ(first.status, 200) << first.body.constData();
+    const QJsonArray answer = json(first).toArray();
+    ASSERT_EQ(answer.size(), 3);
+    EXPECT_EQ(answer[0].toObject().value("id").toString(), logId) << "the first save inserts the row with the given id";
+    EXPECT_EQ(answer[1].toArray().size(), 1);
+    EXPECT_EQ(stored(), "옛:옛1:1");
+
+    // The last write refused (a column that does not exist), then the first (another site):
+    // nothing of the new document stays.
+    const HttpResponse badLast = as(Actor::ManagerA, "POST", "/rest/v1/rpc/save_document",
+                                    ops("새", {QJsonObject{{"cause", "새1"}}}, {QJsonObject{{"no_such_column", 1}}}));
+    EXPECT_EQ(code(badLast), "PGRST204") << badLast.body.constData();
+    EXPECT_EQ(stored(), "옛:옛1:1");
+    const HttpResponse otherSite = as(Actor::ManagerB, "POST", "/rest/v1/rpc/save_document",
+                                      ops("새", {QJsonObject{{"cause", "새1"}}}, {}));
+    EXPECT_NE(otherSite.status, 200) << otherSite.body.constData();
+    EXPECT_EQ(stored(), "옛:옛1:1");
+    // An update of a row the caller cannot reach fails the save too.
+    const HttpResponse unreachable = as(Actor::ManagerA, "POST", "/rest/v1/rpc/save_document",
+        toBytes(QJsonObject{{"ops", QJsonArray{
+            QJsonObject{{"op", "update"}, {"table", "tbm_logs"}, {"id", logId}, {"values", QJsonObject{{"work_name", "새"}}}},
+            QJsonObject{{"op", "update"}, {"table", "tbm_logs"}, {"id", "f0000000-0000-4000-8000-00000000000f"},
+                        {"values", QJsonObject{{"work_name", "없음"}}}}}}}));
+    EXPECT_EQ(code(unreachable), "P0002") << unreachable.body.constData();
+    EXPECT_EQ(stored(), "옛:옛1:1");
+
+    const HttpResponse whole = as(Actor::ManagerA, "POST", "/rest/v1/rpc/save_document",
+                                  ops("새", {QJsonObject{{"cause", "새1"}, {"sort_order", 0}}, QJsonObject{{"cause", "새2"}, {"sort_order", 1}}}, {}));
+    ASSERT_EQ(whole.status, 200) << whole.body.constData();
+    EXPECT_EQ(stored(), "새:새1,새2:0") << "an update of the kept row, the lists replaced";
+}
+
+} // namespace
+} // namespace veltaro

@@ -16,6 +16,7 @@
 #include "desktop/desktop_shell.h"
 #include "desktop/live_shell_session.h"
 #include "desktop/screens/core/desktop_home_screen.h"
+#include "desktop/screens/core/photo_sheet_write.h"
 #include "desktop/screens/edu/education_log_list_screen.h"
 #include "desktop/screens/heat/heat_index_list_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
@@ -131,7 +132,27 @@ void print(const char* action, const Measured& m, int rttMs)
     std::fflush(stdout);
 }
 
-// Every editor opened on a document stored beforehand, until what it opens with is read.
+// Presses "저장" on an editor as it stands: until the save ends (the editor would close) and
+// until its archive ran.
+void measureSave(const std::string& name, DocEditor* editor, Meter& meter, int rttMs)
+{
+    editor->show();
+    test::waitUntil([&] { return !editor->isPreparing(); }, kTimeoutMs);
+    test::settle(kTimeoutMs);
+    if (editor->saveButton() && editor->saveButton()->isVisible()) {
+        meter.start();
+        editor->saveButton()->click();
+        test::waitUntil([&] { return !editor->isSaving(); }, kTimeoutMs);
+        print((name + " save, until saved").c_str(), meter.now(), rttMs);
+        test::settle(kTimeoutMs);
+        print((name + " save, until archived").c_str(), meter.now(), rttMs);
+    }
+    delete editor;
+    test::settle(kTimeoutMs);
+}
+
+// Every editor opened on a document stored beforehand, until what it opens with is read; then
+// "저장" pressed on it.
 void measureEditorOpenings(const test::SiteRef& site, Meter& meter, int rttMs)
 {
     QWidget window;
@@ -146,9 +167,20 @@ void measureEditorOpenings(const test::SiteRef& site, Meter& meter, int rttMs)
         test::waitUntil([&] { return !editor->isPreparing(); }, kTimeoutMs);
         test::settle(kTimeoutMs);
         print((std::string(editorCase.name) + " open").c_str(), meter.now(), rttMs);
-        delete editor;
-        test::settle(kTimeoutMs);
+        measureSave(editorCase.name, editor, meter, rttMs);
     }
+}
+
+// A photo sheet of 20 photos saved: its captions are written with it.
+void measurePhotoSheetSave(const test::SiteRef& site, const PhotoSheet& sheet, Meter& meter, int rttMs)
+{
+    QWidget window;
+    window.resize(1440, 900);
+    window.show();
+    for (int i = int(PhotoSheetService::list(PhotoOwnerType::independent, sheet.id).size()); i < 20; ++i)
+        PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("p%1.jpg").arg(i),
+                                  test::imageBytes(QSize(640, 480), Qt::darkCyan, QImage::Format_RGB32, "JPG"), i);
+    measureSave("PhotoSheetWrite, 20 photos", new PhotoSheetWrite(site, sheet, [] {}, &window), meter, rttMs);
 }
 
 // A heat-index log opened from its list (the list names the log, so its photos come along).
@@ -344,6 +376,7 @@ int main(int argc, char** argv)
 
     // Opening, deleting and signing in.
     measureEditorOpenings(seeded.site, meter, rttMs);
+    measurePhotoSheetSave(seeded.site, seeded.photoSheet, meter, rttMs);
     measureHeatFromList(router, seeded.site, meter, rttMs);
     measureListDeletes(router, seeded, meter, rttMs);
     measureSiteSwitchAndSignIns(router, *project, seeded.site, meter, rttMs);

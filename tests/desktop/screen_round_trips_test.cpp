@@ -186,7 +186,7 @@ TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
     for (const test::WaveCountingTransport::Sent& s : waves().sent()) {
         const bool logList = s.method == "GET" && s.path.endsWith(QStringLiteral("/tbm_logs"));
         listReads += logList;
-        if (s.path.endsWith(QStringLiteral("/rpc/replace_children"))
+        if (s.path.endsWith(QStringLiteral("/rpc/save_document")) || s.path.endsWith(QStringLiteral("/rpc/replace_children"))
             || (s.method == "PATCH" && s.path.endsWith(QStringLiteral("/tbm_logs"))))
             saveWaves = std::max(saveWaves, s.wave);
         else if (s.path.startsWith(QStringLiteral("/storage/")) || s.path.endsWith(QStringLiteral("/document_archive"))
@@ -196,7 +196,7 @@ TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
         } else if (!logList)
             ++childReads;
     }
-    EXPECT_LE(saveWaves, 2) << "the log, then its three lists at once\n" << sentList();
+    EXPECT_EQ(saveWaves, 1) << "the log and its three lists in one request\n" << sentList();
     // The photo rows are read when the archive runs: a caption written meanwhile is printed.
     EXPECT_EQ(archiveWaves.size(), 4) << "the photo rows, the photos at once, the PDF, its entry\n" << sentList();
     EXPECT_GT(firstArchiveWave, saveWaves) << sentList();

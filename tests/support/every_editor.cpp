@@ -23,6 +23,8 @@
 #include "services/daily/daily_check_service.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/edu/education_log_service.h"
+#include "constants/edu/edu_kind.h"
+#include "models/risk/ra_line_items.h"
 #include "services/heat/heat_index_service.h"
 #include "services/heat/ppe_log_service.h"
 #include "services/risk/ra_meeting_service.h"
@@ -63,6 +65,11 @@ const QList<EditorCase>& everyEditor()
         {"RaSusiWrite",
          [](const SiteRef& site) -> OpenEditor {
              const RaSusi susi = RiskAssessmentService::createSusi(withSite<RaSusi>(site));
+             // One line, so that the document can be saved as it opens.
+             RaSusiItem line;
+             line.susiId = susi.id;
+             line.hazard = QStringLiteral("추락");
+             RiskAssessmentService::replaceSusiItems(susi.id, {line});
              return [=](QWidget* w) { return new RaSusiWrite(site, {}, susi, [] {}, {}, w); };
          }},
         {"RaTbmWrite",
@@ -112,6 +119,7 @@ const QList<EditorCase>& everyEditor()
          [](const SiteRef& site) -> OpenEditor {
              EducationLog log = withSite<EducationLog>(site);
              log.logDate = kEditorDay;
+             log.eduCategory = EduKind::all().first().code;  // saved as it opens
              const QString id = EducationLogService::create(log);
              return [=](QWidget* w) { return new EducationLogWriteScreen(id, w); };
          }},

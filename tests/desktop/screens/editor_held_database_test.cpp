@@ -65,12 +65,10 @@ struct EditorHeldDatabase : ::testing::TestWithParam<EditorCase>, test::EditorBe
         });
     }
 
-    // Editors whose freshly opened document has nothing a save would write: a refusal at the
-    // form (no line yet, no kind chosen) or no file to reorder.
+    // Editors whose freshly opened document has nothing a save would write: no file to reorder.
     static QStringList nothingToWriteWhenOpened()
     {
-        return {"RaSusiWrite", "EducationLogWriteScreen", "SafetyHealthCostProofScreen", "EnvCostProofScreen",
-                "SafetyHealthCostPhotoScreen"};
+        return {"SafetyHealthCostProofScreen", "EnvCostProofScreen", "SafetyHealthCostPhotoScreen"};
     }
 
     // The writing actions the editor offers, by what a person reads on them.

@@ -429,7 +429,7 @@ TEST_F(DailyCheckWriting, ARetriedSaveAfterAFailedLineWriteKeepsOneCheck)
     EXPECT_FALSE(editor->hasLeft());
     EXPECT_EQ(editor->typedLines()[0].label, QStringLiteral("고친 첫 줄")) << "the form keeps its content";
     EXPECT_TRUE(editor->saveButton()->isEnabled());
-    ASSERT_EQ(test::tableRows(QStringLiteral("daily_check_logs")).size(), 1);
+    ASSERT_EQ(test::tableRows(QStringLiteral("daily_check_logs")).size(), 0) << "a failed save stores nothing of the check";
 
     refuse = false;
     const DailyCheckLog log = saved(editor.get());

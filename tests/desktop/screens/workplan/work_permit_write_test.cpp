@@ -434,7 +434,8 @@ TEST_F(WorkPermitWriteTest, AFailedSaveKeepsTheFormAndAPreviewStillFollows)
     editor->preview();
     ASSERT_TRUE(test::waitUntil([&] { return previewed; }));
     EXPECT_TRUE(toastWhilePreviewing.startsWith("저장 실패: ")) << toastWhilePreviewing.toStdString();
-    EXPECT_FALSE(editor->docId());
+    // The id made for the document is kept though nothing was stored: a retry writes that row.
+    EXPECT_TRUE(editor->docId());
     EXPECT_EQ(text(editor.get(), "work_name"), "미리보기");
     EXPECT_TRUE(test::tableRows(WorkPermitLog::table).isEmpty());
 }

@@ -116,7 +116,8 @@ TEST_F(WorkPlanWriteTest, APreviewAfterARefusedInsertStillShowsThePlan)
     ASSERT_TRUE(test::waitUntil([&] { return previewed; }));
     EXPECT_TRUE(toastWhilePreviewing.startsWith("저장 실패: ")) << toastWhilePreviewing.toStdString();
     EXPECT_TRUE(rows().isEmpty());
-    EXPECT_FALSE(editor->docId());
+    // The id made for the document is kept though nothing was stored: a retry writes that row.
+    EXPECT_TRUE(editor->docId());
 }
 
 TEST_F(WorkPlanWriteTest, SaveArchivesUnderTheKindsLabelAndClosesEvenWhenTheUploadFails)

@@ -1,6 +1,7 @@
 #include "services/cost/cost_statement_archive.h"
 
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/core/site_names.h"
@@ -28,8 +29,24 @@ void archiveStored(const QString& docType, const Statement& statement, const QSt
 {
     ArchiveQueue::runInTurn(docType, id, [&] {
         ArchiveEntry entry = costpdf::archiveEntry(docType, statement, id);
-        entry.siteName = statementSiteName(entry.siteId);
-        costpdf::archiveStatement(build, entry);
+        // The site's name is read beside the PDF's own reads.
+        QByteArray bytes;
+        std::exception_ptr buildFailure;
+        runTogether({[&] { entry.siteName = statementSiteName(entry.siteId); },
+                     [&] {
+                         try {
+                             bytes = build();
+                         } catch (...) {
+                             buildFailure = std::current_exception();
+                         }
+                     }});
+        costpdf::archiveStatement(
+            [&] {
+                if (buildFailure)
+                    std::rethrow_exception(buildFailure);
+                return bytes;
+            },
+            entry);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "services/cost/env_cost_pdf.h"
 
+#include "platform/async/together.h"
 #include "models/cost/cost_money.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_pdf_kit.h"
@@ -132,14 +133,19 @@ void addDetail(PdfDocument& doc, const QList<EnvCostItem>& lines)
 
 QByteArray EnvCostPdf::build(const EnvironmentalCost& statement, const std::optional<QString>& id, const QSet<int>& sections)
 {
+    // The statement's lines, proofs and photos are read together: one wave, not three.
+    QList<EnvCostItem> items;
+    QList<CostProof> proofs;
+    QList<CostPhoto> photos;
+    if (id)
+        runTogether({[&] { items = EnvironmentalCostService::listItems(*id); }, [&] { proofs = EnvCostProofService::list(*id); },
+                     [&] { photos = EnvCostPhotoService::list(*id); }});
     return assemble(
         {.photoTitle = QStringLiteral("환경관리비 사진대지"),
          .usage = [&](PdfDocument& doc) { doc.addPage(usagePage(statement), PageFormat::a4Portrait(margin)); },
-         .detail = [&](PdfDocument& doc) {
-             addDetail(doc, id ? EnvironmentalCostService::listItems(*id) : QList<EnvCostItem>());
-         },
-         .proofs = [&] { return id ? EnvCostProofService::list(*id) : QList<CostProof>(); },
-         .photos = [&] { return id ? EnvCostPhotoService::list(*id) : QList<CostPhoto>(); }},
+         .detail = [&](PdfDocument& doc) { addDetail(doc, items); },
+         .proofs = [&] { return proofs; },
+         .photos = [&] { return photos; }},
         sections);
 }
 

@@ -1,5 +1,6 @@
 #include "services/cost/safety_health_cost_pdf.h"
 
+#include "platform/async/together.h"
 #include "models/cost/cost_money.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_pdf_kit.h"
@@ -124,14 +125,19 @@ void addShcDetail(PdfDocument& doc, const SafetyHealthCost& s, const QList<Safet
 QByteArray SafetyHealthCostPdf::build(const SafetyHealthCost& statement, const std::optional<QString>& id,
                                       const QSet<int>& sections)
 {
+    // The statement's lines, proofs and photos are read together: one wave, not three.
+    QList<SafetyHealthCostItem> items;
+    QList<CostProof> proofs;
+    QList<CostPhoto> photos;
+    if (id)
+        runTogether({[&] { items = SafetyHealthCostService::listItems(*id); }, [&] { proofs = SafetyHealthCostProofService::list(*id); },
+                     [&] { photos = SafetyHealthCostPhotoService::list(*id); }});
     return assemble(
         {.photoTitle = QStringLiteral("산업안전보건관리비 사진대지"),
          .usage = [&](PdfDocument& doc) { doc.addPage(shcUsagePage(statement), PageFormat::a4Portrait(margin)); },
-         .detail = [&](PdfDocument& doc) {
-             addShcDetail(doc, statement, id ? SafetyHealthCostService::listItems(*id) : QList<SafetyHealthCostItem>());
-         },
-         .proofs = [&] { return id ? SafetyHealthCostProofService::list(*id) : QList<CostProof>(); },
-         .photos = [&] { return id ? SafetyHealthCostPhotoService::list(*id) : QList<CostPhoto>(); }},
+         .detail = [&](PdfDocument& doc) { addShcDetail(doc, statement, items); },
+         .proofs = [&] { return proofs; },
+         .photos = [&] { return photos; }},
         sections);
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/core/json_fields.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/storage_client.h"
@@ -163,7 +164,8 @@ void archiveStoredHeatLog(const HeatIndexLog& log, const QString& siteName, cons
 QString publishStoredHeatPdf(const HeatIndexLog& log, QByteArray& pdf)
 {
     try {
-        pdf = storedHeatPdf(log);
+        if (pdf.isEmpty())
+            pdf = storedHeatPdf(log);
         const QString url = HeatIndexService::uploadPdf(pdf);
         HeatIndexService::updateLog(
             log.id, {{QStringLiteral("pdf_url"), url},
@@ -190,10 +192,11 @@ QString HeatIndexService::save(const EnsureId& ensureId, const HeatIndexLog& log
     // The day's log, its rounds and the photo captions in one request.
     DocumentSave save;
     save.put(HeatIndexLog::table, logId, heatHeaderValues(log), log.toJson());
-    save.replaceRecords(logId, rounds);
+    const int roundsAt = save.replaceRecords(logId, rounds);
     PhotoSheetService::addCaptions(save, captions);
+    QJsonArray answer;
     try {
-        save.run();
+        answer = save.run();
     } catch (const PostgrestError& error) {
         if (created && error.code() == QLatin1String("23505"))
             throw HeatDayTakenError(*log.logDate);
@@ -202,9 +205,19 @@ QString HeatIndexService::save(const EnsureId& ensureId, const HeatIndexLog& log
     revision().bump();
     HeatIndexLog stored = log;
     stored.id = logId;
+    // Printed from the rounds the save stored; then published and archived at once.
     QByteArray pdf;
-    const QString warning = publishStoredHeatPdf(stored, pdf);
-    archiveStoredHeatLog(stored, siteName, pdf);
+    try {
+        pdf = HeatIndexPdf::buildBytes(stored, DocumentSave::records<HeatIndexMeasurement>(answer, roundsAt));
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("체감온도 PDF 생성 실패: ") + errorText(std::current_exception());
+    }
+    QString warning;
+    runTogether({[&] {
+                     QByteArray published = pdf;
+                     warning = publishStoredHeatPdf(stored, published);
+                 },
+                 [&] { archiveStoredHeatLog(stored, siteName, pdf); }});
     return warning;
 }
 

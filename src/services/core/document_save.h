@@ -45,7 +45,8 @@ public:
         QJsonArray rows;
         for (const Record& record : records)
             rows.append(spec.childColumns(record));
-        return replace({.table = spec.table(), .parent = {{spec.parentKey(), parentId}}, .numbered = spec.numbered()}, rows);
+        return replace({.table = spec.table(), .parent = {{spec.parentKey(), parentId}}, .numbered = spec.numbered()},
+                       rows);
     }
 
     bool isEmpty() const { return ops_.isEmpty(); }

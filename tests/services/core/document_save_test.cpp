@@ -23,9 +23,9 @@ namespace {
 
 // Where the connection (or the server) gives out during a save.
 enum class Moment {
-    beforeTheServer,  // the request never arrived
-    answerLost,       // applied and committed, the answer dropped on its way back
-    failedHalfway,    // the server stopped after the document's writes, before its commit
+    beforeTheServer, // the request never arrived
+    answerLost,      // applied and committed, the answer dropped on its way back
+    failedHalfway,   // the server stopped after the document's writes, before its commit
 };
 
 const char* nameOf(Moment moment)
@@ -56,17 +56,16 @@ struct DocumentSaveTest : ::testing::Test {
             if (r.url.path() != QStringLiteral("/rest/v1/rpc/save_document"))
                 return std::nullopt;
             switch (moment) {
-            case Moment::beforeTheServer:
-                throw NetworkError(NetworkFailure::unreachable);
-            case Moment::answerLost:
-                backend.project().send(r);
-                throw NetworkError(NetworkFailure::unreachable);
+            case Moment::beforeTheServer: throw NetworkError(NetworkFailure::unreachable);
+            case Moment::answerLost: backend.project().send(r); throw NetworkError(NetworkFailure::unreachable);
             case Moment::failedHalfway: {
                 // One more write that fails once every write of the document was applied.
                 HttpRequest failing = r;
                 QJsonObject body = QJsonDocument::fromJson(r.body).object();
                 QJsonArray ops = body.value("ops").toArray();
-                ops.append(QJsonObject{{"op", "update"}, {"table", "sites"}, {"id", "00000000-0000-4000-8000-000000000000"},
+                ops.append(QJsonObject{{"op", "update"},
+                                       {"table", "sites"},
+                                       {"id", "00000000-0000-4000-8000-000000000000"},
                                        {"values", QJsonObject{{"name", "x"}}}});
                 body.insert("ops", ops);
                 failing.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
@@ -97,7 +96,8 @@ constexpr Moment kMoments[] = {Moment::beforeTheServer, Moment::answerLost, Mome
 
 bool isKorean(const QString& text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
 }
 
 TEST_F(DocumentSaveTest, ATbmSaveCutAtAnyMomentStoresTheOldLogOrTheNewWhole)
@@ -136,7 +136,9 @@ TEST_F(DocumentSaveTest, ATbmSaveCutAtAnyMomentStoresTheOldLogOrTheNewWhole)
         return QStringLiteral("%1 %2 %3").arg(workName, causes.join(',')).arg(children.attendees.size());
     };
     // The first save fails before the server: nothing stored, the id kept; the retry stores it.
-    EXPECT_FALSE(saveAt(Moment::beforeTheServer, [&] { TbmService::save(keep, form(QStringLiteral("옛"), 3), false); }).isEmpty());
+    EXPECT_FALSE(saveAt(Moment::beforeTheServer, [&] {
+                     TbmService::save(keep, form(QStringLiteral("옛"), 3), false);
+                 }).isEmpty());
     EXPECT_TRUE(TbmService::listLogs(site.id).isEmpty());
     TbmService::save(keep, form(QStringLiteral("옛"), 3), false);
     ASSERT_EQ(stored(), QStringLiteral("옛 옛0,옛1,옛2 3"));
@@ -144,7 +146,8 @@ TEST_F(DocumentSaveTest, ATbmSaveCutAtAnyMomentStoresTheOldLogOrTheNewWhole)
     for (Moment moment : kMoments) {
         const QString said = saveAt(moment, [&] { TbmService::save(keep, form(QStringLiteral("새"), 2), false); });
         EXPECT_TRUE(isKorean(said)) << nameOf(moment) << ": " << said.toStdString();
-        EXPECT_EQ(stored(), moment == Moment::answerLost ? QStringLiteral("새 새0,새1 2") : QStringLiteral("옛 옛0,옛1,옛2 3"))
+        EXPECT_EQ(stored(),
+                  moment == Moment::answerLost ? QStringLiteral("새 새0,새1 2") : QStringLiteral("옛 옛0,옛1,옛2 3"))
             << nameOf(moment);
         // "저장" again after the failure: the new log whole, on the same row.
         TbmService::save(keep, form(QStringLiteral("새"), 2), false);
@@ -179,11 +182,11 @@ TEST_F(DocumentSaveTest, AnEducationSaveFilesAllTickedAttendeesWithTheLogOrNone)
     EducationLog changed = log;
     changed.companyName = QStringLiteral("새 회사");
     for (Moment moment : kMoments) {
-        const QString said = saveAt(moment, [&] {
-            EducationLogService::save(logId, changed, {.assign = workers, .unassign = {}}, site.name);
-        });
+        const QString said = saveAt(
+            moment, [&] { EducationLogService::save(logId, changed, {.assign = workers, .unassign = {}}, site.name); });
         EXPECT_TRUE(isKorean(said)) << nameOf(moment) << ": " << said.toStdString();
-        EXPECT_EQ(stored(), moment == Moment::answerLost ? QStringLiteral("새 회사 갑,병,을") : QStringLiteral("옛 회사 "))
+        EXPECT_EQ(stored(),
+                  moment == Moment::answerLost ? QStringLiteral("새 회사 갑,병,을") : QStringLiteral("옛 회사 "))
             << nameOf(moment);
         EducationLogService::save(logId, log, {.assign = {}, .unassign = workers}, site.name);
     }
@@ -191,7 +194,8 @@ TEST_F(DocumentSaveTest, AnEducationSaveFilesAllTickedAttendeesWithTheLogOrNone)
     // filed and the log keeps its values, where before the others were filed in silence.
     const QString said = [&] {
         try {
-            EducationLogService::save(logId, changed, {.assign = {workers[0], "00000000-0000-4000-8000-000000000000"}, .unassign = {}},
+            EducationLogService::save(logId, changed,
+                                      {.assign = {workers[0], "00000000-0000-4000-8000-000000000000"}, .unassign = {}},
                                       site.name);
         } catch (...) {
             return userErrorText(std::current_exception());
@@ -220,7 +224,8 @@ TEST_F(DocumentSaveTest, ACostCopyCutAtAnyMomentLeavesNoCopyWithoutItsLines)
         for (const SafetyHealthCost& s : SafetyHealthCostService::list(QStringList{site.id}))
             shapes << s.yearMonth + ":" + QString::number(SafetyHealthCostService::listItems(s.id).size());
         shapes.sort();
-        EXPECT_EQ(shapes, moment == Moment::answerLost ? QStringList({"2025-03:2", "2025-04:2"}) : QStringList{"2025-03:2"})
+        EXPECT_EQ(shapes,
+                  moment == Moment::answerLost ? QStringList({"2025-03:2", "2025-04:2"}) : QStringList{"2025-03:2"})
             << nameOf(moment);
         for (const SafetyHealthCost& s : SafetyHealthCostService::list(QStringList{site.id}))
             if (s.id != statement.id)

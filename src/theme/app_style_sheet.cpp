@@ -1127,6 +1127,7 @@ QTableView#qrAnswers { font-size: 13px; gridline-color: @rowDivider; }
 QTableView#qrAnswers QHeaderView::section { background: @formBand; font-weight: 700; font-size: 13px; padding: 6px 4px; border: none; border-bottom: 1px solid @tileOutline; }
 QFrame#qrRegisterCard { background: white; border: 1px solid @border; border-radius: 12px; }
 QLabel[role="qrFieldValue"] { font-size: 14px; border: none; }
+QPlainTextEdit[role="qrFieldValue"] { font-size: 14px; border: none; background: transparent; }
 )";
 
 

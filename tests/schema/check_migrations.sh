@@ -225,4 +225,41 @@ site_case $admin "update public.sites set address = '세종' where id = 'a100000
 site_case $admin "update public.sites set deleted_at = now() where id = 'a1000000-0000-4000-8000-0000000000a1';" ok
 site_case $admin "update public.sites set deleted_at = null where id = 'a1000000-0000-4000-8000-0000000000a1';" "$taken"
 site_case $admin "insert into public.sites (name) values ('현장C');" ok
+# Held on the server whoever writes (0250): a deletion stands for the site's manager; text
+# people type is bounded; a public bucket takes only what the program stores.
+psql -o /dev/null <<'SQL'
+insert into auth.users (id, email) values ('a2000000-0000-4000-8000-0000000000a2', 'held-worker@veltaro.test');
+update public.profiles set site_id = 'a0000000-0000-4000-8000-00000000000a' where id = 'a2000000-0000-4000-8000-0000000000a2';
+SQL
+worker=a2000000-0000-4000-8000-0000000000a2
+refused_row='42501: new row violates row-level security policy for table "profiles"'
+site_case $admin "update public.profiles set deleted_at = now() where id = '$worker';" ok
+site_case $manager "update public.profiles set deleted_at = null where id = '$worker';" "$refused_row"
+site_case $manager "update public.profiles set deleted_at = now() - interval '1 day' where id = '$worker';" "$refused_row"
+held="$(psql -At -c "select (deleted_at is not null)::text || '/' || coalesce(u.banned_until::text, 'none') from public.profiles p join auth.users u using (id) where p.id = '$worker'")"
+if [ "$held" != "true/infinity" ]; then
+  echo "check_migrations: after the site manager's tries the worker's deletion and ban read '$held'" >&2
+  exit 1
+fi
+site_case $admin "update public.profiles set deleted_at = null where id = '$worker';" ok
+site_case $manager "update public.profiles set deleted_at = now() where id = '$worker';" ok
+site_case $admin "update public.profiles set deleted_at = null where id = '$worker';" ok
+site_case $worker "insert into public.qr_submissions (site_id, payload) values ('a0000000-0000-4000-8000-00000000000a', jsonb_build_object('content', repeat('가', 10000)));" ok
+site_case $worker "insert into public.qr_submissions (site_id, payload) values ('a0000000-0000-4000-8000-00000000000a', jsonb_build_object('answers', jsonb_build_array(jsonb_build_object('note', repeat('가', 10001)))));" \
+  '23514: new row for relation "qr_submissions" violates check constraint "qr_submissions_payload_text"'
+site_case $worker "insert into public.qr_submissions (site_id, writer_name) values ('a0000000-0000-4000-8000-00000000000a', repeat('가', 10001));" \
+  '23514: new row for relation "qr_submissions" violates check constraint "qr_submissions_writer_name_text"'
+site_case $worker "insert into public.hazards (site_id, content) values ('a0000000-0000-4000-8000-00000000000a', repeat('x', 10001));" \
+  '23514: new row for relation "hazards" violates check constraint "hazards_content_text"'
+site_case $worker "update public.profiles set display_name = repeat('가', 10001) where id = '$worker';" \
+  '23514: new row for relation "profiles" violates check constraint "profiles_display_name_text"'
+site_case $worker "update public.profiles set display_name = repeat('가', 10000) where id = '$worker';" ok
+not_stored="22023: mime type not supported"
+for type in 'application/rss+xml' 'application/vnd.x+xml' 'text/xsl' 'multipart/x-mixed-replace; boundary=x' 'image/svg+xml' 'video/mp4'; do
+  site_case $manager "insert into storage.objects (bucket_id, name, metadata) values ('qr-files', 'doc/held.bin', jsonb_build_object('mimetype', '$type'));" "$not_stored"
+done
+for type in 'image/png' 'application/pdf' 'application/x-hwp' 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet'; do
+  site_case $manager "insert into storage.objects (bucket_id, name, metadata) values ('qr-files', 'doc/held-' || md5('$type') || '.bin', jsonb_build_object('mimetype', '$type'));" ok
+done
+site_case $admin "insert into storage.objects (bucket_id, name, metadata) values ('notice-files', 'n/held.mp4', jsonb_build_object('mimetype', 'video/mp4'));" ok
 echo "check_migrations: every migration applied, every access case held"

@@ -367,6 +367,9 @@ QByteArray AccessPolicy::forbiddenChange(const QString& table, const QString& al
     for (const auto& [column, value] : changes) {
         if (column == "is_active" && !isOff(value) && profiles && profiles->column(kDeactivatedByAdmin))
             sql << " OR " << Col{row, kDeactivatedByAdmin} << " IS 1";
+        // A deletion stands: only the administrator brings a deleted account back.
+        if (column == "deleted_at")
+            sql << " OR (" << Col{row, column} << " IS NOT NULL AND " << Col{row, column} << " IS NOT " << Val{value} << ")";
     }
     return sql.text;
 }

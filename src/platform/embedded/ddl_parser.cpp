@@ -187,6 +187,8 @@ public:
                 return insertSiteLinks();
             if (target == "access" && table == "json_limits")
                 return insertJsonLimits();
+            if (target == "access" && table == "text_limits")
+                return insertTextLimits();
             fail("only inserts into storage.buckets, access.rules and access.site_links are supported");
         }
         fail("statement not supported by the embedded project");
@@ -914,6 +916,22 @@ private:
         for (const auto& [line, values] : literalRows(columns.size())) {
             try {
                 schema_.declareJsonLimit(JsonLimit{values[0], values[1], values[2].toLongLong(), values[3], values[4].toLongLong()});
+            } catch (const std::runtime_error& error) {
+                fail(QString::fromUtf8(error.what()));
+            }
+        }
+    }
+
+    // insert into access.text_limits (source, max_chars) values ('table', '10000'), ...
+    void insertTextLimits()
+    {
+        const QStringList columns = identifierList();
+        if (columns != QStringList{"source", "max_chars"})
+            fail("text limits are (source, max_chars)");
+        expect("values");
+        for (const auto& [line, values] : literalRows(columns.size())) {
+            try {
+                schema_.declareTextLimit(TextLimit{values[0], values[1].toLongLong()});
             } catch (const std::runtime_error& error) {
                 fail(QString::fromUtf8(error.what()));
             }

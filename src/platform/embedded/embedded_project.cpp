@@ -75,12 +75,13 @@ std::unique_ptr<EmbeddedProject> EmbeddedProject::open(const QString& dataDir, c
         QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
         project->db_->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON; "
                            "PRAGMA case_sensitive_like = ON;");
-        project->auth_ = std::make_unique<EmbeddedAuth>(*project->db_, project->loadOrCreateSecret(), options.passwordCost);
+        const QByteArray secret = project->loadOrCreateSecret();
+        project->auth_ = std::make_unique<EmbeddedAuth>(*project->db_, secret, options.passwordCost);
         project->auth_->createTables();
         project->storage_ = std::make_unique<EmbeddedStorage>(*project->schema_, *project->db_,
                                                               project->dataDir_ + "/" + kStorageFolder);
         project->storage_->createTables();
-        project->loadSchemaAndMigrate(options.migrationsDir);
+        project->loadSchemaAndMigrate(options.migrationsDir, secret);
         project->policy_ = std::make_unique<AccessPolicy>(*project->schema_);
         project->auth_->setBanned([db = project->db_.get(), schema = project->schema_.get()](const QString& userId) {
             const Table* profiles = schema->table("profiles");
@@ -131,8 +132,10 @@ QByteArray EmbeddedProject::loadOrCreateSecret()
     return secret;
 }
 
-void EmbeddedProject::loadSchemaAndMigrate(const QString& migrationsDir)
+void EmbeddedProject::loadSchemaAndMigrate(const QString& migrationsDir, const QByteArray& secret)
 {
+    // A cache written elsewhere, or by hand, does not pass and the migrations are read again.
+    const QByteArray cacheKey = schemaCacheKey(secret);
     const QString folder = migrationsDir.isEmpty() ? QString(":/migrations") : migrationsDir;
     const QStringList files = QDir(folder).entryList({"*.sql"}, QDir::Files, QDir::Name);
     if (files.isEmpty())
@@ -152,7 +155,7 @@ void EmbeddedProject::loadSchemaAndMigrate(const QString& migrationsDir)
     if (allApplied) {
         QFile cache(cachePath);
         if (cache.open(QIODevice::ReadOnly)) {
-            if (std::optional<Schema> cached = readSchemaCache(cache.readAll(), digest)) {
+            if (std::optional<Schema> cached = readSchemaCache(cache.readAll(), digest, cacheKey)) {
                 *schema_ = *std::move(cached);
                 return;
             }
@@ -173,7 +176,7 @@ void EmbeddedProject::loadSchemaAndMigrate(const QString& migrationsDir)
         transaction.commit();
     }
     // A cache that cannot be written (a full disk, a folder read only) costs the next start a parse.
-    const QByteArray cache = writeSchemaCache(*schema_, digest);
+    const QByteArray cache = writeSchemaCache(*schema_, digest, cacheKey);
     QSaveFile file(cachePath);
     if (!cache.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(cache) == cache.size() && file.commit())
         QFile::setPermissions(cachePath, QFile::ReadOwner | QFile::WriteOwner);

@@ -90,7 +90,7 @@ public:
 
 private:
     EmbeddedProject();
-    void loadSchemaAndMigrate(const QString& migrationsDir);
+    void loadSchemaAndMigrate(const QString& migrationsDir, const QByteArray& secret);
     QByteArray loadOrCreateSecret();
     HttpResponse dispatch(const HttpRequest& request);
     HttpResponse sendOnce(const HttpRequest& request);

@@ -114,19 +114,36 @@ void checkHeaderValues(const Upload& upload)
     }
 }
 
+// What a public bucket stores: images, PDF, office and Hangul documents, archives, plain
+// text and untyped bytes (the hosted project's access.refuse_active_content holds the same list).
+bool isStorableType(const QByteArray& contentType)
+{
+    static const QRegularExpression storable(
+        QStringLiteral("^(|image/(png|jpeg|jpg|pjpeg|gif|webp|bmp|x-ms-bmp|tiff|heic|heif|avif)|application/pdf|application/octet-stream"
+                       "|application/(zip|x-zip-compressed|vnd\\.rar|x-rar-compressed|x-7z-compressed)"
+                       "|application/(msword|vnd\\.ms-excel|vnd\\.ms-powerpoint|vnd\\.ms-excel\\.sheet\\.macroenabled\\.12)"
+                       "|application/vnd\\.openxmlformats-officedocument\\.(spreadsheetml\\.sheet|wordprocessingml\\.document|presentationml\\.presentation)"
+                       "|application/(x-hwp|haansofthwp|vnd\\.hancom\\.hwp|vnd\\.hancom\\.hwpx|hwp\\+zip|x-hwpx)"
+                       "|image/vnd\\.dwg|image/vnd\\.dxf|text/plain|text/csv)$"));
+    const QString type = QString::fromUtf8(contentType).section(';', 0, 0).trimmed().toLower();
+    return storable.match(type).hasMatch();
+}
+
 // Objects a browser would run when opened from their public URL (HTML, SVG, scripts): the
 // program stores images, PDFs and office documents, never these. Without a content type the
-// name's extension would decide how the hosted service serves it.
-void refuseActiveContent(const Upload& upload, const QString& key)
+// name's extension would decide how the hosted service serves it. A public bucket takes only
+// the storable types.
+void refuseActiveContent(const Upload& upload, const QString& key, bool publicBucket)
 {
     static const QRegularExpression activeType(
         QStringLiteral("^\\s*(text/html|application/xhtml\\+xml|image/svg\\+xml|text/javascript|text/ecmascript|"
                        "application/(x-)?javascript|application/ecmascript|text/xml|application/xml)\\b"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression activeName(QStringLiteral("\\.(html?|xhtml|svgz?|m?js|xml)$"),
+    static const QRegularExpression activeName(QStringLiteral("\\.(html?|xhtml|svgz?|m?js|xml|xsl|xslt)$"),
                                                QRegularExpression::CaseInsensitiveOption);
     const QString type = QString::fromUtf8(upload.contentType);
-    if (activeType.match(type).hasMatch() || activeName.match(key).hasMatch())
+    if ((publicBucket && !isStorableType(upload.contentType)) || activeType.match(type).hasMatch()
+        || activeName.match(key).hasMatch())
         throw StorageFailure{415, "invalid_mime_type",
                              QString("mime type %1 is not supported").arg(type.isEmpty() ? key.section('.', -1) : type)};
 }
@@ -235,7 +252,7 @@ HttpResponse EmbeddedStorage::upload(const HttpRequest& request, const QString& 
     const QString owner = existing ? existing->owner : who.userId;
     const Upload content = uploadFrom(request);
     checkHeaderValues(content);
-    refuseActiveContent(content, key);
+    refuseActiveContent(content, key, schema_.bucket(bucket)->isPublic);
     checkNoFolderConflict(bucket, key);
     // Bytes first in a temporary file, then the row, then the rename: when the row cannot be
     // written (the database is locked, say) the object keeps its old bytes and row.
@@ -367,6 +384,10 @@ HttpResponse EmbeddedStorage::download(const HttpRequest& request, const QString
     // Values stored before control characters were refused are not sent on.
     const QByteArray contentType = meta->bytes(0);
     response.headers.append({"Content-Type", isSafeHeaderValue(contentType) ? contentType : "application/octet-stream"});
+    // Only images and PDFs are shown in place; anything else is saved, never rendered.
+    const QByteArray mediaType = contentType.split(';').first().trimmed().toLower();
+    if (!(mediaType.startsWith("image/") && isStorableType(mediaType)) && mediaType != "application/pdf")
+        response.headers.append({QByteArray("Content-Disposition"), QByteArray("attachment")});
     response.headers.append({"Content-Length", QByteArray::number(file.size())});
     // Served as stored, never as what a browser guesses from the bytes.
     response.headers.append({QByteArray("X-Content-Type-Options"), QByteArray("nosniff")});

@@ -731,6 +731,34 @@ void RestEngine::checkJsonLimits(const Call& call, const QList<qint64>& rowids) 
     }
 }
 
+// Text people type is bounded in characters, also each string inside a jsonb column, as the
+// hosted project's check constraints "<table>_<column>_text" do.
+void RestEngine::checkTextLimits(const Call& call, const QList<qint64>& rowids) const
+{
+    for (const TextLimit& limit : schema_.textLimits()) {
+        if (limit.table != call.table.name || rowids.isEmpty())
+            continue;
+        for (const Column& c : call.table.columns) {
+            if (c.type != ColumnType::Text && c.type != ColumnType::Jsonb)
+                continue;
+            const QByteArray column = "t0." + quoteIdent(c.name);
+            const QByteArray tooLong =
+                c.type == ColumnType::Text
+                    ? "length(" + column + ") > ?"
+                    : "(json_valid(" + column + ") AND EXISTS (SELECT 1 FROM json_tree(" + column
+                          + ") j WHERE j.type = 'text' AND length(j.atom) > ?))";
+            auto statement = db_.prepare("SELECT 1 FROM " + quoteIdent(call.table.name)
+                                         + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND " + tooLong + " LIMIT 1");
+            statement->bindAll({rowidListParam(rowids), limit.maxChars});
+            if (statement->step())
+                throw RestError(400, "23514",
+                                QString("new row for relation \"%1\" violates check constraint \"%1_%2_text\"")
+                                    .arg(call.table.name, c.name),
+                                QString("%1 is at most %2 characters.").arg(c.name).arg(limit.maxChars));
+        }
+    }
+}
+
 // Every check a written row must pass, whichever call wrote it (an insert, an update, an
 // upsert, a child replace, a document save): a new call cannot forget one. `changed` names
 // an update's columns; empty for an insert.
@@ -738,6 +766,7 @@ void RestEngine::checkWrittenRows(const Call& call, const QList<qint64>& rowids,
 {
     checkSiteLinks(call, rowids, changed);
     checkJsonLimits(call, rowids);
+    checkTextLimits(call, rowids);
 }
 
 // An own profile keeps its role, site, activation and flags unless the administrator changes them.

@@ -136,6 +136,19 @@ void Schema::declareJsonLimit(const JsonLimit& limit)
     limits_.append(limit);
 }
 
+void Schema::declareTextLimit(const TextLimit& limit)
+{
+    if (!table(limit.table) || limit.maxChars <= 0)
+        throw std::runtime_error(QString("text limit %1: expected a table and a positive bound").arg(limit.table).toStdString());
+    for (TextLimit& existing : textLimits_) {
+        if (existing.table == limit.table) {
+            existing = limit;
+            return;
+        }
+    }
+    textLimits_.append(limit);
+}
+
 void Schema::declareRule(const DeclaredRule& rule)
 {
     for (DeclaredRule& existing : rules_) {

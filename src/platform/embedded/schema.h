@@ -86,6 +86,13 @@ struct JsonLimit {
     qint64 maxItems = 0;
 };
 
+// A bound on what people type into a table: every text column, and every string inside
+// its jsonb columns, at most `maxChars` characters.
+struct TextLimit {
+    QString table;
+    qint64 maxChars = 0;
+};
+
 inline QString bucketTarget(const QString& bucketId)
 {
     return QStringLiteral("bucket:") + bucketId;
@@ -119,6 +126,8 @@ public:
     const QList<SiteLink>& siteLinks() const { return links_; }
     void declareJsonLimit(const JsonLimit& limit);
     const QList<JsonLimit>& jsonLimits() const { return limits_; }
+    void declareTextLimit(const TextLimit& limit);
+    const QList<TextLimit>& textLimits() const { return textLimits_; }
 
 private:
     QList<Table> tables_;
@@ -127,6 +136,7 @@ private:
     QList<DeclaredRule> rules_;
     QList<SiteLink> links_;
     QList<JsonLimit> limits_;
+    QList<TextLimit> textLimits_;
 };
 
 // The hidden column of a view that carries its base table's rowid.

@@ -13,16 +13,19 @@ namespace {
 
 // Written first; a cache of another layout is not read. Raise it when the schema's
 // structures change.
-const QByteArray kMagic = QByteArrayLiteral("VELTARO schema cache 1");
+const QByteArray kMagic = QByteArrayLiteral("VELTARO schema cache 2");
 constexpr auto kStreamVersion = QDataStream::Qt_6_4;
 // More entries than any list of the schema holds: a count beyond it is a damaged file.
 constexpr quint32 kMostEntries = 10000;
 
-QByteArray hashOf(const QByteArray& bytes)
+QByteArray hashOf(const QByteArray& bytes, const QByteArray& key = {})
 {
     QByteArray hash(crypto_generichash_BYTES, '\0');
+    const QByteArray usedKey = key.left(crypto_generichash_KEYBYTES_MAX);
     crypto_generichash(reinterpret_cast<unsigned char*>(hash.data()), size_t(hash.size()),
-                       reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()), nullptr, 0);
+                       reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()),
+                       usedKey.isEmpty() ? nullptr : reinterpret_cast<const unsigned char*>(usedKey.constData()),
+                       size_t(usedKey.size()));
     return hash;
 }
 
@@ -167,7 +170,12 @@ QByteArray migrationsDigest(const QList<QPair<QString, QByteArray>>& migrations)
     return hashOf(all);
 }
 
-QByteArray writeSchemaCache(const Schema& schema, const QByteArray& digest)
+QByteArray schemaCacheKey(const QByteArray& secret)
+{
+    return hashOf(QByteArrayLiteral("veltaro schema cache"), secret.isEmpty() ? QByteArray(1, '\0') : secret);
+}
+
+QByteArray writeSchemaCache(const Schema& schema, const QByteArray& digest, const QByteArray& key)
 {
     QByteArray payload;
     {
@@ -194,17 +202,22 @@ QByteArray writeSchemaCache(const Schema& schema, const QByteArray& digest)
         out << quint32(schema.jsonLimits().size());
         for (const JsonLimit& limit : schema.jsonLimits())
             out << limit.table << limit.column << limit.maxBytes << limit.listKey << limit.maxItems;
+        out << quint32(schema.textLimits().size());
+        for (const TextLimit& limit : schema.textLimits())
+            out << limit.table << limit.maxChars;
         if (out.status() != QDataStream::Ok)
             return {};
     }
     QByteArray cache;
     QDataStream out(&cache, QIODevice::WriteOnly);
     out.setVersion(kStreamVersion);
-    out << kMagic << digest << hashOf(payload) << payload;
+    if (key.size() < crypto_generichash_KEYBYTES_MIN)
+        return {};
+    out << kMagic << digest << hashOf(payload, key) << payload;
     return cache;
 }
 
-std::optional<Schema> readSchemaCache(const QByteArray& cache, const QByteArray& digest)
+std::optional<Schema> readSchemaCache(const QByteArray& cache, const QByteArray& digest, const QByteArray& key)
 {
     CacheReader reader(cache);
     const auto magic = reader.value<QByteArray>();
@@ -212,7 +225,7 @@ std::optional<Schema> readSchemaCache(const QByteArray& cache, const QByteArray&
     const auto hash = reader.value<QByteArray>();
     const auto payload = reader.value<QByteArray>();
     if (!reader.ok() || !reader.atEnd() || magic != kMagic || written != digest || digest.isEmpty()
-        || hash != hashOf(payload))
+        || key.size() < crypto_generichash_KEYBYTES_MIN || hash != hashOf(payload, key))
         return std::nullopt;
     return readSchemaPayload(payload);
 }
@@ -263,6 +276,13 @@ std::optional<Schema> readSchemaPayload(const QByteArray& payload)
             limit.maxItems = reader.value<qint64>();
             if (reader.ok())
                 schema.declareJsonLimit(limit);
+        }
+        for (quint32 i = reader.count(); i > 0 && reader.ok(); --i) {
+            TextLimit limit;
+            limit.table = reader.value<QString>();
+            limit.maxChars = reader.value<qint64>();
+            if (reader.ok())
+                schema.declareTextLimit(limit);
         }
     } catch (const std::runtime_error&) {   // a link or limit the tables do not allow
         return std::nullopt;

@@ -22,11 +22,16 @@ inline const QString kSchemaCacheFile = QStringLiteral("schema-cache");
 // What the migrations are: their names and bytes in the order they are applied.
 QByteArray migrationsDigest(const QList<QPair<QString, QByteArray>>& migrations);
 
-// The cache of `schema` for migrations of `digest`. Empty for a schema it cannot hold.
-QByteArray writeSchemaCache(const Schema& schema, const QByteArray& digest);
+// The cache's key, drawn from the data folder's secret.
+QByteArray schemaCacheKey(const QByteArray& secret);
 
-// The schema a cache holds, when it was written for `digest` and is whole.
-std::optional<Schema> readSchemaCache(const QByteArray& cache, const QByteArray& digest);
+// The cache of `schema` for migrations of `digest`, its hash keyed with the data folder's
+// secret `key` (at least 16 bytes), so a cache the program did not write is never read.
+// Empty for a schema it cannot hold.
+QByteArray writeSchemaCache(const Schema& schema, const QByteArray& digest, const QByteArray& key);
+
+// The schema a cache holds, when it was written for `digest` with `key` and is whole.
+std::optional<Schema> readSchemaCache(const QByteArray& cache, const QByteArray& digest, const QByteArray& key);
 
 // The schema part of a cache, unchecked (the fuzz target drives it past the checks).
 std::optional<Schema> readSchemaPayload(const QByteArray& payload);

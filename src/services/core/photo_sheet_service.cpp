@@ -157,10 +157,7 @@ QList<PhotoSheet> PhotoSheetService::listSheets(const std::optional<QString>& si
     if (siteId)
         query.eq(QStringLiteral("site_id"), *siteId);
     query.order(QStringLiteral("sheet_date"), false);
-    QList<PhotoSheet> sheets;
-    for (const QJsonValue& row : query.execute())
-        sheets.append(PhotoSheet::fromMap(row.toObject()));
-    return sheets;
+    return recordsOf<PhotoSheet>(query.execute());
 }
 
 PhotoSheet PhotoSheetService::createSheet(const PhotoSheet& sheet)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/core/child_row.h"
+#include "services/core/unreadable_rows.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -47,15 +48,12 @@ QJsonArray replaceChildren(const ChildRows& children, const QJsonArray& rows);
 // The parent's child rows in "sort_order", rows without one last.
 QJsonArray listChildren(const ChildRows& children);
 
-// Rows read into records with `Record::fromMap`.
+// Rows read into records with `Record::fromMap`; an unreadable row is set aside while a
+// list's UnreadableRows is open (services/core/unreadable_rows.h).
 template <typename Record>
 QList<Record> recordsOf(const QJsonArray& rows)
 {
-    QList<Record> records;
-    records.reserve(rows.size());
-    for (const QJsonValue& row : rows)
-        records.append(Record::fromMap(row.toObject()));
-    return records;
+    return readRecords<Record>(rows, [](const QJsonObject& row) { return Record::fromMap(row); });
 }
 
 // The live rows (deleted_at null) of one site, or of every site without one, newest

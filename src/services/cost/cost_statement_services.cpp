@@ -25,11 +25,7 @@ const QString kCostId = QStringLiteral("cost_id");
 template <typename Record>
 QList<Record> recordsFrom(const QJsonArray& rows)
 {
-    QList<Record> out;
-    out.reserve(rows.size());
-    for (const QJsonValue& row : rows)
-        out.append(Record::fromJson(row.toObject()));
-    return out;
+    return readRecords<Record>(rows, [](const QJsonObject& row) { return Record::fromJson(row); });
 }
 
 template <typename Record>

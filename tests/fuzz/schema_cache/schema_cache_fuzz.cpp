@@ -11,7 +11,8 @@ using namespace veltaro::embedded;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    readSchemaCache(bytes, QByteArrayLiteral("d"));
+    static const QByteArray key = schemaCacheKey(QByteArrayLiteral("fuzz"));
+    readSchemaCache(bytes, QByteArrayLiteral("d"), key);
     readSchemaPayload(bytes);
     return 0;
 }

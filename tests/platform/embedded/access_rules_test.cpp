@@ -835,3 +835,126 @@ TEST_F(AccessRulesTest, ADocumentSaveStoresAllOrNothing)
 
 } // namespace
 } // namespace veltaro
+
+TEST_F(AccessRulesTest, OnlyTheAdministratorBringsADeletedAccountBack)
+{
+    const QByteArray worker = "/rest/v1/profiles?id=eq." + cast.users[Actor::WorkerA].toUtf8();
+    auto set = [&](Actor actor, const QJsonObject& change) { return as(actor, "PATCH", worker, toBytes(change)); };
+    auto deletedAt = [&] { return json(get(worker + "&select=deleted_at")).toArray()[0].toObject().value("deleted_at"); };
+
+    ASSERT_EQ(set(Actor::Admin, {{"deleted_at", "2026-01-05T09:00:00+00:00"}}).status, 204);
+    for (const QJsonObject& change : {QJsonObject{{"deleted_at", QJsonValue()}}, QJsonObject{{"deleted_at", "2026-02-01T00:00:00+00:00"}},
+                                      QJsonObject{{"deleted_at", QJsonValue()}, {"job_title", "반장"}}}) {
+        const HttpResponse refused = set(Actor::ManagerA, change);
+        EXPECT_EQ(refused.status, 403) << refused.body.constData();
+        EXPECT_EQ(code(refused), "42501");
+    }
+    EXPECT_FALSE(deletedAt().isNull());
+    EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=password",
+                   toBytes(QJsonObject{{"email", "worker@site"}, {"password", kPassword}}), {}, project->anonKey()).status,
+              400)
+        << "the worker stays unable to sign in";
+
+    // A manager still deletes a worker of its site; the administrator restores.
+    ASSERT_EQ(set(Actor::Admin, {{"deleted_at", QJsonValue()}}).status, 204);
+    EXPECT_EQ(set(Actor::ManagerA, {{"deleted_at", "2026-01-06T09:00:00+00:00"}}).status, 204);
+    EXPECT_EQ(set(Actor::ManagerA, {{"job_title", "반장"}}).status, 204) << "the rest of a deleted worker's row";
+    EXPECT_EQ(set(Actor::Admin, {{"deleted_at", QJsonValue()}}).status, 204);
+    EXPECT_TRUE(deletedAt().isNull());
+}
+
+// What the worker app and the public forms write is bounded in characters, on every write path.
+TEST_F(AccessRulesTest, TextPeopleTypeIsBoundedOnEveryWritePath)
+{
+    const QString longest(10000, QChar(u'가'));
+    const QString tooLong = longest + u'가';
+    const QString site = cast.siteA;
+    const QString profile = cast.users[Actor::WorkerA];
+    const struct {
+        Actor actor;
+        QByteArray method;
+        QByteArray path;
+        std::function<QJsonObject(const QString&)> row;
+    } writes[] = {
+        {Actor::WorkerA, "POST", "/rest/v1/qr_submissions",
+         [&](const QString& t) { return QJsonObject{{"site_id", site}, {"payload", QJsonObject{{"content", t}}}}; }},
+        {Actor::WorkerA, "POST", "/rest/v1/qr_submissions",
+         [&](const QString& t) { return QJsonObject{{"site_id", site}, {"writer_name", t}}; }},
+        {Actor::WorkerA, "POST", "/rest/v1/qr_submissions",
+         [&](const QString& t) {
+             return QJsonObject{{"site_id", site}, {"payload", QJsonObject{{"answers", QJsonArray{QJsonObject{{"a", t}}}}}}};
+         }},
+        {Actor::WorkerA, "POST", "/rest/v1/hazards", [&](const QString& t) { return QJsonObject{{"site_id", site}, {"content", t}}; }},
+        {Actor::WorkerA, "POST", "/rest/v1/checklist_records",
+         [&](const QString& t) {
+             return QJsonObject{{"site_id", site}, {"template_key", "k"}, {"category", "c"}, {"title", "t"},
+                                {"check_date", "2026-01-05"}, {"answers", QJsonObject{{"memo", t}}}};
+         }},
+        {Actor::WorkerA, "PATCH", "/rest/v1/profiles?id=eq." + profile.toUtf8(),
+         [&](const QString& t) { return QJsonObject{{"display_name", t}}; }},
+    };
+    for (const auto& w : writes) {
+        const HttpResponse kept = as(w.actor, w.method, w.path, toBytes(w.row(longest)));
+        EXPECT_LT(kept.status, 300) << w.path.constData() << " " << kept.body.constData();
+        const HttpResponse refused = as(w.actor, w.method, w.path, toBytes(w.row(tooLong)));
+        EXPECT_EQ(refused.status, 400) << w.path.constData() << " " << refused.body.constData();
+        EXPECT_EQ(code(refused), "23514") << w.path.constData();
+    }
+    EXPECT_EQ(json(get("/rest/v1/profiles?select=display_name&id=eq." + profile.toUtf8())).toArray()[0].toObject()
+                  .value("display_name").toString().size(),
+              10000)
+        << "the refused name left the stored one as it was";
+
+    // Child rows replaced in one call are bounded too.
+    const QString hazard = insert("hazards", QJsonArray{QJsonObject{{"site_id", site}}})[0].toObject().value("id").toString();
+    auto replace = [&](const QString& t) {
+        return as(Actor::WorkerA, "POST", "/rest/v1/rpc/replace_children",
+                  toBytes(QJsonObject{{"child_table", "improvements"},
+                                      {"parent_key", QJsonObject{{"hazard_id", hazard}}},
+                                      {"new_rows", QJsonArray{QJsonObject{{"content", t}}}}}));
+    };
+    EXPECT_EQ(replace(longest).status, 200);
+    const HttpResponse refused = replace(tooLong);
+    EXPECT_EQ(refused.status, 400) << refused.body.constData();
+    EXPECT_EQ(code(refused), "23514");
+}
+
+TEST_F(AccessRulesTest, PublicBucketsTakeOnlyWhatTheProgramStoresAndServeTheRestAsAttachments)
+{
+    auto upload = [&](const QByteArray& key, const QByteArray& type) {
+        HttpHeaders headers;
+        if (!type.isEmpty())
+            headers.append({QByteArray("Content-Type"), type});
+        return as(Actor::ManagerA, "POST", "/storage/v1/object/qr-files/" + key, "<rss><x/></rss>", headers).status;
+    };
+    for (const QByteArray type : {"application/rss+xml", "application/atom+xml", "application/vnd.x+xml", "text/xsl",
+                                  "multipart/x-mixed-replace; boundary=x", "image/svg+xml", "text/html", "video/mp4",
+                                  "application/x-shockwave-flash", "text/vtt", "image/png+xml"}) {
+        EXPECT_EQ(upload("doc/1_a.bin", type), 415) << type.constData();
+        EXPECT_EQ(call("GET", "/storage/v1/object/public/qr-files/doc/1_a.bin", {}, {}, QByteArray()).status, 404);
+    }
+    EXPECT_EQ(upload("doc/1_a.xsl", "application/octet-stream"), 415);
+
+    const struct {
+        QByteArray key;
+        QByteArray type;
+        bool inPlace;
+    } stored[] = {
+        {"doc/2_a.png", "image/png", true},
+        {"doc/2_b.jpg", "image/jpeg", true},
+        {"doc/2_c.pdf", "application/pdf", true},
+        {"doc/2_d.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", false},
+        {"doc/2_e.hwp", "application/x-hwp", false},
+        {"doc/2_f.bin", "", false},
+        {"doc/2_g.txt", "text/plain; charset=utf-8", false},
+        {"doc/2_h.zip", "application/zip", false},
+    };
+    for (const auto& s : stored) {
+        ASSERT_EQ(upload(s.key, s.type), 200) << s.key.constData();
+        const HttpResponse served = call("GET", "/storage/v1/object/public/qr-files/" + s.key, {}, {}, QByteArray());
+        EXPECT_EQ(served.status, 200);
+        EXPECT_EQ(served.header("Content-Disposition"), s.inPlace ? QByteArray() : QByteArray("attachment")) << s.key.constData();
+    }
+    // A private bucket keeps its notices' files of any harmless kind.
+    EXPECT_EQ(as(Actor::Admin, "POST", "/storage/v1/object/notice-files/n/1.mp4", "x", {{"Content-Type", "video/mp4"}}).status, 200);
+}

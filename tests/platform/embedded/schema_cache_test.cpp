@@ -45,6 +45,8 @@ void writeAll(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+const QByteArray kKey = schemaCacheKey("the data folder's secret");
+
 } // namespace
 
 TEST(SchemaCache, TheProgramsSchemaComesBackWhole)
@@ -52,12 +54,12 @@ TEST(SchemaCache, TheProgramsSchemaComesBackWhole)
     const auto migrations = programMigrations();
     const QByteArray digest = migrationsDigest(migrations);
     const Schema schema = parsed(migrations);
-    const QByteArray cache = writeSchemaCache(schema, digest);
+    const QByteArray cache = writeSchemaCache(schema, digest, kKey);
     ASSERT_FALSE(cache.isEmpty());
 
-    const std::optional<Schema> read = readSchemaCache(cache, digest);
+    const std::optional<Schema> read = readSchemaCache(cache, digest, kKey);
     ASSERT_TRUE(read);
-    EXPECT_EQ(writeSchemaCache(*read, digest), cache);   // every table, view, rule, link and limit
+    EXPECT_EQ(writeSchemaCache(*read, digest, kKey), cache);   // every table, view, rule, link and limit
     EXPECT_EQ(read->tables().size(), schema.tables().size());
     EXPECT_EQ(read->views().size(), schema.views().size());
     EXPECT_EQ(read->declaredRules().size(), schema.declaredRules().size());
@@ -70,7 +72,7 @@ TEST(SchemaCache, ACacheOfOtherMigrationsOrDamagedIsNotRead)
 {
     auto migrations = programMigrations();
     const QByteArray digest = migrationsDigest(migrations);
-    const QByteArray cache = writeSchemaCache(parsed(migrations), digest);
+    const QByteArray cache = writeSchemaCache(parsed(migrations), digest, kKey);
 
     auto edited = migrations;
     edited.back().second += "\n-- a comment\n";
@@ -79,7 +81,7 @@ TEST(SchemaCache, ACacheOfOtherMigrationsOrDamagedIsNotRead)
     EXPECT_NE(migrationsDigest(edited), digest);
     EXPECT_NE(migrationsDigest(renamed), digest);
     EXPECT_NE(migrationsDigest(migrations.mid(1)), digest);
-    EXPECT_EQ(readSchemaCache(cache, migrationsDigest(edited)), std::nullopt);
+    EXPECT_EQ(readSchemaCache(cache, migrationsDigest(edited), kKey), std::nullopt);
 
     const struct {
         const char* name;
@@ -91,11 +93,15 @@ TEST(SchemaCache, ACacheOfOtherMigrationsOrDamagedIsNotRead)
         {"a byte more", cache + 'x'},
         {"a byte changed in the schema", QByteArray(cache).replace(cache.size() - 100, 1, "\x7f")},
         {"a byte changed in the middle", QByteArray(cache).replace(cache.size() / 2, 1, "\x01")},
-        {"another layout's mark", QByteArray(cache).replace("cache 1", "cache 9")},
+        {"another layout's mark", QByteArray(cache).replace("cache 2", "cache 9")},
         {"not a cache", QByteArray("create table x (id uuid primary key);")},
     };
     for (const auto& d : damaged)
-        EXPECT_EQ(readSchemaCache(d.bytes, digest), std::nullopt) << d.name;
+        EXPECT_EQ(readSchemaCache(d.bytes, digest, kKey), std::nullopt) << d.name;
+    // The hash is keyed: a cache another folder wrote, or one with a payload changed and its
+    // hash recomputed without the key, is not read.
+    EXPECT_EQ(readSchemaCache(cache, digest, schemaCacheKey("another folder's secret")), std::nullopt);
+    EXPECT_TRUE(readSchemaCache(cache, digest, kKey));
 }
 
 TEST(SchemaCache, ADamagedPayloadIsRefusedWithoutReadingPastItsBytes)
@@ -106,8 +112,8 @@ TEST(SchemaCache, ADamagedPayloadIsRefusedWithoutReadingPastItsBytes)
     notes.columns = {{.name = "id", .type = ColumnType::Uuid, .notNull = true}};
     notes.primaryKey = {"id"};
     schema.addTable(notes);
-    const QByteArray good = writeSchemaCache(schema, "d");
-    ASSERT_TRUE(readSchemaCache(good, "d"));
+    const QByteArray good = writeSchemaCache(schema, "d", kKey);
+    ASSERT_TRUE(readSchemaCache(good, "d", kKey));
 
     // A column type past the last one, as a damaged file could hold it.
     const QByteArray payload = good.mid(good.indexOf(QByteArray("\0\0\0\1", 4)));
@@ -150,6 +156,9 @@ protected:
         for (const JsonLimit& limit : schema.jsonLimits())
             if (limit.table != name)
                 out.declareJsonLimit(limit);
+        for (const TextLimit& limit : schema.textLimits())
+            if (limit.table != name)
+                out.declareTextLimit(limit);
         return out;
     }
 
@@ -168,15 +177,22 @@ TEST_F(SchemaCacheAtStart, UnchangedMigrationsAreNotReadAgainAndAChangeOrADamage
     writeMigrations(migrations);
     reopen(migrations.path());
     const QString cachePath = dir.file(kSchemaCacheFile);
+    const QByteArray key = schemaCacheKey(QByteArray::fromHex(readAll(dir.file(EmbeddedProject::kSecretFile)).trimmed()));
     const QByteArray digest = migrationsDigest(folderMigrations(migrations.path()));
-    const std::optional<Schema> schema = readSchemaCache(readAll(cachePath), digest);
+    const std::optional<Schema> schema = readSchemaCache(readAll(cachePath), digest, key);
     ASSERT_TRUE(schema);
     EXPECT_EQ(QFile::permissions(cachePath) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
     ASSERT_EQ(get("/rest/v1/notices?select=id").status, 200);
 
+    // A cache the program did not write (its hash keyed otherwise) is read past: the
+    // notices stay, as the migrations declare them.
+    writeAll(cachePath, writeSchemaCache(without(*schema, "notices"), digest, schemaCacheKey("guessed")));
+    reopen(migrations.path());
+    EXPECT_EQ(get("/rest/v1/notices?select=id").status, 200);
+
     // What the cache holds is the schema: without the notices, the start knows none.
-    writeAll(cachePath, writeSchemaCache(without(*schema, "notices"), digest));
+    writeAll(cachePath, writeSchemaCache(without(*schema, "notices"), digest, key));
     reopen(migrations.path());
     EXPECT_EQ(get("/rest/v1/notices?select=id").status, 404);
 
@@ -188,7 +204,7 @@ TEST_F(SchemaCacheAtStart, UnchangedMigrationsAreNotReadAgainAndAChangeOrADamage
     reopen(migrations.path());
     EXPECT_EQ(get("/rest/v1/notices?select=id").status, 200);
     const QByteArray newDigest = migrationsDigest(folderMigrations(migrations.path()));
-    const std::optional<Schema> again = readSchemaCache(readAll(cachePath), newDigest);
+    const std::optional<Schema> again = readSchemaCache(readAll(cachePath), newDigest, key);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->table("loose_notes"));
     EXPECT_TRUE(again->table("notices"));
@@ -198,6 +214,6 @@ TEST_F(SchemaCacheAtStart, UnchangedMigrationsAreNotReadAgainAndAChangeOrADamage
         writeAll(cachePath, damaged);
         reopen(migrations.path());
         EXPECT_EQ(get("/rest/v1/notices?select=id").status, 200);
-        EXPECT_TRUE(readSchemaCache(readAll(cachePath), newDigest));
+        EXPECT_TRUE(readSchemaCache(readAll(cachePath), newDigest, key));
     }
 }

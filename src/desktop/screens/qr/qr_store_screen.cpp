@@ -21,6 +21,7 @@
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/flow_layout.h"
+#include "widgets/long_text_view.h"
 #include "widgets/pdf_preview_dialog.h"
 #include "widgets/toast.h"
 #include "widgets/url_image.h"
@@ -76,7 +77,13 @@ public:
         const int column = index.column();
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole: return QrSubmission::answerField(answers_.at(index.row()), keys[column]);
+        case Qt::ToolTipRole: {
+            // A cell measures what it shows: a long answer shows its start, and whole below
+            // the table when clicked.
+            const QString text = QrSubmission::answerField(answers_.at(index.row()), keys[column]);
+            return text.size() > QrStoreScreen::answerCellChars ? text.left(QrStoreScreen::answerCellChars) + QChar(u'…') : text;
+        }
+        case Qt::UserRole: return QrSubmission::answerField(answers_.at(index.row()), keys[column]);
         case Qt::TextAlignmentRole:
             return int((column == 0 || column == 3 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
         case Qt::ForegroundRole:
@@ -379,10 +386,18 @@ void QrStoreScreen::showDetail()
     column->addWidget(back, 0, Qt::AlignLeft);
     auto* heading = new QHBoxLayout;
     heading->addWidget(kindBadge(s));
-    auto* title = styledLabel(rowTitle(s), "qrDetailTitle");
-    title->setWordWrap(true);
+    // Two lines at most; a longer title (a long form title or writer's name) follows whole.
+    auto* title = new ElidedLabel(rowTitle(s));
+    setRole(title, "qrDetailTitle");
+    title->setMaxLines(2);
     heading->addWidget(title, 1);
     column->addLayout(heading);
+    if (rowTitle(s).size() > LongTextView::paragraphChars / 4) {
+        auto* whole = new LongTextView(rowTitle(s), 120);
+        whole->setObjectName(QStringLiteral("qrDetailWholeTitle"));
+        setRole(whole, "qrFieldValue");
+        column->addWidget(whole);
+    }
     if (s.isChecklist()) {
         column->addWidget(checklistDetail(s), 1);  // the answers' table takes the height there is
     } else {
@@ -442,6 +457,17 @@ QWidget* QrStoreScreen::checklistDetail(const QrSubmission& s)
     if (answers.isEmpty())
         table->setFixedHeight(columns->sizeHint().height() + 2 * table->frameWidth());
     column->addWidget(table, 1);
+    auto* whole = new LongTextView;
+    whole->setObjectName(QStringLiteral("qrAnswerWhole"));
+    setRole(whole, "qrFieldValue");
+    whole->hide();
+    column->addWidget(whole);
+    connect(table, &QTableView::clicked, whole, [whole](const QModelIndex& index) {
+        const QString text = index.data(Qt::UserRole).toString();
+        whole->setVisible(text.size() > answerCellChars);
+        if (whole->isVisible())
+            whole->setFullText(text);
+    });
     if (answers.isEmpty())
         column->addWidget(styledLabel(QStringLiteral("점검 항목이 없습니다."), "kitEmpty"));
     if (s.signatureUrl && Backend::client().storage().isPublicObjectUrl(*s.signatureUrl)) {
@@ -468,10 +494,18 @@ QWidget* QrStoreScreen::registerDetail(const QrSubmission& s)
         if (!value || value->isEmpty())
             return;
         fields->addWidget(styledLabel(label, "archiveFieldLabel"));
-        auto* text = styledLabel(*value, "qrFieldValue");
-        text->setWordWrap(true);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        fields->addWidget(text);
+        // A wrapped label measures its whole text on every layout pass: long text scrolls
+        // in a view that lays out only what is on screen.
+        if (value->size() > LongTextView::paragraphChars) {
+            auto* text = new LongTextView(*value);
+            setRole(text, "qrFieldValue");
+            fields->addWidget(text);
+        } else {
+            auto* text = styledLabel(*value, "qrFieldValue");
+            text->setWordWrap(true);
+            text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            fields->addWidget(text);
+        }
         fields->addSpacing(6);
     };
     field(QStringLiteral("작성자"), s.writerName);

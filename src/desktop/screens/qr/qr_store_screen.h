@@ -27,6 +27,10 @@ class QrStoreScreen : public QWidget {
 public:
     explicit QrStoreScreen(QWidget* parent = nullptr);
 
+    // A checklist answer's cell shows at most this many characters; the whole answer is
+    // shown below the table when its cell is clicked.
+    static constexpr int answerCellChars = 300;
+
     // "3월 7일 <title>(<writer>)"; the parentheses are always there.
     static QString rowTitle(const QrSubmission& submission);
 

@@ -8,6 +8,7 @@
 #include "services/core/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/style_release.h"
@@ -242,11 +243,52 @@ QWidget* DocListPageBase::buildListFace()
     countLabel_->setContentsMargins(16, 4, 16, 8);
     setRole(countLabel_, "listCount");
     column->addWidget(countLabel_);
+    if (QWidget* unreadable = buildUnreadable())
+        column->addWidget(unreadable);
     if (recordCount() == 0)
         column->addWidget(centredMessage(texts_.emptyText), 1);
     else
         column->addWidget(buildRows(), 1);
     return host;
+}
+
+QWidget* DocListPageBase::buildUnreadable()
+{
+    if (unreadable_.isEmpty())
+        return nullptr;
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("unreadableRows"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 0, 16, 8);
+    column->setSpacing(4);
+    for (const UnreadableRow& row : std::as_const(unreadable_)) {
+        auto* line = new QHBoxLayout;
+        auto* title = new QLabel(QStringLiteral("읽을 수 없는 기록"));
+        setRole(title, "unreadableRow");
+        line->addWidget(title, 1);
+        auto* why = new QPushButton(QStringLiteral("보기"));
+        auto* remove = new QPushButton(QStringLiteral("삭제"));
+        remove->setEnabled(!row.id.isEmpty());
+        line->addWidget(why);
+        line->addWidget(remove);
+        column->addLayout(line);
+        auto* reason = new QLabel(row.field.isEmpty()
+                                      ? QStringLiteral("저장된 값의 형식이 올바르지 않아 열 수 없습니다. 삭제하거나 관리자에게 문의하세요.")
+                                      : QStringLiteral("저장된 '%1' 값의 형식이 올바르지 않아 열 수 없습니다. 삭제하거나 관리자에게 문의하세요.")
+                                            .arg(row.field));
+        reason->setTextFormat(Qt::PlainText);
+        reason->setWordWrap(true);
+        reason->setObjectName(QStringLiteral("unreadableReason"));
+        reason->hide();
+        column->addWidget(reason);
+        connect(why, &QPushButton::clicked, reason, [reason] { reason->setVisible(!reason->isVisible()); });
+        connect(remove, &QPushButton::clicked, this, [this, id = row.id] {
+            if (ConfirmDialog::ask(this, texts_.deleteTitle, QStringLiteral("읽을 수 없는 이 기록을 삭제할까요?"),
+                                   QStringLiteral("삭제"), ConfirmDialog::Action::destructive))
+                deleteUnreadable(id);
+        });
+    }
+    return box;
 }
 
 QComboBox* DocListPageBase::buildSiteDropdown()

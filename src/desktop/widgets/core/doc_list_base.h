@@ -5,6 +5,8 @@
 // once for every document type (desktop/screens/doc_list_pages.cpp), so an edit there
 // recompiles that one file and none of the screens and tests that include this header.
 
+#include "services/core/unreadable_rows.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QLabel>
@@ -97,6 +99,8 @@ public:
     QList<DocListRow*> rows() const;
     // The text shown in place of the list (no sites, no rows); empty when there is none.
     QString messageText() const;
+    // The rows of the last read that could not be read: shown marked above the list.
+    const QList<UnreadableRow>& unreadable() const { return unreadable_; }
 
     // Makes the site at `index` of sites() the selected one and reads its rows again.
     void selectSite(int index);
@@ -127,6 +131,12 @@ protected:
 
     // Forgets the record being edited: the next editor is for a new document.
     virtual void forgetEditing() = 0;
+    // "삭제" of a row that could not be read (asked first), by its id.
+    virtual void deleteUnreadable(const QString& id) = 0;
+    void setUnreadable(QList<UnreadableRow> rows) { unreadable_ = std::move(rows); }
+    // The marked rows of unreadable(), each with "보기" (why it cannot be opened) and "삭제";
+    // nullptr when every row was read.
+    QWidget* buildUnreadable();
     // Shows buildEditor() in place of the list.
     void startEditing();
     // The pieces of the standard face, for a face of the page's own: the site drop-down
@@ -162,6 +172,7 @@ private:
     QLabel* centredMessage(const QString& text);
 
     QList<Site> sites_;
+    QList<UnreadableRow> unreadable_;
     std::optional<QString> selectedSiteId_;
     QList<RevisionCounter*> revisions_;
     QList<int> shownAsOf_;   // per counter of revisions_
@@ -203,6 +214,14 @@ public:
 
 protected:
     using Fetch = std::function<QList<Record>()>;
+    // One read of the rows: the counters' values before it, the records, and the rows that
+    // could not be read.
+    struct Read {
+        QList<int> marks;
+        QList<Record> records;
+        QList<UnreadableRow> unreadable;
+    };
+    static Read readRows(const std::function<QList<int>()>& marks, const Fetch& fetch);
 
     explicit DocListPage(DocListSetup<Record> setup, QWidget* parent = nullptr);
 
@@ -222,6 +241,7 @@ protected:
     void load() override;
     void reload() override;
     void forgetEditing() override;
+    void deleteUnreadable(const QString& id) override;
     bool offersEditor() const override;
     QWidget* buildEditor() override;
 

@@ -59,6 +59,7 @@ void DocListPage<Record>::deleteThenShow(const Record& record, std::function<voi
     const int read = nextRead();
     struct Shown {
         std::optional<QList<Record>> records;   // none: the read failed, the rows shown stay
+        QList<UnreadableRow> unreadable;
         QList<int> marks;
     };
     holdReloads();
@@ -69,7 +70,9 @@ void DocListPage<Record>::deleteThenShow(const Record& record, std::function<voi
             Shown shown;
             DocSourceDelete::deleteDocument(docType, id, [&] {
                 try {
+                    UnreadableRows aside;
                     shown.records = fetch ? fetch() : QList<Record>();
+                    shown.unreadable = aside.rows();
                 } catch (...) {
                 }
             });
@@ -80,8 +83,10 @@ void DocListPage<Record>::deleteThenShow(const Record& record, std::function<voi
         [this, read, done = std::move(done)](Shown shown) {
             if (shown.records) {
                 markShown(shown.marks);
-                if (isLatestRead(read))
+                if (isLatestRead(read)) {
+                    setUnreadable(std::move(shown.unreadable));
                     setRecords(std::move(*shown.records));
+                }
             }
             // A failed read leaves the delete's raises owed: the rows are read again.
             releaseReloads();
@@ -144,10 +149,11 @@ void DocListPage<Record>::load()
 {
     loadSitesThen([this] {
         runAsync(
-            this, [fetch = fetchFor(*selectedSiteId()), marks = revisionReader()] { return std::pair{marks(), fetch()}; },
-            [this](std::pair<QList<int>, QList<Record>> read) {
-                markShown(read.first);
-                records_ = std::move(read.second);
+            this, [fetch = fetchFor(*selectedSiteId()), marks = revisionReader()] { return readRows(marks, fetch); },
+            [this](Read read) {
+                markShown(read.marks);
+                setUnreadable(std::move(read.unreadable));
+                records_ = std::move(read.records);
                 setLoading(false);
             },
             [this](std::exception_ptr error) {
@@ -165,14 +171,43 @@ void DocListPage<Record>::reload()
         return;
     const int read = nextRead();
     runAsync(
-        this, [fetch = fetchFor(*siteId), marks = revisionReader()] { return std::pair{marks(), fetch()}; },
-        [this, read](std::pair<QList<int>, QList<Record>> rows) {
-            markShown(rows.first);
-            if (isLatestRead(read))
-                setRecords(std::move(rows.second));
+        this, [fetch = fetchFor(*siteId), marks = revisionReader()] { return readRows(marks, fetch); },
+        [this, read](Read rows) {
+            markShown(rows.marks);
+            if (isLatestRead(read)) {
+                setUnreadable(std::move(rows.unreadable));
+                setRecords(std::move(rows.records));
+            }
         },
         [](std::exception_ptr) {
             // A failed reload keeps the list shown before.
+        });
+}
+
+template <typename Record>
+typename DocListPage<Record>::Read DocListPage<Record>::readRows(const std::function<QList<int>()>& marks, const Fetch& fetch)
+{
+    UnreadableRows aside;
+    Read read;
+    read.marks = marks();
+    read.records = fetch();
+    read.unreadable = aside.rows();
+    return read;
+}
+
+template <typename Record>
+void DocListPage<Record>::deleteUnreadable(const QString& id)
+{
+    holdReloads();
+    runAsync(
+        this, [docType = setup_->docType, id] { DocSourceDelete::deleteDocument(docType, id); },
+        [this] {
+            releaseReloads();
+            reload();
+        },
+        [this](std::exception_ptr error) {
+            releaseReloads();
+            Toast::showFailure(this, QStringLiteral("삭제"), error);
         });
 }
 

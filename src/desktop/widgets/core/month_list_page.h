@@ -244,6 +244,9 @@ QWidget* MonthListPage<Record>::buildListFace()
         [this](const QString& text) { setSearch(text); }, state_.search);
     column->addWidget(monthBar_);
     column->addWidget(DocListKit::divider());
+    // Rows that could not be read belong to no month: shown above whichever is chosen.
+    if (QWidget* unreadable = this->buildUnreadable())
+        column->addWidget(unreadable);
     auto* bodyHost = new QWidget;
     bodyLayout_ = new QVBoxLayout(bodyHost);
     bodyLayout_->setContentsMargins(0, 0, 0, 0);

@@ -508,5 +508,42 @@ TEST_F(CostLists, TickedDeleteStopsAtTheFirstFailureAndKeepsTheRestTicked)
     EXPECT_EQ(list->tickedIds(), QStringList{idA});
 }
 
+// A statement stored with a field of the wrong shape (any manager of the site can write one
+// over REST) is shown marked beside the month's others, never in place of them; "보기" says
+// which field, "삭제" takes it away.
+TEST_F(CostLists, AnUnreadableStatementIsMarkedAndTheOthersStayListed)
+{
+    addStatements();
+    const QString bad = SafetyHealthCostService::create(shcOf(site.id, "2025-03"));
+    test::updateRows("safety_health_costs", "id", bad, {{"category_amounts", QJsonObject{{"a", 1}}}});
+    auto* list = openList();
+    EXPECT_EQ(list->shown().size(), 2) << "the month's readable statements";
+    ASSERT_EQ(list->unreadable().size(), 1);
+    EXPECT_EQ(list->unreadable()[0].id, bad);
+    EXPECT_EQ(list->unreadable()[0].field, "category_amounts");
+    EXPECT_EQ(toastText(list), "") << "no failure in place of the list";
+    auto* box = list->findChild<QWidget*>("unreadableRows");
+    ASSERT_NE(box, nullptr);
+    auto* reason = box->findChild<QLabel*>("unreadableReason");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_FALSE(reason->isVisibleTo(box));
+    QPushButton* why = nullptr;
+    QPushButton* remove = nullptr;
+    for (QPushButton* button : box->findChildren<QPushButton*>())
+        (button->text() == "보기" ? why : remove) = button;
+    ASSERT_TRUE(why && remove);
+    why->click();
+    EXPECT_TRUE(reason->isVisibleTo(box));
+    EXPECT_EQ(reason->text(), "저장된 'category_amounts' 값의 형식이 올바르지 않아 열 수 없습니다. 삭제하거나 관리자에게 문의하세요.");
+
+    test::answerNextDialog("actionButton");
+    remove->click();
+    ASSERT_TRUE(test::waitUntil([&] { return list->unreadable().isEmpty(); }));
+    EXPECT_EQ(list->shown().size(), 2);
+    EXPECT_FALSE(test::rowsWhere("safety_health_costs", "id", bad)[0].toObject().value("deleted_at").isNull());
+    // A single statement's read still says it cannot be read.
+    EXPECT_THROW(SafetyHealthCostService::getById(bad), std::exception);
+}
+
 } // namespace
 } // namespace veltaro

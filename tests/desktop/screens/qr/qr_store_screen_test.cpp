@@ -16,6 +16,7 @@
 #include "support/wait.h"
 #include "support/shown_text.h"
 #include "theme/theme_roles.h"
+#include "widgets/long_text_view.h"
 #include "widgets/url_image.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,66 @@ TEST_F(QrStoreScreenTest, ASubmissionOfTwentyThousandAnswersOpensAndPrints)
     ASSERT_TRUE(test::waitUntil([&] { return printer->jobs.size() == 1; }));
     const QString pdf = test::writeTestPdf("qr_store_20000.pdf", printer->jobs.first().pdf);
     EXPECT_TRUE(test::pdfText(pdf).contains("점검 항목 20000개 중 앞의 500개만 인쇄했습니다."));
+}
+
+// Text at the server's bound (10,000 characters, here a report's content and a checklist's
+// note) opens whole but is laid out only as far as it shows: the content in a view that lays
+// out what is on screen, the answer's cell cut with the whole answer below on a click.
+TEST_F(QrStoreScreenTest, TextAtItsBoundOpensWholeAndReachable)
+{
+    const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
+    QString longest;
+    for (int i = 0; i < 10000; ++i)
+        longest += i % 50 == 49 ? QChar(u' ') : QChar(char16_t(u'가' + i % 100));
+    submit(site, {{"form_key", "hazard_register"}, {"payload", QJsonObject{{"content", longest}, {"location", "2층"}}}});
+    submit(site, {{"created_at", "2025-03-08T01:00:00Z"},
+                  {"payload", QJsonObject{{"answers", QJsonArray{QJsonObject{{"no", 1}, {"text", "발판"}, {"result", "불량"},
+                                                                             {"note", longest}}}}}}});
+    auto screen = open();
+    ASSERT_EQ(screen->submissions().size(), 2);
+
+    openRow(*screen, 1);
+    ASSERT_FALSE(screen->openSubmission()->isChecklist());
+    auto* content = screen->detailView()->findChild<LongTextView*>();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->fullText(), longest);
+    EXPECT_EQ(content->toPlainText().remove(QLatin1Char('\n')), QString(longest).remove(QLatin1Char('\n')));
+    EXPECT_LE(content->height(), 320) << "scrolls inside rather than growing the page";
+    EXPECT_TRUE(labelTexts(screen->detailView()).contains("2층")) << "a short field stays a label";
+
+    screen->backToList();
+    openRow(*screen, 0);
+    auto* table = screen->detailView()->findChild<QTableView*>("qrAnswers");
+    ASSERT_NE(table, nullptr);
+    const QModelIndex note = table->model()->index(0, 4);
+    EXPECT_EQ(note.data().toString(), longest.left(QrStoreScreen::answerCellChars) + QChar(u'…'));
+    auto* whole = screen->detailView()->findChild<LongTextView*>("qrAnswerWhole");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_FALSE(whole->isVisibleTo(screen->detailView()));
+    emit table->clicked(note);
+    EXPECT_TRUE(whole->isVisibleTo(screen->detailView()));
+    EXPECT_EQ(whole->fullText(), longest);
+    emit table->clicked(table->model()->index(0, 2));
+    EXPECT_FALSE(whole->isVisibleTo(screen->detailView())) << "a short answer is whole in its cell";
+}
+
+// Long text is broken into pieces of at most a paragraph, at a space where one is near, and
+// nothing of it is lost.
+TEST(LongTextView, PiecesKeepEveryCharacter)
+{
+    const int most = LongTextView::paragraphChars;
+    const QString spaced = QString("가나다 ").repeated(500);
+    const QString solid(3 * most + 7, QChar(u'가'));
+    const QString lines = QString("짧은 줄\n").repeated(20);
+    for (const QString& text : {spaced, solid, lines, QString(), QString("한 줄")}) {
+        const QString pieces = LongTextView::inPieces(text);
+        EXPECT_EQ(QString(pieces).remove(QLatin1Char('\n')), QString(text).remove(QLatin1Char('\n')));
+        for (const QString& piece : pieces.split(QLatin1Char('\n')))
+            EXPECT_LE(piece.size(), most);
+    }
+    EXPECT_EQ(LongTextView::inPieces(solid).split(QLatin1Char('\n')).size(), 4);
+    EXPECT_TRUE(LongTextView::inPieces(spaced).split(QLatin1Char('\n')).first().endsWith(QLatin1Char(' ')))
+        << "broken after a space, not inside a word";
 }
 
 } // namespace

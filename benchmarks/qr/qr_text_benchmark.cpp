@@ -25,7 +25,8 @@
 using namespace veltaro;
 
 namespace {
-// The figure: the largest allowed value opens within a second.
+// Each opening at most this many times the one-line submission's, and within a second.
+constexpr double kRatioGoal = 60;
 constexpr double kOpenGoalMs = 1000;
 constexpr int kBound = 10000;
 
@@ -126,10 +127,11 @@ int main(int argc, char** argv)
     bool met = true;
     for (int i = 0; i < cases.size(); ++i) {
         const double ms = i == 0 ? baseline : open(screen, rowOf(i));
-        const bool ok = ms <= kOpenGoalMs;
+        const double ratio = ms / std::max(0.1, baseline);
+        const bool ok = ms <= kOpenGoalMs && ratio <= kRatioGoal;
         met = met && ok;
-        std::printf("%-40s open %8.1f ms (%.1fx the baseline; goal <= %.0f ms) %s\n", cases[i].name, ms,
-                    ms / std::max(0.1, baseline), kOpenGoalMs, ok ? "met" : "MISSED");
+        std::printf("%-40s open %8.1f ms, %5.1fx the one-line submission (goal <= %.0fx and <= %.0f ms) %s\n", cases[i].name,
+                    ms, ratio, kRatioGoal, kOpenGoalMs, ok ? "met" : "MISSED");
     }
     return met ? 0 : 1;
 }

@@ -65,6 +65,7 @@ QString userMessage(const StorageError& e)
     case 404: return QStringLiteral("파일을 찾을 수 없습니다");
     case 409: return QStringLiteral("같은 이름의 파일이 이미 있습니다");
     case 413: return QStringLiteral("파일이 너무 큽니다");
+    case 415: return QStringLiteral("저장할 수 없는 종류의 파일입니다");
     case 507: return kFull;
     case 503: return kBusy;
     default: return QStringLiteral("파일 저장소 오류") + (e.httpStatus() ? QStringLiteral(" (HTTP %1)").arg(e.httpStatus()) : QString());

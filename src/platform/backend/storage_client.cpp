@@ -3,6 +3,7 @@
 #include "platform/backend/backend_context.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/http/http_types.h"
+#include "platform/http/storable_media_type.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,7 +63,10 @@ QString StorageBucket::upload(const QString& key, const QByteArray& bytes, const
     const BackendEndpoint& endpoint = context_->endpoint();
     HttpRequest request = endpoint.request("POST", endpoint.url(QStringLiteral("storage/v1/object/") + objectPath(key)));
     request.setHeader("cache-control", "max-age=" + cacheControl.toUtf8());
-    request.setHeader("content-type", contentType.isEmpty() ? mediaTypeOfKey(key) : contentType.toUtf8());
+    // A kind public buckets do not take (a file page's ".c", ".mp4") goes as untyped bytes,
+    // which is stored and served as an attachment.
+    const QByteArray type = contentType.isEmpty() ? mediaTypeOfKey(key) : contentType.toUtf8();
+    request.setHeader("content-type", isStorableMediaType(type) ? type : QByteArray("application/octet-stream"));
     request.setHeader("x-upsert", upsert ? "true" : "false");
     request.body = bytes;
     const HttpResponse response = context_->sendAuthorized(request);

@@ -6,6 +6,7 @@
 #include "platform/embedded/rest_engine.h"
 #include "platform/embedded/value_codec.h"
 #include "platform/http/http_types.h"
+#include "platform/http/storable_media_type.h"
 
 #include <QDebug>
 #include <QDir>
@@ -114,21 +115,6 @@ void checkHeaderValues(const Upload& upload)
     }
 }
 
-// What a public bucket stores: images, PDF, office and Hangul documents, archives, plain
-// text and untyped bytes (the hosted project's access.refuse_active_content holds the same list).
-bool isStorableType(const QByteArray& contentType)
-{
-    static const QRegularExpression storable(
-        QStringLiteral("^(|image/(png|jpeg|jpg|pjpeg|gif|webp|bmp|x-ms-bmp|tiff|heic|heif|avif)|application/pdf|application/octet-stream"
-                       "|application/(zip|x-zip-compressed|vnd\\.rar|x-rar-compressed|x-7z-compressed)"
-                       "|application/(msword|vnd\\.ms-excel|vnd\\.ms-powerpoint|vnd\\.ms-excel\\.sheet\\.macroenabled\\.12)"
-                       "|application/vnd\\.openxmlformats-officedocument\\.(spreadsheetml\\.sheet|wordprocessingml\\.document|presentationml\\.presentation)"
-                       "|application/(x-hwp|haansofthwp|vnd\\.hancom\\.hwp|vnd\\.hancom\\.hwpx|hwp\\+zip|x-hwpx)"
-                       "|image/vnd\\.dwg|image/vnd\\.dxf|text/plain|text/csv)$"));
-    const QString type = QString::fromUtf8(contentType).section(';', 0, 0).trimmed().toLower();
-    return storable.match(type).hasMatch();
-}
-
 // Objects a browser would run when opened from their public URL (HTML, SVG, scripts): the
 // program stores images, PDFs and office documents, never these. Without a content type the
 // name's extension would decide how the hosted service serves it. A public bucket takes only
@@ -142,7 +128,7 @@ void refuseActiveContent(const Upload& upload, const QString& key, bool publicBu
     static const QRegularExpression activeName(QStringLiteral("\\.(html?|xhtml|svgz?|m?js|xml|xsl|xslt)$"),
                                                QRegularExpression::CaseInsensitiveOption);
     const QString type = QString::fromUtf8(upload.contentType);
-    if ((publicBucket && !isStorableType(upload.contentType)) || activeType.match(type).hasMatch()
+    if ((publicBucket && !isStorableMediaType(upload.contentType)) || activeType.match(type).hasMatch()
         || activeName.match(key).hasMatch())
         throw StorageFailure{415, "invalid_mime_type",
                              QString("mime type %1 is not supported").arg(type.isEmpty() ? key.section('.', -1) : type)};
@@ -385,8 +371,7 @@ HttpResponse EmbeddedStorage::download(const HttpRequest& request, const QString
     const QByteArray contentType = meta->bytes(0);
     response.headers.append({"Content-Type", isSafeHeaderValue(contentType) ? contentType : "application/octet-stream"});
     // Only images and PDFs are shown in place; anything else is saved, never rendered.
-    const QByteArray mediaType = contentType.split(';').first().trimmed().toLower();
-    if (!(mediaType.startsWith("image/") && isStorableType(mediaType)) && mediaType != "application/pdf")
+    if (!isShownInPlace(contentType))
         response.headers.append({QByteArray("Content-Disposition"), QByteArray("attachment")});
     response.headers.append({"Content-Length", QByteArray::number(file.size())});
     // Served as stored, never as what a browser guesses from the bytes.

@@ -2,7 +2,7 @@
 // bounds (10,000 characters in a field, 1 MB of payload), against one with a line of text, in
 // the same process; and a submission stored before the bounds (1 MB in one field, 340,000
 // Hangul characters), which the screen must open as quickly. Opening ends when the detail is
-// shown and laid out at 1366x768.
+// shown and laid out at 1366x768; each figure is the median of five openings.
 // Run: build/benchmarks/qr/veltaro_qr_text_benchmark
 #include "desktop/screens/qr/qr_store_screen.h"
 #include "platform/backend/backend_client.h"
@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace veltaro;
@@ -64,7 +65,7 @@ QString store(const QString& dataDir, const QString& siteId, const QJsonObject& 
     return id;
 }
 
-double open(QrStoreScreen& screen, int row)
+double openOnce(QrStoreScreen& screen, int row)
 {
     QElapsedTimer clock;
     clock.start();
@@ -75,6 +76,16 @@ double open(QrStoreScreen& screen, int row)
     screen.backToList();
     test::settle();
     return ms;
+}
+
+// The median of five openings: the machine is shared, one opening says little.
+double open(QrStoreScreen& screen, int row)
+{
+    QList<double> times;
+    for (int i = 0; i < 5; ++i)
+        times << openOnce(screen, row);
+    std::sort(times.begin(), times.end());
+    return times[2];
 }
 } // namespace
 

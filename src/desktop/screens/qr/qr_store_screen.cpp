@@ -53,6 +53,11 @@ QLabel* kindBadge(const QrSubmission& s)
     return badge;
 }
 
+// A title shows at most two lines: more of it is never laid out. Past what two lines may
+// hold at the narrowest window, the detail shows it whole below its heading.
+constexpr int kTitleChars = 400;
+constexpr int kWholeTitleAfter = 120;
+
 // Up to this many answers the rows grow to their wrapped text; beyond it every row has one
 // line (the full text in its tooltip), so no row is measured before it is shown.
 constexpr int kMeasuredAnswers = 200;
@@ -129,6 +134,13 @@ QStringList QrStoreScreen::shownPhotos(const QrSubmission& submission)
             shown << url;
     }
     return shown;
+}
+
+// What a title shows in its line or two: a long title's start, never measured whole.
+QString QrStoreScreen::shortTitle(const QrSubmission& s)
+{
+    const QString title = rowTitle(s);
+    return title.size() > kTitleChars ? title.left(kTitleChars) + QChar(u'…') : title;
 }
 
 QString QrStoreScreen::rowTitle(const QrSubmission& s)
@@ -318,7 +330,7 @@ QWidget* QrStoreScreen::row(const QrSubmission& s)
     line->addWidget(kindBadge(s));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new ElidedLabel(rowTitle(s));
+    auto* title = new ElidedLabel(shortTitle(s));
     setRole(title, "kitRowTitle");
     texts->addWidget(title);
     const QString time = QrSubmissionPdf::timeText(s);
@@ -387,12 +399,12 @@ void QrStoreScreen::showDetail()
     auto* heading = new QHBoxLayout;
     heading->addWidget(kindBadge(s));
     // Two lines at most; a longer title (a long form title or writer's name) follows whole.
-    auto* title = new ElidedLabel(rowTitle(s));
+    auto* title = new ElidedLabel(shortTitle(s));
     setRole(title, "qrDetailTitle");
     title->setMaxLines(2);
     heading->addWidget(title, 1);
     column->addLayout(heading);
-    if (rowTitle(s).size() > LongTextView::paragraphChars / 4) {
+    if (rowTitle(s).size() > kWholeTitleAfter) {
         auto* whole = new LongTextView(rowTitle(s), 120);
         whole->setObjectName(QStringLiteral("qrDetailWholeTitle"));
         setRole(whole, "qrFieldValue");

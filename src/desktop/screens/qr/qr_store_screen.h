@@ -33,6 +33,8 @@ public:
 
     // "3월 7일 <title>(<writer>)"; the parentheses are always there.
     static QString rowTitle(const QrSubmission& submission);
+    // rowTitle cut to what two lines can show.
+    static QString shortTitle(const QrSubmission& submission);
 
     bool isLoading() const { return loading_; }
     bool isBusy() const { return busy_; }

@@ -5,8 +5,8 @@
 --
 -- Text a person types is bounded: every text column of the tables that the worker app and the
 -- public forms write, and every string inside their jsonb columns, is at most max_chars
--- characters (23514, "check constraint"). No single stored value can then hold up a screen,
--- list or PDF that shows it.
+-- characters when written (23514, "check constraint"). No single stored value can then hold
+-- up a screen, list or PDF that shows it.
 --
 -- Public buckets take only what the program and the workers' apps store: images, PDF, office
 -- and Hangul documents, archives, plain text and untyped bytes. Anything else (HTML, SVG,
@@ -46,8 +46,8 @@ create table if not exists access.text_limits (
 );
 revoke all on access.text_limits from public;
 
--- The longest string anywhere in a jsonb value (0 for none). In public: check constraints
--- run it as the writer, who has no use of the access schema.
+-- The longest string anywhere in a jsonb value (0 for none). In public: the bound's trigger
+-- runs it as the writer, who has no use of the access schema.
 create or replace function public.longest_json_string(value jsonb) returns integer
 language sql immutable set search_path = '' as $$
   select coalesce(max(char_length(v #>> '{}')), 0)
@@ -67,23 +67,37 @@ insert into access.text_limits (source, max_chars) values
 on conflict (source) do update set max_chars = excluded.max_chars;
 
 -- hosted-only: begin
--- A check constraint per column, rebuilt from access.text_limits; rows stored before are not
--- checked again (not valid), new and changed ones are.
+-- A trigger per bounded table, rebuilt from access.text_limits. It looks only at the values a
+-- write sets: a row stored before the bound can still be marked deleted or have another
+-- column changed, and is refused only when its long value is written again.
+create or replace function access.bound_text() returns trigger
+language plpgsql set search_path = '' as $$
+declare
+  most integer := tg_argv[0]::integer;
+  before jsonb := case when tg_op = 'UPDATE' then to_jsonb(old) else '{}'::jsonb end;
+  field record;
+begin
+  for field in select * from jsonb_each(to_jsonb(new)) loop
+    continue when before -> field.key is not distinct from field.value;
+    if (jsonb_typeof(field.value) = 'string' and char_length(field.value #>> '{}') > most)
+       or (jsonb_typeof(field.value) in ('object', 'array') and public.longest_json_string(field.value) > most) then
+      raise exception using errcode = '23514',
+        message = format('new row for relation "%s" violates check constraint "%s_%s_text"', tg_table_name, tg_table_name, field.key),
+        detail = format('%s is at most %s characters.', field.key, most);
+    end if;
+  end loop;
+  return new;
+end
+$$;
+
 do $$
 declare
   l record;
-  c record;
 begin
   for l in select * from access.text_limits loop
-    for c in select a.attname, format_type(a.atttypid, a.atttypmod) as type
-               from pg_attribute a
-              where a.attrelid = ('public.' || quote_ident(l.source))::regclass and a.attnum > 0 and not a.attisdropped
-                and format_type(a.atttypid, a.atttypmod) in ('text', 'jsonb') loop
-      execute format('alter table public.%I drop constraint if exists %I', l.source, l.source || '_' || c.attname || '_text');
-      execute format('alter table public.%I add constraint %I check (%s) not valid', l.source, l.source || '_' || c.attname || '_text',
-                     case when c.type = 'text' then format('char_length(%I) <= %s', c.attname, l.max_chars)
-                          else format('public.longest_json_string(%I) <= %s', c.attname, l.max_chars) end);
-    end loop;
+    execute format('drop trigger if exists access_text_bound on public.%I', l.source);
+    execute format('create trigger access_text_bound before insert or update on public.%I '
+                   'for each row execute function access.bound_text(%s)', l.source, l.max_chars);
   end loop;
 end
 $$;

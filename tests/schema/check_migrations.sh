@@ -254,6 +254,16 @@ site_case $worker "insert into public.hazards (site_id, content) values ('a00000
 site_case $worker "update public.profiles set display_name = repeat('가', 10001) where id = '$worker';" \
   '23514: new row for relation "profiles" violates check constraint "profiles_display_name_text"'
 site_case $worker "update public.profiles set display_name = repeat('가', 10000) where id = '$worker';" ok
+# A row stored before the bound is still marked deleted; writing its long value again is not.
+psql -o /dev/null <<'SQL'
+alter table public.qr_submissions disable trigger access_text_bound;
+insert into public.qr_submissions (id, site_id, writer_name) values
+  ('a3000000-0000-4000-8000-0000000000a3', 'a0000000-0000-4000-8000-00000000000a', repeat('가', 50000));
+alter table public.qr_submissions enable trigger access_text_bound;
+SQL
+site_case $manager "update public.qr_submissions set deleted_at = now() where id = 'a3000000-0000-4000-8000-0000000000a3';" ok
+site_case $manager "update public.qr_submissions set writer_name = repeat('가', 10001) where id = 'a3000000-0000-4000-8000-0000000000a3';" \
+  '23514: new row for relation "qr_submissions" violates check constraint "qr_submissions_writer_name_text"'
 not_stored="22023: mime type not supported"
 for type in 'application/rss+xml' 'application/vnd.x+xml' 'text/xsl' 'multipart/x-mixed-replace; boundary=x' 'image/svg+xml' 'video/mp4'; do
   site_case $manager "insert into storage.objects (bucket_id, name, metadata) values ('qr-files', 'doc/held.bin', jsonb_build_object('mimetype', '$type'));" "$not_stored"

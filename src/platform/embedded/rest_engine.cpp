@@ -732,14 +732,15 @@ void RestEngine::checkJsonLimits(const Call& call, const QList<qint64>& rowids) 
 }
 
 // Text people type is bounded in characters, also each string inside a jsonb column, as the
-// hosted project's check constraints "<table>_<column>_text" do.
-void RestEngine::checkTextLimits(const Call& call, const QList<qint64>& rowids) const
+// hosted project's trigger access.bound_text does: only the columns a write sets (`changed`;
+// all when empty), so a row stored before the bound can still be marked deleted.
+void RestEngine::checkTextLimits(const Call& call, const QList<qint64>& rowids, const QStringList& changed) const
 {
     for (const TextLimit& limit : schema_.textLimits()) {
         if (limit.table != call.table.name || rowids.isEmpty())
             continue;
         for (const Column& c : call.table.columns) {
-            if (c.type != ColumnType::Text && c.type != ColumnType::Jsonb)
+            if ((c.type != ColumnType::Text && c.type != ColumnType::Jsonb) || (!changed.isEmpty() && !changed.contains(c.name)))
                 continue;
             const QByteArray column = "t0." + quoteIdent(c.name);
             const QByteArray tooLong =
@@ -766,7 +767,7 @@ void RestEngine::checkWrittenRows(const Call& call, const QList<qint64>& rowids,
 {
     checkSiteLinks(call, rowids, changed);
     checkJsonLimits(call, rowids);
-    checkTextLimits(call, rowids);
+    checkTextLimits(call, rowids, changed);
 }
 
 // An own profile keeps its role, site, activation and flags unless the administrator changes them.

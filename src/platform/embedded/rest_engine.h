@@ -115,8 +115,9 @@ private:
     void checkSiteLinks(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
     // Written rows whose bounded jsonb columns (Schema::jsonLimits) are too large: refused.
     void checkJsonLimits(const Call& call, const QList<qint64>& rowids) const;
-    // Written rows with a text or jsonb string longer than Schema::textLimits allow: refused.
-    void checkTextLimits(const Call& call, const QList<qint64>& rowids) const;
+    // Written rows with a text or jsonb string longer than Schema::textLimits allow, in the
+    // columns `changed` (every column when empty): refused.
+    void checkTextLimits(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
     // The one check every written row passes, whatever call wrote it; refused with the
     // hosted project's codes (23503, 23514).
     void checkWrittenRows(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;

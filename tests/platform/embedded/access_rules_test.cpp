@@ -1,6 +1,8 @@
 #include "embedded_fixture.h"
 
 #include "platform/embedded/access_policy.h"
+#include "platform/embedded/embedded_project.h"
+#include "platform/embedded/sqlite_db.h"
 #include "platform/http/http_types.h"
 #include "support/access_cases.h"
 
@@ -917,6 +919,19 @@ TEST_F(AccessRulesTest, TextPeopleTypeIsBoundedOnEveryWritePath)
     const HttpResponse refused = replace(tooLong);
     EXPECT_EQ(refused.status, 400) << refused.body.constData();
     EXPECT_EQ(code(refused), "23514");
+
+    // A submission stored before the bound is still removed from the inbox by its manager;
+    // only writing its long value again is refused.
+    const QString old = insert("qr_submissions", QJsonArray{QJsonObject{{"site_id", site}}})[0].toObject().value("id").toString();
+    {
+        embedded::SqliteDb db(dir.file(EmbeddedProject::kDatabaseFile));
+        auto stored = db.prepare("UPDATE qr_submissions SET writer_name = ? WHERE id = ?");
+        stored->bindAll({QString(50000, QChar(u'가')), old});
+        stored->step();
+    }
+    const QByteArray row = "/rest/v1/qr_submissions?id=eq." + old.toUtf8();
+    EXPECT_EQ(as(Actor::ManagerA, "PATCH", row, toBytes(QJsonObject{{"deleted_at", "2026-01-05T09:00:00+00:00"}})).status, 204);
+    EXPECT_EQ(code(as(Actor::ManagerA, "PATCH", row, toBytes(QJsonObject{{"writer_name", tooLong}}))), "23514");
 }
 
 TEST_F(AccessRulesTest, PublicBucketsTakeOnlyWhatTheProgramStoresAndServeTheRestAsAttachments)

@@ -5,7 +5,7 @@
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"
 #include "platform/embedded/embedded_project.h"
-#include "services/core/auth_service.h"
+#include "services/accounts/auth_service.h"
 
 #include <QString>
 
@@ -27,7 +27,8 @@ inline std::shared_ptr<EmbeddedProject> reconnectSignedIn(const QString& dataDir
 inline std::shared_ptr<EmbeddedProject> signedInProject(const QString& dataDir)
 {
     EmbeddedProject::open(dataDir, {embedded::PasswordCost::Minimal, {}})
-        ->createFirstAdministrator(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench"), QStringLiteral("bench-pw"));
+        ->createFirstAdministrator(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench"),
+                                   QStringLiteral("bench-pw"));
     return reconnectSignedIn(dataDir);
 }
 

@@ -11,25 +11,25 @@
 //   document (`pdf::FontEmbedding::perDocument`, the way before), run beside it.
 // Prints documents per second of the process's CPU time (goal: at least 42).
 // Run: build/benchmarks/archive/veltaro_archive_rebuild_benchmark
+#include "headless_process.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
+#include "platform/backend/backend.h"
+#include "platform/backend/backend_client.h"
 #include "platform/pdf/pdf_prepared_faces.h"
 #include "ratio_reporter.h"
 #include "services/archive/archive_registry.h"
-#include "services/core/photo_sheet_service.h"
 #include "services/daily/daily_check_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/ppe_log_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/tbm/safety_council_service.h"
 #include "services/tbm/tbm_service.h"
 #include "services/workplan/work_permit_service.h"
 #include "signed_in_project.h"
-#include "support/site_ref.h"
-#include "headless_process.h"
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
-#include "platform/backend/backend.h"
-#include "platform/backend/backend_client.h"
 #include "support/image_bytes.h"
+#include "support/site_ref.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -123,24 +123,29 @@ void addDocument(int i, const QString& siteId, bool office)
     const QDate date = QDate(2024, 1, 1).addDays(i % 365);
     switch (i % 8) {
     case 0: {
-        const TbmLog log = TbmService::createLog({.siteId = siteId, .siteName = QStringLiteral("한빛 신축공사"), .tbmDate = date,
-                               .workCompany = QStringLiteral("대성건설(주)"),
-                               .workName = sample(i, QStringLiteral("거푸집 설치 및 철근 배근")),
-                               .location = QStringLiteral("지하 2층 기계실"), .execTime = QStringLiteral("07:30"),
-                               .focusHazard = QStringLiteral("개구부 추락, 자재 낙하, 협착 위험에 유의한다."),
-                               .notice = QStringLiteral("안전모 턱끈 체결, 안전대 걸이 확인 후 작업 시작"),
-                               .leaderName = QStringLiteral("김철수")});
+        const TbmLog log =
+            TbmService::createLog({.siteId = siteId,
+                                   .siteName = QStringLiteral("한빛 신축공사"),
+                                   .tbmDate = date,
+                                   .workCompany = QStringLiteral("대성건설(주)"),
+                                   .workName = sample(i, QStringLiteral("거푸집 설치 및 철근 배근")),
+                                   .location = QStringLiteral("지하 2층 기계실"),
+                                   .execTime = QStringLiteral("07:30"),
+                                   .focusHazard = QStringLiteral("개구부 추락, 자재 낙하, 협착 위험에 유의한다."),
+                                   .notice = QStringLiteral("안전모 턱끈 체결, 안전대 걸이 확인 후 작업 시작"),
+                                   .leaderName = QStringLiteral("김철수")});
         if (!office)
             break;
         QList<TbmPair> pairs;
         for (int p = 0; p < 4; ++p)
             pairs.append({.cause = sample(p, QStringLiteral("개구부 주변 이동 중 추락 위험 요인")),
-                          .measure = QStringLiteral("안전 난간 설치 및 덮개 고정, 안전대 착용 확인"), .sortOrder = p});
+                          .measure = QStringLiteral("안전 난간 설치 및 덮개 고정, 안전대 착용 확인"),
+                          .sortOrder = p});
         TbmService::replacePairs(log.id, pairs);
         QList<TbmAttendee> attendees;
         for (int a = 0; a < 12; ++a)
-            attendees.append({.workType = QStringLiteral("형틀목공"), .name = kNames[a], .signature = signature(),
-                              .sortOrder = a});
+            attendees.append(
+                {.workType = QStringLiteral("형틀목공"), .name = kNames[a], .signature = signature(), .sortOrder = a});
         TbmService::replaceAttendees(log.id, attendees);
         if ((i / 8) % 2 == 1 && !lastTbmId.isEmpty())
             sharePhotos(PhotoOwnerType::tbm, lastTbmId, log.id);
@@ -165,11 +170,14 @@ void addDocument(int i, const QString& siteId, bool office)
         for (int r = 0; r < 3; ++r)
             rows.append({.item = sample(r, QStringLiteral("협의 안건")),
                          .content = QStringLiteral("작업 구간 중첩 시 신호수 배치와 출입 통제를 협의하였다."),
-                         .note = QStringLiteral("조치 완료"), .sortOrder = r});
+                         .note = QStringLiteral("조치 완료"),
+                         .sortOrder = r});
         SafetyCouncilService::replaceExtraRows(saved.id, rows);
         QList<SafetyCouncilAttendee> attendees;
         for (int a = 0; a < 10; ++a)
-            attendees.append({.workType = QStringLiteral("대성건설(주)"), .name = kNames[a], .signature = signature(),
+            attendees.append({.workType = QStringLiteral("대성건설(주)"),
+                              .name = kNames[a],
+                              .signature = signature(),
                               .sortOrder = a});
         SafetyCouncilService::replaceAttendees(saved.id, attendees);
         break;
@@ -231,12 +239,17 @@ void addDocument(int i, const QString& siteId, bool office)
             break;
         QList<RaMeetingRow> rows;
         for (int r = 0; r < 6; ++r)
-            rows.append({.division = QStringLiteral("거푸집"), .hazard = sample(r, QStringLiteral("동바리 해체 중 붕괴 위험")),
-                         .measure = QStringLiteral("해체 순서 준수, 하부 출입 통제"), .owner = kNames[r], .sortOrder = r});
+            rows.append({.division = QStringLiteral("거푸집"),
+                         .hazard = sample(r, QStringLiteral("동바리 해체 중 붕괴 위험")),
+                         .measure = QStringLiteral("해체 순서 준수, 하부 출입 통제"),
+                         .owner = kNames[r],
+                         .sortOrder = r});
         RaMeetingService::replaceRows(saved.id, rows);
         QList<RaMeetingAttendee> attendees;
         for (int a = 0; a < 8; ++a)
-            attendees.append({.workType = QStringLiteral("철근콘크리트"), .name = kNames[a], .signature = signature(),
+            attendees.append({.workType = QStringLiteral("철근콘크리트"),
+                              .name = kNames[a],
+                              .signature = signature(),
                               .sortOrder = a});
         RaMeetingService::replaceAttendees(saved.id, attendees);
         break;
@@ -260,7 +273,8 @@ void addDocument(int i, const QString& siteId, bool office)
         log.eduHours = QStringLiteral("2시간");
         log.eduPlace = QStringLiteral("현장 교육장");
         log.instructor = QStringLiteral("유관순");
-        log.contents = {QStringLiteral("산업안전 및 사고 예방에 관한 사항"), QStringLiteral("유해·위험 작업환경 관리에 관한 사항")};
+        log.contents = {QStringLiteral("산업안전 및 사고 예방에 관한 사항"),
+                        QStringLiteral("유해·위험 작업환경 관리에 관한 사항")};
         if (office)
             log.instructorSignature = signature();
         EducationLogService::create(log);
@@ -307,7 +321,8 @@ void rebuild(benchmark::State& state, int documents, bool office, pdf::FontEmbed
     if (office && seconds > 0)
         documentsPerSecond[documents] = double(documents) * double(state.iterations()) / seconds;
     pdf::setFontEmbedding(before);
-    state.counters["documents_per_second"] = benchmark::Counter(documents, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["documents_per_second"] =
+        benchmark::Counter(documents, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Rebuild200(benchmark::State& state) { rebuild(state, 200, true, pdf::FontEmbedding::preparedFaces); }
@@ -331,9 +346,9 @@ int main(int argc, char** argv)
 {
     veltaro::bench::HeadlessProcess headless;
     QGuiApplication app(argc, argv);
-    const int ratios = veltaro::bench::runWithRatios(argc, argv,
-                                                     {{"BM_Rebuild1000", "BM_Rebuild200", 5.5},
-                                                      {"BM_Rebuild200Texts", "BM_Rebuild200TextsFontsPerDocument", 0.5}});
+    const int ratios = veltaro::bench::runWithRatios(
+        argc, argv,
+        {{"BM_Rebuild1000", "BM_Rebuild200", 5.5}, {"BM_Rebuild200Texts", "BM_Rebuild200TextsFontsPerDocument", 0.5}});
     bool met = true;
     for (const auto& [documents, rate] : documentsPerSecond) {
         const bool ok = rate >= kDocumentsPerSecondGoal;

@@ -8,14 +8,14 @@
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/screens/cost/cost_detail_page.h"
-#include "services/core/site_save_args.h"
+#include "headless_process.h"
 #include "services/cost/cost_statement_services.h"
+#include "services/sites/site_save_args.h"
 #include "signed_in_project.h"
+#include "support/shell_routes.h"
 #include "support/site_ref.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
-#include "headless_process.h"
-#include "support/shell_routes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,21 +46,16 @@ struct Counts : QObject {
             if (static_cast<QChildEvent*>(event)->child()->isWidgetType())
                 ++made;
             break;
-        case QEvent::Polish:
-            ++polished;
-            break;
-        case QEvent::LayoutRequest:
-            ++layouts;
-            break;
-        default:
-            break;
+        case QEvent::Polish: ++polished; break;
+        case QEvent::LayoutRequest: ++layouts; break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }
 };
 
 struct Figures {
-    double ms = 0;      // the main thread's CPU time
+    double ms = 0; // the main thread's CPU time
     double wallMs = 0;
     long made = 0, polished = 0, layouts = 0;
 };
@@ -165,7 +160,7 @@ int main(int argc, char** argv)
     router.view()->show();
 
     CostDetailPage* page = nullptr;
-    open(router, small, page);  // warms fonts, icons and the style
+    open(router, small, page); // warms fonts, icons and the style
     std::vector<double> openSmall, openLarge, keySmall, keyLarge, wallSmall, wallLarge;
     Figures smallOpen, largeOpen, smallKey, largeKey;
     for (int round = 0; round < rounds; ++round) {
@@ -181,8 +176,8 @@ int main(int argc, char** argv)
         keyLarge.push_back(largeKey.ms);
     }
     const auto line = [](const char* what, double ms, const Figures& f) {
-        std::printf("%-22s %9.1f ms CPU   widgets made %6ld, polished %6ld, layout requests %6ld\n", what, ms,
-                    f.made, f.polished, f.layouts);
+        std::printf("%-22s %9.1f ms CPU   widgets made %6ld, polished %6ld, layout requests %6ld\n", what, ms, f.made,
+                    f.polished, f.layouts);
     };
     line("open, 4 lines", median(openSmall), smallOpen);
     line("open, 200 lines", median(openLarge), largeOpen);

@@ -15,15 +15,15 @@
 #include "desktop/screens/risk/ra_susi_write.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/screens/tbm/safety_council_write.h"
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "headless_process.h"
-#include "process_memory.h"
-#include "models/core/site.h"
 #include "models/risk/ra_line_items.h"
 #include "models/risk/ra_meeting.h"
 #include "models/risk/risk_assessment.h"
+#include "models/sites/site.h"
 #include "models/tbm/safety_council.h"
 #include "models/tbm/tbm.h"
+#include "process_memory.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/safety_council_service.h"
@@ -102,7 +102,7 @@ using Open = std::function<DocEditor*(QWidget* window)>;
 
 struct EditorCase {
     const char* name;
-    const char* size;   // the large document, in words
+    const char* size; // the large document, in words
     std::function<Open(const test::SiteRef& site, bool large)> store;
 };
 
@@ -117,7 +117,10 @@ const QList<EditorCase>& cases()
              regular.assessedAt = QDate(2025, 3, 7);
              regular = RiskAssessmentService::createRegular(regular);
              RiskAssessmentService::replaceRegularItems(regular.id, raLines<RaRegularItem>(large ? 300 : 12, 6));
-             return [=](QWidget* w) { return new RaRegularWrite(site, regular, [] {}, w); };
+             return [=](QWidget* w) {
+                 return new RaRegularWrite(
+                     site, regular, [] {}, w);
+             };
          }},
         {"RaSusiWrite", "60 lines",
          [](const test::SiteRef& site, bool large) -> Open {
@@ -126,7 +129,10 @@ const QList<EditorCase>& cases()
              susi.assessedAt = QDate(2025, 3, 7);
              susi = RiskAssessmentService::createSusi(susi);
              RiskAssessmentService::replaceSusiItems(susi.id, raLines<RaSusiItem>(large ? 60 : 4, 1));
-             return [=](QWidget* w) { return new RaSusiWrite(site, {}, susi, [] {}, {}, w); };
+             return [=](QWidget* w) {
+                 return new RaSusiWrite(
+                     site, {}, susi, [] {}, {}, w);
+             };
          }},
         {"RaTbmWrite", "40 attendees",
          [](const test::SiteRef& site, bool large) -> Open {
@@ -136,7 +142,10 @@ const QList<EditorCase>& cases()
              tbm.workName = QStringLiteral("3층 슬래브 거푸집 설치");
              tbm = TbmService::createLog(tbm);
              TbmService::replaceAttendees(tbm.id, attendees<TbmAttendee>(large ? 40 : 4));
-             return [=](QWidget* w) { return new RaTbmWrite(site, tbm, [] {}, w); };
+             return [=](QWidget* w) {
+                 return new RaTbmWrite(
+                     site, tbm, [] {}, w);
+             };
          }},
         {"SafetyCouncilWrite", "40 attendees",
          [](const test::SiteRef& site, bool large) -> Open {
@@ -145,7 +154,10 @@ const QList<EditorCase>& cases()
              log.meetDate = QDate(2025, 3, 7);
              log = SafetyCouncilService::createLog(log);
              SafetyCouncilService::replaceAttendees(log.id, attendees<SafetyCouncilAttendee>(large ? 40 : 4));
-             return [=](QWidget* w) { return new SafetyCouncilWrite(site, log, [] {}, w); };
+             return [=](QWidget* w) {
+                 return new SafetyCouncilWrite(
+                     site, log, [] {}, w);
+             };
          }},
         {"RaMeetingWrite", "60 lines and 40 attendees",
          [](const test::SiteRef& site, bool large) -> Open {
@@ -166,7 +178,10 @@ const QList<EditorCase>& cases()
              }
              RaMeetingService::replaceRows(meeting.id, rows);
              RaMeetingService::replaceAttendees(meeting.id, attendees<RaMeetingAttendee>(large ? 40 : 4));
-             return [=](QWidget* w) { return new RaMeetingWrite(site, meeting, [] {}, w); };
+             return [=](QWidget* w) {
+                 return new RaMeetingWrite(
+                     site, meeting, [] {}, w);
+             };
          }},
     };
     return all;
@@ -183,7 +198,7 @@ struct Figures {
     double cpuMs = 0;
     double wallMs = 0;
     int widgets = 0;
-    double growthMb = 0;   // peak resident size over the one before the opening
+    double growthMb = 0; // peak resident size over the one before the opening
 };
 
 // Makes the editor in `window` and waits until it shows what it loaded, laid out and painted.
@@ -245,7 +260,7 @@ int main(int argc, char** argv)
         const Open small = c.store(site, false);
         const Open large = c.store(site, true);
         QPointer<DocEditor> editor;
-        open(window, small, editor);   // warms fonts, icons and the style
+        open(window, small, editor); // warms fonts, icons and the style
         std::vector<double> cpuSmall, cpuLarge, wallSmall, wallLarge;
         Figures s, l;
         for (int round = 0; round < rounds; ++round) {
@@ -271,11 +286,12 @@ int main(int argc, char** argv)
         const double ratio = median(cpuLarge) / std::max(0.001, median(cpuSmall));
         const bool ok = median(wallLarge) <= kWallGoalMs && shown;
         met = met && ok;
-        std::printf("%-20s %-26s open %7.1f ms wall, %7.1f ms CPU, %5d widgets, +%.0f MB | small %6.1f ms wall, %6.1f ms CPU, "
-                    "%4d widgets | %.2fx | save shown after %.1f ms %s, done %.1f ms (main thread %.1f ms CPU) %s\n",
-                    c.name, c.size, median(wallLarge), median(cpuLarge), l.widgets, l.growthMb, median(wallSmall),
-                    median(cpuSmall), s.widgets, ratio, untilShown, shown ? "(busy bar)" : "(NOT SHOWN)", saved,
-                    saveCpu, ok ? "met" : "MISSED");
+        std::printf(
+            "%-20s %-26s open %7.1f ms wall, %7.1f ms CPU, %5d widgets, +%.0f MB | small %6.1f ms wall, %6.1f ms CPU, "
+            "%4d widgets | %.2fx | save shown after %.1f ms %s, done %.1f ms (main thread %.1f ms CPU) %s\n",
+            c.name, c.size, median(wallLarge), median(cpuLarge), l.widgets, l.growthMb, median(wallSmall),
+            median(cpuSmall), s.widgets, ratio, untilShown, shown ? "(busy bar)" : "(NOT SHOWN)", saved, saveCpu,
+            ok ? "met" : "MISSED");
         std::fflush(stdout);
         delete editor.data();
     }

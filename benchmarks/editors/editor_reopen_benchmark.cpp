@@ -10,19 +10,19 @@
 // non-zero when one keeps more than the goal, fails to open, or has no case here.
 // Run: build/benchmarks/editors/veltaro_editor_reopen_benchmark [--editor NAME]
 #include "constants/workplan/work_plan_type.h"
-#include "desktop/widgets/core/doc_editor.h"
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
+#include "desktop/widgets/kit/doc_editor.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "models/risk/ra_line_items.h"
 #include "models/risk/risk_assessment.h"
 #include "platform/async/async.h"
-#include "services/core/photo_sheet_service.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/daily/daily_check_service.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/heat_index_service.h"
 #include "services/heat/ppe_log_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/sites/worker_profile_service.h"
@@ -58,10 +58,10 @@ constexpr int kLines = 8;
 const char* const kOpenRow = "편집|수정";
 
 struct EditorCase {
-    const char* name;          // the editor's class
-    const char* list;          // the list's address
-    QStringList clicks;        // the buttons pressed from the list to the editor, in order; "tab:"
-                               // a tab, pressed when it is not the current one
+    const char* name;   // the editor's class
+    const char* list;   // the list's address
+    QStringList clicks; // the buttons pressed from the list to the editor, in order; "tab:"
+                        // a tab, pressed when it is not the current one
     // Stores the filled document the list shows. Where the list opens it by going to an
     // address of its own, answers that address, which the router is sent to in place of the
     // clicks.
@@ -116,7 +116,8 @@ QString storeStatement(const test::SiteRef& site, const std::function<void(Item&
 
 QString storeSafetyHealthCost(const test::SiteRef& site)
 {
-    storeStatement<SafetyHealthCost, SafetyHealthCostItem>(site, [](auto& item, int i) { item.categoryNo = 1 + i % 9; });
+    storeStatement<SafetyHealthCost, SafetyHealthCostItem>(site,
+                                                           [](auto& item, int i) { item.categoryNo = 1 + i % 9; });
     return {};
 }
 
@@ -143,23 +144,27 @@ Item raLine(int i)
 const QList<EditorCase>& reopenedEditors()
 {
     static const QList<EditorCase> editors{
-        {"RaMeetingWrite", "/desktop/meeting", {kOpenRow},
+        {"RaMeetingWrite",
+         "/desktop/meeting",
+         {kOpenRow},
          [](const test::SiteRef& site) -> QString {
              RaMeetingLog meeting = withSite<RaMeetingLog>(site);
              meeting.meetDate = kToday;
              meeting.workType = QStringLiteral("골조공사");
              meeting = RaMeetingService::createLog(meeting);
              RaMeetingService::replaceRows(meeting.id, lines<RaMeetingRow>([](int i) {
-                                              RaMeetingRow row;
-                                              row.division = nth("구분", i);
-                                              row.hazard = nth("개구부 추락", i);
-                                              row.measure = nth("안전난간 설치", i);
-                                              return row;
-                                          }));
+                                               RaMeetingRow row;
+                                               row.division = nth("구분", i);
+                                               row.hazard = nth("개구부 추락", i);
+                                               row.measure = nth("안전난간 설치", i);
+                                               return row;
+                                           }));
              RaMeetingService::replaceAttendees(meeting.id, lines<RaMeetingAttendee>(&attendee<RaMeetingAttendee>));
              return {};
          }},
-        {"RaRegularWrite", "/desktop/risk", {"tab:정기 위험성평가", kOpenRow},
+        {"RaRegularWrite",
+         "/desktop/risk",
+         {"tab:정기 위험성평가", kOpenRow},
          [](const test::SiteRef& site) -> QString {
              RaRegular regular = withSite<RaRegular>(site);
              regular.year = 2025;
@@ -168,7 +173,9 @@ const QList<EditorCase>& reopenedEditors()
              RiskAssessmentService::replaceRegularItems(regular.id, lines<RaRegularItem>(&raLine<RaRegularItem>));
              return {};
          }},
-        {"RaSusiWrite", "/desktop/risk", {"tab:수시 위험성평가", kOpenRow},
+        {"RaSusiWrite",
+         "/desktop/risk",
+         {"tab:수시 위험성평가", kOpenRow},
          [](const test::SiteRef& site) -> QString {
              RaSusi susi = withSite<RaSusi>(site);
              susi.assessedAt = kToday;
@@ -176,7 +183,9 @@ const QList<EditorCase>& reopenedEditors()
              RiskAssessmentService::replaceSusiItems(susi.id, lines<RaSusiItem>(&raLine<RaSusiItem>));
              return {};
          }},
-        {"RaTbmWrite", "/desktop/tbm", {kOpenRow},
+        {"RaTbmWrite",
+         "/desktop/tbm",
+         {kOpenRow},
          [](const test::SiteRef& site) -> QString {
              TbmLog tbm = withSite<TbmLog>(site);
              tbm.tbmDate = kToday;
@@ -192,7 +201,9 @@ const QList<EditorCase>& reopenedEditors()
              TbmService::replaceAttendees(tbm.id, lines<TbmAttendee>(&attendee<TbmAttendee>));
              return {};
          }},
-        {"SafetyCouncilWrite", "/desktop/council", {kOpenRow},
+        {"SafetyCouncilWrite",
+         "/desktop/council",
+         {kOpenRow},
          [](const test::SiteRef& site) -> QString {
              SafetyCouncilLog council = withSite<SafetyCouncilLog>(site);
              council.meetDate = kToday;
@@ -209,19 +220,23 @@ const QList<EditorCase>& reopenedEditors()
                                                     lines<SafetyCouncilAttendee>(&attendee<SafetyCouncilAttendee>));
              return {};
          }},
-        {"PhotoSheetWrite", "/desktop/photosheet", {kOpenRow},
+        {"PhotoSheetWrite",
+         "/desktop/photosheet",
+         {kOpenRow},
          [](const test::SiteRef& site) -> QString {
              PhotoSheet sheet = withSite<PhotoSheet>(site);
              sheet.title = QStringLiteral("3월 안전점검");
              sheet.sheetDate = kToday;
              sheet = PhotoSheetService::createSheet(sheet);
              for (int i = 0; i < 2; ++i)
-                 PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("p%1.jpg").arg(i),
-                                           test::imageBytes(QSize(640, 480), Qt::darkGreen, QImage::Format_RGB32, "JPG"),
-                                           i);
+                 PhotoSheetService::upload(
+                     PhotoOwnerType::independent, sheet.id, QStringLiteral("p%1.jpg").arg(i),
+                     test::imageBytes(QSize(640, 480), Qt::darkGreen, QImage::Format_RGB32, "JPG"), i);
              return {};
          }},
-        {"WorkPlanWrite", "/desktop/workplan", {kOpenRow},
+        {"WorkPlanWrite",
+         "/desktop/workplan",
+         {kOpenRow},
          [](const test::SiteRef& site) -> QString {
              WorkPlanLog plan;
              plan.siteId = site.id;
@@ -230,7 +245,9 @@ const QList<EditorCase>& reopenedEditors()
              WorkPlanService::create(plan);
              return {};
          }},
-        {"WorkPermitWrite", "/desktop/permit", {kOpenRow},
+        {"WorkPermitWrite",
+         "/desktop/permit",
+         {kOpenRow},
          [](const test::SiteRef& site) -> QString {
              WorkPermitLog permit = withSite<WorkPermitLog>(site);
              permit.permitDate = kToday;
@@ -249,7 +266,9 @@ const QList<EditorCase>& reopenedEditors()
                                                 }));
              return {};
          }},
-        {"DailyCheckWrite", "/desktop/dailycheck", {kOpenRow},
+        {"DailyCheckWrite",
+         "/desktop/dailycheck",
+         {kOpenRow},
          [](const test::SiteRef& site) -> QString {
              DailyCheckLog check = withSite<DailyCheckLog>(site);
              check.checkDate = kToday;
@@ -263,13 +282,19 @@ const QList<EditorCase>& reopenedEditors()
                                              }));
              return {};
          }},
-        {"SafetyWorkLogWriteScreen", "/desktop/worklog", {},
+        {"SafetyWorkLogWriteScreen",
+         "/desktop/worklog",
+         {},
          [](const test::SiteRef& site) -> QString {
-             const QString id = SafetyWorkLogService::create(
-                 {{QStringLiteral("work_content"), QStringLiteral("3층 슬래브 타설")}}, kToday, site.id).id;
+             const QString id =
+                 SafetyWorkLogService::create({{QStringLiteral("work_content"), QStringLiteral("3층 슬래브 타설")}},
+                                              kToday, site.id)
+                     .id;
              return QStringLiteral("/desktop/worklog/%1/edit").arg(id);
          }},
-        {"EducationLogWriteScreen", "/desktop/edu", {kOpenRow},
+        {"EducationLogWriteScreen",
+         "/desktop/edu",
+         {kOpenRow},
          [](const test::SiteRef& site) -> QString {
              EducationLog log = withSite<EducationLog>(site);
              log.logDate = kToday;
@@ -288,7 +313,9 @@ const QList<EditorCase>& reopenedEditors()
              }
              return {};
          }},
-        {"HeatIndexEditor", "/desktop/heatindex/list", {},
+        {"HeatIndexEditor",
+         "/desktop/heatindex/list",
+         {},
          [](const test::SiteRef& site) -> QString {
              HeatIndexLog log = withSite<HeatIndexLog>(site);
              log.logDate = kToday;
@@ -304,7 +331,9 @@ const QList<EditorCase>& reopenedEditors()
                                                   }));
              return QStringLiteral("/desktop/heatindex?site=%1&date=%2").arg(site.id, kToday.toString(Qt::ISODate));
          }},
-        {"PpeLedgerWrite", "/desktop/ppe", {kOpenRow},
+        {"PpeLedgerWrite",
+         "/desktop/ppe",
+         {kOpenRow},
          [](const test::SiteRef& site) -> QString {
              PpeLog log = withSite<PpeLog>(site);
              log.issueDate = kToday;
@@ -375,9 +404,9 @@ public:
             router.go(router.location().section(QLatin1Char('?'), 0, 0) + QString::fromLatin1(c.subPage));
         }
         DocEditor* editor = nullptr;
-        require(test::waitUntil([&] { return (editor = shownEditor(c.name)) && !editor->isPreparing(); }),
-                QStringLiteral("did not open from %1 (at %2; editors: %3)")
-                    .arg(list, router.location(), editorsPresent()));
+        require(
+            test::waitUntil([&] { return (editor = shownEditor(c.name)) && !editor->isPreparing(); }),
+            QStringLiteral("did not open from %1 (at %2; editors: %3)").arg(list, router.location(), editorsPresent()));
         test::settle();
         // "목록" on every editor shown, down to the list.
         while (DocEditor* shown = router.view()->findChild<DocEditor*>()) {

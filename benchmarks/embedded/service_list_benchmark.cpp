@@ -5,16 +5,17 @@
 // through the program's own backend; the lists are the services' own calls.
 // Run: build/benchmarks/embedded/veltaro_service_list_benchmark
 //      (--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true on a busy machine)
+#include "headless_process.h"
 #include "models/risk/risk_assessment.h"
 #include "platform/embedded/embedded_project.h"
 #include "ratio_reporter.h"
-#include "services/core/photo_sheet_service.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/daily/daily_check_service.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/heat_index_service.h"
 #include "services/heat/ppe_log_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/sites/worker_profile_service.h"
@@ -24,10 +25,9 @@
 #include "services/workplan/work_plan_service.h"
 #include "signed_in_project.h"
 #include "support/site_ref.h"
-#include "headless_process.h"
 
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -56,13 +56,15 @@ const std::vector<ListCall>& lists()
     static const std::vector<ListCall> all{
         {"WorkPlan", "work_plan_logs", [](const QString& s) { return WorkPlanService::list(s).size(); }},
         {"WorkPermit", "work_permit_logs", [](const QString& s) { return WorkPermitService::listLogs(s).size(); }},
-        {"EducationLog", "education_logs", [](const QString& s) { return EducationLogService::list(QStringList{s}).size(); }},
+        {"EducationLog", "education_logs",
+         [](const QString& s) { return EducationLogService::list(QStringList{s}).size(); }},
         {"SafetyHealthCost", "safety_health_costs",
          [](const QString& s) { return SafetyHealthCostService::list(QStringList{s}).size(); }},
         {"EnvironmentalCost", "environmental_costs",
          [](const QString& s) { return EnvironmentalCostService::list(QStringList{s}).size(); }},
         {"Tbm", "tbm_logs", [](const QString& s) { return TbmService::listLogs(s).size(); }},
-        {"SafetyCouncil", "safety_council_logs", [](const QString& s) { return SafetyCouncilService::listLogs(s).size(); }},
+        {"SafetyCouncil", "safety_council_logs",
+         [](const QString& s) { return SafetyCouncilService::listLogs(s).size(); }},
         {"RaMeeting", "ra_meeting_logs", [](const QString& s) { return RaMeetingService::listLogs(s).size(); }},
         {"RaRegular", "ra_regular", [](const QString& s) { return RiskAssessmentService::listRegular(s).size(); }},
         {"RaSusi", "ra_susi", [](const QString& s) { return RiskAssessmentService::listSusi(s).size(); }},
@@ -117,8 +119,11 @@ void fill(sqlite3* db, const char* table, int rows, const QString& shown, const 
 {
     QByteArrayList columns, values;
     sqlite3_stmt* info = nullptr;
-    sqlite3_prepare_v2(db, QByteArray("SELECT name, type, \"notnull\", dflt_value IS NOT NULL, pk FROM pragma_table_info('")
-                               .append(table).append("')").constData(),
+    sqlite3_prepare_v2(db,
+                       QByteArray("SELECT name, type, \"notnull\", dflt_value IS NOT NULL, pk FROM pragma_table_info('")
+                           .append(table)
+                           .append("')")
+                           .constData(),
                        -1, &info, nullptr);
     while (sqlite3_step(info) == SQLITE_ROW) {
         const QByteArray name = reinterpret_cast<const char*>(sqlite3_column_text(info, 0));
@@ -142,7 +147,8 @@ void fill(sqlite3* db, const char* table, int rows, const QString& shown, const 
     }
     sqlite3_finalize(info);
     exec(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + QByteArray::number(rows)
-                 + ") INSERT INTO \"" + table + "\" (" + columns.join(", ") + ") SELECT " + values.join(", ") + " FROM n");
+                 + ") INSERT INTO \"" + table + "\" (" + columns.join(", ") + ") SELECT " + values.join(", ")
+                 + " FROM n");
 }
 
 // A project whose every listed table holds `rows` rows; the process's backend while used.
@@ -197,7 +203,10 @@ Tables& tables(int rows)
     return *t;
 }
 
-std::string benchName(const ListCall& list, int rows) { return std::string("BM_List") + list.name + "/" + std::to_string(rows); }
+std::string benchName(const ListCall& list, int rows)
+{
+    return std::string("BM_List") + list.name + "/" + std::to_string(rows);
+}
 
 } // namespace
 

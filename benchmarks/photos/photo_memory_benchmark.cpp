@@ -17,9 +17,10 @@
 // returnLargeBlocksWhenFreed and shareHeapsAmongThreads are left out): the figures that show
 // what those settings are for.
 // Run: build/benchmarks/photos/veltaro_photo_memory_benchmark [--megapixels 50] [--default-allocator]
-#include "desktop/screens/core/photo_sheet_tab.h"
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
+#include "desktop/screens/photosheet/photo_sheet_tab.h"
+#include "headless_process.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"
@@ -27,14 +28,13 @@
 #include "platform/pdf/pdf_rasterizer.h"
 #include "platform/system/freed_memory.h"
 #include "platform/system/print_service.h"
-#include "services/archive/archive_registry.h"
-#include "services/core/auth_service.h"
-#include "services/core/photo_sheet_service.h"
 #include "process_memory.h"
+#include "services/accounts/auth_service.h"
+#include "services/archive/archive_registry.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "signed_in_project.h"
 #include "support/site_ref.h"
 #include "support/wait.h"
-#include "headless_process.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -91,7 +91,7 @@ public:
 struct Step {
     const char* name;
     double peakMb;
-    double residentMb;   // after the step, freed pages returned
+    double residentMb; // after the step, freed pages returned
 };
 
 bool waitLong(const std::function<bool()>& done) { return test::waitUntil(done, 600000); }
@@ -167,7 +167,7 @@ int main(int argc, char** argv)
         defaultAllocator = defaultAllocator || qstrcmp(argv[i], "--default-allocator") == 0;
     }
     if (!defaultAllocator) {
-        returnLargeBlocksWhenFreed();   // as the program does
+        returnLargeBlocksWhenFreed(); // as the program does
         shareHeapsAmongThreads();
     }
     veltaro::bench::HeadlessProcess headless;
@@ -182,8 +182,8 @@ int main(int argc, char** argv)
     qint64 stored = 0;
     const PhotoSheet first = sheetOfPhotos(site, QStringLiteral("먼저 연 사진대지"), kFirstPhotos, 1000);
     const PhotoSheet sheet = sheetOfPhotos(site, QStringLiteral("메모리 측정"), kPhotos, 0, &stored);
-    std::printf("%d photos of %d x %d, %.1f MB stored (%.1f MB each)\n", kPhotos, photoSize.width(),
-                photoSize.height(), stored / 1e6, stored / 1e6 / kPhotos);
+    std::printf("%d photos of %d x %d, %.1f MB stored (%.1f MB each)\n", kPhotos, photoSize.width(), photoSize.height(),
+                stored / 1e6, stored / 1e6 / kPhotos);
 
     PhotoSheetTab tab;
     tab.resize(1280, 860);

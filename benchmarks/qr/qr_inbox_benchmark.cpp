@@ -5,19 +5,19 @@
 // Printing builds the PDF as the print button does (the print service gets its bytes).
 // Run: build/benchmarks/qr/veltaro_qr_inbox_benchmark
 #include "desktop/screens/qr/qr_store_screen.h"
+#include "headless_process.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/embedded/sqlite_db.h"
 #include "platform/system/print_service.h"
-#include "services/core/auth_service.h"
-#include "services/core/site_save_args.h"
 #include "process_memory.h"
+#include "services/accounts/auth_service.h"
+#include "services/sites/site_save_args.h"
 #include "signed_in_project.h"
 #include "support/site_ref.h"
 #include "support/wait.h"
-#include "headless_process.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,12 +58,16 @@ void storeSubmission(const QString& dataDir, const QString& siteId, int answers)
 {
     QJsonArray list;
     for (int i = 1; i <= answers; ++i)
-        list.append(QJsonObject{{"no", i}, {"group", QStringLiteral("작업발판")},
+        list.append(QJsonObject{{"no", i},
+                                {"group", QStringLiteral("작업발판")},
                                 {"text", QStringLiteral("항목 %1: 발판 고정 상태와 안전난간 설치 여부").arg(i)},
-                                {"result", i % 7 ? QStringLiteral("양호") : QStringLiteral("불량")}, {"note", ""}});
+                                {"result", i % 7 ? QStringLiteral("양호") : QStringLiteral("불량")},
+                                {"note", ""}});
     const QJsonArray made = Backend::client()
                                 .from(QStringLiteral("qr_submissions"))
-                                .insert(QJsonObject{{"site_id", siteId}, {"qr_type", "common"}, {"form_key", "scaffold"},
+                                .insert(QJsonObject{{"site_id", siteId},
+                                                    {"qr_type", "common"},
+                                                    {"form_key", "scaffold"},
                                                     {"form_title", QStringLiteral("점검표 %1").arg(answers)}})
                                 .execute();
     embedded::SqliteDb db(dataDir + QStringLiteral("/veltaro.sqlite3"));
@@ -106,7 +110,7 @@ int main(int argc, char** argv)
     SiteSaveArgs site;
     site.name = QStringLiteral("벤치 현장");
     const QString siteId = test::saveSite(site).id;
-    storeSubmission(data.path(), siteId, 20000);  // created first: listed second
+    storeSubmission(data.path(), siteId, 20000); // created first: listed second
     storeSubmission(data.path(), siteId, 40);
 
     auto counting = std::make_shared<CountingPrint>();
@@ -120,7 +124,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "expected 2 submissions, listed %d\n", int(screen.submissions().size()));
         return 1;
     }
-    openAndPrint(screen, 0, print);  // warms fonts and the PDF writer
+    openAndPrint(screen, 0, print); // warms fonts and the PDF writer
     const Figures small = openAndPrint(screen, 0, print);
     const Figures large = openAndPrint(screen, 1, print);
     std::printf("40 answers:     open %8.1f ms (peak %6.1f MB), print %8.1f ms (peak %6.1f MB)\n", small.openMs,

@@ -5,10 +5,10 @@
 // shown and laid out at 1366x768; each figure is the median of five openings.
 // Run: build/benchmarks/qr/veltaro_qr_text_benchmark
 #include "desktop/screens/qr/qr_store_screen.h"
+#include "headless_process.h"
 #include "platform/backend/backend_client.h"
 #include "platform/embedded/sqlite_db.h"
-#include "services/core/site_save_args.h"
-#include "headless_process.h"
+#include "services/sites/site_save_args.h"
 #include "signed_in_project.h"
 #include "support/site_ref.h"
 #include "support/wait.h"
@@ -42,21 +42,25 @@ QString hangul(int count)
 
 struct Case {
     const char* name;
-    QJsonObject row;  // besides the site
+    QJsonObject row; // besides the site
 };
 
 // Written straight into the database, as a row stored before the bounds could be.
 QString store(const QString& dataDir, const QString& siteId, const QJsonObject& row)
 {
-    const QJsonArray made =
-        Backend::client().from(QStringLiteral("qr_submissions")).insert(QJsonObject{{"site_id", siteId}}).select(QStringLiteral("id")).execute();
+    const QJsonArray made = Backend::client()
+                                .from(QStringLiteral("qr_submissions"))
+                                .insert(QJsonObject{{"site_id", siteId}})
+                                .select(QStringLiteral("id"))
+                                .execute();
     const QString id = made.first().toObject().value("id").toString();
     embedded::SqliteDb db(dataDir + QStringLiteral("/veltaro.sqlite3"));
     for (auto it = row.begin(); it != row.end(); ++it) {
         auto stored = db.prepare("UPDATE qr_submissions SET \"" + it.key().toUtf8() + "\" = ? WHERE id = ?");
         const QJsonValue value = it.value();
-        stored->bindAll({value.isString() ? value.toString()
-                                          : QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)),
+        stored->bindAll({value.isString()
+                             ? value.toString()
+                             : QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)),
                          id});
         stored->step();
         if (db.changes() != 1)
@@ -100,20 +104,39 @@ int main(int argc, char** argv)
     const QString siteId = test::saveSite(site).id;
 
     QJsonArray answers;
-    for (int i = 1; answers.size() < 34; ++i)  // 34 notes of 10,000 Hangul characters: about 1 MB
-        answers.append(QJsonObject{{"no", i}, {"group", QStringLiteral("작업발판")}, {"text", hangul(200)},
-                                   {"result", QStringLiteral("불량")}, {"note", hangul(kBound)}});
+    for (int i = 1; answers.size() < 34; ++i) // 34 notes of 10,000 Hangul characters: about 1 MB
+        answers.append(QJsonObject{{"no", i},
+                                   {"group", QStringLiteral("작업발판")},
+                                   {"text", hangul(200)},
+                                   {"result", QStringLiteral("불량")},
+                                   {"note", hangul(kBound)}});
     const QList<Case> cases = {
-        {"a line of text (baseline)", {{"qr_type", "common"}, {"form_key", "hazard_register"}, {"writer_name", "홍길동"},
-                                       {"payload", QJsonObject{{"content", hangul(60)}}}}},
-        {"content at 10,000 characters", {{"qr_type", "common"}, {"form_key", "hazard_register"}, {"writer_name", "홍길동"},
-                                          {"payload", QJsonObject{{"content", hangul(kBound)}}}}},
-        {"form title and writer at 10,000", {{"qr_type", "common"}, {"form_key", "hazard_register"}, {"form_title", hangul(kBound)},
-                                             {"writer_name", hangul(kBound)}, {"payload", QJsonObject{{"content", hangul(60)}}}}},
-        {"checklist, 34 notes at 10,000 (1 MB)", {{"qr_type", "common"}, {"form_key", "scaffold"}, {"writer_name", "홍길동"},
-                                                  {"payload", QJsonObject{{"answers", answers}}}}},
-        {"stored before the bounds: 340,000", {{"qr_type", "common"}, {"form_key", "hazard_register"}, {"writer_name", "홍길동"},
-                                               {"payload", QJsonObject{{"content", hangul(340000)}}}}},
+        {"a line of text (baseline)",
+         {{"qr_type", "common"},
+          {"form_key", "hazard_register"},
+          {"writer_name", "홍길동"},
+          {"payload", QJsonObject{{"content", hangul(60)}}}}},
+        {"content at 10,000 characters",
+         {{"qr_type", "common"},
+          {"form_key", "hazard_register"},
+          {"writer_name", "홍길동"},
+          {"payload", QJsonObject{{"content", hangul(kBound)}}}}},
+        {"form title and writer at 10,000",
+         {{"qr_type", "common"},
+          {"form_key", "hazard_register"},
+          {"form_title", hangul(kBound)},
+          {"writer_name", hangul(kBound)},
+          {"payload", QJsonObject{{"content", hangul(60)}}}}},
+        {"checklist, 34 notes at 10,000 (1 MB)",
+         {{"qr_type", "common"},
+          {"form_key", "scaffold"},
+          {"writer_name", "홍길동"},
+          {"payload", QJsonObject{{"answers", answers}}}}},
+        {"stored before the bounds: 340,000",
+         {{"qr_type", "common"},
+          {"form_key", "hazard_register"},
+          {"writer_name", "홍길동"},
+          {"payload", QJsonObject{{"content", hangul(340000)}}}}},
     };
     QStringList ids;
     for (const Case& c : cases)
@@ -124,7 +147,8 @@ int main(int argc, char** argv)
     screen.show();
     test::waitUntil([&] { return !screen.isLoading(); }, 600000);
     if (screen.submissions().size() != cases.size()) {
-        std::fprintf(stderr, "expected %d submissions, listed %d\n", int(cases.size()), int(screen.submissions().size()));
+        std::fprintf(stderr, "expected %d submissions, listed %d\n", int(cases.size()),
+                     int(screen.submissions().size()));
         return 1;
     }
     auto rowOf = [&](int i) {
@@ -133,7 +157,7 @@ int main(int argc, char** argv)
                 return row;
         return -1;
     };
-    open(screen, rowOf(0));  // warms fonts
+    open(screen, rowOf(0)); // warms fonts
     const double baseline = open(screen, rowOf(0));
     bool met = true;
     for (int i = 0; i < cases.size(); ++i) {
@@ -141,8 +165,8 @@ int main(int argc, char** argv)
         const double ratio = ms / std::max(0.1, baseline);
         const bool ok = ms <= kOpenGoalMs && ratio <= kRatioGoal;
         met = met && ok;
-        std::printf("%-40s open %8.1f ms, %5.1fx the one-line submission (goal <= %.0fx and <= %.0f ms) %s\n", cases[i].name,
-                    ms, ratio, kRatioGoal, kOpenGoalMs, ok ? "met" : "MISSED");
+        std::printf("%-40s open %8.1f ms, %5.1fx the one-line submission (goal <= %.0fx and <= %.0f ms) %s\n",
+                    cases[i].name, ms, ratio, kRatioGoal, kOpenGoalMs, ok ? "met" : "MISSED");
     }
     return met ? 0 : 1;
 }

@@ -15,16 +15,17 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/live_shell_session.h"
-#include "desktop/screens/core/desktop_home_screen.h"
-#include "desktop/screens/core/photo_sheet_write.h"
 #include "desktop/screens/edu/education_log_list_screen.h"
 #include "desktop/screens/heat/heat_index_list_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
-#include "desktop/widgets/core/doc_editor.h"
-#include "desktop/widgets/core/photo_sheet_panel.h"
+#include "desktop/screens/home/desktop_home_screen.h"
+#include "desktop/screens/photosheet/photo_sheet_write.h"
+#include "desktop/widgets/kit/doc_editor.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
+#include "headless_process.h"
 #include "loopback_server.h"
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/config/preference_store.h"
@@ -32,13 +33,13 @@
 #include "platform/http/curl_transport.h"
 #include "platform/http/http_client.h"
 #include "platform/speech/tbm_tts.h"
-#include "services/core/auth_service.h"
-#include "services/core/photo_sheet_pdf.h"
-#include "services/core/photo_sheet_service.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/site_scope.h"
 #include "services/edu/education_log_service.h"
+#include "services/photosheet/photo_sheet_pdf.h"
+#include "services/photosheet/photo_sheet_service.h"
+#include "services/sites/site_scope.h"
 #include "services/tbm/tbm_service.h"
 #include "support/dialogs.h"
 #include "support/every_editor.h"
@@ -46,12 +47,11 @@
 #include "support/request_waves.h"
 #include "support/round_trip_paths.h"
 #include "support/wait.h"
-#include "headless_process.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
@@ -125,8 +125,8 @@ private:
 void print(const char* action, const Measured& m, int rttMs)
 {
     if (rttMs > 0)
-        std::printf("| %s | %d | %d | %lld | %.2f s |\n", action, m.requests, m.waves, static_cast<long long>(m.connections),
-                    m.ms / 1000.0);
+        std::printf("| %s | %d | %d | %lld | %.2f s |\n", action, m.requests, m.waves,
+                    static_cast<long long>(m.connections), m.ms / 1000.0);
     else
         std::printf("| %s | %d | %d | %lld |\n", action, m.requests, m.waves, static_cast<long long>(m.connections));
     std::fflush(stdout);
@@ -180,7 +180,10 @@ void measurePhotoSheetSave(const test::SiteRef& site, const PhotoSheet& sheet, M
     for (int i = int(PhotoSheetService::list(PhotoOwnerType::independent, sheet.id).size()); i < 20; ++i)
         PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("p%1.jpg").arg(i),
                                   test::imageBytes(QSize(640, 480), Qt::darkCyan, QImage::Format_RGB32, "JPG"), i);
-    measureSave("PhotoSheetWrite, 20 photos", new PhotoSheetWrite(site, sheet, [] {}, &window), meter, rttMs);
+    measureSave("PhotoSheetWrite, 20 photos",
+                new PhotoSheetWrite(
+                    site, sheet, [] {}, &window),
+                meter, rttMs);
 }
 
 // A heat-index log opened from its list (the list names the log, so its photos come along).
@@ -207,8 +210,11 @@ void measureHeatFromList(DesktopRouter& router, const test::SiteRef& site, Meter
 void measureListDeletes(DesktopRouter& router, const test::RoundTripSite& seeded, Meter& meter, int rttMs)
 {
     const auto archived = [&](const QString& docType, const QString& id) {
-        DocumentArchiveService::upsert({.docType = docType, .siteId = seeded.site.id, .siteName = seeded.site.name,
-                                        .sourceDocId = id, .title = QStringLiteral("보관본"),
+        DocumentArchiveService::upsert({.docType = docType,
+                                        .siteId = seeded.site.id,
+                                        .siteName = seeded.site.name,
+                                        .sourceDocId = id,
+                                        .title = QStringLiteral("보관본"),
                                         .workDate = QDate(2025, 7, 1)},
                                        QByteArrayLiteral("%PDF-1.4 archived"));
     };
@@ -258,7 +264,8 @@ void measureSiteSwitchAndSignIns(DesktopRouter& router, EmbeddedProject& project
         router.go(QStringLiteral("/login"));
         test::settle(kTimeoutMs);
         meter.start();
-        if (!test::signInThroughThePage(router, manager, kPassword, kTimeoutMs) || !test::homePainted(router, kTimeoutMs))
+        if (!test::signInThroughThePage(router, manager, kPassword, kTimeoutMs)
+            || !test::homePainted(router, kTimeoutMs))
             return;
         test::settle(kTimeoutMs);
         print(what, meter.now(), rttMs);
@@ -277,15 +284,16 @@ int main(int argc, char** argv)
             rttMs = QByteArray(argv[i + 1]).toInt();
 
     QTemporaryDir data;
-    std::shared_ptr<EmbeddedProject> project = EmbeddedProject::open(data.filePath(QStringLiteral("project")),
-                                         {embedded::PasswordCost::Minimal, {}});
+    std::shared_ptr<EmbeddedProject> project =
+        EmbeddedProject::open(data.filePath(QStringLiteral("project")), {embedded::PasswordCost::Minimal, {}});
     project->createFirstAdministrator(kEmail, QStringLiteral("bench"), kPassword);
     ServedProject served(project);
 
     auto waves = std::make_shared<test::WaveCountingTransport>(std::make_shared<CurlTransport>());
     HttpClient::setNetworkTransport(waves);
     Backend::initialize(std::make_shared<BackendClient>(served.url(), QString::fromLatin1(project->anonKey()),
-                                                        HttpClient::transport(), data.filePath(QStringLiteral("session.json"))));
+                                                        HttpClient::transport(),
+                                                        data.filePath(QStringLiteral("session.json"))));
     TbmTts::setEngineFactory([] { return std::make_unique<test::QuietSpeech>(); });
     Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2025, 7, 7), QTime(9, 0))));
 
@@ -294,7 +302,7 @@ int main(int argc, char** argv)
     AuthService::signOut();
     PreferenceStore::setInstance(std::make_shared<test::MemoryPreferences>());
     SiteScope::resetForTesting();
-    SiteScope::ensureLoaded();   // as the program does before its first page
+    SiteScope::ensureLoaded(); // as the program does before its first page
 
     DesktopRouter router{desktopRoutes(), [] { return AuthService::isLoggedIn(); }};
     router.setShellFactory(DesktopShell::factory(std::make_shared<LiveShellSession>()));
@@ -365,7 +373,8 @@ int main(int argc, char** argv)
         return 1;
     }
     meter.start();
-    PhotoStore::photoSheets(PhotoOwnerType::tbm, tbmId).updateCaption(tbmPhotos.first().id, QStringLiteral("|기초 타설"));
+    PhotoStore::photoSheets(PhotoOwnerType::tbm, tbmId)
+        .updateCaption(tbmPhotos.first().id, QStringLiteral("|기초 타설"));
     print("TBM photo caption, written", meter.now(), rttMs);
     test::settle(kTimeoutMs);
     print("TBM photo caption, until archived", meter.now(), rttMs);

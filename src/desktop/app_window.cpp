@@ -1,11 +1,11 @@
 #include "desktop/app_window.h"
 
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QPointer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -14,15 +14,9 @@
 
 namespace veltaro {
 
-QString AppWindow::title()
-{
-    return QStringLiteral("VELTARO 안전관리 (데스크톱)");
-}
+QString AppWindow::title() { return QStringLiteral("VELTARO 안전관리 (데스크톱)"); }
 
-AppWindow::AppWindow(QWidget* parent) : QMainWindow(parent)
-{
-    setObjectName(QStringLiteral("appWindow"));
-}
+AppWindow::AppWindow(QWidget* parent) : QMainWindow(parent) { setObjectName(QStringLiteral("appWindow")); }
 
 AppWindow::Placement AppWindow::placeIn(const QRect& available, const QMargins& frame)
 {
@@ -34,8 +28,8 @@ AppWindow::Placement AppWindow::placeIn(const QRect& available, const QMargins& 
     placement.frame.moveCenter(available.center());
     // Centred by its frame; where the frame is the area's size to the pixel, centring may
     // round it off by one.
-    placement.frame.moveTopLeft(QPoint(std::max(placement.frame.left(), available.left()),
-                                       std::max(placement.frame.top(), available.top())));
+    placement.frame.moveTopLeft(
+        QPoint(std::max(placement.frame.left(), available.left()), std::max(placement.frame.top(), available.top())));
     return placement;
 }
 
@@ -49,7 +43,7 @@ void AppWindow::prepare()
         const Placement placement = placeIn(screen->availableGeometry(), reservedFrame);
         setMinimumSize(placement.minimum);
         resize(placement.size);
-        move(placement.frame.topLeft());   // a window's position is its frame's
+        move(placement.frame.topLeft()); // a window's position is its frame's
     } else {
         setMinimumSize(smallestSize);
         resize(openingSize);

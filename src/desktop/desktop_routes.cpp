@@ -3,8 +3,8 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/pending_page.h"
 #include "desktop/screen_registry.h"
-#include "desktop/screens/core/desktop_placeholder_screen.h"
-#include "models/core/site.h"
+#include "desktop/screens/home/desktop_placeholder_screen.h"
+#include "models/sites/site.h"
 
 namespace veltaro {
 
@@ -51,13 +51,15 @@ PageSpec siteEditor(const QString& screen)
 {
     const PageSpec editor = page(screen, editorArguments);
     const PageSpec tab = page(QStringLiteral("WorkPlanPermitTab"));
-    return {[editor, tab](const RouteState& state) { return carriesSite(state) ? editor.build(state) : tab.build(state); },
-            screen, editor.style};
+    return {
+        [editor, tab](const RouteState& state) { return carriesSite(state) ? editor.build(state) : tab.build(state); },
+        screen, editor.style};
 }
 
 RouteDef heatIndexRoute()
 {
-    RouteDef def = route(QStringLiteral("/desktop/heatindex"), page(QStringLiteral("HeatIndexWriteScreen"), heatIndexArguments));
+    RouteDef def =
+        route(QStringLiteral("/desktop/heatindex"), page(QStringLiteral("HeatIndexWriteScreen"), heatIndexArguments));
     def.identity = heatIndexIdentity;
     return def;
 }
@@ -80,7 +82,8 @@ QList<RouteDef> costRoutes(const QString& base, const QString& prefix)
 PageSpec pending(const QString& screen, PageArguments arguments)
 {
     return {[screen, arguments](const RouteState& state) -> QWidget* {
-                return new PendingPage(screen, arguments ? arguments(state) : QVariantMap(), state.location, state.host);
+                return new PendingPage(screen, arguments ? arguments(state) : QVariantMap(), state.location,
+                                       state.host);
             },
             screen};
 }
@@ -92,14 +95,12 @@ PageSpec page(const QString& screen, PageArguments arguments)
                                      : pending(screen, std::move(arguments));
 }
 
-PageSpec built(PageFactory factory, StyleScope style)
-{
-    return {std::move(factory), {}, style};
-}
+PageSpec built(PageFactory factory, StyleScope style) { return {std::move(factory), {}, style}; }
 
 PageSpec placeholder(const QString& title)
 {
-    return {[title](const RouteState& state) -> QWidget* { return new DesktopPlaceholderScreen(title, state.host); }, {}};
+    return {[title](const RouteState& state) -> QWidget* { return new DesktopPlaceholderScreen(title, state.host); },
+            {}};
 }
 
 PageSpec framed(const QString& title, PageSpec content)
@@ -119,7 +120,8 @@ HeatIndexTarget heatIndexTarget(const RouteState& state)
     const QString site = state.query(QStringLiteral("site")).value_or(QString());
     if (!site.isEmpty())
         target.site = site;
-    const QDate date = QDate::fromString(state.query(QStringLiteral("date")).value_or(QString()), QStringLiteral("yyyy-MM-dd"));
+    const QDate date =
+        QDate::fromString(state.query(QStringLiteral("date")).value_or(QString()), QStringLiteral("yyyy-MM-dd"));
     if (date.isValid())
         target.date = date;
     const QString log = state.query(QStringLiteral("log")).value_or(QString());
@@ -138,10 +140,7 @@ QString heatIndexIdentity(const RouteState& state)
     return QStringLiteral("heatindex-%1-%2").arg(textOf(site), textOf(date));
 }
 
-bool carriesSite(const RouteState& state)
-{
-    return state.extra.value(QStringLiteral("site")).canConvert<Site>();
-}
+bool carriesSite(const RouteState& state) { return state.extra.value(QStringLiteral("site")).canConvert<Site>(); }
 
 RouteTable desktopRoutes()
 {
@@ -158,8 +157,7 @@ RouteTable desktopRoutes()
                   route(QStringLiteral(":id"), page(QStringLiteral("SiteWriteScreen"), idArgument)),
               }),
         route(QStringLiteral("/desktop/forms"), page(QStringLiteral("DesktopFormsScreen"))),
-        route(QStringLiteral("/desktop/approval-settings"),
-              page(QStringLiteral("ManagerApprovalSettingsScreen"))),
+        route(QStringLiteral("/desktop/approval-settings"), page(QStringLiteral("ManagerApprovalSettingsScreen"))),
         route(QStringLiteral("/desktop/risk"), page(QStringLiteral("RiskAssessmentScreen"))),
         route(QStringLiteral("/desktop/tbm"), framed(QStringLiteral("TBM 일지"), page(QStringLiteral("RaTbmTab")))),
         route(QStringLiteral("/desktop/dailycheck"), page(QStringLiteral("DailyCheckTab"))),
@@ -169,8 +167,10 @@ RouteTable desktopRoutes()
               framed(QStringLiteral("안전보건협의체 회의록"), page(QStringLiteral("SafetyCouncilTab")))),
         route(QStringLiteral("/desktop/ppe"),
               framed(QStringLiteral("근로자 정보 및 보호구 지급대장"), page(QStringLiteral("PpeLedgerTab")))),
-        route(QStringLiteral("/desktop/permit"), framed(QStringLiteral("작업허가서"), page(QStringLiteral("WorkPermitTab")))),
-        route(QStringLiteral("/desktop/photosheet"), framed(QStringLiteral("사진대지"), page(QStringLiteral("PhotoSheetTab")))),
+        route(QStringLiteral("/desktop/permit"),
+              framed(QStringLiteral("작업허가서"), page(QStringLiteral("WorkPermitTab")))),
+        route(QStringLiteral("/desktop/photosheet"),
+              framed(QStringLiteral("사진대지"), page(QStringLiteral("PhotoSheetTab")))),
         route(QStringLiteral("/desktop/workplan"), page(QStringLiteral("WorkPlanPermitTab")),
               {
                   route(QStringLiteral("write"), siteEditor(QStringLiteral("WorkPlanWrite"))),
@@ -188,9 +188,10 @@ RouteTable desktopRoutes()
                         {route(QStringLiteral("edit"), page(QStringLiteral("SiteFileWriteScreen"), idArgument))}),
               }),
         route(QStringLiteral("/desktop/calendar"), page(QStringLiteral("DocumentCalendarScreen"))),
-        route(QStringLiteral("/desktop/doc-archive"),
-              page(QStringLiteral("DocArchiveScreen"),
-                      [](const RouteState&) { return QVariantMap{{QStringLiteral("editable"), true}}; })),
+        route(QStringLiteral("/desktop/doc-archive"), page(QStringLiteral("DocArchiveScreen"),
+                                                           [](const RouteState&) {
+                                                               return QVariantMap{{QStringLiteral("editable"), true}};
+                                                           })),
         route(QStringLiteral("/desktop/workers"), placeholder(QStringLiteral("작업자 관리"))),
         route(QStringLiteral("/desktop/worklog"), page(QStringLiteral("SafetyWorkLogListScreen")),
               {

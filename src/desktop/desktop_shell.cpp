@@ -3,12 +3,12 @@
 #include "desktop/widgets/archive/archive_notice.h"
 
 #include "desktop/desktop_router.h"
-#include "desktop/widgets/core/doc_editor.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/doc_editor.h"
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
-#include "services/core/revision_counter.h"
-#include "services/core/site_service.h"
+#include "services/kit/revision_counter.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
@@ -316,7 +316,8 @@ Sidebar::Sidebar(std::shared_ptr<ShellSession> session, DesktopRouter& router, Q
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
     if (role_ == DesktopRole::developer) {
-        selector_ = new SiteScopeSelector(session_, this);   // made in place: moving it in restyles it, which makes its list
+        selector_ =
+            new SiteScopeSelector(session_, this); // made in place: moving it in restyles it, which makes its list
         selector_->setBeforeChange([router = router_](std::function<void()> proceed) {
             if (router)
                 DocEditor::leaveEditorsIn(router->view(), std::move(proceed));
@@ -391,7 +392,7 @@ QWidget* Sidebar::buildMenu()
         column->addWidget(entry);
     }
     column->addStretch();
-    auto* scroll = new QScrollArea(this);   // in place before setWidget polishes the list
+    auto* scroll = new QScrollArea(this); // in place before setWidget polishes the list
     scroll->setObjectName(QStringLiteral("sidebarMenu"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -513,7 +514,7 @@ void DesktopShell::prepare()
     for (const DesktopRole role : {DesktopRole::developer, DesktopRole::siteManager}) {
         for (const DesktopMenuItem& item : desktopRoleMenu(role))
             svgImage(item.icon, AppColors::sidebarText, 18);
-        svgImage(desktopRoleMenu(role).first().icon, Qt::white, 18);   // home, where a start goes
+        svgImage(desktopRoleMenu(role).first().icon, Qt::white, 18); // home, where a start goes
     }
     svgImage(QStringLiteral("logout"), AppColors::sidebarMuted, 18);
     SoftShadow::prepare(badgeShadow());

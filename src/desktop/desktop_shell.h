@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/role_menu.h"
-#include "services/core/site_scope.h"
+#include "services/sites/site_scope.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -143,7 +143,7 @@ private:
 
     std::shared_ptr<ShellSession> session_;
     QPointer<DesktopRouter> router_;
-    QString userName_;  // what the user box shows
+    QString userName_; // what the user box shows
     DesktopRole role_;
     QString location_;
     QList<SidebarEntry*> entries_;

@@ -1,10 +1,10 @@
 #include "desktop/form_page_shell.h"
 
 #include "desktop/desktop_router.h"
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "theme/app_colors.h"
-#include "widgets/svg_icon.h"
 #include "theme/theme_roles.h"
+#include "widgets/svg_icon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

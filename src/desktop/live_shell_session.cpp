@@ -1,9 +1,9 @@
 #include "desktop/live_shell_session.h"
 
-#include "models/core/profile.h"
-#include "models/core/site.h"
-#include "services/core/auth_service.h"
-#include "services/core/site_service.h"
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
+#include "services/accounts/auth_service.h"
+#include "services/sites/site_service.h"
 
 namespace veltaro {
 

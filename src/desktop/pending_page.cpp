@@ -1,7 +1,7 @@
 #include "desktop/pending_page.h"
 
 #include "desktop/role_menu.h"
-#include "desktop/screens/core/desktop_forms_screen.h"
+#include "desktop/screens/home/desktop_forms_screen.h"
 #include "theme/text_style.h"
 #include "theme/theme_roles.h"
 
@@ -14,7 +14,7 @@ namespace veltaro {
 QString PendingPage::titleFor(const QString& address)
 {
     const QString path = QUrl(address).path();
-    QList<std::pair<QString, QString>> entries;  // route, label
+    QList<std::pair<QString, QString>> entries; // route, label
     for (DesktopRole role : {DesktopRole::developer, DesktopRole::siteManager})
         for (const DesktopMenuItem& item : desktopRoleMenu(role))
             entries.append({item.route, item.label});
@@ -34,8 +34,7 @@ QString PendingPage::titleFor(const QString& address)
 
 // A person sees the page's name and that it is not there yet; what the route would hand
 // the screen stays with the object for tests and the debugger.
-PendingPage::PendingPage(const QString& screen, const QVariantMap& arguments, const QString& address,
-                         QWidget* parent)
+PendingPage::PendingPage(const QString& screen, const QVariantMap& arguments, const QString& address, QWidget* parent)
     : QWidget(parent), screen_(screen), arguments_(arguments)
 {
     setObjectName(QStringLiteral("pendingPage"));

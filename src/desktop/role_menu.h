@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/core/site_scope.h"
+#include "services/sites/site_scope.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,9 @@ const ScreenRegistry& ScreenRegistry::all()
 {
     static const ScreenRegistry registry = [] {
         ScreenRegistry r;
-        registerCoreScreens(r);
+        registerAccountsScreens(r);
+        registerHomeScreens(r);
+        registerPhotoSheetScreens(r);
         registerSitesScreens(r);
         registerTbmScreens(r);
         registerArchiveScreens(r);

@@ -46,7 +46,9 @@ private:
 };
 
 // One registration function per area; each lives beside that area's screens.
-void registerCoreScreens(ScreenRegistry& registry);
+void registerAccountsScreens(ScreenRegistry& registry);
+void registerHomeScreens(ScreenRegistry& registry);
+void registerPhotoSheetScreens(ScreenRegistry& registry);
 void registerSitesScreens(ScreenRegistry& registry);
 void registerTbmScreens(ScreenRegistry& registry);
 void registerArchiveScreens(ScreenRegistry& registry);

@@ -1,24 +1,24 @@
 #include "desktop/veltaro_app.h"
 
-#include "constants/core/webform.h"
+#include "constants/qr/webform.h"
 #include "desktop/app_window.h"
+#include "desktop/desktop_routes.h"
+#include "desktop/desktop_shell.h"
 #include "desktop/live_shell_session.h"
+#include "desktop/screens/accounts/login_screen.h"
+#include "desktop/screens/home/desktop_home_screen.h"
 #include "desktop/startup_probe.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/embedded/embedded_project.h"
-#include "desktop/screens/core/desktop_home_screen.h"
-#include "desktop/screens/core/login_screen.h"
-#include "services/archive/archive_retry.h"
-#include "services/core/auth_service.h"
-#include "desktop/desktop_routes.h"
-#include "desktop/desktop_shell.h"
-#include "services/core/site_scope.h"
-#include "services/admin/auto_log_service.h"
-#include "services/daily/safety_work_log_auto_attendance.h"
 #include "platform/pdf/pdf_fonts.h"
 #include "platform/system/freed_memory.h"
 #include "platform/system/session_bus.h"
+#include "services/accounts/auth_service.h"
+#include "services/admin/auto_log_service.h"
+#include "services/archive/archive_retry.h"
+#include "services/daily/safety_work_log_auto_attendance.h"
+#include "services/sites/site_scope.h"
 #include "theme/app_style_sheet.h"
 #include "theme/app_theme.h"
 
@@ -204,8 +204,7 @@ int runVeltaro(int argc, char** argv)
     const bool signedIn = signedInBefore.get_future().get();
     std::future<QString> fonts = std::async(std::launch::async, AppTheme::ensureFontsListed);
     // The images of the page this start will most likely show.
-    std::future<void> firstPageImages =
-        std::async(std::launch::async, signedIn ? prepareHome : LoginScreen::prepare);
+    std::future<void> firstPageImages = std::async(std::launch::async, signedIn ? prepareHome : LoginScreen::prepare);
     installKoreanLocale(app);
     AppTheme::applyWhileFontsRegister(app);
 

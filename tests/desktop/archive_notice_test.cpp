@@ -8,9 +8,9 @@
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/widgets/archive/archive_notice.h"
 #include "platform/speech/tbm_tts.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/archive_retry.h"
-#include "services/core/auth_service.h"
-#include "services/core/site_scope.h"
+#include "services/sites/site_scope.h"
 #include "services/tbm/tbm_service.h"
 #include "support/embedded_backend.h"
 #include "support/memory_preferences.h"
@@ -126,10 +126,12 @@ TEST_F(ArchiveNoticeTest, AnArchiveLostAfterTheSaveStaysOnTheWindowUntilItIsFile
 
 TEST(ArchiveNoticeTexts, NameTheDocumentHowManyAndThatTheSaveStands)
 {
-    EXPECT_EQ(ArchiveNotice::failureText(QStringLiteral("2025-07-07 TBM 일지"), QStringLiteral("서버에 연결할 수 없습니다"), 1),
+    EXPECT_EQ(ArchiveNotice::failureText(QStringLiteral("2025-07-07 TBM 일지"),
+                                         QStringLiteral("서버에 연결할 수 없습니다"), 1),
               QStringLiteral("보관함 반영 실패: 2025-07-07 TBM 일지 (서버에 연결할 수 없습니다). 저장은 완료되었으며, "
                              "연결되면 자동으로 다시 반영합니다."));
-    EXPECT_TRUE(ArchiveNotice::failureText(QStringLiteral("사진대지"), {}, 3).startsWith(QStringLiteral("보관함 반영 실패: 사진대지 외 2건.")));
+    EXPECT_TRUE(ArchiveNotice::failureText(QStringLiteral("사진대지"), {}, 3)
+                    .startsWith(QStringLiteral("보관함 반영 실패: 사진대지 외 2건.")));
     EXPECT_TRUE(ArchiveNotice::failureText(QStringLiteral("사진대지"), QStringLiteral("연결을 확인하세요."), 1)
                     .startsWith(QStringLiteral("보관함 반영 실패: 사진대지 (연결을 확인하세요). ")));
     EXPECT_EQ(ArchiveNotice::filedText(2), QStringLiteral("보관함 반영 완료 (2건)"));

@@ -4,20 +4,20 @@
 #include <QPointer>
 
 #include "desktop/desktop_routes.h"
-#include "desktop/screens/core/desktop_home_screen.h"
 #include "desktop/form_page_shell.h"
 #include "desktop/not_found_page.h"
 #include "desktop/pending_page.h"
 #include "desktop/screen_registry.h"
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/screens/accounts/login_screen.h"
 #include "desktop/screens/cost/cost_detail_page.h"
 #include "desktop/screens/cost/cost_usage_editor.h"
 #include "desktop/screens/edu/education_log_list_screen.h"
-#include "desktop/screens/core/login_screen.h"
+#include "desktop/screens/home/desktop_home_screen.h"
+#include "desktop/screens/home/desktop_placeholder_screen.h"
 #include "desktop/screens/sites/site_list_screen.h"
 #include "desktop/screens/sites/site_write_screen.h"
-#include "desktop/screens/core/desktop_placeholder_screen.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/doc_editor.h"
+#include "models/sites/site.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -60,30 +60,30 @@ TEST(RouteMatchTest, FindsTheFirstRouteInTableOrder)
         QStringList screens; // parent first
         QString id;
     } cases[] = {
-        {"/login", {""}, {}},  // built: no pending screen
-        {"/desktop", {""}, {}},  // built
+        {"/login", {""}, {}},   // built: no pending screen
+        {"/desktop", {""}, {}}, // built
         {"/desktop/forms", {""}, {}},
-        {"/desktop/edu/workers", {""}, {}},  // built
+        {"/desktop/edu/workers", {""}, {}}, // built
         {"/desktop/edu/status", {""}, {}},  // built
-        {"/desktop/edu", {""}, {}},  // built
+        {"/desktop/edu", {""}, {}},         // built
         {"/desktop/edu/new", {""}, {}},
         {"/desktop/edu/e7", {""}, "e7"},
         {"/desktop/edu/e7/photos", {"", ""}, "e7"},
-        {"/desktop/shc/new", {""}, {}},  // built
+        {"/desktop/shc/new", {""}, {}}, // built
         {"/desktop/shc/c1", {""}, "c1"},
         {"/desktop/shc/c1/proof", {""}, "c1"},  // built; a statement's pages stand alone
-        {"/desktop/env/c2/photos", {""}, "c2"},  // built
-        {"/desktop/sites/new", {"", ""}, {}},  // built
+        {"/desktop/env/c2/photos", {""}, "c2"}, // built
+        {"/desktop/sites/new", {"", ""}, {}},   // built
         {"/desktop/sites/s9", {"", ""}, "s9"},
-        {"/desktop/files/f1/edit", {"", "", ""}, "f1"},  // built
-        {"/desktop/worklog/w1/edit", {"", "", ""}, "w1"},  // built
-        {"/desktop/heatindex/list", {""}, {}},  // built
+        {"/desktop/files/f1/edit", {"", "", ""}, "f1"},   // built
+        {"/desktop/worklog/w1/edit", {"", "", ""}, "w1"}, // built
+        {"/desktop/heatindex/list", {""}, {}},            // built
         {"/desktop/heatindex", {""}, {}},
-        {"/desktop/workplan/write", {"", "WorkPlanWrite"}, {}},  // the page is built
-        {"/desktop/workplan/permit-write", {"", "WorkPermitWrite"}, {}},  // the page is built
-        {"/desktop/permit", {""}, {}},  // built
-        {"/desktop/tbm", {""}, {}},  // built
-        {"/desktop/council", {""}, {}},  // built
+        {"/desktop/workplan/write", {"", "WorkPlanWrite"}, {}},          // the page is built
+        {"/desktop/workplan/permit-write", {"", "WorkPermitWrite"}, {}}, // the page is built
+        {"/desktop/permit", {""}, {}},                                   // built
+        {"/desktop/tbm", {""}, {}},                                      // built
+        {"/desktop/council", {""}, {}},                                  // built
         {"/desktop/workers", {""}, {}},
         {"/desktop/sites/s9/extra", {}, {}},
         {"/desktop/unknown", {}, {}},
@@ -105,7 +105,7 @@ TEST(RouteMatchTest, EveryRouteOfTheTableIsReachable)
     // A route listed after a broader one that swallows its addresses would never be shown.
     const RouteTable table = desktopRoutes();
     std::function<void(const QList<RouteDef>&, const QString&)> check = [&](const QList<RouteDef>& routes,
-                                                                           const QString& base) {
+                                                                            const QString& base) {
         for (const RouteDef& route : routes) {
             QString path = route.path.startsWith('/') ? route.path : base + '/' + route.path;
             const QString address = QString(path).replace(":id", "x1");
@@ -173,7 +173,8 @@ protected:
         if (pendingPage())
             return pendingPage()->screen();
         QWidget* page = router.currentPage();
-        return page ? QString::fromLatin1(page->metaObject()->className()).section(QStringLiteral("::"), -1) : QString();
+        return page ? QString::fromLatin1(page->metaObject()->className()).section(QStringLiteral("::"), -1)
+                    : QString();
     }
     QVariant argument(const char* key) const
     {

@@ -1,26 +1,25 @@
 #include <gtest/gtest.h>
 
-#include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/pending_page.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
-#include "services/core/revision_counter.h"
+#include "desktop/screens/edu/education_log_write_screen.h"
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
+#include "services/kit/revision_counter.h"
+#include "services/sites/site_service.h"
 #include "support/fake_shell_session.h"
 #include "support/memory_preferences.h"
 #include "support/photo_test_files.h"
 #include "support/site_values.h"
-#include "services/core/site_service.h"
 #include "support/wait.h"
 #include "widgets/elided_label.h"
 
 #include <QAbstractItemView>
-#include <QScrollBar>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QToolButton>
-
 
 namespace veltaro {
 namespace {
@@ -75,10 +74,11 @@ TEST(SidebarTest, ActiveEntryFollowsTheLocation)
 TEST(SidebarTest, RoleMenusInOrder)
 {
     EXPECT_EQ(labels(desktopRoleMenu(DesktopRole::developer)),
-              (QStringList{"홈", "ID/PW 생성", "현장 관리", "서류 작성", "QR코드", "QR저장", "공지", "자료실", "서류 조회",
-                           "시스템 모니터링"}));
+              (QStringList{"홈", "ID/PW 생성", "현장 관리", "서류 작성", "QR코드", "QR저장", "공지", "자료실",
+                           "서류 조회", "시스템 모니터링"}));
     EXPECT_EQ(labels(desktopRoleMenu(DesktopRole::siteManager)),
-              (QStringList{"홈", "서류 작성", "근로자 계정", "QR코드", "QR저장", "결재·서명 설정", "공지", "자료실", "서류 조회"}));
+              (QStringList{"홈", "서류 작성", "근로자 계정", "QR코드", "QR저장", "결재·서명 설정", "공지", "자료실",
+                           "서류 조회"}));
     const RouteTable table = desktopRoutes();
     for (DesktopRole role : {DesktopRole::developer, DesktopRole::siteManager})
         for (const DesktopMenuItem& item : desktopRoleMenu(role)) {
@@ -122,7 +122,10 @@ protected:
     }
     Sidebar* sidebar() const { return shell()->sidebar(); }
     SiteScopeSelector* selector() const { return sidebar()->selector(); }
-    bool waitForSites() const { return test::waitUntil([this] { return selector()->loaded(); }); }
+    bool waitForSites() const
+    {
+        return test::waitUntil([this] { return selector()->loaded(); });
+    }
     QStringList activeLabels() const
     {
         QStringList out;
@@ -304,7 +307,8 @@ namespace {
 TEST_F(ShellTest, ALongSiteNameStaysInsideTheSidebarAndNewSitesShowAtOnce)
 {
     Site longName = site("long");
-    longName.name = QStringLiteral("서울특별시 강남구 테헤란로 공동주택 신축공사 제2공구 지하주차장 및 부대토목공사 현장");
+    longName.name =
+        QStringLiteral("서울특별시 강남구 테헤란로 공동주택 신축공사 제2공구 지하주차장 및 부대토목공사 현장");
     session->sites = {longName, site("b")};
     open(profile(UserRole::admin), "/desktop");
     ASSERT_TRUE(waitForSites());

@@ -2,15 +2,15 @@
 // its first field, Enter in its fields submits it, and after a refused request the focus is
 // back in the field to correct, so that typing and Enter carry on without the mouse.
 
+#include "desktop/screens/accounts/login_screen.h"
 #include "desktop/screens/admin/password_dialogs.h"
 #include "desktop/screens/archive/etc_folder_manager.h"
-#include "desktop/screens/core/login_screen.h"
 #include "desktop/screens/sites/site_write_screen.h"
-#include "desktop/widgets/core/sign_pad.h"
+#include "desktop/widgets/kit/sign_pad.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/routes/zoom_percent_dialog.h"
 #include "platform/embedded/embedded_project.h"
-#include "services/core/auth_service.h"
+#include "services/accounts/auth_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/keys.h"
@@ -103,7 +103,7 @@ TEST_F(FormKeyboard, OpensInTheFirstFieldReturnsToTheFieldInErrorAndSubmitsOnEnt
          "idField",
          [&] {
              test::typeText(test::SampleSites::adminEmail);
-             test::pressKey(Qt::Key_Return);   // on to the empty password
+             test::pressKey(Qt::Key_Return); // on to the empty password
              test::typeText(QStringLiteral("wrong password"));
              test::pressKey(Qt::Key_Return);
              ASSERT_TRUE(login->isBusy());
@@ -112,13 +112,14 @@ TEST_F(FormKeyboard, OpensInTheFirstFieldReturnsToTheFieldInErrorAndSubmitsOnEnt
          },
          "passwordField",
          [&] {
-             test::typeText(test::EmbeddedBackend::password);   // replaces the selected text
+             test::typeText(test::EmbeddedBackend::password); // replaces the selected text
              test::pressKey(Qt::Key_Return);
              return test::waitUntil([&] { return signedIn; });
          }},
         {"first run",
          [&] {
-             FirstRunSetup::install({[] { return true; }, [&](const QString&, const QString&, const QString&) {
+             FirstRunSetup::install({[] { return true; },
+                                     [&](const QString&, const QString&, const QString&) {
                                          if (refuseFirstRun)
                                              throw EmbeddedProjectError("이미 등록된 아이디입니다");
                                          firstRunMade = true;
@@ -141,7 +142,7 @@ TEST_F(FormKeyboard, OpensInTheFirstFieldReturnsToTheFieldInErrorAndSubmitsOnEnt
          [&] {
              refuseFirstRun = false;
              test::typeText(QStringLiteral("first@hq"));
-             test::pressKey(Qt::Key_Return);   // every field filled: Enter in the first submits
+             test::pressKey(Qt::Key_Return); // every field filled: Enter in the first submits
              return test::waitUntil([&] { return firstRunMade; });
          }},
         {"site editor",
@@ -183,14 +184,19 @@ TEST(FormKeyboardDialogs, FocusTheFieldConfirmOnEnterAndCancelOnEsc)
     showForm(parent);
     struct DialogCase {
         const char* name;
-        std::function<bool()> ask;   // runs the dialog; answers whether it was confirmed
+        std::function<bool()> ask; // runs the dialog; answers whether it was confirmed
         bool hasField;
     } dialogs[] = {
         {"새 폴더", [&] { return NewFolderDialog::ask(&parent).has_value(); }, true},
         {"이름 입력", [&] { return RaNameDialog::ask(&parent, "공종 추가", "공종명", "추가").has_value(); }, true},
         {"비밀번호 초기화", [&] { return PasswordResetDialog::ask(&parent, "김현장").has_value(); }, true},
         {"확대 배율", [&] { return ZoomPercentDialog::ask(&parent, 100).has_value(); }, true},
-        {"서명", [&] { SignPadDialog pad("서명", &parent); return pad.exec() == QDialog::Accepted; }, false},
+        {"서명",
+         [&] {
+             SignPadDialog pad("서명", &parent);
+             return pad.exec() == QDialog::Accepted;
+         },
+         false},
     };
     for (const DialogCase& dialog : dialogs) {
         SCOPED_TRACE(dialog.name);
@@ -198,14 +204,16 @@ TEST(FormKeyboardDialogs, FocusTheFieldConfirmOnEnterAndCancelOnEsc)
             QString focused;
             test::onNextDialog<QDialog>([&](QDialog* shown) {
                 test::showActive(shown);
-                test::waitUntil([&] { return QApplication::focusWidget() && shown->isAncestorOf(QApplication::focusWidget()); });
-                focused = QApplication::focusWidget() ? QString::fromLatin1(QApplication::focusWidget()->metaObject()->className())
-                                                      : QString();
+                test::waitUntil(
+                    [&] { return QApplication::focusWidget() && shown->isAncestorOf(QApplication::focusWidget()); });
+                focused = QApplication::focusWidget()
+                              ? QString::fromLatin1(QApplication::focusWidget()->metaObject()->className())
+                              : QString();
                 if (dialog.hasField)
                     test::typeText(QStringLiteral("12"));
                 test::pressKey(key);
                 if (shown->isVisible())
-                    shown->reject();   // the key did nothing: end the dialog all the same
+                    shown->reject(); // the key did nothing: end the dialog all the same
             });
             const bool confirmed = dialog.ask();
             if (dialog.hasField) {

@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "desktop/screens/heat/ppe_ledger_write.h"
-#include "desktop/widgets/core/photo_sheet_panel.h"
 #include "desktop/widgets/cost/attachment_list_panel.h"
 #include "desktop/widgets/cost/seal_cell.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "desktop/widgets/sites/site_approval_settings_dialog.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
-#include "models/core/photo_sheet_item.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "platform/pdf/pdf_document.h"
-#include "services/core/photo_sheet_pdf.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_statement_services.h"
+#include "services/photosheet/photo_sheet_pdf.h"
 #include "services/qr/qr_grid_service.h"
 #include "services/routes/site_route_service.h"
 #include "services/workplan/work_plan_service.h"
@@ -42,8 +42,8 @@ namespace {
 struct Outcome {
     std::optional<QByteArray> stored;
     QString refusal;
-    std::optional<QImage> shown;       // not every picker shows what it took on the spot
-    std::optional<QImage> printed;     // the page the picture prints on, where the test builds it
+    std::optional<QImage> shown;   // not every picker shows what it took on the spot
+    std::optional<QImage> printed; // the page the picture prints on, where the test builds it
 };
 
 // The bounding box of the red mark: a quarter of the picture, so its shape is the picture's.
@@ -72,9 +72,9 @@ struct Fixture {
     const char* name;
     QString file;
     QByteArray bytes;
-    QSize taken;            // empty: must be refused
+    QSize taken; // empty: must be refused
     QString refusal;
-    QString sealRefusal = {};  // set: the seal and signature slots, which keep it in a row, refuse it so
+    QString sealRefusal = {}; // set: the seal and signature slots, which keep it in a row, refuse it so
 };
 
 struct ImageIntake : ::testing::Test {
@@ -133,15 +133,15 @@ struct ImageIntake : ::testing::Test {
         statement.yearMonth = QStringLiteral("2025-03");
         const QString statementId = SafetyHealthCostService::create(statement);
         // The page's upload: the service, which refuses what the statement's PDF cannot print.
-        AttachmentListPanel panel({.addLabel = QStringLiteral("사진"),
-                                   .dialogTitle = QStringLiteral("사진 선택"),
-                                   .upload = [&stored, statementId](const QString& name, const QByteArray& bytes,
-                                                                    int order) -> std::any {
-                                       SafetyHealthCostPhotoService::upload(statementId, name, bytes, order);
-                                       stored = bytes;
-                                       return 0;
-                                   },
-                                   .uploaded = [](const std::any&) {}});
+        AttachmentListPanel panel(
+            {.addLabel = QStringLiteral("사진"),
+             .dialogTitle = QStringLiteral("사진 선택"),
+             .upload = [&stored, statementId](const QString& name, const QByteArray& bytes, int order) -> std::any {
+                 SafetyHealthCostPhotoService::upload(statementId, name, bytes, order);
+                 stored = bytes;
+                 return 0;
+             },
+             .uploaded = [](const std::any&) {}});
         panel.show();
         system->filesToOpen = {path};
         panel.pickFiles();
@@ -221,16 +221,30 @@ TEST_F(ImageIntake, EveryPickerTakesShowsAndPrintsWhatCamerasAndScannersMakeAndR
         {"50 MP phone photo", "IMG_5001.jpg", test::markedJpeg({8160, 6120}), {8160, 6120}, {}},
         {"9000 x 9000 scan", "scan.png", test::markedPng(9000), {9000, 9000}, {}},
         {"photo held upright, stored sideways", "IMG_5002.jpg", test::sidewaysJpeg({1200, 1600}), {1200, 1600}, {}},
-        {"text file named .jpg", "IMG_5003.jpg", QByteArray("메모: 사진이 아닙니다\n"), {},
+        {"text file named .jpg",
+         "IMG_5003.jpg",
+         QByteArray("메모: 사진이 아닙니다\n"),
+         {},
          QStringLiteral("이미지 파일이 아닙니다: IMG_5003.jpg")},
-        {"JPEG cut off half-way", "IMG_5004.jpg", photo.left(photo.size() / 2), {},
+        {"JPEG cut off half-way",
+         "IMG_5004.jpg",
+         photo.left(photo.size() / 2),
+         {},
          QStringLiteral("이미지 파일이 손상되어 읽을 수 없습니다: IMG_5004.jpg")},
         // A phone's photo of a seal: a photo anywhere, too large for a slot that keeps it in a row.
-        {"11.7 MB camera photo", "IMG_5005.jpg", photo + QByteArray(11'700'000, '\0'), {1600, 1200}, {},
+        {"11.7 MB camera photo",
+         "IMG_5005.jpg",
+         photo + QByteArray(11'700'000, '\0'),
+         {1600, 1200},
+         {},
          QStringLiteral("이미지 파일은 2MB 이하만 등록할 수 있습니다: IMG_5005.jpg")},
         // Its readers cannot scale 16-bit samples while reading: said too large, not damaged.
-        {"5000 x 5000 scan of 16 bits a sample", "scan16.png", test::markedPng(5000, 16), {},
-         QStringLiteral("이미지가 너무 큽니다(5000×5000, 16비트 색). 8비트 색으로 저장하거나 더 작게 줄여 올려주세요: scan16.png")},
+        {"5000 x 5000 scan of 16 bits a sample",
+         "scan16.png",
+         test::markedPng(5000, 16),
+         {},
+         QStringLiteral(
+             "이미지가 너무 큽니다(5000×5000, 16비트 색). 8비트 색으로 저장하거나 더 작게 줄여 올려주세요: scan16.png")},
     };
     const auto fileOf = [](const QString& path) {
         QFile file(path);
@@ -239,20 +253,21 @@ TEST_F(ImageIntake, EveryPickerTakesShowsAndPrintsWhatCamerasAndScannersMakeAndR
     struct Picker {
         const char* name;
         std::function<Outcome(const QString& path)> pick;
-        QString failure;  // what the screen puts before the refusal; empty: the service's own words
+        QString failure; // what the screen puts before the refusal; empty: the service's own words
         bool seal = false;
     };
     const QList<Picker> pickers = {
         {"photo sheet panel (sheets, education photos, TBM, minutes, plans, heat index)",
          [&](const QString& p) { return photoSheet(p); }, QStringLiteral("업로드 실패: ")},
-        {"cost photos and evidence files", [&](const QString& p) { return costAttachment(p); }, QStringLiteral("업로드 실패: ")},
+        {"cost photos and evidence files", [&](const QString& p) { return costAttachment(p); },
+         QStringLiteral("업로드 실패: ")},
         {"PPE handover photos", [&](const QString& p) { return ppePhoto(p); }, QStringLiteral("사진 업로드 실패: ")},
-        {"approval seals and signatures", [&](const QString& p) { return approvalSeal(p); }, QStringLiteral("직인 등록 실패: "),
-         true},
+        {"approval seals and signatures", [&](const QString& p) { return approvalSeal(p); },
+         QStringLiteral("직인 등록 실패: "), true},
         {"education log, daily check and cost statement seals", [&](const QString& p) { return costSeal(p); },
          QStringLiteral("도장 등록 실패: "), true},
-        {"work plan and permit seals", [&](const QString& p) { return workPlanSeal(p); }, QStringLiteral("직인 등록 실패: "),
-         true},
+        {"work plan and permit seals", [&](const QString& p) { return workPlanSeal(p); },
+         QStringLiteral("직인 등록 실패: "), true},
         {"route base photos and icons",
          [&](const QString& p) {
              return thrown([&] {

@@ -1,10 +1,10 @@
 // The ways out of the program's pages: the sidebar, signing out and closing the window leave
 // an editor with unsaved changes only after the question (저장 / 저장 안 함 / 취소).
+#include "constants/edu/edu_kind.h"
 #include "desktop/app_window.h"
 #include "desktop/desktop_shell.h"
-#include "desktop/screens/core/photo_sheet_write.h"
 #include "desktop/screens/edu/education_log_write_screen.h"
-#include "constants/edu/edu_kind.h"
+#include "desktop/screens/photosheet/photo_sheet_write.h"
 #include "support/keys.h"
 #include "support/routed_program.h"
 #include "support/stored_rows.h"

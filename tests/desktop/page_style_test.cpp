@@ -3,8 +3,8 @@
 #include "desktop/app_window.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
-#include "models/core/profile.h"
-#include "services/core/auth_service.h"
+#include "models/accounts/profile.h"
+#include "services/accounts/auth_service.h"
 #include "support/embedded_backend.h"
 #include "support/site_ref.h"
 #include "support/wait.h"
@@ -30,8 +30,8 @@ protected:
         backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("본사 관리자"), "admin");
         test::saveSite(QStringLiteral("한빛 신축공사"));
         qApp->setStyleSheet(appStyleSheetRules(StyleScope::window));
-        router.setShellFactory(DesktopShell::factory(std::make_shared<FixedShellSession>(
-            AuthService::currentProfile())));
+        router.setShellFactory(
+            DesktopShell::factory(std::make_shared<FixedShellSession>(AuthService::currentProfile())));
         window.setCentralWidget(router.view());
         window.resize(AppWindow::openingSize);
         window.show();
@@ -50,7 +50,7 @@ protected:
             });
         }
         if (QWidget* focused = QApplication::focusWidget())
-            focused->clearFocus();   // a blinking text cursor is not a difference
+            focused->clearFocus(); // a blinking text cursor is not a difference
         test::settle();
         return window.grab().toImage();
     }
@@ -91,13 +91,32 @@ protected:
 TEST_F(PageStyle, EveryPartsPageLooksAsUnderTheWholeSheet)
 {
     // One page or more of each part, with the sidebar beside them.
-    for (const char* address : {"/desktop", "/desktop/forms", "/desktop/photosheet", "/desktop/notices",
-                                "/desktop/doc-archive", "/desktop/files", "/desktop/calendar", "/desktop/sites",
-                                "/desktop/sites/new", "/desktop/tbm", "/desktop/council", "/desktop/risk",
-                                "/desktop/meeting", "/desktop/qr", "/desktop/shc", "/desktop/action-reports",
-                                "/desktop/users", "/desktop/edu", "/desktop/edu/status", "/desktop/workplan",
-                                "/desktop/heatindex/list", "/desktop/ppe", "/desktop/worklog", "/desktop/dailycheck",
-                                "/desktop/workers", "/desktop/nowhere"})
+    for (const char* address : {"/desktop",
+                                "/desktop/forms",
+                                "/desktop/photosheet",
+                                "/desktop/notices",
+                                "/desktop/doc-archive",
+                                "/desktop/files",
+                                "/desktop/calendar",
+                                "/desktop/sites",
+                                "/desktop/sites/new",
+                                "/desktop/tbm",
+                                "/desktop/council",
+                                "/desktop/risk",
+                                "/desktop/meeting",
+                                "/desktop/qr",
+                                "/desktop/shc",
+                                "/desktop/action-reports",
+                                "/desktop/users",
+                                "/desktop/edu",
+                                "/desktop/edu/status",
+                                "/desktop/workplan",
+                                "/desktop/heatindex/list",
+                                "/desktop/ppe",
+                                "/desktop/worklog",
+                                "/desktop/dailycheck",
+                                "/desktop/workers",
+                                "/desktop/nowhere"})
         expectTheSameLook(QString::fromLatin1(address));
 }
 

@@ -5,26 +5,26 @@
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
-#include "desktop/screens/core/desktop_home_screen.h"
-#include "desktop/screens/sites/site_manager_home.h"
 #include "desktop/live_shell_session.h"
 #include "desktop/screens/edu/education_log_list_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
+#include "desktop/screens/home/desktop_home_screen.h"
+#include "desktop/screens/home/site_manager_home.h"
 #include "desktop/screens/tbm/ra_tbm_tab.h"
-#include "desktop/widgets/core/doc_editor.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "platform/speech/tbm_tts.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/auth_service.h"
-#include "services/core/site_scope.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/heat_index_service.h"
+#include "services/sites/site_scope.h"
 #include "services/tbm/tbm_service.h"
 #include "support/dialogs.h"
-#include "support/embedded_backend.h"
 #include "support/editor_bench.h"
+#include "support/embedded_backend.h"
 #include "support/every_editor.h"
 #include "support/memory_preferences.h"
 #include "support/pinned_clock.h"
@@ -47,8 +47,8 @@ namespace veltaro {
 namespace {
 
 struct ScreenCost {
-    int waves;      // at most
-    int requests;   // at most: the three rows seeded per list exceed what a list may add per row
+    int waves;    // at most
+    int requests; // at most: the three rows seeded per list exceed what a list may add per row
 };
 
 // What a screen may cost; any other screen of the round-trip paths 2 waves of 2 requests.
@@ -71,7 +71,7 @@ struct RoundTrips : ::testing::Test {
     DesktopRouter router{desktopRoutes(), [] { return AuthService::isLoggedIn(); }};
     test::RoundTripSite seeded;
     bool signedIn = false;
-    std::pair<int, int> signInCost;   // requests, waves
+    std::pair<int, int> signInCost; // requests, waves
     std::string signInSent;
 
     RoundTrips()
@@ -84,7 +84,7 @@ struct RoundTrips : ::testing::Test {
         backend.signIn("admin@veltaro.test");
         seeded = test::seedRoundTripSite();
         AuthService::signOut();
-        SiteScope::ensureLoaded();   // as the program does before its first page
+        SiteScope::ensureLoaded(); // as the program does before its first page
         router.setShellFactory(DesktopShell::factory(std::make_shared<LiveShellSession>()));
         router.view()->resize(1440, 900);
         router.view()->show();
@@ -112,8 +112,8 @@ struct RoundTrips : ::testing::Test {
     {
         std::string out;
         for (const test::WaveCountingTransport::Sent& s : const_cast<RoundTrips*>(this)->waves().sent())
-            out += "  wave " + std::to_string(s.wave) + " " + s.method.toStdString() + " " + s.path.toStdString() +
-                   "?" + s.query.left(120).toStdString() + "\n";
+            out += "  wave " + std::to_string(s.wave) + " " + s.method.toStdString() + " " + s.path.toStdString() + "?"
+                   + s.query.left(120).toStdString() + "\n";
         return out;
     }
 
@@ -186,7 +186,8 @@ TEST_F(RoundTrips, SignInBuildsHomeOnceAndATbmLogOpensAndSavesInFewWaves)
     for (const test::WaveCountingTransport::Sent& s : waves().sent()) {
         const bool logList = s.method == "GET" && s.path.endsWith(QStringLiteral("/tbm_logs"));
         listReads += logList;
-        if (s.path.endsWith(QStringLiteral("/rpc/save_document")) || s.path.endsWith(QStringLiteral("/rpc/replace_children"))
+        if (s.path.endsWith(QStringLiteral("/rpc/save_document"))
+            || s.path.endsWith(QStringLiteral("/rpc/replace_children"))
             || (s.method == "PATCH" && s.path.endsWith(QStringLiteral("/tbm_logs"))))
             saveWaves = std::max(saveWaves, s.wave);
         else if (s.path.startsWith(QStringLiteral("/storage/")) || s.path.endsWith(QStringLiteral("/document_archive"))
@@ -245,13 +246,13 @@ TEST_F(RoundTrips, AnAdministratorsHeatIndexListReadsAPickedSiteInTwoWaves)
     EXPECT_LE(waves().requests(), 2) << sentList();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenRoundTrips, ::testing::ValuesIn(test::roundTripScreens()),
-                         [](const ::testing::TestParamInfo<test::RoutedScreen>& info) {
-                             QString name = QString::fromLatin1(info.param.address).mid(9);
-                             name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('-'), QLatin1Char('_'));
-                             return name.toStdString();
-                         });
-
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenRoundTrips, ::testing::ValuesIn(test::roundTripScreens()),
+    [](const ::testing::TestParamInfo<test::RoutedScreen>& info) {
+        QString name = QString::fromLatin1(info.param.address).mid(9);
+        name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('-'), QLatin1Char('_'));
+        return name.toStdString();
+    });
 
 // ---- Signing in, opening an editor, deleting from a list
 
@@ -266,7 +267,8 @@ std::string sentOf(test::WaveCountingTransport& counted)
 
 void printCost(const std::string& what, test::WaveCountingTransport& counted)
 {
-    std::cout << what << ": " << counted.requests() << " requests, " << counted.waves() << " waves\n" << sentOf(counted);
+    std::cout << what << ": " << counted.requests() << " requests, " << counted.waves() << " waves\n"
+              << sentOf(counted);
 }
 
 struct SignInCase {
@@ -325,8 +327,8 @@ struct SignInRoundTrips : ::testing::TestWithParam<SignInCase> {
 TEST_P(SignInRoundTrips, SignInPaintsTheHomeInTwoWaves)
 {
     backend.waves().reset();
-    ASSERT_TRUE(test::signInThroughThePage(router, QString::fromLatin1(GetParam().email),
-                                           test::EmbeddedBackend::password));
+    ASSERT_TRUE(
+        test::signInThroughThePage(router, QString::fromLatin1(GetParam().email), test::EmbeddedBackend::password));
     ASSERT_TRUE(test::homePainted(router));
     ASSERT_TRUE(test::settle());
     printCost(std::string("sign-in, ") + GetParam().name, backend.waves());
@@ -399,7 +401,10 @@ TEST_F(SignInRoundTrips, ASiteSwitchOnHomeRereadsNothingThatIsTheSameForEverySit
 struct EditorOpenings : ::testing::TestWithParam<test::EditorCase> {
     test::EditorBench bench;
 
-    EditorOpenings() { TbmTts::setEngineFactory([] { return std::make_unique<test::QuietSpeech>(); }); }
+    EditorOpenings()
+    {
+        TbmTts::setEngineFactory([] { return std::make_unique<test::QuietSpeech>(); });
+    }
     ~EditorOpenings() override { TbmTts::setEngineFactory(nullptr); }
 };
 
@@ -423,7 +428,9 @@ TEST_P(EditorOpenings, AStoredDocumentOpensInOneWave)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorOpenings, ::testing::ValuesIn(test::everyEditor()),
-                         [](const ::testing::TestParamInfo<test::EditorCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<test::EditorCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A heat-index log opened from its list: the sites, the day's log with its rounds, the
 // self-checks and the log's photos at once.
@@ -437,11 +444,10 @@ TEST_F(RoundTrips, AHeatIndexLogOpensFromItsListInOneWave)
     waves().reset();
     list->openLog(list->shownLogs().first());
     HeatIndexEditor* editor = nullptr;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            editor = router.view()->findChild<HeatIndexEditor*>();
-            return editor && !editor->isPreparing();
-        }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        editor = router.view()->findChild<HeatIndexEditor*>();
+        return editor && !editor->isPreparing();
+    }));
     ASSERT_TRUE(test::settle());
     print("heat-index log opened from its list");
     EXPECT_FALSE(editor->hasLoadFailed());
@@ -458,10 +464,13 @@ TEST_F(RoundTrips, ADeleteFromAListTakesThreeWavesAndOneListRead)
     // Archives a list's first record, so the delete has an entry and its PDF to remove.
     const auto archiveFirst = [&](const QString& docType, const QString& id) {
         waves().recordRequests(false);
-        const bool archived = DocumentArchiveService::upsert(
-            {.docType = docType, .siteId = seeded.site.id, .siteName = seeded.site.name, .sourceDocId = id,
-             .title = QStringLiteral("보관본"), .workDate = QDate(2025, 7, 1)},
-            QByteArrayLiteral("%PDF-1.4 archived"));
+        const bool archived = DocumentArchiveService::upsert({.docType = docType,
+                                                              .siteId = seeded.site.id,
+                                                              .siteName = seeded.site.name,
+                                                              .sourceDocId = id,
+                                                              .title = QStringLiteral("보관본"),
+                                                              .workDate = QDate(2025, 7, 1)},
+                                                             QByteArrayLiteral("%PDF-1.4 archived"));
         waves().recordRequests(true);
         waves().reset();
         return archived;
@@ -470,7 +479,7 @@ TEST_F(RoundTrips, ADeleteFromAListTakesThreeWavesAndOneListRead)
         const char* name;
         const char* address;
         const char* table;
-        std::function<bool()> remove;   // archives the list's first row and asks for its delete
+        std::function<bool()> remove; // archives the list's first row and asks for its delete
     };
     const QList<ListDelete> deletes{
         {"TBM 일지 (document list)", "/desktop/tbm", "tbm_logs",

@@ -3,10 +3,10 @@
 #include "desktop/app_window.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/pending_page.h"
+#include "desktop/screens/accounts/login_screen.h"
 #include "desktop/veltaro_app.h"
-#include "desktop/screens/core/login_screen.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
 #include "support/fake_shell_session.h"
 #include "support/memory_preferences.h"
 #include "support/site_values.h"
@@ -123,8 +123,9 @@ TEST_F(VeltaroAppSessionTest, EachSignInGetsTheMenuOfItsRole)
 
     logout();
     EXPECT_NE(qobject_cast<LoginScreen*>(app.router().currentPage()), nullptr);
-    EXPECT_TRUE(test::waitUntil([this] { return window.focusWidget() && window.focusWidget()->objectName() == "idField"; }))
-        << "the next ID is typed at once";
+    EXPECT_TRUE(test::waitUntil([this] {
+        return window.focusWidget() && window.focusWidget()->objectName() == "idField";
+    })) << "the next ID is typed at once";
 
     signIn(userProfile(UserRole::siteManager, "현장"));
     ASSERT_NE(shell(), nullptr);

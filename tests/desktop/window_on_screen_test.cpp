@@ -5,29 +5,29 @@
 #include "desktop/app_window.h"
 #include "desktop/desktop_router.h"
 #include "desktop/live_shell_session.h"
-#include "desktop/screens/core/login_screen.h"
+#include "desktop/screens/accounts/login_screen.h"
 #include "desktop/screens/cost/safety_health_cost_write_screen.h"
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/veltaro_app.h"
-#include "desktop/widgets/core/doc_list_base.h"
-#include "desktop/widgets/core/shc_page_nav.h"
-#include "services/core/auth_service.h"
-#include "services/core/photo_sheet_service.h"
+#include "desktop/widgets/kit/doc_list_base.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
+#include "services/accounts/auth_service.h"
 #include "services/cost/cost_statement_services.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/sites/worker_profile_service.h"
 #include "services/tbm/safety_council_service.h"
 #include "services/tbm/tbm_service.h"
-#include "widgets/elided_label.h"
-#include "widgets/toast.h"
 #include "support/sample_sites.h"
 #include "support/wait.h"
+#include "widgets/elided_label.h"
+#include "widgets/toast.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QAbstractButton>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -144,8 +144,8 @@ TEST_F(WindowOnScreen, SignOutAndEditorPageBarsStayInReachAtEverySize)
         // At 125 % a maximised frame may come back a logical pixel larger, rounded from whole screen pixels.
         const int rounding = window.devicePixelRatioF() == qRound(window.devicePixelRatioF()) ? 0 : 1;
         EXPECT_TRUE(area().adjusted(0, 0, rounding, rounding).contains(window.frameGeometry()))
-            << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " in " << area().width() << "x"
-            << area().height();
+            << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " in " << area().width()
+            << "x" << area().height();
 
         root->router().go(QStringLiteral("/desktop/shc/new"));
         auto* cost = qobject_cast<SafetyHealthCostWriteScreen*>(root->router().currentPage());
@@ -209,9 +209,10 @@ TEST_F(WindowOnScreen, ListRowButtonsStayInReachWhateverTheNames)
     for (const auto& size : sizes) {
         size();
         QCoreApplication::processEvents();
-        for (const char* address : {"/desktop/tbm", "/desktop/shc", "/desktop/env", "/desktop/council", "/desktop/photosheet",
-                                    "/desktop/edu/workers"}) {
-            SCOPED_TRACE(testing::Message() << address << " in a window of " << window.width() << "x" << window.height());
+        for (const char* address : {"/desktop/tbm", "/desktop/shc", "/desktop/env", "/desktop/council",
+                                    "/desktop/photosheet", "/desktop/edu/workers"}) {
+            SCOPED_TRACE(testing::Message()
+                         << address << " in a window of " << window.width() << "x" << window.height());
             root->router().go(QString::fromLatin1(address));
             QList<QFrame*> rows;
             ASSERT_TRUE(test::waitUntil([&] {
@@ -235,7 +236,7 @@ TEST_F(WindowOnScreen, ListRowButtonsStayInReachWhateverTheNames)
                     EXPECT_TRUE(onArea(button, area())) << name.toStdString();
                     EXPECT_GE(button->width(), button->minimumSizeHint().width()) << name.toStdString();
                 }
-                EXPECT_GE(buttons, 2);  // a photo sheet offers no 출력
+                EXPECT_GE(buttons, 2); // a photo sheet offers no 출력
                 bool cut = false;
                 for (ElidedLabel* text : row->findChildren<ElidedLabel*>()) {
                     EXPECT_TRUE(showsWhole(text) || text->width() == 0);
@@ -258,13 +259,34 @@ TEST_F(WindowOnScreen, ListRowButtonsStayInReachWhateverTheNames)
 TEST_F(WindowOnScreen, EveryPageFitsTheSmallestWindowOrScrolls)
 {
     window.resize(window.minimumSize());
-    for (const char* address :
-         {"/desktop", "/desktop/forms", "/desktop/photosheet", "/desktop/notices", "/desktop/doc-archive",
-          "/desktop/files", "/desktop/calendar", "/desktop/sites", "/desktop/sites/new", "/desktop/tbm",
-          "/desktop/council", "/desktop/risk", "/desktop/meeting", "/desktop/qr", "/desktop/shc", "/desktop/shc/new",
-          "/desktop/env", "/desktop/env/new", "/desktop/action-reports", "/desktop/users", "/desktop/edu",
-          "/desktop/edu/status", "/desktop/workplan", "/desktop/heatindex/list", "/desktop/ppe", "/desktop/worklog",
-          "/desktop/dailycheck", "/desktop/workers"}) {
+    for (const char* address : {"/desktop",
+                                "/desktop/forms",
+                                "/desktop/photosheet",
+                                "/desktop/notices",
+                                "/desktop/doc-archive",
+                                "/desktop/files",
+                                "/desktop/calendar",
+                                "/desktop/sites",
+                                "/desktop/sites/new",
+                                "/desktop/tbm",
+                                "/desktop/council",
+                                "/desktop/risk",
+                                "/desktop/meeting",
+                                "/desktop/qr",
+                                "/desktop/shc",
+                                "/desktop/shc/new",
+                                "/desktop/env",
+                                "/desktop/env/new",
+                                "/desktop/action-reports",
+                                "/desktop/users",
+                                "/desktop/edu",
+                                "/desktop/edu/status",
+                                "/desktop/workplan",
+                                "/desktop/heatindex/list",
+                                "/desktop/ppe",
+                                "/desktop/worklog",
+                                "/desktop/dailycheck",
+                                "/desktop/workers"}) {
         SCOPED_TRACE(address);
         root->router().go(QString::fromLatin1(address));
         test::settle();

@@ -5,11 +5,11 @@
 #include "desktop/screens/admin/password_dialogs.h"
 #include "desktop/screens/admin/user_account_form.h"
 #include "desktop/screens/admin/user_management_screen.h"
-#include "desktop/widgets/core/side_sheet.h"
-#include "models/core/profile.h"
+#include "desktop/widgets/kit/side_sheet.h"
+#include "models/accounts/profile.h"
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"
-#include "services/core/auth_service.h"
+#include "services/accounts/auth_service.h"
 #include "theme/app_theme.h"
 #include "widgets/switch_box.h"
 
@@ -34,10 +34,7 @@
 namespace veltaro {
 namespace {
 
-QString setting(const char* name)
-{
-    return qEnvironmentVariable(name);
-}
+QString setting(const char* name) { return qEnvironmentVariable(name); }
 
 TEST(UserPageThroughFunctions, CreatesAWorkerAndResetsItsPassword)
 {
@@ -45,7 +42,9 @@ TEST(UserPageThroughFunctions, CreatesAWorkerAndResetsItsPassword)
     test::TempDir dir;
     QFile env(dir.file(QStringLiteral(".env")));
     ASSERT_TRUE(env.open(QIODevice::WriteOnly));
-    env.write(QStringLiteral("SUPABASE_URL=%1\nSUPABASE_KEY=%2\n").arg(setting("VELTARO_URL"), setting("VELTARO_ANON_KEY")).toUtf8());
+    env.write(QStringLiteral("SUPABASE_URL=%1\nSUPABASE_KEY=%2\n")
+                  .arg(setting("VELTARO_URL"), setting("VELTARO_ANON_KEY"))
+                  .toUtf8());
     env.close();
     BackendConfigInputs inputs;
     inputs.envVarPath = env.fileName();
@@ -91,8 +90,8 @@ TEST(UserPageThroughFunctions, CreatesAWorkerAndResetsItsPassword)
         return false;
     }));
     test::saveShot(&host, QStringLiteral("user_page_functions_list.png"));
-    const QJsonObject row =
-        test::rowWhere(QStringLiteral("profiles"), QStringLiteral("email"), QStringLiteral("deno.worker@functions.test"));
+    const QJsonObject row = test::rowWhere(QStringLiteral("profiles"), QStringLiteral("email"),
+                                           QStringLiteral("deno.worker@functions.test"));
     EXPECT_EQ(row.value("role").toString(), QStringLiteral("worker"));
     EXPECT_EQ(row.value("site_id").toString(), site.id);
     EXPECT_EQ(row.value("job_title").toString(), QStringLiteral("철근공"));

@@ -5,14 +5,15 @@
 // does a site's list found through the live mark alone (every site's live rows, walked in
 // order). Each list is planned twice: as the program runs (no statistics), and with the
 // statistics ANALYZE keeps for tables of 100,000 rows over 100 sites.
+#include "models/accounts/profile.h"
 #include "models/archive/document_archive_row.h"
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "models/risk/ra_library_item.h"
 #include "models/risk/ra_line_items.h"
 #include "models/risk/risk_assessment.h"
+#include "models/sites/site.h"
+#include "platform/embedded/embedded_project.h"
 #include "services/admin/user_admin_service.h"
 #include "services/archive/calendar_service.h"
 #include "services/archive/doc_file_service.h"
@@ -20,22 +21,22 @@
 #include "services/archive/document_archive_service.h"
 #include "services/archive/notice_service.h"
 #include "services/archive/site_file_service.h"
-#include "services/core/home_memo_service.h"
-#include "services/core/monitor_service.h"
-#include "services/core/photo_sheet_service.h"
-#include "services/core/site_service.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_statement_services.h"
+#include "services/daily/daily_check_service.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/checklist_service.h"
-#include "services/daily/daily_check_service.h"
 #include "services/heat/heat_index_service.h"
+#include "services/home/home_memo_service.h"
+#include "services/monitor/monitor_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/routes/site_route_service.h"
 #include "services/sites/site_auto_log_service.h"
 #include "services/sites/site_equipment_service.h"
+#include "services/sites/site_service.h"
 #include "services/sites/tbm_worker_service.h"
 #include "services/sites/worker_profile_service.h"
 #include "services/tbm/safety_council_service.h"
@@ -43,7 +44,6 @@
 #include "services/tbm/tbm_service.h"
 #include "services/workplan/work_permit_service.h"
 #include "services/workplan/work_plan_service.h"
-#include "platform/embedded/embedded_project.h"
 #include "support/sample_sites.h"
 
 #include <gtest/gtest.h>
@@ -78,10 +78,7 @@ public:
         static StatementLog log;
         return log;
     }
-    void start()
-    {
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&StatementLog::onOpen));
-    }
+    void start() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&StatementLog::onOpen)); }
     void stopWatchingNewConnections()
     {
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&StatementLog::onOpen));
@@ -168,11 +165,11 @@ protected:
             return out;
         };
         for (const QByteArrayList& index : texts("SELECT tbl_name, name FROM sqlite_schema WHERE type = 'index'")) {
-            const bool unique = texts("SELECT \"unique\" FROM pragma_index_list('" + index[0] + "') WHERE name = '"
-                                      + index[1] + "'")
-                                    .value(0)
-                                    .value(0)
-                                == "1";
+            const bool unique =
+                texts("SELECT \"unique\" FROM pragma_index_list('" + index[0] + "') WHERE name = '" + index[1] + "'")
+                    .value(0)
+                    .value(0)
+                == "1";
             const QList<QByteArrayList> columns = texts("SELECT name FROM pragma_index_info('" + index[1] + "')");
             QByteArrayList stat{QByteArray::number(rows)};
             double sharing = rows;
@@ -183,11 +180,12 @@ protected:
                 else if (column == "id" || (unique && i == columns.size() - 1))
                     sharing = 1;
                 else if (column != "deleted_at")
-                    sharing /= 30;   // a date, a parent, a kind: a few dozen values
+                    sharing /= 30; // a date, a parent, a kind: a few dozen values
                 stat << QByteArray::number(qMax(1, int(sharing)));
             }
             sqlite3_stmt* insert = nullptr;
-            sqlite3_prepare_v2(writer, "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, ?, ?)", -1, &insert, nullptr);
+            sqlite3_prepare_v2(writer, "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, ?, ?)", -1, &insert,
+                               nullptr);
             sqlite3_bind_text(insert, 1, index[0].constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(insert, 2, index[1].constData(), -1, SQLITE_TRANSIENT);
             const QByteArray joined = stat.join(' ');
@@ -250,7 +248,8 @@ protected:
         // Walking an index in the list's order stops at the list's limit.
         const bool limited = sql.contains(" LIMIT ");
         // A statement that names a site, searched by the live mark alone: every site's rows.
-        static const QRegularExpression liveOnly(QStringLiteral("^SEARCH (\\w+) USING (?:COVERING )?INDEX \\w+ \\(deleted_at=\\?\\)$"));
+        static const QRegularExpression liveOnly(
+            QStringLiteral("^SEARCH (\\w+) USING (?:COVERING )?INDEX \\w+ \\(deleted_at=\\?\\)$"));
         static const QRegularExpression siteCondition(QStringLiteral("site_id\"?\\s*(?:=|IN\\b)"));
         const bool namesSite = siteCondition.match(QString::fromUtf8(sql)).hasMatch();
         QStringList found;
@@ -289,10 +288,11 @@ protected:
                 const QStringList lines = plan(sql, error);
                 EXPECT_TRUE(error.isEmpty()) << list.name << ": " << error.toStdString() << "\n" << sql.constData();
                 const QStringList scans = grownScans(lines, sql);
-                EXPECT_TRUE(scans.isEmpty()) << list.name << " scans a table that grows: " << scans.join(" | ").toStdString()
-                                             << "\nstatement: " << sql.constData() << "\nstatistics: " << statistics
-                                             << "\nadd an index whose columns are the list's filter (deleted_at "
-                                                "too) and then its whole order, in a migration";
+                EXPECT_TRUE(scans.isEmpty())
+                    << list.name << " scans a table that grows: " << scans.join(" | ").toStdString()
+                    << "\nstatement: " << sql.constData() << "\nstatistics: " << statistics
+                    << "\nadd an index whose columns are the list's filter (deleted_at "
+                       "too) and then its whole order, in a migration";
             }
         }
     }
@@ -339,7 +339,8 @@ protected:
             {"EducationLogService::list (a month)", [=] { EducationLogService::list(QStringList{s}, day); }},
             {"EducationLogPhotoService::list", [=] { EducationLogPhotoService::list(parent); }},
             {"SafetyHealthCostService::latest", [=] { SafetyHealthCostService::latest(s); }},
-            {"EnvironmentalCostService::latest", [=] { EnvironmentalCostService::latest(QStringLiteral("총괄분"), s); }},
+            {"EnvironmentalCostService::latest",
+             [=] { EnvironmentalCostService::latest(QStringLiteral("총괄분"), s); }},
             {"SafetyHealthCostService::listItems", [=] { SafetyHealthCostService::listItems(parent); }},
             {"EnvironmentalCostService::listItems", [=] { EnvironmentalCostService::listItems(parent); }},
             {"SafetyHealthCostProofService::list", [=] { SafetyHealthCostProofService::list(parent); }},
@@ -431,13 +432,13 @@ TEST_F(ListQueryPlans, SeveralSitesAreFoundThroughTheSiteIndexWithStatistics)
     storeStatistics(100000, 100);
     statistics = "100,000 rows over 100 sites";
     QMap<QString, int> reads;
-    expectIndexed({{"EducationLogService::list (two sites)", [=] { EducationLogService::list(two); }},
-                   {"EducationLogService::list (two sites, a month)",
-                    [=] { EducationLogService::list(two, QDate(2024, 6, 1)); }},
-                   {"SafetyHealthCostService::list (two sites)", [=] { SafetyHealthCostService::list(two); }},
-                   {"EnvironmentalCostService::list (two sites)", [=] { EnvironmentalCostService::list(two); }},
-                   {"WorkerProfileService::list (two sites)", [=] { WorkerProfileService::list(two); }}},
-                  reads, true);
+    expectIndexed(
+        {{"EducationLogService::list (two sites)", [=] { EducationLogService::list(two); }},
+         {"EducationLogService::list (two sites, a month)", [=] { EducationLogService::list(two, QDate(2024, 6, 1)); }},
+         {"SafetyHealthCostService::list (two sites)", [=] { SafetyHealthCostService::list(two); }},
+         {"EnvironmentalCostService::list (two sites)", [=] { EnvironmentalCostService::list(two); }},
+         {"WorkerProfileService::list (two sites)", [=] { WorkerProfileService::list(two); }}},
+        reads, true);
     EXPECT_EQ(reads.size(), 5);
 }
 
@@ -445,16 +446,17 @@ TEST_F(ListQueryPlans, SeveralSitesAreFoundThroughTheSiteIndexWithStatistics)
 TEST_F(ListQueryPlans, AScanOfAGrowingTableIsNamed)
 {
     QString error;
-    for (const QByteArray& sql : {QByteArray("SELECT * FROM notices WHERE title = 'a'"),
-                                  QByteArray("SELECT * FROM \"notices\" t0 WHERE t0.title = 'a' ORDER BY t0.created_at")})
+    for (const QByteArray& sql :
+         {QByteArray("SELECT * FROM notices WHERE title = 'a'"),
+          QByteArray("SELECT * FROM \"notices\" t0 WHERE t0.title = 'a' ORDER BY t0.created_at")})
         EXPECT_EQ(grownScans(plan(sql, error), sql).value(0).left(9), "notices: ") << sql.constData();
     // Sites' rows found through the live mark alone: a site list the planner cannot look up.
     const QByteArray liveOnly = "SELECT * FROM \"work_permit_logs\" t0 WHERE t0.\"site_id\" IN (SELECT value FROM "
                                 "json_each('[\"a\",\"b\"]')) AND t0.deleted_at IS NULL ORDER BY t0.permit_date DESC";
     EXPECT_EQ(grownScans(plan(liveOnly, error), liveOnly).value(0).left(37), "work_permit_logs (every site's live r")
         << plan(liveOnly, error).join(" | ").toStdString();
-    for (const QByteArray& sql : {QByteArray("SELECT * FROM \"notices\" t0 WHERE t0.id = 'a'"),
-                                  QByteArray("SELECT * FROM _migrations")})
+    for (const QByteArray& sql :
+         {QByteArray("SELECT * FROM \"notices\" t0 WHERE t0.id = 'a'"), QByteArray("SELECT * FROM _migrations")})
         EXPECT_TRUE(grownScans(plan(sql, error), sql).isEmpty()) << sql.constData();
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 }

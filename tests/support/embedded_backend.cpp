@@ -1,13 +1,13 @@
 #include "support/embedded_backend.h"
 
-#include "models/core/profile.h"
+#include "models/accounts/profile.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_transport.h"
 #include "platform/http/http_types.h"
-#include "services/core/auth_service.h"
+#include "services/accounts/auth_service.h"
 #include "support/request_waves.h"
 #include "support/temp_dir.h"
 
@@ -37,7 +37,8 @@ public:
             if (recording_)
                 requests_.append(request);
             if (refuse_ && refuse_(request))
-                return {500, {{"Content-Type", "application/json"}},
+                return {500,
+                        {{"Content-Type", "application/json"}},
                         R"({"code":"XX000","message":"테스트가 거부한 요청","details":null,"hint":null})"};
             interceptor = interceptor_;
         }
@@ -96,7 +97,8 @@ bool isStorageRequest(const HttpRequest& r) { return r.url.path().startsWith(QSt
 
 bool isTableRequest(const HttpRequest& r, const QString& table, const QByteArray& method)
 {
-    if (r.url.path() == QStringLiteral("/rest/v1/rpc/replace_children") && (method.isEmpty() || method == "POST" || method == "DELETE"))
+    if (r.url.path() == QStringLiteral("/rest/v1/rpc/replace_children")
+        && (method.isEmpty() || method == "POST" || method == "DELETE"))
         return QJsonDocument::fromJson(r.body).object().value(QStringLiteral("child_table")).toString() == table;
     // A document save writes its tables in one request: it is a request of each of them.
     if (r.url.path() == QStringLiteral("/rest/v1/rpc/save_document")) {
@@ -105,8 +107,8 @@ bool isTableRequest(const HttpRequest& r, const QString& table, const QByteArray
             const QString kind = write.value(QStringLiteral("op")).toString();
             // What the write stands for: a replace inserts and deletes, a put inserts or updates.
             const QList<QByteArray> as = kind == QStringLiteral("replace") ? QList<QByteArray>{"POST", "DELETE"}
-                                         : kind == QStringLiteral("put") ? QList<QByteArray>{"POST", "PATCH"}
-                                                                         : QList<QByteArray>{"PATCH"};
+                                         : kind == QStringLiteral("put")   ? QList<QByteArray>{"POST", "PATCH"}
+                                                                           : QList<QByteArray>{"PATCH"};
             if (write.value(QStringLiteral("table")).toString() == table && (method.isEmpty() || as.contains(method)))
                 return true;
         }

@@ -1,7 +1,7 @@
 #include "support/every_editor.h"
 
+#include "constants/edu/edu_kind.h"
 #include "constants/workplan/work_plan_type.h"
-#include "desktop/screens/core/photo_sheet_write.h"
 #include "desktop/screens/cost/cost_attachment_pages.h"
 #include "desktop/screens/cost/cost_detail_page.h"
 #include "desktop/screens/cost/env_cost_write_screen.h"
@@ -11,6 +11,7 @@
 #include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
 #include "desktop/screens/heat/ppe_ledger_write.h"
+#include "desktop/screens/photosheet/photo_sheet_write.h"
 #include "desktop/screens/risk/ra_meeting_write.h"
 #include "desktop/screens/risk/ra_regular_write.h"
 #include "desktop/screens/risk/ra_susi_write.h"
@@ -18,15 +19,14 @@
 #include "desktop/screens/tbm/safety_council_write.h"
 #include "desktop/screens/workplan/work_permit_write.h"
 #include "desktop/screens/workplan/work_plan_write.h"
-#include "services/core/photo_sheet_service.h"
+#include "models/risk/ra_line_items.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/daily/daily_check_service.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/edu/education_log_service.h"
-#include "constants/edu/edu_kind.h"
-#include "models/risk/ra_line_items.h"
 #include "services/heat/heat_index_service.h"
 #include "services/heat/ppe_log_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/safety_council_service.h"
@@ -55,12 +55,18 @@ const QList<EditorCase>& everyEditor()
         {"RaMeetingWrite",
          [](const SiteRef& site) -> OpenEditor {
              const RaMeetingLog meeting = RaMeetingService::createLog(withSite<RaMeetingLog>(site));
-             return [=](QWidget* w) { return new RaMeetingWrite(site, meeting, [] {}, w); };
+             return [=](QWidget* w) {
+                 return new RaMeetingWrite(
+                     site, meeting, [] {}, w);
+             };
          }},
         {"RaRegularWrite",
          [](const SiteRef& site) -> OpenEditor {
              const RaRegular regular = RiskAssessmentService::createRegular(withSite<RaRegular>(site));
-             return [=](QWidget* w) { return new RaRegularWrite(site, regular, [] {}, w); };
+             return [=](QWidget* w) {
+                 return new RaRegularWrite(
+                     site, regular, [] {}, w);
+             };
          }},
         {"RaSusiWrite",
          [](const SiteRef& site) -> OpenEditor {
@@ -70,22 +76,34 @@ const QList<EditorCase>& everyEditor()
              line.susiId = susi.id;
              line.hazard = QStringLiteral("추락");
              RiskAssessmentService::replaceSusiItems(susi.id, {line});
-             return [=](QWidget* w) { return new RaSusiWrite(site, {}, susi, [] {}, {}, w); };
+             return [=](QWidget* w) {
+                 return new RaSusiWrite(
+                     site, {}, susi, [] {}, {}, w);
+             };
          }},
         {"RaTbmWrite",
          [](const SiteRef& site) -> OpenEditor {
              const TbmLog tbm = TbmService::createLog(withSite<TbmLog>(site));
-             return [=](QWidget* w) { return new RaTbmWrite(site, tbm, [] {}, w); };
+             return [=](QWidget* w) {
+                 return new RaTbmWrite(
+                     site, tbm, [] {}, w);
+             };
          }},
         {"SafetyCouncilWrite",
          [](const SiteRef& site) -> OpenEditor {
              const SafetyCouncilLog council = SafetyCouncilService::createLog(withSite<SafetyCouncilLog>(site));
-             return [=](QWidget* w) { return new SafetyCouncilWrite(site, council, [] {}, w); };
+             return [=](QWidget* w) {
+                 return new SafetyCouncilWrite(
+                     site, council, [] {}, w);
+             };
          }},
         {"PhotoSheetWrite",
          [](const SiteRef& site) -> OpenEditor {
              const PhotoSheet sheet = PhotoSheetService::createSheet(withSite<PhotoSheet>(site));
-             return [=](QWidget* w) { return new PhotoSheetWrite(site, sheet, [] {}, w); };
+             return [=](QWidget* w) {
+                 return new PhotoSheetWrite(
+                     site, sheet, [] {}, w);
+             };
          }},
         {"WorkPlanWrite",
          [](const SiteRef& site) -> OpenEditor {
@@ -94,21 +112,30 @@ const QList<EditorCase>& everyEditor()
              plan.siteId = site.id;
              plan.planType = type->key;
              plan = WorkPlanService::create(plan);
-             return [=](QWidget* w) { return new WorkPlanWrite(site, plan, type, [] {}, w); };
+             return [=](QWidget* w) {
+                 return new WorkPlanWrite(
+                     site, plan, type, [] {}, w);
+             };
          }},
         {"WorkPermitWrite",
          [](const SiteRef& site) -> OpenEditor {
              WorkPermitLog permit = withSite<WorkPermitLog>(site);
              permit.permitDate = kEditorDay;
              permit = WorkPermitService::createLog(permit);
-             return [=](QWidget* w) { return new WorkPermitWrite(site, permit, [] {}, w); };
+             return [=](QWidget* w) {
+                 return new WorkPermitWrite(
+                     site, permit, [] {}, w);
+             };
          }},
         {"DailyCheckWrite",
          [](const SiteRef& site) -> OpenEditor {
              DailyCheckLog check = withSite<DailyCheckLog>(site);
              check.checkDate = kEditorDay;
              check = DailyCheckService::createLog(check);
-             return [=](QWidget* w) { return new DailyCheckWrite(site, check, [] {}, w); };
+             return [=](QWidget* w) {
+                 return new DailyCheckWrite(
+                     site, check, [] {}, w);
+             };
          }},
         {"SafetyWorkLogWriteScreen",
          [](const SiteRef& site) -> OpenEditor {
@@ -119,7 +146,7 @@ const QList<EditorCase>& everyEditor()
          [](const SiteRef& site) -> OpenEditor {
              EducationLog log = withSite<EducationLog>(site);
              log.logDate = kEditorDay;
-             log.eduCategory = EduKind::all().first().code;  // saved as it opens
+             log.eduCategory = EduKind::all().first().code; // saved as it opens
              const QString id = EducationLogService::create(log);
              return [=](QWidget* w) { return new EducationLogWriteScreen(id, w); };
          }},
@@ -128,14 +155,20 @@ const QList<EditorCase>& everyEditor()
              HeatIndexLog log = withSite<HeatIndexLog>(site);
              log.logDate = kEditorDay;
              HeatIndexService::createLog(log);
-             return [=](QWidget* w) { return new HeatIndexEditor(site, kEditorDay, true, [] {}, [](QDate) {}, w); };
+             return [=](QWidget* w) {
+                 return new HeatIndexEditor(
+                     site, kEditorDay, true, [] {}, [](QDate) {}, w);
+             };
          }},
         {"PpeLedgerWrite",
          [](const SiteRef& site) -> OpenEditor {
              PpeLog log = withSite<PpeLog>(site);
              log.issueDate = kEditorDay;
              log = PpeLogService::getById(PpeLogService::create(log));
-             return [=](QWidget* w) { return new PpeLedgerWrite(site, log, [] {}, w); };
+             return [=](QWidget* w) {
+                 return new PpeLedgerWrite(
+                     site, log, [] {}, w);
+             };
          }},
         {"SafetyHealthCostWriteScreen",
          [](const SiteRef& site) -> OpenEditor {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "desktop/desktop_shell.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
 
 #include <atomic>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/widgets/core/doc_list_kit.h"
+#include "desktop/widgets/kit/doc_list_kit.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>

@@ -4,20 +4,20 @@
 // benchmark): a site with three documents of several kinds, so that a request per row
 // shows in a count, and a photo sheet of four photos.
 #include "desktop/desktop_router.h"
-#include "desktop/screens/core/desktop_home_screen.h"
-#include "desktop/screens/sites/site_manager_home.h"
 #include "desktop/screens/heat/heat_index_list_screen.h"
+#include "desktop/screens/home/desktop_home_screen.h"
+#include "desktop/screens/home/site_manager_home.h"
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
-#include "desktop/widgets/core/doc_list_base.h"
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
+#include "desktop/widgets/kit/doc_list_base.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "platform/speech/tbm_tts.h"
-#include "services/core/home_memo_service.h"
-#include "services/core/photo_sheet_service.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/heat_index_service.h"
+#include "services/home/home_memo_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/tbm/tbm_service.h"
 #include "services/workplan/work_permit_service.h"
 #include "services/workplan/work_plan_service.h"
@@ -42,8 +42,8 @@ struct QuietSpeech final : SpeechEngine {
 
 struct RoundTripSite {
     SiteRef site;
-    QList<TbmLog> tbmLogs;   // the first with two photos
-    PhotoSheet photoSheet;   // four photos
+    QList<TbmLog> tbmLogs; // the first with two photos
+    PhotoSheet photoSheet; // four photos
 };
 
 // Seeds as the signed-in administrator.
@@ -54,7 +54,9 @@ inline RoundTripSite seedRoundTripSite()
     const QString siteId = seeded.site.id;
     for (int day = 1; day <= 3; ++day) {
         const QDate date(2025, 7, day);
-        seeded.tbmLogs << TbmService::createLog({.siteId = siteId, .siteName = seeded.site.name, .tbmDate = date,
+        seeded.tbmLogs << TbmService::createLog({.siteId = siteId,
+                                                 .siteName = seeded.site.name,
+                                                 .tbmDate = date,
                                                  .workName = QStringLiteral("거푸집 설치 %1").arg(day)});
         HeatIndexLog heat;
         heat.siteId = siteId;
@@ -67,7 +69,8 @@ inline RoundTripSite seedRoundTripSite()
     }
     for (int i = 0; i < 2; ++i)
         PhotoSheetService::upload(PhotoOwnerType::tbm, seeded.tbmLogs.first().id, QStringLiteral("t%1.jpg").arg(i),
-                                  imageBytes(QSize(640, 480), i ? Qt::yellow : Qt::cyan, QImage::Format_RGB32, "JPG"), i);
+                                  imageBytes(QSize(640, 480), i ? Qt::yellow : Qt::cyan, QImage::Format_RGB32, "JPG"),
+                                  i);
     PhotoSheet sheet;
     sheet.siteId = siteId;
     sheet.title = QStringLiteral("사진 4장");
@@ -131,8 +134,7 @@ inline bool signInThroughThePage(DesktopRouter& router, const QString& email, co
     id->setText(email);
     secret->setText(password);
     button->click();
-    return waitUntil([&] { return router.location() == QStringLiteral("/desktop"); }, timeoutMs) &&
-           settle(timeoutMs);
+    return waitUntil([&] { return router.location() == QStringLiteral("/desktop"); }, timeoutMs) && settle(timeoutMs);
 }
 
 // Waits until the page shown has read what it opens with: every document list has its
@@ -176,7 +178,8 @@ inline bool pickHeatIndexSite(DesktopRouter& router, const SiteRef& site, int ti
         return false;
     box->setCurrentIndex(index);
     emit box->activated(index);
-    return waitUntil([&] { return !list->isLoading(); }, timeoutMs) && settle(timeoutMs) && !list->shownLogs().isEmpty();
+    return waitUntil([&] { return !list->isLoading(); }, timeoutMs) && settle(timeoutMs)
+           && !list->shownLogs().isEmpty();
 }
 
 // What the site manager's home shows of `site` on 7 July 2025, stored as the administrator:

@@ -1,10 +1,10 @@
 #include "support/sample_sites.h"
 
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "services/archive/archive_rebuild.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_scope.h"
-#include "services/core/site_service.h"
+#include "services/sites/site_save_args.h"
+#include "services/sites/site_scope.h"
+#include "services/sites/site_service.h"
 #include "support/ticking_clock.h"
 
 namespace veltaro::test {

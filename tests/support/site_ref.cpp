@@ -1,8 +1,8 @@
 #include "support/site_ref.h"
 
-#include "models/core/site.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
+#include "models/sites/site.h"
+#include "services/sites/site_save_args.h"
+#include "services/sites/site_service.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/widgets/core/unsaved_question.h"
+#include "desktop/widgets/kit/unsaved_question.h"
 
 #include <memory>
 

@@ -5,8 +5,8 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/veltaro_app.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
 #include "platform/config/preference_store.h"
 #include "platform/pdf/pdf_fonts.h"
 #include "screen_gallery.h"
@@ -54,9 +54,10 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-const QList<Site> sampleSites{sampleSite(QStringLiteral("s3"), QStringLiteral("판교 제2테크노밸리 업무시설 신축공사 현장")),
-                              sampleSite(QStringLiteral("s2"), QStringLiteral("수원 물류센터")),
-                              sampleSite(QStringLiteral("s1"), QStringLiteral("세종 행정타운"))};
+const QList<Site> sampleSites{
+    sampleSite(QStringLiteral("s3"), QStringLiteral("판교 제2테크노밸리 업무시설 신축공사 현장")),
+    sampleSite(QStringLiteral("s2"), QStringLiteral("수원 물류센터")),
+    sampleSite(QStringLiteral("s1"), QStringLiteral("세종 행정타운"))};
 
 void render(const Profile& profile, const QString& address, const QString& file, const QList<Site>& sites = sampleSites)
 {
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    pdf::prepareFontLookup();   // as the program does: one face of the family for every script
+    pdf::prepareFontLookup(); // as the program does: one face of the family for every script
     QApplication app(argc, argv);
     installKoreanLocale(app);
     // As in the program: the window's rules, each page its own.
@@ -87,8 +88,8 @@ int main(int argc, char** argv)
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     render(sampleProfile(UserRole::admin, QStringLiteral("김관리")), QStringLiteral("/desktop/sites/new"),
            out.filePath(QStringLiteral("shell-developer.png")));
-    render(sampleProfile(UserRole::siteManager, QStringLiteral("박현장 소장님의 아주 긴 이름")), QStringLiteral("/desktop/forms"),
-           out.filePath(QStringLiteral("shell-site-manager.png")));
+    render(sampleProfile(UserRole::siteManager, QStringLiteral("박현장 소장님의 아주 긴 이름")),
+           QStringLiteral("/desktop/forms"), out.filePath(QStringLiteral("shell-site-manager.png")));
     render(sampleProfile(UserRole::admin, QStringLiteral("김관리")), QStringLiteral("/desktop/tbm"),
            out.filePath(QStringLiteral("shell-form-page.png")));
     render(sampleProfile(UserRole::admin, QStringLiteral("김관리")), QStringLiteral("/desktop/nowhere"),

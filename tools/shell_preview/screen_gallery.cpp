@@ -1,5 +1,6 @@
 #include "screen_gallery.h"
 
+#include "constants/workplan/work_plan_type.h"
 #include "desktop/app_window.h"
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
@@ -12,61 +13,60 @@
 #include "desktop/screens/archive/site_file_detail_screen.h"
 #include "desktop/screens/archive/site_file_screen.h"
 #include "desktop/screens/archive/site_file_write_screen.h"
-#include "desktop/screens/core/photo_sheet_tab.h"
+#include "desktop/screens/photosheet/photo_sheet_tab.h"
 #include "desktop/screens/risk/ra_initial_tab.h"
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
 #include "desktop/screens/risk/ra_library_tab.h"
 #include "desktop/screens/risk/ra_meeting_tab.h"
 #include "desktop/screens/risk/ra_meeting_write.h"
-#include "desktop/widgets/core/doc_copy_dialog.h"
 #include "desktop/screens/risk/ra_regular_tab.h"
 #include "desktop/screens/risk/ra_susi_tab.h"
 #include "desktop/screens/risk/ra_susi_write.h"
 #include "desktop/screens/risk/ra_work_type_list_dialog.h"
 #include "desktop/screens/risk/risk_assessment_screen.h"
 #include "desktop/screens/sites/worker_profile_dialogs.h"
+#include "desktop/screens/sites/worker_profile_tab_screen.h"
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/safety_council_tab.h"
-#include "desktop/screens/sites/worker_profile_tab_screen.h"
-#include "desktop/widgets/core/doc_list_kit.h"
-#include "desktop/widgets/core/doc_output.h"
-#include "desktop/widgets/core/output_section_dialog.h"
-#include "desktop/widgets/core/qr_view.h"
-#include "desktop/widgets/core/shc_page_nav.h"
-#include "desktop/widgets/core/side_sheet.h"
-#include "desktop/widgets/core/sign_pad.h"
-#include "desktop/widgets/core/sign_slot.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
+#include "desktop/widgets/kit/doc_copy_dialog.h"
+#include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/output_section_dialog.h"
+#include "desktop/widgets/kit/qr_view.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
+#include "desktop/widgets/kit/side_sheet.h"
+#include "desktop/widgets/kit/sign_pad.h"
+#include "desktop/widgets/kit/sign_slot.h"
+#include "desktop/widgets/kit/sub_tab_bar.h"
+#include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/sites/site_approval_settings_dialog.h"
 #include "desktop/widgets/sites/site_attendance_panel.h"
 #include "desktop/widgets/sites/site_equipment_panel.h"
 #include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
-#include "desktop/widgets/risk/ra_kit.h"
-#include "constants/workplan/work_plan_type.h"
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "models/accounts/profile.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
+#include "models/sites/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/notice_service.h"
 #include "services/archive/site_file_service.h"
-#include "services/core/auth_service.h"
-#include "services/core/home_memo_service.h"
-#include "services/core/photo_sheet_pdf.h"
-#include "services/core/photo_sheet_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_scope.h"
-#include "services/core/site_service.h"
+#include "services/home/home_memo_service.h"
+#include "services/photosheet/photo_sheet_pdf.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/sites/site_attendance_defaults_service.h"
 #include "services/sites/site_equipment_service.h"
+#include "services/sites/site_save_args.h"
+#include "services/sites/site_scope.h"
+#include "services/sites/site_service.h"
 #include "services/sites/tbm_worker_service.h"
 #include "services/sites/worker_profile_service.h"
 #include "services/tbm/safety_council_service.h"
@@ -175,8 +175,8 @@ public:
         Backend::initialize(std::make_shared<BackendClient>(origin_, QString::fromLatin1(project_->anonKey()),
                                                             HttpClient::transport(),
                                                             dir_.filePath(QStringLiteral("session.json"))));
-        project_->createAccount(QStringLiteral("admin@veltaro.example"), QStringLiteral("김관리"), QStringLiteral("admin"),
-                                QString(), QString::fromLatin1(kPassword));
+        project_->createAccount(QStringLiteral("admin@veltaro.example"), QStringLiteral("김관리"),
+                                QStringLiteral("admin"), QString(), QString::fromLatin1(kPassword));
         signIn(QStringLiteral("admin@veltaro.example"));
         seed();
     }
@@ -219,28 +219,32 @@ private:
                            .constructionStart = std::optional<QDate>(QDate(2025, 9, 1))});
         SiteService::save({.name = QStringLiteral("부산 항만 배후단지 조성공사")});
         // Fixed id and token: the registration QR code is the same picture in every run.
-        Backend::client().from(QStringLiteral("sites")).insert(QJsonObject{
-            {QStringLiteral("id"), QStringLiteral("5e0f0d1c-0000-4000-8000-000000000001")},
-            {QStringLiteral("name"), QStringLiteral("판교 물류센터 신축공사")},
-            {QStringLiteral("address"), QStringLiteral("경기도 성남시 분당구 판교로 100")},
-            {QStringLiteral("construction_start"), QStringLiteral("2025-01-06")},
-            {QStringLiteral("construction_end"), QStringLiteral("2026-06-30")},
-            {QStringLiteral("daily_work_hours"), 8},
-            {QStringLiteral("qr_token"), QStringLiteral("0123456789abcdef0123456789abcdef")},
-        }).execute();
+        Backend::client()
+            .from(QStringLiteral("sites"))
+            .insert(QJsonObject{
+                {QStringLiteral("id"), QStringLiteral("5e0f0d1c-0000-4000-8000-000000000001")},
+                {QStringLiteral("name"), QStringLiteral("판교 물류센터 신축공사")},
+                {QStringLiteral("address"), QStringLiteral("경기도 성남시 분당구 판교로 100")},
+                {QStringLiteral("construction_start"), QStringLiteral("2025-01-06")},
+                {QStringLiteral("construction_end"), QStringLiteral("2026-06-30")},
+                {QStringLiteral("daily_work_hours"), 8},
+                {QStringLiteral("qr_token"), QStringLiteral("0123456789abcdef0123456789abcdef")},
+            })
+            .execute();
         main = *SiteService::getById(QStringLiteral("5e0f0d1c-0000-4000-8000-000000000001"));
 
-        sheet = PhotoSheetService::createSheet({.siteId = main.id, .siteName = main.name,
+        sheet = PhotoSheetService::createSheet({.siteId = main.id,
+                                                .siteName = main.name,
                                                 .title = QStringLiteral("6월 구조물 점검"),
                                                 .sheetDate = QDate(2025, 6, 3)});
-        const PhotoSheetItem first = PhotoSheetService::upload(
-            PhotoOwnerType::independent, sheet.id, QStringLiteral("기초.png"),
-            png({640, 480}, QColor(0xD9, 0x48, 0x1E), Qt::white), 0);
+        const PhotoSheetItem first =
+            PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("기초.png"),
+                                      png({640, 480}, QColor(0xD9, 0x48, 0x1E), Qt::white), 0);
         PhotoSheetService::updateCaption(first.id, QStringLiteral("2025-06-02|기초 타설"));
         PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, QStringLiteral("철근.png"),
                                   png({480, 640}, QColor(0x2F, 0x6F, 0xD0), Qt::white), 1);
-        PhotoSheetService::createSheet({.siteId = main.id, .siteName = main.name, .title = std::nullopt,
-                                        .sheetDate = QDate(2025, 5, 28)});
+        PhotoSheetService::createSheet(
+            {.siteId = main.id, .siteName = main.name, .title = std::nullopt, .sheetDate = QDate(2025, 5, 28)});
         samplePdf = PhotoSheetPdf::buildBytes(sheet);
 
         SiteApprovalSettings approval;
@@ -253,7 +257,8 @@ private:
         SiteAttendanceDefaults attendance;
         attendance.siteId = main.id;
         attendance.staffCount = QStringLiteral("4");
-        attendance.companies = {{QStringLiteral("가나건설"), QStringLiteral("12")}, {QStringLiteral("다라전기"), QStringLiteral("5")}};
+        attendance.companies = {{QStringLiteral("가나건설"), QStringLiteral("12")},
+                                {QStringLiteral("다라전기"), QStringLiteral("5")}};
         attendance.equipment = {{QStringLiteral("굴착기"), QStringLiteral("2")}};
         SiteAttendanceDefaultsService::save(attendance);
 
@@ -302,17 +307,23 @@ private:
         RiskAssessmentService::importInitial(form, QStringLiteral("최초 위험성평가.xlsx"),
                                              RiskAssessmentService::parseInitialExcel(form, main.id), main.id,
                                              RaInitial::sourceService);
-        RiskAssessmentService::importOriginalOnly("hwp", QStringLiteral("회사 원본.hwp"), main.id, RaInitial::sourceDirect);
+        RiskAssessmentService::importOriginalOnly("hwp", QStringLiteral("회사 원본.hwp"), main.id,
+                                                  RaInitial::sourceDirect);
         // The absorbed sheet also fills the library; one entry only, since entries made in the
         // same instant list in no fixed order.
 
-        const RaLineFields line{.repWork = QStringLiteral("가설"), .subWork = QStringLiteral("비계 설치"),
-                                .hazard = QStringLiteral("고소작업 중 떨어짐"), .accidentType = QStringLiteral("떨어짐"),
-                                .frequency = 2, .severity = 3, .measure = QStringLiteral("안전대 체결"),
+        const RaLineFields line{.repWork = QStringLiteral("가설"),
+                                .subWork = QStringLiteral("비계 설치"),
+                                .hazard = QStringLiteral("고소작업 중 떨어짐"),
+                                .accidentType = QStringLiteral("떨어짐"),
+                                .frequency = 2,
+                                .severity = 3,
+                                .measure = QStringLiteral("안전대 체결"),
                                 .owner = QStringLiteral("김반장")};
-        susi = RiskAssessmentService::createSusi({.siteId = main.id, .siteName = main.name,
-                                                   .period = QStringLiteral("2025.06.03 ~ 2025.06.30"),
-                                                   .assessedAt = QDate(2025, 6, 3)});
+        susi = RiskAssessmentService::createSusi({.siteId = main.id,
+                                                  .siteName = main.name,
+                                                  .period = QStringLiteral("2025.06.03 ~ 2025.06.30"),
+                                                  .assessedAt = QDate(2025, 6, 3)});
         RaSusiItem susiItem;
         static_cast<RaLineFields&>(susiItem) = line;
         RiskAssessmentService::replaceSusiItems(susi.id, {susiItem});
@@ -322,15 +333,20 @@ private:
         static_cast<RaLineFields&>(regularItem) = line;
         RiskAssessmentService::replaceRegularItems(regular.id, {regularItem});
 
-        meeting = RaMeetingService::createLog({.siteId = main.id, .siteName = main.name, .meetDate = QDate(2025, 6, 3),
-                                               .workType = QStringLiteral("철근"), .place = QStringLiteral("현장 사무실"),
+        meeting = RaMeetingService::createLog({.siteId = main.id,
+                                               .siteName = main.name,
+                                               .meetDate = QDate(2025, 6, 3),
+                                               .workType = QStringLiteral("철근"),
+                                               .place = QStringLiteral("현장 사무실"),
                                                .attendeeCount = QStringLiteral("12"),
                                                .meetTime = QStringLiteral("08:00~08:30")});
         RaMeetingService::replaceRows(meeting.id, {RaMeetingRow{.division = QStringLiteral("철근"),
                                                                 .hazard = QStringLiteral("자재 인양 중 낙하"),
                                                                 .measure = QStringLiteral("신호수 배치"),
                                                                 .owner = QStringLiteral("김반장")}});
-        RaMeetingService::createLog({.siteId = main.id, .siteName = main.name, .meetDate = QDate(2025, 6, 2),
+        RaMeetingService::createLog({.siteId = main.id,
+                                     .siteName = main.name,
+                                     .meetDate = QDate(2025, 6, 2),
                                      .place = QStringLiteral("현장 사무실")});
     }
 
@@ -520,16 +536,18 @@ void risk(Gallery& gallery, SampleProject& project)
     gallery.save(item, QStringLiteral("risk-library-item"));
     delete item;
 
-    auto* name = new RaNameDialog(QStringLiteral("대표공종 등록"), QStringLiteral("공종명 입력"), QStringLiteral("등록"), &page);
+    auto* name =
+        new RaNameDialog(QStringLiteral("대표공종 등록"), QStringLiteral("공종명 입력"), QStringLiteral("등록"), &page);
     name->show();
     gallery.save(name, QStringLiteral("risk-name"));
     delete name;
 
-    auto* types = new RaWorkTypeListDialog(project.main.id, RiskAssessmentService::listWorkTypes(project.main.id), &page);
+    auto* types =
+        new RaWorkTypeListDialog(project.main.id, RiskAssessmentService::listWorkTypes(project.main.id), &page);
     types->show();
     waitFor(types, [types] { return !types->isBusy(); });
     if (!types->ticks().isEmpty())
-        types->ticks().first()->setChecked(true);  // a tick turns "선택 삭제" red
+        types->ticks().first()->setChecked(true); // a tick turns "선택 삭제" red
     gallery.save(types, QStringLiteral("risk-work-type-list"));
     delete types;
 
@@ -595,10 +613,12 @@ void dialogs(Gallery& gallery, SampleProject& project)
     });
     gallery.saveModal(QStringLiteral("output-choice"), [&] { DocOutput::ask(&page); });
     gallery.saveModal(QStringLiteral("output-sections"), [&] {
-        showOutputSectionDialog(&page, {2}, {QStringLiteral("사용내역서"), QStringLiteral("세부내역서"),
-                                             QStringLiteral("증빙서류"), QStringLiteral("사진대지")});
+        showOutputSectionDialog(&page, {2},
+                                {QStringLiteral("사용내역서"), QStringLiteral("세부내역서"), QStringLiteral("증빙서류"),
+                                 QStringLiteral("사진대지")});
     });
-    gallery.saveModal(QStringLiteral("date-picker"), [&] { pickDate(&page, QDate(2025, 6, 3), QDate(2000, 1, 1), QDate(2100, 1, 1)); });
+    gallery.saveModal(QStringLiteral("date-picker"),
+                      [&] { pickDate(&page, QDate(2025, 6, 3), QDate(2000, 1, 1), QDate(2100, 1, 1)); });
 
     SignPadDialog* pad = showSignPad(&page, QStringLiteral("김철수 서명"), [](std::optional<QByteArray>) {});
     gallery.save(pad, QStringLiteral("sign-pad"));
@@ -678,16 +698,19 @@ void kit(Gallery& gallery)
     auto* pad = new QWidget;
     auto* padded = new QVBoxLayout(pad);
     padded->setContentsMargins(16, 0, 16, 0);
-    padded->addWidget(DocListKit::selectionBar(false, 2, {}, [] {}, [] {}));
+    padded->addWidget(DocListKit::selectionBar(
+        false, 2, {}, [] {}, [] {}));
     column->addWidget(pad);
-    column->addWidget(new SubTabBar({QStringLiteral("목록"), QStringLiteral("근로자정보"), QStringLiteral("교육현황")}, 0, {}));
-    column->addWidget(new ShcPageNav(1, {}, {QStringLiteral("사용내역서"), QStringLiteral("세부내역서"),
-                                             QStringLiteral("증빙서류"), QStringLiteral("사진대지")}));
+    column->addWidget(
+        new SubTabBar({QStringLiteral("목록"), QStringLiteral("근로자정보"), QStringLiteral("교육현황")}, 0, {}));
+    column->addWidget(new ShcPageNav(1, {},
+                                     {QStringLiteral("사용내역서"), QStringLiteral("세부내역서"),
+                                      QStringLiteral("증빙서류"), QStringLiteral("사진대지")}));
     column->addWidget(DocListKit::listView(
                           [](int i) {
                               return DocListKit::row(i < 2, QStringLiteral("3월 %1일 안전보건협의체 회의록").arg(i + 1),
-                                                     QStringLiteral("2025-03-%1").arg(i + 1, 2, 10, QChar(u'0')), {}, {},
-                                                     {}, {}, {});
+                                                     QStringLiteral("2025-03-%1").arg(i + 1, 2, 10, QChar(u'0')), {},
+                                                     {}, {}, {}, {});
                           },
                           4),
                       1);
@@ -723,11 +746,7 @@ void kit(Gallery& gallery)
     gallery.save(&page, QStringLiteral("document-kit"));
 }
 
-
-PickedFile sampleFile(const QString& name, int size)
-{
-    return {name, size, QByteArray(size, 'x')};
-}
+PickedFile sampleFile(const QString& name, int size) { return {name, size, QByteArray(size, 'x')}; }
 
 // Notices and the site file library, with their dialogs; seeded here so the pages before
 // them picture the same project as ever.
@@ -748,12 +767,14 @@ void archivePages(Gallery& gallery, SampleProject& project)
     const QList<FileCategory> categories = SiteFileService::listCategories();
     const std::optional<QString> firstCategory =
         categories.isEmpty() ? std::nullopt : std::optional(categories.first().id);
-    const QString post = SiteFileService::createPost(project.main.id, firstCategory, QStringLiteral("지하 2층 구조 도면"),
-                                                     QStringLiteral("변경된 기둥 배근 상세를 반영한 도면입니다."));
+    const QString post =
+        SiteFileService::createPost(project.main.id, firstCategory, QStringLiteral("지하 2층 구조 도면"),
+                                    QStringLiteral("변경된 기둥 배근 상세를 반영한 도면입니다."));
     const FileAttachment drawing =
         SiteFileService::uploadAttachment(post, sampleFile(QStringLiteral("B2 구조도.pdf"), 2'400'000));
     SiteFileService::uploadAttachment(post, sampleFile(QStringLiteral("배근 상세.dwg"), 640'000));
-    const QString bare = SiteFileService::createPost(project.main.id, std::nullopt, QStringLiteral("현장 연락망"), std::nullopt);
+    const QString bare =
+        SiteFileService::createPost(project.main.id, std::nullopt, QStringLiteral("현장 연락망"), std::nullopt);
 
     Window window;
     window.go(QStringLiteral("/desktop/notices"));
@@ -827,14 +848,21 @@ void archivePages(Gallery& gallery, SampleProject& project)
 // question, and the TBM list.
 void documentLists(Gallery& gallery, SampleProject& project)
 {
-    for (const auto& [day, company] : {std::pair{3, QStringLiteral("가나건설")}, std::pair{2, QStringLiteral("다라전기")}})
-        TbmService::createLog({.siteId = project.main.id, .siteName = project.main.name, .tbmDate = QDate(2025, 6, day),
-                               .workCompany = company, .workName = QStringLiteral("기초 타설"),
+    for (const auto& [day, company] :
+         {std::pair{3, QStringLiteral("가나건설")}, std::pair{2, QStringLiteral("다라전기")}})
+        TbmService::createLog({.siteId = project.main.id,
+                               .siteName = project.main.name,
+                               .tbmDate = QDate(2025, 6, day),
+                               .workCompany = company,
+                               .workName = QStringLiteral("기초 타설"),
                                .location = QStringLiteral("A동")});
     for (const auto& [day, round] : {std::pair{3, QStringLiteral("제 7 차")}, std::pair{1, QStringLiteral("제 6 차")}})
-        SafetyCouncilService::createLog({.siteId = project.main.id, .siteName = project.main.name,
-                                         .meetDate = QDate(2025, 6, day), .round = round,
-                                         .place = QStringLiteral("현장 사무실"), .attendeeCount = QStringLiteral("12"),
+        SafetyCouncilService::createLog({.siteId = project.main.id,
+                                         .siteName = project.main.name,
+                                         .meetDate = QDate(2025, 6, day),
+                                         .round = round,
+                                         .place = QStringLiteral("현장 사무실"),
+                                         .attendeeCount = QStringLiteral("12"),
                                          .meetTime = QStringLiteral("14:00~14:40")});
     Window window;
     window.go(QStringLiteral("/desktop/tbm"));
@@ -862,7 +890,7 @@ void documentLists(Gallery& gallery, SampleProject& project)
 void renderScreenGallery(const QDir& out)
 {
     Clock::setInstance(std::make_shared<FixedClock>(QDateTime(QDate(2025, 6, 3), QTime(10, 0))));
-    QApplication::setCursorFlashTime(0);  // a caret that never blinks pictures the same
+    QApplication::setCursorFlashTime(0); // a caret that never blinks pictures the same
     setDatePicker({});
     Gallery gallery(out);
     {

@@ -20,9 +20,9 @@
 #include "platform/backend/backend_client.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
+#include "services/accounts/auth_service.h"
 #include "services/admin/auto_log_service.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/auth_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,8 +31,8 @@
 #include <QTextStream>
 
 #include <csignal>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -57,14 +57,15 @@ QTextStream& err()
 
 int usage()
 {
-    err() << "usage:\n"
-             "  veltaro-admin create-user --data DIR --email ID --name NAME --role admin|site_manager|worker [--site SITE_ID]\n"
-             "      (password on standard input)\n"
-             "  veltaro-admin create-admin --url URL --service-role-key-file FILE --email ID --name NAME\n"
-             "      (an administrator of a hosted project; password on standard input)\n"
-             "  veltaro-admin serve --data DIR --port N [--service-role-key]\n"
-             "  veltaro-admin rebuild-archive --data DIR\n"
-             "  veltaro-admin generate-auto-docs --data DIR\n";
+    err()
+        << "usage:\n"
+           "  veltaro-admin create-user --data DIR --email ID --name NAME --role admin|site_manager|worker [--site SITE_ID]\n"
+           "      (password on standard input)\n"
+           "  veltaro-admin create-admin --url URL --service-role-key-file FILE --email ID --name NAME\n"
+           "      (an administrator of a hosted project; password on standard input)\n"
+           "  veltaro-admin serve --data DIR --port N [--service-role-key]\n"
+           "  veltaro-admin rebuild-archive --data DIR\n"
+           "  veltaro-admin generate-auto-docs --data DIR\n";
     err().flush();
     return 2;
 }

@@ -3,14 +3,14 @@
 // screens and tests. A new list page adds its record type below; without it the link names
 // the missing DocListPage<...> members.
 #define VELTARO_LIST_PAGE_MEMBERS
-#include "desktop/widgets/core/doc_list_page.h"
+#include "desktop/widgets/kit/doc_list_page.h"
 
 #include "desktop/screens/edu/education_log_list_screen.h"
-#include "models/core/photo_sheet.h"
 #include "models/cost/cost_statement.h"
 #include "models/daily/daily_check.h"
 #include "models/daily/safety_work_log.h"
 #include "models/heat/ppe_log.h"
+#include "models/photosheet/photo_sheet.h"
 #include "models/risk/ra_meeting.h"
 #include "models/risk/risk_assessment.h"
 #include "models/tbm/safety_council.h"

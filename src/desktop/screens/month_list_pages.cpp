@@ -3,7 +3,7 @@
 // month list adds its record type below and to doc_list_pages.cpp; without it the link names
 // the missing members.
 #define VELTARO_LIST_PAGE_MEMBERS
-#include "desktop/widgets/core/month_list_page.h"
+#include "desktop/widgets/kit/month_list_page.h"
 
 #include "desktop/screens/edu/education_log_list_screen.h"
 #include "models/cost/cost_statement.h"

@@ -1,6 +1,6 @@
 #include "models/archive/calendar_doc.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 namespace veltaro {
 
@@ -35,7 +35,8 @@ QString CalendarDoc::dayKey() const { return docDate.date().toString(json::wireD
 
 QString CalendarDoc::key() const
 {
-    return hasPdf() ? docType + QLatin1Char('_') + *pdfUrl : docType + QLatin1Char('_') + dayKey() + QLatin1Char('_') + title;
+    return hasPdf() ? docType + QLatin1Char('_') + *pdfUrl
+                    : docType + QLatin1Char('_') + dayKey() + QLatin1Char('_') + title;
 }
 
 QColor CalendarDoc::color() const

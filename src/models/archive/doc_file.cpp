@@ -1,6 +1,6 @@
 #include "models/archive/doc_file.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "models/archive/doc_folder.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 namespace veltaro {
 

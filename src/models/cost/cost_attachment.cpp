@@ -1,6 +1,6 @@
 #include "models/cost/cost_attachment.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 namespace veltaro {
 
@@ -14,7 +14,10 @@ std::optional<QDateTime> timestamp(const QJsonObject& row, const char* key)
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
-QString textOrEmpty(const QJsonObject& row, const char* key) { return json::strictOptText(row, key).value_or(QString()); }
+QString textOrEmpty(const QJsonObject& row, const char* key)
+{
+    return json::strictOptText(row, key).value_or(QString());
+}
 } // namespace
 
 CostProof CostProof::fromJson(const QJsonObject& row)

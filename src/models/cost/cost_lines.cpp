@@ -1,6 +1,6 @@
 #include "models/cost/cost_lines.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <QDateTime>
 

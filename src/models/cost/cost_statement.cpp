@@ -1,6 +1,6 @@
 #include "models/cost/cost_statement.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonArray>
 
@@ -114,10 +114,10 @@ double CostStatementHeader::baseAmount() const
 const QStringList& SafetyHealthCost::defaultCategoryNames()
 {
     static const QStringList names{
-        QStringLiteral("안전·보건관리자 임금"),   QStringLiteral("안전시설비"),
-        QStringLiteral("개인보호구 및 안전장구"), QStringLiteral("안전진단비"),
+        QStringLiteral("안전·보건관리자 임금"),     QStringLiteral("안전시설비"),
+        QStringLiteral("개인보호구 및 안전장구"),   QStringLiteral("안전진단비"),
         QStringLiteral("안전보건교육비 및 행사비"), QStringLiteral("근로자 건강진단비"),
-        QStringLiteral("건설재해예방 기술지도비"), QStringLiteral("본사 사용비"),
+        QStringLiteral("건설재해예방 기술지도비"),  QStringLiteral("본사 사용비"),
         QStringLiteral("스마트 안전장비"),
     };
     return names;

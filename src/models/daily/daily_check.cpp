@@ -1,7 +1,7 @@
 #include "models/daily/daily_check.h"
 
-#include "models/core/child_row.h"
-#include "models/core/json_fields.h"
+#include "models/kit/child_row.h"
+#include "models/kit/json_fields.h"
 
 namespace veltaro {
 
@@ -21,7 +21,10 @@ const QStringList& DailyCheck::builtInItems()
     return items;
 }
 
-bool DailyCheck::isTbmLine(const std::optional<QString>& category) { return category.value_or(QString()) == tbmCategory; }
+bool DailyCheck::isTbmLine(const std::optional<QString>& category)
+{
+    return category.value_or(QString()) == tbmCategory;
+}
 
 QString DailyCheck::tbmLineLabel(const TbmPair& pair)
 {
@@ -73,7 +76,8 @@ const ChildRowSpec<DailyCheckItem>& DailyCheckItem::rows()
 {
     using C = ChildRowSpec<DailyCheckItem>;
     using I = DailyCheckItem;
-    static const C spec{table, RowReading::lenient,
+    static const C spec{table,
+                        RowReading::lenient,
                         {C::id(&I::id), C::parent("log_id", &I::logId), C::text("category", &I::category),
                          C::text("label", &I::label), C::text("result", &I::result), C::text("note", &I::note),
                          C::order(&I::sortOrder)}};
@@ -102,9 +106,6 @@ QJsonObject DailyCheckTemplate::toInsert() const
     return out;
 }
 
-DailyCheckItem DailyCheckItem::fromMap(const QJsonObject& row)
-{
-    return rows().read(row);
-}
+DailyCheckItem DailyCheckItem::fromMap(const QJsonObject& row) { return rows().read(row); }
 
 } // namespace veltaro

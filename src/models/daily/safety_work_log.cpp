@@ -1,6 +1,6 @@
 #include "models/daily/safety_work_log.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 namespace veltaro {
 
@@ -53,11 +53,24 @@ namespace WorkLogContent {
 
 const QStringList& editorKeys()
 {
-    static const QStringList keys{siteName,   weather,           staffCount,         accidentFreeHours,
-                                  accidentFreeRate, notableRecord, mustChecks,       riskWorks,
-                                  checkActions, specialNotes,      opinions,           workers,
-                                  equipment,  accidents,         approvalSafetyName, approvalSafetySeal,
-                                  approvalManagerName, approvalManagerSeal};
+    static const QStringList keys{siteName,
+                                  weather,
+                                  staffCount,
+                                  accidentFreeHours,
+                                  accidentFreeRate,
+                                  notableRecord,
+                                  mustChecks,
+                                  riskWorks,
+                                  checkActions,
+                                  specialNotes,
+                                  opinions,
+                                  workers,
+                                  equipment,
+                                  accidents,
+                                  approvalSafetyName,
+                                  approvalSafetySeal,
+                                  approvalManagerName,
+                                  approvalManagerSeal};
     return keys;
 }
 
@@ -75,10 +88,7 @@ const QStringList& weathers()
     return names;
 }
 
-QString text(const QJsonValue& value)
-{
-    return json::text(QJsonObject{{QStringLiteral("v"), value}}, "v");
-}
+QString text(const QJsonValue& value) { return json::text(QJsonObject{{QStringLiteral("v"), value}}, "v"); }
 
 QString text(const QJsonObject& content, const QString& key) { return text(content.value(key)); }
 

@@ -1,6 +1,6 @@
 #include "models/edu/education_log.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,12 +56,24 @@ EducationLog EducationLog::fromMap(const QJsonObject& row)
 const QStringList& EducationLog::mapKeys()
 {
     static const QStringList keys{
-        QStringLiteral("site_id"),         QStringLiteral("log_date"),        QStringLiteral("edu_category"),
-        QStringLiteral("special_work_no"), QStringLiteral("doc_no"),          QStringLiteral("session_content"),
-        QStringLiteral("edu_hours"),       QStringLiteral("edu_method"),      QStringLiteral("edu_count"),
-        QStringLiteral("edu_place"),       QStringLiteral("instructor"),      QStringLiteral("work_type"),
-        QStringLiteral("company_name"),    QStringLiteral("contents"),        QStringLiteral("reviewer_safety"),
-        QStringLiteral("reviewer_manager"), QStringLiteral("seal_safety"),    QStringLiteral("seal_manager"),
+        QStringLiteral("site_id"),
+        QStringLiteral("log_date"),
+        QStringLiteral("edu_category"),
+        QStringLiteral("special_work_no"),
+        QStringLiteral("doc_no"),
+        QStringLiteral("session_content"),
+        QStringLiteral("edu_hours"),
+        QStringLiteral("edu_method"),
+        QStringLiteral("edu_count"),
+        QStringLiteral("edu_place"),
+        QStringLiteral("instructor"),
+        QStringLiteral("work_type"),
+        QStringLiteral("company_name"),
+        QStringLiteral("contents"),
+        QStringLiteral("reviewer_safety"),
+        QStringLiteral("reviewer_manager"),
+        QStringLiteral("seal_safety"),
+        QStringLiteral("seal_manager"),
         QStringLiteral("instructor_signature"),
     };
     return keys;
@@ -70,11 +82,25 @@ const QStringList& EducationLog::mapKeys()
 QJsonObject EducationLog::toMap() const
 {
     const QJsonValue values[] = {
-        orNull(siteId),     wireDateOrNull(logDate),   orNull(eduCategory),     orNull(specialWorkNo),
-        orNull(docNo),      orNull(sessionContent),    orNull(eduHours),        orNull(eduMethod),
-        orNull(eduCount),   orNull(eduPlace),          orNull(instructor),      orNull(workType),
-        orNull(companyName), QJsonArray::fromStringList(contents), orNull(reviewerSafety),
-        orNull(reviewerManager), orNull(sealSafety),   orNull(sealManager),     orNull(instructorSignature),
+        orNull(siteId),
+        wireDateOrNull(logDate),
+        orNull(eduCategory),
+        orNull(specialWorkNo),
+        orNull(docNo),
+        orNull(sessionContent),
+        orNull(eduHours),
+        orNull(eduMethod),
+        orNull(eduCount),
+        orNull(eduPlace),
+        orNull(instructor),
+        orNull(workType),
+        orNull(companyName),
+        QJsonArray::fromStringList(contents),
+        orNull(reviewerSafety),
+        orNull(reviewerManager),
+        orNull(sealSafety),
+        orNull(sealManager),
+        orNull(instructorSignature),
     };
     QJsonObject map;
     for (int i = 0; i < mapKeys().size(); ++i)
@@ -82,9 +108,6 @@ QJsonObject EducationLog::toMap() const
     return map;
 }
 
-bool EducationLog::isDraft() const
-{
-    return (!eduCategory || eduCategory->isEmpty()) && contents.isEmpty();
-}
+bool EducationLog::isDraft() const { return (!eduCategory || eduCategory->isEmpty()) && contents.isEmpty(); }
 
 } // namespace veltaro

@@ -1,6 +1,6 @@
 #include "models/edu/education_log_photo.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "models/heat/checklist_record.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonDocument>
 #include <QStringList>

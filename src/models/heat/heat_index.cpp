@@ -1,7 +1,7 @@
 #include "models/heat/heat_index.h"
 
-#include "models/core/child_row.h"
-#include "models/core/json_fields.h"
+#include "models/kit/child_row.h"
+#include "models/kit/json_fields.h"
 
 namespace veltaro {
 
@@ -64,24 +64,18 @@ const ChildRowSpec<HeatIndexMeasurement>& HeatIndexMeasurement::rows()
 {
     using C = ChildRowSpec<HeatIndexMeasurement>;
     using M = HeatIndexMeasurement;
-    static const C spec{table, RowReading::strict,
-                        {C::id(&M::id), C::parent("log_id", &M::logId), C::order(&M::sortOrder),
-                         C::text("measured_at", &M::measuredAt), C::text("location", &M::location),
-                         C::real("temperature", &M::temperature), C::real("humidity", &M::humidity),
-                         C::real("feels_like", &M::feelsLike), C::text("level", &M::level),
-                         C::text("action", &M::action), C::text("signature_url", &M::signatureUrl),
-                         C::text("capture_url", &M::captureUrl)}};
+    static const C spec{
+        table,
+        RowReading::strict,
+        {C::id(&M::id), C::parent("log_id", &M::logId), C::order(&M::sortOrder), C::text("measured_at", &M::measuredAt),
+         C::text("location", &M::location), C::real("temperature", &M::temperature), C::real("humidity", &M::humidity),
+         C::real("feels_like", &M::feelsLike), C::text("level", &M::level), C::text("action", &M::action),
+         C::text("signature_url", &M::signatureUrl), C::text("capture_url", &M::captureUrl)}};
     return spec;
 }
 
-HeatIndexMeasurement HeatIndexMeasurement::fromMap(const QJsonObject& row)
-{
-    return rows().read(row);
-}
+HeatIndexMeasurement HeatIndexMeasurement::fromMap(const QJsonObject& row) { return rows().read(row); }
 
-QJsonObject HeatIndexMeasurement::toJson() const
-{
-    return rows().insertMap(*this);
-}
+QJsonObject HeatIndexMeasurement::toJson() const { return rows().insertMap(*this); }
 
 } // namespace veltaro

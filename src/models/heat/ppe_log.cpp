@@ -1,6 +1,6 @@
 #include "models/heat/ppe_log.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "platform/clock/clock.h"
 
 #include <QJsonArray>
@@ -100,10 +100,9 @@ QJsonObject PpeLog::toMap() const
 const QStringList& PpeLog::writtenColumns()
 {
     static const QStringList columns{
-        "site_id", "issue_date", "worker_name", "work_type", "company", "phone", "birth_date",
-        "past_history", "current_history", "address", "ppe_helmet", "ppe_shoes", "ppe_vest",
-        "ppe_harness", "ppe_goggles", "ppe_mask", "etc_text", "receiver_name", "receiver_sign",
-        "photo_urls", "cover_index",
+        "site_id",      "issue_date",      "worker_name", "work_type",     "company",       "phone",      "birth_date",
+        "past_history", "current_history", "address",     "ppe_helmet",    "ppe_shoes",     "ppe_vest",   "ppe_harness",
+        "ppe_goggles",  "ppe_mask",        "etc_text",    "receiver_name", "receiver_sign", "photo_urls", "cover_index",
     };
     return columns;
 }

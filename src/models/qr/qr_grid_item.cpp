@@ -1,6 +1,6 @@
 #include "models/qr/qr_grid_item.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonArray>
 

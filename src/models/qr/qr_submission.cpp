@@ -1,7 +1,7 @@
 #include "models/qr/qr_submission.h"
 
 #include "constants/qr/qr_common_fixed.h"
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonArray>
 
@@ -69,10 +69,7 @@ QStringList QrSubmission::photos() const
     return urls;
 }
 
-bool QrSubmission::isChecklist() const
-{
-    return !formKey || !isQrRegisterKey(*formKey);
-}
+bool QrSubmission::isChecklist() const { return !formKey || !isQrRegisterKey(*formKey); }
 
 QString QrSubmission::kindLabel() const
 {

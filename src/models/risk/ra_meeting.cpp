@@ -1,7 +1,7 @@
 #include "models/risk/ra_meeting.h"
 
-#include "models/core/child_row.h"
-#include "models/core/json_fields.h"
+#include "models/kit/child_row.h"
+#include "models/kit/json_fields.h"
 
 namespace veltaro {
 
@@ -45,7 +45,8 @@ QJsonObject RaMeetingLog::toInsert() const
 const ChildRowSpec<RaMeetingRow>& RaMeetingRow::rows()
 {
     using C = ChildRowSpec<RaMeetingRow>;
-    static const C spec{table, RowReading::lenient,
+    static const C spec{table,
+                        RowReading::lenient,
                         {C::id(&RaMeetingRow::id), C::parent("meeting_id", &RaMeetingRow::meetingId),
                          C::text("division", &RaMeetingRow::division), C::text("hazard", &RaMeetingRow::hazard),
                          C::text("measure", &RaMeetingRow::measure), C::text("owner", &RaMeetingRow::owner),
@@ -56,32 +57,20 @@ const ChildRowSpec<RaMeetingRow>& RaMeetingRow::rows()
 const ChildRowSpec<RaMeetingAttendee>& RaMeetingAttendee::rows()
 {
     using C = ChildRowSpec<RaMeetingAttendee>;
-    static const C spec{table, RowReading::lenient,
+    static const C spec{table,
+                        RowReading::lenient,
                         {C::id(&RaMeetingAttendee::id), C::parent("meeting_id", &RaMeetingAttendee::meetingId),
                          C::text("work_type", &RaMeetingAttendee::workType), C::text("name", &RaMeetingAttendee::name),
-                         C::text("signature", &RaMeetingAttendee::signature),
-                         C::order(&RaMeetingAttendee::sortOrder)}};
+                         C::text("signature", &RaMeetingAttendee::signature), C::order(&RaMeetingAttendee::sortOrder)}};
     return spec;
 }
 
-RaMeetingRow RaMeetingRow::fromMap(const QJsonObject& row)
-{
-    return rows().read(row);
-}
+RaMeetingRow RaMeetingRow::fromMap(const QJsonObject& row) { return rows().read(row); }
 
-QJsonObject RaMeetingRow::toInsert() const
-{
-    return rows().insertMap(*this);
-}
+QJsonObject RaMeetingRow::toInsert() const { return rows().insertMap(*this); }
 
-RaMeetingAttendee RaMeetingAttendee::fromMap(const QJsonObject& row)
-{
-    return rows().read(row);
-}
+RaMeetingAttendee RaMeetingAttendee::fromMap(const QJsonObject& row) { return rows().read(row); }
 
-QJsonObject RaMeetingAttendee::toInsert() const
-{
-    return rows().insertMap(*this);
-}
+QJsonObject RaMeetingAttendee::toInsert() const { return rows().insertMap(*this); }
 
 } // namespace veltaro

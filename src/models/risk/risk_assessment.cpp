@@ -4,8 +4,8 @@
 #include "models/risk/ra_library_item.h"
 #include "models/risk/ra_line_items.h"
 
-#include "models/core/child_row.h"
-#include "models/core/json_fields.h"
+#include "models/kit/child_row.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonArray>
 
@@ -17,12 +17,18 @@ template <typename Item>
 QList<typename ChildRowSpec<Item>::Column> lineColumns()
 {
     using C = ChildRowSpec<Item>;
-    return {C::text("work_type_id", &RaLineFields::workTypeId), C::text("rep_work", &RaLineFields::repWork),
-            C::text("sub_work", &RaLineFields::subWork),        C::text("hazard", &RaLineFields::hazard),
-            C::text("accident_type", &RaLineFields::accidentType), C::number("frequency", &RaLineFields::frequency, 1),
-            C::number("severity", &RaLineFields::severity, 1),  C::text("measure", &RaLineFields::measure),
-            C::text("owner", &RaLineFields::owner),             C::text("checker", &RaLineFields::checker),
-            C::flag("worker_opinion", &RaLineFields::workerOpinion), C::order(&RaLineFields::sortOrder)};
+    return {C::text("work_type_id", &RaLineFields::workTypeId),
+            C::text("rep_work", &RaLineFields::repWork),
+            C::text("sub_work", &RaLineFields::subWork),
+            C::text("hazard", &RaLineFields::hazard),
+            C::text("accident_type", &RaLineFields::accidentType),
+            C::number("frequency", &RaLineFields::frequency, 1),
+            C::number("severity", &RaLineFields::severity, 1),
+            C::text("measure", &RaLineFields::measure),
+            C::text("owner", &RaLineFields::owner),
+            C::text("checker", &RaLineFields::checker),
+            C::flag("worker_opinion", &RaLineFields::workerOpinion),
+            C::order(&RaLineFields::sortOrder)};
 }
 
 void putSiteId(QJsonObject& row, const std::optional<QString>& siteId)
@@ -42,10 +48,7 @@ QString RaGrade::level(int frequency, int severity)
     return low;
 }
 
-QString RaLineFields::level() const
-{
-    return RaGrade::level(frequency, severity);
-}
+QString RaLineFields::level() const { return RaGrade::level(frequency, severity); }
 
 RaInitial RaInitial::fromMap(const QJsonObject& row)
 {
@@ -162,10 +165,7 @@ RaLibraryItem RaLibraryItem::fromMap(const QJsonObject& row)
     return item;
 }
 
-QString RaLibraryItem::level() const
-{
-    return RaGrade::level(frequency, severity);
-}
+QString RaLibraryItem::level() const { return RaGrade::level(frequency, severity); }
 
 QJsonObject RaLibraryItem::toInsert() const
 {
@@ -187,24 +187,12 @@ RaWorkType RaWorkType::fromMap(const QJsonObject& row)
     return {json::requiredText(row, "id"), json::text(row, "name")};
 }
 
-RaRegularItem RaRegularItem::fromMap(const QJsonObject& row)
-{
-    return rows().read(row);
-}
+RaRegularItem RaRegularItem::fromMap(const QJsonObject& row) { return rows().read(row); }
 
-QJsonObject RaRegularItem::toInsert() const
-{
-    return rows().insertMap(*this);
-}
+QJsonObject RaRegularItem::toInsert() const { return rows().insertMap(*this); }
 
-RaSusiItem RaSusiItem::fromMap(const QJsonObject& row)
-{
-    return rows().read(row);
-}
+RaSusiItem RaSusiItem::fromMap(const QJsonObject& row) { return rows().read(row); }
 
-QJsonObject RaSusiItem::toInsert() const
-{
-    return rows().insertMap(*this);
-}
+QJsonObject RaSusiItem::toInsert() const { return rows().insertMap(*this); }
 
 } // namespace veltaro

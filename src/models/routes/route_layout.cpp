@@ -1,6 +1,6 @@
 #include "models/routes/route_layout.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,7 +59,8 @@ QByteArray objectText(const QList<QPair<QString, QJsonValue>>& fields)
 
 QList<QPair<QString, QJsonValue>> baseFields(const RouteLayout& layout)
 {
-    return {{QStringLiteral("url"), json::orNull(layout.baseUrl)}, {QStringLiteral("path"), json::orNull(layout.basePath)}};
+    return {{QStringLiteral("url"), json::orNull(layout.baseUrl)},
+            {QStringLiteral("path"), json::orNull(layout.basePath)}};
 }
 
 QJsonArray cropArray(const QRectF& crop) { return {crop.x(), crop.y(), crop.width(), crop.height()}; }
@@ -94,13 +95,22 @@ QList<QPair<QString, QJsonValue>> RouteEl::fields() const
             pairs.append(QJsonArray{p.x(), p.y()});
         out.append({QStringLiteral("points"), pairs});
     } else if (isArrow()) {
-        out.append({{QStringLiteral("x1"), x1}, {QStringLiteral("y1"), y1}, {QStringLiteral("x2"), x2}, {QStringLiteral("y2"), y2}});
+        out.append({{QStringLiteral("x1"), x1},
+                    {QStringLiteral("y1"), y1},
+                    {QStringLiteral("x2"), x2},
+                    {QStringLiteral("y2"), y2}});
     } else if (isShape()) {
-        out.append({{QStringLiteral("shape"), shape}, {QStringLiteral("x"), x}, {QStringLiteral("y"), y},
-                    {QStringLiteral("w"), w}, {QStringLiteral("h"), h}});
+        out.append({{QStringLiteral("shape"), shape},
+                    {QStringLiteral("x"), x},
+                    {QStringLiteral("y"), y},
+                    {QStringLiteral("w"), w},
+                    {QStringLiteral("h"), h}});
     } else {
-        out.append({{QStringLiteral("icon"), icon}, {QStringLiteral("x"), x}, {QStringLiteral("y"), y},
-                    {QStringLiteral("scale"), scale}, {QStringLiteral("rotation"), rotation}});
+        out.append({{QStringLiteral("icon"), icon},
+                    {QStringLiteral("x"), x},
+                    {QStringLiteral("y"), y},
+                    {QStringLiteral("scale"), scale},
+                    {QStringLiteral("rotation"), rotation}});
         if (imageUrl && !imageUrl->isEmpty())
             out.append({QStringLiteral("imageUrl"), *imageUrl});
     }
@@ -208,8 +218,8 @@ QByteArray RouteLayout::toJsonText() const
         if (i > 0)
             elementsText += ',';
         const RouteEl& el = elements[i];
-        elementsText += el.isKnownType() ? objectText(el.fields())
-                                         : QJsonDocument(el.foreign).toJson(QJsonDocument::Compact);
+        elementsText +=
+            el.isKnownType() ? objectText(el.fields()) : QJsonDocument(el.foreign).toJson(QJsonDocument::Compact);
     }
     elementsText += ']';
     QByteArray out = "{\"base\":" + objectText(baseFields(*this)) + ",\"elements\":" + elementsText;

@@ -1,6 +1,6 @@
 #include "models/routes/site_route.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "models/routes/route_layout.h"
 
 #include <QRegularExpression>

@@ -1,20 +1,14 @@
 #include "models/sites/site_attendance_defaults.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonDocument>
 
 namespace veltaro {
 
-AttItem AttItem::fromJson(const QJsonObject& item)
-{
-    return {json::text(item, "name"), json::text(item, "count")};
-}
+AttItem AttItem::fromJson(const QJsonObject& item) { return {json::text(item, "name"), json::text(item, "count")}; }
 
-QJsonObject AttItem::toJson() const
-{
-    return {{QStringLiteral("name"), name}, {QStringLiteral("count"), count}};
-}
+QJsonObject AttItem::toJson() const { return {{QStringLiteral("name"), name}, {QStringLiteral("count"), count}}; }
 
 SiteAttendanceDefaults SiteAttendanceDefaults::fromMap(const QJsonObject& row)
 {

@@ -1,6 +1,6 @@
 #include "models/sites/site_equipment.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,7 +59,8 @@ SiteEquipment SiteEquipment::fromMap(const QJsonObject& row)
     if (!e.fields.isEmpty() || !e.values.isEmpty())
         return e;
     for (auto it = specs.begin(); it != specs.end(); ++it) {
-        if (it.key() == QStringLiteral("name") || it.key() == QStringLiteral("fields") || it.key() == QStringLiteral("values"))
+        if (it.key() == QStringLiteral("name") || it.key() == QStringLiteral("fields")
+            || it.key() == QStringLiteral("values"))
             continue;
         e.fields.append(it.key());
         e.values.insert(it.key(), json::valueText(it.value()));
@@ -67,7 +68,8 @@ SiteEquipment SiteEquipment::fromMap(const QJsonObject& row)
     return e;
 }
 
-QJsonObject SiteEquipment::specsJson(const QString& name, const QStringList& fields, const QMap<QString, QString>& values)
+QJsonObject SiteEquipment::specsJson(const QString& name, const QStringList& fields,
+                                     const QMap<QString, QString>& values)
 {
     QJsonObject valueMap;
     for (auto it = values.begin(); it != values.end(); ++it)
@@ -104,8 +106,8 @@ QString SiteEquipment::summary() const
         parts << title + QLatin1Char(' ') + filled(title);
         ++extras;
     }
-    const QString inspection = filled(inspectionValidTitle).isEmpty() ? filled(inspectionDateTitle)
-                                                                      : filled(inspectionValidTitle);
+    const QString inspection =
+        filled(inspectionValidTitle).isEmpty() ? filled(inspectionDateTitle) : filled(inspectionValidTitle);
     if (!inspection.isEmpty())
         parts << QStringLiteral("검사 ~") + inspection;
     return parts.join(QStringLiteral(" · "));

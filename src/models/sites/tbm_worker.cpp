@@ -1,6 +1,6 @@
 #include "models/sites/tbm_worker.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 namespace veltaro {
 

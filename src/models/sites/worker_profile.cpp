@@ -1,6 +1,6 @@
 #include "models/sites/worker_profile.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonArray>
 
@@ -31,10 +31,20 @@ std::optional<QDateTime> timestamp(const QJsonObject& row, const char* key)
 const QStringList& WorkerProfile::writtenColumns()
 {
     static const QStringList columns = {
-        "site_id", "submit_date", "edu_category", "special_work_no", "doc_no", "worker_name", "resident_no",
-        "birth_date", "company_name", "trade", "address", "phone", "id_card_url", "edu_cert_url", "photo_urls",
-        "contract_urls", "signature_url", "privacy_agreed", "contract_written", "blood_pressure", "chronic_diseases",
-        "drinking_yesterday", "symptoms", "medication", "medication_name", "ppe_items", "ppe_etc", "ppe_issue_date",
+        "site_id",          "submit_date",
+        "edu_category",     "special_work_no",
+        "doc_no",           "worker_name",
+        "resident_no",      "birth_date",
+        "company_name",     "trade",
+        "address",          "phone",
+        "id_card_url",      "edu_cert_url",
+        "photo_urls",       "contract_urls",
+        "signature_url",    "privacy_agreed",
+        "contract_written", "blood_pressure",
+        "chronic_diseases", "drinking_yesterday",
+        "symptoms",         "medication",
+        "medication_name",  "ppe_items",
+        "ppe_etc",          "ppe_issue_date",
         "education_log_id",
     };
     return columns;

@@ -1,7 +1,7 @@
 #include "models/tbm/safety_council.h"
 
-#include "models/core/child_row.h"
-#include "models/core/json_fields.h"
+#include "models/kit/child_row.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -101,9 +101,11 @@ QJsonObject SafetyCouncilLog::toUpdate() const
 const ChildRowSpec<SafetyCouncilExtraRow>& SafetyCouncilExtraRow::rows()
 {
     using C = ChildRowSpec<SafetyCouncilExtraRow>;
-    static const C spec{table, RowReading::strict,
+    static const C spec{table,
+                        RowReading::strict,
                         {C::id(&SafetyCouncilExtraRow::id), C::parent("log_id", &SafetyCouncilExtraRow::logId),
-                         C::text("item", &SafetyCouncilExtraRow::item), C::text("content", &SafetyCouncilExtraRow::content),
+                         C::text("item", &SafetyCouncilExtraRow::item),
+                         C::text("content", &SafetyCouncilExtraRow::content),
                          C::text("note", &SafetyCouncilExtraRow::note), C::order(&SafetyCouncilExtraRow::sortOrder)}};
     return spec;
 }
@@ -111,33 +113,21 @@ const ChildRowSpec<SafetyCouncilExtraRow>& SafetyCouncilExtraRow::rows()
 const ChildRowSpec<SafetyCouncilAttendee>& SafetyCouncilAttendee::rows()
 {
     using C = ChildRowSpec<SafetyCouncilAttendee>;
-    static const C spec{table, RowReading::strict,
-                        {C::id(&SafetyCouncilAttendee::id), C::parent("log_id", &SafetyCouncilAttendee::logId),
-                         C::text("work_type", &SafetyCouncilAttendee::workType),
-                         C::text("name", &SafetyCouncilAttendee::name),
-                         C::text("signature", &SafetyCouncilAttendee::signature),
-                         C::order(&SafetyCouncilAttendee::sortOrder)}};
+    static const C spec{
+        table,
+        RowReading::strict,
+        {C::id(&SafetyCouncilAttendee::id), C::parent("log_id", &SafetyCouncilAttendee::logId),
+         C::text("work_type", &SafetyCouncilAttendee::workType), C::text("name", &SafetyCouncilAttendee::name),
+         C::text("signature", &SafetyCouncilAttendee::signature), C::order(&SafetyCouncilAttendee::sortOrder)}};
     return spec;
 }
 
-SafetyCouncilExtraRow SafetyCouncilExtraRow::fromMap(const QJsonObject& row)
-{
-    return rows().read(row);
-}
+SafetyCouncilExtraRow SafetyCouncilExtraRow::fromMap(const QJsonObject& row) { return rows().read(row); }
 
-QJsonObject SafetyCouncilExtraRow::toInsert() const
-{
-    return rows().insertMap(*this);
-}
+QJsonObject SafetyCouncilExtraRow::toInsert() const { return rows().insertMap(*this); }
 
-SafetyCouncilAttendee SafetyCouncilAttendee::fromMap(const QJsonObject& row)
-{
-    return rows().read(row);
-}
+SafetyCouncilAttendee SafetyCouncilAttendee::fromMap(const QJsonObject& row) { return rows().read(row); }
 
-QJsonObject SafetyCouncilAttendee::toInsert() const
-{
-    return rows().insertMap(*this);
-}
+QJsonObject SafetyCouncilAttendee::toInsert() const { return rows().insertMap(*this); }
 
 } // namespace veltaro

@@ -1,7 +1,7 @@
 #include "models/tbm/tbm.h"
 
-#include "models/core/child_row.h"
-#include "models/core/json_fields.h"
+#include "models/kit/child_row.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonValue>
 
@@ -39,10 +39,10 @@ TbmLog TbmLog::fromMap(const QJsonObject& row)
 const QStringList& TbmLog::insertKeys()
 {
     static const QStringList keys{
-        QStringLiteral("site_id"),      QStringLiteral("site_name"),    QStringLiteral("tbm_date"),
-        QStringLiteral("work_company"), QStringLiteral("work_name"),    QStringLiteral("location"),
-        QStringLiteral("exec_time"),    QStringLiteral("focus_hazard"), QStringLiteral("notice"),
-        QStringLiteral("leader_name"),  QStringLiteral("leader_sign"),  QStringLiteral("worker_rep_name"),
+        QStringLiteral("site_id"),         QStringLiteral("site_name"),    QStringLiteral("tbm_date"),
+        QStringLiteral("work_company"),    QStringLiteral("work_name"),    QStringLiteral("location"),
+        QStringLiteral("exec_time"),       QStringLiteral("focus_hazard"), QStringLiteral("notice"),
+        QStringLiteral("leader_name"),     QStringLiteral("leader_sign"),  QStringLiteral("worker_rep_name"),
         QStringLiteral("worker_rep_sign"), QStringLiteral("is_draft"),
     };
     return keys;
@@ -73,7 +73,8 @@ QJsonObject TbmLog::toInsert() const
 const ChildRowSpec<TbmPair>& TbmPair::rows()
 {
     using C = ChildRowSpec<TbmPair>;
-    static const C spec{table, RowReading::strict,
+    static const C spec{table,
+                        RowReading::strict,
                         {C::id(&TbmPair::id), C::parent("tbm_log_id", &TbmPair::tbmLogId),
                          C::text("susi_item_id", &TbmPair::susiItemId), C::text("cause", &TbmPair::cause),
                          C::text("measure", &TbmPair::measure), C::order(&TbmPair::sortOrder)}};
@@ -83,51 +84,35 @@ const ChildRowSpec<TbmPair>& TbmPair::rows()
 const ChildRowSpec<TbmPotential>& TbmPotential::rows()
 {
     using C = ChildRowSpec<TbmPotential>;
-    static const C spec{table, RowReading::strict,
+    static const C spec{table,
+                        RowReading::strict,
                         {C::id(&TbmPotential::id), C::parent("tbm_log_id", &TbmPotential::tbmLogId),
-                         C::text("susi_item_id", &TbmPotential::susiItemId),
-                         C::text("content", &TbmPotential::content), C::order(&TbmPotential::sortOrder)}};
+                         C::text("susi_item_id", &TbmPotential::susiItemId), C::text("content", &TbmPotential::content),
+                         C::order(&TbmPotential::sortOrder)}};
     return spec;
 }
 
 const ChildRowSpec<TbmAttendee>& TbmAttendee::rows()
 {
     using C = ChildRowSpec<TbmAttendee>;
-    static const C spec{table, RowReading::strict,
+    static const C spec{table,
+                        RowReading::strict,
                         {C::id(&TbmAttendee::id), C::parent("tbm_log_id", &TbmAttendee::tbmLogId),
                          C::text("work_type", &TbmAttendee::workType), C::text("name", &TbmAttendee::name),
                          C::text("signature", &TbmAttendee::signature, true), C::order(&TbmAttendee::sortOrder)}};
     return spec;
 }
 
-TbmPair TbmPair::fromMap(const QJsonObject& row)
-{
-    return rows().read(row);
-}
+TbmPair TbmPair::fromMap(const QJsonObject& row) { return rows().read(row); }
 
-QJsonObject TbmPair::toInsert() const
-{
-    return rows().insertMap(*this);
-}
+QJsonObject TbmPair::toInsert() const { return rows().insertMap(*this); }
 
-TbmPotential TbmPotential::fromMap(const QJsonObject& row)
-{
-    return rows().read(row);
-}
+TbmPotential TbmPotential::fromMap(const QJsonObject& row) { return rows().read(row); }
 
-QJsonObject TbmPotential::toInsert() const
-{
-    return rows().insertMap(*this);
-}
+QJsonObject TbmPotential::toInsert() const { return rows().insertMap(*this); }
 
-TbmAttendee TbmAttendee::fromMap(const QJsonObject& row)
-{
-    return rows().read(row);
-}
+TbmAttendee TbmAttendee::fromMap(const QJsonObject& row) { return rows().read(row); }
 
-QJsonObject TbmAttendee::toInsert() const
-{
-    return rows().insertMap(*this);
-}
+QJsonObject TbmAttendee::toInsert() const { return rows().insertMap(*this); }
 
 } // namespace veltaro

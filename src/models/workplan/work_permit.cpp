@@ -1,7 +1,7 @@
 #include "models/workplan/work_permit.h"
 
-#include "models/core/child_row.h"
-#include "models/core/json_fields.h"
+#include "models/kit/child_row.h"
+#include "models/kit/json_fields.h"
 #include "models/workplan/work_plan.h"
 
 #include <QJsonArray>
@@ -56,16 +56,18 @@ namespace {
 // "done": true, false or unanswered (null); any other value fails the row.
 ChildRowSpec<WorkPermitCheck>::Column answerColumn()
 {
-    return {QStringLiteral("done"), ChildRowSpec<WorkPermitCheck>::Role::value,
-            [](const QJsonObject& row, RowReading, WorkPermitCheck& r) { r.done = json::strictOptFlag(row, "done"); },
-            [](const WorkPermitCheck& r, QJsonObject& out) { out.insert(QStringLiteral("done"), json::orNull(r.done)); }};
+    return {
+        QStringLiteral("done"), ChildRowSpec<WorkPermitCheck>::Role::value,
+        [](const QJsonObject& row, RowReading, WorkPermitCheck& r) { r.done = json::strictOptFlag(row, "done"); },
+        [](const WorkPermitCheck& r, QJsonObject& out) { out.insert(QStringLiteral("done"), json::orNull(r.done)); }};
 }
 } // namespace
 
 const ChildRowSpec<WorkPermitCheck>& WorkPermitCheck::rows()
 {
     using C = ChildRowSpec<WorkPermitCheck>;
-    static const C spec{table, RowReading::strict,
+    static const C spec{table,
+                        RowReading::strict,
                         {C::id(&WorkPermitCheck::id), C::parent("permit_id", &WorkPermitCheck::permitId),
                          C::text("label", &WorkPermitCheck::label), answerColumn(),
                          C::text("note", &WorkPermitCheck::note), C::order(&WorkPermitCheck::sortOrder)}};
@@ -75,7 +77,8 @@ const ChildRowSpec<WorkPermitCheck>& WorkPermitCheck::rows()
 const ChildRowSpec<WorkPermitRisk>& WorkPermitRisk::rows()
 {
     using C = ChildRowSpec<WorkPermitRisk>;
-    static const C spec{table, RowReading::strict,
+    static const C spec{table,
+                        RowReading::strict,
                         {C::id(&WorkPermitRisk::id), C::parent("permit_id", &WorkPermitRisk::permitId),
                          C::text("hazard", &WorkPermitRisk::hazard), C::text("risk_level", &WorkPermitRisk::riskLevel),
                          C::text("measure", &WorkPermitRisk::measure), C::text("residual", &WorkPermitRisk::residual),
@@ -86,9 +89,11 @@ const ChildRowSpec<WorkPermitRisk>& WorkPermitRisk::rows()
 const ChildRowSpec<WorkPermitManager>& WorkPermitManager::rows()
 {
     using C = ChildRowSpec<WorkPermitManager>;
-    static const C spec{table, RowReading::strict,
+    static const C spec{table,
+                        RowReading::strict,
                         {C::id(&WorkPermitManager::id), C::parent("permit_id", &WorkPermitManager::permitId),
-                         C::text("role", &WorkPermitManager::role), C::text("dept_title", &WorkPermitManager::deptTitle),
+                         C::text("role", &WorkPermitManager::role),
+                         C::text("dept_title", &WorkPermitManager::deptTitle),
                          C::text("name", &WorkPermitManager::name), C::order(&WorkPermitManager::sortOrder)}};
     return spec;
 }
@@ -98,34 +103,16 @@ QString WorkPermitManager::sealKey() const
     return role == leaderRole ? QStringLiteral("leader") : QStringLiteral("supervisor");
 }
 
-WorkPermitCheck WorkPermitCheck::fromMap(const QJsonObject& row)
-{
-    return rows().read(row);
-}
+WorkPermitCheck WorkPermitCheck::fromMap(const QJsonObject& row) { return rows().read(row); }
 
-QJsonObject WorkPermitCheck::toInsert() const
-{
-    return rows().insertMap(*this);
-}
+QJsonObject WorkPermitCheck::toInsert() const { return rows().insertMap(*this); }
 
-WorkPermitRisk WorkPermitRisk::fromMap(const QJsonObject& row)
-{
-    return rows().read(row);
-}
+WorkPermitRisk WorkPermitRisk::fromMap(const QJsonObject& row) { return rows().read(row); }
 
-QJsonObject WorkPermitRisk::toInsert() const
-{
-    return rows().insertMap(*this);
-}
+QJsonObject WorkPermitRisk::toInsert() const { return rows().insertMap(*this); }
 
-WorkPermitManager WorkPermitManager::fromMap(const QJsonObject& row)
-{
-    return rows().read(row);
-}
+WorkPermitManager WorkPermitManager::fromMap(const QJsonObject& row) { return rows().read(row); }
 
-QJsonObject WorkPermitManager::toInsert() const
-{
-    return rows().insertMap(*this);
-}
+QJsonObject WorkPermitManager::toInsert() const { return rows().insertMap(*this); }
 
 } // namespace veltaro

@@ -1,7 +1,7 @@
 #include "models/workplan/work_permit_form.h"
 
 #include "constants/workplan/work_permit_type.h"
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "models/risk/ra_grade.h"
 #include "models/risk/ra_line_items.h"
 
@@ -35,7 +35,8 @@ QList<PermitRiskRow> riskRowsOf(const QList<WorkPermitRisk>& stored)
 // The stored manager of that role, the last one in sort order.
 std::optional<WorkPermitManager> lastOfRole(const QList<WorkPermitManager>& stored, const QString& role)
 {
-    const auto found = std::find_if(stored.crbegin(), stored.crend(), [&](const WorkPermitManager& m) { return m.role == role; });
+    const auto found =
+        std::find_if(stored.crbegin(), stored.crend(), [&](const WorkPermitManager& m) { return m.role == role; });
     return found == stored.crend() ? std::nullopt : std::optional(*found);
 }
 
@@ -85,8 +86,8 @@ WorkPermitForm WorkPermitForm::opened(const QString& siteId, const QString& site
     return form;
 }
 
-void WorkPermitForm::fillChildren(const QList<WorkPermitManager>& storedManagers, const QList<WorkPermitRisk>& storedRisks,
-                                  const QList<WorkPermitCheck>& storedChecks)
+void WorkPermitForm::fillChildren(const QList<WorkPermitManager>& storedManagers,
+                                  const QList<WorkPermitRisk>& storedRisks, const QList<WorkPermitCheck>& storedChecks)
 {
     for (PermitManagerRow& row : managers)
         if (const std::optional<WorkPermitManager> stored = lastOfRole(storedManagers, row.role)) {
@@ -213,8 +214,10 @@ QList<WorkPermitRisk> WorkPermitForm::riskRecords() const
     QList<WorkPermitRisk> records;
     for (const PermitRiskRow& row : risks)
         if (!row.isBlank())
-            records.append({.hazard = trimmedOrNone(row.hazard), .riskLevel = trimmedOrNone(row.riskLevel),
-                            .measure = trimmedOrNone(row.measure), .residual = trimmedOrNone(row.residual)});
+            records.append({.hazard = trimmedOrNone(row.hazard),
+                            .riskLevel = trimmedOrNone(row.riskLevel),
+                            .measure = trimmedOrNone(row.measure),
+                            .residual = trimmedOrNone(row.residual)});
     return records;
 }
 

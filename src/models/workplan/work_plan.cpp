@@ -1,6 +1,6 @@
 #include "models/workplan/work_plan.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -30,10 +30,7 @@ QJsonValue dateTimeValue(const std::optional<QDateTime>& value)
 }
 } // namespace
 
-QString localIsoDateTime(const QDateTime& value)
-{
-    return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
+QString localIsoDateTime(const QDateTime& value) { return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
 
 std::optional<QDateTime> parseLocalDateTime(const QString& text)
 {

@@ -1,6 +1,6 @@
 #include "models/workplan/wp_sections_doc.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonArray>
 
@@ -66,10 +66,11 @@ void readPersons(WpSectionData& data, const QJsonObject& entry)
         const QJsonObject p = objectOf(entry.value(kPersonKeys[i]));
         WpPerson& person = data.persons[i];
         person = {json::valueText(p.value(QStringLiteral("name"))), json::valueText(p.value(QStringLiteral("qual"))),
-                  json::valueText(p.value(QStringLiteral("affil"))), json::valueText(p.value(QStringLiteral("contact"))), std::nullopt};
+                  json::valueText(p.value(QStringLiteral("affil"))),
+                  json::valueText(p.value(QStringLiteral("contact"))), std::nullopt};
         if (!json::valueText(p.value(QStringLiteral("sign"))).isEmpty())
-            person.sign = SignRecord::fromMap(
-                {{QStringLiteral("img"), p.value(QStringLiteral("sign"))}, {QStringLiteral("scale"), p.value(QStringLiteral("signScale"))}});
+            person.sign = SignRecord::fromMap({{QStringLiteral("img"), p.value(QStringLiteral("sign"))},
+                                               {QStringLiteral("scale"), p.value(QStringLiteral("signScale"))}});
     }
 }
 
@@ -106,9 +107,10 @@ void readLift(WpSectionData& data, const QJsonObject& entry)
     }
     for (const QJsonValue& v : *rows) {
         const QJsonObject r = objectOf(v);
-        data.lift.rows.append({r.value(QStringLiteral("selected")).toBool(false), json::valueText(r.value(QStringLiteral("name"))),
-                               json::valueText(r.value(QStringLiteral("spec"))), json::valueText(r.value(QStringLiteral("qty"))),
-                               json::valueText(r.value(QStringLiteral("load")))});
+        data.lift.rows.append(
+            {r.value(QStringLiteral("selected")).toBool(false), json::valueText(r.value(QStringLiteral("name"))),
+             json::valueText(r.value(QStringLiteral("spec"))), json::valueText(r.value(QStringLiteral("qty"))),
+             json::valueText(r.value(QStringLiteral("load")))});
     }
 }
 
@@ -122,7 +124,8 @@ void readChecks(WpSectionData& data, const WpSection& recipe, const QJsonObject&
     }
     for (const QJsonValue& v : *items) {
         const QJsonObject r = objectOf(v);
-        data.checks.append({json::valueText(r.value(QStringLiteral("item"))), json::valueText(r.value(QStringLiteral("result")), wpGood),
+        data.checks.append({json::valueText(r.value(QStringLiteral("item"))),
+                            json::valueText(r.value(QStringLiteral("result")), wpGood),
                             json::valueText(r.value(QStringLiteral("note")))});
     }
 }
@@ -137,7 +140,8 @@ void readAttachments(WpSectionData& data, const WpSection& recipe, const QJsonOb
     }
     for (const QJsonValue& v : *items) {
         const QJsonObject r = objectOf(v);
-        data.attachments.append({json::valueText(r.value(QStringLiteral("label"))), r.value(QStringLiteral("checked")).toBool(false)});
+        data.attachments.append(
+            {json::valueText(r.value(QStringLiteral("label"))), r.value(QStringLiteral("checked")).toBool(false)});
     }
 }
 
@@ -187,13 +191,13 @@ QJsonObject personsMap(const WpSectionData& data)
     for (size_t i = 0; i < kPersonKeys.size(); ++i) {
         const WpPerson& p = data.persons[i];
         const bool signedImage = p.sign && p.sign->hasImage();
-        out.insert(kPersonKeys[i],
-                   QJsonObject{{QStringLiteral("name"), p.name.trimmed()},
-                               {QStringLiteral("qual"), p.qual.trimmed()},
-                               {QStringLiteral("affil"), p.affil.trimmed()},
-                               {QStringLiteral("contact"), p.contact.trimmed()},
-                               {QStringLiteral("sign"), signedImage ? QString::fromLatin1(p.sign->img.toBase64()) : QString()},
-                               {QStringLiteral("signScale"), p.sign ? p.sign->scale : 1.0}});
+        out.insert(kPersonKeys[i], QJsonObject{{QStringLiteral("name"), p.name.trimmed()},
+                                               {QStringLiteral("qual"), p.qual.trimmed()},
+                                               {QStringLiteral("affil"), p.affil.trimmed()},
+                                               {QStringLiteral("contact"), p.contact.trimmed()},
+                                               {QStringLiteral("sign"),
+                                                signedImage ? QString::fromLatin1(p.sign->img.toBase64()) : QString()},
+                                               {QStringLiteral("signScale"), p.sign ? p.sign->scale : 1.0}});
     }
     return out;
 }
@@ -254,7 +258,8 @@ QJsonObject writeSection(const WpSection& recipe, const WpSectionData& data)
         return {{kItems, items}};
     }
     case WpBlock::routeCapacity:
-        return {{QStringLiteral("route"), imageRefMap(data.route)}, {QStringLiteral("capacity"), imageRefMap(data.capacity)}};
+        return {{QStringLiteral("route"), imageRefMap(data.route)},
+                {QStringLiteral("capacity"), imageRefMap(data.capacity)}};
     case WpBlock::installDismantle:
         return {{QStringLiteral("install"), trimmedTexts(data.install)},
                 {QStringLiteral("dismantle"), trimmedTexts(data.dismantle)}};
@@ -275,9 +280,11 @@ QString seatKey(WpSeat seat)
 
 QList<WpLiftRow> WpSectionsDoc::defaultLiftRows()
 {
-    return {{true, QStringLiteral("와이어로프"), QStringLiteral("20mm / 6배 / 4가닥"), QStringLiteral("2"), QStringLiteral("3500")},
-            {true, QStringLiteral("섬유벨트"), QStringLiteral("50mm"), QStringLiteral("2"), QStringLiteral("2000")},
-            {true, QStringLiteral("활자샤클 16t"), QStringLiteral("16t급"), QStringLiteral("4"), QStringLiteral("16000")}};
+    return {
+        {true, QStringLiteral("와이어로프"), QStringLiteral("20mm / 6배 / 4가닥"), QStringLiteral("2"),
+         QStringLiteral("3500")},
+        {true, QStringLiteral("섬유벨트"), QStringLiteral("50mm"), QStringLiteral("2"), QStringLiteral("2000")},
+        {true, QStringLiteral("활자샤클 16t"), QStringLiteral("16t급"), QStringLiteral("4"), QStringLiteral("16000")}};
 }
 
 WpSectionsDoc WpSectionsDoc::defaults(const WorkPlanType& kind) { return read(kind, {}); }

@@ -1,24 +1,24 @@
 #include "services/admin/auto_log_service.h"
 
-#include "models/core/json_fields.h"
-#include "models/core/site.h"
 #include "models/daily/daily_check.h"
 #include "models/daily/safety_work_log.h"
+#include "models/kit/json_fields.h"
+#include "models/sites/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_retry.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/accident_free.h"
-#include "services/core/home_memo_service.h"
-#include "services/core/site_service.h"
 #include "services/daily/daily_check_pdf.h"
 #include "services/daily/daily_check_service.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "services/daily/safety_work_log_service.h"
+#include "services/home/accident_free.h"
+#include "services/home/home_memo_service.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/sites/site_attendance_defaults_service.h"
 #include "services/sites/site_auto_log_service.h"
+#include "services/sites/site_service.h"
 
 #include <QDebug>
 #include <QHash>
@@ -60,7 +60,10 @@ void consoleLine(const QString& text) { qDebug().noquote() << kLinePrefix + text
 
 QString errorOf(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
-QString dayAndTime(const QDate& day) { return QDateTime(day, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString dayAndTime(const QDate& day)
+{
+    return QDateTime(day, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 // Two programs may both find a date missing and both insert. The oldest live document of the
 // site's day stays; a generated one that finds an older one withdraws, so both runs agree on
@@ -147,13 +150,13 @@ bool archive(const QString& docType, const Site& site, const QString& id, const 
              const QString& source = kAuto)
 {
     return DocumentArchiveService::upsert({.docType = docType,
-                                    .siteId = site.id,
-                                    .siteName = site.name,
-                                    .sourceDocId = id,
-                                    .title = DocumentArchiveService::docTitle(day, docType),
-                                    .workDate = day,
-                                    .source = source},
-                                   pdf);
+                                           .siteId = site.id,
+                                           .siteName = site.name,
+                                           .sourceDocId = id,
+                                           .title = DocumentArchiveService::docTitle(day, docType),
+                                           .workDate = day,
+                                           .source = source},
+                                          pdf);
 }
 
 // Carries the day's memos into one existing log's notes; writes only when they change, and
@@ -307,8 +310,7 @@ QList<DailyCheckItem> generatedItems(const QList<TbmPair>& pairs)
 }
 
 // One enabled row: its due, missing dates, oldest first.
-void serveRow(const QJsonObject& row, const QHash<QString, Site>& sites, const RunWindow& window,
-              AutoLogReport& report)
+void serveRow(const QJsonObject& row, const QHash<QString, Site>& sites, const RunWindow& window, AutoLogReport& report)
 {
     const QJsonValue siteValue = row.value(QStringLiteral("site_id"));
     const QJsonValue typeValue = row.value(QStringLiteral("doc_type"));
@@ -343,7 +345,8 @@ void serveRow(const QJsonObject& row, const QHash<QString, Site>& sites, const R
             continue;
         try {
             if (generate(site, day))
-                report.written.append(QStringLiteral("%1 %2").arg(site.name, DocumentArchiveService::docTitle(day, docType)));
+                report.written.append(
+                    QStringLiteral("%1 %2").arg(site.name, DocumentArchiveService::docTitle(day, docType)));
         } catch (const std::exception& error) {
             ++report.failed;
             consoleLine(QStringLiteral("날짜 실패 %1 %2 %3: %4").arg(docType, site.name, key, errorOf(error)));

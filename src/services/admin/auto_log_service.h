@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/core/home_jobs.h"
+#include "services/home/home_jobs.h"
 
 #include <QDate>
 #include <QStringList>

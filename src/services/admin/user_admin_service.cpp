@@ -1,16 +1,16 @@
 #include "services/admin/user_admin_service.h"
 
-#include "models/core/json_fields.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "models/accounts/profile.h"
+#include "models/kit/json_fields.h"
+#include "models/sites/site.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/functions_client.h"
 #include "platform/clock/clock.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
+#include "services/sites/site_save_args.h"
+#include "services/sites/site_service.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -41,7 +41,7 @@ void invokeAccountFunction(const QString& name, const QJsonObject& body, const Q
         Backend::client().functions().invoke(name, body);
     } catch (const FunctionsError& failure) {
         if (failure.isReportedError())
-            throw;  // already the "error" of the reply, as text
+            throw; // already the "error" of the reply, as text
         throw FunctionsError(UserAdminService::functionFailureText(failure, fallback), failure.httpStatus(),
                              failure.details());
     }
@@ -97,7 +97,8 @@ QHash<QString, QString> UserAdminService::listSiteNames()
 {
     QHash<QString, QString> names;
     try {
-        const QJsonArray rows = Backend::client().from(QStringLiteral("sites")).select(QStringLiteral("id, name")).execute();
+        const QJsonArray rows =
+            Backend::client().from(QStringLiteral("sites")).select(QStringLiteral("id, name")).execute();
         for (const QJsonValue& value : rows) {
             const QJsonObject row = value.toObject();
             names.insert(json::text(row, "id"), json::text(row, "name"));
@@ -112,12 +113,9 @@ QHash<QString, QString> UserAdminService::listSiteNames()
 QJsonObject UserAdminService::createUserBody(const NewAccount& account)
 {
     const AccountFields& f = account.fields;
-    return {{QStringLiteral("email"), account.email},
-            {QStringLiteral("password"), account.password},
-            {QStringLiteral("display_name"), f.displayName},
-            {QStringLiteral("role"), userRoleWireValue(f.role)},
-            {QStringLiteral("phone"), orNull(f.phone)},
-            {QStringLiteral("job_grade"), orNull(f.jobGrade)},
+    return {{QStringLiteral("email"), account.email},         {QStringLiteral("password"), account.password},
+            {QStringLiteral("display_name"), f.displayName},  {QStringLiteral("role"), userRoleWireValue(f.role)},
+            {QStringLiteral("phone"), orNull(f.phone)},       {QStringLiteral("job_grade"), orNull(f.jobGrade)},
             {QStringLiteral("job_title"), orNull(f.jobTitle)}};
 }
 
@@ -165,10 +163,7 @@ void UserAdminService::createUser(const NewAccount& account)
     revision().bump();
 }
 
-RevisionCounter& UserAdminService::revision()
-{
-    return RevisionCounter::shared<UserAdminService>();
-}
+RevisionCounter& UserAdminService::revision() { return RevisionCounter::shared<UserAdminService>(); }
 
 void UserAdminService::updateUser(const QString& profileId, const AccountFields& f)
 {

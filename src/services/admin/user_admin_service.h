@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/core/user_role.h"
+#include "models/accounts/user_role.h"
 
 #include <QHash>
 #include <QJsonObject>

@@ -1,11 +1,11 @@
 #include "services/archive/archive_rebuild.h"
 
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_stored_pictures.h"
 #include "services/archive/archive_entry.h"
-#include "services/core/site_service.h"
+#include "services/sites/site_service.h"
 
 #include <QDebug>
 
@@ -23,7 +23,8 @@ struct LabeledJob {
 // A whole decimal number: digits only, nothing around them.
 std::optional<int> wholeNumber(const QString& text)
 {
-    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
+    if (text.isEmpty()
+        || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
         return std::nullopt;
     bool ok = false;
     const int value = text.toInt(&ok);
@@ -35,7 +36,7 @@ QList<Site> readSites()
     try {
         return SiteService::getAll();
     } catch (...) {
-        return {};  // the names stay empty and blocks that walk the sites find none
+        return {}; // the names stay empty and blocks that walk the sites find none
     }
 }
 
@@ -80,7 +81,7 @@ void RebuildRun::put(const QByteArray& bytes, ArchiveEntry entry)
         return;
     }
     entry.siteName = siteName(entry.siteId);
-    entry.source.clear();  // a rebuild keeps who wrote the document (the automatic documents' "auto")
+    entry.source.clear(); // a rebuild keeps who wrote the document (the automatic documents' "auto")
     if (DocumentArchiveService::upsert(entry, bytes))
         countOk();
     else

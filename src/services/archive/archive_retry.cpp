@@ -4,11 +4,11 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/archive_registry.h"
-#include "services/core/auth_service.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -38,8 +38,8 @@ struct Owed {
     QString userId;
     QString project;
     QDateTime since;
-    bool failed = false;          // a run failed and the window was told
-    std::function<void()> again;  // the failed run itself, while this program lives
+    bool failed = false;         // a run failed and the window was told
+    std::function<void()> again; // the failed run itself, while this program lives
 };
 
 struct Ledger {
@@ -100,9 +100,8 @@ void saveLocked(const Ledger& l)
                                 {QStringLiteral("failed"), owed.failed}});
     QDir().mkpath(QFileInfo(l.path).absolutePath());
     QSaveFile file(l.path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(QJsonObject{{QStringLiteral("owed"), rows}}).toJson())
-                                                < 0
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(QJsonDocument(QJsonObject{{QStringLiteral("owed"), rows}}).toJson()) < 0 || !file.commit())
         qWarning().noquote() << QStringLiteral("보관 재시도 목록을 쓰지 못했습니다: ") + l.path;
 }
 
@@ -150,7 +149,8 @@ template <typename Emit>
 void tell(Emit emitIt)
 {
     ArchiveRetryNotifier* notifier = &ArchiveRetry::notifier();
-    QMetaObject::invokeMethod(notifier, [notifier, emitIt] { emitIt(notifier); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        notifier, [notifier, emitIt] { emitIt(notifier); }, Qt::QueuedConnection);
 }
 
 // A document of the ledger filed, or gone: the window hears once every failed one is filed.
@@ -203,8 +203,8 @@ void markFailed(const QString& key, const Owed& fallback, const QString& reason,
 Owed owedFor(const ArchiveEntry& entry, const Account& account)
 {
     const QString title = entry.title.isEmpty() ? entry.docType : entry.title;
-    return {entry.docType, entry.sourceDocId, entry.siteId, title, account.userId, account.project,
-            Clock::instance().now(), false, {}};
+    return {entry.docType,   entry.sourceDocId,       entry.siteId, title, account.userId,
+            account.project, Clock::instance().now(), false,        {}};
 }
 
 } // namespace

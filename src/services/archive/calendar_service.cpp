@@ -1,6 +1,6 @@
 #include "services/archive/calendar_service.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "platform/backend/backend_client.h"
 
 namespace veltaro {
@@ -8,7 +8,9 @@ namespace veltaro {
 QList<CalendarDoc> CalendarService::listMonth(int year, int month, const std::optional<QString>& siteId)
 {
     const QDate from(year, month, 1);
-    auto query = Backend::client().from(QStringLiteral("document_calendar")).select()
+    auto query = Backend::client()
+                     .from(QStringLiteral("document_calendar"))
+                     .select()
                      .gte(QStringLiteral("doc_date"), json::wireDate(from))
                      .lt(QStringLiteral("doc_date"), json::wireDate(from.addMonths(1)));
     if (siteId)

@@ -1,11 +1,11 @@
 #include "services/archive/doc_file_service.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
-#include "services/core/row_columns.h"
-#include "services/core/row_writes.h"
+#include "services/kit/row_columns.h"
+#include "services/kit/row_writes.h"
 
 #include <QDebug>
 #include <QHash>
@@ -68,7 +68,8 @@ QString DocFileService::objectKey(const QString& siteId, const QString& uuid, co
 {
     const bool storable = !extension.isEmpty() && extension.size() <= kLongestKeySuffix
                           && std::all_of(extension.begin(), extension.end(), isAsciiLetterOrDigit);
-    return siteId + QLatin1Char('/') + uuid + QLatin1Char('.') + (storable ? extension.toLower() : QStringLiteral("bin"));
+    return siteId + QLatin1Char('/') + uuid + QLatin1Char('.')
+           + (storable ? extension.toLower() : QStringLiteral("bin"));
 }
 
 std::optional<QString> DocFileService::contentTypeFor(const QString& extension)
@@ -91,7 +92,8 @@ std::optional<QString> DocFileService::contentTypeFor(const QString& extension)
 
 QList<DocFile> DocFileService::listDatedByType(const QString& docType, const QString& siteId)
 {
-    return filesOf(liveDated(siteId).eq(column_name::docType, docType).order(kDocDate, true, NullsOrder::Last).execute());
+    return filesOf(
+        liveDated(siteId).eq(column_name::docType, docType).order(kDocDate, true, NullsOrder::Last).execute());
 }
 
 QList<DocFile> DocFileService::listDatedBySite(const QString& siteId)

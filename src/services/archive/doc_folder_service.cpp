@@ -1,11 +1,11 @@
 #include "services/archive/doc_folder_service.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/doc_file_service.h"
-#include "services/core/row_columns.h"
-#include "services/core/row_writes.h"
+#include "services/kit/row_columns.h"
+#include "services/kit/row_writes.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -20,7 +20,9 @@ const QString kParentId = QStringLiteral("parent_id");
 PostgrestQuery liveFolders(const QString& columns, const QString& siteId)
 {
     PostgrestQuery query = Backend::client().from(DocFolderService::table).select(columns);
-    query.isNull(column_name::deletedAt).eq(column_name::siteId, siteId).eq(column_name::docType, DocFileService::etcType);
+    query.isNull(column_name::deletedAt)
+        .eq(column_name::siteId, siteId)
+        .eq(column_name::docType, DocFileService::etcType);
     return query;
 }
 
@@ -43,11 +45,11 @@ QList<DocFolder> DocFolderService::listByParent(const std::optional<QString>& pa
     return folders;
 }
 
-DocFolder DocFolderService::addNested(const QString& name, const std::optional<QString>& parentId, const QString& siteId)
+DocFolder DocFolderService::addNested(const QString& name, const std::optional<QString>& parentId,
+                                      const QString& siteId)
 {
-    QJsonObject row{{column_name::siteId, siteId},
-                    {column_name::docType, DocFileService::etcType},
-                    {QStringLiteral("name"), name}};
+    QJsonObject row{
+        {column_name::siteId, siteId}, {column_name::docType, DocFileService::etcType}, {QStringLiteral("name"), name}};
     if (parentId)
         row.insert(kParentId, *parentId);
     return DocFolder::fromMap(Backend::client().from(table).insert(row).select().single());
@@ -55,7 +57,7 @@ DocFolder DocFolderService::addNested(const QString& name, const std::optional<Q
 
 QSet<QString> DocFolderService::subtreeIds(const QString& folderId, const QString& siteId)
 {
-    QHash<QString, QStringList> children;  // "" holds the top level
+    QHash<QString, QStringList> children; // "" holds the top level
     for (const QJsonValue& value : liveFolders(QStringLiteral("id, parent_id"), siteId).execute()) {
         const QJsonObject row = value.toObject();
         children[json::optText(row, "parent_id").value_or(QString())] << json::text(row, "id");
@@ -83,9 +85,11 @@ void DocFolderService::deleteCascade(const QString& folderId, const QString& sit
         .update({{column_name::deletedAt, at}})
         .in_(QStringLiteral("folder_id"), filterValues(ids))
         .execute();
-    const QJsonArray folders =
-        db.from(table).update({{column_name::deletedAt, at}}).in_(column_name::id, filterValues(ids)).select(column_name::id)
-            .execute();
+    const QJsonArray folders = db.from(table)
+                                   .update({{column_name::deletedAt, at}})
+                                   .in_(column_name::id, filterValues(ids))
+                                   .select(column_name::id)
+                                   .execute();
     // A folder the rules hide changes nothing; that is no deletion.
     if (folders.isEmpty())
         throw std::runtime_error(noRowChangedMessage.toStdString());

@@ -12,7 +12,7 @@
 #include "services/archive/archive_queue.h"
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/archive_registry.h"
-#include "services/core/revision_counter.h"
+#include "services/kit/revision_counter.h"
 
 #include <QDebug>
 #include <QJsonObject>
@@ -94,10 +94,13 @@ bool DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray&
         documents.upload(key, bytes, QStringLiteral("application/pdf"), QStringLiteral("0"), true);
         const QString url = documents.getPublicUrl(key);
         QJsonObject row{
-            {QStringLiteral("site_id"), entry.siteId},   {QStringLiteral("site_name"), entry.siteName},
-            {QStringLiteral("doc_type"), entry.docType}, {QStringLiteral("title"), entry.title},
+            {QStringLiteral("site_id"), entry.siteId},
+            {QStringLiteral("site_name"), entry.siteName},
+            {QStringLiteral("doc_type"), entry.docType},
+            {QStringLiteral("title"), entry.title},
             {QStringLiteral("work_date"), ymd(entry.workDate)},
-            {QStringLiteral("pdf_url"), url},            {QStringLiteral("pdf_path"), key},
+            {QStringLiteral("pdf_url"), url},
+            {QStringLiteral("pdf_path"), key},
             {QStringLiteral("source_doc_id"), entry.sourceDocId},
             // When the entry last took the document: a record written later is newer than it.
             {QStringLiteral("updated_at"), isoWithOffset(Clock::instance().now())},
@@ -128,7 +131,9 @@ void DocumentArchiveService::removeNow(const QString& docType, const QString& so
     // whose removal fails is only left unlinked, never linked from a row without it.
     try {
         auto& db = Backend::client();
-        const QJsonArray rows = db.from(table).remove().eq(QStringLiteral("doc_type"), docType)
+        const QJsonArray rows = db.from(table)
+                                    .remove()
+                                    .eq(QStringLiteral("doc_type"), docType)
                                     .eq(QStringLiteral("source_doc_id"), sourceDocId)
                                     .select(QStringLiteral("pdf_path"))
                                     .execute();
@@ -169,10 +174,13 @@ void DocumentArchiveService::removeById(const QString& id, const std::optional<Q
 
 std::optional<DocumentArchiveRow> DocumentArchiveService::find(const QString& docType, const QString& sourceDocId)
 {
-    const QJsonArray rows = Backend::client().from(table).select()
+    const QJsonArray rows = Backend::client()
+                                .from(table)
+                                .select()
                                 .eq(QStringLiteral("doc_type"), docType)
                                 .eq(QStringLiteral("source_doc_id"), sourceDocId)
-                                .limit(1).execute();
+                                .limit(1)
+                                .execute();
     if (rows.isEmpty())
         return std::nullopt;
     return DocumentArchiveRow::fromMap(rows.first().toObject());
@@ -181,7 +189,9 @@ std::optional<DocumentArchiveRow> DocumentArchiveService::find(const QString& do
 QList<DocumentArchiveRow> DocumentArchiveService::listBySite(const QString& siteId)
 {
     try {
-        const QJsonArray rows = Backend::client().from(table).select()
+        const QJsonArray rows = Backend::client()
+                                    .from(table)
+                                    .select()
                                     .eq(QStringLiteral("site_id"), siteId)
                                     .order(QStringLiteral("work_date"), false, NullsOrder::Last)
                                     .execute();
@@ -209,7 +219,8 @@ QByteArray DocumentArchiveService::fetchStoredPdf(const QString& url)
     if (response.status != 200)
         throw std::runtime_error(QStringLiteral("HTTP %1").arg(response.status).toStdString());
     if (response.body.size() > maxStoredPdfBytes)
-        throw std::runtime_error(QStringLiteral("PDF가 너무 큽니다 (%1바이트)").arg(response.body.size()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("PDF가 너무 큽니다 (%1바이트)").arg(response.body.size()).toStdString());
     if (!response.body.startsWith("%PDF-"))
         throw std::runtime_error(QStringLiteral("PDF 파일이 아닙니다").toStdString());
     return response.body;
@@ -228,10 +239,7 @@ QString DocumentArchiveService::ymd(const QDate& date)
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
-RevisionCounter& DocArchiveRefresh::rev()
-{
-    return RevisionCounter::shared<DocArchiveRefresh>();
-}
+RevisionCounter& DocArchiveRefresh::rev() { return RevisionCounter::shared<DocArchiveRefresh>(); }
 
 RevisionCounter& DocArchiveRefresh::removals()
 {

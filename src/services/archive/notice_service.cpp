@@ -1,16 +1,16 @@
 #include "services/archive/notice_service.h"
 
-#include "models/core/json_fields.h"
-#include "models/core/profile.h"
-#include "platform/backend/backend_client.h"
+#include "models/accounts/profile.h"
+#include "models/kit/json_fields.h"
 #include "platform/async/async.h"
+#include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/system/pdf_saver.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/attachment_key.h"
-#include "services/core/auth_service.h"
-#include "services/core/row_columns.h"
-#include "services/core/row_writes.h"
+#include "services/kit/row_columns.h"
+#include "services/kit/row_writes.h"
 
 #include <QDebug>
 #include <QDir>
@@ -61,7 +61,9 @@ void requireChangedRow(const QJsonArray& changed, const QString& message)
 
 QList<Notice> NoticeService::listNotices()
 {
-    const QJsonArray rows = Backend::client().from(table).select()
+    const QJsonArray rows = Backend::client()
+                                .from(table)
+                                .select()
                                 .isNull(QStringLiteral("deleted_at"))
                                 .order(QStringLiteral("is_pinned"), false, NullsOrder::Last)
                                 .order(QStringLiteral("created_at"), false, NullsOrder::Last)
@@ -75,7 +77,9 @@ QList<Notice> NoticeService::listNotices()
 
 QList<NoticeAttachment> NoticeService::listAttachments(const QString& noticeId)
 {
-    const QJsonArray rows = Backend::client().from(attachmentsTable).select()
+    const QJsonArray rows = Backend::client()
+                                .from(attachmentsTable)
+                                .select()
                                 .eq(QStringLiteral("notice_id"), noticeId)
                                 .order(QStringLiteral("created_at"), true, NullsOrder::Last)
                                 .execute();
@@ -100,16 +104,24 @@ QString NoticeService::createNotice(const QString& title, const QString& body, N
 void NoticeService::updateNotice(const QString& noticeId, const QString& title, const QString& body,
                                  NoticeImportance importance, bool isPinned)
 {
-    requireChangedRow(Backend::client().from(table).update(noticeValues(title, body, importance, isPinned))
-                          .eq(column_name::id, noticeId).select(column_name::id).execute(),
+    requireChangedRow(Backend::client()
+                          .from(table)
+                          .update(noticeValues(title, body, importance, isPinned))
+                          .eq(column_name::id, noticeId)
+                          .select(column_name::id)
+                          .execute(),
                       notUpdatedMessage);
 }
 
 void NoticeService::softDelete(const QString& noticeId)
 {
     const QString nowUtc = Clock::instance().now().toUTC().toString(Qt::ISODateWithMs);
-    requireChangedRow(Backend::client().from(table).update({{QStringLiteral("deleted_at"), nowUtc}})
-                          .eq(column_name::id, noticeId).select(column_name::id).execute(),
+    requireChangedRow(Backend::client()
+                          .from(table)
+                          .update({{QStringLiteral("deleted_at"), nowUtc}})
+                          .eq(column_name::id, noticeId)
+                          .select(column_name::id)
+                          .execute(),
                       notDeletedMessage);
 }
 
@@ -134,8 +146,9 @@ void NoticeService::deleteAttachment(const NoticeAttachment& attachment)
     auto& db = Backend::client();
     db.storage().from(bucket).remove({attachment.storagePath});
     // The storage answers a removal the rules refuse with an empty list, so the row decides.
-    requireChangedRow(db.from(attachmentsTable).remove().eq(column_name::id, attachment.id).select(column_name::id).execute(),
-                      noRowChangedMessage);
+    requireChangedRow(
+        db.from(attachmentsTable).remove().eq(column_name::id, attachment.id).select(column_name::id).execute(),
+        noRowChangedMessage);
 }
 
 QByteArray NoticeService::downloadBytes(const NoticeAttachment& attachment)
@@ -168,7 +181,10 @@ FolderDownload NoticeService::downloadToFolder(const QString& folder, const QLis
 QString FolderDownload::summary(const QString& folder) const
 {
     if (!failedNames.isEmpty())
-        return QStringLiteral("%1개 저장, 실패 %2개 (%3)").arg(saved).arg(failedNames.size()).arg(failedNames.join(QStringLiteral(", ")));
+        return QStringLiteral("%1개 저장, 실패 %2개 (%3)")
+            .arg(saved)
+            .arg(failedNames.size())
+            .arg(failedNames.join(QStringLiteral(", ")));
     return QStringLiteral("%1개 저장 완료 → %2").arg(saved).arg(QDir::toNativeSeparators(folder));
 }
 

@@ -1,15 +1,15 @@
 #include "services/archive/site_file_service.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/system/file_names.h"
 #include "services/archive/attachment_key.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_columns.h"
-#include "services/core/row_writes.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_columns.h"
+#include "services/kit/row_writes.h"
 
 #include <QDebug>
 #include <QDir>
@@ -22,14 +22,15 @@
 namespace veltaro {
 
 namespace {
-const QString kPostColumns =
-    QStringLiteral("*,sites(name),file_categories(name),site_file_attachments(*)");
+const QString kPostColumns = QStringLiteral("*,sites(name),file_categories(name),site_file_attachments(*)");
 
 QString localNow() { return Clock::instance().now().toString(Qt::ISODateWithMs); }
 
 PostgrestQuery livePosts()
 {
-    return Backend::client().from(SiteFileService::postsTable).select(kPostColumns)
+    return Backend::client()
+        .from(SiteFileService::postsTable)
+        .select(kPostColumns)
         .isNull(QStringLiteral("deleted_at"))
         .order(QStringLiteral("created_at"), true, NullsOrder::Last, SiteFileService::attachmentsTable);
 }
@@ -50,11 +51,13 @@ bool writeNew(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (QFile::exists(path))
             return false;
-        throw std::runtime_error(QStringLiteral("파일을 저장하지 못했습니다: %1").arg(QDir::toNativeSeparators(path)).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("파일을 저장하지 못했습니다: %1").arg(QDir::toNativeSeparators(path)).toStdString());
     }
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.remove();
-        throw std::runtime_error(QStringLiteral("파일을 저장하지 못했습니다: %1").arg(QDir::toNativeSeparators(path)).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("파일을 저장하지 못했습니다: %1").arg(QDir::toNativeSeparators(path)).toStdString());
     }
     file.close();
     return true;
@@ -64,7 +67,7 @@ bool writeNew(const QString& path, const QByteArray& bytes)
 RevisionCounter& SiteFileService::revision() { return RevisionCounter::shared<SiteFileService>(); }
 
 QList<SiteFilePost> SiteFileService::listPosts(const std::optional<QString>& siteId,
-                                                const std::optional<QString>& categoryId)
+                                               const std::optional<QString>& categoryId)
 {
     PostgrestQuery query = livePosts();
     if (siteId)
@@ -82,7 +85,9 @@ std::optional<SiteFilePost> SiteFileService::getPost(const QString& postId)
 
 QList<FileCategory> SiteFileService::listCategories()
 {
-    const QJsonArray rows = Backend::client().from(categoriesTable).select()
+    const QJsonArray rows = Backend::client()
+                                .from(categoriesTable)
+                                .select()
                                 .order(QStringLiteral("sort_order"), false, NullsOrder::Last)
                                 .order(QStringLiteral("name"), false, NullsOrder::Last)
                                 .execute();
@@ -94,7 +99,8 @@ QList<FileCategory> SiteFileService::listCategories()
 
 void SiteFileService::addCategory(const QString& name)
 {
-    Backend::client().from(categoriesTable)
+    Backend::client()
+        .from(categoriesTable)
         .insert(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("sort_order"), addedCategoryOrder}})
         .execute();
 }
@@ -117,8 +123,8 @@ QString SiteFileService::createPost(const QString& siteId, const std::optional<Q
     return id;
 }
 
-void SiteFileService::updatePost(const QString& postId, const std::optional<QString>& categoryId,
-                                 const QString& title, const std::optional<QString>& content)
+void SiteFileService::updatePost(const QString& postId, const std::optional<QString>& categoryId, const QString& title,
+                                 const std::optional<QString>& content)
 {
     RowWrites::update(postsTable, postId,
                       {{QStringLiteral("category_id"), json::orNull(categoryId)},
@@ -157,11 +163,16 @@ void SiteFileService::deleteAttachment(const FileAttachment& attachment)
     try {
         db.storage().from(bucket).remove({attachment.filePath});
     } catch (...) {
-        qWarning().noquote() << QStringLiteral("SiteFileService.deleteAttachment 파일 삭제 실패:") << attachment.filePath
-                             << errorText(std::current_exception());
+        qWarning().noquote() << QStringLiteral("SiteFileService.deleteAttachment 파일 삭제 실패:")
+                             << attachment.filePath << errorText(std::current_exception());
     }
     // A row the rules keep (not the user's post) is a failure, not a silent success.
-    if (db.from(attachmentsTable).remove().eq(column_name::id, attachment.id).select(column_name::id).execute().isEmpty())
+    if (db.from(attachmentsTable)
+            .remove()
+            .eq(column_name::id, attachment.id)
+            .select(column_name::id)
+            .execute()
+            .isEmpty())
         throw std::runtime_error(noRowChangedMessage.toStdString());
 }
 

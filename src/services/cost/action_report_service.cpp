@@ -9,7 +9,7 @@
 #include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/row_writes.h"
+#include "services/kit/row_writes.h"
 #include "services/risk/risk_assessment_service.h"
 
 #include <QJsonArray>
@@ -21,10 +21,7 @@ namespace veltaro {
 
 namespace {
 
-QString utcIso(const QDate& day)
-{
-    return QDateTime(day, QTime(0, 0)).toUTC().toString(Qt::ISODate);
-}
+QString utcIso(const QDate& day) { return QDateTime(day, QTime(0, 0)).toUTC().toString(Qt::ISODate); }
 
 PostgrestQuery liveReports()
 {
@@ -48,10 +45,7 @@ QList<HazardReport> ActionReportService::listMonth(const QDate& month, const std
     return recordsOf<HazardReport>(query.order(QStringLiteral("report_uploaded_at"), false).execute());
 }
 
-QList<HazardReport> ActionReportService::listWithPdf()
-{
-    return recordsOf<HazardReport>(liveReports().execute());
-}
+QList<HazardReport> ActionReportService::listWithPdf() { return recordsOf<HazardReport>(liveReports().execute()); }
 
 QString ActionReportService::soleImprovement(const QString& hazardId)
 {
@@ -96,16 +90,18 @@ void ActionReportService::reflect(const QString& hazardId, const RaLibraryItem& 
 
 QString ActionReportService::downloadName(const HazardReport& report, const QDateTime& now)
 {
-    const QString site = !report.siteName ? QString() : report.siteName->isEmpty() ? QStringLiteral("현장") : *report.siteName;
+    const QString site = !report.siteName             ? QString()
+                         : report.siteName->isEmpty() ? QStringLiteral("현장")
+                                                      : *report.siteName;
     QDateTime at = now;
     if (!report.reportUploadedAt.trimmed().isEmpty()) {
         at = report.uploadedLocal();
         if (!at.isValid())
-            throw std::runtime_error(QStringLiteral("업로드 시각을 읽을 수 없습니다: %1")
-                                         .arg(report.reportUploadedAt)
-                                         .toStdString());
+            throw std::runtime_error(
+                QStringLiteral("업로드 시각을 읽을 수 없습니다: %1").arg(report.reportUploadedAt).toStdString());
     }
-    return cleanFileName(QStringLiteral("조치확인서_%1_%2.pdf").arg(site, at.toString(QStringLiteral("yyyyMMdd_HHmm"))));
+    return cleanFileName(
+        QStringLiteral("조치확인서_%1_%2.pdf").arg(site, at.toString(QStringLiteral("yyyyMMdd_HHmm"))));
 }
 
 int ActionReportService::download(const QList<HazardReport>& reports, const QString& folder)

@@ -6,9 +6,9 @@
 #include "platform/clock/clock.h"
 #include "platform/image/scaled_image.h"
 #include "services/archive/attachment_key.h"
-#include "services/core/row_columns.h"
-#include "services/core/row_writes.h"
 #include "services/cost/cost_statement_archive.h"
+#include "services/kit/row_columns.h"
+#include "services/kit/row_writes.h"
 
 #include <QDebug>
 
@@ -58,9 +58,12 @@ template <typename Record, const CostAttachmentStore& store>
 QList<Record> CostAttachmentService<Record, store>::list(const QString& statementId)
 {
     QList<Record> records;
-    for (const QJsonValue& row : Backend::client().from(store.table).select()
+    for (const QJsonValue& row : Backend::client()
+                                     .from(store.table)
+                                     .select()
                                      .eq(QStringLiteral("cost_id"), statementId)
-                                     .order(kSortOrder, true, NullsOrder::Last).execute())
+                                     .order(kSortOrder, true, NullsOrder::Last)
+                                     .execute())
         records.append(Record::fromJson(row.toObject()));
     return records;
 }
@@ -78,7 +81,8 @@ QString costAttachmentRefusal(const QString& fileName, const QByteArray& bytes, 
         return {};
     }
     return evidence ? QStringLiteral("증빙서류는 PDF나 사진(JPG·PNG 등)만 올릴 수 있습니다. "
-                                     "한글·워드·엑셀 문서는 PDF로 저장해 올려주세요: ") + fileName
+                                     "한글·워드·엑셀 문서는 PDF로 저장해 올려주세요: ")
+                          + fileName
                     : QStringLiteral("사진(JPG·PNG 등)만 올릴 수 있습니다: ") + fileName;
 }
 
@@ -127,12 +131,17 @@ void CostAttachmentService<Record, store>::reorder(const QStringList& ids)
 {
     QJsonArray written;
     for (int i = 0; i < ids.size(); ++i) {
-        const QJsonArray changed = Backend::client().from(store.table).update({{kSortOrder, i}})
-                                       .eq(column_name::id, ids[i]).select(kStatementColumn).execute();
+        const QJsonArray changed = Backend::client()
+                                       .from(store.table)
+                                       .update({{kSortOrder, i}})
+                                       .eq(column_name::id, ids[i])
+                                       .select(kStatementColumn)
+                                       .execute();
         if (changed.isEmpty()) {
-            archiveStatementsOf(store.docType, written);   // the positions written so far print
-            throw std::runtime_error((QStringLiteral("sort_order 저장 실패 (id=") + ids[i]
-                                      + QStringLiteral(") — 컬럼/RLS 확인 필요")).toStdString());
+            archiveStatementsOf(store.docType, written); // the positions written so far print
+            throw std::runtime_error(
+                (QStringLiteral("sort_order 저장 실패 (id=") + ids[i] + QStringLiteral(") — 컬럼/RLS 확인 필요"))
+                    .toStdString());
         }
         written.append(changed.first());
     }
@@ -140,11 +149,15 @@ void CostAttachmentService<Record, store>::reorder(const QStringList& ids)
 }
 
 template <typename Record, const CostAttachmentStore& store>
-void CostAttachmentService<Record, store>::updateCaption(const QString& id, const QString& caption)
-    requires std::is_same_v<Record, CostPhoto>
+void CostAttachmentService<Record, store>::updateCaption(
+    const QString& id, const QString& caption) requires std::is_same_v<Record, CostPhoto>
 {
-    const QJsonArray changed = Backend::client().from(store.table).update({{QStringLiteral("caption"), caption}})
-                                   .eq(column_name::id, id).select(kStatementColumn).execute();
+    const QJsonArray changed = Backend::client()
+                                   .from(store.table)
+                                   .update({{QStringLiteral("caption"), caption}})
+                                   .eq(column_name::id, id)
+                                   .select(kStatementColumn)
+                                   .execute();
     if (changed.isEmpty())
         throw std::runtime_error(noRowChangedMessage.toStdString());
     archiveStatementsOf(store.docType, changed);

@@ -1,7 +1,7 @@
 #include "services/cost/cost_pdf_kit.h"
 
-#include "models/core/photo_sheet_item.h"
 #include "models/cost/cost_money.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "platform/async/async.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
@@ -12,7 +12,7 @@
 #include "platform/system/system_services.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_rebuild.h"
-#include "services/core/photo_sheet_pdf.h"
+#include "services/photosheet/photo_sheet_pdf.h"
 
 #include <QDebug>
 
@@ -36,12 +36,14 @@ bool decodes(const QByteArray& bytes) { return encodedImageSize(bytes).isValid()
 Node unprintedEvidencePage(const CostProof& proof)
 {
     const TextStyle line{.size = 12, .align = Qt::AlignHCenter | Qt::AlignTop};
-    return column({fitText(QStringLiteral("증빙서류"), {.size = 16, .bold = true, .align = Qt::AlignHCenter | Qt::AlignTop}),
-                   gap(24), fitText(proof.fileName.isEmpty() ? QStringLiteral("(이름 없는 파일)") : proof.fileName, line),
-                   gap(12),
-                   fitText(QStringLiteral("이 파일은 내용을 PDF에 그릴 수 없어 이름만 싣습니다. 원본은 증빙서류 목록에 있습니다."),
-                           {.size = 10, .color = kSealMark, .align = Qt::AlignHCenter | Qt::AlignTop}),
-                   expanded(gap(0))});
+    return column(
+        {fitText(QStringLiteral("증빙서류"), {.size = 16, .bold = true, .align = Qt::AlignHCenter | Qt::AlignTop}),
+         gap(24), fitText(proof.fileName.isEmpty() ? QStringLiteral("(이름 없는 파일)") : proof.fileName, line),
+         gap(12),
+         fitText(
+             QStringLiteral("이 파일은 내용을 PDF에 그릴 수 없어 이름만 싣습니다. 원본은 증빙서류 목록에 있습니다."),
+             {.size = 10, .color = kSealMark, .align = Qt::AlignHCenter | Qt::AlignTop}),
+         expanded(gap(0))});
 }
 
 // The pages of one evidence file, each a picture; a file whose content cannot be drawn gets
@@ -71,7 +73,8 @@ QList<PhotoSheetPdf::PhotoImg> downloadPhotos(const QList<CostPhoto>& photos)
 {
     QList<PhotoSheetItem> items;
     for (const CostPhoto& photo : photos)
-        items.append({.id = photo.id, .fileUrl = photo.fileUrl, .storagePath = photo.storagePath, .caption = photo.caption});
+        items.append(
+            {.id = photo.id, .fileUrl = photo.fileUrl, .storagePath = photo.storagePath, .caption = photo.caption});
     return PhotoSheetPdf::downloadPhotos(items);
 }
 } // namespace
@@ -143,8 +146,11 @@ QByteArray assemble(const Assembly& assembly, const QSet<int>& sections)
 
 ArchiveEntry archiveEntry(const QString& docName, const CostStatementHeader& statement, const QString& id)
 {
-    return {.docType = docName, .siteId = statement.siteId.value_or(QString()), .sourceDocId = id,
-            .title = statement.yearMonth + QLatin1Char(' ') + docName, .workDate = fromYearMonth(statement.yearMonth).date()};
+    return {.docType = docName,
+            .siteId = statement.siteId.value_or(QString()),
+            .sourceDocId = id,
+            .title = statement.yearMonth + QLatin1Char(' ') + docName,
+            .workDate = fromYearMonth(statement.yearMonth).date()};
 }
 
 void archiveStatement(const std::function<QByteArray()>& build, const ArchiveEntry& entry)
@@ -163,7 +169,8 @@ void archiveStatement(const std::function<QByteArray()>& build, const ArchiveEnt
 QString fileName(const QString& yearMonth, const QString& docName, int copy)
 {
     const QString number = copy > 0 ? QStringLiteral("(%1)").arg(copy) : QString();
-    return cleanFileName(costmoney::monthLabel(yearMonth) + QLatin1Char(' ') + docName + number + QStringLiteral(".pdf"));
+    return cleanFileName(costmoney::monthLabel(yearMonth) + QLatin1Char(' ') + docName + number
+                         + QStringLiteral(".pdf"));
 }
 
 QString saveToDownloads(const QString& yearMonth, const QString& docName, const QByteArray& bytes, int copy)
@@ -186,13 +193,16 @@ Node infoTable(const CostStatementHeader& s, double rowHeight)
     const QString rate = s.progressRate ? costmoney::plainNumber(*s.progressRate) + QStringLiteral("%") : QString();
     Table t = gridTable({Col::fixed(70), Col::flex(1), Col::fixed(70), Col::flex(1)});
     t.rows = {
-        {{label(QStringLiteral("업체명")), value(shown(s.companyName)), label(QStringLiteral("공사명")), value(shown(s.projectName))}},
-        {{label(QStringLiteral("소재지")), value(shown(s.address)), label(QStringLiteral("대표자")), value(shown(s.representative))}},
+        {{label(QStringLiteral("업체명")), value(shown(s.companyName)), label(QStringLiteral("공사명")),
+          value(shown(s.projectName))}},
+        {{label(QStringLiteral("소재지")), value(shown(s.address)), label(QStringLiteral("대표자")),
+          value(shown(s.representative))}},
         {{label(QStringLiteral("공사금액")), figure(wonOrBlank(s.contractAmount)), label(QStringLiteral("공사기간")),
           value(shown(s.contractPeriod))}},
-        {{label(QStringLiteral("발주처")), value(shown(s.clientName)), label(QStringLiteral("누계공정율")), figure(rate)}},
-        {{label(QStringLiteral("계상금액")), figure(wonOrBlank(s.appropriatedAmount)), label(QStringLiteral("사용기준금액")),
-          figure(wonOrBlank(s.baseAmount()))}},
+        {{label(QStringLiteral("발주처")), value(shown(s.clientName)), label(QStringLiteral("누계공정율")),
+          figure(rate)}},
+        {{label(QStringLiteral("계상금액")), figure(wonOrBlank(s.appropriatedAmount)),
+          label(QStringLiteral("사용기준금액")), figure(wonOrBlank(s.baseAmount()))}},
     };
     return table(std::move(t));
 }

@@ -4,11 +4,11 @@
 #include "platform/async/together.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
-#include "services/core/site_names.h"
 #include "services/cost/cost_pdf_kit.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/cost/env_cost_pdf.h"
 #include "services/cost/safety_health_cost_pdf.h"
+#include "services/sites/site_names.h"
 
 #include <QDebug>
 

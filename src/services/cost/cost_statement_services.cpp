@@ -6,11 +6,11 @@
 #include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
-#include "services/core/auth_service.h"
-#include "services/core/document_save.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_columns.h"
-#include "services/core/row_writes.h"
+#include "services/accounts/auth_service.h"
+#include "services/kit/document_save.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_columns.h"
+#include "services/kit/row_writes.h"
 
 #include <QSet>
 
@@ -79,9 +79,13 @@ void updateStatement(const QString& table, const QString& id, QJsonObject row)
 template <typename Item>
 QList<Item> itemsOf(const QString& statementId, const QString& numberColumn, const QString& thenColumn)
 {
-    return recordsFrom<Item>(Backend::client().from(Item::table).select().eq(kCostId, statementId)
+    return recordsFrom<Item>(Backend::client()
+                                 .from(Item::table)
+                                 .select()
+                                 .eq(kCostId, statementId)
                                  .order(numberColumn, false, NullsOrder::Last)
-                                 .order(thenColumn, false, NullsOrder::Last).execute());
+                                 .order(thenColumn, false, NullsOrder::Last)
+                                 .execute());
 }
 
 // Inserts the statement when it has no id yet, else updates it; answers its id.
@@ -216,7 +220,10 @@ QList<SafetyHealthCost> SafetyHealthCostService::list(const std::optional<QStrin
     return listStatements<SafetyHealthCost>(table, siteIds);
 }
 
-SafetyHealthCost SafetyHealthCostService::getById(const QString& id) { return statementById<SafetyHealthCost>(table, id); }
+SafetyHealthCost SafetyHealthCostService::getById(const QString& id)
+{
+    return statementById<SafetyHealthCost>(table, id);
+}
 
 std::optional<SafetyHealthCost> SafetyHealthCostService::latest(const QString& siteId)
 {
@@ -233,10 +240,7 @@ void SafetyHealthCostService::update(const QString& id, const SafetyHealthCost& 
     updateOf<SafetyHealthCostService>(id, statement);
 }
 
-void SafetyHealthCostService::softDelete(const QString& id)
-{
-    softDeleteOf<SafetyHealthCostService>(id);
-}
+void SafetyHealthCostService::softDelete(const QString& id) { softDeleteOf<SafetyHealthCostService>(id); }
 
 QString SafetyHealthCostService::save(const std::optional<QString>& id, const SafetyHealthCost& statement)
 {
@@ -297,10 +301,7 @@ void EnvironmentalCostService::update(const QString& id, const EnvironmentalCost
     updateOf<EnvironmentalCostService>(id, statement);
 }
 
-void EnvironmentalCostService::softDelete(const QString& id)
-{
-    softDeleteOf<EnvironmentalCostService>(id);
-}
+void EnvironmentalCostService::softDelete(const QString& id) { softDeleteOf<EnvironmentalCostService>(id); }
 
 QString EnvironmentalCostService::save(const std::optional<QString>& id, const EnvironmentalCost& statement)
 {

@@ -1,16 +1,16 @@
 #include "services/daily/daily_check_service.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
-#include "services/core/child_embed.h"
-#include "services/core/document_save.h"
-#include "services/core/ensure_id.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
 #include "services/daily/daily_check_pdf.h"
+#include "services/kit/child_embed.h"
+#include "services/kit/document_save.h"
+#include "services/kit/ensure_id.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 #include "services/tbm/tbm_service.h"
 
 #include <QJsonArray>
@@ -46,7 +46,7 @@ void DailyCheckService::updateLog(const QString& id, const QJsonObject& values)
 }
 
 QString DailyCheckService::save(const EnsureId& ensureId, const DailyCheckLog& log, const QJsonObject& updateValues,
-                               const QList<DailyCheckItem>& items, const QList<DailyCheckTemplate>& templates)
+                                const QList<DailyCheckItem>& items, const QList<DailyCheckTemplate>& templates)
 {
     // The check, its items and the site's template in one request.
     const QString checkId = ensureId(newRowId);
@@ -56,8 +56,9 @@ QString DailyCheckService::save(const EnsureId& ensureId, const DailyCheckLog& l
     QJsonArray templateRows;
     for (const DailyCheckTemplate& t : templates)
         templateRows.append(t.toInsert());
-    save.replace({.table = DailyCheckTemplate::table, .parent = {{QStringLiteral("site_id"), log.siteId.value_or(QString())}}},
-                 templateRows);
+    save.replace(
+        {.table = DailyCheckTemplate::table, .parent = {{QStringLiteral("site_id"), log.siteId.value_or(QString())}}},
+        templateRows);
     const QList<DailyCheckItem> storedItems = DocumentSave::records<DailyCheckItem>(save.run(), itemsAt);
     revision().bump();
     DailyCheckLog stored = log;

@@ -1,9 +1,9 @@
 #include "services/daily/safety_work_log_auto_attendance.h"
 
 #include "platform/clock/clock.h"
-#include "services/core/site_names.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "services/daily/safety_work_log_service.h"
+#include "services/sites/site_names.h"
 #include "services/tbm/tbm_attendance_service.h"
 
 namespace veltaro {

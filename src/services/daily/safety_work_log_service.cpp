@@ -1,16 +1,16 @@
 #include "services/daily/safety_work_log_service.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/iso_offset.h"
-#include "services/core/auth_service.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/document_save.h"
-#include "services/core/ensure_id.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
 #include "services/daily/safety_work_log_pdf.h"
+#include "services/kit/document_save.h"
+#include "services/kit/ensure_id.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 #include "services/sites/site_approval_settings_service.h"
 
 #include <QDebug>
@@ -24,8 +24,10 @@ QString now() { return isoWithOffset(Clock::instance().now()); }
 
 QJsonObject placed(const QJsonObject& content, const QDate& day, const QString& siteId)
 {
-    return {{QStringLiteral("site_id"), siteId}, {QStringLiteral("log_date"), json::wireDate(day)},
-            {QStringLiteral("content"), content}, {QStringLiteral("updated_at"), now()}};
+    return {{QStringLiteral("site_id"), siteId},
+            {QStringLiteral("log_date"), json::wireDate(day)},
+            {QStringLiteral("content"), content},
+            {QStringLiteral("updated_at"), now()}};
 }
 
 QJsonValue createdBy() { return json::orNull(AuthService::currentUserId()); }
@@ -45,16 +47,25 @@ QList<SafetyWorkLog> SafetyWorkLogService::getAll(const std::optional<QString>& 
 
 std::optional<SafetyWorkLog> SafetyWorkLogService::getById(const QString& id)
 {
-    return firstOf(Backend::client().from(SafetyWorkLog::table).select().eq(kId, id)
-                       .isNull(QStringLiteral("deleted_at")).limit(1).execute());
+    return firstOf(Backend::client()
+                       .from(SafetyWorkLog::table)
+                       .select()
+                       .eq(kId, id)
+                       .isNull(QStringLiteral("deleted_at"))
+                       .limit(1)
+                       .execute());
 }
 
 std::optional<std::pair<SafetyWorkLog, std::optional<SiteApprovalSettings>>>
 SafetyWorkLogService::getWithApproval(const QString& id)
 {
-    const QJsonArray rows = Backend::client().from(SafetyWorkLog::table)
+    const QJsonArray rows = Backend::client()
+                                .from(SafetyWorkLog::table)
                                 .select(QStringLiteral("*,") + SiteApprovalSettingsService::throughSite())
-                                .eq(kId, id).isNull(QStringLiteral("deleted_at")).limit(1).execute();
+                                .eq(kId, id)
+                                .isNull(QStringLiteral("deleted_at"))
+                                .limit(1)
+                                .execute();
     if (rows.isEmpty())
         return std::nullopt;
     const QJsonObject row = rows.first().toObject();
@@ -63,10 +74,15 @@ SafetyWorkLogService::getWithApproval(const QString& id)
 
 std::optional<SafetyWorkLog> SafetyWorkLogService::getByDate(const QString& siteId, const QDate& day)
 {
-    return firstOf(Backend::client().from(SafetyWorkLog::table).select()
-                       .isNull(QStringLiteral("deleted_at")).eq(QStringLiteral("site_id"), siteId)
+    return firstOf(Backend::client()
+                       .from(SafetyWorkLog::table)
+                       .select()
+                       .isNull(QStringLiteral("deleted_at"))
+                       .eq(QStringLiteral("site_id"), siteId)
                        .eq(QStringLiteral("log_date"), json::wireDate(day))
-                       .order(QStringLiteral("created_at"), false).limit(1).execute());
+                       .order(QStringLiteral("created_at"), false)
+                       .limit(1)
+                       .execute());
 }
 
 SafetyWorkLog SafetyWorkLogService::create(const QJsonObject& content, const QDate& day, const QString& siteId)
@@ -88,8 +104,7 @@ SafetyWorkLog SafetyWorkLogService::update(const QString& id, const QJsonObject&
         values.insert(QStringLiteral("site_id"), *siteId);
     if (day)
         values.insert(QStringLiteral("log_date"), json::wireDate(*day));
-    const QJsonArray rows =
-        Backend::client().from(SafetyWorkLog::table).update(values).eq(kId, id).select().execute();
+    const QJsonArray rows = Backend::client().from(SafetyWorkLog::table).update(values).eq(kId, id).select().execute();
     if (rows.isEmpty())
         throw std::runtime_error(noRowChangedMessage.toStdString());
     revision().bump();
@@ -118,7 +133,7 @@ void SafetyWorkLogService::saveAttendanceAuto(const QJsonObject& content, const 
 }
 
 QString SafetyWorkLogService::save(const EnsureId& ensureId, const QJsonObject& content, const QDate& day,
-                                  const QString& siteId, const QString& siteName)
+                                   const QString& siteId, const QString& siteName)
 {
     // One request, whose answer is the stored row the archive prints.
     const QString logId = ensureId(newRowId);

@@ -7,9 +7,9 @@
 #include "platform/pdf/pdf_document.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
-#include "services/core/photo_sheet_pdf.h"
 #include "services/edu/edu_log_pdf_parts.h"
 #include "services/edu/education_log_photo_service.h"
+#include "services/photosheet/photo_sheet_pdf.h"
 #include "services/sites/worker_profile_service.h"
 
 #include <QDebug>
@@ -42,8 +42,11 @@ QString siteNameOf(const std::optional<QString>& siteId)
     if (!siteId || siteId->isEmpty())
         return {};
     return orFallback<QString>("현장명", [&] {
-        const QJsonObject row = Backend::client().from(QStringLiteral("sites")).select(QStringLiteral("name"))
-                                    .eq(QStringLiteral("id"), *siteId).single();
+        const QJsonObject row = Backend::client()
+                                    .from(QStringLiteral("sites"))
+                                    .select(QStringLiteral("name"))
+                                    .eq(QStringLiteral("id"), *siteId)
+                                    .single();
         return row.value(QStringLiteral("name")).toString();
     });
 }
@@ -59,7 +62,8 @@ PrintData gather(const EducationLog& log, const std::optional<QString>& logId, b
         return data;
     const QList<EducationLogPhoto> photos =
         orFallback<QList<EducationLogPhoto>>("사진 목록", [&] { return EducationLogPhotoService::list(*logId); });
-    data.attendees = orFallback<QList<WorkerProfile>>("참석자 목록", [&] { return WorkerProfileService::attendeesForLog(*logId); });
+    data.attendees =
+        orFallback<QList<WorkerProfile>>("참석자 목록", [&] { return WorkerProfileService::attendeesForLog(*logId); });
 
     QStringList urls;
     for (const EducationLogPhoto& photo : photos.mid(0, kMsdsPhotos))
@@ -103,7 +107,8 @@ void addFramed(PdfDocument& doc, const QList<Node>& parts)
 }
 } // namespace
 
-QByteArray EduLogPdf::buildBytes(const EducationLog& log, const std::optional<QString>& logId, const QSet<int>& sections)
+QByteArray EduLogPdf::buildBytes(const EducationLog& log, const std::optional<QString>& logId,
+                                 const QSet<int>& sections)
 {
     const bool whole = sections.contains(0);
     const PrintData data = gather(log, logId, whole);

@@ -5,8 +5,8 @@
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/stored_archive.h"
-#include "services/core/row_writes.h"
 #include "services/edu/education_log_service.h"
+#include "services/kit/row_writes.h"
 
 #include <QDebug>
 
@@ -14,7 +14,9 @@ namespace veltaro {
 
 QList<EducationLogPhoto> EducationLogPhotoService::list(const QString& logId)
 {
-    return recordsOf<EducationLogPhoto>(Backend::client().from(EducationLogPhoto::table).select()
+    return recordsOf<EducationLogPhoto>(Backend::client()
+                                            .from(EducationLogPhoto::table)
+                                            .select()
                                             .eq(QStringLiteral("log_id"), logId)
                                             .order(QStringLiteral("sort_order"), true)
                                             .order(QStringLiteral("created_at"), true)
@@ -51,12 +53,15 @@ void EducationLogPhotoService::remove(const EducationLogPhoto& photo)
 
 void EducationLogPhotoService::updateCaption(const QString& photoId, const QString& caption)
 {
-    Backend::client().from(EducationLogPhoto::table).update({{QStringLiteral("caption"), caption}})
-        .eq(QStringLiteral("id"), photoId).execute();
+    Backend::client()
+        .from(EducationLogPhoto::table)
+        .update({{QStringLiteral("caption"), caption}})
+        .eq(QStringLiteral("id"), photoId)
+        .execute();
 }
 
 EducationLogPhoto EducationLogPhotoService::addPhoto(const QString& logId, const QString& fileName,
-                                                   const QByteArray& bytes, int sortOrder)
+                                                     const QByteArray& bytes, int sortOrder)
 {
     const EducationLogPhoto photo = upload(logId, fileName, bytes, sortOrder);
     StoredArchive::refreshSoon(EducationLogService::docType, logId);

@@ -1,20 +1,20 @@
 #include "services/edu/education_log_service.h"
 
 #include "models/workplan/work_plan.h"
-#include "platform/backend/backend_client.h"
 #include "platform/async/user_errors.h"
+#include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/document_save.h"
-#include "services/core/photo_caption_write.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
-#include "services/core/site_names.h"
 #include "services/edu/edu_log_pdf.h"
 #include "services/edu/education_log_photo_service.h"
+#include "services/kit/document_save.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
+#include "services/photosheet/photo_caption_write.h"
+#include "services/sites/site_names.h"
 #include "services/sites/worker_profile_service.h"
 
 #include <QDebug>
@@ -153,8 +153,11 @@ QString EducationLogService::publishAndArchiveNow(const EducationLog& log, const
     }
     const QString siteId = log.siteId.value_or(QString());
     if (!pdf.isEmpty() && !siteId.isEmpty())
-        DocumentArchiveService::upsert({.docType = docType, .siteId = siteId, .siteName = siteName,
-                                        .sourceDocId = log.id, .title = docType,
+        DocumentArchiveService::upsert({.docType = docType,
+                                        .siteId = siteId,
+                                        .siteName = siteName,
+                                        .sourceDocId = log.id,
+                                        .title = docType,
                                         .workDate = log.logDate.value_or(now.date())},
                                        pdf);
     return warning;
@@ -165,9 +168,6 @@ WorkerSetKey EducationLogService::attendeeKey(const EducationLog& log)
     return {log.siteId, log.logDate, log.eduCategory, log.specialWorkNo, log.docNo, log.companyName};
 }
 
-RevisionCounter& EducationLogService::revision()
-{
-    return RevisionCounter::shared<EducationLogService>();
-}
+RevisionCounter& EducationLogService::revision() { return RevisionCounter::shared<EducationLogService>(); }
 
 } // namespace veltaro

@@ -1,8 +1,8 @@
 #include "services/heat/checklist_service.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "platform/backend/backend_client.h"
-#include "services/core/row_writes.h"
+#include "services/kit/row_writes.h"
 
 #include <QJsonArray>
 

@@ -1,5 +1,5 @@
-#include "models/core/photo_owner_type.h"
-#include "models/core/site.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/sites/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_registry.h"
 #include "services/archive/saved_document.h"
@@ -15,15 +15,18 @@ namespace {
 // 10 체감온도 측정일지: read per site, so a deleted site's logs are not rebuilt.
 RebuildBlock heatIndexBlock()
 {
-    return {10, HeatIndexService::docType, [](const RebuildRun& run, QList<RebuildJob>& jobs) {
+    return {10, HeatIndexService::docType,
+            [](const RebuildRun& run, QList<RebuildJob>& jobs) {
                 for (const Site& site : run.sites())
                     for (const HeatIndexLog& log : HeatIndexService::listLogs(site.id))
                         jobs.append({log.id, {}, [log](RebuildRun& run) {
-                                         run.put(HeatIndexPdf::buildBytes(log, HeatIndexService::getMeasurements(log.id)),
-                                                 {.docType = HeatIndexService::docType,
-                                                  .siteId = log.siteId.value_or(QString()), .sourceDocId = log.id,
-                                                  .title = HeatIndexService::docType,
-                                                  .workDate = rebuildDate(log.logDate)});
+                                         run.put(
+                                             HeatIndexPdf::buildBytes(log, HeatIndexService::getMeasurements(log.id)),
+                                             {.docType = HeatIndexService::docType,
+                                              .siteId = log.siteId.value_or(QString()),
+                                              .sourceDocId = log.id,
+                                              .title = HeatIndexService::docType,
+                                              .workDate = rebuildDate(log.logDate)});
                                      }});
             },
             HeatIndexService::docType};
@@ -43,24 +46,26 @@ void registerHeatArchive(ArchiveRegistry& registry)
         .idOf = [](const PpeLog& log) { return log.id; },
         .archive =
             [](const PpeLog& log, RebuildRun& run) {
-                run.put(PpePdf::buildBytes(log, run.siteName(log.siteId)),
-                        {.docType = PpeLogService::docType, .siteId = log.siteId.value_or(QString()),
-                         .sourceDocId = log.id, .title = PpePdf::archiveTitle(log),
-                         .workDate = rebuildDate(log.issueDate)});
+                run.put(PpePdf::buildBytes(log, run.siteName(log.siteId)), {.docType = PpeLogService::docType,
+                                                                            .siteId = log.siteId.value_or(QString()),
+                                                                            .sourceDocId = log.id,
+                                                                            .title = PpePdf::archiveTitle(log),
+                                                                            .workDate = rebuildDate(log.issueDate)});
             },
     }));
 
-    registry.add(SourceDeleteBranch{HeatIndexService::docType, [](const QString& id) { HeatIndexService::deleteLog(id); }});
-    registry.add(SourceDeleteBranch{PpeLogService::docType, [](const QString& id) { PpeLogService::softDeleteLog(id); }});
+    registry.add(
+        SourceDeleteBranch{HeatIndexService::docType, [](const QString& id) { HeatIndexService::deleteLog(id); }});
+    registry.add(
+        SourceDeleteBranch{PpeLogService::docType, [](const QString& id) { PpeLogService::softDeleteLog(id); }});
 
     // Its logs are deleted outright.
-    registry.add(StoredRefresh{
-        HeatIndexService::docType, PhotoOwnerType::heatIndex, [](const QString& id) {
-            const auto saved =
-                savedDocument<HeatIndexLog>(HeatIndexService::docType, HeatIndexLog::table, id, SavedDeletion::outright);
-            if (saved)
-                HeatIndexService::archiveStored(saved->record, saved->entry.siteName);
-        }});
+    registry.add(StoredRefresh{HeatIndexService::docType, PhotoOwnerType::heatIndex, [](const QString& id) {
+                                   const auto saved = savedDocument<HeatIndexLog>(
+                                       HeatIndexService::docType, HeatIndexLog::table, id, SavedDeletion::outright);
+                                   if (saved)
+                                       HeatIndexService::archiveStored(saved->record, saved->entry.siteName);
+                               }});
 }
 
 } // namespace veltaro

@@ -1,7 +1,7 @@
 #include "services/heat/heat_index_pdf.h"
 
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
@@ -9,9 +9,9 @@
 #include "platform/pdf/pdf_document.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
-#include "services/core/photo_sheet_pdf.h"
-#include "services/core/photo_sheet_service.h"
 #include "services/heat/checklist_service.h"
+#include "services/photosheet/photo_sheet_pdf.h"
+#include "services/photosheet/photo_sheet_service.h"
 
 #include <QDebug>
 #include <QDir>
@@ -63,8 +63,13 @@ QString siteNameOf(const std::optional<QString>& siteId)
     if (!siteId || siteId->isEmpty())
         return {};
     try {
-        return Backend::client().from(QStringLiteral("sites")).select(QStringLiteral("name"))
-            .eq(QStringLiteral("id"), *siteId).single().value(QStringLiteral("name")).toString();
+        return Backend::client()
+            .from(QStringLiteral("sites"))
+            .select(QStringLiteral("name"))
+            .eq(QStringLiteral("id"), *siteId)
+            .single()
+            .value(QStringLiteral("name"))
+            .toString();
     } catch (...) {
         qDebug().noquote() << QStringLiteral("HeatIndexPdf 현장명 조회 실패: ") + errorText(std::current_exception());
         return {};
@@ -90,7 +95,7 @@ Node infoTable(const HeatIndexLog& log, const QString& siteName)
 Node measureTable(const QList<HeatIndexMeasurement>& rounds, const QHash<int, QByteArray>& signatures)
 {
     Table t;
-    t.columns = {Col::fixed(26), Col::fixed(50), Col::flex(2),  Col::fixed(34), Col::fixed(34),
+    t.columns = {Col::fixed(26), Col::fixed(50), Col::flex(2),   Col::fixed(34), Col::fixed(34),
                  Col::fixed(44), Col::fixed(38), Col::flex(2.2), Col::fixed(56)};
     t.grid = Border::all(kGrid);
     t.headerRows = 1;
@@ -103,23 +108,26 @@ Node measureTable(const QList<HeatIndexMeasurement>& rounds, const QHash<int, QB
     for (int i = 0; i < rounds.size(); ++i) {
         const HeatIndexMeasurement& m = rounds.at(i);
         const LevelStyle level = levelStyle(m.level);
-        const QString action = m.action && !m.action->trimmed().isEmpty() ? *m.action : HeatIndexPdf::actionForLevel(m.level);
+        const QString action =
+            m.action && !m.action->trimmed().isEmpty() ? *m.action : HeatIndexPdf::actionForLevel(m.level);
         const Node signature = signatures.contains(i) ? image(signatures.value(i), {.height = 26}) : emptyBox({});
-        t.rows.append({{cell(cellText(QString::number(i + 1)), 26), cell(cellText(HeatIndexPdf::timeText(i, m.measuredAt)), 26),
-                        cell(cellText(m.location.value_or(QString()), false, Qt::black, left), 26),
-                        cell(cellText(HeatIndexPdf::fixed(m.temperature, 1)), 26),
-                        cell(cellText(HeatIndexPdf::fixed(m.humidity, 0)), 26),
-                        cell(cellText(HeatIndexPdf::fixed(m.feelsLike, 1)), 26),
-                        cell(cellText(m.level.value_or(QString()), false, level.ink), 26, level.fill),
-                        cell(cellText(action, false, Qt::black, left), 26), cell(signature, 26)},
-                       26});
+        t.rows.append(
+            {{cell(cellText(QString::number(i + 1)), 26), cell(cellText(HeatIndexPdf::timeText(i, m.measuredAt)), 26),
+              cell(cellText(m.location.value_or(QString()), false, Qt::black, left), 26),
+              cell(cellText(HeatIndexPdf::fixed(m.temperature, 1)), 26),
+              cell(cellText(HeatIndexPdf::fixed(m.humidity, 0)), 26),
+              cell(cellText(HeatIndexPdf::fixed(m.feelsLike, 1)), 26),
+              cell(cellText(m.level.value_or(QString()), false, level.ink), 26, level.fill),
+              cell(cellText(action, false, Qt::black, left), 26), cell(signature, 26)},
+             26});
     }
     return table(t);
 }
 
 Node criteriaBox()
 {
-    QList<Node> lines{pdf::text(QStringLiteral("체감온도 단계 기준 및 폭염 조치"), {.size = 9.5, .bold = true}), gap(5)};
+    QList<Node> lines{pdf::text(QStringLiteral("체감온도 단계 기준 및 폭염 조치"), {.size = 9.5, .bold = true}),
+                      gap(5)};
     for (const QString& line :
          {QStringLiteral("· 관심(31℃ 미만) / 주의(31~33℃) / 경고(33~35℃) / 위험(35℃ 이상)"),
           QStringLiteral("· 31℃ 이상: 매시간 10~15분 규칙적 휴식, 충분한 수분 섭취"),
@@ -148,7 +156,8 @@ QList<Node> bodySection(const HeatIndexLog& log, const QString& siteName, const 
     return {fitText(PhotoSheetPdf::spacedTitle(QStringLiteral("체감온도측정일지")),
                     {.size = 20, .bold = true, .letterSpacing = 2, .align = Qt::AlignHCenter | Qt::AlignTop}),
             gap(6),
-            pdf::text(HeatIndexPdf::legalBasis, {.size = 8.5, .color = legalColor, .align = Qt::AlignHCenter | Qt::AlignTop}),
+            pdf::text(HeatIndexPdf::legalBasis,
+                      {.size = 8.5, .color = legalColor, .align = Qt::AlignHCenter | Qt::AlignTop}),
             gap(12),
             infoTable(log, siteName),
             gap(12),
@@ -203,7 +212,8 @@ QList<PhotoSheetItem> photoItems(const HeatIndexLog& log, const QList<HeatIndexM
                 if (!record.captureUrl.value_or(QString()).isEmpty())
                     items.append(captured(*record.captureUrl, selfCheckCaption(record)));
         } catch (...) {
-            qDebug().noquote() << QStringLiteral("HeatIndexPdf 자가점검표 조회 실패: ") + errorText(std::current_exception());
+            qDebug().noquote() << QStringLiteral("HeatIndexPdf 자가점검표 조회 실패: ")
+                                      + errorText(std::current_exception());
         }
     }
     if (!log.id.isEmpty()) {

@@ -1,6 +1,6 @@
 #include "services/heat/heat_index_service.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
@@ -10,15 +10,15 @@
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/document_save.h"
-#include "services/core/ensure_id.h"
-#include "services/core/photo_caption_write.h"
-#include "services/core/photo_sheet_service.h"
-#include "services/core/child_embed.h"
-#include "services/core/revision_counter.h"
 #include "services/heat/heat_index_pdf.h"
-#include "services/core/object_key.h"
-#include "services/core/row_writes.h"
+#include "services/kit/child_embed.h"
+#include "services/kit/document_save.h"
+#include "services/kit/ensure_id.h"
+#include "services/kit/object_key.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
+#include "services/photosheet/photo_caption_write.h"
+#include "services/photosheet/photo_sheet_service.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -42,17 +42,22 @@ QString randomUuid()
 
 QList<HeatIndexLog> HeatIndexService::listLogs(const QString& siteId)
 {
-    return recordsOf<HeatIndexLog>(Backend::client().from(HeatIndexLog::table).select()
+    return recordsOf<HeatIndexLog>(Backend::client()
+                                       .from(HeatIndexLog::table)
+                                       .select()
                                        .eq(QStringLiteral("site_id"), siteId)
-                                       .order(QStringLiteral("log_date"), false).execute());
+                                       .order(QStringLiteral("log_date"), false)
+                                       .execute());
 }
 
 QList<HeatIndexLogSummary> HeatIndexService::listLogSummaries(const QString& siteId)
 {
-    const QJsonArray rows = Backend::client().from(HeatIndexLog::table)
+    const QJsonArray rows = Backend::client()
+                                .from(HeatIndexLog::table)
                                 .select(QStringLiteral("*,%1(level)").arg(HeatIndexMeasurement::table))
                                 .eq(QStringLiteral("site_id"), siteId)
-                                .order(QStringLiteral("log_date"), false).execute();
+                                .order(QStringLiteral("log_date"), false)
+                                .execute();
     QList<HeatIndexLogSummary> out;
     out.reserve(rows.size());
     for (const QJsonValue& value : rows) {
@@ -70,21 +75,22 @@ QList<HeatIndexLogSummary> HeatIndexService::listLogSummaries(const QString& sit
 
 std::optional<HeatIndexLog> HeatIndexService::getLogByDate(const QString& siteId, const QDate& date)
 {
-    const std::optional<QJsonObject> row = Backend::client().from(HeatIndexLog::table).select()
+    const std::optional<QJsonObject> row = Backend::client()
+                                               .from(HeatIndexLog::table)
+                                               .select()
                                                .eq(QStringLiteral("site_id"), siteId)
                                                .eq(QStringLiteral("log_date"), json::wireDate(date))
                                                .maybeSingle();
     return row ? std::optional<HeatIndexLog>(HeatIndexLog::fromMap(*row)) : std::nullopt;
 }
 
-std::optional<std::pair<HeatIndexLog, QList<HeatIndexMeasurement>>> HeatIndexService::getDayByDate(const QString& siteId,
-                                                                                                  const QDate& date)
+std::optional<std::pair<HeatIndexLog, QList<HeatIndexMeasurement>>>
+HeatIndexService::getDayByDate(const QString& siteId, const QDate& date)
 {
     PostgrestQuery query = Backend::client().from(HeatIndexLog::table);
     selectWithChildren(query, HeatIndexMeasurement::rows().table());
-    const std::optional<QJsonObject> row = query.eq(QStringLiteral("site_id"), siteId)
-                                               .eq(QStringLiteral("log_date"), json::wireDate(date))
-                                               .maybeSingle();
+    const std::optional<QJsonObject> row =
+        query.eq(QStringLiteral("site_id"), siteId).eq(QStringLiteral("log_date"), json::wireDate(date)).maybeSingle();
     if (!row)
         return std::nullopt;
     return std::pair{HeatIndexLog::fromMap(*row), childRecordsIn<HeatIndexMeasurement>(*row)};
@@ -106,8 +112,12 @@ void HeatIndexService::updateLog(const QString& id, const QJsonObject& values)
 
 void HeatIndexService::deleteLog(const QString& id)
 {
-    const QJsonArray deleted = Backend::client().from(HeatIndexLog::table).remove().eq(QStringLiteral("id"), id)
-                                   .select(QStringLiteral("id")).execute();
+    const QJsonArray deleted = Backend::client()
+                                   .from(HeatIndexLog::table)
+                                   .remove()
+                                   .eq(QStringLiteral("id"), id)
+                                   .select(QStringLiteral("id"))
+                                   .execute();
     if (deleted.isEmpty())
         throw std::runtime_error(noRowChangedMessage.toStdString());
     revision().bump();
@@ -154,8 +164,11 @@ QByteArray storedHeatPdf(const HeatIndexLog& log)
 void archiveStoredHeatLog(const HeatIndexLog& log, const QString& siteName, const QByteArray& pdf = {})
 {
     archiveNow([&] { return pdf.isEmpty() ? storedHeatPdf(log) : pdf; },
-               {.docType = HeatIndexService::docType, .siteId = log.siteId.value_or(QString()), .siteName = siteName,
-                .sourceDocId = log.id, .title = HeatIndexService::docType,
+               {.docType = HeatIndexService::docType,
+                .siteId = log.siteId.value_or(QString()),
+                .siteName = siteName,
+                .sourceDocId = log.id,
+                .title = HeatIndexService::docType,
                 .workDate = log.logDate.value_or(Clock::instance().today())});
 }
 
@@ -270,9 +283,8 @@ QString HeatIndexService::uploadPdf(const QByteArray& pdf)
 
 double HeatIndexService::feelsLike(double t, double rh)
 {
-    const double tw = t * std::atan(0.151977 * std::sqrt(rh + 8.313659)) + std::atan(t + rh)
-                      - std::atan(rh - 1.676331) + 0.00391838 * std::pow(rh, 1.5) * std::atan(0.023101 * rh)
-                      - 4.686035;
+    const double tw = t * std::atan(0.151977 * std::sqrt(rh + 8.313659)) + std::atan(t + rh) - std::atan(rh - 1.676331)
+                      + 0.00391838 * std::pow(rh, 1.5) * std::atan(0.023101 * rh) - 4.686035;
     return -0.2442 + 0.55399 * tw + 0.45535 * t - 0.0022 * tw * tw + 0.00278 * tw * t + 3.0;
 }
 

@@ -1,17 +1,17 @@
 #include "services/heat/ppe_log_service.h"
 
+#include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
-#include "platform/async/async.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/ensure_id.h"
-#include "services/core/object_key.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
 #include "services/heat/ppe_pdf.h"
+#include "services/kit/ensure_id.h"
+#include "services/kit/object_key.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 
 #include <QDebug>
 
@@ -64,7 +64,8 @@ void PpeLogService::softDeleteLog(const QString& id)
     revision().bump();
 }
 
-QString PpeLogService::photoKey(const QString& siteId, qint64 epochMs, const QString& randomPart, const QString& extension)
+QString PpeLogService::photoKey(const QString& siteId, qint64 epochMs, const QString& randomPart,
+                                const QString& extension)
 {
     static const QRegularExpression notAlnum(QStringLiteral("[^A-Za-z0-9]"));
     const QString clean = QString(extension).remove(notAlnum);
@@ -88,8 +89,7 @@ QString PpeLogService::uploadPhoto(const QString& siteId, const QByteArray& byte
     }
 }
 
-QString PpeLogService::save(const EnsureId& ensureId, const PpeLog& log, const QString& siteId,
-                           const QString& siteName)
+QString PpeLogService::save(const EnsureId& ensureId, const PpeLog& log, const QString& siteId, const QString& siteName)
 {
     bool created = false;
     const QString id = ensureId([&] {
@@ -101,10 +101,14 @@ QString PpeLogService::save(const EnsureId& ensureId, const PpeLog& log, const Q
     const QString failure = QStringLiteral("보호구 지급대장 보관 허브 업로드 실패: ");
     try {
         const PpeLog stored = getById(id);
-        const bool archived = DocumentArchiveService::upsert(
-            {.docType = docType, .siteId = siteId, .siteName = siteName, .sourceDocId = id,
-             .title = PpePdf::archiveTitle(stored), .workDate = stored.issueDate.value_or(Clock::instance().today())},
-            PpePdf::buildBytes(stored, siteName));
+        const bool archived =
+            DocumentArchiveService::upsert({.docType = docType,
+                                            .siteId = siteId,
+                                            .siteName = siteName,
+                                            .sourceDocId = id,
+                                            .title = PpePdf::archiveTitle(stored),
+                                            .workDate = stored.issueDate.value_or(Clock::instance().today())},
+                                           PpePdf::buildBytes(stored, siteName));
         if (!archived)
             qDebug().noquote() << failure + id;
     } catch (...) {

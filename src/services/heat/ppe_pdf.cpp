@@ -2,8 +2,8 @@
 
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_document.h"
-#include "services/core/photo_sheet_pdf.h"
 #include "services/kit/form_pdf_cells.h"
+#include "services/photosheet/photo_sheet_pdf.h"
 
 namespace veltaro {
 
@@ -89,7 +89,8 @@ QList<Node> itemTables(const PpeLog& log)
     Table t = gridTable({Col::flex(1), Col::fixed(52), Col::flex(1), Col::fixed(52)});
     t.rows.append({{label("품목"), label("지급"), label("품목"), label("지급")}});
     // Printed in two columns: the first three items on the left, the rest on the right.
-    const QList<std::pair<QString, QString>> pairs{{"안전모", "보안경"}, {"안전화", "방진마스크"}, {"안전조끼", "안전대"}};
+    const QList<std::pair<QString, QString>> pairs{
+        {"안전모", "보안경"}, {"안전화", "방진마스크"}, {"안전조끼", "안전대"}};
     for (const auto& [left, right] : pairs)
         t.rows.append({{itemName(left), issueMark(log.issued(left)), itemName(right), issueMark(log.issued(right))}});
     return {table(std::move(t)), hangingRow(QStringLiteral("기타"), shown(log.etcText), 22)};
@@ -105,8 +106,9 @@ Node receiverTable(const PpeLog& log)
 
 Node coverBox(const std::optional<Node>& cover)
 {
-    const Node content = cover ? *cover
-                               : fitText(QStringLiteral("사진 없음"), {.size = 9, .color = kNoPhotoGrey, .align = Qt::AlignCenter});
+    const Node content =
+        cover ? *cover
+              : fitText(QStringLiteral("사진 없음"), {.size = 9, .color = kNoPhotoGrey, .align = Qt::AlignCenter});
     return box(content, {.padding = Edges::all(6), .border = Border::all(gridWidth, lineColor), .height = 230});
 }
 

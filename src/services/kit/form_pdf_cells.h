@@ -1,6 +1,6 @@
 #pragma once
 
-#include "constants/core/numbering.h"
+#include "constants/kit/numbering.h"
 #include "platform/pdf/pdf_layout.h"
 
 #include <QColor>

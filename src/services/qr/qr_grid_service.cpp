@@ -5,8 +5,8 @@
 #include "platform/clock/clock.h"
 #include "platform/image/scaled_image.h"
 #include "platform/json/json_text.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -31,14 +31,23 @@ QStringList textList(const QJsonValue& value)
 
 std::optional<QJsonObject> readFiles(const QString& id, const QString& columns)
 {
-    return Backend::client().from(QrGridItem::table).select(columns).eq(QStringLiteral("id"), id).limit(1).maybeSingle();
+    return Backend::client()
+        .from(QrGridItem::table)
+        .select(columns)
+        .eq(QStringLiteral("id"), id)
+        .limit(1)
+        .maybeSingle();
 }
 
 // Writes the values and fails with `failure` + id when no row answered.
 void writeFiles(const QString& id, const QJsonObject& values, const QString& failure)
 {
-    const QJsonArray changed = Backend::client().from(QrGridItem::table).update(values).eq(QStringLiteral("id"), id)
-                                   .select(QStringLiteral("id")).execute();
+    const QJsonArray changed = Backend::client()
+                                   .from(QrGridItem::table)
+                                   .update(values)
+                                   .eq(QStringLiteral("id"), id)
+                                   .select(QStringLiteral("id"))
+                                   .execute();
     if (changed.isEmpty())
         throw std::runtime_error((failure + id).toStdString());
 }
@@ -75,8 +84,13 @@ QString QrGridService::add(const QrGridItem& item)
     QJsonObject row = item.toInsert();
     row.insert(QStringLiteral("sort_order"),
                item.sortOrder != 0 ? item.sortOrder : _nextSort(item.siteId.value_or(QString()), item.qrType));
-    const QString id = Backend::client().from(QrGridItem::table).insert(row).select(QStringLiteral("id")).single()
-                           .value(QStringLiteral("id")).toString();
+    const QString id = Backend::client()
+                           .from(QrGridItem::table)
+                           .insert(row)
+                           .select(QStringLiteral("id"))
+                           .single()
+                           .value(QStringLiteral("id"))
+                           .toString();
     revision().bump();
     return id;
 }
@@ -119,8 +133,12 @@ void QrGridService::swapSort(const QrGridItem& a, const QrGridItem& b)
 
 void QrGridService::updateTitle(const QString& id, const QString& title)
 {
-    const QJsonArray changed = Backend::client().from(QrGridItem::table).update({{QStringLiteral("title"), title}})
-                                   .eq(QStringLiteral("id"), id).select(QStringLiteral("id")).execute();
+    const QJsonArray changed = Backend::client()
+                                   .from(QrGridItem::table)
+                                   .update({{QStringLiteral("title"), title}})
+                                   .eq(QStringLiteral("id"), id)
+                                   .select(QStringLiteral("id"))
+                                   .execute();
     if (changed.isEmpty()) {
         qDebug().noquote() << QStringLiteral("[qr_grid] updateTitle 0행 — RLS UPDATE 정책/ id 확인 필요: ") + id;
         return;
@@ -159,7 +177,8 @@ QString QrGridService::objectKey(const QString& fileName, qint64 epochMs)
     static const QRegularExpression notAlnum(QStringLiteral("[^A-Za-z0-9]"));
     extension.remove(notAlnum);
     const QByteArray encoded = (base.isEmpty() ? QStringLiteral("file") : base).toUtf8().toBase64(base64url);
-    QString key = QStringLiteral("doc/") + QString::number(epochMs) + QStringLiteral("__") + QString::fromLatin1(encoded);
+    QString key =
+        QStringLiteral("doc/") + QString::number(epochMs) + QStringLiteral("__") + QString::fromLatin1(encoded);
     if (!extension.isEmpty())
         key += QLatin1Char('.') + extension;
     return key;
@@ -193,8 +212,8 @@ std::optional<QString> QrGridService::fileNameFromUrl(const QString& url)
     QByteArray encoded = (dot < 0 ? rest : rest.left(dot)).toLatin1();
     while (encoded.size() % 4 != 0)
         encoded.append('=');
-    const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::Base64UrlEncoding |
-                                                                     QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::Base64UrlEncoding
+                                                                     | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -204,9 +223,6 @@ std::optional<QString> QrGridService::fileNameFromUrl(const QString& url)
     return name + extension;
 }
 
-RevisionCounter& QrGridService::revision()
-{
-    return RevisionCounter::shared<QrGridService>();
-}
+RevisionCounter& QrGridService::revision() { return RevisionCounter::shared<QrGridService>(); }
 
 } // namespace veltaro

@@ -1,8 +1,8 @@
 #include "services/qr/qr_submission_service.h"
 
 #include "platform/backend/backend_client.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -10,10 +10,7 @@
 namespace veltaro {
 
 namespace {
-QString utcIso(const QDate& day)
-{
-    return QDateTime(day, QTime(0, 0)).toUTC().toString(Qt::ISODateWithMs);
-}
+QString utcIso(const QDate& day) { return QDateTime(day, QTime(0, 0)).toUTC().toString(Qt::ISODateWithMs); }
 } // namespace
 
 QList<QrSubmission> QrSubmissionService::list(const QDate& month, const QString& boardKey, const QString& siteId)
@@ -51,9 +48,6 @@ void QrSubmissionService::softDelete(const QString& id)
     revision().bump();
 }
 
-RevisionCounter& QrSubmissionService::revision()
-{
-    return RevisionCounter::shared<QrSubmissionService>();
-}
+RevisionCounter& QrSubmissionService::revision() { return RevisionCounter::shared<QrSubmissionService>(); }
 
 } // namespace veltaro

@@ -1,7 +1,7 @@
 #include "services/qr/qr_token_service.h"
 
-#include "constants/core/webform.h"
-#include "services/core/site_tokens.h"
+#include "constants/qr/webform.h"
+#include "services/sites/site_tokens.h"
 
 #include <QList>
 

@@ -1,12 +1,12 @@
 #include "services/risk/ra_meeting_pdf.h"
 
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "platform/async/together.h"
 #include "platform/clock/clock.h"
 #include "platform/system/file_names.h"
 #include "services/archive/archive_entry.h"
-#include "services/core/photo_sheet_pdf.h"
+#include "services/photosheet/photo_sheet_pdf.h"
 #include "services/risk/ra_meeting_service.h"
 
 #include <QColor>
@@ -33,8 +33,9 @@ QString orEmpty(const std::optional<QString>& value) { return value.value_or(QSt
 
 Node titleBlock(const QString& title)
 {
-    return box(fitText(title, {.size = 17, .bold = true, .color = kTitle, .letterSpacing = 3, .align = Qt::AlignCenter}),
-               {.padding = Edges::symmetric(0, 8), .border = Border::all(kGrid, kLine)});
+    return box(
+        fitText(title, {.size = 17, .bold = true, .color = kTitle, .letterSpacing = 3, .align = Qt::AlignCenter}),
+        {.padding = Edges::symmetric(0, 8), .border = Border::all(kGrid, kLine)});
 }
 
 Node heading(const QString& title)
@@ -126,8 +127,8 @@ Node contentTable(const RaMeetingLog& log)
 Node attendeeTable(const QList<RaMeetingAttendee>& attendees)
 {
     Table t = gridTable({Col::fixed(34), Col::flex(1.4), Col::flex(1.0), Col::flex(1.4)}, 1);
-    t.rows.append({{labelCell(QStringLiteral("No")), labelCell(QStringLiteral("공종명")), labelCell(QStringLiteral("성명")),
-                    labelCell(QStringLiteral("서명"))}});
+    t.rows.append({{labelCell(QStringLiteral("No")), labelCell(QStringLiteral("공종명")),
+                    labelCell(QStringLiteral("성명")), labelCell(QStringLiteral("서명"))}});
     const qsizetype count = std::max<qsizetype>(RaMeetingPdf::minAttendeeRows, attendees.size());
     for (qsizetype i = 0; i < count; ++i) {
         const RaMeetingAttendee attendee = attendees.value(i);
@@ -157,9 +158,10 @@ Node photoPage(const PhotoSheetPdf::PhotoImg* first, const PhotoSheetPdf::PhotoI
 QList<Node> formBody(const RaMeetingLog& log, const QList<RaMeetingRow>& rows,
                      const QList<RaMeetingAttendee>& attendees)
 {
-    const Node basis = box(text(QStringLiteral("근거: 산업안전보건법 제36조 · 주제: 당일 작업 위험요인 공유 및 개선대책 협의"),
-                                {.size = 8.5, .color = kBasis, .align = Qt::AlignCenter}),
-                           {.padding = {.bottom = 4}});
+    const Node basis =
+        box(text(QStringLiteral("근거: 산업안전보건법 제36조 · 주제: 당일 작업 위험요인 공유 및 개선대책 협의"),
+                 {.size = 8.5, .color = kBasis, .align = Qt::AlignCenter}),
+            {.padding = {.bottom = 4}});
     return {
         titleBlock(RaMeetingPdf::formTitle),
         gap(4),

@@ -7,10 +7,10 @@
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/document_save.h"
-#include "services/core/ensure_id.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
+#include "services/kit/document_save.h"
+#include "services/kit/ensure_id.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 #include "services/risk/ra_meeting_pdf.h"
 
 #include <QJsonArray>
@@ -34,7 +34,8 @@ QList<RaMeetingAttendee> RaMeetingService::listAttendees(const QString& meetingI
 
 RaMeetingLog RaMeetingService::createLog(const RaMeetingLog& log)
 {
-    RaMeetingLog stored = RaMeetingLog::fromMap(Backend::client().from(logsTable).insert(log.toInsert()).select().single());
+    RaMeetingLog stored =
+        RaMeetingLog::fromMap(Backend::client().from(logsTable).insert(log.toInsert()).select().single());
     revision().bump();
     return stored;
 }
@@ -56,7 +57,7 @@ void RaMeetingService::replaceAttendees(const QString& meetingId, const QList<Ra
 }
 
 QString RaMeetingService::save(const EnsureId& ensureId, const RaMeetingLog& log, const QJsonObject& columns,
-                              const QList<RaMeetingRow>& rows, const QList<RaMeetingAttendee>& attendees)
+                               const QList<RaMeetingRow>& rows, const QList<RaMeetingAttendee>& attendees)
 {
     const QString meetingId = ensureId(newRowId);
     DocumentSave save;
@@ -69,9 +70,9 @@ QString RaMeetingService::save(const EnsureId& ensureId, const RaMeetingLog& log
     const QList<RaMeetingAttendee> storedAttendees = DocumentSave::records<RaMeetingAttendee>(answer, attendeesAt);
     RaMeetingLog stored = log;
     stored.id = meetingId;
-    archiveInBackground([stored, storedRows, storedAttendees] {
-        return RaMeetingPdf::buildBytes(stored, storedAttendees, storedRows);
-    }, RaMeetingPdf::archiveEntry(stored));
+    archiveInBackground(
+        [stored, storedRows, storedAttendees] { return RaMeetingPdf::buildBytes(stored, storedAttendees, storedRows); },
+        RaMeetingPdf::archiveEntry(stored));
     return meetingId;
 }
 
@@ -97,9 +98,12 @@ RaMeetingLog RaMeetingService::copyLog(const RaMeetingLog& source)
 
 bool RaMeetingService::softDeleteLog(const QString& meetingId)
 {
-    const QJsonArray changed =
-        Backend::client().from(logsTable).update({{QStringLiteral("deleted_at"), isoWithOffset(Clock::instance().now())}})
-            .eq(QStringLiteral("id"), meetingId).select(QStringLiteral("id")).execute();
+    const QJsonArray changed = Backend::client()
+                                   .from(logsTable)
+                                   .update({{QStringLiteral("deleted_at"), isoWithOffset(Clock::instance().now())}})
+                                   .eq(QStringLiteral("id"), meetingId)
+                                   .select(QStringLiteral("id"))
+                                   .execute();
     if (changed.isEmpty())
         return false;
     revision().bump();

@@ -1,9 +1,9 @@
-#include "models/core/photo_owner_type.h"
+#include "models/photosheet/photo_owner_type.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_registry.h"
 #include "services/archive/saved_document.h"
-#include "services/core/row_writes.h"
+#include "services/kit/row_writes.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/ra_regular_pdf.h"
@@ -94,13 +94,13 @@ void registerRiskArchive(ArchiveRegistry& registry)
                                             throw std::runtime_error(noRowChangedMessage.toStdString());
                                     }});
 
-    registry.add(StoredRefresh{
-        RaMeetingService::docType, PhotoOwnerType::meeting, [](const QString& id) {
-            const auto saved = savedDocument<RaMeetingLog>(RaMeetingService::docType, RaMeetingService::logsTable, id);
-            if (saved)
-                archiveNow([&] { return RaMeetingPdf::buildStored(saved->record); },
-                           saved->keepSiteName(RaMeetingPdf::archiveEntry(saved->record)));
-        }});
+    registry.add(StoredRefresh{RaMeetingService::docType, PhotoOwnerType::meeting, [](const QString& id) {
+                                   const auto saved = savedDocument<RaMeetingLog>(RaMeetingService::docType,
+                                                                                  RaMeetingService::logsTable, id);
+                                   if (saved)
+                                       archiveNow([&] { return RaMeetingPdf::buildStored(saved->record); },
+                                                  saved->keepSiteName(RaMeetingPdf::archiveEntry(saved->record)));
+                               }});
 }
 
 } // namespace veltaro

@@ -8,14 +8,14 @@
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/json/json_text.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
-#include "services/core/auth_service.h"
-#include "services/core/document_save.h"
-#include "services/core/ensure_id.h"
-#include "services/core/object_key.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
+#include "services/kit/document_save.h"
+#include "services/kit/ensure_id.h"
+#include "services/kit/object_key.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 #include "services/risk/ra_excel_parser.h"
 #include "services/risk/ra_regular_pdf.h"
 #include "services/risk/ra_susi_pdf.h"
@@ -60,10 +60,7 @@ void refusedUnlessChanged(Write write, const QString& refusal)
     }
 }
 
-bool signedInAsAdmin()
-{
-    return AuthService::hasRole(UserRole::admin);
-}
+bool signedInAsAdmin() { return AuthService::hasRole(UserRole::admin); }
 
 } // namespace
 
@@ -151,8 +148,8 @@ RaInitial RiskAssessmentService::importInitial(const QByteArray& bytes, const QS
                                                const QString& source)
 {
     const qint64 ms = Clock::instance().now().toMSecsSinceEpoch();
-    const QString key = sitePart(siteId) + QLatin1Char('/') + QString::number(ms) + QLatin1Char('_') + randomObjectKeyPart()
-                        + QStringLiteral(".xlsx");
+    const QString key = sitePart(siteId) + QLatin1Char('/') + QString::number(ms) + QLatin1Char('_')
+                        + randomObjectKeyPart() + QStringLiteral(".xlsx");
     const StorageBucket files = Backend::client().storage().from(initialBucket);
     files.upload(key, bytes, xlsxContentType, kCacheControl, true);
     RaInitial record;
@@ -210,10 +207,7 @@ void RiskAssessmentService::deleteWorkType(const QString& id)
 }
 
 namespace {
-QString trimmedOr(const std::optional<QString>& text)
-{
-    return text ? text->trimmed() : QString();
-}
+QString trimmedOr(const std::optional<QString>& text) { return text ? text->trimmed() : QString(); }
 
 // Lines with equal keys are one line of the seed.
 QString seedKey(const std::optional<QString>& repWork, const std::optional<QString>& subWork, const QString& hazard,
@@ -342,7 +336,7 @@ std::optional<QString> RiskAssessmentService::ownerForInsert()
 }
 
 QString RiskAssessmentService::saveRegular(const EnsureId& ensureId, const RaRegular& header, const QJsonObject& values,
-                                          const QList<RaRegularItem>& lines)
+                                           const QList<RaRegularItem>& lines)
 {
     // The header and its lines in one request; the id is kept from the first try, so a retry
     // writes the same row.
@@ -359,7 +353,7 @@ QString RiskAssessmentService::saveRegular(const EnsureId& ensureId, const RaReg
 }
 
 QString RiskAssessmentService::saveSusi(const EnsureId& ensureId, const RaSusi& header, const QJsonObject& values,
-                                       const QList<RaSusiItem>& lines)
+                                        const QList<RaSusiItem>& lines)
 {
     const QString susiId = ensureId(newRowId);
     DocumentSave save;

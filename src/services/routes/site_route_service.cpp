@@ -6,8 +6,8 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/iso_offset.h"
 #include "platform/image/scaled_image.h"
-#include "services/core/object_key.h"
-#include "services/core/row_writes.h"
+#include "services/kit/object_key.h"
+#include "services/kit/row_writes.h"
 
 #include <QJsonArray>
 
@@ -46,10 +46,7 @@ void SiteRouteService::update(const QString& id, const QJsonObject& values)
     RowWrites::update(table, id, row);
 }
 
-void SiteRouteService::remove(const QString& id)
-{
-    Backend::client().from(table).remove().eq(kId, id).execute();
-}
+void SiteRouteService::remove(const QString& id) { Backend::client().from(table).remove().eq(kId, id).execute(); }
 
 SiteRoute SiteRouteService::duplicate(const QString& id)
 {
@@ -64,8 +61,8 @@ SiteRoute SiteRouteService::duplicate(const QString& id)
 QString SiteRouteService::objectPath(const QString& siteId, const QString& kind, const QString& fileName,
                                      qint64 epochMs, const QString& randomPart)
 {
-    return kind + QLatin1Char('/') + siteId + QLatin1Char('/') + QString::number(epochMs) + QLatin1Char('_') + randomPart
-           + QLatin1Char('.') + plainExtension(fileName);
+    return kind + QLatin1Char('/') + siteId + QLatin1Char('/') + QString::number(epochMs) + QLatin1Char('_')
+           + randomPart + QLatin1Char('.') + plainExtension(fileName);
 }
 
 SiteRouteService::StoredImage SiteRouteService::uploadImage(const QString& siteId, const QString& kind,
@@ -91,14 +88,13 @@ QList<SiteRouteIcon> SiteRouteIconService::listBySite(const QString& siteId)
 SiteRouteIcon SiteRouteIconService::add(const QString& siteId, const QString& name, const QString& url,
                                         const QString& path)
 {
-    const QJsonObject row{{kSiteId, siteId}, {QStringLiteral("name"), name}, {QStringLiteral("url"), url},
+    const QJsonObject row{{kSiteId, siteId},
+                          {QStringLiteral("name"), name},
+                          {QStringLiteral("url"), url},
                           {QStringLiteral("path"), path}};
     return SiteRouteIcon::fromMap(Backend::client().from(table).insert(row).select().single());
 }
 
-void SiteRouteIconService::remove(const QString& id)
-{
-    Backend::client().from(table).remove().eq(kId, id).execute();
-}
+void SiteRouteIconService::remove(const QString& id) { Backend::client().from(table).remove().eq(kId, id).execute(); }
 
 } // namespace veltaro

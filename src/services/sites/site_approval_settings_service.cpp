@@ -1,11 +1,10 @@
 #include "services/sites/site_approval_settings_service.h"
 
-#include "models/core/profile.h"
+#include "models/accounts/profile.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
-#include "services/core/auth_service.h"
-#include "services/core/site_scope.h"
-
+#include "services/accounts/auth_service.h"
+#include "services/sites/site_scope.h"
 
 #include <stdexcept>
 
@@ -19,17 +18,18 @@ const QString approvalSettingsTable = QStringLiteral("site_approval_settings");
 
 std::optional<SiteApprovalSettings> SiteApprovalSettingsService::get(const QString& siteId)
 {
-    const QJsonArray rows =
-        Backend::client().from(approvalSettingsTable).select(QStringLiteral("*")).eq(QStringLiteral("site_id"), siteId).limit(1).execute();
+    const QJsonArray rows = Backend::client()
+                                .from(approvalSettingsTable)
+                                .select(QStringLiteral("*"))
+                                .eq(QStringLiteral("site_id"), siteId)
+                                .limit(1)
+                                .execute();
     if (rows.isEmpty())
         return std::nullopt;
     return SiteApprovalSettings::fromMap(rows.first().toObject());
 }
 
-QString SiteApprovalSettingsService::throughSite()
-{
-    return QStringLiteral("sites(%1(*))").arg(approvalSettingsTable);
-}
+QString SiteApprovalSettingsService::throughSite() { return QStringLiteral("sites(%1(*))").arg(approvalSettingsTable); }
 
 std::optional<SiteApprovalSettings> SiteApprovalSettingsService::ofEmbedded(const QJsonObject& row)
 {

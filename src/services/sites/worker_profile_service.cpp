@@ -1,14 +1,13 @@
 #include "services/sites/worker_profile_service.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/postgrest_filter.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
-#include "services/core/object_key.h"
+#include "services/kit/object_key.h"
 
 #include <QRegularExpression>
-
 
 namespace veltaro {
 
@@ -69,14 +68,16 @@ QList<WorkerProfile> WorkerProfileService::candidatesForLog(const std::optional<
 {
     const QString column = QStringLiteral("education_log_id");
     PostgrestQuery query = profiles();
-    query.select().isNull(QStringLiteral("deleted_at")).or_({Filter::isNull(column), Filter::eq(column, educationLogId)});
+    query.select()
+        .isNull(QStringLiteral("deleted_at"))
+        .or_({Filter::isNull(column), Filter::eq(column, educationLogId)});
     if (siteId)
         query.eq(QStringLiteral("site_id"), *siteId);
     return read(newestFirst(query).execute());
 }
 
-std::pair<QJsonObject, std::optional<QList<WorkerProfile>>> WorkerProfileService::educationLogWithCandidates(
-    const QString& educationLogId)
+std::pair<QJsonObject, std::optional<QList<WorkerProfile>>>
+WorkerProfileService::educationLogWithCandidates(const QString& educationLogId)
 {
     // Through the log's site: education_logs.site_id -> sites <- worker_profiles.site_id.
     const QString path = QStringLiteral("sites.") + table;
@@ -108,7 +109,8 @@ QJsonObject WorkerProfileService::logFiling(const QString& educationLogId, const
     };
 }
 
-void WorkerProfileService::moveToLog(const QString& profileId, const QString& educationLogId, const WorkerSetKey& logKey)
+void WorkerProfileService::moveToLog(const QString& profileId, const QString& educationLogId,
+                                     const WorkerSetKey& logKey)
 {
     profiles().update(logFiling(educationLogId, logKey)).eq(QStringLiteral("id"), profileId).execute();
 }
@@ -121,8 +123,8 @@ void WorkerProfileService::assign(const QString& profileId)
 }
 
 QString WorkerProfileService::clone(const WorkerProfile& source, const QString& companyName, int docNo,
-                                   const QString& eduCategory, const std::optional<QString>& educationLogId,
-                                   std::optional<int> specialWorkNo, const QDate& submitDate)
+                                    const QString& eduCategory, const std::optional<QString>& educationLogId,
+                                    std::optional<int> specialWorkNo, const QDate& submitDate)
 {
     return create(source.cloneWith(companyName, docNo, eduCategory, educationLogId, specialWorkNo, submitDate));
 }
@@ -158,7 +160,8 @@ QString WorkerProfileService::uploadSignature(const QByteArray& png)
 
 QString WorkerProfileService::uploadPhoto(const QByteArray& bytes, const QString& fileName)
 {
-    return upload(photoObjectKey(epochMs(), randomKeyPart(), fileName), bytes, QStringLiteral("application/octet-stream"));
+    return upload(photoObjectKey(epochMs(), randomKeyPart(), fileName), bytes,
+                  QStringLiteral("application/octet-stream"));
 }
 
 QString WorkerProfileService::photoObjectKey(qint64 epochMs, const QString& randomPart, const QString& fileName)
@@ -177,9 +180,6 @@ QString WorkerProfileService::signatureObjectKey(qint64 epochMs, const QString& 
     return QStringLiteral("sign/") + QString::number(epochMs) + QLatin1Char('_') + randomPart + QStringLiteral(".png");
 }
 
-QString WorkerProfileService::randomKeyPart()
-{
-    return randomObjectKeyPart();
-}
+QString WorkerProfileService::randomKeyPart() { return randomObjectKeyPart(); }
 
 } // namespace veltaro

@@ -1,6 +1,6 @@
 #include "services/sites/worker_reg_qr_pdf.h"
 
-#include "services/core/qr_sheet_pdf.h"
+#include "services/kit/qr_sheet_pdf.h"
 
 namespace veltaro {
 

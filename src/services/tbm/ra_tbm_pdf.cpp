@@ -1,14 +1,14 @@
 #include "services/tbm/ra_tbm_pdf.h"
 
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
+#include "platform/async/together.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_document.h"
-#include "platform/async/together.h"
 #include "services/archive/archive_entry.h"
-#include "services/core/photo_sheet_pdf.h"
-#include "services/core/photo_sheet_service.h"
 #include "services/kit/form_pdf_cells.h"
+#include "services/photosheet/photo_sheet_pdf.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/tbm/tbm_service.h"
 
 namespace veltaro {
@@ -39,8 +39,8 @@ Node basicInfo(const TbmLog& log, const QString& execTime)
           valueCell(shown(log.workName))}},
         {{labelCell(QStringLiteral("TBM 실시장소")), valueCell(shown(log.location)),
           labelCell(QStringLiteral("TBM 실시시간")), valueCell(execTime)}},
-        {{labelCell(QStringLiteral("TBM 리더")), valueCell(shown(log.leaderName)), labelCell(QStringLiteral("리더 서명")),
-          imageCell(log.leaderSign)}},
+        {{labelCell(QStringLiteral("TBM 리더")), valueCell(shown(log.leaderName)),
+          labelCell(QStringLiteral("리더 서명")), imageCell(log.leaderSign)}},
         {{labelCell(QStringLiteral("근로자 대표")), valueCell(shown(log.workerRepName)),
           labelCell(QStringLiteral("대표 서명")), imageCell(log.workerRepSign)}},
     };
@@ -80,12 +80,12 @@ Node potentialsTable(const QStringList& potentials)
 Node attendeesTable(const QList<AttCells>& attendees)
 {
     Table t = gridTable({Col::fixed(34), Col::flex(1.4), Col::flex(1.0), Col::flex(1.4)}, 1);
-    t.rows.append({{labelCell(QStringLiteral("No")), labelCell(QStringLiteral("공종명")), labelCell(QStringLiteral("성명")),
-                    labelCell(QStringLiteral("서명"))}});
+    t.rows.append({{labelCell(QStringLiteral("No")), labelCell(QStringLiteral("공종명")),
+                    labelCell(QStringLiteral("성명")), labelCell(QStringLiteral("서명"))}});
     const int count = std::max<int>(kAttendeeRows, int(attendees.size()));
     for (int i = 0; i < count; ++i) {
-        const AttCells cells = i < attendees.size() ? attendees[i]
-                                                    : AttCells{itemCell({}), itemCell({}), imageCell(std::nullopt)};
+        const AttCells cells =
+            i < attendees.size() ? attendees[i] : AttCells{itemCell({}), itemCell({}), imageCell(std::nullopt)};
         t.rows.append({{numberCell(QString::number(i + 1)), cells.workType, cells.name, cells.signature}, 26});
     }
     return table(std::move(t));
@@ -101,8 +101,8 @@ Node noticeBlock(const std::optional<QString>& notice)
 // The log's photos: the rows given, else those stored now.
 using PhotoRows = std::optional<QList<PhotoSheetItem>>;
 
-QByteArray build(const TbmLog& log, const QString& execTime, const QList<TbmPair>& pairs,
-                 const QStringList& potentials, const QList<AttCells>& attendees, const PhotoRows& photoRows = {})
+QByteArray build(const TbmLog& log, const QString& execTime, const QList<TbmPair>& pairs, const QStringList& potentials,
+                 const QList<AttCells>& attendees, const PhotoRows& photoRows = {})
 {
     PdfDocument doc;
     doc.setTitle(QStringLiteral("TBM 일지"));
@@ -155,8 +155,7 @@ QByteArray buildWithHand(const TbmLog& log, const QList<TbmHandAttendee>& attend
     QList<AttCells> cells;
     for (const TbmHandAttendee& a : attendees)
         if (!a.isEmpty())
-            cells.append({itemCell(shownOrBlank(a.workType)), itemCell(shownOrBlank(a.name)),
-                          imageCell(a.signature)});
+            cells.append({itemCell(shownOrBlank(a.workType)), itemCell(shownOrBlank(a.name)), imageCell(a.signature)});
     return build(log, execTime, pairs, texts, cells, photos);
 }
 } // namespace
@@ -193,7 +192,7 @@ QByteArray RaTbmPdf::buildFromStore(const TbmLog& log)
                      try {
                          photos = PhotoSheetService::list(PhotoOwnerType::tbm, log.id);
                      } catch (...) {
-                         photos = QList<PhotoSheetItem>();  // printed without photos, as a failed list always was
+                         photos = QList<PhotoSheetItem>(); // printed without photos, as a failed list always was
                      }
                  }});
     return buildSaved(log, children, photos);
@@ -225,7 +224,9 @@ ArchiveEntry RaTbmPdf::archiveEntry(const TbmLog& log)
 QString RaTbmPdf::fileName(const std::optional<QDate>& tbmDate)
 {
     const QDate date = tbmDate.value_or(Clock::instance().today());
-    return QStringLiteral("%1월 %2일 TBM일지.pdf").arg(date.month(), 2, 10, QLatin1Char('0')).arg(date.day(), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1월 %2일 TBM일지.pdf")
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
 } // namespace veltaro

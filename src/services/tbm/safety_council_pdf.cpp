@@ -1,14 +1,14 @@
 #include "services/tbm/safety_council_pdf.h"
 
-#include "models/core/photo_owner_type.h"
+#include "models/photosheet/photo_owner_type.h"
 #include "platform/async/together.h"
 #include "platform/clock/clock.h"
 
 #include "constants/tbm/council_agenda.h"
 #include "platform/pdf/pdf_document.h"
 #include "services/archive/archive_entry.h"
-#include "services/core/photo_sheet_pdf.h"
 #include "services/kit/form_pdf_cells.h"
+#include "services/photosheet/photo_sheet_pdf.h"
 #include "services/tbm/safety_council_service.h"
 
 #include <algorithm>
@@ -54,9 +54,10 @@ Node statutoryTable(const SafetyCouncilLog& log)
     const auto& agenda = councilAgenda();
     for (int i = 0; i < int(agenda.size()); ++i) {
         const CouncilStatutory entry = log.statutory.value(i);
-        t.rows.append({{body(agenda[i].number, 11, 30, Qt::AlignHCenter), body(agenda[i].title, 10.5, 30, Qt::AlignLeft, true),
-                        body(agenda[i].matters, 10, 30, Qt::AlignLeft), body(entry.decision, 13, 30, Qt::AlignLeft),
-                        body(entry.note, 13, 30, Qt::AlignHCenter)}});
+        t.rows.append(
+            {{body(agenda[i].number, 11, 30, Qt::AlignHCenter), body(agenda[i].title, 10.5, 30, Qt::AlignLeft, true),
+              body(agenda[i].matters, 10, 30, Qt::AlignLeft), body(entry.decision, 13, 30, Qt::AlignLeft),
+              body(entry.note, 13, 30, Qt::AlignHCenter)}});
     }
     return table(std::move(t));
 }
@@ -69,8 +70,9 @@ Node extraTable(const QList<SafetyCouncilExtraRow>& rows)
     const int count = std::max<int>(SafetyCouncilPdf::extraRowsPrinted, int(rows.size()));
     for (int i = 0; i < count; ++i) {
         const SafetyCouncilExtraRow row = rows.value(i);
-        t.rows.append({{numberCell(QString::number(i + 1)), body(shown(row.item), 13, 26, Qt::AlignHCenter),
-                        body(shown(row.content), 13, 26, Qt::AlignLeft), body(shown(row.note), 13, 26, Qt::AlignHCenter)}});
+        t.rows.append(
+            {{numberCell(QString::number(i + 1)), body(shown(row.item), 13, 26, Qt::AlignHCenter),
+              body(shown(row.content), 13, 26, Qt::AlignLeft), body(shown(row.note), 13, 26, Qt::AlignHCenter)}});
     }
     return table(std::move(t));
 }
@@ -115,8 +117,8 @@ QByteArray SafetyCouncilPdf::buildBytes(const SafetyCouncilLog& log, const QList
         },
         PageFormat::a4Portrait(pageMargin));
     if (!log.id.isEmpty())
-        PhotoSheetPdf::addPhotoPages(doc, photoTitle,
-                                     PhotoSheetPdf::loadPhotos(PhotoOwnerType::safetyCouncil, log.id), false,
+        PhotoSheetPdf::addPhotoPages(doc, photoTitle, PhotoSheetPdf::loadPhotos(PhotoOwnerType::safetyCouncil, log.id),
+                                     false,
                                      PhotoSheetPdf::PageStyle::formTitleBlock(kTitleSize, kTitleSpacing, lineColor));
     return doc.toPdf();
 }
@@ -142,8 +144,8 @@ ArchiveEntry SafetyCouncilPdf::archiveEntry(const SafetyCouncilLog& log)
 
 QString SafetyCouncilPdf::fileName(const std::optional<QDate>& meetDate)
 {
-    const QString label = meetDate ? QStringLiteral("%1월 %2일").arg(meetDate->month()).arg(meetDate->day())
-                                   : QStringLiteral("회의록");
+    const QString label =
+        meetDate ? QStringLiteral("%1월 %2일").arg(meetDate->month()).arg(meetDate->day()) : QStringLiteral("회의록");
     return label + QStringLiteral(" 안전보건협의체 회의록.pdf");
 }
 

@@ -5,10 +5,10 @@
 #include "platform/clock/clock.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
-#include "services/core/document_save.h"
-#include "services/core/ensure_id.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
+#include "services/kit/document_save.h"
+#include "services/kit/ensure_id.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 #include "services/tbm/safety_council_pdf.h"
 
 #include <QJsonArray>
@@ -40,8 +40,8 @@ QList<SafetyCouncilAttendee> SafetyCouncilService::listAttendees(const QString& 
 }
 
 QString SafetyCouncilService::save(const EnsureId& ensureId, const SafetyCouncilLog& log,
-                                  const QList<SafetyCouncilExtraRow>& extras,
-                                  const QList<SafetyCouncilAttendee>& attendees)
+                                   const QList<SafetyCouncilExtraRow>& extras,
+                                   const QList<SafetyCouncilAttendee>& attendees)
 {
     const QString logId = ensureId(newRowId);
     DocumentSave save;
@@ -50,13 +50,16 @@ QString SafetyCouncilService::save(const EnsureId& ensureId, const SafetyCouncil
     const int attendeesAt = save.replaceRecords(logId, attendees);
     const QJsonArray answer = save.run();
     const QList<SafetyCouncilExtraRow> storedExtras = DocumentSave::records<SafetyCouncilExtraRow>(answer, extrasAt);
-    const QList<SafetyCouncilAttendee> storedAttendees = DocumentSave::records<SafetyCouncilAttendee>(answer, attendeesAt);
+    const QList<SafetyCouncilAttendee> storedAttendees =
+        DocumentSave::records<SafetyCouncilAttendee>(answer, attendeesAt);
     revision().bump();
     SafetyCouncilLog stored = log;
     stored.id = logId;
-    archiveInBackground([stored, storedExtras, storedAttendees] {
-        return SafetyCouncilPdf::buildBytes(stored, storedAttendees, storedExtras);
-    }, SafetyCouncilPdf::archiveEntry(stored));
+    archiveInBackground(
+        [stored, storedExtras, storedAttendees] {
+            return SafetyCouncilPdf::buildBytes(stored, storedAttendees, storedExtras);
+        },
+        SafetyCouncilPdf::archiveEntry(stored));
     return logId;
 }
 

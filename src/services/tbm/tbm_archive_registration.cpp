@@ -1,4 +1,4 @@
-#include "models/core/photo_owner_type.h"
+#include "models/photosheet/photo_owner_type.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_registry.h"
@@ -19,8 +19,8 @@ void registerTbmArchive(ArchiveRegistry& registry)
         .docType = TbmService::docType,
         .list = [] { return TbmService::listLogs(); },
         .idOf = [](const TbmLog& log) { return log.id; },
-        .archive =
-            [](const TbmLog& log, RebuildRun& run) { run.put(RaTbmPdf::buildFromStore(log), RaTbmPdf::archiveEntry(log)); },
+        .archive = [](const TbmLog& log,
+                      RebuildRun& run) { run.put(RaTbmPdf::buildFromStore(log), RaTbmPdf::archiveEntry(log)); },
     }));
     // 8 안전보건협의체 회의록
     registry.add(recordBlock<SafetyCouncilLog>({
@@ -40,21 +40,20 @@ void registerTbmArchive(ArchiveRegistry& registry)
                                     [](const QString& id) { SafetyCouncilService::softDeleteLog(id); }});
 
     // A TBM log's "임시저장" stays unarchived.
-    registry.add(StoredRefresh{
-        TbmService::docType, PhotoOwnerType::tbm, [](const QString& id) {
-            const auto saved = savedDocument<TbmLog>(TbmService::docType, TbmLog::table, id);
-            if (!saved || saved->record.isDraft)
-                return;
-            archiveNow([&] { return RaTbmPdf::buildFromStore(saved->record); },
-                       saved->keepSiteName(RaTbmPdf::archiveEntry(saved->record)));
-        }});
-    registry.add(StoredRefresh{
-        SafetyCouncilPdf::docType, PhotoOwnerType::safetyCouncil, [](const QString& id) {
-            const auto saved = savedDocument<SafetyCouncilLog>(SafetyCouncilPdf::docType, SafetyCouncilLog::table, id);
-            if (saved)
-                archiveNow([&] { return SafetyCouncilPdf::buildStored(saved->record); },
-                           saved->keepSiteName(SafetyCouncilPdf::archiveEntry(saved->record)));
-        }});
+    registry.add(StoredRefresh{TbmService::docType, PhotoOwnerType::tbm, [](const QString& id) {
+                                   const auto saved = savedDocument<TbmLog>(TbmService::docType, TbmLog::table, id);
+                                   if (!saved || saved->record.isDraft)
+                                       return;
+                                   archiveNow([&] { return RaTbmPdf::buildFromStore(saved->record); },
+                                              saved->keepSiteName(RaTbmPdf::archiveEntry(saved->record)));
+                               }});
+    registry.add(StoredRefresh{SafetyCouncilPdf::docType, PhotoOwnerType::safetyCouncil, [](const QString& id) {
+                                   const auto saved = savedDocument<SafetyCouncilLog>(SafetyCouncilPdf::docType,
+                                                                                      SafetyCouncilLog::table, id);
+                                   if (saved)
+                                       archiveNow([&] { return SafetyCouncilPdf::buildStored(saved->record); },
+                                                  saved->keepSiteName(SafetyCouncilPdf::archiveEntry(saved->record)));
+                               }});
 }
 
 } // namespace veltaro

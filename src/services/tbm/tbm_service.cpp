@@ -1,17 +1,17 @@
 #include "services/tbm/tbm_service.h"
 
-#include "models/core/photo_sheet_item.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "models/risk/ra_line_items.h"
 #include "models/risk/risk_assessment.h"
 #include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
-#include "services/core/document_save.h"
-#include "services/core/ensure_id.h"
-#include "services/core/photo_sheet_service.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
+#include "services/kit/document_save.h"
+#include "services/kit/ensure_id.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/ra_tbm_pdf.h"
 
@@ -47,8 +47,7 @@ QList<TbmAttendee> TbmService::listAttendees(const QString& logId) { return chil
 TbmChildren TbmService::children(const QString& logId)
 {
     TbmChildren children;
-    runTogether({[&] { children.pairs = listPairs(logId); },
-                 [&] { children.potentials = listPotentials(logId); },
+    runTogether({[&] { children.pairs = listPairs(logId); }, [&] { children.potentials = listPotentials(logId); },
                  [&] { children.attendees = listAttendees(logId); }});
     return children;
 }
@@ -104,9 +103,15 @@ QString TbmService::save(const EnsureId& ensureId, const TbmForm& form, bool arc
 
 void TbmService::replacePairs(const QString& logId, const QList<TbmPair>& rows) { replaceTbmChildren(logId, rows); }
 
-void TbmService::replacePotentials(const QString& logId, const QList<TbmPotential>& rows) { replaceTbmChildren(logId, rows); }
+void TbmService::replacePotentials(const QString& logId, const QList<TbmPotential>& rows)
+{
+    replaceTbmChildren(logId, rows);
+}
 
-void TbmService::replaceAttendees(const QString& logId, const QList<TbmAttendee>& rows) { replaceTbmChildren(logId, rows); }
+void TbmService::replaceAttendees(const QString& logId, const QList<TbmAttendee>& rows)
+{
+    replaceTbmChildren(logId, rows);
+}
 
 QList<RaSusiItem> TbmService::getSusiPool(const QString& siteId)
 {

@@ -3,7 +3,7 @@
 #include "platform/clock/clock.h"
 #include "services/workplan/work_permit_service.h"
 
-#include "constants/core/numbering.h"
+#include "constants/kit/numbering.h"
 #include "constants/workplan/work_permit_type.h"
 #include "models/workplan/sign_record.h"
 #include "platform/pdf/pdf_document.h"
@@ -48,9 +48,12 @@ struct CellLook {
 // A wrapping table cell; ink on the shade, near-black elsewhere.
 Node cell(const QString& text, const CellLook& look = {})
 {
-    return box(pdf::text(text, {.size = look.size, .bold = look.bold || look.filled,
-                                .color = look.filled ? inkColor : valueInk, .align = look.align | Qt::AlignVCenter}),
-               {.padding = Edges::symmetric(5, 3), .fill = look.filled ? labelFill : QColor(), .minHeight = look.minHeight});
+    return box(
+        pdf::text(text, {.size = look.size,
+                         .bold = look.bold || look.filled,
+                         .color = look.filled ? inkColor : valueInk,
+                         .align = look.align | Qt::AlignVCenter}),
+        {.padding = Edges::symmetric(5, 3), .fill = look.filled ? labelFill : QColor(), .minHeight = look.minHeight});
 }
 
 // A column header: one line, shrunk to its column when it is narrow.
@@ -80,9 +83,11 @@ Node sealBox(const QJsonValue& record)
 
 Node titleStrip()
 {
-    const Node title = fitText(QStringLiteral("작 업 허 가 서  "),
-                               {.size = 18, .bold = true, .color = inkColor, .letterSpacing = 6, .align = Qt::AlignCenter});
-    const Node subtitle = fitText(QStringLiteral("(Permit To Work)"), {.size = 10, .color = kSubtitle, .align = Qt::AlignCenter});
+    const Node title =
+        fitText(QStringLiteral("작 업 허 가 서  "),
+                {.size = 18, .bold = true, .color = inkColor, .letterSpacing = 6, .align = Qt::AlignCenter});
+    const Node subtitle =
+        fitText(QStringLiteral("(Permit To Work)"), {.size = 10, .color = kSubtitle, .align = Qt::AlignCenter});
     return box(row({autoItem(title), autoItem(subtitle)}, CrossAlign::center, MainAlign::center),
                {.padding = Edges::symmetric(0, 8), .border = gridBorder()});
 }
@@ -91,7 +96,8 @@ Node kindLines(const QStringList& keys)
 {
     const QStringList lines = WorkPermitType::titleLines(keys);
     // More kinds than the box's 60 points hold make it taller, so every permitted kind prints.
-    return box(pdf::text(lines.join(QLatin1Char('\n')), {.size = 8, .color = inkColor, .align = Qt::AlignLeft | Qt::AlignVCenter}),
+    return box(pdf::text(lines.join(QLatin1Char('\n')),
+                         {.size = 8, .color = inkColor, .align = Qt::AlignLeft | Qt::AlignVCenter}),
                {.padding = Edges::symmetric(6, 3), .minHeight = 60});
 }
 
@@ -110,15 +116,19 @@ Node titleBlock(const WorkPermitLog& log, const QJsonObject& signatures)
 
     const QJsonObject approval = signatures.value(QStringLiteral("approval")).toObject();
     Table seats = gridTable({Col::flex(1), Col::flex(1), Col::flex(1)});
-    seats.rows = {{{titleLabel(QStringLiteral("작성자")), titleLabel(QStringLiteral("현장대리인")),
-                    titleLabel(QStringLiteral("건설사업기술인(안전)"))}, 20},
-                  {{sealBox(approval.value(QStringLiteral("writer"))), sealBox(approval.value(QStringLiteral("manager"))),
-                    sealBox(approval.value(QStringLiteral("supervisor")))}, 40}};
+    seats.rows = {
+        {{titleLabel(QStringLiteral("작성자")), titleLabel(QStringLiteral("현장대리인")),
+          titleLabel(QStringLiteral("건설사업기술인(안전)"))},
+         20},
+        {{sealBox(approval.value(QStringLiteral("writer"))), sealBox(approval.value(QStringLiteral("manager"))),
+          sealBox(approval.value(QStringLiteral("supervisor")))},
+         40}};
     seats.grid.top = {};
-    const Node strip = box(fitText(QStringLiteral("결 재"), {.size = 9, .bold = true, .color = inkColor, .align = Qt::AlignCenter}),
-                           {.border = gridBorder(), .fill = barFill, .height = 18});
-    return column({titleStrip(),
-                   row({fixedItem(table(left), 230), flexItem(column({strip, table(seats)}))}, CrossAlign::start)});
+    const Node strip =
+        box(fitText(QStringLiteral("결 재"), {.size = 9, .bold = true, .color = inkColor, .align = Qt::AlignCenter}),
+            {.border = gridBorder(), .fill = barFill, .height = 18});
+    return column(
+        {titleStrip(), row({fixedItem(table(left), 230), flexItem(column({strip, table(seats)}))}, CrossAlign::start)});
 }
 
 // ---- 1. overview ----
@@ -146,7 +156,8 @@ Node overview(const WorkPermitLog& log)
     Table company = gridTable({Col::fixed(80), Col::flex(1), Col::fixed(56), Col::fixed(96)});
     // The last box stays blank for a headcount written by hand.
     company.rows = {{{overviewLabel(QStringLiteral("작업업체")), overviewValue(log.workCompany, Qt::AlignHCenter),
-                      overviewLabel(QStringLiteral("인원")), overviewValue(std::nullopt, Qt::AlignHCenter)}, 22}};
+                      overviewLabel(QStringLiteral("인원")), overviewValue(std::nullopt, Qt::AlignHCenter)},
+                     22}};
     company.grid.top = {};
     return column({table(lines), table(company)});
 }
@@ -155,16 +166,18 @@ Node overview(const WorkPermitLog& log)
 
 Node tickBox(bool ticked)
 {
-    const Node mark = ticked ? fitText(QStringLiteral("V"), {.size = 7, .bold = true, .color = Qt::white, .align = Qt::AlignCenter})
-                             : Node();
-    return box(mark, {.border = Border::all(0.8, valueInk), .fill = ticked ? QColor(Qt::black) : QColor(), .height = 9});
+    const Node mark =
+        ticked ? fitText(QStringLiteral("V"), {.size = 7, .bold = true, .color = Qt::white, .align = Qt::AlignCenter})
+               : Node();
+    return box(mark,
+               {.border = Border::all(0.8, valueInk), .fill = ticked ? QColor(Qt::black) : QColor(), .height = 9});
 }
 
 Node kindCell(int number, const WorkPermitType& kind, bool ticked)
 {
-    const Node label = pdf::text(circledNumber(number) + QLatin1Char(' ') + kind.label,
-                                 {.size = 8, .bold = ticked, .color = ticked ? inkColor : valueInk,
-                                  .align = Qt::AlignLeft | Qt::AlignVCenter});
+    const Node label = pdf::text(
+        circledNumber(number) + QLatin1Char(' ') + kind.label,
+        {.size = 8, .bold = ticked, .color = ticked ? inkColor : valueInk, .align = Qt::AlignLeft | Qt::AlignVCenter});
     return box(row({fixedItem(tickBox(ticked), 9), fixedItem(gap(4), 4), flexItem(label)}, CrossAlign::center),
                {.padding = Edges::symmetric(5, 4), .fill = ticked ? kTickedFill : QColor(), .minHeight = 22});
 }
@@ -193,12 +206,12 @@ Node managerTable(QList<WorkPermitManager> managers, const QJsonObject& signatur
     }
     const QJsonObject seals = signatures.value(QStringLiteral("mgr")).toObject();
     Table t = gridTable({Col::fixed(80), Col::flex(1), Col::fixed(80), Col::fixed(96)}, 1);
-    t.rows.append({{header(QStringLiteral("구 분")), header(QStringLiteral("소속 / 직위")), header(QStringLiteral("성 명")),
-                    header(QStringLiteral("서명 / 날인"))}});
+    t.rows.append({{header(QStringLiteral("구 분")), header(QStringLiteral("소속 / 직위")),
+                    header(QStringLiteral("성 명")), header(QStringLiteral("서명 / 날인"))}});
     for (const WorkPermitManager& m : managers)
         t.rows.append({{cell(m.role.value_or(QString()), {.filled = true, .minHeight = 40}),
-                        cell(m.deptTitle.value_or(QString()), {.minHeight = 40}), cell(m.name.value_or(QString()), {.minHeight = 40}),
-                        sealBox(seals.value(m.sealKey()))},
+                        cell(m.deptTitle.value_or(QString()), {.minHeight = 40}),
+                        cell(m.name.value_or(QString()), {.minHeight = 40}), sealBox(seals.value(m.sealKey()))},
                        40});
     return table(t);
 }
@@ -207,9 +220,11 @@ Node managerTable(QList<WorkPermitManager> managers, const QJsonObject& signatur
 
 Node riskTable(const QList<WorkPermitRisk>& risks)
 {
-    Table t = gridTable({Col::fixed(26), Col::flex(5), Col::fixed(46), Col::flex(5), Col::fixed(40), Col::fixed(34)}, 1);
-    t.rows.append({{header(QStringLiteral("번호"), 8), header(QStringLiteral("유해·위험요인")), header(QStringLiteral("위험성수준"), 8),
-                    header(QStringLiteral("감소대책 (안전조치)")), header(QStringLiteral("잔여위험"), 8), header(QStringLiteral("확인"))}});
+    Table t =
+        gridTable({Col::fixed(26), Col::flex(5), Col::fixed(46), Col::flex(5), Col::fixed(40), Col::fixed(34)}, 1);
+    t.rows.append({{header(QStringLiteral("번호"), 8), header(QStringLiteral("유해·위험요인")),
+                    header(QStringLiteral("위험성수준"), 8), header(QStringLiteral("감소대책 (안전조치)")),
+                    header(QStringLiteral("잔여위험"), 8), header(QStringLiteral("확인"))}});
     const qsizetype count = std::max<qsizetype>(risks.size(), 3);
     for (qsizetype i = 0; i < count; ++i) {
         const WorkPermitRisk risk = i < risks.size() ? risks[i] : WorkPermitRisk{};
@@ -234,8 +249,8 @@ QString answerText(const std::optional<bool>& done)
 Node checkTable(const QList<WorkPermitCheck>& checks)
 {
     Table t = gridTable({Col::fixed(28), Col::flex(1), Col::fixed(110), Col::fixed(80)}, 1);
-    t.rows.append({{header(QStringLiteral("번호"), 8), header(QStringLiteral("확 인 항 목")), header(QStringLiteral("확인 결과")),
-                    header(QStringLiteral("비 고"))}});
+    t.rows.append({{header(QStringLiteral("번호"), 8), header(QStringLiteral("확 인 항 목")),
+                    header(QStringLiteral("확인 결과")), header(QStringLiteral("비 고"))}});
     const QStringList& labels = WorkPermitType::checkLabels();
     for (qsizetype i = 0; i < labels.size(); ++i) {
         // Several checks of one label: the last one counts.
@@ -258,12 +273,22 @@ QByteArray WorkPermitPdf::buildBytes(const WorkPermitLog& log, const QList<WorkP
                                      const QList<WorkPermitManager>& managers, const QList<WorkPermitRisk>& risks,
                                      const QJsonObject& signatures)
 {
-    const QList<Node> blocks{titleBlock(log, signatures), gap(8),
-                             band(QStringLiteral("1. 작업 개요")), overview(log), gap(8),
-                             band(QStringLiteral("2. 허가 작업 구분")), kindGrid(log.workTypes), gap(8),
-                             band(QStringLiteral("3. 관리감독자 및 작업자 현황")), managerTable(managers, signatures), gap(8),
-                             band(QStringLiteral("4. 위험성평가")), riskTable(risks), gap(8),
-                             band(QStringLiteral("5. 작업 전·중·후 안전조치 확인사항")), checkTable(checks)};
+    const QList<Node> blocks{titleBlock(log, signatures),
+                             gap(8),
+                             band(QStringLiteral("1. 작업 개요")),
+                             overview(log),
+                             gap(8),
+                             band(QStringLiteral("2. 허가 작업 구분")),
+                             kindGrid(log.workTypes),
+                             gap(8),
+                             band(QStringLiteral("3. 관리감독자 및 작업자 현황")),
+                             managerTable(managers, signatures),
+                             gap(8),
+                             band(QStringLiteral("4. 위험성평가")),
+                             riskTable(risks),
+                             gap(8),
+                             band(QStringLiteral("5. 작업 전·중·후 안전조치 확인사항")),
+                             checkTable(checks)};
     PdfDocument doc;
     doc.setTitle(QStringLiteral("작업허가서"));
     doc.addFlow(blocks, PageFormat::a4Portrait(kMargin));
@@ -282,8 +307,9 @@ ArchiveEntry WorkPermitPdf::archiveEntry(const WorkPermitLog& log)
 
 QString WorkPermitPdf::fileName(const WorkPermitLog& log)
 {
-    const QString label = log.permitDate ? QStringLiteral("%1월 %2일").arg(log.permitDate->month()).arg(log.permitDate->day())
-                                         : QStringLiteral("작업허가서");
+    const QString label = log.permitDate
+                              ? QStringLiteral("%1월 %2일").arg(log.permitDate->month()).arg(log.permitDate->day())
+                              : QStringLiteral("작업허가서");
     return label + QStringLiteral(" 작업허가서.pdf");
 }
 

@@ -3,13 +3,13 @@
 #include "platform/async/together.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
-#include "services/core/document_save.h"
-#include "services/core/ensure_id.h"
-#include "services/core/revision_counter.h"
+#include "services/kit/document_save.h"
+#include "services/kit/ensure_id.h"
+#include "services/kit/revision_counter.h"
 #include "services/workplan/work_permit_pdf.h"
 
 #include "platform/backend/backend_client.h"
-#include "services/core/row_writes.h"
+#include "services/kit/row_writes.h"
 
 namespace veltaro {
 
@@ -86,9 +86,11 @@ QString WorkPermitService::save(const EnsureId& ensureId, const WorkPermitForm& 
     revision().bump();
     if (archive) {
         const WorkPermitLog log = form.record(permitId);
-        archiveNow([&] { return WorkPermitPdf::buildBytes(log, stored.checks, stored.managers, stored.risks,
-                                                          form.signatures()); },
-                   WorkPermitPdf::archiveEntry(log));
+        archiveNow(
+            [&] {
+                return WorkPermitPdf::buildBytes(log, stored.checks, stored.managers, stored.risks, form.signatures());
+            },
+            WorkPermitPdf::archiveEntry(log));
     }
     return permitId;
 }

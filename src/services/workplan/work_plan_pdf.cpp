@@ -1,14 +1,14 @@
 #include "services/workplan/work_plan_pdf.h"
 
-#include "constants/core/numbering.h"
-#include "models/core/json_fields.h"
+#include "constants/kit/numbering.h"
+#include "models/kit/json_fields.h"
 #include "models/workplan/lift_capacity.h"
 #include "platform/clock/clock.h"
 #include "platform/http/image_fetch.h"
 #include "platform/pdf/pdf_document.h"
 #include "services/archive/archive_entry.h"
-#include "services/core/photo_sheet_pdf.h"
 #include "services/kit/form_pdf_cells.h"
+#include "services/photosheet/photo_sheet_pdf.h"
 
 #include <QJsonArray>
 
@@ -63,14 +63,20 @@ struct PlanCellLook {
 // A table cell: 9 pt text on one line, scaled down to fit, never up; bold ink when filled.
 Node planCell(const QString& text, const PlanCellLook& look = {})
 {
-    const TextStyle style{.size = look.size, .bold = look.filled, .color = look.filled ? inkColor : kText,
+    const TextStyle style{.size = look.size,
+                          .bold = look.filled,
+                          .color = look.filled ? inkColor : kText,
                           .align = look.align | Qt::AlignVCenter};
-    return box(blank(text) ? pdf::text(text, style) : fitText(text, style),
-               {.padding = Edges::symmetric(5, 4), .fill = look.filled ? labelFill : QColor(), .minHeight = look.minHeight});
+    return box(
+        blank(text) ? pdf::text(text, style) : fitText(text, style),
+        {.padding = Edges::symmetric(5, 4), .fill = look.filled ? labelFill : QColor(), .minHeight = look.minHeight});
 }
 
 Node planHeader(const QString& text) { return planCell(text, {.filled = true, .align = Qt::AlignHCenter}); }
-Node centred(const QString& text, double minHeight = 18) { return planCell(text, {.align = Qt::AlignHCenter, .minHeight = minHeight}); }
+Node centred(const QString& text, double minHeight = 18)
+{
+    return planCell(text, {.align = Qt::AlignHCenter, .minHeight = minHeight});
+}
 
 Node placeholder(const QString& text, std::optional<double> size = 9.0)
 {
@@ -140,24 +146,36 @@ Node planTitleBlock(const WorkPlanLog& log, const WorkPlanType& kind, const QJso
 {
     const TextStyle value{.size = 8.5, .color = kText, .align = Qt::AlignCenter};
     Table left = gridTable({Col::fixed(70), Col::flex(1)});
-    left.rows = {{{planTitleLabel(QStringLiteral("작업종류")), box(fitText(kind.label, value), {.padding = Edges::symmetric(4, 2), .height = 20})}, 20},
-                 {{planTitleLabel(QStringLiteral("허가일")), box(numberText(longDate(log.consultDate), value), {.padding = Edges::symmetric(4, 2), .height = 20})}, 20},
-                 {{planTitleLabel(QStringLiteral("작성일"), 40), box(numberText(longDate(log.writeDate), value), {.padding = Edges::symmetric(4, 2), .height = 40})}, 40}};
+    left.rows = {{{planTitleLabel(QStringLiteral("작업종류")),
+                   box(fitText(kind.label, value), {.padding = Edges::symmetric(4, 2), .height = 20})},
+                  20},
+                 {{planTitleLabel(QStringLiteral("허가일")), box(numberText(longDate(log.consultDate), value),
+                                                                 {.padding = Edges::symmetric(4, 2), .height = 20})},
+                  20},
+                 {{planTitleLabel(QStringLiteral("작성일"), 40),
+                   box(numberText(longDate(log.writeDate), value), {.padding = Edges::symmetric(4, 2), .height = 40})},
+                  40}};
 
     const QJsonObject approval = sections.value(QStringLiteral("_approval")).toObject();
     Table seats = gridTable({Col::flex(1), Col::flex(1), Col::flex(1)});
-    seats.rows = {{{planTitleLabel(QStringLiteral("작성자")), planTitleLabel(QStringLiteral("현장대리인")),
-                    planTitleLabel(QStringLiteral("건설사업기술인(안전)"))}, 20},
-                  {{planSealBox(approval.value(QStringLiteral("writer"))), planSealBox(approval.value(QStringLiteral("manager"))),
-                    planSealBox(approval.value(QStringLiteral("supervisor")))}, 40}};
+    seats.rows = {
+        {{planTitleLabel(QStringLiteral("작성자")), planTitleLabel(QStringLiteral("현장대리인")),
+          planTitleLabel(QStringLiteral("건설사업기술인(안전)"))},
+         20},
+        {{planSealBox(approval.value(QStringLiteral("writer"))), planSealBox(approval.value(QStringLiteral("manager"))),
+          planSealBox(approval.value(QStringLiteral("supervisor")))},
+         40}};
     seats.grid.top = {};
-    const Node strip = box(fitText(QStringLiteral("결 재"), {.size = 9, .bold = true, .color = inkColor, .align = Qt::AlignCenter}),
-                           {.border = gridBorder(), .fill = barFill, .height = 20});
+    const Node strip =
+        box(fitText(QStringLiteral("결 재"), {.size = 9, .bold = true, .color = inkColor, .align = Qt::AlignCenter}),
+            {.border = gridBorder(), .fill = barFill, .height = 20});
 
-    const Node title = box(fitText(QStringLiteral("작 업 계 획 서"),
-                                   {.size = 20, .bold = true, .color = inkColor, .letterSpacing = 10, .align = Qt::AlignCenter}),
-                           {.padding = Edges::symmetric(6, 8), .border = gridBorder()});
-    return column({title, row({fixedItem(table(left), 210), flexItem(column({strip, table(seats)}))}, CrossAlign::start)});
+    const Node title =
+        box(fitText(QStringLiteral("작 업 계 획 서"),
+                    {.size = 20, .bold = true, .color = inkColor, .letterSpacing = 10, .align = Qt::AlignCenter}),
+            {.padding = Edges::symmetric(6, 8), .border = gridBorder()});
+    return column(
+        {title, row({fixedItem(table(left), 210), flexItem(column({strip, table(seats)}))}, CrossAlign::start)});
 }
 
 Node planOverviewValue(const QString& text, Qt::Alignment align)
@@ -181,8 +199,11 @@ Node planOverview(const WorkPlanLog& log, const QJsonObject& sections)
         return table(t);
     };
     Table company = gridTable({Col::fixed(96), Col::flex(1), Col::fixed(60), Col::flex(1)});
-    company.rows = {{{planOverviewLabel(QStringLiteral("작업업체/인원")), planOverviewValue(log.workCompany.value_or(QString()), Qt::AlignHCenter),
-                      planOverviewLabel(QStringLiteral("인원")), planOverviewValue(textOf(sections.value(QStringLiteral("_headcount"))), Qt::AlignHCenter)}, 22}};
+    company.rows = {{{planOverviewLabel(QStringLiteral("작업업체/인원")),
+                      planOverviewValue(log.workCompany.value_or(QString()), Qt::AlignHCenter),
+                      planOverviewLabel(QStringLiteral("인원")),
+                      planOverviewValue(textOf(sections.value(QStringLiteral("_headcount"))), Qt::AlignHCenter)},
+                     22}};
     company.grid.top = {};
     return column({line(QStringLiteral("작업명"), log.workName), line(QStringLiteral("작업기간"), log.workPeriod),
                    line(QStringLiteral("작업장소"), log.workPlace), table(company)});
@@ -194,10 +215,13 @@ Node personSign(const QJsonObject& person)
 {
     const QString sign = textOf(person.value(QStringLiteral("sign")));
     if (sign.isEmpty())
-        return pdf::text(QStringLiteral("(서명)"), {.size = 8, .color = kPlaceholder, .align = Qt::AlignRight | Qt::AlignVCenter});
-    const double scale = SignRecord::fromMap({{QStringLiteral("scale"), person.value(QStringLiteral("signScale"))}}).scale;
+        return pdf::text(QStringLiteral("(서명)"),
+                         {.size = 8, .color = kPlaceholder, .align = Qt::AlignRight | Qt::AlignVCenter});
+    const double scale =
+        SignRecord::fromMap({{QStringLiteral("scale"), person.value(QStringLiteral("signScale"))}}).scale;
     const double width = std::clamp(42 * scale, 18.0, 52.0);
-    return row({flexItem(gap(0)), fixedItem(imageBase64(sign, {.width = width, .height = std::clamp(20 * scale, 10.0, 26.0)}), width)},
+    return row({flexItem(gap(0)),
+                fixedItem(imageBase64(sign, {.width = width, .height = std::clamp(20 * scale, 10.0, 26.0)}), width)},
                CrossAlign::center);
 }
 
@@ -213,8 +237,10 @@ Node personTable(const WpSection& s, const QJsonObject& entry)
     t.rows.append(head);
     TableRow names{{planHeader(QStringLiteral("성 명"))}, 24};
     for (const QJsonObject& p : people)
-        names.cells.append(box(row({flexItem(fitText(textOf(p.value(QStringLiteral("name"))), {.size = 9, .color = kText, .align = Qt::AlignCenter})),
-                                    fixedItem(personSign(p), 52)}, CrossAlign::stretch),
+        names.cells.append(box(row({flexItem(fitText(textOf(p.value(QStringLiteral("name"))),
+                                                     {.size = 9, .color = kText, .align = Qt::AlignCenter})),
+                                    fixedItem(personSign(p), 52)},
+                                   CrossAlign::stretch),
                                {.padding = Edges::symmetric(5, 2), .minHeight = 24}));
     t.rows.append(names);
     const std::pair<QString, QString> rest[] = {{QStringLiteral("자격/신호"), QStringLiteral("qual")},
@@ -260,7 +286,9 @@ Node attachRow(const QJsonObject& entry)
         const QJsonObject item = v.toObject();
         const QString label = textOf(item.value(QStringLiteral("label")));
         if (!blank(label))
-            shown.append(label + (item.value(QStringLiteral("checked")).toBool(false) ? QStringLiteral(" ■") : QStringLiteral(" □")));
+            shown.append(
+                label
+                + (item.value(QStringLiteral("checked")).toBool(false) ? QStringLiteral(" ■") : QStringLiteral(" □")));
     }
     Table t = gridTable({Col::fixed(110), Col::flex(1)});
     t.rows = {{{planCell(QStringLiteral("첨부서류"), {.filled = true, .align = Qt::AlignHCenter, .minHeight = 22}),
@@ -271,11 +299,13 @@ Node attachRow(const QJsonObject& entry)
 
 Node band20(const QString& title)
 {
-    return box(pdf::text(title, {.size = 10, .bold = true, .color = inkColor, .align = Qt::AlignLeft | Qt::AlignVCenter}),
-               {.padding = Edges::symmetric(9, 0), .border = gridBorder(), .fill = barFill, .height = 20});
+    return box(
+        pdf::text(title, {.size = 10, .bold = true, .color = inkColor, .align = Qt::AlignLeft | Qt::AlignVCenter}),
+        {.padding = Edges::symmetric(9, 0), .border = gridBorder(), .fill = barFill, .height = 20});
 }
 
-Node pictureOr(const std::optional<QByteArray>& bytes, double maxHeight, const QString& missing, std::optional<double> size)
+Node pictureOr(const std::optional<QByteArray>& bytes, double maxHeight, const QString& missing,
+               std::optional<double> size)
 {
     return bytes ? image(*bytes, {.height = maxHeight}) : placeholder(missing, size);
 }
@@ -284,13 +314,17 @@ Node routeCapacity(const WpSection& s, const Pictures& pics, const QString& titl
 {
     const auto slot = [&](const QString& caption, const QString& name) {
         const QString key = s.key + QLatin1Char('_') + name;
-        const std::optional<QByteArray> bytes = pics.single.contains(key) ? std::optional(pics.single.value(key)) : std::nullopt;
-        return column({box(fitText(caption, {.size = 8.5, .bold = false, .color = inkColor, .align = Qt::AlignLeft | Qt::AlignVCenter}),
-                           {.padding = Edges::symmetric(5, 0), .border = gridBorder(), .fill = labelFill, .height = 16}),
-                       box(pictureOr(bytes, 194, QStringLiteral("이미지 없음"), 9.0),
-                           {.padding = Edges::all(3), .border = gridBorder(), .height = 200})});
+        const std::optional<QByteArray> bytes =
+            pics.single.contains(key) ? std::optional(pics.single.value(key)) : std::nullopt;
+        return column(
+            {box(fitText(caption,
+                         {.size = 8.5, .bold = false, .color = inkColor, .align = Qt::AlignLeft | Qt::AlignVCenter}),
+                 {.padding = Edges::symmetric(5, 0), .border = gridBorder(), .fill = labelFill, .height = 16}),
+             box(pictureOr(bytes, 194, QStringLiteral("이미지 없음"), 9.0),
+                 {.padding = Edges::all(3), .border = gridBorder(), .height = 200})});
     };
-    const Node body = row({flexItem(slot(s.fields.value(0, QStringLiteral("운행경로")), QStringLiteral("route"))), fixedItem(gap(6), 6),
+    const Node body = row({flexItem(slot(s.fields.value(0, QStringLiteral("운행경로")), QStringLiteral("route"))),
+                           fixedItem(gap(6), 6),
                            flexItem(slot(s.fields.value(1, QStringLiteral("장비능력표")), QStringLiteral("capacity")))},
                           CrossAlign::start);
     return keepTogether(box(column({band20(title), body}), {.height = 216 + 20}));
@@ -298,8 +332,10 @@ Node routeCapacity(const WpSection& s, const Pictures& pics, const QString& titl
 
 Node imageBox(const WpSection& s, const Pictures& pics, const QString& title)
 {
-    const std::optional<QByteArray> bytes = pics.single.contains(s.key) ? std::optional(pics.single.value(s.key)) : std::nullopt;
-    const Node body = box(pictureOr(bytes, 290, QStringLiteral("이미지 없음"), std::nullopt), {.border = gridBorder(), .height = 300});
+    const std::optional<QByteArray> bytes =
+        pics.single.contains(s.key) ? std::optional(pics.single.value(s.key)) : std::nullopt;
+    const Node body = box(pictureOr(bytes, 290, QStringLiteral("이미지 없음"), std::nullopt),
+                          {.border = gridBorder(), .height = 300});
     return keepTogether(box(column({band20(title), body}), {.height = 300 + 20}));
 }
 
@@ -311,10 +347,11 @@ Node pictureGrid(const QList<QByteArray>& pictures)
     for (qsizetype i = 0; i < pictures.size(); i += 3) {
         QList<RowItem> items;
         for (qsizetype j = i; j < i + 3; ++j)
-            items.append(flexItem(j < pictures.size()
-                                      ? box(box(image(pictures[j], {.fit = ImageFit::cover, .height = 120}), {.border = gridBorder()}),
-                                            {.padding = Edges::all(1)})
-                                      : gap(0)));
+            items.append(flexItem(
+                j < pictures.size()
+                    ? box(box(image(pictures[j], {.fit = ImageFit::cover, .height = 120}), {.border = gridBorder()}),
+                          {.padding = Edges::all(1)})
+                    : gap(0)));
         rows.append(row(items, CrossAlign::start));
     }
     return column(rows);
@@ -322,7 +359,8 @@ Node pictureGrid(const QList<QByteArray>& pictures)
 
 WpLiftData liftOf(const QJsonObject& entry)
 {
-    WpLiftData lift{textOf(entry.value(QStringLiteral("ratedLoad"))), textOf(entry.value(QStringLiteral("targetLoad"))), {}};
+    WpLiftData lift{
+        textOf(entry.value(QStringLiteral("ratedLoad"))), textOf(entry.value(QStringLiteral("targetLoad"))), {}};
     for (const QJsonValue& v : listOf(entry, QStringLiteral("rows"))) {
         const QJsonObject r = v.toObject();
         lift.rows.append({r.value(QStringLiteral("selected")).toBool(false), textOf(r.value(QStringLiteral("name"))),
@@ -336,11 +374,12 @@ Node liftTable(const QJsonObject& entry)
 {
     const WpLiftData lift = liftOf(entry);
     Table t = gridTable({Col::fixed(30), Col::flex(1.3), Col::flex(1.5), Col::fixed(40), Col::flex(1.3)}, 1);
-    t.rows.append({{planHeader(QStringLiteral("선택")), planHeader(QStringLiteral("줄걸이 용품")), planHeader(QStringLiteral("규격(직경/안전율/가닥)")),
-                    planHeader(QStringLiteral("수량")), planHeader(QStringLiteral("절단/허용하중(자동)"))}});
+    t.rows.append({{planHeader(QStringLiteral("선택")), planHeader(QStringLiteral("줄걸이 용품")),
+                    planHeader(QStringLiteral("규격(직경/안전율/가닥)")), planHeader(QStringLiteral("수량")),
+                    planHeader(QStringLiteral("절단/허용하중(자동)"))}});
     for (const WpLiftRow& r : lift.rows)
-        t.rows.append({{centred(r.selected ? QStringLiteral("■") : QStringLiteral("□")), centred(r.name), centred(r.spec),
-                        centred(r.qty), centred(LiftCapacity::lineText(r))}});
+        t.rows.append({{centred(r.selected ? QStringLiteral("■") : QStringLiteral("□")), centred(r.name),
+                        centred(r.spec), centred(r.qty), centred(LiftCapacity::lineText(r))}});
     const Node summary = box(pdf::text(LiftCapacity::summary(lift).text, {.size = 9, .color = kText}),
                              {.padding = Edges::all(6), .fill = kLiftFill});
     return column({table(t), gap(4), summary});
@@ -349,8 +388,8 @@ Node liftTable(const QJsonObject& entry)
 Node planCheckTable(const QJsonObject& entry)
 {
     Table t = gridTable({Col::fixed(36), Col::flex(1), Col::fixed(96), Col::fixed(80)}, 1);
-    t.rows.append({{planHeader(QStringLiteral("번호")), planHeader(QStringLiteral("점 검 항 목")), planHeader(QStringLiteral("점검결과")),
-                    planHeader(QStringLiteral("비 고"))}});
+    t.rows.append({{planHeader(QStringLiteral("번호")), planHeader(QStringLiteral("점 검 항 목")),
+                    planHeader(QStringLiteral("점검결과")), planHeader(QStringLiteral("비 고"))}});
     const QJsonArray items = listOf(entry, QStringLiteral("items"));
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QJsonObject item = items[i].toObject();
@@ -394,10 +433,12 @@ QStringList stepsOf(const QJsonObject& entry, const QString& key)
 Node edgeCell(const QString& text, double height, bool filled, Qt::Alignment align)
 {
     const BorderSide line{gridWidth, lineColor};
-    const TextStyle style{.size = 9, .bold = filled, .color = filled ? inkColor : kText, .align = align | Qt::AlignVCenter};
-    return box(blank(text) ? pdf::text(text, style) : fitText(text, style),
-               {.padding = Edges::symmetric(5, 2), .border = {{}, {}, line, line}, .fill = filled ? labelFill : QColor(),
-                .minHeight = height});
+    const TextStyle style{
+        .size = 9, .bold = filled, .color = filled ? inkColor : kText, .align = align | Qt::AlignVCenter};
+    return box(blank(text) ? pdf::text(text, style) : fitText(text, style), {.padding = Edges::symmetric(5, 2),
+                                                                             .border = {{}, {}, line, line},
+                                                                             .fill = filled ? labelFill : QColor(),
+                                                                             .minHeight = height});
 }
 
 Node installDismantle(const QJsonObject& entry)
@@ -408,17 +449,21 @@ Node installDismantle(const QJsonObject& entry)
     if (height > kPrintableHeight) {
         // Taller than a page: a table that breaks between its rows.
         Table t = gridTable({Col::fixed(52), Col::fixed(34), Col::flex(1)}, 1);
-        t.rows.append({{planHeader(QStringLiteral("구 분")), planHeader(QStringLiteral("순서")), planHeader(QStringLiteral("작 업 방 법"))}});
-        for (const auto& [group, steps] : {std::pair{QStringLiteral("설치"), install}, std::pair{QStringLiteral("해체"), dismantle}})
+        t.rows.append({{planHeader(QStringLiteral("구 분")), planHeader(QStringLiteral("순서")),
+                        planHeader(QStringLiteral("작 업 방 법"))}});
+        for (const auto& [group, steps] :
+             {std::pair{QStringLiteral("설치"), install}, std::pair{QStringLiteral("해체"), dismantle}})
             for (qsizetype i = 0; i < steps.size(); ++i)
-                t.rows.append({{planHeader(group), centred(QString::number(i + 1), 20), planCell(steps[i], {.minHeight = 20})}});
+                t.rows.append(
+                    {{planHeader(group), centred(QString::number(i + 1), 20), planCell(steps[i], {.minHeight = 20})}});
         return table(t);
     }
     // A group's cell spans its steps; a long step grows its line and the group's cell with it.
     QList<Node> lines{row({fixedItem(edgeCell(QStringLiteral("구 분"), 18, true, Qt::AlignHCenter), 52),
                            fixedItem(edgeCell(QStringLiteral("순서"), 18, true, Qt::AlignHCenter), 34),
                            flexItem(edgeCell(QStringLiteral("작 업 방 법"), 18, true, Qt::AlignHCenter))})};
-    for (const auto& [group, steps] : {std::pair{QStringLiteral("설치"), install}, std::pair{QStringLiteral("해체"), dismantle}}) {
+    for (const auto& [group, steps] :
+         {std::pair{QStringLiteral("설치"), install}, std::pair{QStringLiteral("해체"), dismantle}}) {
         if (steps.isEmpty())
             continue;
         QList<Node> stepLines;
@@ -468,8 +513,8 @@ QList<Node> sectionBlocks(const WorkPlanType& kind, const QJsonObject& sections,
 QByteArray WorkPlanPdf::buildBytes(const WorkPlanLog& log, const WorkPlanType& kind)
 {
     const Pictures pics = prefetch(kind, log.sections);
-    QList<Node> blocks{planTitleBlock(log, kind, log.sections), gap(8), keepWithNext(sectionBar(QStringLiteral("1. 작업개요"))),
-                       planOverview(log, log.sections)};
+    QList<Node> blocks{planTitleBlock(log, kind, log.sections), gap(8),
+                       keepWithNext(sectionBar(QStringLiteral("1. 작업개요"))), planOverview(log, log.sections)};
     blocks.append(sectionBlocks(kind, log.sections, pics));
     PdfDocument doc;
     doc.setTitle(QStringLiteral("작업계획서"));
@@ -493,8 +538,9 @@ ArchiveEntry WorkPlanPdf::archiveEntry(const WorkPlanLog& log, const QString& si
 
 QString WorkPlanPdf::fileName(const WorkPlanLog& log)
 {
-    const QString label = log.writeDate ? QStringLiteral("%1월 %2일").arg(log.writeDate->date().month()).arg(log.writeDate->date().day())
-                                        : QStringLiteral("작업계획서");
+    const QString label =
+        log.writeDate ? QStringLiteral("%1월 %2일").arg(log.writeDate->date().month()).arg(log.writeDate->date().day())
+                      : QStringLiteral("작업계획서");
     return label + QStringLiteral(" 작업계획서.pdf");
 }
 

@@ -1,22 +1,22 @@
 #include "services/workplan/work_plan_service.h"
 
 #include "services/archive/archive_background.h"
-#include "services/core/document_save.h"
-#include "services/core/ensure_id.h"
-#include "services/core/photo_caption_write.h"
+#include "services/kit/document_save.h"
+#include "services/kit/ensure_id.h"
+#include "services/photosheet/photo_caption_write.h"
 #include "services/workplan/work_plan_pdf.h"
 
-#include "models/core/photo_sheet_item.h"
+#include "models/photosheet/photo_sheet_item.h"
+#include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/image/scaled_image.h"
 #include "services/archive/archive_entry.h"
-#include "services/core/object_key.h"
-#include "services/core/photo_sheet_service.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
-#include "platform/async/async.h"
+#include "services/kit/object_key.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
+#include "services/photosheet/photo_sheet_service.h"
 
 #include <QDebug>
 
@@ -86,7 +86,7 @@ void undoQuietly(Undo undo)
 } // namespace
 
 QString WorkPlanService::save(const EnsureId& ensureId, const WorkPlanLog& log, const WorkPlanType& kind,
-                             const QList<PhotoCaptionWrite>& captions, bool archive, const QString& siteName)
+                              const QList<PhotoCaptionWrite>& captions, bool archive, const QString& siteName)
 {
     // The plan and its captions in one request.
     const QString planId = ensureId(newRowId);

@@ -1,5 +1,5 @@
 #include "constants/workplan/work_plan_type.h"
-#include "models/core/photo_owner_type.h"
+#include "models/photosheet/photo_owner_type.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_registry.h"
@@ -45,19 +45,20 @@ void registerWorkplanArchive(ArchiveRegistry& registry)
             },
     }));
 
-    registry.add(SourceDeleteBranch{QStringLiteral("작업계획서"),
-                                    [](const QString& id) { WorkPlanService::softDelete(id); }});
+    registry.add(
+        SourceDeleteBranch{QStringLiteral("작업계획서"), [](const QString& id) { WorkPlanService::softDelete(id); }});
     registry.add(SourceDeleteBranch{WorkPermitService::docType,
                                     [](const QString& id) { WorkPermitService::softDeleteLog(id); }});
 
-    registry.add(StoredRefresh{
-        WorkPlanService::docType, PhotoOwnerType::workPlan, [](const QString& id) {
-            const auto saved = savedDocument<WorkPlanLog>(WorkPlanService::docType, WorkPlanService::table, id);
-            const WorkPlanType* kind = saved ? WorkPlanType::byKey(saved->record.planType) : nullptr;
-            if (kind)
-                archiveNow([&] { return WorkPlanPdf::buildBytes(saved->record, *kind); },
-                           WorkPlanPdf::archiveEntry(saved->record, saved->entry.siteName));
-        }});
+    registry.add(StoredRefresh{WorkPlanService::docType, PhotoOwnerType::workPlan, [](const QString& id) {
+                                   const auto saved =
+                                       savedDocument<WorkPlanLog>(WorkPlanService::docType, WorkPlanService::table, id);
+                                   const WorkPlanType* kind =
+                                       saved ? WorkPlanType::byKey(saved->record.planType) : nullptr;
+                                   if (kind)
+                                       archiveNow([&] { return WorkPlanPdf::buildBytes(saved->record, *kind); },
+                                                  WorkPlanPdf::archiveEntry(saved->record, saved->entry.siteName));
+                               }});
 }
 
 } // namespace veltaro

@@ -1,14 +1,14 @@
 // A child or an attachment changed through a document's own screen reaches the archive:
 // "서류 조회" holds the document as it now prints, not as it was first archived.
+#include "constants/workplan/work_plan_type.h"
 #include "desktop/desktop_router.h"
 #include "desktop/desktop_routes.h"
-#include "constants/workplan/work_plan_type.h"
-#include "desktop/screens/core/photo_sheet_write.h"
-#include "desktop/screens/edu/education_log_photo_screen.h"
 #include "desktop/screens/edu/edu_attendee_card.h"
+#include "desktop/screens/edu/education_log_photo_screen.h"
 #include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
 #include "desktop/screens/heat/ppe_ledger_write.h"
+#include "desktop/screens/photosheet/photo_sheet_write.h"
 #include "desktop/screens/risk/ra_meeting_lines.h"
 #include "desktop/screens/risk/ra_meeting_write.h"
 #include "desktop/screens/risk/ra_regular_write.h"
@@ -18,19 +18,19 @@
 #include "desktop/screens/tbm/safety_council_write.h"
 #include "desktop/screens/workplan/work_permit_write.h"
 #include "desktop/screens/workplan/work_plan_write.h"
-#include "desktop/widgets/core/attendee_rows.h"
-#include "desktop/widgets/core/photo_sheet_panel.h"
+#include "desktop/widgets/kit/attendee_rows.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "desktop/widgets/risk/ra_grid.h"
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "platform/speech/tbm_tts.h"
-#include "services/core/ensure_id.h"
-#include "services/core/photo_caption_write.h"
-#include "services/core/photo_sheet_service.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/heat/heat_index_service.h"
 #include "services/heat/ppe_log_service.h"
+#include "services/kit/ensure_id.h"
+#include "services/photosheet/photo_caption_write.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/tbm/safety_council_pdf.h"
@@ -44,10 +44,10 @@
 #include "support/photo_test_files.h"
 #include "support/round_trip_paths.h"
 #include "support/sample_sites.h"
+#include "support/shell_routes.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/growing_text_edit.h"
-#include "support/shell_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -143,9 +143,9 @@ FreshnessCase educationAttendee()
             log.logDate = kDay;
             log.eduCategory = QStringLiteral("hire");
             log.id = EducationLogService::create(log);
-            test::insertRow(QStringLiteral("worker_profiles"), {{"site_id", t.site.id},
-                                                                {"worker_name", QStringLiteral("김철수")},
-                                                                {"submit_date", "2025-06-30"}});
+            test::insertRow(
+                QStringLiteral("worker_profiles"),
+                {{"site_id", t.site.id}, {"worker_name", QStringLiteral("김철수")}, {"submit_date", "2025-06-30"}});
             EducationLogService::publishAndArchive(log, t.site.name);
             return log.id;
         },
@@ -158,7 +158,8 @@ FreshnessCase educationAttendee()
             ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing() && !card->isBusy(); }));
             ASSERT_EQ(card->candidates().size(), 1);
             bool ticked = false;
-            QObject::connect(card, &EduAttendeeCard::changed, card, [&] { ticked = true; }, Qt::SingleShotConnection);
+            QObject::connect(
+                card, &EduAttendeeCard::changed, card, [&] { ticked = true; }, Qt::SingleShotConnection);
             card->toggle(card->candidates().first().id, true);
             ASSERT_TRUE(test::waitUntil([&] { return ticked; }));
             editor->saveLog();
@@ -547,8 +548,8 @@ EnsureId keep(const QString& id)
 
 void storeCaptionedPhoto(const QString& ownerType, const QString& ownerId)
 {
-    const PhotoSheetItem photo = PhotoSheetService::upload(ownerType, ownerId, "a.png",
-                                                           test::imageBytes({120, 90}, Qt::darkGreen), 0);
+    const PhotoSheetItem photo =
+        PhotoSheetService::upload(ownerType, ownerId, "a.png", test::imageBytes({120, 90}, Qt::darkGreen), 0);
     PhotoSheetService::updateCaption(photo.id, QStringLiteral("|") + kBefore);
 }
 
@@ -595,7 +596,7 @@ void actOnPanel(ArchiveFreshness& t, PhotoSheetPanel* panel, PanelAction action)
 FreshnessCase panelCase(const PanelOwner& owner, PanelAction action)
 {
     static const char* const actions[] = {"PhotoAddedOnPanel", "PhotoCaptionOnPanel", "PhotoDeletedOnPanel"};
-    static std::list<std::string> names;   // the cases outlive the table that made them
+    static std::list<std::string> names; // the cases outlive the table that made them
     names.push_back(owner.name + actions[int(action)]);
     return {
         names.back().c_str(),
@@ -655,10 +656,9 @@ QList<PanelOwner> panelOwners()
     return {
         {"Tbm", TbmService::docType, PhotoOwnerType::tbm,
          [](ArchiveFreshness& t, bool withPhoto) {
-             return savedLog<TbmLog, &TbmLog::tbmDate>(t, withPhoto, PhotoOwnerType::tbm, TbmService::createLog,
-                                                       [](const TbmLog& log) {
-                                                           return TbmService::save(keep(log.id), {.log = log}, true);
-                                                       });
+             return savedLog<TbmLog, &TbmLog::tbmDate>(
+                 t, withPhoto, PhotoOwnerType::tbm, TbmService::createLog,
+                 [](const TbmLog& log) { return TbmService::save(keep(log.id), {.log = log}, true); });
          },
          [](ArchiveFreshness& t, const QString& id) {
              return photoPageOf(t, new RaTbmWrite(t.site, datedLog<TbmLog, &TbmLog::tbmDate>(t, id), [] {}),
@@ -672,7 +672,8 @@ QList<PanelOwner> panelOwners()
          },
          [](ArchiveFreshness& t, const QString& id) {
              return photoPageOf(
-                 t, new SafetyCouncilWrite(t.site, datedLog<SafetyCouncilLog, &SafetyCouncilLog::meetDate>(t, id), [] {}),
+                 t,
+                 new SafetyCouncilWrite(t.site, datedLog<SafetyCouncilLog, &SafetyCouncilLog::meetDate>(t, id), [] {}),
                  &SafetyCouncilWrite::showPage);
          }},
         {"RaMeeting", RaMeetingService::docType, PhotoOwnerType::meeting,
@@ -683,8 +684,9 @@ QList<PanelOwner> panelOwners()
                  });
          },
          [](ArchiveFreshness& t, const QString& id) {
-             return photoPageOf(t, new RaMeetingWrite(t.site, datedLog<RaMeetingLog, &RaMeetingLog::meetDate>(t, id), [] {}),
-                                &RaMeetingWrite::selectPage);
+             return photoPageOf(
+                 t, new RaMeetingWrite(t.site, datedLog<RaMeetingLog, &RaMeetingLog::meetDate>(t, id), [] {}),
+                 &RaMeetingWrite::selectPage);
          }},
         {"WorkPlan", WorkPlanService::docType, PhotoOwnerType::workPlan,
          [](ArchiveFreshness& t, bool withPhoto) {
@@ -722,8 +724,10 @@ QList<PanelOwner> panelOwners()
          }},
         {"PhotoSheet", PhotoSheetService::docType, PhotoOwnerType::independent,
          [](ArchiveFreshness& t, bool withPhoto) {
-             const PhotoSheet sheet = PhotoSheetService::createSheet(
-                 {.siteId = t.site.id, .siteName = t.site.name, .title = QStringLiteral("7월 점검"), .sheetDate = kDay});
+             const PhotoSheet sheet = PhotoSheetService::createSheet({.siteId = t.site.id,
+                                                                      .siteName = t.site.name,
+                                                                      .title = QStringLiteral("7월 점검"),
+                                                                      .sheetDate = kDay});
              if (withPhoto)
                  storeCaptionedPhoto(PhotoOwnerType::independent, sheet.id);
              PhotoSheetService::saveSheet(sheet, {});
@@ -749,7 +753,7 @@ QString pictureCount(const FreshnessCase& c, const QString& id)
         return {};
     const QStringList lines = test::popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return QStringLiteral("그림%1개").arg(std::max<qsizetype>(0, lines.size() - 2));   // past the two header lines
+    return QStringLiteral("그림%1개").arg(std::max<qsizetype>(0, lines.size() - 2)); // past the two header lines
 }
 
 FreshnessCase educationPhoto(PanelAction action)
@@ -780,9 +784,9 @@ FreshnessCase educationPhoto(PanelAction action)
 
 std::vector<FreshnessCase> documentTypes()
 {
-    std::vector<FreshnessCase> cases{educationAttendee(), heatRound(), photoCaption(), ppePhoto(), tbmPair(),
-                                     councilAttendee(), meetingRow(), susiLine(), regularLine(), permitRisk(),
-                                     planPhotoCaption()};
+    std::vector<FreshnessCase> cases{educationAttendee(), heatRound(),       photoCaption(),    ppePhoto(),
+                                     tbmPair(),           councilAttendee(), meetingRow(),      susiLine(),
+                                     regularLine(),       permitRisk(),      planPhotoCaption()};
     for (const PanelOwner& owner : panelOwners())
         for (const PanelAction action : {PanelAction::add, PanelAction::caption, PanelAction::remove})
             cases.push_back(panelCase(owner, action));

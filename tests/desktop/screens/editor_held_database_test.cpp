@@ -4,13 +4,13 @@
 // editor opens: when that fails (the database held, the disk full), the editor says so and
 // keeps what is typed; once the cause is gone its "저장" makes the row and stores the form.
 #include "constants/edu/edu_kind.h"
-#include "desktop/screens/core/photo_sheet_write.h"
 #include "desktop/screens/edu/education_log_write_screen.h"
+#include "desktop/screens/photosheet/photo_sheet_write.h"
 #include "desktop/screens/risk/ra_meeting_write.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
 #include "desktop/screens/tbm/safety_council_write.h"
-#include "desktop/widgets/core/doc_editor.h"
-#include "desktop/widgets/core/shc_page_nav.h"
+#include "desktop/widgets/kit/doc_editor.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/embedded/rest_error.h"
 #include "platform/http/http_types.h"
@@ -42,7 +42,7 @@ const QString kTypedAtOpening = QStringLiteral("여는 중 실패 후 입력");
 EmbeddedOptions heldSoonAnswered()
 {
     EmbeddedOptions options;
-    options.busyTimeoutMs = 100;  // the wait for the lock is the project's, not what is tested
+    options.busyTimeoutMs = 100; // the wait for the lock is the project's, not what is tested
     return options;
 }
 
@@ -116,7 +116,7 @@ TEST_P(EditorHeldDatabase, EveryWriteSaysSoOnABarThatStaysAndKeepsTheForm)
             << GetParam().name << ": nothing said after a failed " << label.toStdString();
         test::settle();
         if (!triedToWrite(backend.waves().sent().mid(sent)))
-            continue;  // refused before writing (an empty form): nothing failed
+            continue; // refused before writing (an empty form): nothing failed
         ++writes;
         Toast* toast = Toast::current(&window);
         ASSERT_TRUE(toast);
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorHeldDatabase, ::testing::ValuesIn(te
 struct NewEditor {
     const char* name;
     const char* table;
-    const char* column;  // where the typed text is stored
+    const char* column; // where the typed text is stored
     std::function<DocEditor*(const test::SiteRef& site, QWidget* window)> open;
     // Puts the typed text in its field and picks what a save needs.
     std::function<void(DocEditor* editor)> fill;
@@ -156,16 +156,30 @@ QList<NewEditor> newEditors()
 {
     return {
         {"RaTbmWrite", "tbm_logs", "work_name",
-         [](const test::SiteRef& s, QWidget* w) -> DocEditor* { return new RaTbmWrite(s, std::nullopt, [] {}, w); },
-         [](DocEditor* e) { static_cast<RaTbmWrite*>(e)->field(QStringLiteral("work_name"))->setText(kTypedAtOpening); }},
+         [](const test::SiteRef& s, QWidget* w) -> DocEditor* {
+             return new RaTbmWrite(
+                 s, std::nullopt, [] {}, w);
+         },
+         [](DocEditor* e) {
+             static_cast<RaTbmWrite*>(e)->field(QStringLiteral("work_name"))->setText(kTypedAtOpening);
+         }},
         {"SafetyCouncilWrite", "safety_council_logs", "place",
-         [](const test::SiteRef& s, QWidget* w) -> DocEditor* { return new SafetyCouncilWrite(s, std::nullopt, [] {}, w); },
+         [](const test::SiteRef& s, QWidget* w) -> DocEditor* {
+             return new SafetyCouncilWrite(
+                 s, std::nullopt, [] {}, w);
+         },
          [](DocEditor* e) { static_cast<SafetyCouncilWrite*>(e)->placeField()->setText(kTypedAtOpening); }},
         {"RaMeetingWrite", "ra_meeting_logs", "place",
-         [](const test::SiteRef& s, QWidget* w) -> DocEditor* { return new RaMeetingWrite(s, std::nullopt, [] {}, w); },
+         [](const test::SiteRef& s, QWidget* w) -> DocEditor* {
+             return new RaMeetingWrite(
+                 s, std::nullopt, [] {}, w);
+         },
          [](DocEditor* e) { static_cast<RaMeetingWrite*>(e)->placeField()->setText(kTypedAtOpening); }},
         {"PhotoSheetWrite", "photo_sheets", "title",
-         [](const test::SiteRef& s, QWidget* w) -> DocEditor* { return new PhotoSheetWrite(s, std::nullopt, [] {}, w); },
+         [](const test::SiteRef& s, QWidget* w) -> DocEditor* {
+             return new PhotoSheetWrite(
+                 s, std::nullopt, [] {}, w);
+         },
          [](DocEditor* e) { static_cast<PhotoSheetWrite*>(e)->titleField()->setText(kTypedAtOpening); }},
         {"EducationLogWriteScreen", "education_logs", "instructor",
          [](const test::SiteRef&, QWidget* w) -> DocEditor* { return new EducationLogWriteScreen(std::nullopt, w); },
@@ -231,7 +245,8 @@ TEST_P(EditorOpeningFailure, SaysSoKeepsWhatIsTypedAndTheSaveMakesTheRowOnceTheC
     const QString opening = Toast::current(&window)->text();
     EXPECT_TRUE(opening.startsWith(QStringLiteral("초기화 실패: ")) && opening.endsWith(DocEditor::createdAtSave))
         << opening.toStdString();
-    EXPECT_TRUE(opening.contains(c.fault == Fault::heldDatabase ? kBusy : embedded::kDiskFullText)) << opening.toStdString();
+    EXPECT_TRUE(opening.contains(c.fault == Fault::heldDatabase ? kBusy : embedded::kDiskFullText))
+        << opening.toStdString();
     EXPECT_FALSE(editor->docId());
     c.editor.fill(editor);
 

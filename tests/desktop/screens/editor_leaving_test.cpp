@@ -1,7 +1,7 @@
 // Every document editor: opening and leaving asks nothing; typing and then leaving asks
 // (저장 / 저장 안 함 / 취소); and moving through its grids with Tab while typing never lands
 // on a row's remove button, where a typed space would delete the row.
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "support/editor_bench.h"
 #include "support/unsaved_answers.h"
 #include "support/wait.h"
@@ -38,7 +38,7 @@ struct EditorLeaving : ::testing::TestWithParam<EditorCase>, test::EditorBench {
             if (!w->isVisible() || !w->isEnabled())
                 continue;
             if (auto* line = qobject_cast<QLineEdit*>(w); line && !line->isReadOnly() && !line->validator()
-                                                           && line->inputMask().isEmpty() && line->maxLength() > 100)
+                                                          && line->inputMask().isEmpty() && line->maxLength() > 100)
                 return line;
             if (auto* plain = qobject_cast<QPlainTextEdit*>(w); plain && !plain->isReadOnly())
                 return plain;
@@ -52,8 +52,8 @@ struct EditorLeaving : ::testing::TestWithParam<EditorCase>, test::EditorBench {
         if (!button)
             return false;
         const QString tip = button->toolTip();
-        return button->text() == QStringLiteral("×") || tip == QStringLiteral("삭제") || tip == QStringLiteral("행 삭제")
-               || tip == QStringLiteral("회차 삭제");
+        return button->text() == QStringLiteral("×") || tip == QStringLiteral("삭제")
+               || tip == QStringLiteral("행 삭제") || tip == QStringLiteral("회차 삭제");
     }
 };
 
@@ -98,7 +98,7 @@ TEST_P(EditorLeaving, TabWhileTypingNeverStopsOnARowsRemoveButton)
     QWidget* field = firstTypingField(editor);
     if (!field) {
         delete editor;
-        return;  // nothing typed in on an empty cost page
+        return; // nothing typed in on an empty cost page
     }
     field->setFocus();
     ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); }));
@@ -107,10 +107,10 @@ TEST_P(EditorLeaving, TabWhileTypingNeverStopsOnARowsRemoveButton)
         test::pressKey(Qt::Key_Tab);
         QWidget* now = QApplication::focusWidget();
         if (!now || visited.contains(now))
-            break;  // round the whole chain
+            break; // round the whole chain
         visited.append(now);
-        EXPECT_FALSE(removesARow(now)) << GetParam().name << ": Tab stopped on " << now->metaObject()->className() << " "
-                                       << now->toolTip().toStdString();
+        EXPECT_FALSE(removesARow(now)) << GetParam().name << ": Tab stopped on " << now->metaObject()->className()
+                                       << " " << now->toolTip().toStdString();
     }
     delete editor;
     test::settle();

@@ -3,7 +3,7 @@
 // outline or its grid cell's, and no label or button is cut by a cell narrower or lower
 // than its text.
 
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "support/embedded_backend.h"
 #include "support/every_editor.h"
 #include "support/photo_test_files.h"
@@ -40,7 +40,7 @@ using test::kEditorDay;
 QSize pageArea()
 {
     QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
-    if (screen.width() < 1280)  // the offscreen platform's own small screen: a laptop's
+    if (screen.width() < 1280) // the offscreen platform's own small screen: a laptop's
         screen = {1366, 768};
     return {std::min(screen.width(), 1366) - 248, std::min(screen.height(), 768) - 70};
 }
@@ -59,7 +59,8 @@ bool isInput(const QWidget* w)
 
 bool differs(QRgb a, QRgb b)
 {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) >= 12;
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))})
+           >= 12;
 }
 
 // The ancestor that holds `w` with `margin` pixels around it.
@@ -67,7 +68,8 @@ QWidget* holderAround(QWidget* w, int margin)
 {
     QWidget* holder = w->parentWidget();
     while (holder->parentWidget()
-           && !holder->rect().contains(QRect(w->mapTo(holder, QPoint()), w->size()).adjusted(-margin, -margin, margin, margin)))
+           && !holder->rect().contains(
+               QRect(w->mapTo(holder, QPoint()), w->size()).adjusted(-margin, -margin, margin, margin)))
         holder = holder->parentWidget();
     return holder;
 }
@@ -77,7 +79,7 @@ QWidget* holderAround(QWidget* w, int margin)
 // its style) to sixteen outside (a grid cell's inset) that differs.
 QStringList sidesWithoutLine(QWidget* input)
 {
-    constexpr int margin = 16;  // a grid cell may hold its input a few pixels inside its lines
+    constexpr int margin = 16; // a grid cell may hold its input a few pixels inside its lines
     QWidget* holder = holderAround(input, margin);
     const QRect at(input->mapTo(holder, QPoint()), input->size());
     const QImage shot = holder->grab().toImage().scaled(holder->size());
@@ -88,8 +90,8 @@ QStringList sidesWithoutLine(QWidget* input)
     };
     struct Side {
         const char* name;
-        QPoint edge;    // a point on the side
-        QPoint inward;  // one pixel towards the face
+        QPoint edge;   // a point on the side
+        QPoint inward; // one pixel towards the face
     };
     QStringList missing;
     for (const double along : {0.3, 0.7}) {
@@ -121,9 +123,11 @@ std::string describe(const QWidget* w)
     const QWidget* named = w;
     while (named && named->objectName().isEmpty() && !named->property("role").isValid())
         named = named->parentWidget();
-    const QString where = named ? (named->objectName().isEmpty() ? named->property("role").toString() : named->objectName())
-                                : QString();
-    return QStringLiteral("%1 \"%2\" in %3").arg(QLatin1String(w->metaObject()->className()), text, where).toStdString();
+    const QString where =
+        named ? (named->objectName().isEmpty() ? named->property("role").toString() : named->objectName()) : QString();
+    return QStringLiteral("%1 \"%2\" in %3")
+        .arg(QLatin1String(w->metaObject()->className()), text, where)
+        .toStdString();
 }
 
 struct EditorLook : ::testing::TestWithParam<EditorCase> {
@@ -146,8 +150,9 @@ struct EditorLook : ::testing::TestWithParam<EditorCase> {
         test::saveShot(&window, QStringLiteral("editor_%1.png").arg(QLatin1String(GetParam().name)));
         for (auto* scroll : editor->findChildren<QScrollArea*>())
             if (scroll->isVisible() && scroll->widget())
-                test::saveShot(scroll->widget(), QStringLiteral("editor_%1_%2.png")
-                                                     .arg(QLatin1String(GetParam().name), scroll->widget()->objectName()));
+                test::saveShot(scroll->widget(),
+                               QStringLiteral("editor_%1_%2.png")
+                                   .arg(QLatin1String(GetParam().name), scroll->widget()->objectName()));
     }
     void TearDown() override
     {
@@ -195,8 +200,8 @@ TEST_P(EditorLook, NoLabelOrButtonIsCutByItsCell)
             continue;
         }
         const QSize needed = w->sizeHint();
-        EXPECT_GE(w->width(), needed.width()) << describe(w) << " is cut at the side: " << w->width() << " of "
-                                              << needed.width() << " px";
+        EXPECT_GE(w->width(), needed.width())
+            << describe(w) << " is cut at the side: " << w->width() << " of " << needed.width() << " px";
         EXPECT_GE(w->height() + 2, w->fontMetrics().height())
             << describe(w) << " is cut at the top or bottom: " << w->height() << " px";
     }

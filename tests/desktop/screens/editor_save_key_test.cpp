@@ -1,6 +1,6 @@
 // Ctrl+S in every document editor presses its "저장": the same path as a click, so the
 // same refusals hold (nothing while the button is out of reach).
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "support/editor_bench.h"
 #include "support/keys.h"
 #include "support/wait.h"

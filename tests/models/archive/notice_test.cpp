@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "models/archive/notice.h"
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,9 +34,12 @@ TEST(NoticeRecord, ReadsAWellFormedRowAndHonoursTheOffset)
 TEST(NoticeRecord, UnknownOrMissingImportanceReadsAsNormal)
 {
     const QList<std::pair<QJsonValue, NoticeImportance>> cases = {
-        {"normal", NoticeImportance::normal},   {"important", NoticeImportance::important},
-        {"urgent", NoticeImportance::urgent},   {"URGENT", NoticeImportance::normal},
-        {"x", NoticeImportance::normal},        {QJsonValue::Null, NoticeImportance::normal},
+        {"normal", NoticeImportance::normal},
+        {"important", NoticeImportance::important},
+        {"urgent", NoticeImportance::urgent},
+        {"URGENT", NoticeImportance::normal},
+        {"x", NoticeImportance::normal},
+        {QJsonValue::Null, NoticeImportance::normal},
         {QJsonValue::Undefined, NoticeImportance::normal},
     };
     for (const auto& [stored, expected] : cases) {
@@ -57,11 +60,16 @@ TEST(NoticeRecord, UnknownOrMissingImportanceReadsAsNormal)
 TEST(NoticeRecord, MalformedRowsFailTheWholeRead)
 {
     const QList<std::pair<const char*, QJsonValue>> breaks = {
-        {"id", QJsonValue::Undefined},      {"title", QJsonValue::Null},
-        {"created_at", QJsonValue::Undefined}, {"created_at", "어제"},
-        {"updated_at", QJsonValue::Undefined}, {"updated_at", 5},
-        {"importance", 2},                  {"is_pinned", "yes"},
-        {"created_by", 7},                  {"body", QJsonArray{}},
+        {"id", QJsonValue::Undefined},
+        {"title", QJsonValue::Null},
+        {"created_at", QJsonValue::Undefined},
+        {"created_at", "어제"},
+        {"updated_at", QJsonValue::Undefined},
+        {"updated_at", 5},
+        {"importance", 2},
+        {"is_pinned", "yes"},
+        {"created_by", 7},
+        {"body", QJsonArray{}},
         {"created_by_name", false},
     };
     for (const auto& [key, value] : breaks) {

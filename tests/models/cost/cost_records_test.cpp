@@ -1,7 +1,7 @@
-#include "models/core/json_fields.h"
 #include "models/cost/cost_attachment.h"
 #include "models/cost/cost_lines.h"
 #include "models/cost/cost_statement.h"
+#include "models/kit/json_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,10 @@ TEST(CostStatementRecordTest, DefaultsAndPadding)
     EXPECT_EQ(empty.categoryAmounts.size(), 9);
     EXPECT_EQ(empty.categoryAmounts[8], QList<double>({0, 0, 0}));
 
-    const SafetyHealthCost five = SafetyHealthCost::fromJson(
-        {{"id", "c2"}, {"category_amounts", QJsonArray{QJsonArray{1}, QJsonArray{1, 2, 3}, QJsonArray{}, QJsonArray{}, QJsonArray{}}}});
+    const SafetyHealthCost five =
+        SafetyHealthCost::fromJson({{"id", "c2"},
+                                    {"category_amounts", QJsonArray{QJsonArray{1}, QJsonArray{1, 2, 3}, QJsonArray{},
+                                                                    QJsonArray{}, QJsonArray{}}}});
     EXPECT_EQ(five.categoryAmounts.size(), 5) << "stored lists are neither padded nor cut";
     EXPECT_EQ(five.monthAmount(1), 0);
     EXPECT_EQ(five.monthAmount(2), 2);
@@ -40,8 +42,8 @@ TEST(CostStatementRecordTest, DefaultsAndPadding)
     for (int i = 0; i < 12; ++i)
         twelve.append(QJsonArray{i, i});
     EXPECT_EQ(EnvironmentalCost::fromJson({{"id", "e1"}, {"leaf_amounts", twelve}}).leafAmounts.size(), 10);
-    const EnvironmentalCost three =
-        EnvironmentalCost::fromJson({{"id", "e2"}, {"leaf_amounts", QJsonArray{QJsonArray{5, 6}, QJsonArray{}, QJsonArray{7}}}});
+    const EnvironmentalCost three = EnvironmentalCost::fromJson(
+        {{"id", "e2"}, {"leaf_amounts", QJsonArray{QJsonArray{5, 6}, QJsonArray{}, QJsonArray{7}}}});
     EXPECT_EQ(three.leafAmounts.size(), 10);
     EXPECT_EQ(three.leafAmounts[9], QList<double>({0, 0}));
     EXPECT_EQ(three.leafPrev(1), 0);
@@ -59,11 +61,13 @@ TEST(CostStatementRecordTest, DefaultsAndPadding)
 
 TEST(CostStatementRecordTest, WritesItsColumnsInOrderWithoutIdAndNullsAsNull)
 {
-    SafetyHealthCost shc = SafetyHealthCost::fromJson({{"id", "c1"}, {"year_month", "2025-03"}, {"contract_amount", 5000}});
-    EXPECT_EQ(keysOf(shc.columns()),
-              QStringList({"site_id", "year_month", "round", "company_name", "project_name", "address", "representative",
-                           "contract_amount", "contract_period", "client_name", "progress_rate", "appropriated_amount",
-                           "writer", "reviewer", "seal_writer", "seal_reviewer", "category_names", "category_amounts"}));
+    SafetyHealthCost shc =
+        SafetyHealthCost::fromJson({{"id", "c1"}, {"year_month", "2025-03"}, {"contract_amount", 5000}});
+    EXPECT_EQ(
+        keysOf(shc.columns()),
+        QStringList({"site_id", "year_month", "round", "company_name", "project_name", "address", "representative",
+                     "contract_amount", "contract_period", "client_name", "progress_rate", "appropriated_amount",
+                     "writer", "reviewer", "seal_writer", "seal_reviewer", "category_names", "category_amounts"}));
     const QJsonObject map = shc.toMap();
     EXPECT_EQ(map.size(), 18);
     EXPECT_FALSE(map.contains("id"));
@@ -78,13 +82,12 @@ TEST(CostStatementRecordTest, WritesItsColumnsInOrderWithoutIdAndNullsAsNull)
 
     const EnvironmentalCost env = EnvironmentalCost::fromJson({{"id", "e1"}});
     EXPECT_EQ(keysOf(env.columns()),
-              QStringList({"site_id", "year_month", "round", "company_name", "project_name", "address", "representative",
-                           "contract_amount", "contract_period", "client_name", "progress_rate", "appropriated_amount",
-                           "reviewer", "seal_reviewer", "leaf_amounts"}));
-    EXPECT_EQ(env.toMap().value("leaf_amounts").toArray(), QJsonArray({QJsonArray{0, 0}, QJsonArray{0, 0}, QJsonArray{0, 0},
-                                                                       QJsonArray{0, 0}, QJsonArray{0, 0}, QJsonArray{0, 0},
-                                                                       QJsonArray{0, 0}, QJsonArray{0, 0}, QJsonArray{0, 0},
-                                                                       QJsonArray{0, 0}}));
+              QStringList({"site_id", "year_month", "round", "company_name", "project_name", "address",
+                           "representative", "contract_amount", "contract_period", "client_name", "progress_rate",
+                           "appropriated_amount", "reviewer", "seal_reviewer", "leaf_amounts"}));
+    EXPECT_EQ(env.toMap().value("leaf_amounts").toArray(),
+              QJsonArray({QJsonArray{0, 0}, QJsonArray{0, 0}, QJsonArray{0, 0}, QJsonArray{0, 0}, QJsonArray{0, 0},
+                          QJsonArray{0, 0}, QJsonArray{0, 0}, QJsonArray{0, 0}, QJsonArray{0, 0}, QJsonArray{0, 0}}));
 }
 
 TEST(CostStatementRecordTest, EnvironmentalTableAndLeafLabels)
@@ -104,17 +107,23 @@ TEST(CostStatementRecordTest, EnvironmentalTableAndLeafLabels)
     }
     EXPECT_EQ(leaves, 10);
 
-    const QList<std::pair<int, QString>> labels{
-        {9, "2. 환경관리비(간접공사비)"}, {6, "· 건설폐기물처리"}, {0, "a. 비산먼지 방지시설"}, {10, "항목 10"}, {-1, "항목 -1"}};
+    const QList<std::pair<int, QString>> labels{{9, "2. 환경관리비(간접공사비)"},
+                                                {6, "· 건설폐기물처리"},
+                                                {0, "a. 비산먼지 방지시설"},
+                                                {10, "항목 10"},
+                                                {-1, "항목 -1"}};
     for (const auto& [leaf, label] : labels)
         EXPECT_EQ(envLeafLabel(leaf), label) << leaf;
 }
 
 TEST(CostLineRecordTest, ReadsAndWritesLines)
 {
-    const SafetyHealthCostItem item = SafetyHealthCostItem::fromJson(
-        {{"id", "i1"}, {"cost_id", "c1"}, {"category_no", 3.0}, {"used_date", "2025-03-05T00:00:00"},
-         {"unit_price", 15000}, {"quantity", QJsonValue()}});
+    const SafetyHealthCostItem item = SafetyHealthCostItem::fromJson({{"id", "i1"},
+                                                                      {"cost_id", "c1"},
+                                                                      {"category_no", 3.0},
+                                                                      {"used_date", "2025-03-05T00:00:00"},
+                                                                      {"unit_price", 15000},
+                                                                      {"quantity", QJsonValue()}});
     EXPECT_EQ(item.categoryNo, 3);
     EXPECT_EQ(item.usedDate, QDate(2025, 3, 5));
     EXPECT_EQ(item.amount(), 0) << "a missing quantity counts 0";
@@ -135,7 +144,8 @@ TEST(CostLineRecordTest, ReadsAndWritesLines)
     line.quantity = 2.5;
     EXPECT_EQ(line.amount(), 3000);
     const QJsonObject map = line.toMap("c9");
-    EXPECT_EQ(map.keys(), QStringList({"category_no", "cost_id", "description", "note", "quantity", "unit_price", "used_date"}));
+    EXPECT_EQ(map.keys(),
+              QStringList({"category_no", "cost_id", "description", "note", "quantity", "unit_price", "used_date"}));
     EXPECT_EQ(map.value("used_date").toString(), "2025-03-05T00:00:00.000");
     EXPECT_EQ(map.value("cost_id").toString(), "c9");
     EXPECT_TRUE(map.value("note").isNull());
@@ -150,8 +160,11 @@ TEST(CostAttachmentRecordTest, ReadsFilesAndPhotos)
     EXPECT_EQ(proof.fileSize, 2048);
     EXPECT_THROW(CostProof::fromJson({{"id", "p1"}}), json::RowFormatError);
 
-    const CostPhoto photo = CostPhoto::fromJson({{"id", "f1"}, {"cost_id", "c1"}, {"sort_order", 2.7},
-                                                  {"caption", "03-05 - 안전망"}, {"created_at", "2025-03-05T09:00:00+09:00"}});
+    const CostPhoto photo = CostPhoto::fromJson({{"id", "f1"},
+                                                 {"cost_id", "c1"},
+                                                 {"sort_order", 2.7},
+                                                 {"caption", "03-05 - 안전망"},
+                                                 {"created_at", "2025-03-05T09:00:00+09:00"}});
     EXPECT_EQ(photo.sortOrder, 2);
     EXPECT_FALSE(photo.photoDate.has_value());
     EXPECT_TRUE(photo.createdAt.has_value());

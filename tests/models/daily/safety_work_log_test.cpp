@@ -1,6 +1,6 @@
 #include "models/daily/safety_work_log.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 
 #include <gtest/gtest.h>
 

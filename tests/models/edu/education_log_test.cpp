@@ -1,6 +1,6 @@
-#include "models/core/json_fields.h"
 #include "models/edu/education_log.h"
 #include "models/edu/education_log_photo.h"
+#include "models/kit/json_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ TEST(EducationLogTest, ReadsRowsStrictly)
         const char* key;
         QJsonValue value;
     } wrongTypes[] = {
-        {"site_id", 12},          {"special_work_no", "3"}, {"doc_no", true},
-        {"contents", "a"},        {"instructor", 1},        {"created_at", "yesterday"},
+        {"site_id", 12},   {"special_work_no", "3"}, {"doc_no", true},
+        {"contents", "a"}, {"instructor", 1},        {"created_at", "yesterday"},
     };
     for (const auto& c : wrongTypes)
         EXPECT_THROW(EducationLog::fromMap(rowWith(c.key, c.value)), json::RowFormatError) << c.key;
@@ -88,17 +88,23 @@ TEST(EducationLogPhotoTest, ObjectKeyKeepsAPlainExtension)
         const char* fileName;
         const char* key;
     } cases[] = {
-        {"a.JPG", "log/17.JPG"}, {"noext", "log/17"},   {"x.p-n g", "log/17.png"},
+        {"a.JPG", "log/17.JPG"},   {"noext", "log/17"}, {"x.p-n g", "log/17.png"},
         {"a.b.jpg", "log/17.jpg"}, {"x.", "log/17"},    {"x.사진", "log/17"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(eduPhotoObjectKey("log", 17, QString::fromUtf8(c.fileName)), QString::fromLatin1(c.key)) << c.fileName;
+        EXPECT_EQ(eduPhotoObjectKey("log", 17, QString::fromUtf8(c.fileName)), QString::fromLatin1(c.key))
+            << c.fileName;
 }
 
 TEST(EducationLogPhotoTest, RowNeedsItsTexts)
 {
-    const QJsonObject row{{"id", "p"}, {"log_id", "l"}, {"file_name", "a.jpg"}, {"file_url", "u"},
-                          {"storage_path", "l/1.jpg"}, {"caption", QJsonValue::Null}, {"sort_order", 2}};
+    const QJsonObject row{{"id", "p"},
+                          {"log_id", "l"},
+                          {"file_name", "a.jpg"},
+                          {"file_url", "u"},
+                          {"storage_path", "l/1.jpg"},
+                          {"caption", QJsonValue::Null},
+                          {"sort_order", 2}};
     const EducationLogPhoto photo = EducationLogPhoto::fromMap(row);
     EXPECT_EQ(photo.storagePath, "l/1.jpg");
     EXPECT_EQ(photo.caption, std::nullopt);

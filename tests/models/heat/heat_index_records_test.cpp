@@ -1,6 +1,6 @@
-#include "models/core/json_fields.h"
 #include "models/heat/checklist_record.h"
 #include "models/heat/heat_index.h"
+#include "models/kit/json_fields.h"
 #include "services/heat/heat_index_service.h"
 
 #include <QJsonDocument>
@@ -29,7 +29,7 @@ TEST(HeatIndexFeelsLikeTest, FollowsTheWetBulbAndSummerFormulaWithItsLevel)
 
 TEST(HeatIndexFeelsLikeTest, BoundariesBelongToTheHigherLevel)
 {
-    const QList<std::pair<double, const char*>> cases{{30.99, "관심"}, {31.0, "주의"}, {32.99, "주의"},
+    const QList<std::pair<double, const char*>> cases{{30.99, "관심"}, {31.0, "주의"},  {32.99, "주의"},
                                                       {33.0, "경고"},  {34.99, "경고"}, {35.0, "위험"}};
     for (const auto& [value, level] : cases)
         EXPECT_EQ(HeatLevel::of(value), QString::fromUtf8(level)) << value;
@@ -109,7 +109,8 @@ TEST(ChecklistRecordTest, RefusesRowsOfTheWrongShape)
     const char* base = R"({"site_id":"S","template_key":"k","category":"c","title":"t","check_date":"2025-07-01")";
     for (const char* tail : {R"(,"heat_yes_count":2.5})", R"(,"answers":[1]})", R"(,"created_at":"yesterday"})",
                              R"(,"author_name":5})", R"(,"capture_url":false})"}) {
-        EXPECT_THROW(ChecklistRecord::fromMap(parsed((std::string(base) + tail).c_str())), json::RowFormatError) << tail;
+        EXPECT_THROW(ChecklistRecord::fromMap(parsed((std::string(base) + tail).c_str())), json::RowFormatError)
+            << tail;
     }
     for (const char* row : {R"({"template_key":"k","category":"c","title":"t","check_date":"2025-07-01"})",
                             R"({"site_id":"S","template_key":"k","category":"c","title":"t","check_date":"7/1"})",

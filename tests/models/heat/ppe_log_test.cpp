@@ -1,6 +1,6 @@
 #include "models/heat/ppe_log.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "support/pinned_clock.h"
 
 #include <QJsonArray>
@@ -27,8 +27,11 @@ TEST(PpeLogTest, ReadsWhatIsMissingOrMalformedAsNothing)
     EXPECT_EQ(written.value("photo_urls"), QJsonValue(QJsonArray()));
     EXPECT_EQ(written.value("cover_index"), QJsonValue(0));
 
-    const PpeLog odd = PpeLog::fromJson({{"id", "p2"}, {"cover_index", 2.0}, {"photo_urls", QJsonArray{"a", 3}},
-                                         {"issue_date", "05/01/2024"}, {"birth_date", 19900203}});
+    const PpeLog odd = PpeLog::fromJson({{"id", "p2"},
+                                         {"cover_index", 2.0},
+                                         {"photo_urls", QJsonArray{"a", 3}},
+                                         {"issue_date", "05/01/2024"},
+                                         {"birth_date", 19900203}});
     EXPECT_EQ(odd.coverIndex, 2);
     EXPECT_EQ(odd.photoUrls, (QStringList{"a", "3"}));
     EXPECT_EQ(odd.issueDate, std::nullopt);
@@ -42,10 +45,16 @@ TEST(PpeLogTest, ReadsWhatIsMissingOrMalformedAsNothing)
 
 TEST(PpeLogTest, WritesTheTwentyOneColumnsAsStored)
 {
-    const PpeLog log = PpeLog::fromJson({{"id", "p1"}, {"site_id", "s1"}, {"issue_date", "2024-05-01"},
-                                         {"company", ""}, {"ppe_vest", true}, {"ppe_mask", true},
-                                         {"photo_urls", QJsonArray{"u1", "u2"}}, {"cover_index", 1},
-                                         {"pdf_url", "x"}, {"created_at", "2024-05-01T09:00:00Z"},
+    const PpeLog log = PpeLog::fromJson({{"id", "p1"},
+                                         {"site_id", "s1"},
+                                         {"issue_date", "2024-05-01"},
+                                         {"company", ""},
+                                         {"ppe_vest", true},
+                                         {"ppe_mask", true},
+                                         {"photo_urls", QJsonArray{"u1", "u2"}},
+                                         {"cover_index", 1},
+                                         {"pdf_url", "x"},
+                                         {"created_at", "2024-05-01T09:00:00Z"},
                                          {"deleted_at", QJsonValue()}});
     const QJsonObject row = log.toMap();
     QStringList columns = PpeLog::writtenColumns();
@@ -79,11 +88,8 @@ TEST(PpeLogTest, AgeCountsFullYearsOnTheClocksDay)
         QDate today;
         std::optional<int> age;
     } cases[] = {
-        {QDate(2025, 3, 14), 24},
-        {QDate(2025, 3, 15), 25},
-        {QDate(2025, 2, 28), 24},
-        {QDate(2000, 3, 15), 0},
-        {QDate(2000, 3, 14), std::nullopt},
+        {QDate(2025, 3, 14), 24}, {QDate(2025, 3, 15), 25},           {QDate(2025, 2, 28), 24},
+        {QDate(2000, 3, 15), 0},  {QDate(2000, 3, 14), std::nullopt},
     };
     for (const auto& c : cases) {
         test::pinClock(QDateTime(c.today, QTime(23, 59)));

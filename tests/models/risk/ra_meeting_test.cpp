@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "models/core/child_row.h"
-#include "models/core/json_fields.h"
+#include "models/kit/child_row.h"
+#include "models/kit/json_fields.h"
 #include "models/risk/ra_meeting.h"
 
 namespace veltaro {
@@ -9,8 +9,11 @@ namespace {
 
 TEST(RaMeetingRecords, ReadStoredRowsTolerantly)
 {
-    const RaMeetingLog log = RaMeetingLog::fromMap({{"id", "m1"}, {"site_id", QJsonValue()}, {"meet_date", "어제"},
-                                                    {"work_type", "철근"}, {"pdf_url", "https://x/m1.pdf"}});
+    const RaMeetingLog log = RaMeetingLog::fromMap({{"id", "m1"},
+                                                    {"site_id", QJsonValue()},
+                                                    {"meet_date", "어제"},
+                                                    {"work_type", "철근"},
+                                                    {"pdf_url", "https://x/m1.pdf"}});
     EXPECT_FALSE(log.siteId);
     EXPECT_FALSE(log.meetDate) << "a meet_date that is not a date reads as a meeting without a date";
     EXPECT_EQ(log.workType, QStringLiteral("철근"));
@@ -27,8 +30,8 @@ TEST(RaMeetingRecords, ReadStoredRowsTolerantly)
 
 TEST(RaMeetingRecords, InsertSendsSiteAndDateOnlyWhenSetAndNeverTheIdOrPdfUrl)
 {
-    RaMeetingLog log{.id = "kept-out", .siteName = std::nullopt, .place = QStringLiteral("안전관리사무실"),
-                     .pdfUrl = "https://x"};
+    RaMeetingLog log{
+        .id = "kept-out", .siteName = std::nullopt, .place = QStringLiteral("안전관리사무실"), .pdfUrl = "https://x"};
     QJsonObject row = log.toInsert();
     EXPECT_FALSE(row.contains("id"));
     EXPECT_FALSE(row.contains("site_id"));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "models/risk/ra_grade.h"
 #include "models/risk/ra_library_item.h"
 #include "models/risk/ra_line_items.h"
@@ -59,7 +59,8 @@ TEST(RaRecords, NumbersKeepTheirIntegerPart)
 TEST(RaRecords, DatesAreReadLeniently)
 {
     EXPECT_EQ(RaSusi::fromMap({{"id", "s"}, {"assessed_at", "2026-06-05"}}).assessedAt, QDate(2026, 6, 5));
-    EXPECT_EQ(RaSusi::fromMap({{"id", "s"}, {"assessed_at", "2026-06-05T00:00:00+00:00"}}).assessedAt, QDate(2026, 6, 5));
+    EXPECT_EQ(RaSusi::fromMap({{"id", "s"}, {"assessed_at", "2026-06-05T00:00:00+00:00"}}).assessedAt,
+              QDate(2026, 6, 5));
     EXPECT_FALSE(RaSusi::fromMap({{"id", "s"}, {"assessed_at", "어제"}}).assessedAt);
     EXPECT_FALSE(RaRegular::fromMap({{"id", "s"}, {"assessed_at", 20260605}}).assessedAt);
 }

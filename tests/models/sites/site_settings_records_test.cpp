@@ -1,4 +1,4 @@
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "models/sites/site_approval_settings.h"
 #include "models/sites/site_attendance_defaults.h"
 #include "models/sites/site_equipment.h"
@@ -26,7 +26,8 @@ SiteEquipment equipment(const QStringList& fields, const QMap<QString, QString>&
 
 TEST(SiteApprovalSettingsTest, ReadsNamesAsTextAndRefusesImagesOfAnotherType)
 {
-    const SiteApprovalSettings s = SiteApprovalSettings::fromMap(obj(R"({"site_id":"s1","safety_name":42,"safety_seal":"QUJD"})"));
+    const SiteApprovalSettings s =
+        SiteApprovalSettings::fromMap(obj(R"({"site_id":"s1","safety_name":42,"safety_seal":"QUJD"})"));
     EXPECT_EQ(s.safetyName, QStringLiteral("42"));
     EXPECT_EQ(s.managerName, QString());
     EXPECT_EQ(s.safetySeal, QStringLiteral("QUJD"));
@@ -61,8 +62,8 @@ TEST(SiteEquipmentTest, SpecsAreReadFromObjectsTextOrFlatForm)
     EXPECT_EQ(flat.fields, QStringList{QStringLiteral("제조사")});
     EXPECT_EQ(flat.values.value(QStringLiteral("제조사")), QStringLiteral("두산"));
 
-    for (const char* poor : {R"({"id":"e","equip_label":"L","specs":"{oops"})", R"({"id":"e","equip_label":"L","specs":[1]})",
-                             R"({"id":"e","equip_label":"L"})"}) {
+    for (const char* poor : {R"({"id":"e","equip_label":"L","specs":"{oops"})",
+                             R"({"id":"e","equip_label":"L","specs":[1]})", R"({"id":"e","equip_label":"L"})"}) {
         const SiteEquipment e = SiteEquipment::fromMap(obj(poor));
         EXPECT_TRUE(e.name.isEmpty() && e.fields.isEmpty() && e.values.isEmpty()) << poor;
         EXPECT_EQ(e.displayName(), QStringLiteral("L")) << poor;
@@ -92,18 +93,22 @@ TEST(SiteEquipmentTest, DisplayNameFallsBackToModelThenNameTitleThenLabel)
 
 TEST(SiteEquipmentTest, SummaryShowsAtMostTwoExtraTitles)
 {
-    const QStringList fields = {QStringLiteral("장비명(모델명)"), QStringLiteral("제조사"), QStringLiteral("등록번호"),
-                                QStringLiteral("제작연도"),       QStringLiteral("장비중량"), QStringLiteral("선회반경"),
-                                QStringLiteral("정격하중"),       QStringLiteral("암 길이"), QStringLiteral("기타"),
-                                QStringLiteral("정기검사일"),     QStringLiteral("검사유효기간")};
+    const QStringList fields = {
+        QStringLiteral("장비명(모델명)"), QStringLiteral("제조사"),      QStringLiteral("등록번호"),
+        QStringLiteral("제작연도"),       QStringLiteral("장비중량"),    QStringLiteral("선회반경"),
+        QStringLiteral("정격하중"),       QStringLiteral("암 길이"),     QStringLiteral("기타"),
+        QStringLiteral("정기검사일"),     QStringLiteral("검사유효기간")};
     QMap<QString, QString> values;
     for (const QString& f : fields)
         values.insert(f, f + QStringLiteral("값"));
     values[QStringLiteral("선회반경")] = QStringLiteral("  ");
     EXPECT_EQ(equipment(fields, values).summary(),
-              QStringLiteral("제조사값 · 등록 등록번호값 · 장비중량 장비중량값 · 정격하중 정격하중값 · 검사 ~검사유효기간값"));
+              QStringLiteral(
+                  "제조사값 · 등록 등록번호값 · 장비중량 장비중량값 · 정격하중 정격하중값 · 검사 ~검사유효기간값"));
 
-    EXPECT_EQ(equipment({QStringLiteral("정기검사일")}, {{QStringLiteral("정기검사일"), QStringLiteral("2026-05-01")}}).summary(),
+    EXPECT_EQ(equipment({QStringLiteral("정기검사일")}, {{QStringLiteral("정기검사일"), QStringLiteral("2026-05-01")}})
+                  .summary(),
               QStringLiteral("검사 ~2026-05-01"));
-    EXPECT_EQ(equipment({QStringLiteral("제작연도")}, {{QStringLiteral("제작연도"), QStringLiteral("2020")}}).summary(), QString());
+    EXPECT_EQ(equipment({QStringLiteral("제작연도")}, {{QStringLiteral("제작연도"), QStringLiteral("2020")}}).summary(),
+              QString());
 }

@@ -1,4 +1,4 @@
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "models/sites/tbm_worker.h"
 #include "models/sites/worker_profile.h"
 
@@ -11,19 +11,30 @@ namespace {
 
 WorkerProfile sample()
 {
-    WorkerProfile p = WorkerProfile::fromJson(QJsonObject{
-        {"id", "w1"}, {"site_id", "s1"}, {"submit_date", "2025-03-05"}, {"edu_category", "hire"},
-        {"doc_no", 2.0}, {"worker_name", "김철수"}, {"resident_no", "900101-1234567"}, {"company_name", "가나건설"},
-        {"photo_urls", QJsonArray{"https://x/p1.jpg"}}, {"signature_url", "https://x/s.png"},
-        {"education_log_id", "log-1"}, {"created_at", "2025-03-05T09:00:00+09:00"}, {"medication", true}});
+    WorkerProfile p = WorkerProfile::fromJson(QJsonObject{{"id", "w1"},
+                                                          {"site_id", "s1"},
+                                                          {"submit_date", "2025-03-05"},
+                                                          {"edu_category", "hire"},
+                                                          {"doc_no", 2.0},
+                                                          {"worker_name", "김철수"},
+                                                          {"resident_no", "900101-1234567"},
+                                                          {"company_name", "가나건설"},
+                                                          {"photo_urls", QJsonArray{"https://x/p1.jpg"}},
+                                                          {"signature_url", "https://x/s.png"},
+                                                          {"education_log_id", "log-1"},
+                                                          {"created_at", "2025-03-05T09:00:00+09:00"},
+                                                          {"medication", true}});
     return p;
 }
 
 TEST(WorkerProfileTest, ReadingToleratesMissingAndNullValues)
 {
-    const WorkerProfile p = WorkerProfile::fromJson(QJsonObject{
-        {"id", "w1"}, {"photo_urls", QJsonValue()}, {"drinking_yesterday", QJsonValue()},
-        {"privacy_agreed", QJsonValue()}, {"doc_no", 3.9}, {"symptoms", QJsonArray{"두통", 7}}});
+    const WorkerProfile p = WorkerProfile::fromJson(QJsonObject{{"id", "w1"},
+                                                                {"photo_urls", QJsonValue()},
+                                                                {"drinking_yesterday", QJsonValue()},
+                                                                {"privacy_agreed", QJsonValue()},
+                                                                {"doc_no", 3.9},
+                                                                {"symptoms", QJsonArray{"두통", 7}}});
     EXPECT_TRUE(p.photoUrls.isEmpty());
     EXPECT_EQ(p.drinkingYesterday, std::nullopt);
     EXPECT_FALSE(p.privacyAgreed);
@@ -40,7 +51,8 @@ TEST(WorkerProfileTest, ReadingToleratesMissingAndNullValues)
 TEST(WorkerProfileTest, BadRowsFailToRead)
 {
     EXPECT_THROW(WorkerProfile::fromJson(QJsonObject{{"worker_name", "x"}}), json::RowFormatError);
-    EXPECT_THROW(WorkerProfile::fromJson(QJsonObject{{"id", "w"}, {"submit_date", "05/03/2025"}}), json::RowFormatError);
+    EXPECT_THROW(WorkerProfile::fromJson(QJsonObject{{"id", "w"}, {"submit_date", "05/03/2025"}}),
+                 json::RowFormatError);
     EXPECT_THROW(WorkerProfile::fromJson(QJsonObject{{"id", "w"}, {"created_at", "yesterday"}}), json::RowFormatError);
 }
 
@@ -70,8 +82,8 @@ TEST(WorkerProfileTest, CopyWithOnlyChangesTheAssignment)
 TEST(WorkerProfileTest, CloneWithKeepsThePersonUnderANewSetKey)
 {
     const WorkerProfile source = sample();
-    const WorkerProfile copy = source.cloneWith(QStringLiteral("다라산업"), 4, QStringLiteral("special"), std::nullopt, 26,
-                                                QDate(2025, 4, 1));
+    const WorkerProfile copy =
+        source.cloneWith(QStringLiteral("다라산업"), 4, QStringLiteral("special"), std::nullopt, 26, QDate(2025, 4, 1));
     EXPECT_EQ(copy.id, QString());
     EXPECT_EQ(copy.createdAt, std::nullopt);
     EXPECT_EQ(copy.educationLogId, std::nullopt) << "a copy without a log waits";

@@ -1,4 +1,4 @@
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "models/tbm/safety_council.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,7 @@ QJsonObject rowWith(const QJsonValue& statutory, bool present = true)
     return row;
 }
 
-QJsonObject entry(const QString& decision, const QString& note)
-{
-    return {{"decision", decision}, {"note", note}};
-}
+QJsonObject entry(const QString& decision, const QString& note) { return {{"decision", decision}, {"note", note}}; }
 
 QStringList decisions(const SafetyCouncilLog& log)
 {
@@ -49,7 +46,8 @@ TEST(SafetyCouncilRecordsTest, StatutoryAlwaysReadsAsFiveEntries)
         {"text", rowWith("[]"), {"", "", "", "", ""}},
         {"three objects", rowWith(three), {"a", "b", "c", "", ""}},
         {"seven objects", rowWith(seven), {"1", "2", "3", "4", "5"}},
-        {"non-objects skipped", rowWith(QJsonArray{"x", entry("a", ""), 3, QJsonValue::Null, entry("b", "")}),
+        {"non-objects skipped",
+         rowWith(QJsonArray{"x", entry("a", ""), 3, QJsonValue::Null, entry("b", "")}),
          {"a", "b", "", "", ""}},
     };
     for (const auto& c : cases)
@@ -71,8 +69,8 @@ TEST(SafetyCouncilRecordsTest, AnEntryWithoutNoteReadsEmptyAndIsWrittenBackWithI
 TEST(SafetyCouncilRecordsTest, WrongKindsFailTheRow)
 {
     const QJsonObject wrong[] = {
-        {{"statutory", QJsonArray{QJsonObject{{"decision", 3}}}}, {"id", "c1"}},  // a member of another kind
-        {{"site_id", "s"}},                                                           // no id
+        {{"statutory", QJsonArray{QJsonObject{{"decision", 3}}}}, {"id", "c1"}}, // a member of another kind
+        {{"site_id", "s"}},                                                      // no id
         {{"id", 7}},
         {{"id", "c1"}, {"round", 7}},
         {{"id", "c1"}, {"meet_date", 20250305}},

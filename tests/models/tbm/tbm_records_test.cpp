@@ -1,4 +1,4 @@
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "models/tbm/tbm.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,8 @@ TEST(TbmLogTest, RowsOfTheWrongShapeAreRefused)
     for (const char* row : {R"({"id":7})", R"({})", R"({"id":"a","work_name":3})", R"({"id":"a","tbm_date":20250305})",
                             R"({"id":"a","deleted_at":1})", R"({"id":"a","folder_id":false})"})
         EXPECT_THROW(TbmLog::fromMap(obj(row)), json::RowFormatError) << row;
-    for (const char* row : {R"({"id":"p"})", R"({"tbm_log_id":"l"})", R"({"id":"p","tbm_log_id":"l","sort_order":"2"})"}) {
+    for (const char* row :
+         {R"({"id":"p"})", R"({"tbm_log_id":"l"})", R"({"id":"p","tbm_log_id":"l","sort_order":"2"})"}) {
         EXPECT_THROW(TbmPair::fromMap(obj(row)), json::RowFormatError) << row;
         EXPECT_THROW(TbmAttendee::fromMap(obj(row)), json::RowFormatError) << row;
     }
@@ -46,7 +47,8 @@ TEST(TbmLogTest, RowsOfTheWrongShapeAreRefused)
 
 TEST(TbmLogTest, InsertFormCarriesSiteAndDateOnlyWhenSetAndNeverIdOrPdfAddress)
 {
-    TbmLog log = TbmLog::fromMap(obj(R"({"id":"a","pdf_url":"https://tablet/x.pdf","work_name":"타설","is_draft":true})"));
+    TbmLog log =
+        TbmLog::fromMap(obj(R"({"id":"a","pdf_url":"https://tablet/x.pdf","work_name":"타설","is_draft":true})"));
     QJsonObject row = log.toInsert();
     EXPECT_FALSE(row.contains("site_id"));
     EXPECT_FALSE(row.contains("tbm_date"));

@@ -1,4 +1,4 @@
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "models/workplan/work_permit.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,11 @@ using namespace veltaro;
 
 TEST(WorkPermitRecordTest, HeaderReadsKindsAsTextAndAnyOtherSignaturesAsEmpty)
 {
-    EXPECT_EQ(WorkPermitLog::fromMap({{"id", "p"}, {"work_types", QJsonArray{3, true}}}).workTypes, (QStringList{"3", "true"}));
+    EXPECT_EQ(WorkPermitLog::fromMap({{"id", "p"}, {"work_types", QJsonArray{3, true}}}).workTypes,
+              (QStringList{"3", "true"}));
     EXPECT_TRUE(WorkPermitLog::fromMap({{"id", "p"}, {"work_types", QJsonValue::Null}}).workTypes.isEmpty());
-    for (const QJsonValue& signatures : {QJsonValue(QJsonValue::Null), QJsonValue(QJsonArray{1}), QJsonValue("{\"approval\":{}}")})
+    for (const QJsonValue& signatures :
+         {QJsonValue(QJsonValue::Null), QJsonValue(QJsonArray{1}), QJsonValue("{\"approval\":{}}")})
         EXPECT_TRUE(WorkPermitLog::fromMap({{"id", "p"}, {"signatures", signatures}}).signatures.isEmpty());
     const QJsonObject seals{{"approval", QJsonObject{{"writer", QJsonObject{{"img", ""}}}}}};
     EXPECT_EQ(WorkPermitLog::fromMap({{"id", "p"}, {"signatures", seals}}).signatures, seals);
@@ -44,9 +46,12 @@ TEST(WorkPermitRecordTest, ChildRowsReadStrictly)
     EXPECT_THROW(WorkPermitManager::fromMap({{"id", 4}, {"permit_id", "p1"}}), json::RowFormatError);
 
     const WorkPermitCheck check{.id = "c1", .permitId = "p1", .label = "확인", .done = false, .sortOrder = 3};
-    EXPECT_EQ(check.toInsert(), (QJsonObject{{"permit_id", "p1"}, {"label", "확인"}, {"done", false}, {"note", QJsonValue::Null},
-                                             {"sort_order", 3}}));
+    EXPECT_EQ(
+        check.toInsert(),
+        (QJsonObject{
+            {"permit_id", "p1"}, {"label", "확인"}, {"done", false}, {"note", QJsonValue::Null}, {"sort_order", 3}}));
     EXPECT_EQ(WorkPermitManager{.role = "작업지휘자"}.sealKey(), "leader");
-    for (const std::optional<QString>& role : {std::optional<QString>("관리감독자"), std::optional<QString>("반장"), std::optional<QString>()})
+    for (const std::optional<QString>& role :
+         {std::optional<QString>("관리감독자"), std::optional<QString>("반장"), std::optional<QString>()})
         EXPECT_EQ(WorkPermitManager{.role = role}.sealKey(), "supervisor");
 }

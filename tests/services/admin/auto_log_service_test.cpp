@@ -1,18 +1,18 @@
 #include "services/admin/auto_log_service.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/home_job_scheduler.h"
-#include "services/core/site_save_args.h"
 #include "services/daily/daily_check_service.h"
 #include "services/daily/safety_work_log_auto_attendance.h"
 #include "services/daily/safety_work_log_pdf.h"
 #include "services/daily/work_log_fixture.h"
+#include "services/home/home_job_scheduler.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/sites/site_attendance_defaults_service.h"
 #include "services/sites/site_auto_log_service.h"
+#include "services/sites/site_save_args.h"
 #include "support/archived_pdf.h"
 #include "support/debug_lines.h"
 #include "support/pinned_clock.h"
@@ -45,14 +45,18 @@ struct AutoLogTest : InSeoul, test::WorkLogFixture {
     ~AutoLogTest() override { sample.backend.intercept({}); }
 
     static void setNow(const QDateTime& at) { test::pinTickingClock(at); }
-    QDateTime todayAt(int hour, int minute, int second = 0) const { return QDateTime(today(), QTime(hour, minute, second)); }
+    QDateTime todayAt(int hour, int minute, int second = 0) const
+    {
+        return QDateTime(today(), QTime(hour, minute, second));
+    }
 
     static void switchOn(const QString& siteId, const QString& docType, const QString& updatedAt)
     {
         Backend::client()
             .from("site_auto_log")
-            .upsert(QJsonObject{{"site_id", siteId}, {"doc_type", docType}, {"enabled", true}, {"updated_at", updatedAt}},
-                    "site_id,doc_type")
+            .upsert(
+                QJsonObject{{"site_id", siteId}, {"doc_type", docType}, {"enabled", true}, {"updated_at", updatedAt}},
+                "site_id,doc_type")
             .execute();
     }
     // From now on the project refuses everything once `writes` writes went through, as if the
@@ -71,24 +75,32 @@ struct AutoLogTest : InSeoul, test::WorkLogFixture {
     // The enabled rows answer exactly these maps, as a backend might hand them over.
     void answerEnabledRows(const QJsonArray& rows)
     {
-        sample.backend.intercept([body = QJsonDocument(rows).toJson()](const HttpRequest& r) -> std::optional<HttpResponse> {
-            if (!test::isTableRequest(r, "site_auto_log", "GET"))
-                return std::nullopt;
-            return HttpResponse{200, {{"Content-Type", "application/json"}}, body};
-        });
+        sample.backend.intercept(
+            [body = QJsonDocument(rows).toJson()](const HttpRequest& r) -> std::optional<HttpResponse> {
+                if (!test::isTableRequest(r, "site_auto_log", "GET"))
+                    return std::nullopt;
+                return HttpResponse{200, {{"Content-Type", "application/json"}}, body};
+            });
     }
     static void addMemo(const QString& siteId, const QDate& day, const QString& text)
     {
-        test::insertRows("home_memos", QJsonArray{QJsonObject{{"site_id", siteId}, {"category", "daily"},
-                                                              {"content", text}, {"memo_date", json::wireDate(day)}}});
+        test::insertRows(
+            "home_memos",
+            QJsonArray{QJsonObject{
+                {"site_id", siteId}, {"category", "daily"}, {"content", text}, {"memo_date", json::wireDate(day)}}});
     }
 
     // The live logs of a site in the order they were written.
     static QList<QDate> writtenDays(const QString& siteId)
     {
         QList<QDate> days;
-        for (const QJsonValue& row :
-             Backend::client().from(SafetyWorkLog::table).select().eq("site_id", siteId).isNull("deleted_at").order("created_at").execute())
+        for (const QJsonValue& row : Backend::client()
+                                         .from(SafetyWorkLog::table)
+                                         .select()
+                                         .eq("site_id", siteId)
+                                         .isNull("deleted_at")
+                                         .order("created_at")
+                                         .execute())
             days.append(SafetyWorkLog::fromMap(row.toObject()).logDate);
         return days;
     }
@@ -109,9 +121,9 @@ TEST_F(AutoLogTest, GeneratesTheDueMissingDaysOfTheWindowOldestFirst)
 {
     struct Case {
         const char* what;
-        QJsonValue updatedAt;  // undefined: the key is missing
+        QJsonValue updatedAt; // undefined: the key is missing
         QTime now;
-        QList<int> backFromTo;  // {from, to} days before today; empty: nothing
+        QList<int> backFromTo; // {from, to} days before today; empty: nothing
     };
     const QTime beforeFive(16, 59), afterFive(17, 0, 1);
     const QList<Case> cases{
@@ -138,7 +150,8 @@ TEST_F(AutoLogTest, GeneratesTheDueMissingDaysOfTheWindowOldestFirst)
         const std::optional<AutoLogReport> report = AutoLogService::generateDue();
 
         ASSERT_TRUE(report);
-        const QList<QDate> expected = c.backFromTo.isEmpty() ? QList<QDate>() : daysBack(c.backFromTo[0], c.backFromTo[1]);
+        const QList<QDate> expected =
+            c.backFromTo.isEmpty() ? QList<QDate>() : daysBack(c.backFromTo[0], c.backFromTo[1]);
         EXPECT_EQ(writtenDays(site.id), expected);
         EXPECT_EQ(report->written.size(), expected.size());
         EXPECT_EQ(report->failed, 0);
@@ -158,19 +171,25 @@ TEST_F(AutoLogTest, DaysAndTheFiveOClockGateAreTheSitesWhateverTheMachinesZone)
     const QDate day(2025, 3, 7);
     const QList<Case> cases{
         {"switched on at 09:00, 16:59 in Seoul", "2025-03-07T09:00:00+09:00", QDateTime(day, QTime(16, 59), seoul), {}},
-        {"switched on at 09:00, 17:00:01 in Seoul (08:00 UTC)", "2025-03-07T09:00:00+09:00",
-         QDateTime(day, QTime(17, 0, 1), seoul), {day}},
-        {"01:00 next day in Seoul, still the day before in UTC", "2025-03-07T09:00:00+09:00",
-         QDateTime(day.addDays(1), QTime(1, 0), seoul), {day}},
-        {"switched on at 08:30 Seoul, the evening before in UTC", "2025-03-05T08:30:00+09:00",
-         QDateTime(day, QTime(18, 0), seoul), {day.addDays(-2), day.addDays(-1), day}},
+        {"switched on at 09:00, 17:00:01 in Seoul (08:00 UTC)",
+         "2025-03-07T09:00:00+09:00",
+         QDateTime(day, QTime(17, 0, 1), seoul),
+         {day}},
+        {"01:00 next day in Seoul, still the day before in UTC",
+         "2025-03-07T09:00:00+09:00",
+         QDateTime(day.addDays(1), QTime(1, 0), seoul),
+         {day}},
+        {"switched on at 08:30 Seoul, the evening before in UTC",
+         "2025-03-05T08:30:00+09:00",
+         QDateTime(day, QTime(18, 0), seoul),
+         {day.addDays(-2), day.addDays(-1), day}},
     };
     test::LocalZone utc("UTC");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const test::SiteRef site = test::SampleSites::addSite(QString::fromUtf8(c.what));
         answerEnabledRows({QJsonObject{{"site_id", site.id}, {"doc_type", kSafety}, {"updated_at", c.updatedAt}}});
-        setNow(c.seoulNow.toLocalTime());  // the machine's own clock, in UTC
+        setNow(c.seoulNow.toLocalTime()); // the machine's own clock, in UTC
         const std::optional<AutoLogReport> report = AutoLogService::generateDue();
         ASSERT_TRUE(report);
         EXPECT_EQ(writtenDays(site.id), c.written);
@@ -217,15 +236,15 @@ TEST_F(AutoLogTest, RowsOfAnotherTypeOrAnUnseenSiteAreSkippedSilently)
 TEST_F(AutoLogTest, AGeneratedLogCarriesTheSitesSettingsAndIsArchived)
 {
     const test::SiteRef full = test::SampleSites::addSite({.name = "한빛 2공구",
-                                                  .constructionStart = std::optional(QDate(2025, 3, 1)),
-                                                  .constructionEnd = std::optional(QDate(2025, 3, 31)),
-                                                  .dailyWorkHours = std::optional(10.0)});
+                                                           .constructionStart = std::optional(QDate(2025, 3, 1)),
+                                                           .constructionEnd = std::optional(QDate(2025, 3, 31)),
+                                                           .dailyWorkHours = std::optional(10.0)});
     SiteAttendanceDefaultsService::save({.siteId = full.id,
                                          .staffCount = "5",
                                          .companies = {{"철근", "3"}, {"형틀", "2"}},
                                          .equipment = {{"굴착기", "1"}}});
-    SiteApprovalSettingsService::save({.siteId = full.id, .safetyName = "김안전", .safetySeal = "c2VhbA==",
-                                       .managerName = "이소장"});
+    SiteApprovalSettingsService::save(
+        {.siteId = full.id, .safetyName = "김안전", .safetySeal = "c2VhbA==", .managerName = "이소장"});
     addMemo(full.id, today(), "자재 반입");
     addMemo(full.id, today(), "  ");
     addMemo(full.id, today(), "크레인 점검");
@@ -241,28 +260,40 @@ TEST_F(AutoLogTest, AGeneratedLogCarriesTheSitesSettingsAndIsArchived)
     const auto pair = [](const char* nameKey, const char* name, const char* count) {
         return QJsonObject{{nameKey, name}, {"count", count}};
     };
-    EXPECT_EQ(log->content,
-              (QJsonObject{{"site_name", "한빛 2공구"}, {"weather", ""}, {"staff_count", "5"},
-                           {"accident_free_hours", "70"}, {"accident_free_rate", "22.6"},
-                           {"must_checks", QJsonArray{QJsonObject{{"item", "현장 분전반 차단기 정상 작동상태"}, {"result", "이상없음"}},
-                                                      QJsonObject{{"item", "근로자 보호장구 착용상태"}, {"result", "이상없음"}}}},
-                           {"risk_works", QJsonArray()}, {"check_actions", ""},
-                           {"special_notes", "자재 반입\n크레인 점검"}, {"opinions", "해당 없음"},
-                           {"workers", QJsonArray{pair("job", "철근", "3"), pair("job", "형틀", "2")}},
-                           {"equipment", QJsonArray{pair("name", "굴착기", "1")}}, {"accidents", QJsonArray()},
-                           {"notable_record", ""}, {"approval_safety_name", "김안전"},
-                           {"approval_safety_seal", "c2VhbA=="}, {"approval_manager_name", "이소장"},
-                           {"approval_manager_seal", QJsonValue::Null}, {"is_auto", true}}));
+    EXPECT_EQ(
+        log->content,
+        (QJsonObject{{"site_name", "한빛 2공구"},
+                     {"weather", ""},
+                     {"staff_count", "5"},
+                     {"accident_free_hours", "70"},
+                     {"accident_free_rate", "22.6"},
+                     {"must_checks",
+                      QJsonArray{QJsonObject{{"item", "현장 분전반 차단기 정상 작동상태"}, {"result", "이상없음"}},
+                                 QJsonObject{{"item", "근로자 보호장구 착용상태"}, {"result", "이상없음"}}}},
+                     {"risk_works", QJsonArray()},
+                     {"check_actions", ""},
+                     {"special_notes", "자재 반입\n크레인 점검"},
+                     {"opinions", "해당 없음"},
+                     {"workers", QJsonArray{pair("job", "철근", "3"), pair("job", "형틀", "2")}},
+                     {"equipment", QJsonArray{pair("name", "굴착기", "1")}},
+                     {"accidents", QJsonArray()},
+                     {"notable_record", ""},
+                     {"approval_safety_name", "김안전"},
+                     {"approval_safety_seal", "c2VhbA=="},
+                     {"approval_manager_name", "이소장"},
+                     {"approval_manager_seal", QJsonValue::Null},
+                     {"is_auto", true}}));
     EXPECT_EQ(log->content.size(), 19);
 
     const QJsonObject bare = SafetyWorkLogService::getByDate(site.id, today())->content;
-    for (const char* key : {"accident_free_hours", "accident_free_rate", "staff_count", "approval_safety_name",
-                            "approval_manager_name"})
+    for (const char* key :
+         {"accident_free_hours", "accident_free_rate", "staff_count", "approval_safety_name", "approval_manager_name"})
         EXPECT_EQ(bare.value(key), QJsonValue("")) << key;
     EXPECT_EQ(bare.value("special_notes"), QJsonValue("특이사항 없음"));
     EXPECT_EQ(bare.value("workers"), QJsonValue(QJsonArray()));
     EXPECT_TRUE(bare.value("approval_safety_seal").isNull());
-    EXPECT_TRUE(lines.contains(QString("[자동생성] 직인 미등록 — 도장 없이 생성: 안전업무일지 %1 2025-03-07 00:00:00").arg(site.name)));
+    EXPECT_TRUE(lines.contains(
+        QString("[자동생성] 직인 미등록 — 도장 없이 생성: 안전업무일지 %1 2025-03-07 00:00:00").arg(site.name)));
     EXPECT_FALSE(lines.contains("도장 없이 생성: 안전업무일지 한빛 2공구"));
 
     const QJsonArray archived = archiveRows(site.id);
@@ -296,8 +327,12 @@ TEST_F(AutoLogTest, ARunKilledMidwayLeavesNoLogOutsideTheArchiveAfterTheNextRun)
         QSet<QString> archived;
         for (const QJsonValue& row : archiveRows(killed.id))
             archived.insert(row["source_doc_id"].toString());
-        for (const QJsonValue& row :
-             Backend::client().from(SafetyWorkLog::table).select("id").eq("site_id", killed.id).isNull("deleted_at").execute())
+        for (const QJsonValue& row : Backend::client()
+                                         .from(SafetyWorkLog::table)
+                                         .select("id")
+                                         .eq("site_id", killed.id)
+                                         .isNull("deleted_at")
+                                         .execute())
             EXPECT_TRUE(archived.contains(row["id"].toString())) << "a generated log without an archive entry";
     }
 }
@@ -396,10 +431,12 @@ TEST_F(AutoLogTest, FailuresStayWithTheirDateOrRowAndAFailedArchiveFailsNothing)
     EXPECT_EQ(AutoLogService::generateDue()->written.size(), 1) << "an upload failure still counts as written";
     EXPECT_EQ(writtenDays(site.id).size(), 2);
 
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, SafetyWorkLog::table, "GET"); });
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, SafetyWorkLog::table, "GET"); });
     lines.clear();
     EXPECT_EQ(AutoLogService::generateDue()->failed, 1);
-    EXPECT_TRUE(lines.contains(QString("[자동생성] 행 실패 {\"doc_type\":\"안전업무일지\",\"site_id\":\"%1\"").arg(site.id)));
+    EXPECT_TRUE(
+        lines.contains(QString("[자동생성] 행 실패 {\"doc_type\":\"안전업무일지\",\"site_id\":\"%1\"").arg(site.id)));
 }
 
 TEST_F(AutoLogTest, AFailedReadOfTheRowsEndsTheRunAndFreesTheFlag)
@@ -509,7 +546,8 @@ TEST_F(AutoLogTest, SpecialNotesOfTheWindowFollowTheMemosWithoutTheFiveOClockGat
         return SafetyWorkLogService::getById(log.id)->content.value("special_notes").toString();
     };
     EXPECT_EQ(notes(none), "자재 반입\n크레인 점검");
-    EXPECT_EQ(SafetyWorkLogService::getById(none.id)->content.value("weather"), QJsonValue("맑음")) << "only the notes change";
+    EXPECT_EQ(SafetyWorkLogService::getById(none.id)->content.value("weather"), QJsonValue("맑음"))
+        << "only the notes change";
     EXPECT_EQ(notes(holdsAll), "자재 반입 및 크레인 점검");
     EXPECT_EQ(notes(morning), "오전 안전교육\n오후 타워크레인 해체");
     EXPECT_EQ(notes(before), "특이사항 없음") << "a day before the switch is outside the window";
@@ -536,10 +574,8 @@ TEST(AutoLogLabels, CauseAndMeasureAsStoredWithBlankPartsLeftOut)
         QString expected;
     };
     const QList<Case> cases{
-        {"추락", "안전난간 설치", "추락 — 안전난간 설치"},
-        {"추락", std::nullopt, "추락"},
-        {"  ", "안전난간 설치", "안전난간 설치"},
-        {std::nullopt, QString(), ""},
+        {"추락", "안전난간 설치", "추락 — 안전난간 설치"}, {"추락", std::nullopt, "추락"},
+        {"  ", "안전난간 설치", "안전난간 설치"},          {std::nullopt, QString(), ""},
         {" 추락 ", " 난간 ", " 추락  —  난간 "},
     };
     for (const Case& c : cases)
@@ -550,10 +586,11 @@ TEST_F(AutoLogTest, AGeneratedCheckDrawsTheDaysTbmPairsThenTheNineQuestions)
 {
     const QString older = addTbm(QDate(2025, 3, 6));
     const QString tbm = addTbm(QDate(2025, 3, 6));
-    test::insertRows(TbmPair::table,
-                     QJsonArray{QJsonObject{{"tbm_log_id", tbm}, {"cause", "추락"}, {"measure", "안전난간 설치"}, {"sort_order", 0}},
-                                QJsonObject{{"tbm_log_id", tbm}, {"cause", " 낙하"}, {"measure", ""}, {"sort_order", 1}},
-                                QJsonObject{{"tbm_log_id", older}, {"cause", "옛 회의"}, {"sort_order", 0}}});
+    test::insertRows(
+        TbmPair::table,
+        QJsonArray{QJsonObject{{"tbm_log_id", tbm}, {"cause", "추락"}, {"measure", "안전난간 설치"}, {"sort_order", 0}},
+                   QJsonObject{{"tbm_log_id", tbm}, {"cause", " 낙하"}, {"measure", ""}, {"sort_order", 1}},
+                   QJsonObject{{"tbm_log_id", older}, {"cause", "옛 회의"}, {"sort_order", 0}}});
     switchOn(site.id, SiteAutoLogService::dailyCheckType, "2025-03-06T08:00:00+09:00");
     test::DebugLines lines;
 
@@ -585,7 +622,8 @@ TEST_F(AutoLogTest, AGeneratedCheckDrawsTheDaysTbmPairsThenTheNineQuestions)
     const DailyCheckLog without = checks.first();
     EXPECT_FALSE(without.tbmLogId);
     EXPECT_EQ(DailyCheckService::listItems(without.id).size(), 9);
-    EXPECT_TRUE(lines.contains(QString("[자동생성] 직인 미등록 — 도장 없이 생성: 일일안전·순회점검 %1 2025-03-07 00:00:00").arg(site.name)));
+    EXPECT_TRUE(lines.contains(
+        QString("[자동생성] 직인 미등록 — 도장 없이 생성: 일일안전·순회점검 %1 2025-03-07 00:00:00").arg(site.name)));
 
     const QJsonArray archived = archiveRows(site.id);
     ASSERT_EQ(archived.size(), 2);

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "models/archive/document_archive_row.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/archive_registry.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/photo_sheet_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "support/debug_lines.h"
 #include "support/embedded_backend.h"
 #include "support/pinned_clock.h"
@@ -43,7 +43,8 @@ struct ArchiveRebuild : ::testing::Test {
     {
         return PhotoSheetService::createSheet({.siteId = site ? std::optional(site->id) : std::nullopt,
                                                .siteName = site ? std::optional(site->name) : std::nullopt,
-                                               .title = title, .sheetDate = date});
+                                               .title = title,
+                                               .sheetDate = date});
     }
 
     QJsonArray archiveRows() { return test::tableRows("document_archive"); }
@@ -174,7 +175,11 @@ TEST_F(RebuildEngine, ListsAreReadInBlockOrderBeforeAnyJobAndFailuresCostOnlyThe
              jobs << job("a1", [](RebuildRun&) { throw std::runtime_error("빌드 실패"); })
                   << RebuildJob{"a2", " ym=2024-07", [](RebuildRun&) { throw std::runtime_error("또 실패"); }};
          }},
-        {3, QStringLiteral("셋"), [&](const RebuildRun&, QList<RebuildJob>& jobs) { listed << "3"; jobs << job("c1"); }},
+        {3, QStringLiteral("셋"),
+         [&](const RebuildRun&, QList<RebuildJob>& jobs) {
+             listed << "3";
+             jobs << job("c1");
+         }},
     };
 
     Progress progress;
@@ -197,7 +202,8 @@ TEST_F(RebuildEngine, WithoutASiteListDocumentsStillArchiveWithEmptyNames)
                                           EXPECT_TRUE(run.sites().isEmpty());
                                           jobs << RebuildJob{"d1", {}, [siteId](RebuildRun& r) {
                                                                  r.put("%PDF-1", {.docType = QStringLiteral("사진대지"),
-                                                                                  .siteId = siteId, .sourceDocId = "d1",
+                                                                                  .siteId = siteId,
+                                                                                  .sourceDocId = "d1",
                                                                                   .workDate = QDate(2025, 1, 1)});
                                                              }};
                                           jobs << RebuildJob{"d2", {}, [](RebuildRun& r) { r.put("%PDF-1", {}); }};
@@ -254,7 +260,8 @@ TEST(ArchiveStoredPdf, OnlyPdfsOfTheOwnPublicStorageAreFetched)
     const QString folder = site + "/12/";
     test::putObject("documents", folder + "ok.pdf", "%PDF-1.7 report");
     test::putObject("documents", folder + "page.pdf", "<html>not found</html>");
-    test::putObject("documents", folder + "huge.pdf", "%PDF-" + QByteArray(int(DocumentArchiveService::maxStoredPdfBytes), 'x'));
+    test::putObject("documents", folder + "huge.pdf",
+                    "%PDF-" + QByteArray(int(DocumentArchiveService::maxStoredPdfBytes), 'x'));
     ASSERT_EQ(sample.backend.objectKeys("documents"),
               (QStringList{folder + "huge.pdf", folder + "ok.pdf", folder + "page.pdf"}));
     const QUrl origin(QString::fromLatin1(EmbeddedProject::kOrigin));
@@ -280,7 +287,8 @@ TEST(ArchiveStoredPdf, OnlyPdfsOfTheOwnPublicStorageAreFetched)
     EXPECT_EQ(sample.backend.requests().size(), requestsBefore) << "a refused address is never requested";
 
     for (const QString& key : {QStringLiteral("missing.pdf"), QStringLiteral("page.pdf"), QStringLiteral("huge.pdf")})
-        EXPECT_ANY_THROW(DocumentArchiveService::fetchStoredPdf(storage + "documents/" + folder + key)) << key.toStdString();
+        EXPECT_ANY_THROW(DocumentArchiveService::fetchStoredPdf(storage + "documents/" + folder + key))
+            << key.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // What every area registers with the archive, checked together: a registration left out
 // shows here as a number, a type or a photo owner without its entry.
-#include "models/core/photo_owner_type.h"
+#include "models/photosheet/photo_owner_type.h"
 #include "services/archive/archive_registry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/archive/stored_archive.h"

@@ -3,10 +3,10 @@
 // the account that asked and only what that account may read.
 #include "services/archive/archive_retry.h"
 
-#include "models/core/photo_sheet.h"
+#include "models/photosheet/photo_sheet.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
-#include "services/core/photo_sheet_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 #include "platform/http/http_types.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/doc_folder_service.h"
-#include "services/core/row_writes.h"
+#include "services/kit/row_writes.h"
 #include "support/embedded_backend.h"
 #include "support/pinned_clock.h"
 #include "support/site_ref.h"
@@ -33,10 +33,7 @@ struct DocFileServiceTest : ::testing::Test {
     }
     ~DocFileServiceTest() override { test::unpinClock(); }
 
-    static QJsonObject row(const QString& table, const QString& id)
-    {
-        return test::storedRow(table, id);
-    }
+    static QJsonObject row(const QString& table, const QString& id) { return test::storedRow(table, id); }
     static QStringList names(const QList<DocFile>& files)
     {
         QStringList out;
@@ -63,16 +60,20 @@ struct DocFileServiceTest : ::testing::Test {
 
 TEST_F(DocFileServiceTest, KeysTakeTheExtensionOnlyWhenTheStorageCanHoldIt)
 {
-    const QRegularExpression uuidV4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    const QRegularExpression uuidV4(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     struct Case {
         QString name;
         QString ext;
         QString suffix;
     };
     const QList<Case> cases{
-        {"Plan.PDF", "pdf", "pdf"},      {"README", "", "bin"},
-        {"name.", "", "bin"},            {"a.b.c", "c", "c"},
-        {"보고서.한글", "한글", "bin"},  {"a.b c", "b c", "bin"},
+        {"Plan.PDF", "pdf", "pdf"},
+        {"README", "", "bin"},
+        {"name.", "", "bin"},
+        {"a.b.c", "c", "c"},
+        {"보고서.한글", "한글", "bin"},
+        {"a.b c", "b c", "bin"},
         {"x.abcdefghijk", "abcdefghijk", "bin"},
     };
     for (const Case& c : cases) {
@@ -94,8 +95,10 @@ TEST_F(DocFileServiceTest, KeysTakeTheExtensionOnlyWhenTheStorageCanHoldIt)
 
 TEST_F(DocFileServiceTest, EtcUploadsDeclareTheirTypeFromTheTableAndDatedUploadsNone)
 {
-    const DocFile zip = DocFileService::upload("PK", DocFileService::contentTypeFor("zip"), "zip", std::nullopt, "a.zip", siteA);
-    const DocFile hwp = DocFileService::upload("H", DocFileService::contentTypeFor("hwp"), "hwp", std::nullopt, "b.hwp", siteA);
+    const DocFile zip =
+        DocFileService::upload("PK", DocFileService::contentTypeFor("zip"), "zip", std::nullopt, "a.zip", siteA);
+    const DocFile hwp =
+        DocFileService::upload("H", DocFileService::contentTypeFor("hwp"), "hwp", std::nullopt, "b.hwp", siteA);
     EXPECT_EQ(contentTypeSentFor(*zip.path), "application/zip");
     EXPECT_EQ(DocFileService::contentTypeFor("hwp"), std::nullopt);
     EXPECT_EQ(DocFileService::contentTypeFor("JPG"), "image/jpeg");
@@ -116,9 +119,11 @@ TEST_F(DocFileServiceTest, DatedListsHoldOnlyLiveDatedFilesOfTheSite)
     etcFile("etc.pdf");
     // A row that has both a folder and a day is not a dated file.
     const DocFolder box = folder("box");
-    test::insertRows(DocFileService::table,
-                     QJsonArray{QJsonObject{{"site_id", siteA}, {"doc_type", kTbm}, {"name", "in folder.pdf"},
-                                            {"folder_id", box.id}, {"doc_date", "2025-03-04"}}});
+    test::insertRows(DocFileService::table, QJsonArray{QJsonObject{{"site_id", siteA},
+                                                                   {"doc_type", kTbm},
+                                                                   {"name", "in folder.pdf"},
+                                                                   {"folder_id", box.id},
+                                                                   {"doc_date", "2025-03-04"}}});
 
     EXPECT_EQ(names(DocFileService::listDatedByType(kTbm, siteA)), (QStringList{"early.pdf", "late.pdf"}));
     EXPECT_EQ(names(DocFileService::listDatedBySite(siteA)), (QStringList{"early.pdf", "photo.pdf", "late.pdf"}));

@@ -4,8 +4,8 @@
 #include "services/archive/archive_registry.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/photo_sheet_service.h"
-#include "services/core/row_writes.h"
+#include "services/kit/row_writes.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/debug_lines.h"
 #include "support/embedded_backend.h"
@@ -29,10 +29,7 @@ struct SourceDelete : ::testing::Test {
         site = test::saveSite(QStringLiteral("한빛"));
     }
 
-    QJsonObject rowOf(const QString& table, const QString& id)
-    {
-        return test::storedRow(table, id);
-    }
+    QJsonObject rowOf(const QString& table, const QString& id) { return test::storedRow(table, id); }
     QString insert(const QString& table, QJsonObject row)
     {
         row.insert("site_id", site.id);
@@ -48,7 +45,8 @@ TEST_F(SourceDelete, PhotoSheetIsMarkedDeletedAndAGoneSheetIsReported)
 
     // The update brings no row back: an id that is not there (or hidden by the rules).
     const QString missing = "00000000-0000-4000-8000-000000000000";
-    EXPECT_EQ(test::messageOf([&] { DocSourceDelete::softDelete(QStringLiteral("사진대지"), missing); }), noRowChangedMessage);
+    EXPECT_EQ(test::messageOf([&] { DocSourceDelete::softDelete(QStringLiteral("사진대지"), missing); }),
+              noRowChangedMessage);
     EXPECT_TRUE(lines.contains(QStringLiteral("DocSourceDelete 실패 [사진대지] id=") + missing));
 
     backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "photo_sheets", "PATCH"); });
@@ -82,9 +80,13 @@ TEST_F(SourceDelete, RiskAssessmentDeletesWhicheverTableHoldsTheId)
     EXPECT_FALSE(rowOf("ra_regular", regular).value("deleted_at").isNull());
 
     // None changed a row: the first failure is reported.
-    EXPECT_FALSE(test::messageOf([] { DocSourceDelete::softDelete(QStringLiteral("위험성평가"), "00000000-0000-4000-8000-000000000000"); }).isEmpty());
+    EXPECT_FALSE(test::messageOf([] {
+                     DocSourceDelete::softDelete(QStringLiteral("위험성평가"), "00000000-0000-4000-8000-000000000000");
+                 }).isEmpty());
     backend.refuseWhen({});
-    EXPECT_EQ(test::messageOf([] { DocSourceDelete::softDelete(QStringLiteral("위험성평가"), "00000000-0000-4000-8000-000000000000"); }),
+    EXPECT_EQ(test::messageOf([] {
+                  DocSourceDelete::softDelete(QStringLiteral("위험성평가"), "00000000-0000-4000-8000-000000000000");
+              }),
               noRowChangedMessage);
 }
 
@@ -113,7 +115,8 @@ TEST_F(SourceDelete, RiskDocumentsAreRebuiltWithTheirTitlesAndMeetingsDeleteThei
     DocSourceDelete::softDelete(QStringLiteral("위험성평가 회의록"), meeting);
     EXPECT_FALSE(rowOf("ra_meeting_logs", meeting).value("deleted_at").isNull());
     EXPECT_EQ(test::messageOf([] {
-                  DocSourceDelete::softDelete(QStringLiteral("위험성평가 회의록"), "00000000-0000-4000-8000-000000000000");
+                  DocSourceDelete::softDelete(QStringLiteral("위험성평가 회의록"),
+                                              "00000000-0000-4000-8000-000000000000");
               }),
               noRowChangedMessage);
 }
@@ -124,8 +127,10 @@ TEST_F(SourceDelete, AListDeleteTakesTheSourceAndItsEntryOrNeither)
 {
     const PhotoSheet sheet = PhotoSheetService::createSheet({.siteId = site.id, .title = QStringLiteral("점검")});
     const auto archive = [&](const QString& id) {
-        return DocumentArchiveService::upsert({.docType = QStringLiteral("사진대지"), .siteId = site.id,
-                                               .sourceDocId = id, .title = QStringLiteral("점검"),
+        return DocumentArchiveService::upsert({.docType = QStringLiteral("사진대지"),
+                                               .siteId = site.id,
+                                               .sourceDocId = id,
+                                               .title = QStringLiteral("점검"),
                                                .workDate = QDate(2025, 3, 7)},
                                               QByteArray("%PDF-1.4\n"));
     };
@@ -167,7 +172,8 @@ TEST_F(SourceDelete, UnknownTypesDeleteNothingAndKnownTypesWithoutAnOwnerAreRefu
     for (const QString& type : DocumentArchiveService::docTypes()) {
         if (registered.contains(type))
             continue;
-        EXPECT_TRUE(test::messageOf([&] { DocSourceDelete::softDelete(type, sheet.id); }).contains(type)) << type.toStdString();
+        EXPECT_TRUE(test::messageOf([&] { DocSourceDelete::softDelete(type, sheet.id); }).contains(type))
+            << type.toStdString();
     }
 }
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "models/archive/document_archive_row.h"
+#include "platform/embedded/embedded_project.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
-#include "platform/embedded/embedded_project.h"
-#include "services/core/revision_counter.h"
+#include "services/kit/revision_counter.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"
@@ -20,8 +20,12 @@ namespace {
 
 ArchiveEntry tbmEntry(const QString& siteId, const QString& logId)
 {
-    return {.docType = QStringLiteral("TBM 일지"), .siteId = siteId, .siteName = "A", .sourceDocId = logId,
-            .title = "t", .workDate = QDate(2025, 6, 3)};
+    return {.docType = QStringLiteral("TBM 일지"),
+            .siteId = siteId,
+            .siteName = "A",
+            .sourceDocId = logId,
+            .title = "t",
+            .workDate = QDate(2025, 6, 3)};
 }
 
 TEST(DocumentArchiveTypes, FifteenNamesWhosePositionIsTheFolder)
@@ -31,9 +35,16 @@ TEST(DocumentArchiveTypes, FifteenNamesWhosePositionIsTheFolder)
         const char* type;
         const char* folder;
     } cases[] = {
-        {"작업계획서", "0"}, {"TBM 일지", "3"}, {"위험성평가", "4"}, {"일일안전·순회점검", "6"},
-        {"사진대지", "11"}, {"위험 및 조치확인서", "12"}, {"근로자 정보 및 보호구 지급대장", "14"},
-        {"기타", "etc"}, {"사진대지 ", "etc"}, {"", "etc"},
+        {"작업계획서", "0"},
+        {"TBM 일지", "3"},
+        {"위험성평가", "4"},
+        {"일일안전·순회점검", "6"},
+        {"사진대지", "11"},
+        {"위험 및 조치확인서", "12"},
+        {"근로자 정보 및 보호구 지급대장", "14"},
+        {"기타", "etc"},
+        {"사진대지 ", "etc"},
+        {"", "etc"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DocumentArchiveService::folderOf(QString::fromUtf8(c.type)), c.folder) << c.type;
@@ -56,9 +67,13 @@ struct ArchiveFixture : ::testing::Test {
 
     void archive(const QString& title, const QByteArray& pdf, const QString& source = QStringLiteral("desktop"))
     {
-        DocumentArchiveService::upsert({.docType = QStringLiteral("사진대지"), .siteId = site,
-                                        .siteName = QStringLiteral("A현장"), .sourceDocId = "sheet-1", .title = title,
-                                        .workDate = QDate(2025, 6, 3), .source = source},
+        DocumentArchiveService::upsert({.docType = QStringLiteral("사진대지"),
+                                        .siteId = site,
+                                        .siteName = QStringLiteral("A현장"),
+                                        .sourceDocId = "sheet-1",
+                                        .title = title,
+                                        .workDate = QDate(2025, 6, 3),
+                                        .source = source},
                                        pdf);
     }
     static QJsonArray archiveRows() { return test::tableRows("document_archive"); }
@@ -83,8 +98,8 @@ TEST_F(ArchiveFixture, ArchivingTwiceKeepsOneRowAndOneObject)
     EXPECT_EQ(row.value("source").toString(), "auto");
     EXPECT_EQ(row.value("work_date").toString(), "2025-06-03");
     EXPECT_EQ(row.value("pdf_path").toString(), site + "/11/sheet-1.pdf");
-    EXPECT_EQ(row.value("pdf_url").toString(), QString::fromLatin1(EmbeddedProject::kOrigin) +
-                                                   "/storage/v1/object/public/documents/" + site + "/11/sheet-1.pdf");
+    EXPECT_EQ(row.value("pdf_url").toString(), QString::fromLatin1(EmbeddedProject::kOrigin)
+                                                   + "/storage/v1/object/public/documents/" + site + "/11/sheet-1.pdf");
     EXPECT_EQ(documents(), QStringList{site + "/11/sheet-1.pdf"});
     EXPECT_EQ(test::storedObject("documents", site + "/11/sheet-1.pdf"), "%PDF second");
     EXPECT_EQ(DocArchiveRefresh::rev().value(), revisionBefore + 2);
@@ -114,7 +129,8 @@ TEST_F(ArchiveFixture, RemoveDeletesRowsAndObjectsOfOneSource)
 {
     archive("t", "%PDF");
     DocumentArchiveService::upsert(tbmEntry(site, "sheet-1"), "%PDF tbm");
-    test::insertRow("document_archive", {{"doc_type", "사진대지"}, {"source_doc_id", "sheet-1 bare"}, {"pdf_path", QJsonValue()}});
+    test::insertRow("document_archive",
+                    {{"doc_type", "사진대지"}, {"source_doc_id", "sheet-1 bare"}, {"pdf_path", QJsonValue()}});
 
     DocumentArchiveService::remove(QStringLiteral("사진대지"), "sheet-1");
 
@@ -156,13 +172,23 @@ TEST_F(ArchiveFixture, RemoveByIdPassesOnlyTheRowFailure)
 TEST_F(ArchiveFixture, BackgroundArchiveNeverFailsItsCaller)
 {
     std::atomic<int> builds{0};
-    archiveInBackground([&] { ++builds; return QByteArray("%PDF"); }, tbmEntry("", "log-1"));
+    archiveInBackground(
+        [&] {
+            ++builds;
+            return QByteArray("%PDF");
+        },
+        tbmEntry("", "log-1"));
 
     // The caller's save has happened; the archive upload fails behind it.
     const QString log = test::insertRow("tbm_logs", {{"site_id", site}});
     const qsizetype start = backend.requests().size();
     backend.refuseWhen(test::isStorageRequest);
-    EXPECT_NO_THROW(archiveInBackground([&] { ++builds; return QByteArray("%PDF"); }, tbmEntry(site, log)));
+    EXPECT_NO_THROW(archiveInBackground(
+        [&] {
+            ++builds;
+            return QByteArray("%PDF");
+        },
+        tbmEntry(site, log)));
     ASSERT_TRUE(test::waitUntil([&] { return builds == 1 && backend.requests().size() > start; }));
     ASSERT_TRUE(test::settle());
     EXPECT_EQ(builds, 1) << "an empty site id builds nothing";

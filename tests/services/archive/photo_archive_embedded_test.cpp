@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "models/archive/document_archive_row.h"
-#include "models/core/photo_sheet_item.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/photo_sheet_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 
@@ -19,11 +19,16 @@ struct PhotoArchiveEmbedded : ::testing::Test {
 
 TEST_F(PhotoArchiveEmbedded, ArchivingTwiceLeavesOneRowAndOneObjectAndRemoveTakesBoth)
 {
-    const PhotoSheet sheet = PhotoSheetService::createSheet(
-        {.siteId = site.id, .siteName = site.name, .title = QStringLiteral("6월 점검"), .sheetDate = QDate(2025, 6, 3)});
+    const PhotoSheet sheet = PhotoSheetService::createSheet({.siteId = site.id,
+                                                             .siteName = site.name,
+                                                             .title = QStringLiteral("6월 점검"),
+                                                             .sheetDate = QDate(2025, 6, 3)});
     for (const QByteArray& pdf : {QByteArray("%PDF first"), QByteArray("%PDF second")})
-        DocumentArchiveService::upsert({.docType = QStringLiteral("사진대지"), .siteId = site.id, .siteName = site.name,
-                                        .sourceDocId = sheet.id, .title = sheet.printedTitle(),
+        DocumentArchiveService::upsert({.docType = QStringLiteral("사진대지"),
+                                        .siteId = site.id,
+                                        .siteName = site.name,
+                                        .sourceDocId = sheet.id,
+                                        .title = sheet.printedTitle(),
                                         .workDate = *sheet.sheetDate},
                                        pdf);
 

@@ -2,8 +2,8 @@
 
 #include "platform/http/http_types.h"
 #include "services/archive/site_file_service.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 #include "support/embedded_backend.h"
 #include "support/picked_files.h"
 #include "support/pinned_clock.h"
@@ -48,7 +48,8 @@ TEST_F(SiteFileServiceTest, PostsComeNewestFirstWithTheirNamesAndFilesAndLeaveWh
 {
     SiteFileService::addCategory(QStringLiteral("도면"));
     const FileCategory drawings = SiteFileService::listCategories().first();
-    const QString older = SiteFileService::createPost(siteA, drawings.id, QStringLiteral("배치도"), QStringLiteral("1층"));
+    const QString older =
+        SiteFileService::createPost(siteA, drawings.id, QStringLiteral("배치도"), QStringLiteral("1층"));
     const QString newer = SiteFileService::createPost(siteB, std::nullopt, QStringLiteral("계획서"), std::nullopt);
     const QString gone = SiteFileService::createPost(siteA, std::nullopt, QStringLiteral("지울 글"), std::nullopt);
     SiteFileService::uploadAttachment(older, test::picked("a.pdf", "a"));
@@ -82,10 +83,9 @@ TEST_F(SiteFileServiceTest, PostsComeNewestFirstWithTheirNamesAndFilesAndLeaveWh
 
 TEST_F(SiteFileServiceTest, CategoriesByOrderThenNameDescending)
 {
-    test::insertRows(SiteFileService::categoriesTable,
-                     QJsonArray{QJsonObject{{"name", "가"}, {"sort_order", 10}},
-                                QJsonObject{{"name", "나"}, {"sort_order", 10}},
-                                QJsonObject{{"name", "맨 앞"}, {"sort_order", 90}}});
+    test::insertRows(SiteFileService::categoriesTable, QJsonArray{QJsonObject{{"name", "가"}, {"sort_order", 10}},
+                                                                  QJsonObject{{"name", "나"}, {"sort_order", 10}},
+                                                                  QJsonObject{{"name", "맨 앞"}, {"sort_order", 90}}});
     SiteFileService::addCategory(QStringLiteral("새 분류"));
     QStringList names;
     for (const FileCategory& category : SiteFileService::listCategories())
@@ -109,8 +109,10 @@ TEST_F(SiteFileServiceTest, KeysAreAsciiWhileTheRowKeepsTheNameAndItsType)
     };
     for (const Case& c : cases) {
         const FileAttachment stored = SiteFileService::uploadAttachment(post, test::picked(c.name, "x"));
-        const QRegularExpression shape("^" + post + "/\\d+_[0-9a-f]{1,8}" + QRegularExpression::escape(c.keySuffix) + "$");
-        EXPECT_TRUE(shape.match(stored.filePath).hasMatch()) << c.name.toStdString() << " -> " << stored.filePath.toStdString();
+        const QRegularExpression shape("^" + post + "/\\d+_[0-9a-f]{1,8}" + QRegularExpression::escape(c.keySuffix)
+                                       + "$");
+        EXPECT_TRUE(shape.match(stored.filePath).hasMatch())
+            << c.name.toStdString() << " -> " << stored.filePath.toStdString();
         const QJsonObject row = attachmentRow(stored.id);
         EXPECT_EQ(row.value("file_name").toString(), c.name);
         EXPECT_EQ(row.value("mime_type"), c.mime) << c.name.toStdString();
@@ -201,9 +203,9 @@ TEST_F(SiteFileServiceTest, SavingIntoAFolderNeverReplacesAndNeverLeavesIt)
         QString written;
     };
     const QList<Case> cases = {
-        {"a.b.txt", "a.b.txt"}, {"a.b.txt", "a.b(1).txt"}, {"a.b.txt", "a.b(2).txt"},
-        {"README", "README"},   {"README", "README(1)"},    {"..\\x\\a.txt", "a.txt"},
-        {"../../a.txt", "a(1).txt"}, {"a:b.txt", "a_b.txt"}, {"..", "_.."},
+        {"a.b.txt", "a.b.txt"},      {"a.b.txt", "a.b(1).txt"}, {"a.b.txt", "a.b(2).txt"},
+        {"README", "README"},        {"README", "README(1)"},   {"..\\x\\a.txt", "a.txt"},
+        {"../../a.txt", "a(1).txt"}, {"a:b.txt", "a_b.txt"},    {"..", "_.."},
     };
     int n = 0;
     for (const Case& c : cases) {

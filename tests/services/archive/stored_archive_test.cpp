@@ -1,16 +1,16 @@
 // A photo written outside a document's save archives the document again from what is
 // stored: once per write, runs of one document one at a time, writes meanwhile folded.
 #include "constants/workplan/work_plan_type.h"
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/document_archive_service.h"
 #include "services/archive/stored_archive.h"
-#include "services/core/ensure_id.h"
-#include "services/core/photo_caption_write.h"
-#include "services/core/photo_sheet_service.h"
 #include "services/heat/heat_index_service.h"
+#include "services/kit/ensure_id.h"
+#include "services/photosheet/photo_caption_write.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/tbm/safety_council_pdf.h"
 #include "services/tbm/safety_council_service.h"
 #include "services/tbm/tbm_service.h"
@@ -82,7 +82,8 @@ const QDate kDay(2025, 7, 1);
 
 bool isArchiveUpload(const HttpRequest& r)
 {
-    return r.method != "GET" && r.url.path().contains(QStringLiteral("/object/") + DocumentArchiveService::bucket + "/");
+    return r.method != "GET"
+           && r.url.path().contains(QStringLiteral("/object/") + DocumentArchiveService::bucket + "/");
 }
 
 struct StoredArchiveTest : ::testing::Test {
@@ -192,7 +193,7 @@ TEST_F(StoredArchiveTest, OnlyASavedDocumentIsArchivedAgain)
 {
     struct Case {
         const char* name;
-        std::function<std::pair<QString, PhotoSheetItem>(StoredArchiveTest&)> make;   // owner id, photo
+        std::function<std::pair<QString, PhotoSheetItem>(StoredArchiveTest&)> make; // owner id, photo
         QString docType;
         QString ownerType;
         int uploads;
@@ -249,12 +250,14 @@ TEST_F(StoredArchiveTest, AFailedArchiveIsLoggedAndTheWriteStillSucceeds)
     test::DebugLines lines;
     sample.backend.refuseWhen(isArchiveUpload);
 
-    EXPECT_NO_THROW(PhotoSheetService::changeCaption(PhotoOwnerType::tbm, log.id, photo.id, QStringLiteral("|기초타설")));
+    EXPECT_NO_THROW(
+        PhotoSheetService::changeCaption(PhotoOwnerType::tbm, log.id, photo.id, QStringLiteral("|기초타설")));
     QThreadPool::globalInstance()->waitForDone();
     sample.backend.refuseWhen({});
 
     EXPECT_EQ(PhotoSheetService::list(PhotoOwnerType::tbm, log.id).first().caption, QStringLiteral("|기초타설"));
-    EXPECT_TRUE(lines.contains(QStringLiteral("DocumentArchiveService.upsert 실패"))) << lines.all().join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("DocumentArchiveService.upsert 실패")))
+        << lines.all().join('\n').toStdString();
 }
 
 TEST_F(StoredArchiveTest, ASaveThatWritesCaptionsArchivesOnce)
@@ -265,8 +268,8 @@ TEST_F(StoredArchiveTest, ASaveThatWritesCaptionsArchivesOnce)
     plan.planType = kind.key;
     plan.typeLabel = kind.label;
     plan = WorkPlanService::create(plan);
-    const PhotoSheetItem photo = PhotoSheetService::upload(PhotoOwnerType::workPlan, plan.id, "a.png",
-                                                           test::imageBytes({120, 90}), 0);
+    const PhotoSheetItem photo =
+        PhotoSheetService::upload(PhotoOwnerType::workPlan, plan.id, "a.png", test::imageBytes({120, 90}), 0);
     const auto keep = [id = plan.id](const auto&) { return id; };
     WorkPlanService::save(keep, plan, kind, {}, true, site.name);
     countUploads();
@@ -298,9 +301,9 @@ TEST_F(StoredArchiveTest, AHeatLogsPhotoWritePublishesItsPdfAgain)
 
     const QString url = HeatIndexService::getLogByDate(site.id, kDay)->pdfUrl.value_or(QString());
     EXPECT_NE(url, savedUrl);
-    const QString published =
-        test::pdfText(test::writeTestPdf(QStringLiteral("heat-published.pdf"), DocumentArchiveService::fetchStoredPdf(url)))
-            .remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString published = test::pdfText(test::writeTestPdf(QStringLiteral("heat-published.pdf"),
+                                                               DocumentArchiveService::fetchStoredPdf(url)))
+                                  .remove(QRegularExpression(QStringLiteral("\\s")));
     EXPECT_TRUE(published.contains(QStringLiteral("그늘막설치"))) << published.toStdString();
     EXPECT_TRUE(archivedText(HeatIndexService::docType, log.id).contains(QStringLiteral("그늘막설치")));
 }

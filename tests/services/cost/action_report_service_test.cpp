@@ -6,8 +6,8 @@
 #include "services/archive/archive_registry.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/row_writes.h"
 #include "services/cost/action_report_service.h"
+#include "services/kit/row_writes.h"
 #include "support/archived_pdf.h"
 #include "support/debug_lines.h"
 #include "support/sample_pdf.h"
@@ -23,10 +23,7 @@
 namespace veltaro {
 namespace {
 
-QString local(QDate day, QTime time)
-{
-    return isoWithOffset(QDateTime(day, time));
-}
+QString local(QDate day, QTime time) { return isoWithOffset(QDateTime(day, time)); }
 
 struct ActionReports : ::testing::Test {
     test::SeoulTime zone;
@@ -49,10 +46,7 @@ struct ActionReports : ::testing::Test {
     {
         return test::insertRow(ActionReportService::improvements, {{"hazard_id", hazardId}, {"content", content}});
     }
-    QJsonObject rowOf(const QString& table, const QString& id)
-    {
-        return test::storedRow(table, id);
-    }
+    QJsonObject rowOf(const QString& table, const QString& id) { return test::storedRow(table, id); }
     static QStringList contents(const QList<HazardReport>& reports)
     {
         QStringList out;
@@ -113,13 +107,17 @@ TEST_F(ActionReports, DeleteMarksTheHazardAndEveryImprovementAtOneMoment)
 TEST_F(ActionReports, TheListsDeleteTakesItsArchiveEntryOnlyWhenTheReportWent)
 {
     const auto archived = [&](const QString& hazard) {
-        DocumentArchiveService::upsert({.docType = ActionReportService::docType, .siteId = siteA.id,
-                                        .sourceDocId = hazard, .title = "추락", .workDate = QDate(2025, 3, 2)},
+        DocumentArchiveService::upsert({.docType = ActionReportService::docType,
+                                        .siteId = siteA.id,
+                                        .sourceDocId = hazard,
+                                        .title = "추락",
+                                        .workDate = QDate(2025, 3, 2)},
                                        test::samplePdf(1));
         return hazard;
     };
     const QString kept = archived(addReport(siteA, QStringLiteral("낙하"), local(QDate(2025, 3, 2), QTime(9, 0))));
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, HazardReport::table, "PATCH"); });
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, HazardReport::table, "PATCH"); });
     EXPECT_ANY_THROW(ActionReportService::deleteReport(kept));
     EXPECT_FALSE(test::archiveRow(ActionReportService::docType, kept).isEmpty());
 
@@ -183,7 +181,8 @@ TEST_F(ActionReports, OnlyTheSitesManagerDeletesOrRegistersWhileItsWorkersWriteT
 
     sample.backend.signInAsNewUser("worker@a", QStringLiteral("근로자"), "worker", siteA.id);
     EXPECT_EQ(patch(HazardReport::table, hazard, {{"content", QStringLiteral("고친 내용")}}), QString());
-    EXPECT_EQ(patch(ActionReportService::improvements, improvement, {{"content", QStringLiteral("새 대책")}}), QString());
+    EXPECT_EQ(patch(ActionReportService::improvements, improvement, {{"content", QStringLiteral("새 대책")}}),
+              QString());
     EXPECT_FALSE(patch(HazardReport::table, hazard, mark).isEmpty());
     EXPECT_FALSE(patch(HazardReport::table, hazard, reflected).isEmpty());
     EXPECT_FALSE(patch(ActionReportService::improvements, improvement, mark).isEmpty());

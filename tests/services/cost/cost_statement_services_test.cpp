@@ -2,12 +2,12 @@
 
 #include <QMap>
 
+#include "models/cost/cost_money.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/doc_source_delete.h"
-#include "services/core/auth_service.h"
-#include "services/core/row_writes.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_statement_services.h"
-#include "models/cost/cost_money.h"
+#include "services/kit/row_writes.h"
 #include "support/embedded_backend.h"
 #include "support/image_bytes.h"
 #include "support/sample_sites.h"
@@ -77,7 +77,8 @@ TEST_F(CostServices, StatementsListLatestAndSurviveTheirSoftDeleteForGetById)
     SafetyHealthCostService::softDelete(april);
     EXPECT_EQ(SafetyHealthCostService::list(QStringList{site.id}).size(), 1);
     EXPECT_EQ(SafetyHealthCostService::latest(site.id)->id, march);
-    EXPECT_EQ(SafetyHealthCostService::getById(april).yearMonth, "2025-04") << "a deleted statement is still read by id";
+    EXPECT_EQ(SafetyHealthCostService::getById(april).yearMonth, "2025-04")
+        << "a deleted statement is still read by id";
     EXPECT_ANY_THROW(SafetyHealthCostService::getById(kMissing));
 
     // The environmental statement carries over within its round only.
@@ -107,13 +108,15 @@ TEST_F(CostServices, LinesComeBackByCategoryThenDayAndAFailedReplaceKeepsTheOldO
 {
     const QString id = SafetyHealthCostService::create(shcOf(site.id, "2025-03"));
     SafetyHealthCostService::replaceItems(id, {lineOf(1, QDate(2025, 3, 5), "a"), lineOf(9, std::nullopt, "undated"),
-                                               lineOf(9, QDate(2025, 3, 5), "early"), lineOf(9, QDate(2025, 3, 20), "late")});
+                                               lineOf(9, QDate(2025, 3, 5), "early"),
+                                               lineOf(9, QDate(2025, 3, 20), "late")});
     const QList<SafetyHealthCostItem> stored = SafetyHealthCostService::listItems(id);
     EXPECT_EQ(descriptions(stored), QStringList({"late", "early", "undated", "a"}));
     EXPECT_EQ(stored.first().usedDate, QDate(2025, 3, 20)) << "the day written comes back the same day";
     EXPECT_EQ(stored.first().amount(), 2000);
 
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "safety_health_cost_items", "POST"); });
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, "safety_health_cost_items", "POST"); });
     EXPECT_ANY_THROW(SafetyHealthCostService::replaceItems(id, {lineOf(2, std::nullopt, "new")}));
     sample.backend.refuseWhen({});
     EXPECT_EQ(descriptions(SafetyHealthCostService::listItems(id)), QStringList({"late", "early", "undated", "a"}));
@@ -142,12 +145,12 @@ TEST_F(CostServices, ACopyNeverMakesASecondStatementOfAMonthAndRound)
 {
     const QString december = SafetyHealthCostService::create(shcOf(site.id, "2026-12"));
     SafetyHealthCostService::replaceItems(december, {lineOf(1, QDate(2026, 12, 3), QStringLiteral("안전모"))});
-    SafetyHealthCostService::create(shcOf(site.id, "2027-1"));                       // the next month, written short
-    SafetyHealthCostService::create(shcOf(site.id, "2027-02", QStringLiteral("1차분")));  // another round: no conflict
+    SafetyHealthCostService::create(shcOf(site.id, "2027-1")); // the next month, written short
+    SafetyHealthCostService::create(shcOf(site.id, "2027-02", QStringLiteral("1차분"))); // another round: no conflict
     const QString deleted = SafetyHealthCostService::create(shcOf(site.id, "2027-03"));
-    SafetyHealthCostService::softDelete(deleted);                                       // a deleted one: no conflict
+    SafetyHealthCostService::softDelete(deleted); // a deleted one: no conflict
     const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
-    SafetyHealthCostService::create(shcOf(other.id, "2027-02"));                      // another site: no conflict
+    SafetyHealthCostService::create(shcOf(other.id, "2027-02")); // another site: no conflict
 
     const CostCopy first = SafetyHealthCostService::copyToNextMonth(SafetyHealthCostService::getById(december));
     EXPECT_EQ(first.yearMonth, "2027-02");
@@ -176,7 +179,8 @@ TEST_F(CostServices, SourceDeleteMarksTheStatementAndRefusesAnIdThatMatchesNothi
     DocSourceDelete::softDelete(QStringLiteral("환경관리비"), env);
     EXPECT_TRUE(SafetyHealthCostService::list(QStringList{site.id}).isEmpty());
     EXPECT_TRUE(EnvironmentalCostService::list(QStringList{site.id}).isEmpty());
-    EXPECT_EQ(test::messageOf([] { DocSourceDelete::softDelete(QStringLiteral("환경관리비"), kMissing); }), noRowChangedMessage);
+    EXPECT_EQ(test::messageOf([] { DocSourceDelete::softDelete(QStringLiteral("환경관리비"), kMissing); }),
+              noRowChangedMessage);
 }
 
 // ---- attachment stores ----
@@ -184,8 +188,8 @@ TEST_F(CostServices, SourceDeleteMarksTheStatementAndRefusesAnIdThatMatchesNothi
 TEST(CostAttachmentKey, KeepsACleanedExtensionInItsCase)
 {
     const QList<std::pair<QString, QString>> cases{
-        {"report.final.pdf", "S/1700.pdf"}, {"현장사진", "S/1700"},        {"a.한글", "S/1700"},
-        {"SCAN.JPG", "S/1700.JPG"},         {"영수증 3월.P-D F", "S/1700.PDF"}, {"끝.", "S/1700"},
+        {"report.final.pdf", "S/1700.pdf"}, {"현장사진", "S/1700"}, {"a.한글", "S/1700"}, {"SCAN.JPG", "S/1700.JPG"},
+        {"영수증 3월.P-D F", "S/1700.PDF"}, {"끝.", "S/1700"},
     };
     for (const auto& [name, key] : cases)
         EXPECT_EQ(costAttachmentKey("S", 1700, name), key) << name.toStdString();
@@ -214,7 +218,8 @@ TEST_F(CostServices, AnUploadThePdfCannotPrintIsRefusedBeforeAnythingIsStored)
     };
     for (const auto& c : cases)
         EXPECT_EQ(costAttachmentRefusal(QString::fromUtf8(c.name), c.bytes, c.evidence), c.refusal) << c.name;
-    EXPECT_EQ(test::messageOf([&] { SafetyHealthCostProofService::upload(id, "견적서.hwp", "HWP", 0); }), cases[0].refusal);
+    EXPECT_EQ(test::messageOf([&] { SafetyHealthCostProofService::upload(id, "견적서.hwp", "HWP", 0); }),
+              cases[0].refusal);
     EXPECT_EQ(test::messageOf([&] { EnvCostPhotoService::upload(id, "도면.pdf", "%PDF-1.7", 0); }), cases[5].refusal);
     EXPECT_TRUE(SafetyHealthCostProofService::list(id).isEmpty());
     EXPECT_TRUE(sample.backend.objectKeys("shc-proofs").isEmpty());
@@ -225,7 +230,8 @@ TEST_F(CostServices, StoresUploadListReorderAndDelete)
 {
     const QString id = SafetyHealthCostService::create(shcOf(site.id, "2025-03"));
     const CostProof a = SafetyHealthCostProofService::upload(id, "a.pdf", "%PDF-a", 0);
-    const CostProof b = SafetyHealthCostProofService::upload(id, "b.JPG", test::imageBytes({8, 6}, Qt::red, QImage::Format_RGB32, "JPG"), 1);
+    const CostProof b = SafetyHealthCostProofService::upload(
+        id, "b.JPG", test::imageBytes({8, 6}, Qt::red, QImage::Format_RGB32, "JPG"), 1);
     const CostProof c = SafetyHealthCostProofService::upload(id, "c.png", test::imageBytes({8, 6}), 2);
     EXPECT_EQ(a.fileSize, 6);
     EXPECT_TRUE(a.storagePath.startsWith(id + "/") && a.storagePath.endsWith(".pdf"));
@@ -272,7 +278,8 @@ TEST_F(CostServices, PhotoWritesThatReachNoRowFailInBothLedgers)
 
     // A refused row insert leaves the stored object behind; nothing claims it.
     sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "env_cost_photos", "POST"); });
-    EXPECT_ANY_THROW(EnvCostPhotoService::upload(env, "q.jpg", test::imageBytes({8, 6}, Qt::red, QImage::Format_RGB32, "JPG"), 0));
+    EXPECT_ANY_THROW(
+        EnvCostPhotoService::upload(env, "q.jpg", test::imageBytes({8, 6}, Qt::red, QImage::Format_RGB32, "JPG"), 0));
     sample.backend.refuseWhen({});
     EXPECT_EQ(sample.backend.objectKeys("env-photos").size(), 1);
     EXPECT_TRUE(EnvCostPhotoService::list(env).isEmpty());

@@ -1,8 +1,8 @@
 #include "services/daily/daily_check_service.h"
 
 #include "services/archive/archive_registry.h"
-#include "services/core/ensure_id.h"
-#include "services/core/row_writes.h"
+#include "services/kit/ensure_id.h"
+#include "services/kit/row_writes.h"
 #include "support/archived_pdf.h"
 #include "support/embedded_backend.h"
 #include "support/stored_rows.h"
@@ -128,7 +128,8 @@ TEST_F(DailyCheckServiceTest, ReplacingLinesNumbersThemInListOrderAndKeepsTheOld
     DailyCheckService::replaceItems(log.id, {line("A", 5), line("B", 5), line("C", 9)});
     EXPECT_EQ(labels(DailyCheckService::listItems(log.id)), (QStringList{"A@0", "B@1", "C@2"}));
 
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "daily_check_items", "POST"); });
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, "daily_check_items", "POST"); });
     EXPECT_ANY_THROW(DailyCheckService::replaceItems(log.id, {line("X")}));
     sample.backend.refuseWhen({});
     EXPECT_EQ(labels(DailyCheckService::listItems(log.id)), (QStringList{"A@0", "B@1", "C@2"}));
@@ -143,14 +144,16 @@ TEST_F(DailyCheckServiceTest, ATemplateIsReplacedWholeAndKeptWhenTheInsertFails)
 {
     const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
     const auto templ = [](const QString& label, std::optional<QString> siteId = {}) {
-        return DailyCheckTemplate{.siteId = siteId, .category = DailyCheck::typedCategory, .label = label, .sortOrder = 7};
+        return DailyCheckTemplate{
+            .siteId = siteId, .category = DailyCheck::typedCategory, .label = label, .sortOrder = 7};
     };
     DailyCheckService::saveTemplate(site.id, {templ("가"), templ("나", other.id)});
     DailyCheckService::saveTemplate(other.id, {templ("다")});
     EXPECT_EQ(labels(DailyCheckService::listTemplate(site.id)), (QStringList{"가@0", "나@1"}));
     EXPECT_EQ(DailyCheckService::listTemplate(site.id)[1].siteId, site.id) << "the site given wins";
 
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "daily_check_templates", "POST"); });
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, "daily_check_templates", "POST"); });
     EXPECT_ANY_THROW(DailyCheckService::saveTemplate(site.id, {templ("라")}));
     sample.backend.refuseWhen({});
     EXPECT_EQ(labels(DailyCheckService::listTemplate(site.id)), (QStringList{"가@0", "나@1"}));

@@ -1,6 +1,6 @@
 #include "services/daily/safety_work_log_pdf.h"
 
-#include "models/core/json_fields.h"
+#include "models/kit/json_fields.h"
 #include "support/image_bytes.h"
 #include "support/pdf_tools.h"
 
@@ -17,7 +17,8 @@ QString between(const QString& text, const QString& from, const QString& to)
     const QString all = test::compact(text);
     const qsizetype start = all.indexOf(test::compact(from));
     const qsizetype end = all.indexOf(test::compact(to), start + 1);
-    return start < 0 || end < 0 ? QStringLiteral("<missing>") : all.mid(start + test::compact(from).size(), end - start - test::compact(from).size());
+    return start < 0 || end < 0 ? QStringLiteral("<missing>")
+                                : all.mid(start + test::compact(from).size(), end - start - test::compact(from).size());
 }
 
 SafetyWorkLog logOf(const QJsonObject& content)
@@ -40,9 +41,10 @@ TEST(SafetyWorkLogPdf, AnEmptyLogIsAWholeOnePageForm)
 {
     const Printed pdf = print("worklog-empty.pdf", {});
     EXPECT_EQ(test::pdfPageCount(pdf.path), 1);
-    for (const char* heading : {"안 전 업 무 일 지", "1. 기본 정보", "2. 출역 현황 (업체별 인원 · 투입 장비)",
-                                "3. 금일 필수 점검사항", "4. 위험작업 현황", "5. 점검 및 조치사항", "6. 사고 · 재해 기록",
-                                "결재", "안전관리자", "현장대리인", "2025-03-07", "특이사항 없음", "장비명", "대수"})
+    for (const char* heading :
+         {"안 전 업 무 일 지", "1. 기본 정보", "2. 출역 현황 (업체별 인원 · 투입 장비)", "3. 금일 필수 점검사항",
+          "4. 위험작업 현황", "5. 점검 및 조치사항", "6. 사고 · 재해 기록", "결재", "안전관리자", "현장대리인",
+          "2025-03-07", "특이사항 없음", "장비명", "대수"})
         EXPECT_TRUE(test::compact(pdf.text).contains(test::compact(heading))) << heading;
     EXPECT_EQ(test::compact(pdf.text).count("해당없음"), 3) << "risk work, accidents and the opinions";
     EXPECT_EQ(between(pdf.text, "직원 수", "무재해"), "") << "no unit without a value";
@@ -63,8 +65,9 @@ TEST(SafetyWorkLogPdf, PrintsTheFilledForm)
         {"workers", QJsonArray{QJsonObject{{"job", ""}, {"count", "7"}}, QJsonObject{{"job", " "}, {"count", ""}},
                                QJsonObject{{"job", "철근"}, {"count", 4}}}},
         {"equipment", QJsonArray{QJsonObject{{"name", "굴착기"}, {"count", "2"}}}},
-        {"accidents", QJsonArray{QJsonObject{{"age", "40"}, {"time", "10:00"}},
-                                 QJsonObject{{"name", "김철수"}, {"affiliation", ""}, {"age", "51"}, {"detail", "찰과상"}}}},
+        {"accidents",
+         QJsonArray{QJsonObject{{"age", "40"}, {"time", "10:00"}},
+                    QJsonObject{{"name", "김철수"}, {"affiliation", ""}, {"age", "51"}, {"detail", "찰과상"}}}},
         {"special_notes", "첫째 줄\n둘째 줄"},
         {"opinions", "휴게실 추가"},
         {"approval_safety_name", "박안전"},

@@ -1,10 +1,10 @@
 #include "services/daily/safety_work_log_service.h"
 
+#include "models/sites/site_approval_settings.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
-#include "models/sites/site_approval_settings.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 #include "support/stored_rows.h"
 #include "work_log_fixture.h"
 
@@ -54,7 +54,8 @@ TEST_F(WorkLogFixture, ALogIsReadWithItsSitesApprovalSettings)
     EXPECT_EQ(bare.id, log.id);
     EXPECT_FALSE(none);
 
-    test::insertRow("site_approval_settings", {{"site_id", site.id}, {"safety_name", "김안전"}, {"manager_name", "이소장"}});
+    test::insertRow("site_approval_settings",
+                    {{"site_id", site.id}, {"safety_name", "김안전"}, {"manager_name", "이소장"}});
     test::insertRow("site_approval_settings",
                     {{"site_id", test::SampleSites::addSite("다른 현장").id}, {"safety_name", "박타인"}});
     auto [read, approval] = SafetyWorkLogService::getWithApproval(log.id).value();

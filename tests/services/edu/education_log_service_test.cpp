@@ -1,8 +1,8 @@
-#include "models/core/json_fields.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
+#include "models/kit/json_fields.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 #include "support/image_bytes.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
@@ -52,7 +52,8 @@ TEST_F(EducationLogServiceTest, ListsNewestDateThenNewestCreatedAndFiltersSites)
 
     EXPECT_EQ(instructorsOf(EducationLogService::list()), (QStringList{"B 현장", "다음날", "나중", "먼저", ""}))
         << "drafts included, undated last";
-    EXPECT_EQ(instructorsOf(EducationLogService::list(QStringList{siteA.id})), (QStringList{"다음날", "나중", "먼저", ""}));
+    EXPECT_EQ(instructorsOf(EducationLogService::list(QStringList{siteA.id})),
+              (QStringList{"다음날", "나중", "먼저", ""}));
     EXPECT_TRUE(EducationLogService::list(QStringList{}).isEmpty());
     EducationLogService::create(logOf(siteA, QDate(2025, 2, 28), "지난달"));
     EducationLogService::create(logOf(siteA, QDate(2025, 4, 1), "다음달"));
@@ -103,8 +104,8 @@ TEST_F(EducationLogServiceTest, WritesReachTheRowOrFail)
 TEST_F(EducationLogServiceTest, OneUnreadableRowFailsTheList)
 {
     EducationLogService::create(logOf(siteA, QDate(2025, 3, 4)));
-    test::insertRow("education_logs", {{"site_id", siteA.id}, {"contents", QJsonArray{QJsonObject{{"a", 1}}}},
-                                       {"edu_category", "hire"}});
+    test::insertRow("education_logs",
+                    {{"site_id", siteA.id}, {"contents", QJsonArray{QJsonObject{{"a", 1}}}}, {"edu_category", "hire"}});
     // A list element that is an object reads as its JSON; a number where text belongs fails.
     EXPECT_EQ(EducationLogService::list().size(), 2);
     test::insertRow("education_logs", {{"site_id", siteA.id}, {"contents", "[]"}, {"edu_category", "hire"}});
@@ -166,7 +167,8 @@ TEST_F(EducationLogServiceTest, PhotosKeepTheirOrderAndGoWithTheirObjects)
 
     EducationLogPhotoService::remove(photos[1]);
     EXPECT_FALSE(sample.backend.objectKeys("edu-photos").contains(photos[1].storagePath));
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "education_log_photos", "DELETE"); });
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, "education_log_photos", "DELETE"); });
     EXPECT_ANY_THROW(EducationLogPhotoService::remove(photos[2]));
 }
 

@@ -1,9 +1,9 @@
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "services/heat/heat_index_pdf.h"
 
 #include "heat_fixture.h"
-#include "services/core/photo_sheet_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "support/fake_system_services.h"
 #include "support/image_bytes.h"
 #include "support/pdf_tools.h"
@@ -101,7 +101,7 @@ TEST_F(HeatIndexPdfTest, FormulasAtTheEdges)
     EXPECT_EQ(HeatIndexPdf::timeText(1, QString()), "약 11시");
     EXPECT_EQ(HeatIndexPdf::actionForLevel(QStringLiteral("관심")), "");
     EXPECT_EQ(HeatIndexPdf::fileName(QDate(2025, 7, 1)), "7월 1일 체감온도 측정일지.pdf");
-    EXPECT_EQ(HeatIndexPdf::fileName(std::nullopt), "7월 1일 체감온도 측정일지.pdf");  // today, from the clock
+    EXPECT_EQ(HeatIndexPdf::fileName(std::nullopt), "7월 1일 체감온도 측정일지.pdf"); // today, from the clock
 }
 
 TEST_F(HeatIndexPdfTest, UnreadableSignaturesLeaveTheirCellEmpty)
@@ -122,7 +122,8 @@ TEST_F(HeatIndexPdfTest, PhotoPagesHoldCapturesSelfChecksAndTheLogsPhotosSixAPag
     rounds[1].captureUrl = "";
     rounds[2].captureUrl = storedImage("cap/3.png");
     addSelfCheck("2025-07-01", {{"capture_url", storedImage("self/a.png")}});
-    addSelfCheck("2025-07-01", {{"capture_url", storedImage("self/b.png")}, {"author_name", " 박 "}, {"heat_level", "주의"}});
+    addSelfCheck("2025-07-01",
+                 {{"capture_url", storedImage("self/b.png")}, {"author_name", " 박 "}, {"heat_level", "주의"}});
     for (int i = 0; i < 3; ++i)
         PhotoSheetService::upload(PhotoOwnerType::heatIndex, log.id, QStringLiteral("p%1.png").arg(i),
                                   test::imageBytes({64, 48}, QColor(40 * i, 90, 90)), i);
@@ -130,7 +131,7 @@ TEST_F(HeatIndexPdfTest, PhotoPagesHoldCapturesSelfChecksAndTheLogsPhotosSixAPag
     PhotoSheetService::updateCaption(items[0].id, QStringLiteral("2025-07-01|"));
 
     const QString text = printed("heat-photos.pdf", rounds, {1});
-    ASSERT_EQ(test::pdfPageCount(path), 2);  // seven photos
+    ASSERT_EQ(test::pdfPageCount(path), 2); // seven photos
     const QString first = compact(test::pdfText(path, 1));
     EXPECT_TRUE(first.contains("체감온도측정일지사진대지"));
     EXPECT_TRUE(first.contains("회차1·옥상"));
@@ -139,7 +140,7 @@ TEST_F(HeatIndexPdfTest, PhotoPagesHoldCapturesSelfChecksAndTheLogsPhotosSixAPag
     EXPECT_TRUE(first.contains("자가점검표"));
     EXPECT_TRUE(first.contains("박·주의"));
     EXPECT_TRUE(first.contains("2025-07-01"));
-    EXPECT_FALSE(compact(text).contains("측정장소"));  // no body
+    EXPECT_FALSE(compact(text).contains("측정장소")); // no body
     keepShot(path, 1, "heat-pdf-photos.png");
 }
 

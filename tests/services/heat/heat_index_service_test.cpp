@@ -4,7 +4,7 @@
 #include "heat_fixture.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_registry.h"
-#include "services/core/row_writes.h"
+#include "services/kit/row_writes.h"
 #include "support/archived_pdf.h"
 #include "support/stored_rows.h"
 
@@ -74,7 +74,8 @@ TEST_F(HeatIndexServiceTest, ARefusedInsertKeepsTheStoredRounds)
 {
     const HeatIndexLog log = addLog(QDate(2025, 7, 1));
     HeatIndexService::upsertMeasurements(log.id, {round("A"), round("B")});
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "heat_index_measurements", "POST"); });
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, "heat_index_measurements", "POST"); });
     EXPECT_ANY_THROW(HeatIndexService::upsertMeasurements(log.id, {round("X")}));
     sample.backend.refuseWhen({});
     EXPECT_EQ(places(HeatIndexService::getMeasurements(log.id)), (QStringList{"A@0", "B@1"}));
@@ -106,8 +107,11 @@ TEST_F(HeatIndexServiceTest, UploadedPdfsGetANewPublicKeyEachTime)
     const QStringList keys = sample.backend.objectKeys("heat-index");
     ASSERT_EQ(keys.size(), 2);
     for (const QString& key : keys) {
-        EXPECT_TRUE(QRegularExpression("^pdfs/[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\.pdf$")
-                        .match(key).hasMatch()) << key.toStdString();
+        EXPECT_TRUE(
+            QRegularExpression("^pdfs/[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\.pdf$")
+                .match(key)
+                .hasMatch())
+            << key.toStdString();
         EXPECT_TRUE(first.endsWith(key) || second.endsWith(key));
     }
 }
@@ -188,8 +192,7 @@ TEST_F(HeatIndexServiceTest, SelfChecksOfADayAndTheirMonthCounts)
     EXPECT_EQ(ChecklistService::listSelfChecksForDate(site.id, QDate(2025, 7, 1)).size(), 3);
     EXPECT_EQ(ChecklistService::listSelfCapturesForDate(site.id, QDate(2025, 7, 1)).size(), 1);
     EXPECT_EQ(ChecklistService::countSelfByDateInMonth(site.id, 2025, 7).value("2025-07-01"), 2);
-    EXPECT_EQ(test::rowWhere("checklist_records", "id", captured, "author_name")
-                  .value("author_name").toString(), "박");
+    EXPECT_EQ(test::rowWhere("checklist_records", "id", captured, "author_name").value("author_name").toString(), "박");
     Q_UNUSED(deleted);
 }
 
@@ -207,7 +210,8 @@ TEST_F(HeatIndexServiceTest, MonthCountKeysADateWithATimeByItsDay)
     sample.backend.intercept([](const HttpRequest& r) -> std::optional<HttpResponse> {
         if (!test::isTableRequest(r, "checklist_records", "GET"))
             return std::nullopt;
-        return HttpResponse{200, {{"Content-Type", "application/json"}},
+        return HttpResponse{200,
+                            {{"Content-Type", "application/json"}},
                             R"([{"check_date":"2025-07-05T00:00:00"},{"check_date":"2025-07-05"},{"check_date":""}])"};
     });
     EXPECT_EQ(ChecklistService::countSelfByDateInMonth(site.id, 2025, 7), (QMap<QString, int>{{"2025-07-05", 2}}));

@@ -2,8 +2,8 @@
 
 #include "heat_fixture.h"
 #include "services/archive/archive_registry.h"
-#include "services/core/row_writes.h"
 #include "services/heat/ppe_pdf.h"
+#include "services/kit/row_writes.h"
 #include "support/image_bytes.h"
 #include "support/pinned_clock.h"
 #include "support/stored_rows.h"
@@ -38,10 +38,7 @@ struct PpeLogServiceTest : test::HeatFixture {
         return out;
     }
 
-    void pinClock(qint64 epochMs)
-    {
-        test::pinClock(QDateTime::fromMSecsSinceEpoch(epochMs));
-    }
+    void pinClock(qint64 epochMs) { test::pinClock(QDateTime::fromMSecsSinceEpoch(epochMs)); }
 
     static RebuildBlock ppeBlock()
     {
@@ -155,7 +152,8 @@ TEST_F(PpeLogServiceTest, ArchiveRebuildsEachRecordAndDeletesThroughIt)
     EXPECT_EQ(byId[named.id]["title"].toString(), "2025-07-01 보호구 지급대장 홍길동");
     EXPECT_EQ(byId[named.id]["doc_type"].toString(), "근로자 정보 및 보호구 지급대장");
     EXPECT_EQ(byId[named.id]["work_date"].toString(), "2025-07-01");
-    EXPECT_EQ(byId[nameless.id]["title"].toString(), "2025-07-01 보호구 지급대장 ") << "no date: today, no name: a blank";
+    EXPECT_EQ(byId[nameless.id]["title"].toString(), "2025-07-01 보호구 지급대장 ")
+        << "no date: today, no name: a blank";
 
     bool found = false;
     for (const SourceDeleteBranch& branch : ArchiveRegistry::sourceDeleteBranches())

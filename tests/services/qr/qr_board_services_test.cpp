@@ -1,8 +1,8 @@
-#include "constants/core/webform.h"
 #include "constants/qr/qr_common_fixed.h"
+#include "constants/qr/webform.h"
 #include "platform/http/http_types.h"
 #include "platform/image/scaled_image.h"
-#include "services/core/row_writes.h"
+#include "services/kit/row_writes.h"
 #include "services/qr/qr_grid_service.h"
 #include "services/qr/qr_token_service.h"
 #include "support/debug_lines.h"
@@ -47,10 +47,7 @@ protected:
             names << item.title;
         return names;
     }
-    QrGridItem stored(const QString& id)
-    {
-        return QrGridItem::fromMap(test::storedRow("qr_grid_items", id));
-    }
+    QrGridItem stored(const QString& id) { return QrGridItem::fromMap(test::storedRow("qr_grid_items", id)); }
 };
 
 TEST_F(QrBoardServicesTest, EachBoardKeepsItsOwnToken)
@@ -85,7 +82,7 @@ TEST_F(QrBoardServicesTest, ARotationThatReachedNoRowFailsAndKeepsTheToken)
     const QString before = QrTokenService::ensure(site.id, "attach");
     const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
     sample.backend.signInAsNewUser("b@site", "B 관리자", "site_manager", other.id);
-    EXPECT_EQ(QrTokenService::getToken(site.id, "attach"), std::nullopt);  // another site's secret
+    EXPECT_EQ(QrTokenService::getToken(site.id, "attach"), std::nullopt); // another site's secret
     EXPECT_THROW(QrTokenService::rotate(site.id, "attach"), std::exception);
     EXPECT_THROW(QrTokenService::rotate(missingId, "attach"), std::runtime_error);
     sample.signInAdmin();
@@ -122,7 +119,7 @@ TEST_F(QrBoardServicesTest, FilesOfACard)
     EXPECT_FALSE(item.toInsert().contains("file_urls"));
 
     const QString id = QrGridService::add(item);
-    EXPECT_TRUE(stored(id).fileUrls.isEmpty());  // the table's default
+    EXPECT_TRUE(stored(id).fileUrls.isEmpty()); // the table's default
     QrGridService::addFileToItem(id, "B");
     const qsizetype writesBefore = sample.backend.requests().size();
     QrGridService::addFileToItem(id, "B");
@@ -174,10 +171,7 @@ TEST_F(QrBoardServicesTest, UploadedNamesComeBackFromTheirUrls)
         const char* name;
         const char* shown;
     } cases[] = {
-        {"현장 안내도.pdf", "현장 안내도.pdf"},
-        {"SCAN.JPG", "SCAN.JPG"},
-        {".png", "file.png"},
-        {"보고서", "보고서"},
+        {"현장 안내도.pdf", "현장 안내도.pdf"}, {"SCAN.JPG", "SCAN.JPG"}, {".png", "file.png"}, {"보고서", "보고서"},
         {"  여백 .p-d f", "여백.pdf"},
     };
     for (const auto& c : cases) {
@@ -187,8 +181,11 @@ TEST_F(QrBoardServicesTest, UploadedNamesComeBackFromTheirUrls)
         EXPECT_TRUE(url.contains("/qr-files/doc/")) << url.toStdString();
         EXPECT_EQ(QrGridService::fileNameFromUrl(url), QString::fromUtf8(c.shown)) << c.name;
     }
-    EXPECT_EQ(QrGridService::objectKey("a.b.pdf", 17), "doc/17__" + QString::fromLatin1(QByteArray("a.b").toBase64(
-                                                           QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) + ".pdf");
+    EXPECT_EQ(QrGridService::objectKey("a.b.pdf", 17),
+              "doc/17__"
+                  + QString::fromLatin1(
+                      QByteArray("a.b").toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+                  + ".pdf");
     for (const char* url : {"", "https://x.example/qr-files/doc/plain.pdf", "https://x.example/qr-files/doc/1__.pdf",
                             "https://x.example/qr-files/doc/1__%FF%FE.pdf", "https://x.example/qr-files/doc/1__/x"})
         EXPECT_EQ(QrGridService::fileNameFromUrl(QString::fromUtf8(url)), std::nullopt) << url;

@@ -1,8 +1,8 @@
 #include "models/qr/qr_submission.h"
 #include "platform/backend/backend_errors.h"
-#include "platform/http/http_types.h"
-#include "services/core/row_writes.h"
 #include "platform/clock/clock.h"
+#include "platform/http/http_types.h"
+#include "services/kit/row_writes.h"
 #include "services/qr/qr_grid_service.h"
 #include "services/qr/qr_submission_pdf.h"
 #include "services/qr/qr_submission_service.h"
@@ -18,7 +18,6 @@
 #include <QJsonArray>
 
 #include <functional>
-
 
 namespace veltaro {
 namespace {
@@ -36,8 +35,11 @@ protected:
 
     QString submit(const QJsonObject& values)
     {
-        QJsonObject row{{"site_id", site.id}, {"qr_type", "common"}, {"form_key", "scaffold"},
-                        {"form_title", "비계 및 작업발판 점검표"}, {"writer_name", "김근로"}};
+        QJsonObject row{{"site_id", site.id},
+                        {"qr_type", "common"},
+                        {"form_key", "scaffold"},
+                        {"form_title", "비계 및 작업발판 점검표"},
+                        {"writer_name", "김근로"}};
         for (auto it = values.begin(); it != values.end(); ++it)
             row.insert(it.key(), it.value());
         return test::insertRow("qr_submissions", row);
@@ -53,20 +55,22 @@ protected:
 
 TEST_F(QrSubmissionTest, AMonthRunsFromLocalMidnight)
 {
-    const QString early = submit({{"created_at", "2025-02-28T15:30:00Z"}});  // 00:30 on 1 March in Seoul
+    const QString early = submit({{"created_at", "2025-02-28T15:30:00Z"}}); // 00:30 on 1 March in Seoul
     const QString later = submit({{"created_at", "2025-03-31T14:59:00Z"}});
     const QString april = submit({{"created_at", "2025-03-31T15:00:00Z"}});
     const QString attach = submit({{"created_at", "2025-03-10T00:00:00Z"}, {"qr_type", "attach"}});
     const QString gone = submit({{"created_at", "2025-03-11T00:00:00Z"}});
     QrSubmissionService::softDelete(gone);
     const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
-    test::insertRow("qr_submissions", {{"site_id", other.id}, {"qr_type", "common"}, {"created_at", "2025-03-12T00:00:00Z"}});
+    test::insertRow("qr_submissions",
+                    {{"site_id", other.id}, {"qr_type", "common"}, {"created_at", "2025-03-12T00:00:00Z"}});
 
     EXPECT_EQ(listed(QDate(2025, 3, 17)), (QStringList{later, early}));
     EXPECT_EQ(listed(QDate(2025, 2, 1)), QStringList{});
     EXPECT_EQ(listed(QDate(2025, 4, 1)), QStringList{april});
     EXPECT_EQ(listed(QDate(2025, 3, 1), "attach"), QStringList{attach});
-    EXPECT_THROW(QrSubmissionService::softDelete(QStringLiteral("00000000-0000-4000-8000-000000000000")), std::runtime_error);
+    EXPECT_THROW(QrSubmissionService::softDelete(QStringLiteral("00000000-0000-4000-8000-000000000000")),
+                 std::runtime_error);
 }
 
 // When a submission arrived is the server's to say: a worker's or a manager's own
@@ -75,7 +79,8 @@ TEST_F(QrSubmissionTest, TheServerStampsWhenASubmissionArrived)
 {
     const QDateTime start = Clock::instance().now();
     const QString planted = QStringLiteral("2020-01-01T00:00:00Z");
-    sample.backend.signInAsNewUser(QStringLiteral("worker@site.test"), QStringLiteral("김근로"), QStringLiteral("worker"), site.id);
+    sample.backend.signInAsNewUser(QStringLiteral("worker@site.test"), QStringLiteral("김근로"),
+                                   QStringLiteral("worker"), site.id);
     const QString byWorker = submit({{"created_at", planted}});
     sample.addManager(QStringLiteral("mgr@site.test"), QStringLiteral("김현장"), site.id);
     sample.backend.signIn(QStringLiteral("mgr@site.test"));
@@ -89,8 +94,9 @@ TEST_F(QrSubmissionTest, TheServerStampsWhenASubmissionArrived)
     }
     sample.signInAdmin();
     const QString byAdmin = submit({{"created_at", planted}});
-    EXPECT_EQ(QDateTime::fromString(test::rowWhere("qr_submissions", "id", byAdmin, "created_at")
-                                        .value("created_at").toString(), Qt::ISODateWithMs),
+    EXPECT_EQ(QDateTime::fromString(
+                  test::rowWhere("qr_submissions", "id", byAdmin, "created_at").value("created_at").toString(),
+                  Qt::ISODateWithMs),
               QDateTime::fromString(planted, Qt::ISODate));
 }
 
@@ -109,8 +115,7 @@ TEST_F(QrSubmissionTest, DeletionsAreStampedInUtc)
     for (const auto& c : cases) {
         const QDateTime before = Clock::instance().now();
         c.softDelete(c.id);
-        const QString text = test::rowWhere(c.table, "id", c.id, "deleted_at")
-                                 .value("deleted_at").toString();
+        const QString text = test::rowWhere(c.table, "id", c.id, "deleted_at").value("deleted_at").toString();
         const QDateTime stored = QDateTime::fromString(text, Qt::ISODateWithMs);
         EXPECT_GE(stored, before) << c.table << " " << text.toStdString();
         EXPECT_LT(stored, before.addSecs(60)) << c.table << " " << text.toStdString();
@@ -126,7 +131,8 @@ TEST_F(QrSubmissionTest, RowsReadLeniently)
     EXPECT_EQ(plain.createdAt, std::nullopt);
 
     const QrSubmission mixed = QrSubmission::fromMap(
-        {{"id", "2"}, {"payload", QJsonObject{{"answers", QJsonArray{answer(1, "양호"), "글", answer(2, "불량")}}}},
+        {{"id", "2"},
+         {"payload", QJsonObject{{"answers", QJsonArray{answer(1, "양호"), "글", answer(2, "불량")}}}},
          {"created_at", "어제"}});
     ASSERT_EQ(mixed.answers().size(), 2);
     EXPECT_EQ(mixed.answers().at(1).value("result").toString(), "불량");
@@ -137,8 +143,10 @@ TEST_F(QrSubmissionTest, RowsReadLeniently)
         QJsonValue key;
         const char* label;
         bool checklist;
-    } kinds[] = {{"hazard_register", "위험요인", false}, {"improvement_register", "개선대책", false},
-                 {"suggestion", "건의", false},         {"excavator", "점검표", true},
+    } kinds[] = {{"hazard_register", "위험요인", false},
+                 {"improvement_register", "개선대책", false},
+                 {"suggestion", "건의", false},
+                 {"excavator", "점검표", true},
                  {QJsonValue::Null, "점검표", true}};
     for (const auto& k : kinds) {
         const QrSubmission s = QrSubmission::fromMap({{"id", "k"}, {"form_key", k.key}});
@@ -178,9 +186,10 @@ TEST_F(QrSubmissionTest, PdfOfAChecklist)
         }
     EXPECT_GT(red, 10);
     QJsonArray fine{answer(1, "불량 "), answer(2, "양호")};
-    const QString calm = test::writeTestPdf(
-        "qr_submission_calm.pdf",
-        QrSubmissionPdf::buildBytes(QrSubmission::fromMap({{"id", "2"}, {"payload", QJsonObject{{"answers", fine}}}}), ""));
+    const QString calm =
+        test::writeTestPdf("qr_submission_calm.pdf",
+                           QrSubmissionPdf::buildBytes(
+                               QrSubmission::fromMap({{"id", "2"}, {"payload", QJsonObject{{"answers", fine}}}}), ""));
     const QImage calmPage = test::pdfPageImage(calm, 1, 96);
     int calmRed = 0;
     for (int y = 0; y < calmPage.height(); ++y)
@@ -194,14 +203,14 @@ TEST_F(QrSubmissionTest, PdfOfAChecklist)
 TEST_F(QrSubmissionTest, PdfWithoutAnswersNamesAndSaving)
 {
     // No signature URL, or one that answers HTML, prints the mark alone.
-    const QrSubmission empty = QrSubmission::fromMap(
-        {{"id", "1"}, {"writer_name", "   "}, {"signature_url", "http://127.0.0.1:9/sign.png"}});
+    const QrSubmission empty =
+        QrSubmission::fromMap({{"id", "1"}, {"writer_name", "   "}, {"signature_url", "http://127.0.0.1:9/sign.png"}});
     const QString path = test::writeTestPdf("qr_submission_empty.pdf", QrSubmissionPdf::buildBytes(empty, "현장"));
     const QString text = test::pdfText(path);
     EXPECT_TRUE(text.contains("점검 항목이 없습니다."));
     EXPECT_TRUE(text.contains("번호"));
     EXPECT_TRUE(text.contains("( 서명 )"));
-    EXPECT_EQ(QrSubmissionPdf::fileName(empty), "3월 5일 점검표.pdf");  // today, without a time
+    EXPECT_EQ(QrSubmissionPdf::fileName(empty), "3월 5일 점검표.pdf"); // today, without a time
 
     test::TempDir dir;
     const QString saved = QrSubmissionPdf::saveToFile(empty, "현장", dir.path());
@@ -235,8 +244,9 @@ TEST_F(QrSubmissionTest, ASubmissionHasASizeAndTheListReadsNoPayloads)
         }
     }
     // Nor does a change make a stored one larger.
-    EXPECT_THROW(RowWrites::update("qr_submissions", kept, {{"payload", answers(QrSubmissionPdf::maxPrintedAnswers + 1)}}),
-                 PostgrestError);
+    EXPECT_THROW(
+        RowWrites::update("qr_submissions", kept, {{"payload", answers(QrSubmissionPdf::maxPrintedAnswers + 1)}}),
+        PostgrestError);
 
     const QList<QrSubmission> listed = QrSubmissionService::list(QDate(2025, 3, 1), "common", site.id);
     ASSERT_EQ(listed.size(), 1);
@@ -249,8 +259,10 @@ TEST_F(QrSubmissionTest, APdfPrintsAtMostTheBoundAndSaysSo)
     QJsonArray many;
     for (int i = 1; i <= QrSubmissionPdf::maxPrintedAnswers + 20; ++i)
         many.append(answer(i, "양호", QStringLiteral("항목 %1").arg(i)));
-    const QrSubmission s = QrSubmission::fromMap({{"id", "1"}, {"payload", QJsonObject{{"answers", many}}},
-                                                  {"signature_url", "http://embedded.veltaro.invalid/rest/v1/sites?x=sign.png"}});
+    const QrSubmission s =
+        QrSubmission::fromMap({{"id", "1"},
+                               {"payload", QJsonObject{{"answers", many}}},
+                               {"signature_url", "http://embedded.veltaro.invalid/rest/v1/sites?x=sign.png"}});
     const qsizetype before = sample.backend.requests().size();
     const QString path = test::writeTestPdf("qr_submission_bounded.pdf", QrSubmissionPdf::buildBytes(s, "한빛 현장"));
     const QString text = test::pdfText(path);

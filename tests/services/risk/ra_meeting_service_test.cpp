@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 #include "services/risk/ra_meeting_service.h"
 #include "support/pinned_clock.h"
 #include "support/sample_sites.h"
@@ -61,7 +61,9 @@ TEST_F(RaMeetingServiceTest, ListsLiveMeetingsOfTheSiteNewestFirstWithUndatedLas
 
 TEST_F(RaMeetingServiceTest, CreateStoresTheRecordUnderANewIdAndUpdateChangesItsColumns)
 {
-    const RaMeetingLog stored = RaMeetingService::createLog({.id = "", .siteId = siteA.id, .meetDate = QDate(2025, 3, 7),
+    const RaMeetingLog stored = RaMeetingService::createLog({.id = "",
+                                                             .siteId = siteA.id,
+                                                             .meetDate = QDate(2025, 3, 7),
                                                              .place = QStringLiteral("안전관리사무실"),
                                                              .meetTime = "08:00~08:30"});
     EXPECT_FALSE(stored.id.isEmpty());
@@ -157,9 +159,13 @@ TEST_F(RaMeetingServiceTest, AManagerReachesOnlyTheOwnSitesMeetingsAndTheirChild
 TEST_F(RaMeetingServiceTest, ACopyIsDatedTodayWithTheRowsAndAttendeesButNoSignatures)
 {
     test::pinClock(QDateTime(QDate(2026, 1, 12), QTime(9, 30)));
-    const RaMeetingLog source = RaMeetingService::createLog(
-        {.siteId = siteA.id, .siteName = siteA.name, .meetDate = QDate(2025, 12, 3), .workType = QStringLiteral("철근"),
-         .place = QStringLiteral("현장 사무실"), .meetTime = QStringLiteral("08:00~08:30"), .content = QStringLiteral("내용")});
+    const RaMeetingLog source = RaMeetingService::createLog({.siteId = siteA.id,
+                                                             .siteName = siteA.name,
+                                                             .meetDate = QDate(2025, 12, 3),
+                                                             .workType = QStringLiteral("철근"),
+                                                             .place = QStringLiteral("현장 사무실"),
+                                                             .meetTime = QStringLiteral("08:00~08:30"),
+                                                             .content = QStringLiteral("내용")});
     RaMeetingService::replaceRows(source.id, {{.division = "1", .hazard = QStringLiteral("추락")},
                                               {.division = "2", .measure = QStringLiteral("안전대")}});
     RaMeetingService::replaceAttendees(source.id, {attendee("갑"), attendee("을")});

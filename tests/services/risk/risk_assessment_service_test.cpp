@@ -4,7 +4,7 @@
 #include "models/risk/ra_line_items.h"
 #include "models/risk/risk_assessment.h"
 #include "platform/embedded/embedded_project.h"
-#include "services/core/row_writes.h"
+#include "services/kit/row_writes.h"
 #include "services/risk/ra_excel_parser.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
@@ -95,7 +95,8 @@ TEST_F(RiskAssessmentEmbedded, InitialRecordsKeepTheirRowsAndListNewestFirst)
     first.rows = {QJsonObject{{"hazard", "떨어짐"}, {"frequency", 2}, {"severity", 3}}};
     const RaInitial stored = RiskAssessmentService::createInitial(first);
     test::pinClock(QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
-    const RaInitial original = RiskAssessmentService::importOriginalOnly("hwp", "X.HWP", siteA.id, RaInitial::sourceDirect);
+    const RaInitial original =
+        RiskAssessmentService::importOriginalOnly("hwp", "X.HWP", siteA.id, RaInitial::sourceDirect);
     test::unpinClock();
 
     const QList<RaInitial> listed = RiskAssessmentService::listInitial(siteA.id);
@@ -141,7 +142,9 @@ TEST_F(RiskAssessmentEmbedded, ImportInitialStoresTheSheetItsRowsAndItsLibraryEn
     const RaInitial common = RiskAssessmentService::importInitial(bytes, "공용.xlsx", parsed, std::nullopt, "용역");
     test::unpinClock();
 
-    EXPECT_TRUE(QRegularExpression("^" + siteA.id + "/1767225600000_[0-9a-f]{32}\\.xlsx$").match(*record.storagePath).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^" + siteA.id + "/1767225600000_[0-9a-f]{32}\\.xlsx$")
+                    .match(*record.storagePath)
+                    .hasMatch())
         << record.storagePath->toStdString() << ": 128 random bits keep the public URL from being guessed";
     EXPECT_EQ(record.source, QStringLiteral("직접"));
     EXPECT_FALSE(record.title);
@@ -194,7 +197,8 @@ TEST_F(RiskAssessmentEmbedded, LibraryPagesReturnEveryEntryOfOneBulkInsertOnce)
     backend.refuseWhen({});
 
     EXPECT_EQ(counting.reads, 3);
-    EXPECT_TRUE(counting.lastQuery.contains("order=created_at.asc.nullslast,id.asc.nullslast")) << counting.lastQuery.toStdString();
+    EXPECT_TRUE(counting.lastQuery.contains("order=created_at.asc.nullslast,id.asc.nullslast"))
+        << counting.lastQuery.toStdString();
     QSet<QString> ids;
     for (const RaLibraryItem& entry : listed)
         ids.insert(entry.id);
@@ -279,13 +283,15 @@ TEST_F(LibraryRights, OnlyTheOwnerOrTheAdministratorChangesAnEntry)
             RiskAssessmentService::updateLibraryItem(id, change);
             ADD_FAILURE() << "update allowed";
         } catch (const std::exception& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("이 위험요인을 수정할 권한이 없습니다. (기본 항목은 개발자만)"));
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("이 위험요인을 수정할 권한이 없습니다. (기본 항목은 개발자만)"));
         }
         try {
             RiskAssessmentService::softDeleteLibrary(id);
             ADD_FAILURE() << "delete allowed";
         } catch (const std::exception& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("이 위험요인을 삭제할 권한이 없습니다. (기본 항목은 개발자만)"));
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("이 위험요인을 삭제할 권한이 없습니다. (기본 항목은 개발자만)"));
         }
     }
     // Sent directly, past the program's own check, the rules change no row either.

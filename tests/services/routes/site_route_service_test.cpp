@@ -1,6 +1,6 @@
-#include "services/core/site_save_args.h"
-#include "services/core/site_scope.h"
 #include "services/routes/site_route_service.h"
+#include "services/sites/site_save_args.h"
+#include "services/sites/site_scope.h"
 #include "support/embedded_backend.h"
 #include "support/fake_backend.h"
 #include "support/image_bytes.h"
@@ -63,8 +63,10 @@ TEST_F(SiteRouteServiceTest, UploadPathsKeepOnlyAPlainExtension)
     };
     const QString stamp = QString::number(nineOClock.toMSecsSinceEpoch());
     for (const auto& c : cases) {
-        const QString expected = QString::fromLatin1(c.kind) + "/" + siteId + "/" + stamp + "_r" + QString::fromLatin1(c.ending);
-        EXPECT_EQ(SiteRouteService::objectPath(siteId, c.kind, QString::fromUtf8(c.fileName), nineOClock.toMSecsSinceEpoch(), "r"),
+        const QString expected =
+            QString::fromLatin1(c.kind) + "/" + siteId + "/" + stamp + "_r" + QString::fromLatin1(c.ending);
+        EXPECT_EQ(SiteRouteService::objectPath(siteId, c.kind, QString::fromUtf8(c.fileName),
+                                               nineOClock.toMSecsSinceEpoch(), "r"),
                   expected)
             << c.fileName;
     }
@@ -72,9 +74,11 @@ TEST_F(SiteRouteServiceTest, UploadPathsKeepOnlyAPlainExtension)
     const QByteArray firstPicture = test::imageBytes(QSize(4, 4));
     const QByteArray newerPicture = test::imageBytes(QSize(4, 4), Qt::blue);
     const SiteRouteService::StoredImage stored = SiteRouteService::uploadImage(siteId, "base", "A.PNG", firstPicture);
-    EXPECT_TRUE(QRegularExpression("^base/" + siteId + "/" + stamp + "_[0-9a-f]{32}\\.PNG$").match(stored.path).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^base/" + siteId + "/" + stamp + "_[0-9a-f]{32}\\.PNG$").match(stored.path).hasMatch())
         << stored.path.toStdString() << ": 128 random bits keep the public URL from being guessed";
-    EXPECT_TRUE(stored.url.endsWith("/storage/v1/object/public/site-routes/" + stored.path)) << stored.url.toStdString();
+    EXPECT_TRUE(stored.url.endsWith("/storage/v1/object/public/site-routes/" + stored.path))
+        << stored.url.toStdString();
     EXPECT_EQ(test::downloadObject("site-routes", stored.path), firstPicture);
     // Same name in the same millisecond: a key of its own, the first object stays.
     const SiteRouteService::StoredImage second = SiteRouteService::uploadImage(siteId, "base", "A.PNG", newerPicture);
@@ -207,7 +211,8 @@ TEST_F(SiteRouteServiceTest, ASiteManagerStaysOnTheOwnSite)
     backend.signIn("mgr@a");
     EXPECT_TRUE(SiteRouteService::listBySite(otherSite).isEmpty());
     EXPECT_TRUE(SiteRouteIconService::listBySite(otherSite).isEmpty());
-    EXPECT_THROW(SiteRouteService::uploadImage(otherSite, "base", "x.png", test::imageBytes(QSize(2, 2))), std::exception)
+    EXPECT_THROW(SiteRouteService::uploadImage(otherSite, "base", "x.png", test::imageBytes(QSize(2, 2))),
+                 std::exception)
         << "the key's second segment is the site";
     EXPECT_THROW(SiteRouteService::create(theirs), std::exception);
     EXPECT_NO_THROW(SiteRouteService::uploadImage(siteId, "base", "x.png", test::imageBytes(QSize(2, 2))));

@@ -1,13 +1,12 @@
-#include "services/core/site_save_args.h"
 #include "services/sites/site_auto_log_service.h"
-#include "services/core/site_scope.h"
+#include "services/sites/site_save_args.h"
+#include "services/sites/site_scope.h"
 #include "support/embedded_backend.h"
 #include "support/pinned_clock.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 
 #include <gtest/gtest.h>
-
 
 using namespace veltaro;
 

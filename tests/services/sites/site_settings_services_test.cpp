@@ -1,10 +1,10 @@
 #include "platform/backend/backend.h"
-#include "services/core/monitor_service.h"
-#include "services/core/seal_image.h"
+#include "services/kit/seal_image.h"
+#include "services/monitor/monitor_service.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "services/sites/site_attendance_defaults_service.h"
 #include "services/sites/site_equipment_service.h"
-#include "services/core/site_scope.h"
+#include "services/sites/site_scope.h"
 #include "support/image_bytes.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
@@ -21,7 +21,6 @@ using namespace veltaro;
 namespace {
 class SiteSettingsServicesTest : public ::testing::Test {
 protected:
-
     QJsonArray rows(const char* table, const QString& siteColumnValue)
     {
         return test::rowsWhere(QString::fromLatin1(table), QStringLiteral("site_id"), siteColumnValue);
@@ -49,7 +48,8 @@ TEST_F(SiteSettingsServicesTest, ApprovalSettingsUpsertOnSiteIdKeepsOneRowAndThe
     const QString seal = SealImage::encodeFile(writeFile(dir, "seal.png", png));
     EXPECT_EQ(QByteArray::fromBase64(seal.toLatin1()), png); // the picked bytes, unchanged
 
-    SiteApprovalSettings first{siteId, QStringLiteral("김안전"), seal, seal, QStringLiteral("이대리"), seal, std::nullopt};
+    SiteApprovalSettings first{siteId,      QStringLiteral("김안전"), seal, seal, QStringLiteral("이대리"), seal,
+                               std::nullopt};
     SiteApprovalSettingsService::save(first);
     EXPECT_EQ(SiteApprovalSettingsService::get(siteId), first);
 
@@ -86,13 +86,16 @@ TEST_F(SiteSettingsServicesTest, ImageFilesThatAreNotImagesOrTooLargeAreRefused)
 TEST_F(SiteSettingsServicesTest, AttendanceDefaultsRoundTripAndOverwrite)
 {
     EXPECT_FALSE(SiteAttendanceDefaultsService::get(siteId).has_value());
-    SiteAttendanceDefaults defaults{siteId, QStringLiteral("5"),
-                                    {{QStringLiteral("가나건설"), QStringLiteral("3명")}, {QString(), QStringLiteral("2")}},
-                                    {{QStringLiteral("굴착기"), QStringLiteral("1")}}};
+    SiteAttendanceDefaults defaults{
+        siteId,
+        QStringLiteral("5"),
+        {{QStringLiteral("가나건설"), QStringLiteral("3명")}, {QString(), QStringLiteral("2")}},
+        {{QStringLiteral("굴착기"), QStringLiteral("1")}}};
     SiteAttendanceDefaultsService::save(defaults);
     EXPECT_EQ(SiteAttendanceDefaultsService::get(siteId), defaults);
     const QJsonObject row = rows("site_attendance_defaults", siteId).first().toObject();
-    EXPECT_TRUE(row.value(QStringLiteral("companies")).toArray().first().toObject().value(QStringLiteral("count")).isString());
+    EXPECT_TRUE(
+        row.value(QStringLiteral("companies")).toArray().first().toObject().value(QStringLiteral("count")).isString());
 
     defaults.companies.clear();
     defaults.staffCount = QString();
@@ -104,9 +107,9 @@ TEST_F(SiteSettingsServicesTest, AttendanceDefaultsRoundTripAndOverwrite)
 TEST_F(SiteSettingsServicesTest, EquipmentCreateUpdateListAndRemove)
 {
     const QStringList fields = {QStringLiteral("장비명(모델명)"), QStringLiteral("제조사")};
-    const QString first = SiteEquipmentService::create(siteId, QStringLiteral("excavator"), QStringLiteral("굴착기"),
-                                                       QStringLiteral("1호"), fields,
-                                                       {{fields[0], QStringLiteral("DX140")}, {fields[1], QStringLiteral("두산")}});
+    const QString first = SiteEquipmentService::create(
+        siteId, QStringLiteral("excavator"), QStringLiteral("굴착기"), QStringLiteral("1호"), fields,
+        {{fields[0], QStringLiteral("DX140")}, {fields[1], QStringLiteral("두산")}});
     ASSERT_FALSE(first.isEmpty());
     SiteEquipmentService::update(first, QString(), {fields[1]}, {{fields[1], QStringLiteral("현대")}});
     QList<SiteEquipment> listed = SiteEquipmentService::listBySite(siteId);
@@ -147,7 +150,8 @@ TEST_F(SiteSettingsServicesTest, ErrorLogCutsLongMessagesAndRecordsTheSignedInNa
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
     const QString straddling = QString(499, QLatin1Char('a')) + emoji;
     EXPECT_EQ(MonitorService::cutMessage(straddling), QString(499, QLatin1Char('a')));
-    EXPECT_EQ(MonitorService::cutMessage(QString(498, QLatin1Char('a')) + emoji), QString(498, QLatin1Char('a')) + emoji);
+    EXPECT_EQ(MonitorService::cutMessage(QString(498, QLatin1Char('a')) + emoji),
+              QString(498, QLatin1Char('a')) + emoji);
 }
 
 TEST_F(SiteSettingsServicesTest, LogErrorIsFireAndForgetAndClearAllEmptiesTheLog)

@@ -1,6 +1,6 @@
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
-#include "services/core/site_save_args.h"
+#include "services/sites/site_save_args.h"
 #include "services/sites/tbm_worker_service.h"
 #include "services/sites/worker_profile_service.h"
 
@@ -64,7 +64,8 @@ TEST_F(WorkerProfileEmbeddedTest, CandidatesNeverIncludeAnotherLogsAttendees)
 
     EXPECT_EQ(names(WorkerProfileService::candidatesForLog(siteId, logA)), (QStringList{"A 참석", "대기"}));
     EXPECT_EQ(names(WorkerProfileService::attendeesForLog(logB)), QStringList{"B 참석"});
-    EXPECT_TRUE(WorkerProfileService::candidatesForLog(QUuid::createUuid().toString(QUuid::WithoutBraces), logA).isEmpty());
+    EXPECT_TRUE(
+        WorkerProfileService::candidatesForLog(QUuid::createUuid().toString(QUuid::WithoutBraces), logA).isEmpty());
 
     // Read with the log in one request, the same candidates in the same order; another
     // site's waiting worker is not one of them, and a log without a site reads none this way.
@@ -101,8 +102,8 @@ TEST_F(WorkerProfileEmbeddedTest, ListPutsUndatedLastAndAnEditKeepsTheLog)
 
     WorkerProfileService::assign(assigned);
     EXPECT_TRUE(WorkerProfileService::attendeesForLog(logA).isEmpty());
-    WorkerProfileService::moveToLog(assigned, logB, {siteId, std::nullopt, QStringLiteral("change"), std::nullopt, 2,
-                                                     QStringLiteral("가나")});
+    WorkerProfileService::moveToLog(
+        assigned, logB, {siteId, std::nullopt, QStringLiteral("change"), std::nullopt, 2, QStringLiteral("가나")});
     const WorkerProfile moved = WorkerProfileService::attendeesForLog(logB).value(0);
     EXPECT_EQ(moved.submitDate, std::nullopt);
     EXPECT_EQ(moved.eduCategory, QStringLiteral("change"));

@@ -1,9 +1,9 @@
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "services/tbm/ra_tbm_pdf.h"
 
 #include "platform/pdf/pdf_rasterizer.h"
-#include "services/core/photo_sheet_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/tbm/tbm_fixture.h"
 #include "support/image_bytes.h"
 #include "support/pdf_tools.h"
@@ -57,7 +57,8 @@ struct RaTbmPdfTest : test::TbmFixture {
 
 TEST_F(RaTbmPdfTest, FormNumbersRowsAndFillsTheFixedCounts)
 {
-    const QByteArray pdf = RaTbmPdf::buildBytesWithHand(log, {}, QStringLiteral("07:30"), pairs(7), {{QStringLiteral("   ")}, {QStringLiteral("낙하물")}});
+    const QByteArray pdf = RaTbmPdf::buildBytesWithHand(log, {}, QStringLiteral("07:30"), pairs(7),
+                                                        {{QStringLiteral("   ")}, {QStringLiteral("낙하물")}});
     const QString text = test::pdfText(write("tbm-form.pdf", pdf));
 
     const QString pairSection = section(text, "2. 위험요인 및 개선대책", "3. 잠재위험요소");
@@ -117,10 +118,11 @@ TEST_F(RaTbmPdfTest, HandRowsKeepALoneSpaceWhileStoredRowsDropIt)
     stored.append({.signature = QString()});
     log.notice = QStringLiteral("  우천 시 작업 중지  ");
 
-    const QString handText = section(test::pdfText(write("tbm-hand.pdf", RaTbmPdf::buildBytesWithHand(log, hand, {}, {}, {}))),
-                                     "4. 참석자", "5. 특이사항");
-    const QString storedText = section(test::pdfText(write("tbm-stored.pdf", RaTbmPdf::buildBytes(log, stored, {}, {}))),
-                                       "4. 참석자", "5. 특이사항");
+    const QString handText =
+        section(test::pdfText(write("tbm-hand.pdf", RaTbmPdf::buildBytesWithHand(log, hand, {}, {}, {}))), "4. 참석자",
+                "5. 특이사항");
+    const QString storedText = section(
+        test::pdfText(write("tbm-stored.pdf", RaTbmPdf::buildBytes(log, stored, {}, {}))), "4. 참석자", "5. 특이사항");
     EXPECT_TRUE(handText.contains(QStringLiteral("이름9")));
     EXPECT_TRUE(handText.endsWith(QStringLiteral("10"))) << handText.toStdString();
     EXPECT_TRUE(storedText.contains(QStringLiteral("이름9")));
@@ -130,11 +132,12 @@ TEST_F(RaTbmPdfTest, HandRowsKeepALoneSpaceWhileStoredRowsDropIt)
 TEST_F(RaTbmPdfTest, ThreePhotosGiveTwoPhotoPagesWithPrintedCaptions)
 {
     log = addLog(QDate(2025, 3, 5), QStringLiteral("타설"));
-    const QStringList captions{QStringLiteral("2025-03-01|메모"), QStringLiteral("2025-03-01|"), QStringLiteral("|메모"),
-                               QStringLiteral("a|b|c")};
+    const QStringList captions{QStringLiteral("2025-03-01|메모"), QStringLiteral("2025-03-01|"),
+                               QStringLiteral("|메모"), QStringLiteral("a|b|c")};
     for (int i = 0; i < captions.size(); ++i) {
-        const PhotoSheetItem item = PhotoSheetService::upload(PhotoOwnerType::tbm, log.id, QStringLiteral("p%1.png").arg(i),
-                                                              test::strokedPng(QColor(40 * i, 120, 80), {300, 200}), i);
+        const PhotoSheetItem item =
+            PhotoSheetService::upload(PhotoOwnerType::tbm, log.id, QStringLiteral("p%1.png").arg(i),
+                                      test::strokedPng(QColor(40 * i, 120, 80), {300, 200}), i);
         PhotoSheetService::updateCaption(item.id, captions[i]);
     }
     // A fourth row whose photo is missing is left out.

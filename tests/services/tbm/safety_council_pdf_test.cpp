@@ -1,9 +1,9 @@
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "services/tbm/safety_council_pdf.h"
 
 #include "constants/tbm/council_agenda.h"
-#include "services/core/photo_sheet_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "support/image_bytes.h"
 #include "support/pdf_tools.h"
 
@@ -43,18 +43,22 @@ struct SafetyCouncilPdfTest : test::SafetyCouncilFixture {
         log.place = QStringLiteral("현장 회의실");
         log.attendeeCount = QStringLiteral("12");
         log.meetTime = QStringLiteral("14:00~14:40");
-        log.statutory = SafetyCouncilLog::pad({{QStringLiteral("합동 작업 07:30 시작"), QStringLiteral("우천 시 연기")}});
+        log.statutory =
+            SafetyCouncilLog::pad({{QStringLiteral("합동 작업 07:30 시작"), QStringLiteral("우천 시 연기")}});
     }
 
-    static QString text(const QString& name, const QByteArray& pdf) { return test::pdfText(test::writeTestPdf(name, pdf)); }
+    static QString text(const QString& name, const QByteArray& pdf)
+    {
+        return test::pdfText(test::writeTestPdf(name, pdf));
+    }
 };
 
 TEST_F(SafetyCouncilPdfTest, TheFormPrintsItsFixedAgendaAndPadsTheTables)
 {
     const QString printed = text("council-form.pdf", SafetyCouncilPdf::buildBytes(log, {}, {}));
     const QString all = test::compact(printed);
-    for (const char* expected : {"안전보건협의체회의록", "근거:산업안전보건법제75조", "2025-03-05", "제7차", "14:00~14:40",
-                                 "합동작업07:30시작", "우천시연기"})
+    for (const char* expected : {"안전보건협의체회의록", "근거:산업안전보건법제75조", "2025-03-05", "제7차",
+                                 "14:00~14:40", "합동작업07:30시작", "우천시연기"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
     const QString statutory = councilSection(printed, "2. 안전보건협의체 협의사항", "3. 추가 협의사항");
     for (const CouncilAgendaItem& item : councilAgenda()) {
@@ -78,8 +82,9 @@ TEST_F(SafetyCouncilPdfTest, TheAttendeeSectionIsNotSplitOffOntoAPageOfItsOwn)
             QList<SafetyCouncilExtraRow> rows;
             for (int i = 1; i <= extras; ++i)
                 rows.append({.item = QStringLiteral("항목%1").arg(i), .content = QStringLiteral("내용%1").arg(i)});
-            const QString path = test::writeTestPdf(QStringLiteral("council-pages-%1-%2.pdf").arg(attendees).arg(extras),
-                                                    SafetyCouncilPdf::buildBytes(log, people, rows));
+            const QString path =
+                test::writeTestPdf(QStringLiteral("council-pages-%1-%2.pdf").arg(attendees).arg(extras),
+                                   SafetyCouncilPdf::buildBytes(log, people, rows));
             const int pages = test::pdfPageCount(path);
             const QString last = test::compact(test::pdfText(path, pages));
             EXPECT_TRUE(last.contains(QStringLiteral("4.참석자"))) << "page " << pages << ": " << last.toStdString();
@@ -93,7 +98,8 @@ TEST_F(SafetyCouncilPdfTest, EveryRowGivenIsPrintedBlankOnesIncluded)
     QList<SafetyCouncilAttendee> attendees;
     for (int i = 1; i <= 10; ++i)
         attendees.append({.workType = QStringLiteral("업체"), .name = QStringLiteral("참석자")});
-    const QList<SafetyCouncilExtraRow> extras{{.item = QStringLiteral("교육")}, {}, {}, {}, {.note = QStringLiteral("끝")}};
+    const QList<SafetyCouncilExtraRow> extras{
+        {.item = QStringLiteral("교육")}, {}, {}, {}, {.note = QStringLiteral("끝")}};
     const QString printed = text("council-rows.pdf", SafetyCouncilPdf::buildBytes(log, attendees, extras));
     EXPECT_EQ(digits(councilSection(printed, "3. 추가 협의사항", "4. 참석자")), QStringLiteral("312345"));
     EXPECT_EQ(digits(councilSection(printed, "4. 참석자")), QStringLiteral("412345678910"));
@@ -108,7 +114,8 @@ TEST_F(SafetyCouncilPdfTest, FivePhotosGiveThreePhotoPagesOnlyForStoredMinutes)
                                   test::strokedPng(QColor(40 * i, 120, 80), {300, 200}), i);
     SafetyCouncilLog withoutId = stored;
     withoutId.id.clear();
-    const int formPages = test::pdfPageCount(test::writeTestPdf("council-no-id.pdf", SafetyCouncilPdf::buildBytes(withoutId, {}, {})));
+    const int formPages =
+        test::pdfPageCount(test::writeTestPdf("council-no-id.pdf", SafetyCouncilPdf::buildBytes(withoutId, {}, {})));
     const QString path = test::writeTestPdf("council-photos.pdf", SafetyCouncilPdf::buildStored(stored));
     const int pages = test::pdfPageCount(path);
     ASSERT_EQ(pages, formPages + 3);

@@ -2,8 +2,8 @@
 
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 #include "services/tbm/ra_tbm_pdf.h"
 #include "services/tbm/safety_council_pdf.h"
 #include "services/tbm/safety_council_service.h"
@@ -55,7 +55,8 @@ TEST_F(MeetingArchive, TbmLogsRebuildWithTheirWorkNameOrTypeAndTheirDateOrToday)
 {
     const TbmLog draft = addLog(QDate(2025, 3, 5), QStringLiteral("  철근 배근  "), true);
     addAttendees(draft.id, {{QStringLiteral("철근"), QStringLiteral("홍길동")}});
-    TbmService::replacePairs(draft.id, {{.cause = QStringLiteral("자재 낙하"), .measure = QStringLiteral("결속 확인")}});
+    TbmService::replacePairs(draft.id,
+                             {{.cause = QStringLiteral("자재 낙하"), .measure = QStringLiteral("결속 확인")}});
     const TbmLog undated = addLog(std::nullopt, QStringLiteral("   "));
     const TbmLog deleted = addLog(QDate(2025, 3, 6), QStringLiteral("삭제됨"));
     TbmService::softDeleteLog(deleted.id);
@@ -85,12 +86,14 @@ TEST_F(MeetingArchive, TbmLogsRebuildWithTheirWorkNameOrTypeAndTheirDateOrToday)
 TEST_F(MeetingArchive, CouncilMinutesRebuildUnderTheirOwnTypeAndTitle)
 {
     const SafetyCouncilLog dated = addCouncil(QDate(2025, 3, 4));
-    SafetyCouncilService::replaceAttendees(dated.id, {{.workType = QStringLiteral("전기"), .name = QStringLiteral("이영희")}});
+    SafetyCouncilService::replaceAttendees(dated.id,
+                                           {{.workType = QStringLiteral("전기"), .name = QStringLiteral("이영희")}});
     SafetyCouncilService::replaceExtraRows(dated.id, {{.item = QStringLiteral("안전점검 일정")}});
     const SafetyCouncilLog undated = addCouncil(std::nullopt);
 
     EXPECT_EQ(DocumentArchiveService::backfillAll({}), (BackfillResult{.fail = 0, .ok = 2}));
-    for (const auto& [log, date] : {std::pair{dated, QStringLiteral("2025-03-04")}, {undated, QStringLiteral("2026-02-14")}}) {
+    for (const auto& [log, date] :
+         {std::pair{dated, QStringLiteral("2025-03-04")}, {undated, QStringLiteral("2026-02-14")}}) {
         const QJsonObject row = test::archivedRow(log.id);
         EXPECT_EQ(row.value("doc_type").toString(), QStringLiteral("안전보건협의체 회의록"));
         EXPECT_EQ(row.value("title").toString(), QStringLiteral("안전보건협의체 회의록"));

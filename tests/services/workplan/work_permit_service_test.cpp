@@ -1,7 +1,7 @@
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 #include "services/workplan/work_permit_service.h"
 #include "support/pdf_tools.h"
 #include "support/sample_sites.h"
@@ -114,7 +114,8 @@ TEST_F(WorkPermitServiceTest, ARefusedInsertKeepsTheOldRows)
 {
     const QString id = WorkPermitService::createLog(permit(siteA, "용접")).id;
     WorkPermitService::replaceRisks(id, risks({"화재", "추락"}));
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "work_permit_risks", "POST"); });
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, "work_permit_risks", "POST"); });
     EXPECT_THROW(WorkPermitService::replaceRisks(id, risks({"감전"})), std::exception);
     sample.backend.refuseWhen({});
     EXPECT_EQ(hazardsOf(WorkPermitService::listRisks(id)), (QStringList{"화재", "추락"}));
@@ -137,13 +138,15 @@ TEST_F(WorkPermitServiceTest, RebuildArchivesAPermitWithItsChildrenAndSourceDele
     EXPECT_EQ(entry.value("doc_type").toString(), "작업허가서");
     EXPECT_EQ(entry.value("title").toString(), "고소 작업");
     EXPECT_EQ(entry.value("work_date").toString(), "2025-12-09");
-    EXPECT_TRUE(entry.value("pdf_path").toString().startsWith(siteA.id + "/1/" + stored.id)) << entry.value("pdf_path").toString().toStdString();
+    EXPECT_TRUE(entry.value("pdf_path").toString().startsWith(siteA.id + "/1/" + stored.id))
+        << entry.value("pdf_path").toString().toStdString();
     const QByteArray pdf = test::downloadObject("documents", entry.value("pdf_path").toString());
     const QString text = test::pdfText(test::writeTestPdf("permit_rebuilt.pdf", pdf));
     EXPECT_TRUE(text.contains("추락 위험 구간"));
     EXPECT_TRUE(text.contains("박지휘"));
     EXPECT_EQ(test::archivedRow(blank.id).value("title").toString(), "작업허가서");
-    EXPECT_EQ(test::archivedRow(blank.id).value("work_date").toString(), "2025-11-02") << "the write date when there is no permit date";
+    EXPECT_EQ(test::archivedRow(blank.id).value("work_date").toString(), "2025-11-02")
+        << "the write date when there is no permit date";
     EXPECT_EQ(test::archivedRow(bare.id).value("work_date").toString(), "2026-03-05");
 
     EXPECT_THROW(DocSourceDelete::softDelete("작업허가서", "00000000-0000-4000-8000-000000000000"), std::exception);

@@ -1,5 +1,5 @@
-#include "services/core/revision_counter.h"
-#include "services/core/row_writes.h"
+#include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 #include "services/workplan/work_plan_service.h"
 #include "support/image_bytes.h"
 #include "support/pinned_clock.h"
@@ -46,10 +46,16 @@ protected:
 TEST_F(WorkPlanServiceTest, ListsNewestWriteDateFirstUndatedLastAndNoDeletedPlan)
 {
     const QDateTime march3{QDate(2026, 3, 3), QTime(8, 0)};
-    test::insertRow("work_plan_logs", {{"site_id", siteA.id}, {"plan_type", "excavator"}, {"work_name", "older same day"},
-                                       {"write_date", localIsoDateTime(march3)}, {"created_at", "2026-03-01T00:00:00+09:00"}});
-    test::insertRow("work_plan_logs", {{"site_id", siteA.id}, {"plan_type", "excavator"}, {"work_name", "newer same day"},
-                                       {"write_date", localIsoDateTime(march3)}, {"created_at", "2026-03-02T00:00:00+09:00"}});
+    test::insertRow("work_plan_logs", {{"site_id", siteA.id},
+                                       {"plan_type", "excavator"},
+                                       {"work_name", "older same day"},
+                                       {"write_date", localIsoDateTime(march3)},
+                                       {"created_at", "2026-03-01T00:00:00+09:00"}});
+    test::insertRow("work_plan_logs", {{"site_id", siteA.id},
+                                       {"plan_type", "excavator"},
+                                       {"work_name", "newer same day"},
+                                       {"write_date", localIsoDateTime(march3)},
+                                       {"created_at", "2026-03-02T00:00:00+09:00"}});
     WorkPlanService::create(plan(siteA.id, "undated"));
     WorkPlanService::create(plan(siteA.id, "latest", march3.addDays(1)));
     const WorkPlanLog gone = WorkPlanService::create(plan(siteA.id, "deleted", march3.addDays(2)));
@@ -78,8 +84,11 @@ TEST_F(WorkPlanServiceTest, CreateAnswersTheStoredRowAndWritesMustReachARow)
     EXPECT_EQ(WorkPlanService::list(siteA.id).first().sections.value("_headcount"), "4");
     EXPECT_GT(WorkPlanService::revision().value(), before);
 
-    for (const auto& write : {std::function<void()>([] { WorkPlanService::update("00000000-0000-0000-0000-000000000000", {{"work_name", "x"}}); }),
-                              std::function<void()>([] { WorkPlanService::softDelete("00000000-0000-0000-0000-000000000000"); })}) {
+    for (const auto& write :
+         {std::function<void()>([] {
+              WorkPlanService::update("00000000-0000-0000-0000-000000000000", {{"work_name", "x"}});
+          }),
+          std::function<void()>([] { WorkPlanService::softDelete("00000000-0000-0000-0000-000000000000"); })}) {
         try {
             write();
             ADD_FAILURE() << "a write that reached no row passed";
@@ -100,7 +109,8 @@ TEST_F(WorkPlanServiceTest, SectionFilesAreNamedByPlanKeyAndTimeWithThePickedExt
         const char* ending;
     } cases[] = {{"scan.final.JPG", ".JPG"}, {"scan", ".png"}, {"x.p g", ".png"}, {"drawing.PDF", ".PDF"}};
     for (const auto& c : cases) {
-        const WorkPlanService::StoredFile stored = WorkPlanService::uploadSectionFile(created.id, "equip_img", c.fileName, png);
+        const WorkPlanService::StoredFile stored =
+            WorkPlanService::uploadSectionFile(created.id, "equip_img", c.fileName, png);
         EXPECT_EQ(stored.path, created.id + "/equip_img_" + ms + c.ending);
         EXPECT_TRUE(stored.url.endsWith(stored.path)) << stored.url.toStdString();
         EXPECT_EQ(test::storedObject("work-plan", stored.path), png);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "services/core/photo_sheet_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "support/embedded_backend.h"
 #include "support/site_ref.h"
 #include "support/stored_rows.h"
@@ -18,7 +18,8 @@ TEST(RebuildArchiveCommand, RebuildsEveryDocumentAsTheFoldersAdministrator)
     backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
     const test::SiteRef site = test::saveSite(QStringLiteral("한빛 신축공사"));
     for (const char* title : {"첫 사진대지", "둘째 사진대지"})
-        PhotoSheetService::createSheet({.siteId = site.id, .title = QString::fromUtf8(title), .sheetDate = QDate(2025, 6, 3)});
+        PhotoSheetService::createSheet(
+            {.siteId = site.id, .title = QString::fromUtf8(title), .sheetDate = QDate(2025, 6, 3)});
 
     const ToolRun run = runAdmin({"rebuild-archive", "--data", backend.dataDir()});
 

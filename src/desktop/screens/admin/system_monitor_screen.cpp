@@ -1,11 +1,11 @@
 #include "desktop/screens/admin/system_monitor_screen.h"
 
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/settings_kit.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/settings_kit.h"
 #include "platform/async/async.h"
-#include "platform/backend/backend.h"
 #include "platform/async/together.h"
-#include "services/core/monitor_service.h"
+#include "platform/backend/backend.h"
+#include "services/monitor/monitor_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
@@ -125,7 +125,8 @@ QWidget* SystemMonitorScreen::buildHeader()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(styledLabel(QStringLiteral("시스템 모니터링"), "adminPageTitle"));
-    row->addWidget(named(styledLabel(QStringLiteral("정상 가동중"), "monitorRunning"), "monitorRunning"), 0, Qt::AlignVCenter);
+    row->addWidget(named(styledLabel(QStringLiteral("정상 가동중"), "monitorRunning"), "monitorRunning"), 0,
+                   Qt::AlignVCenter);
     row->addStretch();
     QPushButton* refresh = SettingsKit::outlinedButton(QStringLiteral("새로고침"), [this] { load(); });
     refresh->setObjectName(QStringLiteral("refreshMonitor"));
@@ -196,8 +197,8 @@ QWidget* SystemMonitorScreen::backupBox()
     // What holds for the project in use: the local data folder is backed up by nobody but the office.
     const QString folder = Backend::embeddedDataDir();
     const bool local = !folder.isEmpty();
-    QLabel* strong = styledLabel(local ? QStringLiteral("이 컴퓨터의 데이터 폴더") : QStringLiteral("Supabase 자동 백업"),
-                                 "monitorStrong");
+    QLabel* strong = styledLabel(
+        local ? QStringLiteral("이 컴퓨터의 데이터 폴더") : QStringLiteral("Supabase 자동 백업"), "monitorStrong");
     strong->setObjectName(QStringLiteral("backupTitle"));
     lines->addWidget(strong);
     const QStringList texts =
@@ -211,7 +212,7 @@ QWidget* SystemMonitorScreen::backupBox()
         QLabel* line = styledLabel(text, "monitorCaption");
         line->setWordWrap(true);
         line->setObjectName(QStringLiteral("backupLine"));
-        line->setTextInteractionFlags(Qt::TextSelectableByMouse);  // the folder can be copied
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse); // the folder can be copied
         lines->addWidget(line);
     }
     return holder;
@@ -286,7 +287,7 @@ void SystemMonitorScreen::showErrors()
 {
     weekBadge_->setText(QStringLiteral("최근 7일 %1건").arg(errorsOf7Days_));
     weekBadge_->setProperty("count", errorsOf7Days_ == 0 ? QStringLiteral("none") : QStringLiteral("some"));
-    setRole(weekBadge_, "monitorWeekBadge");  // restyles for the new count
+    setRole(weekBadge_, "monitorWeekBadge"); // restyles for the new count
     clearButton_->setVisible(!errors_.isEmpty());
     while (QLayoutItem* item = errorRows_->takeAt(0)) {
         delete item->widget();
@@ -316,11 +317,13 @@ QWidget* SystemMonitorScreen::errorRow(const ErrorLog& entry)
     sign->setObjectName(warning ? QStringLiteral("warningSign") : QStringLiteral("errorSign"));
     sign->setPixmap(svgPixmap(QStringLiteral("warning"), warning ? AppColors::gradeMedium : AppColors::error, 18));
     top->addWidget(sign);
-    auto* context = new ElidedLabel(entry.context.value_or(QString()).isEmpty() ? QStringLiteral("오류") : *entry.context);
+    auto* context =
+        new ElidedLabel(entry.context.value_or(QString()).isEmpty() ? QStringLiteral("오류") : *entry.context);
     context->setObjectName(QStringLiteral("errorContext"));
     setRole(context, "monitorStrong");
     top->addWidget(context, 1);
-    const QString at = entry.createdAt ? entry.createdAt->toLocalTime().toString(QStringLiteral("MM.dd HH:mm")) : QString();
+    const QString at =
+        entry.createdAt ? entry.createdAt->toLocalTime().toString(QStringLiteral("MM.dd HH:mm")) : QString();
     top->addWidget(named(styledLabel(at, "monitorCaption"), "errorTime"));
     column->addLayout(top);
     auto* detail = new ElidedLabel(errorDetail(entry));

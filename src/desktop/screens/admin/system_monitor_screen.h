@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/core/error_log.h"
+#include "models/monitor/error_log.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,17 +1,17 @@
 #include "desktop/screens/admin/user_account_form.h"
 
 #include "desktop/screens/admin/user_management_screen.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/settings_kit.h"
-#include "desktop/widgets/core/side_sheet.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/settings_kit.h"
+#include "desktop/widgets/kit/side_sheet.h"
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "services/admin/password_generator.h"
 #include "services/admin/user_admin_service.h"
-#include "services/core/monitor_service.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
+#include "services/monitor/monitor_service.h"
+#include "services/sites/site_save_args.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/confirm_dialog.h"
@@ -58,7 +58,7 @@ QString managerSite(const std::optional<QString>& existing, const QString& name,
         return SiteService::save(SiteSaveArgs{.name = name}).id;
     const std::optional<Site> stored = known ? known : SiteService::getById(*existing);
     SiteSaveArgs args{.name = name, .id = *existing};
-    if (stored) {  // without it only the name is written and the rest stays
+    if (stored) { // without it only the name is written and the rest stays
         args.address.emplace(stored->address);
         args.isActive.emplace(stored->isActive);
         args.constructionStart.emplace(stored->constructionStart);
@@ -70,10 +70,7 @@ QString managerSite(const std::optional<QString>& existing, const QString& name,
 }
 } // namespace
 
-QLabel* fieldCaption(const QString& text)
-{
-    return styledLabel(text, "adminFieldLabel");
-}
+QLabel* fieldCaption(const QString& text) { return styledLabel(text, "adminFieldLabel"); }
 
 QWidget* passwordField(QLineEdit*& field)
 {
@@ -146,7 +143,8 @@ QWidget* UserAccountForm::buildManagerSite()
     if (edited_ && edited_->role == UserRole::siteManager && edited_->siteId)
         siteName_->setText(context_.siteNames.value(*edited_->siteId));
     managerSite_ = captioned(QStringLiteral("현장명 (계정 생성 시 현장 자동 등록)"), siteName_);
-    QLabel* note = styledLabel(QStringLiteral("현장관리자 1명 = 현장 1개. 입력한 현장명으로 새 현장이 만들어집니다."), "adminNote");
+    QLabel* note = styledLabel(QStringLiteral("현장관리자 1명 = 현장 1개. 입력한 현장명으로 새 현장이 만들어집니다."),
+                               "adminNote");
     note->setWordWrap(true);
     managerSite_->layout()->addWidget(note);
     return managerSite_;
@@ -181,7 +179,8 @@ QWidget* UserAccountForm::buildIdentity()
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    email_ = SettingsKit::input(QStringLiteral("예: hong@example.com"), edited_ ? edited_->email.value_or(QString()) : QString());
+    email_ = SettingsKit::input(QStringLiteral("예: hong@example.com"),
+                                edited_ ? edited_->email.value_or(QString()) : QString());
     email_->setObjectName(QStringLiteral("emailField"));
     email_->setEnabled(!edited_);
     column->addWidget(captioned(QStringLiteral("아이디 (이메일)"), email_));
@@ -231,7 +230,8 @@ QWidget* UserAccountForm::buildFooter()
             emit cancelRequested();
     });
     cancel_->setObjectName(QStringLiteral("cancelAccount"));
-    submit_ = SettingsKit::filledButton(edited_ ? QStringLiteral("저장") : QStringLiteral("계정 생성"), [this] { submit(); });
+    submit_ =
+        SettingsKit::filledButton(edited_ ? QStringLiteral("저장") : QStringLiteral("계정 생성"), [this] { submit(); });
     submit_->setObjectName(QStringLiteral("submitAccount"));
     submit_->setMinimumWidth(110);
     busy_ = std::make_unique<SettingsKit::ButtonBusy>(submit_);
@@ -271,7 +271,8 @@ std::optional<QString> UserAccountForm::workerSite() const
 
 QString UserAccountForm::refusal() const
 {
-    if (!edited_ && (email_->text().trimmed().isEmpty() || password_->text().isEmpty() || name_->text().trimmed().isEmpty()))
+    if (!edited_
+        && (email_->text().trimmed().isEmpty() || password_->text().isEmpty() || name_->text().trimmed().isEmpty()))
         return QStringLiteral("아이디·비밀번호·이름은 필수입니다.");
     if (edited_ && name_->text().trimmed().isEmpty())
         return QStringLiteral("이름은 필수입니다.");
@@ -358,7 +359,8 @@ void UserAccountForm::submit()
         },
         [this, creating](std::exception_ptr error) {
             setSubmitting(false);
-            MonitorService::logError(creating ? QStringLiteral("계정 생성") : QStringLiteral("계정 수정"), errorText(error));
+            MonitorService::logError(creating ? QStringLiteral("계정 생성") : QStringLiteral("계정 수정"),
+                                     errorText(error));
             Toast::show(this, errorText(error));
         });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/core/profile.h"
+#include "models/accounts/profile.h"
 #include "services/admin/user_admin_service.h"
 
 #include <QHash>
@@ -19,13 +19,15 @@ namespace veltaro {
 
 class SwitchBox;
 struct Site;
-namespace SettingsKit { class ButtonBusy; }
+namespace SettingsKit {
+class ButtonBusy;
+}
 
 // What the user page knows when it opens the panel.
 struct AccountFormContext {
     std::optional<Profile> me;
-    QList<Site> sites;                      // offered as a worker's site
-    QHash<QString, QString> siteNames;      // every site's name, deleted ones too
+    QList<Site> sites;                 // offered as a worker's site
+    QHash<QString, QString> siteNames; // every site's name, deleted ones too
 };
 
 // The body of the user page's side panel: creates an account (no `edited`) or edits one.

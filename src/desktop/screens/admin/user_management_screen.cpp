@@ -2,18 +2,18 @@
 
 #include "desktop/screens/admin/password_dialogs.h"
 #include "desktop/screens/admin/user_account_form.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/settings_kit.h"
-#include "desktop/widgets/core/side_sheet.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/settings_kit.h"
+#include "desktop/widgets/kit/side_sheet.h"
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
+#include "services/accounts/auth_service.h"
 #include "services/admin/user_admin_service.h"
-#include "services/core/auth_service.h"
-#include "services/core/monitor_service.h"
-#include "services/core/revision_counter.h"
-#include "services/core/site_service.h"
+#include "services/kit/revision_counter.h"
+#include "services/monitor/monitor_service.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
@@ -239,8 +239,8 @@ QWidget* UserManagementScreen::buildFilters()
     statusFilter_->addItem(QStringLiteral("활성"), int(UserFilter::Status::active));
     statusFilter_->addItem(QStringLiteral("비활성"), int(UserFilter::Status::inactive));
     rebuildSiteFilter();
-    QToolButton* refresh = iconButton(kitIcon(KitIcon::refresh, AppColors::secondaryText, 20), QStringLiteral("새로고침"),
-                                      [this] { load(); });
+    QToolButton* refresh = iconButton(kitIcon(KitIcon::refresh, AppColors::secondaryText, 20),
+                                      QStringLiteral("새로고침"), [this] { load(); });
     refresh->setObjectName(QStringLiteral("refreshUsers"));
     row->addWidget(search_, 1);
     row->addWidget(roleFilter_);
@@ -258,8 +258,10 @@ void UserManagementScreen::takeFilters()
     if (fillingFilters_)
         return;
     filter_.search = search_->text();
-    filter_.role = roleFilter_->currentIndex() > 0 ? std::optional(UserRole(roleFilter_->currentData().toInt())) : std::nullopt;
-    filter_.site = siteFilter_->currentIndex() > 0 ? std::optional(siteFilter_->currentData().toString()) : std::nullopt;
+    filter_.role =
+        roleFilter_->currentIndex() > 0 ? std::optional(UserRole(roleFilter_->currentData().toInt())) : std::nullopt;
+    filter_.site =
+        siteFilter_->currentIndex() > 0 ? std::optional(siteFilter_->currentData().toString()) : std::nullopt;
     filter_.status = UserFilter::Status(statusFilter_->currentData().toInt());
     showState();
 }
@@ -344,8 +346,8 @@ void UserManagementScreen::rebuildTable()
     grid->setContentsMargins(12, 8, 12, 8);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(0);
-    const QStringList heads{QStringLiteral("이름"), QStringLiteral("아이디"), QStringLiteral("등급"),
-                            QStringLiteral("직급/직책"), QStringLiteral("현장"), QStringLiteral("상태"),
+    const QStringList heads{QStringLiteral("이름"),      QStringLiteral("아이디"), QStringLiteral("등급"),
+                            QStringLiteral("직급/직책"), QStringLiteral("현장"),   QStringLiteral("상태"),
                             QStringLiteral("관리")};
     for (int c = 0; c < heads.size(); ++c)
         grid->addWidget(cell(heads.at(c), "adminHeadCell"), 0, c);
@@ -372,9 +374,9 @@ QString UserManagementScreen::siteText(const Profile& account) const
 void UserManagementScreen::addRow(QGridLayout* grid, int row, const Profile& account)
 {
     grid->addWidget(tagged(cell(account.displayName, "adminCellStrong"), "userName"), row, 0);
-    grid->addWidget(tagged(cell(account.email.value_or(QString()).isEmpty() ? QStringLiteral("—") : *account.email),
-                           "userEmail"),
-                    row, 1);
+    grid->addWidget(
+        tagged(cell(account.email.value_or(QString()).isEmpty() ? QStringLiteral("—") : *account.email), "userEmail"),
+        row, 1);
     QLabel* badge = tagged(cell(userRoleLabel(account.role), "adminRoleBadge"), "userRole");
     badge->setProperty("account", QLatin1String(roleKey(account.role)));
     grid->addWidget(leftAligned(badge), row, 2);
@@ -388,7 +390,8 @@ void UserManagementScreen::addRow(QGridLayout* grid, int row, const Profile& acc
     dot->setProperty("active", isActive(account));
     dot->setFixedSize(8, 8);
     statusRow->addWidget(dot);
-    statusRow->addWidget(tagged(cell(isActive(account) ? QStringLiteral("활성") : QStringLiteral("비활성")), "userStatus"));
+    statusRow->addWidget(
+        tagged(cell(isActive(account) ? QStringLiteral("활성") : QStringLiteral("비활성")), "userStatus"));
     statusRow->addStretch();
     grid->addWidget(status, row, 5);
     grid->addWidget(actionCell(account), row, 6);
@@ -404,22 +407,24 @@ QWidget* UserManagementScreen::actionCell(const Profile& account)
     row->setSpacing(2);
     const bool own = AuthService::currentUserId() == account.id;
     const QColor idle = AppColors::secondaryText;
-    row->addWidget(rowButton(svgIcon(QStringLiteral("autorenew"), idle, 18), QStringLiteral("비밀번호 초기화"), "resetButton",
-                             [this, account] { resetPassword(account); }));
+    row->addWidget(rowButton(svgIcon(QStringLiteral("autorenew"), idle, 18), QStringLiteral("비밀번호 초기화"),
+                             "resetButton", [this, account] { resetPassword(account); }));
     row->addWidget(rowButton(kitIcon(KitIcon::edit, idle, 18), QStringLiteral("수정"), "editButton",
                              [this, account] { openEdit(account); }));
     const bool aiTest = aiTestOn(account);
     row->addWidget(rowButton(svgIcon(QStringLiteral("forum"), aiTest ? AppColors::primary : idle, 18),
-                             aiTest ? QStringLiteral("AI 명령 탭 끄기") : QStringLiteral("AI 명령 탭 켜기"), "aiTestButton",
-                             [this, account] { flip(account, Switch::aiTest); }));
+                             aiTest ? QStringLiteral("AI 명령 탭 끄기") : QStringLiteral("AI 명령 탭 켜기"),
+                             "aiTestButton", [this, account] { flip(account, Switch::aiTest); }));
     const bool aiSettings = aiSettingsOn(account);
-    row->addWidget(rowButton(svgIcon(QStringLiteral("star"), aiSettings ? AppColors::primary : idle, 18),
-                             aiSettings ? QStringLiteral("AI 비서 설정 탭 끄기") : QStringLiteral("AI 비서 설정 탭 켜기"),
-                             "aiSettingsButton", [this, account] { flip(account, Switch::aiSettings); }));
+    row->addWidget(
+        rowButton(svgIcon(QStringLiteral("star"), aiSettings ? AppColors::primary : idle, 18),
+                  aiSettings ? QStringLiteral("AI 비서 설정 탭 끄기") : QStringLiteral("AI 비서 설정 탭 켜기"),
+                  "aiSettingsButton", [this, account] { flip(account, Switch::aiSettings); }));
     const bool active = isActive(account);
-    QToolButton* activation = rowButton(svgIcon(active ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), idle, 18),
-                                        active ? QStringLiteral("비활성화") : QStringLiteral("활성화"), "activeButton",
-                                        [this, account] { flip(account, Switch::active); });
+    QToolButton* activation =
+        rowButton(svgIcon(active ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), idle, 18),
+                  active ? QStringLiteral("비활성화") : QStringLiteral("활성화"), "activeButton",
+                  [this, account] { flip(account, Switch::active); });
     activation->setEnabled(!own);
     row->addWidget(activation);
     QToolButton* remove = rowButton(kitIcon(KitIcon::bin, AppColors::error, 18), QStringLiteral("삭제"), "deleteButton",
@@ -439,24 +444,22 @@ void UserManagementScreen::openCreate()
     openSheet(std::nullopt);
 }
 
-void UserManagementScreen::openEdit(const Profile& account)
-{
-    openSheet(account);
-}
+void UserManagementScreen::openEdit(const Profile& account) { openSheet(account); }
 
 void UserManagementScreen::openSheet(const std::optional<Profile>& edited)
 {
     if (sheet_)
         sheet_->dismiss();
-    sheet_ = SideSheet::open(this, edited ? QStringLiteral("사용자 수정") : QStringLiteral("새 사용자 추가"), {}, sheetWidth);
+    sheet_ = SideSheet::open(this, edited ? QStringLiteral("사용자 수정") : QStringLiteral("새 사용자 추가"), {},
+                             sheetWidth);
     auto* form = new UserAccountForm({.me = me_, .sites = sites_, .siteNames = siteNames_}, edited);
     sheet_->setBody(form);
-    connect(this, &QObject::destroyed, sheet_, &SideSheet::dismiss);  // the sheet sits on the window
+    connect(this, &QObject::destroyed, sheet_, &SideSheet::dismiss); // the sheet sits on the window
     connect(form, &UserAccountForm::cancelRequested, sheet_, &SideSheet::dismiss);
     connect(form, &UserAccountForm::saved, this, [this](const QString& message) {
         if (sheet_)
             sheet_->dismiss();
-        Toast::show(this, message);   // the list reloads on the service's counter
+        Toast::show(this, message); // the list reloads on the service's counter
     });
 }
 
@@ -510,7 +513,8 @@ void UserManagementScreen::flip(const Profile& account, Switch which)
 
 void UserManagementScreen::deleteAccount(const Profile& account)
 {
-    const QString question = QStringLiteral("\"%1\" 계정을 삭제할까요?\n(목록에서 숨겨지며 복구는 DB에서 가능)").arg(account.displayName);
+    const QString question =
+        QStringLiteral("\"%1\" 계정을 삭제할까요?\n(목록에서 숨겨지며 복구는 DB에서 가능)").arg(account.displayName);
     if (!ConfirmDialog::ask(this, QStringLiteral("계정 삭제"), question))
         return;
     runAsync(

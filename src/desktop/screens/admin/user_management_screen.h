@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/core/profile.h"
-#include "desktop/widgets/core/side_sheet.h"
+#include "desktop/widgets/kit/side_sheet.h"
+#include "models/accounts/profile.h"
 
 #include <QHash>
 #include <QList>

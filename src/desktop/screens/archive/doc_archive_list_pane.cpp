@@ -2,7 +2,7 @@
 
 #include "desktop/screens/archive/doc_archive_state.h"
 #include "desktop/widgets/archive/file_type_icon.h"
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/clickable_frame.h"
@@ -13,11 +13,11 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -126,7 +126,8 @@ QPixmap dragChip(const QString& name)
     for (int i = kShadow; i > 0; --i) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(AppColors::shadow.red(), AppColors::shadow.green(), AppColors::shadow.blue(), 10));
-        p.drawRoundedRect(QRectF(kShadow - i, kShadow - i + 2, chip.width() + 2 * i, chip.height() + 2 * i), 10 + i, 10 + i);
+        p.drawRoundedRect(QRectF(kShadow - i, kShadow - i + 2, chip.width() + 2 * i, chip.height() + 2 * i), 10 + i,
+                          10 + i);
     }
     const QRectF body(kShadow, kShadow, chip.width(), chip.height());
     p.setBrush(Qt::white);
@@ -178,7 +179,8 @@ private:
 // Pulling the list down past its top reloads, as the pull-to-refresh of a touch list does.
 class PullToReload : public QObject {
 public:
-    PullToReload(QScrollArea* area, std::function<void()> reload) : QObject(area), area_(area), reload_(std::move(reload))
+    PullToReload(QScrollArea* area, std::function<void()> reload)
+        : QObject(area), area_(area), reload_(std::move(reload))
     {
         area->viewport()->installEventFilter(this);
     }
@@ -322,8 +324,9 @@ QWidget* DocArchiveListPane::buildBody()
     const QList<DocumentArchiveRow> rows = state_.listedRows();
     const QList<DocFile> files = state_.listedManualFiles();
     if (rows.isEmpty() && files.isEmpty())
-        return centredMessage(state_.uploadAllowed() ? QStringLiteral("표시할 서류가 없습니다.\n(PDF를 끌어다 놓거나 ＋업로드)")
-                                              : QStringLiteral("표시할 서류가 없습니다."));
+        return centredMessage(state_.uploadAllowed()
+                                  ? QStringLiteral("표시할 서류가 없습니다.\n(PDF를 끌어다 놓거나 ＋업로드)")
+                                  : QStringLiteral("표시할 서류가 없습니다."));
     return buildDayList(rows, files);
 }
 
@@ -399,8 +402,9 @@ QWidget* DocArchiveListPane::buildManualFileRow(const DocFile& file)
     connect(downloadButton, &QPushButton::clicked, this, [act = actions_.downloadFile, file] { act(file); });
     line->addWidget(downloadButton);
     if (state_.canEdit()) {
-        QToolButton* bin = iconButton(kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"),
-                                      [act = actions_.removeFile, file] { act(file); }, 20);
+        QToolButton* bin = iconButton(
+            kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"),
+            [act = actions_.removeFile, file] { act(file); }, 20);
         bin->setObjectName(QStringLiteral("deleteButton"));
         line->addWidget(bin);
     }
@@ -440,8 +444,9 @@ QWidget* DocArchiveListPane::buildFileRow(const DocumentArchiveRow& row)
     setRole(downloadButton, "archiveFileDownload");
     connect(downloadButton, &QPushButton::clicked, this, [act = actions_.download, row] { act(row); });
     line->addWidget(downloadButton);
-    QToolButton* bin = iconButton(kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"),
-                                  [act = actions_.remove, row] { act(row); }, 20);
+    QToolButton* bin = iconButton(
+        kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"), [act = actions_.remove, row] { act(row); },
+        20);
     bin->setObjectName(QStringLiteral("deleteButton"));
     line->addWidget(bin);
     return card;

@@ -1,22 +1,22 @@
 #include "desktop/screens/archive/doc_archive_screen.h"
 
-#include "desktop/screens/archive/doc_archive_tree_pane.h"
 #include "desktop/desktop_router.h"
+#include "desktop/screens/archive/doc_archive_tree_pane.h"
 #include "desktop/screens/archive/etc_folder_manager.h"
 #include "desktop/screens/archive/stored_file_fetch.h"
 #include "desktop/widgets/archive/progress_overlay.h"
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "models/accounts/profile.h"
 #include "models/archive/document_archive_row.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/system/pdf_saver.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/doc_file_service.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/auth_service.h"
-#include "services/core/site_scope.h"
-#include "services/core/site_service.h"
+#include "services/sites/site_scope.h"
+#include "services/sites/site_service.h"
 #include "theme/action_colors.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -27,8 +27,8 @@
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/pdf_preview_dialog.h"
-#include "widgets/toast.h"
 #include "widgets/retire_widget.h"
+#include "widgets/toast.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +37,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 
 namespace veltaro {
 
@@ -179,8 +178,7 @@ void DocArchiveScreen::fetchPdf(const QString& storedUrl, const QString& failure
         setBusy(true);
     const QString url = DocArchiveTree::bust(storedUrl);
     runAsync(
-        this,
-        [url] { return fetchStoredPdfFile(url); },
+        this, [url] { return fetchStoredPdfFile(url); },
         [this, failureWord, withOverlay, onBytes = std::move(onBytes)](QByteArray bytes) {
             QPointer<DocArchiveScreen> alive(this);
             try {
@@ -268,7 +266,7 @@ void DocArchiveScreen::render()
     }
     appBar_ = buildAppBar();
     column_->insertWidget(0, appBar_);
-    appBar_->show();  // at once, not on the layout's next pass: the old bar is already gone
+    appBar_->show(); // at once, not on the layout's next pass: the old bar is already gone
     renderContent();
 }
 
@@ -309,7 +307,8 @@ void DocArchiveScreen::renderContent()
     } else {
         content_ = new DocArchiveTreePane(*state_, false);
     }
-    content_->setObjectName(content_->objectName().isEmpty() ? QStringLiteral("archiveContent") : content_->objectName());
+    content_->setObjectName(content_->objectName().isEmpty() ? QStringLiteral("archiveContent")
+                                                             : content_->objectName());
     column_->addWidget(content_, 1);
     content_->show();
     if (etcManager_ && !etcPlaced_) {
@@ -443,8 +442,8 @@ QWidget* DocArchiveScreen::buildNarrowBar()
     connect(search, &QToolButton::clicked, this, [this] { setSearchOpen(!state_->isSearchOpen()); });
     row->addWidget(search);
     if (state_->canEdit()) {
-        QToolButton* exportIcon = barIcon(KitIcon::download, QStringLiteral("PC로 내보내기"), QStringLiteral("exportIcon"),
-                                          AppColors::gold);
+        QToolButton* exportIcon =
+            barIcon(KitIcon::download, QStringLiteral("PC로 내보내기"), QStringLiteral("exportIcon"), AppColors::gold);
         connect(exportIcon, &QToolButton::clicked, this, &DocArchiveScreen::exportChecked);
         row->addWidget(exportIcon);
     }

@@ -1,6 +1,6 @@
 #include "desktop/screens/archive/doc_archive_tree.h"
 
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "platform/clock/clock.h"
 #include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"
@@ -60,8 +60,8 @@ DocNode typeNode(const QString& siteId, const QString& type, const QList<Documen
     for (const QString& key : sorted) {
         const QList<DocumentArchiveRow> rows = byMonth.value(key);
         const QDate labelDate = rows.isEmpty() ? DocArchiveTree::ymToDate(key) : rows.first().workDate.date();
-        node.children << DocNode{DocArchiveTree::monthNodeId(siteId, type, key), DocArchiveTree::monthLabel(labelDate),
-                                 2, {}, rows};
+        node.children << DocNode{
+            DocArchiveTree::monthNodeId(siteId, type, key), DocArchiveTree::monthLabel(labelDate), 2, {}, rows};
     }
     return node;
 }
@@ -189,7 +189,10 @@ QString fileName(const DocumentArchiveRow& row)
     return cleanFileName((title.isEmpty() ? row.docType : title) + QStringLiteral(".pdf"));
 }
 
-QString monthKeyOf(const DocumentArchiveRow& row) { return monthNodeId(row.siteId, row.docType, ym(row.workDate.date())); }
+QString monthKeyOf(const DocumentArchiveRow& row)
+{
+    return monthNodeId(row.siteId, row.docType, ym(row.workDate.date()));
+}
 
 QList<DocumentArchiveRow> newestFirst(QList<DocumentArchiveRow> rows)
 {

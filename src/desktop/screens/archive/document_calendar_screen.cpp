@@ -2,18 +2,18 @@
 
 #include "desktop/screens/archive/stored_file_fetch.h"
 #include "desktop/widgets/archive/progress_overlay.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/doc_output.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/calendar_service.h"
-#include "services/core/auth_service.h"
-#include "services/core/site_service.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
@@ -21,8 +21,8 @@
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/pdf_preview_dialog.h"
-#include "widgets/toast.h"
 #include "widgets/retire_widget.h"
+#include "widgets/toast.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,7 +64,10 @@ QString docKind(const CalendarDoc& doc)
 }
 
 // Sunday and Saturday are told apart by colour.
-QString dayKind(int weekday) { return weekday == 0 ? QStringLiteral("sunday") : weekday == 6 ? QStringLiteral("saturday") : QString(); }
+QString dayKind(int weekday)
+{
+    return weekday == 0 ? QStringLiteral("sunday") : weekday == 6 ? QStringLiteral("saturday") : QString();
+}
 
 QLabel* typedLabel(const QString& text, const char* role, const CalendarDoc& doc)
 {
@@ -120,7 +123,7 @@ DocumentCalendarScreen::~DocumentCalendarScreen() = default;
 int DocumentCalendarScreen::gridRows(const QDate& month)
 {
     const QDate first(month.year(), month.month(), 1);
-    const int offset = first.dayOfWeek() % 7;  // Sunday = 0
+    const int offset = first.dayOfWeek() % 7; // Sunday = 0
     return (offset + first.daysInMonth() + 6) / 7;
 }
 
@@ -135,10 +138,7 @@ QString DocumentCalendarScreen::dayHeading(const QDate& day)
     return QLocale(QLocale::Korean, QLocale::SouthKorea).toString(day, QStringLiteral("M월 d일 (ddd)"));
 }
 
-bool DocumentCalendarScreen::isSiteManager() const
-{
-    return AuthService::hasRole(UserRole::siteManager);
-}
+bool DocumentCalendarScreen::isSiteManager() const { return AuthService::hasRole(UserRole::siteManager); }
 
 // ---- data ----
 
@@ -296,7 +296,8 @@ void DocumentCalendarScreen::preview(const CalendarDoc& doc)
         this, [url = *doc.pdfUrl] { return fetchStoredPdfFile(url); },
         [this, doc](QByteArray bytes) {
             QPointer<DocumentCalendarScreen> alive(this);
-            showPdfFilePreview(this, bytes, doc.docLabel + QStringLiteral(".pdf"), doc.docLabel + QStringLiteral(" 미리보기"));
+            showPdfFilePreview(this, bytes, doc.docLabel + QStringLiteral(".pdf"),
+                               doc.docLabel + QStringLiteral(" 미리보기"));
             if (!alive)
                 return;
             setBusy(false);
@@ -369,7 +370,7 @@ void DocumentCalendarScreen::render()
         column->addLayout(panes, 1);
     }
     column_->addWidget(body_);
-    body_->show();  // at once, not on the layout's next pass: the old body is already gone
+    body_->show(); // at once, not on the layout's next pass: the old body is already gone
     overlay_->raise();
     if (typing)
         searchField_->setFocus();
@@ -383,15 +384,15 @@ QWidget* DocumentCalendarScreen::buildHeader()
     row->setSpacing(8);
     row->addWidget(styledLabel(QStringLiteral("서류 조회"), "calendarTitle"));
     row->addSpacing(16);
-    QToolButton* back = iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text, 22), QStringLiteral("이전 달"),
-                                   [this] { previousMonth(); }, 22);
+    QToolButton* back = iconButton(
+        kitIcon(KitIcon::chevronLeft, AppColors::text, 22), QStringLiteral("이전 달"), [this] { previousMonth(); }, 22);
     back->setObjectName(QStringLiteral("previousMonth"));
     row->addWidget(back);
     auto* title = styledLabel(month_.toString(QStringLiteral("yyyy년 M월")), "calendarMonth");
     title->setObjectName(QStringLiteral("monthTitle"));
     row->addWidget(title);
-    QToolButton* forward = iconButton(kitIcon(KitIcon::chevronRight, AppColors::text, 22), QStringLiteral("다음 달"),
-                                      [this] { nextMonth(); }, 22);
+    QToolButton* forward = iconButton(
+        kitIcon(KitIcon::chevronRight, AppColors::text, 22), QStringLiteral("다음 달"), [this] { nextMonth(); }, 22);
     forward->setObjectName(QStringLiteral("nextMonth"));
     row->addWidget(forward);
     auto* today = new QPushButton(QStringLiteral("오늘"));
@@ -516,7 +517,7 @@ QWidget* DocumentCalendarScreen::buildPanel()
 
     const QList<CalendarDoc> docs = panelDocs();
     const bool searching = !query_.isEmpty();
-    QString heading = searching ? QStringLiteral("'%1' 검색").arg(query_)
+    QString heading = searching      ? QStringLiteral("'%1' 검색").arg(query_)
                       : selectedDay_ ? dayHeading(*selectedDay_)
                                      : QStringLiteral("날짜 선택 또는 검색");
     auto* title = styledLabel(heading + QStringLiteral("  %1건").arg(docs.size()), "calendarPanelTitle");
@@ -534,7 +535,8 @@ QWidget* DocumentCalendarScreen::buildPanel()
         row->setContentsMargins(0, 0, 0, 0);
         auto* box = new QCheckBox;
         box->setObjectName(QStringLiteral("selectAll"));
-        box->setChecked(std::all_of(withPdf.begin(), withPdf.end(), [this](const QString& k) { return selected_.contains(k); }));
+        box->setChecked(
+            std::all_of(withPdf.begin(), withPdf.end(), [this](const QString& k) { return selected_.contains(k); }));
         connect(box, &QCheckBox::clicked, this, [this] { toggleAllInPanel(); });
         row->addWidget(box);
         row->addWidget(new QLabel(QStringLiteral("전체 선택")), 1);
@@ -547,8 +549,9 @@ QWidget* DocumentCalendarScreen::buildPanel()
     tiles->setContentsMargins(0, 0, 0, 0);
     tiles->setSpacing(6);
     if (docs.isEmpty()) {
-        auto* empty = styledLabel(searching ? QStringLiteral("검색 결과가 없습니다.") : QStringLiteral("작성된 서류가 없습니다."),
-                                  "archiveMuted");
+        auto* empty =
+            styledLabel(searching ? QStringLiteral("검색 결과가 없습니다.") : QStringLiteral("작성된 서류가 없습니다."),
+                        "archiveMuted");
         empty->setObjectName(QStringLiteral("panelEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         tiles->addWidget(empty);
@@ -560,8 +563,9 @@ QWidget* DocumentCalendarScreen::buildPanel()
     column->addWidget(scroll, 1);
 
     if (!withPdf.isEmpty()) {
-        auto* download = new QPushButton(selected_.isEmpty() ? QStringLiteral("문서를 선택하세요")
-                                                             : QStringLiteral("선택 %1건 다운로드").arg(selected_.size()));
+        auto* download =
+            new QPushButton(selected_.isEmpty() ? QStringLiteral("문서를 선택하세요")
+                                                : QStringLiteral("선택 %1건 다운로드").arg(selected_.size()));
         download->setObjectName(QStringLiteral("downloadSelected"));
         download->setProperty("kind", QStringLiteral("filled"));
         download->setEnabled(!selected_.isEmpty());

@@ -4,7 +4,7 @@
 #include "desktop/screens/archive/move_target_dialog.h"
 #include "desktop/screens/archive/stored_file_fetch.h"
 #include "desktop/screens/archive/upload_counts.h"
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "platform/async/async.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/picked_file.h"
@@ -39,7 +39,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-
 namespace veltaro {
 
 namespace {
@@ -60,7 +59,8 @@ QPushButton* smallButton(const QString& text, const char* role, const QString& n
 
 QToolButton* binButton(std::function<void()> onPressed)
 {
-    QToolButton* bin = iconButton(kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"), std::move(onPressed), 20);
+    QToolButton* bin =
+        iconButton(kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"), std::move(onPressed), 20);
     bin->setObjectName(QStringLiteral("deleteButton"));
     return bin;
 }
@@ -161,7 +161,7 @@ void EtcFolderManager::jumpTo(int index)
 
 bool EtcFolderManager::isImage(const QString& extension)
 {
-    static const QStringList images{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+    static const QStringList images{QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"),
                                     QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("bmp")};
     return images.contains(extension.toLower());
 }
@@ -190,7 +190,8 @@ void EtcFolderManager::newFolder()
     const std::optional<QString> typed = NewFolderDialog::ask(this);
     if (!alive || !typed || typed->trimmed().isEmpty())
         return;
-    runWrite([name = typed->trimmed(), parent = currentId(), site = siteId_] { DocFolderService::addNested(name, parent, site); },
+    runWrite([name = typed->trimmed(), parent = currentId(),
+              site = siteId_] { DocFolderService::addNested(name, parent, site); },
              QStringLiteral("폴더 생성"), QString());
 }
 
@@ -233,7 +234,8 @@ void EtcFolderManager::upload()
         });
 }
 
-void EtcFolderManager::fetch(const DocFile& file, const QString& failureWord, std::function<void(const QByteArray&)> onBytes)
+void EtcFolderManager::fetch(const DocFile& file, const QString& failureWord,
+                             std::function<void(const QByteArray&)> onBytes)
 {
     runAsync(
         this, [url = file.url.value_or(QString())] { return fetchStored(url); },
@@ -298,9 +300,9 @@ void EtcFolderManager::deleteFile(const DocFile& file)
 
 void EtcFolderManager::deleteFolder(const DocFolder& folder)
 {
-    if (!ConfirmDialog::ask(this, QStringLiteral("폴더 삭제"),
-                            folder.name
-                                + QStringLiteral("\n\n이 폴더와 안의 모든 하위 폴더·파일을 삭제합니다. 되돌릴 수 없습니다.")))
+    if (!ConfirmDialog::ask(
+            this, QStringLiteral("폴더 삭제"),
+            folder.name + QStringLiteral("\n\n이 폴더와 안의 모든 하위 폴더·파일을 삭제합니다. 되돌릴 수 없습니다.")))
         return;
     runWrite([id = folder.id, site = siteId_] { DocFolderService::deleteCascade(id, site); }, QStringLiteral("삭제"),
              QStringLiteral("삭제되었습니다."));
@@ -309,7 +311,8 @@ void EtcFolderManager::deleteFolder(const DocFolder& folder)
 void EtcFolderManager::moveFile(const DocFile& file)
 {
     const QPointer<EtcFolderManager> alive(this);
-    const auto chosen = MoveTargetDialog::choose(this, siteId_, docType_, {}, QStringLiteral("파일 이동 — ") + file.name);
+    const auto chosen =
+        MoveTargetDialog::choose(this, siteId_, docType_, {}, QStringLiteral("파일 이동 — ") + file.name);
     if (!alive || !chosen)
         return;
     if (*chosen == currentId()) {
@@ -377,10 +380,12 @@ QWidget* EtcFolderManager::buildBar()
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(8);
     row->addWidget(etcPathBar(path_, [this](int index) { jumpTo(index); }), 1);
-    QPushButton* uploadButton = smallButton(QStringLiteral("＋ 업로드"), "archiveUpload", QStringLiteral("etcUploadButton"));
+    QPushButton* uploadButton =
+        smallButton(QStringLiteral("＋ 업로드"), "archiveUpload", QStringLiteral("etcUploadButton"));
     connect(uploadButton, &QPushButton::clicked, this, &EtcFolderManager::upload);
     row->addWidget(uploadButton);
-    QPushButton* folderButton = smallButton(QStringLiteral("＋ 폴더"), "etcNewFolder", QStringLiteral("newFolderButton"));
+    QPushButton* folderButton =
+        smallButton(QStringLiteral("＋ 폴더"), "etcNewFolder", QStringLiteral("newFolderButton"));
     connect(folderButton, &QPushButton::clicked, this, &EtcFolderManager::newFolder);
     row->addWidget(folderButton);
     return bar;
@@ -455,9 +460,11 @@ QWidget* EtcFolderManager::buildFileRow(const DocFile& file)
     setRole(name, "etcName");
     line->addWidget(name, 1);
     const bool viewable = isImage(extension) || extension == QLatin1String("pdf");
-    QPushButton* action = viewable ? smallButton(QStringLiteral("👁 미리보기"), "archiveSmall", QStringLiteral("previewButton"))
-                                   : smallButton(QStringLiteral("⬇ 다운로드"), "archiveSmall", QStringLiteral("downloadButton"));
-    connect(action, &QPushButton::clicked, this, [this, file, viewable] { viewable ? previewFile(file) : downloadFile(file); });
+    QPushButton* action =
+        viewable ? smallButton(QStringLiteral("👁 미리보기"), "archiveSmall", QStringLiteral("previewButton"))
+                 : smallButton(QStringLiteral("⬇ 다운로드"), "archiveSmall", QStringLiteral("downloadButton"));
+    connect(action, &QPushButton::clicked, this,
+            [this, file, viewable] { viewable ? previewFile(file) : downloadFile(file); });
     line->addWidget(action);
     QPushButton* move = smallButton(QStringLiteral("↪ 이동"), "archiveSmall", QStringLiteral("moveButton"));
     connect(move, &QPushButton::clicked, this, [this, file] { moveFile(file); });
@@ -527,7 +534,8 @@ EtcImageDialog::EtcImageDialog(QWidget* caller, const QString& url, const QStrin
     auto* name = new ElidedLabel(title);
     setRole(name, "imageDialogTitle");
     titleRow->addWidget(name, 1);
-    QToolButton* close = iconButton(kitIcon(KitIcon::close, Qt::white, 20), QStringLiteral("닫기"), [this] { reject(); }, 20);
+    QToolButton* close = iconButton(
+        kitIcon(KitIcon::close, Qt::white, 20), QStringLiteral("닫기"), [this] { reject(); }, 20);
     close->setObjectName(QStringLiteral("closeButton"));
     setRole(close, "onDarkButton");
     titleRow->addWidget(close);
@@ -574,18 +582,14 @@ bool EtcImageDialog::eventFilter(QObject* watched, QEvent* event)
     if (watched != area_->viewport())
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::Resize:
-        fit();
-        break;
+    case QEvent::Resize: fit(); break;
     case QEvent::Wheel: {
         const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y();
         if (steps != 0)
             zoomBy(steps > 0 ? 1.25 : 0.8);
         return true;
     }
-    case QEvent::MouseButtonPress:
-        dragFrom_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-        break;
+    case QEvent::MouseButtonPress: dragFrom_ = static_cast<QMouseEvent*>(event)->position().toPoint(); break;
     case QEvent::MouseMove: {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         area_->horizontalScrollBar()->setValue(area_->horizontalScrollBar()->value() - (at.x() - dragFrom_.x()));
@@ -593,8 +597,7 @@ bool EtcImageDialog::eventFilter(QObject* watched, QEvent* event)
         dragFrom_ = at;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -2,13 +2,13 @@
 
 #include "desktop/screens/archive/notice_editor.h"
 #include "desktop/widgets/archive/file_type_icon.h"
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "platform/async/async.h"
 #include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/notice_service.h"
-#include "services/core/auth_service.h"
 #include "theme/app_colors.h"
 #include "theme/text_style.h"
 #include "theme/theme_roles.h"
@@ -121,10 +121,7 @@ QLabel* NoticeScreen::importanceBadge(NoticeImportance importance)
     return badge;
 }
 
-bool NoticeScreen::isAdmin() const
-{
-    return AuthService::hasRole(UserRole::admin);
-}
+bool NoticeScreen::isAdmin() const { return AuthService::hasRole(UserRole::admin); }
 
 // ---- loading ----
 
@@ -175,7 +172,7 @@ void NoticeScreen::loadAttachments(const QString& noticeId)
         this, [noticeId] { return NoticeService::listAttachments(noticeId); },
         [this, noticeId](QList<NoticeAttachment> attachments) {
             if (!selected_ || selected_->id != noticeId)
-                return;  // the selection moved on meanwhile
+                return; // the selection moved on meanwhile
             attachments_ = attachments;
             attachmentsLoading_ = false;
             renderRight();
@@ -212,8 +209,9 @@ void NoticeScreen::startCreate()
         return;
     closeEditor();
     const int serial = ++editorSerial_;
-    editor_ = new NoticeEditor(this, std::nullopt, [this, serial](const QString& id, bool) { afterSave(id, serial); },
-                               [this] { cancelEdit(); });
+    editor_ = new NoticeEditor(
+        this, std::nullopt, [this, serial](const QString& id, bool) { afterSave(id, serial); },
+        [this] { cancelEdit(); });
     renderList();
     renderRight();
 }
@@ -224,8 +222,8 @@ void NoticeScreen::startEdit(const Notice& notice)
         return;
     closeEditor();
     const int serial = ++editorSerial_;
-    editor_ = new NoticeEditor(this, notice, [this, serial](const QString& id, bool) { afterSave(id, serial); },
-                               [this] { cancelEdit(); });
+    editor_ = new NoticeEditor(
+        this, notice, [this, serial](const QString& id, bool) { afterSave(id, serial); }, [this] { cancelEdit(); });
     renderList();
     renderRight();
 }
@@ -252,10 +250,13 @@ void NoticeScreen::afterSave(const QString& noticeId, int editorSerial)
     if (editorSerial == editorSerial_)
         closeEditor();
     renderRight();
-    connect(this, &NoticeScreen::listLoaded, this, [this, noticeId] {
-        if (selected_ && selected_->id == noticeId)
-            loadAttachments(noticeId);
-    }, Qt::SingleShotConnection);
+    connect(
+        this, &NoticeScreen::listLoaded, this,
+        [this, noticeId] {
+            if (selected_ && selected_->id == noticeId)
+                loadAttachments(noticeId);
+        },
+        Qt::SingleShotConnection);
     load();
 }
 
@@ -274,8 +275,9 @@ void NoticeScreen::deleteNotice(const Notice& notice)
                 attachments_.clear();
                 ticked_.clear();
             }
-            connect(this, &NoticeScreen::listLoaded, this,
-                    [this] { Toast::show(this, QStringLiteral("삭제했습니다.")); }, Qt::SingleShotConnection);
+            connect(
+                this, &NoticeScreen::listLoaded, this, [this] { Toast::show(this, QStringLiteral("삭제했습니다.")); },
+                Qt::SingleShotConnection);
             load();
         },
         [this](std::exception_ptr error) { Toast::show(this, errorText(error)); });
@@ -300,7 +302,8 @@ void NoticeScreen::download(const NoticeAttachment& attachment)
                 return;
             runAsync(
                 this, [path, bytes] { writeFileReplacing(path, bytes); },
-                [this, name = attachment.fileName] { Toast::show(this, QStringLiteral("저장 완료: ") + name); }, failed);
+                [this, name = attachment.fileName] { Toast::show(this, QStringLiteral("저장 완료: ") + name); },
+                failed);
         },
         failed);
 }
@@ -458,7 +461,8 @@ QWidget* NoticeScreen::buildPreview(const Notice& notice)
     title->setWordWrap(true);
     setRole(title, "noticeTitle");
     column->addWidget(title);
-    auto* byline = styledLabel(notice.createdByName.value_or(QStringLiteral("—")) + QStringLiteral(" · ") + fmtDate(notice.createdAt),
+    auto* byline = styledLabel(notice.createdByName.value_or(QStringLiteral("—")) + QStringLiteral(" · ")
+                                   + fmtDate(notice.createdAt),
                                "noticeByline");
     byline->setObjectName(QStringLiteral("noticeByline"));
     column->addWidget(byline);
@@ -499,7 +503,8 @@ QWidget* NoticeScreen::buildAttachmentSection()
     const int tickedCount = int(tickedAttachments().size());
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(styledLabel(QStringLiteral("첨부 파일 (%1)").arg(attachments_.size()), "noticeAttachmentHeading"));
+    header->addWidget(
+        styledLabel(QStringLiteral("첨부 파일 (%1)").arg(attachments_.size()), "noticeAttachmentHeading"));
     header->addStretch(1);
     if (tickedCount > 0)
         header->addWidget(styledLabel(QStringLiteral("%1개 선택").arg(tickedCount), "noticeTickedCount"));
@@ -537,8 +542,9 @@ QWidget* NoticeScreen::buildAttachmentRow(const NoticeAttachment& attachment)
     line->addWidget(name, 1);
     if (attachment.sizeBytes)
         line->addWidget(styledLabel(fmtSize(attachment.sizeBytes), textStyleRole(TextStyle::bodySmall)));
-    line->addWidget(iconButton(kitIcon(KitIcon::download, AppColors::secondaryText, 18), QStringLiteral("다운로드"),
-                               [this, attachment] { download(attachment); }, 18));
+    line->addWidget(iconButton(
+        kitIcon(KitIcon::download, AppColors::secondaryText, 18), QStringLiteral("다운로드"),
+        [this, attachment] { download(attachment); }, 18));
     return row;
 }
 

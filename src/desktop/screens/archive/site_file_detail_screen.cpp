@@ -3,12 +3,12 @@
 #include "desktop/desktop_router.h"
 #include "desktop/screens/archive/site_file_kit.h"
 #include "desktop/widgets/archive/file_type_icon.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/settings_kit.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/settings_kit.h"
 #include "platform/async/async.h"
 #include "platform/system/system_services.h"
 #include "services/archive/site_file_service.h"
-#include "services/core/monitor_service.h"
+#include "services/monitor/monitor_service.h"
 #include "theme/app_colors.h"
 #include "theme/text_style.h"
 #include "theme/theme_roles.h"
@@ -16,9 +16,9 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
+#include "widgets/retire_widget.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
-#include "widgets/retire_widget.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -43,13 +43,15 @@ QPixmap typePixmap(const QString& fileName, int size)
 {
     const FileKind kind = fileKindOf(fileName);
     // Text snippets are drawn in the page's secondary grey here.
-    return kind == FileKind::snippet ? fileKindPixmap(kind, AppColors::secondaryText, size) : fileKindPixmap(kind, size);
+    return kind == FileKind::snippet ? fileKindPixmap(kind, AppColors::secondaryText, size)
+                                     : fileKindPixmap(kind, size);
 }
 
 int percent(double fraction) { return int(std::lround(fraction * 100)); }
 } // namespace
 
-SiteFileDetailScreen::SiteFileDetailScreen(QString postId, QWidget* parent) : QWidget(parent), postId_(std::move(postId))
+SiteFileDetailScreen::SiteFileDetailScreen(QString postId, QWidget* parent)
+    : QWidget(parent), postId_(std::move(postId))
 {
     setObjectName(QStringLiteral("page"));
     auto* column = new QVBoxLayout(this);
@@ -177,7 +179,8 @@ void SiteFileDetailScreen::downloadMany(const QList<FileAttachment>& attachments
         [this, folder](int count) {
             downloading_ = false;
             render();
-            Toast::show(this, QStringLiteral("다운로드 완료: %1개  ·  %2").arg(count).arg(QDir::toNativeSeparators(folder)));
+            Toast::show(this,
+                        QStringLiteral("다운로드 완료: %1개  ·  %2").arg(count).arg(QDir::toNativeSeparators(folder)));
             emit downloadFinished();
         },
         [this](std::exception_ptr error) {
@@ -196,7 +199,8 @@ void SiteFileDetailScreen::deletePost()
 {
     if (!post_)
         return;
-    if (!ConfirmDialog::ask(this, QStringLiteral("삭제"), QStringLiteral("\"%1\" 게시물을 삭제할까요?").arg(post_->title)))
+    if (!ConfirmDialog::ask(this, QStringLiteral("삭제"),
+                            QStringLiteral("\"%1\" 게시물을 삭제할까요?").arg(post_->title)))
         return;
     runAsync(
         this, [id = post_->id] { SiteFileService::deletePost(id); },
@@ -287,8 +291,9 @@ QWidget* SiteFileDetailScreen::buildTopBar()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 12, 20, 12);
     row->setSpacing(8);
-    auto* back = iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text, 24), QStringLiteral("목록"),
-                            [this] { SiteFileKit::goBack(this); }, 24);
+    auto* back = iconButton(
+        kitIcon(KitIcon::chevronLeft, AppColors::text, 24), QStringLiteral("목록"),
+        [this] { SiteFileKit::goBack(this); }, 24);
     back->setObjectName(QStringLiteral("back"));
     back->setEnabled(!downloading_);
     row->addWidget(back);
@@ -326,9 +331,9 @@ QWidget* SiteFileDetailScreen::buildAttachmentSection()
     header->addStretch();
     if (!attachments.isEmpty()) {
         const bool all = ticked_.size() == attachments.size();
-        auto* toggle = new QPushButton(svgIcon(all ? QStringLiteral("check_box") : QStringLiteral("check_box_blank"),
-                                               AppColors::primary, 18),
-                                       all ? QStringLiteral("전체해제") : QStringLiteral("전체선택"));
+        auto* toggle = new QPushButton(
+            svgIcon(all ? QStringLiteral("check_box") : QStringLiteral("check_box_blank"), AppColors::primary, 18),
+            all ? QStringLiteral("전체해제") : QStringLiteral("전체선택"));
         toggle->setObjectName(QStringLiteral("toggleAll"));
         toggle->setFlat(true);
         toggle->setCursor(Qt::PointingHandCursor);
@@ -388,8 +393,9 @@ QWidget* SiteFileDetailScreen::buildAttachmentRow(const FileAttachment& attachme
     line->addWidget(name, 1);
     if (attachment.fileSize.value_or(0) > 0)
         line->addWidget(styledLabel(formatSizeCompact(*attachment.fileSize), textStyleRole(TextStyle::bodySmall)));
-    auto* download = iconButton(kitIcon(KitIcon::download, AppColors::secondaryText, 18), QStringLiteral("다운로드"),
-                                [this, attachment] { downloadOne(attachment); }, 18);
+    auto* download = iconButton(
+        kitIcon(KitIcon::download, AppColors::secondaryText, 18), QStringLiteral("다운로드"),
+        [this, attachment] { downloadOne(attachment); }, 18);
     download->setObjectName(QStringLiteral("downloadOne"));
     download->setEnabled(!downloading_);
     line->addWidget(download);

@@ -1,11 +1,11 @@
 #include "desktop/screens/archive/site_file_kit.h"
 
 #include "desktop/desktop_router.h"
-#include "models/core/profile.h"
-#include "services/core/auth_service.h"
+#include "models/accounts/profile.h"
+#include "services/accounts/auth_service.h"
 #include "theme/theme_roles.h"
-#include "widgets/toast.h"
 #include "widgets/controls.h"
+#include "widgets/toast.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -54,10 +54,7 @@ bool canEdit(const SiteFilePost& post)
     return me && post.uploadedBy && *post.uploadedBy == *me;
 }
 
-void styleDropDown(QComboBox* box)
-{
-    setRole(box, "archiveDropDown");
-}
+void styleDropDown(QComboBox* box) { setRole(box, "archiveDropDown"); }
 
 QWidget* centredScroll(QWidget* content, int maxWidth)
 {

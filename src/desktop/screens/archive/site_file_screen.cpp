@@ -2,16 +2,16 @@
 
 #include "desktop/desktop_router.h"
 #include "desktop/screens/archive/site_file_kit.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/settings_kit.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/settings_kit.h"
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/site_file_service.h"
-#include "services/core/auth_service.h"
-#include "services/core/revision_counter.h"
-#include "services/core/site_service.h"
+#include "services/kit/revision_counter.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/text_style.h"
 #include "theme/theme_roles.h"
@@ -20,9 +20,9 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
+#include "widgets/retire_widget.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
-#include "widgets/retire_widget.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -124,10 +124,7 @@ SiteFileScreen::SiteFileScreen(QWidget* parent) : QWidget(parent)
 
 SiteFileScreen::~SiteFileScreen() = default;
 
-bool SiteFileScreen::isAdmin() const
-{
-    return AuthService::hasRole(UserRole::admin);
-}
+bool SiteFileScreen::isAdmin() const { return AuthService::hasRole(UserRole::admin); }
 
 // ---- loading ----
 
@@ -164,7 +161,7 @@ void SiteFileScreen::load()
         },
         [this, serial](LoadedList answer) {
             if (serial != loadSerial_)
-                return;  // a newer load answers for the page
+                return; // a newer load answers for the page
             categories_ = answer.categories;
             if (answer.sitesLoaded)
                 sites_ = answer.sites;
@@ -185,7 +182,8 @@ QList<SiteFilePost> SiteFileScreen::filteredPosts() const
         return posts_;
     QList<SiteFilePost> found;
     for (const SiteFilePost& post : posts_)
-        if (post.title.contains(needle, Qt::CaseSensitive) || post.content.value_or(QString()).contains(needle, Qt::CaseSensitive))
+        if (post.title.contains(needle, Qt::CaseSensitive)
+            || post.content.value_or(QString()).contains(needle, Qt::CaseSensitive))
             found << post;
     return found;
 }
@@ -233,7 +231,8 @@ void SiteFileScreen::addCategory()
 
 void SiteFileScreen::deleteCategory(const FileCategory& category)
 {
-    const QString question = QStringLiteral("\"%1\" 분류를 삭제할까요?\n(이 분류의 게시물은 분류 없음으로 남습니다)").arg(category.name);
+    const QString question =
+        QStringLiteral("\"%1\" 분류를 삭제할까요?\n(이 분류의 게시물은 분류 없음으로 남습니다)").arg(category.name);
     if (!ConfirmDialog::ask(this, QString(), question))
         return;
     runAsync(
@@ -248,7 +247,8 @@ void SiteFileScreen::deleteCategory(const FileCategory& category)
 
 void SiteFileScreen::deletePost(const SiteFilePost& post)
 {
-    if (!ConfirmDialog::ask(this, QStringLiteral("삭제"), QStringLiteral("\"%1\" 게시물을 삭제할까요?").arg(post.title)))
+    if (!ConfirmDialog::ask(this, QStringLiteral("삭제"),
+                            QStringLiteral("\"%1\" 게시물을 삭제할까요?").arg(post.title)))
         return;
     // The list follows the revision the delete moves.
     runAsync(
@@ -381,7 +381,8 @@ QWidget* SiteFileScreen::buildCategoryPanel()
     return panel;
 }
 
-QWidget* SiteFileScreen::buildCategoryTile(const QString& name, const std::optional<QString>& id, std::optional<int> count)
+QWidget* SiteFileScreen::buildCategoryTile(const QString& name, const std::optional<QString>& id,
+                                           std::optional<int> count)
 {
     const bool chosen = category_ == id;
     const QColor tone = chosen ? AppColors::primary : AppColors::secondaryText;
@@ -405,8 +406,9 @@ QWidget* SiteFileScreen::buildCategoryTile(const QString& name, const std::optio
     }
     if (id && isAdmin()) {
         const FileCategory category{*id, name};
-        auto* remove = iconButton(kitIcon(KitIcon::close, AppColors::hint, 14), QStringLiteral("분류 삭제"),
-                                  [this, category] { deleteCategory(category); }, 14);
+        auto* remove = iconButton(
+            kitIcon(KitIcon::close, AppColors::hint, 14), QStringLiteral("분류 삭제"),
+            [this, category] { deleteCategory(category); }, 14);
         remove->setObjectName(QStringLiteral("removeCategory"));
         row->addWidget(remove);
     }
@@ -472,11 +474,13 @@ QWidget* SiteFileScreen::buildPostCard(const SiteFilePost& post)
     row->addLayout(text, 1);
 
     if (SiteFileKit::canEdit(post)) {
-        auto* edit = iconButton(kitIcon(KitIcon::edit, AppColors::secondaryText, 18), QStringLiteral("수정"),
-                                [this, post] { editPost(post); }, 18);
+        auto* edit = iconButton(
+            kitIcon(KitIcon::edit, AppColors::secondaryText, 18), QStringLiteral("수정"),
+            [this, post] { editPost(post); }, 18);
         edit->setObjectName(QStringLiteral("editPost"));
-        auto* remove = iconButton(kitIcon(KitIcon::bin, AppColors::error, 18), QStringLiteral("삭제"),
-                                  [this, post] { deletePost(post); }, 18);
+        auto* remove = iconButton(
+            kitIcon(KitIcon::bin, AppColors::error, 18), QStringLiteral("삭제"), [this, post] { deletePost(post); },
+            18);
         remove->setObjectName(QStringLiteral("deletePost"));
         row->addWidget(edit);
         row->addWidget(remove);

@@ -2,27 +2,27 @@
 
 #include "desktop/screens/archive/archive_field_label.h"
 #include "desktop/screens/archive/site_file_kit.h"
-#include "desktop/widgets/core/form_guard.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/settings_kit.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "desktop/widgets/archive/file_type_icon.h"
+#include "desktop/widgets/kit/form_guard.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/settings_kit.h"
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/system/system_services.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/site_file_service.h"
-#include "services/core/auth_service.h"
-#include "services/core/monitor_service.h"
-#include "services/core/site_service.h"
+#include "services/monitor/monitor_service.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/text_style.h"
 #include "theme/theme_roles.h"
-#include "desktop/widgets/archive/file_type_icon.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
+#include "widgets/retire_widget.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
-#include "widgets/retire_widget.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -65,10 +65,7 @@ QString rowIconName(const QString& fileName)
     return QStringLiteral("file_generic");
 }
 
-std::optional<QString> nonEmpty(const QString& text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional(text);
-}
+std::optional<QString> nonEmpty(const QString& text) { return text.isEmpty() ? std::nullopt : std::optional(text); }
 
 struct LoadedEditor {
     QList<FileCategory> categories;
@@ -100,16 +97,14 @@ SiteFileWriteScreen::SiteFileWriteScreen(std::optional<QString> postId, std::opt
     states_->insertWidget(EditorFailed, errorLabel_);
     states_->insertWidget(EditorForm, buildForm());
     column->addWidget(states_);
-    guard_ = new FormGuard(this, [this] { save(); }, [this] { SiteFileKit::goBack(this); });
+    guard_ = new FormGuard(
+        this, [this] { save(); }, [this] { SiteFileKit::goBack(this); });
     init();
 }
 
 SiteFileWriteScreen::~SiteFileWriteScreen() = default;
 
-bool SiteFileWriteScreen::isSiteManager() const
-{
-    return AuthService::hasRole(UserRole::siteManager);
-}
+bool SiteFileWriteScreen::isSiteManager() const { return AuthService::hasRole(UserRole::siteManager); }
 
 // ---- loading ----
 
@@ -222,8 +217,8 @@ void SiteFileWriteScreen::save()
     if (saving_)
         return;
     const QString title = title_->text().trimmed();
-    const char* refusal = !category_ ? "분류를 선택하세요"
-                          : !site_   ? "현장을 선택하세요"
+    const char* refusal = !category_        ? "분류를 선택하세요"
+                          : !site_          ? "현장을 선택하세요"
                           : title.isEmpty() ? "제목을 입력하세요"
                           : rows_.isEmpty() ? "첨부파일을 1개 이상 추가하세요"
                                             : nullptr;
@@ -329,11 +324,13 @@ QWidget* SiteFileWriteScreen::buildTopBar()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 12, 20, 12);
     row->setSpacing(8);
-    back_ = iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text, 24), QStringLiteral("목록"),
-                       [this] { guard_->requestLeave({}); }, 24);
+    back_ = iconButton(
+        kitIcon(KitIcon::chevronLeft, AppColors::text, 24), QStringLiteral("목록"),
+        [this] { guard_->requestLeave({}); }, 24);
     back_->setObjectName(QStringLiteral("back"));
     row->addWidget(back_);
-    heading_ = styledLabel(postId_ ? QStringLiteral("게시물 수정") : QStringLiteral("새 게시물 등록"), "archiveHeading");
+    heading_ =
+        styledLabel(postId_ ? QStringLiteral("게시물 수정") : QStringLiteral("새 게시물 등록"), "archiveHeading");
     heading_->setObjectName(QStringLiteral("heading"));
     row->addWidget(heading_);
     row->addStretch();
@@ -361,7 +358,8 @@ QWidget* SiteFileWriteScreen::buildTopBar()
     row->addWidget(progressBlock_);
     row->addSpacing(12);
 
-    saveButton_ = SettingsKit::filledButton(postId_ ? QStringLiteral("저장") : QStringLiteral("등록"), [this] { save(); });
+    saveButton_ =
+        SettingsKit::filledButton(postId_ ? QStringLiteral("저장") : QStringLiteral("등록"), [this] { save(); });
     saveButton_->setObjectName(QStringLiteral("savePost"));
     pressOnSaveKey(this, saveButton_);
     saveButton_->setIcon(svgIcon(QStringLiteral("check"), Qt::white, 18));
@@ -500,8 +498,8 @@ void SiteFileWriteScreen::render()
 
 void SiteFileWriteScreen::renderSaving()
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{categoryBox_, siteBox_, title_, description_, pickButton_,
-                                                           saveButton_, back_})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{categoryBox_, siteBox_, title_, description_, pickButton_, saveButton_, back_})
         control->setEnabled(!saving_);
     // A page whose post was created by a save that failed later edits that post from then on.
     if (!saving_) {
@@ -566,8 +564,9 @@ QWidget* SiteFileWriteScreen::buildRow(const Row& row)
         tag->setObjectName(QStringLiteral("newTag"));
         line->addWidget(tag);
     }
-    auto* remove = iconButton(kitIcon(KitIcon::close, AppColors::secondaryText, 16), QStringLiteral("제거"),
-                              [this, key = row.key] { removeRow(key); }, 16);
+    auto* remove = iconButton(
+        kitIcon(KitIcon::close, AppColors::secondaryText, 16), QStringLiteral("제거"),
+        [this, key = row.key] { removeRow(key); }, 16);
     remove->setObjectName(QStringLiteral("removeRow"));
     remove->setEnabled(!saving_);
     line->addWidget(remove);

@@ -1,15 +1,15 @@
 #include "desktop/screens/cost/action_report_screen.h"
 
-#include "desktop/widgets/core/doc_list_kit.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/doc_list_kit.h"
+#include "models/accounts/profile.h"
 #include "models/risk/ra_library_item.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/system/system_services.h"
-#include "services/core/auth_service.h"
-#include "services/core/site_service.h"
+#include "services/accounts/auth_service.h"
 #include "services/cost/action_report_service.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
@@ -77,8 +77,9 @@ std::optional<QUrl> webAddress(const QString& text)
 {
     const QUrl url = QUrl::fromUserInput(text.trimmed());
     const QString scheme = url.scheme().toLower();
-    if (text.trimmed().isEmpty() || !url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().isEmpty() || !text.trimmed().startsWith(scheme + QLatin1String("://"), Qt::CaseInsensitive))
+    if (text.trimmed().isEmpty() || !url.isValid()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()
+        || !text.trimmed().startsWith(scheme + QLatin1String("://"), Qt::CaseInsensitive))
         return std::nullopt;
     return url;
 }
@@ -88,9 +89,7 @@ std::optional<QUrl> webAddress(const QString& text)
 ActionReportScreen::ActionReportScreen(QWidget* parent) : ActionReportScreen(AuthService::currentProfile(), parent) {}
 
 ActionReportScreen::ActionReportScreen(const std::optional<Profile>& profile, QWidget* parent)
-    : QWidget(parent),
-      admin_(profile && profile->role == UserRole::admin),
-      mayManage_(managesReports(profile)),
+    : QWidget(parent), admin_(profile && profile->role == UserRole::admin), mayManage_(managesReports(profile)),
       month_([] {
           const QDate today = Clock::instance().today();
           return QDate(today.year(), today.month(), 1);
@@ -216,9 +215,8 @@ QList<HazardReport> ActionReportScreen::shownRows() const
 bool ActionReportScreen::allTicked() const
 {
     const QList<HazardReport> shown = shownRows();
-    return !shown.isEmpty() && std::all_of(shown.begin(), shown.end(), [this](const HazardReport& r) {
-        return ticked_.contains(r.id);
-    });
+    return !shown.isEmpty()
+           && std::all_of(shown.begin(), shown.end(), [this](const HazardReport& r) { return ticked_.contains(r.id); });
 }
 
 void ActionReportScreen::toggleAll()
@@ -284,7 +282,7 @@ void ActionReportScreen::showState()
     QWidget* old = body_;
     body_ = buildBody();
     bodyHolder_->addWidget(body_);
-    body_->show();  // at once, not when the layout gets to it
+    body_->show(); // at once, not when the layout gets to it
     if (old) {
         old->hide();
         old->deleteLater();
@@ -418,19 +416,20 @@ void ActionReportScreen::downloadTicked()
 
 void ActionReportScreen::deleteReport(const HazardReport& report)
 {
-    ConfirmDialog dialog(this, QStringLiteral("위험요인 삭제"),
-                         QStringLiteral("\"%1\"").arg(report.content.isEmpty() ? QStringLiteral("(내용 없음)") : report.content),
-                         QStringLiteral("삭제"), ConfirmDialog::Action::destructiveFilled);
-    dialog.setMinimumWidth(480);  // the warning's two lines keep their own break
+    ConfirmDialog dialog(
+        this, QStringLiteral("위험요인 삭제"),
+        QStringLiteral("\"%1\"").arg(report.content.isEmpty() ? QStringLiteral("(내용 없음)") : report.content),
+        QStringLiteral("삭제"), ConfirmDialog::Action::destructiveFilled);
+    dialog.setMinimumWidth(480); // the warning's two lines keep their own break
     dialog.setMessageRole("reportDeleteQuote");
-    dialog.addNote(QStringLiteral("이 위험요인을 삭제하면 개선대책·조치확인서가 함께 삭제되며,\n현장 근로자 앱에서도 사라집니다. "
-                                  "되돌릴 수 없습니다."),
-                   "reportDeleteWarning");
+    dialog.addNote(
+        QStringLiteral("이 위험요인을 삭제하면 개선대책·조치확인서가 함께 삭제되며,\n현장 근로자 앱에서도 사라집니다. "
+                       "되돌릴 수 없습니다."),
+        "reportDeleteWarning");
     if (dialog.exec() != QDialog::Accepted)
         return;
     runAsync(
-        this,
-        [id = report.id] { ActionReportService::deleteReport(id); },
+        this, [id = report.id] { ActionReportService::deleteReport(id); },
         [this] {
             Toast::show(this, QStringLiteral("삭제되었습니다"));
             load();

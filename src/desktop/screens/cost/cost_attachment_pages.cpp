@@ -4,13 +4,13 @@
 #include "desktop/screens/cost/env_cost_write_screen.h"
 #include "desktop/screens/cost/safety_health_cost_write_screen.h"
 #include "desktop/widgets/archive/file_type_icon.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/photo_sheet_panel.h"
-#include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/cost/attachment_list_panel.h"
 #include "desktop/widgets/cost/step_nav.h"
 #include "desktop/widgets/cost/zoom_image_view.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
@@ -129,18 +129,19 @@ CostFileKind costFileKindOf(const QString& fileName)
 // ---- CostAttachmentPage ----
 
 CostAttachmentPage::CostAttachmentPage(CostLedger ledger, int pageIndex, QString id, QWidget* parent)
-    : DocEditor(Site{}, id,
-                [this] {
-                    if (DesktopRouter* router = DesktopRouter::of(this))
-                        router->go(ledger_.pageAddress(id_, 0));
-                },
-                parent),
+    : DocEditor(
+        Site{}, id,
+        [this] {
+            if (DesktopRouter* router = DesktopRouter::of(this))
+                router->go(ledger_.pageAddress(id_, 0));
+        },
+        parent),
       ledger_(std::move(ledger)), id_(std::move(id)), pageIndex_(pageIndex)
 {
 }
 
-void CostAttachmentPage::buildPage(const QString& heading, QWidget* preview, AttachmentListPanel* panel,
-                                   int panelWidth, std::function<void()> onSave)
+void CostAttachmentPage::buildPage(const QString& heading, QWidget* preview, AttachmentListPanel* panel, int panelWidth,
+                                   std::function<void()> onSave)
 {
     panel_ = panel;
     auto* page = new QWidget;
@@ -155,7 +156,8 @@ void CostAttachmentPage::buildPage(const QString& heading, QWidget* preview, Att
     panel->setFixedWidth(panelWidth);
     body->addWidget(panel);
     column->addLayout(body, 1);
-    nav_ = new ShcPageNav(pageIndex_, [this](int index) { goSection(index); }, ledger_.pageLabels);
+    nav_ = new ShcPageNav(
+        pageIndex_, [this](int index) { goSection(index); }, ledger_.pageLabels);
     column->addWidget(nav_);
     setContent(page);
 }
@@ -417,10 +419,8 @@ QString CostProofPage::previewNotice() const
         if (previewError_)
             return *previewError_;
         return pdfPages_.isEmpty() ? QStringLiteral("표시할 페이지가 없습니다") : QString();
-    case CostFileKind::picture:
-        return pictureBroken_ ? QStringLiteral("이미지를 불러오지 못했습니다") : QString();
-    case CostFileKind::plain:
-        break;
+    case CostFileKind::picture: return pictureBroken_ ? QStringLiteral("이미지를 불러오지 못했습니다") : QString();
+    case CostFileKind::plain: break;
     }
     return QStringLiteral("미리보기를 지원하지 않는 형식입니다");
 }
@@ -582,7 +582,8 @@ QWidget* CostPhotoPage::buildRow(const CostPhoto& photo)
     caption->setPlaceholderText(QStringLiteral("날짜 - 내용"));
     setRole(caption, "costCaption");
     PhotoSheetPanel::limitCaption(caption);
-    connect(caption, &QLineEdit::textChanged, this, [this, id = photo.id](const QString& text) { setCaption(id, text); });
+    connect(caption, &QLineEdit::textChanged, this,
+            [this, id = photo.id](const QString& text) { setCaption(id, text); });
     texts->addWidget(caption);
     line->addLayout(texts, 1);
     line->addWidget(panel_->dragHandle(photo.id), 0, Qt::AlignTop);

@@ -3,14 +3,14 @@
 #include "desktop/desktop_router.h"
 #include "desktop/screens/cost/env_cost_write_screen.h"
 #include "desktop/screens/cost/safety_health_cost_write_screen.h"
-#include "desktop/widgets/core/form_sheet.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/cost/money_field.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/form_sheet.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
 #include "models/cost/cost_money.h"
-#include "platform/clock/clock.h"
+#include "models/sites/site.h"
 #include "platform/async/together.h"
+#include "platform/clock/clock.h"
 #include "services/cost/cost_statement_services.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -21,11 +21,11 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QHash>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -155,7 +155,8 @@ private:
     void chainFocus(int index)
     {
         const auto cells = [](DetailLineRow* row) {
-            return QList<QWidget*>{row->dateButton, row->description, row->unitPrice, row->quantity, row->note, row->bin};
+            return QList<QWidget*>{row->dateButton, row->description, row->unitPrice,
+                                   row->quantity,   row->note,        row->bin};
         };
         const auto link = [](QWidget* after, const QList<QWidget*>& widgets) {
             for (QWidget* w : widgets) {
@@ -228,7 +229,7 @@ DetailLineRow::DetailLineRow(const CostDetailPage::Line& line, bool plainCells, 
 
     description = lineField(text);
     description->setText(line.description);
-    description->setCursorPosition(0);  // a text longer than its cell shows its start
+    description->setCursorPosition(0); // a text longer than its cell shows its start
     addCell(description, 0);
 
     unitPrice = numberField(plainCells ? CostNumberField::Kind::typedWon : CostNumberField::Kind::won, number);
@@ -264,9 +265,10 @@ void DetailLineRow::paintEvent(QPaintEvent*)
     const QRect shade(amount->x() - kCellInset, 0, amount->width() + 2 * kCellInset, height() - 1);
     painter.fillRect(shade, AppColors::pageBackground);
     painter.setPen(AppColors::border);
-    for (const QWidget* cell : {static_cast<QWidget*>(dateButton), static_cast<QWidget*>(description),
-                                static_cast<QWidget*>(unitPrice), static_cast<QWidget*>(quantity),
-                                static_cast<QWidget*>(amount), static_cast<QWidget*>(note), static_cast<QWidget*>(bin)}) {
+    for (const QWidget* cell :
+         {static_cast<QWidget*>(dateButton), static_cast<QWidget*>(description), static_cast<QWidget*>(unitPrice),
+          static_cast<QWidget*>(quantity), static_cast<QWidget*>(amount), static_cast<QWidget*>(note),
+          static_cast<QWidget*>(bin)}) {
         const int x = cell->geometry().right() + kCellInset + 1;
         painter.drawLine(x, 0, x, height() - 1);
     }
@@ -282,12 +284,13 @@ void DetailLineRow::showDate(const std::optional<QDate>& date)
 // ---- CostDetailPage ----
 
 CostDetailPage::CostDetailPage(CostDetailSetup setup, QString id, QWidget* parent)
-    : DocEditor(Site{}, id,
-                [this] {
-                    if (DesktopRouter* router = DesktopRouter::of(this))
-                        router->go(setup_.ledger.pageAddress(id_, 0));
-                },
-                parent),
+    : DocEditor(
+        Site{}, id,
+        [this] {
+            if (DesktopRouter* router = DesktopRouter::of(this))
+                router->go(setup_.ledger.pageAddress(id_, 0));
+        },
+        parent),
       setup_(std::move(setup)), id_(std::move(id))
 {
     // The frame stands before the lines are read, so the way back is there also when they
@@ -331,7 +334,8 @@ void CostDetailPage::fill(const CostDetailOpening& opening)
     bannerRow->addWidget(bannerText_, 1);
     formColumn_->addWidget(banner_);
     formColumn_->addWidget(buildTable());
-    nav_ = new ShcPageNav(1, [this](int index) { goSection(index); }, setup_.ledger.pageLabels);
+    nav_ = new ShcPageNav(
+        1, [this](int index) { goSection(index); }, setup_.ledger.pageLabels);
     formColumn_->addWidget(nav_);
     formColumn_->addStretch(1);
     refreshSums();
@@ -355,10 +359,11 @@ QWidget* CostDetailPage::buildTable()
         label->setAlignment(Qt::AlignCenter);
         return label;
     };
-    const QList<std::pair<QString, int>> heads{{QStringLiteral("항목"), kGroupWidth}, {QStringLiteral("사용일자"), kDateWidth},
-                                               {QStringLiteral("사용내역"), 0},      {QStringLiteral("단가"), kPriceWidth},
-                                               {QStringLiteral("수량"), kQuantityWidth}, {QStringLiteral("금액"), kAmountWidth},
-                                               {QStringLiteral("비고"), kNoteWidth},   {QString(), kBinWidth}};
+    const QList<std::pair<QString, int>> heads{
+        {QStringLiteral("항목"), kGroupWidth},    {QStringLiteral("사용일자"), kDateWidth},
+        {QStringLiteral("사용내역"), 0},          {QStringLiteral("단가"), kPriceWidth},
+        {QStringLiteral("수량"), kQuantityWidth}, {QStringLiteral("금액"), kAmountWidth},
+        {QStringLiteral("비고"), kNoteWidth},     {QString(), kBinWidth}};
     for (const auto& [text, width] : heads) {
         QLabel* label = caption(text);
         if (width > 0)
@@ -374,7 +379,7 @@ QWidget* CostDetailPage::buildTable()
     column->addLayout(bandsLayout_);
     for (const Line& line : std::as_const(lines_))
         if (GroupBand* band = bands_.value(line.group))
-            band->rows->append(line.key);  // a line of no group still counts in the sums and is saved again
+            band->rows->append(line.key); // a line of no group still counts in the sums and is saved again
 
     grandRow_ = new QFrame;
     grandRow_->setFixedHeight(44);
@@ -448,13 +453,15 @@ QWidget* CostDetailPage::buildBand(const CostDetailOpening::Group& group)
 
 DetailLineRow* CostDetailPage::makeRow(int key)
 {
-    const auto found = std::find_if(lines_.cbegin(), lines_.cend(), [key](const Line& line) { return line.key == key; });
+    const auto found =
+        std::find_if(lines_.cbegin(), lines_.cend(), [key](const Line& line) { return line.key == key; });
     auto* row = new DetailLineRow(found != lines_.cend() ? *found : Line{}, setup_.plainCells);
     connect(row->dateButton, &QPushButton::clicked, this, [this, key] { pickDate(key); });
     // The field's own text, not the signal's: a money cell regroups what was typed while the
     // change that carried the raw text is still being reported.
     const auto follow = [this, key](QLineEdit* field, QString Line::*text) {
-        connect(field, &QLineEdit::textChanged, this, [this, key, field, text] { setLineText(key, text, field->text()); });
+        connect(field, &QLineEdit::textChanged, this,
+                [this, key, field, text] { setLineText(key, text, field->text()); });
     };
     follow(row->description, &Line::description);
     follow(row->unitPrice, &Line::unitPrice);
@@ -471,8 +478,12 @@ QStringList CostDetailPage::formState() const
 {
     QStringList state;
     for (const Line& line : lines_)
-        state << QStringList{QString::number(line.group), line.usedDate ? line.usedDate->toString(Qt::ISODate) : QString(),
-                             line.description, line.unitPrice, line.quantity, line.note}
+        state << QStringList{QString::number(line.group),
+                             line.usedDate ? line.usedDate->toString(Qt::ISODate) : QString(),
+                             line.description,
+                             line.unitPrice,
+                             line.quantity,
+                             line.note}
                      .join(QChar(0x1f));
     return state;
 }
@@ -574,8 +585,9 @@ void CostDetailPage::refreshSums()
     grandText_->setText(detail + QStringLiteral("   ·   ") + recorded);
     setRole(grandText_, match ? "costGrandMatch" : "costGrandMismatch");
     setRole(grandRow_, match ? "costGrandRowMatch" : "costGrandRowMismatch");
-    bannerText_->setText(match ? QStringLiteral("총계 일치 — ") + detail + QStringLiteral(" = 사용내역서 ") + recorded
-                               : QStringLiteral("총계 불일치 — ") + detail + QStringLiteral(" ≠ 사용내역서 ") + recorded);
+    bannerText_->setText(match
+                             ? QStringLiteral("총계 일치 — ") + detail + QStringLiteral(" = 사용내역서 ") + recorded
+                             : QStringLiteral("총계 불일치 — ") + detail + QStringLiteral(" ≠ 사용내역서 ") + recorded);
     setRole(bannerText_, match ? "costBannerMatchText" : "costBannerMismatchText");
     setRole(banner_, match ? "costBannerMatch" : "costBannerMismatch");
     bannerIcon_->setPixmap(match ? svgPixmap(QStringLiteral("check_circle"), AppColors::gradeLow, 20)
@@ -654,12 +666,27 @@ void CostDetailPage::goSection(int index)
         router->go(setup_.ledger.pageAddress(id_, index));
 }
 
-QLabel* CostDetailPage::groupCaption(int group) const { return bands_.contains(group) ? bands_[group]->caption : nullptr; }
-QLabel* CostDetailPage::groupSubtotal(int group) const { return bands_.contains(group) ? bands_[group]->subtotal : nullptr; }
-QLabel* CostDetailPage::groupRecorded(int group) const { return bands_.contains(group) ? bands_[group]->recorded : nullptr; }
+QLabel* CostDetailPage::groupCaption(int group) const
+{
+    return bands_.contains(group) ? bands_[group]->caption : nullptr;
+}
+QLabel* CostDetailPage::groupSubtotal(int group) const
+{
+    return bands_.contains(group) ? bands_[group]->subtotal : nullptr;
+}
+QLabel* CostDetailPage::groupRecorded(int group) const
+{
+    return bands_.contains(group) ? bands_[group]->recorded : nullptr;
+}
 QLabel* CostDetailPage::groupChip(int group) const { return bands_.contains(group) ? bands_[group]->chip : nullptr; }
-QLabel* CostDetailPage::groupEmptyText(int group) const { return bands_.contains(group) ? bands_[group]->empty : nullptr; }
-QPushButton* CostDetailPage::addButton(int group) const { return bands_.contains(group) ? bands_[group]->add : nullptr; }
+QLabel* CostDetailPage::groupEmptyText(int group) const
+{
+    return bands_.contains(group) ? bands_[group]->empty : nullptr;
+}
+QPushButton* CostDetailPage::addButton(int group) const
+{
+    return bands_.contains(group) ? bands_[group]->add : nullptr;
+}
 
 QList<DetailLineRow*> CostDetailPage::rowsOf(int group) const
 {
@@ -714,13 +741,15 @@ CostDetailSetup shcSetup()
                     runTogether({[&] { statement = SafetyHealthCostService::getById(id); },
                                  [&] { items = SafetyHealthCostService::listItems(id); }});
                     CostDetailOpening opening;
-                    opening.title = costmoney::titleYearMonth(statement.yearMonth) + QStringLiteral(" 산업안전보건관리비 상세내역서");
+                    opening.title = costmoney::titleYearMonth(statement.yearMonth)
+                                    + QStringLiteral(" 산업안전보건관리비 상세내역서");
                     for (int n = 1; n <= 9; ++n)
-                        opening.groups.append({n,
-                                               n <= statement.categoryNames.size()
-                                                   ? QString::number(n) + QStringLiteral(". ") + statement.categoryNames[n - 1]
-                                                   : QStringLiteral("항목 ") + QString::number(n),
-                                               statement.monthAmount(n)});
+                        opening.groups.append(
+                            {n,
+                             n <= statement.categoryNames.size()
+                                 ? QString::number(n) + QStringLiteral(". ") + statement.categoryNames[n - 1]
+                                 : QStringLiteral("항목 ") + QString::number(n),
+                             statement.monthAmount(n)});
                     for (const SafetyHealthCostItem& item : items)
                         opening.lines.append(detailLineOf(item, item.categoryNo));
                     return opening;
@@ -765,7 +794,10 @@ SafetyHealthCostDetailScreen::SafetyHealthCostDetailScreen(QString id, QWidget* 
 {
 }
 
-EnvCostDetailScreen::EnvCostDetailScreen(QString id, QWidget* parent) : CostDetailPage(envSetup(), std::move(id), parent) {}
+EnvCostDetailScreen::EnvCostDetailScreen(QString id, QWidget* parent)
+    : CostDetailPage(envSetup(), std::move(id), parent)
+{
+}
 
 } // namespace veltaro
 

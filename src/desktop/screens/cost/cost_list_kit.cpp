@@ -1,6 +1,6 @@
 #include "desktop/screens/cost/cost_list_kit.h"
 
-#include "desktop/widgets/core/doc_list_kit.h"
+#include "desktop/widgets/kit/doc_list_kit.h"
 
 namespace veltaro::costlist {
 

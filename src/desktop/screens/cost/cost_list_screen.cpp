@@ -2,9 +2,9 @@
 
 #include "desktop/desktop_router.h"
 #include "desktop/form_page_shell.h"
-#include "desktop/widgets/core/doc_list_kit.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/month_list_setup.h"
+#include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/month_list_setup.h"
 #include "models/cost/cost_money.h"
 #include "services/cost/cost_pdf_files.h"
 #include "theme/app_colors.h"
@@ -48,8 +48,9 @@ QWidget* CostListScreen<Record>::buildTopBar()
     auto* bar = new QWidget;
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(24, 20, 24, 8);
-    QToolButton* back = iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text, 24), QStringLiteral("양식 목록"),
-                                   [this] { go(FormPageShell::formsAddress); }, 24);
+    QToolButton* back = iconButton(
+        kitIcon(KitIcon::chevronLeft, AppColors::text, 24), QStringLiteral("양식 목록"),
+        [this] { go(FormPageShell::formsAddress); }, 24);
     back->setObjectName(QStringLiteral("backButton"));
     row->addWidget(back);
     row->addWidget(styledLabel(this->setup().docType, "formHeading"), 1);
@@ -70,11 +71,13 @@ MonthListSetup<Record> CostListScreen<Record>::monthListSetup(const CostListSetu
                  .revision = cost.revision,
                  .list = [list = cost.list](const QString& siteId) { return list({siteId}); },
                  .idOf = [](const Record& r) { return r.id; },
-                 .row = [docName](const Record& r) {
-                     return DocRowView{{}, costmoney::titleYearMonth(r.yearMonth) + QLatin1Char(' ') + docName +
-                                               QStringLiteral(" 사용내역서"),
-                                       costlist::subtitle(r)};
-                 },
+                 .row =
+                     [docName](const Record& r) {
+                         return DocRowView{{},
+                                           costmoney::titleYearMonth(r.yearMonth) + QLatin1Char(' ') + docName
+                                               + QStringLiteral(" 사용내역서"),
+                                           costlist::subtitle(r)};
+                     },
                  // The statement is a route of its own, opened once the list has settled.
                  .editor = [page](const Site&, const std::optional<Record>& record, auto) -> QWidget* {
                      QTimer::singleShot(0, page, [page, record] { page->openStatement(record); });
@@ -91,9 +94,10 @@ MonthListSetup<Record> CostListScreen<Record>::monthListSetup(const CostListSetu
         .deletedToast = QStringLiteral("삭제되었습니다"),
         .rounds = {.names = costRounds(), .roundOf = [](const Record& r) { return r.round; }},
         .tickedDownload = {.name = [docName](const Record& r) { return costpdf::fileName(r.yearMonth, docName); },
-                           .save = [pdf, docName](const Record& r, int copy) {
-                               return costpdf::saveToDownloads(r.yearMonth, docName, pdf(r), copy);
-                           }},
+                           .save =
+                               [pdf, docName](const Record& r, int copy) {
+                                   return costpdf::saveToDownloads(r.yearMonth, docName, pdf(r), copy);
+                               }},
     };
 }
 

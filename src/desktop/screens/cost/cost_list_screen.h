@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/screens/cost/cost_list_kit.h"
-#include "desktop/widgets/core/month_list_base.h"
+#include "desktop/widgets/kit/month_list_base.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,10 +18,10 @@ class RevisionCounter;
 // What one ledger's list is told.
 template <typename Record>
 struct CostListSetup {
-    QString docName;     // "산업안전보건관리비"
-    QString base;        // "/desktop/shc"
+    QString docName; // "산업안전보건관리비"
+    QString base;    // "/desktop/shc"
     RevisionCounter* revision = nullptr;
-    std::function<QList<Record>(const QStringList& siteIds)> list;       // worker thread
+    std::function<QList<Record>(const QStringList& siteIds)> list; // worker thread
     std::function<QString(const Record&)> deleteQuestion;
     // Stores a copy of the record with its lines and answers the month it is filed in
     // (worker thread).

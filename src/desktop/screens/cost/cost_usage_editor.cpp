@@ -1,17 +1,17 @@
 #include "desktop/screens/cost/cost_usage_editor.h"
 
 #include "desktop/desktop_router.h"
-#include "desktop/widgets/core/form_sheet.h"
-#include "desktop/widgets/core/doc_output.h"
-#include "desktop/widgets/core/output_section_dialog.h"
-#include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/cost/money_field.h"
 #include "desktop/widgets/cost/seal_cell.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/form_sheet.h"
+#include "desktop/widgets/kit/output_section_dialog.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
 #include "models/cost/cost_money.h"
-#include "platform/clock/clock.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
-#include "services/core/site_service.h"
+#include "platform/clock/clock.h"
+#include "services/sites/site_service.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/toast.h"
@@ -53,17 +53,19 @@ QLineEdit* cellField(const QString& hint = {})
 
 QString CostLedger::pageAddress(const QString& id, int index) const
 {
-    static const QStringList tails{QString(), QStringLiteral("/detail"), QStringLiteral("/proof"), QStringLiteral("/photos")};
+    static const QStringList tails{QString(), QStringLiteral("/detail"), QStringLiteral("/proof"),
+                                   QStringLiteral("/photos")};
     return base + QLatin1Char('/') + id + tails.value(index);
 }
 
 CostUsageEditor::CostUsageEditor(CostLedger ledger, std::optional<QString> id, QString round, QWidget* parent)
-    : DocEditor(Site{}, std::move(id),
-                [this] {
-                    if (DesktopRouter* router = DesktopRouter::of(this))
-                        router->go(ledger_.base);
-                },
-                parent),
+    : DocEditor(
+        Site{}, std::move(id),
+        [this] {
+            if (DesktopRouter* router = DesktopRouter::of(this))
+                router->go(ledger_.base);
+        },
+        parent),
       ledger_(std::move(ledger)), round_(std::move(round))
 {
     reviewer_ = cellField(QStringLiteral("성명"));
@@ -129,8 +131,8 @@ QWidget* CostUsageEditor::headerTable()
     auto* grid = new QGridLayout(host);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    const QStringList labels{QStringLiteral("업체명"), QStringLiteral("공사명"),   QStringLiteral("소재지"),
-                             QStringLiteral("대표자"), QStringLiteral("공사금액"), QStringLiteral("공사기간"),
+    const QStringList labels{QStringLiteral("업체명"), QStringLiteral("공사명"),     QStringLiteral("소재지"),
+                             QStringLiteral("대표자"), QStringLiteral("공사금액"),   QStringLiteral("공사기간"),
                              QStringLiteral("발주처"), QStringLiteral("누계공정율"), QStringLiteral("계상금액")};
     for (int i = 0; i < int(header_.size()); ++i) {
         const bool money = i == contractAmount || i == appropriated;
@@ -209,7 +211,8 @@ void CostUsageEditor::buildPage(const QString& titleTail, QWidget* underTitle, Q
     formColumn->addStretch(1);
     column->addWidget(centredFormScroll(form), 1);
 
-    nav_ = new ShcPageNav(0, [this](int index) { goSection(index); }, ledger_.pageLabels);
+    nav_ = new ShcPageNav(
+        0, [this](int index) { goSection(index); }, ledger_.pageLabels);
     column->addWidget(nav_);
     setContent(page);
     refreshSums();
@@ -240,10 +243,7 @@ std::optional<QString> CostUsageEditor::firstSiteId(const QList<Site>& sites)
     return sites.isEmpty() ? std::nullopt : std::optional(sites.first().id);
 }
 
-QDate CostUsageEditor::clockToday()
-{
-    return Clock::instance().today();
-}
+QDate CostUsageEditor::clockToday() { return Clock::instance().today(); }
 
 void CostUsageEditor::showHeader(const CostHeaderForm& form)
 {
@@ -251,11 +251,12 @@ void CostUsageEditor::showHeader(const CostHeaderForm& form)
     siteId_ = form.siteId;
     year_->setText(form.year);
     month_->setText(form.month);
-    const QString texts[] = {form.companyName, form.projectName, form.address, form.representative, form.contractAmount,
-                             form.contractPeriod, form.clientName, form.progressRate, form.appropriatedAmount};
+    const QString texts[] = {form.companyName,    form.projectName,    form.address,
+                             form.representative, form.contractAmount, form.contractPeriod,
+                             form.clientName,     form.progressRate,   form.appropriatedAmount};
     for (int i = 0; i < int(header_.size()); ++i) {
         header_[i]->setText(texts[i]);
-        header_[i]->setCursorPosition(0);  // a text longer than its cell shows its start
+        header_[i]->setCursorPosition(0); // a text longer than its cell shows its start
     }
     reviewer_->setText(form.reviewer);
     reviewerSeal_->setValue(form.sealReviewer);
@@ -268,8 +269,9 @@ void CostUsageEditor::readHeader(CostHeaderForm& form) const
     form.month = month_->text();
     form.round = round_;
     form.siteId = siteId_;
-    QString* texts[] = {&form.companyName, &form.projectName, &form.address, &form.representative, &form.contractAmount,
-                        &form.contractPeriod, &form.clientName, &form.progressRate, &form.appropriatedAmount};
+    QString* texts[] = {&form.companyName,    &form.projectName,    &form.address,
+                        &form.representative, &form.contractAmount, &form.contractPeriod,
+                        &form.clientName,     &form.progressRate,   &form.appropriatedAmount};
     for (int i = 0; i < int(header_.size()); ++i)
         *texts[i] = header_[i]->text();
     form.reviewer = reviewer_->text();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/widgets/core/doc_editor.h"
 #include "desktop/widgets/cost/money_field.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "models/cost/cost_usage_form.h"
 #include "platform/async/together.h"
 
@@ -46,8 +46,17 @@ class CostUsageEditor : public DocEditor {
     Q_OBJECT
 public:
     // The eleven header cells in the order of the header table.
-    enum HeaderCell { company, project, address, representative, contractAmount, contractPeriod, client, progressRate,
-                      appropriated };
+    enum HeaderCell {
+        company,
+        project,
+        address,
+        representative,
+        contractAmount,
+        contractPeriod,
+        client,
+        progressRate,
+        appropriated
+    };
 
     QLineEdit* yearField() const { return year_; }
     QLineEdit* monthField() const { return month_; }
@@ -69,7 +78,7 @@ public:
 
 protected:
     CostUsageEditor(CostLedger ledger, std::optional<QString> id, QString round, QWidget* parent);
-    ~CostUsageEditor() override;  // where the sites' record is complete
+    ~CostUsageEditor() override; // where the sites' record is complete
 
     // What a ledger's record does on a worker thread. `save` ("저장") and `write` (before a page
     // move or an output) insert the statement when it has no id yet, else update it, and have

@@ -1,8 +1,8 @@
 #include "desktop/screens/cost/env_cost_write_screen.h"
 
 #include "desktop/widgets/cost/seal_cell.h"
-#include "models/core/site.h" // openStatement holds the sites it reads
 #include "models/cost/cost_money.h"
+#include "models/sites/site.h" // openStatement holds the sites it reads
 #include "platform/clock/clock.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/cost/env_cost_pdf.h"
@@ -23,9 +23,15 @@ namespace {
 const QString kLegalBasis = QStringLiteral("「건설기술진흥법」 제66조 제3항 및 같은 법 시행규칙 제61조의 3항");
 
 // 누계 and "계" stay empty at 0 on this page.
-QString wonOrEmpty(double amount) { return amount == 0 ? QString() : costmoney::grouped(amount) + QStringLiteral("원"); }
+QString wonOrEmpty(double amount)
+{
+    return amount == 0 ? QString() : costmoney::grouped(amount) + QStringLiteral("원");
+}
 
-const char* shadeOf(const EnvRow& row) { return row.level == 1 ? "costLevel1" : row.level == 2 ? "costShade" : "costCell"; }
+const char* shadeOf(const EnvRow& row)
+{
+    return row.level == 1 ? "costLevel1" : row.level == 2 ? "costShade" : "costCell";
+}
 
 QWidget* envLabelCell(const EnvRow& row)
 {
@@ -53,9 +59,10 @@ QWidget* emptyCell(const char* role)
 
 const CostLedger& EnvCostWriteScreen::ledger()
 {
-    static const CostLedger ledger{EnvCostPdf::docName, QStringLiteral("/desktop/env"),
-                                   {QStringLiteral("사용내역서"), QStringLiteral("세부내역서"), QStringLiteral("증빙서류"),
-                                    QStringLiteral("사진대지")}};
+    static const CostLedger ledger{EnvCostPdf::docName,
+                                   QStringLiteral("/desktop/env"),
+                                   {QStringLiteral("사용내역서"), QStringLiteral("세부내역서"),
+                                    QStringLiteral("증빙서류"), QStringLiteral("사진대지")}};
     return ledger;
 }
 
@@ -84,7 +91,8 @@ QWidget* EnvCostWriteScreen::amountsTable()
     auto* grid = new QGridLayout(host);
     grid->setContentsMargins(0, 12, 0, 0);
     grid->setSpacing(0);
-    const QStringList heads{QStringLiteral("항목"), QStringLiteral("전회까지"), QStringLiteral("금회"), QStringLiteral("누계")};
+    const QStringList heads{QStringLiteral("항목"), QStringLiteral("전회까지"), QStringLiteral("금회"),
+                            QStringLiteral("누계")};
     for (int column = 0; column < 4; ++column) {
         grid->addWidget(labelCell(heads[column]), 0, column);
         grid->setColumnStretch(column, column == 0 ? 46 : 18);

@@ -1,8 +1,8 @@
 #include "desktop/screens/cost/safety_health_cost_write_screen.h"
 
 #include "desktop/widgets/cost/seal_cell.h"
-#include "models/core/site.h" // openStatement holds the sites it reads
 #include "models/cost/cost_money.h"
+#include "models/sites/site.h" // openStatement holds the sites it reads
 #include "platform/clock/clock.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/cost/safety_health_cost_pdf.h"
@@ -22,9 +22,10 @@ namespace {
 
 const CostLedger& SafetyHealthCostWriteScreen::ledger()
 {
-    static const CostLedger ledger{SafetyHealthCostPdf::docName, QStringLiteral("/desktop/shc"),
-                                   {QStringLiteral("사용내역서"), QStringLiteral("상세내역서"), QStringLiteral("증빙서류"),
-                                    QStringLiteral("사진대지")}};
+    static const CostLedger ledger{SafetyHealthCostPdf::docName,
+                                   QStringLiteral("/desktop/shc"),
+                                   {QStringLiteral("사용내역서"), QStringLiteral("상세내역서"),
+                                    QStringLiteral("증빙서류"), QStringLiteral("사진대지")}};
     return ledger;
 }
 
@@ -41,7 +42,8 @@ SafetyHealthCostWriteScreen::SafetyHealthCostWriteScreen(std::optional<QString> 
                            {QStringLiteral("안전보건관리책임자"), {reviewer_, reviewerSeal_}}},
                           {34, 40, 26}));
     openStatement<ShcUsageForm, SafetyHealthCost>(
-        &SafetyHealthCostService::getById, [](const QString& siteId) { return SafetyHealthCostService::latest(siteId); },
+        &SafetyHealthCostService::getById,
+        [](const QString& siteId) { return SafetyHealthCostService::latest(siteId); },
         [this](const ShcUsageForm& form) { showForm(form); });
 }
 
@@ -51,7 +53,8 @@ QWidget* SafetyHealthCostWriteScreen::amountsTable()
     auto* grid = new QGridLayout(host);
     grid->setContentsMargins(0, 12, 0, 0);
     grid->setSpacing(0);
-    const QStringList heads{QStringLiteral("항목"), QStringLiteral("전월"), QStringLiteral("금월"), QStringLiteral("누계")};
+    const QStringList heads{QStringLiteral("항목"), QStringLiteral("전월"), QStringLiteral("금월"),
+                            QStringLiteral("누계")};
     for (int column = 0; column < 4; ++column) {
         grid->addWidget(labelCell(heads[column]), 0, column);
         grid->setColumnStretch(column, column == 0 ? 40 : 20);
@@ -60,7 +63,8 @@ QWidget* SafetyHealthCostWriteScreen::amountsTable()
         names_[i] = new QLineEdit;
         setRole(names_[i], "costField");
         auto* nameCell = fieldCell(names_[i]);
-        static_cast<QBoxLayout*>(nameCell->layout())->insertWidget(0, styledLabel(QString::number(i + 1) + QStringLiteral(". "), "costSum"));
+        static_cast<QBoxLayout*>(nameCell->layout())
+            ->insertWidget(0, styledLabel(QString::number(i + 1) + QStringLiteral(". "), "costSum"));
         prev_[i] = moneyField();
         month_[i] = moneyField();
         totals_[i] = styledLabel(QString(), "costSum");

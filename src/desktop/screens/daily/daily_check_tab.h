@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/widgets/core/month_list_base.h"
 #include "desktop/widgets/daily/auto_mode_pill.h"
+#include "desktop/widgets/kit/month_list_base.h"
 #include "models/daily/daily_check.h"
 
 #include <QPointer>

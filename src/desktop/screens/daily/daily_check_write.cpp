@@ -1,16 +1,16 @@
 #include "desktop/screens/daily/daily_check_write.h"
 
-#include "desktop/widgets/core/doc_output.h"
-#include "desktop/widgets/core/optional_text.h"
 #include "desktop/widgets/cost/seal_cell.h"
 #include "desktop/widgets/daily/daily_form_parts.h"
 #include "desktop/widgets/daily/result_chips.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/optional_text.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/clock/clock.h"
-#include "services/core/ensure_id.h"
 #include "services/daily/daily_check_pdf.h"
+#include "services/kit/ensure_id.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "theme/theme_roles.h"
 #include "widgets/confirm_dialog.h"
@@ -133,8 +133,8 @@ DailyCheckLine DailyCheckLineRow::line() const
 
 DailyCheckWrite::DailyCheckWrite(const Site& site, std::optional<DailyCheckLog> log, std::function<void()> onClose,
                                  QWidget* parent)
-    : DocEditor(site, log ? std::optional(log->id) : std::nullopt, std::move(onClose), parent),
-      log_(std::move(log)), date_(log_ && log_->checkDate ? *log_->checkDate : Clock::instance().today())
+    : DocEditor(site, log ? std::optional(log->id) : std::nullopt, std::move(onClose), parent), log_(std::move(log)),
+      date_(log_ && log_->checkDate ? *log_->checkDate : Clock::instance().today())
 {
     copyButton_ = outlinedButton(QStringLiteral("folder_copy"), QStringLiteral("이전 내용 복사"));
     pdfButton_ = outlinedButton(QStringLiteral("download"), QStringLiteral("PDF 다운로드"));
@@ -303,9 +303,10 @@ QWidget* DailyCheckWrite::buildItems()
     rows->addWidget(group(DailyCheck::typedCategory, false, &typedLines_));
     column->addWidget(table);
 
-    QLabel* note = styledLabel(QStringLiteral("※ 상단 「TBM 반영」 = 그날 TBM 일지의 위험요인·개선대책을 점검항목으로 반영. "
-                                              "아래 「추가 점검」은 ＋추가로 자유 입력."),
-                               "dailyCheckNote");
+    QLabel* note =
+        styledLabel(QStringLiteral("※ 상단 「TBM 반영」 = 그날 TBM 일지의 위험요인·개선대책을 점검항목으로 반영. "
+                                   "아래 「추가 점검」은 ＋추가로 자유 입력."),
+                    "dailyCheckNote");
     note->setWordWrap(true);
     column->addWidget(note);
     return host;
@@ -343,7 +344,8 @@ void DailyCheckWrite::fill(const DailyCheckOpening& opening)
             clearLines(true);
             clearLines(false);
             for (const DailyCheckItem& item : opening.items)
-                appendLine(item.isTbmLine(), {item.label.value_or(QString()), item.result, item.note.value_or(QString())});
+                appendLine(item.isTbmLine(),
+                           {item.label.value_or(QString()), item.result, item.note.value_or(QString())});
         } else {
             QList<DailyCheckLine> lines;
             for (const QString& label : seedLabels(opening.templates))
@@ -388,25 +390,34 @@ QList<DailyCheckItem> DailyCheckWrite::collectItems(const QList<DailyCheckLine>&
     QList<DailyCheckItem> items;
     int position = 0;
     for (const DailyCheckLine& line : tbmLines)
-        items << DailyCheckItem{.category = DailyCheck::tbmCategory, .label = noneIfEmpty(line.label),
-                                .result = line.result, .note = noneIfEmpty(line.note.trimmed()), .sortOrder = position++};
+        items << DailyCheckItem{.category = DailyCheck::tbmCategory,
+                                .label = noneIfEmpty(line.label),
+                                .result = line.result,
+                                .note = noneIfEmpty(line.note.trimmed()),
+                                .sortOrder = position++};
     for (const DailyCheckLine& line : typedLines) {
         const QString label = line.label.trimmed();
         const QString note = line.note.trimmed();
         if (label.isEmpty() && note.isEmpty())
             continue;
-        items << DailyCheckItem{.category = DailyCheck::typedCategory, .label = noneIfEmpty(label),
-                                .result = line.result, .note = noneIfEmpty(note), .sortOrder = position++};
+        items << DailyCheckItem{.category = DailyCheck::typedCategory,
+                                .label = noneIfEmpty(label),
+                                .result = line.result,
+                                .note = noneIfEmpty(note),
+                                .sortOrder = position++};
     }
     return items;
 }
 
-QList<DailyCheckTemplate> DailyCheckWrite::collectTemplate(const QString& siteId, const QList<DailyCheckLine>& typedLines)
+QList<DailyCheckTemplate> DailyCheckWrite::collectTemplate(const QString& siteId,
+                                                           const QList<DailyCheckLine>& typedLines)
 {
     QList<DailyCheckTemplate> templates;
     for (const DailyCheckLine& line : typedLines)
         if (const QString label = line.label.trimmed(); !label.isEmpty())
-            templates << DailyCheckTemplate{.siteId = siteId, .category = DailyCheck::typedCategory, .label = label,
+            templates << DailyCheckTemplate{.siteId = siteId,
+                                            .category = DailyCheck::typedCategory,
+                                            .label = label,
                                             .sortOrder = int(templates.size())};
     return templates;
 }
@@ -567,7 +578,8 @@ std::function<QByteArray()> DailyCheckWrite::pdfOfForm() const
 void DailyCheckWrite::saveCheck()
 {
     save(
-        [log = currentLog(), items = currentItems(), templates = collectTemplate(site().id, typedLines())](DocumentId& id) {
+        [log = currentLog(), items = currentItems(),
+         templates = collectTemplate(site().id, typedLines())](DocumentId& id) {
             DailyCheckService::save([&id](const auto& create) { return id.ensure(create); }, log, updateValues(log),
                                     items, templates);
         },
@@ -600,10 +612,11 @@ void DailyCheckWrite::setBusy(bool busy)
 
 void DailyCheckWrite::copyPrevious()
 {
-    if (!ConfirmDialog::ask(this, QStringLiteral("이전 내용 복사"),
-                            QStringLiteral("같은 현장의 직전 저장 일지 내용(점검시간·날씨·점검항목·종합특이사항)을 불러옵니다.\n"
-                                           "현재 입력 중인 내용은 덮어써집니다. 계속할까요?"),
-                            QStringLiteral("복사"), ConfirmDialog::Action::primary))
+    if (!ConfirmDialog::ask(
+            this, QStringLiteral("이전 내용 복사"),
+            QStringLiteral("같은 현장의 직전 저장 일지 내용(점검시간·날씨·점검항목·종합특이사항)을 불러옵니다.\n"
+                           "현재 입력 중인 내용은 덮어써집니다. 계속할까요?"),
+            QStringLiteral("복사"), ConfirmDialog::Action::primary))
         return;
     setBusy(true);
     const QDate today = Clock::instance().today();

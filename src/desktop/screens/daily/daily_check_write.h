@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "models/daily/daily_check.h"
 #include "models/sites/site_approval_settings.h"
 #include "services/daily/daily_check_service.h"
@@ -41,11 +41,11 @@ public:
 
     bool isTbm() const { return tbm_; }
     DailyCheckLine line() const;
-    GrowingTextEdit* labelEdit() const { return labelEdit_; }  // nullptr on a TBM line
-    QLabel* labelView() const { return labelView_; }           // nullptr on a typed line
+    GrowingTextEdit* labelEdit() const { return labelEdit_; } // nullptr on a TBM line
+    QLabel* labelView() const { return labelView_; }          // nullptr on a typed line
     ResultChips* chips() const { return chips_; }
     GrowingTextEdit* noteEdit() const { return note_; }
-    QToolButton* removeButton() const { return remove_; }      // nullptr on a TBM line
+    QToolButton* removeButton() const { return remove_; } // nullptr on a TBM line
 
 signals:
     void resultChanged();
@@ -63,8 +63,8 @@ private:
 // What the editor reads before it shows. A failed step leaves what the steps before it read.
 struct DailyCheckOpening {
     bool linesRead = false;
-    QList<DailyCheckTemplate> templates;  // a new check
-    QList<DailyCheckItem> items;          // a stored check
+    QList<DailyCheckTemplate> templates; // a new check
+    QList<DailyCheckItem> items;         // a stored check
     bool tbmRead = false;
     TbmHazards tbm;
     std::optional<SiteApprovalSettings> approval;
@@ -153,7 +153,7 @@ private:
     std::optional<DailyCheckLog> log_;
     QDate date_;
     std::optional<QString> tbmLogId_;
-    int tbmRead_ = 0;  // drops a day's TBM answer that a later pick overtook
+    int tbmRead_ = 0; // drops a day's TBM answer that a later pick overtook
 
     QList<DailyCheckLineRow*> tbmRows_;
     QList<DailyCheckLineRow*> typedRows_;

@@ -3,8 +3,8 @@
 #include "desktop/desktop_router.h"
 #include "desktop/screens/daily/safety_work_log_address.h"
 #include "desktop/screens/daily/safety_work_log_output.h"
-#include "desktop/widgets/core/doc_output.h"
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "platform/async/async.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/daily/safety_work_log_pdf.h"
@@ -133,7 +133,7 @@ void SafetyWorkLogDetailScreen::reload()
         this,
         [id = id_] {
             std::optional<SafetyWorkLog> log = SafetyWorkLogService::getById(id);
-            if (log) {  // content the cards cannot read fails here, as a failed read
+            if (log) { // content the cards cannot read fails here, as a failed read
                 accidentLines(log->content);
                 pairEntries(log->content, C::workers, {}, {});
                 pairEntries(log->content, C::equipment, {}, {});
@@ -178,7 +178,7 @@ void SafetyWorkLogDetailScreen::render()
         column->addWidget(buildBody(), 1);
     }
     host_->addWidget(face_);
-    face_->show();  // at once, not on the layout's next pass: the old face is already hidden
+    face_->show(); // at once, not on the layout's next pass: the old face is already hidden
 }
 
 QWidget* SafetyWorkLogDetailScreen::buildMissing()
@@ -202,7 +202,8 @@ QWidget* SafetyWorkLogDetailScreen::buildHeader()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 10, 16, 10);
     row->setSpacing(8);
-    row->addWidget(iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text), QStringLiteral("뒤로"), [this] { goBack(); }));
+    row->addWidget(
+        iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text), QStringLiteral("뒤로"), [this] { goBack(); }));
     row->addWidget(styledLabel(QStringLiteral("안전업무일지  ") + log_->logDate.toString(QStringLiteral("yyyy.MM.dd")),
                                "dailyPageTitle"));
     row->addStretch(1);
@@ -281,14 +282,14 @@ void SafetyWorkLogDetailScreen::edit()
 
 void SafetyWorkLogDetailScreen::deleteLog()
 {
-    if (deleting_ || !ConfirmDialog::ask(this, QStringLiteral("삭제할까요?"), QStringLiteral("이 안전업무일지를 삭제합니다.")))
+    if (deleting_
+        || !ConfirmDialog::ask(this, QStringLiteral("삭제할까요?"), QStringLiteral("이 안전업무일지를 삭제합니다.")))
         return;
     deleting_ = true;
     if (deleteButton_)
         deleteButton_->setEnabled(false);
     runAsync(
-        this,
-        [id = id_] { DocSourceDelete::deleteDocument(SafetyWorkLog::docType, id); },
+        this, [id = id_] { DocSourceDelete::deleteDocument(SafetyWorkLog::docType, id); },
         [this] {
             Toast::show(this, QStringLiteral("삭제되었습니다"));
             goBack();

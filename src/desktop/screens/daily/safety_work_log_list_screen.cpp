@@ -3,15 +3,14 @@
 #include "desktop/desktop_router.h"
 #include "desktop/screens/daily/safety_work_log_address.h"
 #include "desktop/screens/daily/safety_work_log_output.h"
-#include "desktop/widgets/core/doc_list_kit.h"
-#include "desktop/widgets/core/month_list_setup.h"
 #include "desktop/widgets/daily/auto_mode_pill.h"
 #include "desktop/widgets/daily/daily_list_top_bar.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/month_list_setup.h"
+#include "models/sites/site.h"
 #include "platform/clock/clock.h"
 #include "services/daily/safety_work_log_service.h"
 #include "services/sites/site_auto_log_service.h"
-
 
 namespace veltaro {
 
@@ -39,32 +38,38 @@ void collectTexts(const QJsonValue& value, QStringList& out)
 
 SafetyWorkLogListScreen::SafetyWorkLogListScreen(QWidget* parent)
     : MonthListPage(
-          {.list = {.docType = SafetyWorkLog::docType,
-                    .texts = {.newLabel = QStringLiteral("새 일지 작성"), .deleteTitle = QStringLiteral("삭제할까요?")},
-                    .revision = &SafetyWorkLogService::revision(),
-                    .list = [](const QString& siteId) { return SafetyWorkLogService::getAll(siteId); },
-                    .idOf = [](const SafetyWorkLog& l) { return l.id; },
-                    .row = [](const SafetyWorkLog& l) { return DocRowView{{}, SafetyWorkLog::docType, subtitle(l)}; },
-                    // "수정" opens the detail view, a route of its own.
-                    .editor = [this](const Site&, const std::optional<SafetyWorkLog>& l, auto) -> QWidget* {
-                        if (l)
-                            openRoute(safetyWorkLogAddress + QLatin1Char('/') + l->id);
-                        return nullptr;
-                    }},
-           .texts = {.searchHint = QStringLiteral("날짜·업무내용 검색"),
-                     .emptyMonth = QStringLiteral("%1년 %2월에 작성한 안전업무일지가 없습니다."),
-                     .deleteTicked = QStringLiteral("선택한 %1개 안전업무일지를 삭제할까요?")},
-           .monthOf = [](const SafetyWorkLog& l) { return std::optional(l.logDate); },
-           .searchKeys = &SafetyWorkLogListScreen::searchKeys,
-           .copy =
-               [](const SafetyWorkLog& l) {
-                   SafetyWorkLogService::create(l.content, Clock::instance().today(), l.siteId.value_or(QString()));
-               },
-           .saveFile = &SafetyWorkLogOutput::saveToFile,
-           .deleteQuestionOf = [](const SafetyWorkLog& l) { return dottedDay(l.logDate) + QStringLiteral(" 안전업무일지를 삭제합니다."); },
-           .deletedToast = QStringLiteral("삭제되었습니다"),
-           .quietTickedDelete = true},
-          parent)
+        {.list = {.docType = SafetyWorkLog::docType,
+                  .texts = {.newLabel = QStringLiteral("새 일지 작성"), .deleteTitle = QStringLiteral("삭제할까요?")},
+                  .revision = &SafetyWorkLogService::revision(),
+                  .list = [](const QString& siteId) { return SafetyWorkLogService::getAll(siteId); },
+                  .idOf = [](const SafetyWorkLog& l) { return l.id; },
+                  .row =
+                      [](const SafetyWorkLog& l) {
+                          return DocRowView{{}, SafetyWorkLog::docType, subtitle(l)};
+                      },
+                  // "수정" opens the detail view, a route of its own.
+                  .editor = [this](const Site&, const std::optional<SafetyWorkLog>& l, auto) -> QWidget* {
+                      if (l)
+                          openRoute(safetyWorkLogAddress + QLatin1Char('/') + l->id);
+                      return nullptr;
+                  }},
+         .texts = {.searchHint = QStringLiteral("날짜·업무내용 검색"),
+                   .emptyMonth = QStringLiteral("%1년 %2월에 작성한 안전업무일지가 없습니다."),
+                   .deleteTicked = QStringLiteral("선택한 %1개 안전업무일지를 삭제할까요?")},
+         .monthOf = [](const SafetyWorkLog& l) { return std::optional(l.logDate); },
+         .searchKeys = &SafetyWorkLogListScreen::searchKeys,
+         .copy =
+             [](const SafetyWorkLog& l) {
+                 SafetyWorkLogService::create(l.content, Clock::instance().today(), l.siteId.value_or(QString()));
+             },
+         .saveFile = &SafetyWorkLogOutput::saveToFile,
+         .deleteQuestionOf =
+             [](const SafetyWorkLog& l) {
+                 return dottedDay(l.logDate) + QStringLiteral(" 안전업무일지를 삭제합니다.");
+             },
+         .deletedToast = QStringLiteral("삭제되었습니다"),
+         .quietTickedDelete = true},
+        parent)
 {
 }
 
@@ -85,9 +90,9 @@ QStringList SafetyWorkLogListScreen::searchKeys(const SafetyWorkLog& log)
 QWidget* SafetyWorkLogListScreen::buildTopBar()
 {
     pill_ = new AutoModePill(selectedSiteId(), SiteAutoLogService::safetyWorkLogType);
-    return dailyListTopBar(this, SafetyWorkLog::docType, sites().isEmpty() ? nullptr : buildSiteDropdown(), pill_,
-                           [this] { reload(); },
-                           DocListKit::newButton(texts_.newLabel, [this] { openRoute(safetyWorkLogAddress + QStringLiteral("/new")); }));
+    return dailyListTopBar(
+        this, SafetyWorkLog::docType, sites().isEmpty() ? nullptr : buildSiteDropdown(), pill_, [this] { reload(); },
+        DocListKit::newButton(texts_.newLabel, [this] { openRoute(safetyWorkLogAddress + QStringLiteral("/new")); }));
 }
 
 void SafetyWorkLogListScreen::openRoute(const QString& address)

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "desktop/widgets/core/month_list_base.h"
 #include "desktop/widgets/daily/auto_mode_pill.h"
+#include "desktop/widgets/kit/month_list_base.h"
 #include "models/daily/safety_work_log.h"
 
 #include <QPointer>
 
 namespace veltaro {
-
 
 // "/desktop/worklog": the site's safety work logs month by month, with the site's automatic
 // mode for the log, "새 일지 작성" (the editor route) and rows that open the detail view.

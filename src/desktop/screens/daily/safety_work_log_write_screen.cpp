@@ -5,16 +5,16 @@
 #include "desktop/widgets/daily/daily_form_parts.h"
 #include "desktop/widgets/daily/edit_grid.h"
 #include "desktop/widgets/sites/site_attendance_panel.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_layout.h"
-#include "services/core/accident_free.h"
-#include "services/core/ensure_id.h"
-#include "services/core/site_service.h"
 #include "services/daily/safety_work_log_service.h"
+#include "services/home/accident_free.h"
+#include "services/kit/ensure_id.h"
 #include "services/sites/site_approval_settings_service.h"
+#include "services/sites/site_service.h"
 #include "services/tbm/tbm_attendance_service.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
@@ -103,14 +103,16 @@ void showSeal(QLabel* cell, const std::optional<QString>& seal)
 } // namespace
 
 SafetyWorkLogWriteScreen::SafetyWorkLogWriteScreen(std::optional<QString> id, QWidget* parent)
-    : DocEditor(Site{}, id, [this] { goBack(); }, parent), editing_(id.has_value()), date_(Clock::instance().today())
+    : DocEditor(
+        Site{}, id, [this] { goBack(); }, parent),
+      editing_(id.has_value()), date_(Clock::instance().today())
 {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QWidget* header = buildHeader(editing_ ? QStringLiteral("안전업무일지 수정") : QStringLiteral("안전업무일지 작성"), {},
-                                  [this] { saveLog(); });
+    QWidget* header = buildHeader(editing_ ? QStringLiteral("안전업무일지 수정") : QStringLiteral("안전업무일지 작성"),
+                                  {}, [this] { saveLog(); });
     // The page itself has no margins, so the header keeps its buttons off the window's edges.
     header->layout()->setContentsMargins(8, 6, 16, 6);
     column->addWidget(header);
@@ -228,8 +230,8 @@ QWidget* SafetyWorkLogWriteScreen::buildBasics()
     hours_ = cellInput();
     rate_ = cellInput();
     const QList<std::pair<QString, QWidget*>> cells{
-        {QStringLiteral("현장명"), siteLabel_},         {QStringLiteral("작성일자"), dateButton_},
-        {QStringLiteral("날씨"), weatherBox_},          {QStringLiteral("직원 수"), staff_},
+        {QStringLiteral("현장명"), siteLabel_},      {QStringLiteral("작성일자"), dateButton_},
+        {QStringLiteral("날씨"), weatherBox_},       {QStringLiteral("직원 수"), staff_},
         {QStringLiteral("무재해 달성시간"), hours_}, {QStringLiteral("무재해 달성율"), rate_}};
     for (int i = 0; i < cells.size(); ++i) {
         grid->addWidget(logLabelCell(cells[i].first), i / 2, (i % 2) * 2);
@@ -242,8 +244,9 @@ QWidget* SafetyWorkLogWriteScreen::buildBasics()
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(table);
-    column->addWidget(styledLabel(QStringLiteral("※ 무재해 달성시간·달성율 = 현장 공사 시작일 + 1일 작업시간으로 자동계산 (수정 가능)"),
-                                  "bodySmall"));
+    column->addWidget(styledLabel(
+        QStringLiteral("※ 무재해 달성시간·달성율 = 현장 공사 시작일 + 1일 작업시간으로 자동계산 (수정 가능)"),
+        "bodySmall"));
     return host;
 }
 
@@ -271,7 +274,8 @@ QWidget* SafetyWorkLogWriteScreen::buildApproval()
     safetySeal_ = styledLabel({}, "dailySealCell");
     managerSeal_ = styledLabel({}, "dailySealCell");
     const QList<std::tuple<QString, QLineEdit*, QLabel*>> lines{
-        {QStringLiteral("안전관리자"), safetyName_, safetySeal_}, {QStringLiteral("현장대리인"), managerName_, managerSeal_}};
+        {QStringLiteral("안전관리자"), safetyName_, safetySeal_},
+        {QStringLiteral("현장대리인"), managerName_, managerSeal_}};
     for (int i = 0; i < lines.size(); ++i) {
         const auto& [role, name, seal] = lines[i];
         grid->addWidget(logLabelCell(role, 150), i, 0);
@@ -294,7 +298,8 @@ void SafetyWorkLogWriteScreen::fill(const WorkLogOpening& opening)
     } else {
         if (!editing_) {
             siteId_ = sites_.isEmpty() ? std::nullopt : std::optional(sites_.first().id);
-            mustChecks_->setRows({{{C::fixedMustChecks()[0], C::noIssue}, {}}, {{C::fixedMustChecks()[1], C::noIssue}, {}}});
+            mustChecks_->setRows(
+                {{{C::fixedMustChecks()[0], C::noIssue}, {}}, {{C::fixedMustChecks()[1], C::noIssue}, {}}});
         }
         setDate(date_);
     }
@@ -378,10 +383,7 @@ void SafetyWorkLogWriteScreen::showSeals()
     showSeal(managerSeal_, managerSealValue_);
 }
 
-void SafetyWorkLogWriteScreen::showWeather()
-{
-    weatherBox_->setCurrentIndex(int(C::weathers().indexOf(weather_)));
-}
+void SafetyWorkLogWriteScreen::showWeather() { weatherBox_->setCurrentIndex(int(C::weathers().indexOf(weather_))); }
 
 std::optional<Site> SafetyWorkLogWriteScreen::formSite() const
 {
@@ -426,8 +428,8 @@ void SafetyWorkLogWriteScreen::openAttendancePanel()
         return;
     }
     const std::optional<Site> site = formSite();
-    showSiteAttendancePanel(this, [this](const SiteAttendanceDefaults& d) { applyAttendance(d); }, *siteId_,
-                            site ? site->name : QString());
+    showSiteAttendancePanel(
+        this, [this](const SiteAttendanceDefaults& d) { applyAttendance(d); }, *siteId_, site ? site->name : QString());
 }
 
 void SafetyWorkLogWriteScreen::applyAttendance(const SiteAttendanceDefaults& defaults)
@@ -491,9 +493,12 @@ QJsonObject SafetyWorkLogWriteScreen::content() const
         const auto value = [&row](int i) { return row.values.value(i).trimmed(); };
         if (value(0).isEmpty() && value(1).isEmpty() && value(4).isEmpty())
             continue;
-        accidents.append(QJsonObject{{QStringLiteral("name"), value(0)},     {QStringLiteral("gender"), row.tag},
-                                     {QStringLiteral("age"), value(2)},      {QStringLiteral("affiliation"), value(1)},
-                                     {QStringLiteral("time"), value(3)},     {QStringLiteral("detail"), value(4)}});
+        accidents.append(QJsonObject{{QStringLiteral("name"), value(0)},
+                                     {QStringLiteral("gender"), row.tag},
+                                     {QStringLiteral("age"), value(2)},
+                                     {QStringLiteral("affiliation"), value(1)},
+                                     {QStringLiteral("time"), value(3)},
+                                     {QStringLiteral("detail"), value(4)}});
     }
     return {
         {C::siteName, site ? site->name : QString()},
@@ -530,7 +535,8 @@ void SafetyWorkLogWriteScreen::saveLog()
     }
     const std::optional<Site> site = formSite();
     save(
-        [content = content(), day = date_, siteId = *siteId_, siteName = site ? site->name : QString()](DocumentId& id) {
+        [content = content(), day = date_, siteId = *siteId_,
+         siteName = site ? site->name : QString()](DocumentId& id) {
             SafetyWorkLogService::save([&id](const auto& create) { return id.ensure(create); }, content, day, siteId,
                                        siteName);
         },

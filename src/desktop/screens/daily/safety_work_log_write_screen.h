@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "models/daily/safety_work_log.h"
 #include "models/sites/site_approval_settings.h"
 #include "models/sites/site_attendance_defaults.h"

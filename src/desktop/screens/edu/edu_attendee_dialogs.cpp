@@ -2,7 +2,7 @@
 
 #include "constants/edu/edu_kind.h"
 #include "desktop/screens/edu/edu_attendee_card.h"
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
@@ -231,8 +231,8 @@ void ImportWorkersDialog::redraw()
         texts->addWidget(plainLabel(name.isEmpty() ? QStringLiteral("(이름 없음)") : name, "eduBlockTitle"));
         if (const QString company = attendeeCompanyLine(profile); !company.isEmpty())
             texts->addWidget(plainLabel(company, "eduHint"));
-        texts->addWidget(plainLabel(dateOr(profile.submitDate) + QStringLiteral(" · ") + kindOr(profile.eduCategory) +
-                                        QStringLiteral(" · ") + numbersLine(profile.specialWorkNo, profile.docNo),
+        texts->addWidget(plainLabel(dateOr(profile.submitDate) + QStringLiteral(" · ") + kindOr(profile.eduCategory)
+                                        + QStringLiteral(" · ") + numbersLine(profile.specialWorkNo, profile.docNo),
                                     "eduHint"));
         line->addLayout(texts, 1);
         line->addWidget(attendeeBadge(QStringLiteral("사진"), !profile.photoUrls.isEmpty()));

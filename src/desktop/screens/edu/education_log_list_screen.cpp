@@ -4,15 +4,15 @@
 #include "desktop/desktop_router.h"
 #include "desktop/form_page_shell.h"
 #include "desktop/screens/edu/education_log_address.h"
-#include "desktop/widgets/core/doc_list_kit.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/month_list_setup.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
+#include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/month_list_setup.h"
+#include "desktop/widgets/kit/sub_tab_bar.h"
 #include "platform/clock/clock.h"
-#include "services/core/site_names.h"
-#include "services/core/site_service.h"
 #include "services/edu/edu_log_pdf.h"
 #include "services/edu/education_log_service.h"
+#include "services/sites/site_names.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
@@ -35,30 +35,37 @@ const QString kAllKinds = QStringLiteral("모든 교육");
 
 EducationLogListScreen::EducationLogListScreen(QWidget* parent)
     : MonthListPage(
-          {.list = {.docType = docType,
-                    .texts = {.newLabel = QStringLiteral("새 교육일지"),
-                              .deleteTitle = QStringLiteral("삭제"),
-                              .deleteQuestion = QStringLiteral("이 교육일지를 삭제할까요?")},
-                    .revision = &EducationLogService::revision(),
-                    .idOf = [](const EduListEntry& e) { return e.log.id; },
-                    .row = [](const EduListEntry& e) { return DocRowView{{}, title(e.log), subtitle(e.log, e.siteName)}; },
-                    .editor = [this](const Site&, const std::optional<EduListEntry>& entry, auto) -> QWidget* {
-                        // The editor is a route of its own.
-                        const QString address = educationLogAddress + QLatin1Char('/') + (entry ? entry->log.id : QStringLiteral("new"));
-                        QTimer::singleShot(0, this, [this, address] { goTo(address); });
-                        return nullptr;
-                    }},
-           .texts = {.searchHint = QStringLiteral("날짜·강사·업체 검색"),
-                     .emptyMonth = QStringLiteral("%1년 %2월 교육일지가 없습니다."),
-                     .deleteTicked = QStringLiteral("선택한 %1개 교육일지를 삭제할까요?")},
-           .monthOf = &EducationLogListScreen::monthOf,
-           .searchKeys = &EducationLogListScreen::searchKeys,
-           .copy = [](const EduListEntry& e) { EducationLogService::create(copyOf(e.log, Clock::instance().today())); },
-           .saveFile = [](const EduListEntry& e) { return EduLogPdf::saveToFile(e.log, e.log.id, {0, 1}); },
-           .quietTickedDelete = true,
-           .keeps = [this](const EduListEntry& e) { return keeps(e); },
-           .readsShownMonth = true},
-          parent)
+        {.list = {.docType = docType,
+                  .texts = {.newLabel = QStringLiteral("새 교육일지"),
+                            .deleteTitle = QStringLiteral("삭제"),
+                            .deleteQuestion = QStringLiteral("이 교육일지를 삭제할까요?")},
+                  .revision = &EducationLogService::revision(),
+                  .idOf = [](const EduListEntry& e) { return e.log.id; },
+                  .row =
+                      [](const EduListEntry& e) {
+                          return DocRowView{{}, title(e.log), subtitle(e.log, e.siteName)};
+                      },
+                  .editor = [this](const Site&, const std::optional<EduListEntry>& entry, auto) -> QWidget* {
+                      // The editor is a route of its own.
+                      const QString address =
+                          educationLogAddress + QLatin1Char('/') + (entry ? entry->log.id : QStringLiteral("new"));
+                      QTimer::singleShot(0, this, [this, address] { goTo(address); });
+                      return nullptr;
+                  }},
+         .texts = {.searchHint = QStringLiteral("날짜·강사·업체 검색"),
+                   .emptyMonth = QStringLiteral("%1년 %2월 교육일지가 없습니다."),
+                   .deleteTicked = QStringLiteral("선택한 %1개 교육일지를 삭제할까요?")},
+         .monthOf = &EducationLogListScreen::monthOf,
+         .searchKeys = &EducationLogListScreen::searchKeys,
+         .copy = [](const EduListEntry& e) { EducationLogService::create(copyOf(e.log, Clock::instance().today())); },
+         .saveFile =
+             [](const EduListEntry& e) {
+                 return EduLogPdf::saveToFile(e.log, e.log.id, {0, 1});
+             },
+         .quietTickedDelete = true,
+         .keeps = [this](const EduListEntry& e) { return keeps(e); },
+         .readsShownMonth = true},
+        parent)
 {
     setObjectName(QStringLiteral("educationLogList"));
 }
@@ -83,18 +90,20 @@ QString EducationLogListScreen::subtitle(const EducationLog& log, const QString&
     std::optional<QString> work;
     if (log.eduCategory == EduKind::specialCode && log.specialWorkNo)
         work = QStringLiteral("%1번 작업").arg(*log.specialWorkNo);
-    return DocListKit::metaLine({label.isEmpty() ? std::nullopt : std::optional(label), work,
-                                 DocListKit::attendance(log.eduCount),
-                                 siteName.isEmpty() ? std::nullopt : std::optional(siteName),
-                                 DocListKit::dottedDate(log.logDate)});
+    return DocListKit::metaLine(
+        {label.isEmpty() ? std::nullopt : std::optional(label), work, DocListKit::attendance(log.eduCount),
+         siteName.isEmpty() ? std::nullopt : std::optional(siteName), DocListKit::dottedDate(log.logDate)});
 }
 
 QStringList EducationLogListScreen::searchKeys(const EduListEntry& entry)
 {
     const EducationLog& log = entry.log;
-    return {DocListKit::dottedDate(log.logDate).value_or(QString()), EduKind::labelOf(log.eduCategory),
-            log.eduHours.value_or(QString()),  log.eduPlace.value_or(QString()),
-            log.instructor.value_or(QString()), log.companyName.value_or(QString()),
+    return {DocListKit::dottedDate(log.logDate).value_or(QString()),
+            EduKind::labelOf(log.eduCategory),
+            log.eduHours.value_or(QString()),
+            log.eduPlace.value_or(QString()),
+            log.instructor.value_or(QString()),
+            log.companyName.value_or(QString()),
             entry.siteName};
 }
 
@@ -174,12 +183,13 @@ QWidget* EducationLogListScreen::buildTopBar()
     back->setObjectName(QStringLiteral("backButton"));
     row->addWidget(back);
     row->addWidget(styledLabel(docType, "eduStatusTitle"), 1);
-    QPushButton* add = DocListKit::newButton(texts_.newLabel, [this] { goTo(educationLogAddress + QStringLiteral("/new")); });
+    QPushButton* add =
+        DocListKit::newButton(texts_.newLabel, [this] { goTo(educationLogAddress + QStringLiteral("/new")); });
     add->setObjectName(QStringLiteral("newEducationLog"));
     row->addWidget(add);
     column->addWidget(bar);
-    column->addWidget(new SubTabBar({QStringLiteral("목록"), QStringLiteral("근로자정보"), QStringLiteral("교육현황")}, 0,
-                                    [this](int index) {
+    column->addWidget(new SubTabBar({QStringLiteral("목록"), QStringLiteral("근로자정보"), QStringLiteral("교육현황")},
+                                    0, [this](int index) {
                                         if (index == 1)
                                             goTo(educationLogAddress + QStringLiteral("/workers"));
                                         else if (index == 2)

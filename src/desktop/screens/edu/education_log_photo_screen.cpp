@@ -2,18 +2,18 @@
 
 #include "desktop/desktop_router.h"
 #include "desktop/screens/edu/education_log_address.h"
-#include "desktop/widgets/core/doc_output.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/output_section_dialog.h"
-#include "desktop/widgets/core/photo_sheet_panel.h"
-#include "desktop/widgets/core/shc_page_nav.h"
-#include "models/core/photo_sheet_item.h"
+#include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/output_section_dialog.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "platform/async/async.h"
 #include "platform/async/user_errors.h"
-#include "services/core/photo_caption_write.h"
 #include "services/edu/edu_log_pdf.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
+#include "services/photosheet/photo_caption_write.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
@@ -48,17 +48,19 @@ PhotoStore eduPhotoStore(const QString& logId)
                     items << itemOf(photo);
                 return items;
             },
-        .upload = [logId](const QString& fileName, const QByteArray& bytes, int sortOrder) {
-            return itemOf(EducationLogPhotoService::addPhoto(logId, fileName, bytes, sortOrder));
-        },
+        .upload =
+            [logId](const QString& fileName, const QByteArray& bytes, int sortOrder) {
+                return itemOf(EducationLogPhotoService::addPhoto(logId, fileName, bytes, sortOrder));
+            },
         .remove =
             [logId](const PhotoSheetItem& item) {
-                EducationLogPhotoService::removePhoto(
-                    logId, {item.id, item.fileUrl.value_or(QString()), item.storagePath.value_or(QString()), item.caption});
+                EducationLogPhotoService::removePhoto(logId, {item.id, item.fileUrl.value_or(QString()),
+                                                              item.storagePath.value_or(QString()), item.caption});
             },
-        .updateCaption = [logId](const QString& id, const QString& caption) {
-            EducationLogPhotoService::changeCaption(logId, id, caption);
-        },
+        .updateCaption =
+            [logId](const QString& id, const QString& caption) {
+                EducationLogPhotoService::changeCaption(logId, id, caption);
+            },
     };
 }
 
@@ -74,10 +76,12 @@ EducationLogPhotoScreen::EducationLogPhotoScreen(QString logId, QWidget* parent)
     column->addWidget(appBar());
     panel_ = new PhotoSheetPanel(eduPhotoStore(logId_), sheetTitle);
     column->addWidget(panel_, 1);
-    nav_ = new ShcPageNav(1, [this](int index) {
-        if (index == 0)
-            goTo(educationLogAddress + QLatin1Char('/') + logId_);
-    }, {QStringLiteral("교육일지"), QStringLiteral("사진대지")});
+    nav_ = new ShcPageNav(1,
+                          [this](int index) {
+                              if (index == 0)
+                                  goTo(educationLogAddress + QLatin1Char('/') + logId_);
+                          },
+                          {QStringLiteral("교육일지"), QStringLiteral("사진대지")});
     column->addWidget(nav_);
 }
 
@@ -128,10 +132,7 @@ void EducationLogPhotoScreen::save()
         return;
     setBusy(true);
     runAsync(
-        this,
-        [captions = panel_->captionWrites(), id = logId_] {
-            EducationLogService::savePhotos(id, captions);
-        },
+        this, [captions = panel_->captionWrites(), id = logId_] { EducationLogService::savePhotos(id, captions); },
         [this] { goTo(educationLogAddress); },
         [this](std::exception_ptr error) {
             setBusy(false);

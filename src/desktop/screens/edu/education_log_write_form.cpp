@@ -5,10 +5,10 @@
 #include "constants/edu/edu_kind.h"
 #include "constants/edu/edu_legal_content.h"
 #include "desktop/screens/edu/edu_attendee_card.h"
-#include "desktop/widgets/core/form_sheet.h"
-#include "desktop/widgets/core/attendee_rows.h"
-#include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/cost/seal_cell.h"
+#include "desktop/widgets/kit/attendee_rows.h"
+#include "desktop/widgets/kit/form_sheet.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
 #include "platform/pdf/pdf_layout.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -62,7 +62,6 @@ protected:
 private:
     QBoxLayout* box_;
 };
-
 
 QWidget* card(const QString& title, const QString& note = {})
 {
@@ -197,9 +196,10 @@ void EducationLogWriteScreen::refreshLegal()
         legalLayout_->addWidget(note(QStringLiteral("특별교육 작업(호수)을 선택하면 교육내용이 표시됩니다.")));
     else {
         legalLayout_->addWidget(contentBlock(QStringLiteral("공통내용 (채용 시)"), EduContentStd1::specialCommon()));
-        legalLayout_->addWidget(contentBlock(
-            QStringLiteral("개별내용 제%1호 — %2").arg(*form_.specialNo).arg(EduContentStd1::specialName(*form_.specialNo)),
-            EduContentStd1::specialContents(*form_.specialNo)));
+        legalLayout_->addWidget(contentBlock(QStringLiteral("개별내용 제%1호 — %2")
+                                                 .arg(*form_.specialNo)
+                                                 .arg(EduContentStd1::specialName(*form_.specialNo)),
+                                             EduContentStd1::specialContents(*form_.specialNo)));
     }
 }
 
@@ -225,8 +225,8 @@ QWidget* EducationLogWriteScreen::buildPage()
     formColumn->addWidget(signatureCard());
     formColumn->addWidget(legalCard());
     formColumn->addWidget(sessionCard());
-    attendees_ = new EduAttendeeCard({.logId = [this] { return docId(); }, .form = [this] { return currentLog(); },
-                                      .count = count_});
+    attendees_ = new EduAttendeeCard(
+        {.logId = [this] { return docId(); }, .form = [this] { return currentLog(); }, .count = count_});
     formColumn->addWidget(attendees_);
     formColumn->addStretch(1);
     column->addWidget(centredFormScroll(form), 1);
@@ -253,7 +253,8 @@ QWidget* EducationLogWriteScreen::topRow()
     siteBox_ = new QComboBox;
     siteBox_->setObjectName(QStringLiteral("siteBox"));
     siteBox_->setPlaceholderText(QStringLiteral("현장 선택"));
-    connect(siteBox_, &QComboBox::activated, this, [this](int index) { chooseSite(siteBox_->itemData(index).toString()); });
+    connect(siteBox_, &QComboBox::activated, this,
+            [this](int index) { chooseSite(siteBox_->itemData(index).toString()); });
     siteHost_->addWidget(siteBox_);
     siteHost_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     siteRow->addWidget(siteHost_, 1);
@@ -301,7 +302,8 @@ QWidget* EducationLogWriteScreen::kindCard()
     docNoBox_->setFixedWidth(130);
     for (int no = 1; no <= 5; ++no)
         docNoBox_->addItem(QStringLiteral("제%1호").arg(no), no);
-    connect(docNoBox_, &QComboBox::activated, this, [this](int index) { chooseDocNo(docNoBox_->itemData(index).toInt()); });
+    connect(docNoBox_, &QComboBox::activated, this,
+            [this](int index) { chooseDocNo(docNoBox_->itemData(index).toInt()); });
     docColumn->addWidget(docNoBox_);
     row->addLayout(docColumn);
     column->addLayout(row);
@@ -365,12 +367,14 @@ QWidget* EducationLogWriteScreen::infoTable()
     company_->setObjectName(QStringLiteral("companyField"));
     connect(company_, &QLineEdit::editingFinished, this, [this] { attendees_->load(); });
     // Each input writes into the form as it changes; the writes read the form.
-    const std::pair<QLineEdit*, QString EducationLogForm::*> texts[] = {
-        {count_, &EducationLogForm::count},         {place_, &EducationLogForm::place},
-        {instructor_, &EducationLogForm::instructor}, {workType_, &EducationLogForm::workType},
-        {company_, &EducationLogForm::company}};
+    const std::pair<QLineEdit*, QString EducationLogForm::*> texts[] = {{count_, &EducationLogForm::count},
+                                                                        {place_, &EducationLogForm::place},
+                                                                        {instructor_, &EducationLogForm::instructor},
+                                                                        {workType_, &EducationLogForm::workType},
+                                                                        {company_, &EducationLogForm::company}};
     for (const auto& [field, member] : texts)
-        connect(field, &QLineEdit::textChanged, this, [this, member = member](const QString& text) { form_.setText(member, text); });
+        connect(field, &QLineEdit::textChanged, this,
+                [this, member = member](const QString& text) { form_.setText(member, text); });
 
     const QList<std::tuple<QString, QWidget*, QString, QWidget*>> rows{
         {QStringLiteral("교육시간"), hoursButton_, QStringLiteral("교육방법"), chipsHost},
@@ -403,8 +407,9 @@ QWidget* EducationLogWriteScreen::sealRow()
     sealManager_ = new SealCell(nullptr, QStringLiteral("도장등록"));
     sealManager_->setObjectName(QStringLiteral("sealManager"));
     for (SealCell* seal : {sealSafety_, sealManager_})
-        setRole(seal, "eduValueCell");  // a cell of this grid, closed by its lines
-    connect(sealSafety_, &SealCell::changed, this, [this] { form_.setSeal(&EducationLogForm::sealSafety, sealSafety_->value()); });
+        setRole(seal, "eduValueCell"); // a cell of this grid, closed by its lines
+    connect(sealSafety_, &SealCell::changed, this,
+            [this] { form_.setSeal(&EducationLogForm::sealSafety, sealSafety_->value()); });
     connect(sealManager_, &SealCell::changed, this,
             [this] { form_.setSeal(&EducationLogForm::sealManager, sealManager_->value()); });
     const auto guide = [] {

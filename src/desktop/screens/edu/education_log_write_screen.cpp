@@ -6,20 +6,20 @@
 #include "desktop/screens/edu/edu_attendee_card.h"
 #include "desktop/screens/edu/education_log_address.h"
 #include "desktop/screens/edu/special_work_picker.h"
-#include "desktop/widgets/core/attendee_rows.h"
-#include "desktop/widgets/core/doc_output.h"
-#include "desktop/widgets/core/output_section_dialog.h"
-#include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/cost/seal_cell.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/attendee_rows.h"
+#include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/output_section_dialog.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/async/user_errors.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_layout.h"
-#include "services/core/site_service.h"
 #include "services/edu/edu_log_pdf.h"
 #include "services/edu/education_log_service.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "utils/ime.h"
 #include "widgets/controls.h"
@@ -53,25 +53,25 @@ struct EducationLogWriteScreen::Opened {
 
 namespace {
 
-
 QList<Site> sitesOrNone()
 {
     try {
         return SiteService::getScoped();
     } catch (...) {
-        return {};  // no site to choose; the save says so
+        return {}; // no site to choose; the save says so
     }
 }
 
 } // namespace
 
 EducationLogWriteScreen::EducationLogWriteScreen(std::optional<QString> id, QWidget* parent)
-    : DocEditor(Site{}, id,
-                [this] {
-                    if (DesktopRouter* router = DesktopRouter::of(this))
-                        router->go(educationLogAddress);
-                },
-                parent)
+    : DocEditor(
+        Site{}, id,
+        [this] {
+            if (DesktopRouter* router = DesktopRouter::of(this))
+                router->go(educationLogAddress);
+        },
+        parent)
 {
     form_.date = Clock::instance().today();
     form_.onChanged = [this](EducationLogForm::Part part) { formChanged(part); };
@@ -106,8 +106,9 @@ void EducationLogWriteScreen::openStored(const QString& id)
     loadOnOpen<Opened>(
         [id] {
             Opened opened;
-            runTogether({[&] { opened.sites = sitesOrNone(); },
-                         [&] { std::tie(opened.log, opened.candidates) = EducationLogService::getWithCandidates(id); }});
+            runTogether(
+                {[&] { opened.sites = sitesOrNone(); },
+                 [&] { std::tie(opened.log, opened.candidates) = EducationLogService::getWithCandidates(id); }});
             return opened;
         },
         [this](Opened opened) {
@@ -163,7 +164,7 @@ EducationLog EducationLogWriteScreen::currentLog() const { return form_.log(docI
 QStringList EducationLogWriteScreen::formState() const
 {
     EducationLog log = currentLog();
-    log.id.clear();  // the row made by the opening or a save is no change of the form
+    log.id.clear(); // the row made by the opening or a save is no change of the form
     return DocEditor::formState() << QString::fromUtf8(QJsonDocument(log.toMap()).toJson(QJsonDocument::Compact));
 }
 
@@ -205,7 +206,8 @@ void EducationLogWriteScreen::toggleMethod(const QString& method, bool on) { for
 
 void EducationLogWriteScreen::pickHours()
 {
-    if (const std::optional<QTime> start = pickTime(this, QStringLiteral("시작 시간"), form_.start.value_or(QTime(9, 0))))
+    if (const std::optional<QTime> start =
+            pickTime(this, QStringLiteral("시작 시간"), form_.start.value_or(QTime(9, 0))))
         form_.setStart(*start);
     if (!form_.start)
         return;
@@ -225,10 +227,7 @@ void EducationLogWriteScreen::signInstructor()
                      [this](QString base64) { form_.setSignature(base64); });
 }
 
-void EducationLogWriteScreen::clearInstructorSignature()
-{
-    form_.setSignature(std::nullopt);
-}
+void EducationLogWriteScreen::clearInstructorSignature() { form_.setSignature(std::nullopt); }
 
 QWidget* EducationLogWriteScreen::siteField() const { return siteHost_->currentWidget(); }
 
@@ -265,15 +264,15 @@ void EducationLogWriteScreen::saveChecked()
     const EducationLog log = currentLog();
     auto warning = std::make_shared<QString>();
     // Without a row yet (the opening could not make it), the save makes it first.
-    save(
-        [log, attendees = attendees_->pendingFiling(docId().value_or(QString())), siteName = siteNameOf(log.siteId.value_or(QString())),
-         warning](DocumentId& id) { *warning = EducationLogService::save(*id.value(), log, attendees, siteName); },
-        [this, warning] {
-            if (warning->isEmpty())
-                leave();
-            else
-                leaveSaying(*warning);
-        });
+    save([log, attendees = attendees_->pendingFiling(docId().value_or(QString())),
+          siteName = siteNameOf(log.siteId.value_or(QString())),
+          warning](DocumentId& id) { *warning = EducationLogService::save(*id.value(), log, attendees, siteName); },
+         [this, warning] {
+             if (warning->isEmpty())
+                 leave();
+             else
+                 leaveSaying(*warning);
+         });
 }
 
 void EducationLogWriteScreen::output()
@@ -315,7 +314,10 @@ void EducationLogWriteScreen::goSection(int index)
         return;
     // The photo page needs the log's row: the write makes it when the opening could not.
     writeThenGo([log = currentLog()](DocumentId& id) { EducationLogService::update(*id.value(), log); },
-                [this] { return docId() ? educationLogAddress + QLatin1Char('/') + *docId() + QStringLiteral("/photos") : QString(); });
+                [this] {
+                    return docId() ? educationLogAddress + QLatin1Char('/') + *docId() + QStringLiteral("/photos")
+                                   : QString();
+                });
 }
 
 } // namespace veltaro

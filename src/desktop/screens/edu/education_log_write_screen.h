@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/screens/edu/education_log_form.h"
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "models/edu/education_log.h"
 
 #include <QDate>
@@ -32,7 +32,8 @@ class EducationLogWriteScreen : public DocEditor {
     Q_OBJECT
 public:
     static inline const QString& defaultPlace = EducationLogForm::defaultPlace;
-    static inline const QStringList methods{QStringLiteral("강의식"), QStringLiteral("시청각"), QStringLiteral("토의식")};
+    static inline const QStringList methods{QStringLiteral("강의식"), QStringLiteral("시청각"),
+                                            QStringLiteral("토의식")};
 
     explicit EducationLogWriteScreen(std::optional<QString> id, QWidget* parent = nullptr);
 

@@ -1,14 +1,14 @@
 #include "desktop/screens/edu/education_status_screen.h"
 
 #include "desktop/desktop_router.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/sub_tab_bar.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
-#include "services/core/site_names.h"
-#include "services/core/site_service.h"
 #include "services/edu/edu_status_pdf.h"
 #include "services/edu/education_log_service.h"
+#include "services/sites/site_names.h"
+#include "services/sites/site_service.h"
 #include "services/sites/worker_profile_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -32,8 +32,8 @@
 namespace veltaro {
 
 struct EducationStatusScreen::Loaded {
-    std::optional<QHash<QString, QString>> siteNames;  // none: the read failed, the old map stays
-    std::optional<QList<EduStatusRow>> rows;           // none: the month could not be read
+    std::optional<QHash<QString, QString>> siteNames; // none: the read failed, the old map stays
+    std::optional<QList<EduStatusRow>> rows;          // none: the month could not be read
     std::optional<QString> siteName;
 };
 
@@ -85,8 +85,8 @@ EducationStatusScreen::EducationStatusScreen(QWidget* parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildAppBar());
-    column->addWidget(new SubTabBar({QStringLiteral("목록"), QStringLiteral("근로자정보"), QStringLiteral("교육현황")}, 2,
-                                    [this](int index) {
+    column->addWidget(new SubTabBar({QStringLiteral("목록"), QStringLiteral("근로자정보"), QStringLiteral("교육현황")},
+                                    2, [this](int index) {
                                         if (index == 0)
                                             goTo(this, QStringLiteral("/desktop/edu"));
                                         else if (index == 1)
@@ -136,7 +136,8 @@ QWidget* EducationStatusScreen::buildAppBar()
     back->setObjectName(QStringLiteral("backButton"));
     row->addWidget(back);
     row->addWidget(styledLabel(QStringLiteral("교육일지"), "eduStatusTitle"), 1);
-    preview_ = new QPushButton(svgIcon(QStringLiteral("visibility"), AppColors::primary, 18), QStringLiteral("미리보기"));
+    preview_ =
+        new QPushButton(svgIcon(QStringLiteral("visibility"), AppColors::primary, 18), QStringLiteral("미리보기"));
     preview_->setObjectName(QStringLiteral("previewPdf"));
     preview_->setProperty("kind", QStringLiteral("outlined"));
     connect(preview_, &QPushButton::clicked, this, [this] { previewPdf(); });
@@ -159,9 +160,11 @@ QWidget* EducationStatusScreen::buildMonthBar()
     box->setObjectName(QStringLiteral("eduStatusMonthBox"));
     auto* inner = new QHBoxLayout(box);
     inner->setContentsMargins(4, 2, 4, 2);
-    previous_ = iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text, 20), QStringLiteral("이전 달"), [this] { previousMonth(); });
+    previous_ = iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text, 20), QStringLiteral("이전 달"),
+                           [this] { previousMonth(); });
     previous_->setObjectName(QStringLiteral("previousMonth"));
-    next_ = iconButton(kitIcon(KitIcon::chevronRight, AppColors::text, 20), QStringLiteral("다음 달"), [this] { nextMonth(); });
+    next_ = iconButton(kitIcon(KitIcon::chevronRight, AppColors::text, 20), QStringLiteral("다음 달"),
+                       [this] { nextMonth(); });
     next_->setObjectName(QStringLiteral("nextMonth"));
     monthLabel_ = styledLabel({}, "eduStatusMonth");
     monthLabel_->setObjectName(QStringLiteral("monthLabel"));
@@ -218,7 +221,7 @@ void EducationStatusScreen::load()
             return result;
         },
         [this, serial](Loaded result) {
-            if (serial == loadSerial_)  // an earlier month's answer is dropped
+            if (serial == loadSerial_) // an earlier month's answer is dropped
                 loaded(result);
         },
         [](std::exception_ptr) {});
@@ -276,7 +279,8 @@ void EducationStatusScreen::rebuildTable()
     }
     for (int r = 0; r < rows_.size(); ++r)
         addRow(grid, r + 1, rows_.at(r));
-    unknownNote_->setVisible(std::any_of(rows_.begin(), rows_.end(), [](const EduStatusRow& s) { return s.timeUnknown; }));
+    unknownNote_->setVisible(
+        std::any_of(rows_.begin(), rows_.end(), [](const EduStatusRow& s) { return s.timeUnknown; }));
 }
 
 void EducationStatusScreen::addRow(QGridLayout* grid, int row, const EduStatusRow& s)
@@ -286,7 +290,8 @@ void EducationStatusScreen::addRow(QGridLayout* grid, int row, const EduStatusRo
         grid->addWidget(label, row, column);
     };
     put(0, gridCell(s.kindLabel, "eduStatusCell", Qt::AlignLeft), "kindCell");
-    put(1, gridCell(s.company.isEmpty() ? s.name : s.name + QLatin1Char('\n') + s.company, "eduStatusCell", Qt::AlignLeft),
+    put(1,
+        gridCell(s.company.isEmpty() ? s.name : s.name + QLatin1Char('\n') + s.company, "eduStatusCell", Qt::AlignLeft),
         "personCell");
     put(2, gridCell(s.dates, "eduStatusCell", Qt::AlignHCenter), "datesCell");
     put(3, gridCell(s.site, "eduStatusCell", Qt::AlignHCenter), "siteCell");

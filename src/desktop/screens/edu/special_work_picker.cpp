@@ -1,7 +1,7 @@
 #include "desktop/screens/edu/special_work_picker.h"
 
 #include "constants/edu/edu_legal_content.h"
-#include "models/core/user_role.h"
+#include "models/accounts/user_role.h"
 #include "theme/theme_roles.h"
 
 #include <QHBoxLayout>

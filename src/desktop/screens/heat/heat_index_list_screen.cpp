@@ -4,21 +4,21 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/screens/heat/heat_level_style.h"
 #include "desktop/screens/heat/heat_screen_kit.h"
-#include "desktop/widgets/core/doc_list_kit.h"
-#include "desktop/widgets/core/doc_output.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
+#include "services/accounts/auth_service.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/auth_service.h"
-#include "services/core/site_service.h"
 #include "services/heat/checklist_service.h"
 #include "services/heat/heat_index_service.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/text_style.h"
 #include "theme/theme_roles.h"
@@ -68,7 +68,8 @@ QMap<QString, int> countsOrNone(const std::optional<QString>& siteId, int year, 
     }
 }
 
-QLabel* cellLabel(const QString& text, const char* role, int width, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+QLabel* cellLabel(const QString& text, const char* role, int width,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
     QLabel* label = styledLabel(text, role);
     label->setAlignment(align);
@@ -229,7 +230,7 @@ QWidget* HeatIndexListScreen::columnHeader()
     row->setContentsMargins(16, 6, 16, 6);
     row->setSpacing(8);
     const Qt::Alignment centre = Qt::AlignCenter;
-    row->addSpacing(40);  // the tick box and the gap after it
+    row->addSpacing(40); // the tick box and the gap after it
     row->addWidget(cellLabel(QStringLiteral("작성일"), "heatHeader", 130));
     row->addWidget(cellLabel(QStringLiteral("자가점검표"), "heatHeader", 90, centre));
     row->addWidget(cellLabel(QStringLiteral("측정인"), "heatHeader", 0), 1);
@@ -363,7 +364,8 @@ void HeatIndexListScreen::redraw()
     bar->addWidget(all);
     bar->addWidget(styledLabel(QStringLiteral("%1건 선택").arg(selected_.size()), "heatListStrong"));
     bar->addStretch(1);
-    auto* download = new QPushButton(kitIcon(KitIcon::download, AppColors::documentAccent, 16), QStringLiteral("PDF 다운로드"));
+    auto* download =
+        new QPushButton(kitIcon(KitIcon::download, AppColors::documentAccent, 16), QStringLiteral("PDF 다운로드"));
     download->setProperty("kind", QStringLiteral("outlined"));
     download->setEnabled(std::any_of(shown.begin(), shown.end(), hasPdf));
     connect(download, &QPushButton::clicked, this, [this] { downloadSelected(); });
@@ -434,8 +436,9 @@ void HeatIndexListScreen::toggleSelected(const QString& id)
 void HeatIndexListScreen::toggleAllShown()
 {
     const QList<HeatIndexLog> shown = shownLogs();
-    const bool all = !shown.isEmpty() &&
-                     std::all_of(shown.begin(), shown.end(), [this](const HeatIndexLog& l) { return selected_.contains(l.id); });
+    const bool all = !shown.isEmpty() && std::all_of(shown.begin(), shown.end(), [this](const HeatIndexLog& l) {
+        return selected_.contains(l.id);
+    });
     for (const HeatIndexLog& log : shown) {
         if (all)
             selected_.remove(log.id);
@@ -478,7 +481,8 @@ void HeatIndexListScreen::preview(const HeatIndexLog& log)
         this, [url = *log.pdfUrl] { return DocumentArchiveService::fetchStoredPdf(url); },
         [this](const QByteArray& bytes) {
             setBusy(false);
-            showPdfFilePreview(this, bytes, QStringLiteral("체감온도측정일지.pdf"), QStringLiteral("체감온도측정일지 미리보기"));
+            showPdfFilePreview(this, bytes, QStringLiteral("체감온도측정일지.pdf"),
+                               QStringLiteral("체감온도측정일지 미리보기"));
         },
         [this](std::exception_ptr error) {
             setBusy(false);
@@ -492,8 +496,7 @@ void HeatIndexListScreen::duplicate(const HeatIndexLog& log)
         Toast::show(this, QStringLiteral("현장 정보가 없어 복제할 수 없습니다."));
         return;
     }
-    const std::optional<QDate> picked =
-        pickDate(this, Clock::instance().today(), QDate(2020, 1, 1), QDate(2100, 1, 1));
+    const std::optional<QDate> picked = pickDate(this, Clock::instance().today(), QDate(2020, 1, 1), QDate(2100, 1, 1));
     if (!picked)
         return;
     setBusy(true);
@@ -550,8 +553,10 @@ void HeatIndexListScreen::deleteSelected()
     if (selected_.isEmpty())
         return;
     const QStringList ids(selected_.begin(), selected_.end());
-    if (!ConfirmDialog::ask(this, QStringLiteral("삭제"),
-                            QStringLiteral("선택한 %1건을 삭제할까요?\n측정 기록도 함께 삭제됩니다. 되돌릴 수 없습니다.").arg(ids.size())))
+    if (!ConfirmDialog::ask(
+            this, QStringLiteral("삭제"),
+            QStringLiteral("선택한 %1건을 삭제할까요?\n측정 기록도 함께 삭제됩니다. 되돌릴 수 없습니다.")
+                .arg(ids.size())))
         return;
     setBusy(true);
     runAsync(
@@ -563,7 +568,8 @@ void HeatIndexListScreen::deleteSelected()
                     DocSourceDelete::deleteDocument(HeatIndexService::docType, id);
                     ++deletedFailed.first;
                 } catch (...) {
-                    qDebug().noquote() << QStringLiteral("체감온도 측정일지 삭제 실패: ") + errorText(std::current_exception());
+                    qDebug().noquote() << QStringLiteral("체감온도 측정일지 삭제 실패: ")
+                                              + errorText(std::current_exception());
                     ++deletedFailed.second;
                 }
             }

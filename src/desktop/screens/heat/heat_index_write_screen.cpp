@@ -4,28 +4,28 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/screens/heat/heat_level_style.h"
 #include "desktop/screens/heat/heat_screen_kit.h"
-#include "desktop/widgets/core/form_sheet.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/output_section_dialog.h"
-#include "desktop/widgets/core/photo_sheet_panel.h"
-#include "models/core/json_fields.h"
-#include "models/core/photo_owner_type.h"
-#include "models/core/photo_sheet_item.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/form_sheet.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/output_section_dialog.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
+#include "models/accounts/profile.h"
+#include "models/kit/json_fields.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/clock/clock.h"
 #include "platform/system/print_service.h"
-#include "services/core/auth_service.h"
-#include "services/core/ensure_id.h"
-#include "services/core/photo_caption_write.h"
-#include "services/core/photo_sheet_service.h"
-#include "services/core/site_service.h"
+#include "services/accounts/auth_service.h"
 #include "services/heat/checklist_service.h"
 #include "services/heat/heat_index_pdf.h"
 #include "services/heat/heat_index_service.h"
+#include "services/kit/ensure_id.h"
+#include "services/photosheet/photo_caption_write.h"
+#include "services/photosheet/photo_sheet_service.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "utils/ime.h"
@@ -33,8 +33,8 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
-#include "widgets/svg_icon.h"
 #include "widgets/retire_widget.h"
+#include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 #include "widgets/url_image.h"
 
@@ -56,7 +56,7 @@ namespace veltaro {
 namespace {
 
 constexpr int kSignatureHeight = 44;
-const QSize kTileImage{300, 225};  // 4:3
+const QSize kTileImage{300, 225}; // 4:3
 
 std::optional<QString> trimmedOrNone(const QString& text)
 {
@@ -115,7 +115,8 @@ QWidget* imageTile(const QString& url, const QString& caption, std::function<voi
     auto* frame = new QGridLayout;
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(new UrlImage(url, kTileImage, UrlImage::Fit::contain), 0, 0);
-    QToolButton* close = rowRemoveButton(kitIcon(KitIcon::close, Qt::white, 14), QStringLiteral("캡처 삭제"), std::move(onClose));
+    QToolButton* close =
+        rowRemoveButton(kitIcon(KitIcon::close, Qt::white, 14), QStringLiteral("캡처 삭제"), std::move(onClose));
     setRole(close, "heatTileClose");
     close->setFixedSize(22, 22);
     frame->addWidget(close, 0, 0, Qt::AlignTop | Qt::AlignRight);
@@ -155,10 +156,10 @@ QWidget* selfCheckTextCard(const ChecklistRecord& record)
     column->addLayout(head);
     const QString name = record.authorName.trimmed();
     const QString level = record.heatLevel.value_or(QString()).trimmed();
-    column->addWidget(styledLabel(QStringLiteral("%1 · 최고단계 %2")
-                                      .arg(name.isEmpty() ? QStringLiteral("-") : name,
-                                           level.isEmpty() ? QStringLiteral("-") : level),
-                                  "heatSelfLine"));
+    column->addWidget(styledLabel(
+        QStringLiteral("%1 · 최고단계 %2")
+            .arg(name.isEmpty() ? QStringLiteral("-") : name, level.isEmpty() ? QStringLiteral("-") : level),
+        "heatSelfLine"));
     column->addWidget(styledLabel(QStringLiteral("예 %1개 · %2")
                                       .arg(record.heatYesCount.value_or(0))
                                       .arg(record.checkDate.toString(heatDayFormat)),
@@ -171,8 +172,8 @@ struct Column {
     const char* header;
     int stretch;
 };
-const Column kColumns[] = {{"회차", 5},  {"측정시각", 11}, {"측정장소", 19}, {"온도", 7}, {"습도", 7},
-                           {"체감", 9},  {"단계", 8},      {"조치·비고", 15}, {"확인", 14}, {"", 5}};
+const Column kColumns[] = {{"회차", 5}, {"측정시각", 11}, {"측정장소", 19},  {"온도", 7},  {"습도", 7},
+                           {"체감", 9}, {"단계", 8},      {"조치·비고", 15}, {"확인", 14}, {"", 5}};
 
 QLineEdit* cellInput(const QString& text, const QString& hint)
 {
@@ -244,8 +245,7 @@ HeatIndexMeasurement HeatRoundRow::toMeasurement() const
 
 HeatIndexEditor::HeatIndexEditor(const Site& site, QDate date, std::function<void()> onClose,
                                  std::function<void(QDate)> onDatePicked, QWidget* parent)
-    : DocEditor(site, std::nullopt, std::move(onClose), parent), date_(date),
-      onDatePicked_(std::move(onDatePicked))
+    : DocEditor(site, std::nullopt, std::move(onClose), parent), date_(date), onDatePicked_(std::move(onDatePicked))
 {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -288,20 +288,22 @@ HeatDay HeatIndexEditor::readDay(const QString& siteId, const QDate& date, const
 {
     HeatDay day;
     std::optional<QList<PhotoSheetItem>> photos;
-    std::vector<std::function<void()>> reads{
-        [&] {
-            if (auto stored = HeatIndexService::getDayByDate(siteId, date)) {
-                day.log = std::move(stored->first);
-                day.rounds = std::move(stored->second);
-            }
-        },
-        [&] {
-            try {
-                day.selfChecks = ChecklistService::listSelfChecksForDate(siteId, date);
-            } catch (...) {
-                qDebug().noquote() << QStringLiteral("체감온도 자가점검표 조회 실패: ") + errorText(std::current_exception());
-            }
-        }};
+    std::vector<std::function<void()>> reads{[&] {
+                                                 if (auto stored = HeatIndexService::getDayByDate(siteId, date)) {
+                                                     day.log = std::move(stored->first);
+                                                     day.rounds = std::move(stored->second);
+                                                 }
+                                             },
+                                             [&] {
+                                                 try {
+                                                     day.selfChecks =
+                                                         ChecklistService::listSelfChecksForDate(siteId, date);
+                                                 } catch (...) {
+                                                     qDebug().noquote()
+                                                         << QStringLiteral("체감온도 자가점검표 조회 실패: ")
+                                                                + errorText(std::current_exception());
+                                                 }
+                                             }};
     if (logId)
         reads.push_back([&] {
             try {
@@ -375,7 +377,8 @@ QWidget* HeatIndexEditor::infoTable()
 QWidget* HeatIndexEditor::roundCard()
 {
     QVBoxLayout* body = nullptr;
-    QFrame* frame = card(QStringLiteral("측정 기록"), QStringLiteral("(계산기에서 저장된 회차 자동 로드 · 측정시각·조치는 수정 가능)"), body);
+    QFrame* frame = card(QStringLiteral("측정 기록"),
+                         QStringLiteral("(계산기에서 저장된 회차 자동 로드 · 측정시각·조치는 수정 가능)"), body);
     roundTable_ = new QWidget;
     auto* table = new QVBoxLayout(roundTable_);
     table->setContentsMargins(0, 0, 0, 0);
@@ -394,7 +397,8 @@ QWidget* HeatIndexEditor::roundCard()
     body->addWidget(roundTable_);
     noRounds_ = wrapped(noRoundsText, "heatEmpty");
     body->addWidget(noRounds_);
-    addRowButton_ = new QPushButton(kitIcon(KitIcon::add, AppColors::documentAccent, 16), QStringLiteral("회차 직접추가"));
+    addRowButton_ =
+        new QPushButton(kitIcon(KitIcon::add, AppColors::documentAccent, 16), QStringLiteral("회차 직접추가"));
     addRowButton_->setFlat(true);
     addRowButton_->setCursor(Qt::PointingHandCursor);
     connect(addRowButton_, &QPushButton::clicked, this, &HeatIndexEditor::addManualRow);
@@ -409,8 +413,10 @@ QWidget* HeatIndexEditor::photoSection()
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(8);
     column->addWidget(styledLabel(QStringLiteral("■ 사진대지"), "heatSection"));
-    captureCard_ = card(QStringLiteral("자동캡처"), QStringLiteral("(계산기에서 저장 시 자동 첨부 · 읽기전용)"), captureBody_);
-    selfCard_ = card(QStringLiteral("자가점검표"), QStringLiteral("(근로자 어플 온열질환 자가점검표 · 읽기전용)"), selfBody_);
+    captureCard_ =
+        card(QStringLiteral("자동캡처"), QStringLiteral("(계산기에서 저장 시 자동 첨부 · 읽기전용)"), captureBody_);
+    selfCard_ =
+        card(QStringLiteral("자가점검표"), QStringLiteral("(근로자 어플 온열질환 자가점검표 · 읽기전용)"), selfBody_);
     column->addWidget(captureCard_);
     column->addWidget(selfCard_);
     column->addWidget(card(QStringLiteral("자유사진"), QStringLiteral("(끌어다 놓거나 [+ 사진]으로 추가)"), freeBody_));
@@ -640,9 +646,9 @@ void HeatIndexEditor::output()
 
 void HeatIndexEditor::askOutput(bool hasPhotos)
 {
-    const std::optional<OutputSectionResult> answer = showOutputSectionDialog(
-        this, hasPhotos ? QSet<int>{} : QSet<int>{HeatIndexPdf::photoSection},
-        {QStringLiteral("측정 기록표"), QStringLiteral("사진대지")});
+    const std::optional<OutputSectionResult> answer =
+        showOutputSectionDialog(this, hasPhotos ? QSet<int>{} : QSet<int>{HeatIndexPdf::photoSection},
+                                {QStringLiteral("측정 기록표"), QStringLiteral("사진대지")});
     if (!answer)
         return;
     const QSet<int> sections(answer->indexes.begin(), answer->indexes.end());
@@ -666,8 +672,9 @@ void HeatIndexEditor::deleteRoundCapture(int index)
 {
     if (index < 0 || index >= rows_.size())
         return;
-    if (!ConfirmDialog::ask(this, QStringLiteral("캡처 삭제"),
-                            QStringLiteral("이 자동캡처 이미지를 사진대지에서 제거할까요?\n(측정 기록·측정값은 그대로 유지됩니다)")))
+    if (!ConfirmDialog::ask(
+            this, QStringLiteral("캡처 삭제"),
+            QStringLiteral("이 자동캡처 이미지를 사진대지에서 제거할까요?\n(측정 기록·측정값은 그대로 유지됩니다)")))
         return;
     const std::shared_ptr<HeatRoundRow> row = rows_.at(index);
     const auto clear = [this, row] {
@@ -692,8 +699,10 @@ void HeatIndexEditor::deleteSelfCapture(int index)
 {
     if (index < 0 || index >= selfChecks_.size())
         return;
-    if (!ConfirmDialog::ask(this, QStringLiteral("캡처 삭제"),
-                            QStringLiteral("이 자가점검표 캡처를 사진대지에서 제거할까요?\n(점검표 응답·취약도 등 기록은 그대로 유지됩니다)")))
+    if (!ConfirmDialog::ask(
+            this, QStringLiteral("캡처 삭제"),
+            QStringLiteral(
+                "이 자가점검표 캡처를 사진대지에서 제거할까요?\n(점검표 응답·취약도 등 기록은 그대로 유지됩니다)")))
         return;
     const std::optional<QString> id = selfChecks_.at(index).id;
     const auto drop = [this, id, index] {
@@ -735,7 +744,7 @@ HeatIndexWriteScreen::HeatIndexWriteScreen(std::optional<QString> routeSite, std
     const bool isNew = !routeSite && !routeDate;
     struct Opening {
         ScopedSites scoped;
-        std::optional<HeatDay> day;  // the route's day, read with the sites
+        std::optional<HeatDay> day; // the route's day, read with the sites
     };
     runAsync(
         this,
@@ -748,7 +757,8 @@ HeatIndexWriteScreen::HeatIndexWriteScreen(std::optional<QString> routeSite, std
                 try {
                     scoped.sites = SiteService::getScoped();
                 } catch (...) {
-                    qDebug().noquote() << QStringLiteral("체감온도 현장 조회 실패: ") + errorText(std::current_exception());
+                    qDebug().noquote() << QStringLiteral("체감온도 현장 조회 실패: ")
+                                              + errorText(std::current_exception());
                 }
             };
             if (!routeSite || routeSite->isEmpty()) {
@@ -759,8 +769,8 @@ HeatIndexWriteScreen::HeatIndexWriteScreen(std::optional<QString> routeSite, std
             std::vector<std::function<void()>> reads{readSites};
             reads.push_back([&] {
                 try {
-                    opening.day = HeatIndexEditor::readDay(*routeSite, routeDate.value_or(Clock::instance().today()),
-                                                           routeLog);
+                    opening.day =
+                        HeatIndexEditor::readDay(*routeSite, routeDate.value_or(Clock::instance().today()), routeLog);
                 } catch (...) {
                     // The editor reads it again and says why it cannot.
                 }
@@ -780,8 +790,8 @@ HeatIndexWriteScreen::HeatIndexWriteScreen(std::optional<QString> routeSite, std
             std::optional<Site> chosen;
             if (isNew)
                 chosen = find(scoped.profileSite) ? find(scoped.profileSite)
-                         : scoped.sites.isEmpty()  ? std::nullopt
-                                                   : std::optional<Site>(scoped.sites.first());
+                         : scoped.sites.isEmpty() ? std::nullopt
+                                                  : std::optional<Site>(scoped.sites.first());
             else
                 chosen = find(routeSite ? routeSite : scoped.profileSite);
             const QDate date = routeDate.value_or(Clock::instance().today());

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "desktop/widgets/core/doc_editor.h"
-#include "models/core/photo_sheet_item.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "models/heat/checklist_record.h"
 #include "models/heat/heat_index.h"
+#include "models/photosheet/photo_sheet_item.h"
 
 #include <QDate>
 #include <QList>
@@ -30,9 +30,9 @@ struct Site;
 // earlier save) changes only its time and action; a round added by hand takes place,
 // temperature and humidity, and its apparent temperature and level follow them.
 struct HeatRoundRow {
-    QString id;  // "" for a round added by hand
+    QString id; // "" for a round added by hand
     bool manual = false;
-    QString time, action, place, temperatureText, humidityText;  // what the inputs hold
+    QString time, action, place, temperatureText, humidityText; // what the inputs hold
     std::optional<QString> location;
     std::optional<double> temperature, humidity, feelsLike;
     std::optional<QString> level;
@@ -160,7 +160,7 @@ private:
 
     QVBoxLayout* layout_ = nullptr;
     QPointer<HeatIndexEditor> editor_;
-    std::shared_ptr<const Site> site_;  // the site the shown editor writes for
+    std::shared_ptr<const Site> site_; // the site the shown editor writes for
 };
 
 } // namespace veltaro

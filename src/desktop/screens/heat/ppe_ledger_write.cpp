@@ -1,22 +1,22 @@
 #include "desktop/screens/heat/ppe_ledger_write.h"
 
 #include "desktop/screens/heat/heat_screen_kit.h"
-#include "desktop/widgets/core/form_sheet.h"
-#include "desktop/widgets/core/doc_output.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/photo_sheet_panel.h"
-#include "desktop/widgets/core/sign_pad.h"
+#include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/form_sheet.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/sign_pad.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/image/scaled_image.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
-#include "services/core/ensure_id.h"
-#include "services/core/site_service.h"
 #include "services/heat/ppe_log_service.h"
 #include "services/heat/ppe_pdf.h"
+#include "services/kit/ensure_id.h"
+#include "services/sites/site_service.h"
 #include "services/sites/worker_profile_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -24,12 +24,12 @@
 #include "widgets/busy_spinner.h"
 #include "widgets/clickable_frame.h"
 #include "widgets/controls.h"
-#include "widgets/fitted_pixmap.h"
 #include "widgets/date_picker.h"
+#include "widgets/fitted_pixmap.h"
 #include "widgets/flow_layout.h"
 #include "widgets/growing_text_edit.h"
-#include "widgets/svg_icon.h"
 #include "widgets/retire_widget.h"
+#include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 #include "widgets/url_image.h"
 
@@ -134,9 +134,9 @@ struct ImportSource {
 };
 } // namespace
 
-PpeLedgerWrite::PpeLedgerWrite(const Site& site, std::optional<PpeLog> log, std::function<void()> onClose, QWidget* parent)
-    : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
-                parent)
+PpeLedgerWrite::PpeLedgerWrite(const Site& site, std::optional<PpeLog> log, std::function<void()> onClose,
+                               QWidget* parent)
+    : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose), parent)
 {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -196,9 +196,12 @@ QWidget* PpeLedgerWrite::workerSection()
     connect(issueButton_, &QPushButton::clicked, this, &PpeLedgerWrite::pickIssueDate);
     address_ = growing(QStringLiteral("주소"));
     const QList<QPair<QString, QWidget*>> cells{
-        {QStringLiteral("성명"), name_},       {QStringLiteral("공종"), workType_},
-        {QStringLiteral("소속"), company_},    {QStringLiteral("연락처"), phone_},
-        {QStringLiteral("생년월일"), birthButton_}, {QStringLiteral("지급일자"), issueButton_},
+        {QStringLiteral("성명"), name_},
+        {QStringLiteral("공종"), workType_},
+        {QStringLiteral("소속"), company_},
+        {QStringLiteral("연락처"), phone_},
+        {QStringLiteral("생년월일"), birthButton_},
+        {QStringLiteral("지급일자"), issueButton_},
     };
     for (int i = 0; i < cells.size(); ++i) {
         grid->addWidget(ppeCellLabel(cells[i].first), i / 3, (i % 3) * 2);
@@ -414,14 +417,14 @@ void PpeLedgerWrite::refreshSignature()
     image->setObjectName(QStringLiteral("ppeSignImage"));
     image->setToolTip(QStringLiteral("다시 서명"));
     openOnEnterOrSpace(image, [this] { captureSign(); });
-    image->setProperty("formValue", *signature_);  // what the editor compares for unsaved changes
+    image->setProperty("formValue", *signature_); // what the editor compares for unsaved changes
     auto* imageLayout = new QVBoxLayout(image);
     imageLayout->setContentsMargins(4, 4, 4, 4);
     auto* picture = new QLabel;
     const QImage drawn = decodeToFit(QByteArray::fromBase64(signature_->toLatin1()), QSize(960, 96));
     if (!drawn.isNull())
-        picture->setPixmap(inkedPixmap(drawn, QSize(drawn.width() * 48 / drawn.height() + 1, 48),
-                                        picture->devicePixelRatioF()));
+        picture->setPixmap(
+            inkedPixmap(drawn, QSize(drawn.width() * 48 / drawn.height() + 1, 48), picture->devicePixelRatioF()));
     imageLayout->addWidget(picture);
     line->addWidget(image);
     line->addWidget(iconButton(kitIcon(KitIcon::close, AppColors::secondaryText, 16), QStringLiteral("서명 지우기"),
@@ -484,7 +487,7 @@ void PpeLedgerWrite::refreshPhotos()
         stack->setContentsMargins(2, 2, 2, 2);
         stack->addWidget(new UrlImage(photos_[i], kTile, UrlImage::Fit::cover), 0, 0);
         QToolButton* remove = rowRemoveButton(kitIcon(KitIcon::close, Qt::white, 14), QStringLiteral("사진 삭제"),
-                                         [this, i] { removePhoto(i); });
+                                              [this, i] { removePhoto(i); });
         setRole(remove, "ppeTileRemove");
         remove->setFixedSize(22, 22);
         stack->addWidget(remove, 0, 0, Qt::AlignTop | Qt::AlignRight);
@@ -611,7 +614,8 @@ void PpeLedgerWrite::downloadPdf()
 
 QString PpeLedgerWrite::workerKey(const std::optional<QString>& name, const std::optional<QDate>& birthDate)
 {
-    return name.value_or(QString()).trimmed() + QLatin1Char('|') + (birthDate ? birthDate->toString(heatDayFormat) : QString());
+    return name.value_or(QString()).trimmed() + QLatin1Char('|')
+           + (birthDate ? birthDate->toString(heatDayFormat) : QString());
 }
 
 PpeLog PpeLedgerWrite::profileToLog(const WorkerProfile& profile, const QString& siteId,
@@ -704,7 +708,8 @@ void PpeLedgerWrite::importChosen(const QList<WorkerProfile>& chosen)
                     PpeLogService::save([](const auto& create) { return create(); }, log, site.id, site.name);
                     ++counts->imported;
                 } catch (...) {
-                    qDebug().noquote() << QStringLiteral("근로자정보 불러오기 실패: ") + errorText(std::current_exception());
+                    qDebug().noquote() << QStringLiteral("근로자정보 불러오기 실패: ")
+                                              + errorText(std::current_exception());
                     ++counts->failed;
                 }
             }

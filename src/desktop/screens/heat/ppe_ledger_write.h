@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "models/heat/ppe_log.h"
 #include "models/sites/worker_profile.h"
 
@@ -31,7 +31,8 @@ public:
     static inline const QString heading = QStringLiteral("근로자 정보 및 보호구 지급대장 작성");
     static inline const QString importLabel = QStringLiteral("근로자정보에서 불러오기");
 
-    PpeLedgerWrite(const Site& site, std::optional<PpeLog> log, std::function<void()> onClose, QWidget* parent = nullptr);
+    PpeLedgerWrite(const Site& site, std::optional<PpeLog> log, std::function<void()> onClose,
+                   QWidget* parent = nullptr);
 
     // The record as the form stands: texts trimmed ("" when empty), the photos of the moment.
     PpeLog currentLog() const;

@@ -1,7 +1,7 @@
 #include "desktop/screens/qr/qr_board_dialogs.h"
 
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/qr_view.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/qr_view.h"
 #include "services/qr/qr_grid_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"

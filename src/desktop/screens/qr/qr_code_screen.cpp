@@ -1,17 +1,17 @@
 #include "desktop/screens/qr/qr_code_screen.h"
 
-#include "constants/core/webform.h"
+#include "constants/qr/webform.h"
 
 #include "constants/qr/qr_common_fixed.h"
 #include "desktop/screens/qr/qr_grid_card.h"
 #include "desktop/screens/qr/qr_pick_dialog.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/sub_tab_bar.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
-#include "services/core/site_service.h"
 #include "services/qr/qr_grid_service.h"
 #include "services/qr/qr_token_service.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
@@ -91,11 +91,14 @@ QrCodeScreen::QrCodeScreen(QWidget* parent) : QWidget(parent), state_(new QrBoar
     auto* bar = new QWidget;
     auto* flow = new FlowLayout(8, 8, bar);
     flow->setContentsMargins(0, 0, 0, 0);
-    auto* show = barButton(QStringLiteral("QR 생성/보기"), svgIcon(QStringLiteral("qr_code"), Qt::white, 18), "qrFilled");
+    auto* show =
+        barButton(QStringLiteral("QR 생성/보기"), svgIcon(QStringLiteral("qr_code"), Qt::white, 18), "qrFilled");
     connect(show, &QPushButton::clicked, this, &QrCodeScreen::showQr);
-    auto* download = barButton(QStringLiteral("이미지 다운로드"), kitIcon(KitIcon::download, AppColors::text, 18), "qrOutlined");
+    auto* download =
+        barButton(QStringLiteral("이미지 다운로드"), kitIcon(KitIcon::download, AppColors::text, 18), "qrOutlined");
     connect(download, &QPushButton::clicked, this, &QrCodeScreen::downloadPng);
-    auto* print = barButton(QStringLiteral("인쇄"), svgIcon(QStringLiteral("print"), AppColors::text, 18), "qrOutlined");
+    auto* print =
+        barButton(QStringLiteral("인쇄"), svgIcon(QStringLiteral("print"), AppColors::text, 18), "qrOutlined");
     connect(print, &QPushButton::clicked, this, &QrCodeScreen::printQr);
     auto* rotate = barButton(QStringLiteral("토큰 교체"), svgIcon(QStringLiteral("autorenew"), AppColors::error, 18),
                              "qrDangerButton");
@@ -116,9 +119,10 @@ QrCodeScreen::QrCodeScreen(QWidget* parent) : QWidget(parent), state_(new QrBoar
     auto* gridColumn = new QVBoxLayout(gridHost_);
     gridColumn->setContentsMargins(20, 20, 20, 20);
     gridColumn->setSpacing(14);
-    notice_ = styledLabel(QStringLiteral("※ 개인정보 포함 문서 게시 금지 — 열람용 공개 문서만 업로드하세요.  "
-                                         "(파일을 카드에 끌어다 놓으면 그 카드에 추가, 빈 곳에 놓으면 파일당 그리드 생성)"),
-                          "qrNotice");
+    notice_ =
+        styledLabel(QStringLiteral("※ 개인정보 포함 문서 게시 금지 — 열람용 공개 문서만 업로드하세요.  "
+                                   "(파일을 카드에 끌어다 놓으면 그 카드에 추가, 빈 곳에 놓으면 파일당 그리드 생성)"),
+                    "qrNotice");
     notice_->setWordWrap(true);
     gridColumn->addWidget(notice_);
     empty_ = styledLabel(QStringLiteral("항목이 없습니다. [그리드 추가]로 카드를 만드세요."), "qrEmpty");
@@ -337,8 +341,9 @@ void QrCodeScreen::tapCard(const QrGridItem& item)
         pickFileFor(item);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, item.title, QStringLiteral("폰에서 작성하는 항목입니다. (웹 작성 화면은 2차 구현)"),
-                    QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::NoIcon, item.title,
+                    QStringLiteral("폰에서 작성하는 항목입니다. (웹 작성 화면은 2차 구현)"), QMessageBox::NoButton,
+                    this);
     box.setObjectName(QStringLiteral("qrFormInfo"));
     box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("확인"), QMessageBox::AcceptRole)->setObjectName(QStringLiteral("actionButton"));
@@ -361,10 +366,7 @@ QMenu* QrCodeScreen::cardMenu(const QrGridItem& item)
     return menu;
 }
 
-void QrCodeScreen::openMenu(const QrGridItem& item, const QPoint& at)
-{
-    cardMenu(item)->popup(at);
-}
+void QrCodeScreen::openMenu(const QrGridItem& item, const QPoint& at) { cardMenu(item)->popup(at); }
 
 void QrCodeScreen::reorder(const QrGridItem& item, int step)
 {

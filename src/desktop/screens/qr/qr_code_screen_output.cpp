@@ -7,7 +7,7 @@
 #include "platform/system/pdf_saver.h"
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
-#include "services/core/qr_sheet_pdf.h"
+#include "services/kit/qr_sheet_pdf.h"
 #include "services/qr/qr_token_service.h"
 #include "widgets/toast.h"
 
@@ -18,15 +18,14 @@ namespace veltaro {
 
 namespace {
 constexpr int pngSide = 720;
-constexpr double sheetMargin = 56.69;  // 2 cm
+constexpr double sheetMargin = 56.69; // 2 cm
 } // namespace
 
 QString QrCodeScreen::pngFileName(const QString& siteName, const QString& label)
 {
-    return cleanFileName(siteName + QLatin1Char(' ') + label + QStringLiteral("QR"), QString()).trimmed() +
-           QStringLiteral(".png");
+    return cleanFileName(siteName + QLatin1Char(' ') + label + QStringLiteral("QR"), QString()).trimmed()
+           + QStringLiteral(".png");
 }
-
 
 void QrCodeScreen::showQr()
 {

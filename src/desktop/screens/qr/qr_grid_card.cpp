@@ -1,6 +1,6 @@
 #include "desktop/screens/qr/qr_grid_card.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "services/qr/qr_grid_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -39,8 +39,8 @@ QString QrGridCard::statusLine(const QrGridItem& item)
     if (files.isEmpty())
         return QStringLiteral("열람형 · 파일 없음");
     if (files.size() == 1)
-        return QStringLiteral("열람형 · ") +
-               QrGridService::fileNameFromUrl(files.first()).value_or(QStringLiteral("파일"));
+        return QStringLiteral("열람형 · ")
+               + QrGridService::fileNameFromUrl(files.first()).value_or(QStringLiteral("파일"));
     return QStringLiteral("열람형 · 파일 %1개").arg(files.size());
 }
 
@@ -74,7 +74,7 @@ QrGridCard::QrGridCard(const QrGridItem& item, QrCardActions actions, QWidget* p
     setRole(title_, "qrCardTitle");
     title_->setAlignment(Qt::AlignCenter);
     title_->setText(item.title);
-    title_->setCursorPosition(0);  // a long name shows its start, not its end
+    title_->setCursorPosition(0); // a long name shows its start, not its end
     connect(title_, &QLineEdit::editingFinished, this, &QrGridCard::saveTitle);
     column->addWidget(title_);
     status_ = new ElidedLabel;
@@ -94,18 +94,12 @@ void QrGridCard::setItem(const QrGridItem& item)
     status_->setFullText(statusLine(item));
 }
 
-void QrGridCard::setHovered(bool hovered)
-{
-    setRole(this, hovered ? "qrCardHover" : "");
-}
+void QrGridCard::setHovered(bool hovered) { setRole(this, hovered ? "qrCardHover" : ""); }
 
 QString QrGridCard::statusText() const { return status_->fullText(); }
 QString QrGridCard::badgeText() const { return badge_->isVisibleTo(this) ? badge_->text() : QString(); }
 
-void QrGridCard::contextMenuEvent(QContextMenuEvent* event)
-{
-    actions_.menu(item_, event->globalPos());
-}
+void QrGridCard::contextMenuEvent(QContextMenuEvent* event) { actions_.menu(item_, event->globalPos()); }
 
 void QrGridCard::saveTitle()
 {

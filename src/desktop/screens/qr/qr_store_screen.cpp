@@ -1,18 +1,18 @@
 #include "desktop/screens/qr/qr_store_screen.h"
 
-#include "desktop/widgets/core/doc_list_kit.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/sub_tab_bar.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
-#include "services/core/site_service.h"
 #include "services/qr/qr_submission_pdf.h"
 #include "services/qr/qr_submission_service.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
@@ -28,15 +28,15 @@
 
 #include <QAbstractTableModel>
 #include <QDebug>
-#include <QHeaderView>
-#include <QTableView>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,13 +86,14 @@ public:
             // A cell measures what it shows: a long answer shows its start, and whole below
             // the table when clicked.
             const QString text = QrSubmission::answerField(answers_.at(index.row()), keys[column]);
-            return text.size() > QrStoreScreen::answerCellChars ? text.left(QrStoreScreen::answerCellChars) + QChar(u'…') : text;
+            return text.size() > QrStoreScreen::answerCellChars
+                       ? text.left(QrStoreScreen::answerCellChars) + QChar(u'…')
+                       : text;
         }
         case Qt::UserRole: return QrSubmission::answerField(answers_.at(index.row()), keys[column]);
         case Qt::TextAlignmentRole:
             return int((column == 0 || column == 3 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-        case Qt::ForegroundRole:
-            return failed(index) ? QVariant(AppColors::error) : QVariant();
+        case Qt::ForegroundRole: return failed(index) ? QVariant(AppColors::error) : QVariant();
         case Qt::FontRole: {
             if (!failed(index))
                 return {};
@@ -116,7 +117,8 @@ public:
 private:
     bool failed(const QModelIndex& index) const
     {
-        return index.column() == 3 && QrSubmission::answerField(answers_.at(index.row()), "result") == QStringLiteral("불량");
+        return index.column() == 3
+               && QrSubmission::answerField(answers_.at(index.row()), "result") == QStringLiteral("불량");
     }
 
     QList<QJsonObject> answers_;
@@ -150,8 +152,8 @@ QString QrStoreScreen::rowTitle(const QrSubmission& s)
         const QDate local = s.createdAt->toLocalTime().date();
         day = QStringLiteral("%1월 %2일").arg(local.month()).arg(local.day());
     }
-    return day + QLatin1Char(' ') + s.formTitle.value_or(QString()) + QLatin1Char('(') + s.writerName.value_or(QString()) +
-           QLatin1Char(')');
+    return day + QLatin1Char(' ') + s.formTitle.value_or(QString()) + QLatin1Char('(')
+           + s.writerName.value_or(QString()) + QLatin1Char(')');
 }
 
 QrStoreScreen::QrStoreScreen(QWidget* parent) : QWidget(parent)
@@ -233,7 +235,8 @@ void QrStoreScreen::load()
                 site = sites.first().id;
                 name = sites.first().name;
             }
-            const QList<QrSubmission> rows = site ? QrSubmissionService::list(month, board, *site) : QList<QrSubmission>();
+            const QList<QrSubmission> rows =
+                site ? QrSubmissionService::list(month, board, *site) : QList<QrSubmission>();
             return std::tuple{site, name, rows};
         },
         [this](std::tuple<std::optional<QString>, QString, QList<QrSubmission>> loaded) {
@@ -260,7 +263,8 @@ void QrStoreScreen::reload()
     if (!siteId_)
         return;
     runAsync(
-        this, [month = month_, board = boardKey(), site = *siteId_] { return QrSubmissionService::list(month, board, site); },
+        this,
+        [month = month_, board = boardKey(), site = *siteId_] { return QrSubmissionService::list(month, board, site); },
         [this, board = boardKey()](QList<QrSubmission> rows) {
             if (board != boardKey())
                 return;
@@ -411,13 +415,13 @@ void QrStoreScreen::showDetail()
         column->addWidget(whole);
     }
     if (s.isChecklist()) {
-        column->addWidget(checklistDetail(s), 1);  // the answers' table takes the height there is
+        column->addWidget(checklistDetail(s), 1); // the answers' table takes the height there is
     } else {
         column->addWidget(registerDetail(s));
         column->addStretch(1);
     }
     detail_ = page;
-    detailScroll_->setWidget(page);  // deletes the previous detail
+    detailScroll_->setWidget(page); // deletes the previous detail
     views_->setCurrentIndex(1);
     setBusy(busy_);
 }
@@ -594,7 +598,8 @@ void QrStoreScreen::preview()
         this, [s, site = siteName_] { return QrSubmissionPdf::buildBytes(s, site); },
         [this, s](QByteArray bytes) {
             setBusy(false);
-            showPdfFilePreview(this, bytes, QrSubmissionPdf::fileName(s), s.formTitle.value_or(QStringLiteral("점검표")));
+            showPdfFilePreview(this, bytes, QrSubmissionPdf::fileName(s),
+                               s.formTitle.value_or(QStringLiteral("점검표")));
         },
         [this](std::exception_ptr error) {
             setBusy(false);

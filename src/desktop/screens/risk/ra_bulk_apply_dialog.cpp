@@ -1,6 +1,6 @@
 #include "desktop/screens/risk/ra_bulk_apply_dialog.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "widgets/controls.h"
 

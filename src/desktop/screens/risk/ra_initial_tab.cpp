@@ -1,15 +1,15 @@
 #include "desktop/screens/risk/ra_initial_tab.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "models/risk/ra_grade.h"
 #include "platform/async/async.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
-#include "services/core/site_service.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
@@ -198,13 +198,20 @@ RaInitialPreviewDialog::RaInitialPreviewDialog(const RaInitial& record, QWidget*
             const QJsonObject& row = record.rows[r];
             const int frequency = numberOf(row, "frequency");
             const int severity = numberOf(row, "severity");
-            const QStringList cells{QString::number(r + 1),       textOf(row, "rep_work"), textOf(row, "sub_work"),
-                                    textOf(row, "hazard"),        textOf(row, "accident_type"),
-                                    QString::number(frequency),   QString::number(severity),
-                                    QString::number(frequency * severity), QString(), textOf(row, "measure")};
+            const QStringList cells{QString::number(r + 1),
+                                    textOf(row, "rep_work"),
+                                    textOf(row, "sub_work"),
+                                    textOf(row, "hazard"),
+                                    textOf(row, "accident_type"),
+                                    QString::number(frequency),
+                                    QString::number(severity),
+                                    QString::number(frequency * severity),
+                                    QString(),
+                                    textOf(row, "measure")};
             for (int c = 0; c < cells.size(); ++c) {
                 auto* item = new QTableWidgetItem(cells[c]);
-                item->setTextAlignment(c == 3 || c == 9 ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : Qt::Alignment(Qt::AlignCenter));
+                item->setTextAlignment(c == 3 || c == 9 ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)
+                                                        : Qt::Alignment(Qt::AlignCenter));
                 table_->setItem(r, c, item);
             }
             auto* chipCell = new QWidget;
@@ -305,7 +312,8 @@ void RaInitialTab::build()
     top->addStretch(1);
     page->addLayout(top);
 
-    originalButton_ = RaKit::button(KitIcon::upload, QStringLiteral("원본 업로드"), false, [this] { uploadOriginal(); });
+    originalButton_ =
+        RaKit::button(KitIcon::upload, QStringLiteral("원본 업로드"), false, [this] { uploadOriginal(); });
     templateButton_ = RaKit::button(KitIcon::download, QStringLiteral("양식"), false, [this] { downloadTemplate(); });
     uploadButton_ = RaKit::button(KitIcon::upload, QStringLiteral("엑셀 업로드"), true, [this] { upload(); });
     auto* uploadHolder = new QWidget;
@@ -316,17 +324,18 @@ void RaInitialTab::build()
     uploadLayout->addWidget(uploadButton_);
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
-    cards->addWidget(uploadCard(KitIcon::box, AppColors::blueGrey, QStringLiteral("원본 보관 (다운로드 전용)"), nullptr,
-                                QStringLiteral("회사 원본 파일(.xls·.xlsx·pdf·hwp)을 그대로 보관합니다. 데이터 흡수 안 함, "
-                                               "필요할 때 다운로드."),
-                                originalButton_),
-                     1);
-    cards->addWidget(uploadCard(KitIcon::document, AppColors::primary, QStringLiteral("DB 흡수 (9컬럼 양식)"),
-                                templateButton_,
-                                QStringLiteral("9컬럼 양식(.xlsx)을 올리면 DB·라이브러리에 흡수됩니다. (.xls는 흡수 불가 — "
-                                               "양식으로 변환 필요)"),
-                                uploadHolder),
-                     1);
+    cards->addWidget(
+        uploadCard(KitIcon::box, AppColors::blueGrey, QStringLiteral("원본 보관 (다운로드 전용)"), nullptr,
+                   QStringLiteral("회사 원본 파일(.xls·.xlsx·pdf·hwp)을 그대로 보관합니다. 데이터 흡수 안 함, "
+                                  "필요할 때 다운로드."),
+                   originalButton_),
+        1);
+    cards->addWidget(
+        uploadCard(KitIcon::document, AppColors::primary, QStringLiteral("DB 흡수 (9컬럼 양식)"), templateButton_,
+                   QStringLiteral("9컬럼 양식(.xlsx)을 올리면 DB·라이브러리에 흡수됩니다. (.xls는 흡수 불가 — "
+                                  "양식으로 변환 필요)"),
+                   uploadHolder),
+        1);
     page->addLayout(cards);
 
     auto* countLine = new QHBoxLayout;
@@ -445,7 +454,8 @@ void RaInitialTab::writeThenLoad(std::function<void()> work, const QString& fail
         [this, failureAction](std::exception_ptr error) { Toast::showFailure(this, failureAction, error); });
 }
 
-std::optional<std::pair<QString, QByteArray>> RaInitialTab::pickFile(const QString& title, const QStringList& extensions)
+std::optional<std::pair<QString, QByteArray>> RaInitialTab::pickFile(const QString& title,
+                                                                     const QStringList& extensions)
 {
     if (!selectedSiteId_) {
         Toast::show(this, QStringLiteral("먼저 현장을 선택하세요."));
@@ -469,7 +479,10 @@ void RaInitialTab::upload()
         return;
     setBusy(true);
     runAsync(
-        this, [bytes = picked->second, siteId = selectedSiteId_] { return RiskAssessmentService::parseInitialExcel(bytes, siteId); },
+        this,
+        [bytes = picked->second, siteId = selectedSiteId_] {
+            return RiskAssessmentService::parseInitialExcel(bytes, siteId);
+        },
         [this, picked = *picked](RaInitialParseResult parsed) {
             setBusy(false);
             if (parsed.error)
@@ -495,14 +508,16 @@ void RaInitialTab::confirmAbsorb(const QByteArray& bytes, const QString& fileNam
          .errorsHeading = QStringLiteral("오류 행(제외됨)"),
          .paleRedBox = true,
          .errors = parsed.errors,
-         .after = {{QStringLiteral("정상 행이 DB와 라이브러리에 흡수됩니다. (원본 보관은 위쪽 영역에서 따로 올리세요)")}},
+         .after = {{QStringLiteral(
+             "정상 행이 DB와 라이브러리에 흡수됩니다. (원본 보관은 위쪽 영역에서 따로 올리세요)")}},
          .acceptLabel = QStringLiteral("흡수"),
          .acceptEnabled = good > 0},
         this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     setBusy(true);
-    const QString toast = QStringLiteral("흡수 완료 · 정상 %1행 (라이브러리 %2건 추가)").arg(good).arg(parsed.libraryItems.size());
+    const QString toast =
+        QStringLiteral("흡수 완료 · 정상 %1행 (라이브러리 %2건 추가)").arg(good).arg(parsed.libraryItems.size());
     runAsync(
         this,
         [bytes, fileName, parsed, siteId = selectedSiteId_, source = source_] {
@@ -522,8 +537,9 @@ void RaInitialTab::confirmAbsorb(const QByteArray& bytes, const QString& fileNam
 
 void RaInitialTab::uploadOriginal()
 {
-    const auto picked = pickFile(QStringLiteral("원본 위험성평가 파일 선택 (보관용)"),
-                                 {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("pdf"), QStringLiteral("hwp")});
+    const auto picked =
+        pickFile(QStringLiteral("원본 위험성평가 파일 선택 (보관용)"),
+                 {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("pdf"), QStringLiteral("hwp")});
     if (!picked)
         return;
     setBusy(true);
@@ -551,7 +567,8 @@ void RaInitialTab::downloadTemplate()
             const QByteArray bytes = RaInitialTemplate::buildBytes();
             if (bytes.isEmpty())
                 throw std::runtime_error(QStringLiteral("엑셀 파일을 만들지 못했습니다").toStdString());
-            const QString path = PdfSaver::targetPath(SystemServices::instance().downloadsFolder(), RaInitialTemplate::fileName);
+            const QString path =
+                PdfSaver::targetPath(SystemServices::instance().downloadsFolder(), RaInitialTemplate::fileName);
             writeFileReplacing(path, bytes);
             return QDir::toNativeSeparators(path);
         },
@@ -573,7 +590,8 @@ void RaInitialTab::downloadOriginal(const RaInitial& record)
             const QByteArray bytes = RiskAssessmentService::downloadInitialFile(key);
             // The stored name comes from another machine: it stays inside Downloads and never
             // replaces a file there.
-            return QDir::toNativeSeparators(writeFileNumbered(SystemServices::instance().downloadsFolder(), name, bytes));
+            return QDir::toNativeSeparators(
+                writeFileNumbered(SystemServices::instance().downloadsFolder(), name, bytes));
         },
         [this](QString path) {
             setBusy(false);

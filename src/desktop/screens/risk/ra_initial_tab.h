@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/core/site.h"
 #include "models/risk/risk_assessment.h"
+#include "models/sites/site.h"
 #include "services/risk/ra_excel_parser.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "platform/async/async.h"
@@ -81,7 +81,8 @@ RaLibraryPickDialog::RaLibraryPickDialog(std::optional<QString> siteId, QWidget*
     setRole(note, "raPickNote");
     head->addWidget(note);
     head->addStretch(1);
-    head->addWidget(iconButton(kitIcon(KitIcon::close, AppColors::text, 20), QStringLiteral("닫기"), [this] { reject(); }));
+    head->addWidget(
+        iconButton(kitIcon(KitIcon::close, AppColors::text, 20), QStringLiteral("닫기"), [this] { reject(); }));
     column->addLayout(head);
 
     auto* filters = new QHBoxLayout;
@@ -148,9 +149,10 @@ QList<RaLibraryItem> RaLibraryPickDialog::filter(const QList<RaLibraryItem>& ent
     for (const RaLibraryItem& item : entries) {
         if (level != levels.first() && item.level() != level)
             continue;
-        if (!q.isEmpty() && !(item.hazard + QLatin1Char(' ') + item.accidentType.value_or(QString()) + QLatin1Char(' ') +
-                              item.measure.value_or(QString()))
-                                 .contains(q))
+        if (!q.isEmpty()
+            && !(item.hazard + QLatin1Char(' ') + item.accidentType.value_or(QString()) + QLatin1Char(' ')
+                 + item.measure.value_or(QString()))
+                    .contains(q))
             continue;
         out << item;
     }
@@ -247,8 +249,9 @@ void RaLibraryPickDialog::rebuild()
         (new QVBoxLayout(host))->addWidget(busyBar(120), 0, Qt::AlignCenter);
         bodyContent_ = host;
     } else if (shown.isEmpty()) {
-        message_ = new QLabel(entries_.isEmpty() ? QStringLiteral("라이브러리가 비어 있습니다. 먼저 위험요인을 등록하세요.")
-                                                 : QStringLiteral("검색 결과가 없습니다."));
+        message_ =
+            new QLabel(entries_.isEmpty() ? QStringLiteral("라이브러리가 비어 있습니다. 먼저 위험요인을 등록하세요.")
+                                          : QStringLiteral("검색 결과가 없습니다."));
         message_->setAlignment(Qt::AlignCenter);
         setRole(message_, "raPickMessage");
         bodyContent_ = message_;

@@ -1,13 +1,13 @@
 #include "desktop/screens/risk/ra_library_tab.h"
 
-#include "desktop/widgets/core/doc_list_kit.h"
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
 #include "platform/async/async.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
-#include "services/core/auth_service.h"
+#include "services/accounts/auth_service.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
@@ -189,7 +189,8 @@ RaLibraryItemDialog::RaLibraryItemDialog(const std::optional<RaLibraryItem>& ent
     fields->addWidget(type_);
     auto* pickers = new QHBoxLayout;
     pickers->setSpacing(12);
-    for (const auto& [title, picker] : {std::pair{QStringLiteral("빈도"), frequency_}, std::pair{QStringLiteral("강도"), severity_}}) {
+    for (const auto& [title, picker] :
+         {std::pair{QStringLiteral("빈도"), frequency_}, std::pair{QStringLiteral("강도"), severity_}}) {
         auto* column = new QVBoxLayout;
         column->setSpacing(4);
         column->addWidget(RaKit::label(title, "raDialogLabel"));
@@ -260,10 +261,7 @@ std::optional<RaLibraryItem> RaLibraryItemDialog::ask(QWidget* parent, const std
 // --- tab -------------------------------------------------------------------------------
 
 RaLibraryTab::RaLibraryTab(QWidget* parent)
-    : QWidget(parent),
-      admin_([] {
-          return AuthService::hasRole(UserRole::admin);
-      }()),
+    : QWidget(parent), admin_([] { return AuthService::hasRole(UserRole::admin); }()),
       userId_(AuthService::currentUserId())
 {
     setObjectName(QStringLiteral("raLibraryTab"));
@@ -284,7 +282,8 @@ RaLibraryTab::RaLibraryTab(QWidget* parent)
     titleRow->addWidget(RaKit::label(QStringLiteral("위험요인 라이브러리"), "raStrong"));
     titleRow->addWidget(RaKit::label(QStringLiteral("(공용 기본 + 내 등록분)"), "raNote"));
     titleRow->addStretch(1);
-    templateButton_ = RaKit::button(KitIcon::download, QStringLiteral("양식 다운로드"), false, [this] { downloadTemplate(); });
+    templateButton_ =
+        RaKit::button(KitIcon::download, QStringLiteral("양식 다운로드"), false, [this] { downloadTemplate(); });
     uploadButton_ = RaKit::button(KitIcon::upload, QStringLiteral("엑셀 업로드"), true, [this] { uploadExcel(); });
     titleRow->addWidget(templateButton_);
     titleRow->addWidget(uploadButton_);
@@ -323,8 +322,9 @@ RaLibraryTab::RaLibraryTab(QWidget* parent)
     allLayout->addWidget(selectAll_, 0, Qt::AlignCenter);
     RaKit::addCell(header, allCell, kCheck);
     const QList<std::pair<QString, Column>> titles{
-        {QStringLiteral("위험요인"), kHazard}, {QStringLiteral("재해형태"), kType}, {QStringLiteral("빈도"), kFrequency},
-        {QStringLiteral("강도"), kSeverity},   {QStringLiteral("계"), kTotal},     {QStringLiteral("관리"), kLevel},
+        {QStringLiteral("위험요인"), kHazard},  {QStringLiteral("재해형태"), kType},
+        {QStringLiteral("빈도"), kFrequency},   {QStringLiteral("강도"), kSeverity},
+        {QStringLiteral("계"), kTotal},         {QStringLiteral("관리"), kLevel},
         {QStringLiteral("개선대책"), kMeasure},
     };
     for (const auto& [title, column] : titles) {
@@ -405,7 +405,7 @@ void RaLibraryTab::showList()
     const QList<RaLibraryItem> shown = filtered();
     if (shown.isEmpty()) {
         listContent_ = RaKit::emptyText(entries_.isEmpty() ? QStringLiteral("등록된 위험요인이 없습니다.")
-                                                            : QStringLiteral("검색 결과가 없습니다."));
+                                                           : QStringLiteral("검색 결과가 없습니다."));
     } else {
         // Rows are built as they scroll into view: the library may hold thousands.
         DocListView* view = DocListKit::listView(
@@ -561,7 +561,8 @@ void RaLibraryTab::downloadTemplate()
             const QByteArray bytes = RaLibraryTemplate::buildBytes();
             if (bytes.isEmpty())
                 throw std::runtime_error(QStringLiteral("엑셀 파일을 만들지 못했습니다").toStdString());
-            const QString path = PdfSaver::targetPath(SystemServices::instance().downloadsFolder(), RaLibraryTemplate::fileName);
+            const QString path =
+                PdfSaver::targetPath(SystemServices::instance().downloadsFolder(), RaLibraryTemplate::fileName);
             writeFileReplacing(path, bytes);
             return QDir::toNativeSeparators(path);
         },

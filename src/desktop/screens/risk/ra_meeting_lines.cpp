@@ -1,6 +1,6 @@
 #include "desktop/screens/risk/ra_meeting_lines.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "theme/form_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
@@ -46,8 +46,8 @@ QLineEdit* lineField(const QString& text, const QString& hint = {})
 
 QFrame* removeCell(std::function<void()> onRemove)
 {
-    QToolButton* button = rowRemoveButton(kitIcon(KitIcon::close, FormColors::faint, 16), QStringLiteral("삭제"),
-                                          std::move(onRemove));
+    QToolButton* button =
+        rowRemoveButton(kitIcon(KitIcon::close, FormColors::faint, 16), QStringLiteral("삭제"), std::move(onRemove));
     button->setObjectName(QStringLiteral("removeLine"));
     QFrame* frame = cell(button, 0);
     frame->setFixedWidth(kRemoveWidth);

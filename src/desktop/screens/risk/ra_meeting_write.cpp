@@ -2,18 +2,18 @@
 
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
 #include "desktop/screens/risk/ra_meeting_lines.h"
-#include "desktop/widgets/core/attendee_rows.h"
-#include "desktop/widgets/core/doc_copy_dialog.h"
-#include "desktop/widgets/core/doc_output.h"
-#include "desktop/widgets/core/header_fold.h"
-#include "desktop/widgets/core/photo_sheet_panel.h"
-#include "desktop/widgets/core/shc_page_nav.h"
-#include "models/core/photo_owner_type.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/attendee_rows.h"
+#include "desktop/widgets/kit/doc_copy_dialog.h"
+#include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/header_fold.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/clock/clock.h"
-#include "services/core/ensure_id.h"
+#include "services/kit/ensure_id.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "services/risk/ra_meeting_service.h"
 #include "theme/form_colors.h"
@@ -173,8 +173,8 @@ QWidget* RaMeetingWrite::buildPage()
     }
     moreButton_ = outlinedButton(QStringLiteral("expand_more"), QStringLiteral("더보기"));
     moreButton_->setToolTip(QStringLiteral("더보기"));
-    auto* fold = new HeaderFold(moreButton_, {copyButton_, downloadButton_, printButton_},
-                                HeaderFold::defaultWideWidth, this);
+    auto* fold =
+        new HeaderFold(moreButton_, {copyButton_, downloadButton_, printButton_}, HeaderFold::defaultWideWidth, this);
     const QStringList values{QStringLiteral("copy"), QStringLiteral("download"), QStringLiteral("print")};
     const QList<QAction*> entries = fold->menu()->actions();
     for (int i = 0; i < entries.size(); ++i)
@@ -225,7 +225,8 @@ QWidget* RaMeetingWrite::buildForm()
     title->setAlignment(Qt::AlignCenter);
     setRole(title, "raFormTitle");
     column->addWidget(title);
-    auto* basis = new QLabel(QStringLiteral("근거: 산업안전보건법 제36조 · 주제: 당일 작업 위험요인 공유 및 개선대책 협의"));
+    auto* basis =
+        new QLabel(QStringLiteral("근거: 산업안전보건법 제36조 · 주제: 당일 작업 위험요인 공유 및 개선대책 협의"));
     basis->setAlignment(Qt::AlignCenter);
     setRole(basis, "raFormBasis");
     column->addWidget(basis);
@@ -273,8 +274,9 @@ QWidget* RaMeetingWrite::buildInfoGrid()
     place_ = infoField({});
     attendeeCountField_ = infoField({});
     meetTime_ = infoField({}, QStringLiteral("08:00~08:30"));
-    const QList<std::pair<QString, QWidget*>> first{
-        {QStringLiteral("개최일자"), dateButton_}, {QStringLiteral("공종"), workType_}, {QStringLiteral("작성자"), writer_}};
+    const QList<std::pair<QString, QWidget*>> first{{QStringLiteral("개최일자"), dateButton_},
+                                                    {QStringLiteral("공종"), workType_},
+                                                    {QStringLiteral("작성자"), writer_}};
     const QList<std::pair<QString, QWidget*>> second{{QStringLiteral("회의장소"), place_},
                                                      {QStringLiteral("참석인원"), attendeeCountField_},
                                                      {QStringLiteral("회의시간"), meetTime_}};
@@ -297,8 +299,10 @@ QWidget* RaMeetingWrite::buildHazardSection()
     column->addWidget(band(QStringLiteral("2. 위험요인 · 개선대책"),
                            {chipButton(QStringLiteral("＋ 라이브러리 차출"), [this] { pickFromLibrary(); }),
                             chipButton(QStringLiteral("＋ 행 추가"), [this] { addRow(); })}));
-    column->addWidget(headerRow({{QStringLiteral("구분"), 2}, {QStringLiteral("중점 위험요인"), 6},
-                                 {QStringLiteral("개선대책"), 6}, {QStringLiteral("담당"), 2}}));
+    column->addWidget(headerRow({{QStringLiteral("구분"), 2},
+                                 {QStringLiteral("중점 위험요인"), 6},
+                                 {QStringLiteral("개선대책"), 6},
+                                 {QStringLiteral("담당"), 2}}));
     hazardRows_ = new QVBoxLayout;
     hazardRows_->setSpacing(0);
     column->addLayout(hazardRows_);
@@ -329,8 +333,10 @@ QWidget* RaMeetingWrite::buildAttendeeSection()
 {
     auto* host = new QWidget;
     auto* column = tightColumn(host);
-    attendees_ = new AttendeeTable(
-        {.siteId = site().id, .signTitle = QStringLiteral("서명"), .look = AttendeeLook::form, .minRows = minAttendeeRows});
+    attendees_ = new AttendeeTable({.siteId = site().id,
+                                    .signTitle = QStringLiteral("서명"),
+                                    .look = AttendeeLook::form,
+                                    .minRows = minAttendeeRows});
     column->addWidget(band(QStringLiteral("4. 참석자"), attendees_->importButtons()));
     column->addWidget(attendees_);
     return host;
@@ -377,7 +383,8 @@ void RaMeetingWrite::fill(const QList<RaMeetingRow>& rows, const QList<RaMeeting
 {
     clearRows();
     for (const RaMeetingRow& row : rows) {
-        auto* line = new RaMeetingHazardLine(row, [this](RaMeetingHazardLine* l) { removeRow(int(hazards_.indexOf(l))); });
+        auto* line =
+            new RaMeetingHazardLine(row, [this](RaMeetingHazardLine* l) { removeRow(int(hazards_.indexOf(l))); });
         hazards_ << line;
         hazardRows_->addWidget(line);
     }
@@ -464,15 +471,12 @@ void RaMeetingWrite::showPhotoPage()
 void RaMeetingWrite::saveMeeting()
 {
     const RaMeetingLog log = currentLog();
-    QJsonObject columns{{QStringLiteral("site_name"), site().name},
-                        {QStringLiteral("meet_date"), meetDate_.toString(kDateFormat)},
-                        {QStringLiteral("work_type"), *log.workType},
-                        {QStringLiteral("writer"), *log.writer},
-                        {QStringLiteral("place"), *log.place},
-                        {QStringLiteral("attendee_count"), *log.attendeeCount},
-                        {QStringLiteral("meet_time"), *log.meetTime},
-                        {QStringLiteral("content"), *log.content},
-                        {QStringLiteral("feedback"), *log.feedback}};
+    QJsonObject columns{
+        {QStringLiteral("site_name"), site().name},   {QStringLiteral("meet_date"), meetDate_.toString(kDateFormat)},
+        {QStringLiteral("work_type"), *log.workType}, {QStringLiteral("writer"), *log.writer},
+        {QStringLiteral("place"), *log.place},        {QStringLiteral("attendee_count"), *log.attendeeCount},
+        {QStringLiteral("meet_time"), *log.meetTime}, {QStringLiteral("content"), *log.content},
+        {QStringLiteral("feedback"), *log.feedback}};
     save(
         [log, columns, rows = collectRows(), attendees = collectAttendees()](DocumentId& id) {
             RaMeetingService::save([&id](const auto& create) { return id.ensure(create); }, log, columns, rows,
@@ -484,7 +488,8 @@ void RaMeetingWrite::saveMeeting()
 void RaMeetingWrite::print()
 {
     DocOutput::print(
-        this, [log = currentLog(), rows = collectRows(), attendees = collectAttendees()] {
+        this,
+        [log = currentLog(), rows = collectRows(), attendees = collectAttendees()] {
             return RaMeetingPdf::buildBytes(log, attendees, rows);
         },
         {}, [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("인쇄"), error); });
@@ -494,7 +499,8 @@ void RaMeetingWrite::downloadPdf()
 {
     const RaMeetingLog log = currentLog();
     DocOutput::saveToChosenFolder(
-        this, [log, rows = collectRows(), attendees = collectAttendees()] {
+        this,
+        [log, rows = collectRows(), attendees = collectAttendees()] {
             return RaMeetingPdf::buildBytes(log, attendees, rows);
         },
         RaMeetingPdf::fileName(log),
@@ -507,8 +513,8 @@ void RaMeetingWrite::downloadPdf()
 
 bool RaMeetingWrite::hasMeetingContent(const RaMeetingLog& meeting)
 {
-    for (const std::optional<QString>& text : {meeting.workType, meeting.writer, meeting.attendeeCount, meeting.meetTime,
-                                               meeting.content, meeting.feedback})
+    for (const std::optional<QString>& text :
+         {meeting.workType, meeting.writer, meeting.attendeeCount, meeting.meetTime, meeting.content, meeting.feedback})
         if (!text.value_or(QString()).trimmed().isEmpty())
             return true;
     return false;
@@ -546,17 +552,16 @@ DocCopyEntry RaMeetingWrite::copyEntry(const RaMeetingLog& meeting)
 
 void RaMeetingWrite::copyFromMeeting()
 {
-    copyFromEarlier(this, DocCopySetup<RaMeetingLog, Children>{
-                              .docType = RaMeetingService::docType,
-                              .list = [siteId = site().id] { return RaMeetingService::listLogs(siteId); },
-                              .candidates = [ownId = docId().value_or(QString())](const QList<RaMeetingLog>& logs) {
-                                  return copyCandidates(logs, ownId);
-                              },
-                              .entry = &RaMeetingWrite::copyEntry,
-                              .children = [](const RaMeetingLog& source) { return readChildren(source.id); },
-                              .apply = [this](const RaMeetingLog& source, const Children& children) {
-                                  applyCopy(source, children.first, children.second);
-                              }});
+    copyFromEarlier(
+        this, DocCopySetup<RaMeetingLog, Children>{
+                  .docType = RaMeetingService::docType,
+                  .list = [siteId = site().id] { return RaMeetingService::listLogs(siteId); },
+                  .candidates = [ownId = docId().value_or(QString())](
+                                    const QList<RaMeetingLog>& logs) { return copyCandidates(logs, ownId); },
+                  .entry = &RaMeetingWrite::copyEntry,
+                  .children = [](const RaMeetingLog& source) { return readChildren(source.id); },
+                  .apply = [this](const RaMeetingLog& source,
+                                  const Children& children) { applyCopy(source, children.first, children.second); }});
 }
 
 } // namespace veltaro

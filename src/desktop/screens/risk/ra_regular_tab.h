@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/screens/risk/ra_regular_write.h"
-#include "desktop/widgets/core/doc_list_base.h"
+#include "desktop/widgets/kit/doc_list_base.h"
 #include "models/risk/risk_assessment.h"
 
 namespace veltaro {

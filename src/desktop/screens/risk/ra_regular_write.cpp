@@ -1,14 +1,14 @@
 #include "desktop/screens/risk/ra_regular_write.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_lazy_rows.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
-#include "models/core/site.h"
 #include "models/risk/ra_grade.h"
+#include "models/sites/site.h"
 #include "platform/clock/clock.h"
-#include "services/core/ensure_id.h"
+#include "services/kit/ensure_id.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -22,8 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -35,15 +35,14 @@ namespace veltaro {
 
 namespace {
 
-
 using RaKit::Column;
 // No, 세부작업, 위험요인, 재해형태, 빈도, 강도, 계, 관리, 개선대책, 담당자, 확인자, remove.
-const QList<Column> gridColumns{{32, 0}, {0, 3}, {0, 5}, {0, 3}, {50, 0}, {50, 0},
+const QList<Column> gridColumns{{32, 0}, {0, 3},  {0, 5}, {0, 3},  {50, 0}, {50, 0},
                                 {40, 0}, {48, 0}, {0, 5}, {74, 0}, {74, 0}, {40, 0}};
-const QStringList gridTitles{QStringLiteral("No"),   QStringLiteral("세부작업"), QStringLiteral("위험요인"),
-                             QStringLiteral("재해형태"), QStringLiteral("빈도"), QStringLiteral("강도"),
-                             QStringLiteral("계"),   QStringLiteral("관리"),     QStringLiteral("개선대책"),
-                             QStringLiteral("담당자"), QStringLiteral("확인자"), QString()};
+const QStringList gridTitles{QStringLiteral("No"),       QStringLiteral("세부작업"), QStringLiteral("위험요인"),
+                             QStringLiteral("재해형태"), QStringLiteral("빈도"),     QStringLiteral("강도"),
+                             QStringLiteral("계"),       QStringLiteral("관리"),     QStringLiteral("개선대책"),
+                             QStringLiteral("담당자"),   QStringLiteral("확인자"),   QString()};
 
 // A row of one line of text: the height a place keeps until its row is made.
 constexpr int kOneLineRowHeight = 42;
@@ -78,15 +77,15 @@ RaRegularRow::RaRegularRow(const RaRegularItem& line, QWidget* parent) : QFrame(
     measure = new RaGrowingText(line.measure.value_or(QString()));
     owner = new RaGrowingText(line.owner.value_or(QString()));
     checker = new RaGrowingText(line.checker.value_or(QString()));
-    removeButton = rowRemoveButton(kitIcon(KitIcon::close, AppColors::secondaryText, 18), QString(),
-                                   [this] { emit removeRequested(); }, 18);
-    const QList<QWidget*> cells{number_, sub,  hazard,  type,  frequency, severity,
+    removeButton = rowRemoveButton(
+        kitIcon(KitIcon::close, AppColors::secondaryText, 18), QString(), [this] { emit removeRequested(); }, 18);
+    const QList<QWidget*> cells{number_, sub,   hazard,  type,  frequency, severity,
                                 total,   level, measure, owner, checker,   removeButton};
     for (qsizetype i = 0; i < cells.size(); ++i)
         RaKit::addCell(row, cells.at(i), gridColumns.at(i));
-    for (QWidget* cell : {static_cast<QWidget*>(number_), static_cast<QWidget*>(frequency),
-                          static_cast<QWidget*>(severity), static_cast<QWidget*>(total), static_cast<QWidget*>(level),
-                          static_cast<QWidget*>(removeButton)})
+    for (QWidget* cell :
+         {static_cast<QWidget*>(number_), static_cast<QWidget*>(frequency), static_cast<QWidget*>(severity),
+          static_cast<QWidget*>(total), static_cast<QWidget*>(level), static_cast<QWidget*>(removeButton)})
         row->setAlignment(cell, Qt::AlignTop);
     connect(frequency, &QComboBox::currentIndexChanged, this, [this] { showGrade(); });
     connect(severity, &QComboBox::currentIndexChanged, this, [this] { showGrade(); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "models/risk/ra_line_items.h"
 #include "models/risk/risk_assessment.h"
 

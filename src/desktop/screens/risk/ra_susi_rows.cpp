@@ -1,6 +1,6 @@
 #include "desktop/screens/risk/ra_susi_rows.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
@@ -102,8 +102,9 @@ RaSusiGridRow::RaSusiGridRow(const RaSusiEditRow& row, const QStringList& workTy
     tick = new QCheckBox;
     number_ = new QLabel;
     number_->setAlignment(Qt::AlignCenter);
-    copyAbove = iconButton(svgIcon(QStringLiteral("expand_more"), AppColors::primary, 18),
-                           QStringLiteral("위 행의 공종·세부작업 복사"), [this] { emit copyAboveRequested(); }, 18);
+    copyAbove = iconButton(
+        svgIcon(QStringLiteral("expand_more"), AppColors::primary, 18), QStringLiteral("위 행의 공종·세부작업 복사"),
+        [this] { emit copyAboveRequested(); }, 18);
     workTypePicker = new QComboBox;
     workTypePicker->setPlaceholderText(QStringLiteral("공종"));
     sub = gridLine(row.subWork);
@@ -117,10 +118,11 @@ RaSusiGridRow::RaSusiGridRow(const RaSusiEditRow& row, const QStringList& workTy
     measure = new RaGrowingText(row.measure);
     hazard->setMaxLines(3);
     measure->setMaxLines(3);
-    removeButton = rowRemoveButton(kitIcon(KitIcon::bin, AppColors::secondaryText, 18), QStringLiteral("행 삭제"),
-                                   [this] { emit removeRequested(); }, 18);
-    const QList<QWidget*> cells{tick, number_, copyAbove, workTypePicker, sub, hazard, type,
-                                frequency, severity, total, level, measure, removeButton};
+    removeButton = rowRemoveButton(
+        kitIcon(KitIcon::bin, AppColors::secondaryText, 18), QStringLiteral("행 삭제"),
+        [this] { emit removeRequested(); }, 18);
+    const QList<QWidget*> cells{tick,      number_,  copyAbove, workTypePicker, sub,     hazard,      type,
+                                frequency, severity, total,     level,          measure, removeButton};
     for (qsizetype i = 0; i < cells.size(); ++i) {
         RaKit::addCell(line, cells.at(i), columns().at(i));
         line->setAlignment(cells.at(i), Qt::AlignTop);
@@ -191,7 +193,7 @@ void RaSusiGridRow::showGrade()
 
 const QList<RaKit::Column>& RaSusiGridRow::columns()
 {
-    static const QList<RaKit::Column> widths{{36, 0}, {24, 0}, {28, 0}, {0, 3}, {0, 3}, {0, 5}, {0, 2},
+    static const QList<RaKit::Column> widths{{36, 0}, {24, 0}, {28, 0}, {0, 3},  {0, 3}, {0, 5}, {0, 2},
                                              {50, 0}, {50, 0}, {30, 0}, {40, 0}, {0, 5}, {36, 0}};
     return widths;
 }

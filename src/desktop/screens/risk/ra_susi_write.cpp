@@ -2,15 +2,15 @@
 
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
 #include "desktop/screens/risk/ra_work_type_list_dialog.h"
-#include "desktop/widgets/core/doc_output.h"
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/clock/clock.h"
-#include "services/core/ensure_id.h"
+#include "services/kit/ensure_id.h"
 #include "services/risk/ra_susi_pdf.h"
 #include "services/risk/risk_assessment_service.h"
 #include "theme/app_colors.h"
@@ -32,7 +32,6 @@
 namespace veltaro {
 
 namespace {
-
 
 QString susiTitle(const RaSusi& susi)
 {
@@ -96,8 +95,9 @@ RaSusiWrite::RaSusiWrite(const Site& site, QList<RaWorkType> workTypes, std::opt
         connect(downloadButton_, &QPushButton::clicked, this, [this] { downloadPdf(); });
         actions << printButton_ << downloadButton_;
     }
-    layout->addWidget(buildHeader(record_ ? QStringLiteral("수시 위험성평가 수정") : QStringLiteral("수시 위험성평가 작성"),
-                                  actions, [this] { saveSusi(); }));
+    layout->addWidget(
+        buildHeader(record_ ? QStringLiteral("수시 위험성평가 수정") : QStringLiteral("수시 위험성평가 작성"), actions,
+                    [this] { saveSusi(); }));
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -119,12 +119,11 @@ RaSusiWrite::RaSusiWrite(const Site& site, QList<RaWorkType> workTypes, std::opt
 
     selectAll_ = new QCheckBox;
     connect(selectAll_, &QCheckBox::clicked, this, [this](bool on) { tickAll(on); });
-    QWidget* header = RaGrid::headerBand({QString(), QStringLiteral("No"), QString(), QStringLiteral("대표공종"),
-                                          QStringLiteral("세부작업"), QStringLiteral("위험요인"),
-                                          QStringLiteral("재해형태"), QStringLiteral("빈도"), QStringLiteral("강도"),
-                                          QStringLiteral("계"), QStringLiteral("관리"), QStringLiteral("개선대책"),
-                                          QString()},
-                                         RaSusiGridRow::columns());
+    QWidget* header = RaGrid::headerBand(
+        {QString(), QStringLiteral("No"), QString(), QStringLiteral("대표공종"), QStringLiteral("세부작업"),
+         QStringLiteral("위험요인"), QStringLiteral("재해형태"), QStringLiteral("빈도"), QStringLiteral("강도"),
+         QStringLiteral("계"), QStringLiteral("관리"), QStringLiteral("개선대책"), QString()},
+        RaSusiGridRow::columns());
     if (auto* first = header->layout()->itemAt(0)->widget()) {
         static_cast<QHBoxLayout*>(header->layout())->replaceWidget(first, selectAll_);
         first->deleteLater();
@@ -211,10 +210,12 @@ QWidget* RaSusiWrite::buildToolBox()
     row->setSpacing(8);
     copyButton_ = RaKit::button(KitIcon::copy, QStringLiteral("이전 작성 복사"), false, [this] { copyFromPrevious(); });
     row->addWidget(copyButton_);
-    row->addWidget(RaKit::button(KitIcon::search, QStringLiteral("라이브러리에서 차출"), false, [this] { pickFromLibrary(); }));
+    row->addWidget(
+        RaKit::button(KitIcon::search, QStringLiteral("라이브러리에서 차출"), false, [this] { pickFromLibrary(); }));
     row->addWidget(RaKit::button(KitIcon::add, QStringLiteral("직접 입력"), false, [this] { addEmptyRow(); }));
     row->addWidget(RaKit::button(KitIcon::add, QStringLiteral("대표공종 등록"), false, [this] { registerWorkType(); }));
-    row->addWidget(RaKit::button(KitIcon::edit, QStringLiteral("대표공종 목록"), false, [this] { openWorkTypeList(); }));
+    row->addWidget(
+        RaKit::button(KitIcon::edit, QStringLiteral("대표공종 목록"), false, [this] { openWorkTypeList(); }));
     row->addStretch(1);
     return box;
 }
@@ -259,7 +260,8 @@ void RaSusiWrite::showRows()
     for (int i = 0; i < shown.size(); ++i)
         shown.at(i)->setPosition(i);
     if (shown.isEmpty() && !empty_) {
-        empty_ = RaKit::emptyText(QStringLiteral("항목이 없습니다. [직접 입력] 또는 [라이브러리에서 차출]로 추가하세요."));
+        empty_ =
+            RaKit::emptyText(QStringLiteral("항목이 없습니다. [직접 입력] 또는 [라이브러리에서 차출]로 추가하세요."));
         empty_->setContentsMargins(0, 32, 0, 32);
         rowsLayout_->addWidget(empty_);
     }
@@ -287,7 +289,8 @@ void RaSusiWrite::appendRows(const QList<RaSusiEditRow>& added)
         const int key = data.key;
         connect(row, &RaSusiGridRow::ticked, this, [this, key](bool on) { setTicked(key, on); });
         connect(row, &RaSusiGridRow::removeRequested, this, [this, key] { removeRow(key); });
-        connect(row, &RaSusiGridRow::copyAboveRequested, this, [this, row] { copyFromAbove(int(rows().indexOf(row))); });
+        connect(row, &RaSusiGridRow::copyAboveRequested, this,
+                [this, row] { copyFromAbove(int(rows().indexOf(row))); });
         rowsLayout_->addWidget(row);
         gridRows_ << row;
     }
@@ -444,8 +447,8 @@ void RaSusiWrite::copyFromPrevious()
 
 void RaSusiWrite::registerWorkType()
 {
-    const std::optional<QString> name = RaNameDialog::ask(this, QStringLiteral("대표공종 등록"),
-                                                          QStringLiteral("공종명 입력 (예: 가설)"), QStringLiteral("등록"));
+    const std::optional<QString> name = RaNameDialog::ask(
+        this, QStringLiteral("대표공종 등록"), QStringLiteral("공종명 입력 (예: 가설)"), QStringLiteral("등록"));
     if (!name)
         return;
     if (workTypeNames().contains(*name)) {

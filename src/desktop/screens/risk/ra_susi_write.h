@@ -2,7 +2,7 @@
 
 #include "desktop/screens/risk/ra_bulk_apply_dialog.h"
 #include "desktop/screens/risk/ra_susi_rows.h"
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "models/risk/risk_assessment.h"
 
 #include <QDate>
@@ -34,8 +34,9 @@ public:
     static inline const QString docType = QStringLiteral("위험성평가");
     static inline const QString archiveTitle = QStringLiteral("수시 위험성평가");
 
-    RaSusiWrite(const Site& site, QList<RaWorkType> workTypes, std::optional<RaSusi> record, std::function<void()> onClose,
-                std::function<void()> onWorkTypesChanged = {}, QWidget* parent = nullptr);
+    RaSusiWrite(const Site& site, QList<RaWorkType> workTypes, std::optional<RaSusi> record,
+                std::function<void()> onClose, std::function<void()> onWorkTypesChanged = {},
+                QWidget* parent = nullptr);
 
     QList<RaSusiGridRow*> rows() const;
     QList<RaSusiEditRow> editRows() const;

@@ -1,6 +1,6 @@
 #include "desktop/screens/risk/ra_work_type_list_dialog.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "platform/async/async.h"
 #include "services/risk/risk_assessment_service.h"

@@ -1,10 +1,10 @@
 #include "desktop/screens/risk/ra_work_type_tab.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "platform/async/async.h"
-#include "services/core/site_service.h"
 #include "services/risk/risk_assessment_service.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
@@ -37,8 +37,8 @@ QWidget* workTypeRow(const RaWorkType& type, std::function<void()> onDelete)
     icon->setPixmap(svgIcon(QStringLiteral("category"), AppColors::primary, 20).pixmap(20, 20));
     line->addWidget(icon);
     line->addWidget(RaKit::label(type.name, "raBody"), 1);
-    QToolButton* remove =
-        iconButton(kitIcon(KitIcon::bin, AppColors::secondaryText, 20), QStringLiteral("삭제"), std::move(onDelete), 20);
+    QToolButton* remove = iconButton(kitIcon(KitIcon::bin, AppColors::secondaryText, 20), QStringLiteral("삭제"),
+                                     std::move(onDelete), 20);
     remove->setObjectName(QStringLiteral("raWorkTypeDelete"));
     line->addWidget(remove);
     return row;

@@ -4,8 +4,8 @@
 #include "desktop/form_page_shell.h"
 #include "desktop/pending_page.h"
 #include "desktop/screen_registry.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/sub_tab_bar.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
@@ -19,12 +19,12 @@
 namespace veltaro {
 
 const QStringList RiskAssessmentScreen::tabLabels{
-    QStringLiteral("수시 위험성평가"), QStringLiteral("최초 위험성평가"), QStringLiteral("정기 위험성평가"),
+    QStringLiteral("수시 위험성평가"),     QStringLiteral("최초 위험성평가"), QStringLiteral("정기 위험성평가"),
     QStringLiteral("위험요인 라이브러리"), QStringLiteral("공종 관리"),
 };
 
 const QStringList RiskAssessmentScreen::tabScreens{
-    QStringLiteral("RaSusiTab"), QStringLiteral("RaInitialTab"), QStringLiteral("RaRegularTab"),
+    QStringLiteral("RaSusiTab"),    QStringLiteral("RaInitialTab"),  QStringLiteral("RaRegularTab"),
     QStringLiteral("RaLibraryTab"), QStringLiteral("RaWorkTypeTab"),
 };
 
@@ -42,12 +42,13 @@ QWidget* buildTab(const QString& screen)
 RiskAssessmentScreen::RiskAssessmentScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("riskAssessmentScreen"));
-    back_ = iconButton(kitIcon(KitIcon::chevronLeft, AppColors::text, 24), QStringLiteral("양식 목록"),
-                       [this] {
-                           if (DesktopRouter* router = DesktopRouter::of(this))
-                               router->go(FormPageShell::formsAddress);
-                       },
-                       24);
+    back_ = iconButton(
+        kitIcon(KitIcon::chevronLeft, AppColors::text, 24), QStringLiteral("양식 목록"),
+        [this] {
+            if (DesktopRouter* router = DesktopRouter::of(this))
+                router->go(FormPageShell::formsAddress);
+        },
+        24);
     back_->setObjectName(QStringLiteral("backButton"));
     auto* title = new QLabel(QStringLiteral("위험성평가"));
     setRole(title, "formHeading");

@@ -1,10 +1,10 @@
 #include "desktop/screens/routes/site_route_editor.h"
 
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
-#include "services/core/revision_counter.h"
+#include "services/kit/revision_counter.h"
 #include "services/routes/site_route_files.h"
 #include "services/routes/site_route_service.h"
 #include "theme/app_colors.h"
@@ -49,7 +49,8 @@ QByteArray readFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("파일을 열 수 없습니다: %1").arg(QFileInfo(path).fileName()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("파일을 열 수 없습니다: %1").arg(QFileInfo(path).fileName()).toStdString());
     return file.readAll();
 }
 
@@ -105,7 +106,8 @@ SaveOutcome storeDrawing(const Site& site, const std::optional<SiteRoute>& route
 
 SiteRouteEditor::SiteRouteEditor(const Site& site, const std::optional<SiteRoute>& route, std::function<void()> onClose,
                                  QWidget* parent)
-    : QWidget(parent), site_(std::make_unique<const Site>(site)), route_(route), onClose_(std::move(onClose)), state_(new SiteRouteEditorState(this))
+    : QWidget(parent), site_(std::make_unique<const Site>(site)), route_(route), onClose_(std::move(onClose)),
+      state_(new SiteRouteEditorState(this))
 {
     setObjectName(QStringLiteral("page"));
     const RoutePanelActions actions{
@@ -159,7 +161,8 @@ SiteRouteEditor::~SiteRouteEditor()
                 storeDrawing(site, route, save.first, save.second, QImage());
                 stored().bump();
             } catch (...) {
-                qWarning().noquote() << QStringLiteral("SiteRouteEditor.save 실패: ") + errorText(std::current_exception());
+                qWarning().noquote() << QStringLiteral("SiteRouteEditor.save 실패: ")
+                                            + errorText(std::current_exception());
             }
         });
 }
@@ -173,8 +176,8 @@ QWidget* SiteRouteEditor::header()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 10, 16, 10);
     row->setSpacing(8);
-    back_ = iconButton(svgIcon(QStringLiteral("chevron_left"), Qt::white, 24), QStringLiteral("뒤로"),
-                       [this] { leave(); }, 24);
+    back_ = iconButton(
+        svgIcon(QStringLiteral("chevron_left"), Qt::white, 24), QStringLiteral("뒤로"), [this] { leave(); }, 24);
     back_->setObjectName(QStringLiteral("routeBack"));
     row->addWidget(back_);
     auto* title = new QLabel(QStringLiteral("작업계획서"));
@@ -196,7 +199,8 @@ namespace {
 void addMissingIcons(QList<SiteRouteIcon>& palette, const QList<SiteRouteIcon>& icons)
 {
     for (const SiteRouteIcon& icon : icons)
-        if (std::none_of(palette.cbegin(), palette.cend(), [&](const SiteRouteIcon& shown) { return shown.id == icon.id; }))
+        if (std::none_of(palette.cbegin(), palette.cend(),
+                         [&](const SiteRouteIcon& shown) { return shown.id == icon.id; }))
             palette.append(icon);
 }
 } // namespace
@@ -210,12 +214,13 @@ void SiteRouteEditor::loadIcons()
             state_->icons = icons;
             state_->notify();
         },
-        [](std::exception_ptr) {});  // the palette stays empty
+        [](std::exception_ptr) {}); // the palette stays empty
 }
 
 void SiteRouteEditor::pickAndUploadIcons()
 {
-    const QStringList paths = SystemServices::instance().openFiles(this, QStringLiteral("아이콘 업로드"), imageExtensions);
+    const QStringList paths =
+        SystemServices::instance().openFiles(this, QStringLiteral("아이콘 업로드"), imageExtensions);
     if (paths.isEmpty())
         return;
     runAsync(
@@ -352,7 +357,7 @@ RouteLayout SiteRouteEditor::currentLayout() const
     layout.baseUrl = state_->baseUrl;
     layout.basePath = state_->basePath;
     layout.elements = state_->elements;
-    layout.crop = state_->crop;  // left, top, right, bottom: stored as its width and height
+    layout.crop = state_->crop; // left, top, right, bottom: stored as its width and height
     return layout;
 }
 
@@ -395,9 +400,10 @@ void SiteRouteEditor::save()
                 setSaving(false);
                 if (leaving_)
                     return;
-                const QString text = outcome.imageProblem.isEmpty()
-                                         ? QStringLiteral("저장 완료")
-                                         : QStringLiteral("저장 완료 (완성 이미지 갱신 실패: %1)").arg(outcome.imageProblem);
+                const QString text =
+                    outcome.imageProblem.isEmpty()
+                        ? QStringLiteral("저장 완료")
+                        : QStringLiteral("저장 완료 (완성 이미지 갱신 실패: %1)").arg(outcome.imageProblem);
                 // The toast outlives the editor, which closes now.
                 Toast::show(parentWidget() ? parentWidget() : this, text);
                 emit saveFinished(true);

@@ -1,6 +1,6 @@
 #include "desktop/screens/routes/site_route_panels.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/routes/route_painters.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -205,13 +205,14 @@ RouteToolPanel::RouteToolPanel(SiteRouteEditorState* state, RoutePanelActions ac
         const char* symbol;
         const char* label;
     } tools[] = {
-        {"select", "open_with", "선택 · 이동"}, {"line", "polyline", "경로선 그리기"}, {"arrow", "north_east", "화살표"},
-        {"shape", "category", "도형"},         {"eraser", "brush", "지우개"},          {"crop", "crop", "영역 지정/잘라내기"},
+        {"select", "open_with", "선택 · 이동"}, {"line", "polyline", "경로선 그리기"},
+        {"arrow", "north_east", "화살표"},      {"shape", "category", "도형"},
+        {"eraser", "brush", "지우개"},          {"crop", "crop", "영역 지정/잘라내기"},
         {"hand", "pan_tool", "손 (화면 끌기)"},
     };
     for (const auto& t : tools) {
-        auto* button = new RouteToolButton(QString::fromLatin1(t.tool), QString::fromLatin1(t.symbol),
-                                           QString::fromUtf8(t.label));
+        auto* button =
+            new RouteToolButton(QString::fromLatin1(t.tool), QString::fromLatin1(t.symbol), QString::fromUtf8(t.label));
         connect(button, &QAbstractButton::clicked, this, [this, button] { state_->setTool(button->tool()); });
         tools_.append(button);
         column->addWidget(button);
@@ -469,13 +470,15 @@ QWidget* RouteOptionsPanel::buildDrawOptions()
     width_->setRange(1, 8);
     width_->setPageStep(1);
     width_->setTickInterval(1);
-    connectUndoable(width_, state_, [this] { return editedElement() != nullptr; }, [this](int value) {
-        if (RouteEl* el = editedElement())
-            el->width = value;
-        else
-            state_->width = value;
-        state_->notify();
-    });
+    connectUndoable(
+        width_, state_, [this] { return editedElement() != nullptr; },
+        [this](int value) {
+            if (RouteEl* el = editedElement())
+                el->width = value;
+            else
+                state_->width = value;
+            state_->notify();
+        });
     column->addWidget(width_);
 
     column->addWidget(roleLabel(QStringLiteral("선모양"), "label"));
@@ -484,7 +487,8 @@ QWidget* RouteOptionsPanel::buildDrawOptions()
                                             {QStringLiteral("점선"), QStringLiteral("dot")}}));
     for (QPushButton* chip : std::as_const(styleChips_)) {
         connect(chip, &QPushButton::clicked, this, [this, style = chip->property("value").toString()] {
-            applyChange([style](RouteEl& el) { el.strokeStyle = style; }, [this, style] { state_->strokeStyle = style; });
+            applyChange([style](RouteEl& el) { el.strokeStyle = style; },
+                        [this, style] { state_->strokeStyle = style; });
         });
     }
     return block;
@@ -529,13 +533,14 @@ QWidget* RouteOptionsPanel::buildSelectedInfo()
                           : nullptr;
         return el && el->isIcon() ? el : nullptr;
     };
-    connectUndoable(scale_, state_, [selectedIcon] { return selectedIcon() != nullptr; },
-                    [this, selectedIcon](int value) {
-                        if (RouteEl* el = selectedIcon()) {
-                            el->scale = value / 100.0;
-                            state_->notify();
-                        }
-                    });
+    connectUndoable(
+        scale_, state_, [selectedIcon] { return selectedIcon() != nullptr; },
+        [this, selectedIcon](int value) {
+            if (RouteEl* el = selectedIcon()) {
+                el->scale = value / 100.0;
+                state_->notify();
+            }
+        });
     icon->addWidget(scale_);
     icon->addLayout(propRow(QStringLiteral("회전"), rotationValue_));
     body->addWidget(iconProps_);

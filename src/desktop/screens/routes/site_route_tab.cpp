@@ -1,25 +1,25 @@
 #include "desktop/screens/routes/site_route_tab.h"
 
-#include "desktop/widgets/core/doc_list_kit.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/http/image_fetch.h"
 #include "platform/image/scaled_image.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
-#include "services/core/revision_counter.h"
-#include "services/core/site_service.h"
+#include "services/kit/revision_counter.h"
 #include "services/routes/site_route_files.h"
 #include "services/routes/site_route_service.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/theme_roles.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
-#include "theme/theme_roles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,7 +108,7 @@ void RouteThumb::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 12), 11, 11);  // round top corners only
+    clip.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 12), 11, 11); // round top corners only
     p.setClipPath(clip);
     if (!image_.isNull()) {
         const QSizeF cover = QSizeF(image_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
@@ -296,7 +296,7 @@ void SiteRouteTab::loadRoutes()
             emit routesLoaded();
         },
         [this](std::exception_ptr) {
-            loading_ = false;  // the previous list stays
+            loading_ = false; // the previous list stays
             present();
             emit routesLoaded();
         });
@@ -318,7 +318,8 @@ void SiteRouteTab::present()
     grid_ = nullptr;
     newCard_ = nullptr;
     if (editing_ && selectedSite()) {
-        editor_ = new SiteRouteEditor(*selectedSite(), editingRoute_, [this] { closeEditor(); }, this);
+        editor_ = new SiteRouteEditor(
+            *selectedSite(), editingRoute_, [this] { closeEditor(); }, this);
         content_ = editor_.data();
     } else {
         content_ = buildList();
@@ -420,10 +421,8 @@ QWidget* SiteRouteTab::buildGrid()
     int index = 0;
     for (const SiteRoute& route : std::as_const(routes_)) {
         const RouteCard::Actions actions{
-            [this, id = route.id] { toggleTick(id); },
-            [this, route] { openEditor(route); },
-            [this, route] { duplicate(route); },
-            [this, route] { download(route); },
+            [this, id = route.id] { toggleTick(id); }, [this, route] { openEditor(route); },
+            [this, route] { duplicate(route); },       [this, route] { download(route); },
             [this, route] { remove(route); },
         };
         grid->addWidget(new RouteCard(route, ticked_.contains(route.id), actions), index / 3, index % 3);
@@ -568,7 +567,8 @@ void SiteRouteTab::downloadChecked()
             for (const SiteRoute& route : chosen) {
                 try {
                     const QByteArray bytes = SiteRouteFiles::fetchResult(*route.resultImageUrl);
-                    writeFileReplacing(PdfSaver::targetPath(folder, SiteRouteFiles::batchFileName(route, taken)), bytes);
+                    writeFileReplacing(PdfSaver::targetPath(folder, SiteRouteFiles::batchFileName(route, taken)),
+                                       bytes);
                     ++written;
                 } catch (...) {
                     // skipped and not counted

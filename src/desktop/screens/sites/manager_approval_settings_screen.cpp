@@ -1,12 +1,12 @@
 #include "desktop/screens/sites/manager_approval_settings_screen.h"
 
-#include "desktop/widgets/core/settings_kit.h"
+#include "desktop/widgets/kit/settings_kit.h"
 #include "desktop/widgets/sites/site_approval_settings_dialog.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
-#include "services/core/auth_service.h"
-#include "services/core/site_service.h"
+#include "services/accounts/auth_service.h"
+#include "services/sites/site_service.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/svg_icon.h"
 
@@ -29,7 +29,8 @@ ManagerApprovalSettingsScreen::ManagerApprovalSettingsScreen(QWidget* parent, Op
     auto* column = new QVBoxLayout(this);
     states_ = new QStackedWidget;
     auto* spinnerPage = busyPage();
-    QLabel* noSite = SettingsKit::label(QStringLiteral("소속 현장이 지정되어 있지 않습니다. 개발자에게 문의하세요."), "siteNotice");
+    QLabel* noSite =
+        SettingsKit::label(QStringLiteral("소속 현장이 지정되어 있지 않습니다. 개발자에게 문의하세요."), "siteNotice");
     noSite->setAlignment(Qt::AlignCenter);
     auto* shown = new QWidget;
     auto* shownColumn = new QVBoxLayout(shown);

@@ -1,18 +1,18 @@
 #include "desktop/screens/sites/site_list_screen.h"
-#include "models/core/profile.h"
-#include "models/core/site.h"
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
 #include "widgets/clickable_frame.h"
 
 #include "desktop/desktop_router.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/settings_kit.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/settings_kit.h"
 #include "desktop/widgets/sites/site_approval_settings_dialog.h"
 #include "platform/async/async.h"
-#include "services/core/auth_service.h"
-#include "services/core/monitor_service.h"
-#include "services/core/revision_counter.h"
+#include "services/accounts/auth_service.h"
+#include "services/kit/revision_counter.h"
+#include "services/monitor/monitor_service.h"
 #include "services/sites/site_approval_settings_service.h"
-#include "services/core/site_service.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
@@ -40,7 +40,9 @@ QString dotted(const QDate& date) { return date.toString(QStringLiteral("yyyy.MM
 SiteListScreen::SiteListScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("page"));
-    confirm_ = [](QWidget* p, const QString& title, const QString& message) { return ConfirmDialog::ask(p, title, message); };
+    confirm_ = [](QWidget* p, const QString& title, const QString& message) {
+        return ConfirmDialog::ask(p, title, message);
+    };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     states_ = new QStackedWidget;
@@ -61,7 +63,8 @@ SiteListScreen::SiteListScreen(QWidget* parent) : QWidget(parent)
     count_->setObjectName(QStringLiteral("siteCount"));
     header->addWidget(count_, 0, Qt::AlignBottom);
     header->addStretch();
-    QPushButton* add = SettingsKit::filledButton(QStringLiteral("현장 추가"), [this] { openForm(QStringLiteral("/desktop/sites/new")); });
+    QPushButton* add = SettingsKit::filledButton(QStringLiteral("현장 추가"),
+                                                 [this] { openForm(QStringLiteral("/desktop/sites/new")); });
     add->setObjectName(QStringLiteral("addSite"));
     add->setIcon(kitIcon(KitIcon::add, Qt::white, 18));
     header->addWidget(add);
@@ -191,9 +194,8 @@ QWidget* SiteListScreen::card(const Site& site, bool isAdmin)
 
     // Another site's approval settings belong to the administrator.
     if (SiteApprovalSettingsService::mayEdit(AuthService::currentProfile(), site.id)) {
-        QPushButton* approval = SettingsKit::outlinedButton(QStringLiteral("결재 설정"), [this, site] {
-            showSiteApprovalSettings(this, site.id, site.name);
-        });
+        QPushButton* approval = SettingsKit::outlinedButton(
+            QStringLiteral("결재 설정"), [this, site] { showSiteApprovalSettings(this, site.id, site.name); });
         approval->setObjectName(QStringLiteral("approvalButton"));
         approval->setIcon(svgIcon(QStringLiteral("approval"), AppColors::primary, 16));
         row->addWidget(approval);

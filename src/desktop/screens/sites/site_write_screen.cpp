@@ -3,13 +3,13 @@
 #include "widgets/date_picker.h"
 
 #include "desktop/desktop_router.h"
-#include "desktop/widgets/core/form_guard.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/settings_kit.h"
+#include "desktop/widgets/kit/form_guard.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/settings_kit.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_service.h"
+#include "services/sites/site_save_args.h"
+#include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
@@ -57,7 +57,8 @@ void SiteWriteScreen::setDatePicker(DatePicker picker) { datePicker() = std::mov
 
 std::optional<QDate> SiteWriteScreen::pickDate(QWidget* parent, const QDate& initial)
 {
-    return datePicker() ? datePicker()(parent, initial) : veltaro::pickDate(parent, initial, firstSelectable, lastSelectable);
+    return datePicker() ? datePicker()(parent, initial)
+                        : veltaro::pickDate(parent, initial, firstSelectable, lastSelectable);
 }
 
 int SiteWriteScreen::dayCount(const std::optional<QDate>& start, const std::optional<QDate>& end)
@@ -81,7 +82,8 @@ SiteWriteScreen::SiteWriteScreen(std::optional<QString> siteId, QWidget* parent)
     column->addWidget(states_);
     // The form opens ready for the name, also once a stored site has been read into it.
     focusWhenShown(form, [this] { return name_; });
-    guard_ = new FormGuard(this, [this] { save(); }, [this] { goBack({}); });
+    guard_ = new FormGuard(
+        this, [this] { save(); }, [this] { goBack({}); });
     load();
 }
 
@@ -171,7 +173,8 @@ QWidget* SiteWriteScreen::buildForm()
 
     fields->addWidget(field(QStringLiteral("1일 작업시간(H)"), hours_));
     QLabel* note = SettingsKit::label(
-        QStringLiteral("※ 공사 시작일·종료일·1일 작업시간 → 안전업무일지 무재해 달성시간·달성율(준공일 100% 기준 현재 %) 자동 계산에 사용돼요."),
+        QStringLiteral(
+            "※ 공사 시작일·종료일·1일 작업시간 → 안전업무일지 무재해 달성시간·달성율(준공일 100% 기준 현재 %) 자동 계산에 사용돼요."),
         "siteFormNote");
     note->setWordWrap(true);
     fields->addWidget(note);
@@ -180,7 +183,7 @@ QWidget* SiteWriteScreen::buildForm()
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);   // a click beside the panel leaves the typing in its field
+    scroll->setFocusPolicy(Qt::NoFocus); // a click beside the panel leaves the typing in its field
     auto* host = new QWidget;
     host->setObjectName(QStringLiteral("page"));
     auto* hostLayout = new QHBoxLayout(host);
@@ -330,7 +333,7 @@ void SiteWriteScreen::save()
             try {
                 std::rethrow_exception(error);
             } catch (const SiteNameTakenError&) {
-                focusFieldInError(name_);  // another live site has the name: mend it there
+                focusFieldInError(name_); // another live site has the name: mend it there
             } catch (...) {
             }
             emit saveFinished(false);

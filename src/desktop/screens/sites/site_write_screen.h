@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/core/site.h"
+#include "models/sites/site.h"
 
 #include <QDate>
 #include <QWidget>

@@ -1,23 +1,23 @@
 #include "desktop/screens/sites/worker_profile_dialogs.h"
 
-#include "constants/core/webform.h"
+#include "constants/qr/webform.h"
 #include "desktop/screens/sites/worker_set_key_fields.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/qr_view.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/qr_view.h"
 #include "platform/async/async.h"
 #include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
+#include "services/sites/site_service.h"
 #include "services/sites/worker_profile_format.h"
 #include "services/sites/worker_reg_qr_pdf.h"
-#include "services/core/site_service.h"
-#include "widgets/confirm_dialog.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/controls.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
-#include "widgets/controls.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -50,8 +50,8 @@ WorkerCloneDialog::WorkerCloneDialog(const WorkerProfile& source, const QDate& t
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* note = new QLabel(source.workerName.value_or(QStringLiteral("근로자")) +
-                            QStringLiteral(" 의 인적·문진·보호구·사진·서명을 유지하고 새 세트 키로 복제합니다."));
+    auto* note = new QLabel(source.workerName.value_or(QStringLiteral("근로자"))
+                            + QStringLiteral(" 의 인적·문진·보호구·사진·서명을 유지하고 새 세트 키로 복제합니다."));
     note->setWordWrap(true);
     setRole(note, "workerNote");
     layout->addWidget(note);
@@ -62,7 +62,7 @@ WorkerCloneDialog::WorkerCloneDialog(const WorkerProfile& source, const QDate& t
     layout->addWidget(workerFieldLabel(QStringLiteral("업체명")));
     company_ = new QLineEdit(source.companyName.value_or(QString()));
     layout->addWidget(company_);
-    content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // scroll rather than squeeze
+    content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // scroll rather than squeeze
     auto* scroll = plainScrollArea(content);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // As tall as its content; it scrolls only when the screen is shorter.
@@ -92,7 +92,8 @@ void WorkerCloneDialog::confirm()
         return;
     }
     const bool special = setKey_->isSpecial();
-    choice_ = Choice{*setKey_->date(), *kind, special ? setKey_->specialWorkNo() : std::nullopt, setKey_->docNo(), company};
+    choice_ =
+        Choice{*setKey_->date(), *kind, special ? setKey_->specialWorkNo() : std::nullopt, setKey_->docNo(), company};
     accept();
 }
 
@@ -140,7 +141,8 @@ WorkerRegQrDialog::WorkerRegQrDialog(const Site& site, const QString& token, QWi
     auto* actions = new QHBoxLayout;
     print_ = new QPushButton(svgIcon(QStringLiteral("print"), AppColors::text, 18), QStringLiteral("인쇄"));
     save_ = new QPushButton(kitIcon(KitIcon::download, AppColors::text), QStringLiteral("이미지 저장"));
-    rotate_ = new QPushButton(svgIcon(QStringLiteral("autorenew"), AppColors::error, 18), QStringLiteral("토큰 재발급"));
+    rotate_ =
+        new QPushButton(svgIcon(QStringLiteral("autorenew"), AppColors::error, 18), QStringLiteral("토큰 재발급"));
     rotate_->setProperty("kind", QStringLiteral("danger"));
     close_ = new QPushButton(QStringLiteral("닫기"));
     for (QPushButton* b : {print_, save_, rotate_, close_})

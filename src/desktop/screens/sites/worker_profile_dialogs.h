@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "models/sites/worker_profile.h"
 
 #include <QDate>
@@ -25,9 +25,9 @@ public:
     struct Choice {
         QDate date;
         QString kind;
-        std::optional<int> specialWorkNo;  // only for the kind "special"
+        std::optional<int> specialWorkNo; // only for the kind "special"
         int docNo = 1;
-        QString companyName;               // trimmed, never blank
+        QString companyName; // trimmed, never blank
     };
 
     WorkerCloneDialog(const WorkerProfile& source, const QDate& today, QWidget* parent = nullptr);

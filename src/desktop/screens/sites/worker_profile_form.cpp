@@ -4,8 +4,8 @@
 
 #include "desktop/screens/sites/worker_date_picker.h"
 #include "desktop/screens/sites/worker_set_key_fields.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/sign_pad.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/sign_pad.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/system/system_services.h"
@@ -130,10 +130,10 @@ std::optional<QByteArray> readFile(const QString& path)
 }
 } // namespace
 
-const QStringList WorkerProfileForm::chronicOptions = {"고혈압",   "당뇨",        "뇌졸중", "심근경색",
-                                                       "협심증",   "뇌혈관질환", "호흡기질환(천식 등)", "없음"};
-const QStringList WorkerProfileForm::symptomOptions = {"두통",     "어지러움", "가슴통증(흉통)", "호흡곤란",
-                                                       "메스꺼움", "심한 피로감", "감기증상",     "없음"};
+const QStringList WorkerProfileForm::chronicOptions = {
+    "고혈압", "당뇨", "뇌졸중", "심근경색", "협심증", "뇌혈관질환", "호흡기질환(천식 등)", "없음"};
+const QStringList WorkerProfileForm::symptomOptions = {"두통",     "어지러움",    "가슴통증(흉통)", "호흡곤란",
+                                                       "메스꺼움", "심한 피로감", "감기증상",       "없음"};
 const QStringList WorkerProfileForm::ppeOptions = {"안전모", "안전화", "안전조끼", "안전대", "기타"};
 
 WorkerProfileForm::WorkerProfileForm(QWidget* parent) : QWidget(parent)
@@ -421,10 +421,12 @@ void WorkerProfileForm::tapYesNo(const QString& group, bool yes)
 
 void WorkerProfileForm::refreshChoices()
 {
-    const auto fillChips = [this](QWidget* box, const QString& group, const QStringList& options, const QStringList& ticked) {
+    const auto fillChips = [this](QWidget* box, const QString& group, const QStringList& options,
+                                  const QStringList& ticked) {
         flowOf(box)->clear();
         for (const QString& option : options)
-            flowOf(box)->addWidget(chip(option, ticked.contains(option), [this, group, option] { tapChip(group, option); }));
+            flowOf(box)->addWidget(
+                chip(option, ticked.contains(option), [this, group, option] { tapChip(group, option); }));
     };
     fillChips(chronicChips_, QStringLiteral("chronic"), chronicOptions, chronic_);
     fillChips(symptomChips_, QStringLiteral("symptoms"), symptomOptions, symptoms_);
@@ -462,10 +464,8 @@ void WorkerProfileForm::refreshAttachments()
             h->addWidget(tile);
         } else {
             h->addWidget(new UrlImage(*url, QSize(kThumb, kThumb)));
-            auto* replace = textButton(QStringLiteral("교체"), kitIcon(KitIcon::refresh, AppColors::primary),
-                                       false);
-            auto* remove = textButton(QStringLiteral("삭제"), kitIcon(KitIcon::bin, AppColors::error),
-                                      true);
+            auto* replace = textButton(QStringLiteral("교체"), kitIcon(KitIcon::refresh, AppColors::primary), false);
+            auto* remove = textButton(QStringLiteral("삭제"), kitIcon(KitIcon::bin, AppColors::error), true);
             connect(replace, &QPushButton::clicked, this, pick);
             connect(remove, &QPushButton::clicked, this, clear);
             h->addWidget(replace);
@@ -495,8 +495,8 @@ void WorkerProfileForm::refreshAttachments()
     }
     h->setContentsMargins(0, 0, 0, 0);
     if (!signature_) {
-        auto* button = new QPushButton(svgIcon(QStringLiteral("draw"), AppColors::primary, 18),
-                                       QStringLiteral("서명 입력"));
+        auto* button =
+            new QPushButton(svgIcon(QStringLiteral("draw"), AppColors::primary, 18), QStringLiteral("서명 입력"));
         setRole(button, "workerOutlinedAction");
         connect(button, &QPushButton::clicked, this, &WorkerProfileForm::sign);
         h->addWidget(button);
@@ -507,8 +507,7 @@ void WorkerProfileForm::refreshAttachments()
         auto* image = new UrlImage(*signature_, QSize(156, 68), UrlImage::Fit::contain, frame);
         image->move(2, 2);
         h->addWidget(frame);
-        auto* again = textButton(QStringLiteral("다시 서명"), kitIcon(KitIcon::refresh, AppColors::primary),
-                                 false);
+        auto* again = textButton(QStringLiteral("다시 서명"), kitIcon(KitIcon::refresh, AppColors::primary), false);
         auto* remove = textButton(QStringLiteral("삭제"), QIcon(), true);
         connect(again, &QPushButton::clicked, this, &WorkerProfileForm::sign);
         connect(remove, &QPushButton::clicked, this, &WorkerProfileForm::clearSignature);
@@ -520,7 +519,8 @@ void WorkerProfileForm::refreshAttachments()
 
 void WorkerProfileForm::pickSingle(std::function<void(const QString&)> store)
 {
-    const QStringList files = SystemServices::instance().openFiles(this, QStringLiteral("이미지 선택"), kImageExtensions);
+    const QStringList files =
+        SystemServices::instance().openFiles(this, QStringLiteral("이미지 선택"), kImageExtensions);
     if (files.isEmpty())
         return;
     const QString path = files.first();
@@ -530,7 +530,8 @@ void WorkerProfileForm::pickSingle(std::function<void(const QString&)> store)
     const QString name = QFileInfo(path).fileName();
     const int session = session_;
     runAsync(
-        this, [bytes = *bytes, name] {
+        this,
+        [bytes = *bytes, name] {
             requireDecodableImage(bytes, name);
             return WorkerProfileService::uploadPhoto(bytes, name);
         },
@@ -543,11 +544,29 @@ void WorkerProfileForm::pickSingle(std::function<void(const QString&)> store)
         [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("사진 업로드"), error); });
 }
 
-void WorkerProfileForm::pickIdCard() { pickSingle([this](const QString& url) { idCard_ = url; }); }
-void WorkerProfileForm::pickEduCert() { pickSingle([this](const QString& url) { eduCert_ = url; }); }
-void WorkerProfileForm::clearIdCard() { idCard_.reset(); refreshAttachments(); }
-void WorkerProfileForm::clearEduCert() { eduCert_.reset(); refreshAttachments(); }
-void WorkerProfileForm::clearSignature() { signature_.reset(); refreshAttachments(); }
+void WorkerProfileForm::pickIdCard()
+{
+    pickSingle([this](const QString& url) { idCard_ = url; });
+}
+void WorkerProfileForm::pickEduCert()
+{
+    pickSingle([this](const QString& url) { eduCert_ = url; });
+}
+void WorkerProfileForm::clearIdCard()
+{
+    idCard_.reset();
+    refreshAttachments();
+}
+void WorkerProfileForm::clearEduCert()
+{
+    eduCert_.reset();
+    refreshAttachments();
+}
+void WorkerProfileForm::clearSignature()
+{
+    signature_.reset();
+    refreshAttachments();
+}
 
 void WorkerProfileForm::removeContract(const QString& url)
 {
@@ -566,7 +585,8 @@ void WorkerProfileForm::pickPhotos() { pickMany(&photos_, QStringLiteral("사진
 
 void WorkerProfileForm::pickMany(QStringList* list, const QString& failureAction)
 {
-    const QStringList files = SystemServices::instance().openFiles(this, QStringLiteral("이미지 선택"), kImageExtensions);
+    const QStringList files =
+        SystemServices::instance().openFiles(this, QStringLiteral("이미지 선택"), kImageExtensions);
     if (!files.isEmpty())
         uploadNext(files, list, failureAction, session_);
 }
@@ -578,13 +598,14 @@ void WorkerProfileForm::uploadNext(QStringList queue, QStringList* list, const Q
     QString path;
     while (!bytes && !queue.isEmpty()) {
         path = queue.takeFirst();
-        bytes = readFile(path);  // an unreadable file is skipped
+        bytes = readFile(path); // an unreadable file is skipped
     }
     if (!bytes || session != session_)
         return;
     const QString name = QFileInfo(path).fileName();
     runAsync(
-        this, [bytes = *bytes, name] {
+        this,
+        [bytes = *bytes, name] {
             requireDecodableImage(bytes, name);
             return WorkerProfileService::uploadPhoto(bytes, name);
         },

@@ -4,30 +4,30 @@
 #include "desktop/desktop_router.h"
 #include "desktop/screens/sites/worker_profile_dialogs.h"
 #include "desktop/screens/sites/worker_profile_form.h"
-#include "desktop/widgets/core/doc_list_kit.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
+#include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/sub_tab_bar.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "services/sites/site_service.h"
 #include "services/sites/worker_profile_format.h"
 #include "services/sites/worker_profile_service.h"
-#include "services/core/site_service.h"
+#include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "utils/ime.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
-#include "theme/app_colors.h"
-#include "theme/theme_roles.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
 #include <QHBoxLayout>
 
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <algorithm>
 
 namespace veltaro {
 
@@ -47,8 +47,9 @@ QString presenceMark(const QString& label, bool present)
 {
     // Upper-case hex, as the rich text has always been written.
     const QColor mark = present ? kGreen : AppColors::hint;
-    return label + QStringLiteral(" <span style='color:%1'>%2</span>")
-                       .arg(mark.name().toUpper(), present ? QStringLiteral("○") : QStringLiteral("×"));
+    return label
+           + QStringLiteral(" <span style='color:%1'>%2</span>")
+                 .arg(mark.name().toUpper(), present ? QStringLiteral("○") : QStringLiteral("×"));
 }
 
 QLabel* statusIcon(const QString& icon, const QString& label, bool present)
@@ -217,8 +218,8 @@ void WorkerProfileTabScreen::refreshList()
         listHolder_->addWidget(DocListKit::empty(QStringLiteral("등록된 근로자정보가 없습니다.")));
         return;
     }
-    listHolder_->addWidget(DocListKit::listView([this, shown](int i) { return buildRow(shown.at(i)); },
-                                                static_cast<int>(shown.size())));
+    listHolder_->addWidget(
+        DocListKit::listView([this, shown](int i) { return buildRow(shown.at(i)); }, static_cast<int>(shown.size())));
 }
 
 QWidget* WorkerProfileTabScreen::buildRow(const WorkerProfile& p)
@@ -235,23 +236,26 @@ QWidget* WorkerProfileTabScreen::buildRow(const WorkerProfile& p)
     auto* nameLine = new QLabel;
     const QString detail = detailLine(p);
     nameLine->setText(QStringLiteral("<span style='font-size:15px; font-weight:700'>%1</span>")
-                          .arg(p.workerName.value_or(QStringLiteral("(이름 없음)")).toHtmlEscaped()) +
-                      (detail.isEmpty() ? QString()
-                                        : QStringLiteral("&nbsp;&nbsp;<span style='font-size:13px; color:%1'>%2</span>")
-                                              .arg(AppColors::secondaryText.name().toUpper(), detail.toHtmlEscaped())));
+                          .arg(p.workerName.value_or(QStringLiteral("(이름 없음)")).toHtmlEscaped())
+                      + (detail.isEmpty()
+                             ? QString()
+                             : QStringLiteral("&nbsp;&nbsp;<span style='font-size:13px; color:%1'>%2</span>")
+                                   .arg(AppColors::secondaryText.name().toUpper(), detail.toHtmlEscaped())));
     nameLine->setObjectName(QStringLiteral("nameLine"));
-    nameLine->setTextFormat(Qt::RichText);  // our markup around escaped values
+    nameLine->setTextFormat(Qt::RichText); // our markup around escaped values
     // A long name or company gives way to the row's buttons (cut at the edge, whole in the tooltip).
-    nameLine->setToolTip(p.workerName.value_or(QString()) + (detail.isEmpty() ? QString() : QStringLiteral("  ") + detail));
+    nameLine->setToolTip(p.workerName.value_or(QString())
+                         + (detail.isEmpty() ? QString() : QStringLiteral("  ") + detail));
     nameLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* setKey = new QLabel(WorkerProfileFormat::setKeyLabel(p));
     setKey->setObjectName(QStringLiteral("setKey"));
     setKey->setToolTip(setKey->text());
     setKey->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setRole(setKey, "workerNote");
-    auto* marks = new QLabel(presenceMark(QStringLiteral("신분증"), p.idCardUrl.has_value()) + QStringLiteral("  ·  ") +
-                             presenceMark(QStringLiteral("이수증"), p.eduCertUrl.has_value()) + QStringLiteral("  ·  ") +
-                             presenceMark(QStringLiteral("계약서"), !p.contractUrls.isEmpty()));
+    auto* marks =
+        new QLabel(presenceMark(QStringLiteral("신분증"), p.idCardUrl.has_value()) + QStringLiteral("  ·  ")
+                   + presenceMark(QStringLiteral("이수증"), p.eduCertUrl.has_value()) + QStringLiteral("  ·  ")
+                   + presenceMark(QStringLiteral("계약서"), !p.contractUrls.isEmpty()));
     marks->setTextFormat(Qt::RichText);
     marks->setObjectName(QStringLiteral("marks"));
     setRole(marks, "workerNote");
@@ -287,7 +291,7 @@ void WorkerProfileTabScreen::load()
             emit loaded();
         },
         [this](std::exception_ptr) {
-            profiles_.clear();  // a failed load shows the empty list, without a message
+            profiles_.clear(); // a failed load shows the empty list, without a message
             loading_ = false;
             body_->setCurrentIndex(1);
             refreshList();
@@ -304,7 +308,7 @@ void WorkerProfileTabScreen::openNew()
                 const QList<Site> sites = SiteService::getScoped();
                 return sites.isEmpty() ? std::nullopt : std::optional<QString>(sites.first().id);
             } catch (...) {
-                return std::nullopt;  // the form opens all the same, for no site
+                return std::nullopt; // the form opens all the same, for no site
             }
         },
         [this](std::optional<QString> siteId) {
@@ -429,7 +433,7 @@ void WorkerProfileTabScreen::openRegQr()
             try {
                 sites = SiteService::getScoped();
             } catch (...) {
-                sites.clear();  // counts as no site
+                sites.clear(); // counts as no site
             }
             if (sites.isEmpty())
                 return {};

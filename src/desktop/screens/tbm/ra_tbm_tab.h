@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/widgets/core/doc_list_base.h"
+#include "desktop/widgets/kit/doc_list_base.h"
 #include "models/tbm/tbm.h"
 #include "services/tbm/tbm_service.h"
 

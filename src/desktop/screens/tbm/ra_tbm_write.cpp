@@ -1,23 +1,23 @@
 #include "desktop/screens/tbm/ra_tbm_write.h"
 
 #include "desktop/screens/tbm/tbm_editor_dialogs.h"
-#include "desktop/widgets/core/attendee_rows.h"
-#include "desktop/widgets/core/doc_copy_dialog.h"
-#include "desktop/widgets/core/doc_output.h"
-#include "desktop/widgets/core/header_fold.h"
-#include "desktop/widgets/core/optional_text.h"
-#include "desktop/widgets/core/photo_sheet_panel.h"
-#include "desktop/widgets/core/shc_page_nav.h"
+#include "desktop/widgets/kit/attendee_rows.h"
+#include "desktop/widgets/kit/doc_copy_dialog.h"
+#include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/header_fold.h"
+#include "desktop/widgets/kit/optional_text.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "desktop/widgets/risk/susi_pick_dialog.h"
-#include "models/core/photo_owner_type.h"
-#include "models/core/site.h"
+#include "models/photosheet/photo_owner_type.h"
 #include "models/risk/ra_line_items.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "platform/system/print_service.h"
-#include "services/core/ensure_id.h"
+#include "services/kit/ensure_id.h"
 #include "services/tbm/ra_tbm_pdf.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -92,7 +92,7 @@ QPushButton* bandButton(const QString& label)
 {
     auto* button = new QPushButton(label);
     button->setCursor(Qt::PointingHandCursor);
-    setRole(button, "attendeeImport");  // the section band's buttons look like the attendee imports
+    setRole(button, "attendeeImport"); // the section band's buttons look like the attendee imports
     return button;
 }
 
@@ -224,8 +224,11 @@ QWidget* RaTbmWrite::buildBasicInfo()
     workerRepSign_ = new SignatureCell([this] { captureWorkerRepSign(); });
     focusHazard_ = new GrowingTextEdit(QStringLiteral("중점 위험요인"));
     setRole(focusHazard_, "tbmCell");
-    for (const auto& [column, hint] : {std::pair{kWorkCompany, QString()}, {kWorkName, QString()}, {kLocation, QString()},
-                                       {kExecTime, QString()}, {kLeaderName, QStringLiteral("성명")},
+    for (const auto& [column, hint] : {std::pair{kWorkCompany, QString()},
+                                       {kWorkName, QString()},
+                                       {kLocation, QString()},
+                                       {kExecTime, QString()},
+                                       {kLeaderName, QStringLiteral("성명")},
                                        {kWorkerRepName, QStringLiteral("성명")}})
         input(column, hint);
 
@@ -253,11 +256,16 @@ void RaTbmWrite::arrangeBasicInfo(bool wide)
     QVBoxLayout* column = tightColumn(lines);
     if (wide) {
         column->addWidget(hbox({{label("현장명"), 0}, {siteName_, 1}, {label("TBM 일시"), 0}, {dateButton_, 1}}));
-        column->addWidget(hbox({{label("작업업체"), 0}, {field(kWorkCompany), 1}, {label("작업명"), 0}, {field(kWorkName), 1}}));
-        column->addWidget(hbox({{label("TBM 실시장소"), 0}, {field(kLocation), 1},
-                                {label("TBM 실시시간"), 0}, {field(kExecTime), 1}}));
-        column->addWidget(hbox({{label("TBM 리더"), 0}, {field(kLeaderName), 1}, {leaderSign_, 1},
-                                {label("근로자 대표"), 0}, {field(kWorkerRepName), 1}, {workerRepSign_, 1}}));
+        column->addWidget(
+            hbox({{label("작업업체"), 0}, {field(kWorkCompany), 1}, {label("작업명"), 0}, {field(kWorkName), 1}}));
+        column->addWidget(hbox(
+            {{label("TBM 실시장소"), 0}, {field(kLocation), 1}, {label("TBM 실시시간"), 0}, {field(kExecTime), 1}}));
+        column->addWidget(hbox({{label("TBM 리더"), 0},
+                                {field(kLeaderName), 1},
+                                {leaderSign_, 1},
+                                {label("근로자 대표"), 0},
+                                {field(kWorkerRepName), 1},
+                                {workerRepSign_, 1}}));
     } else {
         column->addWidget(hbox({{label("현장명"), 0}, {siteName_, 1}}));
         column->addWidget(hbox({{label("TBM 일시"), 0}, {dateButton_, 1}}));
@@ -291,7 +299,8 @@ QWidget* RaTbmWrite::buildPairs()
     auto* host = new QWidget;
     QVBoxLayout* column = tightColumn(host);
     column->addWidget(sectionBand(QStringLiteral("2. 위험요인 및 개선대책"), {chuchulButton_}));
-    column->addWidget(hbox({{numberCell(QStringLiteral("No")), 0}, {labelCell(QStringLiteral("위험요인"), 0), 1},
+    column->addWidget(hbox({{numberCell(QStringLiteral("No")), 0},
+                            {labelCell(QStringLiteral("위험요인"), 0), 1},
                             {labelCell(QStringLiteral("개선대책"), 0), 1}}));
     static const QStringList circled{"①", "②", "③", "④", "⑤", "⑥"};
     for (int i = 0; i < pairRows; ++i) {
@@ -325,7 +334,8 @@ QWidget* RaTbmWrite::buildAttendees()
     attendees_ = new AttendeeTable({.siteId = site().id, .look = AttendeeLook::grid, .minRows = startAttendeeRows});
     auto* host = new QWidget;
     QVBoxLayout* column = tightColumn(host);
-    column->addWidget(sectionBand(QStringLiteral("4. 참석자"), {attendees_->profilesButton(), attendees_->rosterButton()}));
+    column->addWidget(
+        sectionBand(QStringLiteral("4. 참석자"), {attendees_->profilesButton(), attendees_->rosterButton()}));
     column->addWidget(attendees_);
     return host;
 }
@@ -392,7 +402,7 @@ void RaTbmWrite::fillChildren(const TbmChildren& children, bool keepExtras)
         extraPairs_ = children.pairs.mid(pairRows);
         extraPotentials_ = children.potentials.mid(potentialRows);
     }
-    attendees_->fill(attendeeEntries(children.attendees, keepExtras));  // a copy brings no signatures
+    attendees_->fill(attendeeEntries(children.attendees, keepExtras)); // a copy brings no signatures
 }
 
 TbmLog RaTbmWrite::currentLog(std::optional<bool> isDraft) const
@@ -439,10 +449,7 @@ QList<TbmPotential> RaTbmWrite::collectPots() const
     return potentials;
 }
 
-QList<TbmAttendee> RaTbmWrite::collectAtts() const
-{
-    return attendeeRecords<TbmAttendee>(attendees_->entries());
-}
+QList<TbmAttendee> RaTbmWrite::collectAtts() const { return attendeeRecords<TbmAttendee>(attendees_->entries()); }
 
 RaTbmWrite::Form RaTbmWrite::currentForm(bool isDraft) const
 {
@@ -453,25 +460,24 @@ RaTbmWrite::Form RaTbmWrite::currentForm(bool isDraft) const
 
 void RaTbmWrite::persist(bool isDraft, std::function<void()> onSaved, const QString& failureAction)
 {
-    save([form = currentForm(isDraft), archive = !isDraft](
-             DocumentId& id) { TbmService::save([&id](const auto& create) { return id.ensure(create); }, form, archive); },
-         std::move(onSaved),
-         [this, failureAction](std::exception_ptr error) { Toast::showFailure(this, failureAction, error); });
+    save(
+        [form = currentForm(isDraft), archive = !isDraft](DocumentId& id) {
+            TbmService::save([&id](const auto& create) { return id.ensure(create); }, form, archive);
+        },
+        std::move(onSaved),
+        [this, failureAction](std::exception_ptr error) { Toast::showFailure(this, failureAction, error); });
 }
 
 void RaTbmWrite::tempSave()
 {
-    persist(true, [this] { Toast::show(this, QStringLiteral("임시저장되었습니다")); }, QStringLiteral("임시저장"));
+    persist(
+        true, [this] { Toast::show(this, QStringLiteral("임시저장되었습니다")); }, QStringLiteral("임시저장"));
 }
 
 void RaTbmWrite::saveLog()
 {
     persist(
-        false,
-        [this] {
-            leaveSaying(QStringLiteral("저장 완료"));
-        },
-        QStringLiteral("저장"));
+        false, [this] { leaveSaying(QStringLiteral("저장 완료")); }, QStringLiteral("저장"));
 }
 
 // ---- the tablet's PDF ----
@@ -480,9 +486,12 @@ void RaTbmWrite::fetchStoredPdf(const QString& action, std::function<void(QByteA
 {
     const QString url = handed_ ? handed_->pdfUrl.value_or(QString()).trimmed() : QString();
     if (url.isEmpty()) {
-        Toast::show(this, action == QStringLiteral("인쇄")
-                              ? QStringLiteral("아직 저장된 PDF가 없습니다. 태블릿 앱에서 작성·저장하면 여기서 인쇄할 수 있습니다.")
-                              : QStringLiteral("아직 저장된 PDF가 없습니다. 태블릿 앱에서 작성·저장하면 여기서 내려받을 수 있습니다."));
+        Toast::show(
+            this,
+            action == QStringLiteral("인쇄")
+                ? QStringLiteral("아직 저장된 PDF가 없습니다. 태블릿 앱에서 작성·저장하면 여기서 인쇄할 수 있습니다.")
+                : QStringLiteral(
+                    "아직 저장된 PDF가 없습니다. 태블릿 앱에서 작성·저장하면 여기서 내려받을 수 있습니다."));
         return;
     }
     runAsync(
@@ -490,7 +499,7 @@ void RaTbmWrite::fetchStoredPdf(const QString& action, std::function<void(QByteA
         [url] {
             const QUrl address(url);
             if (HttpClient::originKey(address).isEmpty())
-                throw std::runtime_error("PDF 주소가 올바르지 않습니다.");  // http and https only
+                throw std::runtime_error("PDF 주소가 올바르지 않습니다."); // http and https only
             const HttpResponse response = HttpClient::get(address);
             if (response.status != 200)
                 throw httpStatusError(response.status);

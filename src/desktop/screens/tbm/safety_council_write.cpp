@@ -1,20 +1,20 @@
 #include "desktop/screens/tbm/safety_council_write.h"
 
 #include "constants/tbm/council_agenda.h"
-#include "desktop/widgets/core/form_sheet.h"
-#include "desktop/widgets/core/attendee_rows.h"
-#include "desktop/widgets/core/doc_copy_dialog.h"
-#include "desktop/widgets/core/doc_output.h"
-#include "desktop/widgets/core/header_fold.h"
-#include "desktop/widgets/core/optional_text.h"
-#include "desktop/widgets/core/photo_sheet_panel.h"
-#include "desktop/widgets/core/shc_page_nav.h"
-#include "models/core/photo_owner_type.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/attendee_rows.h"
+#include "desktop/widgets/kit/doc_copy_dialog.h"
+#include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/form_sheet.h"
+#include "desktop/widgets/kit/header_fold.h"
+#include "desktop/widgets/kit/optional_text.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/clock/clock.h"
-#include "services/core/ensure_id.h"
+#include "services/kit/ensure_id.h"
 #include "services/tbm/safety_council_pdf.h"
 #include "services/tbm/safety_council_service.h"
 #include "theme/app_colors.h"
@@ -65,8 +65,7 @@ QWidget* sectionTitle(const QString& title, const QList<QWidget*>& actions = {})
     auto* host = new QWidget;
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(0, 12, 0, 4);
-    row->addWidget(label(title, "councilSection"),
-                   1);
+    row->addWidget(label(title, "councilSection"), 1);
     for (QWidget* action : actions)
         row->addWidget(action);
     return host;
@@ -137,10 +136,9 @@ void clearLayout(QVBoxLayout* layout)
 
 // ---- editor ----
 
-SafetyCouncilWrite::SafetyCouncilWrite(const Site& site, std::optional<SafetyCouncilLog> log, std::function<void()> onClose,
-                                       QWidget* parent)
-    : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
-                parent)
+SafetyCouncilWrite::SafetyCouncilWrite(const Site& site, std::optional<SafetyCouncilLog> log,
+                                       std::function<void()> onClose, QWidget* parent)
+    : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose), parent)
 {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -157,14 +155,15 @@ SafetyCouncilWrite::SafetyCouncilWrite(const Site& site, std::optional<SafetyCou
     printButton_ = outlinedButton(QStringLiteral("print"), QStringLiteral("인쇄"));
     connect(printButton_, &QPushButton::clicked, this, &SafetyCouncilWrite::print);
     moreButton_ = outlinedButton(QStringLiteral("expand_more"), QStringLiteral("더보기"));
-    fold_ = new HeaderFold(moreButton_, {copyButton_, downloadButton_, printButton_}, HeaderFold::defaultWideWidth, this);
+    fold_ =
+        new HeaderFold(moreButton_, {copyButton_, downloadButton_, printButton_}, HeaderFold::defaultWideWidth, this);
     actions << downloadButton_ << printButton_ << moreButton_;
     QWidget* header = buildHeader(QStringLiteral("안전보건협의체 회의록 작성"), actions, [this] { saveLog(); });
     column->addWidget(header);
 
     pages_ = new QStackedWidget;
     pages_->addWidget(buildForm());
-    pages_->addWidget(new QWidget);  // the photo sheet, made once the minutes have a row
+    pages_->addWidget(new QWidget); // the photo sheet, made once the minutes have a row
     column->addWidget(pages_, 1);
     nav_ = new ShcPageNav(0, [this](int index) { showPage(index); }, {kDocTitle, QStringLiteral("사진대지")});
     column->addWidget(nav_);
@@ -193,8 +192,9 @@ QWidget* SafetyCouncilWrite::buildForm()
     QLabel* title = label(kDocTitle, "councilTitle");
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel* basis = label(QStringLiteral("근거: 산업안전보건법 제75조 · 시행규칙 제79조 · 매월 정기 개최 (도급인·관계수급인 협의)"),
-                          "councilMuted");
+    QLabel* basis =
+        label(QStringLiteral("근거: 산업안전보건법 제75조 · 시행규칙 제79조 · 매월 정기 개최 (도급인·관계수급인 협의)"),
+              "councilMuted");
     basis->setAlignment(Qt::AlignCenter);
     column->addWidget(basis);
 
@@ -243,7 +243,8 @@ QWidget* SafetyCouncilWrite::buildStatutorySection()
     auto* host = new QWidget;
     auto* column = tightColumn(host);
     column->addWidget(sectionTitle(QStringLiteral("2. 안전보건협의체 협의사항")));
-    column->addWidget(tableRow({{headerLabel(QStringLiteral("번호")), 40}, {headerLabel(QStringLiteral("협의 항목")), 0, 4},
+    column->addWidget(tableRow({{headerLabel(QStringLiteral("번호")), 40},
+                                {headerLabel(QStringLiteral("협의 항목")), 0, 4},
                                 {headerLabel(QStringLiteral("협의 내용")), 0, 5},
                                 {headerLabel(QStringLiteral("결정사항 / 조치사항")), 0, 5},
                                 {headerLabel(QStringLiteral("비고")), 0, 2}},
@@ -267,15 +268,17 @@ QWidget* SafetyCouncilWrite::buildExtraSection()
     auto* column = tightColumn(host);
     column->addWidget(sectionTitle(QStringLiteral("3. 추가 협의사항"),
                                    {smallButton(QStringLiteral("＋ 추가"), [this] { addExtraRow(); })}));
-    column->addWidget(tableRow({{headerLabel(QStringLiteral("번호")), 40}, {headerLabel(QStringLiteral("협의 항목")), 0, 4},
+    column->addWidget(tableRow({{headerLabel(QStringLiteral("번호")), 40},
+                                {headerLabel(QStringLiteral("협의 항목")), 0, 4},
                                 {headerLabel(QStringLiteral("협의 내용 / 결정사항")), 0, 8},
-                                {headerLabel(QStringLiteral("비고")), 0, 2}, {new QWidget, 36}},
+                                {headerLabel(QStringLiteral("비고")), 0, 2},
+                                {new QWidget, 36}},
                                true));
     auto* rows = new QWidget;
     extraRows_ = tightColumn(rows);
     column->addWidget(rows);
-    column->addWidget(label(QStringLiteral("※ 예: 안전보건교육 · 산업재해예방 · 안전점검 · 개인보호구점검 등"),
-                            "councilHint"));
+    column->addWidget(
+        label(QStringLiteral("※ 예: 안전보건교육 · 산업재해예방 · 안전점검 · 개인보호구점검 등"), "councilHint"));
     return host;
 }
 
@@ -283,13 +286,13 @@ QWidget* SafetyCouncilWrite::buildAttendeeSection()
 {
     auto* host = new QWidget;
     auto* column = tightColumn(host);
-    attendees_ = new AttendeeTable(
-        {.siteId = site().id,
-         .workTypeLabel = QStringLiteral("공종명(업체)"),
-         .signTitle = QStringLiteral("서명"),
-         .wrapping = true,
-         .minRows = minAttendeeRows});
-    column->addWidget(sectionTitle(QStringLiteral("4. 참석자"), {attendees_->profilesButton(), attendees_->rosterButton()}));
+    attendees_ = new AttendeeTable({.siteId = site().id,
+                                    .workTypeLabel = QStringLiteral("공종명(업체)"),
+                                    .signTitle = QStringLiteral("서명"),
+                                    .wrapping = true,
+                                    .minRows = minAttendeeRows});
+    column->addWidget(
+        sectionTitle(QStringLiteral("4. 참석자"), {attendees_->profilesButton(), attendees_->rosterButton()}));
     column->addWidget(attendees_);
     return host;
 }
@@ -344,10 +347,14 @@ void SafetyCouncilWrite::rebuildExtras()
         auto* content = growingText(line.content, QStringLiteral("협의 내용 / 결정사항"));
         auto* note = growingText(line.note, QStringLiteral("비고"));
         connect(item, &QPlainTextEdit::textChanged, this, [this, i, item] { extras_[i].item = item->text(); });
-        connect(content, &QPlainTextEdit::textChanged, this, [this, i, content] { extras_[i].content = content->text(); });
+        connect(content, &QPlainTextEdit::textChanged, this,
+                [this, i, content] { extras_[i].content = content->text(); });
         connect(note, &QPlainTextEdit::textChanged, this, [this, i, note] { extras_[i].note = note->text(); });
-        extraRows_->addWidget(tableRow({{numberLabel(QString::number(i + 1)), 40}, {item, 0, 4}, {content, 0, 8},
-                                        {note, 0, 2}, {deleteButton([this, i] { removeExtraRow(i); }), 36}}));
+        extraRows_->addWidget(tableRow({{numberLabel(QString::number(i + 1)), 40},
+                                        {item, 0, 4},
+                                        {content, 0, 8},
+                                        {note, 0, 2},
+                                        {deleteButton([this, i] { removeExtraRow(i); }), 36}}));
     }
 }
 
@@ -475,22 +482,22 @@ void SafetyCouncilWrite::print()
 
 DocCopyEntry SafetyCouncilWrite::copyEntry(const SafetyCouncilLog& log)
 {
-    return {DocCopyEntry::titleOf(log.meetDate, log.round, kDocTitle), DocCopyEntry::subtitleOf({log.place, log.writer})};
+    return {DocCopyEntry::titleOf(log.meetDate, log.round, kDocTitle),
+            DocCopyEntry::subtitleOf({log.place, log.writer})};
 }
 
 void SafetyCouncilWrite::copyFromCouncil()
 {
-    copyFromEarlier(this, DocCopySetup<SafetyCouncilLog, Children>{
-                              .docType = kDocTitle,
-                              .list = [siteId = site().id] { return SafetyCouncilService::listLogs(siteId); },
-                              .candidates = [ownId = docId()](const QList<SafetyCouncilLog>& logs) {
-                                  return copyCandidates(logs, ownId);
-                              },
-                              .entry = &SafetyCouncilWrite::copyEntry,
-                              .children = [](const SafetyCouncilLog& source) { return readChildren(source.id); },
-                              .apply = [this](const SafetyCouncilLog& source, const Children& children) {
-                                  applyCopy(source, children);
-                              }});
+    copyFromEarlier(this,
+                    DocCopySetup<SafetyCouncilLog, Children>{
+                        .docType = kDocTitle,
+                        .list = [siteId = site().id] { return SafetyCouncilService::listLogs(siteId); },
+                        .candidates = [ownId = docId()](
+                                          const QList<SafetyCouncilLog>& logs) { return copyCandidates(logs, ownId); },
+                        .entry = &SafetyCouncilWrite::copyEntry,
+                        .children = [](const SafetyCouncilLog& source) { return readChildren(source.id); },
+                        .apply = [this](const SafetyCouncilLog& source,
+                                        const Children& children) { applyCopy(source, children); }});
 }
 
 void SafetyCouncilWrite::applyCopy(const SafetyCouncilLog& chosen, const Children& children)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "models/tbm/safety_council.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "desktop/screens/tbm/tbm_editor_dialogs.h"
 
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/pick_dialog_parts.h"
-#include "models/core/home_memo.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/pick_dialog_parts.h"
+#include "models/home/home_memo.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
 #include "services/tbm/tbm_service.h"
@@ -30,8 +30,7 @@ QString textOf(const std::optional<QString>& text) { return text.value_or(QStrin
 
 // ---- TbmCopyDialog ----
 
-TbmCopyDialog::TbmCopyDialog(const QString& siteId, QWidget* parent)
-    : QDialog(parent), day_(Clock::instance().today())
+TbmCopyDialog::TbmCopyDialog(const QString& siteId, QWidget* parent) : QDialog(parent), day_(Clock::instance().today())
 {
     setWindowTitle(QStringLiteral("TBM 일지 복사"));
     setFixedSize(600, 520);
@@ -157,8 +156,9 @@ void TbmCopyDialog::rebuild()
         box->setChecked(selected_ && *selected_ == log.id);
         connect(box, &QCheckBox::toggled, this, [this, id = log.id](bool on) { select(id, on); });
         const QString work = textOf(log.workName);
-        body_->addWidget(pickdialog::checkRow(box, work.isEmpty() ? QStringLiteral("TBM 일지") : work,
-                                  pickdialog::joinFilled({work, textOf(log.location), textOf(log.workCompany)})));
+        body_->addWidget(
+            pickdialog::checkRow(box, work.isEmpty() ? QStringLiteral("TBM 일지") : work,
+                                 pickdialog::joinFilled({work, textOf(log.location), textOf(log.workCompany)})));
     }
     body_->addStretch(1);
 }

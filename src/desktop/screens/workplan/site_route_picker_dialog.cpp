@@ -1,7 +1,7 @@
 #include "desktop/screens/workplan/site_route_picker_dialog.h"
 
 #include "desktop/screens/routes/site_route_tab.h"
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/elided_label.h"
@@ -64,15 +64,17 @@ SiteRoutePickerDialog::SiteRoutePickerDialog(QList<SiteRoute> routes, QWidget* p
     icon->setPixmap(svgPixmap(QStringLiteral("route"), Qt::white, 20));
     barRow->addWidget(icon);
     barRow->addWidget(styledLabel(QStringLiteral("현장경로에서 불러오기"), "wpPickerTitle"), 1);
-    QToolButton* close = iconButton(kitIcon(KitIcon::close, Qt::white, 20), QStringLiteral("닫기"), [this] { reject(); });
+    QToolButton* close =
+        iconButton(kitIcon(KitIcon::close, Qt::white, 20), QStringLiteral("닫기"), [this] { reject(); });
     close->setObjectName(QStringLiteral("closeButton"));
     setRole(close, "onDarkButton");
     barRow->addWidget(close);
     column->addWidget(bar);
 
     if (routes_.isEmpty()) {
-        QLabel* empty = styledLabel(QStringLiteral("등록된 현장경로가 없습니다.\n[현장경로 설정] 탭에서 새 경로를 먼저 제작하세요."),
-                                    "wpPickerEmpty");
+        QLabel* empty = styledLabel(
+            QStringLiteral("등록된 현장경로가 없습니다.\n[현장경로 설정] 탭에서 새 경로를 먼저 제작하세요."),
+            "wpPickerEmpty");
         empty->setObjectName(QStringLiteral("emptyText"));
         empty->setAlignment(Qt::AlignCenter);
         column->addWidget(empty, 1);

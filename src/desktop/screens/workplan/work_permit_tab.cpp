@@ -2,8 +2,8 @@
 
 #include "constants/workplan/work_permit_type.h"
 #include "desktop/desktop_router.h"
-#include "desktop/widgets/core/month_list_setup.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/month_list_setup.h"
+#include "models/sites/site.h"
 #include "platform/clock/clock.h"
 #include "services/workplan/work_permit_pdf.h"
 #include "services/workplan/work_permit_service.h"
@@ -14,40 +14,43 @@ namespace veltaro {
 
 WorkPermitTab::WorkPermitTab(QWidget* parent)
     : MonthListPage(
-          {.list = {.docType = WorkPermitService::docType,
-                    .texts = {.newLabel = QStringLiteral("새 작업허가서"),
-                              .deleteTitle = QStringLiteral("삭제"),
-                              .deleteQuestion = QStringLiteral("이 작업허가서를 삭제할까요?")},
-                    .revision = &WorkPermitService::revision(),
-                    .list = [](const QString& siteId) { return WorkPermitService::listLogs(siteId); },
-                    .idOf = [](const WorkPermitLog& l) { return l.id; },
-                    .row = [](const WorkPermitLog& l) { return DocRowView{{}, title(l), subtitle(l)}; },
-                    .editor = [this](const Site& site, const std::optional<WorkPermitLog>& log, auto) -> QWidget* {
-                        // The editor is a route of its own; the list stays as it is meanwhile.
-                        QVariantMap extra{{QStringLiteral("site"), QVariant::fromValue(site)}};
-                        if (log)
-                            extra.insert(QStringLiteral("log"), QVariant::fromValue(*log));
-                        openPermitEditor(extra);
-                        return nullptr;
-                    }},
-           .texts = {.searchHint = QStringLiteral("작업명·종류 검색"),
-                     .emptyMonth = QStringLiteral("%1년 %2월에 작성한 작업허가서가 없습니다."),
-                     .deleteTicked = QStringLiteral("선택한 %1개 작업허가서를 삭제할까요?"),
-                     .noSite = QStringLiteral("먼저 현장을 등록하세요.")},
-           .monthOf = [](const WorkPermitLog& l) { return l.permitDate; },
-           .searchKeys = &WorkPermitTab::searchKeys,
-           .copy = [](const WorkPermitLog& l) { storeCopy(l, Clock::instance().now()); },
-           .pdf =
-               [](const WorkPermitLog& l) {
-                   return std::pair{DocOutput::Build([l] {
-                                        const WorkPermitChildren c = WorkPermitService::children(l.id);
-                                        return WorkPermitPdf::buildBytes(l, c.checks, c.managers, c.risks, l.signatures);
-                                    }),
-                                    WorkPermitPdf::fileName(l)};
-               },
-           .pdfFailureWord = QStringLiteral("PDF 저장"),
-           .deleteAction = ConfirmDialog::Action::destructiveFilled},
-          parent)
+        {.list = {.docType = WorkPermitService::docType,
+                  .texts = {.newLabel = QStringLiteral("새 작업허가서"),
+                            .deleteTitle = QStringLiteral("삭제"),
+                            .deleteQuestion = QStringLiteral("이 작업허가서를 삭제할까요?")},
+                  .revision = &WorkPermitService::revision(),
+                  .list = [](const QString& siteId) { return WorkPermitService::listLogs(siteId); },
+                  .idOf = [](const WorkPermitLog& l) { return l.id; },
+                  .row =
+                      [](const WorkPermitLog& l) {
+                          return DocRowView{{}, title(l), subtitle(l)};
+                      },
+                  .editor = [this](const Site& site, const std::optional<WorkPermitLog>& log, auto) -> QWidget* {
+                      // The editor is a route of its own; the list stays as it is meanwhile.
+                      QVariantMap extra{{QStringLiteral("site"), QVariant::fromValue(site)}};
+                      if (log)
+                          extra.insert(QStringLiteral("log"), QVariant::fromValue(*log));
+                      openPermitEditor(extra);
+                      return nullptr;
+                  }},
+         .texts = {.searchHint = QStringLiteral("작업명·종류 검색"),
+                   .emptyMonth = QStringLiteral("%1년 %2월에 작성한 작업허가서가 없습니다."),
+                   .deleteTicked = QStringLiteral("선택한 %1개 작업허가서를 삭제할까요?"),
+                   .noSite = QStringLiteral("먼저 현장을 등록하세요.")},
+         .monthOf = [](const WorkPermitLog& l) { return l.permitDate; },
+         .searchKeys = &WorkPermitTab::searchKeys,
+         .copy = [](const WorkPermitLog& l) { storeCopy(l, Clock::instance().now()); },
+         .pdf =
+             [](const WorkPermitLog& l) {
+                 return std::pair{DocOutput::Build([l] {
+                                      const WorkPermitChildren c = WorkPermitService::children(l.id);
+                                      return WorkPermitPdf::buildBytes(l, c.checks, c.managers, c.risks, l.signatures);
+                                  }),
+                                  WorkPermitPdf::fileName(l)};
+             },
+         .pdfFailureWord = QStringLiteral("PDF 저장"),
+         .deleteAction = ConfirmDialog::Action::destructiveFilled},
+        parent)
 {
     setObjectName(QStringLiteral("workPermitTab"));
 }
@@ -101,7 +104,8 @@ void WorkPermitTab::storeCopy(const WorkPermitLog& log, const QDateTime& now)
 void WorkPermitTab::openPermitEditor(const QVariantMap& extra)
 {
     if (DesktopRouter* router = DesktopRouter::of(this))
-        router->push(QStringLiteral("/desktop/workplan/permit-write"), extra, this, [this](const QVariant&) { reload(); });
+        router->push(QStringLiteral("/desktop/workplan/permit-write"), extra, this,
+                     [this](const QVariant&) { reload(); });
 }
 
 } // namespace veltaro

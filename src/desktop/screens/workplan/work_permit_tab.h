@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/widgets/core/month_list_base.h"
+#include "desktop/widgets/kit/month_list_base.h"
 #include "models/workplan/work_permit.h"
 
 #include <QDateTime>

@@ -1,15 +1,15 @@
 #include "desktop/screens/workplan/work_permit_write.h"
 
-#include "constants/core/numbering.h"
+#include "constants/kit/numbering.h"
 #include "constants/workplan/work_permit_type.h"
-#include "desktop/widgets/core/sign_slot.h"
+#include "desktop/widgets/kit/sign_slot.h"
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/wp_form_kit.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
-#include "services/core/ensure_id.h"
+#include "services/kit/ensure_id.h"
 #include "services/workplan/work_permit_pdf.h"
 #include "services/workplan/work_permit_service.h"
 #include "theme/theme_roles.h"
@@ -71,8 +71,7 @@ QString numbered(const QString& name, int index) { return name + QLatin1Char('_'
 
 WorkPermitWrite::WorkPermitWrite(const Site& site, std::optional<WorkPermitLog> log, std::function<void()> onClose,
                                  QWidget* parent)
-    : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
-                parent),
+    : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose), parent),
       form_(WorkPermitForm::opened(this->site().id, this->site().name, log, Clock::instance().today()))
 {
     setObjectName(QStringLiteral("workPermitWrite"));
@@ -164,8 +163,8 @@ QWidget* WorkPermitWrite::buildTitleBlock(QWidget* overlay)
     rows->addWidget(kindsValue_, 0, 1);
     const auto dateRow = [this, rows](int row, const QString& label, const char* name, std::optional<QDate>& date) {
         rows->addWidget(headCell(label, 82), row, 0);
-        QPushButton* button =
-            wpDateButton(this, [&date] { return date; }, [&date](QDate picked) { date = picked; });
+        QPushButton* button = wpDateButton(
+            this, [&date] { return date; }, [&date](QDate picked) { date = picked; });
         button->setObjectName(QString::fromLatin1(name));
         rows->addWidget(button, row, 1);
     };
@@ -234,7 +233,8 @@ void WorkPermitWrite::refreshKinds()
 {
     if (kindsValue_) {
         const QStringList lines = WorkPermitType::titleLines(form_.kinds);
-        kindsValue_->setText(lines.isEmpty() ? QStringLiteral("아래 2번에서 작업 종류를 선택하세요") : lines.join(QLatin1Char('\n')));
+        kindsValue_->setText(lines.isEmpty() ? QStringLiteral("아래 2번에서 작업 종류를 선택하세요")
+                                             : lines.join(QLatin1Char('\n')));
         setRole(kindsValue_, lines.isEmpty() ? "wpKindsHint" : "wpHeadValue");
     }
     const QList<WorkPermitType>& kinds = WorkPermitType::all();
@@ -319,16 +319,18 @@ void WorkPermitWrite::rebuildRisks()
             return [this, r, member](const QString& t) { form_.risks[r].*member = t; };
         };
         grid->addWidget(valueCell(QString::number(r + 1), 44), r + 1, 0);
-        grid->addWidget(boundLines(this, numbered(QStringLiteral("riskHazard"), r), row.hazard, store(&PermitRiskRow::hazard)),
-                        r + 1, 1);
+        grid->addWidget(
+            boundLines(this, numbered(QStringLiteral("riskHazard"), r), row.hazard, store(&PermitRiskRow::hazard)),
+            r + 1, 1);
         QLineEdit* level = boundField(this, numbered(QStringLiteral("riskLevel"), r), row.riskLevel, Qt::AlignCenter,
                                       store(&PermitRiskRow::riskLevel));
         level->setFixedWidth(60);
         grid->addWidget(filling(level), r + 1, 2);
-        grid->addWidget(boundLines(this, numbered(QStringLiteral("riskMeasure"), r), row.measure, store(&PermitRiskRow::measure)),
-                        r + 1, 3);
-        QLineEdit* residual = boundField(this, numbered(QStringLiteral("riskResidual"), r), row.residual, Qt::AlignCenter,
-                                         store(&PermitRiskRow::residual));
+        grid->addWidget(
+            boundLines(this, numbered(QStringLiteral("riskMeasure"), r), row.measure, store(&PermitRiskRow::measure)),
+            r + 1, 3);
+        QLineEdit* residual = boundField(this, numbered(QStringLiteral("riskResidual"), r), row.residual,
+                                         Qt::AlignCenter, store(&PermitRiskRow::residual));
         residual->setFixedWidth(60);
         grid->addWidget(filling(residual), r + 1, 4);
         auto* tick = new QCheckBox;
@@ -577,13 +579,16 @@ void WorkPermitWrite::openCopyPicker()
             QList<QPair<QString, QString>> entries;
             for (const WorkPermitLog& permit : permits) {
                 const QString name = permit.workName.value_or(QString());
-                entries.append({name.isEmpty() ? QStringLiteral("(작업명 없음)") : name,
-                                permit.permitDate ? permit.permitDate->toString(QStringLiteral("yyyy.MM.dd")) : QString()});
+                entries.append(
+                    {name.isEmpty() ? QStringLiteral("(작업명 없음)") : name,
+                     permit.permitDate ? permit.permitDate->toString(QStringLiteral("yyyy.MM.dd")) : QString()});
             }
             if (const std::optional<int> chosen = pickEarlierDoc(this, QStringLiteral("이전 작업허가서 복사"), entries))
                 applyCopy(permits[*chosen]);
         },
-        [this](std::exception_ptr error) { Toast::show(this, QStringLiteral("목록을 불러오지 못했습니다: ") + errorText(error)); });
+        [this](std::exception_ptr error) {
+            Toast::show(this, QStringLiteral("목록을 불러오지 못했습니다: ") + errorText(error));
+        });
 }
 
 namespace {
@@ -627,7 +632,8 @@ void WorkPermitWrite::applyCopy(const WorkPermitLog& source)
             if (rows.failure)
                 Toast::showFailure(this, QStringLiteral("복사"), rows.failure);
             else
-                Toast::show(this, QStringLiteral("이전 작업허가서를 날짜·서명·직인까지 모두 복사했습니다. 수정 후 저장하세요."));
+                Toast::show(this, QStringLiteral(
+                                      "이전 작업허가서를 날짜·서명·직인까지 모두 복사했습니다. 수정 후 저장하세요."));
         },
         [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("복사"), error); });
 }

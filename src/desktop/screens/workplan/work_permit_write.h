@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/widgets/core/doc_editor.h"
-#include "desktop/widgets/core/doc_output.h"
+#include "desktop/widgets/kit/doc_editor.h"
+#include "desktop/widgets/kit/doc_output.h"
 #include "models/workplan/work_permit_form.h"
 
 #include <QPointer>
@@ -85,7 +85,7 @@ private:
     void showSeal(PermitSealPlace place);
 
     WorkPermitForm form_;
-    QString headcount_;  // edited on the form only: the permit has no column for it
+    QString headcount_; // edited on the form only: the permit has no column for it
 
     QVBoxLayout* formHost_ = nullptr;
     QPointer<QWidget> formWidget_;
@@ -96,7 +96,7 @@ private:
     QList<std::array<QPointer<QPushButton>, 2>> chips_;
     std::array<QPointer<SignSlot>, 3> seatSlots_{};
     std::array<QPointer<SignSlot>, 2> managerSlots_{};
-    QList<std::function<void()>> whenPlaced_;  // slot set-ups run once the form is assembled
+    QList<std::function<void()>> whenPlaced_; // slot set-ups run once the form is assembled
 };
 
 } // namespace veltaro

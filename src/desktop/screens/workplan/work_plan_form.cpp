@@ -1,6 +1,6 @@
 #include "desktop/screens/workplan/work_plan_form.h"
 
-#include "models/core/site.h"
+#include "models/sites/site.h"
 
 namespace veltaro {
 

@@ -6,8 +6,8 @@
 #include "desktop/screen_registry.h"
 #include "desktop/screens/routes/site_route_tab.h"
 #include "desktop/screens/workplan/work_plan_tab.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/sub_tab_bar.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 
@@ -43,12 +43,13 @@ WorkPlanPermitTab::WorkPlanPermitTab(QWidget* parent) : QWidget(parent)
     auto* header = new QHBoxLayout(band);
     header->setContentsMargins(12, 10, 16, 10);
     header->setSpacing(4);
-    back_ = iconButton(kitIcon(KitIcon::chevronLeft, Qt::white, 24), QStringLiteral("양식 목록"),
-                       [this] {
-                           if (DesktopRouter* router = DesktopRouter::of(this))
-                               router->go(FormPageShell::formsAddress);
-                       },
-                       24);
+    back_ = iconButton(
+        kitIcon(KitIcon::chevronLeft, Qt::white, 24), QStringLiteral("양식 목록"),
+        [this] {
+            if (DesktopRouter* router = DesktopRouter::of(this))
+                router->go(FormPageShell::formsAddress);
+        },
+        24);
     back_->setObjectName(QStringLiteral("backButton"));
     setRole(back_, "onDarkButton");
     header->addWidget(back_);

@@ -4,9 +4,9 @@
 #include "desktop/screens/workplan/work_plan_write.h"
 
 #include "desktop/screens/workplan/site_route_picker_dialog.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/photo_sheet_panel.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/http/image_fetch.h"
 #include "platform/image/scaled_image.h"
@@ -45,7 +45,8 @@ public:
         if (!url || url->isEmpty())
             return;
         runAsync(
-            this, [url = *url] {
+            this,
+            [url = *url] {
                 const std::optional<QByteArray> bytes = fetchImage(url);
                 return bytes ? decodeToFit(*bytes, QSize(1200, 900)) : QImage();
             },
@@ -69,8 +70,8 @@ protected:
         }
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setClipRect(rect());
-        const QSizeF size = QSizeF(image_.size()).scaled(area.size(), cover_ ? Qt::KeepAspectRatioByExpanding
-                                                                            : Qt::KeepAspectRatio);
+        const QSizeF size =
+            QSizeF(image_.size()).scaled(area.size(), cover_ ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
         p.drawImage(QRectF(area.center() - QPointF(size.width() / 2, size.height() / 2), size), image_);
     }
 
@@ -131,9 +132,11 @@ QWidget* WorkPlanWrite::bandAction(const WpSection& section)
         return button;
     };
     if (section.block == WpBlock::inputTable && key == QStringLiteral("equip"))
-        return gold(QStringLiteral("우리현장 장비제원"), QStringLiteral("equipButton"), [this, key] { openEquipPicker(key); });
+        return gold(QStringLiteral("우리현장 장비제원"), QStringLiteral("equipButton"),
+                    [this, key] { openEquipPicker(key); });
     if (section.block == WpBlock::multiImage)
-        return gold(QStringLiteral("사진 추가"), QStringLiteral("addPictures_") + key, [this, key] { addPictures(key); });
+        return gold(QStringLiteral("사진 추가"), QStringLiteral("addPictures_") + key,
+                    [this, key] { addPictures(key); });
     if (section.block == WpBlock::routeCapacity && section.fields.isEmpty())
         return gold(QStringLiteral("＋ 현장경로에서 불러오기"), QStringLiteral("routePickButton"),
                     [this, key] { pickFromSiteRoutes(key); });
@@ -155,12 +158,13 @@ void WorkPlanWrite::withPlanId(std::function<void(QString)> next)
 void WorkPlanWrite::writeSectionsThen(const QString& okMsg)
 {
     const QJsonObject values = sectionsValues();
-    save([values](DocumentId& id) {
-             if (const std::optional<QString> planId = id.value())
-                 WorkPlanService::update(*planId, values);
-         },
-         [this, okMsg] { Toast::show(this, okMsg); },
-         [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("업로드"), error); });
+    save(
+        [values](DocumentId& id) {
+            if (const std::optional<QString> planId = id.value())
+                WorkPlanService::update(*planId, values);
+        },
+        [this, okMsg] { Toast::show(this, okMsg); },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("업로드"), error); });
 }
 
 void WorkPlanWrite::uploadOne(const QString& uploadKey, const QStringList& extensions,
@@ -209,8 +213,9 @@ QWidget* WorkPlanWrite::imageBox(const WpSection& section)
     } else {
         inside->addWidget(new StoredPicture(image.url, QString(), false));
     }
-    QPushButton* pick = slotButton(QStringLiteral("파일 선택 (이미지/PDF)"), kitIcon(KitIcon::upload, AppColors::documentAccent, 16),
-                                   "wpOutlined", QStringLiteral("pickFile_") + key);
+    QPushButton* pick =
+        slotButton(QStringLiteral("파일 선택 (이미지/PDF)"), kitIcon(KitIcon::upload, AppColors::documentAccent, 16),
+                   "wpOutlined", QStringLiteral("pickFile_") + key);
     connect(pick, &QPushButton::clicked, this, [this, key] {
         uploadOne(key, kImageExtensions + QStringList{QStringLiteral("pdf")},
                   [this, key](const WpImageRef& stored) { plan_.model.section(key).image = stored; });
@@ -234,7 +239,8 @@ QWidget* WorkPlanWrite::pictureGrid(const WpSection& section)
         setRole(empty, "wpCell");
         auto* line = new QHBoxLayout(empty);
         line->setContentsMargins(12, 18, 12, 18);
-        QLabel* text = styledLabel(QStringLiteral("제원표 사진을 여러 장 등록할 수 있습니다. [사진 추가]를 누르세요."), "wpHint");
+        QLabel* text =
+            styledLabel(QStringLiteral("제원표 사진을 여러 장 등록할 수 있습니다. [사진 추가]를 누르세요."), "wpHint");
         text->setAlignment(Qt::AlignCenter);
         line->addWidget(text, 1);
         return empty;
@@ -254,7 +260,7 @@ QWidget* WorkPlanWrite::pictureGrid(const WpSection& section)
         fill->setContentsMargins(1, 1, 1, 1);
         fill->addWidget(new StoredPicture(images[i].url, QStringLiteral("사진"), true));
         QToolButton* remove = rowRemoveButton(kitIcon(KitIcon::close, Qt::white, 14), QStringLiteral("삭제"),
-                                         [this, key, i] { removePicture(key, i); });
+                                              [this, key, i] { removePicture(key, i); });
         remove->setObjectName(QStringLiteral("removePicture_%1").arg(i));
         remove->setFixedSize(24, 24);
         setRole(remove, "wpTileRemove");
@@ -269,7 +275,8 @@ QWidget* WorkPlanWrite::pictureGrid(const WpSection& section)
 void WorkPlanWrite::addPictures(const QString& key)
 {
     withPlanId([this, key](const QString& planId) {
-        const QStringList paths = SystemServices::instance().openFiles(this, QStringLiteral("사진 선택"), kImageExtensions);
+        const QStringList paths =
+            SystemServices::instance().openFiles(this, QStringLiteral("사진 선택"), kImageExtensions);
         if (paths.isEmpty())
             return;
         runAsync(
@@ -312,7 +319,8 @@ QWidget* WorkPlanWrite::routeCapacity(const WpSection& section)
     const bool picker = section.fields.isEmpty();
     const QString firstTitle = picker ? QStringLiteral("현장 경로") : section.fields.value(0);
     const QString secondTitle = section.fields.size() > 1 ? section.fields.value(1) : QStringLiteral("장비능력표");
-    const auto slotColumn = [&](const QString& title, WpImageRef WpSectionData::*member, const QString& slot, bool routeSlot) {
+    const auto slotColumn = [&](const QString& title, WpImageRef WpSectionData::*member, const QString& slot,
+                                bool routeSlot) {
         const WpImageRef& image = plan_.model.section(key).*member;
         auto* col = new QWidget;
         col->setObjectName(QStringLiteral("slot_%1_%2").arg(key, slot));
@@ -328,7 +336,8 @@ QWidget* WorkPlanWrite::routeCapacity(const WpSection& section)
         setRole(area, "wpCell");
         auto* inside = new QVBoxLayout(area);
         inside->setContentsMargins(1, 1, 1, 1);
-        const QString emptyText = routeSlot ? QStringLiteral("현장경로에서 불러오세요") : QStringLiteral("이미지를 업로드하세요");
+        const QString emptyText =
+            routeSlot ? QStringLiteral("현장경로에서 불러오세요") : QStringLiteral("이미지를 업로드하세요");
         if (image.isEmpty()) {
             QLabel* text = styledLabel(emptyText, "wpHint");
             text->setObjectName(QStringLiteral("slotEmpty"));
@@ -359,8 +368,8 @@ QWidget* WorkPlanWrite::routeCapacity(const WpSection& section)
         });
         buttons->addWidget(fill);
         if (!image.isEmpty()) {
-            QPushButton* remove =
-                slotButton(QStringLiteral("제거"), kitIcon(KitIcon::bin, AppColors::error, 14), "wpSlotRemove", QStringLiteral("remove"));
+            QPushButton* remove = slotButton(QStringLiteral("제거"), kitIcon(KitIcon::bin, AppColors::error, 14),
+                                             "wpSlotRemove", QStringLiteral("remove"));
             connect(remove, &QPushButton::clicked, this, [this, key, member] {
                 plan_.model.section(key).*member = WpImageRef{};
                 rebuild();

@@ -2,13 +2,13 @@
 // the editor's model and keeps nothing of its own; the form is drawn again after each change.
 #include "desktop/screens/workplan/work_plan_write.h"
 
-#include "constants/core/numbering.h"
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/sign_pad.h"
-#include "desktop/widgets/core/sign_slot.h"
+#include "constants/kit/numbering.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/sign_pad.h"
+#include "desktop/widgets/kit/sign_slot.h"
 #include "desktop/widgets/sites/site_equipment_panel.h"
 #include "desktop/widgets/workplan/wp_form_kit.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "models/workplan/lift_capacity.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -64,8 +64,7 @@ QWidget* WorkPlanWrite::sectionEditor(const WpSection& section, QWidget* overlay
 {
     switch (section.block) {
     case WpBlock::personCharge: return personTable(section, overlay);
-    case WpBlock::inputTable:
-        return section.key == QStringLiteral("equip") ? equipTable(section) : specTable(section);
+    case WpBlock::inputTable: return section.key == QStringLiteral("equip") ? equipTable(section) : specTable(section);
     case WpBlock::checkList: return checkTable(section);
     case WpBlock::itemList: return itemTable(section);
     case WpBlock::attachList: return attachRow(section);
@@ -94,7 +93,9 @@ QWidget* WorkPlanWrite::personTable(const WpSection& section, QWidget* overlay)
         grid->setColumnStretch(c + 1, 1);
         grid->addWidget(wpFixedCell(titles.value(c), "wpPersonHead"), 0, c + 1);
         const auto store = [this, key, c](QString WpPerson::*member) {
-            return [this, key, c, member](const QString& text) { plan_.model.section(key).persons[size_t(c)].*member = text; };
+            return [this, key, c, member](const QString& text) {
+                plan_.model.section(key).persons[size_t(c)].*member = text;
+            };
         };
         grid->addWidget(personNameCell(key, c, overlay), 1, c + 1);
         grid->addWidget(wpBoundLine(this, person.qual, store(&WpPerson::qual), Qt::AlignCenter), 2, c + 1);
@@ -112,9 +113,10 @@ QWidget* WorkPlanWrite::personNameCell(const QString& key, int c, QWidget* overl
     auto* line = new QHBoxLayout(cell);
     line->setContentsMargins(0, 0, 2, 0);
     line->setSpacing(0);
-    QLineEdit* name = wpBoundLine(this, 
-        plan_.model.section(key).persons[size_t(c)].name,
-        [this, key, c](const QString& text) { plan_.model.section(key).persons[size_t(c)].name = text; }, Qt::AlignCenter);
+    QLineEdit* name = wpBoundLine(
+        this, plan_.model.section(key).persons[size_t(c)].name,
+        [this, key, c](const QString& text) { plan_.model.section(key).persons[size_t(c)].name = text; },
+        Qt::AlignCenter);
     setRole(name, "wpCellField");
     line->addWidget(name, 1);
     auto* signBox = new QWidget;
@@ -176,11 +178,14 @@ QWidget* WorkPlanWrite::specTable(const WpSection& section)
     QList<PairCell> cells;
     const QList<WpSpecRow>& rows = plan_.model.section(key).specRows;
     for (int i = 0; i < rows.size(); ++i)
-        cells.append({rows[i].name, wpBoundLine(this, rows[i].value, [this, key, i](const QString& text) {
-                          QList<WpSpecRow>& held = plan_.model.section(key).specRows;
-                          if (i < held.size())
-                              held[i].value = text;
-                      }, Qt::AlignCenter)});
+        cells.append({rows[i].name, wpBoundLine(
+                                        this, rows[i].value,
+                                        [this, key, i](const QString& text) {
+                                            QList<WpSpecRow>& held = plan_.model.section(key).specRows;
+                                            if (i < held.size())
+                                                held[i].value = text;
+                                        },
+                                        Qt::AlignCenter)});
     return cells.isEmpty() ? new QWidget : pairTable(cells);
 }
 
@@ -192,7 +197,8 @@ QWidget* WorkPlanWrite::equipTable(const WpSection& section)
     setRole(box, "wpCell");
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(12, 12, 12, 12);
-    QLabel* hint = styledLabel(QStringLiteral("등록된 제원 항목이 없습니다. 위의 [우리현장 장비제원]으로 불러오세요."), "wpHint");
+    QLabel* hint =
+        styledLabel(QStringLiteral("등록된 제원 항목이 없습니다. 위의 [우리현장 장비제원]으로 불러오세요."), "wpHint");
     hint->setObjectName(QStringLiteral("equipHint"));
     hint->setAlignment(Qt::AlignCenter);
     line->addWidget(hint, 1);
@@ -202,7 +208,8 @@ QWidget* WorkPlanWrite::equipTable(const WpSection& section)
 void WorkPlanWrite::openEquipPicker(const QString& key)
 {
     showSiteEquipmentPanel(this, site().id, site().name,
-                           {.filterType = plan_.kind->key, .pickMode = true,
+                           {.filterType = plan_.kind->key,
+                            .pickMode = true,
                             .onPick = [this, key](const SiteEquipment& entry) { applyEquip(key, entry); }});
 }
 
@@ -245,7 +252,8 @@ QWidget* WorkPlanWrite::checkTable(const WpSection& section)
         auto* line = new QHBoxLayout(choices);
         line->setContentsMargins(4, 0, 4, 0);
         line->addStretch(1);
-        for (const auto& [label, value] : {std::pair{QStringLiteral("양호"), wpGood}, std::pair{QStringLiteral("불량"), wpBad}}) {
+        for (const auto& [label, value] :
+             {std::pair{QStringLiteral("양호"), wpGood}, std::pair{QStringLiteral("불량"), wpBad}}) {
             auto* choice = new QCheckBox(label);
             choice->setObjectName(QStringLiteral("check_%1_%2").arg(i).arg(value));
             choice->setChecked(checks[i].result == value);
@@ -287,11 +295,13 @@ QWidget* WorkPlanWrite::itemTable(const WpSection& section)
     const QStringList& items = plan_.model.section(key).items;
     for (int i = 0; i < items.size(); ++i) {
         grid->addWidget(wpFixedCell(itemNumber(section, i + 1), "wpCell", section.circledNumbering ? 34 : 40), i, 0);
-        grid->addWidget(wpBoundLines(this, items[i], [this, key, i](const QString& text) {
-                            QStringList& held = plan_.model.section(key).items;
-                            if (i < held.size())
-                                held[i] = text;
-                        }), i, 1);
+        grid->addWidget(wpBoundLines(this, items[i],
+                                     [this, key, i](const QString& text) {
+                                         QStringList& held = plan_.model.section(key).items;
+                                         if (i < held.size())
+                                             held[i] = text;
+                                     }),
+                        i, 1);
     }
     QPushButton* add = wpAddButton(QStringLiteral("항목 추가"), QStringLiteral("addItem_") + key);
     connect(add, &QPushButton::clicked, this, [this, key] {
@@ -356,23 +366,25 @@ QWidget* WorkPlanWrite::stepsTable(const WpSection& section)
         grid->addWidget(wpFixedCell(name, "wpGroupLabel", 56), row, 0, int(steps.size()) + 1, 1);
         for (int i = 0; i < steps.size(); ++i) {
             grid->addWidget(wpFixedCell(QString::number(i + 1), "wpCell", 40), row + i, 1);
-            grid->addWidget(wpBoundLines(this, steps[i], [this, key, list, i](const QString& text) {
-                                QStringList& held = plan_.model.section(key).*list;
-                                if (i < held.size())
-                                    held[i] = text;
-                            }), row + i, 2);
+            grid->addWidget(wpBoundLines(this, steps[i],
+                                         [this, key, list, i](const QString& text) {
+                                             QStringList& held = plan_.model.section(key).*list;
+                                             if (i < held.size())
+                                                 held[i] = text;
+                                         }),
+                            row + i, 2);
             auto* cell = new QFrame;
             cell->setFixedWidth(34);
             setRole(cell, "wpCell");
             auto* centre = new QHBoxLayout(cell);
             centre->setContentsMargins(0, 0, 0, 0);
-            QToolButton* remove = rowRemoveButton(kitIcon(KitIcon::close, AppColors::secondaryText, 16), QStringLiteral("삭제"),
-                                             [this, key, list, i] {
-                                                 QStringList& held = plan_.model.section(key).*list;
-                                                 if (held.size() > 1 && i < held.size())
-                                                     held.removeAt(i);
-                                                 rebuild();
-                                             });
+            QToolButton* remove = rowRemoveButton(kitIcon(KitIcon::close, AppColors::secondaryText, 16),
+                                                  QStringLiteral("삭제"), [this, key, list, i] {
+                                                      QStringList& held = plan_.model.section(key).*list;
+                                                      if (held.size() > 1 && i < held.size())
+                                                          held.removeAt(i);
+                                                      rebuild();
+                                                  });
             remove->setObjectName(QStringLiteral("remove_%1_%2").arg(tag).arg(i));
             remove->setEnabled(steps.size() > 1);
             centre->addWidget(remove, 0, Qt::AlignCenter);
@@ -465,15 +477,21 @@ QWidget* WorkPlanWrite::liftTable(const WpSection& section)
     auto* loads = new QWidget;
     QGridLayout* loadGrid = wpTableGrid(loads);
     WpLiftData& lift = plan_.model.section(key).lift;
-    QLineEdit* rated = wpBoundLine(this, lift.ratedLoad, [this, key, refresh](const QString& text) {
-        plan_.model.section(key).lift.ratedLoad = text;
-        refresh();
-    }, Qt::AlignRight);
+    QLineEdit* rated = wpBoundLine(
+        this, lift.ratedLoad,
+        [this, key, refresh](const QString& text) {
+            plan_.model.section(key).lift.ratedLoad = text;
+            refresh();
+        },
+        Qt::AlignRight);
     rated->setObjectName(QStringLiteral("liftRated"));
-    QLineEdit* target = wpBoundLine(this, lift.targetLoad, [this, key, refresh](const QString& text) {
-        plan_.model.section(key).lift.targetLoad = text;
-        refresh();
-    }, Qt::AlignRight);
+    QLineEdit* target = wpBoundLine(
+        this, lift.targetLoad,
+        [this, key, refresh](const QString& text) {
+            plan_.model.section(key).lift.targetLoad = text;
+            refresh();
+        },
+        Qt::AlignRight);
     target->setObjectName(QStringLiteral("liftTarget"));
     loadGrid->addWidget(wpFixedCell(QStringLiteral("장비 정격하중(kg)"), "wpHeadLabel", 130), 0, 0);
     loadGrid->addWidget(rated, 0, 1);

@@ -2,10 +2,10 @@
 
 #include "constants/workplan/work_plan_type.h"
 #include "desktop/desktop_router.h"
-#include "desktop/widgets/core/month_list_setup.h"
+#include "desktop/widgets/kit/month_list_setup.h"
 #include "desktop/widgets/sites/site_equipment_panel.h"
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "platform/clock/clock.h"
 #include "services/workplan/work_plan_pdf.h"
 #include "services/workplan/work_plan_service.h"
@@ -30,43 +30,47 @@ const QString kPickSite = QStringLiteral("현장을 먼저 선택하세요");
 
 WorkPlanTab::WorkPlanTab(QWidget* parent)
     : MonthListPage(
-          {.list = {.docType = docType,
-                    .texts = {.newLabel = QStringLiteral("새 작업계획서"),
-                              .deleteTitle = QStringLiteral("삭제"),
-                              .deleteQuestion = QStringLiteral("이 작업계획서를 삭제할까요?"),
-                              .pickSiteFirst = kPickSite},
-                    .revision = &WorkPlanService::revision(),
-                    .list = [](const QString& siteId) { return WorkPlanService::list(siteId); },
-                    .idOf = [](const WorkPlanLog& l) { return l.id; },
-                    .row = [](const WorkPlanLog& l) { return DocRowView{{}, title(l), subtitle(l)}; },
-                    .editor = [this](const Site& site, const std::optional<WorkPlanLog>& log, auto) -> QWidget* {
-                        // The editor is a route of its own; the list stays as it is meanwhile.
-                        if (log)
-                            openPlanEditor({{QStringLiteral("site"), QVariant::fromValue(site)},
-                                            {QStringLiteral("log"), QVariant::fromValue(*log)}});
-                        else
-                            QTimer::singleShot(0, this, [this, site] { chooseKindAndOpen(site); });
-                        return nullptr;
-                    }},
-           .texts = {.searchHint = QStringLiteral("작업명·종류 검색"),
-                     .emptyMonth = QStringLiteral("%1년 %2월에 작성한 작업계획서가 없습니다."),
-                     .deleteTicked = QStringLiteral("선택한 %1개 작업계획서를 삭제할까요?")},
-           .monthOf = [](const WorkPlanLog& l) { return l.writeDate ? std::optional(l.writeDate->date()) : std::nullopt; },
-           .searchKeys = &WorkPlanTab::searchKeys,
-           .copy = [](const WorkPlanLog& l) { WorkPlanService::create(copyOf(l, Clock::instance().now())); },
-           .pdf =
-               [](const WorkPlanLog& l) {
-                   return std::pair{DocOutput::Build([l] {
-                                        const WorkPlanType* kind = WorkPlanType::byKey(l.planType);
-                                        if (!kind)
-                                            throw std::runtime_error(kUnknownKind.toStdString());
-                                        return WorkPlanPdf::buildBytes(l, *kind);
-                                    }),
-                                    WorkPlanPdf::fileName(l)};
-               },
-           .pdfRefusal = [](const WorkPlanLog& l) { return WorkPlanType::byKey(l.planType) ? QString() : kUnknownKind; },
-           .pdfFailureWord = QStringLiteral("PDF 저장")},
-          parent)
+        {.list = {.docType = docType,
+                  .texts = {.newLabel = QStringLiteral("새 작업계획서"),
+                            .deleteTitle = QStringLiteral("삭제"),
+                            .deleteQuestion = QStringLiteral("이 작업계획서를 삭제할까요?"),
+                            .pickSiteFirst = kPickSite},
+                  .revision = &WorkPlanService::revision(),
+                  .list = [](const QString& siteId) { return WorkPlanService::list(siteId); },
+                  .idOf = [](const WorkPlanLog& l) { return l.id; },
+                  .row =
+                      [](const WorkPlanLog& l) {
+                          return DocRowView{{}, title(l), subtitle(l)};
+                      },
+                  .editor = [this](const Site& site, const std::optional<WorkPlanLog>& log, auto) -> QWidget* {
+                      // The editor is a route of its own; the list stays as it is meanwhile.
+                      if (log)
+                          openPlanEditor({{QStringLiteral("site"), QVariant::fromValue(site)},
+                                          {QStringLiteral("log"), QVariant::fromValue(*log)}});
+                      else
+                          QTimer::singleShot(0, this, [this, site] { chooseKindAndOpen(site); });
+                      return nullptr;
+                  }},
+         .texts = {.searchHint = QStringLiteral("작업명·종류 검색"),
+                   .emptyMonth = QStringLiteral("%1년 %2월에 작성한 작업계획서가 없습니다."),
+                   .deleteTicked = QStringLiteral("선택한 %1개 작업계획서를 삭제할까요?")},
+         .monthOf =
+             [](const WorkPlanLog& l) { return l.writeDate ? std::optional(l.writeDate->date()) : std::nullopt; },
+         .searchKeys = &WorkPlanTab::searchKeys,
+         .copy = [](const WorkPlanLog& l) { WorkPlanService::create(copyOf(l, Clock::instance().now())); },
+         .pdf =
+             [](const WorkPlanLog& l) {
+                 return std::pair{DocOutput::Build([l] {
+                                      const WorkPlanType* kind = WorkPlanType::byKey(l.planType);
+                                      if (!kind)
+                                          throw std::runtime_error(kUnknownKind.toStdString());
+                                      return WorkPlanPdf::buildBytes(l, *kind);
+                                  }),
+                                  WorkPlanPdf::fileName(l)};
+             },
+         .pdfRefusal = [](const WorkPlanLog& l) { return WorkPlanType::byKey(l.planType) ? QString() : kUnknownKind; },
+         .pdfFailureWord = QStringLiteral("PDF 저장")},
+        parent)
 {
     setObjectName(QStringLiteral("workPlanTab"));
 }

@@ -1,16 +1,16 @@
 #include "desktop/screens/workplan/work_plan_write.h"
 
-#include "desktop/widgets/core/photo_sheet_panel.h"
-#include "desktop/widgets/core/sign_slot.h"
+#include "desktop/widgets/kit/sign_slot.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
 #include "desktop/widgets/workplan/wp_form_kit.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
-#include "services/core/ensure_id.h"
-#include "services/core/photo_caption_write.h"
-#include "services/core/photo_sheet_service.h"
+#include "services/kit/ensure_id.h"
+#include "services/photosheet/photo_caption_write.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/workplan/work_plan_pdf.h"
 #include "services/workplan/work_plan_service.h"
 #include "theme/app_colors.h"
@@ -51,8 +51,7 @@ const QString& kHeadcount = WorkPlanForm::headcount;
 
 WorkPlanWrite::WorkPlanWrite(const Site& site, std::optional<WorkPlanLog> log, const WorkPlanType* type,
                              std::function<void()> onClose, QWidget* parent)
-    : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose),
-                parent),
+    : DocEditor(site, log && !log->id.isEmpty() ? std::optional(log->id) : std::nullopt, std::move(onClose), parent),
       plan_(log ? WorkPlanForm::stored(*log, WorkPlanType::all().first())
                 : WorkPlanForm::fresh(type ? *type : WorkPlanType::all().first(), Clock::instance().now())),
       awaitingKind_(!log && !type)
@@ -259,7 +258,8 @@ void WorkPlanWrite::setSeat(WpSeat seat, const std::optional<SignRecord>& record
 
 void WorkPlanWrite::fillSeat(WpSeat seat)
 {
-    chooseSealImage(this, [this, seat](QByteArray bytes) { setSeat(seat, SignRecord::fromImage(std::move(bytes)), true); });
+    chooseSealImage(this,
+                    [this, seat](QByteArray bytes) { setSeat(seat, SignRecord::fromImage(std::move(bytes)), true); });
 }
 
 QWidget* WorkPlanWrite::buildOverview()
@@ -274,7 +274,8 @@ QWidget* WorkPlanWrite::buildOverview()
         edit->setAlignment(align);
         edit->setText(plan_.texts.value(name));
         // The field writes into the page's texts as it changes; every write reads those.
-        connect(edit, &QLineEdit::textChanged, this, [this, name](const QString& text) { plan_.texts.insert(name, text); });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, name](const QString& text) { plan_.texts.insert(name, text); });
         setRole(edit, "wpField");
         fields_.insert(name, edit);
         return edit;
@@ -339,10 +340,7 @@ QLineEdit* WorkPlanWrite::field(const QString& name) const { return fields_.valu
 
 PhotoSheetPanel* WorkPlanWrite::photoPanel() const { return photos_; }
 
-WorkPlanLog WorkPlanWrite::current() const
-{
-    return plan_.log(docId().value_or(QString()), site());
-}
+WorkPlanLog WorkPlanWrite::current() const { return plan_.log(docId().value_or(QString()), site()); }
 
 DocOutput::Build WorkPlanWrite::buildFor(const WorkPlanLog& record) const
 {
@@ -361,7 +359,7 @@ void WorkPlanWrite::savePlan(const QString& okMsg, bool archive, std::function<v
         },
         [this, okMsg, then, hadId] {
             if (!hadId)
-                rebuild();  // the photo sheet can be shown now
+                rebuild(); // the photo sheet can be shown now
             if (!okMsg.isEmpty())
                 Toast::show(this, okMsg);
             if (then)
@@ -396,17 +394,18 @@ void WorkPlanWrite::autosaveSections()
         if (queued)
             return;
     }
-    save([pending = pendingSections_](DocumentId& id) {
-             std::optional<QJsonObject> values;
-             {
-                 std::lock_guard lock(pending->mutex);
-                 values = std::exchange(pending->values, std::nullopt);
-             }
-             const std::optional<QString> planId = id.value();
-             if (values && planId)
-                 WorkPlanService::update(*planId, *values);
-         },
-         {});
+    save(
+        [pending = pendingSections_](DocumentId& id) {
+            std::optional<QJsonObject> values;
+            {
+                std::lock_guard lock(pending->mutex);
+                values = std::exchange(pending->values, std::nullopt);
+            }
+            const std::optional<QString> planId = id.value();
+            if (values && planId)
+                WorkPlanService::update(*planId, *values);
+        },
+        {});
 }
 
 void WorkPlanWrite::tempSave() { savePlan(QStringLiteral("임시저장되었습니다"), false, {}); }
@@ -479,7 +478,8 @@ void WorkPlanWrite::openCopyPicker()
         [this](QList<WorkPlanLog> plans) {
             const QString label = plan_.kind->label;
             if (plans.isEmpty()) {
-                Toast::show(this, QStringLiteral("복사할 이전 「") + label + QStringLiteral("」 작업계획서가 없습니다."));
+                Toast::show(this,
+                            QStringLiteral("복사할 이전 「") + label + QStringLiteral("」 작업계획서가 없습니다."));
                 return;
             }
             QList<QPair<QString, QString>> entries;
@@ -492,7 +492,9 @@ void WorkPlanWrite::openCopyPicker()
                     pickEarlierDoc(this, QStringLiteral("이전 「") + label + QStringLiteral("」 복사"), entries))
                 applyCopy(plans[*chosen]);
         },
-        [this](std::exception_ptr error) { Toast::show(this, QStringLiteral("목록을 불러오지 못했습니다: ") + errorText(error)); });
+        [this](std::exception_ptr error) {
+            Toast::show(this, QStringLiteral("목록을 불러오지 못했습니다: ") + errorText(error));
+        });
 }
 
 void WorkPlanWrite::applyCopy(const WorkPlanLog& source)
@@ -506,12 +508,12 @@ void WorkPlanWrite::applyCopy(const WorkPlanLog& source)
     const bool hadId = docId().has_value();
     save(
         [record, sourceId = source.id, kind = plan_.kind, captions, siteName = site().name](DocumentId& id) {
-            WorkPlanService::copyFrom([&id](const auto& create) { return id.ensure(create); }, record, sourceId,
-                                      *kind, captions, siteName);
+            WorkPlanService::copyFrom([&id](const auto& create) { return id.ensure(create); }, record, sourceId, *kind,
+                                      captions, siteName);
         },
         [this, hadId] {
             if (!hadId)
-                rebuild();  // the photo sheet can be shown now
+                rebuild(); // the photo sheet can be shown now
             else if (photos_)
                 photos_->reload();
             Toast::show(this, QStringLiteral("이전 내용을 전체 복사했습니다 (날짜·서명·직인·이미지·사진대지 포함)"));

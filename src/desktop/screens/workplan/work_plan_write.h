@@ -1,9 +1,9 @@
 #pragma once
 
 #include "constants/workplan/work_plan_type.h"
-#include "desktop/widgets/core/doc_editor.h"
 #include "desktop/screens/workplan/work_plan_form.h"
-#include "desktop/widgets/core/doc_output.h"
+#include "desktop/widgets/kit/doc_editor.h"
+#include "desktop/widgets/kit/doc_output.h"
 #include "models/workplan/work_plan.h"
 #include "models/workplan/wp_sections_doc.h"
 
@@ -37,8 +37,8 @@ class WorkPlanWrite : public DocEditor {
     Q_OBJECT
 public:
     // `type`: the kind of a new plan; without one the picker asks first (a cancel leaves).
-    WorkPlanWrite(const Site& site, std::optional<WorkPlanLog> log, const WorkPlanType* type, std::function<void()> onClose,
-                  QWidget* parent = nullptr);
+    WorkPlanWrite(const Site& site, std::optional<WorkPlanLog> log, const WorkPlanType* type,
+                  std::function<void()> onClose, QWidget* parent = nullptr);
 
     const WorkPlanType& kind() const { return *plan_.kind; }
     WpSectionsDoc& model() { return plan_.model; }
@@ -117,7 +117,8 @@ private:
     void withPlanId(std::function<void(QString)> next);
     // The whole sections document written through the save queue and awaited.
     void writeSectionsThen(const QString& okMsg);
-    void uploadOne(const QString& uploadKey, const QStringList& extensions, std::function<void(const WpImageRef&)> place);
+    void uploadOne(const QString& uploadKey, const QStringList& extensions,
+                   std::function<void(const WpImageRef&)> place);
     QJsonObject sectionsValues() const;
 
     WorkPlanForm plan_;
@@ -131,7 +132,7 @@ private:
     QPointer<QWidget> form_;
     QMap<QString, QPointer<QLineEdit>> fields_;
     std::array<SignSlot*, 3> seats_{};
-    QList<std::function<void()>> whenPlaced_;  // slot set-ups run once the form is assembled
+    QList<std::function<void()>> whenPlaced_; // slot set-ups run once the form is assembled
     QPointer<PhotoSheetPanel> photos_;
     // The sections an autosave waiting in the save queue will write. Autosaves coalesce: a
     // later one only replaces these, so a held database costs one wait, not one per signature.

@@ -3,7 +3,7 @@
 #include "desktop/screens/workplan/work_permit_write.h"
 #include "desktop/screens/workplan/work_plan_permit_tab.h"
 #include "desktop/screens/workplan/work_plan_write.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "theme/style_scope.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "desktop/widgets/cost/attachment_list_panel.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "platform/async/async.h"
 #include "platform/image/scaled_image.h"
 #include "platform/system/system_services.h"
@@ -185,8 +185,7 @@ bool AttachmentListPanel::eventFilter(QObject* watched, QEvent* event)
             dropRowAt(from, gapAt(y));
         }
         return true;
-    default:
-        return QFrame::eventFilter(watched, event);
+    default: return QFrame::eventFilter(watched, event);
     }
 }
 
@@ -213,8 +212,7 @@ void AttachmentListPanel::relayout()
 
 void AttachmentListPanel::pickFiles()
 {
-    const QStringList paths =
-        SystemServices::instance().openFiles(this, setup_.dialogTitle, setup_.dialogExtensions);
+    const QStringList paths = SystemServices::instance().openFiles(this, setup_.dialogTitle, setup_.dialogExtensions);
     QList<UploadSource> sources;
     for (const QString& path : paths)
         sources.append({QFileInfo(path).fileName(), path, {}});
@@ -302,7 +300,8 @@ void AttachmentListPanel::setDragOver(bool over)
     dragOver_ = over;
     setRole(this, over ? "costDropPanelOver" : "costDropPanel");
     hintIcon_->setPixmap(svgPixmap(setup_.hintIcon, over ? AppColors::primary : AppColors::hint, 40));
-    hintText_->setText(over ? QStringLiteral("여기에 놓으면 업로드됩니다") : setup_.hintFirst + QLatin1Char('\n') + setup_.hintSecond);
+    hintText_->setText(over ? QStringLiteral("여기에 놓으면 업로드됩니다")
+                            : setup_.hintFirst + QLatin1Char('\n') + setup_.hintSecond);
 }
 
 } // namespace veltaro

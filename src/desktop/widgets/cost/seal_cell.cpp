@@ -1,9 +1,9 @@
 #include "desktop/widgets/cost/seal_cell.h"
 
-#include "desktop/widgets/core/kit_icons.h"
-#include "services/core/seal_image.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "platform/pdf/pdf_layout.h"
 #include "platform/system/system_services.h"
+#include "services/kit/seal_image.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
 #include "widgets/toast.h"
@@ -36,7 +36,8 @@ SealCell::SealCell(QWidget* parent, QString emptyMark) : QFrame(parent), emptyMa
     image_ = new QLabel(this);
     image_->setAlignment(Qt::AlignCenter);
     image_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    clear_ = iconButton(kitIcon(KitIcon::close, Qt::white, 12), QStringLiteral("도장 지우기"), [this] { clear(); }, 12);
+    clear_ = iconButton(
+        kitIcon(KitIcon::close, Qt::white, 12), QStringLiteral("도장 지우기"), [this] { clear(); }, 12);
     clear_->setParent(this);
     setRole(clear_, "costSealClear");
     clear_->setFixedSize(18, 18);
@@ -52,11 +53,12 @@ void SealCell::setValue(const std::optional<QString>& base64)
 
 void SealCell::pick()
 {
-    const QString path = SystemServices::instance().openFile(this, QStringLiteral("도장 이미지 선택"), SealImage::extensions());
+    const QString path =
+        SystemServices::instance().openFile(this, QStringLiteral("도장 이미지 선택"), SealImage::extensions());
     if (path.isEmpty())
         return;
     try {
-        value_ = SealImage::encodeFile(path);  // the bytes as picked
+        value_ = SealImage::encodeFile(path); // the bytes as picked
         redraw();
         emit changed();
     } catch (...) {
@@ -86,13 +88,13 @@ void SealCell::resizeEvent(QResizeEvent* event)
 
 void SealCell::redraw()
 {
-    setProperty("formValue", value_.value_or(QString()));  // what an editor compares for unsaved changes
+    setProperty("formValue", value_.value_or(QString())); // what an editor compares for unsaved changes
     const QImage seal = value_ ? pdf::decodeBase64Image(*value_) : QImage();
     showsImage_ = !seal.isNull();
     image_->setGeometry(rect().adjusted(kInset, kInset, -kInset, -kInset));
-    image_->setPixmap(showsImage_ ? QPixmap::fromImage(seal.scaled(image_->size(), Qt::KeepAspectRatio,
-                                                                   Qt::SmoothTransformation))
-                                  : QPixmap());
+    image_->setPixmap(
+        showsImage_ ? QPixmap::fromImage(seal.scaled(image_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation))
+                    : QPixmap());
     image_->setVisible(showsImage_);
     if (!emptyMark_.isEmpty())
         mark_->setText(showsImage_ ? QString() : emptyMark_);

@@ -1,6 +1,6 @@
 #include "desktop/widgets/cost/step_nav.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 

@@ -1,8 +1,8 @@
 #include "desktop/widgets/daily/daily_list_top_bar.h"
 
 #include "desktop/desktop_router.h"
-#include "desktop/widgets/core/kit_icons.h"
 #include "desktop/widgets/daily/auto_mode_pill.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
@@ -29,7 +29,8 @@ QWidget* dailyListTopBar(QWidget* page, const QString& title, QWidget* siteDropd
         row->addWidget(siteDropdown);
     row->addWidget(pill);
     row->addStretch(1);
-    row->addWidget(iconButton(kitIcon(KitIcon::refresh, AppColors::text), QStringLiteral("새로고침"), std::move(onRefresh)));
+    row->addWidget(
+        iconButton(kitIcon(KitIcon::refresh, AppColors::text), QStringLiteral("새로고침"), std::move(onRefresh)));
     if (newButton)
         row->addWidget(newButton);
     return bar;

@@ -1,7 +1,7 @@
 #include "desktop/widgets/risk/ra_kit.h"
 
-#include "desktop/widgets/core/kit_icons.h"
-#include "models/core/site.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "models/sites/site.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
@@ -12,12 +12,12 @@
 #include <QDate>
 #include <QEvent>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -35,10 +35,7 @@ QPushButton* button(KitIcon icon, const QString& label, bool filled, std::functi
     return b;
 }
 
-QLabel* label(const QString& text, const char* role)
-{
-    return styledLabel(text, role);
-}
+QLabel* label(const QString& text, const char* role) { return styledLabel(text, role); }
 
 QLabel* emptyText(const QString& text)
 {
@@ -97,7 +94,6 @@ void addCell(QBoxLayout* row, QWidget* cell, Column column)
     row->addWidget(cell, column.flex);
 }
 
-
 std::optional<QString> trimmedOrNull(const QString& text)
 {
     const QString t = text.trimmed();
@@ -139,7 +135,7 @@ RaImportConfirmDialog::RaImportConfirmDialog(const Spec& spec, QWidget* parent) 
         messages->setWordWrap(true);
         messages->setTextInteractionFlags(Qt::TextSelectableByMouse);
         messages->setContentsMargins(8, 6, 8, 6);
-        auto* box = new QScrollArea(this);   // measured under the page's style rules
+        auto* box = new QScrollArea(this); // measured under the page's style rules
         box->setObjectName(QStringLiteral("errorBox"));
         box->setWidget(messages);
         box->setWidgetResizable(true);

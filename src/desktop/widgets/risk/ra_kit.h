@@ -20,7 +20,7 @@ class QPushButton;
 
 namespace veltaro {
 
-enum class KitIcon;  // desktop/widgets/core/kit_icons.h
+enum class KitIcon; // desktop/widgets/kit/kit_icons.h
 struct Site;
 
 // Pieces the risk-assessment tabs share.
@@ -73,11 +73,11 @@ public:
     struct Spec {
         QString title;
         int width = 420;
-        QList<Line> before;      // above the messages
-        QString errorsHeading;   // shown with the messages only
+        QList<Line> before;    // above the messages
+        QString errorsHeading; // shown with the messages only
         bool paleRedBox = false;
         QStringList errors;
-        QList<Line> after;       // below the messages
+        QList<Line> after; // below the messages
         QString acceptLabel;
         bool acceptEnabled = true;
     };

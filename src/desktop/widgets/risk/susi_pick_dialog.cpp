@@ -1,7 +1,7 @@
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/pick_dialog_parts.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/pick_dialog_parts.h"
 #include "platform/async/async.h"
 #include "services/tbm/tbm_service.h"
 #include "theme/app_colors.h"
@@ -74,7 +74,7 @@ bool SusiPickDialog::passes(const RaSusiItem& line, const QString& query)
 void SusiPickDialog::setSearch(const QString& text)
 {
     if (search_->text() != text) {
-        search_->setText(text);  // comes back here through textChanged
+        search_->setText(text); // comes back here through textChanged
         return;
     }
     rebuild();
@@ -100,7 +100,7 @@ void SusiPickDialog::setPicked(int index, bool picked)
     for (const auto& [i, box] : std::as_const(boxes_))
         if (i == index) {
             const QSignalBlocker quiet(box);
-            box->setChecked(picked_.contains(index));  // a refused tick stays clear
+            box->setChecked(picked_.contains(index)); // a refused tick stays clear
         }
     refreshCount();
 }
@@ -126,7 +126,8 @@ void SusiPickDialog::rebuild()
         connect(box, &QCheckBox::toggled, this, [this, i](bool on) { setPicked(i, on); });
         boxes_.append({i, box});
         const QString where = pickdialog::joinFilled({textOf(line.repWork), textOf(line.subWork)});
-        rows_->addWidget(pickdialog::checkRow(box, line.hazard, QStringLiteral("→ ") + textOf(line.measure) + QStringLiteral("   ") + where));
+        rows_->addWidget(pickdialog::checkRow(
+            box, line.hazard, QStringLiteral("→ ") + textOf(line.measure) + QStringLiteral("   ") + where));
     }
     rows_->addStretch(1);
 }

@@ -3,7 +3,7 @@
 #include "platform/async/async.h"
 #include "platform/image/scaled_image.h"
 #include "platform/system/system_services.h"
-#include "services/core/seal_image.h"
+#include "services/kit/seal_image.h"
 #include "services/sites/site_approval_settings_service.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
@@ -160,7 +160,8 @@ QWidget* SiteApprovalSettingsDialog::imageColumn(Role role, Image kind)
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    QLabel* title = SettingsKit::label(kind == Image::seal ? QStringLiteral("직인") : QStringLiteral("서명"), "approvalImageTitle");
+    QLabel* title =
+        SettingsKit::label(kind == Image::seal ? QStringLiteral("직인") : QStringLiteral("서명"), "approvalImageTitle");
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     ImageSlot& s = slot(role, kind);
@@ -171,9 +172,12 @@ QWidget* SiteApprovalSettingsDialog::imageColumn(Role role, Image kind)
     auto* buttons = new QHBoxLayout(s.setButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
-    buttons->addWidget(smallButton(QStringLiteral("변경"), "approvalImageAction", [this, role, kind] { pickImage(role, kind); }));
-    buttons->addWidget(smallButton(QStringLiteral("삭제"), "approvalImageDelete", [this, role, kind] { clearImage(role, kind); }));
-    s.emptyButton = smallButton(QStringLiteral("이미지 업로드"), "approvalImageAction", [this, role, kind] { pickImage(role, kind); });
+    buttons->addWidget(
+        smallButton(QStringLiteral("변경"), "approvalImageAction", [this, role, kind] { pickImage(role, kind); }));
+    buttons->addWidget(
+        smallButton(QStringLiteral("삭제"), "approvalImageDelete", [this, role, kind] { clearImage(role, kind); }));
+    s.emptyButton = smallButton(QStringLiteral("이미지 업로드"), "approvalImageAction",
+                                [this, role, kind] { pickImage(role, kind); });
     column->addWidget(s.setButtons);
     column->addWidget(s.emptyButton);
     refreshSlot(role, kind);
@@ -250,7 +254,8 @@ void SiteApprovalSettingsDialog::showSettings(const std::optional<SiteApprovalSe
 
 void SiteApprovalSettingsDialog::pickImage(Role role, Image kind)
 {
-    const QString path = SystemServices::instance().openFile(this, QStringLiteral("이미지 선택"), SealImage::extensions());
+    const QString path =
+        SystemServices::instance().openFile(this, QStringLiteral("이미지 선택"), SealImage::extensions());
     if (path.isEmpty())
         return;
     try {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/widgets/core/settings_kit.h"
+#include "desktop/widgets/kit/settings_kit.h"
 #include "models/sites/site_approval_settings.h"
 
 #include <QDialog>

@@ -1,14 +1,14 @@
 #include "desktop/widgets/sites/site_attendance_panel.h"
 
-#include "desktop/widgets/core/settings_kit.h"
-#include "desktop/widgets/core/side_sheet.h"
+#include "desktop/widgets/kit/settings_kit.h"
+#include "desktop/widgets/kit/side_sheet.h"
 #include "platform/async/async.h"
 #include "services/sites/site_attendance_defaults_service.h"
 #include "theme/app_colors.h"
+#include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/controls.h"
 #include "widgets/toast.h"
-#include "theme/theme_roles.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -246,8 +246,8 @@ void SiteAttendancePanel::showLoadFailure(const QString& error)
     loadFailed_ = true;
     saveButton_->setEnabled(false);
     saveButton_->setToolTip(QStringLiteral("불러오지 못해 저장할 수 없습니다"));
-    loadNotice_->setText(QStringLiteral("불러오기 실패: ") + error +
-                         QStringLiteral("\n저장된 값을 지키기 위해 저장할 수 없습니다. 다시 열어 주세요."));
+    loadNotice_->setText(QStringLiteral("불러오기 실패: ") + error
+                         + QStringLiteral("\n저장된 값을 지키기 위해 저장할 수 없습니다. 다시 열어 주세요."));
     loadNotice_->show();
     showLoaded(std::nullopt);
 }

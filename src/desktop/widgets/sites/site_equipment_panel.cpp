@@ -1,9 +1,9 @@
 #include "desktop/widgets/sites/site_equipment_panel.h"
 #include "widgets/clickable_frame.h"
 
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/settings_kit.h"
-#include "desktop/widgets/core/side_sheet.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/settings_kit.h"
+#include "desktop/widgets/kit/side_sheet.h"
 #include "platform/async/async.h"
 #include "services/sites/site_equipment_service.h"
 #include "theme/app_colors.h"
@@ -15,7 +15,6 @@
 #include "widgets/toast.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +26,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace veltaro {
 
@@ -37,7 +37,9 @@ constexpr int equipmentSheetWidth = 480;
 SiteEquipmentPanel::SiteEquipmentPanel(QString siteId, SiteEquipmentPanelOptions options, QWidget* parent)
     : QWidget(parent), siteId_(std::move(siteId)), options_(std::move(options))
 {
-    confirm_ = [](QWidget* parentWidget, const QString& message) { return ConfirmDialog::ask(parentWidget, {}, message); };
+    confirm_ = [](QWidget* parentWidget, const QString& message) {
+        return ConfirmDialog::ask(parentWidget, {}, message);
+    };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -154,8 +156,8 @@ QWidget* SiteEquipmentPanel::buildForm()
     QPushButton* addRow = SettingsKit::outlinedButton(QStringLiteral("항목 추가"), [this] { addFieldRow(); });
     addRow->setIcon(kitIcon(KitIcon::add, AppColors::primary, 16));
     rowsColumn->addWidget(addRow, 0, Qt::AlignLeft);
-    rowsColumn->addWidget(SettingsKit::label(QStringLiteral("✎ 항목 제목 · 입력값 모두 수동 변경 가능 · 입력한 그대로 등록"),
-                                             "equipmentNote"));
+    rowsColumn->addWidget(SettingsKit::label(
+        QStringLiteral("✎ 항목 제목 · 입력값 모두 수동 변경 가능 · 입력한 그대로 등록"), "equipmentNote"));
     rowsSection_->hide();
     column->addWidget(rowsSection_);
     column->addStretch();
@@ -215,7 +217,8 @@ void SiteEquipmentPanel::refreshList()
     }
     const QList<SiteEquipment> shown = filtered();
     if (shown.isEmpty()) {
-        QLabel* empty = SettingsKit::label(entries_.isEmpty() ? QStringLiteral("등록된 제원이 없습니다.") : QStringLiteral("결과가 없습니다."),
+        QLabel* empty = SettingsKit::label(entries_.isEmpty() ? QStringLiteral("등록된 제원이 없습니다.")
+                                                              : QStringLiteral("결과가 없습니다."),
                                            "equipmentEmpty");
         empty->setObjectName(QStringLiteral("equipmentEmpty"));
         empty->setAlignment(Qt::AlignCenter);
@@ -261,12 +264,15 @@ QWidget* SiteEquipmentPanel::tile(const SiteEquipment& entry)
     row->addLayout(text, 1);
     if (options_.pickMode) {
         const QString id = entry.id;
-        QPushButton* choose = selected ? SettingsKit::filledButton(QStringLiteral("선택됨"), [this, id] { toggleSelected(id); })
-                                       : SettingsKit::outlinedButton(QStringLiteral("선택"), [this, id] { toggleSelected(id); });
+        QPushButton* choose =
+            selected ? SettingsKit::filledButton(QStringLiteral("선택됨"), [this, id] { toggleSelected(id); })
+                     : SettingsKit::outlinedButton(QStringLiteral("선택"), [this, id] { toggleSelected(id); });
         row->addWidget(choose);
     } else {
-        row->addWidget(iconButton(kitIcon(KitIcon::edit, AppColors::secondaryText, 20), QStringLiteral("수정"), [this, entry] { openEdit(entry); }));
-        row->addWidget(iconButton(kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"), [this, entry] { deleteEntry(entry); }));
+        row->addWidget(iconButton(kitIcon(KitIcon::edit, AppColors::secondaryText, 20), QStringLiteral("수정"),
+                                  [this, entry] { openEdit(entry); }));
+        row->addWidget(iconButton(kitIcon(KitIcon::bin, AppColors::error, 20), QStringLiteral("삭제"),
+                                  [this, entry] { deleteEntry(entry); }));
     }
     return frame;
 }
@@ -289,8 +295,9 @@ void SiteEquipmentPanel::toggleAll()
     QStringList shownIds;
     for (const SiteEquipment& e : filtered())
         shownIds << e.id;
-    const bool allSelected = !shownIds.isEmpty() && std::all_of(shownIds.begin(), shownIds.end(),
-                                                                [this](const QString& id) { return selected_.contains(id); });
+    const bool allSelected =
+        !shownIds.isEmpty()
+        && std::all_of(shownIds.begin(), shownIds.end(), [this](const QString& id) { return selected_.contains(id); });
     for (const QString& id : shownIds) {
         if (allSelected)
             selected_.removeOne(id);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "constants/workplan/work_plan_type.h"
-#include "desktop/widgets/core/settings_kit.h"
+#include "desktop/widgets/kit/settings_kit.h"
 #include "models/sites/site_equipment.h"
 
 #include <QList>
@@ -25,8 +25,8 @@ namespace veltaro {
 class SideSheet;
 
 struct SiteEquipmentPanelOptions {
-    QString filterType;      // a kind key: only entries of that kind are listed
-    bool pickMode = false;   // offer selection and "이 제원 넣기"
+    QString filterType;    // a kind key: only entries of that kind are listed
+    bool pickMode = false; // offer selection and "이 제원 넣기"
     std::function<void(const SiteEquipment&)> onPick;
 };
 

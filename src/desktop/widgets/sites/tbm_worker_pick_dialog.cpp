@@ -1,16 +1,16 @@
 #include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
 #include "widgets/clickable_frame.h"
 
-#include "desktop/widgets/core/kit_icons.h"
-#include "desktop/widgets/core/sign_pad.h"
+#include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/sign_pad.h"
 #include "platform/async/async.h"
 #include "services/sites/tbm_worker_service.h"
-#include "widgets/busy_spinner.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/controls.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
-#include "widgets/controls.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -174,9 +174,10 @@ void TbmWorkerPickDialog::rebuildList()
     } else if (!error_.isEmpty()) {
         list_->addWidget(centred(QStringLiteral("불러오기 실패: ") + error_, "rosterError"), 1);
     } else if (workers_.isEmpty()) {
-        list_->addWidget(centred(QStringLiteral("등록된 근로자가 없습니다.\n위에서 등록하거나 [빈 행 직접 추가]를 누르세요."),
-                                 "rosterEmpty"),
-                         1);
+        list_->addWidget(
+            centred(QStringLiteral("등록된 근로자가 없습니다.\n위에서 등록하거나 [빈 행 직접 추가]를 누르세요."),
+                    "rosterEmpty"),
+            1);
     } else {
         for (int i = 0; i < workers_.size(); ++i) {
             if (i > 0)
@@ -211,7 +212,8 @@ QWidget* TbmWorkerPickDialog::rowFor(const TbmWorker& worker)
     const bool signedAlready = worker.hasSignature();
     const QColor stateColor = signedAlready ? AppColors::primary : AppColors::hint;
     auto* icon = new QLabel;
-    icon->setPixmap(svgPixmap(signedAlready ? QStringLiteral("check_circle") : QStringLiteral("circle"), stateColor, 16));
+    icon->setPixmap(
+        svgPixmap(signedAlready ? QStringLiteral("check_circle") : QStringLiteral("circle"), stateColor, 16));
     auto* state = new QLabel(signedAlready ? QStringLiteral("서명 있음") : QStringLiteral("서명 없음"));
     setRole(state, signedAlready ? "rosterSigned" : "rosterUnsigned");
     auto* edit = new QPushButton(signedAlready ? QStringLiteral("수정") : QStringLiteral("등록"));

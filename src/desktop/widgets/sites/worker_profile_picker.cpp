@@ -1,6 +1,6 @@
 #include "desktop/widgets/sites/worker_profile_picker.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "platform/async/async.h"
 #include "platform/http/image_fetch.h"
 #include "services/sites/worker_profile_service.h"
@@ -34,10 +34,7 @@ QString subtitleOf(const WorkerProfile& p)
     return parts.join(QStringLiteral(" · "));
 }
 
-QLabel* presentTag()
-{
-    return styledLabel(QStringLiteral("등록됨"), "pickerPresentTag");
-}
+QLabel* presentTag() { return styledLabel(QStringLiteral("등록됨"), "pickerPresentTag"); }
 } // namespace
 
 WorkerProfilePickerDialog::WorkerProfilePickerDialog(QList<WorkerProfile> profiles, QSet<QString> presentKeys,

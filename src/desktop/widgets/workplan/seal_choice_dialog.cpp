@@ -1,8 +1,8 @@
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 
-#include "desktop/widgets/core/sign_pad.h"
-#include "services/core/seal_image.h"
+#include "desktop/widgets/kit/sign_pad.h"
 #include "platform/system/system_services.h"
+#include "services/kit/seal_image.h"
 #include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
 #include "widgets/toast.h"
@@ -60,7 +60,7 @@ void chooseSealImage(QWidget* page, std::function<void(QByteArray)> onImage)
             return;
         QByteArray bytes;
         try {
-            bytes = SealImage::readFile(path);  // kept as picked
+            bytes = SealImage::readFile(path); // kept as picked
         } catch (...) {
             Toast::showFailure(page, QStringLiteral("직인 등록"), std::current_exception());
             return;

@@ -1,6 +1,6 @@
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "theme/app_style_sheet.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
@@ -36,8 +36,7 @@ QList<QList<const WorkPlanType*>> groupedKinds()
 }
 } // namespace
 
-WorkPlanTypePicker::WorkPlanTypePicker(QWidget* parent)
-    : QDialog(parent)
+WorkPlanTypePicker::WorkPlanTypePicker(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("workPlanTypePicker"));
     setWindowTitle(QStringLiteral("새 작업계획서 — 종류 선택"));
@@ -60,7 +59,8 @@ QWidget* WorkPlanTypePicker::buildBand()
     icon->setPixmap(kitIcon(KitIcon::add, Qt::white, 22).pixmap(22, 22));
     row->addWidget(icon);
     row->addWidget(styledLabel(QStringLiteral("새 작업계획서 — 종류 선택"), "wpPickerTitle"), 1);
-    close_ = iconButton(kitIcon(KitIcon::close, Qt::white, 20), QStringLiteral("닫기"), [this] { reject(); }, 20);
+    close_ = iconButton(
+        kitIcon(KitIcon::close, Qt::white, 20), QStringLiteral("닫기"), [this] { reject(); }, 20);
     close_->setObjectName(QStringLiteral("closeButton"));
     setRole(close_, "onDarkButton");
     row->addWidget(close_);

@@ -1,6 +1,6 @@
 #include "desktop/widgets/workplan/wp_form_kit.h"
 
-#include "desktop/widgets/core/kit_icons.h"
+#include "desktop/widgets/kit/kit_icons.h"
 #include "platform/clock/clock.h"
 #include "theme/app_colors.h"
 #include "theme/app_style_sheet.h"
@@ -93,7 +93,8 @@ GrowingTextEdit* wpBoundLines(QObject* owner, const QString& text, std::function
     auto* edit = new GrowingTextEdit({}, 30, 2);
     edit->setText(text);
     setRole(edit, "wpField");
-    QObject::connect(edit, &QPlainTextEdit::textChanged, owner, [edit, store = std::move(store)] { store(edit->text()); });
+    QObject::connect(edit, &QPlainTextEdit::textChanged, owner,
+                     [edit, store = std::move(store)] { store(edit->text()); });
     return edit;
 }
 
@@ -188,7 +189,8 @@ QWidget* wpApprovalGrid(int cellHeight, std::array<QFrame*, 3>& cells)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     grid->addWidget(wpCellLabel(QStringLiteral("결 재"), "wpHeadApproval", 24), 0, 0, 1, 3);
-    const QStringList seatLabels{QStringLiteral("작성자"), QStringLiteral("현장대리인"), QStringLiteral("건설사업기술인(안전)")};
+    const QStringList seatLabels{QStringLiteral("작성자"), QStringLiteral("현장대리인"),
+                                 QStringLiteral("건설사업기술인(안전)")};
     for (int i = 0; i < 3; ++i) {
         grid->addWidget(wpCellLabel(seatLabels[i], "wpHeadSeatLabel", 22), 1, i);
         grid->setColumnStretch(i, 1);

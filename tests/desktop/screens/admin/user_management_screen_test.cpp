@@ -1,19 +1,19 @@
 #include "desktop/screens/admin/password_dialogs.h"
 #include "desktop/screens/admin/user_account_form.h"
 #include "desktop/screens/admin/user_management_screen.h"
-#include "desktop/widgets/core/side_sheet.h"
-#include "models/core/profile.h"
+#include "desktop/widgets/kit/side_sheet.h"
+#include "models/accounts/profile.h"
 #include "platform/http/http_types.h"
-#include "services/core/auth_service.h"
-#include "services/core/site_save_args.h"
+#include "services/accounts/auth_service.h"
+#include "services/sites/site_save_args.h"
 #include "support/stored_rows.h"
 #include "theme/app_theme.h"
 
 #include "support/dialogs.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
-#include "support/wait.h"
 #include "support/shown_text.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +37,7 @@ using test::toastText;
 
 using test::waitUntil;
 
-void type(QLineEdit* field, const QString& text)
-{
-    field->setText(text);
-}
+void type(QLineEdit* field, const QString& text) { field->setText(text); }
 
 QStringList comboTexts(const QComboBox* box)
 {
@@ -58,10 +55,7 @@ QStringList shownNames(const UserManagementScreen& screen)
     return names;
 }
 
-QJsonObject siteRow(const QString& id)
-{
-    return test::storedRow(QStringLiteral("sites"), id);
-}
+QJsonObject siteRow(const QString& id) { return test::storedRow(QStringLiteral("sites"), id); }
 
 class UserManagementScreenTest : public ::testing::Test {
 protected:
@@ -166,7 +160,8 @@ TEST_F(UserManagementScreenTest, ASiteManagerSeesTheOwnWorkersAndCreatesOneOnThe
     const test::SiteRef own = test::SampleSites::addSite(QStringLiteral("우리 현장"));
     const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("남의 현장"));
     backend.createUser(QStringLiteral("w1@site.test"), QStringLiteral("우리 근로자"), QStringLiteral("worker"), own.id);
-    backend.createUser(QStringLiteral("w2@site.test"), QStringLiteral("남의 근로자"), QStringLiteral("worker"), other.id);
+    backend.createUser(QStringLiteral("w2@site.test"), QStringLiteral("남의 근로자"), QStringLiteral("worker"),
+                       other.id);
     sample.addManager(QStringLiteral("mgr@site.test"), QStringLiteral("김현장"), own.id);
     backend.signIn(QStringLiteral("mgr@site.test"));
 
@@ -178,7 +173,8 @@ TEST_F(UserManagementScreenTest, ASiteManagerSeesTheOwnWorkersAndCreatesOneOnThe
     screen->openCreate();
     UserAccountForm* form = formOf(screen);
     ASSERT_TRUE(form);
-    EXPECT_EQ(comboTexts(form->findChild<QComboBox*>(QStringLiteral("roleChoice"))), QStringList{QStringLiteral("현장근로자")});
+    EXPECT_EQ(comboTexts(form->findChild<QComboBox*>(QStringLiteral("roleChoice"))),
+              QStringList{QStringLiteral("현장근로자")});
     EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("ownSiteField"))->text(), QStringLiteral("우리 현장"));
     EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("passwordField"))->text().size(), 10);
     type(form->findChild<QLineEdit*>(QStringLiteral("emailField")), QStringLiteral("new@site.test"));
@@ -206,8 +202,10 @@ TEST_F(UserManagementScreenTest, AnAccountMadeBehindThePageShowsOnceItExists)
     // the new page's first read can come before the account exists.
     UserManagementScreen* screen = open();
     ASSERT_FALSE(shownNames(*screen).contains(QStringLiteral("뒤늦은 근로자")));
-    UserAdminService::createUser({.email = QStringLiteral("late@site.test"), .password = QStringLiteral("pw-123456"),
-                                  .fields = {.displayName = QStringLiteral("뒤늦은 근로자"), .role = UserRole::worker}});
+    UserAdminService::createUser(
+        {.email = QStringLiteral("late@site.test"),
+         .password = QStringLiteral("pw-123456"),
+         .fields = {.displayName = QStringLiteral("뒤늦은 근로자"), .role = UserRole::worker}});
     EXPECT_TRUE(waitUntil([&] { return shownNames(*screen).contains(QStringLiteral("뒤늦은 근로자")); }));
 }
 
@@ -324,7 +322,8 @@ TEST_F(UserManagementScreenTest, SavingASiteManagerRenamesTheSiteAndKeepsItsOthe
 TEST_F(UserManagementScreenTest, AFailedCreateOfASiteManagerLeavesNoNewSite)
 {
     UserManagementScreen* screen = open();
-    backend.refuseWhen([](const HttpRequest& r) { return r.url.path() == QStringLiteral("/functions/v1/create-user"); });
+    backend.refuseWhen(
+        [](const HttpRequest& r) { return r.url.path() == QStringLiteral("/functions/v1/create-user"); });
     screen->openCreate();
     UserAccountForm* form = formOf(screen);
     EXPECT_EQ(form->chosenRole(), UserRole::siteManager);
@@ -368,11 +367,14 @@ TEST_F(UserManagementScreenTest, ASiteManagerForATakenSiteNameIsOfferedThatSite)
         EXPECT_TRUE(asked.startsWith(QStringLiteral("\"한빛 현장\" 현장이 이미 있습니다."))) << asked.toStdString();
         if (QString::fromLatin1(answer) == QLatin1String("cancelButton")) {
             EXPECT_TRUE(screen->sheet()) << "the panel stays for the name to be mended";
-            EXPECT_TRUE(test::rowsWhere(QStringLiteral("profiles"), QStringLiteral("email"), QStringLiteral("boss@site.test")).isEmpty());
+            EXPECT_TRUE(
+                test::rowsWhere(QStringLiteral("profiles"), QStringLiteral("email"), QStringLiteral("boss@site.test"))
+                    .isEmpty());
         }
     }
     ASSERT_TRUE(waitUntil([&] { return !screen->sheet() && !screen->isLoading(); }));
-    const QJsonArray made = test::rowsWhere(QStringLiteral("profiles"), QStringLiteral("email"), QStringLiteral("boss@site.test"));
+    const QJsonArray made =
+        test::rowsWhere(QStringLiteral("profiles"), QStringLiteral("email"), QStringLiteral("boss@site.test"));
     ASSERT_EQ(made.size(), 1);
     EXPECT_EQ(made[0].toObject().value("site_id").toString(), site.id);
     EXPECT_EQ(made[0].toObject().value("role").toString(), QStringLiteral("site_manager"));
@@ -388,8 +390,9 @@ TEST_F(UserManagementScreenTest, SiteFilterOffersUnassignedAndFallsBackWhenItsSi
     backend.createUser(QStringLiteral("n@site.test"), QStringLiteral("미배정 근로자"), QStringLiteral("worker"));
     UserManagementScreen* screen = open();
     auto* siteFilter = screen->findChild<QComboBox*>(QStringLiteral("siteFilter"));
-    EXPECT_EQ(comboTexts(siteFilter), (QStringList{QStringLiteral("현장 전체"), QStringLiteral("미배정"), QStringLiteral("(이름없음)"),
-                                                   QStringLiteral("가 현장"), QStringLiteral("나 현장")}));
+    EXPECT_EQ(comboTexts(siteFilter),
+              (QStringList{QStringLiteral("현장 전체"), QStringLiteral("미배정"), QStringLiteral("(이름없음)"),
+                           QStringLiteral("가 현장"), QStringLiteral("나 현장")}));
     Q_UNUSED(unnamed);
     siteFilter->setCurrentIndex(1);
     EXPECT_EQ(shownNames(*screen), (QStringList{QStringLiteral("미배정 근로자"), QStringLiteral("관리자")}));
@@ -408,31 +411,36 @@ TEST_F(UserManagementScreenTest, SiteFilterOffersUnassignedAndFallsBackWhenItsSi
 
 TEST_F(UserManagementScreenTest, TheOwnRowCannotBeSwitchedOffOrDeletedAndTheSwitchesFlip)
 {
-    const QString other = backend.createUser(QStringLiteral("w@site.test"), QStringLiteral("근로자"), QStringLiteral("worker"));
+    const QString other =
+        backend.createUser(QStringLiteral("w@site.test"), QStringLiteral("근로자"), QStringLiteral("worker"));
     UserManagementScreen* screen = open();
     const QList<QWidget*> rows = screen->findChildren<QWidget*>(QStringLiteral("userActions"));
     ASSERT_EQ(rows.size(), 2);
     for (QWidget* row : rows) {
-        const bool own = row == rows.last();  // the administrator is the oldest account
+        const bool own = row == rows.last(); // the administrator is the oldest account
         EXPECT_EQ(row->findChild<QToolButton*>(QStringLiteral("activeButton"))->isEnabled(), !own);
         EXPECT_EQ(row->findChild<QToolButton*>(QStringLiteral("deleteButton"))->isEnabled(), !own);
         for (const char* name : {"resetButton", "editButton", "aiTestButton", "aiSettingsButton"})
             EXPECT_TRUE(row->findChild<QToolButton*>(QLatin1String(name))->isEnabled()) << name;
     }
     QToolButton* aiTest = rows.first()->findChild<QToolButton*>(QStringLiteral("aiTestButton"));
-    EXPECT_EQ(aiTest->toolTip(), QStringLiteral("AI 명령 탭 켜기")) << "an account made outside the page starts with it off";
+    EXPECT_EQ(aiTest->toolTip(), QStringLiteral("AI 명령 탭 켜기"))
+        << "an account made outside the page starts with it off";
     aiTest->click();
     ASSERT_TRUE(waitUntil([&] {
-        return !screen->isLoading() && screen->findChildren<QToolButton*>(QStringLiteral("aiTestButton")).first()->toolTip()
-                                           == QStringLiteral("AI 명령 탭 끄기");
+        return !screen->isLoading()
+               && screen->findChildren<QToolButton*>(QStringLiteral("aiTestButton")).first()->toolTip()
+                      == QStringLiteral("AI 명령 탭 끄기");
     }));
     screen->findChildren<QToolButton*>(QStringLiteral("activeButton")).first()->click();
     ASSERT_TRUE(waitUntil([&] {
-        return !screen->isLoading() && screen->findChildren<QLabel*>(QStringLiteral("userStatus")).first()->text()
-                                           == QStringLiteral("비활성");
+        return !screen->isLoading()
+               && screen->findChildren<QLabel*>(QStringLiteral("userStatus")).first()->text()
+                      == QStringLiteral("비활성");
     }));
 
-    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, QStringLiteral("profiles"), "PATCH"); });
+    backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, QStringLiteral("profiles"), "PATCH"); });
     screen->findChildren<QToolButton*>(QStringLiteral("aiSettingsButton")).first()->click();
     ASSERT_TRUE(waitUntil([&] { return !toastText(screen).isEmpty(); }));
     backend.refuseWhen({});
@@ -501,7 +509,8 @@ TEST_F(UserManagementScreenTest, DeleteAsksThenHidesTheAccount)
         d->findChild<QPushButton*>(QStringLiteral("actionButton"))->click();
     });
     screen->deleteAccount(worker);
-    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading() && !shownNames(*screen).contains(QStringLiteral("퇴사자")); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !screen->isLoading() && !shownNames(*screen).contains(QStringLiteral("퇴사자")); }));
     EXPECT_EQ(toastText(screen), QStringLiteral("삭제했습니다."));
 }
 
@@ -510,7 +519,9 @@ TEST_F(UserManagementScreenTest, AFailedLoadOffersToTryAgain)
     backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, QStringLiteral("profiles")); });
     UserManagementScreen* screen = open();
     ASSERT_TRUE(screen->loadError());
-    EXPECT_TRUE(screen->findChild<QLabel*>(QStringLiteral("adminLoadError"))->text().startsWith(QStringLiteral("불러오기 실패\n")));
+    EXPECT_TRUE(screen->findChild<QLabel*>(QStringLiteral("adminLoadError"))
+                    ->text()
+                    .startsWith(QStringLiteral("불러오기 실패\n")));
     backend.refuseWhen({});
     screen->findChild<QPushButton*>(QStringLiteral("retryLoad"))->click();
     ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));

@@ -7,17 +7,17 @@
 #include "models/archive/document_archive_row.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/photo_sheet_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
+#include "support/shown_text.h"
 #include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 #include "theme/app_colors.h"
 #include "theme/app_style_sheet.h"
 #include "theme/app_theme.h"
@@ -40,7 +40,6 @@ namespace {
 
 using test::toastText;
 
-
 struct ArchiveScreen : ::testing::Test {
     test::EmbeddedBackend backend;
     test::ScopedFakeSystemServices system;
@@ -55,8 +54,12 @@ struct ArchiveScreen : ::testing::Test {
 
     void archive(const QString& type, const QString& sourceId, const QString& title, const QDate& date)
     {
-        ASSERT_TRUE(DocumentArchiveService::upsert({.docType = type, .siteId = site.id, .siteName = site.name,
-                                                    .sourceDocId = sourceId, .title = title, .workDate = date},
+        ASSERT_TRUE(DocumentArchiveService::upsert({.docType = type,
+                                                    .siteId = site.id,
+                                                    .siteName = site.name,
+                                                    .sourceDocId = sourceId,
+                                                    .title = title,
+                                                    .workDate = date},
                                                    "%PDF-1.4 " + sourceId.toUtf8()));
     }
 
@@ -108,8 +111,7 @@ TEST_F(ArchiveScreen, ActiveMonthListsItsDaysAndSearchCoversEveryRow)
         EXPECT_TRUE(divider->isVisible()) << "the redrawn list shows at once, not after the next event";
     }
     EXPECT_EQ(days, (QStringList{QStringLiteral("📁 03월 07일"), QStringLiteral("📁 03월 05일")}));
-    EXPECT_EQ(screen->activePath().join(QStringLiteral("  ▸  ")),
-              QStringLiteral("현장A  ▸  TBM 일지  ▸  25년 03월"));
+    EXPECT_EQ(screen->activePath().join(QStringLiteral("  ▸  ")), QStringLiteral("현장A  ▸  TBM 일지  ▸  25년 03월"));
     ASSERT_TRUE(test::waitUntil([&] { return screen->findChild<QWidget*>("crumb")->isVisible(); }));
     test::saveShot(screen.get(), "archive_wide_month.png");
 
@@ -121,7 +123,8 @@ TEST_F(ArchiveScreen, ActiveMonthListsItsDaysAndSearchCoversEveryRow)
     test::saveShot(screen.get(), "archive_search.png");
 
     screen->tapNode(DocArchiveTree::typeNodeId(site.id, QStringLiteral("사진대지")));
-    EXPECT_TRUE(screen->findChild<QLineEdit*>("archiveSearch")->text().isEmpty()) << "selecting a node closes the search";
+    EXPECT_TRUE(screen->findChild<QLineEdit*>("archiveSearch")->text().isEmpty())
+        << "selecting a node closes the search";
     EXPECT_EQ(screen->listedRows().size(), 1);
 }
 
@@ -196,7 +199,8 @@ TEST_F(ArchiveScreen, ARefusedSourceDeleteKeepsTheRowAndADeleteRemovesTheEmptyMo
     test::answerNextDialog("actionButton");
     screen->deleteRow(rowOf(kTbm));
     ASSERT_TRUE(test::waitUntil([&] { return finished; }));
-    EXPECT_TRUE(toastText(screen.get()).startsWith(QStringLiteral("삭제 실패: "))) << toastText(screen.get()).toStdString();
+    EXPECT_TRUE(toastText(screen.get()).startsWith(QStringLiteral("삭제 실패: ")))
+        << toastText(screen.get()).toStdString();
     EXPECT_EQ(DocumentArchiveService::listBySite(site.id).size(), 2) << "the entry stays while its source stays";
 
     const QString month = monthId(site, QStringLiteral("사진대지"), "2025-03");
@@ -325,8 +329,9 @@ TEST_F(ArchiveScreen, ExportAsksAboutADuplicateAndEndsWithItsSummary)
     poll->stop();
     EXPECT_FALSE(screen->overlay()->isVisible());
     EXPECT_TRUE(dialogText.contains(QStringLiteral("같은 이름.pdf")));
-    EXPECT_EQ(toastText(screen.get()), QStringLiteral("내보내기 완료 · 복사 2건 · 건너뜀 0건 · 덮어씀 0건 · 실패 1건\n저장 위치: ")
-                                           + folder.path());
+    EXPECT_EQ(toastText(screen.get()),
+              QStringLiteral("내보내기 완료 · 복사 2건 · 건너뜀 0건 · 덮어씀 0건 · 실패 1건\n저장 위치: ")
+                  + folder.path());
     const QString month = QDir(folder.path()).filePath(QStringLiteral("현장A/TBM 일지/25년 03월"));
     EXPECT_TRUE(QFile::exists(month + QStringLiteral("/같은 이름.pdf")));
     EXPECT_TRUE(QFile::exists(month + QStringLiteral("/같은 이름 (1).pdf")));
@@ -334,7 +339,8 @@ TEST_F(ArchiveScreen, ExportAsksAboutADuplicateAndEndsWithItsSummary)
 
 TEST_F(ArchiveScreen, RebuildRunsUnderTheOverlayAndReloads)
 {
-    PhotoSheetService::createSheet({.siteId = site.id, .title = QStringLiteral("사진"), .sheetDate = QDate(2025, 3, 5)});
+    PhotoSheetService::createSheet(
+        {.siteId = site.id, .title = QStringLiteral("사진"), .sheetDate = QDate(2025, 3, 5)});
     auto screen = open();
     EXPECT_TRUE(screen->rows().isEmpty());
     bool finished = false;

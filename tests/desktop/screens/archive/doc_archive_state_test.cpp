@@ -1,8 +1,7 @@
 #include "desktop/screens/archive/doc_archive_state.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 
 #include <gtest/gtest.h>
-
 
 namespace veltaro {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/screens/archive/doc_archive_tree.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "services/archive/document_archive_service.h"
 #include "support/pinned_clock.h"
 #include "support/temp_dir.h"
@@ -56,16 +56,18 @@ TEST(DocArchiveTree, MonthsAreNewestFirstAndStrayTypesStayOnTheSite)
 {
     const QString tbm = QStringLiteral("TBM 일지");
     const QList<DocumentArchiveRow> rows{
-        row("a", tbm, QDate(2025, 9, 14)),  row("b", tbm, QDate(2024, 12, 1)), row("c", tbm, QDate(2025, 10, 2)),
-        row("d", tbm, QDate(2000, 1, 1)),   row("e", QStringLiteral("옛 양식"), QDate(2025, 10, 3)),
+        row("a", tbm, QDate(2025, 9, 14)),
+        row("b", tbm, QDate(2024, 12, 1)),
+        row("c", tbm, QDate(2025, 10, 2)),
+        row("d", tbm, QDate(2000, 1, 1)),
+        row("e", QStringLiteral("옛 양식"), QDate(2025, 10, 3)),
         row("f", tbm, QDate(2025, 10, 30), {}, "other"),
     };
     const QList<DocNode> roots = DocArchiveTree::build({kSite}, rows);
     const DocNode* type = DocArchiveTree::find(roots, "site:s1/type:" + tbm);
     ASSERT_TRUE(type);
-    EXPECT_EQ(labels(type->children),
-              (QStringList{QStringLiteral("25년 10월"), QStringLiteral("25년 09월"), QStringLiteral("24년 12월"),
-                           QStringLiteral("00년 01월")}));
+    EXPECT_EQ(labels(type->children), (QStringList{QStringLiteral("25년 10월"), QStringLiteral("25년 09월"),
+                                                   QStringLiteral("24년 12월"), QStringLiteral("00년 01월")}));
     EXPECT_EQ(type->children.first().id, "site:s1/type:" + tbm + "/ym:2025-10");
     EXPECT_EQ(type->rows.size(), 4);
     EXPECT_EQ(roots.first().rows.size(), 5) << "the stray type and every type count under the site, not other sites";
@@ -147,7 +149,7 @@ TEST(DocArchiveTree, FileNamesSearchAndDayGroups)
 
 struct Export : ::testing::Test {
     test::TempDir dest;
-    QHash<QString, QByteArray> served;  // url -> body; a missing url is a 404
+    QHash<QString, QByteArray> served; // url -> body; a missing url is a 404
     QList<QPair<QString, std::optional<ArchiveExport::Answer>>> answers;
     QStringList asked;
     QList<int> steps;
@@ -202,11 +204,11 @@ TEST_F(Export, DuplicatesAreSkippedOverwrittenOrRenamedAndApplyToAllIsHonoured)
         file.write("old");
     }
     using C = ArchiveExport::Choice;
-    answers = {{"x", std::nullopt},                                   // dismissed: skip
-               {"y", ArchiveExport::Answer{C::rename, false}},        // x (1)
-               {"z", ArchiveExport::Answer{C::overwrite, true}}};     // and every later one
-    const auto counts = ArchiveExport::exportRows({served_("1", "x"), served_("2", "y"), served_("3", "z"), served_("4", "w")},
-                                                  dest.path(), run());
+    answers = {{"x", std::nullopt},                               // dismissed: skip
+               {"y", ArchiveExport::Answer{C::rename, false}},    // x (1)
+               {"z", ArchiveExport::Answer{C::overwrite, true}}}; // and every later one
+    const auto counts = ArchiveExport::exportRows(
+        {served_("1", "x"), served_("2", "y"), served_("3", "z"), served_("4", "w")}, dest.path(), run());
     ASSERT_TRUE(counts);
     EXPECT_EQ(*counts, (ArchiveExport::Counts{.copied = 1, .skipped = 1, .overwritten = 2}));
     EXPECT_EQ(asked, (QStringList{"x.pdf", "y.pdf", "z.pdf"})) << "the remembered choice asks no more";
@@ -242,7 +244,8 @@ TEST(ArchiveExportTargets, OnlyTickedMonthsWithAStoredPdf)
     noPdf.pdfUrl = QString();
     DocumentArchiveRow stray = row("3", QStringLiteral("옛 양식"), QDate(2025, 3, 5));
     DocumentArchiveRow otherMonth = row("4", QStringLiteral("TBM 일지"), QDate(2025, 4, 5));
-    const QSet<QString> ticked{"site:s1", "site:s1/type:TBM 일지", "site:s1/type:TBM 일지/ym:2025-03", "site:s1/__etc__"};
+    const QSet<QString> ticked{"site:s1", "site:s1/type:TBM 일지", "site:s1/type:TBM 일지/ym:2025-03",
+                               "site:s1/__etc__"};
     const auto targets = ArchiveExport::targets({withPdf, noPdf, stray, otherMonth}, ticked);
     ASSERT_EQ(targets.size(), 1);
     EXPECT_EQ(targets.first().id, "1");

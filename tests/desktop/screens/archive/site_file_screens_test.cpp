@@ -3,7 +3,7 @@
 #include "desktop/screens/archive/site_file_detail_screen.h"
 #include "desktop/screens/archive/site_file_screen.h"
 #include "desktop/screens/archive/site_file_write_screen.h"
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "platform/http/http_types.h"
 #include "services/archive/site_file_service.h"
 #include "support/dialogs.h"
@@ -13,30 +13,30 @@
 #include "support/photo_test_files.h"
 #include "support/picked_files.h"
 #include "support/pinned_clock.h"
+#include "support/shown_text.h"
 #include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/unsaved_answers.h"
 #include "support/upload_requests.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/elided_label.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
-#include <QKeyEvent>
-#include <QTimer>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QTimer>
 #include <QToolButton>
 
 namespace veltaro {
@@ -137,10 +137,12 @@ TEST_F(SiteFileScreens, TheListFiltersBySiteCategoryAndSearchAndOffersTheRightBu
 {
     const QString drawings = category(QStringLiteral("도면"));
     const QString plans = category(QStringLiteral("계획서"));
-    const QString adminPost = SiteFileService::createPost(siteA.id, drawings, QStringLiteral("1층 배치도"), QStringLiteral("Rev.B 기준"));
+    const QString adminPost =
+        SiteFileService::createPost(siteA.id, drawings, QStringLiteral("1층 배치도"), QStringLiteral("Rev.B 기준"));
     SiteFileService::uploadAttachment(adminPost, test::picked("a.dwg", "a"));
     backend.signInAsNewUser("manager@veltaro.test", QStringLiteral("강남 소장"), "site_manager", siteA.id);
-    const QString ownPost = SiteFileService::createPost(siteA.id, plans, QStringLiteral("안전관리계획서"), std::nullopt);
+    const QString ownPost =
+        SiteFileService::createPost(siteA.id, plans, QStringLiteral("안전관리계획서"), std::nullopt);
 
     auto list = openList();
     EXPECT_EQ(list->posts().size(), 2) << "a site manager reads every post";
@@ -229,7 +231,8 @@ TEST_F(SiteFileScreens, TheChosenCategoryIsTintedUnderTheProgramsStyleSheet)
         auto* name = tile->findChild<ElidedLabel*>();
         ASSERT_TRUE(name);
         name->ensurePolished();
-        EXPECT_EQ(name->palette().color(name->foregroundRole()), chosen ? AppColors::libraryChosenText : AppColors::text);
+        EXPECT_EQ(name->palette().color(name->foregroundRole()),
+                  chosen ? AppColors::libraryChosenText : AppColors::text);
         ++tiles;
     }
     EXPECT_EQ(tiles, 2) << "전체 and 도면";
@@ -248,8 +251,7 @@ TEST_F(SiteFileScreens, TheEditorTakesFilesUpToFiftyMegabytes)
     auto editor = openEditor();
     editor->addPicked({PickedFile{"limit.bin", SiteFileWriteScreen::maxFileBytes, QByteArray("x")},
                        PickedFile{"big.bin", SiteFileWriteScreen::maxFileBytes + 1, QByteArray("x")},
-                       PickedFile{"unread.bin", 3, std::nullopt},
-                       test::picked("small.pdf", "p")});
+                       PickedFile{"unread.bin", 3, std::nullopt}, test::picked("small.pdf", "p")});
     QStringList names;
     for (const SiteFileWriteScreen::Row& row : editor->rows())
         names << row.name();
@@ -292,19 +294,23 @@ TEST_F(SiteFileScreens, SavingShowsEachStepAndARetryFinishesTheSamePost)
 
     QStringList seen;
     QObject::connect(editor.get(), &SiteFileWriteScreen::progressChanged, [&] {
-        const QString step = QStringLiteral("%1 %2%").arg(editor->progressText()).arg(std::lround(editor->progress() * 100));
+        const QString step =
+            QStringLiteral("%1 %2%").arg(editor->progressText()).arg(std::lround(editor->progress() * 100));
         if (seen.isEmpty() || seen.last() != step)
             seen << step;
     });
     int uploads = 0;
     backend.intercept([&](const HttpRequest& request) -> std::optional<HttpResponse> {
         if (test::isUploadTo(request, SiteFileService::bucket) && ++uploads == 2)
-            return HttpResponse{500, {{"Content-Type", "application/json"}}, R"({"statusCode":"500","error":"x","message":"업로드 거부"})"};
+            return HttpResponse{500,
+                                {{"Content-Type", "application/json"}},
+                                R"({"statusCode":"500","error":"x","message":"업로드 거부"})"};
         return std::nullopt;
     });
     editor->save();
     ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
-    EXPECT_TRUE(toastText(editor.get()).startsWith(QStringLiteral("저장 실패: "))) << toastText(editor.get()).toStdString();
+    EXPECT_TRUE(toastText(editor.get()).startsWith(QStringLiteral("저장 실패: ")))
+        << toastText(editor.get()).toStdString();
     EXPECT_TRUE(editor->isEditing()) << "the created post is edited from now on";
     EXPECT_EQ(editor->saveButton()->text(), QStringLiteral("저장"));
     EXPECT_EQ(seen, QStringList({QStringLiteral("게시물 저장 중... 0%"), QStringLiteral("게시물 저장 중... 33%"),
@@ -359,7 +365,8 @@ TEST_F(SiteFileScreens, AnEditPageWithoutItsPostShowsWhyAndNoForm)
     EXPECT_FALSE(missing->saveButton()->isVisibleTo(missing.get()));
 
     const QString live = SiteFileService::createPost(siteA.id, std::nullopt, QStringLiteral("글"), std::nullopt);
-    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, SiteFileService::postsTable, "GET"); });
+    backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, SiteFileService::postsTable, "GET"); });
     auto failed = openEditor(live);
     ASSERT_TRUE(failed->loadError());
     EXPECT_FALSE(failed->saveButton()->isVisibleTo(failed.get()));
@@ -379,7 +386,8 @@ TEST_F(SiteFileScreens, ASiteManagerWritesIntoTheOwnSiteOnly)
 
 TEST_F(SiteFileScreens, DownloadsShowEachFileAndNeverReplaceOne)
 {
-    const QString post = SiteFileService::createPost(siteA.id, std::nullopt, QStringLiteral("자료"), QStringLiteral("설명"));
+    const QString post =
+        SiteFileService::createPost(siteA.id, std::nullopt, QStringLiteral("자료"), QStringLiteral("설명"));
     for (const char* name : {"a.pdf", "b.xlsx", "a.pdf"})
         SiteFileService::uploadAttachment(post, test::picked(name, name));
     auto detail = openDetail(post);
@@ -401,7 +409,8 @@ TEST_F(SiteFileScreens, DownloadsShowEachFileAndNeverReplaceOne)
     EXPECT_TRUE(lines.contains(QStringLiteral("다운로드 중: a.pdf  0%")));
     EXPECT_TRUE(lines.contains(QStringLiteral("다운로드 중: b.xlsx  33%")));
     EXPECT_TRUE(lines.contains(QStringLiteral("다운로드 중: a.pdf  67%")));
-    EXPECT_EQ(toastText(detail.get()), QStringLiteral("다운로드 완료: 3개  ·  ") + QDir::toNativeSeparators(folder.path()));
+    EXPECT_EQ(toastText(detail.get()),
+              QStringLiteral("다운로드 완료: 3개  ·  ") + QDir::toNativeSeparators(folder.path()));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), QStringList({"a(1).pdf", "a.pdf", "b.xlsx"}));
 
     detail->toggleAll();
@@ -424,9 +433,8 @@ TEST_F(SiteFileScreens, AFailedDownloadIsReportedAndLogged)
     ASSERT_TRUE(test::waitUntil([&] { return !detail->isDownloading(); }));
     EXPECT_TRUE(toastText(detail.get()).startsWith(QStringLiteral("다운로드 실패: ")));
     backend.refuseWhen({});
-    ASSERT_TRUE(test::waitUntil([&] {
-        return !test::rowsWhere("error_logs", "context", QStringLiteral("자료실 다운로드")).isEmpty();
-    }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !test::rowsWhere("error_logs", "context", QStringLiteral("자료실 다운로드")).isEmpty(); }));
 }
 
 TEST_F(SiteFileScreens, AMissingPostAndAnotherUsersPost)
@@ -449,7 +457,7 @@ TEST_F(SiteFileScreens, ScreenshotOfTheEditorMidUpload)
     struct LetGo {
         QSemaphore& held;
         ~LetGo() { held.release(); }
-    } letGo{held};  // never leaves an upload waiting past the test
+    } letGo{held}; // never leaves an upload waiting past the test
     int uploads = 0;
     backend.intercept([&](const HttpRequest& request) -> std::optional<HttpResponse> {
         if (test::isUploadTo(request, SiteFileService::bucket) && ++uploads == 2)
@@ -486,7 +494,7 @@ TEST_F(SiteFileScreens, EnterInTheCategoryDialogAddsTheTypedName)
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(name, &enter);
         if (dialog->isVisible())
-            dialog->reject();  // Enter did nothing: the test fails below rather than hanging
+            dialog->reject(); // Enter did nothing: the test fails below rather than hanging
     });
     list->addCategory();
     ASSERT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
@@ -500,7 +508,7 @@ TEST_F(SiteFileScreens, LeavingWithAPickedFileAsksFirst)
     test::ScopedUnsavedAnswers answers(UnsavedChoice::cancel);
     auto editor = openEditor();
     EXPECT_FALSE(DocEditor::unsavedIn(editor.get()));
-    test::click(editor->titleField(), QPointF(4, 4));  // the person's first press
+    test::click(editor->titleField(), QPointF(4, 4)); // the person's first press
     editor->addPicked({test::picked("도면.pdf", "p")});
     EXPECT_TRUE(DocEditor::unsavedIn(editor.get()));
     int proceeded = 0;

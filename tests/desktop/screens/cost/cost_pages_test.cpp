@@ -5,12 +5,12 @@
 #include "desktop/screens/cost/cost_screen_fixture.h"
 #include "desktop/screens/cost/cost_usage_editor.h"
 #include "desktop/widgets/archive/file_type_icon.h"
-#include "desktop/widgets/core/photo_sheet_panel.h"
-#include "desktop/widgets/core/shc_page_nav.h"
 #include "desktop/widgets/cost/attachment_list_panel.h"
 #include "desktop/widgets/cost/money_field.h"
 #include "desktop/widgets/cost/step_nav.h"
 #include "desktop/widgets/cost/zoom_image_view.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_statement_archive.h"
 #include "services/cost/cost_statement_services.h"
@@ -80,9 +80,7 @@ TEST_F(CostPages, DetailLinesComputeTheirAmountsAndCompareExactly)
         const char* chip;
     };
     const Case cases[] = {
-        {"1,200", "3", "3,600원", "불일치"},
-        {"12a", "3", "0원", "불일치"},
-        {"1,000", "2.5", "2,500원", "불일치"},
+        {"1,200", "3", "3,600원", "불일치"}, {"12a", "3", "0원", "불일치"}, {"1,000", "2.5", "2,500원", "불일치"},
         {"999.6", "1", "1,000원", "불일치"}, // shown as 1,000 against 1,000 and still not equal
         {"1,000", "1", "1,000원", "정상"},
     };
@@ -169,7 +167,8 @@ TEST_F(CostPages, ADetailSaveArchivesTheStatementAgain)
     row->quantity->setText(QStringLiteral("1"));
     page->saveLines();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(page) == "저장되었습니다"; }));
-    const QString printed = test::archivedPdfText(SafetyHealthCostService::docType, id).remove(QRegularExpression("\\s"));
+    const QString printed =
+        test::archivedPdfText(SafetyHealthCostService::docType, id).remove(QRegularExpression("\\s"));
     EXPECT_TRUE(printed.contains("추락방지망설치"));
     EXPECT_TRUE(printed.contains("380,000원"));
 }
@@ -180,7 +179,8 @@ TEST_F(CostPages, DetailCellsOpenAtTheirStartAndShowAFigureOutOfRangeAsADash)
 {
     const QString id = statement("2025-03", {1000});
     SafetyHealthCostItem line = item(1, 1000, 1);
-    line.description = QStringLiteral("현장 안전관리자 3월분 급여 및 4대보험 사업주 부담분, 현장 출입 안전교육 보조 인건비 포함");
+    line.description =
+        QStringLiteral("현장 안전관리자 3월분 급여 및 4대보험 사업주 부담분, 현장 출입 안전교육 보조 인건비 포함");
     line.note = QStringLiteral("3월 25일 지급, 영수증 및 급여명세서 첨부, 본사 확인 완료");
     SafetyHealthCostService::replaceItems(id, {line, item(2, 1e308, 1)});
     auto* page = openDetail(id);
@@ -225,9 +225,10 @@ TEST_F(CostPages, DetailNumberInputsSayWhyWhileTyping)
         {true, false, "x", "x", "수량은 숫자로만 입력하세요"},
     };
     for (const auto& c : cases) {
-        CostDetailPage* page = c.environmental
-                                   ? static_cast<CostDetailPage*>(openPage<EnvCostDetailScreen>("/desktop/env/" + envId + "/detail"))
-                                   : openDetail(shc);
+        CostDetailPage* page =
+            c.environmental
+                ? static_cast<CostDetailPage*>(openPage<EnvCostDetailScreen>("/desktop/env/" + envId + "/detail"))
+                : openDetail(shc);
         test::showActive(router.view());
         const int group = c.environmental ? 0 : 1;
         page->addLine(group);
@@ -254,7 +255,7 @@ TEST_F(CostPages, ALongDetailPageMakesTheRowsItShowsAndSavesEveryLine)
         stored.append(line);
     }
     stored[199].categoryNo = 9;
-    stored[199].unitPrice = 1e308;  // another client's figure out of range
+    stored[199].unitPrice = 1e308; // another client's figure out of range
     SafetyHealthCostService::replaceItems(id, stored);
     auto* page = openDetail(id);
     test::settle();
@@ -304,7 +305,8 @@ TEST_F(CostPages, DetailLeavesWithoutSavingAndARefusedSaveKeepsTheLines)
     page = qobject_cast<SafetyHealthCostDetailScreen*>(router.currentPage());
     page->addLine(2);
     typeInto(page->rowsOf(2).first()->unitPrice, "300");
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "safety_health_cost_items", "POST"); });
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, "safety_health_cost_items", "POST"); });
     page->saveLines();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(page).startsWith("저장 실패: "); }));
     EXPECT_EQ(page->rowsOf(2).first()->unitPrice->text(), "300");
@@ -378,15 +380,15 @@ TEST_F(CostPages, DetailPictureWithOneMismatchedGroup)
 TEST(CostFileKinds, FollowTheNameWithTheCaseIgnored)
 {
     const std::pair<const char*, CostFileKind> kinds[] = {
-        {"SCAN.PDF", CostFileKind::pdf},        {"Photo.JPEG", CostFileKind::picture}, {"a.webp", CostFileKind::picture},
-        {"도면.bmp", CostFileKind::picture},      {"계약서.hwp", CostFileKind::plain},   {"README", CostFileKind::plain},
+        {"SCAN.PDF", CostFileKind::pdf},     {"Photo.JPEG", CostFileKind::picture}, {"a.webp", CostFileKind::picture},
+        {"도면.bmp", CostFileKind::picture}, {"계약서.hwp", CostFileKind::plain},   {"README", CostFileKind::plain},
         {"pdf", CostFileKind::plain},
     };
     for (const auto& [name, kind] : kinds)
         EXPECT_EQ(costFileKindOf(QString::fromUtf8(name)), kind) << name;
     const std::pair<std::optional<qint64>, const char*> sizes[] = {
-        {0, "0 B"}, {1023, "1023 B"}, {1024, "1 KB"}, {2048, "2 KB"}, {1048575, "1024 KB"}, {1048576, "1.0 MB"},
-        {1500000, "1.4 MB"}, {std::nullopt, ""},
+        {0, "0 B"},           {1023, "1023 B"},    {1024, "1 KB"},      {2048, "2 KB"},
+        {1048575, "1024 KB"}, {1048576, "1.0 MB"}, {1500000, "1.4 MB"}, {std::nullopt, ""},
     };
     for (const auto& [bytes, text] : sizes)
         EXPECT_EQ(formatSizeWholeKb(bytes), QString::fromUtf8(text)) << bytes.value_or(-1);
@@ -427,7 +429,8 @@ TEST_F(CostProofs, APdfIsPagedAndOnlyTheLastSelectedFileIsShown)
     const CostProof five = stored("SCAN.PDF", test::samplePdf(5), 0);
     const CostProof one = stored("one.pdf", test::samplePdf(1), 1);
     const CostProof html = storedUnchecked("bad.pdf", "<html><body>not found</body></html>", 2);
-    const CostProof picture = stored("Photo.JPEG", test::imageBytes(QSize(40, 30), Qt::blue, QImage::Format_RGB32, "JPG"), 3);
+    const CostProof picture =
+        stored("Photo.JPEG", test::imageBytes(QSize(40, 30), Qt::blue, QImage::Format_RGB32, "JPG"), 3);
     const CostProof plain = storedUnchecked("계약서.hwp", "hwp", 4);
 
     auto* page = openProofs();
@@ -591,7 +594,8 @@ struct CostPhotos : CostPages {
     QString id = statement();
     CostPhoto stored(const QString& name, int order, const std::optional<QString>& caption = std::nullopt)
     {
-        CostPhoto photo = SafetyHealthCostPhotoService::upload(id, name, test::imageBytes(QSize(60, 40), Qt::darkCyan), order);
+        CostPhoto photo =
+            SafetyHealthCostPhotoService::upload(id, name, test::imageBytes(QSize(60, 40), Qt::darkCyan), order);
         if (caption)
             SafetyHealthCostPhotoService::updateCaption(photo.id, *caption);
         return photo;
@@ -709,7 +713,9 @@ TEST_F(CostPages, EveryChangeThroughAPageArchivesTheStatementAsItNowPrints)
         SCOPED_TRACE(ledger.docType.toStdString());
         const QString id = ledger.create();
         CostStatementArchive::refresh(ledger.docType, id);
-        const auto printed = [&] { return test::archivedPdfText(ledger.docType, id).remove(QRegularExpression("\\s")); };
+        const auto printed = [&] {
+            return test::archivedPdfText(ledger.docType, id).remove(QRegularExpression("\\s"));
+        };
         ASSERT_FALSE(printed().isEmpty());
 
         // The first page: its write before a page move.
@@ -739,14 +745,16 @@ TEST_F(CostPages, EveryChangeThroughAPageArchivesTheStatementAsItNowPrints)
         const int pagesBefore = test::archivedPdfPages(ledger.docType, id);
         auto* proofs = openPage<CostProofPage>(ledger.base + "/" + id + "/proof");
         test::dropFiles(proofs->listPanel(), {test::writeImageFile(downloads.path(), "영수증.png", Qt::red)});
-        ASSERT_TRUE(test::waitUntil([&] { return proofs->files().size() == 1 && !proofs->listPanel()->isUploading(); }));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return proofs->files().size() == 1 && !proofs->listPanel()->isUploading(); }));
         test::settle();
         EXPECT_EQ(test::archivedPdfPages(ledger.docType, id), pagesBefore + 1);
 
         // A photo and its caption.
         auto* photos = openPage<CostPhotoPage>(ledger.base + "/" + id + "/photos");
         test::dropFiles(photos->listPanel(), {test::writeImageFile(downloads.path(), "현장.png", Qt::blue)});
-        ASSERT_TRUE(test::waitUntil([&] { return photos->photos().size() == 1 && !photos->listPanel()->isUploading(); }));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return photos->photos().size() == 1 && !photos->listPanel()->isUploading(); }));
         photos->captionField(photos->photos().first().id)->setText(QStringLiteral("안전난간 설치 완료"));
         photos->saveAll();
         ASSERT_TRUE(test::waitUntil([&] { return toastText(photos) == "저장되었습니다"; }));

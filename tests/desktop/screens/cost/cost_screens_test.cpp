@@ -4,16 +4,16 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/screens/cost/cost_detail_page.h"
 #include "desktop/screens/cost/cost_list_screen.h"
+#include "desktop/screens/cost/cost_screen_fixture.h"
 #include "desktop/screens/cost/env_cost_write_screen.h"
 #include "desktop/screens/cost/safety_health_cost_write_screen.h"
-#include "desktop/widgets/core/output_section_dialog.h"
-#include "desktop/widgets/core/shc_page_nav.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
-#include "desktop/screens/cost/cost_screen_fixture.h"
+#include "desktop/widgets/cost/money_field.h"
+#include "desktop/widgets/kit/output_section_dialog.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
+#include "desktop/widgets/kit/sub_tab_bar.h"
 #include "services/cost/cost_statement_services.h"
 #include "support/archived_pdf.h"
 #include "support/dialogs.h"
-#include "desktop/widgets/cost/money_field.h"
 #include "support/keys.h"
 #include "support/photo_test_files.h"
 #include "support/stored_rows.h"
@@ -23,10 +23,10 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QToolButton>
 
 #include <atomic>
@@ -135,7 +135,8 @@ TEST_F(CostScreens, SaveChecksInOrderKeepsTheFormOnFailureAndArchivesTheStatemen
     editor->monthField()->setText("3");
     editor->monthAmountField(0)->setText("500");
 
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "safety_health_costs", "POST"); });
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, "safety_health_costs", "POST"); });
     editor->saveStatement();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(editor).startsWith("저장 실패: "); }));
     EXPECT_EQ(editor->monthAmountField(0)->text(), "500") << "the form keeps what was typed";
@@ -197,7 +198,7 @@ TEST_F(CostScreens, BackOnTheFirstPageShowsWhatIsStored)
     auto* detail = dynamic_cast<CostDetailPage*>(router.currentPage());
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return !detail->isPreparing(); }));
-    detail->goSection(0);  // "이전"
+    detail->goSection(0); // "이전"
     auto* back = dynamic_cast<SafetyHealthCostWriteScreen*>(router.currentPage());
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return !back->isPreparing(); }));
@@ -248,8 +249,8 @@ TEST_F(CostScreens, NumberInputsSayWhyWhileTyping)
         {editor->yearField(), "2a", "2a", "연도는 두 자리 숫자로 입력하세요"},
         {editor->headerField(CostUsageEditor::progressRate), "150", "150", "공정율은 0부터 100까지 입력하세요"},
         {editor->headerField(CostUsageEditor::progressRate), "12.5", "12.5", ""},
-        {editor->headerField(CostUsageEditor::contractAmount), "12345678901234567890",
-         "12,345,678,901,234,567,890", "금액은 1,000조 원 이하로 입력하세요"},
+        {editor->headerField(CostUsageEditor::contractAmount), "12345678901234567890", "12,345,678,901,234,567,890",
+         "금액은 1,000조 원 이하로 입력하세요"},
         {editor->monthAmountField(4), "0012345", "12,345", ""},
         // Leading zeros go while it is a plain figure; from the letter on, it stays as typed.
         {editor->monthAmountField(4), "0012a3", "12a3", "금액은 원 단위 숫자로만 입력하세요"},
@@ -290,7 +291,7 @@ TEST_F(CostScreens, AStoredMonthOrAmountOutOfRangeListsOpensAndAsksForAValidMont
     auto* list = open<SafetyHealthCostListScreen>("/desktop/shc");
     ASSERT_TRUE(test::waitUntil([&] { return list && !list->isLoading(); }));
     for (int i = 0; i < 10; ++i)
-        list->nextMonth();  // from March 2025 to January 2026
+        list->nextMonth(); // from March 2025 to January 2026
     ASSERT_EQ(list->shown().size(), 1);
     EXPECT_EQ(list->shown().first().id, id);
 
@@ -349,7 +350,8 @@ TEST_F(CostLists, RoundsMonthsAndSearchFilterAndNewOpensTheTabsRound)
     auto* edit = list->findChild<QPushButton*>("rowEdit");
     ASSERT_NE(edit, nullptr);
     edit->click();
-    EXPECT_TRUE(test::waitUntil([&] { return router.location() == "/desktop/shc/" + idB; })) << "수정 opens the statement's own page";
+    EXPECT_TRUE(test::waitUntil([&] { return router.location() == "/desktop/shc/" + idB; }))
+        << "수정 opens the statement's own page";
 
     list = openList();
     list->selectRound(3);
@@ -449,7 +451,8 @@ TEST_F(CostLists, EachLedgerTitlesItsRowsNamesItsEmptyMonthAndAsksItsOwnDeleteQu
          "1차분 2025년 3월 산업안전보건관리비가 없습니다.", "2025-03 본관 신축공사 항목을 삭제할까요?",
          [&] { return int(SafetyHealthCostService::list(QStringList{site.id}).size()); }},
         {"/desktop/env", "25년 03월 환경관리비 사용내역서", "한빛건설", "1차분 2025년 3월 환경관리비가 없습니다.",
-         "3월 환경관리비를 삭제할까요?", [&] { return int(EnvironmentalCostService::list(QStringList{site.id}).size()); }},
+         "3월 환경관리비를 삭제할까요?",
+         [&] { return int(EnvironmentalCostService::list(QStringList{site.id}).size()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
@@ -534,7 +537,8 @@ TEST_F(CostLists, AnUnreadableStatementIsMarkedAndTheOthersStayListed)
     ASSERT_TRUE(why && remove);
     why->click();
     EXPECT_TRUE(reason->isVisibleTo(box));
-    EXPECT_EQ(reason->text(), "저장된 'category_amounts' 값의 형식이 올바르지 않아 열 수 없습니다. 삭제하거나 관리자에게 문의하세요.");
+    EXPECT_EQ(reason->text(),
+              "저장된 'category_amounts' 값의 형식이 올바르지 않아 열 수 없습니다. 삭제하거나 관리자에게 문의하세요.");
 
     test::answerNextDialog("actionButton");
     remove->click();

@@ -3,7 +3,7 @@
 #include "desktop/screens/daily/daily_check_tab.h"
 #include "desktop/screens/daily/daily_check_write.h"
 #include "desktop/widgets/daily/auto_mode_pill.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/daily/daily_check_service.h"
@@ -18,10 +18,10 @@
 #include "widgets/switch_box.h"
 
 #include <QAbstractButton>
-#include <QToolButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace veltaro {
 namespace {
@@ -35,8 +35,8 @@ struct DailyCheckTabs : ::testing::Test {
 
     DailyCheckLog addCheck(std::optional<QDate> day, const QString& weather = {}, const QString& remarks = {})
     {
-        return DailyCheckService::createLog({.siteId = site.id, .siteName = site.name, .checkDate = day,
-                                             .weather = weather, .remarks = remarks});
+        return DailyCheckService::createLog(
+            {.siteId = site.id, .siteName = site.name, .checkDate = day, .weather = weather, .remarks = remarks});
     }
 
     static std::unique_ptr<DailyCheckTab> openList()
@@ -79,9 +79,11 @@ TEST_F(DailyCheckTabs, MonthsAndSearchFilterTheLoadedChecks)
     EXPECT_EQ(DailyCheckTab::subtitle(noted), QStringLiteral("2025.03.02"));
     EXPECT_EQ(DailyCheckTab::subtitle({.weather = "맑음"}), QStringLiteral("맑음   ·   -"));
 
-    const QList<std::pair<QString, QStringList>> searches{
-        {"2025.03", {sunny.id, noted.id}}, {"2025-03", {}}, {"맑음", {sunny.id, noted.id}},
-        {"dUST", {noted.id}}, {"  ", {sunny.id, noted.id}}};
+    const QList<std::pair<QString, QStringList>> searches{{"2025.03", {sunny.id, noted.id}},
+                                                          {"2025-03", {}},
+                                                          {"맑음", {sunny.id, noted.id}},
+                                                          {"dUST", {noted.id}},
+                                                          {"  ", {sunny.id, noted.id}}};
     for (const auto& [search, expected] : searches) {
         list->setSearch(search);
         EXPECT_EQ(idsOf(list->shown()), expected) << search.toStdString();
@@ -140,8 +142,9 @@ TEST_F(DailyCheckTabs, ACopyOfLastWeeksCheckIsTodaysWithTheSameLinesAndNoArchive
     DailyCheckService::updateLog(source.id, {{"tbm_log_id", "t1"}, {"seal_safety", "c2VhbA=="}});
     source.tbmLogId = "t1";
     source.sealSafety = "c2VhbA==";
-    DailyCheckService::replaceItems(source.id, {{.category = "TBM 반영", .label = "추락 — 난간", .result = "양호"},
-                                                {.category = "추가 점검", .label = "정리정돈", .result = "불량", .note = "자재"}});
+    DailyCheckService::replaceItems(source.id,
+                                    {{.category = "TBM 반영", .label = "추락 — 난간", .result = "양호"},
+                                     {.category = "추가 점검", .label = "정리정돈", .result = "불량", .note = "자재"}});
     auto list = openList();
     list->copy(source);
     // The list may be read again before the copy's toast shows.
@@ -170,8 +173,11 @@ TEST_F(DailyCheckTabs, ACopyOfLastWeeksCheckIsTodaysWithTheSameLinesAndNoArchive
 TEST_F(DailyCheckTabs, DeletingARowRemovesItsArchiveEntry)
 {
     const DailyCheckLog log = addCheck(QDate(2025, 3, 7));
-    ASSERT_TRUE(DocumentArchiveService::upsert({.docType = DailyCheck::docType, .siteId = site.id, .siteName = site.name,
-                                                .sourceDocId = log.id, .title = DailyCheck::docType,
+    ASSERT_TRUE(DocumentArchiveService::upsert({.docType = DailyCheck::docType,
+                                                .siteId = site.id,
+                                                .siteName = site.name,
+                                                .sourceDocId = log.id,
+                                                .title = DailyCheck::docType,
                                                 .workDate = QDate(2025, 3, 7)},
                                                test::samplePdf(1)));
     auto list = openList();

@@ -2,10 +2,10 @@
 
 #include "desktop/screens/daily/safety_work_log_write_screen.h"
 #include "desktop/widgets/daily/edit_grid.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "models/tbm/tbm.h"
-#include "services/core/site_save_args.h"
 #include "services/daily/safety_work_log_service.h"
+#include "services/sites/site_save_args.h"
 #include "services/tbm/tbm_service.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
@@ -78,8 +78,8 @@ TEST_F(WorkLogWrite, ANewLogOpensWithItsDefaultsAndTheSitesFigures)
     EXPECT_EQ(editor->siteLabel()->text(), site.name);
     EXPECT_EQ(editor->logDate(), kLogWriteToday);
     EXPECT_EQ(editor->weatherBox()->currentText(), QStringLiteral("흐림"));
-    EXPECT_EQ(valuesOf(editor->mustCheckGrid()),
-              (QList<QStringList>{{"현장 분전반 차단기 정상 작동상태", "이상없음"}, {"근로자 보호장구 착용상태", "이상없음"}}));
+    EXPECT_EQ(valuesOf(editor->mustCheckGrid()), (QList<QStringList>{{"현장 분전반 차단기 정상 작동상태", "이상없음"},
+                                                                     {"근로자 보호장구 착용상태", "이상없음"}}));
     for (EditGrid* grid : {editor->riskGrid(), editor->workerGrid(), editor->equipmentGrid()}) {
         EXPECT_EQ(grid->rowCount(), 1);
         EXPECT_FALSE(grid->removeButton(0)->isEnabled()) << "the last row stays";
@@ -120,13 +120,13 @@ TEST_F(WorkLogWrite, APickedDayRecomputesTheFigures)
 
 TEST_F(WorkLogWrite, AStoredLogOpensAsStored)
 {
-    const SafetyWorkLog log = SafetyWorkLogService::create(
-        {{"weather", ""},
-         {"accident_free_hours", "7"},
-         {"must_checks", QJsonArray{QJsonObject{{"item", "분전반"}}, "보호구: 불량"}},
-         {"accidents", QJsonArray{QJsonObject{{"name", "김철수"}, {"gender", "남"}}}},
-         {"approval_safety_seal", "not base64 !"}},
-        QDate(2026, 1, 5), site.id);
+    const SafetyWorkLog log =
+        SafetyWorkLogService::create({{"weather", ""},
+                                      {"accident_free_hours", "7"},
+                                      {"must_checks", QJsonArray{QJsonObject{{"item", "분전반"}}, "보호구: 불량"}},
+                                      {"accidents", QJsonArray{QJsonObject{{"name", "김철수"}, {"gender", "남"}}}},
+                                      {"approval_safety_seal", "not base64 !"}},
+                                     QDate(2026, 1, 5), site.id);
     auto editor = open(log.id);
     EXPECT_EQ(editor->saveButton()->text(), QStringLiteral("수정 저장"));
     EXPECT_EQ(editor->weatherBox()->currentIndex(), -1);
@@ -165,8 +165,7 @@ TEST_F(WorkLogWrite, SavingStoresTheEighteenKeysTrimmedAndArchivesThePdf)
     ASSERT_EQ(content.value("accidents").toArray().size(), 1);
     EXPECT_EQ(content.value("accidents").toArray().first().toObject().value("name"), "김철수");
 
-    const QJsonArray archived =
-        test::rowsWhere("document_archive", "source_doc_id", log.id);
+    const QJsonArray archived = test::rowsWhere("document_archive", "source_doc_id", log.id);
     ASSERT_EQ(archived.size(), 1);
     EXPECT_EQ(archived.first().toObject().value("title").toString(), QStringLiteral("2026-01-10 안전업무일지"));
     EXPECT_EQ(archived.first().toObject().value("source").toString(), "desktop");

@@ -4,8 +4,8 @@
 #include "desktop/screens/edu/edu_attendee_dialogs.h"
 #include "desktop/screens/edu/education_log_photo_screen.h"
 #include "desktop/screens/edu/education_log_write_screen.h"
-#include "desktop/widgets/core/photo_sheet_panel.h"
-#include "models/core/photo_sheet_item.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "platform/http/http_types.h"
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
@@ -18,10 +18,10 @@
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/shell_routes.h"
+#include "support/shown_text.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
-#include "support/shell_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +44,7 @@ namespace {
 
 using test::toastText;
 
-QJsonObject storedRow(const QString& table, const QString& id)
-{
-    return test::storedRow(table, id);
-}
+QJsonObject storedRow(const QString& table, const QString& id) { return test::storedRow(table, id); }
 
 // A site manager of "한빛 현장" signed in; "today" is 2025-03-14.
 struct EducationAttendees : ::testing::Test {
@@ -104,7 +101,8 @@ struct EducationAttendees : ::testing::Test {
     bool changes(EduAttendeeCard* card, const std::function<void()>& act)
     {
         bool done = false;
-        QObject::connect(card, &EduAttendeeCard::changed, card, [&] { done = true; }, Qt::SingleShotConnection);
+        QObject::connect(
+            card, &EduAttendeeCard::changed, card, [&] { done = true; }, Qt::SingleShotConnection);
         act();
         return test::waitUntil([&] { return done; });
     }
@@ -118,7 +116,8 @@ TEST_F(EducationAttendees, TheCountKeepsAStoredValueOnlyAtTheFirstLoad)
         const char* shown;
     } cases[] = {{"12", 10, "12"}, {"", 3, "3"}, {"", 0, ""}};
     for (const auto& c : cases) {
-        const QString log = addLog({{"log_date", "2025-03-07"}, {"edu_category", "hire"}, {"edu_count", c.storedCount}});
+        const QString log =
+            addLog({{"log_date", "2025-03-07"}, {"edu_category", "hire"}, {"edu_count", c.storedCount}});
         for (int i = 0; i < c.assigned; ++i)
             addWorker(QStringLiteral("근로자%1").arg(i), log);
         EducationLogWriteScreen* editor = openLoaded("/desktop/edu/" + log);
@@ -171,10 +170,10 @@ TEST_F(EducationAttendees, TicksInALongListKeepTheViewAndAreAllStored)
     ASSERT_NE(scroll, nullptr);
     const QList<QCheckBox*> ticks = card->findChildren<QCheckBox*>(QStringLiteral("attendeeTick"));
     ASSERT_EQ(ticks.size(), 60);
-    test::settle();  // the rows laid out
+    test::settle(); // the rows laid out
     QWidget* viewport = scroll->viewport();
     QScrollBar* bar = scroll->verticalScrollBar();
-    bar->setValue(bar->value() + ticks[30]->mapTo(viewport, QPoint()).y() - 100);  // row 30 near the top
+    bar->setValue(bar->value() + ticks[30]->mapTo(viewport, QPoint()).y() - 100); // row 30 near the top
     QApplication::processEvents();
     const int shownAt = bar->value();
     ASSERT_GT(shownAt, 0);
@@ -187,7 +186,7 @@ TEST_F(EducationAttendees, TicksInALongListKeepTheViewAndAreAllStored)
         auto* tick = qobject_cast<QCheckBox*>(viewport->childAt(spots[i]));
         ASSERT_NE(tick, nullptr) << "click " << i << " found no box where row " << 30 + i << " was";
         ASSERT_TRUE(changes(card, [&] {
-            tick->setFocus(Qt::MouseFocusReason);  // as a click gives it
+            tick->setFocus(Qt::MouseFocusReason); // as a click gives it
             test::click(tick, QRectF(tick->rect()).center());
         }));
         EXPECT_EQ(storedRow("worker_profiles", id).value("education_log_id").toString(), log) << "row " << 30 + i;
@@ -229,7 +228,7 @@ TEST_F(EducationAttendees, AnOlderReadAnsweringLastIsDropped)
     std::atomic<bool> held{false};
     sample.backend.intercept([&](const HttpRequest& r) -> std::optional<HttpResponse> {
         if (test::isTableRequest(r, QStringLiteral("worker_profiles"), "GET") && !held.exchange(true)) {
-            std::lock_guard wait(gate);  // the first read waits for the test, then answers no one
+            std::lock_guard wait(gate); // the first read waits for the test, then answers no one
             return HttpResponse{200, {{"Content-Type", "application/json"}}, "[]"};
         }
         return std::nullopt;
@@ -313,8 +312,8 @@ TEST_F(EducationAttendees, AFailedDraftShowsTheIdTextAndNeverReads)
 TEST_F(EducationAttendees, ThePhotoPageAddsRefusesAndPublishes)
 {
     sample.signInAdmin();
-    const QString log = test::insertRow(QStringLiteral("education_logs"),
-                                        {{"log_date", "2025-03-07"}, {"edu_category", "hire"}});
+    const QString log =
+        test::insertRow(QStringLiteral("education_logs"), {{"log_date", "2025-03-07"}, {"edu_category", "hire"}});
     router.go("/desktop/edu/" + log + "/photos");
     auto* page = dynamic_cast<EducationLogPhotoScreen*>(router.currentPage());
     ASSERT_NE(page, nullptr);

@@ -3,10 +3,10 @@
 #include "desktop/desktop_routes.h"
 #include "desktop/screens/edu/education_log_list_screen.h"
 #include "desktop/screens/edu/education_log_write_screen.h"
-#include "desktop/widgets/core/output_section_dialog.h"
-#include "desktop/widgets/core/shc_page_nav.h"
-#include "services/core/site_service.h"
+#include "desktop/widgets/kit/output_section_dialog.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
 #include "services/edu/education_log_service.h"
+#include "services/sites/site_service.h"
 #include "support/stored_rows.h"
 #include "theme/app_theme.h"
 #include "widgets/time_picker.h"
@@ -16,10 +16,10 @@
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/shell_routes.h"
+#include "support/shown_text.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
-#include "support/shell_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +37,7 @@ namespace {
 
 using test::toastText;
 
-QJsonObject storedLog(const QString& id)
-{
-    return test::storedRow(QStringLiteral("education_logs"), id);
-}
+QJsonObject storedLog(const QString& id) { return test::storedRow(QStringLiteral("education_logs"), id); }
 
 QJsonArray allLogs() { return test::tableRows(QStringLiteral("education_logs")); }
 
@@ -130,9 +127,9 @@ TEST_F(EducationLogScreens, WithoutASiteTheSaveStops)
     // and the save says what is missing rather than waiting for the draft.
     EXPECT_FALSE(editor->docId().has_value());
     editor->saveLog();
-    EXPECT_TRUE(test::waitUntil(
-        [&] { return toastText(editor) == "현장이 지정되지 않았습니다. 관리자에게 문의하세요."; }))
-        << toastText(editor).toStdString();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return toastText(editor) == "현장이 지정되지 않았습니다. 관리자에게 문의하세요.";
+    })) << toastText(editor).toStdString();
 
     // The administrator without any site has a draft, and the save asks for a site.
     sample.signInAdmin();
@@ -142,9 +139,9 @@ TEST_F(EducationLogScreens, WithoutASiteTheSaveStops)
     EXPECT_EQ(editor->findChild<QLabel*>("siteName")->text(), "배정된 현장 없음");
     editor->chooseKind(QStringLiteral("hire"));
     editor->saveLog();
-    EXPECT_TRUE(test::waitUntil(
-        [&] { return toastText(editor) == "현장이 지정되지 않았습니다. 관리자에게 문의하세요."; }))
-        << toastText(editor).toStdString();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return toastText(editor) == "현장이 지정되지 않았습니다. 관리자에게 문의하세요.";
+    })) << toastText(editor).toStdString();
     EXPECT_EQ(router.location(), "/desktop/edu/new");
 }
 
@@ -157,8 +154,12 @@ TEST_F(EducationLogScreens, AStoredLogOpensAsItsKindAndWritesTheFormBack)
     };
     for (const Case& c : {Case{"cb_general", QStringLiteral("hire")}, Case{"hire", QStringLiteral("hire")},
                           Case{"nonsense", std::nullopt}}) {
-        const QString id = addLog({{"log_date", "2025-03-07"}, {"edu_category", c.stored}, {"edu_hours", "10:00 ~ 09:00"},
-                                   {"edu_method", "토의식, 강의식"}, {"edu_place", ""}, {"reviewer_safety", "박검토"}});
+        const QString id = addLog({{"log_date", "2025-03-07"},
+                                   {"edu_category", c.stored},
+                                   {"edu_hours", "10:00 ~ 09:00"},
+                                   {"edu_method", "토의식, 강의식"},
+                                   {"edu_place", ""},
+                                   {"reviewer_safety", "박검토"}});
         auto* editor = openEditor(QStringLiteral("/desktop/edu/") + id);
         EXPECT_EQ(editor->kindCode(), c.opened) << c.stored;
         EXPECT_EQ(editor->hoursButton()->text(), "10:00 ~ 09:00") << "no total unless the end is later";
@@ -264,11 +265,11 @@ TEST_F(EducationLogScreens, TheSaveChecksInOrderThenPublishesArchivesAndLeaves)
     EXPECT_EQ(row.value("instructor").toString(), "이강사");
     const QStringList pdfs = sample.backend.objectKeys(EducationLogService::pdfBucket);
     ASSERT_EQ(pdfs.size(), 1);
-    EXPECT_TRUE(pdfs.first().startsWith("education/" + site.id + "/" + id + "_2025031409")) << pdfs.first().toStdString();
+    EXPECT_TRUE(pdfs.first().startsWith("education/" + site.id + "/" + id + "_2025031409"))
+        << pdfs.first().toStdString();
     EXPECT_TRUE(pdfs.first().endsWith(".pdf"));
     EXPECT_TRUE(row.value("pdf_url").toString().endsWith(pdfs.first()));
-    const QJsonObject archived =
-        test::rowWhere("document_archive", "source_doc_id", id);
+    const QJsonObject archived = test::rowWhere("document_archive", "source_doc_id", id);
     EXPECT_EQ(archived.value("title").toString(), "교육일지");
     EXPECT_EQ(archived.value("site_name").toString(), "한빛 현장");
 
@@ -342,13 +343,17 @@ TEST_F(EducationLogScreens, ARefusedLoadRefusesEveryWrite)
 
 TEST_F(EducationLogScreens, TheListFiltersTitlesAndSubtitles)
 {
-    addLog({{"log_date", "2025-03-07"}, {"edu_category", "special"}, {"special_work_no", 3}, {"doc_no", 2},
-            {"edu_count", "12"}, {"instructor", "Kim"}});
+    addLog({{"log_date", "2025-03-07"},
+            {"edu_category", "special"},
+            {"special_work_no", 3},
+            {"doc_no", 2},
+            {"edu_count", "12"},
+            {"instructor", "Kim"}});
     addLog({{"log_date", "2025-03-10"}, {"edu_category", "special"}});
     addLog({{"log_date", "2025-03-11"}, {"edu_category", "nonsense"}, {"company_name", "갑건설"}});
     addLog({{"log_date", "2025-03-12"}, {"edu_category", "cb_general"}, {"doc_no", 1}});
-    addLog({{"log_date", "2025-03-13"}});                               // a draft
-    addLog({{"log_date", QJsonValue()}, {"edu_category", "hire"}});      // undated
+    addLog({{"log_date", "2025-03-13"}});                           // a draft
+    addLog({{"log_date", QJsonValue()}, {"edu_category", "hire"}}); // undated
     addLog({{"log_date", "2025-02-20"}, {"edu_category", "hire"}});
 
     auto* list = openList();
@@ -404,8 +409,13 @@ TEST_F(EducationLogScreens, TicksFollowSearchMonthAndKind)
 
 TEST_F(EducationLogScreens, ACopyIsDatedTodayWithoutNumberContentOrSignature)
 {
-    addLog({{"log_date", "2025-02-07"}, {"edu_category", "hire"}, {"doc_no", 3}, {"session_content", "내용"},
-            {"instructor_signature", "c2ln"}, {"instructor", "이강사"}, {"seal_safety", "c2VhbA=="}});
+    addLog({{"log_date", "2025-02-07"},
+            {"edu_category", "hire"},
+            {"doc_no", 3},
+            {"session_content", "내용"},
+            {"instructor_signature", "c2ln"},
+            {"instructor", "이강사"},
+            {"seal_safety", "c2VhbA=="}});
     auto* list = openList();
     list->prevMonth();
     ASSERT_TRUE(test::waitUntil([&] { return list->shown().size() == 1; }));

@@ -2,23 +2,23 @@
 
 #include "desktop/screens/heat/heat_index_list_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
-#include "desktop/widgets/core/output_section_dialog.h"
+#include "desktop/widgets/kit/output_section_dialog.h"
 #include "platform/http/http_types.h"
-#include "services/core/photo_sheet_service.h"
-#include "services/core/site_scope.h"
 #include "services/heat/heat_index_pdf.h"
 #include "services/heat/heat_index_service.h"
+#include "services/photosheet/photo_sheet_service.h"
+#include "services/sites/site_scope.h"
 #include "support/dialogs.h"
 #include "support/fake_system_services.h"
 #include "support/image_bytes.h"
 #include "support/photo_test_files.h"
 #include "support/sample_pdf.h"
 #include "support/sample_sites.h"
+#include "support/shown_text.h"
 #include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 #include "widgets/date_picker.h"
 
 #include <QCheckBox>
@@ -110,7 +110,7 @@ struct HeatScreens : ::testing::Test {
 
     static QList<QLineEdit*> inputsOfRow(HeatIndexEditor* editor, int row)
     {
-        QCoreApplication::processEvents();  // rows just built are shown by the next turn of the loop
+        QCoreApplication::processEvents(); // rows just built are shown by the next turn of the loop
         QList<QWidget*> frames;
         for (QFrame* frame : editor->roundTable()->findChildren<QFrame*>())
             if (frame->objectName() == "heatTableRow" && frame->isVisibleTo(editor))
@@ -134,10 +134,11 @@ TEST_F(HeatScreens, ManualRoundsFollowTheirFiguresAsTyped)
         const char* feels;
         const char* level;
     };
-    for (const Case& c : {Case{"30", "50", "29.5", "관심"}, Case{"31", "70", "32.3", "주의"}, Case{"33", "60", "33.5", "경고"},
-                          Case{"35", "80", "37.2", "위험"}, Case{"30", "100.5", "", ""}, Case{"30", "150", "", ""},
-                          Case{"30", "0", "22.7", "관심"}, Case{"30", "100", "33.6", "경고"}, Case{"", "50", "", ""},
-                          Case{"1.2.3", "50", "", ""}, Case{".", "50", "", ""}}) {
+    for (const Case& c :
+         {Case{"30", "50", "29.5", "관심"}, Case{"31", "70", "32.3", "주의"}, Case{"33", "60", "33.5", "경고"},
+          Case{"35", "80", "37.2", "위험"}, Case{"30", "100.5", "", ""}, Case{"30", "150", "", ""},
+          Case{"30", "0", "22.7", "관심"}, Case{"30", "100", "33.6", "경고"}, Case{"", "50", "", ""},
+          Case{"1.2.3", "50", "", ""}, Case{".", "50", "", ""}}) {
         HeatRoundRow row;
         row.manual = true;
         row.temperatureText = QString::fromUtf8(c.t);
@@ -152,7 +153,7 @@ TEST_F(HeatScreens, ManualRoundsFollowTheirFiguresAsTyped)
     EXPECT_TRUE(labelTexts(editor).contains(HeatIndexEditor::noRoundsText));
     editor->addRowButton()->click();
     const QList<QLineEdit*> inputs = inputsOfRow(editor, 0);
-    ASSERT_EQ(inputs.size(), 5);  // time, place, temperature, humidity, action
+    ASSERT_EQ(inputs.size(), 5); // time, place, temperature, humidity, action
     inputs[2]->setText("35");
     inputs[3]->setText("80");
     EXPECT_TRUE(labelTexts(editor).contains("37.2"));
@@ -232,9 +233,8 @@ TEST_F(HeatScreens, ARefusedPdfUploadWarnsAndTheSaveStillEnds)
     HeatIndexLog log = addLog(kToday);
     HeatIndexService::updateLog(log.id, {{"pdf_url", "https://old/x.pdf"}});
     auto screen = openEditor(site.id, kToday);
-    sample.backend.refuseWhen([](const HttpRequest& r) {
-        return test::pathOf(r).contains("/storage/v1/object/heat-index/");
-    });
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::pathOf(r).contains("/storage/v1/object/heat-index/"); });
     saveAndWait(screen->editor());
     sample.backend.refuseWhen({});
     EXPECT_TRUE(screen->editor()->wasSaved());
@@ -290,9 +290,13 @@ TEST_F(HeatScreens, OutputNeedsASavedLogAndOffersPhotosOnlyWhenThereAreAny)
 TEST_F(HeatScreens, PhotoSectionShowsCapturesByRowAndSelfChecks)
 {
     const QString capture = storedImage("cap/1.png");
-    const HeatIndexLog log = addLog(kToday, {}, {round("A", {}, capture), round("B"), round("C", {}, storedImage("cap/3.png"))});
-    test::insertRow("checklist_records", {{"site_id", site.id}, {"template_key", "heat_illness"}, {"category", "c"},
-                                          {"title", "t"}, {"check_date", "2025-07-01"}});
+    const HeatIndexLog log =
+        addLog(kToday, {}, {round("A", {}, capture), round("B"), round("C", {}, storedImage("cap/3.png"))});
+    test::insertRow("checklist_records", {{"site_id", site.id},
+                                          {"template_key", "heat_illness"},
+                                          {"category", "c"},
+                                          {"title", "t"},
+                                          {"check_date", "2025-07-01"}});
     auto screen = openEditor(site.id, kToday);
     HeatIndexEditor* editor = screen->editor();
     const QStringList captures = labelTexts(editor->captureCard());
@@ -305,7 +309,8 @@ TEST_F(HeatScreens, PhotoSectionShowsCapturesByRowAndSelfChecks)
     EXPECT_TRUE(editor->photoPanel());
     test::saveShot(screen.get(), "heat-editor-stored.png");
 
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "heat_index_measurements", "PATCH"); });
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, "heat_index_measurements", "PATCH"); });
     test::answerNextDialog("actionButton");
     editor->deleteRoundCapture(0);
     ASSERT_TRUE(test::waitUntil([&] { return toastText(screen.get()).startsWith("삭제 실패: "); }));
@@ -355,12 +360,12 @@ TEST_F(HeatScreens, TheListReadsEveryLogsRoundsInItsOneRequest)
         roundReads += test::isTableRequest(r, HeatIndexMeasurement::table, "GET");
     }
     EXPECT_EQ(logReads, 1);
-    EXPECT_EQ(roundReads, 0);  // no request per log, however many days the site kept
+    EXPECT_EQ(roundReads, 0); // no request per log, however many days the site kept
     const QStringList texts = labelTexts(list.get());
     EXPECT_EQ(texts.count("2회"), 6);
     EXPECT_EQ(texts.count("0회"), 1);
     EXPECT_EQ(texts.count(HeatLevel::danger), 3);
-    EXPECT_EQ(texts.count(HeatLevel::warning), 3);  // odd days: caution and warning, warning ranks higher
+    EXPECT_EQ(texts.count(HeatLevel::warning), 3); // odd days: caution and warning, warning ranks higher
 }
 
 TEST_F(HeatScreens, TicksOfAnotherMonthAreNotDownloadedButAreDeleted)

@@ -2,13 +2,13 @@
 
 #include "desktop/screens/heat/ppe_ledger_tab.h"
 #include "desktop/screens/heat/ppe_ledger_write.h"
-#include "desktop/widgets/core/sign_pad.h"
+#include "desktop/widgets/kit/sign_pad.h"
 #include "desktop/widgets/sites/worker_profile_picker.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
+#include "services/heat/ppe_log_service.h"
 #include "services/heat/ppe_pdf.h"
 #include "services/sites/worker_profile_service.h"
-#include "services/heat/ppe_log_service.h"
 #include "support/dialogs.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
@@ -16,11 +16,11 @@
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/shown_text.h"
 #include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
 #include "widgets/url_image.h"
@@ -100,7 +100,10 @@ struct PpeLedgerScreens : ::testing::Test {
         return titles;
     }
 
-    bool waitIdle(PpeLedgerWrite& editor) { return test::waitUntil([&] { return !editor.isSaving(); }); }
+    bool waitIdle(PpeLedgerWrite& editor)
+    {
+        return test::waitUntil([&] { return !editor.isSaving(); });
+    }
 };
 
 // ---- list ----
@@ -121,12 +124,8 @@ TEST_F(PpeLedgerScreens, TheMonthAndSearchFilterTheLoadedRecords)
         QString search;
         QStringList names;
     } cases[] = {
-        {"", {"kim minsu", "홍길동"}},
-        {"KIM", {"kim minsu"}},
-        {"03.15", {"kim minsu"}},
-        {" 한빛 ", {"홍길동"}},
-        {"형틀", {"kim minsu", "홍길동"}},
-        {"이영희", {}},
+        {"", {"kim minsu", "홍길동"}},     {"KIM", {"kim minsu"}}, {"03.15", {"kim minsu"}}, {" 한빛 ", {"홍길동"}},
+        {"형틀", {"kim minsu", "홍길동"}}, {"이영희", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(namesOf(PpeLedgerTab::shownIn(logs, QDate(2025, 3, 1), c.search)), c.names) << c.search.toStdString();
@@ -148,8 +147,11 @@ TEST_F(PpeLedgerScreens, HiddenTicksAreCountedAndDeletedWithTheirArchiveEntries)
     const PpeLog second = addLog(QStringLiteral("이"), QDate(2025, 3, 5));
     const PpeLog kept = addLog(QStringLiteral("박"), QDate(2025, 3, 6));
     for (const PpeLog& log : {first, second})
-        DocumentArchiveService::upsert({.docType = PpeLogService::docType, .siteId = site.id, .sourceDocId = log.id,
-                                        .title = log.workerName.value(), .workDate = *log.issueDate},
+        DocumentArchiveService::upsert({.docType = PpeLogService::docType,
+                                        .siteId = site.id,
+                                        .sourceDocId = log.id,
+                                        .title = log.workerName.value(),
+                                        .workDate = *log.issueDate},
                                        "%PDF-1.4");
     auto tab = openTab();
     tab->setTicked(second.id, true);
@@ -162,7 +164,8 @@ TEST_F(PpeLedgerScreens, HiddenTicksAreCountedAndDeletedWithTheirArchiveEntries)
     tab->deleteTicked();
     ASSERT_TRUE(test::waitUntil([&] { return PpeLogService::listLogs(site.id).size() == 1; }));
     EXPECT_EQ(PpeLogService::listLogs(site.id).first().id, kept.id);
-    EXPECT_TRUE(test::waitUntil([&] { return archivedTitles().isEmpty(); })) << archivedTitles().join(",").toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return archivedTitles().isEmpty(); }))
+        << archivedTitles().join(",").toStdString();
     EXPECT_TRUE(test::waitUntil([&] { return tab->tickedIds().isEmpty(); }));
 
     tab->setTicked(kept.id, true);
@@ -274,7 +277,7 @@ TEST_F(PpeLedgerScreens, ANameOfSpacesIsRefusedAndARefusedCreateIsRetriedIntoOne
     EXPECT_EQ(stored.first().issueDate, kPpeToday);
     EXPECT_EQ(archivedTitles(), QStringList{"2025-03-20 보호구 지급대장 홍길동"});
 
-    editor->saveLog();  // a second press after the create updates the same row
+    editor->saveLog(); // a second press after the create updates the same row
     ASSERT_TRUE(waitIdle(*editor));
     EXPECT_EQ(PpeLogService::listLogs(site.id).size(), 1);
 }
@@ -334,7 +337,8 @@ TEST_F(PpeLedgerScreens, PickedPhotosUploadInOrderAndARefusalStopsTheRest)
     editor->addPhotos();
     ASSERT_TRUE(test::waitUntil([&] { return !editor->isUploading(); }));
     EXPECT_EQ(editor->photos().size(), 3) << "the first of the pick stays, the rest is not sent";
-    EXPECT_TRUE(toastText(editor.get()).startsWith(QStringLiteral("사진 업로드 실패: "))) << toastText(editor.get()).toStdString();
+    EXPECT_TRUE(toastText(editor.get()).startsWith(QStringLiteral("사진 업로드 실패: ")))
+        << toastText(editor.get()).toStdString();
     EXPECT_EQ(uploads, 2);
 }
 
@@ -439,7 +443,8 @@ TEST_F(PpeLedgerScreens, ProfilesMapOntoRecords)
 {
     EXPECT_EQ(PpeLedgerWrite::workerKey(QStringLiteral(" 홍길동 "), std::nullopt),
               PpeLedgerWrite::workerKey(QStringLiteral("홍길동"), std::nullopt));
-    EXPECT_EQ(PpeLedgerWrite::workerKey(QStringLiteral("홍길동"), QDate(1990, 2, 3)), QStringLiteral("홍길동|1990-02-03"));
+    EXPECT_EQ(PpeLedgerWrite::workerKey(QStringLiteral("홍길동"), QDate(1990, 2, 3)),
+              QStringLiteral("홍길동|1990-02-03"));
     EXPECT_EQ(PpeLedgerWrite::workerKey(std::nullopt, std::nullopt), QStringLiteral("|"));
 
     WorkerProfile p = profile("s1", QStringLiteral("홍길동"), QDate(1990, 2, 3));
@@ -527,12 +532,12 @@ TEST_F(PpeLedgerScreens, AFailedInsertCountsAndUnusableSignaturesAreLeftOut)
         WorkerProfileService::create(p);
 
     int inserts = 0;
-    backend.refuseWhen([&inserts](const HttpRequest& r) {
-        return test::isTableRequest(r, PpeLog::table, "POST") && ++inserts == 2;
-    });
+    backend.refuseWhen(
+        [&inserts](const HttpRequest& r) { return test::isTableRequest(r, PpeLog::table, "POST") && ++inserts == 2; });
     bool closed = false;
     auto editor = openEditor(std::nullopt, &closed);
-    test::onNextDialog<WorkerProfilePickerDialog>([](WorkerProfilePickerDialog* dialog) { dialog->confirmButton()->click(); });
+    test::onNextDialog<WorkerProfilePickerDialog>(
+        [](WorkerProfilePickerDialog* dialog) { dialog->confirmButton()->click(); });
     editor->importFromProfiles();
     ASSERT_TRUE(test::waitUntil([&] { return closed; }));
     EXPECT_EQ(toastText(editor.get()), QStringLiteral("2명 불러옴 — 사진은 직접 등록하세요 · 1명 실패"));

@@ -1,9 +1,9 @@
-#include "constants/core/webform.h"
+#include "constants/qr/webform.h"
 #include "desktop/screens/qr/qr_board_dialogs.h"
 #include "desktop/screens/qr/qr_code_screen.h"
 #include "desktop/screens/qr/qr_grid_card.h"
-#include "desktop/widgets/core/qr_view.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
+#include "desktop/widgets/kit/qr_view.h"
+#include "desktop/widgets/kit/sub_tab_bar.h"
 #include "platform/http/http_types.h"
 #include "platform/image/scaled_image.h"
 #include "platform/qr/qr_code.h"
@@ -16,10 +16,10 @@
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/shown_text.h"
 #include "support/site_ref.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 #include "theme/theme_roles.h"
 
 #include <gtest/gtest.h>
@@ -132,21 +132,24 @@ TEST_F(QrBoardFilesTest, PickedFilesJoinTheCardAndOneFailureSpoilsNoOther)
     });
     system->filesToOpen = {file("a.pdf"), file("b.pdf"), file("c.png")};
     screen->card(id)->upperPart()->setFocus();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(screen->card(id)->upperPart(), &press);
     QApplication::sendEvent(screen->card(id)->upperPart(), &release);
     ASSERT_TRUE(screen->isBusy());
     EXPECT_FALSE(screen->button("그리드 추가")->isEnabled());
     ASSERT_TRUE(test::waitUntil([&] { return !screen->isBusy(); }));
-    EXPECT_TRUE(toastText(screen.get()).startsWith("2개 파일 추가 완료\n일부 실패: ")) << toastText(screen.get()).toStdString();
+    EXPECT_TRUE(toastText(screen.get()).startsWith("2개 파일 추가 완료\n일부 실패: "))
+        << toastText(screen.get()).toStdString();
     EXPECT_EQ(screen->card(id)->statusText(), "열람형 · 파일 2개");
     EXPECT_EQ(screen->card(id)->badgeText(), "2");
     EXPECT_EQ(system->dialogTitles.size(), 1);
     sample.backend.refuseWhen({});
 
     system->filesToOpen = {file("현장 안내도.pdf")};
-    screen->cardMenu(screen->items().first());  // menus are built afresh from the listed card
+    screen->cardMenu(screen->items().first()); // menus are built afresh from the listed card
     QApplication::sendEvent(screen->card(id)->upperPart(), &press);
     QApplication::sendEvent(screen->card(id)->upperPart(), &release);
     ASSERT_TRUE(test::waitUntil([&] { return !screen->isBusy(); }));
@@ -159,19 +162,27 @@ TEST_F(QrBoardFilesTest, DroppedFilesAsATableOfCases)
     const QString fileCard = addCard(site, "attach", "파일 카드");
     const QString formCard = addCard(site, "attach", "작성 카드", "form");
     auto screen = open(2);
-    const QString longName = QString(200, QChar(u'가')) + ".pdf";  // its encoded base outgrows a key segment
+    const QString longName = QString(200, QChar(u'가')) + ".pdf"; // its encoded base outgrows a key segment
 
     struct Case {
         const char* what;
         QStringList names;
         enum { onFileCard, onFormCard, onEmpty } where;
         QString toast;
-        QStringList newTitles;  // cards made, first listed first
+        QStringList newTitles; // cards made, first listed first
     };
     const QList<Case> cases{
         {"capital JPG onto a file card", {"PHOTO.JPG"}, Case::onFileCard, "카드에 1개 파일 추가", {}},
-        {"a GIF and b.pdf on empty space", {"x.gif", "b.pdf"}, Case::onEmpty, "그리드 1개 생성 · 1건 제외(형식 미지원)", {"b"}},
-        {"a GIF alone on empty space", {"x.gif"}, Case::onEmpty, "지원 형식 파일이 없습니다. (pdf·jpg·png) · 1건 제외", {}},
+        {"a GIF and b.pdf on empty space",
+         {"x.gif", "b.pdf"},
+         Case::onEmpty,
+         "그리드 1개 생성 · 1건 제외(형식 미지원)",
+         {"b"}},
+        {"a GIF alone on empty space",
+         {"x.gif"},
+         Case::onEmpty,
+         "지원 형식 파일이 없습니다. (pdf·jpg·png) · 1건 제외",
+         {}},
         {"a GIF alone on a file card", {"x.gif"}, Case::onFileCard, "지원하지 않는 형식입니다. (pdf·jpg·png)", {}},
         {"onto a form card", {"form.pdf"}, Case::onFormCard, "그리드 1개 생성", {"form"}},
         {"only an extension", {".png"}, Case::onEmpty, "그리드 1개 생성", {".png"}},
@@ -201,7 +212,8 @@ TEST_F(QrBoardFilesTest, DroppedFilesAsATableOfCases)
     // A name too long for a key fails alone.
     dragFiles(screen->dropTarget(), {file(longName), file("ok.pdf")}, emptySpace(*screen), true);
     ASSERT_TRUE(test::waitUntil([&] { return !screen->isBusy(); }));
-    EXPECT_TRUE(toastText(screen.get()).startsWith("그리드 1개 생성 · 1건 실패\n실패 원인: ")) << toastText(screen.get()).toStdString();
+    EXPECT_TRUE(toastText(screen.get()).startsWith("그리드 1개 생성 · 1건 실패\n실패 원인: "))
+        << toastText(screen.get()).toStdString();
     EXPECT_EQ(screen->items().first().title, "ok");
 }
 
@@ -276,7 +288,7 @@ TEST_F(QrBoardFilesTest, ManagingTheFilesOfACard)
     menu = screen->cardMenu(screen->items().first());
     EXPECT_EQ(menu->actions().first()->text(), "위로");
     delete menu;
-    EXPECT_EQ(sample.backend.objectKeys("qr-files").size(), 1);  // the object stays
+    EXPECT_EQ(sample.backend.objectKeys("qr-files").size(), 1); // the object stays
 }
 
 TEST_F(QrBoardFilesTest, TwoFilesInTheDialogAndAFailedRemoval)
@@ -345,7 +357,8 @@ TEST_F(QrBoardFilesTest, DialogImageAndSheetCarryOneAddressUntilTheTokenIsReplac
     const int n = QrCode::encode(shown, QrCode::Level::M).moduleCount();
     const int quiet = int(4 * 720.0 / (n + 8)) - 1;
     for (int i = 0; i < 720; i += 7)
-        for (const QPoint p : {QPoint(i, quiet - 1), QPoint(quiet - 1, i), QPoint(i, 720 - quiet), QPoint(720 - quiet, i)})
+        for (const QPoint p :
+             {QPoint(i, quiet - 1), QPoint(quiet - 1, i), QPoint(i, 720 - quiet), QPoint(720 - quiet, i)})
             ASSERT_EQ(image.pixelColor(p), QColor(Qt::white)) << p.x() << "," << p.y();
 
     screen->button("인쇄")->click();
@@ -365,7 +378,7 @@ TEST_F(QrBoardFilesTest, DialogImageAndSheetCarryOneAddressUntilTheTokenIsReplac
         const int nL = QrCode::encode(shown, QrCode::Level::L).moduleCount();
         // The band reaches the finder patterns, which fix both outer columns whatever the data is;
         // it stays clear of the heading and the address around the symbol.
-        const double side = 260 * 2.0;  // 144 dpi: 2 px per pt
+        const double side = 260 * 2.0; // 144 dpi: 2 px per pt
         int left = page.width(), right = -1;
         const int middle = page.height() / 2;
         const int band = int(side * 0.35);

@@ -1,19 +1,19 @@
+#include "constants/qr/webform.h"
 #include "desktop/screens/qr/qr_code_screen.h"
-#include "constants/core/webform.h"
 #include "desktop/screens/qr/qr_grid_card.h"
 #include "desktop/screens/qr/qr_pick_dialog.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
+#include "desktop/widgets/kit/sub_tab_bar.h"
 #include "platform/http/http_types.h"
-#include "services/core/row_writes.h"
+#include "services/kit/row_writes.h"
 #include "services/qr/qr_grid_service.h"
 #include "services/qr/qr_token_service.h"
 #include "support/dialogs.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/shown_text.h"
 #include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +187,7 @@ TEST_F(QrCodeScreenTest, CardsMoveWithinAndBetweenBoards)
     const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
     addCard(site, "attach", "삼", 3);
     addCard(site, "attach", "사", 4);
-    addCard(site, "board", "영", 0);  // first on an empty board: 0
+    addCard(site, "board", "영", 0); // first on an empty board: 0
     addCard(site, "board", "구", 9);
     auto screen = open();
     showBoard(*screen, 1);
@@ -196,32 +196,36 @@ TEST_F(QrCodeScreenTest, CardsMoveWithinAndBetweenBoards)
     // "위로" on the first and "아래로" on the last change nothing.
     pick(*screen, screen->items().first(), "위로");
     pick(*screen, screen->items().last(), "아래로");
-    EXPECT_TRUE(test::waitUntil([&] { return shownTitles(*screen) == (QStringList{"구", "영"}); }))
-        << shownTitles(*screen).join(",").toStdString();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return shownTitles(*screen) == (QStringList{"구", "영"});
+    })) << shownTitles(*screen).join(",").toStdString();
     pick(*screen, screen->items().last(), "위로");
-    EXPECT_TRUE(test::waitUntil([&] { return shownTitles(*screen) == (QStringList{"영", "구"}); }))
-        << shownTitles(*screen).join(",").toStdString();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return shownTitles(*screen) == (QStringList{"영", "구"});
+    })) << shownTitles(*screen).join(",").toStdString();
 
     // Order 9 (now "영", after the swap) moved onto "부착형" (3 and 4) is first there; order 0 last.
     const QList<QrGridItem> onBoard = screen->items();
     for (const QrGridItem& item : onBoard) {
-        test::onNextDialog<QrPickDialog>([](QrPickDialog* d) { d->choose(1); });  // "부착형"
+        test::onNextDialog<QrPickDialog>([](QrPickDialog* d) { d->choose(1); }); // "부착형"
         pick(*screen, item, "다른 서브탭으로 이동");
         EXPECT_EQ(toastText(screen.get()), "이동했습니다.");
     }
     EXPECT_TRUE(test::waitUntil([&] { return screen->emptyLabel()->isVisible(); }));
     showBoard(*screen, 2);
-    EXPECT_TRUE(test::waitUntil([&] { return shownTitles(*screen) == (QStringList{"영", "사", "삼", "구"}); }))
-        << shownTitles(*screen).join(",").toStdString();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return shownTitles(*screen) == (QStringList{"영", "사", "삼", "구"});
+    })) << shownTitles(*screen).join(",").toStdString();
     test::saveShot(screen.get(), "qr_board_attach.png");
 
     // A copy goes first; "삭제" acts at once.
-    test::onNextDialog<QrPickDialog>([](QrPickDialog* d) { d->choose(0); });  // "공통형"
+    test::onNextDialog<QrPickDialog>([](QrPickDialog* d) { d->choose(0); }); // "공통형"
     pick(*screen, screen->items().last(), "다른 서브탭으로 복사");
     EXPECT_EQ(toastText(screen.get()), "복사했습니다.");
     pick(*screen, screen->items().first(), "삭제");
-    EXPECT_TRUE(test::waitUntil([&] { return shownTitles(*screen) == (QStringList{"사", "삼", "구"}); }))
-        << shownTitles(*screen).join(",").toStdString();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return shownTitles(*screen) == (QStringList{"사", "삼", "구"});
+    })) << shownTitles(*screen).join(",").toStdString();
     showBoard(*screen, 0);
     EXPECT_TRUE(test::waitUntil([&] { return shownTitles(*screen) == QStringList{"구"}; }))
         << shownTitles(*screen).join(",").toStdString();

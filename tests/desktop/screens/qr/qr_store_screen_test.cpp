@@ -1,11 +1,8 @@
 #include "desktop/screens/qr/qr_store_screen.h"
+#include "desktop/widgets/kit/sub_tab_bar.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/embedded/sqlite_db.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
 #include "platform/http/http_types.h"
-#include "support/site_ref.h"
-#include "support/stored_rows.h"
-#include "theme/app_colors.h"
 #include "services/qr/qr_submission_pdf.h"
 #include "support/dialogs.h"
 #include "support/fake_print_service.h"
@@ -13,8 +10,11 @@
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
-#include "support/wait.h"
 #include "support/shown_text.h"
+#include "support/site_ref.h"
+#include "support/stored_rows.h"
+#include "support/wait.h"
+#include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "widgets/long_text_view.h"
 #include "widgets/url_image.h"
@@ -24,9 +24,9 @@
 #include <QAbstractItemModel>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTableView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 
 namespace veltaro {
 namespace {
@@ -41,9 +41,9 @@ protected:
 
     QString submit(const test::SiteRef& site, const QJsonObject& values)
     {
-        QJsonObject row{{"site_id", site.id}, {"qr_type", "common"}, {"form_key", "scaffold"},
-                        {"form_title", "비계 및 작업발판 점검표"}, {"writer_name", "김근로"},
-                        {"created_at", "2025-03-07T01:00:00Z"}};
+        QJsonObject row{{"site_id", site.id},      {"qr_type", "common"},
+                        {"form_key", "scaffold"},  {"form_title", "비계 및 작업발판 점검표"},
+                        {"writer_name", "김근로"}, {"created_at", "2025-03-07T01:00:00Z"}};
         for (auto it = values.begin(); it != values.end(); ++it)
             row.insert(it.key(), it.value());
         return test::insertRow("qr_submissions", row);
@@ -93,13 +93,25 @@ TEST_F(QrStoreScreenTest, ListDetailsAndMonths)
 {
     const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
     const QString ownPhoto = test::publicUrl("qr-files", "photo/1_a.jpg");
-    const QString checklist = submit(site, {{"payload", QJsonObject{{"answers", QJsonArray{
-        QJsonObject{{"no", 1}, {"group", "작업발판"}, {"text", "발판 고정"}, {"result", "불량"}, {"note", "교체 필요"}},
-        QJsonObject{{"no", 2}, {"group", "작업발판"}, {"text", "안전난간"}, {"result", "양호"}}}}}}});
-    const QString hazard = submit(site, {{"form_key", "hazard_register"}, {"form_title", "위험요인 등록"},
-                                         {"writer_name", QJsonValue::Null}, {"created_at", "2025-03-08T01:00:00Z"},
-                                         {"payload", QJsonObject{{"content", "개구부 덮개 없음"}, {"location", "3층"},
-                                                                 {"photos", QJsonArray{ownPhoto, "http://127.0.0.1:9/a.jpg", "x", ownPhoto}}}}});
+    const QString checklist = submit(
+        site,
+        {{"payload",
+          QJsonObject{
+              {"answers",
+               QJsonArray{QJsonObject{{"no", 1},
+                                      {"group", "작업발판"},
+                                      {"text", "발판 고정"},
+                                      {"result", "불량"},
+                                      {"note", "교체 필요"}},
+                          QJsonObject{{"no", 2}, {"group", "작업발판"}, {"text", "안전난간"}, {"result", "양호"}}}}}}});
+    const QString hazard = submit(
+        site, {{"form_key", "hazard_register"},
+               {"form_title", "위험요인 등록"},
+               {"writer_name", QJsonValue::Null},
+               {"created_at", "2025-03-08T01:00:00Z"},
+               {"payload", QJsonObject{{"content", "개구부 덮개 없음"},
+                                       {"location", "3층"},
+                                       {"photos", QJsonArray{ownPhoto, "http://127.0.0.1:9/a.jpg", "x", ownPhoto}}}}});
     submit(site, {{"qr_type", "attach"}, {"form_title", "사다리 점검표"}, {"created_at", "2025-03-09T01:00:00Z"}});
     submit(site, {{"form_title", "1월 점검표"}, {"created_at", "2025-01-09T01:00:00Z"}});
     auto screen = open();
@@ -108,9 +120,10 @@ TEST_F(QrStoreScreenTest, ListDetailsAndMonths)
     EXPECT_EQ(screen->submissions().first().id, hazard);
     EXPECT_TRUE(labelTexts(screen->listRow(0)).contains(QrStoreScreen::rowTitle(screen->submissions().first())));
     EXPECT_TRUE(QrStoreScreen::rowTitle(screen->submissions().first()).endsWith("위험요인 등록()"));
-    EXPECT_TRUE(labelTexts(screen->listRow(1)).contains("제출 2025-03-07 " +
-                                                        QDateTime::fromString("2025-03-07T01:00:00Z", Qt::ISODate)
-                                                            .toLocalTime().toString("HH:mm")));
+    EXPECT_TRUE(
+        labelTexts(screen->listRow(1))
+            .contains("제출 2025-03-07 "
+                      + QDateTime::fromString("2025-03-07T01:00:00Z", Qt::ISODate).toLocalTime().toString("HH:mm")));
     test::saveShot(screen.get(), "qr_store_list.png");
 
     // A register: its card, photos (the project's own, each once) and note, no PDF.
@@ -123,7 +136,8 @@ TEST_F(QrStoreScreenTest, ListDetailsAndMonths)
     ASSERT_TRUE(badge);
     EXPECT_EQ(roleOf(badge), "qrKindRegister");
     const QStringList texts = labelTexts(detail);
-    for (const char* t : {"내용", "개구부 덮개 없음", "위치", "3층", "사진", "※ 이 제출물은 개선조치/건의함 화면에서 관리됩니다."})
+    for (const char* t :
+         {"내용", "개구부 덮개 없음", "위치", "3층", "사진", "※ 이 제출물은 개선조치/건의함 화면에서 관리됩니다."})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
     EXPECT_FALSE(texts.contains("작성자"));
     EXPECT_EQ(detail->findChildren<UrlImage*>().size(), 1) << "a photo of another host is never fetched";
@@ -219,12 +233,14 @@ TEST_F(QrStoreScreenTest, ASubmissionOfTwentyThousandAnswersOpensAndPrints)
     const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
     QJsonArray many;
     for (int i = 1; i <= 20000; ++i)
-        many.append(QJsonObject{{"no", i}, {"group", "작업발판"}, {"text", QStringLiteral("항목 %1").arg(i)}, {"result", "양호"}});
+        many.append(QJsonObject{
+            {"no", i}, {"group", "작업발판"}, {"text", QStringLiteral("항목 %1").arg(i)}, {"result", "양호"}});
     const QString id = submit(site, {{"form_title", "점검표"}});
-    {  // past the bound the project now refuses: written straight into its database
+    { // past the bound the project now refuses: written straight into its database
         embedded::SqliteDb db(sample.backend.shared()->dataDir() + "/veltaro.sqlite3");
         auto stored = db.prepare("UPDATE qr_submissions SET payload = ? WHERE id = ?");
-        stored->bindAll({QString::fromUtf8(QJsonDocument(QJsonObject{{"answers", many}}).toJson(QJsonDocument::Compact)), id});
+        stored->bindAll(
+            {QString::fromUtf8(QJsonDocument(QJsonObject{{"answers", many}}).toJson(QJsonDocument::Compact)), id});
         stored->step();
     }
     auto screen = open();
@@ -256,10 +272,13 @@ TEST_F(QrStoreScreenTest, TextAtItsBoundOpensWholeAndReachable)
     QString longest;
     for (int i = 0; i < 10000; ++i)
         longest += i % 50 == 49 ? QChar(u' ') : QChar(char16_t(u'가' + i % 100));
-    submit(site, {{"form_key", "hazard_register"}, {"payload", QJsonObject{{"content", longest}, {"location", "2층"}}}});
-    submit(site, {{"created_at", "2025-03-08T01:00:00Z"},
-                  {"payload", QJsonObject{{"answers", QJsonArray{QJsonObject{{"no", 1}, {"text", "발판"}, {"result", "불량"},
-                                                                             {"note", longest}}}}}}});
+    submit(site,
+           {{"form_key", "hazard_register"}, {"payload", QJsonObject{{"content", longest}, {"location", "2층"}}}});
+    submit(site,
+           {{"created_at", "2025-03-08T01:00:00Z"},
+            {"payload",
+             QJsonObject{{"answers", QJsonArray{QJsonObject{
+                                         {"no", 1}, {"text", "발판"}, {"result", "불량"}, {"note", longest}}}}}}});
     auto screen = open();
     ASSERT_EQ(screen->submissions().size(), 2);
 

@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "desktop/screens/risk/ra_library_tab.h"
-#include "desktop/widgets/core/doc_list_kit.h"
+#include "desktop/widgets/kit/doc_list_kit.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "platform/xlsx/xlsx_writer.h"
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/dialogs.h"
-#include "support/sample_sites.h"
 #include "support/fake_system_services.h"
-#include "support/photo_test_files.h"
-#include "support/temp_dir.h"
 #include "support/list_scroll.h"
-#include "support/wait.h"
+#include "support/photo_test_files.h"
+#include "support/sample_sites.h"
 #include "support/shown_text.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,7 +133,8 @@ TEST_F(RaLibraryTabTest, ASiteManagerChangesOnlyTheirOwnEntries)
 // cell, so nothing is cut off at either end.
 TEST_F(RaLibraryTabTest, ALongHazardReadsFromItsStartAndFitsItsCell)
 {
-    const QString hazard = QStringLiteral("개구부덮개미고정상태에서자재운반중작업자가발을헛디뎌하부층으로추락하는위험및낙하물에의한하부작업자충돌위험");
+    const QString hazard = QStringLiteral(
+        "개구부덮개미고정상태에서자재운반중작업자가발을헛디뎌하부층으로추락하는위험및낙하물에의한하부작업자충돌위험");
     add(hazard, 2, 3, QStringLiteral("덮개 고정"));
     auto tab = openTab();
     RaLibraryRow* row = nullptr;
@@ -211,7 +212,8 @@ TEST_F(RaLibraryTabTest, FortyEntriesScrollToTheLast)
     ASSERT_EQ(list->builtCount(), 40);
     auto* last = qobject_cast<RaLibraryRow*>(list->item(39));
     ASSERT_NE(last, nullptr);
-    EXPECT_TRUE(last->cellTexts().value(0).contains(QStringLiteral("위험요인 40"))) << last->cellTexts().value(0).toStdString();
+    EXPECT_TRUE(last->cellTexts().value(0).contains(QStringLiteral("위험요인 40")))
+        << last->cellTexts().value(0).toStdString();
     const QRect shown(last->mapTo(list->viewport(), QPoint(0, 0)), last->size());
     EXPECT_TRUE(list->viewport()->rect().contains(shown)) << "the last row is in view, whole";
     test::saveShot(tab.get(), "ra_library_40_scrolled_to_end.png");
@@ -220,10 +222,10 @@ TEST_F(RaLibraryTabTest, FortyEntriesScrollToTheLast)
 TEST_F(RaLibraryTabTest, UploadShowsRejectedRowsAndStoresTheGoodOnes)
 {
     system->filesToOpen = {writeWorkbook("목록.xlsx", {{"위험요인", "재해형태", "빈도", "강도", "개선대책"},
-                                                    {"전도", "넘어짐", "1", "2", "정리정돈"},
-                                                    {"감전", "감전", "4", "3", "누전차단기"},
-                                                    {"낙하", "맞음", "2", "0", "낙하물 방지망"},
-                                                    {"협착", "끼임", "2", "3", "방호덮개"}})};
+                                                       {"전도", "넘어짐", "1", "2", "정리정돈"},
+                                                       {"감전", "감전", "4", "3", "누전차단기"},
+                                                       {"낙하", "맞음", "2", "0", "낙하물 방지망"},
+                                                       {"협착", "끼임", "2", "3", "방호덮개"}})};
     system->documents = files.path();
     auto tab = openTab();
     QStringList shown;
@@ -252,12 +254,14 @@ TEST_F(RaLibraryTabTest, UploadRefusesOldFilesAndOffersNothingWithoutGoodRows)
     auto tab = openTab();
     system->filesToOpen = {writeWorkbook("옛날.XLS", {{"위험요인"}, {"추락"}})};
     tab->uploadExcel();
-    EXPECT_EQ(toastText(tab.get()), QStringLiteral("구형 .xls는 읽을 수 없습니다. 엑셀에서 .xlsx로 저장 후 올려주세요."));
+    EXPECT_EQ(toastText(tab.get()),
+              QStringLiteral("구형 .xls는 읽을 수 없습니다. 엑셀에서 .xlsx로 저장 후 올려주세요."));
 
     system->filesToOpen = {writeWorkbook("제목만.xlsx", {{"목록"}})};
     tab->uploadExcel();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(tab.get()).contains(QStringLiteral("헤더")); }));
-    EXPECT_EQ(toastText(tab.get()), QStringLiteral("\"위험요인\" 헤더를 찾을 수 없습니다. 양식 템플릿을 사용했는지 확인하세요."));
+    EXPECT_EQ(toastText(tab.get()),
+              QStringLiteral("\"위험요인\" 헤더를 찾을 수 없습니다. 양식 템플릿을 사용했는지 확인하세요."));
 
     system->filesToOpen = {writeWorkbook("나쁨.xlsx", {{"위험요인", "빈도"}, {"추락", "9"}})};
     bool acceptEnabled = true;
@@ -327,7 +331,8 @@ TEST_F(RaLibraryTabTest, ARefusedEditShowsTheRefusal)
     test::onNextDialog<RaLibraryItemDialog>([](RaLibraryItemDialog* dialog) { dialog->acceptButton()->click(); });
     tab->editEntry(shared);
     ASSERT_TRUE(test::waitUntil([&] { return !toastText(tab.get()).isEmpty(); }));
-    EXPECT_EQ(toastText(tab.get()), QStringLiteral("수정 실패: 이 위험요인을 수정할 권한이 없습니다. (기본 항목은 개발자만)"));
+    EXPECT_EQ(toastText(tab.get()),
+              QStringLiteral("수정 실패: 이 위험요인을 수정할 권한이 없습니다. (기본 항목은 개발자만)"));
 }
 
 TEST_F(RaLibraryTabTest, TheTemplateGoesToDownloadsAndIsReplacedNextTime)
@@ -336,7 +341,8 @@ TEST_F(RaLibraryTabTest, TheTemplateGoesToDownloadsAndIsReplacedNextTime)
     const QString path = QDir(files.path()).filePath(QStringLiteral("위험요인_라이브러리_템플릿.xlsx"));
     for (int i = 0; i < 2; ++i) {
         tab->templateButton()->click();
-        ASSERT_TRUE(test::waitUntil([&] { return toastText(tab.get()).startsWith(QStringLiteral("템플릿 저장됨: ")); }));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return toastText(tab.get()).startsWith(QStringLiteral("템플릿 저장됨: ")); }));
     }
     EXPECT_EQ(toastText(tab.get()), QStringLiteral("템플릿 저장됨: ") + QDir::toNativeSeparators(path));
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files).size(), 1);

@@ -1,40 +1,39 @@
 #include <gtest/gtest.h>
 
 #include "desktop/screens/risk/ra_library_pick_dialog.h"
-#include "desktop/widgets/core/attendee_rows.h"
-#include "desktop/widgets/core/doc_copy_dialog.h"
 #include "desktop/screens/risk/ra_meeting_lines.h"
 #include "desktop/screens/risk/ra_meeting_tab.h"
 #include "desktop/screens/risk/ra_meeting_write.h"
-#include "desktop/widgets/core/shc_page_nav.h"
-#include "desktop/widgets/core/sign_pad.h"
+#include "desktop/widgets/kit/attendee_rows.h"
+#include "desktop/widgets/kit/doc_copy_dialog.h"
+#include "desktop/widgets/kit/shc_page_nav.h"
+#include "desktop/widgets/kit/sign_pad.h"
 #include "models/archive/document_archive_row.h"
 #include "platform/http/http_types.h"
 #include "platform/speech/speech_engine.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/site_save_args.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/risk_assessment_service.h"
+#include "services/sites/site_save_args.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
-#include "support/site_ref.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/image_bytes.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
-#include "support/wait.h"
 #include "support/shown_text.h"
+#include "support/site_ref.h"
+#include "support/wait.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,6 +42,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QToolButton>
 
 namespace veltaro {
 namespace {
@@ -93,9 +93,13 @@ struct RaMeetingScreens : ::testing::Test {
 
     RaMeetingLog meeting(QDate date, const QString& time = {}, const QString& workType = {})
     {
-        return RaMeetingService::createLog({.siteId = site.id, .siteName = site.name, .meetDate = date,
-                                            .workType = workType, .place = QStringLiteral("현장 사무실"),
-                                            .attendeeCount = QStringLiteral("12"), .meetTime = time});
+        return RaMeetingService::createLog({.siteId = site.id,
+                                            .siteName = site.name,
+                                            .meetDate = date,
+                                            .workType = workType,
+                                            .place = QStringLiteral("현장 사무실"),
+                                            .attendeeCount = QStringLiteral("12"),
+                                            .meetTime = time});
     }
 
     static QList<RaMeetingRow> hazardRows(int count)
@@ -124,7 +128,6 @@ struct RaMeetingScreens : ::testing::Test {
         }));
         return editor;
     }
-
 };
 
 // ---- list tab ----
@@ -173,7 +176,7 @@ TEST_F(RaMeetingScreens, ACopyIsDatedTodayWithoutSignaturesAndItsButtonWaits)
 
     tab->copy(tab->shown().first());
     EXPECT_TRUE(tab->isRunning("copy", source.id));
-    tab->copy(tab->shown().first());  // a second click while it runs starts nothing
+    tab->copy(tab->shown().first()); // a second click while it runs starts nothing
     ASSERT_TRUE(waitUntil([&] { return !tab->isRunning("copy", source.id); }));
     EXPECT_EQ(toastText(tab.get()), QStringLiteral("복사했습니다."));
     ASSERT_TRUE(waitUntil([&] { return tab->records().size() == 2; }));
@@ -194,8 +197,12 @@ TEST_F(RaMeetingScreens, DeletingTickedMeetingsIncludesHiddenOnesAndTheirArchive
     const RaMeetingLog a = meeting(QDate(2025, 12, 2), QStringLiteral("08:00"));
     const RaMeetingLog b = meeting(QDate(2025, 12, 4), QStringLiteral("09:00"));
     const RaMeetingLog kept = meeting(QDate(2025, 12, 6));
-    DocumentArchiveService::upsert({.docType = RaMeetingService::docType, .siteId = site.id, .siteName = site.name,
-                                    .sourceDocId = a.id, .title = RaMeetingService::docType, .workDate = *a.meetDate},
+    DocumentArchiveService::upsert({.docType = RaMeetingService::docType,
+                                    .siteId = site.id,
+                                    .siteName = site.name,
+                                    .sourceDocId = a.id,
+                                    .title = RaMeetingService::docType,
+                                    .workDate = *a.meetDate},
                                    QByteArray("%PDF-1.4"));
     auto tab = openTab();
     tab->setTicked(a.id, true);
@@ -420,8 +427,8 @@ TEST_F(RaMeetingScreens, ALateSaveNeverClosesTheNextEditor)
     gate.release();
     ASSERT_TRUE(waitUntil([&] {
         const QList<RaMeetingLog> logs = RaMeetingService::listLogs(site.id);
-        return std::any_of(logs.cbegin(), logs.cend(), [](const RaMeetingLog& l) { return l.workType == "첫 회의"; }) &&
-               !DocumentArchiveService::listBySite(site.id).isEmpty();
+        return std::any_of(logs.cbegin(), logs.cend(), [](const RaMeetingLog& l) { return l.workType == "첫 회의"; })
+               && !DocumentArchiveService::listBySite(site.id).isEmpty();
     }));
     ASSERT_TRUE(test::settle());
     EXPECT_TRUE(tab->isEditing());
@@ -546,10 +553,14 @@ TEST_F(RaMeetingScreens, RemovingAnAttendeeOffersUndoAtItsPlace)
 
 TEST_F(RaMeetingScreens, ThePickerFiltersByLevelAndReturnsHiddenTicksInLibraryOrder)
 {
-    const RaLibraryItem high = RiskAssessmentService::addLibraryItem(
-        {.hazard = QStringLiteral("고소 작업 추락"), .frequency = 3, .severity = 2, .measure = QStringLiteral("안전대")});
-    const RaLibraryItem low = RiskAssessmentService::addLibraryItem(
-        {.hazard = QStringLiteral("자재 걸림"), .accidentType = QStringLiteral("넘어짐"), .frequency = 1, .severity = 2});
+    const RaLibraryItem high = RiskAssessmentService::addLibraryItem({.hazard = QStringLiteral("고소 작업 추락"),
+                                                                      .frequency = 3,
+                                                                      .severity = 2,
+                                                                      .measure = QStringLiteral("안전대")});
+    const RaLibraryItem low = RiskAssessmentService::addLibraryItem({.hazard = QStringLiteral("자재 걸림"),
+                                                                     .accidentType = QStringLiteral("넘어짐"),
+                                                                     .frequency = 1,
+                                                                     .severity = 2});
     RaLibraryPickDialog dialog(site.id);
     dialog.show();
     ASSERT_TRUE(waitUntil([&] { return !dialog.isLoading(); }));

@@ -6,29 +6,29 @@
 #include "desktop/widgets/risk/ra_grid.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "models/archive/document_archive_row.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/site_save_args.h"
 #include "services/risk/ra_regular_pdf.h"
 #include "services/risk/risk_assessment_service.h"
+#include "services/sites/site_save_args.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
-#include "support/site_ref.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
+#include "support/shown_text.h"
+#include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 #include "widgets/toast.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,8 +111,12 @@ TEST_F(RaRegularScreens, ANewAssessmentStartsFromTheSeedWithOneTabPerWorkType)
 {
     RaInitial initial;
     initial.siteId = site.id;
-    initial.rows = {QJsonObject{{"rep_work", "가설"}, {"sub_work", "비계 설치"}, {"hazard", "떨어짐"}, {"frequency", 2},
-                                {"severity", 3}, {"measure", "안전대 체결"}},
+    initial.rows = {QJsonObject{{"rep_work", "가설"},
+                                {"sub_work", "비계 설치"},
+                                {"hazard", "떨어짐"},
+                                {"frequency", 2},
+                                {"severity", 3},
+                                {"measure", "안전대 체결"}},
                     QJsonObject{{"rep_work", " "}, {"hazard", "감전"}, {"measure", "누전차단기"}},
                     QJsonObject{{"rep_work", "토공"}, {"hazard", "붕괴"}, {"frequency", 1}, {"severity", 2}}};
     RiskAssessmentService::createInitial(initial);
@@ -134,7 +138,8 @@ TEST_F(RaRegularScreens, ANewAssessmentStartsFromTheSeedWithOneTabPerWorkType)
 
     writer->addRow(0);
     EXPECT_EQ(writer->groupTabs()->tabText(0), QStringLiteral("가설 (2)"));
-    fill(writer->rowsOf(0).value(1), QStringLiteral("작업발판"), QStringLiteral("미끄러짐"), QStringLiteral("정리정돈"));
+    fill(writer->rowsOf(0).value(1), QStringLiteral("작업발판"), QStringLiteral("미끄러짐"),
+         QStringLiteral("정리정돈"));
     writer->window()->resize(1400, 800);
     test::saveShot(writer->window(), "ra_regular_write.png");
     saveAndWait(*tab);
@@ -185,10 +190,13 @@ TEST_F(RaRegularScreens, ASiteWithNothingToSeedOpensOneEmptyGroupAndStoresAHeade
 
 TEST_F(RaRegularScreens, SavingDropsBlankRowsAndResetsWhatTheEditorDoesNotKeep)
 {
-    const QString id = insertRow("ra_regular", {{"site_id", site.id}, {"site_name", "옛 이름"}, {"year", 2025},
-                                                {"assessed_at", "2025-11-20"}});
-    insertRow("ra_regular_items", {{"regular_id", id}, {"rep_work", "가설"}, {"hazard", "떨어짐"},
-                                   {"worker_opinion", true}, {"improve_method", "공학적"}});
+    const QString id = insertRow(
+        "ra_regular", {{"site_id", site.id}, {"site_name", "옛 이름"}, {"year", 2025}, {"assessed_at", "2025-11-20"}});
+    insertRow("ra_regular_items", {{"regular_id", id},
+                                   {"rep_work", "가설"},
+                                   {"hazard", "떨어짐"},
+                                   {"worker_opinion", true},
+                                   {"improve_method", "공학적"}});
     auto tab = openTab();
     ASSERT_EQ(tab->records().size(), 1);
     RaRegularWrite* writer = openEditor(*tab, tab->records().first());
@@ -328,10 +336,12 @@ TEST_F(RaRegularScreens, OutputsCarryTheConstructionPeriodAndTheirOwnNames)
     EXPECT_EQ(RaRegularPdf::fileName(yearOnly), QStringLiteral("2025년 위험성평가표(정기).pdf"));
     EXPECT_EQ(RaRegularPdf::fileName(RaRegular{}), QStringLiteral(" 위험성평가표(정기).pdf"));
 
-    test::saveSite({.name = site.name, .id = site.id, .constructionStart = std::optional(QDate(2026, 1, 5)),
+    test::saveSite({.name = site.name,
+                    .id = site.id,
+                    .constructionStart = std::optional(QDate(2026, 1, 5)),
                     .constructionEnd = std::optional(QDate(2026, 12, 31))});
-    const QString id = insertRow("ra_regular", {{"site_id", site.id}, {"site_name", site.name}, {"year", 2026},
-                                                {"assessed_at", "2026-03-07"}});
+    const QString id = insertRow(
+        "ra_regular", {{"site_id", site.id}, {"site_name", site.name}, {"year", 2026}, {"assessed_at", "2026-03-07"}});
     insertRow("ra_regular_items", {{"regular_id", id}, {"hazard", "떨어짐"}});
     auto tab = openTab();
     ASSERT_TRUE(test::waitUntil([&] { return tab->rows().size() == 1; }));

@@ -9,29 +9,29 @@
 #include "models/risk/ra_line_items.h"
 #include "platform/system/print_service.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/site_save_args.h"
 #include "services/risk/risk_assessment_service.h"
+#include "services/sites/site_save_args.h"
 #include "services/tbm/tbm_service.h"
 #include "support/dialogs.h"
-#include "support/pinned_clock.h"
-#include "support/stored_rows.h"
-#include "theme/app_colors.h"
 #include "support/embedded_backend.h"
-#include "support/site_ref.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/pdf_tools.h"
 #include "support/photo_test_files.h"
+#include "support/pinned_clock.h"
+#include "support/shown_text.h"
+#include "support/site_ref.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
+#include "theme/app_colors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QImage>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -87,12 +87,15 @@ struct RaSusiScreens : ::testing::Test {
 
     QString storedSusi(const QString& date, const QString& period, const QStringList& hazards)
     {
-        const QString id = insertRow("ra_susi", {{"site_id", site.id}, {"site_name", site.name}, {"period", period},
-                                                 {"assessed_at", date}});
+        const QString id = insertRow(
+            "ra_susi", {{"site_id", site.id}, {"site_name", site.name}, {"period", period}, {"assessed_at", date}});
         int order = 0;
         for (const QString& hazard : hazards)
-            insertRow("ra_susi_items", {{"susi_id", id}, {"hazard", hazard}, {"sort_order", order++},
-                                        {"rep_work", "가설"}, {"owner", "김반장"}});
+            insertRow("ra_susi_items", {{"susi_id", id},
+                                        {"hazard", hazard},
+                                        {"sort_order", order++},
+                                        {"rep_work", "가설"},
+                                        {"owner", "김반장"}});
         return id;
     }
 
@@ -329,7 +332,8 @@ TEST_F(RaSusiScreens, FailuresNeverCostStoredLinesNorMakeASecondHeader)
     backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "ra_susi_items", "POST"); });
     fresh->saveButton()->click();
     // The first editor's failure toast may still show: wait for this save itself to end.
-    ASSERT_TRUE(test::waitUntil([&] { return !fresh->isSaving() && toastText(fresh).startsWith(QStringLiteral("저장 실패: ")); }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !fresh->isSaving() && toastText(fresh).startsWith(QStringLiteral("저장 실패: ")); }));
     backend.refuseWhen({});
     fresh->saveButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return !tab->isEditing(); }));
@@ -436,7 +440,7 @@ TEST_F(RaSusiScreens, APrintedAssessmentKeepsItsLandscapePage)
     auto tab = openTab();
     RaSusiWrite* writer = openEditor(*tab, tab->records().first());
     ASSERT_TRUE(test::waitUntil([&] { return writer->rows().size() == 3; }));
-    PrintService::setInstance(nullptr);  // the program's own print dialog and printer
+    PrintService::setInstance(nullptr); // the program's own print dialog and printer
     const QString output = files.file(QStringLiteral("printed.pdf"));
     bool toFile = false;
     bool answered = false;
@@ -461,7 +465,7 @@ TEST_F(RaSusiScreens, APrintedAssessmentKeepsItsLandscapePage)
     EXPECT_NEAR(size[2].toDouble(), 595.28, 1.0);
     const QImage page = test::pdfPageImage(output, 1, 40);
     ASSERT_FALSE(page.isNull());
-    int inkAtTheRight = 0;  // a form shrunk onto a portrait sheet would end at its middle
+    int inkAtTheRight = 0; // a form shrunk onto a portrait sheet would end at its middle
     for (int y = 0; y < page.height(); ++y)
         for (int x = page.width() * 9 / 10; x < page.width(); ++x)
             inkAtTheRight += qGray(page.pixel(x, y)) < 160;

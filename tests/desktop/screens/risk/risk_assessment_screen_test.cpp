@@ -8,10 +8,10 @@
 #include "desktop/screens/risk/ra_regular_tab.h"
 #include "desktop/screens/risk/ra_susi_tab.h"
 #include "desktop/screens/risk/ra_work_type_tab.h"
-#include "services/core/site_save_args.h"
-#include "services/risk/risk_assessment_service.h"
 #include "desktop/screens/risk/risk_assessment_screen.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
+#include "desktop/widgets/kit/sub_tab_bar.h"
+#include "services/risk/risk_assessment_service.h"
+#include "services/sites/site_save_args.h"
 #include "support/embedded_backend.h"
 #include "support/site_ref.h"
 #include "support/wait.h"
@@ -38,7 +38,8 @@ TEST_F(RiskAssessmentScreenTest, OpensOnTheAdHocTabAndHoldsEveryTab)
     QStringList labels;
     for (int i = 0; i < 5; ++i)
         labels << screen.tabBar()->tab(i)->text();
-    EXPECT_EQ(labels, QStringList({"수시 위험성평가", "최초 위험성평가", "정기 위험성평가", "위험요인 라이브러리", "공종 관리"}));
+    EXPECT_EQ(labels, QStringList({"수시 위험성평가", "최초 위험성평가", "정기 위험성평가", "위험요인 라이브러리",
+                                   "공종 관리"}));
     EXPECT_NE(qobject_cast<RaSusiTab*>(screen.currentTab()), nullptr);
     const QList<const char*> classes{"veltaro::RaSusiTab", "veltaro::RaInitialTab", "veltaro::RaRegularTab",
                                      "veltaro::RaLibraryTab", "veltaro::RaWorkTypeTab"};

@@ -2,20 +2,20 @@
 #include "desktop/screens/routes/site_route_tab.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
-#include "services/core/site_save_args.h"
-#include "services/core/site_scope.h"
 #include "services/routes/site_route_files.h"
 #include "services/routes/site_route_service.h"
+#include "services/sites/site_save_args.h"
+#include "services/sites/site_scope.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
+#include "support/shown_text.h"
 #include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 #include "theme/app_theme.h"
 #include "widgets/confirm_dialog.h"
 
@@ -93,10 +93,7 @@ protected:
         return SiteRouteService::create(route);
     }
 
-    QJsonObject row(const QString& id)
-    {
-        return test::storedRow("site_routes", id);
-    }
+    QJsonObject row(const QString& id) { return test::storedRow("site_routes", id); }
 
     std::unique_ptr<SiteRouteEditor> openEditor(const std::optional<SiteRoute>& route)
     {
@@ -126,7 +123,8 @@ TEST_F(RouteScreensTest, OpeningReadsTheLayoutOverTheColumns)
     route.baseImagePath = "base/s/column.png";
     route.layout = QJsonDocument::fromJson(R"({"base":{"url":"https://x/layout.png","path":null},
         "elements":[{"type":"arrow","z":2},{"type":"line","z":0,"points":[[0.1,0.1],[0.2,0.2]]},{"type":"shape","z":1}],
-        "crop":[0.1,0.2,0.5]})").object();
+        "crop":[0.1,0.2,0.5]})")
+                       .object();
     auto editor = openEditor(route);
     const SiteRouteEditorState& s = *editor->state();
     EXPECT_EQ(editor->nameField()->text(), "A동 굴착 진입로");
@@ -167,7 +165,7 @@ TEST_F(RouteScreensTest, OpeningReadsTheLayoutOverTheColumns)
 
 TEST_F(RouteScreensTest, TheCropCutIsInPixelsOfTheRenderedImage)
 {
-    QImage rendered(1600, 1200, QImage::Format_ARGB32);  // an 800 x 600 pane at twice its size
+    QImage rendered(1600, 1200, QImage::Format_ARGB32); // an 800 x 600 pane at twice its size
     rendered.fill(Qt::white);
     const QImage cut = SiteRouteEditor::cropImage(rendered, QRectF(QPointF(0.25, 0.5), QSizeF(0.5, 0.25)));
     EXPECT_EQ(cut.size(), QSize(800, 300));
@@ -201,7 +199,7 @@ TEST_F(RouteScreensTest, PanelsFollowTheSelectionAndTakeOneUndoCopyPerChange)
     RouteEl shape(0);
     shape.type = "shape";
     shape.x = 0.4, shape.y = 0.4, shape.w = 0.2, shape.h = 0.2;
-    shape.color = 0xFF123456;  // not among the swatches
+    shape.color = 0xFF123456; // not among the swatches
     s.elements = {shape};
     s.setTool("crop");
     test::click(editor->canvas(), editor->canvas()->widgetPoint({0.5, 0.5}));
@@ -219,7 +217,7 @@ TEST_F(RouteScreensTest, PanelsFollowTheSelectionAndTakeOneUndoCopyPerChange)
     EXPECT_TRUE(right->swatches()[1]->isMarked());
 
     QSlider* width = right->widthSlider();
-    width->setSliderDown(true);  // a drag starts
+    width->setSliderDown(true); // a drag starts
     width->setValue(5);
     width->setValue(7);
     width->setSliderDown(false);
@@ -302,15 +300,16 @@ TEST_F(RouteScreensTest, AnUploadOverlappingTheFirstReadOfTheIconsShowsEachIconO
     std::promise<void> firstStored, firstShown;
     std::shared_future<void> firstStoredDone = firstStored.get_future().share();
     std::shared_future<void> firstShownDone = firstShown.get_future().share();
-    backend.intercept([&, uploads = std::make_shared<std::atomic_int>(0)](const HttpRequest& r) -> std::optional<HttpResponse> {
-        if (test::isTableRequest(r, "site_route_icons", "GET"))
-            firstStoredDone.wait();   // reads after the first icon is stored
-        if (isUpload(r, "icon") && ++*uploads == 2) {
-            firstStored.set_value();
-            firstShownDone.wait();   // the read reaches the palette before the upload ends
-        }
-        return std::nullopt;
-    });
+    backend.intercept(
+        [&, uploads = std::make_shared<std::atomic_int>(0)](const HttpRequest& r) -> std::optional<HttpResponse> {
+            if (test::isTableRequest(r, "site_route_icons", "GET"))
+                firstStoredDone.wait(); // reads after the first icon is stored
+            if (isUpload(r, "icon") && ++*uploads == 2) {
+                firstStored.set_value();
+                firstShownDone.wait(); // the read reaches the palette before the upload ends
+            }
+            return std::nullopt;
+        });
     auto editor = openEditor(std::nullopt);
     editor->leftPanel()->iconUploadButton()->click();
     EXPECT_TRUE(test::waitUntil([&] { return editor->state()->icons.size() == 1; }));
@@ -416,7 +415,7 @@ TEST_F(RouteScreensTest, BackWhileSavingClosesAtOnceAndTheSaveStillStoresTheDraw
     backend.intercept([gate, held](const HttpRequest& r) -> std::optional<HttpResponse> {
         if (isUpload(r, "result")) {
             *held = true;
-            gate->acquire();  // the finished image's upload waits until the editor is left
+            gate->acquire(); // the finished image's upload waits until the editor is left
         }
         return std::nullopt;
     });
@@ -458,12 +457,14 @@ TEST_F(RouteScreensTest, BackWhileSavingClosesAtOnceAndTheSaveStillStoresTheDraw
 TEST_F(RouteScreensTest, AFailedImageUploadStillStoresTheLayoutAndSaysSo)
 {
     const SiteRoute route = stored("진입로");
-    SiteRouteService::update(route.id, {{"result_image_url", "https://x/old.png"}, {"result_image_path", "result/s/old.png"}});
+    SiteRouteService::update(route.id,
+                             {{"result_image_url", "https://x/old.png"}, {"result_image_path", "result/s/old.png"}});
     backend.refuseWhen([](const HttpRequest& r) { return isUpload(r, "result"); });
 
     QWidget host;
     host.resize(1440, 900);
-    auto* editor = new SiteRouteEditor(site, SiteRoute::fromMap(row(route.id)), [this] { ++closed; }, &host);
+    auto* editor = new SiteRouteEditor(
+        site, SiteRoute::fromMap(row(route.id)), [this] { ++closed; }, &host);
     editor->resize(1440, 900);
     host.show();
     editor->nameField()->setText("  진입로 수정  ");
@@ -499,7 +500,10 @@ TEST_F(RouteScreensTest, DownloadWritesTheFinishedImageUnderACleanName)
     const struct {
         const char* name;
         const char* file;
-    } names[] = {{"a/b:c", "a_b_c.png"}, {"", "현장경로.png"}, {"  ", "현장경로.png"}, {"탭\t이름", "탭_이름.png"},
+    } names[] = {{"a/b:c", "a_b_c.png"},
+                 {"", "현장경로.png"},
+                 {"  ", "현장경로.png"},
+                 {"탭\t이름", "탭_이름.png"},
                  {"x*?\"<>|", "x______.png"}};
     for (const auto& n : names)
         EXPECT_EQ(SiteRouteFiles::editorFileName(QString::fromUtf8(n.name)), QString::fromUtf8(n.file)) << n.name;
@@ -624,7 +628,8 @@ TEST_F(RouteScreensTest, DeletingTickedDrawingsSkipsTheOneThatFails)
     });
     tab.deleteChecked();
     EXPECT_TRUE(asked.contains("선택한 3개 경로를 삭제할까요?")) << asked.toStdString();
-    ASSERT_TRUE(test::waitUntil([&] { return tab.ticked().isEmpty() && !tab.isLoading() && tab.routes().size() == 1; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return tab.ticked().isEmpty() && !tab.isLoading() && tab.routes().size() == 1; }));
     EXPECT_EQ(tab.routes().first().id, b.id);
     EXPECT_EQ(toastText(&tab), "") << "no message for the failure";
 }
@@ -636,9 +641,12 @@ TEST_F(RouteScreensTest, DownloadsWriteOnlyImagesAndNeverOverwriteWithinABatch)
         std::optional<QString> url;
         const char* ext;
     } exts[] = {
-        {"result/s/1.JPEG?x=1", std::nullopt, "jpeg"}, {"result/s/1.webpx", std::nullopt, "png"},
-        {std::nullopt, std::nullopt, "png"},            {std::nullopt, "https://x.io/b", "png"},
-        {"x.a:b", std::nullopt, "png"},                 {std::nullopt, "https://x/y.jpg?v=2", "jpg"},
+        {"result/s/1.JPEG?x=1", std::nullopt, "jpeg"},
+        {"result/s/1.webpx", std::nullopt, "png"},
+        {std::nullopt, std::nullopt, "png"},
+        {std::nullopt, "https://x.io/b", "png"},
+        {"x.a:b", std::nullopt, "png"},
+        {std::nullopt, "https://x/y.jpg?v=2", "jpg"},
     };
     for (const auto& e : exts) {
         SiteRoute route;
@@ -715,7 +723,8 @@ TEST_F(RouteScreensTest, ScreenshotsOfTheTabAndTheEditor)
         QImage image(size, QImage::Format_ARGB32);
         image.fill(ground);
         QPainter p(&image);
-        p.fillRect(QRect(size.width() / 6, size.height() / 5, size.width() / 3, size.height() / 3), QColor(0xB8, 0xC4, 0xD6));
+        p.fillRect(QRect(size.width() / 6, size.height() / 5, size.width() / 3, size.height() / 3),
+                   QColor(0xB8, 0xC4, 0xD6));
         p.setPen(QPen(QColor(0xFF, 0xD4, 0x00), 6, Qt::DashLine));
         p.drawLine(10, size.height() - 20, size.width() - 10, size.height() / 2);
         p.end();
@@ -771,9 +780,9 @@ TEST_F(RouteScreensTest, ScreenshotsOfTheTabAndTheEditor)
         {"type":"arrow","z":1,"width":4,"strokeStyle":"solid","color":4294937088,"x1":0.6,"y1":0.8,"x2":0.85,"y2":0.62},
         {"type":"shape","z":2,"width":3,"strokeStyle":"solid","color":4292882737,"shape":"circle","x":0.12,"y":0.15,"w":0.15,"h":0.2},
         {"type":"icon","z":3,"width":4,"strokeStyle":"solid","color":4291404327,"icon":"","x":0.45,"y":0.7,"scale":1.3,"rotation":0,"imageUrl":"%2"}]})")
-                                                   .arg(baseUrl, iconUrl)
-                                                   .toUtf8())
-                         .object();
+                                                .arg(baseUrl, iconUrl)
+                                                .toUtf8())
+                        .object();
     host.hide();
     QWidget editorHost;
     editorHost.setStyleSheet(AppTheme::desktopTheme().styleSheet);
@@ -786,9 +795,8 @@ TEST_F(RouteScreensTest, ScreenshotsOfTheTabAndTheEditor)
     editorHost.show();
     editor->state()->selected = 3;
     editor->state()->notify();
-    ASSERT_TRUE(test::waitUntil([&] {
-        return editor->state()->icons.size() == 2 && !editor->canvas()->imagesLoading();
-    }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return editor->state()->icons.size() == 2 && !editor->canvas()->imagesLoading(); }));
     EXPECT_EQ(editor->rightPanel()->selectionTitle()->text(), "선택 요소 · 🖼️ 아이콘");
     EXPECT_EQ(editor->rightPanel()->scaleValue()->text(), "130%");
     EXPECT_GT(editor->canvas()->width(), 900) << "the canvas takes the width the panels leave";
@@ -833,7 +841,7 @@ TEST_F(RouteScreensTest, AFileThatIsNoPictureIsNeitherBasePhotoNorIcon)
 TEST_F(RouteScreensTest, ADrawingWithAVeryLongNameStillDownloads)
 {
     const QString image = storeImage("result/" + site.id + "/1.png", png({60, 40}, Qt::darkGreen));
-    const QString name = QString(100, QChar(0xAE38));  // "길" x 100
+    const QString name = QString(100, QChar(0xAE38)); // "길" x 100
     const SiteRoute route = stored(name);
     SiteRouteService::update(route.id, {{"result_image_url", image}, {"result_image_path", QUrl(image).path()}});
     SiteRouteTab tab;

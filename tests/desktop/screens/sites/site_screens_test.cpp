@@ -1,23 +1,23 @@
 #include "desktop/screens/sites/manager_approval_settings_screen.h"
 #include "desktop/screens/sites/site_list_screen.h"
 #include "desktop/screens/sites/site_write_screen.h"
-#include "desktop/widgets/core/doc_editor.h"
+#include "desktop/widgets/kit/doc_editor.h"
 #include "desktop/widgets/sites/site_approval_settings_dialog.h"
-#include "models/core/site.h"
-#include "services/core/row_writes.h"
-#include "services/core/site_save_args.h"
+#include "models/sites/site.h"
+#include "services/kit/row_writes.h"
 #include "services/sites/site_approval_settings_service.h"
-#include "services/core/site_scope.h"
-#include "services/core/site_service.h"
-#include "support/sample_sites.h"
+#include "services/sites/site_save_args.h"
+#include "services/sites/site_scope.h"
+#include "services/sites/site_service.h"
 #include "support/fake_system_services.h"
-#include "support/photo_test_files.h"
-#include "support/stored_rows.h"
 #include "support/keys.h"
+#include "support/photo_test_files.h"
+#include "support/sample_sites.h"
+#include "support/shown_text.h"
+#include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/unsaved_answers.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 #include "theme/app_theme.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +37,8 @@ using namespace veltaro;
 namespace {
 
 using test::toastText;
-Site addSite(const QString& name, std::optional<QString> address = std::nullopt, std::optional<QDate> start = std::nullopt,
-             std::optional<QDate> end = std::nullopt, bool active = true)
+Site addSite(const QString& name, std::optional<QString> address = std::nullopt,
+             std::optional<QDate> start = std::nullopt, std::optional<QDate> end = std::nullopt, bool active = true)
 {
     SiteSaveArgs args;
     args.name = name;
@@ -144,7 +144,8 @@ TEST_F(SiteScreensTest, ASiteManagerGetsNoDeletionAndOnlyTheirOwnApprovalSetting
     EXPECT_EQ(SiteService::getAllUnfiltered().size(), 2);
 
     // The service refuses another site's approval settings as well.
-    SiteApprovalSettings other{screen.sites().first().id == own.id ? screen.sites().last().id : screen.sites().first().id};
+    SiteApprovalSettings other{screen.sites().first().id == own.id ? screen.sites().last().id
+                                                                   : screen.sites().first().id};
     EXPECT_THROW(SiteApprovalSettingsService::save(other), std::runtime_error);
     EXPECT_NO_THROW(SiteApprovalSettingsService::save(SiteApprovalSettings{own.id}));
 }
@@ -169,9 +170,8 @@ TEST_F(SiteScreensTest, DeletingASiteAsksAndTheListFollowsTheRevision)
     answer = true;
     screen.deleteSite(site);
     // The reload that the revision starts may answer before the delete itself does.
-    ASSERT_TRUE(test::waitUntil([&] {
-        return !screen.isLoading() && screen.sites().isEmpty() && !toastText(&screen).isEmpty();
-    }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !screen.isLoading() && screen.sites().isEmpty() && !toastText(&screen).isEmpty(); }));
     EXPECT_EQ(toastText(&screen), QStringLiteral("삭제되었습니다"));
 
     // A site that is gone meanwhile: the failure is shown and reported to the error log.
@@ -180,9 +180,8 @@ TEST_F(SiteScreensTest, DeletingASiteAsksAndTheListFollowsTheRevision)
     screen.deleteSite(missing);
     ASSERT_TRUE(test::waitUntil([&] { return toastText(&screen).startsWith(QStringLiteral("삭제 실패: ")); }));
     EXPECT_TRUE(toastText(&screen).contains(noRowChangedMessage));
-    ASSERT_TRUE(test::waitUntil([&] {
-        return !test::rowsWhere("error_logs", "context", QStringLiteral("현장 삭제")).isEmpty();
-    }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !test::rowsWhere("error_logs", "context", QStringLiteral("현장 삭제")).isEmpty(); }));
 }
 
 TEST_F(SiteScreensTest, ANewSiteFormStartsEmptyAndComputesThePeriod)
@@ -314,7 +313,8 @@ TEST_F(SiteScreensTest, ApprovalDialogRefusesNonImagesAndSavesPickedImagesUnchan
     text.close();
     system->filesToOpen = {text.fileName()};
     dialog.pickImage(Role::safety, Image::seal);
-    EXPECT_TRUE(toastText(&dialog).startsWith(QStringLiteral("직인 등록 실패: 이미지 파일이 아닙니다"))) << toastText(&dialog).toStdString();
+    EXPECT_TRUE(toastText(&dialog).startsWith(QStringLiteral("직인 등록 실패: 이미지 파일이 아닙니다")))
+        << toastText(&dialog).toStdString();
     EXPECT_FALSE(dialog.image(Role::safety, Image::seal).has_value());
 
     const QString png = pngFile(dir);
@@ -349,7 +349,8 @@ TEST_F(SiteScreensTest, ManagerPageOpensTheDialogOnceForTheirOwnSite)
     backend.createUser("m@site", "현장관리자", "site_manager", own.id);
     backend.signIn("m@site");
     QStringList opened;
-    ManagerApprovalSettingsScreen page(nullptr, [&](QWidget*, const QString& id, const QString& name) { opened << id + "|" + name; });
+    ManagerApprovalSettingsScreen page(
+        nullptr, [&](QWidget*, const QString& id, const QString& name) { opened << id + "|" + name; });
     ASSERT_TRUE(test::waitUntil([&] { return !opened.isEmpty(); }));
     ASSERT_TRUE(test::settle());
     EXPECT_EQ(opened, QStringList{own.id + QStringLiteral("|우리 현장")});
@@ -367,7 +368,8 @@ TEST_F(SiteScreensTest, ManagerPageOpensTheDialogOnceForTheirOwnSite)
 
 TEST_F(SiteScreensTest, ScreenshotsOfTheSiteListFormAndApprovalDialog)
 {
-    addSite(QStringLiteral("판교 물류센터 신축공사"), QStringLiteral("경기도 성남시 분당구 판교로 100"), QDate(2026, 1, 5), QDate(2027, 6, 30));
+    addSite(QStringLiteral("판교 물류센터 신축공사"), QStringLiteral("경기도 성남시 분당구 판교로 100"),
+            QDate(2026, 1, 5), QDate(2027, 6, 30));
     addSite(QStringLiteral("세종 공동주택 A-3블록"), std::nullopt, QDate(2025, 9, 1), std::nullopt, false);
     const Site site = addSite(QStringLiteral("부산 항만 배후단지 조성공사"));
 
@@ -381,14 +383,16 @@ TEST_F(SiteScreensTest, ScreenshotsOfTheSiteListFormAndApprovalDialog)
     for (int i = 0; i < cards.size(); ++i) {
         EXPECT_TRUE(wholeIn(cards[i], &list)) << i;
         if (i > 0) {
-            EXPECT_LE(cards[i - 1]->mapTo(&list, QPoint(0, cards[i - 1]->height())).y(), cards[i]->mapTo(&list, QPoint(0, 0)).y());
+            EXPECT_LE(cards[i - 1]->mapTo(&list, QPoint(0, cards[i - 1]->height())).y(),
+                      cards[i]->mapTo(&list, QPoint(0, 0)).y());
         }
         auto* name = cards[i]->findChild<QLabel*>(QStringLiteral("siteName"));
         names << name->text();
-        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width()) << name->text().toStdString();
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width())
+            << name->text().toStdString();
     }
-    EXPECT_EQ(names, (QStringList{QStringLiteral("부산 항만 배후단지 조성공사"), QStringLiteral("세종 공동주택 A-3블록"),
-                                  QStringLiteral("판교 물류센터 신축공사")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("부산 항만 배후단지 조성공사"),
+                                  QStringLiteral("세종 공동주택 A-3블록"), QStringLiteral("판교 물류센터 신축공사")}));
     EXPECT_EQ(texts(&list, "siteSecondLine"),
               (QStringList{QStringLiteral("공사기간 미입력"), QStringLiteral("2025.09.01"),
                            QStringLiteral("경기도 성남시 분당구 판교로 100   ·   2026.01.05 ~ 2027.06.30")}));
@@ -427,7 +431,8 @@ TEST_F(SiteScreensTest, ScreenshotsOfTheSiteListFormAndApprovalDialog)
     // The picked seal is drawn in its box, the empty signature box beside it is not.
     const QImage shown = dialog.grab().toImage();
     EXPECT_EQ(shown.pixelColor(seal->mapTo(&dialog, seal->rect().center())), QColor(0xC2, 0x40, 0x2F));
-    QWidget* signature = dialog.imageBox(SiteApprovalSettingsDialog::Role::safety, SiteApprovalSettingsDialog::Image::sign);
+    QWidget* signature =
+        dialog.imageBox(SiteApprovalSettingsDialog::Role::safety, SiteApprovalSettingsDialog::Image::sign);
     EXPECT_NE(shown.pixelColor(signature->mapTo(&dialog, signature->rect().center())), QColor(0xC2, 0x40, 0x2F));
     test::saveShot(&dialog, QStringLiteral("approval_dialog.png"));
 }

@@ -3,12 +3,12 @@
 #include "desktop/screens/sites/worker_profile_form.h"
 #include "desktop/screens/sites/worker_profile_tab_screen.h"
 #include "desktop/screens/sites/worker_set_key_fields.h"
-#include "desktop/widgets/core/qr_view.h"
-#include "desktop/widgets/core/sign_pad.h"
+#include "desktop/widgets/kit/qr_view.h"
+#include "desktop/widgets/kit/sign_pad.h"
 #include "platform/http/http_types.h"
-#include "services/core/auth_service.h"
-#include "services/core/site_scope.h"
-#include "services/core/site_service.h"
+#include "services/accounts/auth_service.h"
+#include "services/sites/site_scope.h"
+#include "services/sites/site_service.h"
 #include "support/stored_rows.h"
 #include "theme/app_theme.h"
 #include "widgets/confirm_dialog.h"
@@ -19,15 +19,14 @@
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
+#include "support/shown_text.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QVBoxLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -40,6 +39,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QUuid>
+#include <QVBoxLayout>
 
 #include <atomic>
 #include <stdexcept>
@@ -97,7 +97,7 @@ protected:
 
     void fillRequired(WorkerProfileForm* form)
     {
-        form->setKey()->kindBox()->setCurrentIndex(0);  // 채용 시 교육
+        form->setKey()->kindBox()->setCurrentIndex(0); // 채용 시 교육
         type(form->nameField(), QStringLiteral("김철수"));
         type(form->residentField(), QStringLiteral("9001011234567"));
         type(form->companyField(), QStringLiteral("가나건설"));
@@ -120,10 +120,7 @@ protected:
             newestFirst.prepend(row);
         return newestFirst;
     }
-    static QJsonObject storedProfile(const QString& id)
-    {
-        return test::storedRow(kTable, id);
-    }
+    static QJsonObject storedProfile(const QString& id) { return test::storedRow(kTable, id); }
     int storedFiles() const { return int(backend.objectKeys("worker-docs").size()); }
 
     // The next write (a row or a file) answers 500; the ones after it go through.
@@ -181,7 +178,7 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
     ASSERT_TRUE(waitUntil([&] { return form->signatureUrl().has_value(); }));
     EXPECT_TRUE(form->signatureUrl()->contains(QStringLiteral("/worker-docs/sign/")));
     EXPECT_EQ(storedFiles(), 1);
-    ASSERT_TRUE(test::settle());  // the thumbnail loads
+    ASSERT_TRUE(test::settle()); // the thumbnail loads
     test::saveShot(screen, "worker_profile_form.png");
     QScrollBar* bar = form->findChild<QScrollArea*>()->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
@@ -215,7 +212,7 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
     EXPECT_TRUE(listed->findChild<QLabel*>("nameLine")->text().contains(QStringLiteral("900101-1******")));
     EXPECT_FALSE(listed->findChild<QLabel*>("nameLine")->text().contains(QStringLiteral("1234567")));
     EXPECT_EQ(listed->findChild<QLabel*>("setKey")->text(), QStringLiteral("2025-03-05  ·  채용 시 교육  ·  문서 1"));
-    ASSERT_TRUE(test::settle());  // the list lays out
+    ASSERT_TRUE(test::settle()); // the list lays out
     EXPECT_TRUE(listed->isVisible());
     EXPECT_GT(listed->height(), 40);
     test::saveShot(screen, "worker_profile_list.png");
@@ -223,7 +220,7 @@ TEST_F(WorkerProfileScreenTest, SiteManagerRegistersCopiesAndShowsTheQr)
     // Copied into another education set: a waiting copy with the same person.
     test::onNextDialog<WorkerCloneDialog>([](WorkerCloneDialog* dialog) {
         EXPECT_EQ(dialog->companyField()->text(), QStringLiteral("가나건설"));
-        dialog->setKey()->kindBox()->setCurrentIndex(5);  // 특별교육
+        dialog->setKey()->kindBox()->setCurrentIndex(5); // 특별교육
         emit dialog->setKey()->kindBox()->activated(5);
         dialog->setKey()->specialBox()->setCurrentIndex(25);
         dialog->setKey()->docBox()->setCurrentIndex(2);
@@ -308,7 +305,8 @@ TEST_F(WorkerProfileScreenTest, SaveRefusesMissingFieldsInOrder)
         {[&] { type(form->companyField(), QStringLiteral("  ")); },
          [&] { type(form->companyField(), QStringLiteral("가나건설")); },
          QStringLiteral("이름·업체·교육일자·교육종류·문서번호는 필수입니다.")},
-        {[&] { form->setKey()->kindBox()->setCurrentIndex(-1); }, [&] { form->setKey()->kindBox()->setCurrentIndex(0); },
+        {[&] { form->setKey()->kindBox()->setCurrentIndex(-1); },
+         [&] { form->setKey()->kindBox()->setCurrentIndex(0); },
          QStringLiteral("이름·업체·교육일자·교육종류·문서번호는 필수입니다.")},
         {[&] { type(form->residentField(), QStringLiteral("900101-123456")); },
          [&] { type(form->residentField(), QStringLiteral("9001011234567")); },
@@ -339,17 +337,24 @@ TEST_F(WorkerProfileScreenTest, SaveRefusesMissingFieldsInOrder)
 TEST_F(WorkerProfileScreenTest, EditingKeepsTheEducationLogAndReadsOlderKinds)
 {
     const QString log = test::insertRow("education_logs", {{"site_id", siteId}});
-    const QString w1 = test::insertRow(kTable, {{"site_id", siteId}, {"submit_date", "2025-02-01"},
-                                                {"edu_category", "cb_general"}, {"worker_name", "박영희"},
-                                                {"resident_no", "0002293123456"}, {"company_name", "다라"}, {"phone", "01099998888"},
-                                                {"education_log_id", log}, {"id_card_url", ""}, {"contract_urls", QJsonArray{"u"}}});
+    const QString w1 = test::insertRow(kTable, {{"site_id", siteId},
+                                                {"submit_date", "2025-02-01"},
+                                                {"edu_category", "cb_general"},
+                                                {"worker_name", "박영희"},
+                                                {"resident_no", "0002293123456"},
+                                                {"company_name", "다라"},
+                                                {"phone", "01099998888"},
+                                                {"education_log_id", log},
+                                                {"id_card_url", ""},
+                                                {"contract_urls", QJsonArray{"u"}}});
     WorkerProfileTabScreen* screen = openScreen();
     ASSERT_EQ(screen->filtered().size(), 1);
     QWidget* listed = screen->row(w1);
     ASSERT_NE(listed, nullptr);
     EXPECT_TRUE(listed->findChild<QLabel*>("setKey")->text().contains(QStringLiteral("채용 시 교육")));
     const QString marks = listed->findChild<QLabel*>("marks")->text();
-    EXPECT_TRUE(marks.startsWith(QStringLiteral("신분증 <span style='color:#0C8A66'>○"))) << "an empty URL counts as present";
+    EXPECT_TRUE(marks.startsWith(QStringLiteral("신분증 <span style='color:#0C8A66'>○")))
+        << "an empty URL counts as present";
     EXPECT_TRUE(marks.contains(QStringLiteral("이수증 <span style='color:#9AA1AE'>×")));
 
     test::click(listed, QPointF(40, 20));
@@ -413,7 +418,7 @@ TEST_F(WorkerProfileScreenTest, GridUploadsGoOnAfterAFailure)
     screen->openNew();
     ASSERT_TRUE(waitUntil([&] { return screen->formOpen(); }));
     const QString bad = test::writeImageFile(downloads.path(), "bad.png", Qt::blue);
-    const QString notes = QDir(downloads.path()).filePath("notes.png");  // a text file with an image's name
+    const QString notes = QDir(downloads.path()).filePath("notes.png"); // a text file with an image's name
     QFile text(notes);
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
@@ -429,7 +434,7 @@ TEST_F(WorkerProfileScreenTest, GridUploadsGoOnAfterAFailure)
     EXPECT_EQ(toastText(screen->form()), QStringLiteral("사진 업로드 실패: 이미지 파일이 아닙니다: notes.png"))
         << "the picked text file is refused before any upload";
 
-    screen->form()->pickIdCard();  // several picked: only the first is used
+    screen->form()->pickIdCard(); // several picked: only the first is used
     ASSERT_TRUE(waitUntil([&] { return screen->form()->idCardUrl().has_value(); }));
     EXPECT_EQ(storedFiles(), 3);
     screen->form()->removePhoto(screen->form()->photoUrls().first());
@@ -439,7 +444,7 @@ TEST_F(WorkerProfileScreenTest, GridUploadsGoOnAfterAFailure)
 TEST_F(WorkerProfileScreenTest, QrWithoutSiteOrTokenOnlyTellsSo)
 {
     WorkerProfileTabScreen* screen = openScreen();
-    backend.signInAsNewUser("nosite@site", QStringLiteral("무소속"), "site_manager");  // a site manager without a site
+    backend.signInAsNewUser("nosite@site", QStringLiteral("무소속"), "site_manager"); // a site manager without a site
     screen->openRegQr();
     ASSERT_TRUE(waitUntil([&] { return toastText(screen) == QStringLiteral("현장이 없습니다"); }));
     EXPECT_EQ(screen->qrDialog(), nullptr);
@@ -480,7 +485,8 @@ TEST_F(WorkerProfileScreenTest, FormFieldsShowTheirEdgeOnTheWhiteForm)
     for (QLineEdit* field : {form->nameField(), form->residentField(), form->phoneField(), form->tradeField()}) {
         const QImage shot = form->grab().toImage();
         const QPoint at = field->mapTo(form, QPoint(0, field->height() / 2));
-        EXPECT_NE(shot.pixelColor(at), shot.pixelColor(at - QPoint(3, 0))) << "no edge at " << field->objectName().toStdString();
+        EXPECT_NE(shot.pixelColor(at), shot.pixelColor(at - QPoint(3, 0)))
+            << "no edge at " << field->objectName().toStdString();
     }
     test::saveShot(form, "worker_profile_form_fields.png");
 }

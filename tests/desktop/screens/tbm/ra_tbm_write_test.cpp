@@ -2,7 +2,7 @@
 
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/tbm_editor_dialogs.h"
-#include "desktop/widgets/core/attendee_rows.h"
+#include "desktop/widgets/kit/attendee_rows.h"
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "models/archive/document_archive_row.h"
 #include "models/risk/risk_assessment.h"
@@ -76,7 +76,8 @@ struct RaTbmWriteTest : ::testing::Test {
 
     RaTbmWrite* open(const std::optional<TbmLog>& log = std::nullopt)
     {
-        auto* editor = new RaTbmWrite(site, log, [this] { ++closed; }, &window);
+        auto* editor = new RaTbmWrite(
+            site, log, [this] { ++closed; }, &window);
         editor->resize(window.size());
         window.show();
         EXPECT_TRUE(waitUntil([&] { return !editor->isPreparing(); }));
@@ -112,8 +113,8 @@ struct RaTbmWriteTest : ::testing::Test {
     }
     TbmLog storedLog(const QString& name = QStringLiteral("거푸집 설치"))
     {
-        return TbmService::createLog({.siteId = site.id, .siteName = site.name, .tbmDate = QDate(2025, 3, 5),
-                                      .workName = name});
+        return TbmService::createLog(
+            {.siteId = site.id, .siteName = site.name, .tbmDate = QDate(2025, 3, 5), .workName = name});
     }
 };
 
@@ -182,7 +183,7 @@ TEST_F(RaTbmWriteTest, LeavingDuringASaveStillStoresEveryChildList)
     auto gate = std::make_shared<QSemaphore>(0);
     backend.intercept([gate](const HttpRequest& r) -> std::optional<HttpResponse> {
         if (test::isTableRequest(r, TbmPair::table, "POST"))
-            gate->acquire();  // held between the log's update and its children
+            gate->acquire(); // held between the log's update and its children
         return std::nullopt;
     });
     editor->causeField(0)->setText(QStringLiteral("추락"));
@@ -240,9 +241,10 @@ TEST_F(RaTbmWriteTest, BlankRowsCloseUpAndPartialRowsAreStored)
     RaTbmWrite* editor = open();
     const QString id = *editor->docId();
     editor->causeField(0)->setText(QStringLiteral("  추락 "));
-    editor->measureField(2)->setText(QStringLiteral("안전대 착용"));  // row ② blank in between
+    editor->measureField(2)->setText(QStringLiteral("안전대 착용")); // row ② blank in between
     editor->potentialField(2)->setText(QStringLiteral("낙하물"));
-    editor->attendees()->setEntries({{"", "", QStringLiteral("aVZCT1I=")}, {" ", " ", std::nullopt}, {"형틀", "", std::nullopt}});
+    editor->attendees()->setEntries(
+        {{"", "", QStringLiteral("aVZCT1I=")}, {" ", " ", std::nullopt}, {"형틀", "", std::nullopt}});
     editor->tempSave();
     ASSERT_TRUE(waitUntil([&] { return toastText() == QStringLiteral("임시저장되었습니다"); }));
     const QList<QJsonObject> pairs = rows(TbmPair::table, "tbm_log_id", id);
@@ -420,7 +422,8 @@ TEST_F(RaTbmWriteTest, ThePhotoPageMakesTheRowTheOpeningCouldNot)
     RaTbmWrite* editor = open();
     EXPECT_FALSE(editor->docId());
     editor->showPage(1);
-    ASSERT_TRUE(waitUntil([&] { return toastText().startsWith(QStringLiteral("생성 실패: ")); })) << toastText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return toastText().startsWith(QStringLiteral("생성 실패: ")); }))
+        << toastText().toStdString();
     EXPECT_EQ(editor->currentPage(), 0);
 
     backend.refuseWhen({});
@@ -429,7 +432,7 @@ TEST_F(RaTbmWriteTest, ThePhotoPageMakesTheRowTheOpeningCouldNot)
     ASSERT_EQ(logs().size(), 1) << "the draft, made for the photos";
     EXPECT_EQ(logs().first().value("id").toString(), editor->docId().value_or(QString()));
     editor->showPage(0);
-    editor->tempSave();  // saves into that row
+    editor->tempSave(); // saves into that row
     ASSERT_TRUE(waitUntil([&] { return toastText() == QStringLiteral("임시저장되었습니다"); }));
     ASSERT_EQ(logs().size(), 1);
     EXPECT_TRUE(logs().first().value("is_draft").toBool());
@@ -445,7 +448,7 @@ namespace {
 bool sideBySide(QWidget* a, QWidget* b, QWidget* root)
 {
     return a->mapTo(root, QPoint(0, 0)).y() == b->mapTo(root, QPoint(0, 0)).y()
-        && a->mapTo(root, QPoint(0, 0)).x() < b->mapTo(root, QPoint(0, 0)).x();
+           && a->mapTo(root, QPoint(0, 0)).x() < b->mapTo(root, QPoint(0, 0)).x();
 }
 
 // The list builds the editor without a parent (a 640 x 480 widget of its own) and then puts

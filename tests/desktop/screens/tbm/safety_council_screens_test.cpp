@@ -2,28 +2,28 @@
 
 #include "desktop/screens/tbm/safety_council_tab.h"
 #include "desktop/screens/tbm/safety_council_write.h"
-#include "desktop/widgets/core/attendee_rows.h"
-#include "desktop/widgets/core/doc_copy_dialog.h"
+#include "desktop/widgets/kit/attendee_rows.h"
+#include "desktop/widgets/kit/doc_copy_dialog.h"
 #include "services/tbm/safety_council_service.h"
 #include "support/dialogs.h"
-#include "support/sample_sites.h"
 #include "support/photo_test_files.h"
+#include "support/sample_sites.h"
+#include "support/shown_text.h"
 #include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/toast.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
-#include <QPointer>
+#include <QFrame>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -122,9 +122,11 @@ struct SafetyCouncilScreens : ::testing::Test {
 TEST_F(SafetyCouncilScreens, TheMonthAndSearchFilterTheLoadedList)
 {
     SafetyCouncilLog seventh{.id = "a", .meetDate = QDate(2025, 3, 4), .round = QStringLiteral("제 7 차")};
-    SafetyCouncilLog dated{.id = "b", .meetDate = QDate(2025, 3, 17), .round = QStringLiteral("제 2 차"),
-                           .writer = QStringLiteral("Kim")};
-    SafetyCouncilLog other{.id = "c", .meetDate = QDate(2025, 3, 5), .round = QStringLiteral("제 3 차"),
+    SafetyCouncilLog dated{
+        .id = "b", .meetDate = QDate(2025, 3, 17), .round = QStringLiteral("제 2 차"), .writer = QStringLiteral("Kim")};
+    SafetyCouncilLog other{.id = "c",
+                           .meetDate = QDate(2025, 3, 5),
+                           .round = QStringLiteral("제 3 차"),
                            .place = QStringLiteral("현장 회의실")};
     SafetyCouncilLog undated{.id = "d", .round = QStringLiteral("제 7 차")};
     SafetyCouncilLog april{.id = "e", .meetDate = QDate(2025, 4, 1), .round = QStringLiteral("제 7 차")};
@@ -136,10 +138,10 @@ TEST_F(SafetyCouncilScreens, TheMonthAndSearchFilterTheLoadedList)
         QStringList rounds;
     } cases[] = {
         {"", {"제 7 차", "제 2 차", "제 3 차"}},
-        {" 7 ", {"제 7 차", "제 2 차"}},            // the round, and a date holding a 7
+        {" 7 ", {"제 7 차", "제 2 차"}}, // the round, and a date holding a 7
         {"2025.03", {"제 7 차", "제 2 차", "제 3 차"}},
         {"2025-03", {}},
-        {"kim", {"제 2 차"}},                       // lower case against the writer
+        {"kim", {"제 2 차"}}, // lower case against the writer
         {"회의실", {"제 3 차"}},
         {"참석업체", {}},
     };
@@ -150,8 +152,10 @@ TEST_F(SafetyCouncilScreens, TheMonthAndSearchFilterTheLoadedList)
 
 TEST_F(SafetyCouncilScreens, SubtitleJoinsWhatIsPresent)
 {
-    SafetyCouncilLog full{.meetDate = QDate(2025, 3, 4), .round = QStringLiteral(" 제 7 차 "),
-                          .attendeeCount = QStringLiteral("12"), .meetTime = QStringLiteral("14:00~14:40")};
+    SafetyCouncilLog full{.meetDate = QDate(2025, 3, 4),
+                          .round = QStringLiteral(" 제 7 차 "),
+                          .attendeeCount = QStringLiteral("12"),
+                          .meetTime = QStringLiteral("14:00~14:40")};
     EXPECT_EQ(SafetyCouncilTab::subtitle(full),
               QStringLiteral("제 7 차   ·   14:00~14:40   ·   참석 12명   ·   2025.03.04"));
     SafetyCouncilLog bare{.meetDate = QDate(2025, 3, 4), .round = QStringLiteral(" ")};
@@ -199,7 +203,8 @@ TEST_F(SafetyCouncilScreens, ASelectedDeleteThatFailsHalfwaySaysSoAndReloads)
 TEST_F(SafetyCouncilScreens, ACopyIsDatedTodayWithAttendeesWithoutSignatures)
 {
     const SafetyCouncilLog log = addLog(QDate(2025, 2, 4), QStringLiteral("제 6 차"));
-    SafetyCouncilService::replaceAttendees(log.id, {{.workType = QStringLiteral("철근"), .name = QStringLiteral("김철수"),
+    SafetyCouncilService::replaceAttendees(log.id, {{.workType = QStringLiteral("철근"),
+                                                     .name = QStringLiteral("김철수"),
                                                      .signature = QStringLiteral("c2lnbg==")}});
     SafetyCouncilService::replaceExtraRows(log.id, {{.item = QStringLiteral("교육")}});
     auto tab = openTab();
@@ -246,8 +251,9 @@ TEST_F(SafetyCouncilScreens, StoredPlaceNullOpensTheDefaultAndEmptyStaysEmpty)
 TEST_F(SafetyCouncilScreens, SavingStoresTheFormsRowsAndFiveStatutoryEntries)
 {
     const SafetyCouncilLog log = addLog(QDate(2025, 3, 4), QStringLiteral("제 7 차"));
-    SafetyCouncilService::replaceAttendees(log.id, {{.name = QStringLiteral("김철수")}, {.name = QStringLiteral("이영희")},
-                                                    {.name = QStringLiteral("박민수")}});
+    SafetyCouncilService::replaceAttendees(
+        log.id,
+        {{.name = QStringLiteral("김철수")}, {.name = QStringLiteral("이영희")}, {.name = QStringLiteral("박민수")}});
     bool closed = false;
     auto editor = openEditor(stored(log.id), &closed);
     ASSERT_EQ(editor->attendees()->count(), 8);
@@ -270,8 +276,7 @@ TEST_F(SafetyCouncilScreens, SavingStoresTheFormsRowsAndFiveStatutoryEntries)
     EXPECT_EQ(attendees[3].name, std::nullopt);
     EXPECT_EQ(attendees[3].signature, QStringLiteral("c2lnbg=="));
 
-    const QJsonArray statutory = test::storedRow(SafetyCouncilLog::table, log.id)
-                                     .value("statutory").toArray();
+    const QJsonArray statutory = test::storedRow(SafetyCouncilLog::table, log.id).value("statutory").toArray();
     ASSERT_EQ(statutory.size(), 5);
     EXPECT_EQ(statutory[1].toObject().value("decision").toString(), QStringLiteral("무전기 3번 채널"));
     EXPECT_EQ(statutory[4].toObject(), (QJsonObject{{"decision", ""}, {"note", ""}}));
@@ -281,7 +286,8 @@ TEST_F(SafetyCouncilScreens, AfterAFailedLoadSavingIsRefusedAndTheStoredRowsStay
 {
     const SafetyCouncilLog log = addLog(QDate(2025, 3, 4), QStringLiteral("제 7 차"));
     SafetyCouncilService::replaceAttendees(log.id, {{.name = QStringLiteral("김철수")}});
-    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, SafetyCouncilAttendee::table, "GET"); });
+    backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, SafetyCouncilAttendee::table, "GET"); });
     bool closed = false;
     auto editor = openEditor(stored(log.id), &closed);
     EXPECT_TRUE(editor->hasLoadFailed());
@@ -296,7 +302,9 @@ TEST_F(SafetyCouncilScreens, AfterAFailedLoadSavingIsRefusedAndTheStoredRowsStay
 
 TEST_F(SafetyCouncilScreens, CopyOffersOnlyOtherMinutesWithContentAndMovesTheDate)
 {
-    const SafetyCouncilLog placeOnly{.id = "w", .meetDate = QDate(2025, 3, 1), .place = QStringLiteral("현장 회의실"),
+    const SafetyCouncilLog placeOnly{.id = "w",
+                                     .meetDate = QDate(2025, 3, 1),
+                                     .place = QStringLiteral("현장 회의실"),
                                      .statutory = SafetyCouncilLog::pad({})};
     SafetyCouncilLog withNote = placeOnly;
     withNote.id = "x";
@@ -306,8 +314,8 @@ TEST_F(SafetyCouncilScreens, CopyOffersOnlyOtherMinutesWithContentAndMovesTheDat
     EXPECT_EQ(SafetyCouncilWrite::copyCandidates({placeOnly, withNote, bare}, std::nullopt).size(), 1);
 
     const SafetyCouncilLog earlier = addLog(QDate(2025, 2, 11), QStringLiteral("제 6 차"));
-    SafetyCouncilService::replaceAttendees(earlier.id, {{.name = QStringLiteral("김철수"),
-                                                         .signature = QStringLiteral("c2lnbg==")}});
+    SafetyCouncilService::replaceAttendees(
+        earlier.id, {{.name = QStringLiteral("김철수"), .signature = QStringLiteral("c2lnbg==")}});
     auto editor = openEditor(std::nullopt);
     // The editor's own new row has only its place: it is never offered anyway.
     const QList<SafetyCouncilLog> own{stored(*editor->docId())};
@@ -326,12 +334,14 @@ TEST_F(SafetyCouncilScreens, CopyOffersOnlyOtherMinutesWithContentAndMovesTheDat
     });
     poll->start(1);
     editor->copyFromCouncil();
-    ASSERT_TRUE(test::waitUntil([&] { return editor->attendees()->entries().value(0).name == QStringLiteral("김철수"); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return editor->attendees()->entries().value(0).name == QStringLiteral("김철수"); }));
     EXPECT_EQ(editor->meetDate(), QDate(2025, 2, 11));
     EXPECT_EQ(editor->roundField()->text(), QStringLiteral("제 6 차"));
     EXPECT_EQ(editor->attendees()->count(), 8);
     EXPECT_EQ(editor->attendees()->entries()[0].signature, QStringLiteral("c2lnbg=="));
-    EXPECT_EQ(toastText(editor.get()), QStringLiteral("안전보건협의체 회의록 내용을 복사했습니다. 수정 후 저장하세요."));
+    EXPECT_EQ(toastText(editor.get()),
+              QStringLiteral("안전보건협의체 회의록 내용을 복사했습니다. 수정 후 저장하세요."));
 }
 
 TEST_F(SafetyCouncilScreens, AttendeesWrapSignAsSignedAndComeBackAtTheirPlaceAfterUndo)
@@ -342,8 +352,14 @@ TEST_F(SafetyCouncilScreens, AttendeesWrapSignAsSignedAndComeBackAtTheirPlaceAft
     EXPECT_EQ(table->nameField(0), nullptr);
     EXPECT_EQ(table->profilesButton()->text(), QStringLiteral("＋ 근로자정보"));
 
-    table->setEntries({{}, {QStringLiteral("철근"), QStringLiteral("김철수"), {}}, {}, {}, {},
-                       {QStringLiteral("전기"), QStringLiteral("이영희"), {}}, {}, {}});
+    table->setEntries({{},
+                       {QStringLiteral("철근"), QStringLiteral("김철수"), {}},
+                       {},
+                       {},
+                       {},
+                       {QStringLiteral("전기"), QStringLiteral("이영희"), {}},
+                       {},
+                       {}});
     table->removeAt(5);
     EXPECT_EQ(table->count(), 7);
     EXPECT_EQ(toastText(editor.get()), QStringLiteral("이영희 삭제됨"));
@@ -401,20 +417,23 @@ TEST_F(SafetyCouncilScreens, ScreenshotsOfTheEditorAndTheMonthList)
     ASSERT_EQ(rows.size(), 2);
     for (int i = 0; i < rows.size(); ++i) {
         EXPECT_TRUE(wholeIn(rows[i], tab.get())) << i;
-        EXPECT_TRUE(labelTexts(rows[i]).contains(SafetyCouncilTab::subtitle(shown[i]))) << labelTexts(rows[i]).join('|').toStdString();
+        EXPECT_TRUE(labelTexts(rows[i]).contains(SafetyCouncilTab::subtitle(shown[i])))
+            << labelTexts(rows[i]).join('|').toStdString();
         for (const QString& action : {QStringLiteral("PDF"), QStringLiteral("복사"), QStringLiteral("수정")})
             EXPECT_TRUE(buttonShown(rows[i], action)) << action.toStdString();
     }
     test::saveShot(tab.get(), QStringLiteral("council_list.png"));
 
-    SafetyCouncilService::replaceAttendees(a.id, {{.workType = QStringLiteral("철근"), .name = QStringLiteral("김철수")}});
+    SafetyCouncilService::replaceAttendees(a.id,
+                                           {{.workType = QStringLiteral("철근"), .name = QStringLiteral("김철수")}});
     auto editor = openEditor(stored(a.id));
     editor->writerField()->setText(QStringLiteral("홍길동"));
     editor->decisionField(0)->setPlainText(QStringLiteral("도급인 07:00, 관계수급인 07:30 작업 시작"));
     EXPECT_EQ(editor->roundField()->text(), QStringLiteral("제 7 차"));
     EXPECT_EQ(editor->meetTimeField()->text(), QStringLiteral("14:00~14:40"));
-    for (QWidget* field : std::initializer_list<QWidget*>{editor->roundField(), editor->writerField(), editor->placeField(),
-                                                          editor->attendeeCountField(), editor->meetTimeField()})
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{editor->roundField(), editor->writerField(), editor->placeField(),
+                                         editor->attendeeCountField(), editor->meetTimeField()})
         EXPECT_TRUE(wholeIn(field, editor.get())) << field->metaObject()->className();
     EXPECT_TRUE(editor->decisionField(0)->isVisibleTo(editor.get()));
     ASSERT_GE(editor->attendees()->entries().size(), SafetyCouncilWrite::minAttendeeRows);
@@ -426,13 +445,13 @@ TEST_F(SafetyCouncilScreens, ScreenshotsOfTheEditorAndTheMonthList)
     ASSERT_NE(attendee, nullptr) << "the stored attendee is shown in a field";
     EXPECT_TRUE(attendee->isVisibleTo(editor.get()));
     test::saveShot(editor.get(), QStringLiteral("council_editor.png"));
-    editor->attendees()->setEntries({{QStringLiteral("(주)한빛종합건설 전기공사 협력업체"), QStringLiteral("김철수"), {}}, {}, {}});
+    editor->attendees()->setEntries(
+        {{QStringLiteral("(주)한빛종합건설 전기공사 협력업체"), QStringLiteral("김철수"), {}}, {}, {}});
     editor->resize(949 + 32, 900);
     // Grown inputs settle their rows over a few passes of the event loop.
     AttendeeTable* table = editor->attendees();
-    EXPECT_TRUE(test::waitUntil([&] {
-        return table->nameInput(2)->parentWidget()->y() > 0 && table->height() >= table->sizeHint().height();
-    }));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return table->nameInput(2)->parentWidget()->y() > 0 && table->height() >= table->sizeHint().height(); }));
     QScrollArea* scroll = editor->findChild<QScrollArea*>();
     ASSERT_TRUE(scroll);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());

@@ -1,6 +1,6 @@
-#include "desktop/screens/workplan/work_permit_write.h"
 #include "constants/workplan/work_permit_type.h"
-#include "desktop/widgets/core/sign_slot.h"
+#include "desktop/screens/workplan/work_permit_write.h"
+#include "desktop/widgets/kit/sign_slot.h"
 #include "desktop/widgets/risk/susi_pick_dialog.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/wp_form_kit.h"
@@ -55,7 +55,8 @@ struct WorkPermitWriteTest : ::testing::Test {
         return editor;
     }
 
-    WorkPermitLog stored(const QString& name, const std::optional<QDate>& date = kPermitWriteToday, const QJsonObject& signatures = {})
+    WorkPermitLog stored(const QString& name, const std::optional<QDate>& date = kPermitWriteToday,
+                         const QJsonObject& signatures = {})
     {
         WorkPermitLog log;
         log.siteId = site.id;
@@ -178,7 +179,7 @@ TEST_F(WorkPermitWriteTest, AStoredPermitOpensAsTheFormShowsItAndSavesWhatItShow
         QList<WorkPermitManager> managers;
         QList<WorkPermitRisk> risks;
         QList<WorkPermitCheck> checks;
-        std::function<void(WorkPermitWrite&)> shown;   // the form as opened; may change it
+        std::function<void(WorkPermitWrite&)> shown; // the form as opened; may change it
         std::function<void(const WorkPermitChildren&)> saved;
     } cases[] = {
         {"the later of two supervisors, an empty leader, the other role dropped",
@@ -199,7 +200,9 @@ TEST_F(WorkPermitWriteTest, AStoredPermitOpensAsTheFormShowsItAndSavesWhatItShow
         {"a check of another label is hidden and dropped; the later of one label wins",
          {},
          {},
-         {{.label = "오래된 점검", .done = true}, {.label = kFirstCheck, .done = false}, {.label = kFirstCheck, .done = true}},
+         {{.label = "오래된 점검", .done = true},
+          {.label = kFirstCheck, .done = false},
+          {.label = kFirstCheck, .done = true}},
          [](WorkPermitWrite& e) {
              EXPECT_TRUE(part<QPushButton>(&e, "checkDone_0")->isChecked());
              EXPECT_FALSE(part<QPushButton>(&e, "checkNotDone_0")->isChecked());
@@ -302,7 +305,7 @@ TEST_F(WorkPermitWriteTest, ACopyTakesTheEarlierPermitOverAndSendsNoDateItLacks)
     test::onNextDialog<EarlierDocDialog>([&](EarlierDocDialog* dialog) {
         for (QLabel* label : dialog->findChildren<QLabel*>())
             offered << label->text();
-        dialog->choose(1);  // newest permit date first, undated last: the source
+        dialog->choose(1); // newest permit date first, undated last: the source
     });
     editor->openCopyPicker();
     ASSERT_TRUE(test::waitUntil([&] { return text(editor.get(), "managerName_1") == "최지휘"; }));
@@ -351,7 +354,8 @@ TEST_F(WorkPermitWriteTest, CopyingWithoutEarlierPermitsOrAfterAFailedListSaysSo
     ASSERT_TRUE(test::waitUntil([&] { return test::toastText(editor.get()) == "복사할 이전 작업허가서가 없습니다."; }));
     sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "work_permit_logs", "GET"); });
     editor->openCopyPicker();
-    ASSERT_TRUE(test::waitUntil([&] { return test::toastText(editor.get()).startsWith("목록을 불러오지 못했습니다: "); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return test::toastText(editor.get()).startsWith("목록을 불러오지 못했습니다: "); }));
 }
 
 TEST_F(WorkPermitWriteTest, ASealImageKeepsItsPlaceAndARemovalResetsIt)
@@ -521,13 +525,18 @@ TEST_F(WorkPermitWriteTest, ImportedLinesFillTheBlankLinesInPoolOrderThenAppend)
     };
     const struct {
         const char* what;
-        QList<Line> lines;  // beyond the two blank ones of a new permit, lines are added
+        QList<Line> lines; // beyond the two blank ones of a new permit, lines are added
         QList<QList<int>> imports;
         QStringList hazards;
         QStringList levels;
         QStringList residuals;
     } cases[] = {
-        {"two blank lines and three picks", {{}, {}}, {{2, 0, 1}}, {"위험1", "위험2", "위험3"}, {"상", "중", "하"}, {"", "", ""}},
+        {"two blank lines and three picks",
+         {{}, {}},
+         {{2, 0, 1}},
+         {"위험1", "위험2", "위험3"},
+         {"상", "중", "하"},
+         {"", "", ""}},
         {"only a blank or residual-only line is a target",
          {{"위험 그대로", "", ""}, {"", "대책 그대로", ""}, {"", "", "중"}},
          {{3}},
@@ -563,7 +572,8 @@ TEST_F(WorkPermitWriteTest, TheImportDialogTakesSixPicksAndACancelLeavesTheLines
 {
     auto editor = open();
     editor->importRisks();
-    ASSERT_TRUE(test::waitUntil([&] { return test::toastText(editor.get()) == "이 현장의 수시 위험성평가 항목이 없습니다."; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return test::toastText(editor.get()) == "이 현장의 수시 위험성평가 항목이 없습니다."; }));
     test::settle();
     EXPECT_EQ(visiblePickDialog(editor.get()), nullptr);
 
@@ -594,7 +604,8 @@ TEST_F(WorkPermitWriteTest, TheImportDialogTakesSixPicksAndACancelLeavesTheLines
     test::settle();
     EXPECT_EQ(hazards(editor.get()), (QStringList{"손대지 않음", ""}));
 
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, RiskAssessmentService::susiTable, "GET"); });
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, RiskAssessmentService::susiTable, "GET"); });
     editor->importRisks();
     ASSERT_TRUE(test::waitUntil([&] { return test::toastText(editor.get()).startsWith("수시 항목 불러오기 실패: "); }));
 }
@@ -651,7 +662,8 @@ TEST_F(WorkPermitWriteTest, PrintingAndTheFileSaveNothingFirst)
     editor->print();
     ASSERT_TRUE(test::waitUntil([&] { return printer->jobs.size() == 1; }));
     editor->downloadPdf();
-    const QString written = dir.file(QString::number(kPermitWriteToday.month()) + "월 " + QString::number(kPermitWriteToday.day()) + "일 작업허가서.pdf");
+    const QString written = dir.file(QString::number(kPermitWriteToday.month()) + "월 "
+                                     + QString::number(kPermitWriteToday.day()) + "일 작업허가서.pdf");
     ASSERT_TRUE(test::waitUntil([&] { return test::toastText(editor.get()) == "저장됨: " + written; }))
         << test::toastText(editor.get()).toStdString();
     EXPECT_TRUE(QFile::exists(written));

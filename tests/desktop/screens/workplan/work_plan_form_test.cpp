@@ -1,5 +1,5 @@
 #include "desktop/screens/workplan/work_plan_form.h"
-#include "models/core/site.h"
+#include "models/sites/site.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "desktop/screens/workplan/site_route_picker_dialog.h"
 #include "desktop/screens/workplan/work_plan_write.h"
-#include "desktop/widgets/core/sign_slot.h"
+#include "desktop/widgets/kit/sign_slot.h"
 #include "models/sites/site_equipment.h"
 #include "services/routes/site_route_service.h"
 #include "services/workplan/work_plan_service.h"
@@ -19,8 +19,8 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QJsonArray>
 #include <QGridLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,7 +91,8 @@ TEST_F(WorkPlanSectionsTest, TablesFollowTheModel)
         const WpSection* section;
         int position;
         const char* number;
-    } numbers[] = {{rule, 1, "①"}, {rule, 12, "⑫"}, {rule, 13, "13"}, {rule, 14, "14"}, {&method, 1, "1"}, {&method, 4, "4"}};
+    } numbers[] = {{rule, 1, "①"},   {rule, 12, "⑫"},   {rule, 13, "13"},
+                   {rule, 14, "14"}, {&method, 1, "1"}, {&method, 4, "4"}};
     for (const auto& n : numbers)
         EXPECT_EQ(WorkPlanWrite::itemNumber(*n.section, n.position), n.number) << n.position;
 
@@ -228,8 +229,10 @@ TEST_F(WorkPlanSectionsTest, RouteSlotsPickDrawingsAndClearWithoutDeletingFiles)
     });
     editor->pickFromSiteRoutes("routecap");
     ASSERT_TRUE(test::waitUntil([&] { return picked; }));
-    EXPECT_EQ(editor->findChild<QWidget*>("slot_routecap_route")->findChild<QLabel*>("slotEmpty")->text(), "현장경로에서 불러오세요");
-    EXPECT_TRUE(editor->model().section("routecap").route.isEmpty()) << "a drawing never rendered leaves the slot empty";
+    EXPECT_EQ(editor->findChild<QWidget*>("slot_routecap_route")->findChild<QLabel*>("slotEmpty")->text(),
+              "현장경로에서 불러오세요");
+    EXPECT_TRUE(editor->model().section("routecap").route.isEmpty())
+        << "a drawing never rendered leaves the slot empty";
 
     saved(editor.get());
     test::putObject(WorkPlanService::bucket, "x/route.png", test::imageBytes(QSize(4, 4)));

@@ -1,8 +1,8 @@
+#include "constants/workplan/work_plan_type.h"
 #include "desktop/screens/routes/site_route_tab.h"
 #include "desktop/screens/workplan/work_plan_permit_tab.h"
 #include "desktop/screens/workplan/work_plan_tab.h"
-#include "constants/workplan/work_plan_type.h"
-#include "desktop/widgets/core/sub_tab_bar.h"
+#include "desktop/widgets/kit/sub_tab_bar.h"
 #include "models/archive/document_archive_row.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
@@ -72,7 +72,8 @@ TEST_F(WorkPlanTabTest, WithoutASiteTheFaceStaysAndTheButtonsOnlyToast)
     const auto tab = open<WorkPlanTab>();
     ASSERT_NE(tab->siteDropdown(), nullptr);
     EXPECT_EQ(tab->siteDropdown()->count(), 0);
-    EXPECT_TRUE(test::waitUntil([&] { return test::visibleLabelTexts(tab.get()).contains("2026년 1월에 작성한 작업계획서가 없습니다."); }));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return test::visibleLabelTexts(tab.get()).contains("2026년 1월에 작성한 작업계획서가 없습니다."); }));
     tab->openNew();
     EXPECT_EQ(test::toastText(tab.get()), "현장을 먼저 선택하세요");
     Toast::current(tab->window())->close();
@@ -93,7 +94,11 @@ TEST_F(WorkPlanTabTest, MonthsAndSearchFilterTheLoadedPlans)
     const struct {
         const char* search;
         QStringList names;
-    } searches[] = {{"굴착", {"말일 작업"}}, {"ABC", {"abc 비계"}}, {" 비계 ", {"abc 비계"}}, {"구조물 조립", {"abc 비계"}}, {"", {"말일 작업", "abc 비계"}}};
+    } searches[] = {{"굴착", {"말일 작업"}},
+                    {"ABC", {"abc 비계"}},
+                    {" 비계 ", {"abc 비계"}},
+                    {"구조물 조립", {"abc 비계"}},
+                    {"", {"말일 작업", "abc 비계"}}};
     for (const auto& s : searches) {
         tab->setSearch(s.search);
         EXPECT_EQ(shownNames(*tab), s.names) << s.search;
@@ -104,7 +109,8 @@ TEST_F(WorkPlanTabTest, MonthsAndSearchFilterTheLoadedPlans)
     tab->nextMonth();
     tab->nextMonth();
     EXPECT_TRUE(shownNames(*tab).isEmpty()) << "an undated plan is in no month";
-    EXPECT_TRUE(test::waitUntil([&] { return test::visibleLabelTexts(tab.get()).contains("2026년 2월에 작성한 작업계획서가 없습니다."); }));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return test::visibleLabelTexts(tab.get()).contains("2026년 2월에 작성한 작업계획서가 없습니다."); }));
 }
 
 TEST_F(WorkPlanTabTest, RowsShowNameKindAndDate)
@@ -158,8 +164,12 @@ TEST_F(WorkPlanTabTest, ARefusedDeleteSaysSoAndKeepsTheArchiveEntry)
 {
     const test::SiteRef site = sample.addSite("한빛 현장");
     const WorkPlanLog plan = add(site, "터파기", QDate(2026, 1, 10));
-    DocumentArchiveService::upsert({.docType = "작업계획서", .siteId = site.id, .siteName = site.name, .sourceDocId = plan.id,
-                                    .title = "터파기", .workDate = QDate(2026, 1, 10)},
+    DocumentArchiveService::upsert({.docType = "작업계획서",
+                                    .siteId = site.id,
+                                    .siteName = site.name,
+                                    .sourceDocId = plan.id,
+                                    .title = "터파기",
+                                    .workDate = QDate(2026, 1, 10)},
                                    "%PDF-1.4");
     const auto tab = open<WorkPlanTab>();
     sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "work_plan_logs", "PATCH"); });

@@ -1,13 +1,13 @@
 #include "desktop/screens/workplan/work_plan_write.h"
-#include "desktop/widgets/core/photo_sheet_panel.h"
-#include "desktop/widgets/core/sign_pad.h"
-#include "desktop/widgets/core/sign_slot.h"
+#include "desktop/widgets/kit/sign_pad.h"
+#include "desktop/widgets/kit/sign_slot.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "desktop/widgets/workplan/seal_choice_dialog.h"
 #include "desktop/widgets/workplan/work_plan_type_picker.h"
-#include "models/core/photo_sheet_item.h"
+#include "models/photosheet/photo_sheet_item.h"
 #include "platform/http/http_types.h"
 #include "services/archive/document_archive_service.h"
-#include "services/core/photo_sheet_service.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "services/workplan/work_plan_service.h"
 #include "support/dialogs.h"
 #include "support/fake_system_services.h"
@@ -145,7 +145,8 @@ TEST_F(WorkPlanWriteTest, SaveArchivesUnderTheKindsLabelAndClosesEvenWhenTheUplo
         ASSERT_TRUE(test::waitUntil([&] { return closed; }));
     }
     EXPECT_EQ(archived(undated.id).value("title").toString(), "배관 굴착");
-    EXPECT_EQ(archived(undated.id).value("work_date").toString(), kPlanWriteToday.toString(Qt::ISODate)) << "no write date: today";
+    EXPECT_EQ(archived(undated.id).value("work_date").toString(), kPlanWriteToday.toString(Qt::ISODate))
+        << "no write date: today";
 
     closed = false;
     sample.backend.refuseWhen([](const HttpRequest& r) { return test::isStorageRequest(r); });
@@ -264,7 +265,9 @@ TEST_F(WorkPlanWriteTest, ASealMovedOutsideItsCellStaysThere)
     test::settle();
     SignSlot* moved = editor->seatSlot(WpSeat::manager);
     EXPECT_GT(moved->boxInAnchor().bottom(), 48) << "the cell does not clip the seal";
-    EXPECT_EQ(editor->current().sections.value("_approval").toObject().value("manager").toObject().value("dx").toDouble(), 90);
+    EXPECT_EQ(
+        editor->current().sections.value("_approval").toObject().value("manager").toObject().value("dx").toDouble(),
+        90);
     test::saveShot(editor.get(), "work_plan_write_seats.png");
 }
 
@@ -298,8 +301,11 @@ TEST_F(WorkPlanWriteTest, ACopyIntoASavedPlanAddsTheSourcesPhotosAtOnce)
     source.workName = "원본";
     source.sections = QJsonObject{{"_headcount", "4"}};
     source = WorkPlanService::create(source);
-    test::insertRow("photo_sheet_items", {{"owner_type", "work_plan"}, {"owner_id", source.id}, {"sort_order", 0},
-                                          {"file_url", "https://example.invalid/a.png"}, {"storage_path", "a.png"}});
+    test::insertRow("photo_sheet_items", {{"owner_type", "work_plan"},
+                                          {"owner_id", source.id},
+                                          {"sort_order", 0},
+                                          {"file_url", "https://example.invalid/a.png"},
+                                          {"storage_path", "a.png"}});
 
     const auto editor = open(std::nullopt);
     editor->tempSave();
@@ -343,8 +349,11 @@ TEST_F(WorkPlanWriteTest, ACopyFailingPartWayLeavesNoHalfCopyAndSucceedsOnRetry)
         source.planType = "excavator";
         source.workName = "원본";
         source = WorkPlanService::create(source);
-        test::insertRow("photo_sheet_items", {{"owner_type", "work_plan"}, {"owner_id", source.id}, {"sort_order", 0},
-                                              {"file_url", "https://example.invalid/a.png"}, {"storage_path", "a.png"}});
+        test::insertRow("photo_sheet_items", {{"owner_type", "work_plan"},
+                                              {"owner_id", source.id},
+                                              {"sort_order", 0},
+                                              {"file_url", "https://example.invalid/a.png"},
+                                              {"storage_path", "a.png"}});
 
         const auto editor = open(std::nullopt);
         std::optional<QString> own;
@@ -412,7 +421,7 @@ TEST_F(WorkPlanWriteTest, RedrawsKeepThePhotoPanelSoPhotosAreNotFetchedAgainAndA
     QApplication::setActiveWindow(editor.get());
     caption->setFocus();
     caption->setText("터파기 전경");
-    editor->redraw();  // what a tick, a date or a seal does
+    editor->redraw(); // what a tick, a date or a seal does
     editor->redraw();
     test::settle();
     ASSERT_EQ(editor->photoPanel(), panel.data()) << "the same panel, moved into the new form";

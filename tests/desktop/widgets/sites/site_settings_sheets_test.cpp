@@ -1,13 +1,13 @@
-#include "desktop/widgets/core/side_sheet.h"
+#include "desktop/widgets/kit/side_sheet.h"
 #include "desktop/widgets/sites/site_attendance_panel.h"
 #include "desktop/widgets/sites/site_equipment_panel.h"
 #include "platform/backend/backend.h"
 #include "services/sites/site_attendance_defaults_service.h"
 #include "services/sites/site_equipment_service.h"
-#include "services/core/site_scope.h"
-#include "support/sample_sites.h"
+#include "services/sites/site_scope.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
+#include "support/sample_sites.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
 #include "widgets/elided_label.h"
@@ -17,8 +17,8 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QImage>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
 
@@ -69,8 +69,8 @@ protected:
     bool slidIn()
     {
         return test::waitUntil([this] {
-            return sheet && !sheet->findChild<QPropertyAnimation*>() &&
-                   sheet->panel()->geometry().right() == sheet->width() - 1;
+            return sheet && !sheet->findChild<QPropertyAnimation*>()
+                   && sheet->panel()->geometry().right() == sheet->width() - 1;
         });
     }
 
@@ -102,8 +102,8 @@ protected:
     static bool dimmed(const QColor& before, const QColor& after)
     {
         const auto under = [](int channel) { return channel * (255 - SideSheet::barrierAlpha) / 255; };
-        return std::abs(after.red() - under(before.red())) <= 3 && std::abs(after.green() - under(before.green())) <= 3 &&
-               std::abs(after.blue() - under(before.blue())) <= 3;
+        return std::abs(after.red() - under(before.red())) <= 3 && std::abs(after.green() - under(before.green())) <= 3
+               && std::abs(after.blue() - under(before.blue())) <= 3;
     }
 
     // Entries saved one after the other list in a fixed order.
@@ -124,7 +124,7 @@ TEST_F(SheetTest, SideSheetClosesFromTheBarrierButNotFromItsPanel)
     EXPECT_EQ(opened->geometry(), window.rect());
     test::press(opened, QPointF(window.width() - 100, 300)); // on the panel
     EXPECT_FALSE(closed);
-    test::press(opened, QPointF(100, 300));                   // on the dimmed page
+    test::press(opened, QPointF(100, 300)); // on the dimmed page
     EXPECT_TRUE(closed);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
@@ -142,15 +142,16 @@ TEST_F(SheetTest, AttendanceSheetStartsWithOneLinePerTableAndHandsOverTrimmedVal
     panel->companies()->nameInput(0)->setText(QStringLiteral(" 가나건설 "));
     panel->companies()->countInput(0)->setText(QStringLiteral("3명"));
     panel->companies()->addButton()->click();
-    panel->companies()->countInput(1)->setText(QStringLiteral("2"));       // count only: kept
+    panel->companies()->countInput(1)->setText(QStringLiteral("2")); // count only: kept
     panel->companies()->addButton()->click();
-    panel->companies()->nameInput(2)->setText(QStringLiteral("   "));      // blanks only: dropped
+    panel->companies()->nameInput(2)->setText(QStringLiteral("   ")); // blanks only: dropped
     EXPECT_TRUE(panel->companies()->removeButton(0)->isEnabled());
 
     panel->applyButton()->click();
     ASSERT_TRUE(handed.has_value());
     EXPECT_EQ(handed->staffCount, QStringLiteral("4"));
-    EXPECT_EQ(handed->companies, (QList<AttItem>{{QStringLiteral("가나건설"), QStringLiteral("3명")}, {QString(), QStringLiteral("2")}}));
+    EXPECT_EQ(handed->companies,
+              (QList<AttItem>{{QStringLiteral("가나건설"), QStringLiteral("3명")}, {QString(), QStringLiteral("2")}}));
     EXPECT_TRUE(handed->equipment.isEmpty());
     EXPECT_TRUE(test::waitUntil([&] { return sheet.isNull(); })) << "handing over closes the sheet";
     EXPECT_FALSE(SiteAttendanceDefaultsService::get(siteId).has_value()) << "handing over stores nothing";
@@ -175,7 +176,8 @@ TEST_F(SheetTest, AttendanceSaveStoresTheShownValuesAndAFreshSheetShowsThemAgain
 
 TEST_F(SheetTest, AfterAFailedLoadSaveCannotOverwriteTheStoredDefaults)
 {
-    const SiteAttendanceDefaults stored{siteId, QStringLiteral("7"), {{QStringLiteral("가나건설"), QStringLiteral("5")}}, {}};
+    const SiteAttendanceDefaults stored{
+        siteId, QStringLiteral("7"), {{QStringLiteral("가나건설"), QStringLiteral("5")}}, {}};
     SiteAttendanceDefaultsService::save(stored);
 
     Backend::initialize(nullptr); // the load fails
@@ -335,7 +337,8 @@ TEST_F(SheetTest, ScreenshotOfTheEquipmentSheet)
     values[QStringLiteral("제조사")] = QStringLiteral("두산");
     values[QStringLiteral("등록번호")] = QStringLiteral("서울03가1234");
     values[QStringLiteral("검사유효기간")] = QStringLiteral("2026-12-31");
-    SiteEquipmentService::create(siteId, excavator->key, excavator->label, QStringLiteral("1호 굴착기"), excavator->equipFields(), values);
+    SiteEquipmentService::create(siteId, excavator->key, excavator->label, QStringLiteral("1호 굴착기"),
+                                 excavator->equipFields(), values);
     addEquipment(QStringLiteral("forklift"), QStringLiteral("지게차"), QString());
     const QImage page = window.grab().toImage();
     SiteEquipmentPanelOptions options;
@@ -361,7 +364,8 @@ TEST_F(SheetTest, ScreenshotOfTheEquipmentSheet)
     panel->chooseKind(excavator);
     ASSERT_TRUE(panel->isFormShown());
     EXPECT_EQ(panel->chosenKind(), excavator);
-    EXPECT_TRUE(panel->kindBox()->currentText().endsWith(excavator->label)) << panel->kindBox()->currentText().toStdString();
+    EXPECT_TRUE(panel->kindBox()->currentText().endsWith(excavator->label))
+        << panel->kindBox()->currentText().toStdString();
     ASSERT_EQ(panel->fieldRowCount(), excavator->equipFields().size());
     for (int row = 0; row < panel->fieldRowCount(); ++row) {
         EXPECT_EQ(panel->titleInput(row)->text(), excavator->equipFields().at(row));
@@ -377,10 +381,9 @@ TEST_F(SheetTest, ScreenshotOfTheEquipmentSheet)
     attendance->companies()->countInput(0)->setText(QStringLiteral("3"));
     ASSERT_TRUE(slidIn());
     EXPECT_EQ(sheet->panel()->geometry(), QRect(window.width() - 460, 0, 460, window.height()));
-    for (QWidget* shownPart : std::initializer_list<QWidget*>{attendance->staffInput(), attendance->companies()->nameInput(0),
-                                                              attendance->companies()->countInput(0),
-                                                              attendance->equipment()->nameInput(0),
-                                                              attendance->saveButton(), attendance->applyButton()})
+    for (QWidget* shownPart : std::initializer_list<QWidget*>{
+             attendance->staffInput(), attendance->companies()->nameInput(0), attendance->companies()->countInput(0),
+             attendance->equipment()->nameInput(0), attendance->saveButton(), attendance->applyButton()})
         EXPECT_TRUE(insideWindow(shownPart)) << qPrintable(shownPart->metaObject()->className());
     test::saveShot(&window, QStringLiteral("attendance_sheet.png"));
 }

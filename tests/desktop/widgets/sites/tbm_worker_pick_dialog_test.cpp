@@ -1,12 +1,12 @@
-#include "desktop/widgets/core/sign_pad.h"
+#include "desktop/widgets/kit/sign_pad.h"
 #include "desktop/widgets/sites/tbm_worker_pick_dialog.h"
 #include "platform/http/http_types.h"
 #include "support/stored_rows.h"
 #include "widgets/toast.h"
 
+#include "support/mouse_events.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
-#include "support/mouse_events.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,8 @@ class TbmWorkerPickDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        id["a"] = test::insertRow(kTable, {{"site_id", site}, {"work_type", "형틀"}, {"name", "김"}, {"signature", "iVBOR"}});
+        id["a"] =
+            test::insertRow(kTable, {{"site_id", site}, {"work_type", "형틀"}, {"name", "김"}, {"signature", "iVBOR"}});
         id["b"] = test::insertRow(kTable, {{"site_id", site}, {"work_type", "철근"}, {"name", "이"}});
         id["c"] = test::insertRow(kTable, {{"site_id", site}, {"name", "박"}});
         id["x"] = test::insertRow(kTable, {{"site_id", otherSite}, {"name", "다른 현장"}});
@@ -47,10 +48,7 @@ protected:
         return t ? t->text() : QString();
     }
 
-    static QJsonObject rowNamed(const QString& name)
-    {
-        return test::rowWhere(kTable, "name", name);
-    }
+    static QJsonObject rowNamed(const QString& name) { return test::rowWhere(kTable, "name", name); }
 
     // The next write to the roster answers 500; the one after goes through.
     void refuseNextWrite()
@@ -65,7 +63,7 @@ protected:
     test::EmbeddedBackend& backend = sample.backend;
     const QString site = sample.addSite(QStringLiteral("현장 1")).id;
     const QString otherSite = sample.addSite(QStringLiteral("현장 2")).id;
-    QMap<QString, QString> id;  // stored ids by the test's short names
+    QMap<QString, QString> id; // stored ids by the test's short names
     QWidget parent;
 };
 

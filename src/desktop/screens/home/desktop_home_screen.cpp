@@ -1,0 +1,284 @@
+#include "desktop/screens/home/desktop_home_screen.h"
+
+#include "desktop/desktop_router.h"
+#include "desktop/role_menu.h"
+#include "desktop/screens/home/site_manager_home.h"
+#include "models/accounts/profile.h"
+#include "platform/async/async.h"
+#include "services/accounts/auth_service.h"
+#include "services/home/home_start.h"
+#include "services/sites/site_scope.h"
+#include "theme/app_colors.h"
+#include "theme/theme_roles.h"
+#include "widgets/elided_label.h"
+#include "widgets/flow_layout.h"
+#include "widgets/soft_shadow.h"
+#include "widgets/svg_icon.h"
+#include "widgets/toast.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace veltaro {
+
+namespace {
+SoftShadow::Style cardShadow()
+{
+    return {.blur = 18, .offset = {0, 4}, .color = AppColors::cardShadow, .cornerRadius = 16};
+}
+
+void addSoftShadow(QWidget* widget) { SoftShadow::under(widget, cardShadow()); }
+
+// Room around a row of cards for their shadows.
+QMargins shadowRoom() { return SoftShadow::reach(cardShadow()); }
+
+// Text above card rows, indented by the room the rows keep for their shadows.
+QVBoxLayout* textRow()
+{
+    const QMargins room = shadowRoom();
+    auto* row = new QVBoxLayout;
+    row->setContentsMargins(room.left(), 0, room.right(), 0);
+    row->setSpacing(0);
+    return row;
+}
+
+QLabel* iconLabel(const QString& icon, int size)
+{
+    auto* label = new QLabel;
+    label->setPixmap(svgPixmap(icon, AppColors::primary, size));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+bool isWholeNumber(const QString& text)
+{
+    bool ok = false;
+    text.toLongLong(&ok);
+    return ok;
+}
+
+// A clickable shortcut to one menu page.
+class ShortcutCard : public QFrame {
+public:
+    ShortcutCard(const DesktopMenuItem& item, std::function<void()> onClick) : onClick_(std::move(onClick))
+    {
+        setObjectName(QStringLiteral("homeShortcutCard"));
+        setAccessibleName(item.label);
+        setFixedWidth(200);
+        setCursor(Qt::PointingHandCursor);
+        addSoftShadow(this);
+        auto* label = new QLabel(item.label);
+        setRole(label, "homeCardTitle");
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(20, 20, 20, 20);
+        column->setSpacing(16);
+        column->addWidget(iconLabel(item.icon, 28));
+        column->addWidget(label);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            onClick_();
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+} // namespace
+
+QString statValueText(const std::optional<int>& count) { return count ? QString::number(*count) : QStringLiteral("…"); }
+
+QList<HomeStat> homeStats(const HomeStats& stats)
+{
+    return {
+        {QStringLiteral("전체 현장"), statValueText(stats.sites), QStringLiteral("apartment")},
+        {QStringLiteral("전체 사용자"), statValueText(stats.users), QStringLiteral("group")},
+        {QStringLiteral("안전업무일지"), statValueText(stats.workLogs), QStringLiteral("note_pad")},
+        {QStringLiteral("시스템 상태"), QStringLiteral("정상"), QStringLiteral("check_circle"), true},
+    };
+}
+
+// ---- StatCard
+
+StatCard::StatCard(const HomeStat& stat, QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("homeStatCard"));
+    setFixedWidth(200);
+    addSoftShadow(this);
+
+    auto* label = new ElidedLabel(stat.label);
+    setRole(label, "homeStatLabel");
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(iconLabel(stat.icon, 20));
+    top->addWidget(label, 1);
+
+    value_ = new QLabel;
+    value_->setProperty("accent", stat.accent);
+    setValue(stat.value);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+    column->addLayout(top);
+    column->addWidget(value_);
+}
+
+// A count reads large; a word ("정상") or a count not (yet) read ("…") small.
+void StatCard::setValue(const QString& value)
+{
+    value_->setText(value);
+    setRole(value_, isWholeNumber(value) ? "homeStatCount" : "homeStatWord");
+}
+
+// ---- DesktopHomeScreen
+
+void DesktopHomeScreen::prepare()
+{
+    SoftShadow::prepare(cardShadow());
+    for (const HomeStat& stat : homeStats({}))
+        svgImage(stat.icon, AppColors::primary, 20);
+    for (const DesktopMenuItem& item : desktopRoleMenu(DesktopRole::developer))
+        svgImage(item.icon, AppColors::primary, 28);
+}
+
+DesktopHomeScreen::DesktopHomeScreen(QWidget* parent)
+    : DesktopHomeScreen(HomeJobScheduler::programJobs(), makeRepeatingTimer(), parent)
+{
+}
+
+DesktopHomeScreen::DesktopHomeScreen(HomeJobScheduler::Jobs jobs, std::unique_ptr<RepeatingTimer> timer,
+                                     QWidget* parent)
+    : QWidget(parent), stack_(new QStackedLayout(this)),
+      jobs_(new HomeJobScheduler(std::move(jobs), std::move(timer), this))
+{
+    setObjectName(QStringLiteral("desktopHomeScreen"));
+    if (resolveDesktopRole(AuthService::currentProfile()) == DesktopRole::developer) {
+        buildForAdministrator();
+    } else {
+        siteManagerHome_ = new SiteManagerHome;
+        stack_->addWidget(siteManagerHome_);
+        loading_ = false;
+    }
+    connect(jobs_, &HomeJobScheduler::attendanceReported, this,
+            [this](const QString& text) { Toast::show(this, text); });
+    jobs_->start();
+}
+
+// The overview is on screen from the first frame, its counts showing "…" until they
+// are read; a spinner in their place would leave the first frame an empty page.
+void DesktopHomeScreen::buildForAdministrator()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    // In place before the overview joins it: setWidget polishes the overview, and moving
+    // a polished tree to a new parent polishes it all again.
+    stack_->addWidget(scroll);
+    scroll->setWidget(buildOverview({}));
+    // Nothing on it is of the selected site: a change of the site keeps it.
+    setProperty(DesktopRouter::siteIndependentPage, true);
+    if (std::optional<HomeStats> stats = HomeStart::takeStats()) {
+        showStats(*stats);
+        return;
+    }
+    runAsync(
+        this, [] { return HomeStatsService::load(); }, [this](const HomeStats& stats) { showStats(stats); },
+        [this](const std::exception_ptr&) { showStats({}); });
+}
+
+void DesktopHomeScreen::showStats(const HomeStats& stats)
+{
+    const QList<HomeStat> values = homeStats(stats);
+    for (qsizetype i = 0; i < statCards_.size() && i < values.size(); ++i)
+        statCards_[i]->setValue(values[i].value);
+    // A count is taller than "…": the cards, and the rows below them, are laid out again
+    // now, from the cards up, so a paint already waiting does not show them half moved.
+    for (StatCard* card : std::as_const(statCards_))
+        card->layout()->activate();
+    if (!statCards_.isEmpty())
+        for (QWidget* holder = statCards_.first()->parentWidget(); holder && holder != this;
+             holder = holder->parentWidget())
+            if (QLayout* layout = holder->layout())
+                layout->activate();
+    loading_ = false;
+    emit statsLoaded();
+}
+
+QWidget* DesktopHomeScreen::buildOverview(const HomeStats& stats)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("homeOverview"));
+    const std::optional<Profile> profile = AuthService::currentProfile();
+    auto* greeting = new QLabel(QStringLiteral("안녕하세요, %1님").arg(profile ? profile->displayName : QString()));
+    greeting->setObjectName(QStringLiteral("homeGreeting"));
+    setRole(greeting, "homeGreeting");
+    auto* wish = new QLabel(QStringLiteral("오늘도 안전한 현장 되세요."));
+    setRole(wish, "pageSubtitle");
+
+    // The card rows reach into the page's margins and the gaps around them by their
+    // shadows' room, so the shadows are not cut and the cards line up with the text.
+    const QMargins room = shadowRoom();
+    auto* statsRow = new QWidget;
+    auto* statsFlow = new FlowLayout(statsRow, 16);
+    statsFlow->setContentsMargins(room);
+    for (const HomeStat& stat : homeStats(stats)) {
+        auto* card = new StatCard(stat);
+        statCards_.append(card);
+        statsFlow->addWidget(card);
+    }
+
+    auto* titles = textRow();
+    titles->addWidget(greeting);
+    titles->addSpacing(4);
+    titles->addWidget(wish);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(32 - room.left(), 32, 32 - room.right(), 32);
+    column->setSpacing(0);
+    column->addLayout(titles);
+    column->addSpacing(28 - room.top());
+    column->addWidget(statsRow);
+    column->addSpacing(32 - room.bottom());
+    column->addWidget(buildShortcuts());
+    column->addStretch();
+    return page;
+}
+
+QWidget* DesktopHomeScreen::buildShortcuts()
+{
+    auto* box = new QWidget;
+    auto* heading = new QLabel(QStringLiteral("빠른 이동"));
+    setRole(heading, "homeCardTitle");
+    auto* cards = new QWidget;
+    auto* flow = new FlowLayout(cards, 16);
+    for (const DesktopMenuItem& item : desktopRoleMenu(DesktopRole::developer)) {
+        if (item.route == QStringLiteral("/desktop"))
+            continue;
+        auto* card = new ShortcutCard(item, [this, route = item.route] {
+            if (DesktopRouter* router = DesktopRouter::of(this))
+                router->go(route);
+        });
+        shortcuts_.append(card);
+        flow->addWidget(card);
+    }
+    const QMargins room = shadowRoom();
+    flow->setContentsMargins(room);
+    auto* title = textRow();
+    title->addWidget(heading);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(title);
+    column->addSpacing(16 - room.top());
+    column->addWidget(cards);
+    return box;
+}
+
+} // namespace veltaro
+
+#include "moc_desktop_home_screen.cpp"

@@ -1,0 +1,167 @@
+#include "services/home/home_start.h"
+
+#include "models/accounts/profile.h"
+#include "models/sites/site.h"
+#include "platform/async/together.h"
+#include "platform/backend/auth_client.h"
+#include "platform/backend/backend_client.h"
+#include "platform/clock/clock.h"
+#include "platform/config/preference_store.h"
+#include "services/accounts/auth_service.h"
+#include "services/home/home_stats_service.h"
+#include "services/home/site_manager_dashboard.h"
+#include "services/sites/site_scope.h"
+#include "services/sites/site_service.h"
+
+#include <QDebug>
+#include <QJsonValue>
+
+#include <mutex>
+#include <vector>
+
+namespace veltaro {
+
+namespace {
+// The account that signed in last here and whether it was the administrator: which reads its
+// next sign-in sends beside the profile. "admin:<id>" or "site:<id>".
+const QString kLastAccount = QStringLiteral("home_start_last_account");
+
+struct Read {
+    QString userId;
+    QDate day; // the boards' month and memos are of this day
+    std::optional<HomeStats> stats;
+    std::optional<QJsonValue> site; // the profile's site with its boards; null: no site
+};
+
+std::mutex readLock;
+std::optional<Read>& lastRead()
+{
+    static std::optional<Read> read;
+    return read;
+}
+
+// Whether the account was the administrator at its last sign-in here; none when unknown.
+std::optional<bool> wasAdministrator(const QString& id)
+{
+    try {
+        const QString last = PreferenceStore::instance().text(kLastAccount).value_or(QString());
+        if (last == QStringLiteral("admin:") + id)
+            return true;
+        if (last == QStringLiteral("site:") + id)
+            return false;
+    } catch (const PreferenceError&) {
+    }
+    return std::nullopt;
+}
+
+void rememberAccount(const QString& id, bool administrator)
+{
+    try {
+        PreferenceStore::instance().setText(kLastAccount,
+                                            (administrator ? QStringLiteral("admin:") : QStringLiteral("site:")) + id);
+    } catch (const PreferenceError&) {
+    }
+}
+
+// The part of the last read that belongs to the account signed in now.
+std::optional<Read>* readOfCurrentAccount()
+{
+    std::optional<Read>& read = lastRead();
+    const std::optional<QString> userId = AuthService::currentUserId();
+    if (!read || !userId || read->userId != *userId)
+        return nullptr;
+    return &read;
+}
+} // namespace
+
+void HomeStart::signIn(const QString& id, const QString& password)
+{
+    forget();
+    const QString account = id.trimmed().toLower();
+    const std::optional<bool> administrator = wasAdministrator(account);
+    const QDate today = Clock::instance().today();
+    Read read;
+    read.day = today;
+    std::optional<SiteService::AheadRead> sites;
+    AuthService::signIn(id, password, [&]() -> std::optional<Profile> {
+        const std::optional<AuthUser> user = Backend::client().auth().currentUser();
+        if (!user)
+            return std::nullopt;
+        read.userId = user->id;
+        std::optional<QJsonObject> row;
+        std::vector<std::function<void()>> reads{[&] {
+            PostgrestQuery query = Backend::client().from(QStringLiteral("profiles"));
+            if (administrator == true) {
+                query.select(QStringLiteral("*"));
+            } else {
+                query.select(QStringLiteral("*,sites(%1)").arg(SiteManagerDashboard::boardsSelect()));
+                SiteManagerDashboard::filterBoards(query, QStringLiteral("sites"), today);
+            }
+            row = query.eq(QStringLiteral("id"), user->id).maybeSingle();
+        }};
+        if (administrator != false) {
+            reads.push_back([&] {
+                try {
+                    sites = SiteService::readAhead();
+                } catch (const std::exception& error) {
+                    qDebug().noquote() << QStringLiteral("HomeStart 현장 목록 실패: ")
+                                              + QString::fromUtf8(error.what());
+                }
+            });
+            reads.push_back([&] { read.stats = HomeStatsService::load(); });
+        }
+        runTogether(reads);
+        if (!row)
+            return std::nullopt;
+        if (administrator != true)
+            read.site = row->value(QStringLiteral("sites"));
+        return Profile::fromJson(*row);
+    });
+    const std::optional<Profile> profile = AuthService::currentProfile();
+    if (!profile)
+        return;
+    rememberAccount(account, resolveDesktopRole(profile) == DesktopRole::developer);
+    if (sites)
+        SiteService::keepAhead(*sites);
+    const std::lock_guard lock(readLock);
+    lastRead() = std::move(read);
+}
+
+std::optional<HomeStats> HomeStart::takeStats()
+{
+    const std::lock_guard lock(readLock);
+    std::optional<Read>* read = readOfCurrentAccount();
+    if (!read)
+        return std::nullopt;
+    return std::exchange((*read)->stats, std::nullopt);
+}
+
+std::optional<SiteManagerDashboardData> HomeStart::takeDashboard(const QDate& memoToday, const QDate& memoTomorrow)
+{
+    std::optional<QJsonValue> site;
+    {
+        const std::lock_guard lock(readLock);
+        std::optional<Read>* read = readOfCurrentAccount();
+        if (!read || (*read)->day != Clock::instance().today())
+            return std::nullopt;
+        site = std::exchange((*read)->site, std::nullopt);
+    }
+    if (!site)
+        return std::nullopt;
+    if (!site->isObject())
+        return SiteManagerDashboardData{}; // a profile without a site: nothing to show
+    try {
+        return SiteManagerDashboard::fromSiteRow(site->toObject(), memoToday, memoTomorrow);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("HomeStart 현장 현황 실패: ") + QString::fromUtf8(error.what());
+        return std::nullopt;
+    }
+}
+
+void HomeStart::forget()
+{
+    const std::lock_guard lock(readLock);
+    lastRead().reset();
+}
+
+} // namespace veltaro

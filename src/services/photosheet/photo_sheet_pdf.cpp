@@ -1,0 +1,328 @@
+#include "services/photosheet/photo_sheet_pdf.h"
+
+#include "models/photosheet/photo_owner_type.h"
+#include "models/photosheet/photo_sheet_item.h"
+#include "platform/async/together.h"
+
+#include "platform/async/async.h"
+#include "platform/http/image_fetch.h"
+#include "platform/image/scaled_image.h"
+#include "platform/pdf/pdf_clipped_text.h"
+#include "platform/pdf/pdf_stored_pictures.h"
+#include "platform/system/file_names.h"
+#include "services/photosheet/photo_sheet_service.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QMutex>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace veltaro {
+
+namespace {
+using namespace pdf;
+
+constexpr double kMargin = 28;
+constexpr double kRule = 0.8;
+
+using Style = PhotoSheetPdf::PageStyle;
+
+Node slot(const PhotoSheetPdf::PhotoImg* photo, const Style& style)
+{
+    const Node picture = photo ? photo->picture : Node(emptyBox({}));
+    if (!style.photoCaptions)
+        return box(picture, {.padding = Edges::all(style.photoPadding), .border = Border::all(kRule, style.lineColor)});
+    QString caption;
+    if (photo)
+        caption = style.captionAsTyped ? photo->caption.value_or(QString()).trimmed()
+                                       : captionLineForPrinting(photo->caption);
+    // A caption grows its box as typed; only one longer than any input takes is cut with "…"
+    // rather than pushing the photo off its page.
+    const Node captionLine =
+        box(clippedText(caption, {.size = style.captionSize, .align = style.captionAlign}, style.captionMaxLines),
+            {.padding = style.captionPadding,
+             .border = {.top = {kRule, style.lineColor}},
+             .minHeight = style.captionMinHeight});
+    return box(column({expanded(box(picture, {.padding = Edges::all(style.photoPadding)})), captionLine}),
+               {.border = Border::all(kRule, style.lineColor)});
+}
+
+Node title(const QString& text, const Style& style)
+{
+    const QString shown = style.spaceOutTitle ? PhotoSheetPdf::spacedTitle(text) : text;
+    if (!style.framedTitle)
+        return fitText(shown, {.size = style.titleSize,
+                               .bold = true,
+                               .color = style.titleColor,
+                               .letterSpacing = style.titleLetterSpacing,
+                               .align = Qt::AlignHCenter | Qt::AlignTop});
+    return box(fitText(shown, {.size = style.titleSize,
+                               .bold = true,
+                               .color = style.titleColor,
+                               .letterSpacing = style.titleLetterSpacing,
+                               .align = Qt::AlignCenter}),
+               {.padding = Edges::symmetric(6, 8), .border = Border::all(0.7, style.lineColor)});
+}
+
+// The page's grid of `style.rows` x `style.columns` slots; positions past the end stay empty.
+Node photoPage(const QString& heading, const QList<PhotoSheetPdf::PhotoImg>& photos, qsizetype first,
+               const Style& style)
+{
+    QList<Node> children{title(heading, style), gap(style.gapBelowTitle)};
+    if (!style.pageCaption.isEmpty())
+        children << fitText(
+            style.pageCaption,
+            {.size = style.pageCaptionSize, .color = style.pageCaptionColor, .align = Qt::AlignHCenter | Qt::AlignTop})
+                 << gap(style.gapBelowPageCaption);
+    for (int r = 0; r < style.rows; ++r) {
+        if (r > 0)
+            children.append(gap(style.slotGap));
+        QList<RowItem> cells;
+        for (int c = 0; c < style.columns; ++c) {
+            if (c > 0)
+                cells.append(fixedItem(gap(style.slotGap), style.slotGap));
+            const qsizetype at = first + qsizetype(r) * style.columns + c;
+            cells.append(flexItem(slot(at < photos.size() ? &photos[at] : nullptr, style)));
+        }
+        children.append(expanded(style.columns == 1 ? cells.first().node : row(cells)));
+    }
+    return column(children);
+}
+
+} // namespace
+
+// Downloaded photos wait in one owner-only temporary file until their page is painted:
+// forty camera photos would otherwise sit in memory together. Pages are painted one
+// after another, but reads lock, so a document may move between threads.
+class PhotoSpool : public std::enable_shared_from_this<PhotoSpool> {
+public:
+    PhotoSpool() { open_ = file_.open(); }
+
+    // A reader of the bytes once stored; none when the file cannot take them.
+    std::function<QByteArray()> store(const QByteArray& bytes)
+    {
+        QMutexLocker lock(&mutex_);
+        const qint64 offset = file_.size();
+        if (!open_ || !file_.seek(offset) || file_.write(bytes) != bytes.size())
+            return {};
+        return [self = shared_from_this(), offset, size = bytes.size()] { return self->read(offset, size); };
+    }
+
+private:
+    QByteArray read(qint64 offset, qint64 size)
+    {
+        QMutexLocker lock(&mutex_);
+        return file_.seek(offset) ? file_.read(size) : QByteArray();
+    }
+
+    QMutex mutex_;
+    QTemporaryFile file_;
+    bool open_ = false;
+};
+
+SpooledPictures::SpooledPictures() : spool_(std::make_shared<PhotoSpool>()) {}
+
+std::optional<Node> SpooledPictures::fetch(const QString& url)
+{
+    // A photo printed before in this run (a copied log shares its original's): its size is
+    // known and its picture most likely kept, so it is downloaded again only if it is not.
+    if (const std::optional<QSize> known = storedPictureSize(url))
+        return storedImage(
+            url, [url] { return fetchImage(url).value_or(QByteArray()); }, *known);
+    const std::optional<QByteArray> bytes = fetchImage(url);
+    if (!bytes)
+        return std::nullopt;
+    const QSize size = encodedImageSize(*bytes);
+    if (!size.isValid())
+        return std::nullopt;
+    if (std::function<QByteArray()> read = spool_->store(*bytes))
+        return storedImage(url, std::move(read), size);
+    return image(*bytes); // no room on disk: kept in memory
+}
+
+QList<std::optional<Node>> SpooledPictures::fetchAll(const QStringList& urls)
+{
+    // Each download in flight holds its photo in memory until it is spooled: a few at once,
+    // each of them taking every few-th photo in turn.
+    constexpr qsizetype kDownloadsAtOnce = 4;
+    std::vector<std::optional<Node>> pictures(size_t(urls.size()));
+    std::vector<std::function<void()>> lanes;
+    for (qsizetype lane = 0; lane < std::min(kDownloadsAtOnce, urls.size()); ++lane)
+        lanes.push_back([&, lane] {
+            for (qsizetype at = lane; at < urls.size(); at += kDownloadsAtOnce) {
+                try {
+                    pictures[size_t(at)] = fetch(urls.at(at));
+                } catch (...) {
+                    // out of memory for one photo: it prints as missing, the others go on
+                }
+            }
+        });
+    runTogether(lanes);
+    return QList<std::optional<Node>>(pictures.begin(), pictures.end());
+}
+
+QString PhotoSheetPdf::spacedTitle(const QString& title)
+{
+    // By code point: a character outside the basic plane is two UTF-16 units, and a blank
+    // between them would leave two halves that print as nothing but "�".
+    QStringList characters;
+    for (const char32_t c : title.toUcs4())
+        characters << QString::fromUcs4(&c, 1);
+    return characters.join(QLatin1Char(' '));
+}
+
+QString PhotoSheetPdf::fileName(const PhotoSheet& sheet)
+{
+    const QString dateLabel =
+        sheet.sheetDate ? QStringLiteral("%1월 %2일").arg(sheet.sheetDate->month()).arg(sheet.sheetDate->day())
+                        : PhotoSheet::defaultTitle;
+    return cleanFileName(dateLabel + QLatin1Char(' ') + sheet.printedTitle()) + QStringLiteral(".pdf");
+}
+
+namespace {
+QList<PhotoSheetItem> listOrNone(const QString& ownerType, const QString& ownerId)
+{
+    try {
+        return PhotoSheetService::list(ownerType, ownerId);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("PhotoSheetPdf 사진 목록 실패: ") + errorText(std::current_exception());
+        return {};
+    }
+}
+
+bool hasFile(const PhotoSheetItem& item) { return item.fileUrl && !item.fileUrl->isEmpty(); }
+} // namespace
+
+QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::loadPhotos(const QString& ownerType, const QString& ownerId)
+{
+    return downloadPhotos(listOrNone(ownerType, ownerId));
+}
+
+QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::downloadPhotos(const QList<PhotoSheetItem>& items)
+{
+    QList<PhotoSheetItem> withFiles;
+    QStringList urls;
+    for (const PhotoSheetItem& item : items) {
+        if (hasFile(item)) {
+            withFiles << item;
+            urls << *item.fileUrl;
+        }
+    }
+    QList<std::optional<Node>> pictures = SpooledPictures().fetchAll(urls);
+    QList<PhotoImg> photos;
+    for (qsizetype i = 0; i < withFiles.size(); ++i)
+        if (pictures[i])
+            photos.append({std::move(*pictures[i]), withFiles.at(i).caption});
+    return photos;
+}
+
+PhotoSheetPdf::PageStyle PhotoSheetPdf::PageStyle::formTitleBlock(double titleSize, double letterSpacing,
+                                                                  const QColor& lineColor)
+{
+    PageStyle style;
+    style.framedTitle = true;
+    style.spaceOutTitle = false;
+    style.titleSize = titleSize;
+    style.titleLetterSpacing = letterSpacing;
+    style.gapBelowTitle = 10;
+    style.captionSize = 10;
+    style.captionAlign = Qt::AlignCenter;
+    style.captionMinHeight = 34;
+    style.captionPadding = Edges::all(8);
+    style.lineColor = lineColor;
+    return style;
+}
+
+PhotoSheetPdf::PageStyle PhotoSheetPdf::PageStyle::costStatement()
+{
+    PageStyle style;
+    style.spaceOutTitle = false;
+    style.titleSize = 16;
+    style.titleLetterSpacing = 0;
+    style.gapBelowTitle = 10;
+    style.captionSize = 10;
+    style.captionMinHeight = 34;
+    style.captionPadding = Edges::all(8);
+    style.captionAsTyped = true;
+    return style;
+}
+
+void PhotoSheetPdf::addPhotoPages(PdfDocument& doc, const QString& title, const QList<PhotoImg>& photos,
+                                  bool withEmptyPage, const PageStyle& style)
+{
+    if (photos.isEmpty()) {
+        if (withEmptyPage)
+            doc.addPage(photoPage(title, photos, 0, style), PageFormat::a4Portrait(kMargin));
+        return;
+    }
+    for (qsizetype i = 0; i < photos.size(); i += style.perPage())
+        doc.addPage(photoPage(title, photos, i, style), PageFormat::a4Portrait(kMargin));
+}
+
+QByteArray PhotoSheetPdf::Contents::key() const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    auto add = [&](const std::optional<QString>& text) {
+        const QByteArray utf8 = text ? text->toUtf8() : QByteArray();
+        hash.addData(QByteArray::number(text ? utf8.size() : -1) + ':' + utf8);
+    };
+    add(title);
+    for (const PhotoSheetItem& item : items) {
+        add(item.storagePath);
+        add(item.fileUrl);
+        add(item.caption);
+    }
+    return hash.result();
+}
+
+PhotoSheetPdf::Contents PhotoSheetPdf::contentsOf(const PhotoSheet& sheet)
+{
+    Contents contents{sheet.printedTitle(), {}};
+    if (!sheet.id.isEmpty()) {
+        for (const PhotoSheetItem& item : listOrNone(PhotoOwnerType::independent, sheet.id))
+            if (hasFile(item))
+                contents.items.append(item);
+    }
+    return contents;
+}
+
+QByteArray PhotoSheetPdf::buildBytes(const Contents& contents)
+{
+    PdfDocument doc;
+    doc.setTitle(contents.title);
+    addPhotoPages(doc, contents.title, downloadPhotos(contents.items), true);
+    return doc.toPdf();
+}
+
+QByteArray PhotoSheetPdf::buildBytes(const PhotoSheet& sheet) { return buildBytes(contentsOf(sheet)); }
+
+QByteArray PhotoSheetPdf::LastBuild::buildBytes(const PhotoSheet& sheet)
+{
+    const Contents contents = contentsOf(sheet);
+    const QByteArray key = contents.key();
+    {
+        QMutexLocker lock(&mutex_);
+        if (key == key_)
+            return pdf_;
+    }
+    QByteArray pdf = PhotoSheetPdf::buildBytes(contents);
+    QMutexLocker lock(&mutex_);
+    key_ = key;
+    pdf_ = pdf;
+    return pdf;
+}
+
+void PhotoSheetPdf::appendPhotoPages(PdfDocument& doc, const QString& ownerId)
+{
+    addPhotoPages(doc, PhotoSheet::defaultTitle, loadPhotos(PhotoOwnerType::workPlan, ownerId), false);
+}
+
+} // namespace veltaro

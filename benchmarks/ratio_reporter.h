@@ -12,10 +12,10 @@
 namespace veltaro::bench {
 
 struct RatioGoal {
-    std::string measured;   // benchmark name as reported (prefix match: "BM_X" matches "BM_X/380")
+    std::string measured; // benchmark name as reported (prefix match: "BM_X" matches "BM_X/380")
     std::string baseline;
-    double goal;            // the ratio must stay at or under this
-    bool wallTime = false;  // compare wall (or manually set) times: for runs of other processes
+    double goal;           // the ratio must stay at or under this
+    bool wallTime = false; // compare wall (or manually set) times: for runs of other processes
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -26,7 +26,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred)   // a run that failed measured nothing
+            if (run.error_occurred) // a run that failed measured nothing
                 continue;
             // With repetitions, the median stands for the benchmark; otherwise the single run.
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")

@@ -59,8 +59,10 @@ struct Fixture {
         for (int start = 0; start < count; start += 1000) {
             QJsonArray rows;
             for (int i = start; i < std::min(count, start + 1000); ++i)
-                rows.append(QJsonObject{{"site_id", site}, {"work_type", QString("공종%1").arg(i % 37)},
-                                        {"name", QString("근로자%1").arg(i)}, {"signature", "iVBORw0KGgo"}});
+                rows.append(QJsonObject{{"site_id", site},
+                                        {"work_type", QString("공종%1").arg(i % 37)},
+                                        {"name", QString("근로자%1").arg(i)},
+                                        {"signature", "iVBORw0KGgo"}});
             send("POST", "/rest/v1/tbm_workers?columns=site_id,work_type,name,signature", QJsonDocument(rows).toJson());
         }
     }
@@ -121,10 +123,11 @@ void BM_SqliteDirectList(benchmark::State& state)
     const QByteArray file = (f.dir.path() + "/" + EmbeddedProject::kDatabaseFile).toUtf8();
     sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT id, site_id, work_type, name, signature, created_at, deleted_at FROM tbm_workers "
-                       "WHERE site_id = ? AND deleted_at IS NULL ORDER BY work_type ASC NULLS LAST, name ASC NULLS LAST",
-                       -1, &stmt, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT id, site_id, work_type, name, signature, created_at, deleted_at FROM tbm_workers "
+        "WHERE site_id = ? AND deleted_at IS NULL ORDER BY work_type ASC NULLS LAST, name ASC NULLS LAST",
+        -1, &stmt, nullptr);
     const QByteArray site = f.siteId.toUtf8();
     for (auto _ : state) {
         sqlite3_bind_text(stmt, 1, site.constData(), int(site.size()), SQLITE_STATIC);
@@ -168,7 +171,8 @@ void BM_SqliteDirectCount(benchmark::State& state)
     const QByteArray file = (f.dir.path() + "/" + EmbeddedProject::kDatabaseFile).toUtf8();
     sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT count(*) FROM tbm_workers WHERE site_id = ? AND deleted_at IS NULL", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM tbm_workers WHERE site_id = ? AND deleted_at IS NULL", -1, &stmt,
+                       nullptr);
     const QByteArray site = f.siteId.toUtf8();
     for (auto _ : state) {
         sqlite3_bind_text(stmt, 1, site.constData(), int(site.size()), SQLITE_STATIC);
@@ -222,7 +226,9 @@ struct NoticeBoard {
         for (int start = 0; start < live + deleted; start += 1000) {
             QJsonArray rows;
             for (int i = start; i < std::min(live + deleted, start + 1000); ++i) {
-                QJsonObject row{{"title", QString("공지 %1").arg(i)}, {"body", "본문"}, {"is_pinned", i % 50 == 0},
+                QJsonObject row{{"title", QString("공지 %1").arg(i)},
+                                {"body", "본문"},
+                                {"is_pinned", i % 50 == 0},
                                 {"created_by", f.adminId}};
                 if (i >= live)
                     row.insert("deleted_at", "2024-01-01T00:00:00Z");
@@ -235,8 +241,9 @@ struct NoticeBoard {
 
 void noticeList(benchmark::State& state, NoticeBoard& board)
 {
-    hundredRows(state, board.f,
-                "/rest/v1/notices?select=*&deleted_at=is.null&order=is_pinned.desc.nullslast,created_at.desc.nullslast");
+    hundredRows(
+        state, board.f,
+        "/rest/v1/notices?select=*&deleted_at=is.null&order=is_pinned.desc.nullslast,created_at.desc.nullslast");
 }
 
 void BM_NoticeListIn1kTable(benchmark::State& state)

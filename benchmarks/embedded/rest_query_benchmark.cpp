@@ -16,7 +16,9 @@ QByteArray inList(int n)
 {
     QStringList items;
     for (int i = 0; i < n; ++i)
-        items << (i % 3 == 0 ? QString("\"현장 %1, (동)\"").arg(i) : i % 3 == 1 ? QString("a\"%1").arg(i) : QString::number(i));
+        items << (i % 3 == 0   ? QString("\"현장 %1, (동)\"").arg(i)
+                  : i % 3 == 1 ? QString("a\"%1").arg(i)
+                               : QString::number(i));
     return "name=" + QUrl::toPercentEncoding("in.(" + items.join(',') + ")");
 }
 

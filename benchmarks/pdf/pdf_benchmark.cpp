@@ -56,8 +56,8 @@ PdfDocument flowingTable(int rows)
         t.rows.append(body);
     }
     PdfDocument doc;
-    doc.addFlow({fitText(QStringLiteral("위험성평가표 (정기)"), {.size = 20, .bold = true, .letterSpacing = 2}),
-                 gap(8), table(t)},
+    doc.addFlow({fitText(QStringLiteral("위험성평가표 (정기)"), {.size = 20, .bold = true, .letterSpacing = 2}), gap(8),
+                 table(t)},
                 PageFormat::a4Landscape(24));
     return doc;
 }
@@ -68,9 +68,10 @@ PdfDocument oneFormPage()
     t.columns = {Col::fixed(80), Col::flex(1), Col::fixed(80), Col::flex(1)};
     t.grid = Border::all(0.7, kLine);
     for (int i = 0; i < 24; ++i)
-        t.rows.append({{cell(QStringLiteral("항목명 %1").arg(i), true), cell(QStringLiteral("현장 기록 내용 가나다라마바사")),
-                        cell(QStringLiteral("확인자"), true), cell(QStringLiteral("홍길동"))},
-                       22});
+        t.rows.append(
+            {{cell(QStringLiteral("항목명 %1").arg(i), true), cell(QStringLiteral("현장 기록 내용 가나다라마바사")),
+              cell(QStringLiteral("확인자"), true), cell(QStringLiteral("홍길동"))},
+             22});
     PdfDocument doc;
     doc.addPage(column({fitText(QStringLiteral("안 전 업 무 일 지"), {.size = 20, .bold = true, .letterSpacing = 8}),
                         gap(8), table(t)}));
@@ -99,7 +100,7 @@ BENCHMARK(BM_FlowingTable20Pages)->Arg(380)->Unit(benchmark::kMillisecond);
 // breaks are worked out before timing, so the timed part shapes each text exactly once.
 struct RawPage {
     bool title = false;
-    QList<std::pair<QStringList, double>> rows;   // texts and height; the first row is the header
+    QList<std::pair<QStringList, double>> rows; // texts and height; the first row is the header
 };
 
 QFont rawFont(double size, bool bold, QPaintDevice* device)
@@ -118,7 +119,8 @@ QList<RawPage> rawPages(int rows, const QList<double>& widths, QPaintDevice* dev
     auto heightOf = [&](const QStringList& texts, double minHeight) {
         double h = minHeight;
         for (int c = 0; c < texts.size(); ++c) {
-            const QRectF r = fm.boundingRect(QRectF(0, 0, widths[c] - 10, 1e6), Qt::AlignCenter | Qt::TextWordWrap, texts[c]);
+            const QRectF r =
+                fm.boundingRect(QRectF(0, 0, widths[c] - 10, 1e6), Qt::AlignCenter | Qt::TextWordWrap, texts[c]);
             h = std::max(h, r.height() + 8);
         }
         return h;
@@ -167,7 +169,8 @@ void BM_RawPdfWriter20Pages(benchmark::State& state)
                 double y = area.top();
                 if (pages[p].title) {
                     painter.setFont(rawFont(20, true, &writer));
-                    painter.drawText(QRectF(area.left(), y, area.width(), 32), Qt::AlignLeft, QStringLiteral("위험성평가표 (정기)"));
+                    painter.drawText(QRectF(area.left(), y, area.width(), 32), Qt::AlignLeft,
+                                     QStringLiteral("위험성평가표 (정기)"));
                     y += 40;
                 }
                 const double top = y;
@@ -176,7 +179,8 @@ void BM_RawPdfWriter20Pages(benchmark::State& state)
                     painter.setFont(r == 0 ? bold : body);
                     double x = area.left();
                     for (int c = 0; c < texts.size(); ++c) {
-                        painter.drawText(QRectF(x + 5, y + 4, widths[c] - 10, h - 8), Qt::AlignCenter | Qt::TextWordWrap, texts[c]);
+                        painter.drawText(QRectF(x + 5, y + 4, widths[c] - 10, h - 8),
+                                         Qt::AlignCenter | Qt::TextWordWrap, texts[c]);
                         x += widths[c];
                     }
                     y += h;

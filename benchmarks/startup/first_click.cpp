@@ -94,8 +94,8 @@ public:
     {
         std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> image(
             xcb_get_image_reply(x_,
-                                xcb_get_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(area.x()), int16_t(area.y()),
-                                              uint16_t(area.width()), uint16_t(area.height()), ~0u),
+                                xcb_get_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(area.x()),
+                                              int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
                                 nullptr),
             &free);
         if (!image)
@@ -184,7 +184,8 @@ int runFirstClickBenchmark(int argc, char** argv, const ClickedStart& veltaro, c
         std::fprintf(stderr, "needs an X display with the XTest extension (xvfb-run has it)\n");
         return 2;
     }
-    for (const auto& [name, start] : {std::pair{"BM_BareWindowClick", bare}, std::pair{"BM_VeltaroFirstClick", veltaro}})
+    for (const auto& [name, start] :
+         {std::pair{"BM_BareWindowClick", bare}, std::pair{"BM_VeltaroFirstClick", veltaro}})
         benchmark::RegisterBenchmark(name, clickedStarts, &display, start)
             ->UseManualTime()
             ->Iterations(1)

@@ -9,7 +9,7 @@ namespace veltaro::bench {
 struct ClickedStart {
     QString program;
     QStringList args;
-    QProcessEnvironment env;   // with VELTARO_STARTUP_CLICK naming the entry to click
+    QProcessEnvironment env; // with VELTARO_STARTUP_CLICK naming the entry to click
 };
 
 // Runs Google Benchmark over starts of the program and of the bare window, each clicked

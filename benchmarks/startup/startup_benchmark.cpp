@@ -44,18 +44,18 @@
 #include <cstdio>
 #include <ctime>
 
-#include <sys/resource.h>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 
 using namespace veltaro;
 
 namespace {
 
-constexpr double kGoal = 1.25;       // the sign-in page
-constexpr double kHomeGoal = 1.35;   // a signed-in start: the home page
-constexpr double kClickGoal = 1.25;  // a signed-in start clicked on "공지": the notices page
-constexpr double kInstructionGoal = 2.0;   // instructions to the first frame, either page
+constexpr double kGoal = 1.25;           // the sign-in page
+constexpr double kHomeGoal = 1.35;       // a signed-in start: the home page
+constexpr double kClickGoal = 1.25;      // a signed-in start clicked on "공지": the notices page
+constexpr double kInstructionGoal = 2.0; // instructions to the first frame, either page
 
 qint64 monotonicNs()
 {
@@ -67,21 +67,22 @@ qint64 monotonicNs()
 struct Timing {
     double firstFrameMs = 0;
     double wholeMs = 0;
-    double cpuMs = 0;   // user and system time of the whole process: steadier on a busy machine
+    double cpuMs = 0; // user and system time of the whole process: steadier on a busy machine
 };
 
 double childrenCpuMs()
 {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 QProcessEnvironment cleanEnvironment(const QString& configHome)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELTARO_STARTUP_PROBE"), QStringLiteral("quit"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);   // no .env, no remembered sign-in
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome); // no .env, no remembered sign-in
     env.remove(QStringLiteral("VELTARO_ENV"));
     env.remove(QStringLiteral("VELTARO_DATA_DIR"));
     return env;
@@ -150,7 +151,8 @@ QImage grab(xcb_connection_t* x, xcb_window_t window, const xcb_get_geometry_rep
 {
     std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> image(
         xcb_get_image_reply(
-            x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry.width, geometry.height, ~0u), nullptr),
+            x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry.width, geometry.height, ~0u),
+            nullptr),
         &free);
     if (!image)
         return {};
@@ -171,7 +173,7 @@ std::optional<double> shootFirstFrame(const QString& program, const QStringList&
     xcb_change_window_attributes(x, screen->root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x);
 
-    env.insert(QStringLiteral("VELTARO_STARTUP_PROBE"), QStringLiteral("report"));   // stays open
+    env.insert(QStringLiteral("VELTARO_STARTUP_PROBE"), QStringLiteral("report")); // stays open
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(program, args);
@@ -327,28 +329,32 @@ int main(int argc, char** argv)
     const int runs = std::max(3, args.contains("--runs") ? args.value(args.indexOf("--runs") + 1).toInt() : 11);
     const QString shot = args.contains("--shot") ? args.value(args.indexOf("--shot") + 1) : QString();
     // --program PATH measures another build of the program (an older one, side by side).
-    const QString veltaro = args.contains("--program") ? args.value(args.indexOf("--program") + 1)
-                                                       : QStringLiteral(VELTARO_PROGRAM);
+    const QString veltaro =
+        args.contains("--program") ? args.value(args.indexOf("--program") + 1) : QStringLiteral(VELTARO_PROGRAM);
     const QString bare = QStringLiteral(VELTARO_BARE_WINDOW);
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr, "needs an X display: run under xvfb-run -a\n");
         return 2;
     }
     if (!shot.isEmpty() && !screenHoldsWindow()) {
-        std::fprintf(stderr, "--shot needs a screen of at least 1440 x 900: xvfb-run -a -s \"-screen 0 1920x1080x24\"\n");
+        std::fprintf(stderr,
+                     "--shot needs a screen of at least 1440 x 900: xvfb-run -a -s \"-screen 0 1920x1080x24\"\n");
         return 2;
     }
 
     // An embedded project that has its administrator: the sign-in page, not the first run.
     QTemporaryDir data, config;
     EmbeddedProject::open(data.path(), {embedded::PasswordCost::Minimal, {}})
-        ->createFirstAdministrator(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench"), QStringLiteral("bench-pw"));
-    if (args.contains("--prepare")) {   // for profiling by hand: a project and a signed-in config
+        ->createFirstAdministrator(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench"),
+                                   QStringLiteral("bench-pw"));
+    if (args.contains("--prepare")) { // for profiling by hand: a project and a signed-in config
         const QDir target(args.value(args.indexOf("--prepare") + 1));
-        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), data.path(), target.filePath(QStringLiteral("data"))});
+        QProcess::execute(QStringLiteral("cp"),
+                          {QStringLiteral("-r"), data.path(), target.filePath(QStringLiteral("data"))});
         target.mkpath(QStringLiteral("config"));
         persistSignIn(target.filePath(QStringLiteral("data")), target.filePath(QStringLiteral("config")));
-        std::printf("run: XDG_CONFIG_HOME=%s veltaro --data %s\n", qPrintable(target.filePath(QStringLiteral("config"))),
+        std::printf("run: XDG_CONFIG_HOME=%s veltaro --data %s\n",
+                    qPrintable(target.filePath(QStringLiteral("config"))),
                     qPrintable(target.filePath(QStringLiteral("data"))));
         return 0;
     }
@@ -380,12 +386,14 @@ int main(int argc, char** argv)
     const double firstRatio = signInPage->appFirst / signInPage->bareFirst;
     const double homeRatio = home->appFirst / home->bareFirst;
     std::printf("runs: %d each, alternating with the bare window; medians\n", runs);
-    std::printf("bare Qt window:  first frame %7.1f ms, process %7.1f ms\n", signInPage->bareFirst, signInPage->bareWhole);
-    std::printf("VELTARO sign-in: first frame %7.1f ms, process %7.1f ms\n", signInPage->appFirst, signInPage->appWhole);
+    std::printf("bare Qt window:  first frame %7.1f ms, process %7.1f ms\n", signInPage->bareFirst,
+                signInPage->bareWhole);
+    std::printf("VELTARO sign-in: first frame %7.1f ms, process %7.1f ms\n", signInPage->appFirst,
+                signInPage->appWhole);
     std::printf("ratio sign-in page first frame = %.2fx, whole process = %.2fx, process CPU time = %.2fx "
                 "(goal <= %.2fx) %s\n",
-                firstRatio, signInPage->appWhole / signInPage->bareWhole, signInPage->appCpu / signInPage->bareCpu, kGoal,
-                firstRatio <= kGoal ? "met" : "MISSED");
+                firstRatio, signInPage->appWhole / signInPage->bareWhole, signInPage->appCpu / signInPage->bareCpu,
+                kGoal, firstRatio <= kGoal ? "met" : "MISSED");
     std::printf("bare Qt window:  first frame %7.1f ms (beside the signed-in runs)\n", home->bareFirst);
     std::printf("VELTARO home (signed in): first frame %7.1f ms\n", home->appFirst);
     std::printf("ratio signed-in home first frame = %.2fx, process CPU time = %.2fx (goal <= %.2fx) %s\n", homeRatio,
@@ -412,7 +420,7 @@ std::optional<Medians> compare(const QString& bare, const QString& veltaro, cons
                                const QProcessEnvironment& env, int runs)
 {
     QList<double> bareFirst, bareWhole, appFirst, appWhole, bareCpu, appCpu;
-    for (int i = -1; i < runs; ++i) {   // the first round warms the caches and is not counted
+    for (int i = -1; i < runs; ++i) { // the first round warms the caches and is not counted
         const auto b = runOnce(bare, {}, env);
         const auto v = runOnce(veltaro, veltaroArgs, env);
         if (!b || !v)
@@ -427,6 +435,6 @@ std::optional<Medians> compare(const QString& bare, const QString& veltaro, cons
         appCpu << v->cpuMs;
     }
     return Medians{median(bareFirst), median(bareWhole), median(appFirst),
-                   median(appWhole), median(bareCpu), median(appCpu)};
+                   median(appWhole),  median(bareCpu),   median(appCpu)};
 }
 } // namespace

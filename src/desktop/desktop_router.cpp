@@ -5,9 +5,9 @@
 #include "widgets/style_release.h"
 
 #include <QStackedWidget>
-#include <QVBoxLayout>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 
 namespace veltaro {
 
@@ -51,8 +51,8 @@ bool matchChain(const QList<RouteDef>& routes, const QStringList& segments, qsiz
         if (end != segments.size() && !matchChain(route.children, segments, end, deeper))
             continue;
         match.chain = QList<const RouteDef*>{&route} + deeper.chain;
-        match.matchedPaths = QStringList{QLatin1Char('/') + segments.first(end).join(QLatin1Char('/'))}
-                             + deeper.matchedPaths;
+        match.matchedPaths =
+            QStringList{QLatin1Char('/') + segments.first(end).join(QLatin1Char('/'))} + deeper.matchedPaths;
         match.pathParameters = params;
         match.pathParameters.insert(deeper.pathParameters);
         return true;
@@ -70,10 +70,7 @@ std::optional<QString> RouteState::query(const QString& name) const
     return queryParameters.value(name);
 }
 
-RouteMatch matchRoute(const RouteTable& table, const QString& path)
-{
-    return matchRoute(table, segmentsOf(path));
-}
+RouteMatch matchRoute(const RouteTable& table, const QString& path) { return matchRoute(table, segmentsOf(path)); }
 
 RouteMatch matchRoute(const RouteTable& table, const QStringList& segments)
 {
@@ -347,10 +344,7 @@ QList<QWidget*> DesktopRouter::pages() const
     return out;
 }
 
-const RouteState* DesktopRouter::currentState() const
-{
-    return stack_.isEmpty() ? nullptr : &stack_.constLast().state;
-}
+const RouteState* DesktopRouter::currentState() const { return stack_.isEmpty() ? nullptr : &stack_.constLast().state; }
 
 } // namespace veltaro
 

@@ -3,20 +3,19 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QStringList>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <optional>
 
-
 namespace veltaro {
 
 class DesktopRouter;
-enum class StyleScope;  // theme/style_scope.h
+enum class StyleScope; // theme/style_scope.h
 
 // The style rules of a page that names none: the core pages' (StyleScope::core).
 StyleScope defaultPageStyle();
@@ -28,7 +27,7 @@ struct RouteState {
     QString matchedPath; // the part of the path this page's route answers
     QMap<QString, QString> pathParameters;
     QMap<QString, QString> queryParameters;
-    QVariantMap extra;   // in-memory objects handed over by the caller; empty when none
+    QVariantMap extra; // in-memory objects handed over by the caller; empty when none
     DesktopRouter* router = nullptr;
     // The widget the page goes into, which holds the style rules of the page's part. A page
     // made inside it is styled once: under the style sheet, a polished page moved to a new

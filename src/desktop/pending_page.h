@@ -10,8 +10,7 @@ namespace veltaro {
 class PendingPage : public QWidget {
     Q_OBJECT
 public:
-    PendingPage(const QString& screen, const QVariantMap& arguments, const QString& address,
-                QWidget* parent = nullptr);
+    PendingPage(const QString& screen, const QVariantMap& arguments, const QString& address, QWidget* parent = nullptr);
     QString screen() const { return screen_; }
     // The menu entry's or forms card's label of the address, or of the page it belongs to.
     static QString titleFor(const QString& address);

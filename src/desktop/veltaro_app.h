@@ -24,8 +24,8 @@ void installKoreanLocale(QApplication& app);
 // Until the backend session is wired in, nobody is signed in and the shell has no profile.
 class VeltaroApp {
 public:
-    VeltaroApp(AppWindow& window, const BackendConfig& config,
-               std::shared_ptr<ShellSession> session = nullptr, DesktopRouter::SignedIn isSignedIn = nullptr);
+    VeltaroApp(AppWindow& window, const BackendConfig& config, std::shared_ptr<ShellSession> session = nullptr,
+               DesktopRouter::SignedIn isSignedIn = nullptr);
     ~VeltaroApp();
     AppWindow& window() { return window_; }
     DesktopRouter& router() { return *router_; }

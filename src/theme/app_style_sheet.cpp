@@ -1130,7 +1130,6 @@ QLabel[role="qrFieldValue"] { font-size: 14px; border: none; }
 QPlainTextEdit[role="qrFieldValue"] { font-size: 14px; border: none; background: transparent; }
 )";
 
-
 // The user page and the system monitor.
 const char* const adminRules = R"(
 QLabel[role="adminPageTitle"] { font-size: 22px; font-weight: 700; background: transparent; }
@@ -1314,12 +1313,13 @@ QString textStyleRules()
 {
     static const TextStyle styles[] = {
         TextStyle::headlineLarge, TextStyle::headlineMedium, TextStyle::titleLarge, TextStyle::titleMedium,
-        TextStyle::bodyLarge, TextStyle::bodyMedium, TextStyle::bodySmall, TextStyle::labelLarge,
-        TextStyle::labelMedium, TextStyle::labelSmall,
+        TextStyle::bodyLarge,     TextStyle::bodyMedium,     TextStyle::bodySmall,  TextStyle::labelLarge,
+        TextStyle::labelMedium,   TextStyle::labelSmall,
     };
     QString rules;
     for (const TextStyle style : styles)
-        rules += QStringLiteral("QWidget[role=\"%1\"] { %2 }\n").arg(QLatin1String(textStyleRole(style)), AppTheme::css(style));
+        rules += QStringLiteral("QWidget[role=\"%1\"] { %2 }\n")
+                     .arg(QLatin1String(textStyleRole(style)), AppTheme::css(style));
     return rules;
 }
 

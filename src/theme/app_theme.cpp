@@ -70,10 +70,7 @@ QString AppTheme::ensureFontsListed()
     return family;
 }
 
-DesktopTheme AppTheme::desktopTheme()
-{
-    return {buildPalette(), appStyleSheet()};
-}
+DesktopTheme AppTheme::desktopTheme() { return {buildPalette(), appStyleSheet()}; }
 
 void AppTheme::apply(QApplication& app) { apply(app, StyleScope::all); }
 
@@ -97,10 +94,7 @@ void AppTheme::applyWhileFontsRegister(QApplication& app)
     installPlainTextLabels(app);
 }
 
-void AppTheme::setStyleRules(QApplication& app, const QString& rules)
-{
-    app.setStyleSheet(rules);
-}
+void AppTheme::setStyleRules(QApplication& app, const QString& rules) { app.setStyleSheet(rules); }
 
 QFont AppTheme::font(TextStyle style)
 {

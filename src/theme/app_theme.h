@@ -10,7 +10,7 @@ class QApplication;
 
 namespace veltaro {
 
-enum class StyleScope;  // theme/app_style_sheet.h
+enum class StyleScope; // theme/app_style_sheet.h
 
 struct DesktopTheme {
     QPalette palette;

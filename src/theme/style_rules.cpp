@@ -39,15 +39,9 @@ QList<QStringView> selectorsOf(QStringView list)
     return selectors;
 }
 
-bool startsName(QChar c)
-{
-    return c.isLetter() || c == u'_';
-}
+bool startsName(QChar c) { return c.isLetter() || c == u'_'; }
 
-bool inName(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'-';
-}
+bool inName(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'-'; }
 } // namespace
 
 QList<StyleRule> styleRulesOf(QStringView sheet)
@@ -78,7 +72,7 @@ QString sheetOf(const QList<StyleRule>& rules)
 int specificityOf(QStringView selector)
 {
     int specificity = 0;
-    bool atStart = true;   // of a compound selector, where a class name may stand
+    bool atStart = true; // of a compound selector, where a class name may stand
     for (qsizetype i = 0; i < selector.size();) {
         const QChar c = selector.at(i);
         if (c == u'[') {
@@ -102,7 +96,7 @@ int specificityOf(QStringView selector)
                 ++i;
             atStart = false;
         } else {
-            ++i;   // '*' and '.'
+            ++i; // '*' and '.'
             atStart = false;
         }
     }

@@ -10,13 +10,13 @@ namespace veltaro {
 // that are more specific than its own (each at least a role on a class), in the whole sheet's
 // order: which rule wins stays as under the whole sheet.
 enum class StyleScope {
-    window,     // the application: whatever has no page above it
+    window, // the application: whatever has no page above it
     sidebar,
     signInPage,
     homePage,
-    core,       // the forms grid, photo sheets, placeholders and pending pages
-    notices,    // the notice board
-    archive,    // site files, the calendar and the document archive
+    core,    // the forms grid, photo sheets, placeholders and pending pages
+    notices, // the notice board
+    archive, // site files, the calendar and the document archive
     sites,
     tbm,
     risk,
@@ -27,7 +27,7 @@ enum class StyleScope {
     workplan,
     heat,
     daily,
-    all,        // the whole sheet
+    all, // the whole sheet
 };
 
 } // namespace veltaro

@@ -6,8 +6,16 @@ namespace veltaro {
 
 // Text styles of the theme, by their role.
 enum class TextStyle {
-    headlineLarge, headlineMedium, titleLarge, titleMedium,
-    bodyLarge, bodyMedium, bodySmall, labelLarge, labelMedium, labelSmall,
+    headlineLarge,
+    headlineMedium,
+    titleLarge,
+    titleMedium,
+    bodyLarge,
+    bodyMedium,
+    bodySmall,
+    labelLarge,
+    labelMedium,
+    labelSmall,
 };
 
 // The role of a theme text style ("titleLarge", "bodySmall", ...), as the style sheet matches it.

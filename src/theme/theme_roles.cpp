@@ -22,20 +22,11 @@ void setStyleProperty(QWidget* widget, const char* name, const QVariant& value)
 }
 } // namespace
 
-void setRole(QWidget* widget, const char* role)
-{
-    setStyleProperty(widget, "role", QString::fromLatin1(role));
-}
+void setRole(QWidget* widget, const char* role) { setStyleProperty(widget, "role", QString::fromLatin1(role)); }
 
-void setRoleFlag(QWidget* widget, const char* name, bool value)
-{
-    setStyleProperty(widget, name, value);
-}
+void setRoleFlag(QWidget* widget, const char* name, bool value) { setStyleProperty(widget, name, value); }
 
-QString roleOf(const QWidget* widget)
-{
-    return widget->property("role").toString();
-}
+QString roleOf(const QWidget* widget) { return widget->property("role").toString(); }
 
 QLabel* styledLabel(const QString& text, const char* role)
 {
@@ -61,9 +52,6 @@ const char* textStyleRole(TextStyle style)
     return "bodyMedium";
 }
 
-void setTextStyle(QWidget* widget, TextStyle style)
-{
-    setRole(widget, textStyleRole(style));
-}
+void setTextStyle(QWidget* widget, TextStyle style) { setRole(widget, textStyleRole(style)); }
 
 } // namespace veltaro

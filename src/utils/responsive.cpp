@@ -17,35 +17,17 @@ Responsive Responsive::of(const QWidget* widget)
     return Responsive(screen ? QSizeF(screen->availableSize()) : QSizeF());
 }
 
-double Responsive::shortest() const
-{
-    return std::min(windowSize_.width(), windowSize_.height());
-}
+double Responsive::shortest() const { return std::min(windowSize_.width(), windowSize_.height()); }
 
-double Responsive::uiScale() const
-{
-    return std::clamp(shortest() / 400.0, 1.0, 1.3);
-}
+double Responsive::uiScale() const { return std::clamp(shortest() / 400.0, 1.0, 1.3); }
 
-double Responsive::fs(double x) const
-{
-    return std::clamp(x * uiScale(), 13.0, 40.0);
-}
+double Responsive::fs(double x) const { return std::clamp(x * uiScale(), 13.0, 40.0); }
 
-double Responsive::inputFs() const
-{
-    return std::clamp(16 * uiScale(), 16.0, 24.0);
-}
+double Responsive::inputFs() const { return std::clamp(16 * uiScale(), 16.0, 24.0); }
 
-double Responsive::btnFs() const
-{
-    return std::clamp(15 * uiScale(), 15.0, 22.0);
-}
+double Responsive::btnFs() const { return std::clamp(15 * uiScale(), 15.0, 22.0); }
 
-bool Responsive::isTablet() const
-{
-    return shortest() >= 600;
-}
+bool Responsive::isTablet() const { return shortest() >= 600; }
 
 std::optional<double> Responsive::maxFormWidth() const
 {

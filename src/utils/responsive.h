@@ -17,12 +17,12 @@ public:
     static Responsive of(const QWidget* widget = nullptr);
 
     double shortest() const;
-    double uiScale() const;       // shortest / 400, clamped to 1.0 .. 1.3
-    double fs(double x) const;    // x * uiScale, clamped to 13 .. 40
-    double inputFs() const;       // 16 * uiScale, clamped to 16 .. 24
-    double btnFs() const;         // 15 * uiScale, clamped to 15 .. 22
-    bool isTablet() const;        // shortest >= 600
-    std::optional<double> maxFormWidth() const;  // 760 on tablets, else unbounded
+    double uiScale() const;                     // shortest / 400, clamped to 1.0 .. 1.3
+    double fs(double x) const;                  // x * uiScale, clamped to 13 .. 40
+    double inputFs() const;                     // 16 * uiScale, clamped to 16 .. 24
+    double btnFs() const;                       // 15 * uiScale, clamped to 15 .. 22
+    bool isTablet() const;                      // shortest >= 600
+    std::optional<double> maxFormWidth() const; // 760 on tablets, else unbounded
 
 private:
     QSizeF windowSize_;

@@ -12,10 +12,7 @@ ClickableFrame::ClickableFrame(std::function<void()> onClick, QWidget* parent)
 
 // Accepted, so that the release comes back here also inside a graphics view, which
 // hands the release only to the item that took the press.
-void ClickableFrame::mousePressEvent(QMouseEvent* event)
-{
-    event->setAccepted(event->button() == Qt::LeftButton);
-}
+void ClickableFrame::mousePressEvent(QMouseEvent* event) { event->setAccepted(event->button() == Qt::LeftButton); }
 
 void ClickableFrame::mouseReleaseEvent(QMouseEvent* event)
 {

@@ -22,8 +22,8 @@ QString kindOf(ConfirmDialog::Action action)
 }
 } // namespace
 
-ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QString& message,
-                             const QString& actionWord, Action action)
+ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QString& message, const QString& actionWord,
+                             Action action)
     : QDialog(parent)
 {
     setWindowTitle(title);
@@ -73,14 +73,14 @@ void ConfirmDialog::addNote(const QString& text, const char* role)
     note->setWordWrap(true);
     setRole(note, role);
     auto* column = static_cast<QVBoxLayout*>(layout());
-    column->insertWidget(column->count() - 1, note);  // above the buttons
+    column->insertWidget(column->count() - 1, note); // above the buttons
 }
 
 QPushButton* ConfirmDialog::addAlternative(const QString& word, int result)
 {
     auto* button = new QPushButton(word, this);
     auto* buttons = findChild<QHBoxLayout*>(QStringLiteral("confirmButtons"));
-    buttons->insertWidget(buttons->count() - 1, button);  // before the action word
+    buttons->insertWidget(buttons->count() - 1, button); // before the action word
     connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
     return button;
 }

@@ -23,8 +23,7 @@ namespace veltaro {
 namespace {
 class FocusOnShow : public QObject {
 public:
-    FocusOnShow(QWidget* page, std::function<QWidget*()> firstField)
-        : QObject(page), firstField_(std::move(firstField))
+    FocusOnShow(QWidget* page, std::function<QWidget*()> firstField) : QObject(page), firstField_(std::move(firstField))
     {
         page->installEventFilter(this);
     }
@@ -57,8 +56,8 @@ public:
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (!button || !button->isEnabled() || key->modifiers() != Qt::NoModifier ||
-            (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+        if (!button || !button->isEnabled() || key->modifiers() != Qt::NoModifier
+            || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
             return false;
         button->click();
         return true;
@@ -111,10 +110,7 @@ QToolButton* rowRemoveButton(const QIcon& icon, const QString& tooltip, std::fun
     return button;
 }
 
-void keepOffTypingPath(QAbstractButton* button)
-{
-    button->setFocusPolicy(Qt::NoFocus);
-}
+void keepOffTypingPath(QAbstractButton* button) { button->setFocusPolicy(Qt::NoFocus); }
 
 QProgressBar* busyBar(int width)
 {

@@ -3,12 +3,12 @@
 #include "platform/clock/clock.h"
 #include "theme/app_colors.h"
 
+#include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLocale>
 #include <QPainter>
-#include <QBoxLayout>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,11 +37,13 @@ public:
         setGridVisible(false);
         setMinimumSize(340, 300);
         headYearFirst();
-        connect(this, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) { nameMonth(year, month); });
+        connect(this, &QCalendarWidget::currentPageChanged, this,
+                [this](int year, int month) { nameMonth(year, month); });
         // A year typed into the header's field names the page anew, also when it stays the same.
         if (auto* yearField = findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit")))
             connect(yearField, &QSpinBox::editingFinished, this, [this] {
-                QMetaObject::invokeMethod(this, [this] { nameMonth(yearShown(), monthShown()); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { nameMonth(yearShown(), monthShown()); }, Qt::QueuedConnection);
             });
         nameMonth(yearShown(), monthShown());
     }

@@ -104,8 +104,8 @@ QPixmap inkedPixmap(const QImage& drawing, const QSize& room, qreal ratio)
     if (drawing.isNull() || room.isEmpty())
         return {};
     const qreal scale = ratio > 0 ? ratio : 1.0;
-    const QSize pixels = drawing.size().scaled(QSize(qCeil(room.width() * scale), qCeil(room.height() * scale)),
-                                               Qt::KeepAspectRatio);
+    const QSize pixels =
+        drawing.size().scaled(QSize(qCeil(room.width() * scale), qCeil(room.height() * scale)), Qt::KeepAspectRatio);
     // Drawn on a grid of two cells per screen pixel, each stroke at least a cell wide and then
     // a cell thicker all round, so at least a pixel and a half on the screen once halved.
     const QSize grid = pixels * 2;

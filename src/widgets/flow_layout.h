@@ -10,8 +10,7 @@ class FlowLayout : public QLayout {
 public:
     FlowLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent = nullptr);
     // The same spacing across and down.
-    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 16)
-        : FlowLayout(spacing, spacing, parent) {}
+    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 16) : FlowLayout(spacing, spacing, parent) {}
     ~FlowLayout() override;
 
     void addItem(QLayoutItem* item) override;

@@ -36,8 +36,8 @@ void GrowingTextEdit::fitHeight()
         lines = qMin(lines, maxLines_);
     const int lineHeight = fontMetrics().lineSpacing();
     const QMargins margins = contentsMargins();
-    const int wanted = lines * lineHeight + int(std::ceil(document()->documentMargin() * 2)) + margins.top()
-                       + margins.bottom() + 4;
+    const int wanted =
+        lines * lineHeight + int(std::ceil(document()->documentMargin() * 2)) + margins.top() + margins.bottom() + 4;
     const int height = qMax(minHeight_, wanted);
     if (height != this->height())
         setFixedHeight(height);

@@ -9,8 +9,7 @@ namespace veltaro {
 class GrowingTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
-    explicit GrowingTextEdit(const QString& hint = {}, int minHeight = 40, int maxLines = 0,
-                             QWidget* parent = nullptr);
+    explicit GrowingTextEdit(const QString& hint = {}, int minHeight = 40, int maxLines = 0, QWidget* parent = nullptr);
 
     QString text() const { return toPlainText(); }
     void setText(const QString& text) { setPlainText(text); }

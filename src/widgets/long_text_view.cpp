@@ -65,15 +65,9 @@ void LongTextView::setFullText(const QString& text)
     fitHeight();
 }
 
-QSize LongTextView::sizeHint() const
-{
-    return {QPlainTextEdit::sizeHint().width(), height()};
-}
+QSize LongTextView::sizeHint() const { return {QPlainTextEdit::sizeHint().width(), height()}; }
 
-QSize LongTextView::minimumSizeHint() const
-{
-    return {fontMetrics().averageCharWidth() * 8, height()};
-}
+QSize LongTextView::minimumSizeHint() const { return {fontMetrics().averageCharWidth() * 8, height()}; }
 
 void LongTextView::resizeEvent(QResizeEvent* event)
 {

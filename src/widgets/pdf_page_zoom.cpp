@@ -34,7 +34,8 @@ void PageZoom::zoomBy(int page, double factor, QPointF anchor, QSizeF view)
     const QTransform t = transformFor(page);
     const double scale = std::clamp(t.m11() * factor, minScale, maxScale);
     const double applied = scale / t.m11();
-    const QPointF translation(applied * (t.dx() - anchor.x()) + anchor.x(), applied * (t.dy() - anchor.y()) + anchor.y());
+    const QPointF translation(applied * (t.dx() - anchor.x()) + anchor.x(),
+                              applied * (t.dy() - anchor.y()) + anchor.y());
     transforms_[page] = clamped(scale, translation, view);
 }
 

@@ -142,8 +142,8 @@ void PdfPagesView::showError(const QString& error)
 // ---------------------------------------------------------------- preview dialog
 
 PdfPreviewDialog::PdfPreviewDialog(QWidget* caller, QByteArray bytes, QString fileName, QString title, Kind kind)
-    : QDialog(caller ? caller->window() : nullptr, Qt::FramelessWindowHint | Qt::Dialog),
-      bytes_(std::move(bytes)), fileName_(std::move(fileName)), title_(std::move(title)), kind_(kind)
+    : QDialog(caller ? caller->window() : nullptr, Qt::FramelessWindowHint | Qt::Dialog), bytes_(std::move(bytes)),
+      fileName_(std::move(fileName)), title_(std::move(title)), kind_(kind)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
@@ -270,7 +270,8 @@ void ZoomablePageView::paintEvent(QPaintEvent*)
     if (image_.isNull())
         return;
     const QSize fitted = image_.size().scaled(size(), Qt::KeepAspectRatio);
-    const QRect target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height());
+    const QRect target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
+                       fitted.height());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(zoom_.transformFor(index_));
     painter.drawImage(target, image_);
@@ -295,10 +296,7 @@ void ZoomablePageView::mouseDoubleClickEvent(QMouseEvent* event)
     emit zoomChanged();
 }
 
-void ZoomablePageView::mousePressEvent(QMouseEvent* event)
-{
-    lastDrag_ = event->position();
-}
+void ZoomablePageView::mousePressEvent(QMouseEvent* event) { lastDrag_ = event->position(); }
 
 void ZoomablePageView::mouseMoveEvent(QMouseEvent* event)
 {
@@ -369,10 +367,7 @@ FullscreenPdfViewer::FullscreenPdfViewer(QByteArray bytes, QString title, QStrin
     render();
 }
 
-FullscreenPdfViewer::~FullscreenPdfViewer()
-{
-    stopRendering();
-}
+FullscreenPdfViewer::~FullscreenPdfViewer() { stopRendering(); }
 
 QString FullscreenPdfViewer::headerText() const
 {
@@ -386,10 +381,7 @@ QString FullscreenPdfViewer::bodyMessage() const
     return body_->currentWidget() == errorLabel_ ? errorLabel_->text() : QString();
 }
 
-bool FullscreenPdfViewer::isRendering() const
-{
-    return job_ && !job_->isCancelled() && loading_;
-}
+bool FullscreenPdfViewer::isRendering() const { return job_ && !job_->isCancelled() && loading_; }
 
 void FullscreenPdfViewer::render()
 {

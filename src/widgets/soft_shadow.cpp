@@ -4,9 +4,9 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QtWidgets/qdrawutil.h>
 
@@ -156,10 +156,7 @@ private:
 };
 } // namespace
 
-void SoftShadow::prepare(const Style& style)
-{
-    tileImageFor(style);
-}
+void SoftShadow::prepare(const Style& style) { tileImageFor(style); }
 
 QMargins SoftShadow::reach(const Style& style)
 {
@@ -167,18 +164,14 @@ QMargins SoftShadow::reach(const Style& style)
     return {b - style.offset.x(), b - style.offset.y(), b + style.offset.x(), b + style.offset.y()};
 }
 
-void SoftShadow::under(QWidget* card, Style style)
-{
-    new ParentPaintedShadow(card, style, {});
-}
+void SoftShadow::under(QWidget* card, Style style) { new ParentPaintedShadow(card, style, {}); }
 
 void SoftShadow::under(QWidget* card, Style style, std::function<qreal()> strength)
 {
     new ParentPaintedShadow(card, style, std::move(strength));
 }
 
-SoftShadow::SoftShadow(QWidget* child, Style style, QWidget* parent)
-    : QWidget(parent), child_(child), style_(style)
+SoftShadow::SoftShadow(QWidget* child, Style style, QWidget* parent) : QWidget(parent), child_(child), style_(style)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(reach(style_));

@@ -16,10 +16,10 @@ namespace veltaro {
 class SoftShadow : public QWidget {
 public:
     struct Style {
-        int blur = 24;              // how far the shadow fades out
+        int blur = 24; // how far the shadow fades out
         QPoint offset{0, 4};
         QColor color{0, 0, 0, 0x14};
-        int cornerRadius = 20;      // the child's
+        int cornerRadius = 20; // the child's
     };
 
     SoftShadow(QWidget* child, Style style, QWidget* parent = nullptr);
@@ -45,7 +45,7 @@ protected:
 private:
     QWidget* child_;
     Style style_;
-    QPixmap tile_;   // the shadow of a small rounded box; corners and edges are cut from it
+    QPixmap tile_; // the shadow of a small rounded box; corners and edges are cut from it
 };
 
 } // namespace veltaro

@@ -44,7 +44,7 @@ Toast::Toast(QWidget* window, const QString& text, const QString& actionLabel, s
         auto* button = new QPushButton(actionLabel, this);
         button->setObjectName(QStringLiteral("toastAction"));
         connect(button, &QPushButton::clicked, this, [this, action] {
-            closed_ = true;  // acted on: no dismissal notice
+            closed_ = true; // acted on: no dismissal notice
             if (action)
                 action();
             hide();
@@ -69,7 +69,7 @@ Toast* Toast::raise(QWidget* page, const QString& text, const QString& actionLab
     toast->page_ = page;
     if (page != window)
         connect(page, &QObject::destroyed, toast, [toast] {
-            toast->onDismissed_ = {};  // the page is gone: nothing left to finish
+            toast->onDismissed_ = {}; // the page is gone: nothing left to finish
             toast->closeWithout();
         });
     return toast;
@@ -137,10 +137,7 @@ Toast* Toast::showFailure(QWidget* page, const QString& action, const std::excep
     return showFailure(page, failureMessage(action, error));
 }
 
-Toast* Toast::showFailure(QWidget* page, const QString& text)
-{
-    return showPersistent(page, text, {});
-}
+Toast* Toast::showFailure(QWidget* page, const QString& text) { return showPersistent(page, text, {}); }
 
 Toast* Toast::current(QWidget* window)
 {
@@ -154,15 +151,9 @@ Toast* Toast::current(QWidget* window)
     return nullptr;
 }
 
-QString Toast::text() const
-{
-    return label_->text();
-}
+QString Toast::text() const { return label_->text(); }
 
-void Toast::keepClearOf(QWidget* bar)
-{
-    bar->setProperty(keepClearProperty, true);
-}
+void Toast::keepClearOf(QWidget* bar) { bar->setProperty(keepClearProperty, true); }
 
 void Toast::place()
 {
@@ -188,9 +179,7 @@ bool Toast::eventFilter(QObject* watched, QEvent* event)
         place();
         // Again once the window's layout has placed the page bars for the new size.
         QMetaObject::invokeMethod(this, &Toast::place, Qt::QueuedConnection);
-    }
-    else if (watched == page_ && watched != parentWidget() && event->type() == QEvent::Hide
-             && !event->spontaneous())
+    } else if (watched == page_ && watched != parentWidget() && event->type() == QEvent::Hide && !event->spontaneous())
         closeWithout();
     return QFrame::eventFilter(watched, event);
 }

@@ -55,7 +55,8 @@ void UrlImage::paintEvent(QPaintEvent*)
     }
     const Qt::AspectRatioMode mode = fit_ == Fit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
     const QSize scaled = image_.size().scaled(size(), mode);
-    const QRect target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height());
+    const QRect target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
+                       scaled.height());
     p.drawImage(target, image_);
 }
 

@@ -49,7 +49,9 @@ TEST(AppWindow, FitsTheOpeningSizeAndMinimumIntoTheFreeArea)
         EXPECT_EQ(placed.frame.size(), c.size.grownBy(titleBar));
         EXPECT_TRUE(c.available.contains(placed.frame));
         // Centred: the space left and right (and above and below) differs by a pixel at most.
-        EXPECT_LE(std::abs((placed.frame.left() - c.available.left()) - (c.available.right() - placed.frame.right())), 1);
-        EXPECT_LE(std::abs((placed.frame.top() - c.available.top()) - (c.available.bottom() - placed.frame.bottom())), 1);
+        EXPECT_LE(std::abs((placed.frame.left() - c.available.left()) - (c.available.right() - placed.frame.right())),
+                  1);
+        EXPECT_LE(std::abs((placed.frame.top() - c.available.top()) - (c.available.bottom() - placed.frame.bottom())),
+                  1);
     }
 }

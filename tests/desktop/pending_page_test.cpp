@@ -13,7 +13,7 @@ TEST(PendingPage, ShowsOnlyThePageNameAndTheNoteNeverClassOrArguments)
         const char* title;
     } cases[] = {
         {"/desktop/doc-archive", "서류 조회"},
-        {"/desktop/edu/new", "교육일지"},             // a page below a forms card
+        {"/desktop/edu/new", "교육일지"}, // a page below a forms card
         {"/desktop/heatindex/list?site=x", "체감온도 측정일지"},
         {"/desktop/sites/new", "현장 관리"},
         {"/desktop/unknown-place", ""},

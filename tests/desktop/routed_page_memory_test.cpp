@@ -68,8 +68,8 @@ TEST_P(RoutedPageMemory, ThirtyVisitsKeepAtMostOneMegabyte)
     const double grown = growthKb(QString::fromLatin1(GetParam().address));
     RecordProperty("kept_kB", int(grown));
     std::cout << GetParam().name << " kept " << grown << " kB over " << test::memoryRounds << " visits\n";
-    EXPECT_LE(grown, test::memoryAllowedKb) << GetParam().name << " kept " << grown << " kB over " << test::memoryRounds
-                                      << " visits";
+    EXPECT_LE(grown, test::memoryAllowedKb)
+        << GetParam().name << " kept " << grown << " kB over " << test::memoryRounds << " visits";
 }
 
 INSTANTIATE_TEST_SUITE_P(SidebarAndLists, RoutedPageMemory, ::testing::ValuesIn(routedPages()),

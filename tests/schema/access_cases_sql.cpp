@@ -23,10 +23,7 @@ namespace {
 
 QTextStream out(stdout);
 
-QString literal(const QString& text)
-{
-    return "'" + QString(text).replace('\'', "''") + "'";
-}
+QString literal(const QString& text) { return "'" + QString(text).replace('\'', "''") + "'"; }
 
 QString valueSql(const QJsonValue& value, const QString& type)
 {
@@ -52,15 +49,16 @@ public:
         out << "insert into public.sites (id, name) values (" << literal(cast_.siteA) << ", '현장 A'), ("
             << literal(cast_.siteB) << ", '현장 B');\n";
         for (auto it = cast_.users.begin(); it != cast_.users.end(); ++it)
-            out << "insert into auth.users (id, email) values (" << literal(*it) << ", " << literal(*it + "@access.test")
-                << ");\n";
+            out << "insert into auth.users (id, email) values (" << literal(*it) << ", "
+                << literal(*it + "@access.test") << ");\n";
         role(Actor::Admin, "admin", {});
         role(Actor::ManagerA, "site_manager", cast_.siteA);
         role(Actor::ManagerB, "site_manager", cast_.siteB);
         role(Actor::WorkerA, "worker", cast_.siteA);
         role(Actor::InactiveA, "site_manager", cast_.siteA);
         role(Actor::LoneWorker, "worker", {});
-        out << "update public.profiles set is_active = false where id = " << literal(cast_.users[Actor::InactiveA]) << ";\n";
+        out << "update public.profiles set is_active = false where id = " << literal(cast_.users[Actor::InactiveA])
+            << ";\n";
         out << "select set_config('veltaro.access_failures', '0', false);\n";
     }
 
@@ -79,10 +77,12 @@ public:
         if (!counted)
             out << "  get diagnostics n = row_count;\n";
         out << "  if (n = 1) is distinct from " << (allowed ? "true" : "false") << " then\n"
-            << "    raise warning 'access case failed: % (% rows)', " << literal(what) << ", n;\n    " << fail << "\n  end if;\n"
+            << "    raise warning 'access case failed: % (% rows)', " << literal(what) << ", n;\n    " << fail
+            << "\n  end if;\n"
             << "exception\n  when insufficient_privilege then\n"
             << "    if " << (allowed ? "true" : "false") << " then\n"
-            << "      raise warning 'access case failed: % (%)', " << literal(what) << ", sqlerrm;\n      " << fail << "\n"
+            << "      raise warning 'access case failed: % (%)', " << literal(what) << ", sqlerrm;\n      " << fail
+            << "\n"
             << "    end if;\n"
             << "  when others then\n    raise warning 'access case failed: % (% %)', " << literal(what)
             << ", sqlstate, sqlerrm;\n    " << fail << "\nend\n$case$;\nreset role;\n";
@@ -117,9 +117,11 @@ public:
         switch (s.kind) {
         case AccessStep::Kind::Setup:
         case AccessStep::Kind::Insert: {
-            if (s.table == "profiles") {  // a profile needs its sign-in identity first
-                out << "insert into auth.users (id, email) values (" << literal(s.id) << ", " << literal(s.id + "@access.test")
-                    << ") on conflict (id) do nothing;\ndelete from public.profiles where id = " << literal(s.id) << ";\n";
+            if (s.table == "profiles") { // a profile needs its sign-in identity first
+                out << "insert into auth.users (id, email) values (" << literal(s.id) << ", "
+                    << literal(s.id + "@access.test")
+                    << ") on conflict (id) do nothing;\ndelete from public.profiles where id = " << literal(s.id)
+                    << ";\n";
             }
             QStringList columns, values;
             for (auto it = s.row.begin(); it != s.row.end(); ++it) {
@@ -153,14 +155,16 @@ public:
             what = QString("bucket %1: %2 %3 %4 — expected %5")
                        .arg(bucket, actorName(actor), op, name, allowed ? "allowed" : "refused");
         if (op == "stores")
-            check(actor, "insert into storage.objects (bucket_id, name, owner) values (" + literal(bucket) + ", "
-                             + literal(name) + ", " + (actor == Actor::Anon ? "null" : literal(cast_.users[actor]) + "::uuid") + ")",
+            check(actor,
+                  "insert into storage.objects (bucket_id, name, owner) values (" + literal(bucket) + ", "
+                      + literal(name) + ", " + (actor == Actor::Anon ? "null" : literal(cast_.users[actor]) + "::uuid")
+                      + ")",
                   allowed, what);
         else if (op == "overwrites")
             check(actor, "update storage.objects set owner = owner where " + where, allowed, what);
         else if (op == "deletes")
             check(actor, "delete from storage.objects where " + where, allowed, what);
-        else if (op == "lists")  // the keys a listing of the bucket shows
+        else if (op == "lists") // the keys a listing of the bucket shows
             check(actor,
                   "select count(*) into n from (select name from storage.objects where bucket_id = " + literal(bucket)
                       + ") listed where name = " + literal(name),
@@ -199,8 +203,9 @@ public:
                                          std::pair{QString("doc/1__b.pdf"), QString("image/svg+xml")},
                                          std::pair{QString("doc/1__c.svg"), QString("application/octet-stream")}}) {
             refused(Actor::Admin,
-                    "insert into storage.objects (bucket_id, name, owner, metadata) values ('qr-files', " + literal(name) + ", "
-                        + literal(cast_.users[Actor::Admin]) + "::uuid, jsonb_build_object('mimetype', " + literal(type) + "))",
+                    "insert into storage.objects (bucket_id, name, owner, metadata) values ('qr-files', "
+                        + literal(name) + ", " + literal(cast_.users[Actor::Admin])
+                        + "::uuid, jsonb_build_object('mimetype', " + literal(type) + "))",
                     "invalid_parameter_value", "bucket qr-files: the administrator stores " + name + " as " + type);
         }
 
@@ -232,8 +237,10 @@ public:
               "site B's manager reads site B's token");
         count(Actor::Admin, "public.site_tokens where id = " + a + " and qr_token = 'tok-a'", true,
               "the administrator reads site A's token");
-        count(Actor::ManagerB, "public.site_tokens where id = " + a, false, "escalation: site B's manager reads site A's token");
-        count(Actor::InactiveA, "public.site_tokens where id = " + a, false, "a deactivated account reads site A's token");
+        count(Actor::ManagerB, "public.site_tokens where id = " + a, false,
+              "escalation: site B's manager reads site A's token");
+        count(Actor::InactiveA, "public.site_tokens where id = " + a, false,
+              "a deactivated account reads site A's token");
         count(Actor::Anon, "public.site_tokens where id = " + a, false, "the anon key reads site A's token");
         count(Actor::ManagerB, "(select qr_token from public.sites where id = " + a + ") x", false,
               "escalation: site B's manager reads site A's token from sites");
@@ -252,27 +259,35 @@ public:
             check(actor, "select count(*) into n from (select 1 where " + call + ") x", expected, what, true);
         };
         profileUpdate(Actor::WorkerA, "role = 'admin'", false, "escalation: the worker makes itself administrator");
-        profileUpdate(Actor::WorkerA, "site_id = " + literal(cast_.siteB), false, "escalation: the worker moves to site B");
+        profileUpdate(Actor::WorkerA, "site_id = " + literal(cast_.siteB), false,
+                      "escalation: the worker moves to site B");
         profileUpdate(Actor::WorkerA, "deleted_at = now()", false, "the worker deletes its own account");
-        fact(Actor::WorkerA, "public.can_create_account('admin')", false, "escalation: the worker may call create-user");
+        fact(Actor::WorkerA, "public.can_create_account('admin')", false,
+             "escalation: the worker may call create-user");
         fact(Actor::WorkerA, "public.can_manage_account(" + literal(cast_.users[Actor::Admin]) + ")", false,
              "escalation: the worker may reset the administrator's password");
-        profileUpdate(Actor::WorkerA, "phone = '010-1', ai_test_enabled = true", true, "the worker changes its phone and AI tab");
+        profileUpdate(Actor::WorkerA, "phone = '010-1', ai_test_enabled = true", true,
+                      "the worker changes its phone and AI tab");
         check(Actor::WorkerA, "select count(*) into n from public.profiles where role = 'admin'", false,
               "the worker reads the administrator's profile", true);
 
         fact(Actor::ManagerA, "public.can_create_account('worker')", true, "site A's manager creates workers");
         fact(Actor::ManagerA, "public.can_create_account('site_manager')", false, "site A's manager creates a manager");
         fact(Actor::ManagerA, "public.can_manage_account(" + worker + ")", true, "site A's manager manages its worker");
-        fact(Actor::ManagerB, "public.can_manage_account(" + worker + ")", false, "site B's manager manages A's worker");
+        fact(Actor::ManagerB, "public.can_manage_account(" + worker + ")", false,
+             "site B's manager manages A's worker");
         profileUpdate(Actor::ManagerA, "role = 'site_manager'", false, "site A's manager promotes its worker");
-        profileUpdate(Actor::ManagerA, "site_id = " + literal(cast_.siteB), false, "site A's manager moves its worker away");
+        profileUpdate(Actor::ManagerA, "site_id = " + literal(cast_.siteB), false,
+                      "site A's manager moves its worker away");
         profileUpdate(Actor::ManagerB, "job_title = 'x'", false, "site B's manager edits A's worker");
-        check(Actor::InactiveA, "select count(*) into n from public.profiles where id = " + literal(cast_.users[Actor::InactiveA]),
-              true, "a deactivated account reads its own profile", true);
-        profileUpdate(Actor::ManagerA, "is_active = false, job_title = '반장'", true, "site A's manager deactivates its worker");
+        check(Actor::InactiveA,
+              "select count(*) into n from public.profiles where id = " + literal(cast_.users[Actor::InactiveA]), true,
+              "a deactivated account reads its own profile", true);
+        profileUpdate(Actor::ManagerA, "is_active = false, job_title = '반장'", true,
+                      "site A's manager deactivates its worker");
         fact(Actor::WorkerA, "public.is_active_account()", false, "a deactivated worker counts as active");
-        profileUpdate(Actor::ManagerA, "is_active = true", true, "site A's manager activates the worker it deactivated");
+        profileUpdate(Actor::ManagerA, "is_active = true", true,
+                      "site A's manager activates the worker it deactivated");
         profileUpdate(Actor::Admin, "is_active = false", true, "the administrator deactivates the worker");
         profileUpdate(Actor::ManagerA, "is_active = true", false,
                       "escalation: site A's manager activates the worker the administrator deactivated");
@@ -289,7 +304,8 @@ public:
               "escalation: site A's worker replaces the site's QR token");
         check(Actor::WorkerA, "update public.sites set deleted_at = now()" + siteA, false,
               "escalation: site A's worker deletes its site");
-        check(Actor::ManagerA, "update public.sites set address = 'A동'" + siteA, true, "site A's manager edits its site");
+        check(Actor::ManagerA, "update public.sites set address = 'A동'" + siteA, true,
+              "site A's manager edits its site");
         out << "update public.profiles set is_active = true where id = " << worker << ";\n";
     }
 
@@ -299,20 +315,25 @@ public:
     {
         const QString logA = "5a000000-0000-4000-8000-00000000000a", logB = "5b000000-0000-4000-8000-00000000000b";
         const QString worker = "5c000000-0000-4000-8000-00000000000c";
-        out << "insert into public.education_logs (id, site_id) values (" << literal(logA) << ", " << literal(cast_.siteA)
-            << "), (" << literal(logB) << ", " << literal(cast_.siteB) << ");\n"
-            << "insert into public.worker_profiles (id, site_id) values (" << literal(worker) << ", " << literal(cast_.siteA) << ");\n";
+        out << "insert into public.education_logs (id, site_id) values (" << literal(logA) << ", "
+            << literal(cast_.siteA) << "), (" << literal(logB) << ", " << literal(cast_.siteB) << ");\n"
+            << "insert into public.worker_profiles (id, site_id) values (" << literal(worker) << ", "
+            << literal(cast_.siteA) << ");\n";
         for (Actor actor : {Actor::ManagerA, Actor::Admin})
-            refused(actor, "update public.worker_profiles set education_log_id = " + literal(logB) + " where id = " + literal(worker),
+            refused(actor,
+                    "update public.worker_profiles set education_log_id = " + literal(logB)
+                        + " where id = " + literal(worker),
                     "foreign_key_violation", actorName(actor) + " makes site A's worker an attendee of site B's log");
         refused(Actor::ManagerA,
                 "insert into public.worker_profiles (site_id, education_log_id) values (" + literal(cast_.siteA) + ", "
                     + literal(logB) + ")",
                 "foreign_key_violation", "site A's manager adds an attendee of site B's log");
-        check(Actor::ManagerA, "update public.worker_profiles set education_log_id = " + literal(logA) + " where id = " + literal(worker),
+        check(Actor::ManagerA,
+              "update public.worker_profiles set education_log_id = " + literal(logA)
+                  + " where id = " + literal(worker),
               true, "site A's manager makes its worker an attendee of its own log");
-        check(Actor::ManagerA, "update public.worker_profiles set worker_name = '을' where id = " + literal(worker), true,
-              "site A's manager edits an attendee");
+        check(Actor::ManagerA, "update public.worker_profiles set worker_name = '을' where id = " + literal(worker),
+              true, "site A's manager edits an attendee");
     }
 
     void verdict()
@@ -325,9 +346,9 @@ public:
 private:
     void role(Actor actor, const QString& role, const QString& site)
     {
-        out << "update public.profiles set role = " << literal(role) << ", site_id = "
-            << (site.isEmpty() ? QString("null") : literal(site) + "::uuid") << " where id = " << literal(cast_.users[actor])
-            << ";\n";
+        out << "update public.profiles set role = " << literal(role)
+            << ", site_id = " << (site.isEmpty() ? QString("null") : literal(site) + "::uuid")
+            << " where id = " << literal(cast_.users[actor]) << ";\n";
     }
 
     const Schema& schema_;
@@ -360,14 +381,15 @@ int main(int argc, char** argv)
                   {Actor::InactiveA, "1a000000-0000-4000-8000-000000000005"},
                   {Actor::LoneWorker, "1c000000-0000-4000-8000-000000000006"}};
     const QStringList unexpected = targetsWithoutExpectedRights(schema, policy);
-    if (!unexpected.isEmpty()) {  // what each role may do there is written nowhere
+    if (!unexpected.isEmpty()) { // what each role may do there is written nowhere
         out << "do $$ begin raise exception 'no expected rights (tests/support/expected_rights.cpp) for: %', "
             << literal(unexpected.join(", ")) << "; end $$;\n";
         return 0;
     }
     const QStringList missing = policy.targetsWithoutRule();
-    if (!missing.isEmpty()) {  // closed to everybody: the cases below would only say "refused"
-        out << "do $$ begin raise exception 'no access rule declared for: %', " << literal(missing.join(", ")) << "; end $$;\n";
+    if (!missing.isEmpty()) { // closed to everybody: the cases below would only say "refused"
+        out << "do $$ begin raise exception 'no access rule declared for: %', " << literal(missing.join(", "))
+            << "; end $$;\n";
         return 0;
     }
     Emitter emitter(schema, cast);
@@ -384,7 +406,8 @@ int main(int argc, char** argv)
         if (!step.object && !tables.contains(step.table))
             tables << step.table;
     }
-    out << "\\echo 'access cases: " << steps.size() << " over " << tables.size() << " tables: " << tables.join(", ") << "'\n";
+    out << "\\echo 'access cases: " << steps.size() << " over " << tables.size() << " tables: " << tables.join(", ")
+        << "'\n";
     emitter.verdict();
     return 0;
 }

@@ -55,12 +55,14 @@ public:
         facts_[Actor::InactiveA] = Facts{true, false, false, true, cast.siteA, cast.users.value(Actor::InactiveA)};
         facts_[Actor::Anon] = Facts{};
         facts_[Actor::LoneWorker] = Facts{true, true, false, false, {}, cast.users.value(Actor::LoneWorker)};
-        for (Actor actor : {Actor::Admin, Actor::ManagerA, Actor::ManagerB, Actor::WorkerA, Actor::InactiveA, Actor::LoneWorker}) {
-            const char* role = actor == Actor::Admin                                        ? "admin"
+        for (Actor actor :
+             {Actor::Admin, Actor::ManagerA, Actor::ManagerB, Actor::WorkerA, Actor::InactiveA, Actor::LoneWorker}) {
+            const char* role = actor == Actor::Admin                                   ? "admin"
                                : actor == Actor::WorkerA || actor == Actor::LoneWorker ? "worker"
-                                                                                          : "site_manager";
+                                                                                       : "site_manager";
             const QString site = facts_[actor].site;
-            remember("profiles", QJsonObject{{"id", facts_[actor].uid}, {"role", role},
+            remember("profiles", QJsonObject{{"id", facts_[actor].uid},
+                                             {"role", role},
                                              {"site_id", site.isEmpty() ? QJsonValue() : QJsonValue(site)}});
         }
         remember("sites", QJsonObject{{"id", cast.siteA}});
@@ -77,7 +79,7 @@ public:
             (isAnchor(table) ? anchors : order) << table.name;
         }
         std::sort(anchors.begin(), anchors.end(), [](const QString& a, const QString& b) {
-            return (a == "profiles") > (b == "profiles");  // profiles before sites
+            return (a == "profiles") > (b == "profiles"); // profiles before sites
         });
         for (const QString& name : order)
             playTable(*schema_.table(name));
@@ -125,7 +127,8 @@ private:
         const AccessRule* rule = policy_.rule(table);
         if (!f.signedIn || !rule)
             return false;
-        if (op == AccessOp::Insert && !rule->authorColumn.isEmpty() && row.value(rule->authorColumn).toString() != f.uid)
+        if (op == AccessOp::Insert && !rule->authorColumn.isEmpty()
+            && row.value(rule->authorColumn).toString() != f.uid)
             return false;
         if (f.admin)
             return true;
@@ -155,10 +158,11 @@ private:
             return allowed(actor, AccessOp::Update, table, row);
         if (f.admin)
             return f.signedIn;
-        return f.active && holds(actor, *setter, AccessOp::Update, row,
-                                 [&](const QString& parentTable, const QJsonObject& parentRow, AccessOp) {
-                                     return maySet(actor, parentTable, column, parentRow);
-                                 });
+        return f.active
+               && holds(actor, *setter, AccessOp::Update, row,
+                        [&](const QString& parentTable, const QJsonObject& parentRow, AccessOp) {
+                            return maySet(actor, parentTable, column, parentRow);
+                        });
     }
 
     // The holder `who` on the row, a child's parent judged by `parentAllows`.
@@ -172,8 +176,9 @@ private:
         case AccessWho::Kind::AnySite: return !f.site.isEmpty();
         case AccessWho::Kind::AnySiteManager: return f.manager && !f.site.isEmpty();
         case AccessWho::Kind::Either:
-            return std::any_of(who.options.begin(), who.options.end(),
-                               [&](const AccessWho& option) { return holds(actor, option, parentOp, row, parentAllows); });
+            return std::any_of(who.options.begin(), who.options.end(), [&](const AccessWho& option) {
+                return holds(actor, option, parentOp, row, parentAllows);
+            });
         case AccessWho::Kind::Site: return !f.site.isEmpty() && row.value(who.column).toString() == f.site;
         case AccessWho::Kind::SiteManager:
             return f.manager && !f.site.isEmpty() && row.value(who.column).toString() == f.site;
@@ -281,7 +286,8 @@ private:
         const QJsonObject row = authoredBy(table, build(table, side, depth), Actor::Admin);
         AccessStep step = stepFor(AccessStep::Kind::Setup, Actor::Admin, table, row);
         step.row = row;
-        step.what = table.name + ": the administrator stores a row of site " + sideName(side) + " that other cases need";
+        step.what =
+            table.name + ": the administrator stores a row of site " + sideName(side) + " that other cases need";
         steps_ << step;
         remember(table.name, row);
         return row.value(keyOf(table)).toString();
@@ -338,8 +344,9 @@ private:
         for (const AccessWho* who : holders(target)) {
             if (who->kind == AccessWho::Kind::Owner || who->kind == AccessWho::Kind::SharedOrOwner) {
                 const QJsonValue owner = row.value(who->column);
-                if (owner.toString() == uid || (op == AccessOp::Read && who->kind == AccessWho::Kind::SharedOrOwner
-                                                && (owner.isNull() || owner.isUndefined())))
+                if (owner.toString() == uid
+                    || (op == AccessOp::Read && who->kind == AccessWho::Kind::SharedOrOwner
+                        && (owner.isNull() || owner.isUndefined())))
                     return true;
             }
             if (who->kind == AccessWho::Kind::Child) {
@@ -353,7 +360,8 @@ private:
 
     // What the expected rights give; the rule's own model where they name no role (steps
     // of one rule's special forms).
-    bool expected(Actor actor, AccessOp op, const QString& target, const QJsonObject& row, std::optional<Side> side) const
+    bool expected(Actor actor, AccessOp op, const QString& target, const QJsonObject& row,
+                  std::optional<Side> side) const
     {
         const ExpectedRights* rights = expectedRightsOf(target);
         const std::optional<Role> role = side ? roleOf(actor, *side) : std::nullopt;
@@ -379,8 +387,8 @@ private:
             step.value = value;
         }
         step.what = QString("%1 (rule \"%2\"): %3 %4 %5 — expected %6")
-                        .arg(table.name, schema_.declaredRule(table.name)->text, actorName(actor), verbs.value(kind), whose,
-                             step.allowed ? "allowed" : "refused");
+                        .arg(table.name, schema_.declaredRule(table.name)->text, actorName(actor), verbs.value(kind),
+                             whose, step.allowed ? "allowed" : "refused");
         steps_ << step;
     }
 
@@ -471,7 +479,8 @@ private:
         if (!ruleOf(table.name).authorColumn.isEmpty()) {
             const QJsonObject forged = authoredBy(table, build(table, Side::A), Actor::ManagerB);
             add(K::Insert, Actor::Admin, table, forged, "a new row of site A in site B's manager's name", std::nullopt);
-            add(K::Insert, Actor::ManagerA, table, forged, "a new row of site A in site B's manager's name", std::nullopt);
+            add(K::Insert, Actor::ManagerA, table, forged, "a new row of site A in site B's manager's name",
+                std::nullopt);
         }
 
         add(K::Read, Actor::ManagerA, table, rowB, "a row of site B", Side::B);
@@ -610,8 +619,9 @@ private:
         step.column = pinned.first();
         step.value = site(Side::B);
         step.allowed = false;
-        step.what = QString("%1 (rule \"%2\"): site A's manager moves its own row of site A to site B — expected refused")
-                        .arg(table.name, schema_.declaredRule(table.name)->text);
+        step.what =
+            QString("%1 (rule \"%2\"): site A's manager moves its own row of site A to site B — expected refused")
+                .arg(table.name, schema_.declaredRule(table.name)->text);
         steps_ << step;
     }
 
@@ -664,7 +674,7 @@ private:
     const AccessPolicy& policy_;
     const AccessCast& cast_;
     QHash<Actor, Facts> facts_;
-    QHash<QString, QPair<QString, QJsonObject>> known_;  // key -> (table, values)
+    QHash<QString, QPair<QString, QJsonObject>> known_; // key -> (table, values)
     QList<AccessStep> steps_;
     int counter_ = 0;
 };

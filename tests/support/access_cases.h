@@ -20,29 +20,29 @@ QString actorName(Actor actor);
 struct AccessCast {
     QString siteA;
     QString siteB;
-    QHash<Actor, QString> users;  // user ids; none for Anon
+    QHash<Actor, QString> users; // user ids; none for Anon
 };
 
 // One request of the cases, with the outcome the declared rule promises.
 struct AccessStep {
     enum class Kind {
-        Setup,   // the administrator stores a row the cases need; must succeed
-        Insert,  // allowed: the row is stored; otherwise refused with 42501
-        Read,    // allowed: the row is seen; otherwise not
-        Update,  // allowed: exactly the row is updated; otherwise nothing is
-        Delete,  // allowed: exactly the row is deleted; otherwise nothing is
+        Setup,  // the administrator stores a row the cases need; must succeed
+        Insert, // allowed: the row is stored; otherwise refused with 42501
+        Read,   // allowed: the row is seen; otherwise not
+        Update, // allowed: exactly the row is updated; otherwise nothing is
+        Delete, // allowed: exactly the row is deleted; otherwise nothing is
     };
     Kind kind = Kind::Setup;
     Actor actor = Actor::Admin;
-    QString table;      // the table, or the bucket of an object step
-    bool object = false;  // a stored object: Read lists the bucket's keys, Update overwrites
-    QString key;        // the table's key column
-    QString id;         // the row's key, or the object's key
-    QJsonObject row;    // Setup, Insert: the values sent
-    QString column;     // Update: the column set
-    QJsonValue value;   // Update: its new value
+    QString table;       // the table, or the bucket of an object step
+    bool object = false; // a stored object: Read lists the bucket's keys, Update overwrites
+    QString key;         // the table's key column
+    QString id;          // the row's key, or the object's key
+    QJsonObject row;     // Setup, Insert: the values sent
+    QString column;      // Update: the column set
+    QJsonValue value;    // Update: its new value
     bool allowed = true;
-    QString what;       // for failure messages: table, actor, operation, whose row
+    QString what; // for failure messages: table, actor, operation, whose row
 };
 
 // Plays every declared table's and bucket's rule through for the cast: as manager A against

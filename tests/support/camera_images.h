@@ -47,12 +47,12 @@ inline QByteArray markedJpeg(QSize size, int quality = 85)
 // 8 turned left, 3 upside down), as a phone writes it right after the start marker.
 inline QByteArray withExifOrientation(const QByteArray& jpeg, quint16 orientation)
 {
-    QByteArray tiff("MM\0*\0\0\0\x08", 8);                       // big-endian, first IFD at 8
-    tiff += QByteArray("\0\x01", 2);                             // one entry
-    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);           // Orientation, SHORT, 1 value
+    QByteArray tiff("MM\0*\0\0\0\x08", 8);             // big-endian, first IFD at 8
+    tiff += QByteArray("\0\x01", 2);                   // one entry
+    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8); // Orientation, SHORT, 1 value
     tiff += char(orientation >> 8);
     tiff += char(orientation & 0xFF);
-    tiff += QByteArray(2, '\0') + QByteArray(4, '\0');           // padding, no next IFD
+    tiff += QByteArray(2, '\0') + QByteArray(4, '\0'); // padding, no next IFD
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     QByteArray segment("\xFF\xE1", 2);
     segment += char((payload.size() + 2) >> 8);
@@ -98,7 +98,7 @@ inline QByteArray markedPng(int side, int bitsPerSample = 8)
     qToBigEndian(quint32(side), header.data());
     qToBigEndian(quint32(side), header.data() + 4);
     header[8] = char(bitsPerSample);
-    header[9] = 2;   // truecolour
+    header[9] = 2; // truecolour
     chunk("IHDR", header);
 
     z_stream stream{};
@@ -106,9 +106,9 @@ inline QByteArray markedPng(int side, int bitsPerSample = 8)
     QByteArray compressed;
     const QByteArray marked = [&] {
         QByteArray row(1 + pixelBytes * side, char(0xFF));
-        row[0] = 0;  // no filter
+        row[0] = 0; // no filter
         for (int x = 0; x < side / 2; ++x)
-            for (int b = 0; b < sampleBytes; ++b) {  // each sample's bytes alike: 220 is 0xDCDC
+            for (int b = 0; b < sampleBytes; ++b) { // each sample's bytes alike: 220 is 0xDCDC
                 row[1 + pixelBytes * x + b] = char(220);
                 row[1 + pixelBytes * x + sampleBytes + b] = 20;
                 row[1 + pixelBytes * x + 2 * sampleBytes + b] = 20;

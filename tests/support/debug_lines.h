@@ -16,7 +16,11 @@ namespace veltaro::test {
 class DebugLines {
 public:
     DebugLines() { previous() = qInstallMessageHandler(&DebugLines::capture); }
-    ~DebugLines() { qInstallMessageHandler(previous()); clear(); }
+    ~DebugLines()
+    {
+        qInstallMessageHandler(previous());
+        clear();
+    }
     DebugLines(const DebugLines&) = delete;
     DebugLines& operator=(const DebugLines&) = delete;
 

@@ -27,8 +27,8 @@ bool isStorageRequest(const HttpRequest& r);
 bool isTableRequest(const HttpRequest& r, const QString& table, const QByteArray& method = {});
 // What a predicate reads of a request, so a test needs no HTTP types' header for it.
 QByteArray methodOf(const HttpRequest& r);
-QString pathOf(const HttpRequest& r);   // "/rest/v1/sites"
-QString queryOf(const HttpRequest& r);  // "id=eq.…&select=*"
+QString pathOf(const HttpRequest& r);  // "/rest/v1/sites"
+QString queryOf(const HttpRequest& r); // "id=eq.…&select=*"
 QByteArray bodyOf(const HttpRequest& r);
 
 // A fresh embedded project in a temporary folder, made the process-wide backend for the

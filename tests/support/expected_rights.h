@@ -22,8 +22,8 @@ QString roleName(Role role);
 // right only on the role's own rows (its profile, rows naming it as owner or author, or rows
 // whose parent it owns; for r, shared rows too). For a bucket, r is listing its keys.
 struct ExpectedRights {
-    QString target;  // a table, or "bucket:" and a bucket id
-    std::array<QString, kRoleCount> rights;  // by Role
+    QString target;                         // a table, or "bucket:" and a bucket id
+    std::array<QString, kRoleCount> rights; // by Role
     // Columns that only the site's manager and the administrator set, whoever else updates the row.
     QStringList managerColumns = {};
 

@@ -10,9 +10,6 @@ ScopedFakeBackend::ScopedFakeBackend()
                                                         QStringLiteral("anon"), transport, QString()));
 }
 
-ScopedFakeBackend::~ScopedFakeBackend()
-{
-    Backend::initialize(nullptr);
-}
+ScopedFakeBackend::~ScopedFakeBackend() { Backend::initialize(nullptr); }
 
 } // namespace veltaro::test

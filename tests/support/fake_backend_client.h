@@ -11,7 +11,8 @@ namespace veltaro::test {
 // key "anon-key"), for tests of the client itself; nothing is installed.
 struct FakeBackendClient {
     std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
-    BackendClient client{QUrl(QStringLiteral("https://proj.example")), QStringLiteral("anon-key"), transport, QString()};
+    BackendClient client{QUrl(QStringLiteral("https://proj.example")), QStringLiteral("anon-key"), transport,
+                         QString()};
 };
 
 } // namespace veltaro::test

@@ -44,19 +44,10 @@ ScopedFakeSystemServices::ScopedFakeSystemServices() : fake_(std::make_shared<Fa
     SystemServices::setInstance(fake_);
 }
 
-ScopedFakeSystemServices::~ScopedFakeSystemServices()
-{
-    SystemServices::setInstance(nullptr);
-}
+ScopedFakeSystemServices::~ScopedFakeSystemServices() { SystemServices::setInstance(nullptr); }
 
-FakeSystemState* ScopedFakeSystemServices::operator->()
-{
-    return fake_.get();
-}
+FakeSystemState* ScopedFakeSystemServices::operator->() { return fake_.get(); }
 
-FakeSystemState& ScopedFakeSystemServices::operator*()
-{
-    return *fake_;
-}
+FakeSystemState& ScopedFakeSystemServices::operator*() { return *fake_; }
 
 } // namespace veltaro::test

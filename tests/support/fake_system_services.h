@@ -18,12 +18,12 @@ struct FakeSystemState {
     QString downloads;
     QString documents;
     QString temp;
-    bool opensExternally = true;  // what opening a file with its application answers
+    bool opensExternally = true; // what opening a file with its application answers
 
     QList<QUrl> opened;
     QStringList clipboard;
     QStringList dialogTitles;
-    QStringList startFolders;  // of each single-file dialog
+    QStringList startFolders; // of each single-file dialog
 };
 
 class FakeSystemServices;

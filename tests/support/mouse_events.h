@@ -24,10 +24,7 @@ inline void press(QWidget* widget, const QPointF& at)
     sendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
 }
 
-inline void moveHeld(QWidget* widget, const QPointF& to)
-{
-    sendMouse(widget, QEvent::MouseMove, to, Qt::LeftButton);
-}
+inline void moveHeld(QWidget* widget, const QPointF& to) { sendMouse(widget, QEvent::MouseMove, to, Qt::LeftButton); }
 
 inline void release(QWidget* widget, const QPointF& at)
 {

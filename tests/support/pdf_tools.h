@@ -60,9 +60,9 @@ inline QImage pdfPageImage(const QString& path, int page, int dpi)
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("page"));
     const QString number = QString::number(page);
-    popplerOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), number, QStringLiteral("-l"), number, QStringLiteral("-r"),
-                                               QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                               path, root});
+    popplerOutput(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-f"), number, QStringLiteral("-l"), number, QStringLiteral("-r"),
+                   QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"), path, root});
     return QImage(root + QStringLiteral(".png"));
 }
 
@@ -77,7 +77,8 @@ struct PdfWord {
 // Every word of the file in reading order, from pdftotext's boxes.
 inline QList<PdfWord> pdfWords(const QString& path)
 {
-    const QString html = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QString html =
+        popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
     const QRegularExpression tag(QStringLiteral(
         "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     QList<PdfWord> words;
@@ -95,14 +96,8 @@ inline QList<PdfWord> pdfWords(const QString& path)
 }
 
 // The height pdftotext gives a word of NanumGothic set in `points`.
-inline double wordHeightOf(double points)
-{
-    return points * 1.15;
-}
+inline double wordHeightOf(double points) { return points * 1.15; }
 
-inline int pdfPageCount(const QString& path)
-{
-    return pdfInfoField(path, QStringLiteral("Pages")).toInt();
-}
+inline int pdfPageCount(const QString& path) { return pdfInfoField(path, QStringLiteral("Pages")).toInt(); }
 
 } // namespace veltaro::test

@@ -13,7 +13,8 @@
 namespace veltaro::test {
 
 // A small solid-colour image file for upload tests; answers its path.
-inline QString writeImageFile(const QString& folder, const QString& name, const QColor& color, const char* format = "PNG")
+inline QString writeImageFile(const QString& folder, const QString& name, const QColor& color,
+                              const char* format = "PNG")
 {
     QImage image(160, 120, QImage::Format_RGB32);
     image.fill(color);

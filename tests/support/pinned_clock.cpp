@@ -5,19 +5,10 @@
 
 namespace veltaro::test {
 
-void pinClock(const QDateTime& at)
-{
-    Clock::setInstance(std::make_shared<FixedClock>(at));
-}
+void pinClock(const QDateTime& at) { Clock::setInstance(std::make_shared<FixedClock>(at)); }
 
-void pinTickingClock(const QDateTime& start)
-{
-    Clock::setInstance(std::make_shared<TickingClock>(start));
-}
+void pinTickingClock(const QDateTime& start) { Clock::setInstance(std::make_shared<TickingClock>(start)); }
 
-void unpinClock()
-{
-    Clock::setInstance(nullptr);
-}
+void unpinClock() { Clock::setInstance(nullptr); }
 
 } // namespace veltaro::test

@@ -30,8 +30,8 @@ class WaveCountingTransport final : public HttpTransport {
 public:
     struct Sent {
         QByteArray method;
-        QString path;    // "/rest/v1/sites"
-        QString query;   // "select=...&id=eq.x"
+        QString path;  // "/rest/v1/sites"
+        QString query; // "select=...&id=eq.x"
         int wave = 0;
     };
 

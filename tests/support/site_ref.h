@@ -7,7 +7,7 @@
 namespace veltaro {
 struct Site;
 struct SiteSaveArgs;
-}
+} // namespace veltaro
 
 namespace veltaro::test {
 

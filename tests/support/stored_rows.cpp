@@ -10,10 +10,7 @@ QString insertRow(const QString& table, const QJsonObject& row)
     return Backend::client().from(table).insert(row).select("id").single().value("id").toString();
 }
 
-void insertRows(const QString& table, const QJsonArray& rows)
-{
-    Backend::client().from(table).insert(rows).execute();
-}
+void insertRows(const QString& table, const QJsonArray& rows) { Backend::client().from(table).insert(rows).execute(); }
 
 QJsonArray tableRows(const QString& table, const QString& columns)
 {
@@ -30,10 +27,7 @@ QJsonObject rowWhere(const QString& table, const QString& column, const QString&
     return Backend::client().from(table).select(columns).eq(column, value).single();
 }
 
-QJsonObject storedRow(const QString& table, const QString& id)
-{
-    return rowWhere(table, QStringLiteral("id"), id);
-}
+QJsonObject storedRow(const QString& table, const QString& id) { return rowWhere(table, QStringLiteral("id"), id); }
 
 QJsonArray orderedRows(const QString& table, const QStringList& orderBy, const QJsonObject& equal,
                        const QString& columns)

@@ -35,7 +35,8 @@ inline QByteArray zipBytes(const QList<std::pair<QString, QByteArray>>& entries)
 
 // The parts of a one-sheet workbook around `sheetXml` (the <sheetData> content) and an
 // optional shared-strings table (the <si> items).
-inline QList<std::pair<QString, QByteArray>> workbookParts(const QByteArray& sheetData, const QByteArray& sharedItems = {})
+inline QList<std::pair<QString, QByteArray>> workbookParts(const QByteArray& sheetData,
+                                                           const QByteArray& sharedItems = {})
 {
     const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -45,9 +46,10 @@ inline QList<std::pair<QString, QByteArray>> workbookParts(const QByteArray& she
                             + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
         {"xl/workbook.xml", "<workbook " + ns + " xmlns:r=\"" + rel
                                 + "\"><sheets><sheet name=\"시트\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel
-                                           + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\""
-                                           + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel
+             + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel
+             + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
         {"xl/worksheets/sheet1.xml", "<worksheet " + ns + "><sheetData>" + sheetData + "</sheetData></worksheet>"},
         {"xl/sharedStrings.xml", "<sst " + ns + ">" + sharedItems + "</sst>"},
     };

@@ -29,10 +29,7 @@ QList<StyleScope> everyScope()
     return scopes;
 }
 
-bool isPart(StyleScope scope)
-{
-    return scope != StyleScope::window && scope != StyleScope::all;
-}
+bool isPart(StyleScope scope) { return scope != StyleScope::window && scope != StyleScope::all; }
 
 // A name without a value would stay in the sheet as "@name", and Qt drops such a
 // declaration without a word.
@@ -71,8 +68,8 @@ TEST(StyleRules, SpecificityCountsIdsAttributesStatesAndClassNames)
 
 TEST(StyleRules, EachSelectorOfARuleIsARuleOfItsOwnAndCommentsAreLeftOut)
 {
-    const QList<StyleRule> rules = styleRulesOf(
-        u"/* lead */ QLabel, QFrame[role=\"a,b\"] { color: red; }\nQWidget#x{ margin: 1px }");
+    const QList<StyleRule> rules =
+        styleRulesOf(u"/* lead */ QLabel, QFrame[role=\"a,b\"] { color: red; }\nQWidget#x{ margin: 1px }");
     ASSERT_EQ(rules.size(), 3);
     EXPECT_EQ(rules[0].selector, QStringLiteral("QLabel"));
     EXPECT_EQ(rules[1].selector, QStringLiteral("QFrame[role=\"a,b\"]"));
@@ -112,7 +109,8 @@ TEST(AppStyleSheet, EachPartRepeatsTheWindowsRulesThatWouldOutrankItsOwnInTheWho
             }
         }
         for (const StyleRule& rule : window) {
-            const bool repeated = std::any_of(part.begin(), part.end(), [&](const StyleRule& p) { return same(p, rule); });
+            const bool repeated =
+                std::any_of(part.begin(), part.end(), [&](const StyleRule& p) { return same(p, rule); });
             EXPECT_EQ(repeated, specificityOf(rule.selector) > roleOnClassSpecificity)
                 << static_cast<int>(scope) << ": " << qPrintable(rule.selector);
         }
@@ -139,7 +137,7 @@ QList<QWidget*> inputsOf(QWidget* root)
     QList<QWidget*> inputs;
     for (QWidget* w : root->findChildren<QWidget*>()) {
         const bool input = (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()))
-                        || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QComboBox*>(w);
+                           || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QComboBox*>(w);
         if (input && w->isVisibleTo(root) && w->isEnabled())
             inputs << w;
     }

@@ -33,7 +33,7 @@ const QStringList kTexts{QStringLiteral("<b>B</b>"), QStringLiteral("<img src='f
 QString shown(const QLabel* label)
 {
     const bool rich = label->textFormat() == Qt::RichText
-                   || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
     if (!rich)
         return label->text();
     QTextDocument document;
@@ -98,8 +98,8 @@ TEST(PlainTextLabels, StoredTextReadsBackVerbatimOnEveryScreen)
         {"meeting list",
          [](const test::SiteRef& site) -> std::unique_ptr<QWidget> {
              for (const QString& text : kTexts)
-                 RaMeetingService::createLog({.siteId = site.id, .siteName = site.name, .meetDate = QDate(2025, 3, 20),
-                                              .workType = text});
+                 RaMeetingService::createLog(
+                     {.siteId = site.id, .siteName = site.name, .meetDate = QDate(2025, 3, 20), .workType = text});
              return std::make_unique<RaMeetingTab>();
          },
          notLoading<RaMeetingTab>},
@@ -113,7 +113,8 @@ TEST(PlainTextLabels, StoredTextReadsBackVerbatimOnEveryScreen)
         Toast::show(page.get(), kTexts.join(QStringLiteral(" / ")));
         const QStringList texts = shownTexts(page.get()) + QStringList{Toast::current(page->window())->text()};
         for (const QString& text : kTexts) {
-            const bool found = std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) { return t.contains(text); });
+            const bool found =
+                std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) { return t.contains(text); });
             EXPECT_TRUE(found) << text.toStdString() << " among " << texts.join(QStringLiteral(" ‖ ")).toStdString();
         }
         for (QLabel* label : page->findChildren<QLabel*>()) {

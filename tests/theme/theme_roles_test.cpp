@@ -1,8 +1,8 @@
+#include "support/sample_pdf.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/text_style.h"
 #include "theme/theme_roles.h"
-#include "support/sample_pdf.h"
 #include "widgets/pdf_preview_dialog.h"
 
 #include <gtest/gtest.h>

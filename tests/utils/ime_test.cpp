@@ -28,7 +28,7 @@ TEST(CommitImeTest, TakesFocusAwayThenCallsBackAfterTheDelay)
     clock.start();
     commitIme(&window, [&] { done = true; });
     EXPECT_FALSE(field->hasFocus());
-    EXPECT_FALSE(done);  // never synchronous
+    EXPECT_FALSE(done); // never synchronous
     ASSERT_TRUE(test::waitUntil([&] { return done; }));
     EXPECT_GE(clock.elapsed(), imeCommitDelayMs - 5);
 }

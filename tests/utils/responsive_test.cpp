@@ -17,7 +17,7 @@ TEST(ResponsiveTest, MinimumWindowIsATabletAtFullScale)
     EXPECT_NEAR(r.fs(14), 18.2, 1e-9);
     EXPECT_NEAR(r.inputFs(), 20.8, 1e-9);
     EXPECT_NEAR(r.btnFs(), 19.5, 1e-9);
-    EXPECT_DOUBLE_EQ(r.fs(40), 40);  // upper clamp
+    EXPECT_DOUBLE_EQ(r.fs(40), 40); // upper clamp
 }
 
 TEST(ResponsiveTest, ClampsAtBothEnds)
@@ -28,9 +28,9 @@ TEST(ResponsiveTest, ClampsAtBothEnds)
         bool tablet;
     };
     const Case cases[] = {
-        {{300, 500}, 1.0, false},   // below 400: never shrinks
+        {{300, 500}, 1.0, false}, // below 400: never shrinks
         {{480, 900}, 1.2, false},
-        {{600, 1000}, 1.3, true},   // 1.5 clamped; 600 is a tablet
+        {{600, 1000}, 1.3, true}, // 1.5 clamped; 600 is a tablet
         {{599, 599}, 1.3, false},
     };
     for (const Case& c : cases) {
@@ -38,7 +38,7 @@ TEST(ResponsiveTest, ClampsAtBothEnds)
         EXPECT_NEAR(r.uiScale(), c.uiScale, 1e-9) << c.window.width();
         EXPECT_EQ(r.isTablet(), c.tablet) << c.window.width();
         EXPECT_EQ(r.maxFormWidth().has_value(), c.tablet);
-        EXPECT_DOUBLE_EQ(r.fs(8), 13);  // lower clamp at any size
+        EXPECT_DOUBLE_EQ(r.fs(8), 13); // lower clamp at any size
         EXPECT_GE(r.inputFs(), 16);
         EXPECT_GE(r.btnFs(), 15);
     }

@@ -40,8 +40,8 @@ TEST(ElidedLabel, ARowWithoutAStretchForTheLabelStillShowsItsText)
     Row wide(title, 500);
     ASSERT_TRUE(test::waitUntil([&] { return wide.label->shownText() == title; }))
         << "shown: \"" << wide.label->shownText().toStdString() << "\" in " << wide.label->width() << " px, hint "
-        << wide.label->sizeHint().width() << ", text " << wide.label->fontMetrics().horizontalAdvance(title) << ", font "
-        << wide.label->font().toString().toStdString();
+        << wide.label->sizeHint().width() << ", text " << wide.label->fontMetrics().horizontalAdvance(title)
+        << ", font " << wide.label->font().toString().toStdString();
     EXPECT_GE(wide.label->width(), wide.label->fontMetrics().horizontalAdvance(title));
 
     // Narrow: cut with an ellipsis, and the row does not grow for it.

@@ -20,10 +20,10 @@ TEST(FittedPixmap, FitsTheRoomWithAScreenPixelForEachImagePixel)
         QSize pixels;
     } cases[] = {
         {{457, 217}, {80, 34}, 1.0, {71, 34}},
-        {{457, 217}, {80, 34}, 1.5, {107, 51}},   // not 71 x 34 scaled up once more on the screen
+        {{457, 217}, {80, 34}, 1.5, {107, 51}}, // not 71 x 34 scaled up once more on the screen
         {{457, 217}, {80, 34}, 2.0, {143, 68}},
-        {{457, 217}, {40, 34}, 1.25, {50, 23}},   // the width decides
-        {{20, 10}, {80, 34}, 1.5, {102, 51}},     // a small image is made larger
+        {{457, 217}, {40, 34}, 1.25, {50, 23}}, // the width decides
+        {{20, 10}, {80, 34}, 1.5, {102, 51}},   // a small image is made larger
     };
     for (const Case& c : cases) {
         QImage image(c.image, QImage::Format_ARGB32_Premultiplied);

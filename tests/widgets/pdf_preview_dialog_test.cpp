@@ -1,12 +1,12 @@
-#include "widgets/pdf_preview_dialog.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/sample_pdf.h"
+#include "support/shown_text.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 #include "theme/app_theme.h"
+#include "widgets/pdf_preview_dialog.h"
 #include "widgets/toast.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +37,7 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint at)
     QCoreApplication::sendEvent(target, &event);
 }
 
-void doubleClick(QWidget* target, QPoint at)
-{
-    sendMouse(target, QEvent::MouseButtonDblClick, at);
-}
+void doubleClick(QWidget* target, QPoint at) { sendMouse(target, QEvent::MouseButtonDblClick, at); }
 
 } // namespace
 
@@ -150,7 +147,8 @@ TEST(PageZoom, WheelZoomStaysWithinOneToFiveTimesAndInsideTheView)
 
 TEST(FullscreenPdfViewer, HeaderCountsPagesAsTheyArriveAndFollowsPaging)
 {
-    FullscreenPdfViewer viewer(test::samplePdf(5), QStringLiteral("체감온도측정일지 미리보기"), QStringLiteral("a.pdf"));
+    FullscreenPdfViewer viewer(test::samplePdf(5), QStringLiteral("체감온도측정일지 미리보기"),
+                               QStringLiteral("a.pdf"));
     EXPECT_EQ(viewer.headerText(), QStringLiteral("체감온도측정일지 미리보기"));
     EXPECT_TRUE(viewer.isLoading());
 

@@ -17,7 +17,7 @@ TEST(SwitchBox, AClickAnywhereOnTheRowTogglesAndTheTrackShowsTheState)
     const QPoint trackSpot(box.width() - 40, box.height() / 2);
     EXPECT_EQ(box.grab().toImage().pixelColor(trackSpot), AppColors::primary);
 
-    test::click(&box, QPointF(10, box.height() / 2.0));  // on the label
+    test::click(&box, QPointF(10, box.height() / 2.0)); // on the label
     EXPECT_FALSE(box.isChecked());
     const QImage off = box.grab().toImage();
     EXPECT_EQ(off.pixelColor(box.width() - 14, box.height() / 2), AppColors::border);

@@ -1,11 +1,11 @@
-#include "widgets/toast.h"
 #include "support/wait.h"
+#include "widgets/toast.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
-#include <QTimer>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace veltaro;
 
@@ -81,11 +81,12 @@ TEST(Toast, APersistentBarStaysUntilActedOnAndTellsOnlyOtherClosings)
     int dismissed = 0;
     const auto raise = [&](const QString& text) {
         return QPointer<Toast>(Toast::showPersistent(
-            page, text, {.actionLabel = "실행 취소", .action = [&] { ++undone; }, .onDismissed = [&] { ++dismissed; }}));
+            page, text,
+            {.actionLabel = "실행 취소", .action = [&] { ++undone; }, .onDismissed = [&] { ++dismissed; }}));
     };
 
     QPointer<Toast> first = raise("갑 삭제됨");
-    QPointer<Toast> second = raise("을 삭제됨");  // replacing the first ends it without its action
+    QPointer<Toast> second = raise("을 삭제됨"); // replacing the first ends it without its action
     EXPECT_EQ(dismissed, 1);
     EXPECT_TRUE(test::waitUntil([&] { return first.isNull(); }));
     EXPECT_FALSE(second.isNull());
@@ -99,7 +100,7 @@ TEST(Toast, APersistentBarStaysUntilActedOnAndTellsOnlyOtherClosings)
     EXPECT_EQ(dismissed, 2);
 
     QPointer<Toast> fourth = raise("정 삭제됨");
-    page->hide();  // the editor is put away
+    page->hide(); // the editor is put away
     EXPECT_EQ(dismissed, 3);
     EXPECT_TRUE(test::waitUntil([&] { return fourth.isNull(); }));
     EXPECT_EQ(undone, 1);

@@ -14,10 +14,7 @@ namespace veltaro::admin {
 
 namespace {
 
-[[noreturn]] void fail(const QString& text)
-{
-    throw HostedAdminError(text.toStdString());
-}
+[[noreturn]] void fail(const QString& text) { throw HostedAdminError(text.toStdString()); }
 
 QUrl endpoint(const QUrl& project, const QString& path)
 {
@@ -69,13 +66,13 @@ QString refusalCode(const HttpResponse& response)
 
 QString createIdentity(const HostedAdministrator& account)
 {
-    const QJsonObject body{{QStringLiteral("email"), account.email},
-                           {QStringLiteral("password"), account.password},
-                           {QStringLiteral("email_confirm"), true},
-                           {QStringLiteral("user_metadata"),
-                            QJsonObject{{QStringLiteral("display_name"), account.displayName}}}};
-    const HttpResponse response =
-        send(account, "POST", QStringLiteral("/auth/v1/admin/users"), QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const QJsonObject body{
+        {QStringLiteral("email"), account.email},
+        {QStringLiteral("password"), account.password},
+        {QStringLiteral("email_confirm"), true},
+        {QStringLiteral("user_metadata"), QJsonObject{{QStringLiteral("display_name"), account.displayName}}}};
+    const HttpResponse response = send(account, "POST", QStringLiteral("/auth/v1/admin/users"),
+                                       QJsonDocument(body).toJson(QJsonDocument::Compact));
     if (response.status == 401 || response.status == 403)
         fail(QStringLiteral("service-role 키가 이 프로젝트의 것이 아닙니다 (HTTP %1).").arg(response.status));
     const QString code = refusalCode(response);
@@ -102,9 +99,9 @@ void writeProfile(const HostedAdministrator& account, const QString& id)
                           {QStringLiteral("is_active"), true},
                           {QStringLiteral("ai_test_enabled"), true},
                           {QStringLiteral("ai_settings_enabled"), true}};
-    const HttpResponse response =
-        send(account, "POST", QStringLiteral("/rest/v1/profiles"), QJsonDocument(QJsonArray{row}).toJson(QJsonDocument::Compact),
-             {{"Prefer", "resolution=merge-duplicates,return=representation"}});
+    const HttpResponse response = send(account, "POST", QStringLiteral("/rest/v1/profiles"),
+                                       QJsonDocument(QJsonArray{row}).toJson(QJsonDocument::Compact),
+                                       {{"Prefer", "resolution=merge-duplicates,return=representation"}});
     const QJsonArray written = QJsonDocument::fromJson(response.body).array();
     if (response.ok() && written.size() == 1
         && written.first().toObject().value(QStringLiteral("role")).toString() == QLatin1String("admin"))
@@ -138,7 +135,8 @@ QString createHostedAdministrator(const HostedAdministrator& account)
     const QString scheme = account.project.scheme();
     if (!account.project.isValid() || account.project.host().isEmpty()
         || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-        fail(QStringLiteral("프로젝트 주소가 올바르지 않습니다: %1").arg(account.project.toString(QUrl::RemoveUserInfo)));
+        fail(QStringLiteral("프로젝트 주소가 올바르지 않습니다: %1")
+                 .arg(account.project.toString(QUrl::RemoveUserInfo)));
     if (account.email.trimmed().isEmpty() || account.displayName.trimmed().isEmpty())
         fail(QStringLiteral("아이디와 이름을 입력해주세요"));
     if (account.password.size() < 6)

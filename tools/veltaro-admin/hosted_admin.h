@@ -16,8 +16,8 @@ public:
 };
 
 struct HostedAdministrator {
-    QUrl project;           // the hosted project's address (SUPABASE_URL)
-    QByteArray serviceKey;  // its service-role key: sent to the project, never printed
+    QUrl project;          // the hosted project's address (SUPABASE_URL)
+    QByteArray serviceKey; // its service-role key: sent to the project, never printed
     QString email;
     QString displayName;
     QString password;

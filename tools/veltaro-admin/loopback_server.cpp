@@ -71,10 +71,7 @@ LoopbackServer::~LoopbackServer()
         socket->disconnect(this);
 }
 
-bool LoopbackServer::listen(quint16 port)
-{
-    return server_.listen(QHostAddress::LocalHost, port);
-}
+bool LoopbackServer::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
 
 void LoopbackServer::accept()
 {
@@ -103,7 +100,8 @@ bool LoopbackServer::takeRequest(QByteArray& buffer, HttpRequest& request, bool&
     }
     request = HttpRequest{};
     request.method = requestLine[0];
-    request.url = QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(port()) + requestLine[1], QUrl::TolerantMode);
+    request.url =
+        QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(port()) + requestLine[1], QUrl::TolerantMode);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0)

@@ -28,7 +28,8 @@ const QStringList& supervisorLines()
 {
     static const QStringList lines{
         QStringLiteral("산업안전 및 산업재해 예방에 관한 사항(화재·폭발 사고 발생 시 대피에 관한 사항을 포함한다)"),
-        QStringLiteral("산업보건 및 건강장해 예방에 관한 사항(폭염·한파작업으로 인한 건강장해 발생 시 응급조치에 관한 사항을 포함한다)"),
+        QStringLiteral(
+            "산업보건 및 건강장해 예방에 관한 사항(폭염·한파작업으로 인한 건강장해 발생 시 응급조치에 관한 사항을 포함한다)"),
         QStringLiteral("위험성평가에 관한 사항"),
         QStringLiteral("유해·위험 작업환경 관리에 관한 사항"),
         QStringLiteral("산업안전보건법령 및 산업재해보상보험 제도에 관한 사항"),
@@ -48,7 +49,8 @@ const QStringList& regularWorkerLines()
 {
     static const QStringList lines{
         QStringLiteral("산업안전 및 산업재해 예방에 관한 사항(화재·폭발 사고 발생 시 대피에 관한 사항을 포함한다)"),
-        QStringLiteral("산업보건 및 건강장해 예방에 관한 사항(폭염·한파작업으로 인한 건강장해 발생 시 응급조치에 관한 사항을 포함한다)"),
+        QStringLiteral(
+            "산업보건 및 건강장해 예방에 관한 사항(폭염·한파작업으로 인한 건강장해 발생 시 응급조치에 관한 사항을 포함한다)"),
         QStringLiteral("위험성 평가에 관한 사항"),
         QStringLiteral("건강증진 및 질병 예방에 관한 사항"),
         QStringLiteral("유해·위험 작업환경 관리에 관한 사항"),
@@ -93,7 +95,8 @@ const QStringList& stwLines()
     return lines;
 }
 
-const QString kHireBasis = QStringLiteral("산업안전보건법 제29조제2항, 같은 법 시행규칙 제26조 관련 [별표 5] 제1호다목");
+const QString kHireBasis =
+    QStringLiteral("산업안전보건법 제29조제2항, 같은 법 시행규칙 제26조 관련 [별표 5] 제1호다목");
 } // namespace
 
 const QList<EduLegalItem>& EduContentStd1::legalItems()
@@ -106,25 +109,30 @@ const QList<EduLegalItem>& EduContentStd1::legalItems()
          QStringLiteral("법정 교육시간 : 2시간 이상 (일용근로자 및 근로계약기간 1주일 이하 기간제근로자 1시간 이상)")},
         {QStringLiteral("supervisor"), QStringLiteral("관리감독자 교육"),
          QStringLiteral("산업안전보건법 제29조, 같은 법 시행규칙 제26조 관련 [별표 5] 제1의2호"), supervisorLines(),
-         QStringLiteral("법정 교육시간(관리감독자) : 정기교육 연간 16시간 이상 / 채용 시 교육 8시간 / 작업내용 변경 시 교육 "
-                        "2시간 / 특별교육 16시간 이상(최초 작업 종사 전 4시간 이상 실시하고, 12시간은 3개월 이내에서 분할 "
-                        "실시 가능. 단기간 작업 또는 간헐적 작업인 경우에는 2시간 이상)")},
+         QStringLiteral(
+             "법정 교육시간(관리감독자) : 정기교육 연간 16시간 이상 / 채용 시 교육 8시간 / 작업내용 변경 시 교육 "
+             "2시간 / 특별교육 16시간 이상(최초 작업 종사 전 4시간 이상 실시하고, 12시간은 3개월 이내에서 분할 "
+             "실시 가능. 단기간 작업 또는 간헐적 작업인 경우에는 2시간 이상)")},
         {QStringLiteral("regular_worker"), QStringLiteral("정기안전보건교육 (근로자)"),
-         QStringLiteral("산업안전보건법 제29조제1항, 같은 법 시행규칙 제26조 관련 [별표 5] 제1호가목"), regularWorkerLines(),
-         QStringLiteral("법정 교육시간 : 매반기 12시간 이상 (사무직 종사 근로자 및 판매업무에 직접 종사하는 근로자는 매반기 "
-                        "6시간 이상)")},
+         QStringLiteral("산업안전보건법 제29조제1항, 같은 법 시행규칙 제26조 관련 [별표 5] 제1호가목"),
+         regularWorkerLines(),
+         QStringLiteral(
+             "법정 교육시간 : 매반기 12시간 이상 (사무직 종사 근로자 및 판매업무에 직접 종사하는 근로자는 매반기 "
+             "6시간 이상)")},
         {QStringLiteral("regular_manager"), QStringLiteral("정기안전보건교육 (관리자)"),
-         QStringLiteral("산업안전보건법 제29조제1항, 같은 법 시행규칙 제26조 관련 [별표 5] 제1의2호가목"), supervisorLines(),
-         QStringLiteral("법정 교육시간 : 연간 16시간 이상 (관리감독자의 지위에 있는 사람)")},
+         QStringLiteral("산업안전보건법 제29조제1항, 같은 법 시행규칙 제26조 관련 [별표 5] 제1의2호가목"),
+         supervisorLines(), QStringLiteral("법정 교육시간 : 연간 16시간 이상 (관리감독자의 지위에 있는 사람)")},
         {QStringLiteral("msds"), QStringLiteral("물질안전보건자료(MSDS) 교육"),
          QStringLiteral("산업안전보건법 제114조제3항, 같은 법 시행규칙 제169조 관련"), msdsLines(),
-         QStringLiteral("물질안전보건자료 대상물질을 취급하는 작업공정에 근로자를 배치하기 전 실시하고, 교육 시간 및 내용 등을 "
-                        "기록하여 보존")},
+         QStringLiteral(
+             "물질안전보건자료 대상물질을 취급하는 작업공정에 근로자를 배치하기 전 실시하고, 교육 시간 및 내용 등을 "
+             "기록하여 보존")},
         {QStringLiteral("stw"), QStringLiteral("특수형태근로종사자 안전보건교육 (최초 노무 제공 시)"),
          QStringLiteral("산업안전보건법 제77조제2항, 같은 법 시행규칙 제95조 관련 [별표 5]"), stwLines(),
-         QStringLiteral("법정 교육시간 : 최초 노무 제공 시 2시간 이상 (단기간 작업 또는 간헐적 작업에 노무를 제공하는 경우 "
-                        "1시간 이상, 특별교육을 실시한 경우는 면제)  ※ 위 내용 중 특수형태근로종사자의 직무에 적합한 내용을 "
-                        "교육해야 함")},
+         QStringLiteral(
+             "법정 교육시간 : 최초 노무 제공 시 2시간 이상 (단기간 작업 또는 간헐적 작업에 노무를 제공하는 경우 "
+             "1시간 이상, 특별교육을 실시한 경우는 면제)  ※ 위 내용 중 특수형태근로종사자의 직무에 적합한 내용을 "
+             "교육해야 함")},
     };
     return items;
 }

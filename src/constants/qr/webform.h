@@ -16,7 +16,7 @@ struct WebFormHosts {
 
     QString qrBase = QString::fromLatin1(defaultQrBase);
     QString workerRegBase = QString::fromLatin1(defaultWorkerRegBase);
-    QString settingsFile;  // the .env where the addresses go (BackendConfig::envPath)
+    QString settingsFile; // the .env where the addresses go (BackendConfig::envPath)
 
     // Whether a code would lead to the built-in example address, which serves nothing.
     bool qrIsPlaceholder() const { return qrBase == QLatin1String(defaultQrBase); }

@@ -9,7 +9,7 @@ namespace veltaro {
 // One of the five agenda items the law prescribes for a safety council meeting. The texts
 // belong to the form (shown by the editor, printed by the PDF) and are never stored.
 struct CouncilAgendaItem {
-    QString number;   // "①"
+    QString number; // "①"
     QString title;
     QString matters;
 };

@@ -462,8 +462,7 @@ const QList<KindSource>& kindSources()
 const QStringList machineAttachments = {QStringLiteral("건설기계 등록증"), QStringLiteral("검사증(정기)"),
                                         QStringLiteral("운전원 자격·면허 사본")};
 
-WpSection section(const char* key, const char* title, WpBlock block, QStringList fields = {},
-                  QStringList defaults = {})
+WpSection section(const char* key, const char* title, WpBlock block, QStringList fields = {}, QStringList defaults = {})
 {
     WpSection s;
     s.key = QString::fromUtf8(key);
@@ -517,8 +516,11 @@ WpSection drillingMachineSteps()
 QList<WpSection> vehicleSections(const KindSource& k)
 {
     QList<WpSection> list{personSection("운전원 · 유도자 및 작업지휘자 현황", WpPersonKind::operatorGuide),
-                          equipSection(k.equip), attachSection(machineAttachments), routeCapSection(),
-                          checkSection(k.checks), methodSection("작업방법 (상세)", k.methods)};
+                          equipSection(k.equip),
+                          attachSection(machineAttachments),
+                          routeCapSection(),
+                          checkSection(k.checks),
+                          methodSection("작업방법 (상세)", k.methods)};
     if (k.key == QStringLiteral("drilling_machine"))
         list.append(drillingMachineSteps());
     return list;
@@ -526,7 +528,8 @@ QList<WpSection> vehicleSections(const KindSource& k)
 
 QList<WpSection> craneSections(const KindSource& k)
 {
-    QList<WpSection> list{personSection("운전원 · 신호수 · 작업지휘자 현황", WpPersonKind::operator_), equipSection(k.equip)};
+    QList<WpSection> list{personSection("운전원 · 신호수 · 작업지휘자 현황", WpPersonKind::operator_),
+                          equipSection(k.equip)};
     if (!k.equip2.isEmpty())
         list.append(section("equip2", "항타기·항발기 제원", WpBlock::inputTable, k.equip2));
     list << attachSection(machineAttachments) << routeCapSection()
@@ -564,14 +567,15 @@ QList<WpSection> drillingRigSections()
                  QStringLiteral("최대작업반경"), QStringLiteral("정격하중"), QStringLiteral("작업능력"),
                  QStringLiteral("기타")}),
         section("route", "운행경로 / 작업위치도", WpBlock::imageBox),
-        checkSection({QStringLiteral("리더 · 로드 · 권상장치 상태 확인"), QStringLiteral("전도 방지(아웃트리거 · 받침) 설치 확인"),
+        checkSection({QStringLiteral("리더 · 로드 · 권상장치 상태 확인"),
+                      QStringLiteral("전도 방지(아웃트리거 · 받침) 설치 확인"),
                       QStringLiteral("지반 지지력 및 침하 위험 확인"), QStringLiteral("권과방지 · 브레이크 정상 여부"),
                       QStringLiteral("상부 고압선 · 장애물 확인"), QStringLiteral("신호수 배치 및 신호방법 협의 여부"),
                       QStringLiteral("작업계획서 근로자 교육 실시 여부")}),
         rule,
         methodSection("작업방법 · 작업순서", {QStringLiteral("작업 전 : 장비 조립 · 점검, 지반 보강, 신호체계 확인"),
-                                        QStringLiteral("작업 중 : 천공 작업, 신호수 유도에 따라 진행"),
-                                        QStringLiteral("작업 후 : 로드 인발, 리더 격납, 정리")}),
+                                              QStringLiteral("작업 중 : 천공 작업, 신호수 유도에 따라 진행"),
+                                              QStringLiteral("작업 후 : 로드 인발, 리더 격납, 정리")}),
     };
 }
 
@@ -630,9 +634,12 @@ QList<const WorkPlanType*> WorkPlanType::equipTypes()
 QStringList personTitles(WpPersonKind kind)
 {
     switch (kind) {
-    case WpPersonKind::operator_: return {QStringLiteral("운 전 원"), QStringLiteral("신 호 수"), QStringLiteral("작업지휘자")};
-    case WpPersonKind::operatorGuide: return {QStringLiteral("운 전 원"), QStringLiteral("유 도 자"), QStringLiteral("작업지휘자")};
-    case WpPersonKind::leader: return {QStringLiteral("작업리더"), QStringLiteral("신호유도원"), QStringLiteral("관리감독자")};
+    case WpPersonKind::operator_:
+        return {QStringLiteral("운 전 원"), QStringLiteral("신 호 수"), QStringLiteral("작업지휘자")};
+    case WpPersonKind::operatorGuide:
+        return {QStringLiteral("운 전 원"), QStringLiteral("유 도 자"), QStringLiteral("작업지휘자")};
+    case WpPersonKind::leader:
+        return {QStringLiteral("작업리더"), QStringLiteral("신호유도원"), QStringLiteral("관리감독자")};
     }
     return {};
 }

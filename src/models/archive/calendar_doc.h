@@ -11,8 +11,8 @@ namespace veltaro {
 
 // One row of the document_calendar view: a written document on its day.
 struct CalendarDoc {
-    QString docType;   // the type's code ("tbm", "ra_meeting", ...)
-    QString docLabel;  // the type's name as shown
+    QString docType;  // the type's code ("tbm", "ra_meeting", ...)
+    QString docLabel; // the type's name as shown
     QDateTime docDate;
     QString title;
     std::optional<QString> pdfUrl;

@@ -19,7 +19,7 @@ struct DocFile {
     QString name;
     std::optional<QString> ext;
     std::optional<QString> url;
-    std::optional<QString> path;  // key in bucket doc-files
+    std::optional<QString> path; // key in bucket doc-files
     std::optional<qint64> sizeBytes;
     std::optional<QDate> docDate;
 

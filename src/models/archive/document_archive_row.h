@@ -15,7 +15,7 @@ struct DocumentArchiveRow {
     QString siteName;
     QString docType;
     QString title;
-    QDateTime workDate;  // 2000-01-01 00:00 local when missing or unreadable
+    QDateTime workDate; // 2000-01-01 00:00 local when missing or unreadable
     QString source;
     std::optional<QString> pdfUrl;
     std::optional<QString> pdfPath;

@@ -39,8 +39,8 @@ struct Notice {
 // One row of `notice_attachments`: a file stored in bucket notice-files.
 struct NoticeAttachment {
     QString id;
-    QString fileName;     // as picked; the download name
-    QString storagePath;  // key in notice-files
+    QString fileName;    // as picked; the download name
+    QString storagePath; // key in notice-files
     std::optional<qint64> sizeBytes;
 
     // Strict: throws json::RowFormatError without id, file_name, storage_path, a text

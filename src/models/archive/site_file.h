@@ -13,7 +13,7 @@ namespace veltaro {
 struct FileAttachment {
     QString id;
     QString fileName;
-    QString filePath;  // key in bucket site-files
+    QString filePath; // key in bucket site-files
     std::optional<qint64> fileSize;
 
     static FileAttachment fromMap(const QJsonObject& row);

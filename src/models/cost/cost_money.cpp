@@ -105,8 +105,9 @@ QString rateRefusal(const QString& typed)
 QString yearRefusal(const QString& typed)
 {
     const QString text = typed.trimmed();
-    const bool digits = !text.isEmpty() && text.size() <= 2
-                        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    const bool digits = !text.isEmpty() && text.size() <= 2 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.isDigit() && c.unicode() < 128;
+    });
     return digits ? QString() : QStringLiteral("연도는 두 자리 숫자로 입력하세요");
 }
 

@@ -88,7 +88,10 @@ QStringList blanks(int count)
 }
 } // namespace
 
-QString CostHeaderForm::yearMonth() const { return QStringLiteral("20") + twoDigits(year) + QLatin1Char('-') + twoDigits(month); }
+QString CostHeaderForm::yearMonth() const
+{
+    return QStringLiteral("20") + twoDigits(year) + QLatin1Char('-') + twoDigits(month);
+}
 
 double CostHeaderForm::baseAmount() const { return parse(appropriatedAmount) * (parse(progressRate) / 100.0); }
 

@@ -14,12 +14,12 @@ namespace veltaro {
 // goes into it (opened as it is, or carried over into the next month) and comes back out.
 
 struct CostHeaderForm {
-    QString year;   // at most two characters, "25"
-    QString month;  // "03"
+    QString year;  // at most two characters, "25"
+    QString month; // "03"
     QString round;
     std::optional<QString> siteId;
-    QString companyName, projectName, address, representative, contractAmount, contractPeriod, clientName,
-        progressRate, appropriatedAmount, reviewer;
+    QString companyName, projectName, address, representative, contractAmount, contractPeriod, clientName, progressRate,
+        appropriatedAmount, reviewer;
     std::optional<QString> sealReviewer;
 
     // "20" + year + "-" + month, each trimmed and given leading zeros to two characters.
@@ -32,9 +32,9 @@ struct ShcUsageForm : CostHeaderForm {
     static constexpr int categories = 9;
     QString writer;
     std::optional<QString> sealWriter;
-    QStringList names;  // nine
-    QStringList prevAmounts;   // 전월, nine
-    QStringList monthAmounts;  // 금월, nine
+    QStringList names;        // nine
+    QStringList prevAmounts;  // 전월, nine
+    QStringList monthAmounts; // 금월, nine
 
     // Today's "yy" and "MM", the route's round, the nine default names, empty amounts.
     static ShcUsageForm fresh(const QDate& today, const QString& round, const std::optional<QString>& siteId);
@@ -46,8 +46,8 @@ struct ShcUsageForm : CostHeaderForm {
 
 struct EnvUsageForm : CostHeaderForm {
     static constexpr int leaves = EnvironmentalCost::leafCount;
-    QStringList prevAmounts;   // 전회까지, ten
-    QStringList monthAmounts;  // 금회, ten
+    QStringList prevAmounts;  // 전회까지, ten
+    QStringList monthAmounts; // 금회, ten
 
     static EnvUsageForm fresh(const QDate& today, const QString& round, const std::optional<QString>& siteId);
     // Carry-over brings 전회까지 + 금회 over as 전회까지 with an empty 금회.

@@ -35,10 +35,7 @@ QString HazardReport::levelWord() const
     return QStringLiteral("?");
 }
 
-QDateTime HazardReport::uploadedLocal() const
-{
-    return localTimestamp(reportUploadedAt);
-}
+QDateTime HazardReport::uploadedLocal() const { return localTimestamp(reportUploadedAt); }
 
 QDateTime localTimestamp(const QString& text)
 {

@@ -13,13 +13,13 @@ namespace veltaro {
 struct HazardReport {
     static inline const QString table = QStringLiteral("hazards");
     // The columns every read asks for.
-    static inline const QString columns = QStringLiteral(
-        "id, content, risk_level, found_at, reporter_name, site_id, report_pdf_url, report_uploaded_at, "
-        "ra_reflected_at, sites(name)");
+    static inline const QString columns =
+        QStringLiteral("id, content, risk_level, found_at, reporter_name, site_id, report_pdf_url, report_uploaded_at, "
+                       "ra_reflected_at, sites(name)");
 
     QString id;
     QString content;
-    QString riskLevel;  // "high", "medium", "low" or anything else
+    QString riskLevel; // "high", "medium", "low" or anything else
     QString foundAt;
     QString reporterName;
     QString siteId;

@@ -41,7 +41,7 @@ QString tbmLineLabel(const TbmPair& pair);
 struct DailyCheckLog {
     static inline const QString table = QStringLiteral("daily_check_logs");
 
-    QString id;  // "" before the row is inserted
+    QString id; // "" before the row is inserted
     std::optional<QString> siteId;
     std::optional<QString> siteName;
     std::optional<QDate> checkDate;
@@ -51,8 +51,8 @@ struct DailyCheckLog {
     std::optional<QString> remarks;
     std::optional<QString> approverSafetyName;
     std::optional<QString> approverManagerName;
-    std::optional<QString> sealSafety;   // base64 of the image file
-    std::optional<QString> sealManager;  // base64 of the image file
+    std::optional<QString> sealSafety;  // base64 of the image file
+    std::optional<QString> sealManager; // base64 of the image file
 
     // Throws json::RowFormatError without a text id; a check_date that is no date reads as none.
     static DailyCheckLog fromMap(const QJsonObject& row);
@@ -75,7 +75,7 @@ struct DailyCheckItem {
     std::optional<QString> note;
     int sortOrder = 0;
 
-    static const ChildRowSpec<DailyCheckItem>& rows();  // lenient
+    static const ChildRowSpec<DailyCheckItem>& rows(); // lenient
     static DailyCheckItem fromMap(const QJsonObject& row);
     bool isTbmLine() const { return DailyCheck::isTbmLine(category); }
 

@@ -22,8 +22,8 @@ struct SafetyWorkLog {
     std::optional<QString> siteId;
     QDate logDate;
     QJsonObject content;
-    std::optional<QDateTime> attendanceAutoAt;  // set once the automatic attendance wrote the log
-    QDateTime updatedAt;                        // the last write
+    std::optional<QDateTime> attendanceAutoAt; // set once the automatic attendance wrote the log
+    QDateTime updatedAt;                       // the last write
 
     // Strict: a row without a parseable log_date, created_at or updated_at, a content that is
     // neither an object nor null, or wrongly typed text columns throw json::RowFormatError.

@@ -16,10 +16,10 @@ namespace veltaro {
 struct EducationLog {
     static inline const QString table = QStringLiteral("education_logs");
 
-    QString id;  // "" before the row is inserted
+    QString id; // "" before the row is inserted
     std::optional<QString> siteId;
     std::optional<QDate> logDate;
-    std::optional<QString> eduCategory;  // as stored: an older code stays as it is
+    std::optional<QString> eduCategory; // as stored: an older code stays as it is
     std::optional<int> specialWorkNo;
     std::optional<int> docNo;
     std::optional<QString> sessionContent;

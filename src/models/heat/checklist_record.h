@@ -18,7 +18,7 @@ struct ChecklistRecord {
     std::optional<QString> id;
     QString siteId;
     std::optional<QString> authorId;
-    QString authorName;  // "" when absent or null
+    QString authorName; // "" when absent or null
     QString templateKey;
     QString category;
     QString title;

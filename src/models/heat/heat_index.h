@@ -34,7 +34,7 @@ std::optional<QString> highest(const QList<std::optional<QString>>& levels);
 struct HeatIndexLog {
     static inline const QString table = QStringLiteral("heat_index_logs");
 
-    QString id;  // "" before the row is inserted
+    QString id; // "" before the row is inserted
     std::optional<QString> siteId;
     std::optional<QDate> logDate;
     std::optional<QString> measurer;
@@ -42,7 +42,7 @@ struct HeatIndexLog {
     std::optional<QString> etcActions;
     std::optional<QString> pdfUrl;
     std::optional<QDateTime> pdfUploadedAt;
-    std::optional<QString> createdBy;  // the worker app's; never set here
+    std::optional<QString> createdBy; // the worker app's; never set here
 
     // Throws json::RowFormatError without a text id; dates are read leniently (none when
     // missing or unreadable).
@@ -59,15 +59,15 @@ struct HeatIndexMeasurement {
     QString id;
     QString logId;
     int sortOrder = 0;
-    std::optional<QString> measuredAt;  // as typed, normally "HH:mm"
+    std::optional<QString> measuredAt; // as typed, normally "HH:mm"
     std::optional<QString> location;
     std::optional<double> temperature;
     std::optional<double> humidity;
     std::optional<double> feelsLike;
     std::optional<QString> level;
     std::optional<QString> action;
-    std::optional<QString> signatureUrl;  // written by the worker app
-    std::optional<QString> captureUrl;    // written by the worker app
+    std::optional<QString> signatureUrl; // written by the worker app
+    std::optional<QString> captureUrl;   // written by the worker app
 
     // Strict: a value of another JSON type (a number sent as text) fails the read; any
     // number reads as a double, sort_order keeps its integer part.

@@ -15,7 +15,7 @@ namespace veltaro {
 struct PpeLog {
     static inline const QString table = QStringLiteral("ppe_logs");
 
-    QString id;  // "" before the row is inserted
+    QString id; // "" before the row is inserted
     std::optional<QString> siteId;
     std::optional<QDate> issueDate;
     std::optional<QString> workerName;
@@ -34,7 +34,7 @@ struct PpeLog {
     bool mask = false;
     std::optional<QString> etcText;
     std::optional<QString> receiverName;
-    std::optional<QString> receiverSign;  // base64 PNG without a data-URI prefix
+    std::optional<QString> receiverSign; // base64 PNG without a data-URI prefix
     QStringList photoUrls;
     int coverIndex = 0;
     std::optional<QString> pdfUrl;

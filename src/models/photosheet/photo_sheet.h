@@ -13,7 +13,7 @@ namespace veltaro {
 struct PhotoSheet {
     static inline const QString defaultTitle = QStringLiteral("사진대지");
 
-    QString id;  // "" before the row is inserted
+    QString id; // "" before the row is inserted
     std::optional<QString> siteId;
     std::optional<QString> siteName;
     std::optional<QString> title;

@@ -14,7 +14,7 @@ struct RaLibraryItem {
     static inline const QString sourceDirect = QStringLiteral("직접");
     static inline const QString sourceActionReport = QStringLiteral("조치확인서");
 
-    QString id;  // "" before the entry is stored
+    QString id; // "" before the entry is stored
     std::optional<QString> siteId;
     QString source = sourceExcel;
     QString hazard;

@@ -19,15 +19,15 @@ class ChildRowSpec;
 // What a regular and an ad-hoc assessment line have in common.
 struct RaLineFields {
     std::optional<QString> workTypeId;
-    std::optional<QString> repWork;      // "대표공종"
-    std::optional<QString> subWork;      // "세부작업"
+    std::optional<QString> repWork; // "대표공종"
+    std::optional<QString> subWork; // "세부작업"
     QString hazard;
     std::optional<QString> accidentType; // "재해형태"
     int frequency = 1;
     int severity = 1;
-    std::optional<QString> measure;      // "개선대책"
-    std::optional<QString> owner;        // "담당자"
-    std::optional<QString> checker;      // "확인자"
+    std::optional<QString> measure; // "개선대책"
+    std::optional<QString> owner;   // "담당자"
+    std::optional<QString> checker; // "확인자"
     bool workerOpinion = false;
     int sortOrder = 0;
 
@@ -46,7 +46,7 @@ struct RaRegularItem : RaLineFields {
     QString regularId;
     std::optional<QString> improveMethod;
 
-    static const ChildRowSpec<RaRegularItem>& rows();  // lenient
+    static const ChildRowSpec<RaRegularItem>& rows(); // lenient
     static RaRegularItem fromMap(const QJsonObject& row);
     // Every column but id, nulls included.
     QJsonObject toInsert() const;
@@ -61,7 +61,7 @@ struct RaSusiItem : RaLineFields {
     QString id;
     QString susiId;
 
-    static const ChildRowSpec<RaSusiItem>& rows();  // lenient
+    static const ChildRowSpec<RaSusiItem>& rows(); // lenient
     static RaSusiItem fromMap(const QJsonObject& row);
     QJsonObject toInsert() const;
 

@@ -15,18 +15,18 @@ class ChildRowSpec;
 // rows and attendees are RaMeetingRow and RaMeetingAttendee; its photos are the
 // attachments of owner type "meeting".
 struct RaMeetingLog {
-    QString id;  // "" before the row is inserted
+    QString id; // "" before the row is inserted
     std::optional<QString> siteId;
     std::optional<QString> siteName;
-    std::optional<QDate> meetDate;            // 개최일자
-    std::optional<QString> workType;          // 공종
-    std::optional<QString> writer;            // 작성자
-    std::optional<QString> place;             // 회의장소
-    std::optional<QString> attendeeCount;     // 참석인원, free text
-    std::optional<QString> meetTime;          // 회의시간, free text ("08:00~08:30")
-    std::optional<QString> content;           // 회의 내용
-    std::optional<QString> feedback;          // 지난 FEED-BACK
-    std::optional<QString> pdfUrl;            // written by other clients only
+    std::optional<QDate> meetDate;        // 개최일자
+    std::optional<QString> workType;      // 공종
+    std::optional<QString> writer;        // 작성자
+    std::optional<QString> place;         // 회의장소
+    std::optional<QString> attendeeCount; // 참석인원, free text
+    std::optional<QString> meetTime;      // 회의시간, free text ("08:00~08:30")
+    std::optional<QString> content;       // 회의 내용
+    std::optional<QString> feedback;      // 지난 FEED-BACK
+    std::optional<QString> pdfUrl;        // written by other clients only
 
     // Throws json::RowFormatError without an id. A meet_date that is not a date reads as none.
     static RaMeetingLog fromMap(const QJsonObject& row);
@@ -42,13 +42,13 @@ struct RaMeetingRow {
 
     QString id;
     QString meetingId;
-    std::optional<QString> division;  // 구분
-    std::optional<QString> hazard;    // 중점 위험요인
-    std::optional<QString> measure;   // 개선대책
-    std::optional<QString> owner;     // 담당
+    std::optional<QString> division; // 구분
+    std::optional<QString> hazard;   // 중점 위험요인
+    std::optional<QString> measure;  // 개선대책
+    std::optional<QString> owner;    // 담당
     int sortOrder = 0;
 
-    static const ChildRowSpec<RaMeetingRow>& rows();  // lenient
+    static const ChildRowSpec<RaMeetingRow>& rows(); // lenient
     // Throws json::RowFormatError without id or meeting_id; sort_order keeps its integer part.
     static RaMeetingRow fromMap(const QJsonObject& row);
     QJsonObject toInsert() const;
@@ -62,12 +62,12 @@ struct RaMeetingAttendee {
 
     QString id;
     QString meetingId;
-    std::optional<QString> workType;   // 공종명
-    std::optional<QString> name;       // 성명
-    std::optional<QString> signature;  // base64 PNG from the sign pad
+    std::optional<QString> workType;  // 공종명
+    std::optional<QString> name;      // 성명
+    std::optional<QString> signature; // base64 PNG from the sign pad
     int sortOrder = 0;
 
-    static const ChildRowSpec<RaMeetingAttendee>& rows();  // lenient
+    static const ChildRowSpec<RaMeetingAttendee>& rows(); // lenient
     static RaMeetingAttendee fromMap(const QJsonObject& row);
     // signature is sent even when null.
     QJsonObject toInsert() const;

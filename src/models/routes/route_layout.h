@@ -31,14 +31,14 @@ struct RouteEl {
     double x = 0.5;
     double y = 0.5;
     double scale = 1;
-    double rotation = 0;  // degrees, clockwise
+    double rotation = 0; // degrees, clockwise
     QList<QPointF> points;
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // arrow tail and head
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // arrow tail and head
     QString shape = QStringLiteral("rect");
     double w = 0, h = 0;
     double width = 4;
     QString strokeStyle = QStringLiteral("solid");
-    quint32 color = defaultColor;  // ARGB
+    quint32 color = defaultColor; // ARGB
     int z;
     // The stored object of a kind this program does not draw; written back unchanged, so
     // what another client stored survives a save.

@@ -11,14 +11,14 @@ namespace veltaro {
 // One row of `site_routes`: a route drawing of a site, kept as a re-editable layout and as a
 // finished image (the one work plans embed).
 struct SiteRoute {
-    QString id;  // "" until stored
+    QString id; // "" until stored
     std::optional<QString> siteId;
     QString name;
     std::optional<QString> baseImageUrl;
     std::optional<QString> baseImagePath;
     std::optional<QString> resultImageUrl;
     std::optional<QString> resultImagePath;
-    QJsonObject layout;  // see RouteLayout
+    QJsonObject layout; // see RouteLayout
     std::optional<QString> createdBy;
     std::optional<QDateTime> createdAt;
     std::optional<QDateTime> updatedAt;

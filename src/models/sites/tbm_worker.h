@@ -9,11 +9,11 @@ namespace veltaro {
 
 // One entry of a site's meeting-attendee roster (tbm_workers).
 struct TbmWorker {
-    std::optional<QString> id;  // none before the row is inserted
+    std::optional<QString> id; // none before the row is inserted
     std::optional<QString> siteId;
     std::optional<QString> workType;
     QString name;
-    std::optional<QString> signature;  // base64 PNG from the sign pad
+    std::optional<QString> signature; // base64 PNG from the sign pad
 
     // Throws json::RowFormatError for a row without id.
     static TbmWorker fromMap(const QJsonObject& row);

@@ -23,7 +23,7 @@ struct WorkerSetKey {
 // One worker's registration for one education set: one row of worker_profiles.
 // resident_no is personal data: never log it; lists show it masked.
 struct WorkerProfile {
-    QString id;  // "" before the row is inserted
+    QString id; // "" before the row is inserted
     std::optional<QString> siteId;
     std::optional<QDate> submitDate;
     std::optional<QString> eduCategory;
@@ -45,14 +45,14 @@ struct WorkerProfile {
     bool contractWritten = false;
     std::optional<QString> bloodPressure;
     QStringList chronicDiseases;
-    std::optional<bool> drinkingYesterday;  // none: not answered
+    std::optional<bool> drinkingYesterday; // none: not answered
     QStringList symptoms;
-    std::optional<bool> medication;         // none: not answered
+    std::optional<bool> medication; // none: not answered
     std::optional<QString> medicationName;
     QStringList ppeItems;
     std::optional<QString> ppeEtc;
     std::optional<QDate> ppeIssueDate;
-    std::optional<QString> educationLogId;  // none: waiting for an education log
+    std::optional<QString> educationLogId; // none: waiting for an education log
     std::optional<QDateTime> createdAt;
 
     // The 29 written columns, in row order.
@@ -66,7 +66,8 @@ struct WorkerProfile {
     WorkerSetKey setKey() const;
 
     // The same profile with another assignment: cleared when clearEducationLogId, else the given id.
-    WorkerProfile copyWith(std::optional<QString> educationLogId = std::nullopt, bool clearEducationLogId = false) const;
+    WorkerProfile copyWith(std::optional<QString> educationLogId = std::nullopt,
+                           bool clearEducationLogId = false) const;
     // A new, not yet inserted profile of the same person under another set key. The site
     // stays the source's; the stored files are shared, not copied.
     WorkerProfile cloneWith(std::optional<QString> companyName, std::optional<int> docNo,

@@ -32,16 +32,16 @@ struct SafetyCouncilLog {
     static inline const QString table = QStringLiteral("safety_council_logs");
     static constexpr int statutoryCount = 5;
 
-    QString id;  // "" before the row is inserted
+    QString id; // "" before the row is inserted
     std::optional<QString> siteId;
     std::optional<QString> siteName;
     std::optional<QDate> meetDate;
-    std::optional<QString> round;          // typed by the writer, e.g. "제 7 차"
+    std::optional<QString> round; // typed by the writer, e.g. "제 7 차"
     std::optional<QString> writer;
     std::optional<QString> place;
-    std::optional<QString> attendeeCount;  // typed, not counted from the attendee rows
-    std::optional<QString> meetTime;       // typed, e.g. "14:00~14:40"
-    QList<CouncilStatutory> statutory;     // exactly five once read or built
+    std::optional<QString> attendeeCount; // typed, not counted from the attendee rows
+    std::optional<QString> meetTime;      // typed, e.g. "14:00~14:40"
+    QList<CouncilStatutory> statutory;    // exactly five once read or built
 
     // Throws json::RowFormatError without a text id or with a present value of the wrong
     // type. A meet_date text that is no date reads as none. Elements of `statutory` that
@@ -72,7 +72,7 @@ struct SafetyCouncilExtraRow {
     std::optional<QString> note;
     int sortOrder = 0;
 
-    static const ChildRowSpec<SafetyCouncilExtraRow>& rows();  // strict
+    static const ChildRowSpec<SafetyCouncilExtraRow>& rows(); // strict
     static SafetyCouncilExtraRow fromMap(const QJsonObject& row);
     // log_id, item, content, note (null when none), sort_order.
     QJsonObject toInsert() const;
@@ -86,12 +86,12 @@ struct SafetyCouncilAttendee {
 
     QString id;
     QString logId;
-    std::optional<QString> workType;   // trade or company
+    std::optional<QString> workType; // trade or company
     std::optional<QString> name;
-    std::optional<QString> signature;  // base64 PNG
+    std::optional<QString> signature; // base64 PNG
     int sortOrder = 0;
 
-    static const ChildRowSpec<SafetyCouncilAttendee>& rows();  // strict
+    static const ChildRowSpec<SafetyCouncilAttendee>& rows(); // strict
     static SafetyCouncilAttendee fromMap(const QJsonObject& row);
     // log_id, work_type, name, signature (null when none), sort_order.
     QJsonObject toInsert() const;

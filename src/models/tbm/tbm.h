@@ -17,7 +17,7 @@ class ChildRowSpec;
 struct TbmLog {
     static inline const QString table = QStringLiteral("tbm_logs");
 
-    QString id;  // "" before the row is inserted
+    QString id; // "" before the row is inserted
     std::optional<QString> siteId;
     std::optional<QString> siteName;
     std::optional<QDate> tbmDate;
@@ -28,9 +28,9 @@ struct TbmLog {
     std::optional<QString> focusHazard;
     std::optional<QString> notice;
     std::optional<QString> leaderName;
-    std::optional<QString> leaderSign;      // base64 PNG
+    std::optional<QString> leaderSign; // base64 PNG
     std::optional<QString> workerRepName;
-    std::optional<QString> workerRepSign;   // base64 PNG
+    std::optional<QString> workerRepSign; // base64 PNG
     bool isDraft = false;
     std::optional<QString> pdfUrl;
 
@@ -51,12 +51,12 @@ struct TbmPair {
 
     QString id;
     QString tbmLogId;
-    std::optional<QString> susiItemId;  // the ad-hoc assessment line it was drawn from
+    std::optional<QString> susiItemId; // the ad-hoc assessment line it was drawn from
     std::optional<QString> cause;
     std::optional<QString> measure;
     int sortOrder = 0;
 
-    static const ChildRowSpec<TbmPair>& rows();  // strict
+    static const ChildRowSpec<TbmPair>& rows(); // strict
     static TbmPair fromMap(const QJsonObject& row);
     // tbm_log_id, susi_item_id, cause, measure, sort_order; nulls as null.
     QJsonObject toInsert() const;
@@ -74,7 +74,7 @@ struct TbmPotential {
     std::optional<QString> content;
     int sortOrder = 0;
 
-    static const ChildRowSpec<TbmPotential>& rows();  // strict
+    static const ChildRowSpec<TbmPotential>& rows(); // strict
     static TbmPotential fromMap(const QJsonObject& row);
     QJsonObject toInsert() const;
 
@@ -89,10 +89,10 @@ struct TbmAttendee {
     QString tbmLogId;
     std::optional<QString> workType;
     std::optional<QString> name;
-    std::optional<QString> signature;  // base64 PNG
+    std::optional<QString> signature; // base64 PNG
     int sortOrder = 0;
 
-    static const ChildRowSpec<TbmAttendee>& rows();  // strict
+    static const ChildRowSpec<TbmAttendee>& rows(); // strict
     static TbmAttendee fromMap(const QJsonObject& row);
     // tbm_log_id, work_type, name, signature (only when held), sort_order.
     QJsonObject toInsert() const;

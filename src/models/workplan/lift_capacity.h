@@ -25,7 +25,7 @@ struct LiftCapacity {
 
     struct Summary {
         QString text;
-        bool impossible = false;  // the load is heavier than the capacity ("불가")
+        bool impossible = false; // the load is heavier than the capacity ("불가")
     };
     // The hint without a capacity; else "적용 인양능력 = 4,000kg" and, with a load to lift,
     // "   ·   인양물 3,500kg → 가능" (or "불가").

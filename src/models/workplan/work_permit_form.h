@@ -58,16 +58,16 @@ struct WorkPermitForm {
     QString workPeriod;
     QString workLocation;
     QString workCompany;
-    QStringList kinds;  // in the order they were ticked
+    QStringList kinds; // in the order they were ticked
     std::array<SignRecord, 3> seats;
-    QList<PermitManagerRow> managers;  // "관리감독자", then "작업지휘자"
+    QList<PermitManagerRow> managers; // "관리감독자", then "작업지휘자"
     QList<PermitRiskRow> risks;
-    QList<PermitCheckRow> checks;  // the nine fixed checks in order
+    QList<PermitCheckRow> checks; // the nine fixed checks in order
 
     // A new permit (none) or a stored one's header, with today for each unset date; the
     // rows are the blank ones until fillChildren.
-    static WorkPermitForm opened(const QString& siteId, const QString& siteName, const std::optional<WorkPermitLog>& log,
-                                 const QDate& today);
+    static WorkPermitForm opened(const QString& siteId, const QString& siteName,
+                                 const std::optional<WorkPermitLog>& log, const QDate& today);
     // A stored permit's rows: exactly the two managers (the last of each role), the risks
     // as stored (two blank lines when none), the nine checks by exact label (the later wins).
     void fillChildren(const QList<WorkPermitManager>& storedManagers, const QList<WorkPermitRisk>& storedRisks,

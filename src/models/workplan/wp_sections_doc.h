@@ -60,7 +60,7 @@ inline const QString wpBad = QStringLiteral("bad");
 
 struct WpCheckRow {
     QString item;
-    QString result = wpGood;  // "good", "bad", or whatever another client stored
+    QString result = wpGood; // "good", "bad", or whatever another client stored
     QString note;
     bool operator==(const WpCheckRow&) const = default;
 };
@@ -73,18 +73,18 @@ struct WpAttachRow {
 
 // The content of one section; its block decides which members it uses.
 struct WpSectionData {
-    std::array<WpPerson, 3> persons;     // personCharge: c1, c2, c3
-    QList<WpSpecRow> specRows;           // inputTable
-    WpImageRef image;                    // imageBox
-    QList<WpImageRef> images;            // multiImage
-    WpLiftData lift;                     // liftCapacity
-    QList<WpCheckRow> checks;            // checkList
-    QStringList items;                   // itemList
-    QList<WpAttachRow> attachments;      // attachList
-    WpImageRef route;                    // routeCapacity
-    WpImageRef capacity;                 // routeCapacity
-    QStringList install;                 // installDismantle
-    QStringList dismantle;               // installDismantle
+    std::array<WpPerson, 3> persons; // personCharge: c1, c2, c3
+    QList<WpSpecRow> specRows;       // inputTable
+    WpImageRef image;                // imageBox
+    QList<WpImageRef> images;        // multiImage
+    WpLiftData lift;                 // liftCapacity
+    QList<WpCheckRow> checks;        // checkList
+    QStringList items;               // itemList
+    QList<WpAttachRow> attachments;  // attachList
+    WpImageRef route;                // routeCapacity
+    WpImageRef capacity;             // routeCapacity
+    QStringList install;             // installDismantle
+    QStringList dismantle;           // installDismantle
     bool operator==(const WpSectionData&) const = default;
 };
 

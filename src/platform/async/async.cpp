@@ -10,10 +10,7 @@
 
 namespace veltaro {
 
-QString errorText(const std::exception_ptr& error)
-{
-    return userErrorText(error);
-}
+QString errorText(const std::exception_ptr& error) { return userErrorText(error); }
 
 namespace detail {
 
@@ -27,12 +24,15 @@ QObject* deliveryContext(QObject* guard)
 
 void deliverThrough(QObject* context, QPointer<QObject> alive, std::function<void()> deliver)
 {
-    QMetaObject::invokeMethod(context, [context, alive, deliver = std::move(deliver)] {
-        // Re-checked here, on the guard's own thread, where it cannot die meanwhile.
-        if (alive)
-            deliver();
-        context->deleteLater();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context,
+        [context, alive, deliver = std::move(deliver)] {
+            // Re-checked here, on the guard's own thread, where it cannot die meanwhile.
+            if (alive)
+                deliver();
+            context->deleteLater();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace detail

@@ -33,21 +33,21 @@ void runAsyncOn(QThreadPool& pool, QObject* guard, Work work, OnDone onDone, OnE
     using Result = std::invoke_result_t<Work>;
     QPointer<QObject> alive(guard);
     QObject* context = detail::deliveryContext(guard);
-    pool.start([alive, context, work = std::move(work), onDone = std::move(onDone),
-                onError = std::move(onError)]() mutable {
-        std::function<void()> deliver;
-        try {
-            if constexpr (std::is_void_v<Result>) {
-                work();
-                deliver = [onDone]() mutable { onDone(); };
-            } else {
-                deliver = [onDone, result = work()]() mutable { onDone(std::move(result)); };
+    pool.start(
+        [alive, context, work = std::move(work), onDone = std::move(onDone), onError = std::move(onError)]() mutable {
+            std::function<void()> deliver;
+            try {
+                if constexpr (std::is_void_v<Result>) {
+                    work();
+                    deliver = [onDone]() mutable { onDone(); };
+                } else {
+                    deliver = [onDone, result = work()]() mutable { onDone(std::move(result)); };
+                }
+            } catch (...) {
+                deliver = [onError, error = std::current_exception()]() mutable { onError(error); };
             }
-        } catch (...) {
-            deliver = [onError, error = std::current_exception()]() mutable { onError(error); };
-        }
-        detail::deliverThrough(context, alive, std::move(deliver));
-    });
+            detail::deliverThrough(context, alive, std::move(deliver));
+        });
 }
 
 template <typename Work, typename OnDone, typename OnError>

@@ -49,7 +49,7 @@ inline void runTogether(const std::vector<std::function<void()>>& calls)
         try {
             helpers.emplace_back(run, i);
         } catch (const std::system_error&) {
-            break;   // no thread to be had: the rest run here, one after another
+            break; // no thread to be had: the rest run here, one after another
         }
     }
     if (!calls.empty())

@@ -16,7 +16,8 @@ namespace {
 // backend's own text only when it is Korean already.
 bool isKorean(const QString& text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
 }
 
 const QString kBusy = QStringLiteral("다른 작업이 데이터베이스를 쓰고 있습니다. 잠시 후 다시 시도해주세요");
@@ -50,8 +51,10 @@ QString userMessage(const PostgrestError& e)
     if (isKorean(e.message()))
         return e.message();
     if (e.httpStatus() >= 500 || e.httpStatus() == 0)
-        return QStringLiteral("서버 오류로 요청을 처리하지 못했습니다") + (e.httpStatus() ? QStringLiteral(" (HTTP %1)").arg(e.httpStatus()) : QString());
-    return QStringLiteral("요청을 처리하지 못했습니다") + (e.code().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(e.code()));
+        return QStringLiteral("서버 오류로 요청을 처리하지 못했습니다")
+               + (e.httpStatus() ? QStringLiteral(" (HTTP %1)").arg(e.httpStatus()) : QString());
+    return QStringLiteral("요청을 처리하지 못했습니다")
+           + (e.code().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(e.code()));
 }
 
 QString userMessage(const StorageError& e)
@@ -68,10 +71,11 @@ QString userMessage(const StorageError& e)
     case 415: return QStringLiteral("저장할 수 없는 종류의 파일입니다");
     case 507: return kFull;
     case 503: return kBusy;
-    default: return QStringLiteral("파일 저장소 오류") + (e.httpStatus() ? QStringLiteral(" (HTTP %1)").arg(e.httpStatus()) : QString());
+    default:
+        return QStringLiteral("파일 저장소 오류")
+               + (e.httpStatus() ? QStringLiteral(" (HTTP %1)").arg(e.httpStatus()) : QString());
     }
 }
-
 
 QString httpStatusText(const QString& message, int status, const QString& whatFailed)
 {
@@ -90,7 +94,9 @@ QString fileFailureText(int errorNumber, bool writing)
     switch (errorNumber) {
     case EACCES:
     case EPERM:
-    case EROFS: return writing ? QStringLiteral("이 위치에 파일을 쓸 권한이 없습니다") : QStringLiteral("파일을 읽을 권한이 없습니다");
+    case EROFS:
+        return writing ? QStringLiteral("이 위치에 파일을 쓸 권한이 없습니다")
+                       : QStringLiteral("파일을 읽을 권한이 없습니다");
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
@@ -98,7 +104,8 @@ QString fileFailureText(int errorNumber, bool writing)
         return kFull;
     case ENAMETOOLONG: return QStringLiteral("파일 이름이나 경로가 너무 깁니다");
     case ENOENT:
-    case ENOTDIR: return writing ? QStringLiteral("저장할 폴더를 찾을 수 없습니다") : QStringLiteral("파일을 찾을 수 없습니다");
+    case ENOTDIR:
+        return writing ? QStringLiteral("저장할 폴더를 찾을 수 없습니다") : QStringLiteral("파일을 찾을 수 없습니다");
     case EISDIR: return QStringLiteral("같은 이름의 폴더가 있습니다");
     case EBUSY:
 #ifdef ETXTBSY
@@ -127,7 +134,7 @@ QString userErrorText(const std::exception_ptr& error)
         if (error)
             std::rethrow_exception(error);
     } catch (const PostgrestError& e) {
-        text = userMessage(e);  // never the backend's English
+        text = userMessage(e); // never the backend's English
     } catch (const StorageError& e) {
         text = userMessage(e);
     } catch (const AuthError& e) {

@@ -11,10 +11,7 @@ namespace veltaro {
 
 namespace {
 
-qint64 nowSecs()
-{
-    return Clock::instance().now().toSecsSinceEpoch();
-}
+qint64 nowSecs() { return Clock::instance().now().toSecsSinceEpoch(); }
 
 bool isRetryable(const AuthError& error)
 {
@@ -190,9 +187,6 @@ void AuthClient::forget()
     store_.clear();
 }
 
-bool AuthClient::isExpiring(const AuthSession& session)
-{
-    return session.expiresAt - nowSecs() <= kExpiryMarginSecs;
-}
+bool AuthClient::isExpiring(const AuthSession& session) { return session.expiresAt - nowSecs() <= kExpiryMarginSecs; }
 
 } // namespace veltaro

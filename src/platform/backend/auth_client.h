@@ -49,8 +49,8 @@ public:
 private:
     std::shared_ptr<const BackendEndpoint> endpoint_;
     SessionStore store_;
-    mutable std::mutex sessionMutex_;  // guards session_
-    std::mutex authMutex_;             // serialises sign-in, refresh and sign-out
+    mutable std::mutex sessionMutex_; // guards session_
+    std::mutex authMutex_;            // serialises sign-in, refresh and sign-out
     std::optional<AuthSession> session_;
 
     HttpResponse post(const QString& path, const QJsonObject& body, const QString& bearer) const;

@@ -18,35 +18,24 @@ namespace veltaro {
 BackendClient::BackendClient(QUrl baseUrl, QString anonKey, std::shared_ptr<HttpTransport> transport,
                              QString sessionFilePath)
     : context_(std::make_shared<BackendContext>(
-          std::make_shared<BackendEndpoint>(std::move(baseUrl), std::move(anonKey), std::move(transport)),
-          std::move(sessionFilePath)))
+        std::make_shared<BackendEndpoint>(std::move(baseUrl), std::move(anonKey), std::move(transport)),
+        std::move(sessionFilePath)))
 {
 }
 
-PostgrestQuery BackendClient::from(const QString& table) const
-{
-    return PostgrestQuery(context_, table);
-}
+PostgrestQuery BackendClient::from(const QString& table) const { return PostgrestQuery(context_, table); }
 
-AuthClient& BackendClient::auth() const
-{
-    return context_->auth();
-}
+AuthClient& BackendClient::auth() const { return context_->auth(); }
 
-StorageClient BackendClient::storage() const
-{
-    return StorageClient(context_);
-}
+StorageClient BackendClient::storage() const { return StorageClient(context_); }
 
-FunctionsClient BackendClient::functions() const
-{
-    return FunctionsClient(context_);
-}
+FunctionsClient BackendClient::functions() const { return FunctionsClient(context_); }
 
 QJsonValue BackendClient::rpc(const QString& name, const QJsonObject& args) const
 {
     const BackendEndpoint& endpoint = context_->endpoint();
-    HttpRequest request = endpoint.request("POST", endpoint.url(QStringLiteral("rest/v1/rpc/") + BackendEndpoint::encodeSegment(name)));
+    HttpRequest request =
+        endpoint.request("POST", endpoint.url(QStringLiteral("rest/v1/rpc/") + BackendEndpoint::encodeSegment(name)));
     request.setHeader("Content-Profile", "public");
     request.setHeader("Content-Type", "application/json");
     request.body = QJsonDocument(args).toJson(QJsonDocument::Compact);
@@ -68,15 +57,9 @@ void BackendClient::refreshSessionInBackground() const
     });
 }
 
-const QUrl& BackendClient::baseUrl() const
-{
-    return context_->endpoint().baseUrl();
-}
+const QUrl& BackendClient::baseUrl() const { return context_->endpoint().baseUrl(); }
 
-const QString& BackendClient::anonKey() const
-{
-    return context_->endpoint().anonKey();
-}
+const QString& BackendClient::anonKey() const { return context_->endpoint().anonKey(); }
 
 namespace {
 std::shared_ptr<BackendClient>& slot()
@@ -122,9 +105,6 @@ BackendClient& Backend::client()
     return *client;
 }
 
-bool Backend::isInitialized()
-{
-    return std::atomic_load(&slot()) != nullptr;
-}
+bool Backend::isInitialized() { return std::atomic_load(&slot()) != nullptr; }
 
 } // namespace veltaro

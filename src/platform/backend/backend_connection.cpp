@@ -16,8 +16,8 @@ QString projectFile(const BackendConfig& config, const QString& prefix)
 {
     const QString project = config.kind == BackendConfig::Kind::Hosted ? config.url : config.dataDir;
     const QByteArray digest = QCryptographicHash::hash(project.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-                               .filePath(QStringLiteral("sessions"));
+    const QString folder =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(QStringLiteral("sessions"));
     return QDir(folder).filePath(QStringLiteral("%1-%2.json").arg(prefix, QString::fromLatin1(digest)));
 }
 } // namespace
@@ -30,8 +30,8 @@ std::shared_ptr<EmbeddedProject> connectBackend(const BackendConfig& config)
 {
     const QString sessionFile = sessionFileFor(config);
     if (config.kind == BackendConfig::Kind::Hosted) {
-        Backend::initialize(std::make_shared<BackendClient>(QUrl(config.url), config.anonKey,
-                                                            HttpClient::transport(), sessionFile));
+        Backend::initialize(
+            std::make_shared<BackendClient>(QUrl(config.url), config.anonKey, HttpClient::transport(), sessionFile));
         return nullptr;
     }
     std::shared_ptr<EmbeddedProject> project = EmbeddedProject::open(config.dataDir);

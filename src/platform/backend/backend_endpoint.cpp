@@ -41,10 +41,7 @@ void BackendEndpoint::authorize(HttpRequest& request, const QString& bearerToken
     request.setHeader("Authorization", "Bearer " + bearerToken.toUtf8());
 }
 
-HttpResponse BackendEndpoint::send(const HttpRequest& request) const
-{
-    return transport_->send(request);
-}
+HttpResponse BackendEndpoint::send(const HttpRequest& request) const { return transport_->send(request); }
 
 QString BackendEndpoint::encodeSegment(const QString& segment)
 {

@@ -21,15 +21,9 @@ QString firstText(const QJsonObject& object, std::initializer_list<const char*> 
     return {};
 }
 
-QString bodyText(const HttpResponse& response)
-{
-    return QString::fromUtf8(response.body).trimmed();
-}
+QString bodyText(const HttpResponse& response) { return QString::fromUtf8(response.body).trimmed(); }
 
-QString orFallback(const QString& message, const QString& fallback)
-{
-    return message.isEmpty() ? fallback : message;
-}
+QString orFallback(const QString& message, const QString& fallback) { return message.isEmpty() ? fallback : message; }
 
 QString httpFallback(const char* what, int status)
 {
@@ -92,8 +86,7 @@ AuthError AuthError::fromResponse(const HttpResponse& response)
     const QJsonObject o = body.toObject();
     // Newer answers carry {"code":"...","message"}, older ones {"code":400,"error_code","msg"}
     // or the OAuth form {"error","error_description"}.
-    const QString errorCode = o.value("code").isString() ? o.value("code").toString()
-                                                          : firstText(o, {"error_code"});
+    const QString errorCode = o.value("code").isString() ? o.value("code").toString() : firstText(o, {"error_code"});
     const QString message = firstText(o, {"msg", "message", "error_description", "error"});
     return AuthError(orFallback(message, fallback), status, errorCode);
 }
@@ -135,9 +128,6 @@ FunctionsError FunctionsError::fromResponse(const HttpResponse& response)
                           response.status, details);
 }
 
-BackendNotInitializedError::BackendNotInitializedError()
-    : std::runtime_error("서버 연결이 아직 준비되지 않았습니다")
-{
-}
+BackendNotInitializedError::BackendNotInitializedError() : std::runtime_error("서버 연결이 아직 준비되지 않았습니다") {}
 
 } // namespace veltaro

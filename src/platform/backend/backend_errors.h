@@ -56,7 +56,7 @@ public:
     static StorageError fromResponse(const HttpResponse& response);
 
     const QString& message() const { return message_; }
-    int httpStatus() const { return httpStatus_; }  // 0 when refused before sending
+    int httpStatus() const { return httpStatus_; } // 0 when refused before sending
     const QString& errorCode() const { return errorCode_; }
 
 private:

@@ -12,10 +12,14 @@ bool needsQuotes(const QString& text)
         return true;
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case ',': case '.': case ':': case '(': case ')': case '"': case '\\':
-            return true;
-        default:
-            break;
+        case ',':
+        case '.':
+        case ':':
+        case '(':
+        case ')':
+        case '"':
+        case '\\': return true;
+        default: break;
         }
     }
     return false;
@@ -33,10 +37,7 @@ QString quoted(const QString& text)
 
 FilterValue::FilterValue(double number) : text_(QString::number(number, 'g', QLocale::FloatingPointShortest)) {}
 
-QString FilterValue::inList() const
-{
-    return isText_ && needsQuotes(text_) ? quoted(text_) : text_;
-}
+QString FilterValue::inList() const { return isText_ && needsQuotes(text_) ? quoted(text_) : text_; }
 
 Filter Filter::compare(const QString& column, const QString& op, const FilterValue& value)
 {
@@ -116,15 +117,9 @@ QString Filter::childList() const
     return QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-QString Filter::paramName() const
-{
-    return kind_ == Kind::Logic ? op_ : column_;
-}
+QString Filter::paramName() const { return kind_ == Kind::Logic ? op_ : column_; }
 
-QString Filter::paramValue() const
-{
-    return kind_ == Kind::Logic ? childList() : op_ + QLatin1Char('.') + rawValue_;
-}
+QString Filter::paramValue() const { return kind_ == Kind::Logic ? childList() : op_ + QLatin1Char('.') + rawValue_; }
 
 QString Filter::treeForm() const
 {

@@ -36,9 +36,9 @@ private:
     enum class Kind { Compare, Logic };
     Kind kind_ = Kind::Compare;
     QString column_;
-    QString op_;          // "eq", "is", "not.is", "in", "and", "or"
-    QString rawValue_;    // for Compare, top-level form
-    QString listValue_;   // for Compare, form inside a tree
+    QString op_;        // "eq", "is", "not.is", "in", "and", "or"
+    QString rawValue_;  // for Compare, top-level form
+    QString listValue_; // for Compare, form inside a tree
     QList<Filter> children_;
 
     static Filter compare(const QString& column, const QString& op, const FilterValue& value);

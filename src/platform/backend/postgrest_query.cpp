@@ -36,11 +36,9 @@ QString scoped(const QString& referencedTable, const QString& key)
 
 PostgrestError manyRows(qsizetype rows)
 {
-    return PostgrestError(QStringLiteral("JSON object requested, multiple (or no) rows returned"),
-                          QStringLiteral("PGRST116"),
-                          QStringLiteral("Results contain %1 rows, application/vnd.pgrst.object+json requires 1 row")
-                              .arg(rows),
-                          {}, 406);
+    return PostgrestError(
+        QStringLiteral("JSON object requested, multiple (or no) rows returned"), QStringLiteral("PGRST116"),
+        QStringLiteral("Results contain %1 rows, application/vnd.pgrst.object+json requires 1 row").arg(rows), {}, 406);
 }
 
 QJsonArray asArray(const QJsonValue& value)
@@ -126,10 +124,7 @@ void PostgrestQuery::setColumnsOf(const QJsonArray& rows)
     state_->params.set(QStringLiteral("columns"), columns.join(QLatin1Char(',')));
 }
 
-PostgrestQuery& PostgrestQuery::insert(const QJsonObject& row)
-{
-    return write("POST", row);
-}
+PostgrestQuery& PostgrestQuery::insert(const QJsonObject& row) { return write("POST", row); }
 
 PostgrestQuery& PostgrestQuery::insert(const QJsonArray& rows)
 {
@@ -137,10 +132,7 @@ PostgrestQuery& PostgrestQuery::insert(const QJsonArray& rows)
     return write("POST", rows);
 }
 
-PostgrestQuery& PostgrestQuery::update(const QJsonObject& values)
-{
-    return write("PATCH", values);
-}
+PostgrestQuery& PostgrestQuery::update(const QJsonObject& values) { return write("PATCH", values); }
 
 PostgrestQuery& PostgrestQuery::upsert(const QJsonObject& row, const QString& onConflict)
 {
@@ -245,10 +237,7 @@ HttpRequest PostgrestQuery::requestWith(const QByteArray& method, const QStringL
     return request;
 }
 
-HttpRequest PostgrestQuery::request() const
-{
-    return requestWith(state_->method, {}, {});
-}
+HttpRequest PostgrestQuery::request() const { return requestWith(state_->method, {}, {}); }
 
 HttpResponse PostgrestQuery::send(const HttpRequest& request) const
 {
@@ -258,10 +247,7 @@ HttpResponse PostgrestQuery::send(const HttpRequest& request) const
     return response;
 }
 
-QJsonArray PostgrestQuery::execute() const
-{
-    return asArray(decodeRestBody(send(request())));
-}
+QJsonArray PostgrestQuery::execute() const { return asArray(decodeRestBody(send(request()))); }
 
 QJsonObject PostgrestQuery::single() const
 {

@@ -20,7 +20,8 @@ QStringList keySegments(const QString& key)
 {
     const QStringList segments = key.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const auto refuse = [&key] {
-        throw StorageError(QStringLiteral("사용할 수 없는 파일 경로입니다: %1").arg(key), 0, QStringLiteral("InvalidKey"));
+        throw StorageError(QStringLiteral("사용할 수 없는 파일 경로입니다: %1").arg(key), 0,
+                           QStringLiteral("InvalidKey"));
     };
     if (segments.isEmpty() || key.contains(QLatin1Char('\\')) || key.contains(QChar(0)))
         refuse();
@@ -61,7 +62,8 @@ QString StorageBucket::upload(const QString& key, const QByteArray& bytes, const
                               const QString& cacheControl, bool upsert) const
 {
     const BackendEndpoint& endpoint = context_->endpoint();
-    HttpRequest request = endpoint.request("POST", endpoint.url(QStringLiteral("storage/v1/object/") + objectPath(key)));
+    HttpRequest request =
+        endpoint.request("POST", endpoint.url(QStringLiteral("storage/v1/object/") + objectPath(key)));
     request.setHeader("cache-control", "max-age=" + cacheControl.toUtf8());
     // A kind public buckets do not take (a file page's ".c", ".mp4") goes as untyped bytes,
     // which is stored and served as an attachment.
@@ -111,8 +113,8 @@ QJsonArray StorageBucket::remove(const QStringList& keys) const
     for (const QString& key : keys)
         prefixes.append(keySegments(key).join(QLatin1Char('/')));
     const BackendEndpoint& endpoint = context_->endpoint();
-    HttpRequest request =
-        endpoint.request("DELETE", endpoint.url(QStringLiteral("storage/v1/object/") + encodedPath(keySegments(bucket_))));
+    HttpRequest request = endpoint.request(
+        "DELETE", endpoint.url(QStringLiteral("storage/v1/object/") + encodedPath(keySegments(bucket_))));
     request.setHeader("Content-Type", "application/json");
     request.body = QJsonDocument(QJsonObject{{"prefixes", prefixes}}).toJson(QJsonDocument::Compact);
     const HttpResponse response = context_->sendAuthorized(request);

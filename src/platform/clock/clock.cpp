@@ -12,10 +12,7 @@ std::shared_ptr<const Clock>& slot()
 }
 } // namespace
 
-const Clock& Clock::instance()
-{
-    return *std::atomic_load(&slot());
-}
+const Clock& Clock::instance() { return *std::atomic_load(&slot()); }
 
 void Clock::setInstance(std::shared_ptr<const Clock> clock)
 {
@@ -28,14 +25,11 @@ QTimeZone siteTimeZone()
 {
     static const QTimeZone zone = [] {
         const QTimeZone seoul(QByteArrayLiteral("Asia/Seoul"));
-        return seoul.isValid() ? seoul : QTimeZone(9 * 60 * 60);  // without a zone database
+        return seoul.isValid() ? seoul : QTimeZone(9 * 60 * 60); // without a zone database
     }();
     return zone;
 }
 
-QDateTime Clock::siteNow() const
-{
-    return now().toTimeZone(siteTimeZone());
-}
+QDateTime Clock::siteNow() const { return now().toTimeZone(siteTimeZone()); }
 
 } // namespace veltaro

@@ -35,8 +35,8 @@ BackendConfigInputs BackendConfigInputs::fromProcess(const QStringList& argument
     in.envVarPath = qEnvironmentVariable("VELTARO_ENV");
     const QString dir = programDir();
     in.besideExePath = dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral(".env"));
-    in.userConfigPath = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-                            .filePath(QStringLiteral(".env"));
+    in.userConfigPath =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(QStringLiteral(".env"));
     in.dataDirOption = optionValue(arguments, QStringLiteral("--data"));
     in.dataDirEnv = qEnvironmentVariable("VELTARO_DATA_DIR");
     in.defaultDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -47,13 +47,13 @@ BackendConfig resolveBackendConfig(const BackendConfigInputs& in)
 {
     BackendConfig config;
     config.dataDir = !in.dataDirOption.isEmpty() ? in.dataDirOption
-                   : !in.dataDirEnv.isEmpty()    ? in.dataDirEnv
+                     : !in.dataDirEnv.isEmpty()  ? in.dataDirEnv
                                                  : in.defaultDataDir;
     config.dataDir = QDir::cleanPath(QDir(config.dataDir).absolutePath());
 
     QString envPath;
     if (!in.envVarPath.isEmpty()) {
-        envPath = in.envVarPath;  // named explicitly: it must exist
+        envPath = in.envVarPath; // named explicitly: it must exist
     } else {
         for (const QString& candidate : {in.besideExePath, in.userConfigPath}) {
             if (!candidate.isEmpty() && QFileInfo::exists(candidate)) {
@@ -69,7 +69,7 @@ BackendConfig resolveBackendConfig(const BackendConfigInputs& in)
     EnvFile env = EnvFile::load(envPath);
     const QStringList projectKeys{QStringLiteral("SUPABASE_URL"), QStringLiteral("SUPABASE_KEY")};
     if (!env.contains(projectKeys[0]) && !env.contains(projectKeys[1])) {
-        config.env = std::move(env);  // the embedded project, with this computer's settings
+        config.env = std::move(env); // the embedded project, with this computer's settings
         return config;
     }
     env.require(projectKeys);

@@ -15,11 +15,11 @@ namespace veltaro {
 struct BackendConfig {
     enum class Kind { Hosted, Embedded };
     Kind kind = Kind::Embedded;
-    QString url;      // Hosted: SUPABASE_URL
-    QString anonKey;  // Hosted: SUPABASE_KEY
-    QString dataDir;  // Embedded: the project's folder; always where local state lives
-    std::optional<EnvFile> env;  // the .env that was read, if any
-    QString envPath;  // that file, else where one is looked for last: the user's config folder
+    QString url;                // Hosted: SUPABASE_URL
+    QString anonKey;            // Hosted: SUPABASE_KEY
+    QString dataDir;            // Embedded: the project's folder; always where local state lives
+    std::optional<EnvFile> env; // the .env that was read, if any
+    QString envPath;            // that file, else where one is looked for last: the user's config folder
 
     QString setting(const QString& key, const QString& fallback = {}) const
     {
@@ -28,12 +28,12 @@ struct BackendConfig {
 };
 
 struct BackendConfigInputs {
-    QString envVarPath;      // VELTARO_ENV
-    QString besideExePath;   // <dir of executable>/.env
-    QString userConfigPath;  // <user config dir>/.env
-    QString dataDirOption;   // --data DIR
-    QString dataDirEnv;      // VELTARO_DATA_DIR
-    QString defaultDataDir;  // the platform's application data directory
+    QString envVarPath;     // VELTARO_ENV
+    QString besideExePath;  // <dir of executable>/.env
+    QString userConfigPath; // <user config dir>/.env
+    QString dataDirOption;  // --data DIR
+    QString dataDirEnv;     // VELTARO_DATA_DIR
+    QString defaultDataDir; // the platform's application data directory
 
     // Reads the real environment, command line and standard locations; may run before the
     // application object exists (the application's identity set).

@@ -34,8 +34,10 @@ EnvFile EnvFile::parse(const QString& text, const QString& fileName)
         const qsizetype eq = trimmed.indexOf(u'=');
         const QString key = eq > 0 ? trimmed.left(eq).trimmed() : QString();
         if (key.isEmpty() || key.contains(u' '))
-            throw EnvFileError(utf8(QStringLiteral("설정 파일 %1의 %2번째 줄을 읽을 수 없습니다. KEY=VALUE 형식이어야 합니다.")
-                                        .arg(fileName).arg(i + 1)));
+            throw EnvFileError(
+                utf8(QStringLiteral("설정 파일 %1의 %2번째 줄을 읽을 수 없습니다. KEY=VALUE 형식이어야 합니다.")
+                         .arg(fileName)
+                         .arg(i + 1)));
         env.values_.insert(key, unquote(trimmed.mid(eq + 1)));
     }
     return env;

@@ -67,15 +67,9 @@ Sql& operator<<(Sql& sql, const Val& value)
 }
 
 // An activation flag set to false (null reads as active).
-bool isOff(const QVariant& value)
-{
-    return value.isValid() && !value.isNull() && !value.toBool();
-}
+bool isOff(const QVariant& value) { return value.isValid() && !value.isNull() && !value.toBool(); }
 
-bool isBucketTarget(const QString& target)
-{
-    return target.startsWith(bucketTarget({}));
-}
+bool isBucketTarget(const QString& target) { return target.startsWith(bucketTarget({})); }
 
 bool isObjectColumn(const QString& column)
 {
@@ -147,7 +141,8 @@ void AccessPolicy::check(const DeclaredRule& declared, const AccessRule& rule) c
 void AccessPolicy::checkAcyclic(const QString& target, QStringList path) const
 {
     if (path.contains(target))
-        throw AccessRuleError(QString("access rules: %1 is its own parent (%2)").arg(target, path.join(" -> ")).toStdString());
+        throw AccessRuleError(
+            QString("access rules: %1 is its own parent (%2)").arg(target, path.join(" -> ")).toStdString());
     path << target;
     const auto it = rules_.constFind(target);
     if (it == rules_.constEnd())
@@ -264,7 +259,9 @@ QByteArray AccessPolicy::whoCondition(const AccessWho& w, AccessOp op, const Row
         return (sql << Col{row, w.column} << " = " << Val{who.siteId}).text;
     case AccessWho::Kind::Owner: return (sql << Col{row, w.column} << " = " << Val{who.userId}).text;
     case AccessWho::Kind::SharedOrOwner:
-        return (sql << "(" << Col{row, w.column} << " IS NULL OR " << Col{row, w.column} << " = " << Val{who.userId} << ")").text;
+        return (sql << "(" << Col{row, w.column} << " IS NULL OR " << Col{row, w.column} << " = " << Val{who.userId}
+                    << ")")
+            .text;
     case AccessWho::Kind::Child: break;
     }
     // Reading a child reads its parent; writing a child changes its parent.
@@ -369,14 +366,15 @@ QByteArray AccessPolicy::forbiddenChange(const QString& table, const QString& al
             sql << " OR " << Col{row, kDeactivatedByAdmin} << " IS 1";
         // A deletion stands: only the administrator brings a deleted account back.
         if (column == "deleted_at")
-            sql << " OR (" << Col{row, column} << " IS NOT NULL AND " << Col{row, column} << " IS NOT " << Val{value} << ")";
+            sql << " OR (" << Col{row, column} << " IS NOT NULL AND " << Col{row, column} << " IS NOT " << Val{value}
+                << ")";
     }
     return sql.text;
 }
 
 QList<QPair<QString, QVariant>> AccessPolicy::impliedChanges(const QString& table,
-                                                              const QList<QPair<QString, QVariant>>& changes,
-                                                              const AccessContext& who) const
+                                                             const QList<QPair<QString, QVariant>>& changes,
+                                                             const AccessContext& who) const
 {
     const AccessRule* found = rule(table);
     const Table* target = schema_.table(table);
@@ -389,10 +387,7 @@ QList<QPair<QString, QVariant>> AccessPolicy::impliedChanges(const QString& tabl
     return {};
 }
 
-QStringList AccessPolicy::fixedProfileColumns()
-{
-    return kFixedForEveryone + kFixedForSelf;
-}
+QStringList AccessPolicy::fixedProfileColumns() { return kFixedForEveryone + kFixedForSelf; }
 
 QHash<QString, QVariant> AccessPolicy::objectColumns(const QString& key, const QString& owner)
 {

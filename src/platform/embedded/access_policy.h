@@ -13,11 +13,11 @@ namespace veltaro::embedded {
 
 // What the rules need to know about whoever sent a request, read once per request.
 struct AccessContext {
-    QString userId;            // empty: the anon key
-    bool active = false;       // a profile that is active and not deleted
-    bool admin = false;        // active, role admin
-    bool siteManager = false;  // active, role site_manager (or the older hq_manager)
-    QString siteId;            // the active profile's site; empty otherwise
+    QString userId;           // empty: the anon key
+    bool active = false;      // a profile that is active and not deleted
+    bool admin = false;       // active, role admin
+    bool siteManager = false; // active, role site_manager (or the older hq_manager)
+    QString siteId;           // the active profile's site; empty otherwise
 };
 
 // Where the columns a rule names come from: a row of the query under `alias`, or values not
@@ -57,8 +57,9 @@ public:
     // re-activation of an account the administrator deactivated; of a row an owner updates,
     // its site (AccessRule::pinnedColumns); of a guarded column, a change by anyone but its
     // holder (AccessRule::columnSetter).
-    QByteArray forbiddenChange(const QString& table, const QString& alias, const QList<QPair<QString, QVariant>>& changes,
-                               const AccessContext& who, QVariantList& params) const;
+    QByteArray forbiddenChange(const QString& table, const QString& alias,
+                               const QList<QPair<QString, QVariant>>& changes, const AccessContext& who,
+                               QVariantList& params) const;
 
     // What an update by the administrator changes besides `changes`: deactivating an account
     // records that the administrator did it.
@@ -77,9 +78,9 @@ private:
     QByteArray whoCondition(const AccessWho& w, AccessOp op, const RowRef& row, const AccessContext& who,
                             QVariantList& params, int& aliases) const;
     // Rows whose parent (through the child holder `w`) meets `parentCondition`.
-    QByteArray parentsCondition(const AccessWho& w, const RowRef& row, QVariantList& params, int& aliases,
-                                const std::function<QByteArray(const QString& table, const RowRef& parent)>&
-                                    parentCondition) const;
+    QByteArray parentsCondition(
+        const AccessWho& w, const RowRef& row, QVariantList& params, int& aliases,
+        const std::function<QByteArray(const QString& table, const RowRef& parent)>& parentCondition) const;
     // Who may set `column` of the row: its "set" holder (AccessRule::columnSetter), else the update.
     QByteArray setterCondition(const QString& table, const QString& column, const RowRef& row, const AccessContext& who,
                                QVariantList& params, int& aliases) const;

@@ -114,9 +114,10 @@ AccessWho parseOneWho(const QString& whole, const QString& text)
         who.column = m.captured(2);
         parseParents(whole, m.captured(1), who);
     } else {
-        fail(whole, "expected admin, anyone, any site account, any site manager, site [manager] [via COLUMN], owner via "
-                    "COLUMN, shared or owner via COLUMN or child of ... via COLUMN (or several joined by \"or\"), not \""
-                        + text + "\"");
+        fail(whole,
+             "expected admin, anyone, any site account, any site manager, site [manager] [via COLUMN], owner via "
+             "COLUMN, shared or owner via COLUMN or child of ... via COLUMN (or several joined by \"or\"), not \""
+                 + text + "\"");
     }
     return who;
 }
@@ -265,7 +266,9 @@ QStringList AccessRule::columns() const
 {
     QStringList out;
     if (ownProfile)
-        out << "id" << "role" << "site_id";
+        out << "id"
+            << "role"
+            << "site_id";
     for (const AccessWho& holder : who) {
         for (const AccessWho* w : holder.each()) {
             for (const QString& c : {w->column, w->kindColumn}) {

@@ -33,22 +33,22 @@ struct AccessParent {
 // Who, besides the administrator, may do one operation on a row.
 struct AccessWho {
     enum class Kind {
-        Admin,   // nobody else
-        Anyone,  // every active account
-        Site,    // the row's `column` holds the account's site id
-        SiteManager,  // as Site, and the account is a site manager (not a worker)
-        Owner,   // the row's `column` holds the account's user id
+        Admin,          // nobody else
+        Anyone,         // every active account
+        Site,           // the row's `column` holds the account's site id
+        SiteManager,    // as Site, and the account is a site manager (not a worker)
+        Owner,          // the row's `column` holds the account's user id
         SharedOrOwner,  // the row's `column` is null (shared) or holds the account's user id
-        Child,   // the row follows the parent row whose key is in `column`
-        AnySite,         // every active account that belongs to a site (not a self sign-up)
-        AnySiteManager,  // every active site manager that belongs to a site
-        Either,          // any of `options` ("WHO or WHO")
+        Child,          // the row follows the parent row whose key is in `column`
+        AnySite,        // every active account that belongs to a site (not a self sign-up)
+        AnySiteManager, // every active site manager that belongs to a site
+        Either,         // any of `options` ("WHO or WHO")
     };
     Kind kind = Kind::Admin;
     QString column;
-    QString kindColumn;            // Child with several parents: the column naming the parent
-    QList<AccessParent> parents;   // Child: one fixed parent, or one per kind
-    std::vector<AccessWho> options;  // Either: two or more holders, none of them a child
+    QString kindColumn;             // Child with several parents: the column naming the parent
+    QList<AccessParent> parents;    // Child: one fixed parent, or one per kind
+    std::vector<AccessWho> options; // Either: two or more holders, none of them a child
 
     QString text() const;
     bool isSiteKind() const { return kind == Kind::Site || kind == Kind::SiteManager; }

@@ -18,7 +18,7 @@ const QByteArray duplicateSiteNameMessage = "같은 이름의 현장이 이미 �
 struct Token {
     enum class Kind { Word, Quoted, String, Number, Symbol, End };
     Kind kind = Kind::End;
-    QString text;  // words lower-cased; quoted identifiers and strings unescaped
+    QString text; // words lower-cased; quoted identifiers and strings unescaped
     int line = 0;
 };
 
@@ -147,7 +147,9 @@ private:
 class StatementParser {
 public:
     StatementParser(const QList<Token>& tokens, const QString& file, Schema& schema, QByteArrayList* ddl)
-        : t_(tokens), file_(file), schema_(schema), ddl_(ddl) {}
+        : t_(tokens), file_(file), schema_(schema), ddl_(ddl)
+    {
+    }
 
     void run()
     {
@@ -328,8 +330,9 @@ private:
         if (!ddl_)
             return;
         const QByteArray t = quoteIdent(table.name);
-        const QByteArray taken = "EXISTS (SELECT 1 FROM " + t + " other WHERE other.deleted_at IS NULL"
-                                 " AND other.id IS NOT NEW.id AND trim(other.name) = trim(NEW.name))";
+        const QByteArray taken = "EXISTS (SELECT 1 FROM " + t
+                                 + " other WHERE other.deleted_at IS NULL"
+                                   " AND other.id IS NOT NEW.id AND trim(other.name) = trim(NEW.name))";
         const QByteArray refuse = "BEGIN SELECT RAISE(ABORT, '" + duplicateSiteNameMessage + "'); END";
         const QByteArray onInsert = quoteIdent(triggerName + "_insert");
         const QByteArray onUpdate = quoteIdent(triggerName + "_update");
@@ -350,7 +353,7 @@ private:
         if (name != "pgcrypto")
             fail("only extension pgcrypto is supported");
         while (i_ < t_.size())
-            ++i_;  // "with schema extensions" and the like
+            ++i_; // "with schema extensions" and the like
     }
 
     ColumnType columnType()
@@ -441,7 +444,7 @@ private:
             fail("default not supported (use a literal, now(), gen_random_uuid() or auth.uid())");
         }
         if (acceptSymbol("::"))
-            columnType();  // the cast's type must be one we know
+            columnType(); // the cast's type must be one we know
         try {
             value.literal = ValueCodec::fromText(column, text);
         } catch (const std::exception& error) {
@@ -642,8 +645,8 @@ private:
     {
         accept("column");
         const QString name = identifier();
-        auto column = std::find_if(table.columns.begin(), table.columns.end(),
-                                   [&](const Column& c) { return c.name == name; });
+        auto column =
+            std::find_if(table.columns.begin(), table.columns.end(), [&](const Column& c) { return c.name == name; });
         if (column == table.columns.end())
             fail("column " + name + " is not declared");
         expect("set");
@@ -663,7 +666,8 @@ private:
         if (table.primaryKey != primaryBefore)
             fail("a primary key cannot be added to an existing table");
         if (table.foreignKeys.size() != foreignBefore)
-            fail("a foreign key cannot be added to an existing table; add it with its column (add column ... references ...)");
+            fail(
+                "a foreign key cannot be added to an existing table; add it with its column (add column ... references ...)");
         checkColumnsExist(table);
         for (qsizetype i = uniqueBefore; i < table.uniqueKeys.size(); ++i)
             addSqliteUniqueIndex(table.name, table.uniqueKeys[i]);
@@ -749,7 +753,7 @@ private:
         if (accept("with")) {
             expectSymbol("(");
             while (i_ < t_.size() && !isSymbol(")"))
-                ++i_;  // security_invoker and the like concern the hosted database only
+                ++i_; // security_invoker and the like concern the hosted database only
             expectSymbol(")");
         }
         expect("as");
@@ -868,7 +872,7 @@ private:
         } while (acceptSymbol(","));
         if (accept("on")) {
             while (i_ < t_.size())
-                ++i_;  // on conflict ...: a later row for the same key replaces the earlier one
+                ++i_; // on conflict ...: a later row for the same key replaces the earlier one
         }
         expectEnd();
         return rows;
@@ -886,7 +890,8 @@ private:
         for (const auto& [line, values] : literalRows(columns.size())) {
             if (values[targetIndex].isEmpty() || values[ruleIndex].trimmed().isEmpty())
                 fail("an access rule needs a target and a rule");
-            schema_.declareRule(DeclaredRule{values[targetIndex], values[ruleIndex], QString("%1:%2").arg(file_).arg(line)});
+            schema_.declareRule(
+                DeclaredRule{values[targetIndex], values[ruleIndex], QString("%1:%2").arg(file_).arg(line)});
         }
     }
 
@@ -899,7 +904,8 @@ private:
         expect("values");
         for (const auto& [line, values] : literalRows(columns.size())) {
             try {
-                schema_.declareSiteLink(SiteLink{values[0], values[1], values[2], QString("%1:%2").arg(file_).arg(line)});
+                schema_.declareSiteLink(
+                    SiteLink{values[0], values[1], values[2], QString("%1:%2").arg(file_).arg(line)});
             } catch (const std::runtime_error& error) {
                 fail(QString::fromUtf8(error.what()));
             }
@@ -915,7 +921,8 @@ private:
         expect("values");
         for (const auto& [line, values] : literalRows(columns.size())) {
             try {
-                schema_.declareJsonLimit(JsonLimit{values[0], values[1], values[2].toLongLong(), values[3], values[4].toLongLong()});
+                schema_.declareJsonLimit(
+                    JsonLimit{values[0], values[1], values[2].toLongLong(), values[3], values[4].toLongLong()});
             } catch (const std::runtime_error& error) {
                 fail(QString::fromUtf8(error.what()));
             }
@@ -964,7 +971,7 @@ private:
         case ColumnType::Integer:
         case ColumnType::BigInt:
         case ColumnType::Boolean: affinity = "INTEGER"; break;
-        case ColumnType::Numeric: affinity = "NUMERIC"; break;  // 8 stays 8, 8.5 stays 8.5
+        case ColumnType::Numeric: affinity = "NUMERIC"; break; // 8 stays 8, 8.5 stays 8.5
         default: break;
         }
         QByteArray out = quoteIdent(column.name) + " " + affinity;
@@ -1037,7 +1044,7 @@ private:
     QString file_;
     Schema& schema_;
     QByteArrayList* ddl_;
-    QStringList viewReads_;  // the base columns the view being read names
+    QStringList viewReads_; // the base columns the view being read names
     int i_ = 0;
 };
 
@@ -1053,16 +1060,18 @@ QString DdlParser::stripHostedOnly(const QString& sql, const QString& fileName)
         const QString marker = text.trimmed().toLower();
         if (marker == kHostedBegin) {
             if (hosted)
-                throw DdlError(QString("%1:%2: hosted-only section opened twice").arg(fileName).arg(line).toStdString());
+                throw DdlError(
+                    QString("%1:%2: hosted-only section opened twice").arg(fileName).arg(line).toStdString());
             hosted = true;
             kept << QString();
         } else if (marker == kHostedEnd) {
             if (!hosted)
-                throw DdlError(QString("%1:%2: hosted-only section closed but not opened").arg(fileName).arg(line).toStdString());
+                throw DdlError(
+                    QString("%1:%2: hosted-only section closed but not opened").arg(fileName).arg(line).toStdString());
             hosted = false;
             kept << QString();
         } else {
-            kept << (hosted ? QString() : text);  // blank lines keep line numbers right
+            kept << (hosted ? QString() : text); // blank lines keep line numbers right
         }
     }
     if (hosted)

@@ -1,8 +1,8 @@
 #include "platform/embedded/embedded_auth.h"
 
 #include "platform/clock/clock.h"
-#include "platform/embedded/rest_engine.h"
 #include "platform/embedded/jwt.h"
+#include "platform/embedded/rest_engine.h"
 #include "platform/embedded/value_codec.h"
 #include "platform/http/http_types.h"
 
@@ -18,12 +18,9 @@ namespace veltaro::embedded {
 namespace {
 
 const char* kIssuer = "veltaro-embedded";
-constexpr qint64 kAnonKeyExpiry = 4'102'444'800;  // 2100-01-01T00:00:00Z
+constexpr qint64 kAnonKeyExpiry = 4'102'444'800; // 2100-01-01T00:00:00Z
 
-qint64 nowSeconds()
-{
-    return Clock::instance().now().toSecsSinceEpoch();
-}
+qint64 nowSeconds() { return Clock::instance().now().toSecsSinceEpoch(); }
 
 QByteArray tokenDigest(const QString& token)
 {
@@ -41,10 +38,7 @@ QString randomToken()
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-QString normalizedEmail(const QString& email)
-{
-    return email.trimmed().toLower();
-}
+QString normalizedEmail(const QString& email) { return email.trimmed().toLower(); }
 
 const AuthFailure kInvalidCredentials(400, "invalid_credentials", "Invalid login credentials");
 const AuthFailure kBanned(400, "user_banned", "User is banned");
@@ -87,7 +81,8 @@ QByteArray EmbeddedAuth::anonKey() const
 {
     // Like the hosted service's anon keys, long-lived but not endless; fixed, so the key
     // stays the same from run to run.
-    return Jwt::sign(QJsonObject{{"iss", kIssuer}, {"ref", "embedded"}, {"role", "anon"}, {"exp", kAnonKeyExpiry}}, secret_);
+    return Jwt::sign(QJsonObject{{"iss", kIssuer}, {"ref", "embedded"}, {"role", "anon"}, {"exp", kAnonKeyExpiry}},
+                     secret_);
 }
 
 std::optional<Caller> EmbeddedAuth::verify(const QByteArray& token) const
@@ -158,7 +153,8 @@ QString EmbeddedAuth::createUser(const QString& email, const QString& password)
         throw AuthFailure(422, "email_exists", "A user with this email address has already been registered");
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString now = ValueCodec::nowTimestamp();
-    auto insert = db_.prepare("INSERT INTO _auth_users (id, email, password_hash, created_at, updated_at) VALUES (?, ?, ?, ?, ?)");
+    auto insert = db_.prepare(
+        "INSERT INTO _auth_users (id, email, password_hash, created_at, updated_at) VALUES (?, ?, ?, ?, ?)");
     insert->bindAll({id, normalized, hashPassword(password), now, now});
     insert->step();
     return id;
@@ -181,8 +177,9 @@ void EmbeddedAuth::setPassword(const QString& userId, const QString& password)
 void EmbeddedAuth::deleteUser(const QString& userId)
 {
     // The identity last, so that changes() tells whether there was one.
-    for (const char* sql : {"DELETE FROM _auth_refresh_tokens WHERE session_id IN (SELECT id FROM _auth_sessions WHERE user_id = ?)",
-                            "DELETE FROM _auth_sessions WHERE user_id = ?", "DELETE FROM _auth_users WHERE id = ?"}) {
+    for (const char* sql :
+         {"DELETE FROM _auth_refresh_tokens WHERE session_id IN (SELECT id FROM _auth_sessions WHERE user_id = ?)",
+          "DELETE FROM _auth_sessions WHERE user_id = ?", "DELETE FROM _auth_users WHERE id = ?"}) {
         auto statement = db_.prepare(sql);
         statement->bind(1, userId);
         statement->step();
@@ -193,14 +190,18 @@ void EmbeddedAuth::deleteUser(const QString& userId)
 
 QByteArray EmbeddedAuth::newServiceRoleKey() const
 {
-    return Jwt::sign(QJsonObject{{"iss", kIssuer}, {"ref", "embedded"}, {"role", "service_role"},
-                                 {"jti", randomToken()}, {"exp", kAnonKeyExpiry}},
+    return Jwt::sign(QJsonObject{{"iss", kIssuer},
+                                 {"ref", "embedded"},
+                                 {"role", "service_role"},
+                                 {"jti", randomToken()},
+                                 {"exp", kAnonKeyExpiry}},
                      secret_);
 }
 
 QJsonObject EmbeddedAuth::userJson(const QString& userId) const
 {
-    auto statement = db_.prepare("SELECT id, email, created_at, updated_at, last_sign_in_at FROM _auth_users WHERE id = ?");
+    auto statement =
+        db_.prepare("SELECT id, email, created_at, updated_at, last_sign_in_at FROM _auth_users WHERE id = ?");
     statement->bind(1, userId);
     if (!statement->step())
         throw AuthFailure(404, "user_not_found", "User from sub claim in JWT does not exist");
@@ -252,12 +253,13 @@ QJsonObject EmbeddedAuth::issueSession(const QString& userId, const QString& ses
 {
     const QJsonObject user = userJson(userId);
     const qint64 now = nowSeconds();
-    return QJsonObject{{"access_token", QString::fromLatin1(accessToken(userId, user.value("email").toString(), sessionId))},
-                       {"token_type", "bearer"},
-                       {"expires_in", kAccessTokenSeconds},
-                       {"expires_at", now + kAccessTokenSeconds},
-                       {"refresh_token", newRefreshToken(sessionId)},
-                       {"user", user}};
+    return QJsonObject{
+        {"access_token", QString::fromLatin1(accessToken(userId, user.value("email").toString(), sessionId))},
+        {"token_type", "bearer"},
+        {"expires_in", kAccessTokenSeconds},
+        {"expires_at", now + kAccessTokenSeconds},
+        {"refresh_token", newRefreshToken(sessionId)},
+        {"user", user}};
 }
 
 bool EmbeddedAuth::passwordMatches(const QByteArray& hash, const QString& password) const
@@ -366,7 +368,8 @@ HttpResponse EmbeddedAuth::logout(const Caller& caller, const QByteArray& rawQue
     auto sessions = db_.prepare("UPDATE _auth_sessions SET revoked = 1 WHERE " + where);
     sessions->bindAll(params);
     sessions->step();
-    db_.exec("UPDATE _auth_refresh_tokens SET revoked = 1 WHERE session_id IN (SELECT id FROM _auth_sessions WHERE revoked = 1)");
+    db_.exec(
+        "UPDATE _auth_refresh_tokens SET revoked = 1 WHERE session_id IN (SELECT id FROM _auth_sessions WHERE revoked = 1)");
     transaction.commit();
     return jsonResponse(204, {});
 }

@@ -20,7 +20,7 @@ namespace veltaro::embedded {
 
 // Who sent a request, from its verified token.
 struct Caller {
-    QString role;  // "anon" or "authenticated"
+    QString role; // "anon" or "authenticated"
     QString userId;
     QString sessionId;
     bool isAnon() const { return role != "authenticated"; }
@@ -31,11 +31,13 @@ class AuthFailure : public std::runtime_error {
 public:
     AuthFailure(int status, QString errorCode, const QString& message, qint64 retryAfterSeconds = 0)
         : std::runtime_error(message.toStdString()), status(status), errorCode(std::move(errorCode)), message(message),
-          retryAfterSeconds(retryAfterSeconds) {}
+          retryAfterSeconds(retryAfterSeconds)
+    {
+    }
     int status;
     QString errorCode;
     QString message;
-    qint64 retryAfterSeconds;  // sent as Retry-After when not 0
+    qint64 retryAfterSeconds; // sent as Retry-After when not 0
 };
 
 // Accounts (argon2id hashes), sessions, access tokens (HS256) and refresh tokens,
@@ -91,7 +93,7 @@ private:
     PasswordCost cost_;
     SignInThrottle throttle_;
     mutable QByteArray unknownAccountHash_;
-    std::function<bool(const QString& userId)> banned_;  // made on first need, at the same cost as real ones
+    std::function<bool(const QString& userId)> banned_; // made on first need, at the same cost as real ones
 };
 
 HttpResponse authErrorResponse(const AuthFailure& failure);

@@ -93,7 +93,7 @@ std::unique_ptr<EmbeddedProject> EmbeddedProject::open(const QString& dataDir, c
         });
         project->storage_->setPolicy(project->policy_.get());
         project->rest_ = std::make_unique<RestEngine>(*project->schema_, *project->policy_, *project->db_);
-        makeOwnerOnly(project->dataDir_);  // files made by SQLite or by an older version
+        makeOwnerOnly(project->dataDir_); // files made by SQLite or by an older version
         if (options.maxDatabasePages > 0)
             project->db_->exec("PRAGMA max_page_count = " + QByteArray::number(options.maxDatabasePages));
     } catch (const AccessRuleError& error) {
@@ -120,7 +120,7 @@ QByteArray EmbeddedProject::loadOrCreateSecret()
         const QByteArray secret = QByteArray::fromHex(file.readAll().trimmed());
         if (secret.size() < 32)
             throw EmbeddedProjectError(QString("서명 키가 손상되었습니다: %1").arg(path).toStdString());
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);  // mends a copy made with looser rights
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner); // mends a copy made with looser rights
         return secret;
     }
     QByteArray secret(32, '\0');
@@ -151,7 +151,8 @@ void EmbeddedProject::loadSchemaAndMigrate(const QString& migrationsDir, const Q
     // Unchanged migrations, all applied: the schema they declared last time.
     const QByteArray digest = migrationsDigest(migrations);
     const QString cachePath = dataDir_ + "/" + kSchemaCacheFile;
-    const bool allApplied = std::all_of(files.begin(), files.end(), [&](const QString& f) { return applied.contains(f); });
+    const bool allApplied =
+        std::all_of(files.begin(), files.end(), [&](const QString& f) { return applied.contains(f); });
     if (allApplied) {
         QFile cache(cachePath);
         if (cache.open(QIODevice::ReadOnly)) {
@@ -182,10 +183,7 @@ void EmbeddedProject::loadSchemaAndMigrate(const QString& migrationsDir, const Q
         QFile::setPermissions(cachePath, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-QByteArray EmbeddedProject::anonKey() const
-{
-    return auth_->anonKey();
-}
+QByteArray EmbeddedProject::anonKey() const { return auth_->anonKey(); }
 
 bool EmbeddedProject::hasAccounts()
 {
@@ -217,7 +215,8 @@ QString EmbeddedProject::createAccount(const QString& email, const QString& disp
     return createAccountChecked(email, displayName, role, siteId, password, false);
 }
 
-QString EmbeddedProject::createFirstAdministrator(const QString& email, const QString& displayName, const QString& password)
+QString EmbeddedProject::createFirstAdministrator(const QString& email, const QString& displayName,
+                                                  const QString& password)
 {
     return createAccountChecked(email, displayName, "admin", {}, password, true);
 }
@@ -279,7 +278,7 @@ bool EmbeddedProject::isServiceRole(const QByteArray& token) const
 {
     // Compared in constant time: the answer's timing must not tell how much of a guess was right.
     return !serviceRoleKey_.isEmpty() && token.size() == serviceRoleKey_.size()
-        && sodium_memcmp(token.constData(), serviceRoleKey_.constData(), size_t(token.size())) == 0;
+           && sodium_memcmp(token.constData(), serviceRoleKey_.constData(), size_t(token.size())) == 0;
 }
 
 // The part of the hosted auth admin interface that the account functions call.
@@ -301,7 +300,7 @@ HttpResponse EmbeddedProject::authAdminRequest(const HttpRequest& request, const
     const QString userId = path.startsWith("users/") ? path.mid(6) : QString();
     if (userId.isEmpty() || userId.contains('/') || (method != "PUT" && method != "DELETE"))
         throw AuthFailure(404, "not_found", "Not found");
-    const QJsonObject user = auth_->userJson(userId);  // 404 for an unknown id
+    const QJsonObject user = auth_->userJson(userId); // 404 for an unknown id
     if (method == "PUT") {
         // Only the password is kept here; a change of anything else would be dropped unseen.
         for (const QString& key : body.keys()) {
@@ -403,7 +402,7 @@ HttpResponse EmbeddedProject::functionRequest(const HttpRequest& request, const 
         for (const char* key : {"email", "display_name", "role", "phone", "job_grade", "job_title"})
             profile.insert(key, body.value(key));
         if (!who.admin)
-            profile.insert("site_id", who.siteId);  // a site manager's workers belong to the own site
+            profile.insert("site_id", who.siteId); // a site manager's workers belong to the own site
         // A new account starts with both AI tabs shown; the user page writes the flags
         // afterwards only when one of them is switched off.
         profile.insert("ai_test_enabled", true);
@@ -429,7 +428,8 @@ HttpResponse EmbeddedProject::restRequest(const HttpRequest& request, const QStr
 {
     const QByteArray token = bearerToken(request);
     if (token.isEmpty())
-        throw RestError(401, "PGRST302", "Anonymous access is disabled", QJsonValue::Null, "No API key found in request");
+        throw RestError(401, "PGRST302", "Anonymous access is disabled", QJsonValue::Null,
+                        "No API key found in request");
     AccessContext who;
     if (isServiceRole(token)) {
         // The hosted service role passes every row policy; here it acts as the administrator.
@@ -503,7 +503,8 @@ HttpResponse EmbeddedProject::diskFullResponse(const HttpRequest& request)
     if (path.startsWith("/auth/v1/"))
         return authErrorResponse(AuthFailure(kDiskFullStatus, "insufficient_storage", kDiskFullText));
     if (path.startsWith("/storage/v1/")) {
-        const QJsonObject body{{"statusCode", QString::number(kDiskFullStatus)}, {"error", "InsufficientStorage"},
+        const QJsonObject body{{"statusCode", QString::number(kDiskFullStatus)},
+                               {"error", "InsufficientStorage"},
                                {"message", kDiskFullText}};
         return jsonResponse(kDiskFullStatus, QJsonDocument(body).toJson(QJsonDocument::Compact));
     }

@@ -34,7 +34,7 @@ public:
 
 struct EmbeddedOptions {
     embedded::PasswordCost passwordCost = embedded::PasswordCost::Interactive;
-    QString migrationsDir;  // empty: the migrations compiled into the program
+    QString migrationsDir; // empty: the migrations compiled into the program
     // How long a write waits for another process's lock (the project keeps serving other
     // requests meanwhile); reads never wait. Either answers 503 with Retry-After after that,
     // which the person reads as "다른 작업이 데이터베이스를 쓰고 있습니다" within about 2 s.
@@ -74,8 +74,8 @@ public:
     // Only while there is no account at all; throws EmbeddedProjectError otherwise.
     QString createFirstAdministrator(const QString& email, const QString& displayName, const QString& password);
     // An account with its profiles row; role admin, site_manager or worker.
-    QString createAccount(const QString& email, const QString& displayName, const QString& role,
-                          const QString& siteId, const QString& password);
+    QString createAccount(const QString& email, const QString& displayName, const QString& role, const QString& siteId,
+                          const QString& password);
     // A session of the folder's first active administrator, as the password grant answers
     // it, for local tools (veltaro-admin) that act without a password. Throws
     // EmbeddedProjectError when the folder has no active administrator.
@@ -95,9 +95,11 @@ private:
     HttpResponse dispatch(const HttpRequest& request);
     HttpResponse sendOnce(const HttpRequest& request);
     static HttpResponse busyResponse(const HttpRequest& request);
+
 public:
     // A full disk answered in the form of the interface `request` went to.
     static HttpResponse diskFullResponse(const HttpRequest& request);
+
 private:
     HttpResponse restRequest(const HttpRequest& request, const QString& table);
     HttpResponse functionRequest(const HttpRequest& request, const QString& name);
@@ -119,7 +121,7 @@ private:
     std::unique_ptr<embedded::EmbeddedAuth> auth_;
     std::unique_ptr<embedded::EmbeddedStorage> storage_;
     std::unique_ptr<embedded::RestEngine> rest_;
-    QByteArray serviceRoleKey_;  // empty: no token is the service role
+    QByteArray serviceRoleKey_; // empty: no token is the service role
     std::mutex mutex_;
 };
 

@@ -34,7 +34,8 @@ struct StorageFailure {
 
 HttpResponse failureResponse(const StorageFailure& failure)
 {
-    const QJsonObject body{{"statusCode", QString::number(failure.status)}, {"error", failure.error}, {"message", failure.message}};
+    const QJsonObject body{
+        {"statusCode", QString::number(failure.status)}, {"error", failure.error}, {"message", failure.message}};
     return jsonResponse(failure.status, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
@@ -109,9 +110,11 @@ bool isSafeHeaderValue(const QByteArray& value)
 
 void checkHeaderValues(const Upload& upload)
 {
-    for (const auto& [name, value] : {std::pair{"contentType", &upload.contentType}, std::pair{"cacheControl", &upload.cacheControl}}) {
+    for (const auto& [name, value] :
+         {std::pair{"contentType", &upload.contentType}, std::pair{"cacheControl", &upload.cacheControl}}) {
         if (!isSafeHeaderValue(*value))
-            throw StorageFailure{400, "InvalidRequest", QString("Invalid %1: control characters are not allowed").arg(name)};
+            throw StorageFailure{400, "InvalidRequest",
+                                 QString("Invalid %1: control characters are not allowed").arg(name)};
     }
 }
 
@@ -130,8 +133,9 @@ void refuseActiveContent(const Upload& upload, const QString& key, bool publicBu
     const QString type = QString::fromUtf8(upload.contentType);
     if ((publicBucket && !isStorableMediaType(upload.contentType)) || activeType.match(type).hasMatch()
         || activeName.match(key).hasMatch())
-        throw StorageFailure{415, "invalid_mime_type",
-                             QString("mime type %1 is not supported").arg(type.isEmpty() ? key.section('.', -1) : type)};
+        throw StorageFailure{
+            415, "invalid_mime_type",
+            QString("mime type %1 is not supported").arg(type.isEmpty() ? key.section('.', -1) : type)};
 }
 
 // A raw body with its headers, or the file part of a form upload.
@@ -194,7 +198,7 @@ QString EmbeddedStorage::filePath(const QString& bucket, const QString& key) con
         throw StorageFailure{400, "InvalidKey", "Invalid key: " + key};
     const QString bucketDir = QDir::cleanPath(root_ + "/" + bucket);
     const QString path = QDir::cleanPath(bucketDir + "/" + key);
-    if (!path.startsWith(bucketDir + "/"))  // never leaves the bucket, whatever the key says
+    if (!path.startsWith(bucketDir + "/")) // never leaves the bucket, whatever the key says
         throw StorageFailure{400, "InvalidKey", "Invalid key: " + key};
     return path;
 }
@@ -205,8 +209,8 @@ bool EmbeddedStorage::allows(const QString& bucket, const QString& key, const QS
     if (!policy_)
         return false;
     QVariantList params;
-    const QByteArray condition = policy_->condition(bucketTarget(bucket), op,
-                                                    RowRef::fromValues(AccessPolicy::objectColumns(key, owner)), who, params);
+    const QByteArray condition = policy_->condition(
+        bucketTarget(bucket), op, RowRef::fromValues(AccessPolicy::objectColumns(key, owner)), who, params);
     auto statement = db_.prepare("SELECT coalesce((" + condition + "), 0)");
     statement->bindAll(params);
     return statement->step() && statement->int64(0) == 1;
@@ -221,8 +225,8 @@ std::optional<EmbeddedStorage::StoredObject> EmbeddedStorage::stored(const QStri
     return StoredObject{statement->text(0), statement->isNull(1) ? QString() : statement->text(1)};
 }
 
-HttpResponse EmbeddedStorage::upload(const HttpRequest& request, const QString& bucket, const QString& key, bool replace,
-                                     const AccessContext& who)
+HttpResponse EmbeddedStorage::upload(const HttpRequest& request, const QString& bucket, const QString& key,
+                                     bool replace, const AccessContext& who)
 {
     checkBucket(bucket);
     const QString path = filePath(bucket, key);
@@ -245,7 +249,8 @@ HttpResponse EmbeddedStorage::upload(const HttpRequest& request, const QString& 
     const std::unique_ptr<QTemporaryFile> staged = stageObject(path, content.data);
     const QVariantList before = existing ? objectRow(bucket, key) : QVariantList();
     const QString now = ValueCodec::nowTimestamp();
-    const QByteArray contentType = content.contentType.isEmpty() ? QByteArray("application/octet-stream") : content.contentType;
+    const QByteArray contentType =
+        content.contentType.isEmpty() ? QByteArray("application/octet-stream") : content.contentType;
     writeObjectRow({bucket, key, id, QString::fromUtf8(contentType), QString::fromUtf8(content.cacheControl),
                     qint64(content.data.size()), owner.isEmpty() ? QVariant() : QVariant(owner), now, now});
     try {
@@ -313,29 +318,33 @@ void EmbeddedStorage::placeObject(QTemporaryFile& staged, const QString& path)
                             std::filesystem::path(path.toStdU16String()), error);
     if (error)
         throwWriteFailure(error.value(), QString::fromStdString(error.message()));
-    staged.setAutoRemove(false);  // renamed away
+    staged.setAutoRemove(false); // renamed away
 }
 
 // bucket, name, id, content_type, cache_control, size, owner, created_at, updated_at
 QVariantList EmbeddedStorage::objectRow(const QString& bucket, const QString& key) const
 {
-    auto statement = db_.prepare("SELECT bucket, name, id, content_type, cache_control, size, owner, created_at, updated_at "
-                                 "FROM _storage_objects WHERE bucket = ? AND name = ?");
+    auto statement =
+        db_.prepare("SELECT bucket, name, id, content_type, cache_control, size, owner, created_at, updated_at "
+                    "FROM _storage_objects WHERE bucket = ? AND name = ?");
     statement->bindAll({bucket, key});
     if (!statement->step())
         return {};
     QVariantList values;
     for (int i = 0; i < 9; ++i)
-        values << (statement->isNull(i) ? QVariant() : i == 5 ? QVariant(statement->int64(i)) : QVariant(statement->text(i)));
+        values << (statement->isNull(i) ? QVariant()
+                   : i == 5             ? QVariant(statement->int64(i))
+                                        : QVariant(statement->text(i)));
     return values;
 }
 
 void EmbeddedStorage::writeObjectRow(const QVariantList& values) const
 {
-    auto write = db_.prepare("INSERT INTO _storage_objects (bucket, name, id, content_type, cache_control, size, owner, "
-                             "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (bucket, name) DO UPDATE SET "
-                             "content_type = excluded.content_type, cache_control = excluded.cache_control, "
-                             "size = excluded.size, updated_at = excluded.updated_at");
+    auto write = db_.prepare(
+        "INSERT INTO _storage_objects (bucket, name, id, content_type, cache_control, size, owner, "
+        "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (bucket, name) DO UPDATE SET "
+        "content_type = excluded.content_type, cache_control = excluded.cache_control, "
+        "size = excluded.size, updated_at = excluded.updated_at");
     write->bindAll(values);
     write->step();
 }
@@ -354,7 +363,8 @@ HttpResponse EmbeddedStorage::download(const HttpRequest& request, const QString
 {
     checkBucket(bucket);
     const QString path = filePath(bucket, key);
-    auto meta = db_.prepare("SELECT content_type, cache_control, owner FROM _storage_objects WHERE bucket = ? AND name = ?");
+    auto meta =
+        db_.prepare("SELECT content_type, cache_control, owner FROM _storage_objects WHERE bucket = ? AND name = ?");
     meta->bindAll({bucket, key});
     if (!meta->step())
         throw kNotFound;
@@ -369,7 +379,8 @@ HttpResponse EmbeddedStorage::download(const HttpRequest& request, const QString
         response.body = file.readAll();
     // Values stored before control characters were refused are not sent on.
     const QByteArray contentType = meta->bytes(0);
-    response.headers.append({"Content-Type", isSafeHeaderValue(contentType) ? contentType : "application/octet-stream"});
+    response.headers.append(
+        {"Content-Type", isSafeHeaderValue(contentType) ? contentType : "application/octet-stream"});
     // Only images and PDFs are shown in place; anything else is saved, never rendered.
     if (!isShownInPlace(contentType))
         response.headers.append({QByteArray("Content-Disposition"), QByteArray("attachment")});
@@ -378,7 +389,7 @@ HttpResponse EmbeddedStorage::download(const HttpRequest& request, const QString
     response.headers.append({QByteArray("X-Content-Type-Options"), QByteArray("nosniff")});
     const QByteArray cacheControl = isSafeHeaderValue(meta->bytes(1)) ? meta->bytes(1) : QByteArray();
     response.headers.append({"Cache-Control", cacheControl.isEmpty() ? QByteArray("no-cache")
-                                                                      : "max-age=" + cacheControl.split('=').last()});
+                                                                     : "max-age=" + cacheControl.split('=').last()});
     return response;
 }
 
@@ -391,11 +402,12 @@ HttpResponse EmbeddedStorage::remove(const HttpRequest& request, const QString& 
     for (const QJsonValue& value : prefixes) {
         const QString key = value.toString();
         if (!isValidKey(key))
-            continue;  // such an object cannot exist
+            continue; // such an object cannot exist
         const std::optional<StoredObject> existing = stored(bucket, key);
         if (!existing || !allows(bucket, key, existing->owner, AccessOp::Delete, who))
             continue;
-        auto meta = db_.prepare("DELETE FROM _storage_objects WHERE bucket = ? AND name = ? RETURNING id, content_type, size, created_at, updated_at");
+        auto meta = db_.prepare(
+            "DELETE FROM _storage_objects WHERE bucket = ? AND name = ? RETURNING id, content_type, size, created_at, updated_at");
         meta->bindAll({bucket, key});
         if (!meta->step())
             continue;

@@ -34,7 +34,7 @@ public:
     HttpResponse handle(const HttpRequest& request, const QString& path, const std::optional<AccessContext>& who);
 
     static constexpr int kMaxKeyBytes = 1024;
-    static constexpr int kMaxSegmentBytes = 255;  // a file name's limit
+    static constexpr int kMaxSegmentBytes = 255; // a file name's limit
     // Where uploads are written before they are renamed into their bucket; no bucket id
     // starts with ".".
     static constexpr const char* kPartialFolder = ".partial";
@@ -50,10 +50,11 @@ private:
                           const AccessContext* who);
     HttpResponse remove(const HttpRequest& request, const QString& bucket, const AccessContext& who);
     // Whether the bucket's rule lets `who` do `op` on the object with this key and owner.
-    bool allows(const QString& bucket, const QString& key, const QString& owner, AccessOp op, const AccessContext& who) const;
+    bool allows(const QString& bucket, const QString& key, const QString& owner, AccessOp op,
+                const AccessContext& who) const;
     struct StoredObject {
         QString id;
-        QString owner;  // "" when nobody is recorded
+        QString owner; // "" when nobody is recorded
     };
     std::optional<StoredObject> stored(const QString& bucket, const QString& key) const;
     void checkBucket(const QString& bucket) const;

@@ -14,8 +14,10 @@ QByteArray mac(const QByteArray& input, const QByteArray& secret)
 {
     QByteArray out(crypto_auth_hmacsha256_BYTES, '\0');
     crypto_auth_hmacsha256_state state;
-    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(secret.constData()), size_t(secret.size()));
-    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(input.constData()), quint64(input.size()));
+    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(secret.constData()),
+                                size_t(secret.size()));
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(input.constData()),
+                                  quint64(input.size()));
     crypto_auth_hmacsha256_final(&state, reinterpret_cast<unsigned char*>(out.data()));
     return out;
 }

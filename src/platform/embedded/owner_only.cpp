@@ -14,13 +14,13 @@ constexpr QFileDevice::Permissions kFile = QFile::ReadOwner | QFile::WriteOwner;
 
 // Qt reports the user bits twice (as user and owner); only the owner bits are compared.
 constexpr QFileDevice::Permissions kOwnerAndOthers = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                   | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                                   | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+                                                     | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                     | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 void restrict(const QFileInfo& info)
 {
     if (info.isSymLink())
-        return;  // never follow a link out of the folder
+        return; // never follow a link out of the folder
     const QFileDevice::Permissions wanted = info.isDir() ? kFolder : kFile;
     if ((info.permissions() & kOwnerAndOthers) != wanted)
         QFile::setPermissions(info.filePath(), wanted);

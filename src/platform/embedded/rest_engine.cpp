@@ -23,15 +23,9 @@ constexpr int kPairsPerChunk = 60;
 // An in() list up to this long is bound value by value; a longer one as one JSON array.
 constexpr qsizetype kLongestParameterList = 100;
 
-QByteArray sqlString(const QString& text)
-{
-    return "'" + text.toUtf8().replace("'", "''") + "'";
-}
+QByteArray sqlString(const QString& text) { return "'" + text.toUtf8().replace("'", "''") + "'"; }
 
-QByteArray column(const QString& alias, const QString& name)
-{
-    return alias.toUtf8() + "." + quoteIdent(name);
-}
+QByteArray column(const QString& alias, const QString& name) { return alias.toUtf8() + "." + quoteIdent(name); }
 
 QByteArray jsonArrayParam(const QVariantList& values)
 {
@@ -91,8 +85,9 @@ QByteArray rowidListParam(const QList<qint64>& rowids)
 
 RestError rowSecurityError(const QString& tableName, bool usingExpression)
 {
-    return RestError(403, "42501", QString("new row violates row-level security policy %1for table \"%2\"")
-                                       .arg(usingExpression ? "(USING expression) " : "", tableName));
+    return RestError(403, "42501",
+                     QString("new row violates row-level security policy %1for table \"%2\"")
+                         .arg(usingExpression ? "(USING expression) " : "", tableName));
 }
 
 RestError restErrorFromSqlite(const SqliteError& error, const QString& tableName)
@@ -105,19 +100,22 @@ RestError restErrorFromSqlite(const SqliteError& error, const QString& tableName
         QStringList names;
         for (const QString& part : columns.match(message).captured(1).split(", "))
             names << part.section('.', 1);
-        return RestError(409, "23505",
-                         QString("duplicate key value violates unique constraint \"%1_%2_key\"").arg(tableName, names.join('_')),
-                         QString("Key (%1) already exists.").arg(names.join(", ")));
+        return RestError(
+            409, "23505",
+            QString("duplicate key value violates unique constraint \"%1_%2_key\"").arg(tableName, names.join('_')),
+            QString("Key (%1) already exists.").arg(names.join(", ")));
     }
     case SQLITE_CONSTRAINT_NOTNULL: {
         const QString name = message.section('.', -1);
         return RestError(400, "23502",
-                         QString("null value in column \"%1\" of relation \"%2\" violates not-null constraint").arg(name, tableName));
+                         QString("null value in column \"%1\" of relation \"%2\" violates not-null constraint")
+                             .arg(name, tableName));
     }
     case SQLITE_CONSTRAINT_TRIGGER:
         // A trigger of the migrations refused the row (a second live site of one name), with
         // the words the hosted function raises under unique_violation.
-        return RestError(409, "23505", message.contains(QStringLiteral(": ")) ? message.section(QStringLiteral(": "), 1) : message);
+        return RestError(409, "23505",
+                         message.contains(QStringLiteral(": ")) ? message.section(QStringLiteral(": "), 1) : message);
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         return RestError(409, "23503",
                          QString("insert or update on table \"%1\" violates foreign key constraint").arg(tableName),
@@ -148,7 +146,8 @@ HttpResponse jsonResponse(int status, const QByteArray& body, const QByteArray& 
 
 HttpResponse restErrorResponse(const RestError& error)
 {
-    QJsonObject body{{"code", error.code}, {"message", error.message}, {"details", error.details}, {"hint", error.hint}};
+    QJsonObject body{
+        {"code", error.code}, {"message", error.message}, {"details", error.details}, {"hint", error.hint}};
     HttpResponse response = jsonResponse(error.status, QJsonDocument(body).toJson(QJsonDocument::Compact));
     if (error.status == 503)
         response.headers.append({"Retry-After", QByteArray::number(kRetryAfterSeconds)});
@@ -231,15 +230,15 @@ QByteArray RestEngine::embedExpr(const Table& parent, const QString& parentAlias
                                  const QString& path, SelectBuild& build) const
 {
     const Table* target = schema_.table(item.name);
-    const auto noRelation = RestError(400, "PGRST200",
-                                      QString("Could not find a relationship between '%1' and '%2' in the schema cache")
-                                          .arg(parent.name, item.name));
+    const auto noRelation = RestError(
+        400, "PGRST200",
+        QString("Could not find a relationship between '%1' and '%2' in the schema cache").arg(parent.name, item.name));
     if (!target)
         throw noRelation;
     auto matchesHint = [&](const ForeignKey& fk) {
         return item.hint.isEmpty() || fk.name == item.hint || fk.columns == QStringList{item.hint};
     };
-    QList<QPair<ForeignKey, bool>> candidates;  // bool: the parent holds the key (many-to-one)
+    QList<QPair<ForeignKey, bool>> candidates; // bool: the parent holds the key (many-to-one)
     for (const ForeignKey& fk : parent.foreignKeys) {
         if (fk.refTable == target->name && matchesHint(fk))
             candidates.append({fk, true});
@@ -276,8 +275,10 @@ QByteArray RestEngine::embedExpr(const Table& parent, const QString& parentAlias
         conditions << "(" + whereExpr(*target, alias, options->where, build.params) + ")";
     }
     // An embed never shows a row its own table's rule hides.
-    conditions << "(" + policy_.condition(target->name, AccessOp::Read, RowRef::of(alias), *build.who, build.params) + ")";
-    const QByteArray from = " FROM " + quoteIdent(target->name) + " " + alias.toUtf8() + " WHERE " + conditions.join(" AND ");
+    conditions << "(" + policy_.condition(target->name, AccessOp::Read, RowRef::of(alias), *build.who, build.params)
+                      + ")";
+    const QByteArray from =
+        " FROM " + quoteIdent(target->name) + " " + alias.toUtf8() + " WHERE " + conditions.join(" AND ");
     if (manyToOne)
         return "json((SELECT " + object + from + " LIMIT 1))";
     if (!options || (options->order.isEmpty() && !options->limit && !options->offset))
@@ -296,8 +297,8 @@ QByteArray RestEngine::conditionExpr(const Table& table, const QString& alias, c
 {
     const Column& c = columnOrThrow(table, node.column);
     const QByteArray ref = column(alias, c.name);
-    static const QMap<QString, QByteArray> comparisons = {
-        {"eq", "="}, {"neq", "<>"}, {"gt", ">"}, {"gte", ">="}, {"lt", "<"}, {"lte", "<="}};
+    static const QMap<QString, QByteArray> comparisons = {{"eq", "="},   {"neq", "<>"}, {"gt", ">"},
+                                                          {"gte", ">="}, {"lt", "<"},   {"lte", "<="}};
     if (comparisons.contains(node.op)) {
         params << ValueCodec::fromText(c, node.value);
         return ref + " " + comparisons.value(node.op) + " ?";
@@ -366,7 +367,9 @@ QByteArray RestEngine::orderExpr(const Table& table, const QString& alias, const
         const bool nullsFirst = term.nullsFirst.value_or(term.descending);
         const bool sqliteOrder = c.notNull || nullsFirst != term.descending;
         terms << column(alias, c.name) + (term.descending ? " DESC" : " ASC")
-                     + (sqliteOrder ? "" : nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+                     + (sqliteOrder  ? ""
+                        : nullsFirst ? " NULLS FIRST"
+                                     : " NULLS LAST");
     }
     return " ORDER BY " + terms.join(", ");
 }
@@ -415,7 +418,10 @@ public:
     }
     void put(const QByteArray& bytes) { put(bytes.constData(), bytes.size()); }
     template <qsizetype N>
-    void put(const char (&text)[N]) { put(text, N - 1); }
+    void put(const char (&text)[N])
+    {
+        put(text, N - 1);
+    }
 
     // As a JSON string literal.
     void putString(const char* text, qsizetype size)
@@ -431,7 +437,7 @@ public:
                 continue;
             }
             at_ = to - out_.data();
-            room(6 + (size - i) + 1);   // the escape, the rest and the closing quote
+            room(6 + (size - i) + 1); // the escape, the rest and the closing quote
             to = out_.data() + at_;
             *to++ = '\\';
             switch (c) {
@@ -482,7 +488,7 @@ RestEngine::RowSet RestEngine::collect(SqliteStatement& statement, const QList<O
                     continue;
                 }
                 if (!text)
-                    text = "";   // an empty blob
+                    text = ""; // an empty blob
                 switch (column.kind) {
                 case OutputColumn::Kind::Boolean:
                     if (statement.int64(i))
@@ -524,7 +530,8 @@ QByteArray RestEngine::selectExpr(const Table& table, const RestQuery& query, Se
         }
     };
     QByteArrayList exprs;
-    const QList<SelectItem> items = query.select.isEmpty() ? QList<SelectItem>{SelectItem{SelectItem::Kind::Star}} : query.select;
+    const QList<SelectItem> items =
+        query.select.isEmpty() ? QList<SelectItem>{SelectItem{SelectItem::Kind::Star}} : query.select;
     for (const SelectItem& item : items) {
         if (item.kind == SelectItem::Kind::Star) {
             for (const Column& c : table.columns) {
@@ -567,24 +574,25 @@ QByteArray RestEngine::readCondition(const Table& table, const QByteArray& alias
         return policy_.condition(table.name, AccessOp::Read, RowRef::of(QString::fromUtf8(alias)), who, params);
     QByteArray sql = "EXISTS (SELECT 1 FROM " + quoteIdent(table.viewOf) + " v0 WHERE v0.rowid = " + alias + "."
                      + quoteIdent(kViewRowid) + " AND ("
-                     + policy_.condition(table.viewOf, AccessOp::Read, RowRef::of(QStringLiteral("v0")), who, params) + ")";
+                     + policy_.condition(table.viewOf, AccessOp::Read, RowRef::of(QStringLiteral("v0")), who, params)
+                     + ")";
     // A view that shows a column a column rule hides shows only the rows whose column the
     // caller reads, as such a view on the hosted project does.
     for (const QString& base : table.viewReads) {
         if (policy_.hidesColumn(table.viewOf, base))
-            sql += " AND (" + policy_.columnCondition(table.viewOf, base, RowRef::of(QStringLiteral("v0")), who, params) + ")";
+            sql += " AND (" + policy_.columnCondition(table.viewOf, base, RowRef::of(QStringLiteral("v0")), who, params)
+                   + ")";
     }
     return sql + ")";
 }
 
-QByteArray RestEngine::shownColumn(const Table& table, const QByteArray& expr, const QString& column, const QString& alias,
-                                   SelectBuild& build) const
+QByteArray RestEngine::shownColumn(const Table& table, const QByteArray& expr, const QString& column,
+                                   const QString& alias, SelectBuild& build) const
 {
     if (build.who->admin || !policy_.hidesColumn(table.name, column))
         return expr;
-    return "CASE WHEN ("
-           + policy_.columnCondition(table.name, column, RowRef::of(alias), *build.who, build.params) + ") THEN "
-           + expr + " END";
+    return "CASE WHEN (" + policy_.columnCondition(table.name, column, RowRef::of(alias), *build.who, build.params)
+           + ") THEN " + expr + " END";
 }
 
 void RestEngine::checkColumnsUsable(const Table& table, const FilterNode& where, const QList<OrderTerm>& order,
@@ -613,7 +621,8 @@ RestEngine::RowSet RestEngine::selectRows(const Call& call) const
 {
     SelectBuild build;
     build.who = &call.who;
-    QByteArray sql = "SELECT " + selectExpr(call.table, call.query, build) + " FROM " + quoteIdent(call.table.name) + " t0";
+    QByteArray sql =
+        "SELECT " + selectExpr(call.table, call.query, build) + " FROM " + quoteIdent(call.table.name) + " t0";
     QVariantList& params = build.params;
     sql += filterClause(call, params);
     sql += orderExpr(call.table, "t0", call.query.order);
@@ -642,7 +651,8 @@ RestEngine::RowSet RestEngine::rowsByRowid(const Call& call, const QList<qint64>
 QList<qint64> RestEngine::matchingRowids(const Call& call, AccessOp op) const
 {
     QVariantList params;
-    QByteArray sql = "SELECT t0.rowid FROM " + quoteIdent(call.table.name) + " t0" + filterClause(call, params) + " AND (";
+    QByteArray sql =
+        "SELECT t0.rowid FROM " + quoteIdent(call.table.name) + " t0" + filterClause(call, params) + " AND (";
     sql += policy_.condition(call.table.name, op, RowRef::of("t0"), call.who, params) + ")";
     auto statement = db_.prepare(sql);
     statement->bindAll(params);
@@ -671,7 +681,8 @@ bool RestEngine::anyBreaks(const Call& call, AccessOp op, const QList<qint64>& r
     for (const auto& [column, value] : changes)
         row.values.insert(column, value);
     QVariantList params{rowidListParam(rowids)};
-    QByteArray sql = "SELECT 1 FROM " + quoteIdent(call.table.name) + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND (";
+    QByteArray sql =
+        "SELECT 1 FROM " + quoteIdent(call.table.name) + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND (";
     sql += policy_.condition(call.table.name, op, row, call.who, params) + ") IS NOT 1 LIMIT 1";
     auto statement = db_.prepare(sql);
     statement->bindAll(params);
@@ -696,10 +707,11 @@ void RestEngine::checkSiteLinks(const Call& call, const QList<qint64>& rowids, c
             continue;
         const Table* target = schema_.table(link.target);
         const QByteArray column = quoteIdent(link.column);
-        auto statement = db_.prepare(
-            "SELECT t0." + column + " FROM " + quoteIdent(call.table.name) + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND t0."
-            + column + " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM " + quoteIdent(target->name) + " x WHERE x."
-            + quoteIdent(target->primaryKey.first()) + " = t0." + column + " AND x.site_id IS t0.site_id) LIMIT 1");
+        auto statement = db_.prepare("SELECT t0." + column + " FROM " + quoteIdent(call.table.name)
+                                     + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND t0." + column
+                                     + " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM " + quoteIdent(target->name)
+                                     + " x WHERE x." + quoteIdent(target->primaryKey.first()) + " = t0." + column
+                                     + " AND x.site_id IS t0.site_id) LIMIT 1");
         statement->bind(1, rowidListParam(rowids));
         if (statement->step())
             throw RestError(409, "23503",
@@ -717,8 +729,8 @@ void RestEngine::checkJsonLimits(const Call& call, const QList<qint64>& rowids) 
             continue;
         const QByteArray column = "t0." + quoteIdent(limit.column);
         auto statement = db_.prepare("SELECT 1 FROM " + quoteIdent(call.table.name)
-                                     + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND (length(CAST(" + column
-                                     + " AS BLOB)) > ? OR (json_valid(" + column + ") AND json_type(" + column
+                                     + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND (length(CAST("
+                                     + column + " AS BLOB)) > ? OR (json_valid(" + column + ") AND json_type(" + column
                                      + ", ?) = 'array' AND json_array_length(" + column + ", ?) > ?)) LIMIT 1");
         const QString path = "$." + limit.listKey;
         statement->bindAll({rowidListParam(rowids), limit.maxBytes, path, path, limit.maxItems});
@@ -727,7 +739,10 @@ void RestEngine::checkJsonLimits(const Call& call, const QList<qint64>& rowids) 
                             QString("new row for relation \"%1\" violates check constraint \"%1_%2_size\"")
                                 .arg(call.table.name, limit.column),
                             QString("%1 is at most %2 bytes with at most %3 entries in %4.")
-                                .arg(limit.column).arg(limit.maxBytes).arg(limit.maxItems).arg(limit.listKey));
+                                .arg(limit.column)
+                                .arg(limit.maxBytes)
+                                .arg(limit.maxItems)
+                                .arg(limit.listKey));
     }
 }
 
@@ -740,16 +755,17 @@ void RestEngine::checkTextLimits(const Call& call, const QList<qint64>& rowids, 
         if (limit.table != call.table.name || rowids.isEmpty())
             continue;
         for (const Column& c : call.table.columns) {
-            if ((c.type != ColumnType::Text && c.type != ColumnType::Jsonb) || (!changed.isEmpty() && !changed.contains(c.name)))
+            if ((c.type != ColumnType::Text && c.type != ColumnType::Jsonb)
+                || (!changed.isEmpty() && !changed.contains(c.name)))
                 continue;
             const QByteArray column = "t0." + quoteIdent(c.name);
-            const QByteArray tooLong =
-                c.type == ColumnType::Text
-                    ? "length(" + column + ") > ?"
-                    : "(json_valid(" + column + ") AND EXISTS (SELECT 1 FROM json_tree(" + column
-                          + ") j WHERE j.type = 'text' AND length(j.atom) > ?))";
-            auto statement = db_.prepare("SELECT 1 FROM " + quoteIdent(call.table.name)
-                                         + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND " + tooLong + " LIMIT 1");
+            const QByteArray tooLong = c.type == ColumnType::Text
+                                           ? "length(" + column + ") > ?"
+                                           : "(json_valid(" + column + ") AND EXISTS (SELECT 1 FROM json_tree(" + column
+                                                 + ") j WHERE j.type = 'text' AND length(j.atom) > ?))";
+            auto statement =
+                db_.prepare("SELECT 1 FROM " + quoteIdent(call.table.name)
+                            + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND " + tooLong + " LIMIT 1");
             statement->bindAll({rowidListParam(rowids), limit.maxChars});
             if (statement->step())
                 throw RestError(400, "23514",
@@ -777,7 +793,8 @@ void RestEngine::checkChangesAllowed(const Call& call, const QList<QPair<QString
     if (rowids.isEmpty())
         return;
     QVariantList params{rowidListParam(rowids)};
-    QByteArray sql = "SELECT 1 FROM " + quoteIdent(call.table.name) + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND (";
+    QByteArray sql =
+        "SELECT 1 FROM " + quoteIdent(call.table.name) + " t0 WHERE t0.rowid IN (SELECT value FROM json_each(?)) AND (";
     sql += policy_.forbiddenChange(call.table.name, "t0", changes, call.who, params) + ") LIMIT 1";
     auto statement = db_.prepare(sql);
     statement->bindAll(params);
@@ -791,7 +808,8 @@ HttpResponse RestEngine::rowsResponse(const HttpRequest& request, int status, co
         if (rows.count != 1)
             throw RestError(406, "PGRST116", "Cannot coerce the result to a single JSON object",
                             QString("The result contains %1 rows").arg(rows.count));
-        return jsonResponse(status, rows.json.mid(1, rows.json.size() - 2), "application/vnd.pgrst.object+json; charset=utf-8");
+        return jsonResponse(status, rows.json.mid(1, rows.json.size() - 2),
+                            "application/vnd.pgrst.object+json; charset=utf-8");
     }
     return jsonResponse(status, rows.json);
 }
@@ -864,23 +882,28 @@ QStringList RestEngine::insertedColumns(const Table& table, const QJsonArray& ro
     }
     for (const QString& name : given) {
         if (!table.column(name))
-            throw RestError(400, "PGRST204", QString("Could not find the '%1' column of '%2' in the schema cache").arg(name, table.name));
+            throw RestError(
+                400, "PGRST204",
+                QString("Could not find the '%1' column of '%2' in the schema cache").arg(name, table.name));
     }
     return given;
 }
 
-QByteArray RestEngine::insertSql(const Table& table, const QStringList& given, const RestQuery& query, const Prefer& prefer) const
+QByteArray RestEngine::insertSql(const Table& table, const QStringList& given, const RestQuery& query,
+                                 const Prefer& prefer) const
 {
     QByteArrayList names, marks;
     for (const Column& c : table.columns) {
         names << quoteIdent(c.name);
         marks << "?";
     }
-    QByteArray sql = "INSERT INTO " + quoteIdent(table.name) + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")";
+    QByteArray sql =
+        "INSERT INTO " + quoteIdent(table.name) + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")";
     if (prefer.mergeDuplicates || prefer.ignoreDuplicates) {
         const QStringList conflict = query.onConflict.isEmpty() ? table.primaryKey : query.onConflict;
         if (!table.hasConflictTarget(conflict))
-            throw RestError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT columns");
+            throw RestError(400, "42P10",
+                            "there is no unique or exclusion constraint matching the ON CONFLICT columns");
         QByteArrayList target, updates;
         for (const QString& c : conflict)
             target << quoteIdent(c);
@@ -889,7 +912,8 @@ QByteArray RestEngine::insertSql(const Table& table, const QStringList& given, c
                 updates << quoteIdent(c) + " = excluded." + quoteIdent(c);
         }
         sql += " ON CONFLICT (" + target.join(", ") + ") DO ";
-        sql += prefer.ignoreDuplicates || updates.isEmpty() ? QByteArray("NOTHING") : "UPDATE SET " + updates.join(", ");
+        sql +=
+            prefer.ignoreDuplicates || updates.isEmpty() ? QByteArray("NOTHING") : "UPDATE SET " + updates.join(", ");
     }
     return sql + " RETURNING rowid";
 }
@@ -901,11 +925,12 @@ std::optional<qint64> RestEngine::conflictingRowid(const Call& call, const QHash
     QVariantList params;
     for (const QString& c : conflict) {
         if (!row.value(c).isValid())
-            return std::nullopt;  // NULLs never conflict
+            return std::nullopt; // NULLs never conflict
         conditions << quoteIdent(c) + " = ?";
         params << row.value(c);
     }
-    auto statement = db_.prepare("SELECT rowid FROM " + quoteIdent(call.table.name) + " WHERE " + conditions.join(" AND "));
+    auto statement =
+        db_.prepare("SELECT rowid FROM " + quoteIdent(call.table.name) + " WHERE " + conditions.join(" AND "));
     statement->bindAll(params);
     if (!statement->step())
         return std::nullopt;
@@ -994,9 +1019,11 @@ QList<qint64> RestEngine::updateRows(const Call& call, const QJsonObject& body)
     for (auto it = body.begin(); it != body.end(); ++it) {
         const Column* c = call.table.column(it.key());
         if (!c)
-            throw RestError(400, "PGRST204", QString("Could not find the '%1' column of '%2' in the schema cache").arg(it.key(), call.table.name));
+            throw RestError(
+                400, "PGRST204",
+                QString("Could not find the '%1' column of '%2' in the schema cache").arg(it.key(), call.table.name));
         if (c->stampedByServer && !call.who.admin)
-            continue;  // the stored value stays
+            continue; // the stored value stays
         sets << quoteIdent(c->name) + " = ?";
         changes.append({c->name, ValueCodec::fromJson(*c, it.value())});
     }
@@ -1042,7 +1069,8 @@ HttpResponse RestEngine::remove(const HttpRequest& request, const Call& call)
     SqliteTransaction transaction(db_);
     const QList<qint64> rowids = matchingRowids(call, AccessOp::Delete);
     HttpResponse response = writtenRows(request, call, 200, rowids);
-    auto statement = db_.prepare("DELETE FROM " + quoteIdent(call.table.name) + " WHERE rowid IN (SELECT value FROM json_each(?))");
+    auto statement =
+        db_.prepare("DELETE FROM " + quoteIdent(call.table.name) + " WHERE rowid IN (SELECT value FROM json_each(?))");
     statement->bind(1, rowidListParam(rowids));
     statement->step();
     transaction.commit();
@@ -1058,7 +1086,8 @@ QByteArray RestEngine::replaceRows(const QJsonObject& args, const AccessContext&
     const QJsonObject parent = args.value("parent_key").toObject();
     const QJsonValue rows = args.value("new_rows");
     if (!target.isString() || parent.isEmpty() || !rows.isArray())
-        throw RestError(400, "22023", "replace_children needs child_table, parent_key (an object) and new_rows (an array)");
+        throw RestError(400, "22023",
+                        "replace_children needs child_table, parent_key (an object) and new_rows (an array)");
     const Table& table = tableOrThrow(target.toString());
     if (!table.viewOf.isEmpty() || !table.column("id"))
         throw RestError(400, "22023", QString("'%1' has no child rows to replace").arg(table.name));
@@ -1093,7 +1122,8 @@ QByteArray RestEngine::replaceRows(const QJsonObject& args, const AccessContext&
         if (!keptSet.contains(rowid))
             doomed << rowid;
     }
-    auto statement = db_.prepare("DELETE FROM " + quoteIdent(table.name) + " WHERE rowid IN (SELECT value FROM json_each(?))");
+    auto statement =
+        db_.prepare("DELETE FROM " + quoteIdent(table.name) + " WHERE rowid IN (SELECT value FROM json_each(?))");
     statement->bind(1, rowidListParam(doomed));
     statement->step();
     // A row the caller sees but may not delete would stay beside the new ones.
@@ -1173,7 +1203,8 @@ QByteArray RestEngine::saveDocument(const QJsonObject& args, const AccessContext
 HttpResponse RestEngine::callFunction(const HttpRequest& request, const QString& name, const AccessContext& who)
 {
     if (name != "replace_children" && name != "save_document")
-        throw RestError(404, "PGRST202", QString("Could not find the function public.%1 in the schema cache").arg(name));
+        throw RestError(404, "PGRST202",
+                        QString("Could not find the function public.%1 in the schema cache").arg(name));
     if (request.method.toUpper() != "POST")
         throw RestError(405, "PGRST101", "Only POST calls change data");
     QJsonParseError parseStatus;
@@ -1181,7 +1212,8 @@ HttpResponse RestEngine::callFunction(const HttpRequest& request, const QString&
     if (parseStatus.error != QJsonParseError::NoError || !doc.isObject())
         throw RestError(400, "PGRST102", "Empty or invalid json");
     SqliteTransaction transaction(db_);
-    const QByteArray answer = name == "save_document" ? saveDocument(doc.object(), who) : replaceRows(doc.object(), who);
+    const QByteArray answer =
+        name == "save_document" ? saveDocument(doc.object(), who) : replaceRows(doc.object(), who);
     transaction.commit();
     return jsonResponse(200, answer);
 }

@@ -25,7 +25,9 @@ namespace veltaro::embedded {
 class RestEngine {
 public:
     RestEngine(const Schema& schema, const AccessPolicy& policy, SqliteDb& db)
-        : schema_(schema), policy_(policy), db_(db) {}
+        : schema_(schema), policy_(policy), db_(db)
+    {
+    }
 
     // Throws RestError for anything the dialect answers with an error body.
     HttpResponse handle(const HttpRequest& request, const QString& tableName, const QByteArray& rawQuery,
@@ -52,7 +54,7 @@ private:
     // How one value of a top-level row is written out.
     struct OutputColumn {
         enum class Kind { Text, Number, Boolean, Json };
-        QByteArray prefix;  // "{" or "," then the quoted key and ":"
+        QByteArray prefix; // "{" or "," then the quoted key and ":"
         Kind kind = Kind::Text;
     };
     // State of building one SELECT: aliases, bound values in SQL order, embed options used,
@@ -64,10 +66,10 @@ private:
         int aliasCounter = 0;
         QVariantList params;
         QSet<QString> usedPaths;
-        int entries = 0;  // output columns and embedded keys, stars expanded
+        int entries = 0; // output columns and embedded keys, stars expanded
     };
-    QByteArray objectExpr(const Table& table, const QString& alias, const QList<SelectItem>& items,
-                          const QString& path, SelectBuild& build) const;
+    QByteArray objectExpr(const Table& table, const QString& alias, const QList<SelectItem>& items, const QString& path,
+                          SelectBuild& build) const;
     QByteArray columnExpr(const Column& column, const QString& alias) const;
     // A column as the caller reads it: null in the rows a column rule keeps it from.
     QByteArray shownColumn(const Table& table, const QByteArray& expr, const QString& column, const QString& alias,
@@ -80,7 +82,8 @@ private:
                          SelectBuild& build) const;
     QByteArray selectExpr(const Table& table, const RestQuery& query, SelectBuild& build) const;
     QByteArray whereExpr(const Table& table, const QString& alias, const FilterNode& node, QVariantList& params) const;
-    QByteArray conditionExpr(const Table& table, const QString& alias, const FilterNode& node, QVariantList& params) const;
+    QByteArray conditionExpr(const Table& table, const QString& alias, const FilterNode& node,
+                             QVariantList& params) const;
     QByteArray orderExpr(const Table& table, const QString& alias, const QList<OrderTerm>& order) const;
 
     // The rows as one JSON array, and how many there are.
@@ -137,12 +140,14 @@ private:
     // The update of the rows `call` matches, without a transaction of its own.
     QList<qint64> updateRows(const Call& call, const QJsonObject& body);
     QStringList insertedColumns(const Table& table, const QJsonArray& rows, const RestQuery& query) const;
-    QByteArray insertSql(const Table& table, const QStringList& given, const RestQuery& query, const Prefer& prefer) const;
+    QByteArray insertSql(const Table& table, const QStringList& given, const RestQuery& query,
+                         const Prefer& prefer) const;
     QList<qint64> insertRows(const Call& call, const QJsonArray& rows, bool checked);
     std::optional<qint64> conflictingRowid(const Call& call, const QHash<QString, QVariant>& row) const;
 
     HttpResponse rowsResponse(const HttpRequest& request, int status, const RowSet& rows) const;
-    HttpResponse writtenRows(const HttpRequest& request, const Call& call, int status, const QList<qint64>& rowids) const;
+    HttpResponse writtenRows(const HttpRequest& request, const Call& call, int status,
+                             const QList<qint64>& rowids) const;
 
     const Schema& schema_;
     const AccessPolicy& policy_;
@@ -156,7 +161,8 @@ RestError rowSecurityError(const QString& tableName, bool usingExpression = fals
 RestError restErrorFromSqlite(const SqliteError& error, const QString& tableName);
 
 bool wantsSingleObject(const HttpRequest& request);
-HttpResponse jsonResponse(int status, const QByteArray& body, const QByteArray& contentType = "application/json; charset=utf-8");
+HttpResponse jsonResponse(int status, const QByteArray& body,
+                          const QByteArray& contentType = "application/json; charset=utf-8");
 HttpResponse restErrorResponse(const RestError& error);
 
 } // namespace veltaro::embedded

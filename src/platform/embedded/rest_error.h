@@ -12,8 +12,10 @@ class RestError : public std::runtime_error {
 public:
     RestError(int status, QString code, QString message, QJsonValue details = QJsonValue::Null,
               QJsonValue hint = QJsonValue::Null)
-        : std::runtime_error(message.toStdString()), status(status), code(std::move(code)),
-          message(std::move(message)), details(std::move(details)), hint(std::move(hint)) {}
+        : std::runtime_error(message.toStdString()), status(status), code(std::move(code)), message(std::move(message)),
+          details(std::move(details)), hint(std::move(hint))
+    {
+    }
 
     int status;
     QString code;

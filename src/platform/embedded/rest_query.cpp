@@ -135,15 +135,9 @@ private:
     qsizetype pos_ = 0;
 };
 
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == '_';
-}
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
 
-bool isOperatorChar(QChar c)
-{
-    return c.isLetter();
-}
+bool isOperatorChar(QChar c) { return c.isLetter(); }
 
 // A column name: letters, digits and "_", or the same in double quotes.
 QString readName(Reader& reader)
@@ -163,7 +157,8 @@ QString readName(Reader& reader)
 void spendCondition(Budget& budget)
 {
     if (--budget.conditions < 0)
-        throw tooComplexError(QString("A request may hold at most %1 filter conditions").arg(RestQueryParser::kMaxConditions));
+        throw tooComplexError(
+            QString("A request may hold at most %1 filter conditions").arg(RestQueryParser::kMaxConditions));
 }
 
 // "(a,\"b,c\",d)": the elements of an in list.
@@ -173,7 +168,7 @@ QStringList readList(Reader& reader)
     reader.skipSpaces();
     QStringList values;
     if (reader.accept(')'))
-        return values;  // in.() matches nothing
+        return values; // in.() matches nothing
     do {
         if (const auto quoted = reader.takeQuoted())
             values << *quoted;
@@ -222,7 +217,8 @@ FilterNode readTreeItem(Reader& reader, int depth, Budget& budget)
 {
     reader.skipSpaces();
     const bool negate = reader.accept(QStringView(u"not."));
-    for (const auto& [word, kind] : {std::pair{u"and(", FilterNode::Kind::And}, std::pair{u"or(", FilterNode::Kind::Or}}) {
+    for (const auto& [word, kind] :
+         {std::pair{u"and(", FilterNode::Kind::And}, std::pair{u"or(", FilterNode::Kind::Or}}) {
         const QStringView logic(word);
         if (reader.lookingAt(logic)) {
             reader.accept(logic.chopped(1));
@@ -234,7 +230,7 @@ FilterNode readTreeItem(Reader& reader, int depth, Budget& budget)
     const QString column = readName(reader);
     reader.expect('.');
     FilterNode node = readOperation(reader, column, true, budget);
-    if (negate)  // "not.col.not.eq.x" negates twice
+    if (negate) // "not.col.not.eq.x" negates twice
         node.negate = !node.negate;
     return node;
 }
@@ -285,7 +281,8 @@ SelectItem readSelectItem(Reader& reader, int depth, Budget& budget)
     }
     if (reader.accept('(')) {
         if (depth >= RestQueryParser::kMaxEmbedDepth)
-            throw tooComplexError(QString("Embedded relations may nest at most %1 levels").arg(RestQueryParser::kMaxEmbedDepth));
+            throw tooComplexError(
+                QString("Embedded relations may nest at most %1 levels").arg(RestQueryParser::kMaxEmbedDepth));
         item.kind = SelectItem::Kind::Embed;
         item.children = readSelectList(reader, depth + 1, budget);
         reader.expect(')');
@@ -299,7 +296,7 @@ QList<SelectItem> readSelectList(Reader& reader, int depth, Budget& budget)
 {
     QList<SelectItem> items;
     if (reader.atEnd() || reader.peek() == ')')
-        return items;  // all columns
+        return items; // all columns
     do {
         items << readSelectItem(reader, depth, budget);
     } while (reader.accept(','));
@@ -325,7 +322,7 @@ QList<SelectItem> RestQueryParser::parseSelect(const QString& text, Budget* budg
 {
     QString compact;
     bool quoted = false;
-    for (const QChar c : text) {  // blanks outside quotes carry no meaning
+    for (const QChar c : text) { // blanks outside quotes carry no meaning
         if (c == '"')
             quoted = !quoted;
         if (quoted || !c.isSpace())
@@ -375,7 +372,8 @@ QList<OrderTerm> RestQueryParser::parseOrder(const QString& text)
                 term.nullsFirst = word == "nullsfirst";
             else
                 throw parseError("\"failed to parse order (" + text + ")\" (line 1, column 1)",
-                                 "unexpected \"" + word + "\" expecting \"asc\", \"desc\", \"nullsfirst\" or \"nullslast\"");
+                                 "unexpected \"" + word
+                                     + "\" expecting \"asc\", \"desc\", \"nullsfirst\" or \"nullslast\"");
         }
         terms << term;
     }

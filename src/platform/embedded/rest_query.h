@@ -17,8 +17,8 @@ struct SelectItem {
     enum class Kind { Star, Column, Embed };
     Kind kind = Kind::Column;
     QString name;
-    QString alias;  // empty: the name
-    QString hint;   // embed!hint: a foreign key column or constraint name
+    QString alias; // empty: the name
+    QString hint;  // embed!hint: a foreign key column or constraint name
     QList<SelectItem> children;
 
     QString key() const { return alias.isEmpty() ? name : alias; }
@@ -32,9 +32,9 @@ struct FilterNode {
     QList<FilterNode> children;
     // Condition:
     QString column;
-    QString op;          // eq neq gt gte lt lte like ilike is in
-    QString value;       // operand text (not for in)
-    QStringList values;  // operands of in
+    QString op;         // eq neq gt gte lt lte like ilike is in
+    QString value;      // operand text (not for in)
+    QStringList values; // operands of in
 };
 
 struct OrderTerm {
@@ -45,7 +45,7 @@ struct OrderTerm {
 
 // Filters, order and paging of one embedded relation ("sites.order=name", "sites.limit=5").
 struct EmbedQuery {
-    FilterNode where;  // an And node
+    FilterNode where; // an And node
     QList<OrderTerm> order;
     std::optional<qint64> limit;
     std::optional<qint64> offset;
@@ -53,14 +53,14 @@ struct EmbedQuery {
 
 // What the query string of a table request says.
 struct RestQuery {
-    QList<SelectItem> select;  // empty list: "*"
-    FilterNode where;          // an And node
+    QList<SelectItem> select; // empty list: "*"
+    FilterNode where;         // an And node
     QList<OrderTerm> order;
     std::optional<qint64> limit;
     std::optional<qint64> offset;
     QStringList onConflict;
     std::optional<QStringList> columns;
-    QMap<QString, EmbedQuery> embedded;  // by embed path: "sites", "sites.profiles"
+    QMap<QString, EmbedQuery> embedded; // by embed path: "sites", "sites.profiles"
 };
 
 // Parses the query parameters of a PostgREST request (names and values already
@@ -72,10 +72,10 @@ class RestQueryParser {
 public:
     // SQLite's parser stack holds about 100 levels: a paged embedded relation takes ~16,
     // a negated logic tree ~4. These leave room for both at once.
-    static constexpr int kMaxLogicDepth = 8;        // nested and(...)/or(...) in one filter
-    static constexpr int kMaxEmbedDepth = 3;        // nested embedded relations in select
-    static constexpr int kMaxConditions = 400;      // column conditions in one request
-    static constexpr int kMaxSelectEntries = 1664;  // PostgreSQL's own target-list limit
+    static constexpr int kMaxLogicDepth = 8;       // nested and(...)/or(...) in one filter
+    static constexpr int kMaxEmbedDepth = 3;       // nested embedded relations in select
+    static constexpr int kMaxConditions = 400;     // column conditions in one request
+    static constexpr int kMaxSelectEntries = 1664; // PostgreSQL's own target-list limit
 
     static RestQuery parse(const QList<QPair<QString, QString>>& params);
 

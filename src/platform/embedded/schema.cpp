@@ -58,10 +58,7 @@ Table* Schema::mutableTable(const QString& name)
     return nullptr;
 }
 
-void Schema::addTable(const Table& table)
-{
-    tables_.append(table);
-}
+void Schema::addTable(const Table& table) { tables_.append(table); }
 
 void Schema::setView(const Table& view)
 {
@@ -95,10 +92,7 @@ std::optional<Bucket> Schema::bucket(const QString& id) const
     return buckets_.value(id);
 }
 
-void Schema::setBucket(const Bucket& bucket)
-{
-    buckets_.insert(bucket.id, bucket);
-}
+void Schema::setBucket(const Bucket& bucket) { buckets_.insert(bucket.id, bucket); }
 
 void Schema::declareSiteLink(const SiteLink& link)
 {
@@ -139,7 +133,8 @@ void Schema::declareJsonLimit(const JsonLimit& limit)
 void Schema::declareTextLimit(const TextLimit& limit)
 {
     if (!table(limit.table) || limit.maxChars <= 0)
-        throw std::runtime_error(QString("text limit %1: expected a table and a positive bound").arg(limit.table).toStdString());
+        throw std::runtime_error(
+            QString("text limit %1: expected a table and a positive bound").arg(limit.table).toStdString());
     for (TextLimit& existing : textLimits_) {
         if (existing.table == limit.table) {
             existing = limit;

@@ -19,7 +19,7 @@ struct ColumnDefault {
     // CurrentUser: the id of the account that inserts (auth.uid()), null for the anon key.
     enum class Kind { None, Literal, RandomUuid, Now, CurrentUser };
     Kind kind = Kind::None;
-    QVariant literal;  // already converted to the column's storage form; invalid = NULL
+    QVariant literal; // already converted to the column's storage form; invalid = NULL
 };
 
 struct Column {
@@ -37,7 +37,7 @@ struct ForeignKey {
     QStringList columns;
     QString refTable;
     QStringList refColumns;
-    QString onDelete;  // "cascade", "set null", ... or empty
+    QString onDelete; // "cascade", "set null", ... or empty
 };
 
 struct Table {
@@ -45,10 +45,10 @@ struct Table {
     // For a read-only view: the one table it selects from (its rows follow that table's
     // access rule). Empty for a table.
     QString viewOf;
-    QStringList viewReads;  // a view: the columns of its table that it reads
+    QStringList viewReads; // a view: the columns of its table that it reads
     QList<Column> columns;
     QStringList primaryKey;
-    QList<QStringList> uniqueKeys;  // the primary key is not repeated here
+    QList<QStringList> uniqueKeys; // the primary key is not repeated here
     QList<ForeignKey> foreignKeys;
 
     const Column* column(const QString& name) const;
@@ -62,9 +62,9 @@ struct Bucket {
 
 // An access rule as a migration declares it (vocabulary: access_rule.h).
 struct DeclaredRule {
-    QString target;  // a table name, or bucketTarget(id)
+    QString target; // a table name, or bucketTarget(id)
     QString text;
-    QString source;  // "file:line"
+    QString source; // "file:line"
 };
 
 // A reference that stays in its site: a non-null `column` of `table` names a row of
@@ -73,7 +73,7 @@ struct SiteLink {
     QString table;
     QString column;
     QString target;
-    QString source;  // "file:line"
+    QString source; // "file:line"
 };
 
 // A bound on a jsonb column: its text at most `maxBytes` bytes, and the list under
@@ -93,10 +93,7 @@ struct TextLimit {
     qint64 maxChars = 0;
 };
 
-inline QString bucketTarget(const QString& bucketId)
-{
-    return QStringLiteral("bucket:") + bucketId;
-}
+inline QString bucketTarget(const QString& bucketId) { return QStringLiteral("bucket:") + bucketId; }
 
 // Everything the migrations declare, in declaration order.
 class Schema {

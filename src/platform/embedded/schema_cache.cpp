@@ -284,7 +284,7 @@ std::optional<Schema> readSchemaPayload(const QByteArray& payload)
             if (reader.ok())
                 schema.declareTextLimit(limit);
         }
-    } catch (const std::runtime_error&) {   // a link or limit the tables do not allow
+    } catch (const std::runtime_error&) { // a link or limit the tables do not allow
         return std::nullopt;
     }
     if (!reader.ok() || !reader.atEnd())

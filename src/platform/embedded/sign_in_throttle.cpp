@@ -44,9 +44,6 @@ void SignInThrottle::failed(const QString& account, const QString& address, qint
     add(addresses_, address, now);
 }
 
-void SignInThrottle::succeeded(const QString& account)
-{
-    accounts_.remove(account);
-}
+void SignInThrottle::succeeded(const QString& account) { accounts_.remove(account); }
 
 } // namespace veltaro::embedded

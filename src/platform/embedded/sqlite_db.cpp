@@ -37,21 +37,13 @@ void SqliteStatement::bind(int index, const QVariant& value)
     int rc = SQLITE_OK;
     switch (value.typeId()) {
     case QMetaType::UnknownType:
-    case QMetaType::Nullptr:
-        rc = sqlite3_bind_null(stmt_, index);
-        break;
-    case QMetaType::Bool:
-        rc = sqlite3_bind_int(stmt_, index, value.toBool() ? 1 : 0);
-        break;
+    case QMetaType::Nullptr: rc = sqlite3_bind_null(stmt_, index); break;
+    case QMetaType::Bool: rc = sqlite3_bind_int(stmt_, index, value.toBool() ? 1 : 0); break;
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
-        break;
-    case QMetaType::Double:
-        rc = sqlite3_bind_double(stmt_, index, value.toDouble());
-        break;
+    case QMetaType::ULongLong: rc = sqlite3_bind_int64(stmt_, index, value.toLongLong()); break;
+    case QMetaType::Double: rc = sqlite3_bind_double(stmt_, index, value.toDouble()); break;
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
@@ -148,10 +140,7 @@ bool SqliteError::isBusy() const
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-bool SqliteError::isFull() const
-{
-    return (extendedCode_ & 0xff) == SQLITE_FULL;
-}
+bool SqliteError::isFull() const { return (extendedCode_ & 0xff) == SQLITE_FULL; }
 
 SqliteDb::~SqliteDb()
 {
@@ -193,10 +182,7 @@ void SqliteDb::giveBack(const QByteArray& sql, sqlite3_stmt* stmt)
 
 qint64 SqliteDb::changes() const { return sqlite3_changes64(db_); }
 
-SqliteTransaction::SqliteTransaction(SqliteDb& db) : db_(db)
-{
-    db_.exec("BEGIN IMMEDIATE");
-}
+SqliteTransaction::SqliteTransaction(SqliteDb& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
 
 SqliteTransaction::~SqliteTransaction()
 {

@@ -16,8 +16,9 @@ namespace veltaro::embedded {
 // A failure of SQLite itself; extendedCode tells constraint kinds apart.
 class SqliteError : public std::runtime_error {
 public:
-    SqliteError(const std::string& message, int extendedCode)
-        : std::runtime_error(message), extendedCode_(extendedCode) {}
+    SqliteError(const std::string& message, int extendedCode) : std::runtime_error(message), extendedCode_(extendedCode)
+    {
+    }
     int extendedCode() const { return extendedCode_; }
     // Another connection holds the lock (SQLITE_BUSY, SQLITE_LOCKED): worth a retry.
     bool isBusy() const;
@@ -42,7 +43,7 @@ public:
     // Binds 1-based; an invalid QVariant binds NULL. Bools bind as 0/1.
     void bind(int index, const QVariant& value);
     void bindAll(const QVariantList& values);
-    bool step();  // true while a row is available
+    bool step(); // true while a row is available
     void reset();
 
     int columnCount() const;
@@ -52,7 +53,7 @@ public:
     QString text(int column) const;
     QByteArray bytes(int column) const;
     void appendText(int column, QByteArray& out) const;
-    bool isNumber(int column) const;  // stored as INTEGER or REAL
+    bool isNumber(int column) const; // stored as INTEGER or REAL
     // The column as UTF-8 text; null for a NULL value.
     const char* rawText(int column, qsizetype& size) const;
 
@@ -91,7 +92,6 @@ private:
     int busyTimeoutMs_ = 0;
     QHash<QByteArray, sqlite3_stmt*> cached_;
 };
-
 
 // Rolls back unless committed.
 class SqliteTransaction {

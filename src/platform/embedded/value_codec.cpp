@@ -72,7 +72,8 @@ QVariant toBoolean(const Column& column, const QString& text)
 
 QVariant toUuid(const Column& column, const QString& text)
 {
-    static const QRegularExpression form("^[0-9a-fA-F]{8}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{12}$");
+    static const QRegularExpression form(
+        "^[0-9a-fA-F]{8}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{12}$");
     if (!form.match(text).hasMatch())
         throw invalidSyntax(column, text);
     QString hex = text.toLower();
@@ -96,7 +97,8 @@ QVariant toJsonb(const Column& column, const QString& text)
     // Wrap so scalars parse too.
     const QJsonDocument doc = QJsonDocument::fromJson("[" + text.toUtf8() + "]", &error);
     if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
-        throw RestError(400, "22P02", "invalid input syntax for type json", "Token \"" + text.left(40) + "\" is invalid.");
+        throw RestError(400, "22P02", "invalid input syntax for type json",
+                        "Token \"" + text.left(40) + "\" is invalid.");
     Q_UNUSED(column);
     const QByteArray compact = doc.toJson(QJsonDocument::Compact);
     return QString::fromUtf8(compact.mid(1, compact.size() - 2));
@@ -125,7 +127,7 @@ QString ValueCodec::normalizeTimestamp(const QString& text, bool* ok)
     *ok = at.isValid();
     if (!*ok)
         return {};
-    if (at.timeSpec() == Qt::LocalTime)  // no zone given: the server's zone, UTC
+    if (at.timeSpec() == Qt::LocalTime) // no zone given: the server's zone, UTC
         at.setTimeSpec(Qt::UTC);
     return at.toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzz") + "+00:00";
 }

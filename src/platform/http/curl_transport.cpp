@@ -126,7 +126,7 @@ public:
             if (!idle_.empty()) {
                 CURL* h = idle_.back();
                 idle_.pop_back();
-                curl().easyReset(h);  // options go, connections and caches stay
+                curl().easyReset(h); // options go, connections and caches stay
                 return h;
             }
         }
@@ -176,7 +176,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
     const size_t bytes = size * count;
     if (transfer->response.body.size() + static_cast<qint64>(bytes) > transfer->maxBytes) {
         transfer->tooLarge = true;
-        return 0;  // aborts the transfer with CURLE_WRITE_ERROR
+        return 0; // aborts the transfer with CURLE_WRITE_ERROR
     }
     transfer->response.body.append(data, static_cast<qsizetype>(bytes));
     return bytes;
@@ -188,7 +188,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     const size_t bytes = size * count;
     const QByteArray line = QByteArray(data, static_cast<qsizetype>(bytes)).trimmed();
     if (line.startsWith("HTTP/")) {
-        transfer->response.headers.clear();  // an interim answer (100 Continue) is dropped
+        transfer->response.headers.clear(); // an interim answer (100 Continue) is dropped
     } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
         transfer->response.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
@@ -255,7 +255,7 @@ void applyLimits(CURL* h, const CurlTransport::Options& options, qint64 maxBytes
     curl().easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl().easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
 #ifdef Q_OS_WIN
-    curl().easySetopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));  // the system's trust store
+    curl().easySetopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA)); // the system's trust store
 #endif
     curl().easySetopt(h, CURLOPT_NOSIGNAL, 1L);
     curl().easySetopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));
@@ -323,19 +323,17 @@ bool isRedirect(int status)
 
 bool sameOrigin(const QUrl& a, const QUrl& b)
 {
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(a.scheme().toLower() == QLatin1String("https") ? 443 : 80)
-               == b.port(b.scheme().toLower() == QLatin1String("https") ? 443 : 80);
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(a.scheme().toLower() == QLatin1String("https") ? 443 : 80)
+                  == b.port(b.scheme().toLower() == QLatin1String("https") ? 443 : 80);
 }
 
 } // namespace
 
 CurlTransport::CurlTransport() : CurlTransport(Options{}) {}
 
-qint64 CurlTransport::connectionsOpened()
-{
-    return connectionsOpenedSoFar.load();
-}
+qint64 CurlTransport::connectionsOpened() { return connectionsOpenedSoFar.load(); }
 
 CurlTransport::CurlTransport(Options options) : options_(options) {}
 
@@ -343,14 +341,15 @@ bool CurlTransport::isSupportedUrl(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+           && !url.host().isEmpty();
 }
 
 bool CurlTransport::mayRedirect(const QUrl& from, const QUrl& to)
 {
     const QString before = from.scheme().toLower();
     const QString after = to.scheme().toLower();
-    return isSupportedUrl(to) && (before == after || (before == QLatin1String("http") && after == QLatin1String("https")));
+    return isSupportedUrl(to)
+           && (before == after || (before == QLatin1String("http") && after == QLatin1String("https")));
 }
 
 struct CurlTransport::Hop {
@@ -377,7 +376,8 @@ HttpResponse CurlTransport::send(const HttpRequest& request)
         if (redirects >= options_.maxRedirects)
             throwFailure(NetworkFailure::badAddress, QStringLiteral("옮겨진 횟수 초과: %1").arg(describe(request.url)));
         if (!mayRedirect(hop.url, next))
-            throwFailure(NetworkFailure::badAddress, QStringLiteral("허용되지 않는 곳으로 옮겨짐: %1").arg(describe(request.url)));
+            throwFailure(NetworkFailure::badAddress,
+                         QStringLiteral("허용되지 않는 곳으로 옮겨짐: %1").arg(describe(request.url)));
         if (!sameOrigin(hop.url, next)) {
             // Whatever identified the caller to one host stays there.
             hop.headers.clear();

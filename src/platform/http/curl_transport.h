@@ -24,7 +24,7 @@ public:
         int lowSpeedBytesPerSecond = 1024;
         int lowSpeedSeconds = 30;
         int maxRedirects = 5;
-        qint64 maxResponseBytes = 200LL * 1024 * 1024;  // a request may ask for less, never more
+        qint64 maxResponseBytes = 200LL * 1024 * 1024; // a request may ask for less, never more
     };
 
     CurlTransport();
@@ -41,7 +41,7 @@ public:
     static qint64 connectionsOpened();
 
 private:
-    struct Hop;  // one request of a chain of redirects
+    struct Hop; // one request of a chain of redirects
     HttpResponse sendHop(const Hop& hop, const HttpRequest& request, QUrl* location);
 
     Options options_;

@@ -57,13 +57,10 @@ QString HttpClient::originKey(const QUrl& url)
     else
         return {};
     return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':')
-        + QString::number(url.port(defaultPort));
+           + QString::number(url.port(defaultPort));
 }
 
-HttpResponse HttpClient::send(const HttpRequest& request)
-{
-    return route(request.url)->send(request);
-}
+HttpResponse HttpClient::send(const HttpRequest& request) { return route(request.url)->send(request); }
 
 HttpResponse HttpClient::get(const QUrl& url, qint64 maxBytes)
 {

@@ -15,9 +15,9 @@ QByteArray findHeader(const HttpHeaders& headers, const QByteArray& name);
 
 // Which redirects the network follows for a request.
 enum class RedirectPolicy {
-    None,                 // the 3xx answer itself: backend calls, whose headers and bodies carry credentials
-    SameSchemeOrUpgrade,  // stored public files: http to http or https, https to https; headers
-                          // and user info stay behind when the host changes
+    None,                // the 3xx answer itself: backend calls, whose headers and bodies carry credentials
+    SameSchemeOrUpgrade, // stored public files: http to http or https, https to https; headers
+                         // and user info stay behind when the host changes
 };
 
 struct HttpRequest {
@@ -26,8 +26,8 @@ struct HttpRequest {
     HttpHeaders headers;
     QByteArray body;
     RedirectPolicy redirects = RedirectPolicy::None;
-    qint64 maxResponseBytes = 0;  // the caller's cap, enforced while receiving; 0: the transport's
-    QString peerAddress;          // who sent it, where a server knows; empty in-process
+    qint64 maxResponseBytes = 0; // the caller's cap, enforced while receiving; 0: the transport's
+    QString peerAddress;         // who sent it, where a server knows; empty in-process
 
     QByteArray header(const QByteArray& name) const { return findHeader(headers, name); }
     void setHeader(const QByteArray& name, const QByteArray& value);

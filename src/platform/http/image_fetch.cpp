@@ -19,8 +19,7 @@ FetchedImage fetchImageExplained(const QString& url, qint64 maxBytes)
     const QString trimmed = url.trimmed();
     const QUrl target(trimmed, QUrl::StrictMode);
     const QString scheme = target.scheme().toLower();
-    if (trimmed.isEmpty() || !target.isValid()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (trimmed.isEmpty() || !target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return failed(QStringLiteral("이미지 주소가 올바르지 않습니다"));
     try {
         const HttpResponse response = HttpClient::get(target, maxBytes);
@@ -33,7 +32,7 @@ FetchedImage fetchImageExplained(const QString& url, qint64 maxBytes)
             return failed(QStringLiteral("이미지가 아닙니다"));
         return {response.body, {}};
     } catch (const std::exception& error) {
-        return failed(QString::fromUtf8(error.what()));  // an unreachable image is simply absent
+        return failed(QString::fromUtf8(error.what())); // an unreachable image is simply absent
     } catch (...) {
         return failed(QStringLiteral("이미지를 받지 못했습니다"));
     }

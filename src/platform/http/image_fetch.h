@@ -21,7 +21,7 @@ std::optional<QByteArray> fetchImage(const QString& url, qint64 maxBytes = maxFe
 // The same fetch, saying why there is no image ("HTTP 404", ...) for callers that report it.
 struct FetchedImage {
     std::optional<QByteArray> bytes;
-    QString failure;  // empty when bytes are set
+    QString failure; // empty when bytes are set
 };
 FetchedImage fetchImageExplained(const QString& url, qint64 maxBytes = maxFetchedImageBytes);
 

@@ -14,7 +14,9 @@ class NetworkError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
     explicit NetworkError(NetworkFailure failure)
-        : std::runtime_error(networkFailureText(failure).toStdString()), failure_(failure) {}
+        : std::runtime_error(networkFailureText(failure).toStdString()), failure_(failure)
+    {
+    }
 
     NetworkFailure failure() const { return failure_; }
 

@@ -9,11 +9,11 @@ namespace veltaro {
 // Kept apart from platform/async/user_errors.h: NetworkError (network_error.h) needs only
 // these, and an edit of the other error texts then recompiles only their users.
 enum class NetworkFailure {
-    unreachable,  // refused, no route, name not found, connection dropped
+    unreachable, // refused, no route, name not found, connection dropped
     timedOut,
-    insecure,     // TLS handshake or certificate
+    insecure, // TLS handshake or certificate
     tooLarge,
-    badAddress,   // a scheme or redirect this program never follows
+    badAddress, // a scheme or redirect this program never follows
     other,
 };
 QString networkFailureText(NetworkFailure failure);

@@ -2,10 +2,7 @@
 
 namespace veltaro {
 
-void UrlSearchParams::append(const QString& name, const QString& value)
-{
-    entries_.append({name, value});
-}
+void UrlSearchParams::append(const QString& name, const QString& value) { entries_.append({name, value}); }
 
 void UrlSearchParams::set(const QString& name, const QString& value)
 {
@@ -42,8 +39,8 @@ QByteArray UrlSearchParams::encodeComponent(const QString& text)
     out.reserve(utf8.size() * 3);
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
-            || (byte >= '0' && byte <= '9') || byte == '*' || byte == '-' || byte == '.' || byte == '_';
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')
+                           || byte == '*' || byte == '-' || byte == '.' || byte == '_';
         if (plain) {
             out.append(c);
         } else if (byte == ' ') {

@@ -59,16 +59,16 @@ void requireAtMost(qint64 size, qint64 maxBytes, const QString& fileName)
 bool jpegReachesItsEnd(const QByteArray& bytes)
 {
     const auto at = [&](qsizetype i) { return quint8(bytes.at(i)); };
-    qsizetype i = 2;  // after the start marker
+    qsizetype i = 2; // after the start marker
     while (i + 4 <= bytes.size()) {
         if (at(i) != 0xFF)
             return false;
         const quint8 marker = at(i + 1);
-        if (marker == 0xFF) {  // fill byte
+        if (marker == 0xFF) { // fill byte
             ++i;
             continue;
         }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // markers without a length
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // markers without a length
             i += 2;
             continue;
         }
@@ -101,12 +101,11 @@ QSize tooLargeToDecode(const QByteArray& encoded)
     case QImage::Format_RGBX64:
     case QImage::Format_RGBA64:
     case QImage::Format_RGBA64_Premultiplied:
-    case QImage::Format_Grayscale16:
-        break;
-    default:
-        return {};
+    case QImage::Format_Grayscale16: break;
+    default: return {};
     }
-    const qint64 bytes = qint64(size.width()) * size.height() * QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8;
+    const qint64 bytes =
+        qint64(size.width()) * size.height() * QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8;
     return bytes > qint64(QImageReader::allocationLimit()) * 1024 * 1024 ? size : QSize();
 }
 } // namespace
@@ -176,7 +175,8 @@ void requireDecodableImage(const QByteArray& encoded, const QString& fileName)
         refuse(QStringLiteral("이미지 파일이 아닙니다: %1"), fileName);
     if (decodeToFit(encoded, QSize(16, 16)).isNull()) {
         if (const QSize size = tooLargeToDecode(encoded); size.isValid())
-            refuse(QStringLiteral("이미지가 너무 큽니다(%1×%2, 16비트 색). 8비트 색으로 저장하거나 더 작게 줄여 올려주세요: ")
+            refuse(QStringLiteral(
+                       "이미지가 너무 큽니다(%1×%2, 16비트 색). 8비트 색으로 저장하거나 더 작게 줄여 올려주세요: ")
                            .arg(size.width())
                            .arg(size.height())
                        + QStringLiteral("%1"),

@@ -68,8 +68,8 @@ public:
         if (child_) {
             const Border& b = style_.border;
             const Edges& p = style_.padding;
-            const QRectF inner = rect.adjusted(b.left.width + p.left, b.top.width + p.top,
-                                               -(b.right.width + p.right), -(b.bottom.width + p.bottom));
+            const QRectF inner = rect.adjusted(b.left.width + p.left, b.top.width + p.top, -(b.right.width + p.right),
+                                               -(b.bottom.width + p.bottom));
             if (inner.width() > 0 && inner.height() >= 0)
                 child_->paint(ctx, painter, inner);
         }
@@ -94,7 +94,10 @@ private:
         return broken;
     }
     double insetWidth() const { return style_.padding.width() + style_.border.left.width + style_.border.right.width; }
-    double insetHeight() const { return style_.padding.height() + style_.border.top.width + style_.border.bottom.width; }
+    double insetHeight() const
+    {
+        return style_.padding.height() + style_.border.top.width + style_.border.bottom.width;
+    }
 
     Node child_;
     BoxStyle style_;
@@ -140,10 +143,7 @@ public:
     }
 
 protected:
-    double measure(LayoutContext& ctx, double width) const override
-    {
-        return child_ ? child_->height(ctx, width) : 0;
-    }
+    double measure(LayoutContext& ctx, double width) const override { return child_ ? child_->height(ctx, width) : 0; }
 
     Node child_;
 };
@@ -535,84 +535,42 @@ private:
 
 } // namespace
 
-Node box(Node child, const BoxStyle& style)
-{
-    return std::make_shared<BoxElement>(std::move(child), style);
-}
+Node box(Node child, const BoxStyle& style) { return std::make_shared<BoxElement>(std::move(child), style); }
 
-Node emptyBox(const BoxStyle& style)
-{
-    return box(nullptr, style);
-}
+Node emptyBox(const BoxStyle& style) { return box(nullptr, style); }
 
 Node column(QList<Node> children, MainAlign align)
 {
     return std::make_shared<ColumnElement>(std::move(children), align);
 }
 
-Node gap(double size)
-{
-    return std::make_shared<GapElement>(size);
-}
+Node gap(double size) { return std::make_shared<GapElement>(size); }
 
-Node spacer(double flex)
-{
-    return std::make_shared<FlexElement>(gap(0), flex, false);
-}
+Node spacer(double flex) { return std::make_shared<FlexElement>(gap(0), flex, false); }
 
-Node expanded(Node child, double flex)
-{
-    return std::make_shared<FlexElement>(std::move(child), flex, false);
-}
+Node expanded(Node child, double flex) { return std::make_shared<FlexElement>(std::move(child), flex, false); }
 
-Node flexible(Node child, double flex)
-{
-    return std::make_shared<FlexElement>(std::move(child), flex, true);
-}
+Node flexible(Node child, double flex) { return std::make_shared<FlexElement>(std::move(child), flex, true); }
 
-RowItem fixedItem(Node node, double width)
-{
-    return {std::move(node), width, 0};
-}
+RowItem fixedItem(Node node, double width) { return {std::move(node), width, 0}; }
 
-RowItem flexItem(Node node, double flex)
-{
-    return {std::move(node), 0, flex};
-}
+RowItem flexItem(Node node, double flex) { return {std::move(node), 0, flex}; }
 
-RowItem autoItem(Node node)
-{
-    return {std::move(node), 0, 0};
-}
+RowItem autoItem(Node node) { return {std::move(node), 0, 0}; }
 
 Node row(QList<RowItem> items, CrossAlign cross, MainAlign main)
 {
     return std::make_shared<RowElement>(std::move(items), cross, main);
 }
 
-Node fillGiven(Node child)
-{
-    return std::make_shared<FillGiven>(std::move(child));
-}
+Node fillGiven(Node child) { return std::make_shared<FillGiven>(std::move(child)); }
 
-Node stack(QList<Node> children)
-{
-    return std::make_shared<StackElement>(std::move(children));
-}
+Node stack(QList<Node> children) { return std::make_shared<StackElement>(std::move(children)); }
 
-Node keepTogether(Node child)
-{
-    return std::make_shared<FlowMark>(std::move(child), FlowRole::keepTogether);
-}
+Node keepTogether(Node child) { return std::make_shared<FlowMark>(std::move(child), FlowRole::keepTogether); }
 
-Node keepWithNext(Node child)
-{
-    return std::make_shared<FlowMark>(std::move(child), FlowRole::keepWithNext);
-}
+Node keepWithNext(Node child) { return std::make_shared<FlowMark>(std::move(child), FlowRole::keepWithNext); }
 
-Node pageBreak()
-{
-    return std::make_shared<FlowMark>(gap(0), FlowRole::pageBreak);
-}
+Node pageBreak() { return std::make_shared<FlowMark>(gap(0), FlowRole::pageBreak); }
 
 } // namespace veltaro::pdf

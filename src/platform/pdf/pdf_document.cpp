@@ -13,9 +13,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
-#include <stdexcept>
 
 namespace veltaro::pdf {
 
@@ -31,15 +31,15 @@ QPageLayout pageLayout(const PageFormat& format)
 {
     const bool a4 = std::abs(std::min(format.size.width(), format.size.height()) - kA4Width) < 1
                     && std::abs(std::max(format.size.width(), format.size.height()) - kA4Height) < 1;
-    const QPageSize size = a4 ? QPageSize(QPageSize::A4)
-                              : QPageSize(format.size, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    const QPageSize size =
+        a4 ? QPageSize(QPageSize::A4) : QPageSize(format.size, QPageSize::Point, QString(), QPageSize::ExactMatch);
     const auto orientation = a4 && format.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait;
     return QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0));
 }
 
 void setUp(QPdfWriter& writer, const QString& title)
 {
-    writer.setResolution(72);   // one device unit is one point
+    writer.setResolution(72); // one device unit is one point
     writer.setCreator(QStringLiteral("VELTARO"));
     writer.setTitle(title);
 }
@@ -69,7 +69,7 @@ void paginateFlow(LayoutContext& ctx, const QList<Node>& blocks, const PageForma
                 break;
             }
             auto part = rest->split(ctx, area.width(), area.height(), true);
-            if (!part) {   // one block taller than a page that cannot break: it is cut off
+            if (!part) { // one block taller than a page that cannot break: it is cut off
                 out({rest, format, false});
                 break;
             }
@@ -87,7 +87,8 @@ bool isControlName(const char* line, qsizetype size, qsizetype at)
     if (at + 6 > size || at == 0 || (line[at - 1] != '[' && line[at - 1] != ' '))
         return false;
     const char* n = line + at;
-    const bool named = n[0] == '<' && n[1] == '0' && n[2] == '0' && (n[3] == '0' || n[3] == '1') && isHex(n[4]) && n[5] == '>';
+    const bool named =
+        n[0] == '<' && n[1] == '0' && n[2] == '0' && (n[3] == '0' || n[3] == '1') && isHex(n[4]) && n[5] == '>';
     return named && (at + 6 == size || n[6] == ']' || n[6] == ' ' || n[6] == '\n');
 }
 
@@ -100,7 +101,7 @@ void repairLine(char* line, qsizetype size)
     if (from == std::string_view::npos)
         return;
     if (bracket == std::string_view::npos && std::count(view.begin(), view.end(), '<') == 3)
-        return;   // a range onto consecutive characters: never the blank
+        return; // a range onto consecutive characters: never the blank
     for (qsizetype at = qsizetype(from); at + 6 <= size; ++at) {
         if (isControlName(line, size, at))
             std::memcpy(line + at, "<0020>", 6);
@@ -114,7 +115,7 @@ void repairLine(char* line, qsizetype size)
 // Works on the bytes in place: a PDF with photos is many megabytes.
 void repairBlankGlyphNames(QByteArray& pdf)
 {
-    char* data = pdf.data();   // detaches once; every edit keeps the length
+    char* data = pdf.data(); // detaches once; every edit keeps the length
     for (const char* kind : {"bfchar", "bfrange"}) {
         const QByteArray open = QByteArray("begin") + kind + '\n';
         const QByteArray close = QByteArray("\nend") + kind;
@@ -254,11 +255,11 @@ QByteArray PdfDocument::write(DocumentGlyphs* glyphs) const
             }
             paintPage(ctx, painter, page);
         });
-        if (!painter.isActive())   // a document without pages is one blank page
+        if (!painter.isActive()) // a document without pages is one blank page
             begin(PageFormat{});
         painter.end();
     }
-    QByteArray pdf = std::exchange(buffer.buffer(), QByteArray());   // no copy of a large document
+    QByteArray pdf = std::exchange(buffer.buffer(), QByteArray()); // no copy of a large document
     repairBlankGlyphNames(pdf);
     return pdf;
 }

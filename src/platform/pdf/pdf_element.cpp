@@ -57,14 +57,8 @@ double Element::height(LayoutContext& ctx, double width) const
     return h;
 }
 
-double Element::naturalWidth(LayoutContext&) const
-{
-    return 0;
-}
+double Element::naturalWidth(LayoutContext&) const { return 0; }
 
-std::optional<Split> Element::split(LayoutContext&, double, double, bool) const
-{
-    return std::nullopt;
-}
+std::optional<Split> Element::split(LayoutContext&, double, double, bool) const { return std::nullopt; }
 
 } // namespace veltaro::pdf

@@ -69,8 +69,8 @@ private:
 enum class FlowRole { block, keepTogether, keepWithNext, pageBreak };
 
 struct Split {
-    Node head;                       // fits the height asked for
-    Node tail;                       // goes on to the next page
+    Node head; // fits the height asked for
+    Node tail; // goes on to the next page
 };
 
 class Element {

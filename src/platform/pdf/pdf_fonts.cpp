@@ -13,10 +13,7 @@
 #endif
 
 // Q_INIT_RESOURCE names a global function, so it cannot be called inside a namespace.
-static void initFontResource()
-{
-    Q_INIT_RESOURCE(veltaro_fonts);
-}
+static void initFontResource() { Q_INIT_RESOURCE(veltaro_fonts); }
 
 namespace veltaro::pdf {
 
@@ -31,9 +28,10 @@ int registerFont(const QString& path)
     const QResource resource(path);
     if (!resource.isValid())
         return -1;
-    const QByteArray bytes = resource.compressionAlgorithm() == QResource::NoCompression
-                                 ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
-                                 : resource.uncompressedData();
+    const QByteArray bytes =
+        resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+            : resource.uncompressedData();
     return QFontDatabase::addApplicationFontFromData(bytes);
 }
 
@@ -52,10 +50,7 @@ QString registerFonts()
 
 } // namespace
 
-QString documentFontFamilyName()
-{
-    return QStringLiteral("NanumGothic");
-}
+QString documentFontFamilyName() { return QStringLiteral("NanumGothic"); }
 
 QString documentFontFamily()
 {
@@ -118,7 +113,8 @@ void declareLatinCoverage(const QByteArray& family)
     for (int i = 0; i < system->nfont; ++i) {
         unsigned char* name = nullptr;
         fc::LangSet* languages = nullptr;
-        if (getString(system->fonts[i], "family", 0, &name) != fc::resultMatch || family != reinterpret_cast<char*>(name)
+        if (getString(system->fonts[i], "family", 0, &name) != fc::resultMatch
+            || family != reinterpret_cast<char*>(name)
             || getLangSet(system->fonts[i], "lang", 0, &languages) != fc::resultMatch)
             continue;
         fc::LangSet* withLatin = copyLangSet(languages);

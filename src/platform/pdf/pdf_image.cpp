@@ -27,7 +27,7 @@ struct StoredPictures {
     int scopes = 0;
     QHash<QString, QSize> sizes;
     QHash<QString, QImage> pictures;
-    QStringList order;   // keys of `pictures`, oldest first
+    QStringList order; // keys of `pictures`, oldest first
     qint64 bytes = 0;
 
     static QString pictureKey(const QString& key, const QSize& box)
@@ -143,16 +143,16 @@ private:
     {
         const double scale = std::min(area.width() / size_.width(), area.height() / size_.height());
         const QSizeF size(size_.width() * scale, size_.height() * scale);
-        return QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2,
-                      size.width(), size.height());
+        return QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(),
+                      size.height());
     }
 
     QRectF coverRect(const QRectF& area) const
     {
         const double scale = std::max(area.width() / size_.width(), area.height() / size_.height());
         const QSizeF size(size_.width() * scale, size_.height() * scale);
-        return QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2,
-                      size.width(), size.height());
+        return QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(),
+                      size.height());
     }
 
     QImage sized(const QSizeF& points) const
@@ -179,7 +179,7 @@ private:
     QImage image_;
     QByteArray encoded_;
     std::function<QByteArray()> read_;
-    QString key_;   // the stored object read_ reads, when it is one
+    QString key_; // the stored object read_ reads, when it is one
     QSize size_;
     ImageStyle style_;
 };
@@ -209,10 +209,7 @@ Node image(const QByteArray& encoded, const ImageStyle& style)
     return std::make_shared<ImageElement>(encoded, style);
 }
 
-Node image(const QImage& decoded, const ImageStyle& style)
-{
-    return std::make_shared<ImageElement>(decoded, style);
-}
+Node image(const QImage& decoded, const ImageStyle& style) { return std::make_shared<ImageElement>(decoded, style); }
 
 Node image(std::function<QByteArray()> read, const QSize& pixelSize, const ImageStyle& style)
 {

@@ -77,26 +77,26 @@ struct TextStyle {
     double size = 10;
     bool bold = false;
     QColor color = Qt::black;
-    double letterSpacing = 0;        // between characters; letter-spaced text keeps one line per line break
-    double lineSpacing = 0;          // extra space between lines
-    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;   // horizontal and vertical placement in the given box
+    double letterSpacing = 0; // between characters; letter-spaced text keeps one line per line break
+    double lineSpacing = 0;   // extra space between lines
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop; // horizontal and vertical placement in the given box
 };
 
 struct BoxStyle {
     Edges padding;
-    Border border;                   // drawn inside the box's edges
-    QColor fill;                     // invalid colour: no fill
+    Border border; // drawn inside the box's edges
+    QColor fill;   // invalid colour: no fill
     double minHeight = 0;
-    double height = 0;               // > 0: exactly this high
-    double width = 0;                // > 0: this wide where a row sizes it by content
+    double height = 0; // > 0: exactly this high
+    double width = 0;  // > 0: this wide where a row sizes it by content
 };
 
 enum class ImageFit { contain, cover };
 
 struct ImageStyle {
     ImageFit fit = ImageFit::contain;
-    double width = 0;                // > 0: at most this wide
-    double height = 0;               // > 0: this high (the box stays even without an image)
+    double width = 0;  // > 0: at most this wide
+    double height = 0; // > 0: this high (the box stays even without an image)
 };
 
 enum class MainAlign { start, center, end };
@@ -151,8 +151,8 @@ Node flexible(Node child, double flex = 1);
 // In a flow a row breaks across pages as its children do (two tables side by side go on together).
 struct RowItem {
     Node node;
-    double fixed = 0;                // > 0: this wide
-    double flex = 0;                 // > 0: share of the width the others leave
+    double fixed = 0; // > 0: this wide
+    double flex = 0;  // > 0: share of the width the others leave
 };
 RowItem fixedItem(Node node, double width);
 RowItem flexItem(Node node, double flex = 1);
@@ -186,21 +186,21 @@ struct Col {
 // header; a tall row (a long remark) whose first lines fit breaks between lines instead,
 // its cells going on in the same columns on the next page.
 struct TableRow {
-    QList<Node> cells;               // one per column; missing cells stay empty
+    QList<Node> cells; // one per column; missing cells stay empty
     double minHeight = 0;
 };
 
 struct Table {
     QList<Col> columns;
     QList<TableRow> rows;
-    Border grid;                     // lines around the table (outer sides) and between cells (left/top sides)
-    std::optional<BorderSide> innerVertical;     // lines between columns; unset: as grid.left
-    std::optional<BorderSide> innerHorizontal;   // lines between rows; unset: as grid.top
+    Border grid;                             // lines around the table (outer sides) and between cells (left/top sides)
+    std::optional<BorderSide> innerVertical; // lines between columns; unset: as grid.left
+    std::optional<BorderSide> innerHorizontal; // lines between rows; unset: as grid.top
     int headerRows = 0;
-    bool repeatHeader = true;        // header rows start every continuation page
-    bool stretchCells = true;        // false: cells keep their own height at the top of the row
-    bool dropRowsThatDoNotFit = false;   // rows beyond the height given are left out; use inside
-                                         // flexible() on a fixed page
+    bool repeatHeader = true;          // header rows start every continuation page
+    bool stretchCells = true;          // false: cells keep their own height at the top of the row
+    bool dropRowsThatDoNotFit = false; // rows beyond the height given are left out; use inside
+                                       // flexible() on a fixed page
 };
 Node table(Table table);
 

@@ -4,8 +4,8 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QMap>
 #include <QGlyphRun>
+#include <QMap>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QResource>
@@ -21,7 +21,7 @@ namespace {
 
 // The two faces registered for drawing, and the document faces whose glyphs go into each PDF.
 struct PreparedFaces {
-    QString family;   // "" when they could not be registered
+    QString family; // "" when they could not be registered
     QString postscriptNames[2];
     QByteArray documentFaces[2];
 };
@@ -34,7 +34,8 @@ std::atomic<FontEmbedding> embeddingInUse{FontEmbedding::preparedFaces};
 // "glyf" -> its table tag.
 quint32 tagOf(const char* name)
 {
-    return quint32(uchar(name[0])) << 24 | quint32(uchar(name[1])) << 16 | quint32(uchar(name[2])) << 8 | uchar(name[3]);
+    return quint32(uchar(name[0])) << 24 | quint32(uchar(name[1])) << 16 | quint32(uchar(name[2])) << 8
+           | uchar(name[3]);
 }
 
 void put16(QByteArray& out, quint16 v)
@@ -61,7 +62,7 @@ quint32 checksum(const QByteArray& data)
     return sum + last;
 }
 
-using FontTables = QMap<quint32, QByteArray>;   // by tag: a font's directory is sorted by tag
+using FontTables = QMap<quint32, QByteArray>; // by tag: a font's directory is sorted by tag
 
 // The tables of a TrueType file, glyph-editor sources left out; empty when it is none. The
 // tables are views into `font` (no copy of its 4 MB of glyphs for each document): they
@@ -90,7 +91,7 @@ QByteArray writeFont(FontTables tables)
 {
     if (!tables.contains(tagOf("head")))
         return {};
-    qToBigEndian<quint32>(0, tables[tagOf("head")].data() + 8);   // checkSumAdjustment, set below
+    qToBigEndian<quint32>(0, tables[tagOf("head")].data() + 8); // checkSumAdjustment, set below
     const quint16 n = quint16(tables.size());
     quint16 power = 1, log2 = 0;
     while (power * 2 <= n)
@@ -124,8 +125,8 @@ QByteArray writeFont(FontTables tables)
 QByteArray emptyCharacterMap()
 {
     QByteArray table;
-    put16(table, 0);   // version
-    put16(table, 0);   // no subtables
+    put16(table, 0); // version
+    put16(table, 0); // no subtables
     return table;
 }
 
@@ -164,7 +165,7 @@ QByteArray resourceBytes(const QString& path)
 
 PreparedFaces registerPreparedFaces()
 {
-    documentFontFamily();   // the document faces' resource is initialised with them
+    documentFontFamily(); // the document faces' resource is initialised with them
     const QString family = documentFontFamilyName() + QStringLiteral(" PDF");
     PreparedFaces faces{{}, {QStringLiteral("NanumGothicPDF"), QStringLiteral("NanumGothicPDF-Bold")}, {}};
     const char* resources[2] = {":/fonts/NanumGothic.ttf", ":/fonts/NanumGothicBold.ttf"};
@@ -201,10 +202,7 @@ QRawFont preparedRawFont(bool bold, qreal pixelSize)
     return raw;
 }
 
-QByteArray hex4(quint32 v)
-{
-    return QByteArray::number(v, 16).toUpper().rightJustified(4, '0');
-}
+QByteArray hex4(quint32 v) { return QByteArray::number(v, 16).toUpper().rightJustified(4, '0'); }
 
 QByteArray utf16Hex(char32_t c)
 {
@@ -217,15 +215,9 @@ QByteArray utf16Hex(char32_t c)
 
 } // namespace
 
-FontEmbedding fontEmbedding()
-{
-    return embeddingInUse.load(std::memory_order_relaxed);
-}
+FontEmbedding fontEmbedding() { return embeddingInUse.load(std::memory_order_relaxed); }
 
-void setFontEmbedding(FontEmbedding embedding)
-{
-    embeddingInUse.store(embedding, std::memory_order_relaxed);
-}
+void setFontEmbedding(FontEmbedding embedding) { embeddingInUse.store(embedding, std::memory_order_relaxed); }
 
 QByteArray preparedFace(const QByteArray& font, const FaceNames& names)
 {
@@ -239,9 +231,9 @@ QByteArray preparedFace(const QByteArray& font, const FaceNames& names)
     tables.insert(tagOf("cmap"), emptyCharacterMap());
     tables.insert(tagOf("name"), nameTable(names));
     tables.insert(tagOf("glyf"), QByteArray(4, '\0'));
-    tables.insert(tagOf("loca"), QByteArray(2 * (qsizetype(glyphs) + 1), '\0'));   // every glyph empty
+    tables.insert(tagOf("loca"), QByteArray(2 * (qsizetype(glyphs) + 1), '\0')); // every glyph empty
     QByteArray& newHead = tables[tagOf("head")];
-    qToBigEndian<qint16>(0, newHead.data() + 50);   // short offsets
+    qToBigEndian<qint16>(0, newHead.data() + 50); // short offsets
     return writeFont(tables);
 }
 
@@ -264,7 +256,7 @@ QByteArray documentSubset(const QByteArray& font, const QList<quint32>& glyphs)
                            : 2 * qsizetype(qFromBigEndian<quint16>(loca.constData() + 2 * g));
     };
 
-    QList<quint32> order = glyphs;   // the document's glyphs keep their numbers; components follow
+    QList<quint32> order = glyphs; // the document's glyphs keep their numbers; components follow
     QHash<quint32, quint32> numbers;
     for (qsizetype i = 0; i < order.size(); ++i)
         numbers.insert(order[i], quint32(i));
@@ -289,7 +281,7 @@ QByteArray documentSubset(const QByteArray& font, const QList<quint32>& glyphs)
                 at += 4 + ((flags & 0x0001) ? 4 : 2);
                 at += (flags & 0x0008) ? 2 : (flags & 0x0040) ? 4 : (flags & 0x0080) ? 8 : 0;
                 if (!(flags & 0x0020)) {
-                    if (flags & 0x0100) {   // its instructions go, as a simple glyph's do
+                    if (flags & 0x0100) { // its instructions go, as a simple glyph's do
                         qToBigEndian<quint16>(flags & ~0x0100, data.data() + flagsAt);
                         data.truncate(std::min(at, data.size()));
                     }
@@ -334,10 +326,7 @@ QByteArray documentSubset(const QByteArray& font, const QList<quint32>& glyphs)
     return writeFont(subset);
 }
 
-QString preparedFamily()
-{
-    return preparedFaces().family;
-}
+QString preparedFamily() { return preparedFaces().family; }
 
 void DocumentGlyphs::draw(QPainter& painter, const QGlyphRun& run, const QPointF& at, const QString& text)
 {
@@ -379,8 +368,8 @@ void DocumentGlyphs::draw(QPainter& painter, const QGlyphRun& run, const QPointF
 
 std::optional<QByteArray> DocumentGlyphs::withFaces(QByteArray pdf) const
 {
-    static const QRegularExpression trailer(QStringLiteral(
-        "trailer\\s*<<(?<dict>[^>]*(?:>(?!>)[^>]*)*)>>\\s*startxref\\s*(?<xref>\\d+)\\s*%%EOF\\s*$"));
+    static const QRegularExpression trailer(
+        QStringLiteral("trailer\\s*<<(?<dict>[^>]*(?:>(?!>)[^>]*)*)>>\\s*startxref\\s*(?<xref>\\d+)\\s*%%EOF\\s*$"));
     static const QRegularExpression size(QStringLiteral("/Size\\s+(\\d+)"));
     static const QRegularExpression root(QStringLiteral("/Root\\s+\\d+\\s+\\d+\\s+R"));
     static const QRegularExpression info(QStringLiteral("/Info\\s+\\d+\\s+\\d+\\s+R"));
@@ -390,7 +379,7 @@ std::optional<QByteArray> DocumentGlyphs::withFaces(QByteArray pdf) const
     const auto referenceAfter = [&pdf](const QByteArray& key, const QByteArray& field) {
         const qsizetype at = pdf.indexOf(key);
         if (at < 0 || pdf.indexOf(key, at + 1) >= 0)
-            return 0;   // none, or more than one: not the writer's layout
+            return 0; // none, or more than one: not the writer's layout
         const qsizetype end = pdf.indexOf(">>", at), reference = pdf.indexOf(field, at);
         if (end < 0 || reference < 0 || reference > end)
             return 0;
@@ -398,7 +387,7 @@ std::optional<QByteArray> DocumentGlyphs::withFaces(QByteArray pdf) const
     };
 
     const PreparedFaces& prepared = preparedFaces();
-    QList<QPair<int, QByteArray>> objects;   // number, the whole new object after "N 0 obj\n"
+    QList<QPair<int, QByteArray>> objects; // number, the whole new object after "N 0 obj\n"
     for (int f = 0; f < 2; ++f) {
         const Face& face = faces_[f];
         if (face.order.size() <= 1)
@@ -444,7 +433,7 @@ std::optional<QByteArray> DocumentGlyphs::withFaces(QByteArray pdf) const
         const QByteArray subset = documentSubset(prepared.documentFaces[f], face.order);
         if (subset.isEmpty())
             return std::nullopt;
-        const QByteArray packed = qCompress(subset).mid(4);   // the zlib stream, without Qt's length
+        const QByteArray packed = qCompress(subset).mid(4); // the zlib stream, without Qt's length
         objects.append({fontFile, "<<\n/Length1 " + QByteArray::number(subset.size()) + "\n/Length "
                                       + QByteArray::number(packed.size()) + "\n/Filter /FlateDecode\n>>\nstream\n"
                                       + packed + "\nendstream\nendobj\n"});

@@ -33,8 +33,8 @@ void setFontEmbedding(FontEmbedding embedding);
 // The names a prepared face carries in its name table.
 struct FaceNames {
     QString family;
-    QString style;            // "Regular", "Bold"
-    QString postscriptName;   // what a PDF's font list shows
+    QString style;          // "Regular", "Bold"
+    QString postscriptName; // what a PDF's font list shows
 };
 
 // `font` (a TrueType file) under `names`, with its metrics, an empty character map and every
@@ -66,12 +66,12 @@ public:
 
 private:
     struct Face {
-        QList<quint32> order{0};              // subset number -> glyph
-        QHash<quint32, int> numbers{{0, 0}};  // glyph -> subset number
-        QHash<quint32, char32_t> characters;  // glyph -> the character it was shaped from
-        QHash<qint64, QRawFont> sizes;        // prepared raw font per pixel size (x 1000)
+        QList<quint32> order{0};             // subset number -> glyph
+        QHash<quint32, int> numbers{{0, 0}}; // glyph -> subset number
+        QHash<quint32, char32_t> characters; // glyph -> the character it was shaped from
+        QHash<qint64, QRawFont> sizes;       // prepared raw font per pixel size (x 1000)
     };
-    Face faces_[2];   // regular, bold
+    Face faces_[2]; // regular, bold
 };
 
 } // namespace veltaro::pdf

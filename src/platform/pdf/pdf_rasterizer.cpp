@@ -18,12 +18,9 @@ namespace {
 QString openErrorText(PdfOpenResult result)
 {
     switch (result) {
-    case PdfOpenResult::NotPdf:
-        return QStringLiteral("PDF 형식이 아닙니다");
-    case PdfOpenResult::Locked:
-        return QStringLiteral("암호가 걸린 PDF는 열 수 없습니다");
-    default:
-        return QStringLiteral("PDF를 읽을 수 없습니다");
+    case PdfOpenResult::NotPdf: return QStringLiteral("PDF 형식이 아닙니다");
+    case PdfOpenResult::Locked: return QStringLiteral("암호가 걸린 PDF는 열 수 없습니다");
+    default: return QStringLiteral("PDF를 읽을 수 없습니다");
     }
 }
 
@@ -59,7 +56,8 @@ QImage renderPage(PdfPageReader& doc, int index, double dpi)
 
 } // namespace
 
-void PdfRasterizer::rasterize(const QByteArray& pdf, double dpi, const PageSink& sink, const std::atomic_bool* cancelled)
+void PdfRasterizer::rasterize(const QByteArray& pdf, double dpi, const PageSink& sink,
+                              const std::atomic_bool* cancelled)
 {
     if (!pdf.startsWith("%PDF"))
         throw PdfRenderError(openErrorText(PdfOpenResult::NotPdf).toStdString());
@@ -104,15 +102,9 @@ PdfRenderJob::PdfRenderJob(QByteArray pdf, double dpi, QObject* parent)
 {
 }
 
-PdfRenderJob::~PdfRenderJob()
-{
-    cancel();
-}
+PdfRenderJob::~PdfRenderJob() { cancel(); }
 
-void PdfRenderJob::cancel()
-{
-    cancelled_->store(true);
-}
+void PdfRenderJob::cancel() { cancelled_->store(true); }
 
 namespace {
 
@@ -122,21 +114,27 @@ void post(const QPointer<PdfRenderJob>& job, const std::shared_ptr<std::atomic_b
 {
     if (!job)
         return;
-    QMetaObject::invokeMethod(job.data(), [job, cancelled, report = std::move(report)] {
-        if (job && !cancelled->load())
-            report(job.data());
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        job.data(),
+        [job, cancelled, report = std::move(report)] {
+            if (job && !cancelled->load())
+                report(job.data());
+        },
+        Qt::QueuedConnection);
 }
 
 void renderInBackground(QPointer<PdfRenderJob> job, std::shared_ptr<std::atomic_bool> cancelled, QByteArray pdf,
                         double dpi)
 {
     try {
-        PdfRasterizer::rasterize(pdf, dpi, [&](int index, int count, const QImage& page) {
-            const QByteArray png = PdfRasterizer::encodePng(page);
-            post(job, cancelled, [index, count, png](PdfRenderJob* j) { emit j->pageReady(index, count, png); });
-            return !cancelled->load();
-        }, cancelled.get());
+        PdfRasterizer::rasterize(
+            pdf, dpi,
+            [&](int index, int count, const QImage& page) {
+                const QByteArray png = PdfRasterizer::encodePng(page);
+                post(job, cancelled, [index, count, png](PdfRenderJob* j) { emit j->pageReady(index, count, png); });
+                return !cancelled->load();
+            },
+            cancelled.get());
         post(job, cancelled, [](PdfRenderJob* j) { emit j->finished(); });
     } catch (const std::exception& e) {
         const QString text = QString::fromUtf8(e.what());

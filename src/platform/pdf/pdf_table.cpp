@@ -71,7 +71,7 @@ public:
         }
         if (end >= t_.rows.size())
             return std::nullopt;
-        const bool alone = end == t_.headerRows && mustProgress;   // nothing else can open this page
+        const bool alone = end == t_.headerRows && mustProgress; // nothing else can open this page
         const double left = available - used;
         if (alone || (rowHeight(ctx, t_.rows[end], widths) >= kBreakableRow && left >= kLeastRowPiece)) {
             if (auto parts = splitRow(ctx, t_.rows[end], widths, left, alone)) {
@@ -84,7 +84,7 @@ public:
             }
         }
         if (alone)
-            ++end;   // a row that cannot break and is taller than a page: let it overflow rather than loop
+            ++end; // a row that cannot break and is taller than a page: let it overflow rather than loop
         if (end == t_.headerRows || end >= t_.rows.size())
             return std::nullopt;
         QList<TableRow> tail = headerForTail();
@@ -260,7 +260,7 @@ private:
     }
 
     Table t_;
-    std::shared_ptr<const ColumnMins> mins_;   // a part of a broken table keeps the whole table's
+    std::shared_ptr<const ColumnMins> mins_; // a part of a broken table keeps the whole table's
 };
 
 } // namespace
@@ -281,9 +281,6 @@ QList<double> columnWidths(const QList<Col>& columns, double totalWidth)
     return widths;
 }
 
-Node table(Table t)
-{
-    return std::make_shared<TableElement>(std::move(t));
-}
+Node table(Table t) { return std::make_shared<TableElement>(std::move(t)); }
 
 } // namespace veltaro::pdf

@@ -1,5 +1,5 @@
-#include "platform/pdf/pdf_element.h"
 #include "platform/pdf/pdf_clipped_text.h"
+#include "platform/pdf/pdf_element.h"
 #include "platform/pdf/pdf_prepared_faces.h"
 
 #include <QFontMetricsF>
@@ -52,7 +52,8 @@ QString printable(const QString& text)
             out += text[++i];
         } else if (c == QLatin1Char('\t')) {
             out += QLatin1Char(' ');
-        } else if (!c.isSurrogate() && c != QChar::ReplacementCharacter && (c.unicode() >= 0x20 || c == QLatin1Char('\n'))) {
+        } else if (!c.isSurrogate() && c != QChar::ReplacementCharacter
+                   && (c.unicode() >= 0x20 || c == QLatin1Char('\n'))) {
             out += c;
         }
     }
@@ -72,7 +73,8 @@ void paintLaidOut(LayoutContext& ctx, QPainter& painter, const QTextLayout& layo
 }
 
 // One line with its baseline at `baseline`, as QPainter::drawText places it.
-void paintTextLine(LayoutContext& ctx, QPainter& painter, const QFont& font, const QString& text, const QPointF& baseline)
+void paintTextLine(LayoutContext& ctx, QPainter& painter, const QFont& font, const QString& text,
+                   const QPointF& baseline)
 {
     if (!ctx.glyphs()) {
         painter.drawText(baseline, text);
@@ -160,7 +162,7 @@ private:
     struct Lines final : Shaped {
         Lines(const QString& text, const QFont& font, QPaintDevice* device) : layout(text, font, device) {}
         QTextLayout layout;
-        QList<double> bottoms;   // the bottom of each line
+        QList<double> bottoms; // the bottom of each line
     };
 
     std::shared_ptr<const Lines> shaped(LayoutContext& ctx, double width) const
@@ -208,7 +210,7 @@ private:
 
     QString text_;
     TextStyle style_;
-    int maxLines_;   // > 0: the lines after it are cut, the last kept one ending in "…"
+    int maxLines_; // > 0: the lines after it are cut, the last kept one ending in "…"
 };
 
 // Letter spacing is placed by hand: the PDF device ignores a font's absolute spacing.
@@ -361,7 +363,7 @@ private:
         };
         for (const QString& word : line.split(QLatin1Char(' '))) {
             if (current.isEmpty() && word.isEmpty() && !out.isEmpty())
-                continue;   // blanks at a break
+                continue; // blanks at a break
             const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
             if (lineWidth(fm, joined, s) <= width) {
                 current = joined;
@@ -386,7 +388,7 @@ private:
 
     struct Set final : Shaped {
         double scale = 1.0;
-        QStringList lines;   // as drawn
+        QStringList lines; // as drawn
     };
 
     // Worked out once per width: finding it measures every line, maybe several times.

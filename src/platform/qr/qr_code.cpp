@@ -75,8 +75,7 @@ void QrCode::paint(QPainter& painter, const QRectF& square) const
             if (!isDark(row, column))
                 continue;
             painter.fillRect(QRectF(square.left() + (column + quietZoneModules) * module,
-                                    square.top() + (row + quietZoneModules) * module,
-                                    module + 0.5, module + 0.5),
+                                    square.top() + (row + quietZoneModules) * module, module + 0.5, module + 0.5),
                              Qt::black);
         }
     }

@@ -30,7 +30,7 @@ public:
     static QrCode encode(const QString& text, Level level = Level::M);
 
     int version() const { return version_; }
-    int moduleCount() const { return size_; }  // modules per side, 17 + 4 x version
+    int moduleCount() const { return size_; } // modules per side, 17 + 4 x version
     bool isDark(int row, int column) const { return dark_[row * size_ + column]; }
 
     // Paints white, then the dark modules with a quiet zone of 4 modules on every

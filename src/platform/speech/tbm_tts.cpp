@@ -16,10 +16,7 @@ public:
         return *worker;
     }
 
-    void post(std::function<void()> job)
-    {
-        QMetaObject::invokeMethod(context_, std::move(job), Qt::QueuedConnection);
-    }
+    void post(std::function<void()> job) { QMetaObject::invokeMethod(context_, std::move(job), Qt::QueuedConnection); }
 
     void runBlocking(std::function<void()> job)
     {
@@ -55,7 +52,7 @@ private:
     static void shutdown()
     {
         SpeechWorker& w = instance();
-        w.post([&w] { w.engine.reset(); });  // the engine goes on the thread it was made on
+        w.post([&w] { w.engine.reset(); }); // the engine goes on the thread it was made on
         w.thread_->quit();
         // An engine still starting may hold the thread; the process is ending anyway.
         w.thread_->wait(3000);
@@ -69,7 +66,7 @@ void ensureInit(SpeechWorker& w)
 {
     if (w.initialised)
         return;
-    w.initialised = true;  // attempted once per process, whatever the outcome
+    w.initialised = true; // attempted once per process, whatever the outcome
     SpeechEngine& engine = w.ensureEngine();
     // Each step only when the previous one was accepted.
     if (engine.setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea)) && engine.setRate(TbmTts::normalRate))

@@ -1,8 +1,8 @@
 #include "platform/system/pdf_saver.h"
 
+#include "platform/async/user_errors.h"
 #include "platform/system/file_names.h"
 #include "platform/system/system_services.h"
-#include "platform/async/user_errors.h"
 
 #include <QDebug>
 #include <QDir>

@@ -24,10 +24,7 @@ bool busLauncherInstalled(const QProcessEnvironment& environment, const QStringL
 }
 } // namespace
 
-QStringList defaultBusLauncherFolders()
-{
-    return {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")};
-}
+QStringList defaultBusLauncherFolders() { return {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")}; }
 
 bool sessionBusSearchCannotSucceed(const QProcessEnvironment& environment, const QStringList& launcherFolders)
 {

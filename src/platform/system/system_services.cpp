@@ -98,9 +98,6 @@ QString DesktopSystemServices::documentsFolder()
     return !path.isEmpty() && QDir(path).exists() ? path : QString();
 }
 
-QString DesktopSystemServices::tempFolder()
-{
-    return ensureFolder(QDir::tempPath());
-}
+QString DesktopSystemServices::tempFolder() { return ensureFolder(QDir::tempPath()); }
 
 } // namespace veltaro

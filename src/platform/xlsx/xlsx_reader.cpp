@@ -339,8 +339,9 @@ void putInColumnOrder(QList<std::pair<int, QString>>& cells)
 {
     const auto byColumn = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (std::is_sorted(cells.cbegin(), cells.cend(), byColumn)
-        && std::adjacent_find(cells.cbegin(), cells.cend(), [](const auto& a, const auto& b) { return a.first == b.first; })
-               == cells.cend())
+        && std::adjacent_find(cells.cbegin(), cells.cend(), [](const auto& a, const auto& b) {
+               return a.first == b.first;
+           }) == cells.cend())
         return;
     std::stable_sort(cells.begin(), cells.end(), byColumn);
     QList<std::pair<int, QString>> unique;
@@ -540,7 +541,8 @@ QList<XlsxRow> XlsxWorkbook::rows(int sheetIndex) const
                          .arg(QLocale(QLocale::Korean).toString(qlonglong(maxCellChars))));
             handedOut += value->size();
             if (handedOut > maxSheetChars)
-                fail(QStringLiteral("시트의 글자가 모두 %1자를 넘습니다").arg(QLocale(QLocale::Korean).toString(maxSheetChars)));
+                fail(QStringLiteral("시트의 글자가 모두 %1자를 넘습니다")
+                         .arg(QLocale(QLocale::Korean).toString(maxSheetChars)));
             row.cells.append({column, std::move(*value)});
         }
         putInColumnOrder(row.cells);

@@ -14,8 +14,8 @@ struct XlsxWriteCell {
 };
 
 struct XlsxWriteSheet {
-    QString name;  // "" for the default name ("Sheet1", "Sheet2", ...)
-    QList<QList<XlsxWriteCell>> rows;  // from row 1 and column A
+    QString name;                     // "" for the default name ("Sheet1", "Sheet2", ...)
+    QList<QList<XlsxWriteCell>> rows; // from row 1 and column A
 };
 
 // Writes small workbooks of values (libxlsxwriter).

@@ -20,7 +20,7 @@ QString generate()
     QString password;
     password.reserve(length);
     for (int i = 0; i < length; ++i)
-        password.append(letters.at(int(randombytes_uniform(uint32_t(letters.size())))));  // no modulo bias
+        password.append(letters.at(int(randombytes_uniform(uint32_t(letters.size()))))); // no modulo bias
     return password;
 }
 

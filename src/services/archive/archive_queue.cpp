@@ -38,7 +38,8 @@ void runAs(const QString& key, const Job& job)
         job();
     } catch (...) {
         // Archives log their own failures; a throw here must not end the turn unseen.
-        qWarning().noquote() << QStringLiteral("보관 허브 실행 실패 [%1]: %2").arg(key, errorText(std::current_exception()));
+        qWarning().noquote()
+            << QStringLiteral("보관 허브 실행 실패 [%1]: %2").arg(key, errorText(std::current_exception()));
     }
     runningHere = outer;
 }

@@ -50,7 +50,7 @@ private:
 // RebuildRun::put; a throw counts one failure and writes the block's failure line.
 struct RebuildJob {
     QString recordId;
-    QString note;  // written between the id and " : " in the failure line (" ym=2024-07")
+    QString note; // written between the id and " : " in the failure line (" ym=2024-07")
     std::function<void(RebuildRun&)> run;
 };
 
@@ -61,7 +61,7 @@ struct RebuildBlock {
     int number = 0;
     QString label;
     std::function<void(const RebuildRun&, QList<RebuildJob>&)> collect;
-    QString docType;  // the archive type its documents are filed under
+    QString docType; // the archive type its documents are filed under
 };
 
 // The common block: one list read and one job per record.

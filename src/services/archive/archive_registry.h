@@ -13,7 +13,7 @@ namespace veltaro {
 // when nothing was deleted (a write that changed no row included), so the archive entry is
 // never removed while its source stays.
 struct SourceDeleteBranch {
-    QString docType;  // exactly one of DocumentArchiveService::docTypes()
+    QString docType; // exactly one of DocumentArchiveService::docTypes()
     std::function<void(const QString& sourceDocId)> softDelete;
 };
 
@@ -23,7 +23,7 @@ struct SourceDeleteBranch {
 // unarchived.
 struct StoredRefresh {
     QString docType;
-    QString photoOwnerType;  // the photo_sheet_items owner type whose photos it prints, if any
+    QString photoOwnerType; // the photo_sheet_items owner type whose photos it prints, if any
     std::function<void(const QString& id)> archive;
 };
 

@@ -38,8 +38,7 @@ public:
     // One notice's attachments in upload order.
     static QList<NoticeAttachment> listAttachments(const QString& noticeId);
     // Inserts a notice by the signed-in user; answers its id. Title and body come trimmed.
-    static QString createNotice(const QString& title, const QString& body, NoticeImportance importance,
-                                bool isPinned);
+    static QString createNotice(const QString& title, const QString& body, NoticeImportance importance, bool isPinned);
     // Throws with notUpdatedMessage when no row changed (missing, or refused by the rules).
     static void updateNotice(const QString& noticeId, const QString& title, const QString& body,
                              NoticeImportance importance, bool isPinned);

@@ -35,7 +35,8 @@ void registerCostArchive(ArchiveRegistry& registry)
         .idOf = [](const SafetyHealthCost& s) { return s.id; },
         .archive =
             [](const SafetyHealthCost& s, RebuildRun& run) {
-                run.put(SafetyHealthCostPdf::buildBytes(s, s.id), costpdf::archiveEntry(SafetyHealthCostPdf::docName, s, s.id));
+                run.put(SafetyHealthCostPdf::buildBytes(s, s.id),
+                        costpdf::archiveEntry(SafetyHealthCostPdf::docName, s, s.id));
             },
         .note = [](const SafetyHealthCost& s) { return QStringLiteral(" ym=") + s.yearMonth; },
     }));
@@ -67,12 +68,15 @@ void registerCostArchive(ArchiveRegistry& registry)
                 }
                 const QByteArray pdf = DocumentArchiveService::fetchStoredPdf(report.reportPdfUrl);
                 const QString title = report.content.trimmed();
-                const bool stored = DocumentArchiveService::upsert(
-                    {.docType = ActionReportService::docType, .siteId = report.siteId,
-                     .siteName = report.siteName.value_or(run.siteName(report.siteId)), .sourceDocId = report.id,
-                     .title = title.isEmpty() ? ActionReportService::docType : title,
-                     .workDate = hazardReportDate(report), .source = QStringLiteral("mobile")},
-                    pdf);
+                const bool stored =
+                    DocumentArchiveService::upsert({.docType = ActionReportService::docType,
+                                                    .siteId = report.siteId,
+                                                    .siteName = report.siteName.value_or(run.siteName(report.siteId)),
+                                                    .sourceDocId = report.id,
+                                                    .title = title.isEmpty() ? ActionReportService::docType : title,
+                                                    .workDate = hazardReportDate(report),
+                                                    .source = QStringLiteral("mobile")},
+                                                   pdf);
                 stored ? run.countOk() : run.countFail();
             },
     }));

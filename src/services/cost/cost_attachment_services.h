@@ -37,8 +37,7 @@ public:
     // with "sort_order 저장 실패 (id=<id>) — 컬럼/RLS 확인 필요". Earlier positions stay.
     static void reorder(const QStringList& ids);
     // Photos: throws noRowChangedMessage when no row changed.
-    static void updateCaption(const QString& id, const QString& caption)
-        requires std::is_same_v<Record, CostPhoto>;
+    static void updateCaption(const QString& id, const QString& caption) requires std::is_same_v<Record, CostPhoto>;
 };
 
 // Why a file cannot be attached to a statement, "" when it can: the statement's PDF prints

@@ -58,11 +58,11 @@ QString shortDay(const std::optional<QDate>& day);
 
 // How one ledger's document is put together.
 struct Assembly {
-    QString photoTitle;                                    // "산업안전보건관리비 사진대지"
-    std::function<void(pdf::PdfDocument&)> usage;          // section 0
-    std::function<void(pdf::PdfDocument&)> detail;         // section 1 (reads its lines itself)
-    std::function<QList<CostProof>()> proofs;              // read only when section 2 is chosen
-    std::function<QList<CostPhoto>()> photos;              // read only when section 3 is chosen
+    QString photoTitle;                            // "산업안전보건관리비 사진대지"
+    std::function<void(pdf::PdfDocument&)> usage;  // section 0
+    std::function<void(pdf::PdfDocument&)> detail; // section 1 (reads its lines itself)
+    std::function<QList<CostProof>()> proofs;      // read only when section 2 is chosen
+    std::function<QList<CostPhoto>()> photos;      // read only when section 3 is chosen
 };
 
 // The sections in the order 0, 1, 2, 3 whatever the set; a document without a page gets one

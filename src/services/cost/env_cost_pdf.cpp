@@ -1,7 +1,7 @@
 #include "services/cost/env_cost_pdf.h"
 
-#include "platform/async/together.h"
 #include "models/cost/cost_money.h"
+#include "platform/async/together.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_pdf_kit.h"
 #include "services/cost/cost_statement_services.h"
@@ -22,7 +22,8 @@ QColor rowShade(const EnvRow& row) { return row.level == 1 ? grey : row.level ==
 Node labelCell(const EnvRow& row, bool indent, double minHeight, bool centre = false)
 {
     const double left = 6 + (indent ? 12 * (row.level - 1) : 0);
-    const TextStyle style{.size = row.level == 4 ? bodySize : 11, .bold = row.level <= 2,
+    const TextStyle style{.size = row.level == 4 ? bodySize : 11,
+                          .bold = row.level <= 2,
                           .align = (centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter};
     return box(fitText(row.label, style), {.padding = {left, 4, 6, 4}, .fill = rowShade(row), .minHeight = minHeight});
 }
@@ -41,8 +42,7 @@ Node leafTable(const EnvironmentalCost& s)
         if (row.leaf) {
             const double prev = s.leafPrev(*row.leaf), month = s.leafMonth(*row.leaf);
             t.rows.append({{labelCell(row, true, 30), figureCell(wonOrBlank(prev), kCentred),
-                            figureCell(wonOrBlank(month), kCentred),
-                            figureCell(wonOrBlank(prev + month), kCentred)},
+                            figureCell(wonOrBlank(month), kCentred), figureCell(wonOrBlank(prev + month), kCentred)},
                            30});
         } else if (total) {
             double prev = 0, month = 0;
@@ -51,9 +51,10 @@ Node leafTable(const EnvironmentalCost& s)
                 month += s.leafMonth(leaf);
             }
             const TextStyle bold{.size = bodySize, .bold = true, .align = Qt::AlignCenter};
-            t.rows.append({{labelCell(row, false, 30, true), figureCell(wonOrBlank(prev), bold, grey),
-                            figureCell(wonOrBlank(month), bold, grey), figureCell(wonOrBlank(prev + month), bold, grey)},
-                           30});
+            t.rows.append(
+                {{labelCell(row, false, 30, true), figureCell(wonOrBlank(prev), bold, grey),
+                  figureCell(wonOrBlank(month), bold, grey), figureCell(wonOrBlank(prev + month), bold, grey)},
+                 30});
         } else {
             const Node shade = cell({}, kCentred, row.level == 1 ? grey : lightGrey);
             t.rows.append({{labelCell(row, true, 30), shade, shade, shade}, 30});
@@ -65,17 +66,19 @@ Node leafTable(const EnvironmentalCost& s)
 Node signTable(const EnvironmentalCost& s)
 {
     Table t = gridTable({Col::fixed(140), Col::flex(1), Col::fixed(90)});
-    t.rows = {{{cell(QStringLiteral("안전보건관리책임자"), labelStyle, lightGrey, 42),
-                cell(shown(s.reviewer), {.size = 11, .bold = true, .align = Qt::AlignCenter}), sealCell(s.sealReviewer, 42)},
-               42}};
+    t.rows = {
+        {{cell(QStringLiteral("안전보건관리책임자"), labelStyle, lightGrey, 42),
+          cell(shown(s.reviewer), {.size = 11, .bold = true, .align = Qt::AlignCenter}), sealCell(s.sealReviewer, 42)},
+         42}};
     return table(std::move(t));
 }
 
 Node usagePage(const EnvironmentalCost& s)
 {
-    return column({title(costmoney::titleYearMonth(s.yearMonth) + QStringLiteral(" 환경관리비 사용내역서")), gap(4),
-                   fitText(kLegalBasis, {.size = 8.5, .color = QColor(97, 97, 97), .align = Qt::AlignHCenter | Qt::AlignTop}),
-                   gap(10), infoTable(s, 24), gap(10), flexible(leafTable(s)), gap(10), signTable(s)});
+    return column(
+        {title(costmoney::titleYearMonth(s.yearMonth) + QStringLiteral(" 환경관리비 사용내역서")), gap(4),
+         fitText(kLegalBasis, {.size = 8.5, .color = QColor(97, 97, 97), .align = Qt::AlignHCenter | Qt::AlignTop}),
+         gap(10), infoTable(s, 24), gap(10), flexible(leafTable(s)), gap(10), signTable(s)});
 }
 
 QList<TableRow> leafRows(const EnvRow& row, const QList<EnvCostItem>& lines)
@@ -86,13 +89,13 @@ QList<TableRow> leafRows(const EnvRow& row, const QList<EnvCostItem>& lines)
     double subtotal = 0;
     for (const EnvCostItem& line : lines) {
         subtotal += line.amount();
-        rows.append({{rows.isEmpty() ? labelCell(row, false, 28) : cell({}, kCentred),
-                      figureCell(shortDay(line.usedDate), kCentred),
-                      cell(shown(line.description), kCentred), figureCell(wonOrBlank(line.unitPrice), kCentred),
-                      figureCell(line.quantity.value_or(0) == 0 ? QString() : costmoney::plainNumber(*line.quantity),
-                                 kCentred),
-                      figureCell(wonOrBlank(line.amount()), kCentred), cell(shown(line.note), kCentred)},
-                     28});
+        rows.append(
+            {{rows.isEmpty() ? labelCell(row, false, 28) : cell({}, kCentred),
+              figureCell(shortDay(line.usedDate), kCentred), cell(shown(line.description), kCentred),
+              figureCell(wonOrBlank(line.unitPrice), kCentred),
+              figureCell(line.quantity.value_or(0) == 0 ? QString() : costmoney::plainNumber(*line.quantity), kCentred),
+              figureCell(wonOrBlank(line.amount()), kCentred), cell(shown(line.note), kCentred)},
+             28});
     }
     const Node shade = cell({}, kCentred, paleGrey);
     const TextStyle bold{.size = bodySize, .bold = true, .align = Qt::AlignCenter};
@@ -106,8 +109,8 @@ QList<TableRow> leafRows(const EnvRow& row, const QList<EnvCostItem>& lines)
 // pages, whole rows moving, rather than losing the rows that do not fit.
 void addDetail(PdfDocument& doc, const QList<EnvCostItem>& lines)
 {
-    Table t = gridTable({Col::flex(2.6), Col::fixed(48), Col::flex(3), Col::flex(1.4), Col::fixed(36), Col::flex(1.6),
-                         Col::flex(1.4)});
+    Table t = gridTable(
+        {Col::flex(2.6), Col::fixed(48), Col::flex(3), Col::flex(1.4), Col::fixed(36), Col::flex(1.6), Col::flex(1.4)});
     t.headerRows = 1;
     QList<Node> header;
     for (const char* name : {"항목", "사용일자", "사용내역", "단가", "수량", "금액", "비고"})
@@ -127,18 +130,21 @@ void addDetail(PdfDocument& doc, const QList<EnvCostItem>& lines)
                 ofLeaf.append(line);
         t.rows += leafRows(row, ofLeaf);
     }
-    doc.addFlow({title(QStringLiteral("환경관리비 세부내역서")), gap(12), table(std::move(t))}, PageFormat::a4Portrait(margin));
+    doc.addFlow({title(QStringLiteral("환경관리비 세부내역서")), gap(12), table(std::move(t))},
+                PageFormat::a4Portrait(margin));
 }
 } // namespace
 
-QByteArray EnvCostPdf::build(const EnvironmentalCost& statement, const std::optional<QString>& id, const QSet<int>& sections)
+QByteArray EnvCostPdf::build(const EnvironmentalCost& statement, const std::optional<QString>& id,
+                             const QSet<int>& sections)
 {
     // The statement's lines, proofs and photos are read together: one wave, not three.
     QList<EnvCostItem> items;
     QList<CostProof> proofs;
     QList<CostPhoto> photos;
     if (id)
-        runTogether({[&] { items = EnvironmentalCostService::listItems(*id); }, [&] { proofs = EnvCostProofService::list(*id); },
+        runTogether({[&] { items = EnvironmentalCostService::listItems(*id); },
+                     [&] { proofs = EnvCostProofService::list(*id); },
                      [&] { photos = EnvCostPhotoService::list(*id); }});
     return assemble(
         {.photoTitle = QStringLiteral("환경관리비 사진대지"),
@@ -160,6 +166,9 @@ QString EnvCostPdf::saveToFile(const EnvironmentalCost& statement, const std::op
     return saveToDownloads(statement.yearMonth, docName, build(statement, id, sections));
 }
 
-QString EnvCostPdf::fileName(const EnvironmentalCost& statement) { return costpdf::fileName(statement.yearMonth, docName); }
+QString EnvCostPdf::fileName(const EnvironmentalCost& statement)
+{
+    return costpdf::fileName(statement.yearMonth, docName);
+}
 
 } // namespace veltaro

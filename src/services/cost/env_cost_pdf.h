@@ -18,7 +18,8 @@ public:
     static inline const QString docName = QStringLiteral("환경관리비");
 
     static QByteArray buildBytes(const EnvironmentalCost& statement, const std::optional<QString>& id);
-    static QByteArray build(const EnvironmentalCost& statement, const std::optional<QString>& id, const QSet<int>& sections);
+    static QByteArray build(const EnvironmentalCost& statement, const std::optional<QString>& id,
+                            const QSet<int>& sections);
     static QString saveToFile(const EnvironmentalCost& statement, const std::optional<QString>& id,
                               const QSet<int>& sections);
     static QString fileName(const EnvironmentalCost& statement);

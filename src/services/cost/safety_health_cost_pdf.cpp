@@ -1,7 +1,7 @@
 #include "services/cost/safety_health_cost_pdf.h"
 
-#include "platform/async/together.h"
 #include "models/cost/cost_money.h"
+#include "platform/async/together.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_pdf_kit.h"
 #include "services/cost/cost_statement_services.h"
@@ -49,20 +49,21 @@ Node categoryTable(const SafetyHealthCost& s)
                         figureCell(wonOrBlank(month), kAmount), figureCell(wonOrBlank(prev + month), kAmount)},
                        38});
     }
-    t.rows.append({{cell(QStringLiteral("계"), labelStyle, lightGrey, 32),
-                    figureCell(wonOrBlank(sumPrev), kBoldAmount, paleGrey),
-                    figureCell(wonOrBlank(sumMonth), kBoldAmount, paleGrey),
-                    figureCell(wonOrBlank(sumPrev + sumMonth), kBoldAmount, paleGrey)},
-                   32});
+    t.rows.append(
+        {{cell(QStringLiteral("계"), labelStyle, lightGrey, 32), figureCell(wonOrBlank(sumPrev), kBoldAmount, paleGrey),
+          figureCell(wonOrBlank(sumMonth), kBoldAmount, paleGrey),
+          figureCell(wonOrBlank(sumPrev + sumMonth), kBoldAmount, paleGrey)},
+         32});
     return table(std::move(t));
 }
 
 Node shcSignTable(const SafetyHealthCost& s)
 {
     Table t = gridTable({Col::fixed(120), Col::flex(1), Col::fixed(90)});
-    const auto signer = [](const QString& role, const std::optional<QString>& name, const std::optional<QString>& seal) {
-        return TableRow{{cell(role, labelStyle, lightGrey, 42), cell(shown(name), {.size = 11, .bold = true, .align = Qt::AlignCenter}),
-                         sealCell(seal, 42)},
+    const auto signer = [](const QString& role, const std::optional<QString>& name,
+                           const std::optional<QString>& seal) {
+        return TableRow{{cell(role, labelStyle, lightGrey, 42),
+                         cell(shown(name), {.size = 11, .bold = true, .align = Qt::AlignCenter}), sealCell(seal, 42)},
                         42};
     };
     t.rows = {signer(QStringLiteral("안전관리자"), s.writer, s.sealWriter),
@@ -72,8 +73,8 @@ Node shcSignTable(const SafetyHealthCost& s)
 
 Node shcUsagePage(const SafetyHealthCost& s)
 {
-    return column({title(costmoney::titleYearMonth(s.yearMonth) + QStringLiteral(" 산업안전보건관리비 사용내역서")), gap(12),
-                   infoTable(s, 26), gap(10), flexible(categoryTable(s)), gap(10), shcSignTable(s)});
+    return column({title(costmoney::titleYearMonth(s.yearMonth) + QStringLiteral(" 산업안전보건관리비 사용내역서")),
+                   gap(12), infoTable(s, 26), gap(10), flexible(categoryTable(s)), gap(10), shcSignTable(s)});
 }
 
 QList<TableRow> categoryRows(const SafetyHealthCost& s, int n, const QList<SafetyHealthCostItem>& lines)
@@ -86,12 +87,12 @@ QList<TableRow> categoryRows(const SafetyHealthCost& s, int n, const QList<Safet
     double subtotal = 0;
     for (const SafetyHealthCostItem& line : lines) {
         subtotal += line.amount();
-        rows.append({{rows.isEmpty() ? label : blankLabel, figureCell(shortDay(line.usedDate), kValue),
-                      cell(shown(line.description), kLeftTop), figureCell(wonOrBlank(line.unitPrice), kAmount),
-                      figureCell(line.quantity.value_or(0) == 0 ? QString() : costmoney::plainNumber(*line.quantity),
-                                 kValue),
-                      figureCell(wonOrBlank(line.amount()), kAmount), cell(shown(line.note), kLeftTop)},
-                     30});
+        rows.append(
+            {{rows.isEmpty() ? label : blankLabel, figureCell(shortDay(line.usedDate), kValue),
+              cell(shown(line.description), kLeftTop), figureCell(wonOrBlank(line.unitPrice), kAmount),
+              figureCell(line.quantity.value_or(0) == 0 ? QString() : costmoney::plainNumber(*line.quantity), kValue),
+              figureCell(wonOrBlank(line.amount()), kAmount), cell(shown(line.note), kLeftTop)},
+             30});
     }
     const Node shade = cell({}, kValue, paleGrey);
     rows.append({{blankLabel, shade, cell(QStringLiteral("소계"), kBoldAmount, paleGrey), shade, shade,
@@ -102,8 +103,8 @@ QList<TableRow> categoryRows(const SafetyHealthCost& s, int n, const QList<Safet
 
 void addShcDetail(PdfDocument& doc, const SafetyHealthCost& s, const QList<SafetyHealthCostItem>& lines)
 {
-    Table t = gridTable({Col::flex(2.4), Col::fixed(48), Col::flex(3), Col::flex(1.4), Col::fixed(36), Col::flex(1.6),
-                         Col::flex(1.4)});
+    Table t = gridTable(
+        {Col::flex(2.4), Col::fixed(48), Col::flex(3), Col::flex(1.4), Col::fixed(36), Col::flex(1.6), Col::flex(1.4)});
     t.headerRows = 1;
     QList<Node> header;
     for (const char* name : {"항목", "사용일자", "사용내역", "단가", "수량", "금액", "비고"})
@@ -116,8 +117,8 @@ void addShcDetail(PdfDocument& doc, const SafetyHealthCost& s, const QList<Safet
                 ofCategory.append(line);
         t.rows += categoryRows(s, n, ofCategory);
     }
-    doc.addFlow({title(costmoney::titleYearMonth(s.yearMonth) + QStringLiteral(" 산업안전보건관리비 상세내역서")), gap(12),
-                 table(std::move(t))},
+    doc.addFlow({title(costmoney::titleYearMonth(s.yearMonth) + QStringLiteral(" 산업안전보건관리비 상세내역서")),
+                 gap(12), table(std::move(t))},
                 PageFormat::a4Portrait(margin));
 }
 } // namespace
@@ -130,7 +131,8 @@ QByteArray SafetyHealthCostPdf::build(const SafetyHealthCost& statement, const s
     QList<CostProof> proofs;
     QList<CostPhoto> photos;
     if (id)
-        runTogether({[&] { items = SafetyHealthCostService::listItems(*id); }, [&] { proofs = SafetyHealthCostProofService::list(*id); },
+        runTogether({[&] { items = SafetyHealthCostService::listItems(*id); },
+                     [&] { proofs = SafetyHealthCostProofService::list(*id); },
                      [&] { photos = SafetyHealthCostPhotoService::list(*id); }});
     return assemble(
         {.photoTitle = QStringLiteral("산업안전보건관리비 사진대지"),

@@ -19,7 +19,8 @@ public:
 
     // All four sections: what the archive keeps.
     static QByteArray buildBytes(const SafetyHealthCost& statement, const std::optional<QString>& id);
-    static QByteArray build(const SafetyHealthCost& statement, const std::optional<QString>& id, const QSet<int>& sections);
+    static QByteArray build(const SafetyHealthCost& statement, const std::optional<QString>& id,
+                            const QSet<int>& sections);
     // Writes the sections into the Downloads folder as "3월 산업안전보건관리비.pdf" (replacing
     // a file of that name) and answers the path.
     static QString saveToFile(const SafetyHealthCost& statement, const std::optional<QString>& id,

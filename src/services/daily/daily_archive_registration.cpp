@@ -35,10 +35,10 @@ void registerDailyArchive(ArchiveRegistry& registry)
             },
     }));
 
-    registry.add(SourceDeleteBranch{SafetyWorkLog::docType,
-                                    [](const QString& id) { SafetyWorkLogService::softDelete(id); }});
-    registry.add(SourceDeleteBranch{DailyCheck::docType,
-                                    [](const QString& id) { DailyCheckService::softDeleteLog(id); }});
+    registry.add(
+        SourceDeleteBranch{SafetyWorkLog::docType, [](const QString& id) { SafetyWorkLogService::softDelete(id); }});
+    registry.add(
+        SourceDeleteBranch{DailyCheck::docType, [](const QString& id) { DailyCheckService::softDeleteLog(id); }});
 }
 
 } // namespace veltaro

@@ -41,12 +41,13 @@ void addGroup(Table& t, const QList<DailyCheckItem>& items, const QString& name,
     bool first = true;
     for (const DailyCheckItem& item : items) {
         const QString result = valueOf(item.result);
-        const Node category = box(first ? fitText(name, {.size = 9, .bold = true, .color = nameInk, .align = Qt::AlignCenter})
-                                        : Node(),
-                                  {.padding = Edges::all(4), .fill = fill});
+        const Node category =
+            box(first ? fitText(name, {.size = 9, .bold = true, .color = nameInk, .align = Qt::AlignCenter}) : Node(),
+                {.padding = Edges::all(4), .fill = fill});
         t.rows.append(
             {{category, textCell(valueOf(item.label), {.size = 13, .color = valueInk, .align = Qt::AlignCenter}, 24),
-              box(fitText(result, {.size = 8, .color = result == DailyCheck::faulty ? kFaultyInk : valueInk,
+              box(fitText(result, {.size = 8,
+                                   .color = result == DailyCheck::faulty ? kFaultyInk : valueInk,
                                    .align = Qt::AlignCenter}),
                   {.padding = kCellPadding}),
               fittedCell(valueOf(item.note))},
@@ -96,7 +97,8 @@ QByteArray DailyCheckPdf::buildBytes(const DailyCheckLog& log, const QList<Daily
         keepWithNext(sectionBar(QStringLiteral("2. 순회점검 항목"))),
         itemsTable(items),
         gap(6),
-        group(QStringLiteral("3. 종합 특이사항"), fittedBox(remarks.isEmpty() ? QStringLiteral("특이사항 없음") : remarks, 38)),
+        group(QStringLiteral("3. 종합 특이사항"),
+              fittedBox(remarks.isEmpty() ? QStringLiteral("특이사항 없음") : remarks, 38)),
         gap(6),
         group(QStringLiteral("결재"), approval(log)),
     };
@@ -109,15 +111,19 @@ QByteArray DailyCheckPdf::buildBytes(const DailyCheckLog& log, const QList<Daily
 ArchiveEntry DailyCheckPdf::archiveEntry(const DailyCheckLog& log)
 {
     const QDate day = rebuildDate(log.checkDate);
-    return {.docType = DailyCheck::docType, .siteId = log.siteId.value_or(QString()),
-            .siteName = log.siteName.value_or(QString()), .sourceDocId = log.id,
-            .title = DocumentArchiveService::docTitle(day, DailyCheck::docType), .workDate = day};
+    return {.docType = DailyCheck::docType,
+            .siteId = log.siteId.value_or(QString()),
+            .siteName = log.siteName.value_or(QString()),
+            .sourceDocId = log.id,
+            .title = DocumentArchiveService::docTitle(day, DailyCheck::docType),
+            .workDate = day};
 }
 
 QString DailyCheckPdf::fileName(const DailyCheckLog& log)
 {
-    const QString day = log.checkDate ? QStringLiteral("%1월 %2일").arg(log.checkDate->month()).arg(log.checkDate->day())
-                                      : QStringLiteral("점검일지");
+    const QString day = log.checkDate
+                            ? QStringLiteral("%1월 %2일").arg(log.checkDate->month()).arg(log.checkDate->day())
+                            : QStringLiteral("점검일지");
     return day + QLatin1Char(' ') + DailyCheck::title + QStringLiteral(".pdf");
 }
 

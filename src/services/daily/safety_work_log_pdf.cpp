@@ -73,8 +73,8 @@ Node attendance(const QJsonObject& content)
 Node mustCheckTable(const QJsonObject& content)
 {
     Table t = gridTable({Col::fixed(34), Col::flex(1), Col::fixed(110)}, 1);
-    t.rows.append({{labelCell(QStringLiteral("No")), labelCell(QStringLiteral("점검 항목")),
-                    labelCell(QStringLiteral("결과"))}});
+    t.rows.append(
+        {{labelCell(QStringLiteral("No")), labelCell(QStringLiteral("점검 항목")), labelCell(QStringLiteral("결과"))}});
     int number = 0;
     for (const MustCheck& check : C::mustCheckList(content))
         t.rows.append({{fittedCell(QString::number(++number)), fittedCell(check.item), fittedCell(check.result)}});
@@ -114,11 +114,14 @@ Node accidents(const QJsonObject& content)
 
 Node notes(const QJsonObject& content)
 {
-    const auto orElse = [](const QString& value, const QString& fallback) { return value.isEmpty() ? fallback : value; };
+    const auto orElse = [](const QString& value, const QString& fallback) {
+        return value.isEmpty() ? fallback : value;
+    };
     Table t = gridTable({Col::fixed(kLabelWidth), Col::flex(1)});
     t.rows.append({{labelCell(QStringLiteral("특이사항")),
                     fittedCell(orElse(trimmedText(content, C::specialNotes), QStringLiteral("특이사항 없음")))}});
-    t.rows.append({{labelCell(QStringLiteral("건의 / 의견")), fittedCell(orElse(trimmedText(content, C::opinions), kNone))}});
+    t.rows.append(
+        {{labelCell(QStringLiteral("건의 / 의견")), fittedCell(orElse(trimmedText(content, C::opinions), kNone))}});
     return table(std::move(t));
 }
 
@@ -156,8 +159,11 @@ QByteArray SafetyWorkLogPdf::buildBytes(const SafetyWorkLog& log)
 
 ArchiveEntry SafetyWorkLogPdf::archiveEntry(const SafetyWorkLog& log, const QString& siteName)
 {
-    return {.docType = SafetyWorkLog::docType, .siteId = log.siteId.value_or(QString()), .siteName = siteName,
-            .sourceDocId = log.id, .title = DocumentArchiveService::docTitle(log.logDate, SafetyWorkLog::docType),
+    return {.docType = SafetyWorkLog::docType,
+            .siteId = log.siteId.value_or(QString()),
+            .siteName = siteName,
+            .sourceDocId = log.id,
+            .title = DocumentArchiveService::docTitle(log.logDate, SafetyWorkLog::docType),
             .workDate = log.logDate};
 }
 

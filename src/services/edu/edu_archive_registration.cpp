@@ -21,23 +21,24 @@ void registerEduArchive(ArchiveRegistry& registry)
                     run.countFail();
                     return;
                 }
-                run.put(EduLogPdf::buildBytes(log, log.id),
-                        {.docType = QStringLiteral("교육일지"), .siteId = log.siteId.value_or(QString()),
-                         .sourceDocId = log.id, .title = QStringLiteral("교육일지"),
-                         .workDate = rebuildDate(log.logDate)});
+                run.put(EduLogPdf::buildBytes(log, log.id), {.docType = QStringLiteral("교육일지"),
+                                                             .siteId = log.siteId.value_or(QString()),
+                                                             .sourceDocId = log.id,
+                                                             .title = QStringLiteral("교육일지"),
+                                                             .workDate = rebuildDate(log.logDate)});
             },
     }));
 
-    registry.add(SourceDeleteBranch{QStringLiteral("교육일지"),
-                                    [](const QString& id) { EducationLogService::softDelete(id); }});
+    registry.add(
+        SourceDeleteBranch{QStringLiteral("교육일지"), [](const QString& id) { EducationLogService::softDelete(id); }});
 
     // Its photos are written on their own page; they print in the log.
-    registry.add(StoredRefresh{
-        EducationLogService::docType, QString(), [](const QString& id) {
-            const auto saved = savedDocument<EducationLog>(EducationLogService::docType, EducationLog::table, id);
-            if (saved && !saved->record.isDraft())
-                EducationLogService::publishAndArchive(saved->record, saved->entry.siteName);
-        }});
+    registry.add(StoredRefresh{EducationLogService::docType, QString(), [](const QString& id) {
+                                   const auto saved = savedDocument<EducationLog>(EducationLogService::docType,
+                                                                                  EducationLog::table, id);
+                                   if (saved && !saved->record.isDraft())
+                                       EducationLogService::publishAndArchive(saved->record, saved->entry.siteName);
+                               }});
 }
 
 } // namespace veltaro

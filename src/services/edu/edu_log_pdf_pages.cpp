@@ -45,7 +45,8 @@ Node approvalBox(const EducationLog& log)
     const TextStyle head{.size = 8, .bold = true, .align = Qt::AlignCenter};
     Table seats = gridOf({Col::fixed(mm(18)), Col::fixed(mm(18)), Col::fixed(mm(18))});
     seats.rows = {
-        {{box(text(QStringLiteral("작성"), head), {.fill = labelFill}), box(text(QStringLiteral("검토"), head), {.fill = labelFill}),
+        {{box(text(QStringLiteral("작성"), head), {.fill = labelFill}),
+          box(text(QStringLiteral("검토"), head), {.fill = labelFill}),
           box(text(QStringLiteral("승인"), head), {.fill = labelFill})},
          mm(7)},
         {{gap(0), seal(log.sealSafety, log.reviewerSafety), seal(log.sealManager, log.reviewerManager)}, mm(16)},
@@ -57,7 +58,8 @@ Node approvalBox(const EducationLog& log)
 
 Node titleBlock(const QString& heading, const QString& basis, const EducationLog& log)
 {
-    QList<Node> left{gap(2), text(QStringLiteral("안전보건교육일지"), {.size = 16, .bold = true, .align = Qt::AlignCenter}),
+    QList<Node> left{gap(2),
+                     text(QStringLiteral("안전보건교육일지"), {.size = 16, .bold = true, .align = Qt::AlignCenter}),
                      gap(5), text(heading, {.size = 11, .bold = true}), gap(3)};
     if (!basis.isEmpty())
         left << text(basis, {.size = 8});
@@ -97,9 +99,9 @@ Node contentGrid(const QList<ContentRow>& rows)
     Table grid = gridOf({Col::flex(1)});
     for (const ContentRow& r : rows) {
         if (r.isHeader)
-            grid.rows.append({{box(text(r.text, {.size = 8, .bold = true, .lineSpacing = 0.5,
-                                                 .align = Qt::AlignLeft | Qt::AlignVCenter}),
-                                   {.padding = Edges::symmetric(5, 2.5), .fill = labelFill})}});
+            grid.rows.append({{box(
+                text(r.text, {.size = 8, .bold = true, .lineSpacing = 0.5, .align = Qt::AlignLeft | Qt::AlignVCenter}),
+                {.padding = Edges::symmetric(5, 2.5), .fill = labelFill})}});
         else
             grid.rows.append({{box(text(QStringLiteral("○ ") + r.text,
                                         {.size = 8.5, .lineSpacing = 0.5, .align = Qt::AlignLeft | Qt::AlignVCenter}),
@@ -120,8 +122,8 @@ QList<ContentRow> linesUnder(const QString& heading, const QStringList& lines)
 Node ruledBox(const QString& content)
 {
     const BoxStyle ruled{.padding = Edges::symmetric(3, 0), .border = Border{{}, {}, {}, line()}, .minHeight = mm(7)};
-    return column({box(text(content, {.size = 8.5, .align = Qt::AlignLeft | Qt::AlignVCenter}), ruled),
-                   emptyBox(ruled), emptyBox(ruled)});
+    return column({box(text(content, {.size = 8.5, .align = Qt::AlignLeft | Qt::AlignVCenter}), ruled), emptyBox(ruled),
+                   emptyBox(ruled)});
 }
 
 Node remarkRow(const QString& hours)
@@ -140,7 +142,8 @@ Node photoRow(const QList<Node>& photos)
         Border border{{}, {}, line(), line()};
         if (leftLine)
             border.left = line();
-        return box(i < photos.size() ? photos[i] : gap(0), {.padding = Edges::all(4), .border = border, .height = mm(82)});
+        return box(i < photos.size() ? photos[i] : gap(0),
+                   {.padding = Edges::all(4), .border = border, .height = mm(82)});
     };
     return row({flexItem(slot(0, true)), flexItem(slot(1, false))});
 }
@@ -155,7 +158,8 @@ Node confirmBlock(const EducationLog& log, const std::optional<Node>& signature)
         text(dateKorean(log.logDate), body),
         gap(8),
         row({flexItem(gap(0)), autoItem(fitText(QStringLiteral("안전교육 강사 :"), plain)), fixedItem(gap(0), 28),
-             autoItem(fitText(shown(log.instructor), plain)), fixedItem(gap(0), 10), fixedItem(sigStack(signature), 60)},
+             autoItem(fitText(shown(log.instructor), plain)), fixedItem(gap(0), 10),
+             fixedItem(sigStack(signature), 60)},
             CrossAlign::center),
     });
 }
@@ -167,7 +171,8 @@ std::optional<Node> instructorSignature(const EducationLog& log)
 }
 
 const QString kSiteBand = QStringLiteral("현장 추가 교육내용 (당일 작업 관련 위험요인 및 안전대책 등)");
-const QString kSpecialBasis = QStringLiteral("산업안전보건법 제29조제3항, 같은 법 시행규칙 제26조 관련 [별표 5] 제1호라목");
+const QString kSpecialBasis =
+    QStringLiteral("산업안전보건법 제29조제3항, 같은 법 시행규칙 제26조 관련 [별표 5] 제1호라목");
 } // namespace
 
 Node band(const QString& content)
@@ -184,7 +189,8 @@ Node labelBox(const QString& content)
 
 Node valBox(const QString& content)
 {
-    return box(text(content, {.size = 8.5, .align = Qt::AlignCenter}), {.padding = Edges::symmetric(4, 2), .minHeight = mm(6)});
+    return box(text(content, {.size = 8.5, .align = Qt::AlignCenter}),
+               {.padding = Edges::symmetric(4, 2), .minHeight = mm(6)});
 }
 
 Node kvText(const QString& content)
@@ -203,7 +209,8 @@ Node kvLine(const QString& label, Node value, double labelWidth, double minHeigh
 
 Node sigStack(const std::optional<Node>& picture)
 {
-    QList<Node> layers{fitText(QStringLiteral("( 서명 )"), {.size = 8.5, .color = kGreyText, .align = Qt::AlignCenter})};
+    QList<Node> layers{
+        fitText(QStringLiteral("( 서명 )"), {.size = 8.5, .color = kGreyText, .align = Qt::AlignCenter})};
     if (picture)
         layers << column({spacer(), box(*picture, {.height = mm(5.5)}), spacer()});
     return box(stack(layers), {.minHeight = mm(5.5)});
@@ -251,22 +258,24 @@ QList<Node> mainPage(const EducationLog& log, const PrintData& data)
     if (n) {
         rows = linesUnder(QStringLiteral("공통 교육내용 — 채용 시 및 작업내용 변경 시 교육내용과 동일"),
                           EduContentStd1::specialCommon());
-        rows += linesUnder(QStringLiteral("개별 교육내용 — 대상작업별 특별교육 내용"), EduContentStd1::specialContents(*n));
-        hours = *n == 39
-                    ? QStringLiteral("법정 교육시간 : 16시간 이상 (최초 작업에 종사하기 전 4시간 이상 실시하고 12시간은 "
-                                     "3개월 이내에서 분할하여 실시 가능. 단기간 작업 또는 간헐적 작업인 경우에는 2시간 "
-                                     "이상) ※ 일용근로자 및 근로계약기간 1주일 이하 기간제근로자는 8시간 이상")
-                    : QStringLiteral("법정 교육시간 : 16시간 이상 (최초 작업에 종사하기 전 4시간 이상 실시하고 12시간은 "
-                                     "3개월 이내에서 분할하여 실시 가능. 단기간 작업 또는 간헐적 작업인 경우에는 2시간 "
-                                     "이상, 일용근로자 및 근로계약기간 1주일 이하 기간제근로자는 2시간 이상)");
+        rows +=
+            linesUnder(QStringLiteral("개별 교육내용 — 대상작업별 특별교육 내용"), EduContentStd1::specialContents(*n));
+        hours =
+            *n == 39
+                ? QStringLiteral("법정 교육시간 : 16시간 이상 (최초 작업에 종사하기 전 4시간 이상 실시하고 12시간은 "
+                                 "3개월 이내에서 분할하여 실시 가능. 단기간 작업 또는 간헐적 작업인 경우에는 2시간 "
+                                 "이상) ※ 일용근로자 및 근로계약기간 1주일 이하 기간제근로자는 8시간 이상")
+                : QStringLiteral("법정 교육시간 : 16시간 이상 (최초 작업에 종사하기 전 4시간 이상 실시하고 12시간은 "
+                                 "3개월 이내에서 분할하여 실시 가능. 단기간 작업 또는 간헐적 작업인 경우에는 2시간 "
+                                 "이상, 일용근로자 및 근로계약기간 1주일 이하 기간제근로자는 2시간 이상)");
     } else {
         rows = linesUnder(QStringLiteral("법정 교육내용"), EduContentStd1::legalContents(log.eduCategory));
         hours = EduContentStd1::legalHours(log.eduCategory);
     }
     QList<Node> parts{titleBlock(heading, basis, log)};
     parts << infoTables(log, data, n);
-    parts << contentGrid(rows) << band(kSiteBand) << ruledBox(shown(log.sessionContent)) << remarkRow(hours)
-          << spacer() << confirmBlock(log, instructorSignature(log)) << spacer();
+    parts << contentGrid(rows) << band(kSiteBand) << ruledBox(shown(log.sessionContent)) << remarkRow(hours) << spacer()
+          << confirmBlock(log, instructorSignature(log)) << spacer();
     return parts;
 }
 

@@ -28,11 +28,11 @@ inline const QColor labelFill(240, 240, 240);
 // What a page prints besides the log: read before the layout.
 struct PrintData {
     QString siteName;
-    QString dateText;                 // "yyyy-MM-dd" or ""
-    QList<Node> photos;               // pictures of the log's photos that downloaded, in order
-    QList<WorkerProfile> attendees;   // newest first
-    QHash<QString, Node> signatures;  // by attendee id
-    QHash<QString, Node> evidence;    // by URL
+    QString dateText;                // "yyyy-MM-dd" or ""
+    QList<Node> photos;              // pictures of the log's photos that downloaded, in order
+    QList<WorkerProfile> attendees;  // newest first
+    QHash<QString, Node> signatures; // by attendee id
+    QHash<QString, Node> evidence;   // by URL
 };
 
 // Building blocks.

@@ -14,7 +14,7 @@ namespace {
 struct Worker {
     QString name;
     QString company;
-    QString person;  // who the profile is, when it says; "" for a name typed by hand
+    QString person; // who the profile is, when it says; "" for a name typed by hand
 };
 
 QString digitsOf(const std::optional<QString>& text)
@@ -35,7 +35,8 @@ QString personOf(const WorkerProfile& p)
         return QStringLiteral("rn:") + resident;
     const QString phone = digitsOf(p.phone);
     if (p.birthDate || !phone.isEmpty())
-        return QStringLiteral("bp:") + (p.birthDate ? p.birthDate->toString(Qt::ISODate) : QString()) + QLatin1Char('/') + phone;
+        return QStringLiteral("bp:") + (p.birthDate ? p.birthDate->toString(Qt::ISODate) : QString()) + QLatin1Char('/')
+               + phone;
     return {};
 }
 
@@ -130,12 +131,13 @@ QList<EduStatusRow> EduStatus::aggregate(const QHash<QString, QList<WorkerProfil
         const std::optional<int> minutes = EduKind::parseHoursMinutes(log.eduHours);
         const QString content = nonEmpty(log.sessionContent).trimmed();
         for (const Worker& worker : workersOf(log, attendeesByLog.value(log.id))) {
-            const QString key = QStringList{worker.name, worker.company, code, QString::number(log.specialWorkNo.value_or(-1)),
-                                            worker.person}
+            const QString key = QStringList{worker.name, worker.company, code,
+                                            QString::number(log.specialWorkNo.value_or(-1)), worker.person}
                                     .join(QLatin1Char('|'));
             if (!indexOf.contains(key)) {
                 indexOf.insert(key, groups.size());
-                EduStatusRow row{.kindLabel = kindLabelOf(log), .name = worker.name, .company = worker.company, .site = site};
+                EduStatusRow row{
+                    .kindLabel = kindLabelOf(log), .name = worker.name, .company = worker.company, .site = site};
                 row.legalMinutes = legal ? std::optional(legal->minutes) : std::nullopt;
                 row.legalLabel = legal ? legal->label : QStringLiteral("-");
                 groups.append({row, {}, {}});
@@ -160,7 +162,7 @@ QList<EduStatusRow> EduStatus::aggregate(const QHash<QString, QList<WorkerProfil
         rows.append(group.row);
     }
     std::stable_sort(rows.begin(), rows.end(), [](const EduStatusRow& a, const EduStatusRow& b) {
-        const int byLabel = QString::compare(a.kindLabel, b.kindLabel);  // UTF-16 code units
+        const int byLabel = QString::compare(a.kindLabel, b.kindLabel); // UTF-16 code units
         return byLabel != 0 ? byLabel < 0 : QString::compare(a.name, b.name) < 0;
     });
     return rows;

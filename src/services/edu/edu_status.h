@@ -17,9 +17,9 @@ struct EduStatusRow {
     QString kindLabel;
     QString name;
     QString company;
-    QString dates;     // distinct "yyyy-MM-dd", ascending, one per line
+    QString dates; // distinct "yyyy-MM-dd", ascending, one per line
     QString site;
-    QString contents;  // distinct session contents in the order met, one per line
+    QString contents; // distinct session contents in the order met, one per line
     int completedMinutes = 0;
     std::optional<int> legalMinutes;
     QString legalLabel;
@@ -54,8 +54,8 @@ public:
                               const QHash<QString, QString>& siteNames);
 
     static inline const QString regularNote = QStringLiteral("※ 정기교육 법정시간은 반기/연 기준입니다.");
-    static inline const QString unknownTimeNote =
-        QStringLiteral("※ '시간 미상'은 교육시간이 \"HH:MM ~ HH:MM\" 형식이 아니어서 이수시간에 0으로 집계된 건입니다.");
+    static inline const QString unknownTimeNote = QStringLiteral(
+        "※ '시간 미상'은 교육시간이 \"HH:MM ~ HH:MM\" 형식이 아니어서 이수시간에 0으로 집계된 건입니다.");
 };
 
 } // namespace veltaro

@@ -59,10 +59,10 @@ Node statusTable(const QList<EduStatusRow>& rows)
     t.rows.append(header);
     for (const EduStatusRow& row : rows) {
         const QString completed = row.completedText() + (row.timeUnknown ? QStringLiteral(" (시간 미상)") : QString());
-        t.rows.append({{cell(row.kindLabel, true), cell(person(row), true), cell(row.dates, false), cell(row.site, false),
-                        cell(row.contents.isEmpty() ? QStringLiteral("-") : row.contents, true),
-                        cell(row.legalLabel, false), cell(completed, false),
-                        cell(row.remainingText(), false, remainingColor(row))}});
+        t.rows.append(
+            {{cell(row.kindLabel, true), cell(person(row), true), cell(row.dates, false), cell(row.site, false),
+              cell(row.contents.isEmpty() ? QStringLiteral("-") : row.contents, true), cell(row.legalLabel, false),
+              cell(completed, false), cell(row.remainingText(), false, remainingColor(row))}});
     }
     return table(std::move(t));
 }
@@ -74,18 +74,20 @@ Node titleBlock(const QDate& month, const QString& siteName)
         left.append(gap(2));
         left.append(text(QStringLiteral("현장: ") + siteName, {.size = 10}));
     }
-    const QString printed = QStringLiteral("출력일: ") + Clock::instance().today().toString(QStringLiteral("yyyy-MM-dd"));
-    return row({flexItem(column(left)), autoItem(text(printed, {.size = 9, .align = Qt::AlignRight | Qt::AlignBottom}))},
-               CrossAlign::end);
+    const QString printed =
+        QStringLiteral("출력일: ") + Clock::instance().today().toString(QStringLiteral("yyyy-MM-dd"));
+    return row(
+        {flexItem(column(left)), autoItem(text(printed, {.size = 9, .align = Qt::AlignRight | Qt::AlignBottom}))},
+        CrossAlign::end);
 }
 } // namespace
 
 const QStringList& EduStatusPdf::headers()
 {
     static const QStringList texts{
-        QStringLiteral("교육종류"),          QStringLiteral("누가\n(근로자·업체)"), QStringLiteral("언제\n(교육일자)"),
-        QStringLiteral("어디서\n(현장)"),    QStringLiteral("무엇을\n(교육내용)"), QStringLiteral("총\n교육시간"),
-        QStringLiteral("이수\n교육시간"),    QStringLiteral("남은\n교육시간"),
+        QStringLiteral("교육종류"),       QStringLiteral("누가\n(근로자·업체)"), QStringLiteral("언제\n(교육일자)"),
+        QStringLiteral("어디서\n(현장)"), QStringLiteral("무엇을\n(교육내용)"),  QStringLiteral("총\n교육시간"),
+        QStringLiteral("이수\n교육시간"), QStringLiteral("남은\n교육시간"),
     };
     return texts;
 }

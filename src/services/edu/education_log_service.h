@@ -4,9 +4,9 @@
 #include "models/sites/worker_profile.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
-#include <QDate>
 #include <QStringList>
 
 #include <optional>

@@ -9,8 +9,8 @@
 #include <QString>
 
 #include <optional>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace veltaro {
 
@@ -46,7 +46,7 @@ public:
     static std::optional<HeatIndexLog> getLogByDate(const QString& siteId, const QDate& date);
     // getLogByDate with the log's rounds (getMeasurements), read in the same request.
     static std::optional<std::pair<HeatIndexLog, QList<HeatIndexMeasurement>>> getDayByDate(const QString& siteId,
-                                                                                           const QDate& date);
+                                                                                            const QDate& date);
     // Inserts the log and answers the stored row with its new id. The backend refuses a
     // second log of one site and day.
     static HeatIndexLog createLog(const HeatIndexLog& log);

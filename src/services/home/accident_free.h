@@ -9,8 +9,8 @@
 namespace veltaro {
 
 struct AccidentFreeResult {
-    double hours = 0;  // accident-free hours reached by the day
-    double rate = 0;   // hours as a percentage of the whole construction period
+    double hours = 0; // accident-free hours reached by the day
+    double rate = 0;  // hours as a percentage of the whole construction period
 
     QString hoursText() const { return QString::number(hours, 'f', 0); }
     QString rateText() const { return QString::number(rate, 'f', 1); }

@@ -82,9 +82,11 @@ Node sectionBar(const QString& title)
 
 Node titleBlock(const QString& title, double size, double letterSpacing)
 {
-    return box(fitText(title, {.size = size, .bold = true, .color = inkColor, .letterSpacing = letterSpacing,
-                               .align = Qt::AlignCenter}),
-               {.padding = Edges::symmetric(6, 8), .border = Border::all(gridWidth, lineColor)});
+    return box(
+        fitText(
+            title,
+            {.size = size, .bold = true, .color = inkColor, .letterSpacing = letterSpacing, .align = Qt::AlignCenter}),
+        {.padding = Edges::symmetric(6, 8), .border = Border::all(gridWidth, lineColor)});
 }
 
 Table gridTable(QList<Col> columns, int headerRows)

@@ -29,10 +29,12 @@ Node headerTable(const QrSubmission& s, const QString& siteName)
     Table t;
     t.columns = {Col::fixed(70), Col::flex(1), Col::fixed(70), Col::flex(1)};
     t.grid = Border::all(0.5, QrSubmissionPdf::line);
-    t.rows.append({{cell(QStringLiteral("현장명"), label, labelBox), cell(siteName, value, valueBox),
-                    cell(QStringLiteral("작성자"), label, labelBox), cell(s.writerName.value_or(QString()), value, valueBox)}});
-    t.rows.append({{cell(QStringLiteral("작성일시"), label, labelBox), cell(QrSubmissionPdf::timeText(s), value, valueBox),
-                    cell(QStringLiteral("종류"), label, labelBox), cell(s.kindLabel(), value, valueBox)}});
+    t.rows.append(
+        {{cell(QStringLiteral("현장명"), label, labelBox), cell(siteName, value, valueBox),
+          cell(QStringLiteral("작성자"), label, labelBox), cell(s.writerName.value_or(QString()), value, valueBox)}});
+    t.rows.append(
+        {{cell(QStringLiteral("작성일시"), label, labelBox), cell(QrSubmissionPdf::timeText(s), value, valueBox),
+          cell(QStringLiteral("종류"), label, labelBox), cell(s.kindLabel(), value, valueBox)}});
     return table(t);
 }
 
@@ -97,7 +99,9 @@ QByteArray QrSubmissionPdf::buildBytes(const QrSubmission& submission, const QSt
                        answersTable(answers.mid(0, maxPrintedAnswers))};
     if (answers.size() > maxPrintedAnswers)
         blocks << gap(8)
-               << text(QStringLiteral("점검 항목 %1개 중 앞의 %2개만 인쇄했습니다.").arg(answers.size()).arg(maxPrintedAnswers),
+               << text(QStringLiteral("점검 항목 %1개 중 앞의 %2개만 인쇄했습니다.")
+                           .arg(answers.size())
+                           .arg(maxPrintedAnswers),
                        {.size = 10, .color = body});
     if (answers.isEmpty())
         blocks << gap(12) << text(QStringLiteral("점검 항목이 없습니다."), {.size = 10, .color = body});
@@ -111,7 +115,8 @@ QByteArray QrSubmissionPdf::buildBytes(const QrSubmission& submission, const QSt
 QString QrSubmissionPdf::fileName(const QrSubmission& submission)
 {
     const QDate day = submission.createdAt ? submission.createdAt->toLocalTime().date() : Clock::instance().today();
-    const QString title = submission.formTitle ? cleanFileName(*submission.formTitle, QString()) : QStringLiteral("점검표");
+    const QString title =
+        submission.formTitle ? cleanFileName(*submission.formTitle, QString()) : QStringLiteral("점검표");
     const QString writer = cleanFileName(submission.writerName.value_or(QString()).trimmed(), QString());
     QString name = QStringLiteral("%1월 %2일 ").arg(day.month()).arg(day.day()) + title;
     if (!writer.isEmpty())

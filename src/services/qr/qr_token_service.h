@@ -9,8 +9,8 @@ namespace veltaro {
 
 // The three QR boards of a site, in the order of their sub-tabs.
 struct QrBoard {
-    QString key;    // qr_grid_items.qr_type, qr_submissions.qr_type and the address's "type"
-    QString label;  // the name on screen, in dialogs, on the sheet and in file names
+    QString key;   // qr_grid_items.qr_type, qr_submissions.qr_type and the address's "type"
+    QString label; // the name on screen, in dialogs, on the sheet and in file names
 };
 const QList<QrBoard>& qrBoards();
 // The label of a board key; a key of no board reads as the common board's.

@@ -126,7 +126,8 @@ RaInitialParseResult RaExcelParser::parseInitial(const QByteArray& bytes, const 
     }
     const XlsxRow& h = sheet.header;
     const int workCol = findColumn(h, {QStringLiteral("대표공종"), QStringLiteral("공종")});
-    const int subCol = findColumn(h, {QStringLiteral("세부작업"), QStringLiteral("단위작업"), QStringLiteral("작업활동")});
+    const int subCol =
+        findColumn(h, {QStringLiteral("세부작업"), QStringLiteral("단위작업"), QStringLiteral("작업활동")});
     const int hazardCol = findColumn(h, {headerWord});
     const int typeCol = findColumn(h, {QStringLiteral("재해형태"), QStringLiteral("재해")});
     const int frequencyCol = findColumn(h, {QStringLiteral("확률"), QStringLiteral("빈도")});

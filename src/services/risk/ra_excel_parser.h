@@ -15,9 +15,9 @@ namespace veltaro {
 // A nine-column initial assessment read from a workbook. With a fatal `error` nothing may be
 // stored; without one the lists may still be empty when every row was rejected.
 struct RaInitialParseResult {
-    QList<QJsonObject> rows;             // one row map per good row, as RaInitial::rows keeps them
-    QList<RaLibraryItem> libraryItems;   // the same rows as library entries (source "최초")
-    QStringList errors;                  // "<n>행: ..." per rejected row
+    QList<QJsonObject> rows;           // one row map per good row, as RaInitial::rows keeps them
+    QList<RaLibraryItem> libraryItems; // the same rows as library entries (source "최초")
+    QStringList errors;                // "<n>행: ..." per rejected row
     std::optional<QString> error;
 };
 

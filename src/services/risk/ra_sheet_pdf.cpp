@@ -18,10 +18,10 @@ constexpr double kRuleWidth = 0.5;
 const QColor kLabelGrey(0xEE, 0xEE, 0xEE);
 const QColor kHeaderGrey(0xF5, 0xF5, 0xF5);
 const QColor kBandGrey(0xE0, 0xE0, 0xE0);
-const QStringList kItemHeaders = {QStringLiteral("No"),   QStringLiteral("세부작업"), QStringLiteral("위험요인"),
-                                  QStringLiteral("재해형태"), QStringLiteral("빈도"), QStringLiteral("강도"),
-                                  QStringLiteral("계"),   QStringLiteral("관리"),    QStringLiteral("개선대책"),
-                                  QStringLiteral("담당자"), QStringLiteral("확인자")};
+const QStringList kItemHeaders = {QStringLiteral("No"),       QStringLiteral("세부작업"), QStringLiteral("위험요인"),
+                                  QStringLiteral("재해형태"), QStringLiteral("빈도"),     QStringLiteral("강도"),
+                                  QStringLiteral("계"),       QStringLiteral("관리"),     QStringLiteral("개선대책"),
+                                  QStringLiteral("담당자"),   QStringLiteral("확인자")};
 
 using formpdf::shownOrBlank;
 
@@ -89,8 +89,9 @@ Node sheetInfoTable(const RaSheetPdf::Form& form)
 
 Node workTypeBand(const QString& text)
 {
-    return box(pdf::text(text, {.size = 10, .bold = true, .align = Qt::AlignCenter}),
-               {.padding = Edges::symmetric(0, 4), .border = Border::all(kRuleWidth), .fill = kBandGrey, .minHeight = 22});
+    return box(
+        pdf::text(text, {.size = 10, .bold = true, .align = Qt::AlignCenter}),
+        {.padding = Edges::symmetric(0, 4), .border = Border::all(kRuleWidth), .fill = kBandGrey, .minHeight = 22});
 }
 
 Border subWorkBorder(const RaSheetPdf::SubWorkCell& cell)
@@ -165,9 +166,9 @@ int RaSheetPdf::estLines(const std::optional<QString>& text, double width)
 
 double RaSheetPdf::estRowH(const RaLineFields& item, const Widths& widths)
 {
-    const int lines = std::max({estLines(item.subWork, widths.subWork), estLines(item.hazard, widths.hazard),
-                                estLines(item.accidentType, widths.accidentType),
-                                estLines(item.measure, widths.measure)});
+    const int lines =
+        std::max({estLines(item.subWork, widths.subWork), estLines(item.hazard, widths.hazard),
+                  estLines(item.accidentType, widths.accidentType), estLines(item.measure, widths.measure)});
     return std::max(26.0, lines * 14.0 + 8);
 }
 
@@ -261,8 +262,8 @@ pdf::PdfDocument RaSheetPdf::build(const Form& form, const QList<RaLineFields>& 
             QList<Node> blocks;
             if (chunk.first)
                 blocks << titleAndSign(form.title) << gap(8) << sheetInfoTable(form) << gap(8);
-            const QString band = QStringLiteral("대표공종 : ") + group.workType +
-                                 (chunk.first ? QString() : QStringLiteral(" (이어서)"));
+            const QString band = QStringLiteral("대표공종 : ") + group.workType
+                                 + (chunk.first ? QString() : QStringLiteral(" (이어서)"));
             blocks << keepWithNext(workTypeBand(band)) << itemsTable(form, chunk);
             doc.addFlow(blocks, page);
         }

@@ -31,17 +31,17 @@ public:
 
     // What tells one sheet from the other.
     struct Form {
-        QString title;                 // "위험성평가표 (정기)"
+        QString title; // "위험성평가표 (정기)"
         QStringList infoLabels;
         QList<double> infoFlex;
-        QStringList infoValues;        // "" prints an empty cell
-        QList<pdf::Col> itemColumns;   // 9 columns, or 11 with owner and checker
+        QStringList infoValues;      // "" prints an empty cell
+        QList<pdf::Col> itemColumns; // 9 columns, or 11 with owner and checker
         Widths widths;
     };
 
     struct Chunk {
         QList<RaLineFields> items;
-        bool first = true;             // the group's first chunk: title and info tables above it
+        bool first = true; // the group's first chunk: title and info tables above it
         int fillers = 0;
     };
 
@@ -52,7 +52,7 @@ public:
 
     // How one row's sub-work cell is drawn within its chunk: runs of equal text are merged.
     struct SubWorkCell {
-        bool top = true;               // line along the top
+        bool top = true; // line along the top
         bool bottom = true;
         bool showsText = true;
     };

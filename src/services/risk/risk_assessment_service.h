@@ -28,9 +28,9 @@ class RiskAssessmentService {
 public:
     static inline const QString initialTable = QStringLiteral("ra_initial");
     static inline const QString regularTable = QStringLiteral("ra_regular");
-    static const QString& regularItemsTable;  // RaRegularItem::table
+    static const QString& regularItemsTable; // RaRegularItem::table
     static inline const QString susiTable = QStringLiteral("ra_susi");
-    static const QString& susiItemsTable;  // RaSusiItem::table
+    static const QString& susiItemsTable; // RaSusiItem::table
     static inline const QString libraryTable = QStringLiteral("ra_library");
     static inline const QString workTypesTable = QStringLiteral("ra_work_types");
     static inline const QString initialBucket = QStringLiteral("ra-initial-files");

@@ -20,7 +20,8 @@ public:
 
     // The administrator may edit every site's settings, anyone else only their own site's.
     static bool mayEdit(const std::optional<Profile>& profile, const QString& siteId);
-    static inline const QString notAllowedMessage = QStringLiteral("다른 현장의 결재 설정은 관리자만 변경할 수 있습니다.");
+    static inline const QString notAllowedMessage =
+        QStringLiteral("다른 현장의 결재 설정은 관리자만 변경할 수 있습니다.");
 
     // None when the site has no settings; failures reach the caller.
     static std::optional<SiteApprovalSettings> get(const QString& siteId);

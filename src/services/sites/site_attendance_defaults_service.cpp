@@ -11,8 +11,12 @@ const QString attendanceDefaultsTable = QStringLiteral("site_attendance_defaults
 
 std::optional<SiteAttendanceDefaults> SiteAttendanceDefaultsService::get(const QString& siteId)
 {
-    const QJsonArray rows =
-        Backend::client().from(attendanceDefaultsTable).select(QStringLiteral("*")).eq(QStringLiteral("site_id"), siteId).limit(1).execute();
+    const QJsonArray rows = Backend::client()
+                                .from(attendanceDefaultsTable)
+                                .select(QStringLiteral("*"))
+                                .eq(QStringLiteral("site_id"), siteId)
+                                .limit(1)
+                                .execute();
     if (rows.isEmpty())
         return std::nullopt;
     return SiteAttendanceDefaults::fromMap(rows.first().toObject());

@@ -29,13 +29,15 @@ QList<SiteEquipment> SiteEquipmentService::listBySite(const QString& siteId)
 }
 
 QString SiteEquipmentService::create(const QString& siteId, const QString& equipType, const QString& equipLabel,
-                                     const QString& name, const QStringList& fields, const QMap<QString, QString>& values)
+                                     const QString& name, const QStringList& fields,
+                                     const QMap<QString, QString>& values)
 {
     const QJsonObject row{{QStringLiteral("site_id"), siteId},
                           {QStringLiteral("equip_type"), equipType},
                           {QStringLiteral("equip_label"), equipLabel},
                           {QStringLiteral("specs"), SiteEquipment::specsJson(name, fields, values)}};
-    const QJsonObject written = Backend::client().from(equipmentTable).insert(row).select(QStringLiteral("id")).single();
+    const QJsonObject written =
+        Backend::client().from(equipmentTable).insert(row).select(QStringLiteral("id")).single();
     return json::valueText(written.value(QStringLiteral("id")));
 }
 

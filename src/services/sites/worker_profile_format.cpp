@@ -13,9 +13,15 @@ namespace {
 int centuryOf(QChar g)
 {
     switch (g.unicode()) {
-    case '1': case '2': case '5': case '6': return 1900;
-    case '3': case '4': case '7': case '8': return 2000;
-    default: return 1800;  // 9 and 0
+    case '1':
+    case '2':
+    case '5':
+    case '6': return 1900;
+    case '3':
+    case '4':
+    case '7':
+    case '8': return 2000;
+    default: return 1800; // 9 and 0
     }
 }
 
@@ -56,7 +62,7 @@ std::optional<QDate> residentToBirth(const QString& digits)
     const int dd = digits.mid(4, 2).toInt();
     if (mm < 1 || mm > 12 || dd < 1 || dd > 31)
         return std::nullopt;
-    const QDate date(centuryOf(digits.at(6)) + yy, mm, dd);  // invalid for 31 April, 29 Feb 1900
+    const QDate date(centuryOf(digits.at(6)) + yy, mm, dd); // invalid for 31 April, 29 Feb 1900
     if (!date.isValid())
         return std::nullopt;
     return date;
@@ -82,15 +88,13 @@ QString formatPhone(const QString& text)
 
 QString setKeyLabel(const WorkerProfile& p)
 {
-    const QString date = p.submitDate ? p.submitDate->toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("날짜 미정");
+    const QString date =
+        p.submitDate ? p.submitDate->toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("날짜 미정");
     const QString doc = QStringLiteral("문서 ") + (p.docNo ? QString::number(*p.docNo) : QStringLiteral("-"));
     return QStringList{date, kindPart(p), doc}.join(QStringLiteral("  ·  "));
 }
 
-QString specialWorkEntry(int no)
-{
-    return QStringLiteral("제%1호 · %2").arg(no).arg(EduContentStd1::specialName(no));
-}
+QString specialWorkEntry(int no) { return QStringLiteral("제%1호 · %2").arg(no).arg(EduContentStd1::specialName(no)); }
 
 QString regQrFileName(const QString& siteName)
 {
@@ -100,9 +104,6 @@ QString regQrFileName(const QString& siteName)
     return cleaned + QStringLiteral(" 근로자등록QR.png");
 }
 
-QByteArray regQrPng(const QString& url)
-{
-    return QrCode::encode(url, QrCode::Level::M).toPng(regQrPngSide);
-}
+QByteArray regQrPng(const QString& url) { return QrCode::encode(url, QrCode::Level::M).toPng(regQrPngSide); }
 
 } // namespace veltaro::WorkerProfileFormat

@@ -30,8 +30,8 @@ public:
     // The education log's row with its candidates on its site as candidatesForLog reads them,
     // in one request. The candidates are none when the log names no site it can be read
     // through: read them with candidatesForLog then.
-    static std::pair<QJsonObject, std::optional<QList<WorkerProfile>>> educationLogWithCandidates(
-        const QString& educationLogId);
+    static std::pair<QJsonObject, std::optional<QList<WorkerProfile>>>
+    educationLogWithCandidates(const QString& educationLogId);
     // Files the profile under the log's set key and makes it one of its attendees.
     static void moveToLog(const QString& profileId, const QString& educationLogId, const WorkerSetKey& logKey);
     // The columns moveToLog writes, for a save that files attendees with its log.

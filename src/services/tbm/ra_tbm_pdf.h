@@ -17,7 +17,7 @@ struct PhotoSheetItem;
 
 // One attendee line as the editor or the archive holds it.
 struct TbmHandAttendee {
-    std::optional<QString> signature;  // base64 PNG
+    std::optional<QString> signature; // base64 PNG
     std::optional<QString> workType;
     std::optional<QString> name;
 

@@ -21,7 +21,7 @@ class SafetyCouncilPdf {
 public:
     static inline const QString docType = QStringLiteral("안전보건협의체 회의록");
     static inline const QString photoTitle = QStringLiteral("안전보건협의체 회의록 사진대지");
-    static constexpr int extraRowsPrinted = 4;     // at least, blank ones filling up
+    static constexpr int extraRowsPrinted = 4; // at least, blank ones filling up
     static constexpr int attendeeRowsPrinted = 8;
 
     // Every attendee and extra row given is printed, blank ones included: callers decide

@@ -31,7 +31,8 @@ public:
     QList<QPair<QString, int>> mostFirst() const
     {
         QList<QPair<QString, int>> sorted = entries_;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
         return sorted;
     }
 

@@ -11,9 +11,9 @@ namespace veltaro {
 
 // Who and what took part in one site's tool-box meetings of one day.
 struct TbmAttendanceResult {
-    QList<QPair<QString, int>> byCompany;    // work type (or "직영") and persons, most first
-    QList<QPair<QString, int>> byEquipment;  // equipment keyword and machines, most first
-    int logCount = 0;                        // the site's logs dated that day
+    QList<QPair<QString, int>> byCompany;   // work type (or "직영") and persons, most first
+    QList<QPair<QString, int>> byEquipment; // equipment keyword and machines, most first
+    int logCount = 0;                       // the site's logs dated that day
 
     bool operator==(const TbmAttendanceResult&) const = default;
 };

@@ -13,7 +13,8 @@ TEST(EduKindTest, TableOrderAndCodes)
         codes << k.code;
         EXPECT_EQ(k.legalCode, k.code);
     }
-    EXPECT_EQ(codes, (QStringList{"hire", "change", "supervisor", "regular_worker", "regular_manager", "special", "stw"}));
+    EXPECT_EQ(codes,
+              (QStringList{"hire", "change", "supervisor", "regular_worker", "regular_manager", "special", "stw"}));
     EXPECT_EQ(EduKind::all().at(5).label, QStringLiteral("특별교육"));
 }
 
@@ -21,12 +22,17 @@ TEST(EduKindTest, ByCodeIsExactAndReadsOlderCodes)
 {
     struct Case {
         std::optional<QString> code;
-        const char* expected;  // nullptr: no kind
+        const char* expected; // nullptr: no kind
     };
     const Case cases[] = {
-        {QStringLiteral("special"), "special"}, {QStringLiteral("SPECIAL"), nullptr}, {QStringLiteral(" special"), nullptr},
-        {QStringLiteral(""), nullptr},          {std::nullopt, nullptr},              {QStringLiteral("cb_general"), "hire"},
-        {QStringLiteral("cb_manager"), "hire"}, {QStringLiteral("regular"), "regular_worker"},
+        {QStringLiteral("special"), "special"},
+        {QStringLiteral("SPECIAL"), nullptr},
+        {QStringLiteral(" special"), nullptr},
+        {QStringLiteral(""), nullptr},
+        {std::nullopt, nullptr},
+        {QStringLiteral("cb_general"), "hire"},
+        {QStringLiteral("cb_manager"), "hire"},
+        {QStringLiteral("regular"), "regular_worker"},
         {QStringLiteral("supervisor_regular"), "regular_manager"},
     };
     for (const Case& c : cases) {
@@ -77,22 +83,27 @@ TEST(EduSpecialWorkTest, ThirtyNineWorksByNumber)
 TEST(EduLegalContentTest, KindsFindTheirEntries)
 {
     for (const std::optional<QString>& none :
-         {std::optional<QString>(QStringLiteral("special")), std::optional<QString>(), std::optional<QString>(QString()),
-          std::optional<QString>(QStringLiteral("msds")), std::optional<QString>(QStringLiteral("x"))}) {
+         {std::optional<QString>(QStringLiteral("special")), std::optional<QString>(),
+          std::optional<QString>(QString()), std::optional<QString>(QStringLiteral("msds")),
+          std::optional<QString>(QStringLiteral("x"))}) {
         EXPECT_TRUE(EduContentStd1::legalContents(none).isEmpty()) << none.value_or("<none>").toStdString();
         EXPECT_EQ(EduContentStd1::legalBasis(none), QString());
         EXPECT_EQ(EduContentStd1::legalHours(none), QString());
     }
-    EXPECT_EQ(EduContentStd1::legalBasis(QStringLiteral("cb_general")), EduContentStd1::legalBasis(QStringLiteral("hire")));
+    EXPECT_EQ(EduContentStd1::legalBasis(QStringLiteral("cb_general")),
+              EduContentStd1::legalBasis(QStringLiteral("hire")));
     EXPECT_EQ(EduContentStd1::legalHours(QStringLiteral("supervisor_regular")),
               EduContentStd1::legalHours(QStringLiteral("regular_manager")));
-    EXPECT_TRUE(EduContentStd1::legalHours(QStringLiteral("regular_manager")).startsWith(QStringLiteral("법정 교육시간 : 연간 16시간")));
+    EXPECT_TRUE(EduContentStd1::legalHours(QStringLiteral("regular_manager"))
+                    .startsWith(QStringLiteral("법정 교육시간 : 연간 16시간")));
 
     const struct {
         const char* first;
         const char* second;
         int lines;
-    } shared[] = {{"hire", "change", 11}, {"supervisor", "regular_manager", 13}, {"stw", "stw", 14},
+    } shared[] = {{"hire", "change", 11},
+                  {"supervisor", "regular_manager", 13},
+                  {"stw", "stw", 14},
                   {"regular_worker", "regular", 8}};
     for (const auto& c : shared) {
         const QStringList lines = EduContentStd1::legalContents(QString::fromLatin1(c.first));
@@ -108,8 +119,10 @@ TEST(EduLegalContentTest, KindsFindTheirEntries)
         codes << item.code;
     EXPECT_EQ(codes, (QStringList{"hire", "change", "supervisor", "regular_worker", "regular_manager", "msds", "stw"}));
     EXPECT_EQ(EduContentStd1::msdsContents().size(), 6);
-    EXPECT_EQ(EduContentStd1::msdsBasis(), QStringLiteral("산업안전보건법 제114조제3항, 같은 법 시행규칙 제169조 관련"));
-    EXPECT_TRUE(EduContentStd1::msdsHours().startsWith(QStringLiteral("물질안전보건자료 대상물질을 취급하는 작업공정에 근로자를 배치하기 전")));
+    EXPECT_EQ(EduContentStd1::msdsBasis(),
+              QStringLiteral("산업안전보건법 제114조제3항, 같은 법 시행규칙 제169조 관련"));
+    EXPECT_TRUE(EduContentStd1::msdsHours().startsWith(
+        QStringLiteral("물질안전보건자료 대상물질을 취급하는 작업공정에 근로자를 배치하기 전")));
 }
 
 } // namespace

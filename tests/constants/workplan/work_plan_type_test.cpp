@@ -36,9 +36,8 @@ TEST(WorkPlanTypeTest, CatalogueHoldsTwentyFiveKindsWithUniqueKeysAndSectionKeys
 TEST(WorkPlanTypeTest, SectionCountsFollowEachRecipe)
 {
     const QList<std::pair<const char*, int>> cases = {
-        {"excavator", 6},   {"cargo_truck", 6},  {"drilling_machine", 7}, {"pile_driver", 7},
-        {"mobile_crane", 7}, {"tower_crane", 7}, {"crane_pile_driver", 8}, {"drilling_rig", 6},
-        {"scaffold", 5},    {"gondola", 5},
+        {"excavator", 6},   {"cargo_truck", 6},       {"drilling_machine", 7}, {"pile_driver", 7}, {"mobile_crane", 7},
+        {"tower_crane", 7}, {"crane_pile_driver", 8}, {"drilling_rig", 6},     {"scaffold", 5},    {"gondola", 5},
     };
     for (const auto& [key, count] : cases) {
         const WorkPlanType* kind = WorkPlanType::byKey(QString::fromLatin1(key));
@@ -47,7 +46,8 @@ TEST(WorkPlanTypeTest, SectionCountsFollowEachRecipe)
     }
     // Every vehicle kind has six sections, every assembly kind five.
     for (const WorkPlanType& kind : WorkPlanType::all()) {
-        if (kind.sections.at(0).personKind == WpPersonKind::operatorGuide && kind.key != QStringLiteral("drilling_machine")) {
+        if (kind.sections.at(0).personKind == WpPersonKind::operatorGuide
+            && kind.key != QStringLiteral("drilling_machine")) {
             EXPECT_EQ(kind.sections.size(), 6) << kind.key.toStdString();
         }
         if (kind.sections.at(0).personKind == WpPersonKind::leader) {
@@ -92,7 +92,8 @@ TEST(WorkPlanTypeTest, ByKeyAndTypeText)
     EXPECT_EQ(WorkPlanType::byKey(QStringLiteral("drilling_rig"))->category, QStringLiteral("양중기"));
     EXPECT_EQ(WorkPlanType::byKey(QStringLiteral("drilling_machine"))->category, QStringLiteral("차량계 건설기계"));
     EXPECT_EQ(WorkPlanType::byKey(QStringLiteral("excavator"))->typeText(), QStringLiteral("차량계 건설기계 · 굴착기"));
-    EXPECT_EQ(WorkPlanType::byKey(QStringLiteral("pile_driver"))->typeText(), QStringLiteral("기초공사용 기계 · 항타기 · 항발기"));
+    EXPECT_EQ(WorkPlanType::byKey(QStringLiteral("pile_driver"))->typeText(),
+              QStringLiteral("기초공사용 기계 · 항타기 · 항발기"));
     EXPECT_EQ(WorkPlanType::byKey(QStringLiteral("crane_pile_driver"))->typeText(),
               QStringLiteral("양중 · 항타 병행작업 · 크레인 + 항타기"));
 }

@@ -53,9 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                     "00000000-0000-4000-8000-000000000002"};
         for (AccessOp op : kAccessOps) {
             QVariantList params;
-            const RowRef row = bucket ? RowRef::fromValues(AccessPolicy::objectColumns("a/b/c.pdf", {})) : RowRef::of("t0");
+            const RowRef row =
+                bucket ? RowRef::fromValues(AccessPolicy::objectColumns("a/b/c.pdf", {})) : RowRef::of("t0");
             const QByteArray condition = policy.condition(target, op, row, manager, params);
-            const QByteArray from = bucket || !schema.table(target) ? QByteArray() : " FROM " + quoteIdent(target) + " t0";
+            const QByteArray from =
+                bucket || !schema.table(target) ? QByteArray() : " FROM " + quoteIdent(target) + " t0";
             auto statement = project.db.prepare("SELECT 1" + from + " WHERE " + condition);
             statement->bindAll(params);
             statement->step();

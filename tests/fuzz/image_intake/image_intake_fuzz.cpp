@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static int argc = 1;
     static char name[] = "image_intake_fuzz";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);  // the image format plugins are found through it
+    static QCoreApplication app(argc, argv); // the image format plugins are found through it
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     bool taken = true;
     try {

@@ -24,7 +24,7 @@ struct Project {
     SqliteDb db{":memory:"};
     std::unique_ptr<AccessPolicy> policy;
     std::unique_ptr<RestEngine> rest;
-    AccessContext manager;  // a site manager, so every read carries its rule's condition
+    AccessContext manager; // a site manager, so every read carries its rule's condition
 
     Project()
     {

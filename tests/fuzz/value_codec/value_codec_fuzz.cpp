@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    static const ColumnType types[] = {ColumnType::Text,    ColumnType::Uuid,    ColumnType::Integer,
-                                       ColumnType::BigInt,  ColumnType::Numeric, ColumnType::Boolean,
-                                       ColumnType::Date,    ColumnType::Timestamptz, ColumnType::Jsonb};
+    static const ColumnType types[] = {ColumnType::Text,   ColumnType::Uuid,        ColumnType::Integer,
+                                       ColumnType::BigInt, ColumnType::Numeric,     ColumnType::Boolean,
+                                       ColumnType::Date,   ColumnType::Timestamptz, ColumnType::Jsonb};
     Column column;
     column.name = QStringLiteral("c");
     column.type = types[data[0] % std::size(types)];

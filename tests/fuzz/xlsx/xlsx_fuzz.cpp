@@ -25,7 +25,11 @@ quint32 crc32(const QByteArray& bytes)
 }
 
 void put16(QByteArray& out, quint32 v) { out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
-void put32(QByteArray& out, quint32 v) { put16(out, v & 0xFFFF); put16(out, v >> 16); }
+void put32(QByteArray& out, quint32 v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
 
 // A zip of stored (uncompressed) entries.
 QByteArray storedZip(const QList<std::pair<QByteArray, QByteArray>>& entries)
@@ -36,20 +40,44 @@ QByteArray storedZip(const QList<std::pair<QByteArray, QByteArray>>& entries)
         const quint32 crc = crc32(data);
         const auto offset = static_cast<quint32>(body.size());
         const auto size = static_cast<quint32>(data.size());
-        put32(body, 0x04034b50); put16(body, 20); put16(body, 0); put16(body, 0); put32(body, 0);
-        put32(body, crc); put32(body, size); put32(body, size);
-        put16(body, static_cast<quint32>(name.size())); put16(body, 0);
+        put32(body, 0x04034b50);
+        put16(body, 20);
+        put16(body, 0);
+        put16(body, 0);
+        put32(body, 0);
+        put32(body, crc);
+        put32(body, size);
+        put32(body, size);
+        put16(body, static_cast<quint32>(name.size()));
+        put16(body, 0);
         body += name + data;
-        put32(directory, 0x02014b50); put16(directory, 20); put16(directory, 20); put16(directory, 0);
-        put16(directory, 0); put32(directory, 0); put32(directory, crc); put32(directory, size); put32(directory, size);
-        put16(directory, static_cast<quint32>(name.size())); put16(directory, 0); put16(directory, 0);
-        put16(directory, 0); put16(directory, 0); put32(directory, 0); put32(directory, offset);
+        put32(directory, 0x02014b50);
+        put16(directory, 20);
+        put16(directory, 20);
+        put16(directory, 0);
+        put16(directory, 0);
+        put32(directory, 0);
+        put32(directory, crc);
+        put32(directory, size);
+        put32(directory, size);
+        put16(directory, static_cast<quint32>(name.size()));
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put32(directory, 0);
+        put32(directory, offset);
         directory += name;
     }
     QByteArray zip = body + directory;
-    put32(zip, 0x06054b50); put16(zip, 0); put16(zip, 0);
-    put16(zip, static_cast<quint32>(entries.size())); put16(zip, static_cast<quint32>(entries.size()));
-    put32(zip, static_cast<quint32>(directory.size())); put32(zip, static_cast<quint32>(body.size())); put16(zip, 0);
+    put32(zip, 0x06054b50);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, static_cast<quint32>(entries.size()));
+    put16(zip, static_cast<quint32>(entries.size()));
+    put32(zip, static_cast<quint32>(directory.size()));
+    put32(zip, static_cast<quint32>(body.size()));
+    put16(zip, 0);
     return zip;
 }
 
@@ -57,10 +85,11 @@ QByteArray workbookAround(const QByteArray& sheetXml)
 {
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     return storedZip({
-        {"xl/workbook.xml", "<workbook xmlns:r=\"" + rel + "\"><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-         "</Relationships>"},
+        {"xl/workbook.xml",
+         "<workbook xmlns:r=\"" + rel + "\"><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel
+                                           + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                                             "</Relationships>"},
         {"xl/worksheets/sheet1.xml", sheetXml},
         {"xl/sharedStrings.xml", "<sst><si><t>위험요인</t></si><si><t>빈도</t></si><si><t>2</t></si></sst>"},
     });

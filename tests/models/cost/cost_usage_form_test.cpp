@@ -80,7 +80,9 @@ TEST(CostUsageForm, OpensCarriesOverAndWritesTheStatement)
 TEST(CostUsageForm, EnvironmentalCarryOverAddsThisTimeAndWritesTwoValuesPerLeaf)
 {
     EnvironmentalCost stored = EnvironmentalCost::fromJson(
-        {{"id", "e1"}, {"year_month", "2025-04"}, {"leaf_amounts", QJsonArray{QJsonArray{100, 50}, QJsonArray{0, 0}, QJsonArray{7}}}});
+        {{"id", "e1"},
+         {"year_month", "2025-04"},
+         {"leaf_amounts", QJsonArray{QJsonArray{100, 50}, QJsonArray{0, 0}, QJsonArray{7}}}});
     EnvUsageForm carried = EnvUsageForm::fresh(kToday, "총괄분", std::nullopt);
     carried.fill(stored, true, kToday);
     EXPECT_EQ(carried.prevAmounts[0], "150");

@@ -38,7 +38,7 @@ RouteLayout editorLayout()
     pictured.imageUrl = QStringLiteral("https://x.example/icon/s1/2.png");
     pictured.scale = 1.5, pictured.rotation = 33.5;
     RouteEl marker(4);
-    marker.imageUrl = QString();  // set but empty: left out
+    marker.imageUrl = QString(); // set but empty: left out
     layout.elements = {line, arrow, shape, pictured, marker};
     layout.crop = QRectF(0.1, 0.2, 0.5, 0.25);
     return layout;
@@ -48,17 +48,22 @@ RouteLayout editorLayout()
 TEST(RouteLayoutTest, WhatTheEditorWritesReadsBackToTheSameJson)
 {
     const QByteArray written = editorLayout().toJsonText();
-    const QJsonObject stored = RouteLayout::decode(QString::fromUtf8(written));  // the column as JSON text
+    const QJsonObject stored = RouteLayout::decode(QString::fromUtf8(written)); // the column as JSON text
     EXPECT_EQ(RouteLayout::read(stored).toJsonText(), written);
     EXPECT_EQ(RouteLayout::read(editorLayout().toJson()).toJsonText(), written) << "the object form reads alike";
 
-    EXPECT_TRUE(written.startsWith(R"({"base":{"url":"https://x.example/site-routes/base/s1/1.jpg","path":"base/s1/1.jpg"},"elements":[)"));
+    EXPECT_TRUE(written.startsWith(
+        R"({"base":{"url":"https://x.example/site-routes/base/s1/1.jpg","path":"base/s1/1.jpg"},"elements":[)"));
     EXPECT_TRUE(written.contains(
         R"({"type":"line","z":0,"width":4,"strokeStyle":"dash","color":4294956032,"points":[[0.1,0.2],[0.3,0.25],[1.2,-0.1]]})"));
-    EXPECT_TRUE(written.contains(R"({"type":"arrow","z":1,"width":6,"strokeStyle":"solid","color":4291404327,"x1":0.2,"y1":0.7,"x2":0.6,"y2":0.4})"));
-    EXPECT_TRUE(written.contains(R"("type":"shape","z":2,"width":4,"strokeStyle":"dot","color":4291404327,"shape":"triangle","x":0.5,"y":0.1,"w":0.2,"h":0.15})"));
-    EXPECT_TRUE(written.contains(R"("icon":"","x":0.5,"y":0.5,"scale":1.5,"rotation":33.5,"imageUrl":"https://x.example/icon/s1/2.png"})"));
-    EXPECT_TRUE(written.contains(R"({"type":"icon","z":4,"width":4,"strokeStyle":"solid","color":4291404327,"icon":"","x":0.5,"y":0.5,"scale":1,"rotation":0})"))
+    EXPECT_TRUE(written.contains(
+        R"({"type":"arrow","z":1,"width":6,"strokeStyle":"solid","color":4291404327,"x1":0.2,"y1":0.7,"x2":0.6,"y2":0.4})"));
+    EXPECT_TRUE(written.contains(
+        R"("type":"shape","z":2,"width":4,"strokeStyle":"dot","color":4291404327,"shape":"triangle","x":0.5,"y":0.1,"w":0.2,"h":0.15})"));
+    EXPECT_TRUE(written.contains(
+        R"("icon":"","x":0.5,"y":0.5,"scale":1.5,"rotation":33.5,"imageUrl":"https://x.example/icon/s1/2.png"})"));
+    EXPECT_TRUE(written.contains(
+        R"({"type":"icon","z":4,"width":4,"strokeStyle":"solid","color":4291404327,"icon":"","x":0.5,"y":0.5,"scale":1,"rotation":0})"))
         << "an empty imageUrl is left out";
     EXPECT_TRUE(written.endsWith(R"(],"crop":[0.1,0.2,0.5,0.25]})"));
 
@@ -103,8 +108,8 @@ TEST(RouteLayoutTest, CropNeedsFourEntries)
 
 TEST(RouteLayoutTest, ElementsOpenInZOrderAndSkipNonObjects)
 {
-    const RouteLayout layout = RouteLayout::read(parse(
-        R"({"elements":[{"type":"arrow","z":2},7,{"type":"line","z":0},null,{"type":"shape","z":1}]})"));
+    const RouteLayout layout = RouteLayout::read(
+        parse(R"({"elements":[{"type":"arrow","z":2},7,{"type":"line","z":0},null,{"type":"shape","z":1}]})"));
     ASSERT_EQ(layout.elements.size(), 3);
     EXPECT_EQ(layout.elements[0].type, "line");
     EXPECT_EQ(layout.elements[1].type, "shape");
@@ -129,7 +134,8 @@ TEST(RouteLayoutTest, TheColumnDecodesOnlyToAnObject)
     };
     for (const auto& c : cases) {
         const QJsonObject layout = RouteLayout::decode(c.column);
-        EXPECT_EQ(layout.contains("elements"), c.hasElements) << QJsonDocument(QJsonArray{c.column}).toJson().constData();
+        EXPECT_EQ(layout.contains("elements"), c.hasElements)
+            << QJsonDocument(QJsonArray{c.column}).toJson().constData();
         if (!c.hasElements) {
             EXPECT_TRUE(layout.isEmpty());
         }
@@ -141,7 +147,8 @@ TEST(RouteLayoutTest, BaseFromTheLayoutWinsOverTheRowColumns)
 {
     const auto rowUrl = std::optional<QString>(QStringLiteral("row-url"));
     const auto rowPath = std::optional<QString>(QStringLiteral("row-path"));
-    const RouteLayout fromLayout = RouteLayout::read(parse(R"({"base":{"url":"lay-url","path":null}})"), rowUrl, rowPath);
+    const RouteLayout fromLayout =
+        RouteLayout::read(parse(R"({"base":{"url":"lay-url","path":null}})"), rowUrl, rowPath);
     EXPECT_EQ(fromLayout.baseUrl, "lay-url");
     EXPECT_EQ(fromLayout.basePath, "row-path") << "a null path falls back to the column";
     const RouteLayout noBase = RouteLayout::read(parse(R"({"elements":[]})"), rowUrl, rowPath);
@@ -167,8 +174,14 @@ TEST(RouteLayoutTest, UnusableNumbersReadAsTheirDefaults)
     const struct {
         QJsonValue value;
         double read;
-    } numbers[] = {{0.25, 0.25}, {QStringLiteral("0.25"), 0.25}, {QStringLiteral(" 3 "), 3}, {QJsonValue(), 9},
-                   {QString(), 9},  {QStringLiteral("abc"), 9},      {true, 9},                {QStringLiteral("NaN"), 9}};
+    } numbers[] = {{0.25, 0.25},
+                   {QStringLiteral("0.25"), 0.25},
+                   {QStringLiteral(" 3 "), 3},
+                   {QJsonValue(), 9},
+                   {QString(), 9},
+                   {QStringLiteral("abc"), 9},
+                   {true, 9},
+                   {QStringLiteral("NaN"), 9}};
     for (const auto& n : numbers)
         EXPECT_EQ(routeNumber(n.value, 9), n.read);
 

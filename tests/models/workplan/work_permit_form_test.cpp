@@ -74,10 +74,12 @@ TEST(WorkPermitFormTest, AStoredPermitKeepsTheLastOfEachRoleAndTheNineChecksByEx
     EXPECT_EQ(form.managers[0].seal.img, kSeal);
 
     const QStringList& labels = WorkPermitType::checkLabels();
-    form.fillChildren({{.role = "관리감독자", .name = "먼저"}, {.role = "반장", .name = "다른 역할"},
+    form.fillChildren({{.role = "관리감독자", .name = "먼저"},
+                       {.role = "반장", .name = "다른 역할"},
                        {.role = "관리감독자", .deptTitle = "안전팀", .name = "나중"}},
                       {},
-                      {{.label = labels[2], .done = false}, {.label = "목록 밖", .done = true},
+                      {{.label = labels[2], .done = false},
+                       {.label = "목록 밖", .done = true},
                        {.label = labels[2], .done = true, .note = "재확인"}});
     ASSERT_EQ(form.managers.size(), 2);
     EXPECT_EQ(form.managers[0].name, "나중");
@@ -101,7 +103,8 @@ TEST(WorkPermitFormTest, ReadingTheFormTrimsAndLeavesOutLinesWithoutHazardAndMea
 {
     WorkPermitForm form = blankForm();
     form.workName = "  용접  ";
-    form.risks = {{.riskLevel = "상"}, {.residual = "하"}, {.measure = " 방지포 "}, {.hazard = "화재", .riskLevel = " "}};
+    form.risks = {
+        {.riskLevel = "상"}, {.residual = "하"}, {.measure = " 방지포 "}, {.hazard = "화재", .riskLevel = " "}};
     const QList<WorkPermitRisk> risks = form.riskRecords();
     ASSERT_EQ(risks.size(), 2);
     EXPECT_EQ(risks[0].hazard, std::nullopt);
@@ -155,9 +158,10 @@ TEST(WorkPermitFormTest, ACopyKeepsSeatsItsSourceLacksAndGivesTwoBlankRisksWitho
     source.permitDate = QDate(2025, 1, 2);
     source.workTypes = {"tunnel"};
     source.signatures = {{"approval", QJsonObject{{"writer", QJsonObject{{"img", ""}, {"scale", "0.5"}}},
-                                                   {"manager", sealMap("other")}}}};
+                                                  {"manager", sealMap("other")}}}};
     form.copyHeader(source);
-    EXPECT_EQ(form.seats[WorkPermitForm::writer], (SignRecord{kSeal, 0.5, 0, 0})) << "an empty image keeps the one held";
+    EXPECT_EQ(form.seats[WorkPermitForm::writer], (SignRecord{kSeal, 0.5, 0, 0}))
+        << "an empty image keeps the one held";
     EXPECT_EQ(form.seats[WorkPermitForm::manager].img, "other");
     EXPECT_EQ(form.kinds, QStringList{"tunnel"});
     EXPECT_EQ(form.writeDate, std::nullopt);
@@ -180,9 +184,15 @@ TEST(WorkPermitFormTest, ImportsFillBlankLinesInOrderThenAppend)
         QList<RaSusiItem> picks;
         QStringList hazards;
     } cases[] = {
-        {"two blank lines, three picks", {{}, {}}, {item("a", "ma"), item("b", "mb"), item("c", std::nullopt)}, {"a", "b", "c"}},
+        {"two blank lines, three picks",
+         {{}, {}},
+         {item("a", "ma"), item("b", "mb"), item("c", std::nullopt)},
+         {"a", "b", "c"}},
         {"a residual-only line is a target", {{.residual = "하"}}, {item("a", "ma")}, {"a"}},
-        {"hazard-only and measure-only lines are not", {{.hazard = "h"}, {.measure = "m"}}, {item("a", "ma")}, {"h", "", "a"}},
+        {"hazard-only and measure-only lines are not",
+         {{.hazard = "h"}, {.measure = "m"}},
+         {item("a", "ma")},
+         {"h", "", "a"}},
         {"one item twice", {}, {item("a", "ma"), item("a", "ma")}, {"a", "a"}},
     };
     for (const auto& c : cases) {

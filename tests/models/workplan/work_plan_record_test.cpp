@@ -34,7 +34,8 @@ TEST(WorkPlanRecord, SectionsReadFromAnObjectOrFromTextHoldingOne)
     EXPECT_EQ(WorkPlanLog::fromMap({{"sections", R"({"equip":{"a":"b"}})"}}).sections, sections);
     for (const QJsonValue& odd : {QJsonValue(""), QJsonValue("null"), QJsonValue("[1,2]"), QJsonValue("{broken"),
                                   QJsonValue(QJsonArray{1}), QJsonValue(), QJsonValue(3)})
-        EXPECT_TRUE(WorkPlanLog::fromMap({{"sections", odd}}).sections.isEmpty()) << odd.toVariant().toString().toStdString();
+        EXPECT_TRUE(WorkPlanLog::fromMap({{"sections", odd}}).sections.isEmpty())
+            << odd.toVariant().toString().toStdString();
 }
 
 TEST(WorkPlanRecord, ABareDateIsLocalMidnightAndAnotherShapeNoDate)
@@ -74,7 +75,7 @@ TEST(WpSectionsDoc, EveryKindsDefaultsSurviveWriteReadWrite)
     for (const WorkPlanType& kind : WorkPlanType::all()) {
         const QJsonObject first = WpSectionsDoc::defaults(kind).write(kind);
         EXPECT_EQ(WpSectionsDoc::read(kind, first).write(kind), first) << kind.key.toStdString();
-        EXPECT_EQ(first.size(), kind.sections.size() + 1) << kind.key.toStdString();  // the sections and "_headcount"
+        EXPECT_EQ(first.size(), kind.sections.size() + 1) << kind.key.toStdString(); // the sections and "_headcount"
         EXPECT_FALSE(first.contains("_approval"));
     }
 }
@@ -84,7 +85,8 @@ TEST(WpSectionsDoc, AFirstSaveWritesOneGoodRowPerDefaultCheck)
     const WorkPlanType& kind = kindOf("excavator");
     const WpSection* checks = firstSection(kind, WpBlock::checkList);
     ASSERT_NE(checks, nullptr);
-    const QJsonArray items = WpSectionsDoc::defaults(kind).write(kind).value(checks->key).toObject().value("items").toArray();
+    const QJsonArray items =
+        WpSectionsDoc::defaults(kind).write(kind).value(checks->key).toObject().value("items").toArray();
     ASSERT_EQ(items.size(), checks->defaults.size());
     for (int i = 0; i < items.size(); ++i)
         EXPECT_EQ(items[i].toObject(), (QJsonObject{{"item", checks->defaults[i]}, {"result", "good"}, {"note", ""}}));
@@ -96,9 +98,10 @@ TEST(WpSectionsDoc, PersonsKeepASignatureOnlyWhenOneIsStored)
     const WpSection* persons = firstSection(kind, WpBlock::personCharge);
     ASSERT_NE(persons, nullptr);
     const QString img = QString::fromLatin1(QByteArray("SIGN").toBase64());
-    const QJsonObject saved{{persons->key, QJsonObject{{"c1", QJsonObject{{"name", " 김철수 "}, {"sign", ""}, {"signScale", 2}}},
-                                                       {"c2", QJsonObject{{"sign", img}, {"signScale", "1.5"}}},
-                                                       {"c3", "not an object"}}}};
+    const QJsonObject saved{
+        {persons->key, QJsonObject{{"c1", QJsonObject{{"name", " 김철수 "}, {"sign", ""}, {"signScale", 2}}},
+                                   {"c2", QJsonObject{{"sign", img}, {"signScale", "1.5"}}},
+                                   {"c3", "not an object"}}}};
     const WpSectionsDoc doc = WpSectionsDoc::read(kind, saved);
     const auto& people = doc.section(persons->key).persons;
     EXPECT_FALSE(people[0].sign);
@@ -109,7 +112,8 @@ TEST(WpSectionsDoc, PersonsKeepASignatureOnlyWhenOneIsStored)
 
     const QJsonObject written = doc.write(kind).value(persons->key).toObject();
     EXPECT_EQ(written.value("c1").toObject(),
-              (QJsonObject{{"name", "김철수"}, {"qual", ""}, {"affil", ""}, {"contact", ""}, {"sign", ""}, {"signScale", 1}}));
+              (QJsonObject{
+                  {"name", "김철수"}, {"qual", ""}, {"affil", ""}, {"contact", ""}, {"sign", ""}, {"signScale", 1}}));
     EXPECT_EQ(written.value("c2").toObject().value("sign"), img);
     EXPECT_EQ(written.value("c2").toObject().value("signScale"), 1.5);
 }
@@ -128,7 +132,10 @@ TEST(WpSectionsDoc, EquipReadsEachLayoutAndWritesFieldsAndValues)
     const Case cases[] = {
         {"flat", {{"제조사", "X"}}, recipe, "X"},
         {"empty", {}, recipe, ""},
-        {"fields and values", {{"fields", QJsonArray{"a", "제조사"}}, {"values", QJsonObject{{"제조사", " Y "}}}}, {"a", "제조사"}, " Y "},
+        {"fields and values",
+         {{"fields", QJsonArray{"a", "제조사"}}, {"values", QJsonObject{{"제조사", " Y "}}}},
+         {"a", "제조사"},
+         " Y "},
         {"values not an object", {{"fields", QJsonArray{"a", "b"}}, {"values", 3}}, {"a", "b"}, ""},
     };
     for (const Case& c : cases) {
@@ -168,8 +175,12 @@ TEST(WpSectionsDoc, ListsOfTheWrongTypeOrEmptyReadAsTheRecipesDefaults)
         const QJsonObject defaults = WpSectionsDoc::defaults(kind).write(kind);
         QJsonObject odd;
         for (const WpSection& s : kind.sections)
-            odd.insert(s.key, QJsonObject{{"items", 5}, {"rows", "x"}, {"images", QJsonObject()}, {"install", 1},
-                                          {"dismantle", QJsonArray()}, {"route", 3}});
+            odd.insert(s.key, QJsonObject{{"items", 5},
+                                          {"rows", "x"},
+                                          {"images", QJsonObject()},
+                                          {"install", 1},
+                                          {"dismantle", QJsonArray()},
+                                          {"route", 3}});
         const QJsonObject emptied = [&] {
             QJsonObject out;
             for (const WpSection& s : kind.sections)
@@ -222,7 +233,9 @@ TEST(WpSectionsDoc, LiftRowsDefaultToTheThreeRiggingLines)
     EXPECT_EQ(lift.rows[0], (WpLiftRow{true, "와이어로프", "20mm / 6배 / 4가닥", "2", "3500"}));
     EXPECT_EQ(lift.rows[2].load, "16000");
     const WpLiftData stored =
-        WpSectionsDoc::read(*crane, {{key, QJsonObject{{"ratedLoad", 5000}, {"rows", QJsonArray{"x", QJsonObject{{"selected", "true"}, {"load", 7}}}}}}})
+        WpSectionsDoc::read(
+            *crane, {{key, QJsonObject{{"ratedLoad", 5000},
+                                       {"rows", QJsonArray{"x", QJsonObject{{"selected", "true"}, {"load", 7}}}}}}})
             .section(key)
             .lift;
     EXPECT_EQ(stored.ratedLoad, "5000");

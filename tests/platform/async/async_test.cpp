@@ -18,9 +18,17 @@ TEST(RunAsync, DeliversResultOnTheGuardsThread)
     QThread* workThread = nullptr;
     QThread* deliveryThread = nullptr;
     int result = 0;
-    runAsync(&guard, [&] { workThread = QThread::currentThread(); return 42; },
-             [&](int value) { deliveryThread = QThread::currentThread(); result = value; },
-             [](std::exception_ptr) { FAIL(); });
+    runAsync(
+        &guard,
+        [&] {
+            workThread = QThread::currentThread();
+            return 42;
+        },
+        [&](int value) {
+            deliveryThread = QThread::currentThread();
+            result = value;
+        },
+        [](std::exception_ptr) { FAIL(); });
     ASSERT_TRUE(test::waitUntil([&] { return result == 42; }));
     EXPECT_NE(workThread, guard.thread());
     EXPECT_EQ(deliveryThread, guard.thread());
@@ -30,8 +38,9 @@ TEST(RunAsync, DeliversExceptionWithoutExceptionPrefix)
 {
     QObject guard;
     QString message;
-    runAsync(&guard, []() -> int { throw std::runtime_error("Exception: 저장할 수 없습니다"); },
-             [](int) { FAIL(); }, [&](std::exception_ptr error) { message = errorText(error); });
+    runAsync(
+        &guard, []() -> int { throw std::runtime_error("Exception: 저장할 수 없습니다"); }, [](int) { FAIL(); },
+        [&](std::exception_ptr error) { message = errorText(error); });
     ASSERT_TRUE(test::waitUntil([&] { return !message.isEmpty(); }));
     EXPECT_EQ(message, QStringLiteral("저장할 수 없습니다"));
 }
@@ -41,11 +50,12 @@ TEST(RunAsync, DropsResultWhenGuardIsGone)
     auto guard = std::make_unique<QObject>();
     QSemaphore release;
     bool delivered = false;
-    runAsync(guard.get(), [&] { release.acquire(); }, [&] { delivered = true; },
-             [&](std::exception_ptr) { delivered = true; });
+    runAsync(
+        guard.get(), [&] { release.acquire(); }, [&] { delivered = true; },
+        [&](std::exception_ptr) { delivered = true; });
     guard.reset();
     release.release();
-    ASSERT_TRUE(test::settle());  // the work is over and whatever it answered is handled
+    ASSERT_TRUE(test::settle()); // the work is over and whatever it answered is handled
     EXPECT_FALSE(delivered);
 }
 
@@ -56,9 +66,10 @@ TEST(RunAsync, DropsAnAnswerAlreadyOnItsWayWhenTheGuardDies)
     QThreadPool pool;
     auto guard = std::make_unique<QObject>();
     bool delivered = false;
-    runAsyncOn(pool, guard.get(), [] { return 1; }, [&](int) { delivered = true; },
-               [&](std::exception_ptr) { delivered = true; });
-    pool.waitForDone();  // the answer is posted, not yet handled
+    runAsyncOn(
+        pool, guard.get(), [] { return 1; }, [&](int) { delivered = true; },
+        [&](std::exception_ptr) { delivered = true; });
+    pool.waitForDone(); // the answer is posted, not yet handled
     guard.reset();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(delivered);
@@ -72,12 +83,14 @@ TEST(RunAsync, AnswersOnTheThreadOfAGuardLivingElsewhere)
     guard->moveToThread(&owner);
     std::atomic<QThread*> answeredOn{nullptr};
     QMetaObject::invokeMethod(guard, [guard, &answeredOn] {
-        runAsync(guard, [] { return 7; }, [&answeredOn](int) { answeredOn = QThread::currentThread(); },
-                 [](std::exception_ptr) {});
+        runAsync(
+            guard, [] { return 7; }, [&answeredOn](int) { answeredOn = QThread::currentThread(); },
+            [](std::exception_ptr) {});
     });
     ASSERT_TRUE(test::waitUntil([&] { return answeredOn.load() != nullptr; }));
     EXPECT_EQ(answeredOn.load(), &owner);
-    QMetaObject::invokeMethod(guard, [guard] { delete guard; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        guard, [guard] { delete guard; }, Qt::BlockingQueuedConnection);
     owner.quit();
     owner.wait();
 }
@@ -92,7 +105,8 @@ TEST(ErrorText, BackendRefusalsReadInKorean)
         {std::make_exception_ptr(PostgrestError("Cannot coerce the result to a single JSON object", "PGRST116",
                                                 "The result contains 0 rows", {}, 406)),
          "해당 자료를 찾을 수 없습니다"},
-        {std::make_exception_ptr(PostgrestError("duplicate key value violates unique constraint", "23505", {}, {}, 409)),
+        {std::make_exception_ptr(
+             PostgrestError("duplicate key value violates unique constraint", "23505", {}, {}, 409)),
          "이미 같은 자료가 있습니다"},
         {std::make_exception_ptr(PostgrestError("invalid input syntax for type date", "22007", {}, {}, 400)),
          "입력 형식이 올바르지 않습니다"},

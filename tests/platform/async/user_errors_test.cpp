@@ -1,9 +1,9 @@
+#include "platform/async/user_errors.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/http/curl_transport.h"
 #include "platform/http/http_types.h"
-#include "platform/system/pdf_saver.h"
-#include "platform/async/user_errors.h"
 #include "platform/http/network_failure.h"
+#include "platform/system/pdf_saver.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ private:
 TEST(UserErrors, EveryOutsideFailureReadsAsAShortKoreanSentence)
 {
     test::TempDir dir;
-    QTcpServer silent;  // accepts connections and never answers
+    QTcpServer silent; // accepts connections and never answers
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
@@ -102,10 +102,15 @@ TEST(UserErrors, EveryOutsideFailureReadsAsAShortKoreanSentence)
          [&] { CurlTransport(quick).send(get(QStringLiteral("http://127.0.0.1:%1/rest/v1/sites").arg(closedPort))); },
          networkFailureText(NetworkFailure::unreachable)},
         {"timeout",
-         [&] { CurlTransport(quick).send(get(QStringLiteral("http://127.0.0.1:%1/rest/v1/sites").arg(silent.serverPort()))); },
+         [&] {
+             CurlTransport(quick).send(
+                 get(QStringLiteral("http://127.0.0.1:%1/rest/v1/sites").arg(silent.serverPort())));
+         },
          networkFailureText(NetworkFailure::timedOut)},
         {"TLS failure",
-         [&] { CurlTransport(quick).send(get(QStringLiteral("https://127.0.0.1:%1/rest/v1/sites").arg(plain.port()))); },
+         [&] {
+             CurlTransport(quick).send(get(QStringLiteral("https://127.0.0.1:%1/rest/v1/sites").arg(plain.port())));
+         },
          networkFailureText(NetworkFailure::insecure)},
         {"5xx",
          [] {
@@ -119,14 +124,13 @@ TEST(UserErrors, EveryOutsideFailureReadsAsAShortKoreanSentence)
         {"hosted database disk full",
          [] {
              throw PostgrestError::fromResponse(
-                 {.status = 503, .body = R"({"code":"53100","message":"could not extend file: No space left on device"})"});
+                 {.status = 503,
+                  .body = R"({"code":"53100","message":"could not extend file: No space left on device"})"});
          },
          QStringLiteral("저장 공간이 부족합니다")},
-        {"storage 507",
-         [] { throw StorageError(QStringLiteral("Insufficient Storage"), 507); },
+        {"storage 507", [] { throw StorageError(QStringLiteral("Insufficient Storage"), 507); },
          QStringLiteral("저장 공간이 부족합니다")},
-        {"storage 415",
-         [] { throw StorageError(QStringLiteral("mime type text/xsl is not supported"), 415); },
+        {"storage 415", [] { throw StorageError(QStringLiteral("mime type text/xsl is not supported"), 415); },
          QStringLiteral("저장할 수 없는 종류의 파일입니다")},
         {"permission denied", [] { writeFileReplacing(QStringLiteral("/sys/veltaro-test.pdf"), "%PDF"); },
          QStringLiteral("이 위치에 파일을 쓸 권한이 없습니다")},
@@ -142,7 +146,8 @@ TEST(UserErrors, EveryOutsideFailureReadsAsAShortKoreanSentence)
         ASSERT_TRUE(error) << "must fail";
         const QString text = userErrorText(error);
         EXPECT_EQ(text, c.sentence);
-        EXPECT_FALSE(QString(text).remove(QStringLiteral("HTTP")).contains(QRegularExpression(QStringLiteral("[A-Za-z/]"))))
+        EXPECT_FALSE(
+            QString(text).remove(QStringLiteral("HTTP")).contains(QRegularExpression(QStringLiteral("[A-Za-z/]"))))
             << text.toStdString();
     }
 }

@@ -116,7 +116,7 @@ TEST_F(AuthClientTest, PasswordSignInSendsTheGrantAndAuthorisesLaterRequests)
     EXPECT_TRUE(grant.header("Content-Type").startsWith("application/json"));
     const QJsonObject body = QJsonDocument::fromJson(grant.body).object();
     EXPECT_EQ(body.value("email"), "kim@site");
-    EXPECT_EQ(body.value("password"), " pass word ");  // sent exactly as typed
+    EXPECT_EQ(body.value("password"), " pass word "); // sent exactly as typed
 
     const auto user = client->auth().currentUser();
     ASSERT_TRUE(user);
@@ -179,7 +179,7 @@ TEST_F(AuthClientTest, SignInSurvivesARestartInAnOwnerOnlyFile)
 
     transport->clear();
     auto restarted = newClient();
-    EXPECT_TRUE(transport->requests().isEmpty());  // restoring asks nothing of the server
+    EXPECT_TRUE(transport->requests().isEmpty()); // restoring asks nothing of the server
     ASSERT_TRUE(restarted->auth().currentUser());
     EXPECT_EQ(restarted->auth().currentUser()->id, "user-1");
     restarted->from("sites").select().execute();
@@ -204,9 +204,9 @@ TEST_F(AuthClientTest, ExpiredTokenIsRefreshedOnceBeforeUse)
     EXPECT_EQ(sent.at(2).header("Authorization"), "Bearer access-2");
 
     client->from("sites").select().execute();
-    EXPECT_EQ(transport->requests().size(), 4);  // still fresh: no second refresh
+    EXPECT_EQ(transport->requests().size(), 4); // still fresh: no second refresh
 
-    auto restarted = newClient();  // the refreshed session was persisted
+    auto restarted = newClient(); // the refreshed session was persisted
     EXPECT_EQ(restarted->auth().session()->refreshToken, "refresh-2");
 }
 
@@ -218,7 +218,7 @@ TEST_F(AuthClientTest, ExpiredRestoredSignInIsRefreshedInTheBackground)
     }
     transport->clear();
     auto fresh = newClient();
-    fresh->refreshSessionInBackground();  // not expired: nothing to do
+    fresh->refreshSessionInBackground(); // not expired: nothing to do
     setNow(kStart.addSecs(7200));
     transport->reply(200, sessionBody("access-2", "refresh-2", kStart.toSecsSinceEpoch() + 99999));
     auto restarted = newClient();
@@ -257,12 +257,13 @@ TEST_F(AuthClientTest, RefusedRefreshEndsTheSignInButAnOutageKeepsIt)
     EXPECT_TRUE(client->auth().currentUser());
     transport->onRequest(nullptr);
 
-    transport->reply(400, R"({"code":"refresh_token_not_found","message":"Invalid Refresh Token: Refresh Token Not Found"})");
+    transport->reply(
+        400, R"({"code":"refresh_token_not_found","message":"Invalid Refresh Token: Refresh Token Not Found"})");
     EXPECT_THROW(client->from("sites").select().execute(), AuthError);
     EXPECT_FALSE(client->auth().currentUser());
     EXPECT_FALSE(QFileInfo::exists(dir.file("config/veltaro/session.json")));
 
-    client->from("sites").select().execute();  // signed out: the public key again
+    client->from("sites").select().execute(); // signed out: the public key again
     EXPECT_EQ(transport->last().header("Authorization"), "Bearer anon-key");
 }
 
@@ -290,7 +291,7 @@ TEST_F(AuthClientTest, SignOutForgetsLocallyAndRevokesOnTheServer)
     EXPECT_FALSE(client->auth().currentUser());
 
     transport->clear();
-    EXPECT_NO_THROW(client->auth().signOut());  // nobody signed in: nothing sent
+    EXPECT_NO_THROW(client->auth().signOut()); // nobody signed in: nothing sent
     EXPECT_TRUE(transport->requests().isEmpty());
 }
 
@@ -338,10 +339,7 @@ TEST_F(AuthClientTest, ConcurrentRequestsShareOneRefresh)
 
 namespace {
 QStringList capturedMessages;
-void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    capturedMessages.append(message);
-}
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message) { capturedMessages.append(message); }
 } // namespace
 
 TEST_F(AuthClientTest, UnwritableSessionFileKeepsTheSignInForThisRunAndLogsNoSecret)
@@ -349,7 +347,7 @@ TEST_F(AuthClientTest, UnwritableSessionFileKeepsTheSignInForThisRunAndLogsNoSec
     QFile blocker(dir.file("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    BackendClient client(kBase, "anon-key", transport, dir.file("blocker/session.json"));  // parent is a file
+    BackendClient client(kBase, "anon-key", transport, dir.file("blocker/session.json")); // parent is a file
 
     capturedMessages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);

@@ -24,10 +24,7 @@ QString pathAndQuery(const HttpRequest& request)
     return QString::fromLatin1(request.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
 }
 
-QJsonValue json(const QByteArray& text)
-{
-    return parseJsonBody(text);
-}
+QJsonValue json(const QByteArray& text) { return parseJsonBody(text); }
 
 // What supabase-js 2.x sends for the same call chain (method, path and query,
 // the headers that vary, body). Written out by hand from the JS client's rules:
@@ -39,14 +36,14 @@ struct WireCase {
     QString target;
     QByteArray prefer;
     QByteArray accept;
-    QByteArray body;  // JSON text, empty for none
+    QByteArray body; // JSON text, empty for none
 };
 
 const std::vector<WireCase>& wireCases()
 {
     static const std::vector<WireCase> cases = {
-        {"select all", [](BackendClient& c) { c.from("sites").select().execute(); },
-         "GET", "/rest/v1/sites?select=*", "", "", ""},
+        {"select all", [](BackendClient& c) { c.from("sites").select().execute(); }, "GET", "/rest/v1/sites?select=*",
+         "", "", ""},
         {"columns, embedded relation, alias, nesting and table(*)",
          [](BackendClient& c) {
              c.from("photo_sheets")
@@ -90,7 +87,9 @@ const std::vector<WireCase>& wireCases()
          "&site_id=not.is.null",
          "", "", ""},
         {"in list, one value quoted for its comma",
-         [](BackendClient& c) { c.from("sites").select("id").in_("name", {"A", "Hebdon,John", "B"}).execute(); },
+         [](BackendClient& c) {
+             c.from("sites").select("id").in_("name", {"A", "Hebdon,John", "B"}).execute();
+         },
          "GET", "/rest/v1/sites?select=id&name=in.%28A%2C%22Hebdon%2CJohn%22%2CB%29", "", "", ""},
         {"in list from a string list, duplicates dropped",
          [](BackendClient& c) {
@@ -128,18 +127,21 @@ const std::vector<WireCase>& wireCases()
          [](BackendClient& c) { c.from("error_logs").select().order("created_at", false).range(20, 29).execute(); },
          "GET", "/rest/v1/error_logs?select=*&order=created_at.desc&offset=20&limit=10", "", "", ""},
         {"text with space, Korean and ampersand stays one value",
-         [](BackendClient& c) { c.from("sites").select().eq("name", "현장 A&b=c").limit(1).execute(); },
-         "GET", "/rest/v1/sites?select=*&name=eq.%ED%98%84%EC%9E%A5+A%26b%3Dc&limit=1", "", "", ""},
-        {"single", [](BackendClient& c) { c.from("sites").select().eq("id", "x").single(); },
-         "GET", "/rest/v1/sites?select=*&id=eq.x", "", "application/vnd.pgrst.object+json", ""},
+         [](BackendClient& c) { c.from("sites").select().eq("name", "현장 A&b=c").limit(1).execute(); }, "GET",
+         "/rest/v1/sites?select=*&name=eq.%ED%98%84%EC%9E%A5+A%26b%3Dc&limit=1", "", "", ""},
+        {"single", [](BackendClient& c) { c.from("sites").select().eq("id", "x").single(); }, "GET",
+         "/rest/v1/sites?select=*&id=eq.x", "", "application/vnd.pgrst.object+json", ""},
         {"maybe single reads a list", [](BackendClient& c) { c.from("profiles").select().eq("id", "u").maybeSingle(); },
          "GET", "/rest/v1/profiles?select=*&id=eq.u", "", "application/json", ""},
-        {"head-only count", [](BackendClient& c) { c.from("safety_work_logs").select("id").eq("site_id", "s1").count(); },
-         "HEAD", "/rest/v1/safety_work_logs?select=id&site_id=eq.s1", "count=exact", "", ""},
-        {"count with rows", [](BackendClient& c) { c.from("sites").select().executeWithCount(); },
-         "GET", "/rest/v1/sites?select=*", "count=exact", "", ""},
+        {"head-only count",
+         [](BackendClient& c) { c.from("safety_work_logs").select("id").eq("site_id", "s1").count(); }, "HEAD",
+         "/rest/v1/safety_work_logs?select=id&site_id=eq.s1", "count=exact", "", ""},
+        {"count with rows", [](BackendClient& c) { c.from("sites").select().executeWithCount(); }, "GET",
+         "/rest/v1/sites?select=*", "count=exact", "", ""},
         {"insert one row returning it",
-         [](BackendClient& c) { c.from("sites").insert(QJsonObject{{"a", 1}, {"b", "x"}}).select().single(); },
+         [](BackendClient& c) {
+             c.from("sites").insert(QJsonObject{{"a", 1}, {"b", "x"}}).select().single();
+         },
          "POST", "/rest/v1/sites?select=*", "return=representation", "application/vnd.pgrst.object+json",
          R"({"a":1,"b":"x"})"},
         {"insert many rows names their columns",
@@ -151,7 +153,9 @@ const std::vector<WireCase>& wireCases()
          "POST", "/rest/v1/tbm_workers?columns=%22a%22%2C%22b%22%2C%22c%22", "", "",
          R"([{"a":1,"b":2},{"a":3,"c":4}])"},
         {"update with returned columns",
-         [](BackendClient& c) { c.from("sites").update(QJsonObject{{"name", "N"}}).eq("id", "1").select("id").execute(); },
+         [](BackendClient& c) {
+             c.from("sites").update(QJsonObject{{"name", "N"}}).eq("id", "1").select("id").execute();
+         },
          "PATCH", "/rest/v1/sites?id=eq.1&select=id", "return=representation", "", R"({"name":"N"})"},
         {"upsert on a two-column conflict target",
          [](BackendClient& c) {
@@ -173,7 +177,9 @@ const std::vector<WireCase>& wireCases()
         {"delete", [](BackendClient& c) { c.from("photo_sheet_items").remove().eq("owner_id", "o1").execute(); },
          "DELETE", "/rest/v1/photo_sheet_items?owner_id=eq.o1", "", "", ""},
         {"maybe single after a write asks for an object",
-         [](BackendClient& c) { c.from("sites").insert(QJsonObject{{"a", 1}}).select("id").maybeSingle(); },
+         [](BackendClient& c) {
+             c.from("sites").insert(QJsonObject{{"a", 1}}).select("id").maybeSingle();
+         },
          "POST", "/rest/v1/sites?select=id", "return=representation", "application/vnd.pgrst.object+json",
          R"({"a":1})"},
     };
@@ -278,8 +284,20 @@ QString onlyParam(const HttpRequest& request, const QString& name)
 TEST(PostgrestQuery, HostileValuesStayOneValueInListsAndTrees)
 {
     const QStringList hostile = {
-        "a,b", "x)", "(y", "say \"hi\"", "back\\slash", "1.5", "a:b", "or(id.eq.1)", "\\\"),id.neq.(", " padded ",
-        "", "{1,2}", "a&select=secret", "값, 그리고 (괄호)",
+        "a,b",
+        "x)",
+        "(y",
+        "say \"hi\"",
+        "back\\slash",
+        "1.5",
+        "a:b",
+        "or(id.eq.1)",
+        "\\\"),id.neq.(",
+        " padded ",
+        "",
+        "{1,2}",
+        "a&select=secret",
+        "값, 그리고 (괄호)",
     };
     for (const QString& value : hostile) {
         SCOPED_TRACE(value.toStdString());
@@ -461,7 +479,8 @@ TEST(Backend, ClientBeforeInitializeFailsClearly)
     Backend::initialize(nullptr);
     EXPECT_FALSE(Backend::isInitialized());
     EXPECT_THROW(Backend::client(), BackendNotInitializedError);
-    auto client = std::make_shared<BackendClient>(kProjectUrl, kKey, std::make_shared<test::FakeHttpTransport>(), QString());
+    auto client =
+        std::make_shared<BackendClient>(kProjectUrl, kKey, std::make_shared<test::FakeHttpTransport>(), QString());
     Backend::initialize(client);
     EXPECT_EQ(&Backend::client(), client.get());
     Backend::initialize(nullptr);

@@ -13,10 +13,7 @@ using namespace veltaro;
 
 namespace {
 
-QJsonObject bodyOf(const HttpRequest& request)
-{
-    return QJsonDocument::fromJson(request.body).object();
-}
+QJsonObject bodyOf(const HttpRequest& request) { return QJsonDocument::fromJson(request.body).object(); }
 
 } // namespace
 
@@ -39,8 +36,7 @@ TEST(StorageBucket, UploadSendsBytesWithCacheTypeAndUpsertHeaders)
     f.transport->reply(200, "{}");
     f.client.storage().from("photo-sheets").upload("/o1//사진 1.jpg/", "jpeg", "image/jpeg");
     r = f.transport->last();
-    EXPECT_EQ(r.url.toEncoded(),
-              "https://proj.example/storage/v1/object/photo-sheets/o1/%EC%82%AC%EC%A7%84%201.jpg");
+    EXPECT_EQ(r.url.toEncoded(), "https://proj.example/storage/v1/object/photo-sheets/o1/%EC%82%AC%EC%A7%84%201.jpg");
     EXPECT_EQ(r.header("cache-control"), "max-age=3600");
     EXPECT_EQ(r.header("x-upsert"), "false");
 }
@@ -99,7 +95,8 @@ TEST(StorageBucket, KeysThatCouldLeaveTheBucketAreRefusedBeforeSending)
     }
     EXPECT_TRUE(f.transport->requests().isEmpty());
     // A leading slash only names the bucket's root, as the hosted service reads it.
-    EXPECT_EQ(bucket.getPublicUrl("/etc/passwd"), "https://proj.example/storage/v1/object/public/photo-sheets/etc/passwd");
+    EXPECT_EQ(bucket.getPublicUrl("/etc/passwd"),
+              "https://proj.example/storage/v1/object/public/photo-sheets/etc/passwd");
 }
 
 TEST(StorageBucket, RefusalsBecomeStorageErrors)
@@ -155,7 +152,7 @@ TEST(FunctionsClient, FailuresCarryTheServersText)
         int status;
         QByteArray body;
         QString message;
-        bool reported;  // a 2xx answer that reports an error
+        bool reported; // a 2xx answer that reports an error
     };
     const std::vector<Case> cases = {
         {200, R"({"error":"이미 등록된 아이디입니다"})", "이미 등록된 아이디입니다", true},

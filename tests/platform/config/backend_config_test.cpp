@@ -27,8 +27,8 @@ BackendConfigInputs inputsIn(const test::TempDir& dir)
 
 TEST(EnvFile, ParsesPairsCommentsBlankLinesAndQuotes)
 {
-    const EnvFile env = EnvFile::parse("# backend\n\nSUPABASE_URL = \"https://x.example\"\r\nSUPABASE_KEY='k=1'\nEMPTY=\n",
-                                       "a/.env");
+    const EnvFile env =
+        EnvFile::parse("# backend\n\nSUPABASE_URL = \"https://x.example\"\r\nSUPABASE_KEY='k=1'\nEMPTY=\n", "a/.env");
     EXPECT_EQ(env.value("SUPABASE_URL"), "https://x.example");
     EXPECT_EQ(env.value("SUPABASE_KEY"), "k=1");
     EXPECT_TRUE(env.contains("EMPTY"));

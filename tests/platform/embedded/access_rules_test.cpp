@@ -21,7 +21,8 @@ protected:
     void SetUp() override
     {
         EmbeddedFixture::SetUp();
-        const QJsonArray sites = insert("sites", QJsonArray{QJsonObject{{"name", "현장 A"}}, QJsonObject{{"name", "현장 B"}}});
+        const QJsonArray sites =
+            insert("sites", QJsonArray{QJsonObject{{"name", "현장 A"}}, QJsonObject{{"name", "현장 B"}}});
         cast.siteA = sites[0].toObject().value("id").toString();
         cast.siteB = sites[1].toObject().value("id").toString();
         cast.users[Actor::Admin] = adminId;
@@ -31,8 +32,9 @@ protected:
         addAccount(Actor::WorkerA, "worker@site", "worker", cast.siteA);
         addAccount(Actor::InactiveA, "gone@site", "site_manager", cast.siteA);
         addAccount(Actor::LoneWorker, "lone@site", "worker", {});
-        const HttpResponse deactivated = call("PATCH", "/rest/v1/profiles?id=eq." + cast.users[Actor::InactiveA].toUtf8(),
-                                              toBytes(QJsonObject{{"is_active", false}}));
+        const HttpResponse deactivated =
+            call("PATCH", "/rest/v1/profiles?id=eq." + cast.users[Actor::InactiveA].toUtf8(),
+                 toBytes(QJsonObject{{"is_active", false}}));
         ASSERT_EQ(deactivated.status, 204) << deactivated.body.constData();
         tokens[Actor::Anon] = project->anonKey();
     }
@@ -79,7 +81,8 @@ protected:
                 return json(response).toArray().size() == 1;
             break;
         case AccessStep::Kind::Update:
-            response = as(step.actor, "PATCH", path + byKey, toBytes(QJsonObject{{step.column, step.value}}), representation);
+            response =
+                as(step.actor, "PATCH", path + byKey, toBytes(QJsonObject{{step.column, step.value}}), representation);
             if (response.status == 200)
                 return json(response).toArray().size() == 1;
             break;
@@ -160,7 +163,8 @@ TEST_F(AccessRulesTest, EveryDeclaredRuleHoldsForEachRole)
         QString unexpected;
         const std::optional<bool> outcome = play(step, unexpected);
         if (step.kind == AccessStep::Kind::Setup)
-            ASSERT_EQ(outcome, std::optional<bool>(true)) << step.what.toStdString() << ": " << unexpected.toStdString();
+            ASSERT_EQ(outcome, std::optional<bool>(true))
+                << step.what.toStdString() << ": " << unexpected.toStdString();
         else if (!outcome)
             ADD_FAILURE() << step.what.toStdString() << ": answered " << unexpected.toStdString();
         else
@@ -168,8 +172,8 @@ TEST_F(AccessRulesTest, EveryDeclaredRuleHoldsForEachRole)
     }
     const QStringList tables = tablesOf(steps);
     EXPECT_EQ(tables.size(), project->schema().tables().size());
-    std::cout << "[ access   ] " << steps.size() << " cases over " << tables.size() << " tables: "
-              << tables.join(", ").toStdString() << std::endl;
+    std::cout << "[ access   ] " << steps.size() << " cases over " << tables.size()
+              << " tables: " << tables.join(", ").toStdString() << std::endl;
 }
 
 TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)
@@ -178,7 +182,7 @@ TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)
     using K = AccessWho::Kind;
     const struct {
         QString text;
-        std::array<K, 4> who;  // read, insert, update, delete
+        std::array<K, 4> who; // read, insert, update, delete
         QString readColumn;
     } cases[] = {
         {"site", {K::Site, K::Site, K::Site, K::Site}, "site_id"},
@@ -194,19 +198,24 @@ TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)
         {"read, insert: anyone; update, delete: admin", {K::Anyone, K::Anyone, K::Admin, K::Admin}, ""},
         {"read: site; write: owner via created_by", {K::Site, K::Owner, K::Owner, K::Owner}, "site_id"},
         {"read: shared or owner via created_by; write: owner via created_by",
-         {K::SharedOrOwner, K::Owner, K::Owner, K::Owner}, "created_by"},
+         {K::SharedOrOwner, K::Owner, K::Owner, K::Owner},
+         "created_by"},
         {"insert: any site account; update, delete: admin", {K::Admin, K::AnySite, K::Admin, K::Admin}, ""},
         {"insert: any site manager", {K::Admin, K::AnySiteManager, K::Admin, K::Admin}, ""},
-        {"read: site; update: site manager or owner via author_id", {K::Site, K::Admin, K::Either, K::Admin}, "site_id"},
+        {"read: site; update: site manager or owner via author_id",
+         {K::Site, K::Admin, K::Either, K::Admin},
+         "site_id"},
     };
     for (const auto& c : cases) {
         const embedded::AccessRule rule = embedded::parseAccessRule(c.text);
         for (embedded::AccessOp op : embedded::kAccessOps)
-            EXPECT_EQ(rule[op].kind, c.who[size_t(op)]) << c.text.toStdString() << " " << accessOpName(op).toStdString();
+            EXPECT_EQ(rule[op].kind, c.who[size_t(op)])
+                << c.text.toStdString() << " " << accessOpName(op).toStdString();
         EXPECT_EQ(rule[embedded::AccessOp::Read].column, c.readColumn) << c.text.toStdString();
     }
 
-    const embedded::AccessRule poly = embedded::parseAccessRule("child of owner_type(independent=photo_sheets, tbm=tbm_logs) via owner_id");
+    const embedded::AccessRule poly =
+        embedded::parseAccessRule("child of owner_type(independent=photo_sheets, tbm=tbm_logs) via owner_id");
     const AccessWho& child = poly[embedded::AccessOp::Update];
     EXPECT_EQ(child.kindColumn, "owner_type");
     ASSERT_EQ(child.parents.size(), 2);
@@ -225,10 +234,11 @@ TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)
     EXPECT_EQ(any.options[2].kind, K::AnySite);
     EXPECT_EQ(any.text(), "site manager via site_id or shared or owner via a or any site account");
     EXPECT_EQ(either.pinnedColumns(), QStringList{"site_id"}) << "an owner's change keeps the row in its site";
-    EXPECT_EQ(embedded::parseAccessRule("write: shared or owner via a")[embedded::AccessOp::Insert].kind, K::SharedOrOwner);
+    EXPECT_EQ(embedded::parseAccessRule("write: shared or owner via a")[embedded::AccessOp::Insert].kind,
+              K::SharedOrOwner);
 
-    const embedded::AccessRule authored =
-        embedded::parseAccessRule("read: anyone; insert: site; update, delete: owner via uploaded_by; author: uploaded_by");
+    const embedded::AccessRule authored = embedded::parseAccessRule(
+        "read: anyone; insert: site; update, delete: owner via uploaded_by; author: uploaded_by");
     EXPECT_EQ(authored.authorColumn, "uploaded_by");
     EXPECT_EQ(authored[embedded::AccessOp::Insert].kind, K::Site);
     EXPECT_EQ(authored[embedded::AccessOp::Delete].kind, K::Owner);
@@ -237,11 +247,12 @@ TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)
     // An owner's update keeps the site the rule names elsewhere; a site update checks it itself.
     EXPECT_EQ(authored.pinnedColumns(), QStringList{"site_id"});
     EXPECT_EQ(embedded::parseAccessRule("read: site; write: site manager").pinnedColumns(), QStringList());
-    EXPECT_EQ(embedded::parseAccessRule("read: shared or owner via created_by; write: owner via created_by").pinnedColumns(),
-              QStringList());
+    EXPECT_EQ(
+        embedded::parseAccessRule("read: shared or owner via created_by; write: owner via created_by").pinnedColumns(),
+        QStringList());
 
-    const embedded::AccessRule tokens =
-        embedded::parseAccessRule("read: anyone; read qr_token, qr_token_board: site via id; update: site manager via id");
+    const embedded::AccessRule tokens = embedded::parseAccessRule(
+        "read: anyone; read qr_token, qr_token_board: site via id; update: site manager via id");
     ASSERT_EQ(tokens.columnReads.size(), 1);
     ASSERT_TRUE(tokens.columnReader("qr_token_board"));
     EXPECT_EQ(tokens.columnReader("qr_token_board")->kind, K::Site);
@@ -252,16 +263,36 @@ TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)
 
 TEST(AccessRuleVocabulary, TextOutsideTheVocabularyIsRefused)
 {
-    for (const QString text : {"", "everyone", "site via", "site via Site-Id", "read: nobody", "reed: anyone",
-                                "read: anyone; read: admin", "write: anyone; insert: admin", "child of via x",
-                                "child of k(a=t1, a=t2) via c", "child of k(a) via c", "shared read, owner write",
-                                "read: shared via created_by", "read: shared or owner",
-                                "read anyone", "own profiles", "read: anyone; author: by; author: by",
-                                "read qr_token: child of sites via id", "read Qr-Token: site",
-                                "read qr_token: site; read qr_token: admin", "site manager via", "update: manager via id",
-                                "author: Created-By", "author, read: anyone", "read: anyone; author:",
-                                "write: site or child of tbm_logs via log_id", "write: site or", "write: or site",
-                                "write: site or nobody", "read: any site"}) {
+    for (const QString text : {"",
+                               "everyone",
+                               "site via",
+                               "site via Site-Id",
+                               "read: nobody",
+                               "reed: anyone",
+                               "read: anyone; read: admin",
+                               "write: anyone; insert: admin",
+                               "child of via x",
+                               "child of k(a=t1, a=t2) via c",
+                               "child of k(a) via c",
+                               "shared read, owner write",
+                               "read: shared via created_by",
+                               "read: shared or owner",
+                               "read anyone",
+                               "own profiles",
+                               "read: anyone; author: by; author: by",
+                               "read qr_token: child of sites via id",
+                               "read Qr-Token: site",
+                               "read qr_token: site; read qr_token: admin",
+                               "site manager via",
+                               "update: manager via id",
+                               "author: Created-By",
+                               "author, read: anyone",
+                               "read: anyone; author:",
+                               "write: site or child of tbm_logs via log_id",
+                               "write: site or",
+                               "write: or site",
+                               "write: site or nobody",
+                               "read: any site"}) {
         EXPECT_THROW(embedded::parseAccessRule(text), embedded::AccessRuleError) << text.toStdString();
     }
 }
@@ -277,13 +308,17 @@ TEST_F(AccessRulesTest, RulesThatCannotHoldStopTheProjectFromOpeningNamingTheLin
         {"insert into access.rules (target, rule) values ('bucket:nope', 'admin only');", "no such bucket"},
         {"insert into access.rules (target, rule) values ('bucket:documents', 'site via site_id');", "path1 to path9"},
         {"insert into access.rules (target, rule) values ('tbm_workers', 'everyone');", "expected site"},
-        {"insert into access.rules (target, rule) values ('tbm_workers', 'read: site; author: nobody');", "no column nobody"},
+        {"insert into access.rules (target, rule) values ('tbm_workers', 'read: site; author: nobody');",
+         "no column nobody"},
         {"insert into access.rules (target, rule) values ('bucket:documents', 'read: anyone; author: owner');",
          "author is a rule for a table"},
-        {"insert into access.rules (target, rule) values ('tbm_workers', 'child of nowhere via site_id');", "no parent table"},
-        {"insert into access.rules (target, rule) values ('tbm_workers', 'child of profiles via site_id');", "own-profile"},
+        {"insert into access.rules (target, rule) values ('tbm_workers', 'child of nowhere via site_id');",
+         "no parent table"},
+        {"insert into access.rules (target, rule) values ('tbm_workers', 'child of profiles via site_id');",
+         "own-profile"},
         {"insert into access.rules (target, rule) values\n ('sites', 'child of tbm_workers via id'),\n"
-         " ('tbm_workers', 'child of sites via site_id');", "its own parent"},
+         " ('tbm_workers', 'child of sites via site_id');",
+         "its own parent"},
     };
     for (const auto& c : cases) {
         TempDir migrations;
@@ -308,7 +343,8 @@ TEST_F(AccessRulesTest, RulesThatCannotHoldStopTheProjectFromOpeningNamingTheLin
 TEST_F(AccessRulesTest, ATableWithoutARuleIsClosedEvenToTheAdministratorAndNamed)
 {
     TempDir migrations;
-    writeMigrations(migrations, "create table public.loose_notes (id uuid primary key default gen_random_uuid(), body text);\n");
+    writeMigrations(migrations,
+                    "create table public.loose_notes (id uuid primary key default gen_random_uuid(), body text);\n");
     project.reset();
     project = open(migrations.path());
     token = signIn(kAdminEmail, kAdminPassword).value("access_token").toString().toUtf8();
@@ -332,9 +368,12 @@ TEST_F(AccessRulesTest, TheWorkersEscalationIsRefusedAtTheFirstStep)
     const QJsonObject profile = json(as(Actor::WorkerA, "GET", self + "&select=role,site_id")).toArray()[0].toObject();
     EXPECT_EQ(profile, (QJsonObject{{"role", "worker"}, {"site_id", cast.siteA}}));
     // What the worker may change of its own row stays open.
-    EXPECT_EQ(as(Actor::WorkerA, "PATCH", self, toBytes(QJsonObject{{"phone", "010-1"}, {"ai_test_enabled", true}})).status, 204);
+    EXPECT_EQ(
+        as(Actor::WorkerA, "PATCH", self, toBytes(QJsonObject{{"phone", "010-1"}, {"ai_test_enabled", true}})).status,
+        204);
 
-    const QJsonObject account{{"email", "mine@x"}, {"password", "taken-over"}, {"display_name", "나"}, {"role", "admin"}};
+    const QJsonObject account{
+        {"email", "mine@x"}, {"password", "taken-over"}, {"display_name", "나"}, {"role", "admin"}};
     EXPECT_EQ(as(Actor::WorkerA, "POST", "/functions/v1/create-user", toBytes(account)).status, 403);
     const HttpResponse reset = as(Actor::WorkerA, "POST", "/functions/v1/reset-password",
                                   toBytes(QJsonObject{{"user_id", adminId}, {"new_password", "hijacked"}}));
@@ -348,32 +387,41 @@ TEST_F(AccessRulesTest, SiteManagersManageOnlyTheWorkerAccountsOfTheirSite)
     EXPECT_EQ(names(as(Actor::ManagerA, "GET", "/rest/v1/profiles?select=id&order=email"), "id"),
               (QStringList{cast.users[Actor::ManagerA], cast.users[Actor::WorkerA]}))
         << "the own row and the site's workers, not site B's manager or the administrator";
-    EXPECT_EQ(as(Actor::ManagerA, "PATCH", worker, toBytes(QJsonObject{{"is_active", false}, {"job_title", "반장"}})).status, 204);
+    EXPECT_EQ(
+        as(Actor::ManagerA, "PATCH", worker, toBytes(QJsonObject{{"is_active", false}, {"job_title", "반장"}})).status,
+        204);
     EXPECT_FALSE(json(get(worker + "&select=is_active")).toArray()[0].toObject().value("is_active").toBool());
     for (const QJsonObject& change : {QJsonObject{{"role", "site_manager"}}, QJsonObject{{"site_id", cast.siteB}},
                                       QJsonObject{{"email", "other@x"}}}) {
         const HttpResponse refused = as(Actor::ManagerA, "PATCH", worker, toBytes(change));
         EXPECT_EQ(refused.status, 403) << QJsonDocument(change).toJson().constData();
     }
-    EXPECT_EQ(json(as(Actor::ManagerB, "PATCH", worker, toBytes(QJsonObject{{"job_title", "x"}}), {{"Prefer", "return=representation"}}))
-                  .toArray().size(), 0);
+    EXPECT_EQ(json(as(Actor::ManagerB, "PATCH", worker, toBytes(QJsonObject{{"job_title", "x"}}),
+                      {{"Prefer", "return=representation"}}))
+                  .toArray()
+                  .size(),
+              0);
 
     // Accounts a site manager creates are workers of the own site.
-    const HttpResponse created = as(Actor::ManagerA, "POST", "/functions/v1/create-user",
-                                    toBytes(QJsonObject{{"email", "new@site"}, {"password", "new-worker-pw"},
-                                                        {"display_name", "신규"}, {"role", "worker"}}));
+    const HttpResponse created =
+        as(Actor::ManagerA, "POST", "/functions/v1/create-user",
+           toBytes(QJsonObject{
+               {"email", "new@site"}, {"password", "new-worker-pw"}, {"display_name", "신규"}, {"role", "worker"}}));
     ASSERT_EQ(created.status, 200) << created.body.constData();
     const QString newId = json(created).toObject().value("user_id").toString();
-    const QJsonObject made = json(get("/rest/v1/profiles?select=role,site_id&id=eq." + newId.toUtf8())).toArray()[0].toObject();
+    const QJsonObject made =
+        json(get("/rest/v1/profiles?select=role,site_id&id=eq." + newId.toUtf8())).toArray()[0].toObject();
     EXPECT_EQ(made, (QJsonObject{{"role", "worker"}, {"site_id", cast.siteA}}));
-    const HttpResponse manager = as(Actor::ManagerA, "POST", "/functions/v1/create-user",
-                                    toBytes(QJsonObject{{"email", "boss@site"}, {"password", "boss-pw-1"},
-                                                        {"display_name", "상사"}, {"role", "site_manager"}}));
+    const HttpResponse manager =
+        as(Actor::ManagerA, "POST", "/functions/v1/create-user",
+           toBytes(QJsonObject{
+               {"email", "boss@site"}, {"password", "boss-pw-1"}, {"display_name", "상사"}, {"role", "site_manager"}}));
     EXPECT_EQ(manager.status, 403);
 
     auto reset = [&](Actor actor, const QString& userId) {
         return as(actor, "POST", "/functions/v1/reset-password",
-                  toBytes(QJsonObject{{"user_id", userId}, {"new_password", "reset-pw-1"}})).status;
+                  toBytes(QJsonObject{{"user_id", userId}, {"new_password", "reset-pw-1"}}))
+            .status;
     };
     EXPECT_EQ(reset(Actor::ManagerA, newId), 200);
     EXPECT_EQ(reset(Actor::ManagerB, newId), 403);
@@ -391,17 +439,21 @@ TEST_F(AccessRulesTest, ADeactivatedAccountReachesNothingButItsOwnProfile)
     EXPECT_EQ(as(Actor::InactiveA, "PATCH", own, toBytes(QJsonObject{{"is_active", true}})).status, 204);
     EXPECT_FALSE(json(get(own)).toArray()[0].toObject().value("is_active").toBool());
     EXPECT_EQ(as(Actor::InactiveA, "POST", "/storage/v1/object/worker-docs/photo/x.png", "png").status, 403);
-    EXPECT_EQ(as(Actor::InactiveA, "POST", "/functions/v1/create-user",
-                 toBytes(QJsonObject{{"email", "w@x"}, {"password", "worker-pw"}, {"display_name", "w"}, {"role", "worker"}}))
-                  .status, 403);
+    EXPECT_EQ(
+        as(Actor::InactiveA, "POST", "/functions/v1/create-user",
+           toBytes(QJsonObject{{"email", "w@x"}, {"password", "worker-pw"}, {"display_name", "w"}, {"role", "worker"}}))
+            .status,
+        403);
 
     // Deactivating takes effect on the next request of a session that is already open.
     EXPECT_EQ(json(as(Actor::ManagerA, "GET", "/rest/v1/tbm_workers?select=name")).toArray().size(), 1);
-    call("PATCH", "/rest/v1/profiles?id=eq." + cast.users[Actor::ManagerA].toUtf8(), toBytes(QJsonObject{{"is_active", false}}));
+    call("PATCH", "/rest/v1/profiles?id=eq." + cast.users[Actor::ManagerA].toUtf8(),
+         toBytes(QJsonObject{{"is_active", false}}));
     EXPECT_EQ(json(as(Actor::ManagerA, "GET", "/rest/v1/tbm_workers?select=name")).toArray().size(), 0);
     call("PATCH", "/rest/v1/profiles?id=eq." + cast.users[Actor::ManagerA].toUtf8(),
          toBytes(QJsonObject{{"is_active", true}, {"deleted_at", "2025-01-01T00:00:00Z"}}));
-    EXPECT_EQ(json(as(Actor::ManagerA, "GET", "/rest/v1/tbm_workers?select=name")).toArray().size(), 0) << "deleted counts as gone";
+    EXPECT_EQ(json(as(Actor::ManagerA, "GET", "/rest/v1/tbm_workers?select=name")).toArray().size(), 0)
+        << "deleted counts as gone";
 }
 
 TEST_F(AccessRulesTest, EmbeddedRowsFollowTheirOwnTablesRule)
@@ -409,22 +461,28 @@ TEST_F(AccessRulesTest, EmbeddedRowsFollowTheirOwnTablesRule)
     insert("tbm_workers", QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"name", "에이"}},
                                      QJsonObject{{"site_id", cast.siteB}, {"name", "비"}}});
     // Sites are shared; their workers are not.
-    const QJsonArray sites = json(as(Actor::ManagerA, "GET", "/rest/v1/sites?select=name,tbm_workers(name)&order=name")).toArray();
+    const QJsonArray sites =
+        json(as(Actor::ManagerA, "GET", "/rest/v1/sites?select=name,tbm_workers(name)&order=name")).toArray();
     ASSERT_EQ(sites.size(), 2);
     EXPECT_EQ(sites[0].toObject().value("tbm_workers").toArray(), (QJsonArray{QJsonObject{{"name", "에이"}}}));
     EXPECT_EQ(sites[1].toObject().value("tbm_workers").toArray(), QJsonArray());
 
     // A to-one embed of a hidden row reads as null.
     const QJsonArray sheets = insert("photo_sheets", QJsonArray{QJsonObject{{"site_id", cast.siteB}, {"title", "B"}}});
-    insert("document_archive", QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"doc_type", "사진대지"}, {"source_doc_id", "x"}}});
-    const QJsonArray archive = json(as(Actor::ManagerA, "GET", "/rest/v1/document_archive?select=doc_type,sites(name)")).toArray();
+    insert("document_archive",
+           QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"doc_type", "사진대지"}, {"source_doc_id", "x"}}});
+    const QJsonArray archive =
+        json(as(Actor::ManagerA, "GET", "/rest/v1/document_archive?select=doc_type,sites(name)")).toArray();
     ASSERT_EQ(archive.size(), 1);
     EXPECT_EQ(archive[0].toObject().value("sites").toObject().value("name").toString(), "현장 A");
-    const QByteArray items = "/rest/v1/photo_sheet_items?select=id&owner_id=eq." + sheets[0].toObject().value("id").toString().toUtf8();
-    insert("photo_sheet_items", QJsonArray{QJsonObject{{"owner_type", "independent"}, {"owner_id", sheets[0].toObject().value("id")}}});
+    const QByteArray items =
+        "/rest/v1/photo_sheet_items?select=id&owner_id=eq." + sheets[0].toObject().value("id").toString().toUtf8();
+    insert("photo_sheet_items",
+           QJsonArray{QJsonObject{{"owner_type", "independent"}, {"owner_id", sheets[0].toObject().value("id")}}});
     EXPECT_EQ(json(as(Actor::ManagerA, "GET", items)).toArray().size(), 0);
     EXPECT_EQ(json(as(Actor::ManagerB, "GET", items)).toArray().size(), 1);
-    EXPECT_EQ(json(as(Actor::ManagerB, "GET", "/rest/v1/photo_sheet_items?select=id&owner_type=eq.tbm")).toArray().size(), 0)
+    EXPECT_EQ(
+        json(as(Actor::ManagerB, "GET", "/rest/v1/photo_sheet_items?select=id&owner_type=eq.tbm")).toArray().size(), 0)
         << "kinds whose table does not exist yet reach nobody but the administrator";
 }
 
@@ -470,18 +528,21 @@ TEST_F(AccessRulesTest, UpsertsPassTheInsertRuleAndTheRuleOfTheRowTheyOverwrite)
                                 toBytes(QJsonObject{{"site_id", cast.siteA}, {"safety_name", "안전"}}), merge);
     EXPECT_EQ(own.status, 201) << own.body.constData();
     // Moving the own row to another site fails the check after the update.
-    const HttpResponse moved = as(Actor::ManagerA, "PATCH", "/rest/v1/site_approval_settings?site_id=eq." + cast.siteA.toUtf8(),
-                                  toBytes(QJsonObject{{"site_id", cast.siteB}}));
+    const HttpResponse moved =
+        as(Actor::ManagerA, "PATCH", "/rest/v1/site_approval_settings?site_id=eq." + cast.siteA.toUtf8(),
+           toBytes(QJsonObject{{"site_id", cast.siteB}}));
     EXPECT_EQ(moved.status, 403);
-    EXPECT_EQ(json(get("/rest/v1/site_approval_settings?select=site_id")).toArray()[0].toObject().value("site_id").toString(),
-              cast.siteA);
+    EXPECT_EQ(
+        json(get("/rest/v1/site_approval_settings?select=site_id")).toArray()[0].toObject().value("site_id").toString(),
+        cast.siteA);
 }
 
 TEST_F(AccessRulesTest, RowsHandedBackMustBeReadable)
 {
     const QJsonObject entry{{"context", "저장"}, {"message", "실패"}};
     EXPECT_EQ(as(Actor::ManagerA, "POST", "/rest/v1/error_logs", toBytes(entry)).status, 201);
-    const HttpResponse echoed = as(Actor::ManagerA, "POST", "/rest/v1/error_logs", toBytes(entry), {{"Prefer", "return=representation"}});
+    const HttpResponse echoed =
+        as(Actor::ManagerA, "POST", "/rest/v1/error_logs", toBytes(entry), {{"Prefer", "return=representation"}});
     EXPECT_EQ(echoed.status, 403) << "the error log is the administrator's to read";
     EXPECT_EQ(json(get("/rest/v1/error_logs?select=id")).toArray().size(), 1);
 }
@@ -490,11 +551,14 @@ TEST_F(AccessRulesTest, StoredObjectsFollowTheirBucketsRule)
 {
     auto upload = [&](Actor actor, const QString& bucketAndKey, bool upsert = false) {
         return as(actor, "POST", "/storage/v1/object/" + bucketAndKey.toUtf8(), "bytes",
-                  {{"Content-Type", "application/pdf"}, {"x-upsert", upsert ? "true" : "false"}}).status;
+                  {{"Content-Type", "application/pdf"}, {"x-upsert", upsert ? "true" : "false"}})
+            .status;
     };
     auto remove = [&](Actor actor, const QString& bucket, const QString& key) {
-        return json(as(actor, "DELETE", "/storage/v1/object/" + bucket.toUtf8(), toBytes(QJsonObject{{"prefixes", QJsonArray{key}}})))
-            .toArray().size();
+        return json(as(actor, "DELETE", "/storage/v1/object/" + bucket.toUtf8(),
+                       toBytes(QJsonObject{{"prefixes", QJsonArray{key}}})))
+            .toArray()
+            .size();
     };
     auto publicStatus = [&](const QString& bucketAndKey) {
         return call("GET", "/storage/v1/object/public/" + bucketAndKey.toUtf8(), {}, {}, QByteArray()).status;
@@ -518,7 +582,8 @@ TEST_F(AccessRulesTest, StoredObjectsFollowTheirBucketsRule)
     EXPECT_EQ(upload(Actor::Anon, "worker-docs/photo/2-a.png"), 403);
 
     // Photos follow the record they belong to.
-    const QString sheetB = insert("photo_sheets", QJsonArray{QJsonObject{{"site_id", cast.siteB}}})[0].toObject().value("id").toString();
+    const QString sheetB =
+        insert("photo_sheets", QJsonArray{QJsonObject{{"site_id", cast.siteB}}})[0].toObject().value("id").toString();
     const QString photo = "photo-sheets/independent/" + sheetB + "/1_0.jpg";
     EXPECT_EQ(upload(Actor::ManagerA, photo), 403);
     EXPECT_EQ(upload(Actor::ManagerB, photo), 200);
@@ -530,13 +595,15 @@ TEST_F(AccessRulesTest, StoredObjectsFollowTheirBucketsRule)
 TEST_F(AccessRulesTest, PrivateBucketObjectsAreReadOnlyByThoseTheRuleNames)
 {
     TempDir migrations;
-    writeMigrations(migrations, "insert into storage.buckets (id, name, public) values ('site-private', 'site-private', false);\n"
-                                "insert into access.rules (target, rule) values ('bucket:site-private', 'site via path1');\n");
+    writeMigrations(migrations,
+                    "insert into storage.buckets (id, name, public) values ('site-private', 'site-private', false);\n"
+                    "insert into access.rules (target, rule) values ('bucket:site-private', 'site via path1');\n");
     project.reset();
     project = open(migrations.path());
     for (Actor actor : {Actor::Admin, Actor::ManagerA, Actor::ManagerB}) {
         const QString email = actor == Actor::Admin ? kAdminEmail : actor == Actor::ManagerA ? "a@site" : "b@site";
-        tokens[actor] = signIn(email, actor == Actor::Admin ? kAdminPassword : kPassword).value("access_token").toString().toUtf8();
+        tokens[actor] =
+            signIn(email, actor == Actor::Admin ? kAdminPassword : kPassword).value("access_token").toString().toUtf8();
     }
     const QByteArray key = "site-private/" + cast.siteA.toUtf8() + "/plan.pdf";
     ASSERT_EQ(as(Actor::ManagerA, "POST", "/storage/v1/object/" + key, "secret").status, 200);
@@ -551,25 +618,36 @@ TEST_F(AccessRulesTest, WorkersDoNotRuleTheirSite)
 {
     const QByteArray siteA = "/rest/v1/sites?id=eq." + cast.siteA.toUtf8();
     const HttpHeaders representation{{"Prefer", "return=representation"}};
-    for (const QJsonObject& change : {QJsonObject{{"qr_token", "stolen"}}, QJsonObject{{"deleted_at", "2025-01-01T00:00:00Z"}}}) {
+    for (const QJsonObject& change :
+         {QJsonObject{{"qr_token", "stolen"}}, QJsonObject{{"deleted_at", "2025-01-01T00:00:00Z"}}}) {
         const HttpResponse tried = as(Actor::WorkerA, "PATCH", siteA, toBytes(change), representation);
         EXPECT_EQ(json(tried).toArray().size(), 0) << tried.body.constData();
     }
     const QJsonObject site = json(get(siteA + "&select=qr_token,deleted_at")).toArray()[0].toObject();
     EXPECT_EQ(site, (QJsonObject{{"qr_token", QJsonValue()}, {"deleted_at", QJsonValue()}}));
-    EXPECT_EQ(json(as(Actor::ManagerA, "PATCH", siteA, toBytes(QJsonObject{{"address", "A동"}}), representation)).toArray().size(), 1)
+    EXPECT_EQ(json(as(Actor::ManagerA, "PATCH", siteA, toBytes(QJsonObject{{"address", "A동"}}), representation))
+                  .toArray()
+                  .size(),
+              1)
         << "the site's manager edits it";
-    const HttpResponse memo = as(Actor::WorkerA, "POST", "/rest/v1/home_memos",
-                                 toBytes(QJsonObject{{"site_id", cast.siteA}, {"category", "daily"}, {"content", "x"}}));
+    const HttpResponse memo =
+        as(Actor::WorkerA, "POST", "/rest/v1/home_memos",
+           toBytes(QJsonObject{{"site_id", cast.siteA}, {"category", "daily"}, {"content", "x"}}));
     EXPECT_EQ(memo.status, 403) << "the desktop's site tables are written by the site's manager";
-    EXPECT_EQ(as(Actor::WorkerA, "POST", "/storage/v1/object/documents/" + cast.siteA.toUtf8() + "/0/w.pdf", "pdf").status, 403);
+    EXPECT_EQ(
+        as(Actor::WorkerA, "POST", "/storage/v1/object/documents/" + cast.siteA.toUtf8() + "/0/w.pdf", "pdf").status,
+        403);
 }
 
 TEST_F(AccessRulesTest, AnAccountTheAdministratorDeactivatedStaysSoForItsSiteManager)
 {
     const QByteArray worker = "/rest/v1/profiles?id=eq." + cast.users[Actor::WorkerA].toUtf8();
-    auto set = [&](Actor actor, const QJsonObject& change) { return as(actor, "PATCH", worker, toBytes(change)).status; };
-    auto active = [&] { return json(get(worker + "&select=is_active")).toArray()[0].toObject().value("is_active").toBool(); };
+    auto set = [&](Actor actor, const QJsonObject& change) {
+        return as(actor, "PATCH", worker, toBytes(change)).status;
+    };
+    auto active = [&] {
+        return json(get(worker + "&select=is_active")).toArray()[0].toObject().value("is_active").toBool();
+    };
 
     EXPECT_EQ(set(Actor::Admin, {{"is_active", false}}), 204);
     EXPECT_EQ(set(Actor::ManagerA, {{"is_active", true}}), 403);
@@ -587,8 +665,9 @@ TEST_F(AccessRulesTest, MovingARowOntoAHiddenRowsKeyAnswersAsTheHostedProject)
 {
     insert("site_approval_settings", QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"safety_name", "에이"}},
                                                 QJsonObject{{"site_id", cast.siteB}, {"safety_name", "비"}}});
-    const HttpResponse moved = as(Actor::ManagerA, "PATCH", "/rest/v1/site_approval_settings?site_id=eq." + cast.siteA.toUtf8(),
-                                  toBytes(QJsonObject{{"site_id", cast.siteB}}));
+    const HttpResponse moved =
+        as(Actor::ManagerA, "PATCH", "/rest/v1/site_approval_settings?site_id=eq." + cast.siteA.toUtf8(),
+           toBytes(QJsonObject{{"site_id", cast.siteB}}));
     EXPECT_EQ(moved.status, 403) << moved.body.constData();
     EXPECT_EQ(code(moved), "42501") << "a unique-key clash would tell that site B has such a row";
     EXPECT_FALSE(moved.body.contains("already exists"));
@@ -628,7 +707,8 @@ TEST_F(AccessRulesTest, ASitesTokenIsReadOnlyInThatSite)
     // The view the program reads them through shows only the rows whose token the caller reads.
     EXPECT_EQ(tokens(Actor::ManagerB, "/rest/v1/site_tokens?select=qr_token"), QStringList{"tok-b"});
     EXPECT_EQ(tokens(Actor::WorkerA, "/rest/v1/site_tokens?select=qr_token"), QStringList{"tok-a"});
-    EXPECT_EQ(tokens(Actor::Admin, "/rest/v1/site_tokens?select=qr_token&order=qr_token"), (QStringList{"tok-a", "tok-b"}));
+    EXPECT_EQ(tokens(Actor::Admin, "/rest/v1/site_tokens?select=qr_token&order=qr_token"),
+              (QStringList{"tok-a", "tok-b"}));
     EXPECT_EQ(tokens(Actor::InactiveA, "/rest/v1/site_tokens?select=qr_token"), QStringList());
 
     // Embedded rows hide it too, and a filter or order by it cannot probe it.
@@ -665,13 +745,17 @@ TEST_F(AccessRulesTest, ContentABrowserWouldRunIsNeverStoredAndObjectsAreServedA
         HttpHeaders headers;
         if (!c.type.isEmpty())
             headers.append({QByteArray("Content-Type"), c.type});
-        const HttpResponse upload = as(c.actor, "POST", "/storage/v1/object/" + c.key, "<svg onload=alert(1)>", headers);
+        const HttpResponse upload =
+            as(c.actor, "POST", "/storage/v1/object/" + c.key, "<svg onload=alert(1)>", headers);
         EXPECT_EQ(upload.status, 415) << c.key.constData() << " " << c.type.constData();
-        EXPECT_EQ(call("GET", "/storage/v1/object/public/" + c.key, {}, {}, QByteArray()).status, 404) << c.key.constData();
+        EXPECT_EQ(call("GET", "/storage/v1/object/public/" + c.key, {}, {}, QByteArray()).status, 404)
+            << c.key.constData();
     }
     // What the program stores goes in, and comes back with its type and no sniffing.
     ASSERT_EQ(as(Actor::ManagerA, "POST", "/storage/v1/object/qr-files/doc/1__a.pdf", "%PDF-1.4",
-                 {{"Content-Type", "application/pdf"}}).status, 200);
+                 {{"Content-Type", "application/pdf"}})
+                  .status,
+              200);
     const HttpResponse served = call("GET", "/storage/v1/object/public/qr-files/doc/1__a.pdf", {}, {}, QByteArray());
     EXPECT_EQ(served.status, 200);
     EXPECT_EQ(served.header("X-Content-Type-Options"), "nosniff");
@@ -682,10 +766,14 @@ TEST_F(AccessRulesTest, ContentABrowserWouldRunIsNeverStoredAndObjectsAreServedA
 
 TEST_F(AccessRulesTest, AnEducationAttendeeJoinsOnlyALogOfItsOwnSite)
 {
-    const QJsonArray logs = insert("education_logs", QJsonArray{QJsonObject{{"site_id", cast.siteA}}, QJsonObject{{"site_id", cast.siteB}}});
+    const QJsonArray logs = insert(
+        "education_logs", QJsonArray{QJsonObject{{"site_id", cast.siteA}}, QJsonObject{{"site_id", cast.siteB}}});
     const QString logA = logs[0].toObject().value("id").toString(), logB = logs[1].toObject().value("id").toString();
-    const QString worker = insert("worker_profiles", QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"worker_name", "갑"}}})[0]
-                               .toObject().value("id").toString();
+    const QString worker =
+        insert("worker_profiles", QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"worker_name", "갑"}}})[0]
+            .toObject()
+            .value("id")
+            .toString();
     const QByteArray row = "/rest/v1/worker_profiles?id=eq." + worker.toUtf8();
     auto link = [&](Actor actor, const QString& log) {
         return as(actor, "PATCH", row, toBytes(QJsonObject{{"education_log_id", log}}));
@@ -716,14 +804,16 @@ TEST_F(AccessRulesTest, ADeletedAccountCannotSignInOrKeepItsSession)
     auto grant = [&](const QByteArray& type, const QJsonObject& body) {
         return call("POST", "/auth/v1/token?grant_type=" + type, toBytes(body), {}, project->anonKey());
     };
-    for (const HttpResponse& refused :
-         {grant("password", {{"email", "worker@site"}, {"password", kPassword}}),
-          grant("refresh_token", {{"refresh_token", session.value("refresh_token")}})}) {
+    for (const HttpResponse& refused : {grant("password", {{"email", "worker@site"}, {"password", kPassword}}),
+                                        grant("refresh_token", {{"refresh_token", session.value("refresh_token")}})}) {
         EXPECT_EQ(refused.status, 400) << refused.body.constData();
         EXPECT_EQ(json(refused).toObject().value("error_code").toString(), "user_banned");
     }
     EXPECT_EQ(grant("password", {{"email", "worker@site"}, {"password", "wrong"}}).status, 400);
-    EXPECT_EQ(json(grant("password", {{"email", "worker@site"}, {"password", "wrong"}})).toObject().value("error_code").toString(),
+    EXPECT_EQ(json(grant("password", {{"email", "worker@site"}, {"password", "wrong"}}))
+                  .toObject()
+                  .value("error_code")
+                  .toString(),
               "invalid_credentials")
         << "a wrong password does not learn that the account was deleted";
 
@@ -742,10 +832,14 @@ TEST_F(AccessRulesTest, RowsWrittenByAFunctionPassTheChecksOfAPlainWrite)
     for (int i = 0; i < 501; ++i)
         answers.append(QJsonObject{{"no", i}, {"answer", "양호"}});
     const QJsonObject tooLarge{{"qr_type", "common"}, {"payload", QJsonObject{{"answers", answers}}}};
-    const QJsonArray logs = insert("education_logs", QJsonArray{QJsonObject{{"site_id", cast.siteA}}, QJsonObject{{"site_id", cast.siteB}}});
+    const QJsonArray logs = insert(
+        "education_logs", QJsonArray{QJsonObject{{"site_id", cast.siteA}}, QJsonObject{{"site_id", cast.siteB}}});
     const QString logB = logs[1].toObject().value("id").toString();
-    const QString workerA = insert("worker_profiles", QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"worker_name", "갑"}}})[0]
-                                .toObject().value("id").toString();
+    const QString workerA =
+        insert("worker_profiles", QJsonArray{QJsonObject{{"site_id", cast.siteA}, {"worker_name", "갑"}}})[0]
+            .toObject()
+            .value("id")
+            .toString();
     auto replace = [](const QString& table, const QJsonObject& parent, const QJsonArray& rows) {
         return toBytes(QJsonObject{{"child_table", table}, {"parent_key", parent}, {"new_rows", rows}});
     };
@@ -760,14 +854,20 @@ TEST_F(AccessRulesTest, RowsWrittenByAFunctionPassTheChecksOfAPlainWrite)
         {"a QR submission past its bound, replaced in", Actor::WorkerA, "replace_children",
          replace("qr_submissions", {{"site_id", cast.siteA}}, {tooLarge}), "23514"},
         {"a QR submission past its bound, saved", Actor::WorkerA, "save_document",
-         save({QJsonObject{{"op", "put"}, {"table", "qr_submissions"}, {"id", "a0000000-0000-4000-8000-0000000000a1"},
+         save({QJsonObject{{"op", "put"},
+                           {"table", "qr_submissions"},
+                           {"id", "a0000000-0000-4000-8000-0000000000a1"},
                            {"values", QJsonObject{{"site_id", cast.siteA}, {"payload", tooLarge.value("payload")}}}}}),
          "23514"},
         {"site A's worker onto site B's education log, replaced in", Actor::ManagerA, "replace_children",
-         replace("worker_profiles", {{"education_log_id", logB}}, {QJsonObject{{"site_id", cast.siteA}, {"worker_name", "을"}}}),
+         replace("worker_profiles", {{"education_log_id", logB}},
+                 {QJsonObject{{"site_id", cast.siteA}, {"worker_name", "을"}}}),
          "23503"},
         {"site A's worker onto site B's education log, saved", Actor::ManagerA, "save_document",
-         save({QJsonObject{{"op", "update"}, {"table", "worker_profiles"}, {"id", workerA}, {"values", QJsonObject{{"education_log_id", logB}}}}}),
+         save({QJsonObject{{"op", "update"},
+                           {"table", "worker_profiles"},
+                           {"id", workerA},
+                           {"values", QJsonObject{{"education_log_id", logB}}}}}),
          "23503"},
     };
     for (const auto& c : cases) {
@@ -785,24 +885,39 @@ TEST_F(AccessRulesTest, ADocumentSaveStoresAllOrNothing)
 {
     const QString logId = "e0000000-0000-4000-8000-00000000000e";
     auto ops = [&](const QString& title, const QJsonArray& pairs, const QJsonArray& attendees) {
-        return toBytes(QJsonObject{{"ops", QJsonArray{
-            QJsonObject{{"op", "put"}, {"table", "tbm_logs"}, {"id", logId},
-                        {"values", QJsonObject{{"site_id", cast.siteA}, {"work_name", title}}}},
-            QJsonObject{{"op", "replace"}, {"table", "tbm_pairs"}, {"parent", QJsonObject{{"tbm_log_id", logId}}}, {"rows", pairs}},
-            QJsonObject{{"op", "replace"}, {"table", "tbm_attendees"}, {"parent", QJsonObject{{"tbm_log_id", logId}}}, {"rows", attendees}},
-        }}});
+        return toBytes(
+            QJsonObject{{"ops", QJsonArray{
+                                    QJsonObject{{"op", "put"},
+                                                {"table", "tbm_logs"},
+                                                {"id", logId},
+                                                {"values", QJsonObject{{"site_id", cast.siteA}, {"work_name", title}}}},
+                                    QJsonObject{{"op", "replace"},
+                                                {"table", "tbm_pairs"},
+                                                {"parent", QJsonObject{{"tbm_log_id", logId}}},
+                                                {"rows", pairs}},
+                                    QJsonObject{{"op", "replace"},
+                                                {"table", "tbm_attendees"},
+                                                {"parent", QJsonObject{{"tbm_log_id", logId}}},
+                                                {"rows", attendees}},
+                                }}});
     };
     auto stored = [&] {
-        const QString title = json(get("/rest/v1/tbm_logs?select=work_name&id=eq." + logId.toUtf8())).toArray()[0]
-                                  .toObject().value("work_name").toString();
+        const QString title = json(get("/rest/v1/tbm_logs?select=work_name&id=eq." + logId.toUtf8()))
+                                  .toArray()[0]
+                                  .toObject()
+                                  .value("work_name")
+                                  .toString();
         QStringList causes;
-        for (const QJsonValue& row : json(get("/rest/v1/tbm_pairs?select=cause&order=sort_order&tbm_log_id=eq." + logId.toUtf8())).toArray())
+        for (const QJsonValue& row :
+             json(get("/rest/v1/tbm_pairs?select=cause&order=sort_order&tbm_log_id=eq." + logId.toUtf8())).toArray())
             causes << row.toObject().value("cause").toString();
         return title + ":" + causes.join(",") + ":"
-               + QString::number(json(get("/rest/v1/tbm_attendees?select=id&tbm_log_id=eq." + logId.toUtf8())).toArray().size());
+               + QString::number(
+                   json(get("/rest/v1/tbm_attendees?select=id&tbm_log_id=eq." + logId.toUtf8())).toArray().size());
     };
-    const HttpResponse first = as(Actor::ManagerA, "POST", "/rest/v1/rpc/save_document",
-                                  ops("옛", {QJsonObject{{"cause", "옛1"}, {"sort_order", 0}}}, {QJsonObject{{"name", "갑"}}}));
+    const HttpResponse first =
+        as(Actor::ManagerA, "POST", "/rest/v1/rpc/save_document",
+           ops("옛", {QJsonObject{{"cause", "옛1"}, {"sort_order", 0}}}, {QJsonObject{{"name", "갑"}}}));
     ASSERT_EQ(first.status, 200) << first.body.constData();
     const QJsonArray answer = json(first).toArray();
     ASSERT_EQ(answer.size(), 3);
@@ -816,21 +931,28 @@ TEST_F(AccessRulesTest, ADocumentSaveStoresAllOrNothing)
                                     ops("새", {QJsonObject{{"cause", "새1"}}}, {QJsonObject{{"no_such_column", 1}}}));
     EXPECT_EQ(code(badLast), "PGRST204") << badLast.body.constData();
     EXPECT_EQ(stored(), "옛:옛1:1");
-    const HttpResponse otherSite = as(Actor::ManagerB, "POST", "/rest/v1/rpc/save_document",
-                                      ops("새", {QJsonObject{{"cause", "새1"}}}, {}));
+    const HttpResponse otherSite =
+        as(Actor::ManagerB, "POST", "/rest/v1/rpc/save_document", ops("새", {QJsonObject{{"cause", "새1"}}}, {}));
     EXPECT_NE(otherSite.status, 200) << otherSite.body.constData();
     EXPECT_EQ(stored(), "옛:옛1:1");
     // An update of a row the caller cannot reach fails the save too.
-    const HttpResponse unreachable = as(Actor::ManagerA, "POST", "/rest/v1/rpc/save_document",
-        toBytes(QJsonObject{{"ops", QJsonArray{
-            QJsonObject{{"op", "update"}, {"table", "tbm_logs"}, {"id", logId}, {"values", QJsonObject{{"work_name", "새"}}}},
-            QJsonObject{{"op", "update"}, {"table", "tbm_logs"}, {"id", "f0000000-0000-4000-8000-00000000000f"},
-                        {"values", QJsonObject{{"work_name", "없음"}}}}}}}));
+    const HttpResponse unreachable =
+        as(Actor::ManagerA, "POST", "/rest/v1/rpc/save_document",
+           toBytes(QJsonObject{{"ops", QJsonArray{QJsonObject{{"op", "update"},
+                                                              {"table", "tbm_logs"},
+                                                              {"id", logId},
+                                                              {"values", QJsonObject{{"work_name", "새"}}}},
+                                                  QJsonObject{{"op", "update"},
+                                                              {"table", "tbm_logs"},
+                                                              {"id", "f0000000-0000-4000-8000-00000000000f"},
+                                                              {"values", QJsonObject{{"work_name", "없음"}}}}}}}));
     EXPECT_EQ(code(unreachable), "P0002") << unreachable.body.constData();
     EXPECT_EQ(stored(), "옛:옛1:1");
 
-    const HttpResponse whole = as(Actor::ManagerA, "POST", "/rest/v1/rpc/save_document",
-                                  ops("새", {QJsonObject{{"cause", "새1"}, {"sort_order", 0}}, QJsonObject{{"cause", "새2"}, {"sort_order", 1}}}, {}));
+    const HttpResponse whole = as(
+        Actor::ManagerA, "POST", "/rest/v1/rpc/save_document",
+        ops("새", {QJsonObject{{"cause", "새1"}, {"sort_order", 0}}, QJsonObject{{"cause", "새2"}, {"sort_order", 1}}},
+            {}));
     ASSERT_EQ(whole.status, 200) << whole.body.constData();
     EXPECT_EQ(stored(), "새:새1,새2:0") << "an update of the kept row, the lists replaced";
 }
@@ -842,18 +964,22 @@ TEST_F(AccessRulesTest, OnlyTheAdministratorBringsADeletedAccountBack)
 {
     const QByteArray worker = "/rest/v1/profiles?id=eq." + cast.users[Actor::WorkerA].toUtf8();
     auto set = [&](Actor actor, const QJsonObject& change) { return as(actor, "PATCH", worker, toBytes(change)); };
-    auto deletedAt = [&] { return json(get(worker + "&select=deleted_at")).toArray()[0].toObject().value("deleted_at"); };
+    auto deletedAt = [&] {
+        return json(get(worker + "&select=deleted_at")).toArray()[0].toObject().value("deleted_at");
+    };
 
     ASSERT_EQ(set(Actor::Admin, {{"deleted_at", "2026-01-05T09:00:00+00:00"}}).status, 204);
-    for (const QJsonObject& change : {QJsonObject{{"deleted_at", QJsonValue()}}, QJsonObject{{"deleted_at", "2026-02-01T00:00:00+00:00"}},
-                                      QJsonObject{{"deleted_at", QJsonValue()}, {"job_title", "반장"}}}) {
+    for (const QJsonObject& change :
+         {QJsonObject{{"deleted_at", QJsonValue()}}, QJsonObject{{"deleted_at", "2026-02-01T00:00:00+00:00"}},
+          QJsonObject{{"deleted_at", QJsonValue()}, {"job_title", "반장"}}}) {
         const HttpResponse refused = set(Actor::ManagerA, change);
         EXPECT_EQ(refused.status, 403) << refused.body.constData();
         EXPECT_EQ(code(refused), "42501");
     }
     EXPECT_FALSE(deletedAt().isNull());
     EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=password",
-                   toBytes(QJsonObject{{"email", "worker@site"}, {"password", kPassword}}), {}, project->anonKey()).status,
+                   toBytes(QJsonObject{{"email", "worker@site"}, {"password", kPassword}}), {}, project->anonKey())
+                  .status,
               400)
         << "the worker stays unable to sign in";
 
@@ -879,21 +1005,31 @@ TEST_F(AccessRulesTest, TextPeopleTypeIsBoundedOnEveryWritePath)
         std::function<QJsonObject(const QString&)> row;
     } writes[] = {
         {Actor::WorkerA, "POST", "/rest/v1/qr_submissions",
-         [&](const QString& t) { return QJsonObject{{"site_id", site}, {"payload", QJsonObject{{"content", t}}}}; }},
-        {Actor::WorkerA, "POST", "/rest/v1/qr_submissions",
-         [&](const QString& t) { return QJsonObject{{"site_id", site}, {"writer_name", t}}; }},
+         [&](const QString& t) {
+             return QJsonObject{{"site_id", site}, {"payload", QJsonObject{{"content", t}}}};
+         }},
         {Actor::WorkerA, "POST", "/rest/v1/qr_submissions",
          [&](const QString& t) {
-             return QJsonObject{{"site_id", site}, {"payload", QJsonObject{{"answers", QJsonArray{QJsonObject{{"a", t}}}}}}};
+             return QJsonObject{{"site_id", site}, {"writer_name", t}};
          }},
-        {Actor::WorkerA, "POST", "/rest/v1/hazards", [&](const QString& t) { return QJsonObject{{"site_id", site}, {"content", t}}; }},
+        {Actor::WorkerA, "POST", "/rest/v1/qr_submissions",
+         [&](const QString& t) {
+             return QJsonObject{{"site_id", site},
+                                {"payload", QJsonObject{{"answers", QJsonArray{QJsonObject{{"a", t}}}}}}};
+         }},
+        {Actor::WorkerA, "POST", "/rest/v1/hazards",
+         [&](const QString& t) {
+             return QJsonObject{{"site_id", site}, {"content", t}};
+         }},
         {Actor::WorkerA, "POST", "/rest/v1/checklist_records",
          [&](const QString& t) {
-             return QJsonObject{{"site_id", site}, {"template_key", "k"}, {"category", "c"}, {"title", "t"},
-                                {"check_date", "2026-01-05"}, {"answers", QJsonObject{{"memo", t}}}};
+             return QJsonObject{{"site_id", site}, {"template_key", "k"},        {"category", "c"},
+                                {"title", "t"},    {"check_date", "2026-01-05"}, {"answers", QJsonObject{{"memo", t}}}};
          }},
         {Actor::WorkerA, "PATCH", "/rest/v1/profiles?id=eq." + profile.toUtf8(),
-         [&](const QString& t) { return QJsonObject{{"display_name", t}}; }},
+         [&](const QString& t) {
+             return QJsonObject{{"display_name", t}};
+         }},
     };
     for (const auto& w : writes) {
         const HttpResponse kept = as(w.actor, w.method, w.path, toBytes(w.row(longest)));
@@ -902,13 +1038,18 @@ TEST_F(AccessRulesTest, TextPeopleTypeIsBoundedOnEveryWritePath)
         EXPECT_EQ(refused.status, 400) << w.path.constData() << " " << refused.body.constData();
         EXPECT_EQ(code(refused), "23514") << w.path.constData();
     }
-    EXPECT_EQ(json(get("/rest/v1/profiles?select=display_name&id=eq." + profile.toUtf8())).toArray()[0].toObject()
-                  .value("display_name").toString().size(),
+    EXPECT_EQ(json(get("/rest/v1/profiles?select=display_name&id=eq." + profile.toUtf8()))
+                  .toArray()[0]
+                  .toObject()
+                  .value("display_name")
+                  .toString()
+                  .size(),
               10000)
         << "the refused name left the stored one as it was";
 
     // Child rows replaced in one call are bounded too.
-    const QString hazard = insert("hazards", QJsonArray{QJsonObject{{"site_id", site}}})[0].toObject().value("id").toString();
+    const QString hazard =
+        insert("hazards", QJsonArray{QJsonObject{{"site_id", site}}})[0].toObject().value("id").toString();
     auto replace = [&](const QString& t) {
         return as(Actor::WorkerA, "POST", "/rest/v1/rpc/replace_children",
                   toBytes(QJsonObject{{"child_table", "improvements"},
@@ -922,7 +1063,8 @@ TEST_F(AccessRulesTest, TextPeopleTypeIsBoundedOnEveryWritePath)
 
     // A submission stored before the bound is still removed from the inbox by its manager;
     // only writing its long value again is refused.
-    const QString old = insert("qr_submissions", QJsonArray{QJsonObject{{"site_id", site}}})[0].toObject().value("id").toString();
+    const QString old =
+        insert("qr_submissions", QJsonArray{QJsonObject{{"site_id", site}}})[0].toObject().value("id").toString();
     {
         embedded::SqliteDb db(dir.file(EmbeddedProject::kDatabaseFile));
         auto stored = db.prepare("UPDATE qr_submissions SET writer_name = ? WHERE id = ?");
@@ -930,7 +1072,9 @@ TEST_F(AccessRulesTest, TextPeopleTypeIsBoundedOnEveryWritePath)
         stored->step();
     }
     const QByteArray row = "/rest/v1/qr_submissions?id=eq." + old.toUtf8();
-    EXPECT_EQ(as(Actor::ManagerA, "PATCH", row, toBytes(QJsonObject{{"deleted_at", "2026-01-05T09:00:00+00:00"}})).status, 204);
+    EXPECT_EQ(
+        as(Actor::ManagerA, "PATCH", row, toBytes(QJsonObject{{"deleted_at", "2026-01-05T09:00:00+00:00"}})).status,
+        204);
     EXPECT_EQ(code(as(Actor::ManagerA, "PATCH", row, toBytes(QJsonObject{{"writer_name", tooLong}}))), "23514");
 }
 
@@ -968,8 +1112,11 @@ TEST_F(AccessRulesTest, PublicBucketsTakeOnlyWhatTheProgramStoresAndServeTheRest
         ASSERT_EQ(upload(s.key, s.type), 200) << s.key.constData();
         const HttpResponse served = call("GET", "/storage/v1/object/public/qr-files/" + s.key, {}, {}, QByteArray());
         EXPECT_EQ(served.status, 200);
-        EXPECT_EQ(served.header("Content-Disposition"), s.inPlace ? QByteArray() : QByteArray("attachment")) << s.key.constData();
+        EXPECT_EQ(served.header("Content-Disposition"), s.inPlace ? QByteArray() : QByteArray("attachment"))
+            << s.key.constData();
     }
     // A private bucket keeps its notices' files of any harmless kind.
-    EXPECT_EQ(as(Actor::Admin, "POST", "/storage/v1/object/notice-files/n/1.mp4", "x", {{"Content-Type", "video/mp4"}}).status, 200);
+    EXPECT_EQ(as(Actor::Admin, "POST", "/storage/v1/object/notice-files/n/1.mp4", "x", {{"Content-Type", "video/mp4"}})
+                  .status,
+              200);
 }

@@ -18,7 +18,7 @@ Schema parse(const QString& sql, QByteArrayList* ddl = nullptr)
 
 QString shippedMigration()
 {
-    QFile file(":/migrations/0001_core.sql");  // as compiled into the program
+    QFile file(":/migrations/0001_core.sql"); // as compiled into the program
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return QString::fromUtf8(file.readAll());
 }
@@ -97,7 +97,8 @@ TEST(DdlParser, DropsAnIndex)
         create index if not exists a_n_idx on public.a (n);
         drop index if exists public.a_n_idx;
         drop index a_other_idx;
-    )", &ddl);
+    )",
+          &ddl);
     EXPECT_EQ(ddl.value(ddl.size() - 2), "DROP INDEX IF EXISTS \"a_n_idx\"");
     EXPECT_EQ(ddl.last(), "DROP INDEX IF EXISTS \"a_other_idx\"");
     EXPECT_THROW(parse("create table a (id uuid primary key); drop index storage.a_idx;"), DdlError);
@@ -113,9 +114,10 @@ TEST(DdlParser, SetsTheDefaultOfAColumnDeclaredEarlier)
     const Table* a = schema.table("a");
     EXPECT_EQ(a->column("updated_at")->defaultValue.kind, ColumnDefault::Kind::Now);
     EXPECT_EQ(a->column("n")->defaultValue.literal.toLongLong(), 4);
-    for (const char* sql : {"create table a (id uuid primary key); alter table a alter column nope set default 1",
-                            "create table a (id uuid primary key, n integer); alter table a alter column n drop default",
-                            "create table a (id uuid primary key, n integer); alter table a alter column n set default 'x'"}) {
+    for (const char* sql :
+         {"create table a (id uuid primary key); alter table a alter column nope set default 1",
+          "create table a (id uuid primary key, n integer); alter table a alter column n drop default",
+          "create table a (id uuid primary key, n integer); alter table a alter column n set default 'x'"}) {
         EXPECT_THROW(parse(sql), DdlError) << sql;
     }
 }
@@ -129,17 +131,18 @@ TEST(DdlParser, AStampTriggerMakesCreatedAtTheServers)
     )");
     EXPECT_TRUE(schema.table("a")->column("created_at")->stampedByServer);
     EXPECT_FALSE(schema.table("a")->column("at")->stampedByServer);
-    for (const char* sql :
-         {"create table a (id uuid primary key, created_at timestamptz default now()); "
-          "create or replace trigger t before insert or update on a for each row execute function public.other()",
-          "create table a (id uuid primary key, created_at timestamptz); "
-          "create or replace trigger t before insert or update on a for each row execute function public.stamp_created_at()",
-          "create or replace trigger t before insert or update on a for each row execute function public.stamp_created_at()",
-          "create table a (id uuid primary key, created_at timestamptz default now()); "
-          "create or replace trigger t after insert on a for each row execute function public.stamp_created_at()",
-          "create table a (id uuid primary key, name text); "
-          "create or replace trigger t before insert or update on a for each row execute function "
-          "public.refuse_second_live_site_name()"}) {
+    for (
+        const char* sql :
+        {"create table a (id uuid primary key, created_at timestamptz default now()); "
+         "create or replace trigger t before insert or update on a for each row execute function public.other()",
+         "create table a (id uuid primary key, created_at timestamptz); "
+         "create or replace trigger t before insert or update on a for each row execute function public.stamp_created_at()",
+         "create or replace trigger t before insert or update on a for each row execute function public.stamp_created_at()",
+         "create table a (id uuid primary key, created_at timestamptz default now()); "
+         "create or replace trigger t after insert on a for each row execute function public.stamp_created_at()",
+         "create table a (id uuid primary key, name text); "
+         "create or replace trigger t before insert or update on a for each row execute function "
+         "public.refuse_second_live_site_name()"}) {
         EXPECT_THROW(parse(sql), DdlError) << sql;
     }
 }
@@ -189,7 +192,8 @@ TEST(DdlParser, RefusesWhatItCannotHonourNamingFileAndLine)
         {"create table a (id uuid primary key, unique (nope))", "unknown column"},
         {"alter table a enable row level security", "not declared"},
         {"create table a (id uuid primary key); alter table a enable row level security", "expected \"add\""},
-        {"create table a (id uuid primary key, b uuid); alter table a add foreign key (b) references a (id)", "existing table"},
+        {"create table a (id uuid primary key, b uuid); alter table a add foreign key (b) references a (id)",
+         "existing table"},
         {"create table a (id uuid primary key); alter table a add column n integer not null", "needs a default"},
         {"create extension postgis", "pgcrypto"},
         {"insert into public.sites (id) values ('x')", "storage.buckets"},

@@ -37,10 +37,12 @@ TEST_F(EmbeddedAuthTest, SignInAnswersASessionAndWrongPasswordsTheHostedText)
     EXPECT_EQ(session.value("user").toObject().value("id").toString(), adminId);
     EXPECT_EQ(session.value("user").toObject().value("email").toString(), kAdminEmail);
 
-    for (const auto& [email, password] : {std::pair{kAdminEmail, QString("wrong")}, std::pair{QString("nobody@x"), kAdminPassword},
-                                          std::pair{kAdminEmail, QString()}}) {
-        const HttpResponse refused = call("POST", "/auth/v1/token?grant_type=password",
-                                          toBytes(QJsonObject{{"email", email}, {"password", password}}), {}, project->anonKey());
+    for (const auto& [email, password] :
+         {std::pair{kAdminEmail, QString("wrong")}, std::pair{QString("nobody@x"), kAdminPassword},
+          std::pair{kAdminEmail, QString()}}) {
+        const HttpResponse refused =
+            call("POST", "/auth/v1/token?grant_type=password",
+                 toBytes(QJsonObject{{"email", email}, {"password", password}}), {}, project->anonKey());
         EXPECT_EQ(refused.status, 400);
         EXPECT_EQ(json(refused).toObject().value("msg").toString(), "Invalid login credentials");
         EXPECT_EQ(json(refused).toObject().value("error_code").toString(), "invalid_credentials");
@@ -49,7 +51,8 @@ TEST_F(EmbeddedAuthTest, SignInAnswersASessionAndWrongPasswordsTheHostedText)
 
 TEST_F(EmbeddedAuthTest, EveryTableRequestNeedsAValidUserToken)
 {
-    const QByteArray forged = embedded::Jwt::sign(QJsonObject{{"role", "authenticated"}, {"sub", adminId}}, "not the secret");
+    const QByteArray forged =
+        embedded::Jwt::sign(QJsonObject{{"role", "authenticated"}, {"sub", adminId}}, "not the secret");
     const struct {
         QByteArray bearer;
         QString code;
@@ -88,12 +91,14 @@ TEST_F(EmbeddedAuthTest, ASpentRefreshTokenUsedAgainEndsItsSession)
     token = rotated.value("access_token").toString().toUtf8();
     const QJsonObject otherSession = signIn(kAdminEmail, kAdminPassword);
 
-    const HttpResponse reused = refresh(refreshToken);  // the thief, or the user, replays it
+    const HttpResponse reused = refresh(refreshToken); // the thief, or the user, replays it
     EXPECT_EQ(reused.status, 400);
     EXPECT_EQ(json(reused).toObject().value("error_code").toString(), "refresh_token_already_used");
     EXPECT_EQ(get("/rest/v1/sites?select=id").status, 401) << "the session's access token is refused";
     EXPECT_EQ(refresh(next).status, 400) << "and so is its newest refresh token";
-    EXPECT_EQ(call("GET", "/rest/v1/sites?select=id", {}, {}, otherSession.value("access_token").toString().toUtf8()).status, 200)
+    EXPECT_EQ(
+        call("GET", "/rest/v1/sites?select=id", {}, {}, otherSession.value("access_token").toString().toUtf8()).status,
+        200)
         << "other sessions of the account live on";
 }
 
@@ -126,8 +131,10 @@ TEST_F(EmbeddedAuthTest, TokensMustBeSpelledAsSignedAndCarryAnExpiry)
         EXPECT_EQ(json(response).toObject().value("code").toString(), "PGRST301") << c.why;
     }
     EXPECT_EQ(get("/rest/v1/sites?select=id").status, 200);
-    EXPECT_EQ(json(call("GET", "/rest/v1/sites?select=id", {}, {}, project->anonKey())).toObject().value("code").toString(),
-              "42501") << "the anon key is still a valid token (of a role that reaches no table)";
+    EXPECT_EQ(
+        json(call("GET", "/rest/v1/sites?select=id", {}, {}, project->anonKey())).toObject().value("code").toString(),
+        "42501")
+        << "the anon key is still a valid token (of a role that reaches no table)";
 }
 
 TEST_F(EmbeddedAuthTest, RepeatedFailuresBackOffPerAccountAndPerAddress)
@@ -142,7 +149,7 @@ TEST_F(EmbeddedAuthTest, RepeatedFailuresBackOffPerAccountAndPerAddress)
     at(0);
     for (int i = 0; i < Throttle::kFreeAccountFailures; ++i)
         EXPECT_EQ(attempt(kAdminEmail, "wrong").status, 400);
-    const HttpResponse limited = attempt(kAdminEmail, kAdminPassword);  // even the right password waits
+    const HttpResponse limited = attempt(kAdminEmail, kAdminPassword); // even the right password waits
     EXPECT_EQ(limited.status, 429);
     EXPECT_EQ(json(limited).toObject().value("error_code").toString(), "over_request_rate_limit");
     EXPECT_EQ(limited.header("Retry-After"), "1");
@@ -162,7 +169,6 @@ TEST_F(EmbeddedAuthTest, RepeatedFailuresBackOffPerAccountAndPerAddress)
     at(3 + Throttle::kForgetAfterSecs);
     EXPECT_EQ(attempt("guess-next@veltaro.test", "x").status, 400) << "a quiet hour forgets";
 }
-
 
 TEST_F(EmbeddedAuthTest, LogoutRevokesTheSessionsTokens)
 {
@@ -189,7 +195,8 @@ TEST_F(EmbeddedAuthTest, AccessTokensExpireAfterAnHour)
 TEST_F(EmbeddedAuthTest, SecretIsOwnerOnlyAndTokensDoNotCrossInstallations)
 {
     const QFile::Permissions permissions = QFile::permissions(dir.file(EmbeddedProject::kSecretFile));
-    EXPECT_EQ(permissions & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser), QFile::Permissions())
+    EXPECT_EQ(permissions & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions())
         << "secret readable by others: " << int(permissions);
     const QByteArray anon = project->anonKey();
     project.reset();
@@ -238,14 +245,20 @@ TEST_F(EmbeddedAuthTest, FirstAdministratorOnlyWhileThereIsNoAccount)
 
 TEST_F(EmbeddedAuthTest, FunctionsCreateAccountsAndResetPasswordsForAdministratorsOnly)
 {
-    const QJsonObject body{{"email", "worker@veltaro.test"}, {"password", "worker-pw"}, {"display_name", "근로자"},
-                           {"role", "site_manager"}, {"phone", "010"}, {"job_grade", QJsonValue::Null}, {"job_title", "과장"}};
+    const QJsonObject body{{"email", "worker@veltaro.test"},
+                           {"password", "worker-pw"},
+                           {"display_name", "근로자"},
+                           {"role", "site_manager"},
+                           {"phone", "010"},
+                           {"job_grade", QJsonValue::Null},
+                           {"job_title", "과장"}};
     const HttpResponse created = post("/functions/v1/create-user", body);
     ASSERT_EQ(created.status, 200) << created.body.constData();
     const QString userId = json(created).toObject().value("user_id").toString();
     EXPECT_TRUE(json(created).toObject().value("error").isUndefined());
 
-    const QJsonObject profile = json(get("/rest/v1/profiles?select=*&email=eq.worker@veltaro.test")).toArray()[0].toObject();
+    const QJsonObject profile =
+        json(get("/rest/v1/profiles?select=*&email=eq.worker@veltaro.test")).toArray()[0].toObject();
     EXPECT_EQ(profile.value("id").toString(), userId);
     EXPECT_EQ(profile.value("role").toString(), "site_manager");
     EXPECT_EQ(profile.value("job_title").toString(), "과장");
@@ -257,35 +270,42 @@ TEST_F(EmbeddedAuthTest, FunctionsCreateAccountsAndResetPasswordsForAdministrato
 
     const QByteArray adminToken = token;
     token = signIn("worker@veltaro.test", "worker-pw").value("access_token").toString().toUtf8();
-    const HttpResponse refused = post("/functions/v1/reset-password", QJsonObject{{"user_id", adminId}, {"new_password", "hijack!"}});
+    const HttpResponse refused =
+        post("/functions/v1/reset-password", QJsonObject{{"user_id", adminId}, {"new_password", "hijack!"}});
     EXPECT_EQ(refused.status, 403);
     EXPECT_FALSE(json(refused).toObject().value("error").toString().isEmpty());
 
     token = adminToken;
-    const HttpResponse reset = post("/functions/v1/reset-password", QJsonObject{{"user_id", userId}, {"new_password", "new-pw-1"}});
+    const HttpResponse reset =
+        post("/functions/v1/reset-password", QJsonObject{{"user_id", userId}, {"new_password", "new-pw-1"}});
     EXPECT_EQ(reset.status, 200) << reset.body.constData();
     EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=password",
-                   toBytes(QJsonObject{{"email", "worker@veltaro.test"}, {"password", "worker-pw"}}), {}, project->anonKey()).status, 400);
+                   toBytes(QJsonObject{{"email", "worker@veltaro.test"}, {"password", "worker-pw"}}), {},
+                   project->anonKey())
+                  .status,
+              400);
     signIn("worker@veltaro.test", "new-pw-1");
-    EXPECT_EQ(post("/functions/v1/reset-password", QJsonObject{{"user_id", "nobody"}, {"new_password", "x12345"}}).status, 404);
+    EXPECT_EQ(
+        post("/functions/v1/reset-password", QJsonObject{{"user_id", "nobody"}, {"new_password", "x12345"}}).status,
+        404);
     EXPECT_EQ(post("/functions/v1/unknown", QJsonObject{}).status, 404);
 
     // A deactivated administrator keeps the role but loses the functions.
     call("PATCH", "/rest/v1/profiles?id=eq." + adminId.toUtf8(), toBytes(QJsonObject{{"is_active", false}}));
-    EXPECT_EQ(post("/functions/v1/reset-password", QJsonObject{{"user_id", userId}, {"new_password", "new-pw-2"}}).status, 403);
+    EXPECT_EQ(
+        post("/functions/v1/reset-password", QJsonObject{{"user_id", userId}, {"new_password", "new-pw-2"}}).status,
+        403);
 }
 
 TEST_F(EmbeddedAuthTest, OnlyTheEnabledServiceRoleKeyReachesTheAuthAdminInterface)
 {
     const QByteArray userToken = token;
     // Signed with the project's own secret, but not the key this process handed out.
-    const QByteArray lookalike = embedded::Jwt::sign(
-        QJsonObject{{"role", "service_role"}, {"exp", 4102444800LL}},
-        [&] {
-            QFile file(dir.file(EmbeddedProject::kSecretFile));
-            file.open(QIODevice::ReadOnly);
-            return QByteArray::fromHex(file.readAll().trimmed());
-        }());
+    const QByteArray lookalike = embedded::Jwt::sign(QJsonObject{{"role", "service_role"}, {"exp", 4102444800LL}}, [&] {
+        QFile file(dir.file(EmbeddedProject::kSecretFile));
+        file.open(QIODevice::ReadOnly);
+        return QByteArray::fromHex(file.readAll().trimmed());
+    }());
     const QByteArray newUser = toBytes(QJsonObject{{"email", "x@veltaro.test"}, {"password", "long-enough"}});
     const auto refusedEverywhere = [&](const QByteArray& bearer, const char* what) {
         EXPECT_EQ(call("POST", "/auth/v1/admin/users", newUser, {}, bearer).status, 403) << what;
@@ -296,12 +316,14 @@ TEST_F(EmbeddedAuthTest, OnlyTheEnabledServiceRoleKeyReachesTheAuthAdminInterfac
     refusedEverywhere(lookalike, "before it was enabled");
     const QByteArray key = project->enableServiceRole();
     EXPECT_EQ(project->enableServiceRole(), key) << "one key per process";
-    for (const auto& [bearer, what] : {std::pair{lookalike, "a lookalike"}, std::pair{project->anonKey(), "the anon key"},
-                                       std::pair{key.chopped(1) + (key.endsWith('A') ? "B" : "A"), "one letter off"},
-                                       std::pair{QByteArray(), "no token"}}) {
+    for (const auto& [bearer, what] :
+         {std::pair{lookalike, "a lookalike"}, std::pair{project->anonKey(), "the anon key"},
+          std::pair{key.chopped(1) + (key.endsWith('A') ? "B" : "A"), "one letter off"},
+          std::pair{QByteArray(), "no token"}}) {
         EXPECT_EQ(call("POST", "/auth/v1/admin/users", newUser, {}, bearer).status, 403) << what;
     }
-    EXPECT_EQ(call("POST", "/auth/v1/admin/users", newUser, {}, userToken).status, 403) << "the administrator's own token";
+    EXPECT_EQ(call("POST", "/auth/v1/admin/users", newUser, {}, userToken).status, 403)
+        << "the administrator's own token";
 
     // The service role reads every table as the administrator and is no user.
     EXPECT_EQ(call("GET", "/rest/v1/error_logs?select=id", {}, {}, key).status, 200);
@@ -339,7 +361,8 @@ TEST_F(EmbeddedAuthTest, TheAuthAdminInterfaceCreatesSetsPasswordsAndDeletesIden
     };
     for (const auto& r : refusals) {
         const HttpResponse refused = admin(r.method, r.path, r.body);
-        EXPECT_EQ(refused.status, r.status) << r.method.constData() << " " << r.path.constData() << refused.body.constData();
+        EXPECT_EQ(refused.status, r.status)
+            << r.method.constData() << " " << r.path.constData() << refused.body.constData();
         EXPECT_EQ(json(refused).toObject().value("error_code").toString(), r.code) << r.path.constData();
     }
 
@@ -356,7 +379,8 @@ TEST_F(EmbeddedAuthTest, TheAuthAdminInterfaceCreatesSetsPasswordsAndDeletesIden
     EXPECT_TRUE(json(get("/rest/v1/profiles?select=id&id=eq." + id.toUtf8())).toArray().isEmpty());
     EXPECT_EQ(call("GET", "/auth/v1/user", {}, {}, kept.toUtf8()).status, 403);
     EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=password",
-                   toBytes(QJsonObject{{"email", "new@veltaro.test"}, {"password", "second-pw"}}), {}, project->anonKey())
+                   toBytes(QJsonObject{{"email", "new@veltaro.test"}, {"password", "second-pw"}}), {},
+                   project->anonKey())
                   .status,
               400);
     EXPECT_EQ(admin("POST", "users", {{"email", "new@veltaro.test"}, {"password", "third-pw"}}).status, 200)
@@ -401,7 +425,9 @@ TEST_F(EmbeddedAuthTest, LocalToolsGetASessionOfTheFirstActiveAdministrator)
     const QString manager = project->createAccount("kim@veltaro.test", "김현장", "site_manager", {}, "manager-pw");
     const QString second = project->createAccount("second@veltaro.test", "둘째", "admin", {}, "second-pw");
     ASSERT_EQ(call("PATCH", "/rest/v1/profiles?id=eq." + adminId.toUtf8(), toBytes(QJsonObject{{"is_active", false}}),
-                   {{"Prefer", "return=minimal"}}).status, 204);
+                   {{"Prefer", "return=minimal"}})
+                  .status,
+              204);
 
     const QJsonObject session = project->openAdministratorSession();
     EXPECT_EQ(session.value("user").toObject().value("id").toString(), second);

@@ -89,9 +89,9 @@ protected:
 
     QJsonObject signIn(const QString& email, const QString& password)
     {
-        const HttpResponse response = call("POST", "/auth/v1/token?grant_type=password",
-                                           toBytes(QJsonObject{{"email", email}, {"password", password}}), {},
-                                           project->anonKey());
+        const HttpResponse response =
+            call("POST", "/auth/v1/token?grant_type=password",
+                 toBytes(QJsonObject{{"email", email}, {"password", password}}), {}, project->anonKey());
         EXPECT_EQ(response.status, 200) << response.body.constData();
         return json(response).toObject();
     }
@@ -99,7 +99,8 @@ protected:
     // Inserts rows (keys a row leaves out take their defaults) and answers them as stored.
     QJsonArray insert(const QByteArray& table, const QJsonArray& rows)
     {
-        const HttpResponse response = post("/rest/v1/" + table, rows, {{"Prefer", "return=representation,missing=default"}});
+        const HttpResponse response =
+            post("/rest/v1/" + table, rows, {{"Prefer", "return=representation,missing=default"}});
         EXPECT_EQ(response.status, 201) << response.body.constData();
         return json(response).toArray();
     }

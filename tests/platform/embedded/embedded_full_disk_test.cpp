@@ -1,7 +1,7 @@
-#include "platform/embedded/rest_error.h"
-#include "platform/embedded/rest_engine.h"
-#include "platform/embedded/sqlite_db.h"
 #include "embedded_fixture.h"
+#include "platform/embedded/rest_engine.h"
+#include "platform/embedded/rest_error.h"
+#include "platform/embedded/sqlite_db.h"
 #include "platform/http/http_types.h"
 
 #include <sqlite3.h>
@@ -42,9 +42,10 @@ TEST_F(EmbeddedFullDisk, AWriteWithNoRoomLeftIsNamedOnEveryInterface)
     EXPECT_EQ(json(rest).toObject().value("code").toString(), "53100");
     EXPECT_EQ(json(rest).toObject().value("message").toString(), kDiskFullText);
 
-    const HttpResponse function = post("/functions/v1/create-user",
-                                       QJsonObject{{"email", "new@veltaro.test"}, {"password", "secret-pw-1"},
-                                                   {"display_name", big}, {"role", "worker"}});
+    const HttpResponse function = post("/functions/v1/create-user", QJsonObject{{"email", "new@veltaro.test"},
+                                                                                {"password", "secret-pw-1"},
+                                                                                {"display_name", big},
+                                                                                {"role", "worker"}});
     EXPECT_EQ(function.status, 507) << function.body.constData();
     EXPECT_EQ(json(function).toObject().value("error").toString(), kDiskFullText);
 

@@ -16,36 +16,40 @@ using namespace veltaro::test;
 
 namespace {
 
-QByteArray enc(const QString& value)
-{
-    return QUrl::toPercentEncoding(value);
-}
+QByteArray enc(const QString& value) { return QUrl::toPercentEncoding(value); }
 
 class EmbeddedRest : public EmbeddedFixture {
 protected:
     void SetUp() override
     {
         EmbeddedFixture::SetUp();
-        const QJsonArray sites = insert("sites", QJsonArray{
-            QJsonObject{{"name", "알파"}, {"daily_work_hours", 8}, {"address", "서울"}, {"construction_start", "2026-03-01"}},
-            QJsonObject{{"name", "베타"}, {"daily_work_hours", 7.5}, {"is_active", false}},
-            QJsonObject{{"name", "감마"}, {"address", "부산"}},
-        });
+        const QJsonArray sites =
+            insert("sites", QJsonArray{
+                                QJsonObject{{"name", "알파"},
+                                            {"daily_work_hours", 8},
+                                            {"address", "서울"},
+                                            {"construction_start", "2026-03-01"}},
+                                QJsonObject{{"name", "베타"}, {"daily_work_hours", 7.5}, {"is_active", false}},
+                                QJsonObject{{"name", "감마"}, {"address", "부산"}},
+                            });
         for (const QJsonValue& site : sites)
             siteIds << site.toObject().value("id").toString();
     }
 
-    QStringList siteIds;  // 알파, 베타, 감마
+    QStringList siteIds; // 알파, 베타, 감마
 };
 
 } // namespace
 
 TEST_F(EmbeddedRest, RowsKeepTheirJsonTypes)
 {
-    insert("site_equipments", QJsonArray{QJsonObject{
-        {"site_id", siteIds[0]}, {"equip_type", "excavator"},
-        {"specs", QJsonObject{{"name", "1호기"}, {"fields", QJsonArray{"톤수"}}, {"values", QJsonObject{{"톤수", "3"}}}}}}});
-    const HttpResponse sites = get("/rest/v1/sites?select=name,daily_work_hours,is_active,construction_start,address&order=name");
+    insert("site_equipments", QJsonArray{QJsonObject{{"site_id", siteIds[0]},
+                                                     {"equip_type", "excavator"},
+                                                     {"specs", QJsonObject{{"name", "1호기"},
+                                                                           {"fields", QJsonArray{"톤수"}},
+                                                                           {"values", QJsonObject{{"톤수", "3"}}}}}}});
+    const HttpResponse sites =
+        get("/rest/v1/sites?select=name,daily_work_hours,is_active,construction_start,address&order=name");
     ASSERT_EQ(sites.status, 200) << sites.body.constData();
     const QJsonArray rows = json(sites).toArray();
     ASSERT_EQ(rows.size(), 3);
@@ -53,7 +57,8 @@ TEST_F(EmbeddedRest, RowsKeepTheirJsonTypes)
     EXPECT_TRUE(alpha.value("is_active").isBool());
     EXPECT_TRUE(alpha.value("is_active").toBool());
     EXPECT_FALSE(beta.value("is_active").toBool());
-    EXPECT_EQ(sites.body.count("\"daily_work_hours\":8,"), 1) << "integral numbers stay integral: " << sites.body.constData();
+    EXPECT_EQ(sites.body.count("\"daily_work_hours\":8,"), 1)
+        << "integral numbers stay integral: " << sites.body.constData();
     EXPECT_DOUBLE_EQ(beta.value("daily_work_hours").toDouble(), 7.5);
     EXPECT_TRUE(gamma.value("daily_work_hours").isNull());
     EXPECT_EQ(alpha.value("construction_start").toString(), "2026-03-01");
@@ -124,7 +129,8 @@ TEST_F(EmbeddedRest, EmbedsRelationsInBothDirectionsWithAliases)
     const HttpResponse pagedChildren = get("/rest/v1/sites?select=name,workers:tbm_workers(name)&name=eq." + enc("알파")
                                            + "&workers.order=name.desc&workers.limit=1&workers.offset=1");
     EXPECT_EQ(json(pagedChildren).toArray()[0].toObject().value("workers").toArray(),
-              (QJsonArray{QJsonObject{{"name", "김철수"}}})) << pagedChildren.body.constData();
+              (QJsonArray{QJsonObject{{"name", "김철수"}}}))
+        << pagedChildren.body.constData();
     const HttpResponse filteredChildren = get("/rest/v1/sites?select=name,tbm_workers(name)&name=eq." + enc("알파")
                                               + "&tbm_workers.name=eq." + enc("홍길동"));
     EXPECT_EQ(json(filteredChildren).toArray()[0].toObject().value("tbm_workers").toArray().size(), 1);
@@ -178,7 +184,8 @@ TEST_F(EmbeddedRest, FilterValueWithDelimitersStaysOneValue)
     const HttpResponse plain = get("/rest/v1/sites?select=name&name=eq." + enc(tricky));
     EXPECT_EQ(names(plain), QStringList{tricky});
     const QString quoted = "\"a,b (c) \\\"d\\\".e's\"";
-    const HttpResponse inTree = get("/rest/v1/sites?select=name&or=(" + enc("name.eq." + quoted + ",name.eq.none") + ")");
+    const HttpResponse inTree =
+        get("/rest/v1/sites?select=name&or=(" + enc("name.eq." + quoted + ",name.eq.none") + ")");
     EXPECT_EQ(names(inTree), QStringList{tricky}) << inTree.body.constData();
     const HttpResponse inList = get("/rest/v1/sites?select=name&name=in.(" + enc(quoted + ",x") + ")");
     EXPECT_EQ(names(inList), QStringList{tricky});
@@ -193,12 +200,13 @@ TEST_F(EmbeddedRest, OrdersWithNullPlacementAndPages)
         return names(get("/rest/v1/sites?select=name&order=" + order));
     };
     EXPECT_EQ(ordered("address.asc,name"), (QStringList{"감마", "알파", "베타"}));  // nulls last when ascending
-    EXPECT_EQ(ordered("address.desc,name"), (QStringList{"베타", "알파", "감마"}));  // nulls first when descending
+    EXPECT_EQ(ordered("address.desc,name"), (QStringList{"베타", "알파", "감마"})); // nulls first when descending
     EXPECT_EQ(ordered("address.asc.nullsfirst"), (QStringList{"베타", "감마", "알파"}));
     EXPECT_EQ(ordered("address.desc.nullslast"), (QStringList{"알파", "감마", "베타"}));
     EXPECT_EQ(ordered("is_active.desc,name.desc"), (QStringList{"알파", "감마", "베타"}));
 
-    const HttpResponse page = get("/rest/v1/sites?select=name&order=name&limit=1&offset=1", {{"Prefer", "count=exact"}});
+    const HttpResponse page =
+        get("/rest/v1/sites?select=name&order=name&limit=1&offset=1", {{"Prefer", "count=exact"}});
     EXPECT_EQ(names(page), QStringList{"베타"});
     EXPECT_EQ(page.header("Content-Range"), "1-1/3");
     const HttpResponse ranged = get("/rest/v1/sites?select=name&order=name", {{"Range", "1-2"}});
@@ -206,7 +214,8 @@ TEST_F(EmbeddedRest, OrdersWithNullPlacementAndPages)
     const HttpResponse none = get("/rest/v1/sites?select=name&name=eq.x", {{"Prefer", "count=exact"}});
     EXPECT_EQ(none.header("Content-Range"), "*/0");
     EXPECT_EQ(none.body, "[]");
-    const HttpResponse head = call("HEAD", "/rest/v1/sites?select=*&is_active=is.true", {}, {{"Prefer", "count=exact"}});
+    const HttpResponse head =
+        call("HEAD", "/rest/v1/sites?select=*&is_active=is.true", {}, {{"Prefer", "count=exact"}});
     EXPECT_EQ(head.status, 200);
     EXPECT_TRUE(head.body.isEmpty());
     EXPECT_EQ(head.header("Content-Range"), "0-1/2");
@@ -245,7 +254,8 @@ TEST_F(EmbeddedRest, SingleObjectRequestsNeedExactlyOneRow)
     EXPECT_EQ(one.status, 200);
     EXPECT_EQ(json(one).toObject().value("name").toString(), "알파");
     EXPECT_TRUE(one.header("Content-Type").startsWith("application/vnd.pgrst.object+json"));
-    for (const QByteArray& filter : {QByteArray("name=eq.none"), QByteArray("address=is.null&name=neq.x&limit=5&is_active=is.true")}) {
+    for (const QByteArray& filter :
+         {QByteArray("name=eq.none"), QByteArray("address=is.null&name=neq.x&limit=5&is_active=is.true")}) {
         const HttpResponse response = get("/rest/v1/sites?select=name&" + filter, single);
         EXPECT_EQ(response.status, 406) << filter.constData();
         EXPECT_EQ(json(response).toObject().value("code").toString(), "PGRST116");
@@ -260,21 +270,25 @@ TEST_F(EmbeddedRest, WritesAnswerAsAskedAndChangeOnlyMatchingRows)
     EXPECT_EQ(minimal.status, 201);
     EXPECT_TRUE(minimal.body.isEmpty());
 
-    const HttpResponse single = post("/rest/v1/home_memos?select=id,content,is_favorite",
-                                     QJsonObject{{"category", "important"}, {"content", "중요"}},
-                                     {{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}});
+    const HttpResponse single =
+        post("/rest/v1/home_memos?select=id,content,is_favorite",
+             QJsonObject{{"category", "important"}, {"content", "중요"}},
+             {{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}});
     ASSERT_EQ(single.status, 201);
     const QJsonObject memo = json(single).toObject();
     EXPECT_EQ(memo.keys(), (QStringList{"content", "id", "is_favorite"}));
     EXPECT_FALSE(memo.value("is_favorite").toBool());
 
     const QByteArray byId = "/rest/v1/home_memos?id=eq." + memo.value("id").toString().toUtf8();
-    const HttpResponse updated = call("PATCH", byId + "&select=content,is_favorite",
-                                      toBytes(QJsonObject{{"is_favorite", true}}), {{"Prefer", "return=representation"}});
+    const HttpResponse updated =
+        call("PATCH", byId + "&select=content,is_favorite", toBytes(QJsonObject{{"is_favorite", true}}),
+             {{"Prefer", "return=representation"}});
     EXPECT_EQ(updated.status, 200);
     EXPECT_TRUE(json(updated).toArray()[0].toObject().value("is_favorite").toBool());
     EXPECT_EQ(call("PATCH", "/rest/v1/home_memos?id=eq.00000000-0000-0000-0000-000000000000",
-                   toBytes(QJsonObject{{"content", "x"}}), {{"Prefer", "return=representation"}}).body, "[]");
+                   toBytes(QJsonObject{{"content", "x"}}), {{"Prefer", "return=representation"}})
+                  .body,
+              "[]");
 
     const HttpResponse removed = call("DELETE", byId, {}, {{"Prefer", "return=representation"}});
     EXPECT_EQ(json(removed).toArray().size(), 1);
@@ -286,10 +300,12 @@ TEST_F(EmbeddedRest, ArrayInsertFillsMissingKeysWithNullOrDefaults)
 {
     const QJsonArray rows{QJsonObject{{"owner_type", "tbm"}, {"owner_id", "1"}, {"caption", "a"}},
                           QJsonObject{{"owner_type", "tbm"}, {"owner_id", "2"}}};
-    const HttpResponse nulls = post("/rest/v1/photo_sheet_items?columns=" + enc("\"owner_type\",\"owner_id\",\"caption\""), rows,
-                                    {{"Prefer", "return=representation"}});
+    const HttpResponse nulls =
+        post("/rest/v1/photo_sheet_items?columns=" + enc("\"owner_type\",\"owner_id\",\"caption\""), rows,
+             {{"Prefer", "return=representation"}});
     EXPECT_TRUE(json(nulls).toArray()[1].toObject().value("caption").isNull());
-    const HttpResponse defaults = post("/rest/v1/photo_sheet_items", rows, {{"Prefer", "return=representation,missing=default"}});
+    const HttpResponse defaults =
+        post("/rest/v1/photo_sheet_items", rows, {{"Prefer", "return=representation,missing=default"}});
     EXPECT_EQ(json(defaults).toArray()[1].toObject().value("caption").toString(), "");
     EXPECT_EQ(json(defaults).toArray()[1].toObject().value("sort_order").toInt(-1), 0);
 }
@@ -299,10 +315,12 @@ TEST_F(EmbeddedRest, UpsertsOnATwoColumnConflictTarget)
     const QByteArray path = "/rest/v1/site_auto_log?on_conflict=site_id,doc_type";
     const HttpHeaders merge{{"Prefer", "resolution=merge-duplicates,return=representation"}};
     const QString docType = "안전업무일지";
-    const HttpResponse first = post(path, QJsonObject{{"site_id", siteIds[0]}, {"doc_type", docType}, {"enabled", true}}, merge);
+    const HttpResponse first =
+        post(path, QJsonObject{{"site_id", siteIds[0]}, {"doc_type", docType}, {"enabled", true}}, merge);
     ASSERT_EQ(first.status, 201) << first.body.constData();
     const QString id = json(first).toArray()[0].toObject().value("id").toString();
-    const HttpResponse second = post(path, QJsonObject{{"site_id", siteIds[0]}, {"doc_type", docType}, {"enabled", false}}, merge);
+    const HttpResponse second =
+        post(path, QJsonObject{{"site_id", siteIds[0]}, {"doc_type", docType}, {"enabled", false}}, merge);
     ASSERT_EQ(second.status, 201) << second.body.constData();
     const QJsonObject row = json(second).toArray()[0].toObject();
     EXPECT_EQ(row.value("id").toString(), id);
@@ -310,12 +328,18 @@ TEST_F(EmbeddedRest, UpsertsOnATwoColumnConflictTarget)
     post(path, QJsonObject{{"site_id", siteIds[0]}, {"doc_type", "일일안전·순회점검"}, {"enabled", true}}, merge);
     EXPECT_EQ(json(get("/rest/v1/site_auto_log?select=id")).toArray().size(), 2);
 
-    const HttpResponse ignored = post(path, QJsonObject{{"site_id", siteIds[0]}, {"doc_type", docType}, {"enabled", true}},
-                                      {{"Prefer", "resolution=ignore-duplicates,return=representation"}});
+    const HttpResponse ignored =
+        post(path, QJsonObject{{"site_id", siteIds[0]}, {"doc_type", docType}, {"enabled", true}},
+             {{"Prefer", "resolution=ignore-duplicates,return=representation"}});
     EXPECT_EQ(ignored.body, "[]");
-    EXPECT_FALSE(json(get("/rest/v1/site_auto_log?select=enabled&doc_type=eq." + enc(docType))).toArray()[0].toObject().value("enabled").toBool());
+    EXPECT_FALSE(json(get("/rest/v1/site_auto_log?select=enabled&doc_type=eq." + enc(docType)))
+                     .toArray()[0]
+                     .toObject()
+                     .value("enabled")
+                     .toBool());
 
-    const HttpResponse noKey = post("/rest/v1/site_auto_log?on_conflict=doc_type", QJsonObject{{"site_id", siteIds[1]}, {"doc_type", "x"}}, merge);
+    const HttpResponse noKey = post("/rest/v1/site_auto_log?on_conflict=doc_type",
+                                    QJsonObject{{"site_id", siteIds[1]}, {"doc_type", "x"}}, merge);
     EXPECT_EQ(noKey.status, 400);
     EXPECT_EQ(json(noKey).toObject().value("code").toString(), "42P10");
 }
@@ -343,7 +367,8 @@ TEST_F(EmbeddedRest, ErrorsHaveTheDialectsStatusAndCode)
         {"POST", "/rest/v1/sites", R"({"nope":1})", 400, "PGRST204"},
         {"POST", "/rest/v1/sites", R"({"address":"x"})", 400, "23502"},
         {"POST", "/rest/v1/sites", "not json", 400, "PGRST102"},
-        {"POST", "/rest/v1/tbm_workers", R"({"name":"x","site_id":"00000000-0000-0000-0000-000000000001"})", 409, "23503"},
+        {"POST", "/rest/v1/tbm_workers", R"({"name":"x","site_id":"00000000-0000-0000-0000-000000000001"})", 409,
+         "23503"},
         {"POST", "/rest/v1/worker_profiles", R"({"doc_no":"three"})", 400, "22P02"},
         {"POST", "/rest/v1/worker_profiles", R"({"doc_no":99999999999})", 400, "22003"},
         {"PATCH", "/rest/v1/sites?name=eq.x", R"({"nope":1})", 400, "PGRST204"},
@@ -356,11 +381,13 @@ TEST_F(EmbeddedRest, ErrorsHaveTheDialectsStatusAndCode)
         EXPECT_FALSE(body.value("message").toString().isEmpty());
         EXPECT_TRUE(body.contains("details") && body.contains("hint"));
     }
-    const HttpResponse duplicate = post("/rest/v1/site_approval_settings", QJsonArray{
-        QJsonObject{{"site_id", siteIds[0]}}, QJsonObject{{"site_id", siteIds[0]}}});
+    const HttpResponse duplicate =
+        post("/rest/v1/site_approval_settings",
+             QJsonArray{QJsonObject{{"site_id", siteIds[0]}}, QJsonObject{{"site_id", siteIds[0]}}});
     EXPECT_EQ(duplicate.status, 409);
     EXPECT_EQ(json(duplicate).toObject().value("code").toString(), "23505");
-    EXPECT_EQ(json(get("/rest/v1/site_approval_settings?select=id")).toArray().size(), 0) << "a failed batch writes nothing";
+    EXPECT_EQ(json(get("/rest/v1/site_approval_settings?select=id")).toArray().size(), 0)
+        << "a failed batch writes nothing";
 }
 
 TEST_F(EmbeddedRest, DataAndSchemaSurviveReopening)
@@ -375,10 +402,11 @@ TEST_F(EmbeddedRest, DataAndSchemaSurviveReopening)
 TEST_F(EmbeddedRest, LaterMigrationsApplyOnceOverExistingData)
 {
     TempDir migrations;
-    writeMigrations(migrations, "alter table public.sites add column if not exists code text;\n"
-                                "alter table public.sites add constraint sites_code_key unique (code);\n"
-                                "alter table public.tbm_workers add column leader_site_id uuid references public.sites (id);\n");
-    for (int run = 0; run < 2; ++run) {  // the second opening must not apply the later one again
+    writeMigrations(migrations,
+                    "alter table public.sites add column if not exists code text;\n"
+                    "alter table public.sites add constraint sites_code_key unique (code);\n"
+                    "alter table public.tbm_workers add column leader_site_id uuid references public.sites (id);\n");
+    for (int run = 0; run < 2; ++run) { // the second opening must not apply the later one again
         project.reset();
         project = open(migrations.path());
     }
@@ -387,20 +415,24 @@ TEST_F(EmbeddedRest, LaterMigrationsApplyOnceOverExistingData)
 
     const HttpHeaders merge{{"Prefer", "resolution=merge-duplicates,return=representation"}};
     post("/rest/v1/sites?on_conflict=code", QJsonObject{{"name", "코드"}, {"code", "C1"}}, merge);
-    const HttpResponse again = post("/rest/v1/sites?on_conflict=code", QJsonObject{{"name", "코드2"}, {"code", "C1"}}, merge);
+    const HttpResponse again =
+        post("/rest/v1/sites?on_conflict=code", QJsonObject{{"name", "코드2"}, {"code", "C1"}}, merge);
     EXPECT_EQ(again.status, 201) << again.body.constData();
     EXPECT_EQ(names(get("/rest/v1/sites?select=name&code=eq.C1")), QStringList{"코드2"});
 
-    insert("tbm_workers", QJsonArray{QJsonObject{{"site_id", siteIds[0]}, {"leader_site_id", siteIds[1]}, {"name", "반장"}}});
+    insert("tbm_workers",
+           QJsonArray{QJsonObject{{"site_id", siteIds[0]}, {"leader_site_id", siteIds[1]}, {"name", "반장"}}});
     const HttpResponse ambiguous = get("/rest/v1/tbm_workers?select=name,sites(name)");
     EXPECT_EQ(ambiguous.status, 300);
     EXPECT_EQ(json(ambiguous).toObject().value("code").toString(), "PGRST201");
-    const HttpResponse hinted = get("/rest/v1/tbm_workers?select=name,leader:sites!leader_site_id(name),site:sites!site_id(name)");
+    const HttpResponse hinted =
+        get("/rest/v1/tbm_workers?select=name,leader:sites!leader_site_id(name),site:sites!site_id(name)");
     ASSERT_EQ(hinted.status, 200) << hinted.body.constData();
     const QJsonObject row = json(hinted).toArray()[0].toObject();
     EXPECT_EQ(row.value("leader").toObject().value("name").toString(), "베타");
     EXPECT_EQ(row.value("site").toObject().value("name").toString(), "알파");
-    const HttpResponse badReference = post("/rest/v1/tbm_workers", QJsonObject{{"name", "x"}, {"leader_site_id", "00000000-0000-0000-0000-000000000009"}});
+    const HttpResponse badReference = post(
+        "/rest/v1/tbm_workers", QJsonObject{{"name", "x"}, {"leader_site_id", "00000000-0000-0000-0000-000000000009"}});
     EXPECT_EQ(badReference.status, 409);
 }
 
@@ -423,7 +455,7 @@ TEST_F(EmbeddedRest, LargeRequestsRunUpToTheLimitsAndAreRefusedBeyondThem)
             tree = (level % 2 ? "not.and(" : "not.or(") + tree + ")";
         return "(" + tree + ")";
     };
-    auto embedPath = [](int depth) {  // tbm_workers -> sites -> tbm_workers -> ...
+    auto embedPath = [](int depth) { // tbm_workers -> sites -> tbm_workers -> ...
         QStringList path;
         for (int level = 1; level <= depth; ++level)
             path << (level % 2 ? "sites" : "tbm_workers");
@@ -467,7 +499,8 @@ TEST_F(EmbeddedRest, LargeRequestsRunUpToTheLimitsAndAreRefusedBeyondThem)
     };
     for (const auto& c : cases) {
         const HttpResponse response = get("/rest/v1/tbm_workers?" + c.query.toUtf8());
-        EXPECT_EQ(response.status, c.status) << c.query.left(150).toStdString() << " " << response.body.left(300).constData();
+        EXPECT_EQ(response.status, c.status)
+            << c.query.left(150).toStdString() << " " << response.body.left(300).constData();
         if (c.status == 200)
             EXPECT_EQ(names(response), QStringList{"홍길동"}) << c.query.left(150).toStdString();
         else
@@ -487,7 +520,9 @@ TEST_F(EmbeddedRest, AWriteWaitsForAnotherProcessesLockWithoutHoldingUpReads)
     project = EmbeddedProject::open(dir.path(), options);
 
     LockedDatabase lock(dir.file(EmbeddedProject::kDatabaseFile));
-    auto write = std::async(std::launch::async, [this] { return post("/rest/v1/sites", QJsonObject{{"name", "기다림"}}); });
+    auto write = std::async(std::launch::async, [this] {
+        return post("/rest/v1/sites", QJsonObject{{"name", "기다림"}});
+    });
     waiting.get_future().wait();
     EXPECT_EQ(names(get("/rest/v1/sites?select=name&order=name")), (QStringList{"감마", "베타", "알파"}));
     EXPECT_EQ(write.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the write cannot be done yet";
@@ -507,13 +542,15 @@ TEST_F(EmbeddedRest, ALockHeldPastTheWaitAnswers503WithARetryHintInEachInterface
         } answers[] = {
             {post("/rest/v1/sites", QJsonObject{{"name", "잠김"}}), "code", "55P03"},
             {call("POST", "/storage/v1/object/documents/a.pdf", "x"), "statusCode", "503"},
-            {call("POST", "/auth/v1/token?grant_type=password", toBytes(QJsonObject{{"email", kAdminEmail}, {"password", kAdminPassword}}),
-                  {}, project->anonKey()), "code", 503},
+            {call("POST", "/auth/v1/token?grant_type=password",
+                  toBytes(QJsonObject{{"email", kAdminEmail}, {"password", kAdminPassword}}), {}, project->anonKey()),
+             "code", 503},
         };
         for (const auto& answer : answers) {
             EXPECT_EQ(answer.response.status, 503) << answer.response.body.constData();
             EXPECT_EQ(answer.response.header("Retry-After"), "1");
-            EXPECT_EQ(json(answer.response).toObject().value(answer.key), answer.value) << answer.response.body.constData();
+            EXPECT_EQ(json(answer.response).toObject().value(answer.key), answer.value)
+                << answer.response.body.constData();
         }
     }
     EXPECT_EQ(post("/rest/v1/sites", QJsonObject{{"name", "풀림"}}).status, 201);

@@ -21,7 +21,9 @@ protected:
     HttpResponse upload(const QByteArray& bucketAndKey, const QByteArray& bytes, bool upsert = false)
     {
         return call("POST", "/storage/v1/object/" + bucketAndKey, bytes,
-                    {{"Content-Type", "image/png"}, {"Cache-Control", "max-age=3600"}, {"x-upsert", upsert ? "true" : "false"}});
+                    {{"Content-Type", "image/png"},
+                     {"Cache-Control", "max-age=3600"},
+                     {"x-upsert", upsert ? "true" : "false"}});
     }
 
     HttpResponse publicGet(const QByteArray& bucketAndKey)
@@ -82,8 +84,9 @@ TEST_F(EmbeddedStorageTest, KeysThatCouldLeaveTheBucketAreRefused)
 TEST_F(EmbeddedStorageTest, PrivateBucketsHaveNoPublicUrls)
 {
     TempDir migrations;
-    writeMigrations(migrations, "insert into storage.buckets (id, name, public) values ('private-docs', 'private-docs', false);\n"
-                                "insert into access.rules (target, rule) values ('bucket:private-docs', 'read, write: anyone');\n");
+    writeMigrations(migrations,
+                    "insert into storage.buckets (id, name, public) values ('private-docs', 'private-docs', false);\n"
+                    "insert into access.rules (target, rule) values ('bucket:private-docs', 'read, write: anyone');\n");
     project.reset();
     project = open(migrations.path());
     ASSERT_EQ(upload("private-docs/a.pdf", "secret").status, 200);
@@ -97,7 +100,8 @@ TEST_F(EmbeddedStorageTest, FormUploadsStoreTheFilePartOnly)
     const QByteArray file("\x89PNG\r\n--not-a-boundary\r\n", 24);
     const QByteArray body = "--XyZ\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n60\r\n"
                             "--XyZ\r\nContent-Disposition: form-data; name=\"\"; filename=\"blob\"\r\n"
-                            "Content-Type: image/png\r\n\r\n" + file + "\r\n--XyZ--\r\n";
+                            "Content-Type: image/png\r\n\r\n"
+                            + file + "\r\n--XyZ--\r\n";
     const HttpResponse stored = call("POST", "/storage/v1/object/worker-docs/sign/a.png", body,
                                      {{"Content-Type", "multipart/form-data; boundary=XyZ"}});
     ASSERT_EQ(stored.status, 200) << stored.body.constData();
@@ -114,17 +118,18 @@ TEST_F(EmbeddedStorageTest, FormUploadsStoreTheFilePartOnly)
 
 TEST_F(EmbeddedStorageTest, KeysTheFileSystemCannotHoldAreRefusedInTheStorageForm)
 {
-    const QString longest = QString(84, QChar(u'가')) + "pdf";  // 255 bytes in UTF-8
-    const HttpResponse fits = upload("documents/" + QUrl::toPercentEncoding(longest) + "/" + QUrl::toPercentEncoding(longest), "x");
+    const QString longest = QString(84, QChar(u'가')) + "pdf"; // 255 bytes in UTF-8
+    const HttpResponse fits =
+        upload("documents/" + QUrl::toPercentEncoding(longest) + "/" + QUrl::toPercentEncoding(longest), "x");
     ASSERT_EQ(fits.status, 200) << fits.body.constData();
     ASSERT_EQ(upload("documents/a/b", "file b").status, 200);
     ASSERT_EQ(upload("documents/x/y/z", "file z").status, 200);
 
     const QByteArray refused[] = {
-        "documents/" + QUrl::toPercentEncoding(longest + "a"),                        // a segment over 255 bytes
-        "documents/" + QByteArrayList(5, QByteArray(250, 'k')).join('/'),             // a key over 1024 bytes
-        "documents/a/b/c",                                                          // b is an object
-        "documents/x/y",                                                            // y is a folder
+        "documents/" + QUrl::toPercentEncoding(longest + "a"),            // a segment over 255 bytes
+        "documents/" + QByteArrayList(5, QByteArray(250, 'k')).join('/'), // a key over 1024 bytes
+        "documents/a/b/c",                                                // b is an object
+        "documents/x/y",                                                  // y is a folder
         "documents/x",
     };
     for (const QByteArray& key : refused) {
@@ -141,9 +146,11 @@ TEST_F(EmbeddedStorageTest, KeysTheFileSystemCannotHoldAreRefusedInTheStorageFor
 TEST_F(EmbeddedStorageTest, ControlCharactersInStoredHeaderValuesAreRefusedAndNeverSentOn)
 {
     auto form = [](const QByteArray& cacheControl, const QByteArray& contentType) {
-        return "--XyZ\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n" + cacheControl + "\r\n"
-               "--XyZ\r\nContent-Disposition: form-data; name=\"\"; filename=\"blob\"\r\n"
-               "Content-Type: " + contentType + "\r\n\r\nbytes\r\n--XyZ--\r\n";
+        return "--XyZ\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n" + cacheControl
+               + "\r\n"
+                 "--XyZ\r\nContent-Disposition: form-data; name=\"\"; filename=\"blob\"\r\n"
+                 "Content-Type: "
+               + contentType + "\r\n\r\nbytes\r\n--XyZ--\r\n";
     };
     const HttpHeaders multipart{{"Content-Type", "multipart/form-data; boundary=XyZ"}};
     const struct {
@@ -156,7 +163,8 @@ TEST_F(EmbeddedStorageTest, ControlCharactersInStoredHeaderValuesAreRefusedAndNe
         {"bytes", {{"Content-Type", "text/html\r\nX-Evil: 1"}}},
     };
     for (const auto& attempt : attempts) {
-        const HttpResponse response = call("POST", "/storage/v1/object/worker-docs/sign/evil.png", attempt.body, attempt.headers);
+        const HttpResponse response =
+            call("POST", "/storage/v1/object/worker-docs/sign/evil.png", attempt.body, attempt.headers);
         EXPECT_EQ(response.status, 400) << response.body.constData();
         EXPECT_EQ(json(response).toObject().value("error").toString(), "InvalidRequest");
         EXPECT_EQ(publicGet("worker-docs/sign/evil.png").status, 404);
@@ -165,8 +173,11 @@ TEST_F(EmbeddedStorageTest, ControlCharactersInStoredHeaderValuesAreRefusedAndNe
     ASSERT_EQ(upload("worker-docs/old.png", "old").status, 200);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(dir.file(EmbeddedProject::kDatabaseFile).toUtf8().constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE _storage_objects SET cache_control = 'max-age=1\r\nSet-Cookie: a=b', "
-                               "content_type = 'image/png\r\nX-Evil: 1'", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE _storage_objects SET cache_control = 'max-age=1\r\nSet-Cookie: a=b', "
+                           "content_type = 'image/png\r\nX-Evil: 1'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     sqlite3_close(db);
     const HttpResponse old = publicGet("worker-docs/old.png");
     EXPECT_EQ(old.body, "old");
@@ -186,8 +197,8 @@ TEST_F(EmbeddedStorageTest, TheDataFolderIsOwnerOnlyWhoeverMadeIt)
     project = open();
     ASSERT_EQ(upload("photo-sheets/tbm/L2/b.png", "y").status, 200);
 
-    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
-                        | QFile::ExeOther;
+    const auto others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     int checked = 0;
     for (; it.hasNext(); ++checked)
@@ -214,7 +225,8 @@ TEST_F(EmbeddedStorageTest, AnUploadWhoseRowCannotBeWrittenKeepsTheOldBytesAndRo
         EXPECT_EQ(publicGet("documents/s/new.pdf").status, 404);
     }
     EXPECT_FALSE(QFile::exists(dir.file("storage/documents/s/new.pdf")));
-    EXPECT_TRUE(QDir(dir.file("storage/.partial")).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no staged file is left";
+    EXPECT_TRUE(QDir(dir.file("storage/.partial")).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "no staged file is left";
     ASSERT_EQ(overwrite("s/a.pdf").status, 200);
     const HttpResponse replaced = publicGet("documents/s/a.pdf");
     EXPECT_EQ(replaced.body, "new bytes");

@@ -2,9 +2,9 @@
 // same wire protocol, in-process.
 #include "platform/backend/auth_client.h"
 #include "platform/backend/backend_client.h"
-#include "platform/backend/postgrest_filter.h"
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/functions_client.h"
+#include "platform/backend/postgrest_filter.h"
 #include "platform/backend/storage_client.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_client.h"
@@ -61,11 +61,12 @@ TEST_F(EmbeddedWithClient, QueryFormsOfTheClientAreUnderstood)
     EXPECT_EQ(names(client->from("sites").select("name").eq("name", tricky).execute()), QStringList{tricky});
     EXPECT_EQ(names(client->from("sites").select("name").in_("name", {tricky, "베타"}).order("name").execute()),
               (QStringList{tricky, "베타"}));
-    const QJsonArray either = client->from("sites")
-                                  .select("name")
-                                  .or_({Filter::eq("name", tricky), Filter::and_({Filter::isNull("address"), Filter::like("name", "베*")})})
-                                  .order("name")
-                                  .execute();
+    const QJsonArray either =
+        client->from("sites")
+            .select("name")
+            .or_({Filter::eq("name", tricky), Filter::and_({Filter::isNull("address"), Filter::like("name", "베*")})})
+            .order("name")
+            .execute();
     EXPECT_EQ(names(either), (QStringList{tricky, "베타"}));
     EXPECT_EQ(names(client->from("sites").select("name").order("address", false, NullsOrder::Last).execute()),
               (QStringList{"알파", tricky, "베타"}));
@@ -87,7 +88,8 @@ TEST_F(EmbeddedWithClient, QueryFormsOfTheClientAreUnderstood)
 TEST_F(EmbeddedWithClient, EmbeddingUpsertStorageAndFunctionsWork)
 {
     client->from("tbm_workers")
-        .insert(QJsonArray{QJsonObject{{"site_id", siteIds[0]}, {"name", "나"}}, QJsonObject{{"site_id", siteIds[0]}, {"name", "가"}}})
+        .insert(QJsonArray{QJsonObject{{"site_id", siteIds[0]}, {"name", "나"}},
+                           QJsonObject{{"site_id", siteIds[0]}, {"name", "가"}}})
         .execute();
     const QJsonObject site = client->from("sites")
                                  .select("name, tbm_workers(name)")
@@ -98,7 +100,8 @@ TEST_F(EmbeddedWithClient, EmbeddingUpsertStorageAndFunctionsWork)
     EXPECT_EQ(site.value("tbm_workers").toArray().size(), 1);
     EXPECT_EQ(site.value("tbm_workers").toArray()[0].toObject().value("name").toString(), "가");
 
-    const QJsonObject entry{{"site_id", siteIds[0]}, {"doc_type", "TBM 일지"}, {"source_doc_id", "L1"}, {"title", "처음"}};
+    const QJsonObject entry{
+        {"site_id", siteIds[0]}, {"doc_type", "TBM 일지"}, {"source_doc_id", "L1"}, {"title", "처음"}};
     client->from("document_archive").upsert(entry, "doc_type,source_doc_id").execute();
     QJsonObject changed = entry;
     changed["title"] = "다시";
@@ -116,9 +119,12 @@ TEST_F(EmbeddedWithClient, EmbeddingUpsertStorageAndFunctionsWork)
     EXPECT_EQ(bucket.remove({key}).size(), 1);
     EXPECT_EQ(HttpClient::get(QUrl(bucket.getPublicUrl(key))).status, 404);
 
-    const QJsonValue created = client->functions().invoke(
-        "create-user", QJsonObject{{"email", "worker@veltaro.test"}, {"password", "worker-pw"}, {"display_name", "근로자"},
-                                   {"role", "worker"}, {"phone", QJsonValue::Null}, {"job_grade", QJsonValue::Null},
-                                   {"job_title", QJsonValue::Null}});
+    const QJsonValue created = client->functions().invoke("create-user", QJsonObject{{"email", "worker@veltaro.test"},
+                                                                                     {"password", "worker-pw"},
+                                                                                     {"display_name", "근로자"},
+                                                                                     {"role", "worker"},
+                                                                                     {"phone", QJsonValue::Null},
+                                                                                     {"job_grade", QJsonValue::Null},
+                                                                                     {"job_title", QJsonValue::Null}});
     EXPECT_FALSE(created.toObject().value("user_id").toString().isEmpty());
 }

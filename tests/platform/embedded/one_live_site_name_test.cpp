@@ -22,7 +22,8 @@ protected:
 
     HttpResponse patch(const QString& id, const QJsonObject& values)
     {
-        return call("PATCH", "/rest/v1/sites?id=eq." + id.toUtf8(), toBytes(values), {{"Prefer", "return=representation"}});
+        return call("PATCH", "/rest/v1/sites?id=eq." + id.toUtf8(), toBytes(values),
+                    {{"Prefer", "return=representation"}});
     }
     HttpResponse add(const QString& name) { return post("/rest/v1/sites", QJsonObject{{"name", name}}); }
 
@@ -39,11 +40,13 @@ protected:
 
 TEST_F(OneLiveSiteName, ASecondLiveSiteOfOneNameIsRefusedAndStoredPairsStay)
 {
-    const QString first = insert("sites", {QJsonObject{{"name", "한빛 신축공사"}}})[0].toObject().value("id").toString();
-    const QString second = insert("sites", {QJsonObject{{"name", " 한빛 신축공사 "}}})[0].toObject().value("id").toString();
+    const QString first =
+        insert("sites", {QJsonObject{{"name", "한빛 신축공사"}}})[0].toObject().value("id").toString();
+    const QString second =
+        insert("sites", {QJsonObject{{"name", " 한빛 신축공사 "}}})[0].toObject().value("id").toString();
 
     project.reset();
-    project = open();  // every migration: the pair stored before does not stop the start
+    project = open(); // every migration: the pair stored before does not stop the start
     EXPECT_EQ(names(get("/rest/v1/sites?select=name&deleted_at=is.null")).size(), 2);
 
     EXPECT_EQ(patch(second, {{"address", "세종시"}}).status, 200) << "a stored pair stays editable";
@@ -53,7 +56,8 @@ TEST_F(OneLiveSiteName, ASecondLiveSiteOfOneNameIsRefusedAndStoredPairsStay)
     expectRefused(add(QStringLiteral("한빛 신축공사  ")), "the same name with blanks around it");
     EXPECT_EQ(names(get("/rest/v1/sites?select=name")).size(), 2) << "nothing of the refused rows was kept";
 
-    const QString other = insert("sites", {QJsonObject{{"name", "수원 물류센터"}}})[0].toObject().value("id").toString();
+    const QString other =
+        insert("sites", {QJsonObject{{"name", "수원 물류센터"}}})[0].toObject().value("id").toString();
     expectRefused(patch(other, {{"name", "한빛 신축공사"}}), "a rename onto a taken name");
     EXPECT_EQ(patch(other, {{"name", "수원 물류센터 2단지"}}).status, 200);
 

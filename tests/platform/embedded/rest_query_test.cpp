@@ -141,7 +141,8 @@ TEST(RestQueryParser, QuotedValuesInListsAndLogicTreesStayOneValue)
 
 TEST(RestQueryParser, SelectReadsAliasesEmbedsHintsAndBlanks)
 {
-    const auto items = RestQueryParser::parseSelect("id, label:name , site:sites!site_id(name, owner:profiles(*)),photos(*)");
+    const auto items =
+        RestQueryParser::parseSelect("id, label:name , site:sites!site_id(name, owner:profiles(*)),photos(*)");
     ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[1].alias, "label");
     EXPECT_EQ(items[1].name, "name");

@@ -59,7 +59,7 @@ TEST(SchemaCache, TheProgramsSchemaComesBackWhole)
 
     const std::optional<Schema> read = readSchemaCache(cache, digest, kKey);
     ASSERT_TRUE(read);
-    EXPECT_EQ(writeSchemaCache(*read, digest, kKey), cache);   // every table, view, rule, link and limit
+    EXPECT_EQ(writeSchemaCache(*read, digest, kKey), cache); // every table, view, rule, link and limit
     EXPECT_EQ(read->tables().size(), schema.tables().size());
     EXPECT_EQ(read->views().size(), schema.views().size());
     EXPECT_EQ(read->declaredRules().size(), schema.declaredRules().size());
@@ -120,9 +120,9 @@ TEST(SchemaCache, ADamagedPayloadIsRefusedWithoutReadingPastItsBytes)
     for (qsizetype at = 0; at < payload.size(); ++at) {
         QByteArray changed = payload;
         changed[at] = char(0xff);
-        readSchemaPayload(changed);   // answers or refuses; never reads past its bytes
+        readSchemaPayload(changed); // answers or refuses; never reads past its bytes
     }
-    EXPECT_EQ(readSchemaPayload(QByteArray("\xff\xff\xff\xff", 4)), std::nullopt);   // four billion tables
+    EXPECT_EQ(readSchemaPayload(QByteArray("\xff\xff\xff\xff", 4)), std::nullopt); // four billion tables
 }
 
 class SchemaCacheAtStart : public EmbeddedFixture {
@@ -177,7 +177,8 @@ TEST_F(SchemaCacheAtStart, UnchangedMigrationsAreNotReadAgainAndAChangeOrADamage
     writeMigrations(migrations);
     reopen(migrations.path());
     const QString cachePath = dir.file(kSchemaCacheFile);
-    const QByteArray key = schemaCacheKey(QByteArray::fromHex(readAll(dir.file(EmbeddedProject::kSecretFile)).trimmed()));
+    const QByteArray key =
+        schemaCacheKey(QByteArray::fromHex(readAll(dir.file(EmbeddedProject::kSecretFile)).trimmed()));
     const QByteArray digest = migrationsDigest(folderMigrations(migrations.path()));
     const std::optional<Schema> schema = readSchemaCache(readAll(cachePath), digest, key);
     ASSERT_TRUE(schema);

@@ -54,17 +54,19 @@ TEST_F(SchemaIndexes, EverySiteListIsSearchedThroughAnIndex)
             continue;
         ++checked;
         const bool live = columns.contains("deleted_at");
-        const QByteArray sql = "SELECT * FROM \"" + table.toUtf8() + "\" WHERE site_id = ?1"
-                               + (live ? " AND deleted_at IS NULL" : "");
+        const QByteArray sql =
+            "SELECT * FROM \"" + table.toUtf8() + "\" WHERE site_id = ?1" + (live ? " AND deleted_at IS NULL" : "");
         const QString plan = planOf(sql);
         EXPECT_TRUE(plan.contains("USING INDEX") || plan.contains("USING COVERING INDEX"))
-            << table.toStdString() << " has no index on site_id; add one in its migration. Plan: " << plan.toStdString();
+            << table.toStdString()
+            << " has no index on site_id; add one in its migration. Plan: " << plan.toStdString();
         if (live) {
             EXPECT_TRUE(plan.contains("deleted_at"))
-                << table.toStdString() << " lists live rows: index (site_id, deleted_at, ...). Plan: " << plan.toStdString();
+                << table.toStdString()
+                << " lists live rows: index (site_id, deleted_at, ...). Plan: " << plan.toStdString();
         }
     }
-    EXPECT_GE(checked, 10);  // the schema was read at all
+    EXPECT_GE(checked, 10); // the schema was read at all
 }
 
 // The check above must be able to fail: a table without the index is reported.

@@ -13,10 +13,7 @@ protected:
     QTemporaryDir dir;
     SqliteDb db{dir.filePath("t.db")};
 
-    void SetUp() override
-    {
-        db.exec("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1), (2), (3)");
-    }
+    void SetUp() override { db.exec("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1), (2), (3)"); }
 
     qint64 scalar(const QByteArray& sql, const QVariantList& params = {})
     {
@@ -39,7 +36,7 @@ TEST_F(SqliteDbTest, ReusedStatementsStartFreshWithoutOldBindings)
     auto again = db.prepare("SELECT a FROM t ORDER BY a");
     ASSERT_TRUE(again->step());
     EXPECT_EQ(again->int64(0), 1);
-    EXPECT_EQ(scalar("SELECT count(*) FROM t WHERE a IS ?"), 0);  // unbound is NULL
+    EXPECT_EQ(scalar("SELECT count(*) FROM t WHERE a IS ?"), 0); // unbound is NULL
 }
 
 TEST_F(SqliteDbTest, TheSameStatementCanBeOpenTwiceAtOnce)

@@ -69,15 +69,15 @@ private:
         const QByteArray body = buffer.mid(end + 4, length);
         const QByteArray path = requestLine.value(1);
         buffers_.remove(socket);
-        if (path == "/keep") {  // answers and leaves the connection open for the next request
+        if (path == "/keep") { // answers and leaves the connection open for the next request
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nkept");
             return;
         }
-        if (path == "/stall") {  // a tenth of the body, then silence with the connection open
+        if (path == "/stall") { // a tenth of the body, then silence with the connection open
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789");
             return;
         }
-        if (path == "/headers") {  // the request's header lines, names in lower case
+        if (path == "/headers") { // the request's header lines, names in lower case
             QByteArrayList seen;
             for (const QByteArray& line : lines.mid(1)) {
                 const qsizetype colon = line.indexOf(':');
@@ -118,9 +118,10 @@ private:
             return response("200 OK", "", QByteArray(1 << 20, 'x'));
         if (path == "/big-unannounced")
             return response("200 OK", "", QByteArray(1 << 20, 'x'), false);
-        if (path == "/bomb")  // 4 KB on the wire, 4 MB once inflated
-            return response("200 OK", "Content-Encoding: deflate\r\n", qCompress(QByteArray(4 << 20, '\0'), 9).mid(4), false);
-        if (path.startsWith("/redirect/")) {  // /redirect/307?to=<address>
+        if (path == "/bomb") // 4 KB on the wire, 4 MB once inflated
+            return response("200 OK", "Content-Encoding: deflate\r\n", qCompress(QByteArray(4 << 20, '\0'), 9).mid(4),
+                            false);
+        if (path.startsWith("/redirect/")) { // /redirect/307?to=<address>
             const QByteArray status = path.mid(10, 3);
             const QByteArray to = QByteArray::fromPercentEncoding(path.mid(path.indexOf("?to=") + 4));
             return response(status + " Moved", "Location: " + to + "\r\n", "");
@@ -132,8 +133,7 @@ private:
 HttpResponse sendAsync(CurlTransport& transport, const HttpRequest& request)
 {
     auto future = std::async(std::launch::async, [&] { return transport.send(request); });
-    EXPECT_TRUE(test::waitUntil(
-        [&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_TRUE(test::waitUntil([&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     return future.get();
 }
 
@@ -176,9 +176,9 @@ CurlTransport smallTransport()
 TEST(CurlTransport, RefusesEverySchemeButHttpAndHttps)
 {
     CurlTransport transport;
-    for (const char* url : {"file:///etc/passwd", "FILE:///etc/passwd", "file://localhost/etc/passwd",
-                            "ftp://example.com/x", "gopher://example.com/", "dict://example.com/", "/etc/passwd",
-                            "etc/passwd", "", "http:///no-host"}) {
+    for (const char* url :
+         {"file:///etc/passwd", "FILE:///etc/passwd", "file://localhost/etc/passwd", "ftp://example.com/x",
+          "gopher://example.com/", "dict://example.com/", "/etc/passwd", "etc/passwd", "", "http:///no-host"}) {
         SCOPED_TRACE(url);
         try {
             transport.send(get(QUrl(QString::fromUtf8(url))));
@@ -202,13 +202,13 @@ TEST(CurlTransport, GetsFromALoopbackServer)
     EXPECT_EQ(response.header("Content-Range"), "0-9/57");
 
     response = sendAsync(transport, get(server.url("/missing")));
-    EXPECT_EQ(response.status, 404);  // an HTTP error is an answer, not an exception
+    EXPECT_EQ(response.status, 404); // an HTTP error is an answer, not an exception
     EXPECT_EQ(response.body, "nope");
 
     response = sendAsync(transport, publicFile(server.url("/hop")));
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, "hello");
-    EXPECT_TRUE(response.header("X-Hop").isEmpty());  // only the final answer's headers
+    EXPECT_TRUE(response.header("X-Hop").isEmpty()); // only the final answer's headers
 }
 
 TEST(CurlTransport, SendsMethodHeadersAndBody)
@@ -298,7 +298,8 @@ TEST(CurlTransport, PublicFilesFollowOnTheSameSchemeAndLeaveHeadersWithTheirHost
     LoopbackServer server, elsewhere;
     CurlTransport transport = smallTransport();
     auto via = [&](const char* status, const QUrl& to) {
-        HttpRequest request = publicFile(server.url(QString("/redirect/%1?to=").arg(status) + QUrl::toPercentEncoding(to.toString())));
+        HttpRequest request =
+            publicFile(server.url(QString("/redirect/%1?to=").arg(status) + QUrl::toPercentEncoding(to.toString())));
         request.setHeader("X-Custom", "credential");
         return request;
     };
@@ -317,17 +318,14 @@ TEST(CurlTransport, PublicFilesFollowOnTheSameSchemeAndLeaveHeadersWithTheirHost
         const char* to;
         bool allowed;
     } moves[] = {
-        {"http://a.example/x", "http://b.example/y", true},
-        {"http://a.example/x", "https://b.example/y", true},
-        {"https://a.example/x", "https://a.example/y", true},
-        {"https://a.example/x", "http://a.example/y", false},
-        {"https://a.example/x", "HTTP://a.example/y", false},
-        {"http://a.example/x", "ftp://a.example/y", false},
-        {"http://a.example/x", "file:///etc/passwd", false},
-        {"http://a.example/x", "http:///no-host", false},
+        {"http://a.example/x", "http://b.example/y", true},   {"http://a.example/x", "https://b.example/y", true},
+        {"https://a.example/x", "https://a.example/y", true}, {"https://a.example/x", "http://a.example/y", false},
+        {"https://a.example/x", "HTTP://a.example/y", false}, {"http://a.example/x", "ftp://a.example/y", false},
+        {"http://a.example/x", "file:///etc/passwd", false},  {"http://a.example/x", "http:///no-host", false},
     };
     for (const auto& move : moves)
-        EXPECT_EQ(CurlTransport::mayRedirect(QUrl(move.from), QUrl(move.to)), move.allowed) << move.from << " -> " << move.to;
+        EXPECT_EQ(CurlTransport::mayRedirect(QUrl(move.from), QUrl(move.to)), move.allowed)
+            << move.from << " -> " << move.to;
 }
 
 TEST(CurlTransport, HeadersThatCouldEndTheirLineAreRefusedBeforeSending)
@@ -357,7 +355,7 @@ TEST(CurlTransport, HeadersThatCouldEndTheirLineAreRefusedBeforeSending)
 TEST(CurlTransport, TheCallersCapStopsTheTransferWhileItArrives)
 {
     LoopbackServer server;
-    CurlTransport transport;  // allows 200 MB
+    CurlTransport transport; // allows 200 MB
     EXPECT_EQ(sendAsync(transport, publicFile(server.url("/bomb"))).body.size(), 4 << 20) << "inflated as sent";
     for (const char* path : {"/bomb", "/big", "/big-unannounced"}) {
         const QString failure = failureOf(transport, publicFile(server.url(path), 64 * 1024));
@@ -370,7 +368,7 @@ TEST(CurlTransport, ATransferThatStallsBelowTheLowSpeedIsAbandoned)
 {
     LoopbackServer server;
     CurlTransport::Options options;
-    options.lowSpeedSeconds = 1;  // 30 in the program
+    options.lowSpeedSeconds = 1; // 30 in the program
     CurlTransport transport(options);
     EXPECT_EQ(CurlTransport::Options{}.lowSpeedBytesPerSecond, 1024);
     EXPECT_EQ(CurlTransport::Options{}.lowSpeedSeconds, 30);

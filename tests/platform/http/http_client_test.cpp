@@ -1,8 +1,8 @@
 #include "platform/backend/backend_client.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
-#include "platform/http/network_error.h"
 #include "platform/http/image_fetch.h"
+#include "platform/http/network_error.h"
 #include "platform/http/url_search_params.h"
 #include "support/fake_http_transport.h"
 
@@ -37,11 +37,11 @@ TEST_F(HttpClientTest, RegisteredOriginIsAnsweredInProcessAndOthersGoToTheNetwor
         const char* url;
         bool local;
     };
-    for (const Case& c : {Case{"http://embedded.veltaro.invalid/rest/v1/sites", true},
-                          Case{"http://EMBEDDED.veltaro.invalid:80/storage/v1/object/public/a/b.png", true},
-                          Case{"https://embedded.veltaro.invalid/rest/v1/sites", false},
-                          Case{"http://embedded.veltaro.invalid:8080/rest/v1/sites", false},
-                          Case{"http://other.example/x", false}}) {
+    for (const Case& c :
+         {Case{"http://embedded.veltaro.invalid/rest/v1/sites", true},
+          Case{"http://EMBEDDED.veltaro.invalid:80/storage/v1/object/public/a/b.png", true},
+          Case{"https://embedded.veltaro.invalid/rest/v1/sites", false},
+          Case{"http://embedded.veltaro.invalid:8080/rest/v1/sites", false}, Case{"http://other.example/x", false}}) {
         SCOPED_TRACE(c.url);
         local->clear();
         network->clear();
@@ -91,7 +91,7 @@ TEST_F(HttpClientTest, BackendClientOnTheEmbeddedOriginNeedsNoSocket)
 
 TEST(HttpClientNetwork, FileUrlsStoredInRowsAreRefused)
 {
-    HttpClient::setNetworkTransport(nullptr);  // the real libcurl side
+    HttpClient::setNetworkTransport(nullptr); // the real libcurl side
     for (const char* url : {"file:///etc/passwd", "ftp://example.com/a.pdf"})
         EXPECT_THROW(HttpClient::get(QUrl(QString::fromUtf8(url))), NetworkError) << url;
 }
@@ -102,16 +102,16 @@ TEST(UrlSearchParams, EncodesLikeTheWebPlatform)
         QString value;
         QByteArray encoded;
     };
-    for (const Case& c : {Case{"a b", "a+b"}, Case{"*-._", "*-._"}, Case{"~!'()", "%7E%21%27%28%29"},
-                          Case{"a+b&c=d", "a%2Bb%26c%3Dd"}, Case{"\"x\",y", "%22x%22%2Cy"},
-                          Case{"한", "%ED%95%9C"}, Case{"50%", "50%25"}})
+    for (const Case& c :
+         {Case{"a b", "a+b"}, Case{"*-._", "*-._"}, Case{"~!'()", "%7E%21%27%28%29"}, Case{"a+b&c=d", "a%2Bb%26c%3Dd"},
+          Case{"\"x\",y", "%22x%22%2Cy"}, Case{"한", "%ED%95%9C"}, Case{"50%", "50%25"}})
         EXPECT_EQ(UrlSearchParams::encodeComponent(c.value), c.encoded) << c.value.toStdString();
 
     UrlSearchParams params;
     params.append("order", "a.asc");
     params.append("x", "1");
     params.append("order", "b.desc");
-    params.set("order", "c.asc");  // replaces the first in place, drops the rest
+    params.set("order", "c.asc"); // replaces the first in place, drops the rest
     params.set("limit", "5");
     EXPECT_EQ(params.toEncoded(), "order=c.asc&x=1&limit=5");
 }

@@ -20,7 +20,7 @@ TEST(FetchImage, OnlyAnImageAnsweredWithStatus200WithinTheCap)
         if (path == "/ok.png")
             return {200, {}, image};
         if (path == "/missing.png")
-            return {404, {}, image};  // an error answer is no photo, whatever its body
+            return {404, {}, image}; // an error answer is no photo, whatever its body
         if (path == "/page.png")
             return {200, {}, "<html>not found</html>"};
         return {200, {}, image + QByteArray(64, '\0')};

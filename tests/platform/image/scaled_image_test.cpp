@@ -35,10 +35,9 @@ TEST(ScaledImage, DecodesAtTheShownSizeKeepingTheAspectAndNeverEnlarges)
         QSize expected;
     };
     const QList<Case> cases = {
-        {&camera, {480, 480}, {480, 360}},
-        {&camera, {100, 400}, {100, 75}},
+        {&camera, {480, 480}, {480, 360}},     {&camera, {100, 400}, {100, 75}},
         {&camera, {}, {3200, 2400}},           // no box: the whole picture
-        {&camera, {4000, 4000}, {3200, 2400}},  // never enlarged
+        {&camera, {4000, 4000}, {3200, 2400}}, // never enlarged
         {&png, {480, 480}, {240, 480}},
     };
     for (const Case& c : cases) {
@@ -61,7 +60,8 @@ TEST(ScaledImage, ThumbnailsAreSquaresCutFromTheMiddle)
 
 TEST(ScaledImage, BytesThatAreNoImageGiveNothing)
 {
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("plain text named .png"), encoded({40, 30}, "PNG").left(20)}) {
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("plain text named .png"), encoded({40, 30}, "PNG").left(20)}) {
         EXPECT_TRUE(decodeToFit(bytes, {100, 100}).isNull());
         EXPECT_TRUE(decodeSquareThumbnail(bytes, 56).isNull());
     }
@@ -72,8 +72,8 @@ TEST(ScaledImage, BytesThatAreNoImageGiveNothing)
 struct CameraCase {
     const char* name;
     QByteArray bytes;
-    QSize shown;           // as the picture is meant to be seen; empty: refused
-    const char* refusal;   // what the refusal says
+    QSize shown;         // as the picture is meant to be seen; empty: refused
+    const char* refusal; // what the refusal says
 };
 
 QList<CameraCase> cameraCases()
@@ -83,11 +83,19 @@ QList<CameraCase> cameraCases()
         {"50 MP phone photo", test::markedJpeg({8160, 6120}), {8160, 6120}, nullptr},
         {"9000 x 9000 truecolour scan", test::markedPng(9000), {9000, 9000}, nullptr},
         {"photo taken upright, stored sideways", test::sidewaysJpeg({1200, 1600}), {1200, 1600}, nullptr},
-        {"text named .jpg", QByteArray("IMG_0001.jpg\n이것은 사진이 아닙니다\n"), {}, "이미지 파일이 아닙니다: IMG_0001.jpg"},
-        {"JPEG cut off half-way", photo.left(photo.size() / 2), {}, "이미지 파일이 손상되어 읽을 수 없습니다: IMG_0001.jpg"},
+        {"text named .jpg",
+         QByteArray("IMG_0001.jpg\n이것은 사진이 아닙니다\n"),
+         {},
+         "이미지 파일이 아닙니다: IMG_0001.jpg"},
+        {"JPEG cut off half-way",
+         photo.left(photo.size() / 2),
+         {},
+         "이미지 파일이 손상되어 읽을 수 없습니다: IMG_0001.jpg"},
         // Its 8-bit twin above is taken: 16-bit samples cannot be scaled while read, and a whole
         // decoding is beyond what the readers allocate. Said too large, never damaged.
-        {"9000 x 9000 scan of 16 bits a sample", test::markedPng(9000, 16), {},
+        {"9000 x 9000 scan of 16 bits a sample",
+         test::markedPng(9000, 16),
+         {},
          "이미지가 너무 큽니다(9000×9000, 16비트 색). 8비트 색으로 저장하거나 더 작게 줄여 올려주세요: IMG_0001.jpg"},
         {"1000 x 1000 scan of 16 bits a sample", test::markedPng(1000, 16), {1000, 1000}, nullptr},
     };
@@ -157,7 +165,7 @@ TEST(CameraImages, APickedFileOverTheLimitIsRefusedBeforeItIsRead)
     const QString path = dir.file("scan.png");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(test::markedPng(400) + QByteArray(1200 * 1024, '\0'));  // what follows the end is ignored
+    file.write(test::markedPng(400) + QByteArray(1200 * 1024, '\0')); // what follows the end is ignored
     file.close();
     EXPECT_TRUE(test::showsMarkUpright(decodeToFit(readImageFile(path), {})));
     try {

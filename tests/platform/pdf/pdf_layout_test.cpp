@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QMap>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QMap>
 #include <QSet>
 
 #include <thread>
@@ -52,15 +52,9 @@ QString squeezed(QString text)
     return text;
 }
 
-QString pageText(const QString& path, int page = 0)
-{
-    return squeezed(test::pdfText(path, page));
-}
+QString pageText(const QString& path, int page = 0) { return squeezed(test::pdfText(path, page)); }
 
-QString build(const QString& name, const PdfDocument& doc)
-{
-    return test::writeTestPdf(name, doc.toPdf());
-}
+QString build(const QString& name, const PdfDocument& doc) { return test::writeTestPdf(name, doc.toPdf()); }
 
 // A measuring context like the one documents use.
 struct Measure {
@@ -130,13 +124,15 @@ TEST(PdfDocumentOutput, KoreanTextIsExtractableOnA4PagesInBothOrientations)
     EXPECT_EQ(doc.pageCount(), 2);
     EXPECT_TRUE(test::pdfText(path, 1).contains(QStringLiteral("위험성평가표 (정기)")));
     EXPECT_TRUE(test::pdfText(path, 2).contains(QStringLiteral("안전보건교육 일지 본문")));
-    const QString sizes = test::popplerOutput(QStringLiteral("pdfinfo"),
-                                              {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                               QStringLiteral("2"), path});
+    const QString sizes =
+        test::popplerOutput(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                        QStringLiteral("2"), path});
     // The writer rounds the media box to whole points; poppler still names it A4.
-    EXPECT_TRUE(sizes.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+84[12][.\\d]* x 595[.\\d]* pts \\(A4\\)"))))
+    EXPECT_TRUE(sizes.contains(
+        QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+84[12][.\\d]* x 595[.\\d]* pts \\(A4\\)"))))
         << sizes.toStdString();
-    EXPECT_TRUE(sizes.contains(QRegularExpression(QStringLiteral("Page\\s+2 size:\\s+595[.\\d]* x 84[12][.\\d]* pts \\(A4\\)"))))
+    EXPECT_TRUE(sizes.contains(
+        QRegularExpression(QStringLiteral("Page\\s+2 size:\\s+595[.\\d]* x 84[12][.\\d]* pts \\(A4\\)"))))
         << sizes.toStdString();
 }
 
@@ -154,9 +150,8 @@ TEST(PdfDocumentOutput, FontsAreEmbeddedSubsetsAndAOnePageFormStaysSmall)
     const QString path = test::writeTestPdf(QStringLiteral("one-page-form.pdf"), bytes);
 
     EXPECT_LE(bytes.size(), 100 * 1024);
-    const QStringList fonts = test::popplerOutput(QStringLiteral("pdffonts"), {path})
-                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                  .mid(2);
+    const QStringList fonts =
+        test::popplerOutput(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(fonts.isEmpty());
     for (const QString& font : fonts) {
         EXPECT_TRUE(font.contains(QStringLiteral("NanumGothic"))) << font.toStdString();
@@ -212,7 +207,7 @@ TEST(PdfTableFlow, FitsInAnswersAsTheMeasuredHeightDoes)
     const double width = 500;
     const double total = flow->height(m.ctx, width);
     for (const double available : {0.0, 20.0, total / 2, total - 1, total - 1e-9, total, total + 1e-9, total + 1}) {
-        Measure fresh;   // nothing measured yet: fitsIn works out only what it needs
+        Measure fresh; // nothing measured yet: fitsIn works out only what it needs
         EXPECT_EQ(flow->fitsIn(fresh.ctx, width, available), total <= available) << available << " of " << total;
     }
 }
@@ -254,8 +249,8 @@ TEST(PdfTableFlow, FixedPageDropsTheRowsThatDoNotFitAboveTheFooter)
     for (int i = 1; i <= 40; ++i)
         t.rows.append({{cell(QStringLiteral("항목 %1").arg(i))}, 38});
     PdfDocument doc;
-    doc.addPage(column({fitText(QStringLiteral("사용내역서"), {.size = 18, .bold = true}), gap(12),
-                        flexible(table(t)), gap(10), fitText(QStringLiteral("서명란"))}));
+    doc.addPage(column({fitText(QStringLiteral("사용내역서"), {.size = 18, .bold = true}), gap(12), flexible(table(t)),
+                        gap(10), fitText(QStringLiteral("서명란"))}));
     const QString path = build(QStringLiteral("drop-rows.pdf"), doc);
 
     ASSERT_EQ(test::pdfPageCount(path), 1);
@@ -313,11 +308,13 @@ TEST(PdfFitText, LongTextWrapsAtEightPointsFiguresAndWordsNeverBreak)
     const auto fitted = [](const QString& s, double size = 9) {
         return box(fitText(s, {.size = size, .align = Qt::AlignCenter}), {.padding = Edges::symmetric(5, 4)});
     };
-    t.rows.append({{fitted(QStringLiteral("점검 및 조치사항")), fitted(QStringLiteral("사용일자")), fitted(QStringLiteral("내용")),
-                    fitted(QStringLiteral("금액"))}, 18});
+    t.rows.append({{fitted(QStringLiteral("점검 및 조치사항")), fitted(QStringLiteral("사용일자")),
+                    fitted(QStringLiteral("내용")), fitted(QStringLiteral("금액"))},
+                   18});
     t.rows.append({{fitted(remark), box(numberText(QStringLiteral("03-07"), {.size = 9.5}), {.padding = Edges::all(5)}),
                     fitted(QStringLiteral("비고")),
-                    box(numberText(QStringLiteral("1,234,567,890원"), {.size = 9.5}), {.padding = Edges::all(5)})}, 18});
+                    box(numberText(QStringLiteral("1,234,567,890원"), {.size = 9.5}), {.padding = Edges::all(5)})},
+                   18});
     PdfDocument doc;
     doc.addFlow({table(t)}, PageFormat::a4Portrait(28));
     const QString path = build(QStringLiteral("fit-floor.pdf"), doc);
@@ -349,8 +346,8 @@ TEST(PdfTableFlow, ARowTallerThanWhatIsLeftOfThePageGoesOnOnTheNextPage)
     Table t = gridTable({Col::fixed(80), Col::flex(1)});
     t.headerRows = 1;
     t.rows.append({{cell(QStringLiteral("구분"), kHeader), cell(QStringLiteral("머리글"), kHeader)}, 20});
-    t.rows.append({{cell(QStringLiteral("특이사항")),
-                    box(fitText(remark, {.size = 9}), {.padding = Edges::symmetric(5, 4)})}});
+    t.rows.append(
+        {{cell(QStringLiteral("특이사항")), box(fitText(remark, {.size = 9}), {.padding = Edges::symmetric(5, 4)})}});
     PdfDocument doc;
     doc.addFlow({gap(600), table(t)});
     const QString path = build(QStringLiteral("row-breaks.pdf"), doc);
@@ -374,7 +371,7 @@ TEST(PdfFitText, ALongLineShrinksEvenlyToItsCellWhileItStaysReadable)
     const QString line = QStringLiteral("아주 긴 공종 이름이 칸을 넘어가는 경우");
     Measure m;
     const double natural = fitText(line, {.size = 9})->naturalWidth(m.ctx);
-    const double width = natural * 0.92 + 10;   // 10: the cell's padding
+    const double width = natural * 0.92 + 10; // 10: the cell's padding
     Table t = gridTable({Col::fixed(width), Col::flex(1)});
     t.rows.append({{box(fitText(line, kCell), {.padding = Edges::symmetric(5, 4)}), cell(QStringLiteral("값"))}, 18});
     PdfDocument doc;
@@ -421,7 +418,8 @@ TEST(PdfImages, UndecodableImagesLeaveTheirBoxEmptyAndNeverFailTheDocument)
         PdfDocument doc;
         doc.addPage(column({text(QStringLiteral("서명")), box(signature, {.border = Border::all(0.7)}),
                             text(QStringLiteral("다음 줄"))}));
-        const QString path = build(QStringLiteral("image-%1.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-')), doc);
+        const QString path =
+            build(QStringLiteral("image-%1.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-')), doc);
         EXPECT_EQ(test::pdfPageCount(path), 1);
         EXPECT_TRUE(pageText(path).contains(QStringLiteral("다음줄")));
         EXPECT_EQ(embeddedImageCount(path), c.decodes ? 1 : 0);
@@ -510,9 +508,9 @@ TEST(PdfFramedPage, ContentThatFitsFillsOneFrameAndTallerContentGoesOnInFurtherF
     for (int i = 1; i <= 500; ++i)
         longText += QStringLiteral("문장 %1 입니다. ").arg(i);
     PdfDocument doc;
-    doc.addFramedPage(column({text(QStringLiteral("제목")), text(longText, {.size = 13}), spacer(),
-                              text(QStringLiteral("확인란"))}),
-                      PageFormat::a4Portrait(28), frame);
+    doc.addFramedPage(
+        column({text(QStringLiteral("제목")), text(longText, {.size = 13}), spacer(), text(QStringLiteral("확인란"))}),
+        PageFormat::a4Portrait(28), frame);
     const QString path = build(QStringLiteral("framed-overflow.pdf"), doc);
     const int pages = test::pdfPageCount(path);
     ASSERT_GE(pages, 2);

@@ -28,8 +28,9 @@ namespace {
 
 QByteArray documentFaceBytes(bool bold)
 {
-    documentFontFamily();   // initialises the resource
-    const QResource resource(bold ? QStringLiteral(":/fonts/NanumGothicBold.ttf") : QStringLiteral(":/fonts/NanumGothic.ttf"));
+    documentFontFamily(); // initialises the resource
+    const QResource resource(bold ? QStringLiteral(":/fonts/NanumGothicBold.ttf")
+                                  : QStringLiteral(":/fonts/NanumGothic.ttf"));
     return resource.uncompressedData();
 }
 
@@ -59,10 +60,7 @@ double outlineDistance(const QPainterPath& a, const QPainterPath& b)
     return worst;
 }
 
-QString fontList(const QString& path)
-{
-    return test::popplerOutput(QStringLiteral("pdffonts"), {path});
-}
+QString fontList(const QString& path) { return test::popplerOutput(QStringLiteral("pdffonts"), {path}); }
 
 // 300 different syllables: more than one block of the Unicode map.
 QString manySyllables()
@@ -88,7 +86,8 @@ TEST(PdfPreparedFaces, TextReadsBackAsWrittenAndStandsWhereItStood)
         QStringList expected;
     } cases[] = {
         {"wrapped Korean, Latin and digits",
-         {text(QStringLiteral("거푸집 설치 및 철근 배근 (B2, 7.5 m) — 개구부 추락·자재 낙하 위험. ") .repeated(6), {.size = 10})},
+         {text(QStringLiteral("거푸집 설치 및 철근 배근 (B2, 7.5 m) — 개구부 추락·자재 낙하 위험. ").repeated(6),
+               {.size = 10})},
          {QStringLiteral("거푸집"), QStringLiteral("(B2,"), QStringLiteral("추락·자재")}},
         {"bold heading with letter spacing, fitted and number texts",
          {fitText(QStringLiteral("T B M 일 지"), {.size = 18, .bold = true, .letterSpacing = 4}),
@@ -99,15 +98,18 @@ TEST(PdfPreparedFaces, TextReadsBackAsWrittenAndStandsWhereItStood)
          {text(QStringLiteral("안전 😀 점검 완료"), {.size = 11})},
          {QStringLiteral("안전"), QStringLiteral("점검")}},
         {"blanks that are not spaces and a tab",
-         {text(QStringLiteral("가\u00A0나\t다 라"), {.size = 11})}, {QStringLiteral("라")}},
+         {text(QStringLiteral("가\u00A0나\t다 라"), {.size = 11})},
+         {QStringLiteral("라")}},
         {"three hundred different syllables", {text(manySyllables(), {.size = 8})}, {manySyllables().left(20)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString before = test::writeTestPdf(QStringLiteral("faces-per-document.pdf"), build(c.blocks, FontEmbedding::perDocument));
+        const QString before =
+            test::writeTestPdf(QStringLiteral("faces-per-document.pdf"), build(c.blocks, FontEmbedding::perDocument));
         const QList<test::PdfWord> expected = test::pdfWords(before);
         const QString beforeText = test::pdfText(before);
-        const QString after = test::writeTestPdf(QStringLiteral("faces-prepared.pdf"), build(c.blocks, FontEmbedding::preparedFaces));
+        const QString after =
+            test::writeTestPdf(QStringLiteral("faces-prepared.pdf"), build(c.blocks, FontEmbedding::preparedFaces));
         const QList<test::PdfWord> words = test::pdfWords(after);
 
         EXPECT_EQ(test::pdfText(after), beforeText);
@@ -120,7 +122,8 @@ TEST(PdfPreparedFaces, TextReadsBackAsWrittenAndStandsWhereItStood)
         for (const test::PdfWord& w : words) {
             joined += w.text;
             const bool placed = std::any_of(expected.begin(), expected.end(), [&w](const test::PdfWord& e) {
-                return e.page == w.page && std::abs(e.top - w.top) < 0.05 && w.left > e.left - 0.05 && w.right < e.right + 0.05;
+                return e.page == w.page && std::abs(e.top - w.top) < 0.05 && w.left > e.left - 0.05
+                       && w.right < e.right + 0.05;
             });
             EXPECT_TRUE(placed) << w.text.toStdString() << " at " << w.left << ", " << w.top;
         }
@@ -138,7 +141,8 @@ TEST(PdfPreparedFaces, TextReadsBackAsWrittenAndStandsWhereItStood)
         const QString fonts = fontList(after);
         EXPECT_TRUE(fonts.contains(QStringLiteral("NanumGothicPDF"))) << fonts.toStdString();
         EXPECT_FALSE(fonts.contains(QRegularExpression(QStringLiteral("\\bNanumGothic(Bold)?\\s"))))
-            << "the document faces were subset again:\n" << fonts.toStdString();
+            << "the document faces were subset again:\n"
+            << fonts.toStdString();
         for (const QString& line : fonts.split(QLatin1Char('\n')).filter(QStringLiteral("NanumGothicPDF")))
             EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes\\s+(yes|no)\\s+yes"))))
                 << "embedded with a Unicode map: " << line.toStdString();
@@ -168,7 +172,7 @@ TEST(PdfPreparedFaces, ThePreparedFaceHasTheAdvancesAndTheSubsetTheOutlines)
         EXPECT_EQ(prepared.advancesForGlyphIndexes(glyphs), document.advancesForGlyphIndexes(glyphs));
         EXPECT_TRUE(prepared.pathForGlyph(glyphs.front()).isEmpty());
 
-        QList<quint32> numbered{0};   // as a PDF numbers them: .notdef, then in first use
+        QList<quint32> numbered{0}; // as a PDF numbers them: .notdef, then in first use
         for (const quint32 g : glyphs)
             if (!numbered.contains(g))
                 numbered.append(g);
@@ -180,8 +184,10 @@ TEST(PdfPreparedFaces, ThePreparedFaceHasTheAdvancesAndTheSubsetTheOutlines)
             EXPECT_EQ(subset.advancesForGlyphIndexes({quint32(i)}), document.advancesForGlyphIndexes({numbered[i]}));
         }
     }
-    for (const QByteArray& notAFont : {QByteArray(), QByteArray("%PDF-1.4"), QByteArray::fromHex("00010000ff00000000000000")}) {
-        EXPECT_TRUE(preparedFace(notAFont, {QStringLiteral("X"), QStringLiteral("Regular"), QStringLiteral("X")}).isEmpty());
+    for (const QByteArray& notAFont :
+         {QByteArray(), QByteArray("%PDF-1.4"), QByteArray::fromHex("00010000ff00000000000000")}) {
+        EXPECT_TRUE(
+            preparedFace(notAFont, {QStringLiteral("X"), QStringLiteral("Regular"), QStringLiteral("X")}).isEmpty());
         EXPECT_TRUE(documentSubset(notAFont, {0, 1}).isEmpty());
     }
 }
@@ -210,11 +216,12 @@ TEST(PdfPreparedFaces, APdfWhoseFontsOrTrailerAreNotTheWritersIsNotCompleted)
     ASSERT_TRUE(completed);
     EXPECT_TRUE(completed->startsWith(written));
     EXPECT_GT(completed->size(), written.size());
-    EXPECT_TRUE(test::pdfText(test::writeTestPdf(QStringLiteral("faces-drawn.pdf"), *completed)).contains(QStringLiteral("안전 점검")));
+    EXPECT_TRUE(test::pdfText(test::writeTestPdf(QStringLiteral("faces-drawn.pdf"), *completed))
+                    .contains(QStringLiteral("안전 점검")));
 
     EXPECT_EQ(glyphs.withFaces(written.left(written.lastIndexOf("trailer"))), std::nullopt);
     QByteArray renamed = written;
     renamed.replace("+NanumGothicPDF\n", "+SomeOtherFont\n");
     EXPECT_EQ(glyphs.withFaces(renamed), std::nullopt);
-    EXPECT_EQ(DocumentGlyphs().withFaces(written), written);   // no prepared face drawn
+    EXPECT_EQ(DocumentGlyphs().withFaces(written), written); // no prepared face drawn
 }

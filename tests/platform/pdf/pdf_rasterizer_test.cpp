@@ -43,10 +43,13 @@ TEST(PdfRasterizer, StopsWhenCancelledOrWhenTheSinkDeclines)
 
     std::atomic_bool cancelled = false;
     seen = 0;
-    PdfRasterizer::rasterize(bytes, 36, [&](int, int, const QImage&) {
-        cancelled = ++seen == 3;
-        return true;
-    }, &cancelled);
+    PdfRasterizer::rasterize(
+        bytes, 36,
+        [&](int, int, const QImage&) {
+            cancelled = ++seen == 3;
+            return true;
+        },
+        &cancelled);
     EXPECT_EQ(seen, 3);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/pdf/pdf_document.h"
 #include "platform/pdf/pdf_rasterizer.h"
-#include "support/pdf_tools.h"
 #include "support/image_bytes.h"
+#include "support/pdf_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +82,7 @@ PdfDocument sampleForm()
     pairs.rows.append({{labelCell("No"), labelCell("위험요인"), labelCell("개선대책")}});
     const QStringList circled = {"①", "②", "③", "④", "⑤", "⑥"};
     for (int i = 0; i < 6; ++i) {
-        pairs.rows.append({{valueCell(circled[i]),
-                            bodyCell(i == 0 ? "거푸집 동바리 전도에 의한 협착" : QString()),
+        pairs.rows.append({{valueCell(circled[i]), bodyCell(i == 0 ? "거푸집 동바리 전도에 의한 협착" : QString()),
                             bodyCell(i == 0 ? "동바리 수직도 확인 및 고정 철저, 작업 전 점검표 작성" : QString())},
                            26});
     }
@@ -93,7 +92,9 @@ PdfDocument sampleForm()
     attendees.rows.append({{labelCell("No"), labelCell("공종명"), labelCell("성명"), labelCell("서명")}});
     for (int i = 1; i <= 8; ++i) {
         attendees.rows.append({{valueCell(QString::number(i)), bodyCell(i <= 2 ? "형틀목공" : QString()),
-                                bodyCell(i == 1 ? "이영희" : i == 2 ? "박민수" : QString()),
+                                bodyCell(i == 1   ? "이영희"
+                                         : i == 2 ? "박민수"
+                                                  : QString()),
                                 box(i <= 2 ? imageBase64(sign, {.height = 22}) : nullptr, {.minHeight = 24})},
                                26});
     }
@@ -122,14 +123,13 @@ PdfDocument sampleForm()
     const auto slot = [&](const QImage& img, const QString& caption) {
         return expanded(box(column({expanded(box(image(img), {.padding = Edges::all(8)})),
                                     box(text(caption, {.size = 10, .align = Qt::AlignCenter}),
-                                        {.padding = Edges::all(8),
-                                         .border = {.top = {0.8, kLine}},
-                                         .minHeight = 34})}),
+                                        {.padding = Edges::all(8), .border = {.top = {0.8, kLine}}, .minHeight = 34})}),
                             {.border = Border::all(0.8, kLine)}));
     };
-    doc.addPage(column({box(fitText("TBM 사진대지", {.size = 18, .bold = true, .letterSpacing = 4, .align = Qt::AlignCenter}),
-                            {.padding = Edges::symmetric(0, 8), .border = Border::all(0.7, kLine)}),
-                        gap(10), slot(photo, "2025-03-07 작업 전 점검"), gap(12), slot(QImage(), QString())}));
+    doc.addPage(
+        column({box(fitText("TBM 사진대지", {.size = 18, .bold = true, .letterSpacing = 4, .align = Qt::AlignCenter}),
+                    {.padding = Edges::symmetric(0, 8), .border = Border::all(0.7, kLine)}),
+                gap(10), slot(photo, "2025-03-07 작업 전 점검"), gap(12), slot(QImage(), QString())}));
     return doc;
 }
 

@@ -66,15 +66,25 @@ TEST(PrintedPhotos, AStoredPhotoIsReadAndDecodedOncePerScopeAndEveryTimeOutsideO
     std::atomic<int> reads = 0;
     const auto print = [&] {
         PdfDocument doc;
-        doc.addPage(column({storedImage(key, [&] { ++reads; return bytes; }, QSize(1600, 1200), {.height = 200}),
-                            storedImage(key, [&] { ++reads; return bytes; }, QSize(1600, 1200), {.height = 200})}));
+        doc.addPage(column({storedImage(key,
+                                        [&] {
+                                            ++reads;
+                                            return bytes;
+                                        },
+                                        QSize(1600, 1200), {.height = 200}),
+                            storedImage(key,
+                                        [&] {
+                                            ++reads;
+                                            return bytes;
+                                        },
+                                        QSize(1600, 1200), {.height = 200})}));
         return doc.toPdf();
     };
     {
         const StoredPictureScope run;
         EXPECT_FALSE(print().isEmpty());
         EXPECT_FALSE(print().isEmpty());
-        EXPECT_EQ(reads, 1);   // four prints of one object, in two documents
+        EXPECT_EQ(reads, 1); // four prints of one object, in two documents
         EXPECT_EQ(storedPictureSize(key), QSize(1600, 1200));
     }
     // The scope took what it kept with it.

@@ -18,14 +18,14 @@ TEST(QrCodeTest, PicksSmallestVersionForLevelAndByteLength)
         QrCode::Level level;
         int version;
     };
-    const QString twenty = QStringLiteral("https://qr.ex/a?t=12");  // 20 ASCII bytes
+    const QString twenty = QStringLiteral("https://qr.ex/a?t=12"); // 20 ASCII bytes
     ASSERT_EQ(twenty.toUtf8().size(), 20);
     const Case cases[] = {
         {twenty, QrCode::Level::M, 2},
-        {QStringLiteral("0123456789abcdef"), QrCode::Level::L, 1},  // 16 bytes fit version 1 at L ...
-        {QStringLiteral("0123456789abcdef"), QrCode::Level::M, 2},  // ... but not at M (14)
-        {QStringLiteral("가나다라"), QrCode::Level::M, 1},          // 12 UTF-8 bytes
-        {QStringLiteral("가나다라마"), QrCode::Level::M, 2},        // 15 UTF-8 bytes
+        {QStringLiteral("0123456789abcdef"), QrCode::Level::L, 1}, // 16 bytes fit version 1 at L ...
+        {QStringLiteral("0123456789abcdef"), QrCode::Level::M, 2}, // ... but not at M (14)
+        {QStringLiteral("가나다라"), QrCode::Level::M, 1},         // 12 UTF-8 bytes
+        {QStringLiteral("가나다라마"), QrCode::Level::M, 2},       // 15 UTF-8 bytes
     };
     for (const Case& c : cases) {
         const QrCode code = QrCode::encode(c.text, c.level);
@@ -46,13 +46,13 @@ TEST(QrCodeTest, FinderPatternSitsInTheCorners)
     }
     EXPECT_FALSE(code.isDark(1, 1));
     EXPECT_TRUE(code.isDark(3, 3));
-    EXPECT_FALSE(code.isDark(7, 7));  // separator
+    EXPECT_FALSE(code.isDark(7, 7)); // separator
 }
 
 TEST(QrCodeTest, RefusesEmptyAndOversizedText)
 {
     EXPECT_THROW(QrCode::encode(QString()), QrError);
-    EXPECT_THROW(QrCode::encode(QString(2332, u'a'), QrCode::Level::M), QrError);  // version 40-M holds 2331
+    EXPECT_THROW(QrCode::encode(QString(2332, u'a'), QrCode::Level::M), QrError); // version 40-M holds 2331
     EXPECT_NO_THROW(QrCode::encode(QString(2331, u'a'), QrCode::Level::M));
 }
 
@@ -63,8 +63,8 @@ TEST(QrCodeTest, ImageHasQuietZoneAndRequestedSize)
     ASSERT_EQ(image.size(), QSize(720, 720));
     const double module = 720.0 / (code.moduleCount() + 8);
     const int edge = int(4 * module);
-    EXPECT_EQ(image.pixelColor(edge - 2, edge - 2), QColor(Qt::white));  // quiet zone
-    EXPECT_EQ(image.pixelColor(edge + 2, edge + 2), QColor(Qt::black));  // finder corner
+    EXPECT_EQ(image.pixelColor(edge - 2, edge - 2), QColor(Qt::white)); // quiet zone
+    EXPECT_EQ(image.pixelColor(edge + 2, edge + 2), QColor(Qt::black)); // finder corner
     EXPECT_EQ(image.pixelColor(719, 719), QColor(Qt::white));
 }
 

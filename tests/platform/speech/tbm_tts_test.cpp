@@ -60,9 +60,8 @@ TEST_F(TbmTtsTest, SetsUpKoreanOnceThenStopsBeforeEverySay)
     TbmTts::say(QStringLiteral(" 완료 "));
     TbmTts::waitUntilIdle();
     const QStringList expected = {
-        QStringLiteral("locale ko_KR"), QStringLiteral("rate 0"), QStringLiteral("pitch 0"),
-        QStringLiteral("stop"), QStringLiteral("say 홍길동 님"),
-        QStringLiteral("stop"), QStringLiteral("say  완료 "),  // spoken untrimmed
+        QStringLiteral("locale ko_KR"),  QStringLiteral("rate 0"), QStringLiteral("pitch 0"),    QStringLiteral("stop"),
+        QStringLiteral("say 홍길동 님"), QStringLiteral("stop"),   QStringLiteral("say  완료 "), // spoken untrimmed
     };
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(created, 1);
@@ -85,8 +84,8 @@ TEST_F(TbmTtsTest, FailedSetUpSkipsTheRestAndIsNotRetried)
     TbmTts::say(QStringLiteral("둘"));
     TbmTts::waitUntilIdle();
     const QStringList expected = {
-        QStringLiteral("locale ko_KR"), QStringLiteral("stop"), QStringLiteral("say 하나"),
-        QStringLiteral("stop"), QStringLiteral("say 둘"),
+        QStringLiteral("locale ko_KR"), QStringLiteral("stop"),   QStringLiteral("say 하나"),
+        QStringLiteral("stop"),         QStringLiteral("say 둘"),
     };
     EXPECT_EQ(calls, expected);
 }
@@ -96,10 +95,10 @@ TEST_F(TbmTtsTest, SayNeverWaitsForTheEngineToStart)
     QSemaphore gate;
     bool gateOpened = false;
     TbmTts::setEngineFactory([&] {
-        gateOpened = gate.tryAcquire(1, 5000);  // an engine that starts only when the test allows it
+        gateOpened = gate.tryAcquire(1, 5000); // an engine that starts only when the test allows it
         return std::make_unique<FakeEngine>(&calls);
     });
-    TbmTts::say(QStringLiteral("홍길동 님"));  // would wait 5 s here if it ran on this thread
+    TbmTts::say(QStringLiteral("홍길동 님")); // would wait 5 s here if it ran on this thread
     gate.release();
     TbmTts::waitUntilIdle();
     EXPECT_TRUE(gateOpened);

@@ -56,7 +56,7 @@ TEST(PdfSaver, NamesThatWouldLeaveTheFolderStayInsideIt)
     };
     const QList<Case> cases = {
         {QStringLiteral("보고서.pdf"), QStringLiteral("보고서.pdf")},
-        {QStringLiteral("a:b*c?.pdf"), QStringLiteral("a_b_c_.pdf")},   // what Windows refuses, too
+        {QStringLiteral("a:b*c?.pdf"), QStringLiteral("a_b_c_.pdf")}, // what Windows refuses, too
         {QStringLiteral("../../escape.pdf"), QStringLiteral(".._.._escape.pdf")},
         {QStringLiteral("..\\windows\\escape.pdf"), QStringLiteral(".._windows_escape.pdf")},
         {QStringLiteral("/etc/passwd"), QStringLiteral("_etc_passwd")},
@@ -107,8 +107,8 @@ TEST(FileNames, StoredTextNeverLeavesTheFolderNorBringsControlCharacters)
 {
     const struct {
         QString name;
-        QString cleaned;    // cleanFileName
-        QString inside;     // pathInsideFolder's file name
+        QString cleaned; // cleanFileName
+        QString inside;  // pathInsideFolder's file name
     } cases[] = {
         {QStringLiteral("6월 3일 점검.pdf"), QStringLiteral("6월 3일 점검.pdf"), QStringLiteral("6월 3일 점검.pdf")},
         {QStringLiteral("a/b:c*?.pdf"), QStringLiteral("a_b_c__.pdf"), QStringLiteral("a_b_c__.pdf")},
@@ -129,8 +129,8 @@ TEST(FileNames, StoredTextNeverLeavesTheFolderNorBringsControlCharacters)
 // extension and "(n)" kept, never half a character.
 TEST(FileNames, LongNamesAreCutToWhatTheFileSystemTakes)
 {
-    const QString hangul = QString(100, QChar(0xD604));  // "현" x 100: 300 bytes
-    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(80);  // 320 bytes
+    const QString hangul = QString(100, QChar(0xD604));                       // "현" x 100: 300 bytes
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(80); // 320 bytes
     const struct {
         QString name;
         QString ending;

@@ -52,9 +52,11 @@ TEST(SessionBus, OnlyASearchWithNoAddressNoSocketAndNoLauncherIsSkipped)
             touch(root.filePath(QStringLiteral("path/dbus-launch")), executable);
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
-        environment.insert(QStringLiteral("PATH"), QStringLiteral("/nonexistent:") + root.filePath(QStringLiteral("path")));
+        environment.insert(QStringLiteral("PATH"),
+                           QStringLiteral("/nonexistent:") + root.filePath(QStringLiteral("path")));
         if (c.addressSet)
-            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/run/user/1000/bus"));
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                               QStringLiteral("unix:path=/run/user/1000/bus"));
         EXPECT_EQ(sessionBusSearchCannotSucceed(environment, {root.filePath(QStringLiteral("bin"))}),
                   c.searchCannotSucceed);
     }

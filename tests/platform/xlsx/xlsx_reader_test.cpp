@@ -51,8 +51,9 @@ TEST(XlsxReader, ReadsWhatTheWriterWroteSheetBySheet)
 
 TEST(XlsxReader, ReadsSharedRichAndInlineStringsBooleansAndCellsOutOfOrder)
 {
-    const QByteArray shared = "<si><t>공유</t></si>"
-                              "<si><r><t>굵은 </t></r><r><rPr/><t xml:space=\"preserve\">글자 </t></r><rPh><t>よみ</t></rPh></si>";
+    const QByteArray shared =
+        "<si><t>공유</t></si>"
+        "<si><r><t>굵은 </t></r><r><rPr/><t xml:space=\"preserve\">글자 </t></r><rPh><t>よみ</t></rPh></si>";
     const QByteArray sheet =
         "<row r=\"2\"><c r=\"C2\" t=\"s\"><v>1</v></c><c r=\"A2\" t=\"s\"><v>0</v></c>"
         "<c r=\"B2\" t=\"inlineStr\"><is><t>인라인</t></is></c></row>"
@@ -74,7 +75,8 @@ TEST(XlsxReader, RefusesWhatItCannotOrMayNotRead)
     QList<std::pair<QString, QByteArray>> withDtd = test::workbookParts({});
     withDtd[4].second = dtd;
     QList<std::pair<QString, QByteArray>> bomb = test::workbookParts({});
-    bomb[4].second = "<worksheet><sheetData>" + QByteArray(XlsxWorkbook::maxPartBytes, ' ') + "</sheetData></worksheet>";
+    bomb[4].second =
+        "<worksheet><sheetData>" + QByteArray(XlsxWorkbook::maxPartBytes, ' ') + "</sheetData></worksheet>";
     QList<std::pair<QString, QByteArray>> noWorkbook = test::workbookParts("<row/>");
     noWorkbook.removeAt(2);
 
@@ -122,23 +124,27 @@ TEST(XlsxReader, ASheetHandsOutAtMostItsTextBudget)
     };
     for (const Case& c :
          {Case{"one huge shared string in 4,000 cells",
-               test::zipBytes(test::workbookParts(header + QByteArray("<row><c t=\"s\"><v>0</v></c></row>").repeated(4000),
-                                                  "<si><t xml:space=\"preserve\"> " + QByteArray(999998, 'a') + " </t></si>")),
+               test::zipBytes(
+                   test::workbookParts(header + QByteArray("<row><c t=\"s\"><v>0</v></c></row>").repeated(4000),
+                                       "<si><t xml:space=\"preserve\"> " + QByteArray(999998, 'a') + " </t></si>")),
                "32,767"},
-          Case{"30 inline strings longer than a cell holds", test::zipBytes(test::workbookParts(header + inlineRows(30, 40000))),
-               "32,767"},
+          Case{"30 inline strings longer than a cell holds",
+               test::zipBytes(test::workbookParts(header + inlineRows(30, 40000))), "32,767"},
           Case{"400 long inline strings, each within a cell's limit",
                test::zipBytes(test::workbookParts(header + inlineRows(400, 32000))), "10,000,000"},
           Case{"20,000 rows of references to one long shared string",
                test::zipBytes(test::workbookParts(
-                   header + QByteArray("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c></row>").repeated(20000),
+                   header
+                       + QByteArray("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c></row>")
+                             .repeated(20000),
                    "<si><t>" + QByteArray(30000, 'c') + "</t></si>")),
                "10,000,000"}}) {
         const QString reason = failureOf(c.bytes);
         EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << c.what << ": " << reason.toStdString();
         EXPECT_LT(c.bytes.size(), 64 * 1024) << c.what;
     }
-    const QList<XlsxRow> within = XlsxWorkbook::open(test::zipBytes(test::workbookParts(header + inlineRows(300, 32000)))).rows(0);
+    const QList<XlsxRow> within =
+        XlsxWorkbook::open(test::zipBytes(test::workbookParts(header + inlineRows(300, 32000)))).rows(0);
     ASSERT_EQ(within.size(), 301);
     EXPECT_EQ(within.last().text(0).size(), 32000);
 }

@@ -11,10 +11,18 @@ namespace {
 TEST(AttachmentKey, ASuffixOfAsciiLettersAndDigitsAfterTheLastDotOrTheWholeName)
 {
     const QList<std::pair<QString, QString>> cases = {
-        {QStringLiteral("점검표.XLSX"), "xlsx"}, {"Plan.PDF", "pdf"},       {"a.b.tar.GZ", "gz"},
-        {QStringLiteral("보고서"), ""},          {"README", "readme"},                 {"notes.", ""},
-        {QStringLiteral("도면.한글"), ""},       {"x.p df", ""},            {"x.pdf/", ""},             {"a b", ""},
-        {".env", "env"},                         {"scan.JPEG2", "jpeg2"},
+        {QStringLiteral("점검표.XLSX"), "xlsx"},
+        {"Plan.PDF", "pdf"},
+        {"a.b.tar.GZ", "gz"},
+        {QStringLiteral("보고서"), ""},
+        {"README", "readme"},
+        {"notes.", ""},
+        {QStringLiteral("도면.한글"), ""},
+        {"x.p df", ""},
+        {"x.pdf/", ""},
+        {"a b", ""},
+        {".env", "env"},
+        {"scan.JPEG2", "jpeg2"},
     };
     for (const auto& [name, extension] : cases)
         EXPECT_EQ(storableExtension(name), extension) << name.toStdString();

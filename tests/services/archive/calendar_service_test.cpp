@@ -24,9 +24,13 @@ struct Calendar : ::testing::Test {
 
     void archive(const test::SiteRef& site, const QString& type, const QString& id, const QDate& day)
     {
-        ASSERT_TRUE(DocumentArchiveService::upsert(
-            {.docType = type, .siteId = site.id, .siteName = site.name, .sourceDocId = id, .title = id, .workDate = day},
-            "%PDF-1.4"));
+        ASSERT_TRUE(DocumentArchiveService::upsert({.docType = type,
+                                                    .siteId = site.id,
+                                                    .siteName = site.name,
+                                                    .sourceDocId = id,
+                                                    .title = id,
+                                                    .workDate = day},
+                                                   "%PDF-1.4"));
     }
     static QStringList titles(const QList<CalendarDoc>& docs)
     {
@@ -78,7 +82,8 @@ TEST(CalendarDocRow, ADateThatIsNotOneFailsTheMonthAndAnEmptyUrlIsNoPdf)
     EXPECT_EQ(CalendarDoc::fromMap({{"doc_type", "x"}, {"doc_date", "2025-03-07"}, {"pdf_url", "u"}}).key(), "x_u");
     EXPECT_ANY_THROW(CalendarDoc::fromMap({{"doc_date", "07.03.2025"}}));
     EXPECT_ANY_THROW(CalendarDoc::fromMap({{"title", "no date"}}));
-    EXPECT_EQ(CalendarDoc::fromMap({{"doc_type", "heat_index"}, {"doc_date", "2025-03-07"}}).color(), QColor(0xD8, 0x5A, 0x30));
+    EXPECT_EQ(CalendarDoc::fromMap({{"doc_type", "heat_index"}, {"doc_date", "2025-03-07"}}).color(),
+              QColor(0xD8, 0x5A, 0x30));
 }
 
 } // namespace

@@ -47,8 +47,8 @@ TEST_F(NoticeServiceTest, PinnedFirstThenNewestFirstAndDeletedLeaveTheList)
 
 TEST_F(NoticeServiceTest, CreateStampsTheAuthorAndUpdateChangesOnlyTheFourValues)
 {
-    const QString id = NoticeService::createNotice(QStringLiteral("제목"), QStringLiteral("본문"),
-                                                   NoticeImportance::urgent, true);
+    const QString id =
+        NoticeService::createNotice(QStringLiteral("제목"), QStringLiteral("본문"), NoticeImportance::urgent, true);
     NoticeService::updateNotice(id, QStringLiteral("새 제목"), "", NoticeImportance::important, false);
     const QJsonObject stored = rows(NoticeService::table, "id", id).first().toObject();
     EXPECT_EQ(stored.value("created_by").toString(), adminId);
@@ -92,8 +92,10 @@ TEST_F(NoticeServiceTest, SoftDeleteWritesUtcAndKeepsTheAttachments)
 TEST_F(NoticeServiceTest, UploadKeysKeepThePickedNameInTheRow)
 {
     const QString id = NoticeService::createNotice("t", "", NoticeImportance::normal, false);
-    const NoticeAttachment sheet = NoticeService::uploadAttachment(id, test::picked(QStringLiteral("점검표.XLSX"), "xlsx"));
-    const NoticeAttachment twin = NoticeService::uploadAttachment(id, test::picked(QStringLiteral("점검표.XLSX"), "xlsx2"));
+    const NoticeAttachment sheet =
+        NoticeService::uploadAttachment(id, test::picked(QStringLiteral("점검표.XLSX"), "xlsx"));
+    const NoticeAttachment twin =
+        NoticeService::uploadAttachment(id, test::picked(QStringLiteral("점검표.XLSX"), "xlsx2"));
     const NoticeAttachment report = NoticeService::uploadAttachment(id, test::picked(QStringLiteral("보고서"), "hwp"));
 
     EXPECT_TRUE(QRegularExpression("^" + id + "/\\d+_[0-9a-z]{1,6}\\.xlsx$").match(sheet.storagePath).hasMatch())

@@ -9,10 +9,9 @@
 #include "services/cost/cost_statement_services.h"
 #include "services/cost/env_cost_pdf.h"
 #include "services/cost/safety_health_cost_pdf.h"
-#include "support/fake_system_services.h"
 #include "support/archived_pdf.h"
+#include "support/fake_system_services.h"
 #include "support/image_bytes.h"
-#include "support/wait.h"
 #include "support/pdf_tools.h"
 #include "support/sample_pdf.h"
 #include "support/sample_sites.h"
@@ -20,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "support/thrown_message.h"
 #include "support/unchecked_attachment.h"
+#include "support/wait.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -134,8 +134,9 @@ TEST(CostMoney, InputsOutOfRangeAreRefusedWithAReason)
 
 TEST(CostMoney, FormatsAndParsesAsTheStatementsShowThem)
 {
-    const QList<std::pair<double, QString>> won{{1500, "1,500원"}, {0, ""}, {6172.5, "6,173원"}, {999.6, "1,000원"},
-                                               {-1500.5, "-1,501원"}, {1234567, "1,234,567원"}};
+    const QList<std::pair<double, QString>> won{{1500, "1,500원"},     {0, ""},
+                                                {6172.5, "6,173원"},   {999.6, "1,000원"},
+                                                {-1500.5, "-1,501원"}, {1234567, "1,234,567원"}};
     for (const auto& [amount, text] : won)
         EXPECT_EQ(costmoney::wonOrBlank(amount), text) << amount;
     EXPECT_EQ(costmoney::wonOrBlank(std::nullopt), "");
@@ -148,9 +149,11 @@ TEST(CostMoney, FormatsAndParsesAsTheStatementsShowThem)
     EXPECT_EQ(costmoney::plainNumber(45), "45");
     EXPECT_EQ(costmoney::plainNumber(12.5), "12.5");
 
-    const QList<std::tuple<QString, QString, QString>> months{
-        {"2025-03", "25년 03월", "3월"}, {"2025-3", "25년 3월", "3월"}, {"2025", "", ""}, {"5-03", "5년 03월", "3월"},
-        {"2025-../../x", "25년 ../../x월", "../../x월"}};
+    const QList<std::tuple<QString, QString, QString>> months{{"2025-03", "25년 03월", "3월"},
+                                                              {"2025-3", "25년 3월", "3월"},
+                                                              {"2025", "", ""},
+                                                              {"5-03", "5년 03월", "3월"},
+                                                              {"2025-../../x", "25년 ../../x월", "../../x월"}};
     for (const auto& [ym, title, label] : months) {
         EXPECT_EQ(costmoney::titleYearMonth(ym), title) << ym.toStdString();
         EXPECT_EQ(costmoney::monthLabel(ym), label) << ym.toStdString();
@@ -215,8 +218,9 @@ TEST_F(StoredCostPdf, DetailLinesEvidenceAndPhotosComeFromTheStatementsId)
         item.quantity = quantity;
         return item;
     };
-    SafetyHealthCostService::replaceItems(id, {line(2, QDate(2025, 3, 5), "early", 1000, 1), line(2, std::nullopt, "undated", 500, 1),
-                                               line(2, QDate(2025, 3, 20), "late", 250, 2), line(12, std::nullopt, "outside", 7, 1)});
+    SafetyHealthCostService::replaceItems(
+        id, {line(2, QDate(2025, 3, 5), "early", 1000, 1), line(2, std::nullopt, "undated", 500, 1),
+             line(2, QDate(2025, 3, 20), "late", 250, 2), line(12, std::nullopt, "outside", 7, 1)});
     const Printed detail("shc_detail.pdf", SafetyHealthCostPdf::build(s, id, {1}));
     const QString text = detail.text;
     EXPECT_LT(text.indexOf("late"), text.indexOf("early"));
@@ -230,10 +234,13 @@ TEST_F(StoredCostPdf, DetailLinesEvidenceAndPhotosComeFromTheStatementsId)
     // Evidence: a three-page PDF named in capitals, a JPEG, and a document an older program
     // stored before uploads were checked: it prints as a page naming it, never dropped.
     SafetyHealthCostProofService::upload(id, "SCAN.PDF", test::samplePdf(3), 0);
-    SafetyHealthCostProofService::upload(id, "receipt.jpg", test::imageBytes({40, 30}, Qt::blue, QImage::Format_RGB32, "JPG"), 1);
-    EXPECT_EQ(test::messageOf([&] { SafetyHealthCostProofService::upload(id, "notes.txt", "plain text", 2); }),
-              "증빙서류는 PDF나 사진(JPG·PNG 등)만 올릴 수 있습니다. 한글·워드·엑셀 문서는 PDF로 저장해 올려주세요: notes.txt");
-    test::storeUncheckedAttachment("safety_health_cost_proofs", "shc-proofs", id, QStringLiteral("견적서.hwp"), "HWP", 2);
+    SafetyHealthCostProofService::upload(id, "receipt.jpg",
+                                         test::imageBytes({40, 30}, Qt::blue, QImage::Format_RGB32, "JPG"), 1);
+    EXPECT_EQ(
+        test::messageOf([&] { SafetyHealthCostProofService::upload(id, "notes.txt", "plain text", 2); }),
+        "증빙서류는 PDF나 사진(JPG·PNG 등)만 올릴 수 있습니다. 한글·워드·엑셀 문서는 PDF로 저장해 올려주세요: notes.txt");
+    test::storeUncheckedAttachment("safety_health_cost_proofs", "shc-proofs", id, QStringLiteral("견적서.hwp"), "HWP",
+                                   2);
     const Printed evidence("shc_evidence.pdf", SafetyHealthCostPdf::build(s, id, {2}));
     EXPECT_EQ(evidence.pages, 5);
     EXPECT_TRUE(evidence.page(1).trimmed().isEmpty()) << "the PDF's pages are pictures";
@@ -307,7 +314,7 @@ TEST_F(StoredCostPdf, TheArchivedStatementFollowsItsLinesEvidenceAndPhotos)
     for (const LedgerCalls& ledger : ledgers()) {
         SCOPED_TRACE(ledger.docType.toStdString());
         const QString id = ledger.create(site.id);
-        CostStatementArchive::refresh(ledger.docType, id);   // the first page's save
+        CostStatementArchive::refresh(ledger.docType, id); // the first page's save
         const auto archived = [&] {
             test::settle();
             return test::archivedPdfText(ledger.docType, id).remove(QRegularExpression("\\s"));
@@ -324,8 +331,8 @@ TEST_F(StoredCostPdf, TheArchivedStatementFollowsItsLinesEvidenceAndPhotos)
         const auto pages = [&] {
             test::settle();
             const QJsonObject row = test::archiveRow(ledger.docType, id);
-            return test::pdfPageCount(
-                test::writeTestPdf("cost-archived-pages.pdf", *test::storedObject("documents", row.value("pdf_path").toString())));
+            return test::pdfPageCount(test::writeTestPdf(
+                "cost-archived-pages.pdf", *test::storedObject("documents", row.value("pdf_path").toString())));
         };
         const int before = pages();
         ledger.addProof(id);
@@ -367,7 +374,8 @@ TEST_F(StoredCostPdf, EnvDetailFlowsOverFurtherPagesAndLeavesGroupsWithoutAmount
 
     const QImage first = test::pdfPageImage(detail.path, 1, 60);
     keepPicture(first, "env_cost_detail_page1.png");
-    const QImage usage = test::pdfPageImage(test::writeTestPdf("env_usage_page.pdf", EnvCostPdf::build(e, id, {0})), 1, 60);
+    const QImage usage =
+        test::pdfPageImage(test::writeTestPdf("env_usage_page.pdf", EnvCostPdf::build(e, id, {0})), 1, 60);
     keepPicture(usage, "env_cost_usage_page1.png");
     EXPECT_FALSE(first.isNull());
 }
@@ -377,8 +385,9 @@ TEST_F(StoredCostPdf, SavesIntoDownloadsByMonthAndNeverOutsideIt)
     test::ScopedFakeSystemServices system;
     test::TempDir downloads;
     system->downloads = downloads.path();
-    const QList<std::pair<QString, QString>> names{
-        {"2025-03", "3월 산업안전보건관리비.pdf"}, {"2025-3", "3월 산업안전보건관리비.pdf"}, {"2025", " 산업안전보건관리비.pdf"}};
+    const QList<std::pair<QString, QString>> names{{"2025-03", "3월 산업안전보건관리비.pdf"},
+                                                   {"2025-3", "3월 산업안전보건관리비.pdf"},
+                                                   {"2025", " 산업안전보건관리비.pdf"}};
     for (const auto& [ym, name] : names)
         EXPECT_EQ(SafetyHealthCostPdf::saveToFile(shc(ym), std::nullopt, {0}), QDir(downloads.path()).filePath(name));
     EXPECT_EQ(QFileInfo(EnvCostPdf::saveToFile(env(), std::nullopt, {0})).fileName(), "3월 환경관리비.pdf");
@@ -396,7 +405,7 @@ TEST_F(StoredCostPdf, RebuildArchivesBothLedgersUnderTheirFolders)
     EnvironmentalCost e = env("");
     e.siteId = site.id;
     const QString envId = EnvironmentalCostService::create(e);
-    EnvironmentalCostService::create(env("2024-08"));   // no site: one failure
+    EnvironmentalCostService::create(env("2024-08")); // no site: one failure
 
     EXPECT_EQ(DocumentArchiveService::backfillAll({}), (BackfillResult{.fail = 1, .ok = 2}));
     const auto entry = [](const QString& source) {

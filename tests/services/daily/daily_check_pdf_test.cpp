@@ -12,8 +12,13 @@ namespace {
 
 DailyCheckLog checkOf(std::optional<QDate> day = QDate(2025, 3, 7))
 {
-    return {.id = "c1", .siteId = "s1", .siteName = "한빛 신축공사", .checkDate = day, .checkTime = "16:30",
-            .weather = "맑음", .remarks = "우천 대비 배수로 정비"};
+    return {.id = "c1",
+            .siteId = "s1",
+            .siteName = "한빛 신축공사",
+            .checkDate = day,
+            .checkTime = "16:30",
+            .weather = "맑음",
+            .remarks = "우천 대비 배수로 정비"};
 }
 
 DailyCheckItem item(const QString& label, std::optional<QString> category, std::optional<QString> result = {},
@@ -48,9 +53,9 @@ TEST(DailyCheckPdf, PrintsBothGroupsWithTheTbmLinesFirst)
         item("차량유도원은 배치되었는가?", std::nullopt),
     };
     const QString text = test::compact(printed("dailycheck-both.pdf", checkOf(), items));
-    for (const char* expected : {"일일안전및순회점검일지", "1.기본정보", "현장명", "한빛신축공사", "점검일자", "2025-03-07",
-                                 "점검시간", "16:30", "2.순회점검항목", "3.종합특이사항", "우천대비배수로정비", "결재",
-                                 "안전관리자", "현장대리인"})
+    for (const char* expected :
+         {"일일안전및순회점검일지", "1.기본정보", "현장명", "한빛신축공사", "점검일자", "2025-03-07", "점검시간",
+          "16:30", "2.순회점검항목", "3.종합특이사항", "우천대비배수로정비", "결재", "안전관리자", "현장대리인"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_EQ(text.count("TBM반영"), 1);
     EXPECT_EQ(text.count("추가점검"), 1) << "일반 and uncategorised lines join the typed group, named once";
@@ -64,7 +69,8 @@ TEST(DailyCheckPdf, OneGroupAloneAndNoLinesAtAll)
     const QString tbmOnly = test::compact(printed("dailycheck-tbm.pdf", checkOf(), {item("가 — 나", "TBM 반영")}));
     EXPECT_TRUE(tbmOnly.contains("TBM반영"));
     EXPECT_FALSE(tbmOnly.contains("추가점검"));
-    const QString typedOnly = test::compact(printed("dailycheck-typed.pdf", checkOf(), {item("가", "일반"), item("나", "")}));
+    const QString typedOnly =
+        test::compact(printed("dailycheck-typed.pdf", checkOf(), {item("가", "일반"), item("나", "")}));
     EXPECT_EQ(typedOnly.count("추가점검"), 1);
     EXPECT_FALSE(typedOnly.contains("TBM반영"));
     const QString none = test::compact(printed("dailycheck-none.pdf", checkOf(), {}));
@@ -101,8 +107,9 @@ TEST(DailyCheckPdf, ALongCheckContinuesWithItsHeaderOnTheNextPage)
 TEST(DailyCheckPdf, AFaultyResultIsRed)
 {
     const auto redOf = [](const QString& name, const QString& result) {
-        const QString path = test::writeTestPdf(
-            name, DailyCheckPdf::buildBytes(checkOf(), {item("난간", "추가 점검", result), item("발판", "추가 점검", result)}));
+        const QString path =
+            test::writeTestPdf(name, DailyCheckPdf::buildBytes(checkOf(), {item("난간", "추가 점검", result),
+                                                                           item("발판", "추가 점검", result)}));
         return reddish(test::pdfPageImage(path, 1, 144));
     };
     EXPECT_GT(redOf("dailycheck-faulty.pdf", "불량"), 20);

@@ -25,7 +25,10 @@ QJsonArray pairs(const QString& nameKey, const QList<QPair<QString, QString>>& r
 struct AutoAttendance : WorkLogFixture {
     AutoAttendanceOutcome run(const QStringList& sites) { return SafetyWorkLogAutoAttendance().runIfDue(sites); }
     AutoAttendanceOutcome run() { return run({site.id}); }
-    std::optional<SafetyWorkLog> todays(const QString& siteId) { return SafetyWorkLogService::getByDate(siteId, today()); }
+    std::optional<SafetyWorkLog> todays(const QString& siteId)
+    {
+        return SafetyWorkLogService::getByDate(siteId, today());
+    }
 };
 
 TEST_F(AutoAttendance, WaitsForFiveInTheAfternoon)
@@ -65,14 +68,21 @@ TEST_F(AutoAttendance, WritesTodaysNewLogFromTheDaysTbmLogs)
 
 TEST_F(AutoAttendance, MergesIntoTodaysLogOnceAndKeepsItsOtherKeys)
 {
-    addLog(today(), {{"weather", ""}, {"staff_count", "7"}, {"site_name", "옛 이름"},
-                     {"workers", pairs("job", {{"미장", "4"}})}, {"opinions", "없음"}});
-    addTbm(today());  // a meeting without attendees empties the lists
+    addLog(today(), {{"weather", ""},
+                     {"staff_count", "7"},
+                     {"site_name", "옛 이름"},
+                     {"workers", pairs("job", {{"미장", "4"}})},
+                     {"opinions", "없음"}});
+    addTbm(today()); // a meeting without attendees empties the lists
 
     EXPECT_EQ(run(), (AutoAttendanceOutcome{Mode::tbm, 1}));
     const QJsonObject content = todays(site.id)->content;
-    EXPECT_EQ(content, (QJsonObject{{"weather", ""}, {"staff_count", "7"}, {"site_name", "옛 이름"},
-                                    {"workers", QJsonArray{}}, {"equipment", QJsonArray{}}, {"opinions", "없음"}}));
+    EXPECT_EQ(content, (QJsonObject{{"weather", ""},
+                                    {"staff_count", "7"},
+                                    {"site_name", "옛 이름"},
+                                    {"workers", QJsonArray{}},
+                                    {"equipment", QJsonArray{}},
+                                    {"opinions", "없음"}}));
 
     addTbm(today(), {{"철근", "갑"}});
     EXPECT_EQ(run(), (AutoAttendanceOutcome{Mode::none, 0})) << "a stamped log is left alone";
@@ -103,25 +113,24 @@ TEST_F(AutoAttendance, TheFilledLogIsArchivedAgainAsItNowPrints)
     run({other.id});
     const std::optional<SafetyWorkLog> made = todays(other.id);
     ASSERT_TRUE(made);
-    EXPECT_TRUE(test::archivedPdfText(SafetyWorkLog::docType, made->id).remove(QRegularExpression("\\s"))
-                    .contains("형틀반1"));
+    EXPECT_TRUE(
+        test::archivedPdfText(SafetyWorkLog::docType, made->id).remove(QRegularExpression("\\s")).contains("형틀반1"));
     EXPECT_EQ(test::archiveRow(SafetyWorkLog::docType, made->id).value("site_name").toString(), "두번째 현장");
 }
 
 TEST_F(AutoAttendance, CarriesTheNewestOtherDayOverWithCountsAsText)
 {
     addLog(today().addDays(-3), {{"workers", pairs("job", {{"옛날", "9"}})}});
-    addLog(today().addDays(-1), {{"workers", QJsonArray{QJsonObject{{"job", "철근"}, {"count", 5}},
-                                                        QJsonObject{{"count", QJsonValue()}}}},
-                                 {"equipment", pairs("name", {{"크레인", "1"}})}});
+    addLog(today().addDays(-1),
+           {{"workers", QJsonArray{QJsonObject{{"job", "철근"}, {"count", 5}}, QJsonObject{{"count", QJsonValue()}}}},
+            {"equipment", pairs("name", {{"크레인", "1"}})}});
     const test::SiteRef quiet = test::SampleSites::addSite("조용한 현장");
 
     EXPECT_EQ(run({site.id, quiet.id}), (AutoAttendanceOutcome{Mode::carriedOver, 0}));
-    EXPECT_EQ(todays(site.id)->content,
-              (QJsonObject{{"workers", pairs("job", {{"철근", "5"}, {"", ""}})},
-                           {"equipment", pairs("name", {{"크레인", "1"}})},
-                           {"site_name", "한빛 신축공사"},
-                           {"weather", "흐림"}}));
+    EXPECT_EQ(todays(site.id)->content, (QJsonObject{{"workers", pairs("job", {{"철근", "5"}, {"", ""}})},
+                                                     {"equipment", pairs("name", {{"크레인", "1"}})},
+                                                     {"site_name", "한빛 신축공사"},
+                                                     {"weather", "흐림"}}));
     EXPECT_FALSE(todays(quiet.id)) << "no TBM log and no other day: nothing written";
 }
 
@@ -170,14 +179,17 @@ TEST(AutoAttendanceMerge, FillsTheSiteNameOnlyWhereItIsBlankAndTheWeatherOnlyWhe
         QJsonObject expected;
     } cases[] = {
         {{}, "", {{"workers", none}, {"equipment", none}, {"weather", "흐림"}}},
-        {{{"site_name", ""}, {"weather", QJsonValue()}}, "현장",
+        {{{"site_name", ""}, {"weather", QJsonValue()}},
+         "현장",
          {{"site_name", "현장"}, {"weather", "흐림"}, {"workers", none}, {"equipment", none}}},
-        {{{"site_name", " "}, {"weather", "맑음"}}, "현장",
+        {{{"site_name", " "}, {"weather", "맑음"}},
+         "현장",
          {{"site_name", " "}, {"weather", "맑음"}, {"workers", none}, {"equipment", none}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SafetyWorkLogAutoAttendance::mergeAttendance(c.stored, none, none, c.siteName), c.expected);
-    EXPECT_EQ(SafetyWorkLogAutoAttendance::mergeAttendance(std::nullopt, none, none, "현장").value("site_name"), "현장");
+    EXPECT_EQ(SafetyWorkLogAutoAttendance::mergeAttendance(std::nullopt, none, none, "현장").value("site_name"),
+              "현장");
 }
 
 } // namespace

@@ -38,8 +38,10 @@ struct WorkLogFixture : ::testing::Test {
         const QString id = TbmService::createLog(log).id;
         QJsonArray rows;
         for (int i = 0; i < attendees.size(); ++i)
-            rows.append(QJsonObject{{"tbm_log_id", id}, {"work_type", attendees[i].first},
-                                    {"name", attendees[i].second}, {"sort_order", i}});
+            rows.append(QJsonObject{{"tbm_log_id", id},
+                                    {"work_type", attendees[i].first},
+                                    {"name", attendees[i].second},
+                                    {"sort_order", i}});
         if (!rows.isEmpty())
             test::insertRows(TbmAttendee::table, rows);
         return id;

@@ -30,8 +30,8 @@ QString squeezed(QString text)
 // Images drawn on one page, as pdfimages lists them.
 int imagesOnPage(const QString& path, int page)
 {
-    const QString listing = test::popplerOutput("pdfimages", {"-list", "-f", QString::number(page), "-l",
-                                                              QString::number(page), path});
+    const QString listing =
+        test::popplerOutput("pdfimages", {"-list", "-f", QString::number(page), "-l", QString::number(page), path});
     return std::max<int>(0, int(listing.split('\n', Qt::SkipEmptyParts).size()) - 2);
 }
 
@@ -171,7 +171,8 @@ TEST_F(EduLogPdfTest, EvidenceOfAnyShapeKeepsThreeRowsAPage)
         const bool first = text.contains("신분증");
         EXPECT_EQ(imagesOnPage(path, page), first ? 6 : 1) << page;
         EXPECT_EQ(text.count("근로계약서"), first ? 2 : 0) << page;
-        EXPECT_TRUE(withEvidence.contains(text.mid(QStringLiteral("근로자정보").size()).section("신분증", 0, 0).remove("기타")))
+        EXPECT_TRUE(
+            withEvidence.contains(text.mid(QStringLiteral("근로자정보").size()).section("신분증", 0, 0).remove("기타")))
             << "titled with the attendee's name: " << text.toStdString();
     }
     EXPECT_EQ(evidencePages, 6);

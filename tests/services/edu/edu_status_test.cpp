@@ -67,7 +67,8 @@ QList<EduStatusRow> aggregate(const QList<EducationLog>& logs, const QHash<QStri
 
 TEST(EduStatusRowText, MinutesAndWhatRemains)
 {
-    const QList<std::pair<int, QString>> times{{0, "0"}, {-5, "0"}, {45, "45분"}, {60, "1시간"}, {480, "8시간"}, {210, "3시간 30분"}};
+    const QList<std::pair<int, QString>> times{{0, "0"},      {-5, "0"},      {45, "45분"},
+                                               {60, "1시간"}, {480, "8시간"}, {210, "3시간 30분"}};
     for (const auto& [minutes, text] : times)
         EXPECT_EQ(EduStatusRow::fmt(minutes), text) << minutes;
     EduStatusRow row;
@@ -86,9 +87,13 @@ TEST(EduStatus, OnlyDescribedAndDatedLogsOfTheMonthCount)
     EducationLog contentsOnly = log("c", nullptr, kDay, nullptr);
     contentsOnly.contents = {QStringLiteral("법령")};
     const QList<EducationLog> all{
-        log("kind", "hire", kDay, nullptr), contentsOnly, log("draft", nullptr, kDay, nullptr),
-        log("empty kind", "", kDay, nullptr), log("undated", "hire", std::nullopt, nullptr),
-        log("april", "hire", QDate(2025, 4, 1), nullptr), log("last year", "hire", QDate(2024, 3, 10), nullptr),
+        log("kind", "hire", kDay, nullptr),
+        contentsOnly,
+        log("draft", nullptr, kDay, nullptr),
+        log("empty kind", "", kDay, nullptr),
+        log("undated", "hire", std::nullopt, nullptr),
+        log("april", "hire", QDate(2025, 4, 1), nullptr),
+        log("last year", "hire", QDate(2024, 3, 10), nullptr),
     };
     QStringList kept;
     for (const EducationLog& l : EduStatus::ofMonth(all, QDate(2025, 3, 1)))
@@ -116,7 +121,8 @@ TEST(EduStatus, AggregatesByWorkerCompanyAndKind)
          {{"채용 시 교육", "(이름없음)", "로그업체", "2025-03-10", "", "1시간", "8시간", "7시간", "0"},
           {"채용 시 교육", "김", "자기업체", "2025-03-10", "", "1시간", "8시간", "7시간", "0"}}},
         {"two hire logs of one worker: one row, both dates, summed",
-         {log("b", "hire", QDate(2025, 3, 20), "13:00 ~ 18:00", "보호구"), log("a", "cb_general", kDay, "09:00 ~ 12:00", "보호구")},
+         {log("b", "hire", QDate(2025, 3, 20), "13:00 ~ 18:00", "보호구"),
+          log("a", "cb_general", kDay, "09:00 ~ 12:00", "보호구")},
          {{"a", {attendee("김", "갑")}}, {"b", {attendee("김", "갑")}}},
          {{"채용 시 교육", "김", "갑", "2025-03-10\n2025-03-20", "보호구", "8시간", "8시간", "충족", "0"}}},
         {"the same name under two companies: two rows",
@@ -215,10 +221,16 @@ protected:
 
     static EduStatusRow row(int i, bool unknown = false)
     {
-        EduStatusRow r{.kindLabel = QStringLiteral("채용 시 교육"), .name = QStringLiteral("근로자%1").arg(i, 2, 10, QLatin1Char('0')),
-                       .company = QStringLiteral("갑건설"), .dates = QStringLiteral("2025-03-10"), .site = QStringLiteral("한빛 현장"),
-                       .contents = QStringLiteral("보호구 착용"), .completedMinutes = 180, .legalMinutes = 480,
-                       .legalLabel = QStringLiteral("8시간"), .timeUnknown = unknown};
+        EduStatusRow r{.kindLabel = QStringLiteral("채용 시 교육"),
+                       .name = QStringLiteral("근로자%1").arg(i, 2, 10, QLatin1Char('0')),
+                       .company = QStringLiteral("갑건설"),
+                       .dates = QStringLiteral("2025-03-10"),
+                       .site = QStringLiteral("한빛 현장"),
+                       .contents = QStringLiteral("보호구 착용"),
+                       .completedMinutes = 180,
+                       .legalMinutes = 480,
+                       .legalLabel = QStringLiteral("8시간"),
+                       .timeUnknown = unknown};
         return r;
     }
 
@@ -231,7 +243,8 @@ TEST_F(EduStatusPdfTest, ManyRowsRepeatTheHeaderAndKeepTheTitleOnTheFirstPage)
     QList<EduStatusRow> rows;
     for (int i = 0; i < 60; ++i)
         rows.append(row(i));
-    const QString path = test::writeTestPdf(QStringLiteral("status60.pdf"), EduStatusPdf::buildBytes(QDate(2025, 3, 1), rows, QStringLiteral("한빛 현장")));
+    const QString path = test::writeTestPdf(
+        QStringLiteral("status60.pdf"), EduStatusPdf::buildBytes(QDate(2025, 3, 1), rows, QStringLiteral("한빛 현장")));
     const int pages = test::pdfPageCount(path);
     ASSERT_GE(pages, 2);
     for (int p = 1; p <= pages; ++p) {
@@ -254,9 +267,10 @@ TEST_F(EduStatusPdfTest, UnknownTimesEmptySitesAndLongContents)
 {
     EduStatusRow unknown = row(1, true);
     unknown.completedMinutes = 0;
-    unknown.contents = QStringList(30, QStringLiteral("끝까지 인쇄되는 교육내용")).join(QLatin1Char(' ')) + QStringLiteral(" 마지막말");
-    const QString path =
-        test::writeTestPdf(QStringLiteral("status_unknown.pdf"), EduStatusPdf::buildBytes(QDate(2025, 3, 1), {unknown}, QString()));
+    unknown.contents = QStringList(30, QStringLiteral("끝까지 인쇄되는 교육내용")).join(QLatin1Char(' '))
+                       + QStringLiteral(" 마지막말");
+    const QString path = test::writeTestPdf(QStringLiteral("status_unknown.pdf"),
+                                            EduStatusPdf::buildBytes(QDate(2025, 3, 1), {unknown}, QString()));
     const QString text = test::pdfText(path);
     EXPECT_FALSE(text.contains(QStringLiteral("현장:")));
     EXPECT_TRUE(text.contains(QStringLiteral("0 (시간 미상)")));

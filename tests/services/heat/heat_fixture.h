@@ -45,9 +45,13 @@ struct HeatFixture : ::testing::Test {
     QString addSelfCheck(const QString& date, const QJsonObject& extra = {})
     {
         // Written a minute apart, so the day's list has an order to keep.
-        QJsonObject row{{"site_id", site.id}, {"template_key", "heat_illness"}, {"category", "온열질환"},
-                        {"title", "자가점검표"}, {"check_date", date},
-                        {"created_at", QStringLiteral("2025-07-01T08:%1:00+09:00").arg(checks++, 2, 10, QLatin1Char('0'))}};
+        QJsonObject row{
+            {"site_id", site.id},
+            {"template_key", "heat_illness"},
+            {"category", "온열질환"},
+            {"title", "자가점검표"},
+            {"check_date", date},
+            {"created_at", QStringLiteral("2025-07-01T08:%1:00+09:00").arg(checks++, 2, 10, QLatin1Char('0'))}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             row.insert(it.key(), it.value());
         return insertRow(QStringLiteral("checklist_records"), row);

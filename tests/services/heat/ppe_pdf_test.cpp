@@ -88,10 +88,10 @@ TEST_F(PpePdfTest, TheFormPrintsTheRecordAndNoPhotoBox)
     const QString text = build("ppe-plain.pdf");
     const QString flat = compact(text);
     EXPECT_EQ(pages(), 1);
-    for (const char* expected : {"근로자정보및보호구지급대장", "현장:한빛신축공사·근거:산업안전보건법제32조", "1.근로자정보",
-                                 "소속(업체)", "한빛건설", "1990-02-03(만35세)", "2025-07-01", "서울시중구세종대로110",
-                                 "2.건강상태(병력)", "고혈압", "3.보호구지급내역", "방진마스크", "귀마개2EA", "4.수령확인",
-                                 "수령자성명", "5.사진", "사진없음"})
+    for (const char* expected :
+         {"근로자정보및보호구지급대장", "현장:한빛신축공사·근거:산업안전보건법제32조", "1.근로자정보", "소속(업체)",
+          "한빛건설", "1990-02-03(만35세)", "2025-07-01", "서울시중구세종대로110", "2.건강상태(병력)", "고혈압",
+          "3.보호구지급내역", "방진마스크", "귀마개2EA", "4.수령확인", "수령자성명", "5.사진", "사진없음"})
         EXPECT_TRUE(flat.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_EQ(flat.count("지급"), 7) << "title, 지급일자, section, two headers and the two marks";
 }

@@ -23,9 +23,9 @@ namespace {
 // table under its header on every page, no page ending on a heading, an amount on one line.
 struct FormCase {
     const char* name;
-    QString headerWord;                  // a word of the long table's header row
-    QStringList headingEnds;             // the last words of the form's section headings
-    bool amounts = false;                // prints kMoney
+    QString headerWord;      // a word of the long table's header row
+    QStringList headingEnds; // the last words of the form's section headings
+    bool amounts = false;    // prints kMoney
     std::function<QByteArray(const QString& longText, const QString& money)> build;
 };
 
@@ -42,7 +42,6 @@ constexpr int kRows = 60;
 
 QString rowMark(int i) { return QStringLiteral("행%1표").arg(i); }
 
-
 QByteArray workLog(const QString& text, const QString&)
 {
     SafetyWorkLog log;
@@ -51,8 +50,11 @@ QByteArray workLog(const QString& text, const QString&)
     QJsonArray workers;
     for (int i = 1; i <= kRows; ++i)
         workers.append(QJsonObject{{"job", rowMark(i)}, {"count", QString::number(i)}});
-    log.content = {{C::siteName, "한빛 신축공사"}, {C::checkActions, text}, {C::specialNotes, text},
-                   {C::workers, workers}, {C::equipment, QJsonArray{QJsonObject{{"name", "굴착기"}, {"count", "2"}}}}};
+    log.content = {{C::siteName, "한빛 신축공사"},
+                   {C::checkActions, text},
+                   {C::specialNotes, text},
+                   {C::workers, workers},
+                   {C::equipment, QJsonArray{QJsonObject{{"name", "굴착기"}, {"count", "2"}}}}};
     return SafetyWorkLogPdf::buildBytes(log);
 }
 
@@ -115,19 +117,23 @@ QByteArray safetyHealthCost(const QString& text, const QString& money)
 QByteArray envCost(const QString& text, const QString& money)
 {
     return costStatement<EnvironmentalCostService, EnvCostItem, EnvCostPdf, EnvironmentalCost>(&EnvCostItem::leafNo, 5,
-                                                                                             text, money);
+                                                                                               text, money);
 }
 
 const QList<FormCase>& formCases()
 {
     static const QList<FormCase> cases{
-        {"safety_work_log", QStringLiteral("업체"), {QStringLiteral("정보"), QStringLiteral("장비)"), QStringLiteral("점검사항"),
-                                                    QStringLiteral("현황"), QStringLiteral("조치사항"), QStringLiteral("기록"),
-                                                    QStringLiteral("의견"), QStringLiteral("결재")},
-         false, workLog},
-        {"daily_check", QStringLiteral("분류"), {QStringLiteral("정보"), QStringLiteral("항목"), QStringLiteral("특이사항"),
-                                                QStringLiteral("결재")},
-         false, dailyCheck},
+        {"safety_work_log",
+         QStringLiteral("업체"),
+         {QStringLiteral("정보"), QStringLiteral("장비)"), QStringLiteral("점검사항"), QStringLiteral("현황"),
+          QStringLiteral("조치사항"), QStringLiteral("기록"), QStringLiteral("의견"), QStringLiteral("결재")},
+         false,
+         workLog},
+        {"daily_check",
+         QStringLiteral("분류"),
+         {QStringLiteral("정보"), QStringLiteral("항목"), QStringLiteral("특이사항"), QStringLiteral("결재")},
+         false,
+         dailyCheck},
         {"safety_health_cost", QStringLiteral("사용일자"), {}, true, safetyHealthCost},
         {"environmental_cost", QStringLiteral("사용일자"), {}, true, envCost},
     };
@@ -144,7 +150,8 @@ TEST_P(PrintedFormLayout, LongTextTablesAndAmountsStayReadable)
     const FormCase& c = GetParam();
     const QString text = longText();
     ASSERT_GE(text.size(), 400);
-    const QString path = test::writeTestPdf(QStringLiteral("form-%1.pdf").arg(QString::fromLatin1(c.name)), c.build(text, kMoney));
+    const QString path =
+        test::writeTestPdf(QStringLiteral("form-%1.pdf").arg(QString::fromLatin1(c.name)), c.build(text, kMoney));
     const QList<test::PdfWord> words = test::pdfWords(path);
     ASSERT_FALSE(words.isEmpty());
 

@@ -60,7 +60,8 @@ TEST(RaExcelParser, HeaderWordMustBeWholeButColumnsIgnoreSpaces)
     EXPECT_EQ(RaExcelParser::parseLibrary(book({{"위험 요인", "빈도"}, {"추락", "1"}})).error,
               QStringLiteral("\"위험요인\" 헤더를 찾을 수 없습니다. 양식 템플릿을 사용했는지 확인하세요."));
 
-    const RaInitialParseResult parsed = RaExcelParser::parseInitial(book({{"세부 작업", "위험요인"}, {"비계", "추락"}}), std::nullopt);
+    const RaInitialParseResult parsed =
+        RaExcelParser::parseInitial(book({{"세부 작업", "위험요인"}, {"비계", "추락"}}), std::nullopt);
     ASSERT_EQ(parsed.rows.size(), 1);
     EXPECT_EQ(parsed.rows[0].value("sub_work").toString(), QStringLiteral("비계"));
 }
@@ -113,13 +114,14 @@ TEST(RaExcelParser, RowMessagesNameTheFrequencyAsEachFormDoes)
 TEST(RaExcelParser, AWorkbookPastTheTextBudgetIsRefusedWithItsReason)
 {
     // One blank-padded 1,000,000-character shared string referred to by 4,000 hazard cells.
-    const QByteArray bytes = test::zipBytes(test::workbookParts(
-        "<row><c t=\"inlineStr\"><is><t>위험요인</t></is></c></row>"
-            + QByteArray("<row><c t=\"s\"><v>0</v></c></row>").repeated(4000),
-        "<si><t xml:space=\"preserve\"> " + QByteArray(999998, 'a') + " </t></si>"));
+    const QByteArray bytes =
+        test::zipBytes(test::workbookParts("<row><c t=\"inlineStr\"><is><t>위험요인</t></is></c></row>"
+                                               + QByteArray("<row><c t=\"s\"><v>0</v></c></row>").repeated(4000),
+                                           "<si><t xml:space=\"preserve\"> " + QByteArray(999998, 'a') + " </t></si>"));
     const RaInitialParseResult initial = RaExcelParser::parseInitial(bytes, std::nullopt);
     ASSERT_TRUE(initial.error);
-    EXPECT_TRUE(initial.error->startsWith(QStringLiteral("엑셀 파일을 열 수 없습니다: "))) << initial.error->toStdString();
+    EXPECT_TRUE(initial.error->startsWith(QStringLiteral("엑셀 파일을 열 수 없습니다: ")))
+        << initial.error->toStdString();
     EXPECT_TRUE(initial.error->contains(QStringLiteral("32,767"))) << initial.error->toStdString();
     EXPECT_TRUE(initial.rows.isEmpty());
     EXPECT_TRUE(RaExcelParser::parseLibrary(bytes).error);
@@ -127,7 +129,8 @@ TEST(RaExcelParser, AWorkbookPastTheTextBudgetIsRefusedWithItsReason)
 
 TEST(RaExcelParser, OnlyTheFirstSheetIsRead)
 {
-    EXPECT_EQ(RaExcelParser::parseLibrary(book({}, {{"위험요인"}, {"추락"}})).error, QStringLiteral("데이터가 없습니다."));
+    EXPECT_EQ(RaExcelParser::parseLibrary(book({}, {{"위험요인"}, {"추락"}})).error,
+              QStringLiteral("데이터가 없습니다."));
 }
 
 TEST(RaExcelParser, OverlappingAliasesAreSettledByPosition)
@@ -140,17 +143,20 @@ TEST(RaExcelParser, OverlappingAliasesAreSettledByPosition)
     EXPECT_EQ(parsed.rows[0].value("owner").toString(), QStringLiteral("김 반장"));
     EXPECT_EQ(parsed.rows[0].value("checker").toString(), QStringLiteral("김 반장"));
 
-    const RaInitialParseResult reversed =
-        RaExcelParser::parseInitial(book({{"위험요인", "재해강도", "재해형태"}, {"추락", "3", "떨어짐"}}), std::nullopt);
-    EXPECT_EQ(reversed.rows.value(0).value("accident_type").toString(), "3") << "\"재해강도\" left of \"재해형태\" is both";
+    const RaInitialParseResult reversed = RaExcelParser::parseInitial(
+        book({{"위험요인", "재해강도", "재해형태"}, {"추락", "3", "떨어짐"}}), std::nullopt);
+    EXPECT_EQ(reversed.rows.value(0).value("accident_type").toString(), "3")
+        << "\"재해강도\" left of \"재해형태\" is both";
 }
 
 TEST(RaExcelParser, FatalMessages)
 {
     const QByteArray xls = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(1024, '\0');
     EXPECT_TRUE(RaExcelParser::parseLibrary(xls).error->startsWith(QStringLiteral("엑셀 파일을 열 수 없습니다: ")));
-    EXPECT_TRUE(RaExcelParser::parseInitial(xls, std::nullopt).error->startsWith(QStringLiteral("엑셀 파일을 열 수 없습니다: ")));
-    EXPECT_EQ(RaExcelParser::parseLibrary(book({{"위험요인", "빈도"}})).error, QStringLiteral("읽을 데이터 행이 없습니다."));
+    EXPECT_TRUE(RaExcelParser::parseInitial(xls, std::nullopt)
+                    .error->startsWith(QStringLiteral("엑셀 파일을 열 수 없습니다: ")));
+    EXPECT_EQ(RaExcelParser::parseLibrary(book({{"위험요인", "빈도"}})).error,
+              QStringLiteral("읽을 데이터 행이 없습니다."));
     EXPECT_EQ(RaExcelParser::parseInitial(book({{"위험요인"}, {"", "x"}}), std::nullopt).error,
               QStringLiteral("읽을 데이터 행이 없습니다."));
 

@@ -2,8 +2,8 @@
 
 #include "platform/pdf/pdf_rasterizer.h"
 #include "services/risk/ra_meeting_pdf.h"
-#include "support/sample_sites.h"
 #include "support/pdf_tools.h"
+#include "support/sample_sites.h"
 #include "support/stored_rows.h"
 
 #include <QBuffer>
@@ -83,20 +83,21 @@ TEST(RaMeetingPdfForm, TablesKeepTheirMinimumRowsAndGrowBeyondThem)
     for (int n = 1; n <= 8; ++n)
         EXPECT_GT(wordTop(eight, QString::number(n)), 0) << "row number " << n << " printed on a row without attendee";
     EXPECT_LT(wordTop(eight, "9"), 0);
-    const QString nine = test::writeTestPdf("ra_meeting_att9.pdf", RaMeetingPdf::buildBytes(kUndated, attendees(9), {}));
+    const QString nine =
+        test::writeTestPdf("ra_meeting_att9.pdf", RaMeetingPdf::buildBytes(kUndated, attendees(9), {}));
     EXPECT_GT(wordTop(nine, "9"), wordTop(nine, "8"));
     EXPECT_LT(wordTop(nine, "10"), 0);
 
-    for (const char* label : {"1. 회의 정보", "2. 위험요인 · 개선대책", "4. 참석자", "개최일자", "참석인원", "지난 FEED-BACK",
-                              "근거: 산업안전보건법 제36조", "철근콘크리트", "안전관리사무실"})
+    for (const char* label : {"1. 회의 정보", "2. 위험요인 · 개선대책", "4. 참석자", "개최일자", "참석인원",
+                              "지난 FEED-BACK", "근거: 산업안전보건법 제36조", "철근콘크리트", "안전관리사무실"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(label))) << label;
 }
 
 TEST(RaMeetingPdfForm, AnUnreadableSignatureLeavesItsCellEmpty)
 {
     auto withSignature = [](const std::optional<QString>& signature) {
-        return firstPage(RaMeetingPdf::buildBytes(
-            kUndated, {{.name = QStringLiteral("홍길동"), .signature = signature}}, {}));
+        return firstPage(
+            RaMeetingPdf::buildBytes(kUndated, {{.name = QStringLiteral("홍길동"), .signature = signature}}, {}));
     };
     const QImage none = withSignature(std::nullopt);
     EXPECT_EQ(withSignature(QStringLiteral("이건 base64가 아님!")), none);
@@ -122,10 +123,12 @@ struct RaMeetingPdfPhotos : ::testing::Test {
         for (int i = 0; i < captions.size(); ++i) {
             const QString key = QStringLiteral("meeting/%1/%2.png").arg(ownerId).arg(i);
             test::putObject("photo-sheets", key, png(Qt::blue, {120, 80}));
-            test::insertRow("photo_sheet_items",
-                            {{"owner_type", "meeting"}, {"owner_id", ownerId}, {"sort_order", i}, {"storage_path", key},
-                             {"file_url", test::publicUrl("photo-sheets", key)},
-                             {"caption", captions[i]}});
+            test::insertRow("photo_sheet_items", {{"owner_type", "meeting"},
+                                                  {"owner_id", ownerId},
+                                                  {"sort_order", i},
+                                                  {"storage_path", key},
+                                                  {"file_url", test::publicUrl("photo-sheets", key)},
+                                                  {"caption", captions[i]}});
         }
     }
 };
@@ -154,7 +157,8 @@ TEST_F(RaMeetingPdfPhotos, ThreePhotosAddTwoCaptionedPhotoPages)
 
     log.id.clear();
     backend.refuseWhen([](const HttpRequest&) { return true; });
-    EXPECT_EQ(test::pdfPageCount(test::writeTestPdf("ra_meeting_unsaved.pdf", RaMeetingPdf::buildBytes(log, {}, {}))), 1)
+    EXPECT_EQ(test::pdfPageCount(test::writeTestPdf("ra_meeting_unsaved.pdf", RaMeetingPdf::buildBytes(log, {}, {}))),
+              1)
         << "a meeting never stored makes no photo request and gets no photo page";
 }
 

@@ -60,17 +60,26 @@ struct RegularAssessmentEmbedded : ::testing::Test {
 
 TEST_F(RegularAssessmentEmbedded, SeedTakesInitialRowsFirstAndDropsRepeatedKeys)
 {
-    initialRows({QJsonObject{{"rep_work", "가설"}, {"sub_work", "비계"}, {"hazard", " 떨어짐 "}, {"measure", "안전대"},
-                             {"accident_type", "추락"}, {"frequency", 3}, {"severity", 2.7}}});
-    susi("2026-04-01", {QJsonObject{{"rep_work", " 가설 "}, {"sub_work", "비계 "}, {"hazard", "떨어짐"},
-                                    {"measure", " 안전대"}, {"accident_type", "다른 형태"}, {"frequency", 1}},
-                        QJsonObject{{"rep_work", "가설"}, {"sub_work", "비계"}, {"hazard", "떨 어짐"}, {"measure", "안전대"}},
-                        QJsonObject{{"rep_work", "가설"}, {"sub_work", "비계"}, {"hazard", "떨어짐"}, {"measure", "안전 대"}},
-                        QJsonObject{{"rep_work", "가설"}, {"sub_work", "비계"}, {"hazard", "떨어짐"}, {"measure", "안전대"},
-                                    {"owner", "김"}},
-                        QJsonObject{{"rep_work", "Ab"}, {"hazard", "감전"}},
-                        QJsonObject{{"rep_work", "ab"}, {"hazard", "감전"}},
-                        QJsonObject{{"hazard", "  "}}});
+    initialRows({QJsonObject{{"rep_work", "가설"},
+                             {"sub_work", "비계"},
+                             {"hazard", " 떨어짐 "},
+                             {"measure", "안전대"},
+                             {"accident_type", "추락"},
+                             {"frequency", 3},
+                             {"severity", 2.7}}});
+    susi("2026-04-01",
+         {QJsonObject{{"rep_work", " 가설 "},
+                      {"sub_work", "비계 "},
+                      {"hazard", "떨어짐"},
+                      {"measure", " 안전대"},
+                      {"accident_type", "다른 형태"},
+                      {"frequency", 1}},
+          QJsonObject{{"rep_work", "가설"}, {"sub_work", "비계"}, {"hazard", "떨 어짐"}, {"measure", "안전대"}},
+          QJsonObject{{"rep_work", "가설"}, {"sub_work", "비계"}, {"hazard", "떨어짐"}, {"measure", "안전 대"}},
+          QJsonObject{
+              {"rep_work", "가설"}, {"sub_work", "비계"}, {"hazard", "떨어짐"}, {"measure", "안전대"}, {"owner", "김"}},
+          QJsonObject{{"rep_work", "Ab"}, {"hazard", "감전"}}, QJsonObject{{"rep_work", "ab"}, {"hazard", "감전"}},
+          QJsonObject{{"hazard", "  "}}});
 
     const QList<RaRegularItem> seed = RiskAssessmentService::buildRegularSeed(site.id, 2026);
     // "Ab" < "ab" < "가설" code unit by code unit.

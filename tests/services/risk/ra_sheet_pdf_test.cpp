@@ -48,19 +48,20 @@ TEST(RaSheetEstimate, LinesCountCodePointsPerLineBreakAtTheColumnsWidth)
     } cases[] = {
         {std::nullopt, 170, 1},
         {QStringLiteral("   "), 170, 1},
-        {QString(30, QChar(0xAC00)), 170, 2},              // 15 per line in the regular hazard column
+        {QString(30, QChar(0xAC00)), 170, 2}, // 15 per line in the regular hazard column
         {QString(31, QChar(0xAC00)), 170, 3},
         {QStringLiteral("짧은 줄\n둘째 줄"), 170, 2},
-        {QStringLiteral("한 줄\n"), 170, 1},               // trailing line break trimmed first
-        {QStringLiteral("가\n\n나"), 170, 3},              // an empty piece counts one line
-        {QString(10, QChar(0xAC00)), 115, 1},             // cpl 10
+        {QStringLiteral("한 줄\n"), 170, 1},  // trailing line break trimmed first
+        {QStringLiteral("가\n\n나"), 170, 3}, // an empty piece counts one line
+        {QString(10, QChar(0xAC00)), 115, 1}, // cpl 10
         {QString(11, QChar(0xAC00)), 115, 2},
-        {QString::fromUcs4(std::u32string(15, U'\U0001F600').c_str(), 15), 170, 1},  // surrogate pairs count once
-        {QStringLiteral("가나다라마바"), 70, 2},            // cpl 5
-        {QStringLiteral("x"), 5, 1},                       // cpl at least 1
+        {QString::fromUcs4(std::u32string(15, U'\U0001F600').c_str(), 15), 170, 1}, // surrogate pairs count once
+        {QStringLiteral("가나다라마바"), 70, 2},                                    // cpl 5
+        {QStringLiteral("x"), 5, 1},                                                // cpl at least 1
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RaSheetPdf::estLines(c.text, c.width), c.lines) << c.text.value_or("<null>").toStdString() << " @" << c.width;
+        EXPECT_EQ(RaSheetPdf::estLines(c.text, c.width), c.lines)
+            << c.text.value_or("<null>").toStdString() << " @" << c.width;
 }
 
 TEST(RaSheetEstimate, RowHeightIsFourteenPerLinePlusEightAtLeastTwentySix)
@@ -69,10 +70,10 @@ TEST(RaSheetEstimate, RowHeightIsFourteenPerLinePlusEightAtLeastTwentySix)
     EXPECT_EQ(RaRegularPdf::estRowH(item), 36);
     item.hazard = "x";
     EXPECT_EQ(RaRegularPdf::estRowH(item), 26);
-    item.measure = QString(45, QChar(0xAC00));  // 3 lines
+    item.measure = QString(45, QChar(0xAC00)); // 3 lines
     EXPECT_EQ(RaRegularPdf::estRowH(item), 50);
     RaSusiItem susi;
-    susi.hazard = QString(30, QChar(0xAC00));  // cpl 18 in the ad-hoc column: 2 lines
+    susi.hazard = QString(30, QChar(0xAC00)); // cpl 18 in the ad-hoc column: 2 lines
     EXPECT_EQ(RaSusiPdf::estRowH(susi), 36);
     susi.hazard = QString(18, QChar(0xAC00));
     EXPECT_EQ(RaSusiPdf::estRowH(susi), 26);
@@ -161,7 +162,8 @@ TEST(RaSheetPdfText, FourteenItemsContinueUnderTheBandOnLandscapePages)
     EXPECT_TRUE(first.contains(QStringLiteral("위험성평가표 (정기)"))) << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("대표공종 : 가설공사"))) << first.toStdString();
     EXPECT_EQ(first.count(QStringLiteral("확인자")), 1) << "the regular items table has owner and checker";
-    for (const char* label : {"결", "공사담당", "안전담당", "현장대리인", "현장명", "한빛 현장", "2025-03-07", "담당자", "확인자"})
+    for (const char* label :
+         {"결", "공사담당", "안전담당", "현장대리인", "현장명", "한빛 현장", "2025-03-07", "담당자", "확인자"})
         EXPECT_TRUE(first.contains(QString::fromUtf8(label))) << label;
     EXPECT_TRUE(first.contains(QStringLiteral("추락 13")));
     EXPECT_FALSE(first.contains(QStringLiteral("추락 14")));
@@ -188,15 +190,17 @@ TEST(RaSheetPdfText, AnEmptySheetSaysSoAndEachGroupStartsWithTheTitle)
     b.repWork.reset();
     b.frequency = 1;
     b.severity = 2;
-    const QByteArray bytes = RaSusiPdf::buildBytes({.siteName = QStringLiteral("한빛"), .assessedAt = QDate(2025, 5, 3)}, {a, b},
-                                                   QStringLiteral("2025.01~2026.12"));
+    const QByteArray bytes =
+        RaSusiPdf::buildBytes({.siteName = QStringLiteral("한빛"), .assessedAt = QDate(2025, 5, 3)}, {a, b},
+                              QStringLiteral("2025.01~2026.12"));
     savePageOne(bytes, "ra_susi_pdf.png");
     const QString two = test::writeTestPdf("ra_susi_two.pdf", bytes);
     ASSERT_EQ(test::pdfPageCount(two), 2);
     const QString page1 = test::pdfText(two, 1), page2 = test::pdfText(two, 2);
     EXPECT_TRUE(page1.contains(QStringLiteral("2025.01~2026.12")));
     EXPECT_TRUE(page1.contains(QStringLiteral("평가일시")));
-    EXPECT_EQ(page1.count(QStringLiteral("확인자")), 1) << "only the info table's; the items table has no checker column";
+    EXPECT_EQ(page1.count(QStringLiteral("확인자")), 1)
+        << "only the info table's; the items table has no checker column";
     EXPECT_TRUE(page1.contains(QStringLiteral("상")));
     EXPECT_TRUE(page2.contains(QStringLiteral("위험성평가표 (수시)")));
     EXPECT_TRUE(page2.contains(QStringLiteral("대표공종 : (공종 미지정)")));
@@ -209,7 +213,8 @@ TEST(RaSheetFileNames, DateLabelOrYearOrNothing)
               QStringLiteral("5월 3일 위험성평가표(정기).pdf"));
     EXPECT_EQ(RaRegularPdf::fileName({.year = 2025}), QStringLiteral("2025년 위험성평가표(정기).pdf"));
     EXPECT_EQ(RaRegularPdf::fileName({}), QStringLiteral(" 위험성평가표(정기).pdf"));
-    EXPECT_EQ(RaSusiPdf::fileName({.assessedAt = QDate(2025, 11, 12)}), QStringLiteral("11월 12일 위험성평가표(수시).pdf"));
+    EXPECT_EQ(RaSusiPdf::fileName({.assessedAt = QDate(2025, 11, 12)}),
+              QStringLiteral("11월 12일 위험성평가표(수시).pdf"));
     EXPECT_EQ(RaSusiPdf::fileName({}), QStringLiteral(" 위험성평가표(수시).pdf"));
 }
 

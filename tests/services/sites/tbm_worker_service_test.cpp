@@ -14,7 +14,8 @@ TEST(TbmWorkerServiceTest, RosterSortsUntypedFirstThenByTypeAndName)
     ScopedFakeBackend backend;
     backend.transport->reply(200, QStringLiteral(R"([
         {"id":"1","work_type":"형틀","name":"나"},{"id":"2","work_type":"철근","name":"다"},
-        {"id":"3","name":"하"},{"id":"4","work_type":"","name":"가"},{"id":"5","work_type":"형틀","name":"가"}])").toUtf8());
+        {"id":"3","name":"하"},{"id":"4","work_type":"","name":"가"},{"id":"5","work_type":"형틀","name":"가"}])")
+                                      .toUtf8());
     QStringList order;
     for (const TbmWorker& w : TbmWorkerService::list(QStringLiteral("s1")))
         order << w.id.value_or(QString());

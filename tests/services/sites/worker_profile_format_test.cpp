@@ -18,15 +18,21 @@ TEST(WorkerProfileFormatTest, ResidentNumberInputAndBirthDate)
 
     struct Case {
         const char* digits;
-        QDate birth;  // null date: none
+        QDate birth; // null date: none
     };
     const Case cases[] = {
-        {"0002293123456", QDate(2000, 2, 29)}, {"0002291123456", QDate()},   // 1900 had no 29 February
-        {"0502293123456", QDate()},            {"9001011234567", QDate(1990, 1, 1)},
-        {"9001019", QDate(1890, 1, 1)},        {"9001010", QDate(1890, 1, 1)},
-        {"9004311", QDate()},                  {"9013011", QDate()},
-        {"9000011", QDate()},                  {"900101", QDate()},
-        {"0101016", QDate(1901, 1, 1)},        {"0101018", QDate(2001, 1, 1)},
+        {"0002293123456", QDate(2000, 2, 29)},
+        {"0002291123456", QDate()}, // 1900 had no 29 February
+        {"0502293123456", QDate()},
+        {"9001011234567", QDate(1990, 1, 1)},
+        {"9001019", QDate(1890, 1, 1)},
+        {"9001010", QDate(1890, 1, 1)},
+        {"9004311", QDate()},
+        {"9013011", QDate()},
+        {"9000011", QDate()},
+        {"900101", QDate()},
+        {"0101016", QDate(1901, 1, 1)},
+        {"0101018", QDate(2001, 1, 1)},
     };
     for (const Case& c : cases) {
         const std::optional<QDate> birth = residentToBirth(QString::fromLatin1(c.digits));
@@ -40,9 +46,14 @@ TEST(WorkerProfileFormatTest, ResidentNumberInputAndBirthDate)
 TEST(WorkerProfileFormatTest, PhoneInput)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"010", "010"},           {"0101", "010-1"},           {"0101234", "010-1234"},
-        {"01012345", "010-1234-5"}, {"0101234567", "010-1234-567"}, {"01012345678", "010-1234-5678"},
-        {"010-1234-56789", "010-1234-5678"}, {"tel 02 ab", "02"},
+        {"010", "010"},
+        {"0101", "010-1"},
+        {"0101234", "010-1234"},
+        {"01012345", "010-1234-5"},
+        {"0101234567", "010-1234-567"},
+        {"01012345678", "010-1234-5678"},
+        {"010-1234-56789", "010-1234-5678"},
+        {"tel 02 ab", "02"},
     };
     for (const auto& [typed, shown] : cases)
         EXPECT_EQ(formatPhone(QString::fromLatin1(typed)), QString::fromLatin1(shown)) << typed;

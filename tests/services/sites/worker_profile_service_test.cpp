@@ -74,7 +74,8 @@ TEST_F(WorkerProfileServiceTest, UpdateKeepsTheEducationLogAssignment)
 
 TEST_F(WorkerProfileServiceTest, AssignmentWritesOnlyTheirColumns)
 {
-    WorkerSetKey key{QStringLiteral("s2"), std::nullopt, QStringLiteral("hire"), std::nullopt, 2, QStringLiteral("가나")};
+    WorkerSetKey key{QStringLiteral("s2"),  std::nullopt, QStringLiteral("hire"), std::nullopt, 2,
+                     QStringLiteral("가나")};
     WorkerProfileService::moveToLog(QStringLiteral("w1"), QStringLiteral("log-9"), key);
     QJsonObject body = ScopedFakeBackend::body(backend.transport->last());
     EXPECT_EQ(body.keys(), (QStringList{"company_name", "doc_no", "edu_category", "education_log_id", "site_id",
@@ -98,8 +99,8 @@ TEST_F(WorkerProfileServiceTest, CloneInsertsAWaitingCopyAndAnswersItsId)
     source.siteId = QStringLiteral("s1");
     source.educationLogId = QStringLiteral("log-1");
     backend.transport->reply(200, R"({"id":"w2"})");
-    const QString id = WorkerProfileService::clone(source, QStringLiteral("다라"), 1, QStringLiteral("hire"), std::nullopt,
-                                                   std::nullopt, QDate(2025, 4, 1));
+    const QString id = WorkerProfileService::clone(source, QStringLiteral("다라"), 1, QStringLiteral("hire"),
+                                                   std::nullopt, std::nullopt, QDate(2025, 4, 1));
     EXPECT_EQ(id, "w2");
     const HttpRequest r = backend.transport->last();
     EXPECT_EQ(r.method, "POST");
@@ -117,10 +118,11 @@ TEST_F(WorkerProfileServiceTest, UploadKeys)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"scan.JPG", "photo/42_r.JPG"}, {"a.b-c", "photo/42_r.bc"}, {"ends.", "photo/42_r"},
-        {"nodot", "photo/42_r"},        {"x.한글", "photo/42_r"},     {"archive.tar.gz", "photo/42_r.gz"},
+        {"nodot", "photo/42_r"},        {"x.한글", "photo/42_r"},   {"archive.tar.gz", "photo/42_r.gz"},
     };
     for (const auto& [name, key] : cases)
-        EXPECT_EQ(WorkerProfileService::photoObjectKey(42, "r", QString::fromUtf8(name)), QString::fromLatin1(key)) << name;
+        EXPECT_EQ(WorkerProfileService::photoObjectKey(42, "r", QString::fromUtf8(name)), QString::fromLatin1(key))
+            << name;
 
     backend.transport->reply(200, R"({"Key":"worker-docs/sign/x.png"})");
     const QString url = WorkerProfileService::uploadSignature("png-bytes");
@@ -130,7 +132,8 @@ TEST_F(WorkerProfileServiceTest, UploadKeys)
     EXPECT_TRUE(signKey.match(r.url.path()).hasMatch()) << r.url.toString().toStdString();
     EXPECT_EQ(r.header("content-type"), "image/png");
     EXPECT_EQ(r.header("x-upsert"), "true");
-    EXPECT_EQ(url, QStringLiteral("https://proj.example/storage/v1/object/public") + r.url.path().section("/object", 1));
+    EXPECT_EQ(url,
+              QStringLiteral("https://proj.example/storage/v1/object/public") + r.url.path().section("/object", 1));
 }
 
 TEST_F(WorkerProfileServiceTest, KeysOfTheSameMomentAreNotGuessable)

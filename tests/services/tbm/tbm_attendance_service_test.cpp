@@ -22,7 +22,7 @@ TEST(TbmAttendanceMatchTest, LongerKeywordsWinAndNamesAreSearchedToo)
         {QStringLiteral("카고트럭"), QString(), QStringLiteral("카고트럭")},
         {QStringLiteral("장비"), QStringLiteral("굴착기 1호"), QStringLiteral("굴착기")},
         {QStringLiteral("토공"), QStringLiteral("김롤러"), QStringLiteral("롤러")},
-        {QStringLiteral("고소작"), QStringLiteral("업대"), QStringLiteral("고소작업대")},  // across the join
+        {QStringLiteral("고소작"), QStringLiteral("업대"), QStringLiteral("고소작업대")}, // across the join
         {QStringLiteral("형틀목공"), QStringLiteral("홍길동"), std::nullopt},
         {QString(), QStringLiteral(" \t"), std::nullopt},
     };
@@ -51,7 +51,7 @@ TEST_F(TbmAttendanceTest, CountsOnlyLiveLogsOfTheDayDraftsIncluded)
                             {QStringLiteral("카고 크레인"), QString()},
                             {QStringLiteral("카고 크레인"), QString()},
                             {QStringLiteral("크레인"), QStringLiteral("기사")}});
-    addLog(day);  // a log without attendees still counts as a log of the day
+    addLog(day); // a log without attendees still counts as a log of the day
 
     const TbmLog deleted = addLog(day);
     addAttendees(deleted.id, {{QStringLiteral("철근공"), QStringLiteral("삭제")}});
@@ -62,10 +62,13 @@ TEST_F(TbmAttendanceTest, CountsOnlyLiveLogsOfTheDayDraftsIncluded)
 
     const TbmAttendanceResult result = TbmAttendanceService::aggregate(site.id, day);
     EXPECT_EQ(result.logCount, 3);
-    EXPECT_EQ(result.byCompany, (Counts{{QStringLiteral("철근공"), 2}, {QStringLiteral("형틀목공"), 1},
-                                        {QStringLiteral("직영"), 1}, {QStringLiteral("형틀 목공"), 1}}));
-    EXPECT_EQ(result.byEquipment, (Counts{{QStringLiteral("크레인"), 3}, {QStringLiteral("굴착기"), 2},
-                                          {QStringLiteral("이동식크레인"), 1}}));
+    EXPECT_EQ(result.byCompany, (Counts{{QStringLiteral("철근공"), 2},
+                                        {QStringLiteral("형틀목공"), 1},
+                                        {QStringLiteral("직영"), 1},
+                                        {QStringLiteral("형틀 목공"), 1}}));
+    EXPECT_EQ(
+        result.byEquipment,
+        (Counts{{QStringLiteral("크레인"), 3}, {QStringLiteral("굴착기"), 2}, {QStringLiteral("이동식크레인"), 1}}));
 }
 
 TEST_F(TbmAttendanceTest, ADayWithoutLogsGivesNothing)

@@ -40,8 +40,8 @@ struct TbmFixture : ::testing::Test {
     {
         QJsonArray rows;
         for (int i = 0; i < lines.size(); ++i)
-            rows.append(QJsonObject{{"tbm_log_id", logId}, {"work_type", lines[i].first},
-                                    {"name", lines[i].second}, {"sort_order", i}});
+            rows.append(QJsonObject{
+                {"tbm_log_id", logId}, {"work_type", lines[i].first}, {"name", lines[i].second}, {"sort_order", i}});
         test::insertRows(TbmAttendee::table, rows);
     }
 };

@@ -48,8 +48,10 @@ struct TbmServiceTest : test::TbmFixture {
 
 TEST_F(TbmServiceTest, PoolKeepsTheNewerOfEqualLinesDropsBlanksAndSortsByWork)
 {
-    const QString older = addSusi(QDate(2025, 1, 10), {{"철근", "", "감전", "누전차단기 "}, {"골조", "", "추락", "안전대"}});
-    addSusi(QDate(2025, 3, 1), {{" 철근", "", " 감전", "누전차단기"}, {"", "", "   ", "빈 위험요인"}, {"가설", "비계", "붕괴", ""}});
+    const QString older =
+        addSusi(QDate(2025, 1, 10), {{"철근", "", "감전", "누전차단기 "}, {"골조", "", "추락", "안전대"}});
+    addSusi(QDate(2025, 3, 1),
+            {{" 철근", "", " 감전", "누전차단기"}, {"", "", "   ", "빈 위험요인"}, {"가설", "비계", "붕괴", ""}});
     const QList<RaSusiItem> pool = TbmService::getSusiPool(site.id);
     EXPECT_EQ(hazards(pool), (QStringList{"붕괴", "추락", " 감전"}));
     EXPECT_EQ(pool.last().repWork, QStringLiteral(" 철근")) << "the newer assessment's line, as stored";

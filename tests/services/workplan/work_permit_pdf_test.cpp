@@ -60,7 +60,9 @@ TEST(WorkPermitPdfTest, EmptyManagersPrintBothRolesAndRisksPadToThreeRows)
     for (const auto& c : cases) {
         Printed p;
         for (int i = 0; i < c.risks; ++i)
-            p.risks.append({.hazard = QStringLiteral("요인%1").arg(i + 1), .riskLevel = "중", .measure = QStringLiteral("대책%1").arg(i + 1)});
+            p.risks.append({.hazard = QStringLiteral("요인%1").arg(i + 1),
+                            .riskLevel = "중",
+                            .measure = QStringLiteral("대책%1").arg(i + 1)});
         const QStringList lines = linesOf(permitOf(), p, QStringLiteral("permit_risks_%1.pdf").arg(c.risks));
         QStringList numbers;
         for (const QString& line : between(lines, kRisksBand, kChecksBand))
@@ -68,7 +70,8 @@ TEST(WorkPermitPdfTest, EmptyManagersPrintBothRolesAndRisksPadToThreeRows)
                 numbers << line;
         EXPECT_EQ(numbers, c.numbers) << c.risks;
         const QStringList managers = between(lines, kManagersBand, kRisksBand);
-        EXPECT_TRUE(managers.contains("관리감독자") && managers.contains("작업지휘자")) << managers.join('|').toStdString();
+        EXPECT_TRUE(managers.contains("관리감독자") && managers.contains("작업지휘자"))
+            << managers.join('|').toStdString();
     }
 }
 
@@ -76,20 +79,17 @@ TEST(WorkPermitPdfTest, ChecksPrintTheNineByExactLabelTheLastMatchWinning)
 {
     const QStringList& labels = WorkPermitType::checkLabels();
     Printed p;
-    p.checks = {{.label = labels[0], .done = false},
-                {.label = labels[0], .done = true, .note = "재확인"},
-                {.label = labels[1], .done = false},
-                {.label = labels[2]},
-                {.label = "목록에 없는 확인", .done = true},
-                {.label = labels[3] + " ", .done = true}};
+    p.checks = {{.label = labels[0], .done = false},         {.label = labels[0], .done = true, .note = "재확인"},
+                {.label = labels[1], .done = false},         {.label = labels[2]},
+                {.label = "목록에 없는 확인", .done = true}, {.label = labels[3] + " ", .done = true}};
     const QStringList lines = linesOf(permitOf(), p, "permit_checks.pdf");
     // pdftotext folds the blanks between the two answers.
     QStringList answers;
     for (const QString& line : lines)
         if (line.startsWith(QStringLiteral("이행 ")))
             answers << QString(line).remove(QLatin1Char(' '));
-    EXPECT_EQ(answers, (QStringList{"이행■미이행□", "이행□미이행■", "이행□미이행□", "이행□미이행□", "이행□미이행□", "이행□미이행□",
-                                    "이행□미이행□", "이행□미이행□", "이행□미이행□"}))
+    EXPECT_EQ(answers, (QStringList{"이행■미이행□", "이행□미이행■", "이행□미이행□", "이행□미이행□", "이행□미이행□",
+                                    "이행□미이행□", "이행□미이행□", "이행□미이행□", "이행□미이행□"}))
         << "the later of two checks of one label; unanswered, missing and near-miss labels print open";
     EXPECT_TRUE(lines.contains("재확인"));
     EXPECT_FALSE(lines.join('\n').contains("목록에 없는 확인"));
@@ -102,7 +102,7 @@ TEST(WorkPermitPdfTest, SealsAreFittedWithinTheirScaledBoxAndBrokenOnesPrintNoth
     const QString red = QString::fromLatin1(test::imageBytes({200, 200}).toBase64());
     const struct {
         QJsonValue scale;
-        int side;  // a square image within clamp(44 x scale) by clamp(34 x scale)
+        int side; // a square image within clamp(44 x scale) by clamp(34 x scale)
     } cases[] = {{2, 38}, {0.3, 14}, {"2", 38}, {"big", 34}, {QJsonValue(), 34}};
     for (const auto& c : cases) {
         QJsonObject seal{{"img", red}};
@@ -110,8 +110,8 @@ TEST(WorkPermitPdfTest, SealsAreFittedWithinTheirScaledBoxAndBrokenOnesPrintNoth
             seal.insert("scale", c.scale);
         Printed p;
         p.signatures = {{"approval", QJsonObject{{"writer", seal}, {"manager", QJsonObject{{"img", "not base64!"}}}}}};
-        const QString path = test::writeTestPdf("permit_seal.pdf",
-                                                WorkPermitPdf::buildBytes(permitOf(), {}, {}, {}, p.signatures));
+        const QString path =
+            test::writeTestPdf("permit_seal.pdf", WorkPermitPdf::buildBytes(permitOf(), {}, {}, {}, p.signatures));
         const QImage page = test::pdfPageImage(path, 1, 72);
         QRect reds;
         for (int y = 0; y < page.height(); ++y)

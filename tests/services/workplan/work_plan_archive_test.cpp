@@ -61,7 +61,8 @@ TEST_F(WorkPlanArchive, RebuildFilesEveryKnownKindUnderItsTitleAndDate)
 
 TEST_F(WorkPlanArchive, SourceDeleteOfAMissingPlanThrowsAndKeepsTheArchiveRow)
 {
-    const WorkPlanLog plan = add("excavator", QStringLiteral("터파기"), std::nullopt, QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
+    const WorkPlanLog plan =
+        add("excavator", QStringLiteral("터파기"), std::nullopt, QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
     DocumentArchiveService::backfillAll({});
     ASSERT_FALSE(test::archivedRow(plan.id).isEmpty());
     EXPECT_THROW(DocSourceDelete::softDelete("작업계획서", "00000000-0000-4000-8000-000000000000"), std::exception);

@@ -1,6 +1,6 @@
-#include "services/workplan/work_plan_pdf.h"
 #include "models/workplan/lift_capacity.h"
 #include "models/workplan/wp_sections_doc.h"
+#include "services/workplan/work_plan_pdf.h"
 #include "support/image_bytes.h"
 #include "support/pdf_tools.h"
 #include "support/sample_sites.h"
@@ -39,7 +39,8 @@ QJsonObject sectionsOf(const char* key, const QJsonObject& changes = {})
 
 QString printed(const WorkPlanLog& log, const char* name)
 {
-    return test::pdfText(test::writeTestPdf(QString::fromLatin1(name), WorkPlanPdf::buildBytes(log, kindOf(log.planType.toLatin1()))));
+    return test::pdfText(
+        test::writeTestPdf(QString::fromLatin1(name), WorkPlanPdf::buildBytes(log, kindOf(log.planType.toLatin1()))));
 }
 
 // pdftotext keeps the words of a line but not every blank between them (and none inside
@@ -59,8 +60,8 @@ TEST_F(WorkPlanPdfTest, NumbersEveryBlockButTheAttachmentRow)
 {
     const QString text = printed(planOf("excavator", sectionsOf("excavator")), "wp_numbers.pdf");
     QList<qsizetype> at;
-    for (const QString heading : {"작업종류", "1. 작업개요", "2. 운전원", "3. 기계 장비 제원", "첨부서류", "4. 현장 경로 / 장비능력표",
-                                   "5. 작업 전 점검사항", "6. 작업방법 (상세)"}) {
+    for (const QString heading : {"작업종류", "1. 작업개요", "2. 운전원", "3. 기계 장비 제원", "첨부서류",
+                                  "4. 현장 경로 / 장비능력표", "5. 작업 전 점검사항", "6. 작업방법 (상세)"}) {
         at.append(text.indexOf(heading));
         EXPECT_GE(at.last(), 0) << heading.toStdString();
     }
@@ -86,12 +87,18 @@ TEST_F(WorkPlanPdfTest, ChecksAndItemsPrintTheirNumbers)
     rules.insert(3, "  ");
     const Case cases[] = {
         {"empty checks", "excavator", {{"check", QJsonObject{{"items", QJsonArray()}}}}, {"점검항목"}, {"양호"}},
-        {"blank check keeps its number", "excavator",
-         {{"check", QJsonObject{{"items", QJsonArray{QJsonObject{{"item", "가항목"}}, QJsonObject{{"item", " "}},
-                                                     QJsonObject{{"item", "다항목"}, {"result", "bad"}, {"note", "교체"}}}}}}},
-         {"1 가항목", "3 다항목", "양호 ■ 불량 □", "양호 □ 불량 ■", "교체"}, {"2 "}},
-        {"circled rules", "drilling_rig", {{"rule", QJsonObject{{"items", rules}}}},
-         {"① 수칙1", "③ 수칙3", "④ 수칙4", "⑫ 수칙12", "13 수칙13"}, {"⑬"}},
+        {"blank check keeps its number",
+         "excavator",
+         {{"check",
+           QJsonObject{{"items", QJsonArray{QJsonObject{{"item", "가항목"}}, QJsonObject{{"item", " "}},
+                                            QJsonObject{{"item", "다항목"}, {"result", "bad"}, {"note", "교체"}}}}}}},
+         {"1 가항목", "3 다항목", "양호 ■ 불량 □", "양호 □ 불량 ■", "교체"},
+         {"2 "}},
+        {"circled rules",
+         "drilling_rig",
+         {{"rule", QJsonObject{{"items", rules}}}},
+         {"① 수칙1", "③ 수칙3", "④ 수칙4", "⑫ 수칙12", "13 수칙13"},
+         {"⑬"}},
         {"plain methods", "drilling_rig", {}, {"1 작업 전", "3 작업 후"}, {}},
     };
     for (const Case& c : cases) {
@@ -108,15 +115,18 @@ TEST_F(WorkPlanPdfTest, ChecksAndItemsPrintTheirNumbers)
 
 TEST_F(WorkPlanPdfTest, LiftTableAndSummary)
 {
-    const QJsonObject lift{{"ratedLoad", "5000"}, {"targetLoad", "3500"},
-                           {"rows", QJsonArray{QJsonObject{{"selected", true}, {"name", "슬링"}, {"qty", "2"}, {"load", "2000"}},
-                                               QJsonObject{{"selected", true}, {"name", "샤클"}, {"qty", "3"}, {"load", "1500"}}}}};
+    const QJsonObject lift{
+        {"ratedLoad", "5000"},
+        {"targetLoad", "3500"},
+        {"rows", QJsonArray{QJsonObject{{"selected", true}, {"name", "슬링"}, {"qty", "2"}, {"load", "2000"}},
+                            QJsonObject{{"selected", true}, {"name", "샤클"}, {"qty", "3"}, {"load", "1500"}}}}};
     const QString text = printed(planOf("mobile_crane", sectionsOf("mobile_crane", {{"lift", lift}})), "wp_lift.pdf");
     EXPECT_TRUE(text.contains("약 4,000kg"));
     EXPECT_TRUE(text.contains("약 4,500kg"));
     EXPECT_TRUE(text.contains(loosely("적용 인양능력 = 4,000kg · 인양물 3,500kg → 가능")));
 
-    const QJsonObject none{{"ratedLoad", ""}, {"targetLoad", "100"},
+    const QJsonObject none{{"ratedLoad", ""},
+                           {"targetLoad", "100"},
                            {"rows", QJsonArray{QJsonObject{{"selected", false}, {"qty", "2"}, {"load", "2000"}}}}};
     EXPECT_TRUE(printed(planOf("mobile_crane", sectionsOf("mobile_crane", {{"lift", none}})), "wp_lift_none.pdf")
                     .contains(loosely("정격하중·줄걸이를 입력하면 적용 인양능력이 자동 계산됩니다.")));
@@ -124,7 +134,9 @@ TEST_F(WorkPlanPdfTest, LiftTableAndSummary)
 
 TEST(LiftCapacity, ArithmeticWithoutWrappedNumbers)
 {
-    const auto line = [](bool selected, const char* qty, const char* load) { return WpLiftRow{selected, {}, {}, qty, load}; };
+    const auto line = [](bool selected, const char* qty, const char* load) {
+        return WpLiftRow{selected, {}, {}, qty, load};
+    };
     const struct {
         const char* name;
         WpLiftData lift;
@@ -132,14 +144,25 @@ TEST(LiftCapacity, ArithmeticWithoutWrappedNumbers)
         bool impossible;
     } cases[] = {
         {"defaults", {"", "", WpSectionsDoc::defaultLiftRows()}, "적용 인양능력 = 4,000kg", false},
-        {"rated lower", {"3000", "3500", WpSectionsDoc::defaultLiftRows()}, "적용 인양능력 = 3,000kg   ·   인양물 3,500kg → 불가", true},
-        {"nothing", {"", "100", {line(false, "2", "2000")}}, "정격하중·줄걸이를 입력하면 적용 인양능력이 자동 계산됩니다.", false},
+        {"rated lower",
+         {"3000", "3500", WpSectionsDoc::defaultLiftRows()},
+         "적용 인양능력 = 3,000kg   ·   인양물 3,500kg → 불가",
+         true},
+        {"nothing",
+         {"", "100", {line(false, "2", "2000")}},
+         "정격하중·줄걸이를 입력하면 적용 인양능력이 자동 계산됩니다.",
+         false},
         {"rating only", {"900", "", {}}, "적용 인양능력 = 900kg", false},
         {"equal", {"900", "900", {}}, "적용 인양능력 = 900kg   ·   인양물 900kg → 가능", false},
-        {"commas and units", {"3,000", "", {line(true, "1", "3000kg")}}, "정격하중·줄걸이를 입력하면 적용 인양능력이 자동 계산됩니다.", false},
+        {"commas and units",
+         {"3,000", "", {line(true, "1", "3000kg")}},
+         "정격하중·줄걸이를 입력하면 적용 인양능력이 자동 계산됩니다.",
+         false},
         {"unselected", {"", "", {line(false, "1", "10"), line(true, "1", "500")}}, "적용 인양능력 = 500kg", false},
-        {"overflow", {"99999999999999999999", "", {line(true, "4611686018427387904", "4")}},
-         "정격하중·줄걸이를 입력하면 적용 인양능력이 자동 계산됩니다.", false},
+        {"overflow",
+         {"99999999999999999999", "", {line(true, "4611686018427387904", "4")}},
+         "정격하중·줄걸이를 입력하면 적용 인양능력이 자동 계산됩니다.",
+         false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LiftCapacity::summary(c.lift).text, c.summary) << c.name;
@@ -167,19 +190,23 @@ TEST_F(WorkPlanPdfTest, PicturesComeOnlyFromHttpAnswersThatAreImages)
     local.close();
     const auto withRoute = [](const QString& route, const QString& capacity) {
         return sectionsOf("excavator", {{"routecap", QJsonObject{{"route", QJsonObject{{"url", route}}},
-                                                                  {"capacity", QJsonObject{{"url", capacity}}}}}});
+                                                                 {"capacity", QJsonObject{{"url", capacity}}}}}});
     };
     EXPECT_EQ(printed(planOf("excavator", withRoute(stored, missing)), "wp_pictures.pdf").count("이미지 없음"), 1);
-    EXPECT_EQ(printed(planOf("excavator", withRoute("file://" + local.fileName(), missing)), "wp_file.pdf").count("이미지 없음"), 2);
+    EXPECT_EQ(printed(planOf("excavator", withRoute("file://" + local.fileName(), missing)), "wp_file.pdf")
+                  .count("이미지 없음"),
+              2);
     EXPECT_EQ(printed(planOf("drilling_rig", sectionsOf("drilling_rig")), "wp_image_box.pdf").count("이미지 없음"), 1);
 }
 
 TEST_F(WorkPlanPdfTest, AListOfAnotherTypeFailsTheBuild)
 {
-    EXPECT_THROW(WorkPlanPdf::buildBytes(planOf("excavator", sectionsOf("excavator", {{"check", QJsonObject{{"items", 3}}}})),
-                                         kindOf("excavator")),
-                 std::exception);
-    EXPECT_NO_THROW(WorkPlanPdf::buildBytes(planOf("excavator", {{"check", 3}, {"_approval", "x"}}), kindOf("excavator")));
+    EXPECT_THROW(
+        WorkPlanPdf::buildBytes(planOf("excavator", sectionsOf("excavator", {{"check", QJsonObject{{"items", 3}}}})),
+                                kindOf("excavator")),
+        std::exception);
+    EXPECT_NO_THROW(
+        WorkPlanPdf::buildBytes(planOf("excavator", {{"check", 3}, {"_approval", "x"}}), kindOf("excavator")));
 }
 
 TEST_F(WorkPlanPdfTest, PhotoPagesFollowAStoredPlanOnly)
@@ -191,7 +218,9 @@ TEST_F(WorkPlanPdfTest, PhotoPagesFollowAStoredPlanOnly)
     for (int i = 0; i < 3; ++i) {
         const QString key = QStringLiteral("work_plan/%1/%2.png").arg(log.id).arg(i);
         test::putObject("photo-sheets", key, test::imageBytes(QSize(60, 40), Qt::green));
-        test::insertRow("photo_sheet_items", {{"owner_type", "work_plan"}, {"owner_id", log.id}, {"sort_order", i},
+        test::insertRow("photo_sheet_items", {{"owner_type", "work_plan"},
+                                              {"owner_id", log.id},
+                                              {"sort_order", i},
                                               {"storage_path", key},
                                               {"file_url", test::publicUrl("photo-sheets", key)}});
     }
@@ -207,7 +236,9 @@ TEST_F(WorkPlanPdfTest, StepsTallerThanAPageBreakAcrossPages)
     QJsonArray install;
     for (int i = 1; i <= 60; ++i)
         install.append(QStringLiteral("설치단계 %1").arg(i));
-    const WorkPlanLog log = planOf("scaffold", sectionsOf("scaffold", {{"steps", QJsonObject{{"install", install}, {"dismantle", QJsonArray{"해체1"}}}}}));
+    const WorkPlanLog log = planOf(
+        "scaffold",
+        sectionsOf("scaffold", {{"steps", QJsonObject{{"install", install}, {"dismantle", QJsonArray{"해체1"}}}}}));
     const QString path = test::writeTestPdf("wp_tall_steps.pdf", WorkPlanPdf::buildBytes(log, kindOf("scaffold")));
     const QString text = test::pdfText(path);
     EXPECT_GE(test::pdfPageCount(path), 3);
@@ -222,8 +253,9 @@ TEST_F(WorkPlanPdfTest, ALongStepWrapsAndItsLineGrows)
     QString step;
     for (int i = 1; step.size() < 300; ++i)
         step += QStringLiteral("%1단계 비계 발판을 고정하고 난간을 설치한다 ").arg(i);
-    const WorkPlanLog log = planOf("scaffold", sectionsOf("scaffold", {{"steps", QJsonObject{{"install", QJsonArray{step.trimmed(), "마지막설치"}},
-                                                                                       {"dismantle", QJsonArray{"해체1"}}}}}));
+    const WorkPlanLog log = planOf(
+        "scaffold", sectionsOf("scaffold", {{"steps", QJsonObject{{"install", QJsonArray{step.trimmed(), "마지막설치"}},
+                                                                  {"dismantle", QJsonArray{"해체1"}}}}}));
     const QString path = test::writeTestPdf("wp_long_step.pdf", WorkPlanPdf::buildBytes(log, kindOf("scaffold")));
     double stepBottom = 0, nextTop = 0;
     QStringList printed;

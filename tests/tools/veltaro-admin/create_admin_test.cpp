@@ -29,8 +29,8 @@ public:
         if (serviceRole)
             arguments << "--service-role-key";
         process_.start(QStringLiteral(VELTARO_ADMIN_TOOL), arguments);
-        const QStringList wanted = serviceRole ? QStringList{"URL", "ANON_KEY", "SERVICE_ROLE_KEY"}
-                                               : QStringList{"URL", "ANON_KEY"};
+        const QStringList wanted =
+            serviceRole ? QStringList{"URL", "ANON_KEY", "SERVICE_ROLE_KEY"} : QStringList{"URL", "ANON_KEY"};
         EXPECT_TRUE(test::waitUntil([&] {
             process_.waitForReadyRead(50);
             output_ += QString::fromUtf8(process_.readAllStandardOutput());
@@ -95,8 +95,8 @@ TEST(CreateAdminCommand, MakesTheFirstAdministratorOfAServedProjectWithItsServic
     const QByteArray key = project.value("SERVICE_ROLE_KEY").toUtf8();
     ASSERT_FALSE(key.isEmpty());
     const QString keyFile = writeKeyFile(project.file("service-role.key"), key, ownerOnly);
-    const QStringList arguments{"create-admin",  "--url",  project.url(),    "--service-role-key-file", keyFile,
-                                "--email",       "boss@hq.test", "--name", QStringLiteral("본사 관리자")};
+    const QStringList arguments{"create-admin", "--url",        project.url(), "--service-role-key-file",    keyFile,
+                                "--email",      "boss@hq.test", "--name",      QStringLiteral("본사 관리자")};
 
     const ToolRun made = runAdmin(arguments, "first-admin-pw\n");
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
@@ -113,21 +113,25 @@ TEST(CreateAdminCommand, MakesTheFirstAdministratorOfAServedProjectWithItsServic
         QByteArray input;
         QString says;
     } refused[] = {
-        {"the same e-mail again", arguments, "other-pw-123\n", QStringLiteral("이미 등록된 아이디입니다: boss@hq.test")},
+        {"the same e-mail again", arguments, "other-pw-123\n",
+         QStringLiteral("이미 등록된 아이디입니다: boss@hq.test")},
         {"a short password", QStringList(arguments).replaceInStrings("boss@hq.test", "short@hq.test"), "12345\n",
          QStringLiteral("비밀번호는 6자 이상이어야 합니다")},
         {"another project's key",
-         QStringList(arguments).replaceInStrings(keyFile, writeKeyFile(project.file("wrong.key"), "not-the-key", ownerOnly)),
+         QStringList(arguments).replaceInStrings(keyFile,
+                                                 writeKeyFile(project.file("wrong.key"), "not-the-key", ownerOnly)),
          "first-admin-pw\n", QStringLiteral("service-role 키가 이 프로젝트의 것이 아닙니다")},
         {"a key file others may read",
-         QStringList(arguments).replaceInStrings(keyFile, writeKeyFile(project.file("open.key"), key, ownerOnly | QFile::ReadOther)),
+         QStringList(arguments).replaceInStrings(
+             keyFile, writeKeyFile(project.file("open.key"), key, ownerOnly | QFile::ReadOther)),
          "first-admin-pw\n", QStringLiteral("chmod 600")},
     };
     for (const auto& c : refused) {
         const ToolRun run = runAdmin(c.arguments, c.input);
         EXPECT_EQ(run.exitCode, 1) << c.what;
         EXPECT_TRUE(run.err.contains(c.says)) << c.what << ": " << run.err.toStdString();
-        EXPECT_FALSE(run.err.contains(QString::fromUtf8(key)) || run.out.join('\n').contains(QString::fromUtf8(key))) << c.what;
+        EXPECT_FALSE(run.err.contains(QString::fromUtf8(key)) || run.out.join('\n').contains(QString::fromUtf8(key)))
+            << c.what;
     }
     EXPECT_TRUE(project.signedInProfile("short@hq.test", "12345").isEmpty());
     EXPECT_EQ(runAdmin({"create-admin", "--url", project.url()}).exitCode, 2);
@@ -142,7 +146,8 @@ TEST(CreateAdminCommand, AProjectThatGrantsNoServiceRoleMakesNoAccount)
                                   "boss@hq.test", "--name", QStringLiteral("관리자")},
                                  "first-admin-pw\n");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("service-role 키가 이 프로젝트의 것이 아닙니다"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("service-role 키가 이 프로젝트의 것이 아닙니다")))
+        << run.err.toStdString();
     EXPECT_TRUE(project.signedInProfile("boss@hq.test", "first-admin-pw").isEmpty());
 }
 

@@ -17,10 +17,11 @@ TEST(GenerateAutoDocsCommand, WritesTheMissingLogsAsTheFoldersAdministrator)
     backend.signInAsNewUser("admin@veltaro.test", QStringLiteral("관리자"), "admin");
     const test::SiteRef site = test::saveSite(QStringLiteral("한빛 신축공사"));
     const QDate yesterday = QDate::currentDate().addDays(-1);
-    test::insertRows("site_auto_log", QJsonArray{QJsonObject{{"site_id", site.id},
-                            {"doc_type", SiteAutoLogService::safetyWorkLogType},
-                            {"enabled", true},
-                            {"updated_at", isoWithOffset(QDateTime(yesterday, QTime(8, 0)))}}});
+    test::insertRows("site_auto_log",
+                     QJsonArray{QJsonObject{{"site_id", site.id},
+                                            {"doc_type", SiteAutoLogService::safetyWorkLogType},
+                                            {"enabled", true},
+                                            {"updated_at", isoWithOffset(QDateTime(yesterday, QTime(8, 0)))}}});
 
     const test::ToolRun run = test::runAdmin({"generate-auto-docs", "--data", backend.dataDir()});
 
@@ -28,7 +29,8 @@ TEST(GenerateAutoDocsCommand, WritesTheMissingLogsAsTheFoldersAdministrator)
     const QList<SafetyWorkLog> logs = SafetyWorkLogService::getAll(site.id);
     ASSERT_FALSE(logs.isEmpty()) << "yesterday is always due";
     EXPECT_EQ(logs.last().logDate, yesterday);
-    EXPECT_TRUE(run.out.contains(QStringLiteral("작성: 한빛 신축공사 %1 안전업무일지").arg(yesterday.toString(Qt::ISODate))));
+    EXPECT_TRUE(
+        run.out.contains(QStringLiteral("작성: 한빛 신축공사 %1 안전업무일지").arg(yesterday.toString(Qt::ISODate))));
     EXPECT_EQ(run.out.value(run.out.size() - 1), QStringLiteral("작성 %1건 · 실패 0건").arg(logs.size()));
 
     const QJsonArray rows = test::tableRows("document_archive");

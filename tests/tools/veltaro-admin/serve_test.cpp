@@ -15,7 +15,7 @@ QStringList serveLines(const QString& dataDir, bool serviceRole)
     QProcess serve;
     QStringList arguments{"serve", "--data", dataDir, "--port", "0"};
     if (serviceRole)
-        arguments.insert(1, "--service-role-key");  // the flag may stand anywhere
+        arguments.insert(1, "--service-role-key"); // the flag may stand anywhere
     serve.start(QStringLiteral(VELTARO_ADMIN_TOOL), arguments);
     QStringList lines;
     const QString last = serviceRole ? QStringLiteral("SERVICE_ROLE_KEY: ") : QStringLiteral("ANON_KEY: ");

@@ -58,7 +58,7 @@ private:
 
     QVBoxLayout* cardLayout_ = nullptr;
     QWidget* signInForm_ = nullptr;
-    QWidget* firstRunForm_ = nullptr;   // made only when needed
+    QWidget* firstRunForm_ = nullptr; // made only when needed
     QLineEdit* idField_ = nullptr;
     QLineEdit* passwordField_ = nullptr;
     QPushButton* eyeButton_ = nullptr;

@@ -75,7 +75,8 @@ std::optional<QString> PasswordResetDialog::ask(QWidget* parent, const QString& 
     return dialog.field_->text();
 }
 
-PasswordShownDialog::PasswordShownDialog(QWidget* parent, const QString& name, const QString& password) : QDialog(parent)
+PasswordShownDialog::PasswordShownDialog(QWidget* parent, const QString& name, const QString& password)
+    : QDialog(parent)
 {
     QVBoxLayout* column = dialogColumn(this, QStringLiteral("초기화 완료"));
     column->addWidget(bodyText(name + QStringLiteral(" 님의 새 비밀번호:")));

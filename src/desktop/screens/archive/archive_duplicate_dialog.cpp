@@ -27,7 +27,7 @@ ArchiveDuplicateDialog::ArchiveDuplicateDialog(QWidget* parent, const QString& f
 
     auto* message = new QLabel(QStringLiteral("<b>%1</b> 가 대상 폴더에 이미 있습니다.").arg(fileName.toHtmlEscaped()));
     message->setObjectName(QStringLiteral("duplicateMessage"));
-    message->setTextFormat(Qt::RichText);  // our markup around an escaped name
+    message->setTextFormat(Qt::RichText); // our markup around an escaped name
     message->setWordWrap(true);
     message->setContentsMargins(18, 0, 18, 0);
     column->addWidget(message);

@@ -24,8 +24,8 @@ void registerArchiveScreens(ScreenRegistry& registry)
         const QString id = state.param(QStringLiteral("id"));
         if (!id.isEmpty())
             return new SiteFileWriteScreen(id, std::nullopt, std::nullopt, state.host);
-        return new SiteFileWriteScreen(std::nullopt, state.query(QStringLiteral("site")), state.query(QStringLiteral("cat")),
-                                       state.host);
+        return new SiteFileWriteScreen(std::nullopt, state.query(QStringLiteral("site")),
+                                       state.query(QStringLiteral("cat")), state.host);
     });
     registry.add<DocumentCalendarScreen>(QStringLiteral("DocumentCalendarScreen"));
     registry.add(QStringLiteral("DocArchiveScreen"), [](const RouteState& state) -> QWidget* {

@@ -50,9 +50,8 @@ void DocArchiveScreen::exportChecked()
         return answer;
     };
     run.onStep = [guard, total](int done) {
-        postWhileAlive(guard, [guard, done, total] {
-            guard->overlay_->setProgress(done, total, QStringLiteral("내보내는 중…"));
-        });
+        postWhileAlive(
+            guard, [guard, done, total] { guard->overlay_->setProgress(done, total, QStringLiteral("내보내는 중…")); });
     };
     runAsync(
         this, [targets, destination, run] { return ArchiveExport::exportRows(targets, destination, run); },

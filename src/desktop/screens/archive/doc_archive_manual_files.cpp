@@ -12,7 +12,6 @@
 #include "widgets/pdf_preview_dialog.h"
 #include "widgets/toast.h"
 
-
 #include <QFile>
 #include <QPointer>
 
@@ -49,7 +48,8 @@ void DocArchiveScreen::uploadManual()
     if (!parts)
         return;
     const QPointer<DocArchiveScreen> alive(this);
-    const QStringList paths = SystemServices::instance().openFiles(this, QStringLiteral("업로드할 PDF 선택"), {QStringLiteral("pdf")});
+    const QStringList paths =
+        SystemServices::instance().openFiles(this, QStringLiteral("업로드할 PDF 선택"), {QStringLiteral("pdf")});
     if (!alive || paths.isEmpty())
         return;
     QList<DroppedItem> items;

@@ -54,7 +54,8 @@ std::optional<DocFile> DocArchiveState::manualFileById(const QString& id) const
 bool DocArchiveState::allTicked() const
 {
     const QStringList keys = DocArchiveTree::allKeys(roots_);
-    return !keys.isEmpty() && std::all_of(keys.begin(), keys.end(), [this](const QString& k) { return ticked_.contains(k); });
+    return !keys.isEmpty()
+           && std::all_of(keys.begin(), keys.end(), [this](const QString& k) { return ticked_.contains(k); });
 }
 
 void DocArchiveState::startLoading()
@@ -64,7 +65,8 @@ void DocArchiveState::startLoading()
     emit contentChanged();
 }
 
-void DocArchiveState::takeLoaded(const QList<Site>& sites, const QList<DocumentArchiveRow>& rows, const QList<DocFile>& files)
+void DocArchiveState::takeLoaded(const QList<Site>& sites, const QList<DocumentArchiveRow>& rows,
+                                 const QList<DocFile>& files)
 {
     rows_ = rows;
     roots_ = DocArchiveTree::build(sites, rows_, DocArchiveTree::manualMonths(files));

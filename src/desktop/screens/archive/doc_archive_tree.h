@@ -25,7 +25,7 @@ struct DocNode {
     QString label;
     int level = 0;
     QList<DocNode> children;
-    QList<DocumentArchiveRow> rows;  // every archive row under the node
+    QList<DocumentArchiveRow> rows; // every archive row under the node
 };
 
 // Months that hold manual files: site id -> type name -> month keys ("2025-03").

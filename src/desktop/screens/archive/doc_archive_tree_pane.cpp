@@ -16,7 +16,8 @@
 
 namespace veltaro {
 
-DocArchiveTreePane::DocArchiveTreePane(DocArchiveState& state, bool wide, QWidget* parent) : QFrame(parent), state_(state)
+DocArchiveTreePane::DocArchiveTreePane(DocArchiveState& state, bool wide, QWidget* parent)
+    : QFrame(parent), state_(state)
 {
     setObjectName(QStringLiteral("archiveTree"));
     if (wide)

@@ -7,10 +7,10 @@
 #include "theme/theme_roles.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/clickable_frame.h"
+#include "widgets/controls.h"
 #include "widgets/elided_label.h"
 #include "widgets/retire_widget.h"
 #include "widgets/svg_icon.h"
-#include "widgets/controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -31,8 +31,8 @@ namespace veltaro {
 
 namespace {
 // One attachment of the form: icon, name, size, the "새 파일" chip and its button.
-QWidget* attachmentFormRow(const QString& fileName, std::optional<qint64> size, bool isNew, bool removed,
-                           bool enabled, std::function<void()> onButton)
+QWidget* attachmentFormRow(const QString& fileName, std::optional<qint64> size, bool isNew, bool removed, bool enabled,
+                           std::function<void()> onButton)
 {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("noticeFormAttachment"));
@@ -54,9 +54,9 @@ QWidget* attachmentFormRow(const QString& fileName, std::optional<qint64> size, 
         line->addWidget(styledLabel(formatSizeSpaced(size), textStyleRole(TextStyle::bodySmall)));
     if (isNew)
         line->addWidget(styledLabel(QStringLiteral("새 파일"), "noticeNewChip"));
-    QToolButton* button = iconButton(svgIcon(removed ? QStringLiteral("undo") : QStringLiteral("close"),
-                                             AppColors::secondaryText, 18),
-                                     removed ? QStringLiteral("되돌리기") : QStringLiteral("제거"), std::move(onButton), 18);
+    QToolButton* button =
+        iconButton(svgIcon(removed ? QStringLiteral("undo") : QStringLiteral("close"), AppColors::secondaryText, 18),
+                   removed ? QStringLiteral("되돌리기") : QStringLiteral("제거"), std::move(onButton), 18);
     button->setEnabled(enabled);
     line->addWidget(button);
     return row;
@@ -67,9 +67,9 @@ int gaugePercent(int done, int total) { return total > 0 ? qRound(done * 100.0 /
 
 const QStringList& NoticeEditor::pickableExtensions()
 {
-    static const QStringList extensions = {"xlsx", "xls", "xlsm", "csv", "pdf", "dwg", "dxf", "jpg",
-                                           "jpeg", "png", "gif", "webp", "hwp", "hwpx", "doc", "docx",
-                                           "ppt", "pptx", "txt", "zip", "rar", "7z", "alz", "egg"};
+    static const QStringList extensions = {"xlsx", "xls",  "xlsm", "csv",  "pdf", "dwg",  "dxf", "jpg",
+                                           "jpeg", "png",  "gif",  "webp", "hwp", "hwpx", "doc", "docx",
+                                           "ppt",  "pptx", "txt",  "zip",  "rar", "7z",   "alz", "egg"};
     return extensions;
 }
 
@@ -262,12 +262,12 @@ void NoticeEditor::renderAttachments()
     }
     for (int i = 0; i < newFiles_.size(); ++i) {
         const int key = newFiles_[i].key;
-        attachmentRows_->addWidget(attachmentFormRow(newFiles_[i].file.name, newFiles_[i].file.size, true, false,
-                                                     !saving_, [this, key] {
-                                                         for (int j = 0; j < newFiles_.size(); ++j)
-                                                             if (newFiles_[j].key == key)
-                                                                 return dropNewFile(j);
-                                                     }));
+        attachmentRows_->addWidget(
+            attachmentFormRow(newFiles_[i].file.name, newFiles_[i].file.size, true, false, !saving_, [this, key] {
+                for (int j = 0; j < newFiles_.size(); ++j)
+                    if (newFiles_[j].key == key)
+                        return dropNewFile(j);
+            }));
     }
     // Rows added to a shown form would otherwise appear only after the next event round.
     for (int i = 0; i < attachmentRows_->count(); ++i)
@@ -362,8 +362,13 @@ void NoticeEditor::submit()
         bool pinned;
         QList<NoticeAttachment> removals;
         QList<NewFile> uploads;
-    } work{editingId_, title, body_->toPlainText().trimmed(),
-           noticeImportanceFromString(importance_->currentData().toString()), pinned_->isChecked(), {}, newFiles_};
+    } work{editingId_,
+           title,
+           body_->toPlainText().trimmed(),
+           noticeImportanceFromString(importance_->currentData().toString()),
+           pinned_->isChecked(),
+           {},
+           newFiles_};
     if (editingId_)
         for (const NoticeAttachment& attachment : std::as_const(existing_))
             if (removal_.contains(attachment.id))

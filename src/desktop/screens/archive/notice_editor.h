@@ -35,8 +35,8 @@ public:
     using OnSaved = std::function<void(const QString& noticeId, bool created)>;
 
     // `board` receives the outcome of a save even after this form is gone.
-    NoticeEditor(QWidget* board, const std::optional<Notice>& editing, OnSaved onSaved,
-                 std::function<void()> onCancel, QWidget* parent = nullptr);
+    NoticeEditor(QWidget* board, const std::optional<Notice>& editing, OnSaved onSaved, std::function<void()> onCancel,
+                 QWidget* parent = nullptr);
 
     static const QStringList& pickableExtensions();
 

@@ -16,7 +16,6 @@ class QVBoxLayout;
 
 namespace veltaro {
 
-
 // The notice board at "/desktop/notices": every live notice in a list pane 340 wide, and
 // on the right the selected notice with its attachments, or the administrator's editor.
 // Only the administrator (decided at every draw) creates, edits and deletes.

@@ -9,7 +9,9 @@
 #include <optional>
 
 class QComboBox;
-namespace veltaro { class BusySpinner; }
+namespace veltaro {
+class BusySpinner;
+}
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;

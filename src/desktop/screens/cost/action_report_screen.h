@@ -56,7 +56,7 @@ private:
     void reflect(const HazardReport& report);
 
     const bool admin_;
-    const bool mayManage_;  // delete and register: the administrator and site managers
+    const bool mayManage_; // delete and register: the administrator and site managers
     std::optional<QString> chosenSite_;
     QDate month_;
     QList<Site> sites_;
@@ -65,7 +65,7 @@ private:
     bool loading_ = true;
     bool downloading_ = false;
     QSet<QString> ticked_;
-    int loadTicket_ = 0;  // only the newest load's answer counts
+    int loadTicket_ = 0; // only the newest load's answer counts
 
     MonthSearchBar* monthBar_ = nullptr;
     QWidget* siteHolder_ = nullptr;

@@ -31,7 +31,8 @@ class ZoomImageView;
 template <typename Record>
 struct CostAttachmentCalls {
     std::function<QList<Record>(const QString& statementId)> list;
-    std::function<Record(const QString& statementId, const QString& name, const QByteArray& bytes, int sortOrder)> upload;
+    std::function<Record(const QString& statementId, const QString& name, const QByteArray& bytes, int sortOrder)>
+        upload;
     std::function<void(const Record&)> remove;
     std::function<void(const QStringList& ids)> reorder;
     std::function<void(const QString& id, const QString& caption)> updateCaption; // photos only

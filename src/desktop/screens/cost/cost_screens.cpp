@@ -19,7 +19,8 @@ namespace {
 template <typename Screen>
 PageFactory statementPage()
 {
-    return [](const RouteState& state) -> QWidget* { return new Screen(state.param(QStringLiteral("id")), state.host); };
+    return
+        [](const RouteState& state) -> QWidget* { return new Screen(state.param(QStringLiteral("id")), state.host); };
 }
 
 template <typename Screen>
@@ -33,34 +34,36 @@ PageFactory writeScreen()
 } // namespace
 
 SafetyHealthCostListScreen::SafetyHealthCostListScreen(QWidget* parent)
-    : CostListScreen({.docName = SafetyHealthCostPdf::docName,
-                      .base = QStringLiteral("/desktop/shc"),
-                      .revision = &SafetyHealthCostService::revision(),
-                      .list = [](const QStringList& ids) { return SafetyHealthCostService::list(ids); },
-                      .deleteQuestion =
-                          [](const SafetyHealthCost& s) {
-                              return s.yearMonth + QLatin1Char(' ') + s.projectName.value_or(QString()) +
-                                     QStringLiteral(" 항목을 삭제할까요?");
-                          },
-                      .copy = [](const SafetyHealthCost& s) { return SafetyHealthCostService::copyToNextMonth(s).yearMonth; },
-                      .pdf = [](const SafetyHealthCost& s) { return SafetyHealthCostPdf::buildBytes(s, s.id); }},
-                     parent)
+    : CostListScreen(
+        {.docName = SafetyHealthCostPdf::docName,
+         .base = QStringLiteral("/desktop/shc"),
+         .revision = &SafetyHealthCostService::revision(),
+         .list = [](const QStringList& ids) { return SafetyHealthCostService::list(ids); },
+         .deleteQuestion =
+             [](const SafetyHealthCost& s) {
+                 return s.yearMonth + QLatin1Char(' ') + s.projectName.value_or(QString())
+                        + QStringLiteral(" 항목을 삭제할까요?");
+             },
+         .copy = [](const SafetyHealthCost& s) { return SafetyHealthCostService::copyToNextMonth(s).yearMonth; },
+         .pdf = [](const SafetyHealthCost& s) { return SafetyHealthCostPdf::buildBytes(s, s.id); }},
+        parent)
 {
 }
 
 EnvCostListScreen::EnvCostListScreen(QWidget* parent)
-    : CostListScreen({.docName = EnvCostPdf::docName,
-                      .base = QStringLiteral("/desktop/env"),
-                      .revision = &EnvironmentalCostService::revision(),
-                      .list = [](const QStringList& ids) { return EnvironmentalCostService::list(ids); },
-                      .deleteQuestion =
-                          [](const EnvironmentalCost& s) {
-                              const QString label = costmoney::monthLabel(s.yearMonth);
-                              return (label.isEmpty() ? s.yearMonth : label) + QStringLiteral(" 환경관리비를 삭제할까요?");
-                          },
-                      .copy = [](const EnvironmentalCost& s) { return EnvironmentalCostService::copyToNextMonth(s).yearMonth; },
-                      .pdf = [](const EnvironmentalCost& s) { return EnvCostPdf::buildBytes(s, s.id); }},
-                     parent)
+    : CostListScreen(
+        {.docName = EnvCostPdf::docName,
+         .base = QStringLiteral("/desktop/env"),
+         .revision = &EnvironmentalCostService::revision(),
+         .list = [](const QStringList& ids) { return EnvironmentalCostService::list(ids); },
+         .deleteQuestion =
+             [](const EnvironmentalCost& s) {
+                 const QString label = costmoney::monthLabel(s.yearMonth);
+                 return (label.isEmpty() ? s.yearMonth : label) + QStringLiteral(" 환경관리비를 삭제할까요?");
+             },
+         .copy = [](const EnvironmentalCost& s) { return EnvironmentalCostService::copyToNextMonth(s).yearMonth; },
+         .pdf = [](const EnvironmentalCost& s) { return EnvCostPdf::buildBytes(s, s.id); }},
+        parent)
 {
 }
 

@@ -12,11 +12,11 @@
 #include "widgets/toast.h"
 
 #include <QCheckBox>
-#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -76,12 +76,14 @@ EduAttendeeCard::EduAttendeeCard(EduAttendeeHost host, QWidget* parent) : QFrame
     spinner_ = new BusySpinner(AppColors::primary, 16);
     spinner_->hide();
     head->addWidget(spinner_);
-    import_ = new QPushButton(svgIcon(QStringLiteral("person_add"), AppColors::primary, 18), QStringLiteral("기존 근로자 불러오기"));
+    import_ = new QPushButton(svgIcon(QStringLiteral("person_add"), AppColors::primary, 18),
+                              QStringLiteral("기존 근로자 불러오기"));
     import_->setObjectName(QStringLiteral("importWorkers"));
     setRole(import_, "editorAction");
     connect(import_, &QPushButton::clicked, this, [this] { importExisting(); });
     head->addWidget(import_);
-    refresh_ = new QPushButton(svgIcon(QStringLiteral("autorenew"), AppColors::primary, 18), QStringLiteral("새로고침"));
+    refresh_ =
+        new QPushButton(svgIcon(QStringLiteral("autorenew"), AppColors::primary, 18), QStringLiteral("새로고침"));
     refresh_->setObjectName(QStringLiteral("refreshWorkers"));
     setRole(refresh_, "eduTextButton");
     connect(refresh_, &QPushButton::clicked, this, [this] { load(true); });
@@ -104,10 +106,7 @@ QString EduAttendeeCard::setKeyText(const EducationLog& log)
         .join(QLatin1Char('|'));
 }
 
-WorkerSetKey EduAttendeeCard::setKeyOf(const EducationLog& log)
-{
-    return EducationLogService::attendeeKey(log);
-}
+WorkerSetKey EduAttendeeCard::setKeyOf(const EducationLog& log) { return EducationLogService::attendeeKey(log); }
 
 EducationLogService::AttendeeFiling EduAttendeeCard::pendingFiling(const QString& logId) const
 {
@@ -136,7 +135,7 @@ void EduAttendeeCard::showCandidates(QList<WorkerProfile> profiles)
     if (!host_.logId())
         return;
     lastKey_ = setKeyText(host_.form());
-    ++readSerial_;  // a read still under way answers too late
+    ++readSerial_; // a read still under way answers too late
     takeCandidates(std::move(profiles));
 }
 
@@ -168,7 +167,7 @@ void EduAttendeeCard::load(bool force)
         this, [site = siteOf(form), id = *logId] { return WorkerProfileService::candidatesForLog(site, id); },
         [this, serial](QList<WorkerProfile> profiles) {
             if (serial != readSerial_)
-                return;  // a newer read is under way: its answer counts
+                return; // a newer read is under way: its answer counts
             takeCandidates(std::move(profiles));
         },
         [this, serial](std::exception_ptr error) {
@@ -226,8 +225,7 @@ void EduAttendeeCard::moveToOtherLog(const WorkerProfile& profile)
     const EducationLog form = host_.form();
     const std::optional<QString> site = siteOf(form);
     runAsync(
-        this,
-        [site] { return EducationLogService::list(site ? std::optional(QStringList{*site}) : std::nullopt); },
+        this, [site] { return EducationLogService::list(site ? std::optional(QStringList{*site}) : std::nullopt); },
         [this, profile, site](QList<EducationLog> logs) {
             const std::optional<QString> own = host_.logId();
             QList<EducationLog> offered;
@@ -247,9 +245,10 @@ void EduAttendeeCard::moveToOtherLog(const WorkerProfile& profile)
                     WorkerProfileService::moveToLog(id, target.id, setKeyOf(target));
                 },
                 [this] {
-                    connect(this, &EduAttendeeCard::loadFinished, this,
-                            [this] { Toast::show(this, QStringLiteral("다른 교육일지로 이동했습니다.")); },
-                            Qt::SingleShotConnection);
+                    connect(
+                        this, &EduAttendeeCard::loadFinished, this,
+                        [this] { Toast::show(this, QStringLiteral("다른 교육일지로 이동했습니다.")); },
+                        Qt::SingleShotConnection);
                     load(true);
                     emit changed();
                 },
@@ -294,11 +293,12 @@ void EduAttendeeCard::importExisting()
                     return copied;
                 },
                 [this](int copied) {
-                    connect(this, &EduAttendeeCard::loadFinished, this,
-                            [this, copied] {
-                                Toast::show(this, QStringLiteral("%1명을 불러와 이 일지에 배정했습니다.").arg(copied));
-                            },
-                            Qt::SingleShotConnection);
+                    connect(
+                        this, &EduAttendeeCard::loadFinished, this,
+                        [this, copied] {
+                            Toast::show(this, QStringLiteral("%1명을 불러와 이 일지에 배정했습니다.").arg(copied));
+                        },
+                        Qt::SingleShotConnection);
                     load(true);
                     emit changed();
                 },

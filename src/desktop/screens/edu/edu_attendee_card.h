@@ -25,9 +25,9 @@ class BusySpinner;
 
 // What the attendee card asks its editor.
 struct EduAttendeeHost {
-    std::function<std::optional<QString>()> logId;  // the stored log or its draft; none before
-    std::function<EducationLog()> form;             // the form as the next write would store it
-    QLineEdit* count = nullptr;                     // "교육인원"
+    std::function<std::optional<QString>()> logId; // the stored log or its draft; none before
+    std::function<EducationLog()> form;            // the form as the next write would store it
+    QLineEdit* count = nullptr;                    // "교육인원"
 };
 
 // "참석 근로자": the site's waiting worker profiles and this log's own. A tick assigns the

@@ -10,7 +10,7 @@ namespace veltaro {
 void setHeatLevel(QLabel* label, const std::optional<QString>& level)
 {
     const QString name = level.value_or(QString());
-    const char* key = name == HeatLevel::caution ? "caution"
+    const char* key = name == HeatLevel::caution   ? "caution"
                       : name == HeatLevel::warning ? "warning"
                       : name == HeatLevel::danger  ? "danger"
                                                    : "";

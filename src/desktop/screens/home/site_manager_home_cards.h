@@ -19,10 +19,7 @@ public:
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
 
-    ClickRow()
-    {
-        setObjectName(QStringLiteral("homeRow"));
-    }
+    ClickRow() { setObjectName(QStringLiteral("homeRow")); }
 
 protected:
     // Taken, or the scaled canvas (a graphics view) never sends the release here.

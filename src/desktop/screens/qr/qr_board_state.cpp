@@ -32,7 +32,8 @@ bool QrBoardState::isFileCard(const QString& id) const
     return false;
 }
 
-void QrBoardState::finishLoading(const std::optional<QString>& siteId, const QString& siteName, const QList<QrGridItem>& items)
+void QrBoardState::finishLoading(const std::optional<QString>& siteId, const QString& siteName,
+                                 const QList<QrGridItem>& items)
 {
     if (siteId) {
         siteId_ = siteId;

@@ -77,7 +77,7 @@ protected:
 
 private:
     struct UploadOutcome {
-        std::optional<QList<QrGridItem>> items;  // the board as reloaded after the uploads
+        std::optional<QList<QrGridItem>> items; // the board as reloaded after the uploads
         QString message;
     };
 
@@ -124,7 +124,7 @@ private:
     QList<QrFixedCard*> fixedCards_;
     // One card per row ever shown, kept for the page's life so a typed title survives reloads.
     QHash<QString, QPointer<QrGridCard>> cards_;
-    QStringList cardOrder_;  // in the order the cards were first shown
+    QStringList cardOrder_; // in the order the cards were first shown
     QWidget* scroll_;
     QWidget* overlay_;
     QWidget* chip_;

@@ -124,8 +124,7 @@ void QrCodeScreen::pickFileFor(const QrGridItem& item)
                 lines << QStringLiteral("일부 실패: ") + tally.firstError;
             return UploadOutcome{tally.reloaded, lines.join(QLatin1Char('\n'))};
         },
-        [this](UploadOutcome outcome) { finishUploads(outcome); },
-        [this](std::exception_ptr) { finishUploads({}); });
+        [this](UploadOutcome outcome) { finishUploads(outcome); }, [this](std::exception_ptr) { finishUploads({}); });
 }
 
 std::optional<QString> QrCodeScreen::hitFileCardId(const QPoint& inGrid) const
@@ -206,9 +205,7 @@ bool QrCodeScreen::eventFilter(QObject* watched, QEvent* event)
             state_->setDragging(true, hit);
         return true;
     }
-    case QEvent::DragLeave:
-        state_->setDragging(false, std::nullopt);
-        return true;
+    case QEvent::DragLeave: state_->setDragging(false, std::nullopt); return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         state_->setDragging(false, std::nullopt);
@@ -218,8 +215,7 @@ bool QrCodeScreen::eventFilter(QObject* watched, QEvent* event)
         onDrop(drop->mimeData()->urls(), drop->position().toPoint());
         return true;
     }
-    default:
-        return QWidget::eventFilter(watched, event);
+    default: return QWidget::eventFilter(watched, event);
     }
 }
 
@@ -261,8 +257,7 @@ void QrCodeScreen::dropOnCard(const QString& id, const QStringList& paths, int e
                 message += QStringLiteral("\n일부 실패: ") + tally.firstError;
             return UploadOutcome{tally.reloaded, message};
         },
-        [this](UploadOutcome outcome) { finishUploads(outcome); },
-        [this](std::exception_ptr) { finishUploads({}); });
+        [this](UploadOutcome outcome) { finishUploads(outcome); }, [this](std::exception_ptr) { finishUploads({}); });
 }
 
 void QrCodeScreen::dropAsNewCards(const QStringList& paths, int excluded)
@@ -307,8 +302,7 @@ void QrCodeScreen::dropAsNewCards(const QStringList& paths, int excluded)
                 message += QStringLiteral("\n실패 원인: ") + tally.firstError;
             return UploadOutcome{tally.reloaded, message};
         },
-        [this](UploadOutcome outcome) { finishUploads(outcome); },
-        [this](std::exception_ptr) { finishUploads({}); });
+        [this](UploadOutcome outcome) { finishUploads(outcome); }, [this](std::exception_ptr) { finishUploads({}); });
 }
 
 void QrCodeScreen::manageFiles(const QrGridItem& item)

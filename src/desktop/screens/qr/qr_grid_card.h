@@ -16,9 +16,9 @@ class ElidedLabel;
 
 // What a card asks of its board.
 struct QrCardActions {
-    std::function<void(const QrGridItem&)> tap;                      // the upper part
-    std::function<void(const QrGridItem&, const QPoint&)> menu;      // the "more" button, a right click
-    std::function<void(const QrGridItem&, const QString&)> saveTitle;  // trimmed, changed, not empty
+    std::function<void(const QrGridItem&)> tap;                       // the upper part
+    std::function<void(const QrGridItem&, const QPoint&)> menu;       // the "more" button, a right click
+    std::function<void(const QrGridItem&, const QString&)> saveTitle; // trimmed, changed, not empty
 };
 
 // One card of a board, 150 x 168: its icon, file count, editable title and a line saying

@@ -38,7 +38,8 @@ public:
         std::function<void()> edit;
         std::function<void()> remove;
     };
-    RaLibraryRow(const RaLibraryItem& entry, bool selected, bool modifiable, Actions actions, QWidget* parent = nullptr);
+    RaLibraryRow(const RaLibraryItem& entry, bool selected, bool modifiable, Actions actions,
+                 QWidget* parent = nullptr);
 
     QCheckBox* checkBox() const { return check_; }
     QToolButton* editButton() const { return edit_; }

@@ -24,8 +24,8 @@ struct RaSusiItem;
 // One line of an ad-hoc assessment as the editor holds it. Owner, checker and worker opinion
 // have no cell: they come with copied lines and library entries and are stored unchanged.
 struct RaSusiEditRow {
-    int key = 0;                          // unique while the program runs
-    std::optional<QString> workType;      // by name only; work_type_id is never written
+    int key = 0;                     // unique while the program runs
+    std::optional<QString> workType; // by name only; work_type_id is never written
     QString subWork;
     QString hazard;
     QString accidentType;

@@ -6,9 +6,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QStringList>

@@ -113,7 +113,7 @@ private:
     void pickMany(QStringList* list, const QString& failureAction);
     void uploadNext(QStringList queue, QStringList* list, const QString& failureAction, int session);
 
-    int session_ = 0;  // uploads that end after the form was reopened are dropped
+    int session_ = 0; // uploads that end after the form was reopened are dropped
     std::optional<QString> editingId_;
     std::optional<QString> siteId_;
     bool saving_ = false;

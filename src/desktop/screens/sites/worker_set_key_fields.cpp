@@ -5,8 +5,8 @@
 #include "desktop/screens/sites/worker_date_picker.h"
 #include "platform/clock/clock.h"
 #include "services/sites/worker_profile_format.h"
-#include "widgets/svg_icon.h"
 #include "theme/theme_roles.h"
+#include "widgets/svg_icon.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -69,7 +69,8 @@ WorkerSetKeyFields::WorkerSetKeyFields(QWidget* parent) : QWidget(parent)
     special_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     for (const EduSpecialWork& work : EduContentStd1::specialWorks()) {
         // One line in the list: later lines of a long name are joined.
-        const QString oneLine = WorkerProfileFormat::specialWorkEntry(work.no).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString oneLine =
+            WorkerProfileFormat::specialWorkEntry(work.no).replace(QLatin1Char('\n'), QLatin1Char(' '));
         special_->addItem(oneLine, work.no);
     }
     specialLabel_ = workerFieldLabel(QStringLiteral("특별교육 호수"));
@@ -84,7 +85,7 @@ WorkerSetKeyFields::WorkerSetKeyFields(QWidget* parent) : QWidget(parent)
 
     for (QComboBox* box : {kind_, special_, doc_}) {
         box->setMinimumHeight(36);
-        box->setProperty("outlined", true);   // like the form's text fields
+        box->setProperty("outlined", true); // like the form's text fields
     }
     setValues(std::nullopt, std::nullopt, std::nullopt, 1);
 }

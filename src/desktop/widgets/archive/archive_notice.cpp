@@ -19,7 +19,8 @@ ArchiveNotice::ArchiveNotice(QWidget* host) : QObject(host), host_(host)
                     this, [this, title, reason, owed] { showFailure(title, reason, owed); }, Qt::QueuedConnection);
             });
     connect(&notifier, &ArchiveRetryNotifier::allLanded, this, [this](int filed) {
-        QMetaObject::invokeMethod(this, [this, filed] { showFiled(filed); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, filed] { showFiled(filed); }, Qt::QueuedConnection);
     });
 }
 
@@ -38,10 +39,7 @@ QString ArchiveNotice::failureText(const QString& title, const QString& reason, 
 
 Toast* ArchiveNotice::failureBar() const { return bar_; }
 
-QString ArchiveNotice::filedText(int filed)
-{
-    return QStringLiteral("보관함 반영 완료 (%1건)").arg(filed);
-}
+QString ArchiveNotice::filedText(int filed) { return QStringLiteral("보관함 반영 완료 (%1건)").arg(filed); }
 
 void ArchiveNotice::showFailure(const QString& title, const QString& reason, int owed)
 {
@@ -56,12 +54,13 @@ void ArchiveNotice::raiseBar()
     bar_ = Toast::showPersistent(host_, failure_,
                                  {.actionLabel = QStringLiteral("다시 시도"),
                                   .action = [] { runDetached([] { ArchiveRetry::retryOwed(); }); },
-                                  .onDismissed = [this] {
-                                      // Told while the newer toast is being made: looked at once it is.
-                                      if (bar_ && bar_->wasReplaced())
-                                          QMetaObject::invokeMethod(this, &ArchiveNotice::returnAfterNewer,
-                                                                    Qt::QueuedConnection);
-                                  }});
+                                  .onDismissed =
+                                      [this] {
+                                          // Told while the newer toast is being made: looked at once it is.
+                                          if (bar_ && bar_->wasReplaced())
+                                              QMetaObject::invokeMethod(this, &ArchiveNotice::returnAfterNewer,
+                                                                        Qt::QueuedConnection);
+                                      }});
 }
 
 void ArchiveNotice::returnAfterNewer()

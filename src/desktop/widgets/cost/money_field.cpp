@@ -19,7 +19,7 @@ QString thousandsText(const QString& typed)
     QString digits;
     for (const QChar c : figure) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return typed;  // not a plain figure: kept for its check to refuse
+            return typed; // not a plain figure: kept for its check to refuse
         if (!(digits.isEmpty() && c == QLatin1Char('0')))
             digits += c;
     }
@@ -55,16 +55,11 @@ QString CostNumberField::refusal() const
 {
     switch (kind_) {
     case Kind::won:
-    case Kind::typedWon:
-        return costmoney::wonRefusal(text());
-    case Kind::quantity:
-        return costmoney::quantityRefusal(text());
-    case Kind::rate:
-        return costmoney::rateRefusal(text());
-    case Kind::year:
-        return costmoney::yearRefusal(text());
-    case Kind::month:
-        return costmoney::monthRefusal(text());
+    case Kind::typedWon: return costmoney::wonRefusal(text());
+    case Kind::quantity: return costmoney::quantityRefusal(text());
+    case Kind::rate: return costmoney::rateRefusal(text());
+    case Kind::year: return costmoney::yearRefusal(text());
+    case Kind::month: return costmoney::monthRefusal(text());
     }
     return {};
 }

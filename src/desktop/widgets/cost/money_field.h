@@ -25,12 +25,12 @@ class CostNumberField : public QLineEdit {
     Q_OBJECT
 public:
     enum class Kind {
-        won,        // checked as won; a plain figure regrouped as typed
-        typedWon,   // checked as won, shown as typed (the safety-and-health detail price)
-        quantity,   // a number, not negative
-        rate,       // 누계공정율: a number from 0 to 100
-        year,       // the title's two-digit year
-        month,      // the title's month, 1 to 12
+        won,      // checked as won; a plain figure regrouped as typed
+        typedWon, // checked as won, shown as typed (the safety-and-health detail price)
+        quantity, // a number, not negative
+        rate,     // 누계공정율: a number from 0 to 100
+        year,     // the title's two-digit year
+        month,    // the title's month, 1 to 12
     };
 
     explicit CostNumberField(Kind kind, QWidget* parent = nullptr);

@@ -8,10 +8,7 @@
 
 namespace veltaro {
 
-ZoomImageView::ZoomImageView(QWidget* parent) : QWidget(parent)
-{
-    setCursor(Qt::OpenHandCursor);
-}
+ZoomImageView::ZoomImageView(QWidget* parent) : QWidget(parent) { setCursor(Qt::OpenHandCursor); }
 
 void ZoomImageView::setImage(const QImage& image)
 {
@@ -31,7 +28,8 @@ void ZoomImageView::paintEvent(QPaintEvent*)
     painter.setClipRect(rect());
     painter.setTransform(zoom_.transformFor(0));
     const QSizeF fitted = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    const QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height());
+    const QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
+                        fitted.height());
     painter.drawImage(target, image_);
 }
 

@@ -26,7 +26,7 @@ AutoModePill::AutoModePill(std::optional<QString> siteId, QString docType, QWidg
     row->addWidget(switch_);
     showValue(false);
     connect(switch_, &QCheckBox::clicked, this, [this](bool on) {
-        showValue(on_);  // the switch follows the stored value, not the click
+        showValue(on_); // the switch follows the stored value, not the click
         setOn(on);
     });
     if (siteId_)

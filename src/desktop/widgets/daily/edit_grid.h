@@ -13,8 +13,8 @@ namespace veltaro {
 
 // One column of an EditGrid.
 struct GridColumn {
-    QString head;   // empty: the previous head spans this column too ("성명 / 소속" over two inputs)
-    int width = 0;  // > 0: this many pixels; else a share of the rest
+    QString head;  // empty: the previous head spans this column too ("성명 / 소속" over two inputs)
+    int width = 0; // > 0: this many pixels; else a share of the rest
     int stretch = 1;
     QString hint;
 };
@@ -27,7 +27,7 @@ class EditGrid : public QFrame {
 public:
     struct Options {
         bool numbered = false;
-        bool keepOne = true;  // never fewer than one row; its remove button is disabled
+        bool keepOne = true; // never fewer than one row; its remove button is disabled
     };
     struct Row {
         QStringList values;

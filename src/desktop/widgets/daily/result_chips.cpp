@@ -46,7 +46,7 @@ void ResultChips::tap(const QString& text)
 
 void ResultChips::redraw()
 {
-    setProperty("formValue", result_.value_or(QString()));  // what an editor compares for unsaved changes
+    setProperty("formValue", result_.value_or(QString())); // what an editor compares for unsaved changes
     setRoleFlag(good_, "selected", result_ == DailyCheck::good);
     setRoleFlag(bad_, "selected", result_ == DailyCheck::faulty);
 }

@@ -26,7 +26,7 @@ namespace veltaro {
 struct AttendeeEntry {
     QString workType;
     QString name;
-    std::optional<QString> signature;  // base64 PNG
+    std::optional<QString> signature; // base64 PNG
 
     // Trimmed work type and name empty and no signature (an empty text counts as none).
     bool isBlank() const;
@@ -46,8 +46,8 @@ QList<AttendeeEntry> attendeeEntries(const QList<Record>& records, bool withSign
 {
     QList<AttendeeEntry> entries;
     for (const Record& r : records)
-        entries.append({r.workType.value_or(QString()), r.name.value_or(QString()),
-                        withSignatures ? r.signature : std::nullopt});
+        entries.append(
+            {r.workType.value_or(QString()), r.name.value_or(QString()), withSignatures ? r.signature : std::nullopt});
     return entries;
 }
 
@@ -71,9 +71,9 @@ QList<Record> attendeeRecords(const QList<AttendeeEntry>& entries)
 
 // How the table's cells are drawn, to match the form around it.
 enum class AttendeeLook {
-    outlined,  // bordered number and signature cells, the theme's outlined inputs
-    grid,      // every cell square and bordered, like a grid of label and value cells
-    form,      // the printed form's lines: borderless centred text in bordered cells
+    outlined, // bordered number and signature cells, the theme's outlined inputs
+    grid,     // every cell square and bordered, like a grid of label and value cells
+    form,     // the printed form's lines: borderless centred text in bordered cells
 };
 
 // A signature with the signer's name spoken: the trimmed name and " 님" (not waited for),
@@ -109,7 +109,7 @@ private:
     std::function<void()> onClick_;
     std::optional<QString> signature_;
     bool refreshQueued_ = false;
-    QImage drawing_;   // the signature decoded, once per signature
+    QImage drawing_; // the signature decoded, once per signature
     // What the shown strokes were inked for: inking is the cell's costly step, done once the
     // cell shows and again only when its room changes.
     QSize inkedRoom_;

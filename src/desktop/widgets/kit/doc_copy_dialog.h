@@ -17,8 +17,8 @@ namespace veltaro {
 
 // One earlier document as the copy dialog lists it.
 struct DocCopyEntry {
-    QString title;     // "2025-03-04 (화)  제 7 차"
-    QString subtitle;  // "현장 회의실 · 홍길동"; no line when empty
+    QString title;    // "2025-03-04 (화)  제 7 차"
+    QString subtitle; // "현장 회의실 · 홍길동"; no line when empty
 
     // The date with its weekday, two spaces and the label, or `fallback` for an empty label.
     static QString titleOf(const std::optional<QDate>& date, const std::optional<QString>& label,
@@ -71,8 +71,9 @@ void copyChildrenInto(QWidget* editor, const QString& docType, std::function<Chi
 {
     // Filled on the worker, read back on the editor's thread after the answer arrives.
     auto children = std::make_shared<std::optional<Children>>();
-    copyInto(editor, docType, [read = std::move(read), children] { children->emplace(read()); },
-             [apply = std::move(apply), children] { apply(**children); });
+    copyInto(
+        editor, docType, [read = std::move(read), children] { children->emplace(read()); },
+        [apply = std::move(apply), children] { apply(**children); });
 }
 
 // "복사" of a new document's editor: the site's documents of the type, the `candidates`
@@ -81,10 +82,10 @@ void copyChildrenInto(QWidget* editor, const QString& docType, std::function<Chi
 template <class Record, class Children>
 struct DocCopySetup {
     QString docType;
-    std::function<QList<Record>()> list;                                  // worker thread
+    std::function<QList<Record>()> list; // worker thread
     std::function<QList<Record>(const QList<Record>&)> candidates;
     std::function<DocCopyEntry(const Record&)> entry;
-    std::function<Children(const Record&)> children;                      // worker thread
+    std::function<Children(const Record&)> children; // worker thread
     std::function<void(const Record&, const Children&)> apply;
     QString hint = DocCopyDialog::defaultHint;
 };

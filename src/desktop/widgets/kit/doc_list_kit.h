@@ -32,7 +32,7 @@ public:
     void addFilter(QWidget* filter);
     QLineEdit* searchField() const { return search_; }
 
-    static QString formatMonth(QDate month);  // "2025년 3월"
+    static QString formatMonth(QDate month); // "2025년 3월"
 
 private:
     QLabel* month_;
@@ -76,8 +76,7 @@ public:
     static QPushButton* newButton(const QString& label, std::function<void()> onPressed);
     static MonthSearchBar* monthSearchBar(QDate month, std::function<void()> onPrevMonth,
                                           std::function<void()> onNextMonth, const QString& searchHint,
-                                          std::function<void(const QString&)> onSearch,
-                                          const QString& searchText = {});
+                                          std::function<void(const QString&)> onSearch, const QString& searchText = {});
     // The cream bar above the list: tick-all, the count, and the bulk actions
     // (only while something is ticked; "PDF 다운로드" only when offered).
     static QWidget* selectionBar(bool allTicked, int count, std::function<void(bool)> onToggleAll,

@@ -62,7 +62,8 @@ public:
     // runs downloadInto off the UI thread and answers the folder and the count while `page`
     // lives. Answers false and starts nothing when the person cancelled.
     static bool downloadTicked(QWidget* page, QList<PdfDownload> files, Fetch fetch,
-                               std::function<void(const QString& folder, const DownloadCount&)> onDone, OnError onError);
+                               std::function<void(const QString& folder, const DownloadCount&)> onDone,
+                               OnError onError);
 
     // A list row's "출력": asks, then prints or saves; "저장됨: " and the path after a save,
     // "출력 실패: " and the error after any failure.

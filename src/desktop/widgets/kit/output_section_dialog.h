@@ -15,8 +15,8 @@ namespace veltaro {
 // The answer of the output-section question. Callers use membership only: sections are
 // merged in the order of their captions whatever the order here.
 struct OutputSectionResult {
-    QList<int> indexes;          // ticked section numbers, never empty, never an unavailable one
-    bool printChosen = false;    // "인쇄" (true) or "PDF 저장" (false)
+    QList<int> indexes;       // ticked section numbers, never empty, never an unavailable one
+    bool printChosen = false; // "인쇄" (true) or "PDF 저장" (false)
 };
 
 // Asks which sections go into the merged PDF and whether to print or save it.

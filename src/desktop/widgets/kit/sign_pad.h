@@ -40,7 +40,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    std::optional<QPointF> pressPoint_;  // a press that has not moved yet draws nothing
+    std::optional<QPointF> pressPoint_; // a press that has not moved yet draws nothing
     bool dragging_ = false;
     QVector<Stroke> strokes_;
 };

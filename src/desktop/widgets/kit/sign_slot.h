@@ -15,21 +15,21 @@ namespace veltaro {
 
 // What the owner of a slot gives it on every rebuild. The slot keeps none of it.
 struct SignSlotValues {
-    std::optional<QByteArray> image;  // PNG or any format Qt decodes; none for an empty slot
+    std::optional<QByteArray> image; // PNG or any format Qt decodes; none for an empty slot
     double scale = 1.0;
-    double baseWidth = 46;            // image box at scale 1, logical pixels
+    double baseWidth = 46; // image box at scale 1, logical pixels
     double baseHeight = 40;
-    QString emptyLabel;               // e.g. "＋ 직인/서명" or "(서명)"
+    QString emptyLabel; // e.g. "＋ 직인/서명" or "(서명)"
     Qt::Alignment alignment = Qt::AlignCenter;
-    QPointF offset;                   // shift from the aligned place; ignored while empty
-    QSizeF maxBox;                    // when valid, the drawn box stops growing there (the scale goes on)
+    QPointF offset; // shift from the aligned place; ignored while empty
+    QSizeF maxBox;  // when valid, the drawn box stops growing there (the scale goes on)
 };
 
 struct SignSlotCallbacks {
-    std::function<void()> onTap;              // an empty slot was tapped
-    std::function<void(double)> onScale;      // a new scale, always within 0.4 .. 2.4
-    std::function<void()> onClear;            // the user removed the image
-    std::function<void(QPointF)> onMove;      // a new offset; without it the slot cannot be dragged
+    std::function<void()> onTap;         // an empty slot was tapped
+    std::function<void(double)> onScale; // a new scale, always within 0.4 .. 2.4
+    std::function<void()> onClear;       // the user removed the image
+    std::function<void(QPointF)> onMove; // a new offset; without it the slot cannot be dragged
 };
 
 // A signature or seal on a printed-form editor. It belongs to a cell of the form
@@ -43,7 +43,7 @@ class SignSlot : public QWidget {
 public:
     static constexpr double minScale = 0.4;
     static constexpr double maxScale = 2.4;
-    static constexpr double handleReach = 8;  // how far the handles stand out of the box
+    static constexpr double handleReach = 8; // how far the handles stand out of the box
 
     // Throws std::invalid_argument unless `host` is an ancestor of `anchor`.
     SignSlot(QWidget* anchor, QWidget* host, SignSlotCallbacks callbacks = {});
@@ -59,7 +59,7 @@ public:
     // Handle circles in the slot's own coordinates (meaningful while selected).
     QRectF removeHandleRect() const;
     QRectF resizeHandleRect() const;
-    QRectF boxRect() const { return box_; }  // in the slot's own coordinates
+    QRectF boxRect() const { return box_; } // in the slot's own coordinates
 
     static QSizeF boxSize(double baseWidth, double baseHeight, double scale);
     static double resizedScale(double scale, double dx, double baseWidth);
@@ -79,8 +79,8 @@ private:
 
     void watchAnchorChain();
     void reposition();
-    QRectF anchorArea() const;  // in host coordinates
-    QRectF placedBox() const;   // in host coordinates
+    QRectF anchorArea() const; // in host coordinates
+    QRectF placedBox() const;  // in host coordinates
     QSizeF emptyLabelSize() const;
     void updateMask();
     Part partAt(const QPointF& point) const;

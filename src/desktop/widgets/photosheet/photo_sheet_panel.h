@@ -87,8 +87,9 @@ public:
     static constexpr int maxPages = 9999;
     // Stops a caption input at what prints whole (PhotoSheetPdf::captionMaxLength), saying so.
     static void limitCaption(QLineEdit* field);
-    static inline const QStringList imageExtensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                                    QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp")};
+    static inline const QStringList imageExtensions{QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                                    QStringLiteral("png"), QStringLiteral("webp"),
+                                                    QStringLiteral("gif"), QStringLiteral("bmp")};
 
     PhotoSheetPanel(QString ownerType, QString ownerId, QString title, QWidget* parent = nullptr);
     PhotoSheetPanel(PhotoStore store, QString title, QWidget* parent = nullptr);

@@ -93,8 +93,7 @@ QPolygonF ShapesPainter::arrowHead(const QPointF& tail, const QPointF& head, dou
 {
     const double theta = std::atan2(head.y() - tail.y(), head.x() - tail.x());
     const double length = width + 10;
-    return QPolygonF({head,
-                      head - QPointF(std::cos(theta - 0.4), std::sin(theta - 0.4)) * length,
+    return QPolygonF({head, head - QPointF(std::cos(theta - 0.4), std::sin(theta - 0.4)) * length,
                       head - QPointF(std::cos(theta + 0.4), std::sin(theta + 0.4)) * length});
 }
 

@@ -34,7 +34,10 @@ const QColor zoomTextColor = AppColors::primaryStrong;
 
 bool isTool(const SiteRouteEditorState& s, const char* name) { return s.tool == QLatin1String(name); }
 
-QRectF centred(const QPointF& centre, double side) { return {centre.x() - side / 2, centre.y() - side / 2, side, side}; }
+QRectF centred(const QPointF& centre, double side)
+{
+    return {centre.x() - side / 2, centre.y() - side / 2, side, side};
+}
 
 QPointF scaled(const QPointF& fraction, const QSizeF& size)
 {
@@ -405,7 +408,7 @@ SiteRouteCanvas::Target SiteRouteCanvas::hitTest(const QPointF& pos) const
         }
     }
     if (zoomBarRect().contains(pos))
-        return t;  // the bar's padding takes the press and does nothing
+        return t; // the bar's padding takes the press and does nothing
     if (!QRectF(area()).contains(pos))
         return t;
     if (isTool(*state_, "hand")) {
@@ -426,9 +429,10 @@ SiteRouteCanvas::Target SiteRouteCanvas::hitElements(const QPointF& c) const
     Target t;
     if (s.crop && isTool(s, "crop")) {
         const QRectF& crop = *s.crop;
-        const QList<QPair<QString, QPointF>> corners{
-            {QStringLiteral("br"), crop.bottomRight()}, {QStringLiteral("bl"), crop.bottomLeft()},
-            {QStringLiteral("tr"), crop.topRight()}, {QStringLiteral("tl"), crop.topLeft()}};
+        const QList<QPair<QString, QPointF>> corners{{QStringLiteral("br"), crop.bottomRight()},
+                                                     {QStringLiteral("bl"), crop.bottomLeft()},
+                                                     {QStringLiteral("tr"), crop.topRight()},
+                                                     {QStringLiteral("tl"), crop.topLeft()}};
         for (const auto& [name, corner] : corners) {
             if (centred(scaled(corner, size), handleHitSide).contains(c)) {
                 t.kind = Kind::cropCorner;
@@ -474,7 +478,7 @@ SiteRouteCanvas::Target SiteRouteCanvas::hitElements(const QPointF& c) const
                     return t;
                 }
             }
-            const double factor = !hasImage(el) ? 30
+            const double factor = !hasImage(el)                                                  ? 30
                                   : icons_.state(*el.imageUrl) == RouteImageCache::State::broken ? 28
                                                                                                  : 36;
             // The visual turns with the icon; so does the area that takes presses.

@@ -62,7 +62,19 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    enum class Kind { none, zoomBar, hand, cropCorner, cropMove, endpoint, iconResize, iconRotate, shapeResize, box, surface };
+    enum class Kind {
+        none,
+        zoomBar,
+        hand,
+        cropCorner,
+        cropMove,
+        endpoint,
+        iconResize,
+        iconRotate,
+        shapeResize,
+        box,
+        surface
+    };
     struct Target {
         Kind kind = Kind::none;
         int index = -1;

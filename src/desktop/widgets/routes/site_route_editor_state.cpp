@@ -25,10 +25,7 @@ const RouteEl* SiteRouteEditorState::selectedElement() const
     return validIndex(selected) ? &elements[selected] : nullptr;
 }
 
-double SiteRouteEditorState::iconScale(const RouteEl& el)
-{
-    return std::clamp(el.scale, minIconScale, maxIconScale);
-}
+double SiteRouteEditorState::iconScale(const RouteEl& el) { return std::clamp(el.scale, minIconScale, maxIconScale); }
 
 void SiteRouteEditorState::setTool(const QString& name)
 {
@@ -131,7 +128,7 @@ void SiteRouteEditorState::onPanEnd()
         if (crop) {
             const QRectF clamped(clampN(crop->topLeft()), clampN(crop->bottomRight()));
             crop = clamped.width() >= minCropSize && clamped.height() >= minCropSize ? std::optional<QRectF>(clamped)
-                                                                                       : std::nullopt;
+                                                                                     : std::nullopt;
         }
         notify();
         return;
@@ -317,7 +314,8 @@ void SiteRouteEditorState::rotateIcon(int index, const QPointF& pointer)
     if (!validIndex(index))
         return;
     RouteEl& el = elements[index];
-    const double radians = std::atan2(pointer.y() - el.y * canvasSize.height(), pointer.x() - el.x * canvasSize.width());
+    const double radians =
+        std::atan2(pointer.y() - el.y * canvasSize.height(), pointer.x() - el.x * canvasSize.width());
     el.rotation = radians * 180 / std::numbers::pi + 90;
     notify();
 }
@@ -356,10 +354,8 @@ void SiteRouteEditorState::moveCrop(const QPointF& delta)
 {
     if (!crop || canvasSize.isEmpty())
         return;
-    const std::optional<double> left =
-        clampedInto(crop->left() + delta.x() / canvasSize.width(), 0, 1 - crop->width());
-    const std::optional<double> top =
-        clampedInto(crop->top() + delta.y() / canvasSize.height(), 0, 1 - crop->height());
+    const std::optional<double> left = clampedInto(crop->left() + delta.x() / canvasSize.width(), 0, 1 - crop->width());
+    const std::optional<double> top = clampedInto(crop->top() + delta.y() / canvasSize.height(), 0, 1 - crop->height());
     if (!left || !top)
         return;
     crop->moveTo(*left, *top);
@@ -452,10 +448,7 @@ bool SiteRouteEditorState::applyZoomPercent(const QString& text)
     return true;
 }
 
-QTransform SiteRouteEditorState::viewMatrix() const
-{
-    return QTransform(zoom, 0, 0, zoom, pan.x(), pan.y());
-}
+QTransform SiteRouteEditorState::viewMatrix() const { return QTransform(zoom, 0, 0, zoom, pan.x(), pan.y()); }
 
 QPointF SiteRouteEditorState::toCanvas(const QPointF& screenPoint) const { return (screenPoint - pan) / zoom; }
 

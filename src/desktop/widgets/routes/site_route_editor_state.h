@@ -54,9 +54,9 @@ public:
     QString shape = QStringLiteral("rect");
 
     // Gestures in progress.
-    bool drawing = false;  // the last element is being drawn
+    bool drawing = false; // the last element is being drawn
     QPointF dragLast;
-    std::optional<QRectF> crop;  // left, top, right, bottom as fractions
+    std::optional<QRectF> crop; // left, top, right, bottom as fractions
     std::optional<QPointF> cropStart;
 
     // View: a canvas point c shows at zoom * c + pan (screen pixels of the canvas area).

@@ -88,7 +88,7 @@ struct WpTopBar {
     QFrame* bar = nullptr;
     ElidedLabel* subtitle = nullptr;
     QPushButton* copy = nullptr;
-    QList<QPushButton*> actions;  // "복사", "임시저장", "미리보기", "출력"
+    QList<QPushButton*> actions; // "복사", "임시저장", "미리보기", "출력"
     QHBoxLayout* row = nullptr;
 
     // Puts the editor's frame ("저장" and its busy bar) last; the frame's own back button

@@ -23,22 +23,18 @@ private:
 PdfOpenResult resultOf(QPdfDocument::Error error)
 {
     switch (error) {
-    case QPdfDocument::Error::None:
-        return PdfOpenResult::Opened;
-    case QPdfDocument::Error::InvalidFileFormat:
-        return PdfOpenResult::NotPdf;
+    case QPdfDocument::Error::None: return PdfOpenResult::Opened;
+    case QPdfDocument::Error::InvalidFileFormat: return PdfOpenResult::NotPdf;
     case QPdfDocument::Error::IncorrectPassword:
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
-        return PdfOpenResult::Locked;
-    default:
-        return PdfOpenResult::Unreadable;
+    case QPdfDocument::Error::UnsupportedSecurityScheme: return PdfOpenResult::Locked;
+    default: return PdfOpenResult::Unreadable;
     }
 }
 
 } // namespace
 
 extern "C" Q_DECL_EXPORT veltaro::pdf::PdfPageReader* veltaroOpenPdfPages(const QString& fileName,
-                                                                        PdfOpenResult* result)
+                                                                          PdfOpenResult* result)
 {
     auto pages = std::make_unique<QtPdfPages>();
     *result = resultOf(pages->load(fileName));

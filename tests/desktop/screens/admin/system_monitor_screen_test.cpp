@@ -44,11 +44,12 @@ protected:
     void logError(const QString& context, const QString& message, const QString& severity, const QString& user,
                   const QString& at)
     {
-        test::insertRow(QStringLiteral("error_logs"), {{"context", context.isEmpty() ? QJsonValue() : QJsonValue(context)},
-                                                       {"message", message},
-                                                       {"severity", severity},
-                                                       {"user_name", user.isEmpty() ? QJsonValue() : QJsonValue(user)},
-                                                       {"created_at", at}});
+        test::insertRow(QStringLiteral("error_logs"),
+                        {{"context", context.isEmpty() ? QJsonValue() : QJsonValue(context)},
+                         {"message", message},
+                         {"severity", severity},
+                         {"user_name", user.isEmpty() ? QJsonValue() : QJsonValue(user)},
+                         {"created_at", at}});
     }
 
     test::SampleSites sample{QDateTime(QDate(2026, 3, 5), QTime(9, 0))};
@@ -59,8 +60,15 @@ protected:
 TEST(SystemMonitorSizes, BytesReadAsTheirUnit)
 {
     const QList<std::pair<qint64, QString>> cases{
-        {0, "0 B"}, {1023, "1023 B"}, {1024, "1.0 KB"}, {1536, "1.5 KB"}, {1048575, "1024.0 KB"},
-        {1048576, "1.0 MB"}, {1073741823, "1024.0 MB"}, {1073741824, "1.00 GB"}, {5LL * 1073741824, "5.00 GB"},
+        {0, "0 B"},
+        {1023, "1023 B"},
+        {1024, "1.0 KB"},
+        {1536, "1.5 KB"},
+        {1048575, "1024.0 KB"},
+        {1048576, "1.0 MB"},
+        {1073741823, "1024.0 MB"},
+        {1073741824, "1.00 GB"},
+        {5LL * 1073741824, "5.00 GB"},
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(SystemMonitorScreen::sizeText(bytes), text) << bytes;
@@ -68,9 +76,13 @@ TEST(SystemMonitorSizes, BytesReadAsTheirUnit)
 
 TEST_F(SystemMonitorScreenTest, AnEmptyLogShowsGreenZeroWithoutClearing)
 {
-    test::insertRow(QStringLiteral("profiles"), {{"id", "00000000-0000-4000-8000-0000000000bb"}, {"email", "n@x.test"},
-                                                 {"display_name", "미정"}, {"role", "worker"}, {"is_active", QJsonValue()}});
-    const QString off = backend.createUser(QStringLiteral("off@x.test"), QStringLiteral("끈 계정"), QStringLiteral("worker"));
+    test::insertRow(QStringLiteral("profiles"), {{"id", "00000000-0000-4000-8000-0000000000bb"},
+                                                 {"email", "n@x.test"},
+                                                 {"display_name", "미정"},
+                                                 {"role", "worker"},
+                                                 {"is_active", QJsonValue()}});
+    const QString off =
+        backend.createUser(QStringLiteral("off@x.test"), QStringLiteral("끈 계정"), QStringLiteral("worker"));
     test::updateRows("profiles", "id", off, {{"is_active", false}});
     test::SampleSites::addSite(QStringLiteral("한빛 현장"));
     sample.addManager(QStringLiteral("m@x.test"), QStringLiteral("현장"));
@@ -102,7 +114,7 @@ TEST_F(SystemMonitorScreenTest, TheBackupNoteTellsWhatHoldsForTheProjectInUse)
     EXPECT_FALSE(Backend::embeddedDataDir().isEmpty());
     EXPECT_FALSE(shown.join(' ').contains(QStringLiteral("매일 자동 백업"))) << shown.join('|').toStdString();
 
-    Backend::setEmbeddedDataDir(QString());  // as on a hosted project
+    Backend::setEmbeddedDataDir(QString()); // as on a hosted project
     screen.reset();
     page = open();
     EXPECT_EQ(textOf(page, "backupTitle"), QStringLiteral("Supabase 자동 백업"));
@@ -110,10 +122,11 @@ TEST_F(SystemMonitorScreenTest, TheBackupNoteTellsWhatHoldsForTheProjectInUse)
 
 TEST_F(SystemMonitorScreenTest, ErrorsListWithTheirSignsAndClearAfterConfirming)
 {
-    logError(QStringLiteral("계정 생성"), QStringLiteral("이미 등록된 아이디입니다"), QStringLiteral("error"), QStringLiteral("김현장"),
-             QStringLiteral("2026-03-04T23:30:00Z"));
+    logError(QStringLiteral("계정 생성"), QStringLiteral("이미 등록된 아이디입니다"), QStringLiteral("error"),
+             QStringLiteral("김현장"), QStringLiteral("2026-03-04T23:30:00Z"));
     logError({}, QStringLiteral("경고 내용"), QStringLiteral("warning"), {}, QStringLiteral("2026-03-05T00:10:00Z"));
-    logError(QStringLiteral("오래된 일"), QStringLiteral("지난달"), QStringLiteral("error"), {}, QStringLiteral("2026-02-01T00:00:00Z"));
+    logError(QStringLiteral("오래된 일"), QStringLiteral("지난달"), QStringLiteral("error"), {},
+             QStringLiteral("2026-02-01T00:00:00Z"));
 
     SystemMonitorScreen* page = open();
     ASSERT_EQ(page->recentErrors().size(), 3);
@@ -126,7 +139,9 @@ TEST_F(SystemMonitorScreenTest, ErrorsListWithTheirSignsAndClearAfterConfirming)
     EXPECT_EQ(textOf(rows.at(0), "errorContext"), QStringLiteral("오류"));
     EXPECT_EQ(textOf(rows.at(0), "errorDetail"), QStringLiteral("경고 내용"));
     EXPECT_EQ(textOf(rows.at(0), "errorTime"),
-              QDateTime::fromString(QStringLiteral("2026-03-05T00:10:00Z"), Qt::ISODate).toLocalTime().toString("MM.dd HH:mm"));
+              QDateTime::fromString(QStringLiteral("2026-03-05T00:10:00Z"), Qt::ISODate)
+                  .toLocalTime()
+                  .toString("MM.dd HH:mm"));
     EXPECT_TRUE(rows.at(1)->findChild<QLabel*>(QStringLiteral("errorSign")));
     EXPECT_EQ(textOf(rows.at(1), "errorContext"), QStringLiteral("계정 생성"));
     EXPECT_EQ(textOf(rows.at(1), "errorDetail"), QStringLiteral("김현장 · 이미 등록된 아이디입니다"));
@@ -139,7 +154,8 @@ TEST_F(SystemMonitorScreenTest, ErrorsListWithTheirSignsAndClearAfterConfirming)
     test::settle();
     EXPECT_EQ(test::tableRows(QStringLiteral("error_logs")).size(), 3);
 
-    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, QStringLiteral("error_logs"), "DELETE"); });
+    backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, QStringLiteral("error_logs"), "DELETE"); });
     test::onNextDialog<QDialog>([](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("오류 기록 비우기"));
         d->findChild<QPushButton*>(QStringLiteral("actionButton"))->click();
@@ -160,7 +176,8 @@ TEST_F(SystemMonitorScreenTest, ErrorsListWithTheirSignsAndClearAfterConfirming)
 TEST_F(SystemMonitorScreenTest, AFailedReadOfTheErrorsReplacesThePage)
 {
     backend.refuseWhen([](const HttpRequest& r) {
-        return test::isTableRequest(r, QStringLiteral("error_logs"), "GET") && !test::queryOf(r).contains(QStringLiteral("created_at=gte"));
+        return test::isTableRequest(r, QStringLiteral("error_logs"), "GET")
+               && !test::queryOf(r).contains(QStringLiteral("created_at=gte"));
     });
     SystemMonitorScreen* page = open();
     ASSERT_TRUE(page->loadError());

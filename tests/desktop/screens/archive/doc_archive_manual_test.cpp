@@ -11,11 +11,11 @@
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
 #include "support/sample_pdf.h"
+#include "support/shown_text.h"
 #include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 #include "theme/theme_roles.h"
 #include "widgets/date_picker.h"
 
@@ -31,7 +31,6 @@ namespace veltaro {
 namespace {
 
 using test::toastText;
-
 
 struct ManualFiles : ::testing::Test {
     test::EmbeddedBackend backend;
@@ -61,8 +60,12 @@ struct ManualFiles : ::testing::Test {
 
     void archive(const QString& sourceId, const QString& title, const QDate& date)
     {
-        ASSERT_TRUE(DocumentArchiveService::upsert({.docType = kTbm, .siteId = site.id, .siteName = site.name,
-                                                    .sourceDocId = sourceId, .title = title, .workDate = date},
+        ASSERT_TRUE(DocumentArchiveService::upsert({.docType = kTbm,
+                                                    .siteId = site.id,
+                                                    .siteName = site.name,
+                                                    .sourceDocId = sourceId,
+                                                    .title = title,
+                                                    .workDate = date},
                                                    test::samplePdf(1)));
     }
     DocFile manual(const QString& name, const QDate& day)
@@ -156,7 +159,8 @@ TEST_F(ManualFiles, DroppedPdfsUploadWithThePickedDayAndOthersAreLeftOut)
     pickedDay = QDate(2025, 3, 5);
     auto* body = screen->findChild<QScrollArea*>("listBody");
     ASSERT_TRUE(body);
-    const QStringList dropped{writeFile("a.pdf"), writeFile("X.PDF"), test::writeImageFile(folder.path(), "c.png", Qt::red)};
+    const QStringList dropped{writeFile("a.pdf"), writeFile("X.PDF"),
+                              test::writeImageFile(folder.path(), "c.png", Qt::red)};
     ASSERT_TRUE(finishedAfter(*screen, [&] { test::dropFiles(body->viewport(), dropped); }));
     EXPECT_EQ(toastText(screen.get()), QStringLiteral("업로드 완료 2건"));
     EXPECT_EQ(pickerStarts, QList<QDate>{QDate(2025, 3, 1)});
@@ -194,7 +198,8 @@ TEST_F(ManualFiles, AMonthListsDatedFilesAmongArchiveRowsByName)
     QStringList names;
     for (QLabel* name : day->findChildren<QLabel*>("fileName"))
         names << name->text();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("가 도면.pdf"), QStringLiteral("나 작업.pdf"), QStringLiteral("다 작업.pdf")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("가 도면.pdf"), QStringLiteral("나 작업.pdf"),
+                                  QStringLiteral("다 작업.pdf")}));
     QWidget* row = screen->findChild<QWidget*>("manualRow");
     ASSERT_TRUE(row);
     EXPECT_EQ(row->findChild<QLabel*>("manualChip")->text(), QStringLiteral("수동"));
@@ -210,7 +215,8 @@ TEST_F(ManualFiles, AMonthListsDatedFilesAmongArchiveRowsByName)
     test::answerNextDialog("actionButton");
     ASSERT_TRUE(finishedAfter(*screen, [&] { screen->manualDelete(screen->listedManualFiles().first()); }));
     EXPECT_EQ(toastText(screen.get()), QStringLiteral("삭제되었습니다."));
-    EXPECT_TRUE(test::waitUntil([&] { return screen->listedManualFiles().isEmpty() && screen->manualFiles().isEmpty(); }));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return screen->listedManualFiles().isEmpty() && screen->manualFiles().isEmpty(); }));
     EXPECT_EQ(storedNames(), QStringList{QStringLiteral("only in april.pdf")});
 }
 
@@ -243,7 +249,8 @@ TEST_F(ManualFiles, APreviewOfAVanishedObjectSaysWhyAndLiftsTheOverlay)
     EXPECT_TRUE(screen->isBusy());
     ASSERT_TRUE(test::waitUntil([&] { return finished; }));
     EXPECT_FALSE(screen->isBusy());
-    EXPECT_TRUE(toastText(screen.get()).startsWith(QStringLiteral("미리보기 실패: HTTP 4"))) << toastText(screen.get()).toStdString();
+    EXPECT_TRUE(toastText(screen.get()).startsWith(QStringLiteral("미리보기 실패: HTTP 4")))
+        << toastText(screen.get()).toStdString();
 
     DocFile unstored = file;
     unstored.url = QString();

@@ -9,11 +9,11 @@
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
+#include "support/shown_text.h"
 #include "support/site_ref.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 #include "theme/app_theme.h"
 #include "theme/theme_roles.h"
 
@@ -28,10 +28,12 @@ namespace {
 
 using test::toastText;
 
-
 CalendarDoc doc(const QString& label, const QString& title, const QDate& day, const QString& url = "http://x/a.pdf")
 {
-    return CalendarDoc{.docType = "tbm", .docLabel = label, .docDate = QDateTime(day, QTime(0, 0)), .title = title,
+    return CalendarDoc{.docType = "tbm",
+                       .docLabel = label,
+                       .docDate = QDateTime(day, QTime(0, 0)),
+                       .title = title,
                        .pdfUrl = url.isEmpty() ? std::nullopt : std::optional(url)};
 }
 
@@ -63,9 +65,13 @@ struct CalendarScreen : ::testing::Test {
 
     void archive(const QString& type, const QString& id, const QString& title, const QDate& day)
     {
-        ASSERT_TRUE(DocumentArchiveService::upsert(
-            {.docType = type, .siteId = site.id, .siteName = site.name, .sourceDocId = id, .title = title, .workDate = day},
-            "%PDF-1.4 " + id.toUtf8()));
+        ASSERT_TRUE(DocumentArchiveService::upsert({.docType = type,
+                                                    .siteId = site.id,
+                                                    .siteName = site.name,
+                                                    .sourceDocId = id,
+                                                    .title = title,
+                                                    .workDate = day},
+                                                   "%PDF-1.4 " + id.toUtf8()));
     }
 
     std::unique_ptr<DocumentCalendarScreen> open()
@@ -185,7 +191,8 @@ TEST_F(CalendarScreen, DownloadsKeepEveryDocumentAndSkipThoseWithoutAPdf)
 TEST(CalendarDocHues, ChipsAndTileNamesCarryTheHueOfTheirType)
 {
     const QList<QPair<QString, QString>> kinds{
-        {"tbm", "tbm"}, {"ra_meeting", "raMeeting"}, {"safety_work", "safetyWork"}, {"heat_index", "heatIndex"}, {"edu", "other"},
+        {"tbm", "tbm"},   {"ra_meeting", "raMeeting"}, {"safety_work", "safetyWork"}, {"heat_index", "heatIndex"},
+        {"edu", "other"},
     };
     for (const auto& [type, kind] : kinds) {
         const QColor hue = CalendarDoc::fromMap({{"doc_type", type}, {"doc_date", "2025-03-07"}}).color();

@@ -10,10 +10,10 @@
 #include "support/embedded_backend.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
+#include "support/shown_text.h"
 #include "support/site_ref.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 #include "widgets/url_image.h"
 
 #include <QFile>
@@ -145,7 +145,8 @@ TEST_F(EtcFolders, PathBarJumpsUpAndTheCurrentEntryDoesNothing)
 TEST_F(EtcFolders, NewFoldersAreTrimmedAndBlankNamesMakeNothing)
 {
     auto manager = open();
-    EXPECT_EQ(manager->findChild<QLabel*>("etcMessage")->text(), QStringLiteral("비어 있습니다. [＋ 폴더]로 폴더를 만들 수 있어요."));
+    EXPECT_EQ(manager->findChild<QLabel*>("etcMessage")->text(),
+              QStringLiteral("비어 있습니다. [＋ 폴더]로 폴더를 만들 수 있어요."));
     const auto type = [&](const QString& text) {
         test::onNextDialog<NewFolderDialog>([text](NewFolderDialog* dialog) {
             dialog->findChild<QLineEdit*>("folderNameField")->setText(text);
@@ -267,7 +268,8 @@ TEST_F(EtcFolders, ImagesOpenFittedAndZoomNoFurtherThanFiveTimes)
 {
     QFile source(test::writeImageFile(folder.path(), "p.png", Qt::darkCyan));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    const DocFile image = DocFileService::upload(source.readAll(), QString("image/png"), "png", std::nullopt, "p.png", site.id);
+    const DocFile image =
+        DocFileService::upload(source.readAll(), QString("image/png"), "png", std::nullopt, "p.png", site.id);
     auto manager = open();
     bool broken = true;
     double zoom = 0;

@@ -11,10 +11,10 @@
 #include "support/photo_test_files.h"
 #include "support/picked_files.h"
 #include "support/pinned_clock.h"
+#include "support/shown_text.h"
 #include "support/temp_dir.h"
 #include "support/upload_requests.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 
@@ -58,7 +58,7 @@ struct NoticeBoard : ::testing::Test {
     std::unique_ptr<NoticeScreen> openBoard()
     {
         auto board = std::make_unique<NoticeScreen>();
-        board->setStyleSheet(AppTheme::desktopTheme().styleSheet);  // as the program shows it
+        board->setStyleSheet(AppTheme::desktopTheme().styleSheet); // as the program shows it
         board->resize(1200, 800);
         board->show();
         EXPECT_TRUE(test::waitUntil([&] { return !board->isLoading(); }));
@@ -96,9 +96,9 @@ TEST(NoticeFormats, SizesDatesAndIcons)
     EXPECT_EQ(NoticeScreen::fmtDate(QDateTime(QDate(2025, 3, 7), QTime(9, 5))), "2025.03.07 09:05");
 
     const QList<std::pair<QString, FileKind>> kinds = {
-        {"a.PDF", FileKind::pdf},     {"b.xlsm", FileKind::table},   {"c.hwpx", FileKind::article},
+        {"a.PDF", FileKind::pdf},           {"b.xlsm", FileKind::table},      {"c.hwpx", FileKind::article},
         {"Drawing.DWG", FileKind::drawing}, {"notes.txt", FileKind::snippet}, {"README", FileKind::other},
-        {"archive.egg", FileKind::archive}, {"x.docx", FileKind::document},  {"photo.bmp", FileKind::image},
+        {"archive.egg", FileKind::archive}, {"x.docx", FileKind::document},   {"photo.bmp", FileKind::image},
     };
     for (const auto& [name, kind] : kinds)
         EXPECT_EQ(fileKindOf(name), kind) << name.toStdString();
@@ -156,12 +156,13 @@ TEST_F(NoticeBoard, TheChosenNoticeATickedFileAndEachImportanceShowInTheirColour
     ASSERT_TRUE(ticked);
     EXPECT_EQ(fill(ticked), AppColors::noticeTicked);
 
-    const QMap<QString, QColor> inks{{"긴급", AppColors::error}, {"중요", AppColors::noticeImportant},
-                                     {"일반", AppColors::secondaryText}};
+    const QMap<QString, QColor> inks{
+        {"긴급", AppColors::error}, {"중요", AppColors::noticeImportant}, {"일반", AppColors::secondaryText}};
     int badges = 0;
     for (QLabel* badge : board->findChildren<QLabel*>("importanceBadge")) {
         badge->ensurePolished();
-        EXPECT_EQ(badge->palette().color(badge->foregroundRole()), inks.value(badge->text())) << badge->text().toStdString();
+        EXPECT_EQ(badge->palette().color(badge->foregroundRole()), inks.value(badge->text()))
+            << badge->text().toStdString();
         ++badges;
     }
     EXPECT_EQ(badges, 4) << "three rows and the preview";
@@ -340,7 +341,8 @@ TEST_F(NoticeBoard, PublishingThreeFilesMovesTheGaugeAndClosesTheEditor)
     QObject::connect(editor, &NoticeEditor::progressChanged, editor,
                      [&] { gauge << editor->gaugePercentText() + " " + editor->gaugeCountText(); });
     editor->submitButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return !board->editor() && toastText(board.get()) == QStringLiteral("공지를 발행했습니다."); }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !board->editor() && toastText(board.get()) == QStringLiteral("공지를 발행했습니다."); }));
     EXPECT_EQ(gauge, QStringList({"33% (1/3)", "67% (2/3)", "100% (3/3)"}));
     ASSERT_TRUE(test::waitUntil([&] { return board->notices().size() == 1; }));
     const Notice notice = board->notices().first();
@@ -357,7 +359,8 @@ TEST_F(NoticeBoard, AFailedUploadLeavesOnlyTheRestForTheRetry)
     std::atomic<int> uploads{0};
     backend.intercept([&](const HttpRequest& request) -> std::optional<HttpResponse> {
         if (test::isUploadTo(request, NoticeService::bucket) && ++uploads == 2)
-            return HttpResponse{503, {}, R"({"statusCode":"503","error":"unavailable","message":"잠시 후 다시 시도하세요"})"};
+            return HttpResponse{
+                503, {}, R"({"statusCode":"503","error":"unavailable","message":"잠시 후 다시 시도하세요"})"};
         return std::nullopt;
     });
     auto board = openBoard();
@@ -386,7 +389,8 @@ TEST_F(NoticeBoard, AFailedUploadLeavesOnlyTheRestForTheRetry)
 
 TEST_F(NoticeBoard, EditingRemovesMarkedAttachmentsAndAddsNewOnes)
 {
-    const QString id = NoticeService::createNotice(QStringLiteral("공지"), QStringLiteral("본문"), NoticeImportance::important, false);
+    const QString id =
+        NoticeService::createNotice(QStringLiteral("공지"), QStringLiteral("본문"), NoticeImportance::important, false);
     NoticeService::uploadAttachment(id, test::picked("keep.pdf", "k"));
     NoticeService::uploadAttachment(id, test::picked("drop.pdf", "d"));
     NoticeService::uploadAttachment(id, test::picked("undo.pdf", "u"));
@@ -409,9 +413,11 @@ TEST_F(NoticeBoard, EditingRemovesMarkedAttachmentsAndAddsNewOnes)
     QObject::connect(editor, &NoticeEditor::progressChanged, editor, [&] { gauge << editor->gaugeCountText(); });
     editor->titleField()->setText(QStringLiteral("수정된 공지"));
     editor->submitButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return !board->editor() && toastText(board.get()) == QStringLiteral("수정했습니다."); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !board->editor() && toastText(board.get()) == QStringLiteral("수정했습니다."); }));
     EXPECT_EQ(gauge, QStringList({"(1/2)", "(2/2)"}));
-    ASSERT_TRUE(test::waitUntil([&] { return !board->attachments().isEmpty() && board->attachments().last().fileName == "new.pdf"; }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !board->attachments().isEmpty() && board->attachments().last().fileName == "new.pdf"; }));
     QStringList names;
     for (const NoticeAttachment& attachment : board->attachments())
         names << attachment.fileName;
@@ -434,8 +440,8 @@ TEST_F(NoticeBoard, SelectingAnotherNoticeDropsTheEditor)
 
 TEST_F(NoticeBoard, ScreenshotOfTheEditorMidSave)
 {
-    const QString id = NoticeService::createNotice(QStringLiteral("현장 출입 안내"), QStringLiteral("출입 시 안전모 착용"),
-                                                   NoticeImportance::important, true);
+    const QString id = NoticeService::createNotice(
+        QStringLiteral("현장 출입 안내"), QStringLiteral("출입 시 안전모 착용"), NoticeImportance::important, true);
     NoticeService::uploadAttachment(id, test::picked(QStringLiteral("출입절차.pdf"), QByteArray(2048, 'p')));
     QSemaphore held;
     std::atomic<int> uploads{0};

@@ -30,10 +30,7 @@ namespace {
 
 const QDateTime kNow(QDate(2025, 3, 10), QTime(9, 0));
 
-QString at(int day, int hour)
-{
-    return isoWithOffset(QDateTime(QDate(2025, 3, day), QTime(hour, 0)));
-}
+QString at(int day, int hour) { return isoWithOffset(QDateTime(QDate(2025, 3, day), QTime(hour, 0))); }
 
 struct ActionReportPage : ::testing::Test {
     test::SampleSites sample{kNow};
@@ -59,7 +56,7 @@ struct ActionReportPage : ::testing::Test {
         page->resize(1200, 760);
         page->show();
         EXPECT_TRUE(test::waitUntil([&] { return !page->isLoading(); }));
-        QCoreApplication::processEvents();  // the list lays out its cards
+        QCoreApplication::processEvents(); // the list lays out its cards
         return page;
     }
 
@@ -96,10 +93,7 @@ struct ActionReportPage : ::testing::Test {
         Toast* current = Toast::current(page->window());
         return current ? current->text() : QString();
     }
-    static void search(QWidget* page, const QString& text)
-    {
-        page->findChild<QLineEdit*>()->setText(text);
-    }
+    static void search(QWidget* page, const QString& text) { page->findChild<QLineEdit*>()->setText(text); }
 };
 
 TEST_F(ActionReportPage, ShowsTheMonthsCardsAndStepsAcrossTheYear)
@@ -209,7 +203,7 @@ TEST_F(ActionReportPage, SearchAndTicksDecideWhatIsDownloaded)
     EXPECT_FALSE(button(page.get(), QStringLiteral("☐ 전체선택"))->isEnabled());
 
     search(page.get(), QString());
-    shown<QCheckBox>(page.get(), "reportTick").first()->setChecked(true);  // 감전
+    shown<QCheckBox>(page.get(), "reportTick").first()->setChecked(true); // 감전
     search(page.get(), QStringLiteral("추락"));
     QPushButton* download = button(page.get(), QStringLiteral("선택 다운로드 (1)"));
     ASSERT_NE(download, nullptr);
@@ -254,9 +248,9 @@ TEST_F(ActionReportPage, OpensOnlyWebAddresses)
         return out;
     }();
     ASSERT_EQ(opens.size(), 3);
-    opens[2]->click();  // file:
+    opens[2]->click(); // file:
     EXPECT_EQ(toast(page.get()), QStringLiteral("잘못된 주소입니다"));
-    opens[1]->click();  // javascript:
+    opens[1]->click(); // javascript:
     EXPECT_EQ(toast(page.get()), QStringLiteral("잘못된 주소입니다"));
     EXPECT_TRUE(system->opened.isEmpty());
     opens[0]->click();
@@ -267,8 +261,12 @@ TEST_F(ActionReportPage, DeleteAsksThenMarksTheReportAndDropsItsArchiveEntry)
 {
     const QString id = addReport(siteA, QStringLiteral("붕괴"), at(3, 9));
     test::insertRow(ActionReportService::improvements, {{"hazard_id", id}, {"content", "보강"}});
-    DocumentArchiveService::upsert({.docType = ActionReportService::docType, .siteId = siteA.id, .siteName = siteA.name,
-                                    .sourceDocId = id, .title = "붕괴", .workDate = QDate(2025, 3, 3),
+    DocumentArchiveService::upsert({.docType = ActionReportService::docType,
+                                    .siteId = siteA.id,
+                                    .siteName = siteA.name,
+                                    .sourceDocId = id,
+                                    .title = "붕괴",
+                                    .workDate = QDate(2025, 3, 3),
                                     .source = "mobile"},
                                    test::samplePdf(1));
     auto page = openPage();
@@ -315,7 +313,8 @@ TEST_F(ActionReportPage, RegisterGradesTheHazardIntoTheLibrary)
         confirm->click();
     });
     button(page.get(), QStringLiteral("반영등록"))->click();
-    ASSERT_TRUE(test::waitUntil([&] { return toast(page.get()) == QStringLiteral("위험요인 라이브러리에 반영되었습니다"); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return toast(page.get()) == QStringLiteral("위험요인 라이브러리에 반영되었습니다"); }));
     EXPECT_FALSE(enabledBeforeTick);
     const QJsonArray library = test::tableRows("ra_library");
     ASSERT_EQ(library.size(), 1);

@@ -28,10 +28,14 @@ TEST(CostArchiveDelete, MarksTheStatementDeletedAndKeepsAnEntryWhoseSourceIsMiss
     statement.yearMonth = "2025-03";
     const QString id = SafetyHealthCostService::create(statement);
     const QString missing = QStringLiteral("00000000-0000-4000-8000-000000000000");
-    for (const auto& [type, source] : {std::pair{QStringLiteral("산업안전보건관리비"), id},
-                                       std::pair{QStringLiteral("환경관리비"), missing}})
-        ASSERT_TRUE(DocumentArchiveService::upsert({.docType = type, .siteId = site.id, .siteName = site.name,
-                                                    .sourceDocId = source, .title = type, .workDate = QDate(2025, 3, 1)},
+    for (const auto& [type, source] :
+         {std::pair{QStringLiteral("산업안전보건관리비"), id}, std::pair{QStringLiteral("환경관리비"), missing}})
+        ASSERT_TRUE(DocumentArchiveService::upsert({.docType = type,
+                                                    .siteId = site.id,
+                                                    .siteName = site.name,
+                                                    .sourceDocId = source,
+                                                    .title = type,
+                                                    .workDate = QDate(2025, 3, 1)},
                                                    "%PDF-1.4"));
 
     DocArchiveScreen screen;

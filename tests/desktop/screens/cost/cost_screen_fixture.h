@@ -7,12 +7,12 @@
 #include "models/cost/cost_statement.h"
 #include "support/fake_system_services.h"
 #include "support/sample_sites.h"
+#include "support/shell_routes.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "theme/app_theme.h"
 #include "widgets/toast.h"
-#include "support/shell_routes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +28,8 @@ inline QString toastText(QWidget* page)
     return toast ? toast->text() : QString();
 }
 
-inline SafetyHealthCost shcOf(const QString& siteId, const QString& yearMonth, const QString& round = QStringLiteral("총괄분"))
+inline SafetyHealthCost shcOf(const QString& siteId, const QString& yearMonth,
+                              const QString& round = QStringLiteral("총괄분"))
 {
     SafetyHealthCost s = SafetyHealthCost::fromJson({{"id", ""}});
     s.siteId = siteId;
@@ -72,7 +73,7 @@ struct CostScreens : ::testing::Test {
     template <typename Page>
     Page* open(const QString& address)
     {
-        router.go(QStringLiteral("/desktop/forms"));  // a page of its own, also for the same path
+        router.go(QStringLiteral("/desktop/forms")); // a page of its own, also for the same path
         router.go(address);
         auto* page = dynamic_cast<Page*>(router.currentPage());
         EXPECT_NE(page, nullptr) << address.toStdString();

@@ -54,7 +54,7 @@ QString sealImage()
 struct Line {
     QString category;
     QString label;
-    QString result;  // "" for none
+    QString result; // "" for none
     QString note;
 
     bool operator==(const Line&) const = default;
@@ -135,14 +135,16 @@ struct DailyCheckWriting : ::testing::Test {
 
 TEST_F(DailyCheckWriting, ANewCheckWithoutTbmStartsWithTheBuiltInsAndTheTemplateUnjudged)
 {
-    DailyCheckService::saveTemplate(
-        site.id, {{.siteId = site.id, .label = QStringLiteral("  정리정돈 상태는 양호한가? ")},
-                  {.siteId = site.id, .label = QStringLiteral("가설 계단 난간 ")},
-                  {.siteId = site.id, .label = QStringLiteral("   ")},
-                  {.siteId = site.id, .label = QStringLiteral("가설 계단 난간")},
-                  {.siteId = site.id, .label = std::nullopt}});
-    SiteApprovalSettingsService::save({.siteId = site.id, .safetyName = QStringLiteral("박안전"),
-                                       .safetySeal = sealImage(), .managerName = QStringLiteral("최대리")});
+    DailyCheckService::saveTemplate(site.id,
+                                    {{.siteId = site.id, .label = QStringLiteral("  정리정돈 상태는 양호한가? ")},
+                                     {.siteId = site.id, .label = QStringLiteral("가설 계단 난간 ")},
+                                     {.siteId = site.id, .label = QStringLiteral("   ")},
+                                     {.siteId = site.id, .label = QStringLiteral("가설 계단 난간")},
+                                     {.siteId = site.id, .label = std::nullopt}});
+    SiteApprovalSettingsService::save({.siteId = site.id,
+                                       .safetyName = QStringLiteral("박안전"),
+                                       .safetySeal = sealImage(),
+                                       .managerName = QStringLiteral("최대리")});
     addTbm(kCheckWriteToday.addDays(-1), {{"추락", "안전대"}});
     auto editor = open();
 
@@ -195,7 +197,7 @@ TEST_F(DailyCheckWriting, ANewCheckWithoutTbmStartsWithTheBuiltInsAndTheTemplate
 
 TEST_F(DailyCheckWriting, TheDaysTbmPairsComeInAsGoodLinesAboveTheTypedOnes)
 {
-    addTbm(kCheckWriteToday, {{"추락", "안전난간 설치"}});  // an earlier log of the day
+    addTbm(kCheckWriteToday, {{"추락", "안전난간 설치"}}); // an earlier log of the day
     const QString tbmId = addTbm(kCheckWriteToday, {{" 낙하물 ", " 안전망 "}, {"", "통로 확보"}, {"협착", ""}});
     auto editor = open();
 
@@ -223,15 +225,23 @@ TEST_F(DailyCheckWriting, TheDaysTbmPairsComeInAsGoodLinesAboveTheTypedOnes)
 TEST_F(DailyCheckWriting, AStoredCheckOpensAsStoredAndSavesItsGeneralLinesAsTyped)
 {
     DailyCheckService::saveTemplate(site.id, {{.siteId = site.id, .label = QStringLiteral("템플릿 줄")}});
-    SiteApprovalSettingsService::save({.siteId = site.id, .safetyName = QStringLiteral("박안전"),
-                                       .safetySeal = sealImage(), .managerName = QStringLiteral("최대리"),
+    SiteApprovalSettingsService::save({.siteId = site.id,
+                                       .safetyName = QStringLiteral("박안전"),
+                                       .safetySeal = sealImage(),
+                                       .managerName = QStringLiteral("최대리"),
                                        .managerSeal = sealImage()});
     const QString goneTbm = addTbm(QDate(2025, 3, 12), {{"추락", "안전대"}});
     TbmService::softDeleteLog(goneTbm);
     const DailyCheckLog stored = addCheck(
-        {.siteId = site.id, .siteName = site.name, .checkDate = QDate(2025, 3, 12), .checkTime = "16:30",
-         .weather = QStringLiteral("흐림"), .tbmLogId = goneTbm, .remarks = QStringLiteral("이상 없음"),
-         .approverSafetyName = QStringLiteral("김안전"), .sealManager = ""},
+        {.siteId = site.id,
+         .siteName = site.name,
+         .checkDate = QDate(2025, 3, 12),
+         .checkTime = "16:30",
+         .weather = QStringLiteral("흐림"),
+         .tbmLogId = goneTbm,
+         .remarks = QStringLiteral("이상 없음"),
+         .approverSafetyName = QStringLiteral("김안전"),
+         .sealManager = ""},
         {{.category = "일반", .label = QStringLiteral("정리정돈"), .result = "불량", .note = QStringLiteral("자재")},
          {.category = "TBM 반영", .label = QStringLiteral("추락 — 안전대"), .result = "양호"},
          {.category = std::nullopt, .label = QStringLiteral("분류 없는 줄")},
@@ -277,7 +287,8 @@ TEST_F(DailyCheckWriting, TypedLinesAreStoredByWhatTheyHold)
         {"  ", "  ", false, std::nullopt},
         {"", QStringLiteral(" 지적만 "), false, Line{"추가 점검", "-", "양호", "지적만"}},
         {QStringLiteral(" 소화기 비치 "), "", true, Line{"추가 점검", "소화기 비치", "", "-"}},
-        {QStringLiteral("전선 정리"), QStringLiteral("분전반 덮개"), false, Line{"추가 점검", "전선 정리", "양호", "분전반 덮개"}},
+        {QStringLiteral("전선 정리"), QStringLiteral("분전반 덮개"), false,
+         Line{"추가 점검", "전선 정리", "양호", "분전반 덮개"}},
     };
     auto editor = open();
     while (!editor->typedRows().isEmpty())
@@ -365,14 +376,22 @@ TEST_F(DailyCheckWriting, CopyingThePreviousCheckDatesItTodayWithoutSeals)
 {
     addTbm(kCheckWriteToday, {{"추락", "안전대"}});
     addCheck({.siteId = site.id, .checkDate = QDate(2025, 3, 1), .weather = QStringLiteral("오래됨")});
-    addCheck({.siteId = site.id, .checkDate = QDate(2025, 3, 15), .checkTime = "08:00", .weather = QStringLiteral("비"),
+    addCheck({.siteId = site.id,
+              .checkDate = QDate(2025, 3, 15),
+              .checkTime = "08:00",
+              .weather = QStringLiteral("비"),
               .remarks = QStringLiteral("우천 대비")},
              {{.category = "TBM 반영", .label = QStringLiteral("옛 TBM 줄"), .result = "양호"},
-              {.category = "추가 점검", .label = QStringLiteral("배수로 정비"), .result = "불량", .note = QStringLiteral("막힘")},
+              {.category = "추가 점검",
+               .label = QStringLiteral("배수로 정비"),
+               .result = "불량",
+               .note = QStringLiteral("막힘")},
               {.category = "일반", .label = QStringLiteral("정리정돈"), .result = "양호"}});
-    const DailyCheckLog stored = addCheck({.siteId = site.id, .checkDate = QDate(2025, 3, 18),
+    const DailyCheckLog stored = addCheck({.siteId = site.id,
+                                           .checkDate = QDate(2025, 3, 18),
                                            .approverSafetyName = QStringLiteral("김안전"),
-                                           .sealSafety = sealImage(), .sealManager = sealImage()});
+                                           .sealSafety = sealImage(),
+                                           .sealManager = sealImage()});
     auto editor = open(stored);
     EXPECT_TRUE(editor->sealCell(true)->showsImage());
 
@@ -383,8 +402,9 @@ TEST_F(DailyCheckWriting, CopyingThePreviousCheckDatesItTodayWithoutSeals)
 
     test::answerNextDialog("actionButton");
     editor->copyButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()) == QStringLiteral("직전 일지 내용을 불러왔습니다."); }))
-        << toastText(editor.get()).toStdString();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return toastText(editor.get()) == QStringLiteral("직전 일지 내용을 불러왔습니다.");
+    })) << toastText(editor.get()).toStdString();
     EXPECT_EQ(editor->checkDate(), kCheckWriteToday);
     EXPECT_EQ(editor->timeField()->text(), "08:00");
     EXPECT_EQ(editor->weatherField()->text(), QStringLiteral("비"));
@@ -412,7 +432,8 @@ TEST_F(DailyCheckWriting, CopyingWithoutAnotherCheckSaysSo)
     auto editor = open(only);
     test::answerNextDialog("actionButton");
     editor->copyButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return toastText(editor.get()) == QStringLiteral("복사할 이전 일지가 없습니다."); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return toastText(editor.get()) == QStringLiteral("복사할 이전 일지가 없습니다."); }));
     EXPECT_EQ(editor->checkDate(), QDate(2025, 3, 18));
 }
 
@@ -429,7 +450,8 @@ TEST_F(DailyCheckWriting, ARetriedSaveAfterAFailedLineWriteKeepsOneCheck)
     EXPECT_FALSE(editor->hasLeft());
     EXPECT_EQ(editor->typedLines()[0].label, QStringLiteral("고친 첫 줄")) << "the form keeps its content";
     EXPECT_TRUE(editor->saveButton()->isEnabled());
-    ASSERT_EQ(test::tableRows(QStringLiteral("daily_check_logs")).size(), 0) << "a failed save stores nothing of the check";
+    ASSERT_EQ(test::tableRows(QStringLiteral("daily_check_logs")).size(), 0)
+        << "a failed save stores nothing of the check";
 
     refuse = false;
     const DailyCheckLog log = saved(editor.get());
@@ -442,10 +464,12 @@ TEST_F(DailyCheckWriting, AFailedTbmReadKeepsTheTypedLinesAndRefusesTheSaveUntil
 {
     addTbm(kCheckWriteToday, {{"추락", "안전대"}});
     bool refuse = true;
-    sample.backend.refuseWhen(
-        [&refuse](const HttpRequest& r) { return refuse && test::isTableRequest(r, QStringLiteral("tbm_logs"), "GET"); });
+    sample.backend.refuseWhen([&refuse](const HttpRequest& r) {
+        return refuse && test::isTableRequest(r, QStringLiteral("tbm_logs"), "GET");
+    });
     auto editor = open();
-    EXPECT_TRUE(toastText(editor.get()).startsWith(QStringLiteral("불러오기 실패: "))) << toastText(editor.get()).toStdString();
+    EXPECT_TRUE(toastText(editor.get()).startsWith(QStringLiteral("불러오기 실패: ")))
+        << toastText(editor.get()).toStdString();
     EXPECT_EQ(editor->typedRows().size(), 9) << "what was built stays";
     EXPECT_TRUE(editor->hasLoadFailed());
     editor->saveButton()->click();
@@ -480,7 +504,8 @@ TEST_F(DailyCheckWriting, PrintingAndSavingAPdfUseTheFormAsItStands)
     test::settle();
     EXPECT_FALSE(toastText(editor.get()).startsWith(QStringLiteral("저장됨"))) << "a cancelled folder shows nothing";
 
-    const QString folder = QDir::temp().filePath(QStringLiteral("daily-check-pdf-%1").arg(QCoreApplication::applicationPid()));
+    const QString folder =
+        QDir::temp().filePath(QStringLiteral("daily-check-pdf-%1").arg(QCoreApplication::applicationPid()));
     QDir().mkpath(folder);
     system->folderToChoose = folder;
     editor->pdfButton()->click();
@@ -518,8 +543,10 @@ TEST_F(DailyCheckWriting, APickedSealIsStoredAsTheFilesBytesAndAFailedPickChange
 
 TEST_F(DailyCheckWriting, TheEditorShowsBothGroupsChipsAndSeals)
 {
-    SiteApprovalSettingsService::save({.siteId = site.id, .safetyName = QStringLiteral("박안전"),
-                                       .safetySeal = sealImage(), .managerName = QStringLiteral("최대리")});
+    SiteApprovalSettingsService::save({.siteId = site.id,
+                                       .safetyName = QStringLiteral("박안전"),
+                                       .safetySeal = sealImage(),
+                                       .managerName = QStringLiteral("최대리")});
     addTbm(kCheckWriteToday, {{"개구부 추락", "덮개 설치 및 고정"}, {"자재 낙하", "안전망 설치"}});
     auto editor = open();
     editor->resize(1100, 1500);
@@ -553,7 +580,8 @@ TEST_F(DailyCheckWriting, TheEditorShowsBothGroupsChipsAndSeals)
     for (DailyCheckLineRow* row : {editor->tbmRows()[0], editor->typedRows()[3]})
         EXPECT_EQ(spanOf(row->chips()), spanOf(resultHead));
     test::saveShot(editor.get(), QStringLiteral("daily-check-editor.png"));
-    test::writeTestPdf("daily-check-editor.pdf", DailyCheckPdf::buildBytes(editor->currentLog(), editor->currentItems()));
+    test::writeTestPdf("daily-check-editor.pdf",
+                       DailyCheckPdf::buildBytes(editor->currentLog(), editor->currentItems()));
 }
 
 } // namespace

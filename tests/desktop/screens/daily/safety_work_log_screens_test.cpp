@@ -93,7 +93,8 @@ TEST_F(WorkLogScreens, WithoutASiteTheListShowsTheMonthWithADisabledPill)
 
 TEST_F(WorkLogScreens, MonthsAndSearchFilterTheLoadedLogs)
 {
-    const SafetyWorkLog march = addLog(QDate(2025, 3, 7), {{"weather", "맑음"}, {"workers", workers({{"Rebar 철근", "3"}})}});
+    const SafetyWorkLog march =
+        addLog(QDate(2025, 3, 7), {{"weather", "맑음"}, {"workers", workers({{"Rebar 철근", "3"}})}});
     const SafetyWorkLog marchToo = addLog(QDate(2025, 3, 2), {{"opinions", "없음"}});
     const SafetyWorkLog december = addLog(QDate(2024, 12, 30), {{"weather", "눈"}});
     auto list = openList();
@@ -162,7 +163,7 @@ TEST_F(WorkLogScreens, ThePillStoresTheModeAndKeepsItWhenTheWriteIsRefused)
     auto list = openList();
     AutoModePill* pill = list->autoModePill();
     ASSERT_TRUE(pill && pill->switchBox()->isEnabled());
-    test::settle();  // the stored mode has been read
+    test::settle(); // the stored mode has been read
 
     pill->switchBox()->click();
     ASSERT_TRUE(test::waitUntil([&] { return pill->isOn(); }));
@@ -182,12 +183,12 @@ TEST_F(WorkLogScreens, ThePillStoresTheModeAndKeepsItWhenTheWriteIsRefused)
 
 TEST_F(WorkLogScreens, TheDetailViewHidesEmptyEntriesAndShowsChecksOnOneLine)
 {
-    const SafetyWorkLog log = addLog(
-        QDate(2025, 3, 7),
-        {{"workers", workers({{"", ""}, {"철근", "3"}})},
-         {"equipment", QJsonArray{QJsonObject{{"name", ""}, {"count", ""}}}},
-         {"must_checks", QJsonArray{QJsonObject{{"item", "분전반"}, {"result", "이상없음"}}, "보호구: 양호"}},
-         {"special_notes", ""}});
+    const SafetyWorkLog log =
+        addLog(QDate(2025, 3, 7),
+               {{"workers", workers({{"", ""}, {"철근", "3"}})},
+                {"equipment", QJsonArray{QJsonObject{{"name", ""}, {"count", ""}}}},
+                {"must_checks", QJsonArray{QJsonObject{{"item", "분전반"}, {"result", "이상없음"}}, "보호구: 양호"}},
+                {"special_notes", ""}});
     auto detail = openDetail(log.id);
     ASSERT_TRUE(detail->log());
     const QStringList texts = labelTexts(detail.get());

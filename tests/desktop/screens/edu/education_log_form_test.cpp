@@ -32,8 +32,8 @@ TEST_F(LogForm, EachChangeAnnouncesItsPartOnce)
     form.setText(&EducationLogForm::instructor, QStringLiteral("이강사"));
     form.setText(&EducationLogForm::instructor, QStringLiteral("이강사"));
     form.setSeal(&EducationLogForm::sealSafety, QStringLiteral("c2VhbA=="));
-    EXPECT_EQ(parts, (QList<Part>{Part::site, Part::date, Part::kind, Part::kind, Part::docNo, Part::hours, Part::methods,
-                                  Part::signature, Part::text, Part::text}))
+    EXPECT_EQ(parts, (QList<Part>{Part::site, Part::date, Part::kind, Part::kind, Part::docNo, Part::hours,
+                                  Part::methods, Part::signature, Part::text, Part::text}))
         << "no kind and an unchanged text announce nothing";
 }
 

@@ -14,10 +14,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <atomic>
@@ -41,14 +41,18 @@ protected:
 
     QString addLog(const QString& date, const QString& kind, const QString& hours, const QString& content)
     {
-        return test::insertRow(QStringLiteral("education_logs"), {{"site_id", site.id}, {"log_date", date}, {"edu_category", kind},
-                                                                  {"edu_hours", hours}, {"session_content", content},
+        return test::insertRow(QStringLiteral("education_logs"), {{"site_id", site.id},
+                                                                  {"log_date", date},
+                                                                  {"edu_category", kind},
+                                                                  {"edu_hours", hours},
+                                                                  {"session_content", content},
                                                                   {"company_name", "갑건설"}});
     }
     void addAttendee(const QString& logId, const QString& name)
     {
-        test::insertRow(QStringLiteral("worker_profiles"),
-                        {{"site_id", site.id}, {"worker_name", name}, {"education_log_id", logId}, {"edu_category", "hire"}});
+        test::insertRow(
+            QStringLiteral("worker_profiles"),
+            {{"site_id", site.id}, {"worker_name", name}, {"education_log_id", logId}, {"edu_category", "hire"}});
     }
 
     EducationStatusScreen* open()
@@ -99,10 +103,12 @@ TEST_F(EducationStatusScreenTest, AMonthShowsItsRowsAndSavesThePdf)
     QStringList standings;
     for (QLabel* cell : remaining)
         standings << cell->text() + QLatin1Char(':') + cell->property("standing").toString();
-    EXPECT_EQ(standings, (QStringList{QStringLiteral("2시간:owed"), QStringLiteral("4시간:owed"), QStringLiteral("4시간:owed"),
-                                      QStringLiteral("충족:met"), QStringLiteral("12시간:owed")}));
+    EXPECT_EQ(standings,
+              (QStringList{QStringLiteral("2시간:owed"), QStringLiteral("4시간:owed"), QStringLiteral("4시간:owed"),
+                           QStringLiteral("충족:met"), QStringLiteral("12시간:owed")}));
     EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("unknownTimeNote"))->isVisibleTo(page));
-    EXPECT_EQ(page->findChildren<QLabel*>(QStringLiteral("completedCell")).first()->text(), QStringLiteral("0\n(시간 미상)"));
+    EXPECT_EQ(page->findChildren<QLabel*>(QStringLiteral("completedCell")).first()->text(),
+              QStringLiteral("0\n(시간 미상)"));
     QPushButton* download = page->findChild<QPushButton*>(QStringLiteral("downloadPdf"));
     EXPECT_TRUE(download->isEnabled());
     EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("previewPdf"))->isEnabled());
@@ -112,7 +118,8 @@ TEST_F(EducationStatusScreenTest, AMonthShowsItsRowsAndSavesThePdf)
     QObject::connect(page, &EducationStatusScreen::outputFinished, [&] { done = true; });
     download->click();
     EXPECT_TRUE(page->isBusy());
-    EXPECT_FALSE(page->findChild<QToolButton*>(QStringLiteral("previousMonth"))->isEnabled()) << "no month change while busy";
+    EXPECT_FALSE(page->findChild<QToolButton*>(QStringLiteral("previousMonth"))->isEnabled())
+        << "no month change while busy";
     ASSERT_TRUE(waitUntil([&] { return done; }));
     const QString path = QDir(dir.path()).filePath(QStringLiteral("2025-03 교육현황.pdf"));
     EXPECT_EQ(Toast::current(page)->text(), QStringLiteral("저장됨: ") + path);
@@ -128,7 +135,7 @@ TEST_F(EducationStatusScreenTest, AFailedSaveReadsAsAKoreanSentence)
     QFile blocker(QDir(dir.path()).filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    fake->downloads = blocker.fileName();  // a file where the folder should be
+    fake->downloads = blocker.fileName(); // a file where the folder should be
     EducationStatusScreen* page = open();
     bool done = false;
     QObject::connect(page, &EducationStatusScreen::outputFinished, [&] { done = true; });
@@ -166,7 +173,7 @@ TEST_F(EducationStatusScreenTest, AnAnswerForAnEarlierMonthIsDropped)
     std::atomic<bool> arrived{false};
     backend.intercept([&](const HttpRequest& r) -> std::optional<HttpResponse> {
         if (test::isTableRequest(r, QStringLiteral("education_logs")) && !arrived.exchange(true)) {
-            std::lock_guard wait(gate);  // the first (March) read waits for the test
+            std::lock_guard wait(gate); // the first (March) read waits for the test
         }
         return std::nullopt;
     });

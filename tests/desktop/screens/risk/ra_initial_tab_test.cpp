@@ -7,23 +7,23 @@
 #include "services/risk/ra_templates.h"
 #include "services/risk/risk_assessment_service.h"
 #include "support/dialogs.h"
-#include "support/sample_sites.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
+#include "support/sample_sites.h"
 #include "support/stored_rows.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
 
+#include "support/mouse_events.h"
+#include "support/shown_text.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include "support/mouse_events.h"
-#include "support/shown_text.h"
 #include <QToolButton>
 
 namespace veltaro {
@@ -73,8 +73,8 @@ struct RaInitialTabTest : ::testing::Test {
     void storeBothKinds()
     {
         const QByteArray bytes = RaInitialTemplate::buildBytes();
-        RiskAssessmentService::importInitial(bytes, "양식.xlsx", RiskAssessmentService::parseInitialExcel(bytes, site.id),
-                                             site.id, "용역");
+        RiskAssessmentService::importInitial(bytes, "양식.xlsx",
+                                             RiskAssessmentService::parseInitialExcel(bytes, site.id), site.id, "용역");
         RiskAssessmentService::importOriginalOnly("hwp", "회사 원본.hwp", site.id, "직접");
     }
 };
@@ -124,9 +124,9 @@ TEST_F(RaInitialTabTest, ListsBothKindsWithTheirCounts)
 TEST_F(RaInitialTabTest, AbsorbingAsksFirstAndStoresTheSheetUnderTheChosenSource)
 {
     system->filesToOpen = {writeFile("평가.xlsx", sheet({{"공종", "위험요인", "확률", "강도"},
-                                                       {"토공", "붕괴", "3", "3"},
-                                                       {"토공", "낙석", "5", "3"},
-                                                       {"철골", "추락", "2", "3"}}))};
+                                                         {"토공", "붕괴", "3", "3"},
+                                                         {"토공", "낙석", "5", "3"},
+                                                         {"철골", "추락", "2", "3"}}))};
     auto tab = openTab();
     tab->sourceChip("직접")->click();
     EXPECT_EQ(tab->source(), QStringLiteral("직접"));
@@ -159,7 +159,8 @@ TEST_F(RaInitialTabTest, NothingToAbsorbOpensNoQuestionOrOffersNoAbsorb)
     system->filesToOpen = {writeFile("제목.xlsx", sheet({{"제목"}}))};
     tab->upload();
     ASSERT_TRUE(test::waitUntil([&] { return !toastText(tab.get()).isEmpty(); }));
-    EXPECT_EQ(toastText(tab.get()), QStringLiteral("\"위험요인\" 헤더를 찾을 수 없습니다. 양식 템플릿을 사용했는지 확인하세요."));
+    EXPECT_EQ(toastText(tab.get()),
+              QStringLiteral("\"위험요인\" 헤더를 찾을 수 없습니다. 양식 템플릿을 사용했는지 확인하세요."));
 
     system->filesToOpen = {writeFile("나쁨.xlsx", sheet({{"위험요인", "강도"}, {"추락", "7"}}))};
     std::optional<bool> absorbEnabled;
@@ -195,14 +196,16 @@ TEST_F(RaInitialTabTest, AStoredNameNeverLeavesDownloadsNorReplacesAFile)
     QStringList toasts;
     for (int i = 0; i < 2; ++i) {
         tab->downloadOriginal(record);
-        ASSERT_TRUE(test::waitUntil([&] { return toastText(tab.get()).startsWith(QStringLiteral("원본 저장됨: ")) && !tab->isBusy(); }));
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return toastText(tab.get()).startsWith(QStringLiteral("원본 저장됨: ")) && !tab->isBusy(); }));
         toasts << toastText(tab.get());
         Toast::current(tab->window())->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     const QDir folder(downloads.path());
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList({".._evil(1).xlsx", ".._evil.xlsx"}));
-    EXPECT_EQ(toasts.value(1), QStringLiteral("원본 저장됨: ") + QDir::toNativeSeparators(folder.absoluteFilePath(".._evil(1).xlsx")));
+    EXPECT_EQ(toasts.value(1),
+              QStringLiteral("원본 저장됨: ") + QDir::toNativeSeparators(folder.absoluteFilePath(".._evil(1).xlsx")));
     EXPECT_TRUE(QDir(files.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "nothing outside Downloads";
 
     RaInitial pathless;

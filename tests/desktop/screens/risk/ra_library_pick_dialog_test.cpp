@@ -34,8 +34,11 @@ TEST(RaLibraryPickDialogTest, HeaderAndRowsShareColumnsAndALongHazardWrapsInside
 {
     test::SampleSites sample;
     const QString hazard = QStringLiteral("가").repeated(500);
-    RiskAssessmentService::addLibraryItem({.hazard = hazard, .accidentType = QStringLiteral("떨어짐"), .frequency = 3,
-                                           .severity = 2, .measure = QStringLiteral("안전대 체결")});
+    RiskAssessmentService::addLibraryItem({.hazard = hazard,
+                                           .accidentType = QStringLiteral("떨어짐"),
+                                           .frequency = 3,
+                                           .severity = 2,
+                                           .measure = QStringLiteral("안전대 체결")});
     RiskAssessmentService::addLibraryItem({.hazard = QStringLiteral("자재 걸림"), .frequency = 1, .severity = 1});
     RaLibraryPickDialog dialog(std::nullopt);
     dialog.show();
@@ -46,7 +49,7 @@ TEST(RaLibraryPickDialogTest, HeaderAndRowsShareColumnsAndALongHazardWrapsInside
     if (rows[0]->findChildren<ElidedLabel*>().value(0)->fullText() != hazard)
         rows.swapItemsAt(0, 1);
     const QList<ElidedLabel*> cells = rows[0]->findChildren<ElidedLabel*>();
-    ASSERT_EQ(cells.size(), 4);  // hazard, accident type, total, measure
+    ASSERT_EQ(cells.size(), 4); // hazard, accident type, total, measure
     // The cell breaks its text once the row has its width, a pass or two after showing.
     ASSERT_TRUE(test::waitUntil([&] {
         return rows[0]->isVisible() && rows[0]->width() > 600 && cells[0]->shownText().count(QLatin1Char('\n')) >= 3;

@@ -17,10 +17,10 @@
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
 #include "support/sample_sites.h"
+#include "support/shown_text.h"
 #include "support/site_ref.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "support/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +88,9 @@ TEST_F(RaTbmTabTest, ListsTheSitesLogsNewestFirstWithTheirSubtitles)
     ASSERT_TRUE(tab);
     ASSERT_TRUE(test::waitUntil([&] { return !tab->isLoading(); }));
     EXPECT_EQ(tab->countLabel()->text(), QStringLiteral("3건"));
-    EXPECT_EQ(titles(*tab), (QStringList{"2025-03-06 TBM 일지 / A동", "2025-03-05 TBM 일지 / 거푸집 설치 · B동 2층 · 가나건설",
-                                         "- TBM 일지 / 한빛 신축공사"}));
+    EXPECT_EQ(titles(*tab),
+              (QStringList{"2025-03-06 TBM 일지 / A동", "2025-03-05 TBM 일지 / 거푸집 설치 · B동 2층 · 가나건설",
+                           "- TBM 일지 / 한빛 신축공사"}));
     const DocListRow* row = tab->rows().first();
     EXPECT_EQ(row->outputButton()->toolTip(), QStringLiteral("출력"));
     EXPECT_EQ(row->deleteButton()->toolTip(), QStringLiteral("삭제"));
@@ -136,15 +137,19 @@ TEST_F(RaTbmTabTest, ASaveFromTheListReadsTheListOnceWhenTheEditorCloses)
     // The archive entry written after the save moves the archive's counter once more.
     ASSERT_TRUE(test::waitUntil([&] { return DocumentArchiveService::listBySite(site.id).size() == 1; }));
     test::settle();
-    EXPECT_LE(listReads() - before, 2);  // the pairs, potentials and attendees each raised the counter
+    EXPECT_LE(listReads() - before, 2); // the pairs, potentials and attendees each raised the counter
 }
 
 TEST_F(RaTbmTabTest, DeletingSoftDeletesAndLeavesTheArchive)
 {
     const TbmLog log = add(QDate(2025, 3, 5), QStringLiteral("타설"));
     TbmService::replacePairs(log.id, {{.cause = QStringLiteral("추락")}});
-    DocumentArchiveService::upsert({.docType = RaTbmTab::docType, .siteId = site.id, .siteName = site.name,
-                                    .sourceDocId = log.id, .title = QStringLiteral("타설"), .workDate = *log.tbmDate},
+    DocumentArchiveService::upsert({.docType = RaTbmTab::docType,
+                                    .siteId = site.id,
+                                    .siteName = site.name,
+                                    .sourceDocId = log.id,
+                                    .title = QStringLiteral("타설"),
+                                    .workDate = *log.tbmDate},
                                    "%PDF");
     ASSERT_EQ(DocumentArchiveService::listBySite(site.id).size(), 1);
     RaTbmTab tab;
@@ -158,8 +163,8 @@ TEST_F(RaTbmTabTest, DeletingSoftDeletesAndLeavesTheArchive)
     test::answerNextDialog("actionButton");
     tab.rows().first()->deleteButton()->click();
     // The soft delete already reloads the list while the archive entry is being removed.
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return tab.rows().isEmpty() && DocumentArchiveService::listBySite(site.id).isEmpty(); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return tab.rows().isEmpty() && DocumentArchiveService::listBySite(site.id).isEmpty(); }));
     EXPECT_EQ(tab.messageText(), QStringLiteral("작성한 TBM 일지가 없습니다."));
     EXPECT_TRUE(TbmService::listLogs(site.id).isEmpty());
     EXPECT_EQ(TbmService::listPairs(log.id).size(), 1) << "children stay with the soft-deleted log";
@@ -168,7 +173,8 @@ TEST_F(RaTbmTabTest, DeletingSoftDeletesAndLeavesTheArchive)
 TEST_F(RaTbmTabTest, OutputPrintsAndSavesTheStoredLog)
 {
     const TbmLog log = add(QDate(2025, 3, 5), QStringLiteral("타설"));
-    TbmService::replacePairs(log.id, {{.cause = QStringLiteral("거푸집 붕괴"), .measure = QStringLiteral("동바리 점검")}});
+    TbmService::replacePairs(log.id,
+                             {{.cause = QStringLiteral("거푸집 붕괴"), .measure = QStringLiteral("동바리 점검")}});
     TbmService::replaceAttendees(log.id, {{.workType = QStringLiteral("형틀목공"), .name = QStringLiteral("홍길동")}});
     RaTbmTab tab;
     tab.show();

@@ -65,7 +65,8 @@ struct WorkPermitTabTest : ::testing::Test {
 TEST_F(WorkPermitTabTest, WithoutASiteTheBodySaysSoAndNewOnlyToasts)
 {
     const auto tab = open();
-    EXPECT_TRUE(test::waitUntil([&] { return test::visibleLabelTexts(tab.get()).contains("먼저 현장을 등록하세요."); }));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return test::visibleLabelTexts(tab.get()).contains("먼저 현장을 등록하세요."); }));
     EXPECT_FALSE(test::visibleLabelTexts(tab.get()).contains("2026년 1월에 작성한 작업허가서가 없습니다."));
     QPushButton* create = nullptr;
     for (QPushButton* button : tab->findChildren<QPushButton*>())
@@ -85,7 +86,8 @@ TEST_F(WorkPermitTabTest, MonthsFollowThePermitDateAndSearchReadsNamesAndKindLab
     add(site, "작년 작업", QDate(2025, 12, 31));
     add(site, "날짜 없음", std::nullopt);
     const auto tab = open();
-    EXPECT_EQ(shownNames(*tab), (QStringList{"말일 용접", "hot_work 점검", "abc 굴착"})) << "written in February, listed in January";
+    EXPECT_EQ(shownNames(*tab), (QStringList{"말일 용접", "hot_work 점검", "abc 굴착"}))
+        << "written in February, listed in January";
 
     const struct {
         const char* search;
@@ -106,7 +108,8 @@ TEST_F(WorkPermitTabTest, MonthsFollowThePermitDateAndSearchReadsNamesAndKindLab
     EXPECT_EQ(shownNames(*tab), QStringList{"작년 작업"});
     tab->nextMonth();
     tab->nextMonth();
-    EXPECT_TRUE(test::waitUntil([&] { return test::visibleLabelTexts(tab.get()).contains("2026년 2월에 작성한 작업허가서가 없습니다."); }));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return test::visibleLabelTexts(tab.get()).contains("2026년 2월에 작성한 작업허가서가 없습니다."); }));
 }
 
 TEST_F(WorkPermitTabTest, RowsShowKnownKindLabelsElseTheSiteName)
@@ -128,16 +131,23 @@ TEST_F(WorkPermitTabTest, ACopyKeepsTheChildrenInOrderRenumberedFromZero)
 {
     const test::SiteRef site = sample.addSite("한빛 현장");
     WorkPermitLog source = add(site, "용접", QDate(2025, 11, 3));
-    WorkPermitService::updateLog(source.id, {{"signatures", QJsonObject{{"approval", QJsonObject{{"writer", QJsonObject{{"img", "AA=="}}}}}}}});
+    WorkPermitService::updateLog(
+        source.id, {{"signatures", QJsonObject{{"approval", QJsonObject{{"writer", QJsonObject{{"img", "AA=="}}}}}}}});
     source = WorkPermitService::listLogs(site.id).first();
     // Stored out of step, as another client may leave them: the copy numbers them 0, 1, 2, ...
     test::insertRow("work_permit_managers", {{"permit_id", source.id}, {"role", "관리감독자"}, {"sort_order", 5}});
-    test::insertRow("work_permit_managers", {{"permit_id", source.id}, {"role", "작업지휘자"}, {"name", "박지휘"}, {"sort_order", 9}});
+    test::insertRow("work_permit_managers",
+                    {{"permit_id", source.id}, {"role", "작업지휘자"}, {"name", "박지휘"}, {"sort_order", 9}});
     for (int i = 0; i < 3; ++i)
-        test::insertRow("work_permit_risks", {{"permit_id", source.id}, {"hazard", QStringLiteral("위험 %1").arg(i)}, {"sort_order", 10 * i + 3}});
+        test::insertRow(
+            "work_permit_risks",
+            {{"permit_id", source.id}, {"hazard", QStringLiteral("위험 %1").arg(i)}, {"sort_order", 10 * i + 3}});
     for (int i = 0; i < 9; ++i)
-        test::insertRow("work_permit_checks", {{"permit_id", source.id}, {"label", WorkPermitType::checkLabels()[i]},
-                                               {"done", i % 3 == 0 ? QJsonValue(true) : i % 3 == 1 ? QJsonValue(false) : QJsonValue()},
+        test::insertRow("work_permit_checks", {{"permit_id", source.id},
+                                               {"label", WorkPermitType::checkLabels()[i]},
+                                               {"done", i % 3 == 0   ? QJsonValue(true)
+                                                        : i % 3 == 1 ? QJsonValue(false)
+                                                                     : QJsonValue()},
                                                {"sort_order", 20 - i}});
     const auto tab = open();
     tab->copy(source);
@@ -179,10 +189,12 @@ TEST_F(WorkPermitTabTest, PdfReadsTheChildrenAndSavesUnderThePermitDate)
     system->folderToChoose = folder.path();
     tab->downloadPdf(log);
     const QString path = folder.file("1월 9일 작업허가서.pdf");
-    EXPECT_TRUE(test::waitUntil([&] { return test::toastText(tab.get()) == "저장됨: " + path; })) << test::toastText(tab.get()).toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return test::toastText(tab.get()) == "저장됨: " + path; }))
+        << test::toastText(tab.get()).toStdString();
     EXPECT_TRUE(test::pdfText(path).contains("불티 비산"));
 
-    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "work_permit_checks", "GET"); });
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, "work_permit_checks", "GET"); });
     tab->downloadPdf(log);
     EXPECT_TRUE(test::waitUntil([&] { return test::toastText(tab.get()).startsWith("PDF 저장 실패: "); }));
     sample.backend.refuseWhen({});
@@ -200,7 +212,8 @@ TEST_F(WorkPermitTabTest, ThePermitListIsThePagesSecondTabAndThePermitRoute)
     ASSERT_NE(permits, nullptr);
     EXPECT_TRUE(test::waitUntil([&] { return !permits->isLoading(); }));
     page.showTab(1);
-    EXPECT_TRUE(test::waitUntil([&] { return test::visibleLabelTexts(permits).contains("화기작업, 고소작업 (2m 이상)   ·   2026.01.12"); }));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return test::visibleLabelTexts(permits).contains("화기작업, 고소작업 (2m 이상)   ·   2026.01.12"); }));
     test::saveShot(&page, "work_permit_list.png");
 
     DesktopRouter router{desktopRoutes(), [] { return true; }};

@@ -1,11 +1,11 @@
 // Pictures of the three meeting editors' attendee sections with stored, signed attendees.
 #include "desktop/screens/risk/ra_meeting_write.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
-#include "support/image_bytes.h"
 #include "desktop/screens/tbm/safety_council_write.h"
 #include "services/risk/ra_meeting_service.h"
 #include "services/tbm/safety_council_service.h"
 #include "services/tbm/tbm_service.h"
+#include "support/image_bytes.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
 #include "support/wait.h"
@@ -91,7 +91,9 @@ TEST_F(AttendeeEditorShots, Meeting)
     const RaMeetingLog log = RaMeetingService::createLog(
         {.siteId = site.id, .siteName = site.name, .meetDate = kDay, .workType = QStringLiteral("철근")});
     RaMeetingService::replaceAttendees(log.id, records<RaMeetingAttendee>());
-    showAttendees(new RaMeetingWrite(site, log, [] {}, &window), QStringLiteral("attendees_meeting.png"));
+    showAttendees(new RaMeetingWrite(
+                      site, log, [] {}, &window),
+                  QStringLiteral("attendees_meeting.png"));
 }
 
 TEST_F(AttendeeEditorShots, Council)
@@ -99,7 +101,9 @@ TEST_F(AttendeeEditorShots, Council)
     const SafetyCouncilLog log = SafetyCouncilService::createLog(
         {.siteId = site.id, .siteName = site.name, .meetDate = kDay, .round = QStringLiteral("제 7 차")});
     SafetyCouncilService::replaceAttendees(log.id, records<SafetyCouncilAttendee>());
-    showAttendees(new SafetyCouncilWrite(site, log, [] {}, &window), QStringLiteral("attendees_council.png"));
+    showAttendees(new SafetyCouncilWrite(
+                      site, log, [] {}, &window),
+                  QStringLiteral("attendees_council.png"));
 }
 
 TEST_F(AttendeeEditorShots, Tbm)
@@ -107,7 +111,9 @@ TEST_F(AttendeeEditorShots, Tbm)
     const TbmLog log = TbmService::createLog(
         {.siteId = site.id, .siteName = site.name, .tbmDate = kDay, .workName = QStringLiteral("골조 공사")});
     TbmService::replaceAttendees(log.id, records<TbmAttendee>());
-    showAttendees(new RaTbmWrite(site, log, [] {}, &window), QStringLiteral("attendees_tbm.png"));
+    showAttendees(new RaTbmWrite(
+                      site, log, [] {}, &window),
+                  QStringLiteral("attendees_tbm.png"));
 }
 
 } // namespace

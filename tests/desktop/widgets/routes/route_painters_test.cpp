@@ -117,7 +117,7 @@ TEST(RoutePaintersTest, ACircleTouchesTheMiddleOfEachEdge)
 
 TEST(RoutePaintersTest, ArrowHeadPointsAwayFromTheTail)
 {
-    const double reach = 14 * std::cos(0.4);  // L = width + 10
+    const double reach = 14 * std::cos(0.4); // L = width + 10
     const QPolygonF same = ShapesPainter::arrowHead({50, 50}, {50, 50}, 4);
     EXPECT_EQ(same[0], QPointF(50, 50));
     EXPECT_NEAR(same[1].x(), 50 - reach, 1e-9) << "tail on head: pointing right";
@@ -136,7 +136,8 @@ TEST(RoutePaintersTest, TheSelectedLineHasASolidHaloBeneathItsDashes)
     const QColor halo = QColor::fromRgba(ShapesPainter::haloColor);
     const auto blend = [](const QColor& over) {
         const double a = over.alphaF();
-        return QColor(int(std::lround(over.red() * a + 255 * (1 - a))), int(std::lround(over.green() * a + 255 * (1 - a))),
+        return QColor(int(std::lround(over.red() * a + 255 * (1 - a))),
+                      int(std::lround(over.green() * a + 255 * (1 - a))),
                       int(std::lround(over.blue() * a + 255 * (1 - a))));
     };
     const QImage selected = paintLines({dashed}, 0);

@@ -40,10 +40,7 @@ public:
             test::moveHeld(&canvas, at(path[i]));
         test::release(&canvas, at(path.last()));
     }
-    void dragPixels(QPointF from, QPointF by)
-    {
-        test::drag(&canvas, {from, from + by / 2, from + by});
-    }
+    void dragPixels(QPointF from, QPointF by) { test::drag(&canvas, {from, from + by / 2, from + by}); }
     void tapFraction(double x, double y) { test::click(&canvas, at(x, y)); }
     void wheel(QPointF where, int angle)
     {
@@ -97,16 +94,18 @@ TEST_F(RouteCanvasTest, GesturesOnTheCanvas)
         std::function<void(RouteCanvasTest&)> act;
         std::function<void(const SiteRouteEditorState&)> check;
     } cases[] = {
-        {"an arrow under 0.01 leaves nothing and no undo copy",
-         [](auto& s) { s.setTool("arrow"); },
-         [](auto& t) { t.dragFractions({{0.5, 0.5}, {0.505, 0.5}}); },
+        {"an arrow under 0.01 leaves nothing and no undo copy", [](auto& s) { s.setTool("arrow"); },
+         [](auto& t) {
+             t.dragFractions({{0.5, 0.5}, {0.505, 0.5}});
+         },
          [](const auto& s) {
              EXPECT_TRUE(s.elements.isEmpty());
              EXPECT_TRUE(s.undo.isEmpty());
          }},
-        {"a shape dragged up and left is normalised",
-         [](auto& s) { s.setTool("shape"); },
-         [](auto& t) { t.dragFractions({{0.6, 0.6}, {0.5, 0.5}, {0.4, 0.3}}); },
+        {"a shape dragged up and left is normalised", [](auto& s) { s.setTool("shape"); },
+         [](auto& t) {
+             t.dragFractions({{0.6, 0.6}, {0.5, 0.5}, {0.4, 0.3}});
+         },
          [](const auto& s) {
              ASSERT_EQ(s.elements.size(), 1);
              const RouteEl& el = s.elements[0];
@@ -118,9 +117,10 @@ TEST_F(RouteCanvasTest, GesturesOnTheCanvas)
              EXPECT_EQ(s.undo.size(), 1);
              EXPECT_EQ(s.selected, -1) << "a new drawing does not select";
          }},
-        {"a shape 0.019 wide is discarded",
-         [](auto& s) { s.setTool("shape"); },
-         [](auto& t) { t.dragFractions({{0.5, 0.5}, {0.519, 0.7}}); },
+        {"a shape 0.019 wide is discarded", [](auto& s) { s.setTool("shape"); },
+         [](auto& t) {
+             t.dragFractions({{0.5, 0.5}, {0.519, 0.7}});
+         },
          [](const auto& s) {
              EXPECT_TRUE(s.elements.isEmpty());
              EXPECT_TRUE(s.undo.isEmpty());
@@ -130,14 +130,18 @@ TEST_F(RouteCanvasTest, GesturesOnTheCanvas)
              s.setTool("crop");
              s.crop = QRectF(QPointF(0.1, 0.1), QPointF(0.4, 0.4));
          },
-         [](auto& t) { t.dragFractions({{0.7, 0.7}, {0.71, 0.71}}); },
+         [](auto& t) {
+             t.dragFractions({{0.7, 0.7}, {0.71, 0.71}});
+         },
          [](const auto& s) { EXPECT_FALSE(s.crop.has_value()); }},
         {"a drag inside the crop moves it",
          [](auto& s) {
              s.setTool("crop");
              s.crop = QRectF(QPointF(0.1, 0.1), QPointF(0.4, 0.4));
          },
-         [](auto& t) { t.dragFractions({{0.2, 0.2}, {0.3, 0.25}}); },
+         [](auto& t) {
+             t.dragFractions({{0.2, 0.2}, {0.3, 0.25}});
+         },
          [](const auto& s) {
              ASSERT_TRUE(s.crop.has_value());
              EXPECT_NEAR(s.crop->left(), 0.2, 1e-9);
@@ -145,31 +149,37 @@ TEST_F(RouteCanvasTest, GesturesOnTheCanvas)
              EXPECT_NEAR(s.crop->width(), 0.3, 1e-9);
              EXPECT_TRUE(s.undo.isEmpty()) << "crop changes take no undo copy";
          }},
-        {"a crop drawn past the edge is clamped to the pane",
-         [](auto& s) { s.setTool("crop"); },
-         [](auto& t) { t.dragFractions({{0.8, 0.5}, {1.2, 0.9}}); },
+        {"a crop drawn past the edge is clamped to the pane", [](auto& s) { s.setTool("crop"); },
+         [](auto& t) {
+             t.dragFractions({{0.8, 0.5}, {1.2, 0.9}});
+         },
          [](const auto& s) {
              ASSERT_TRUE(s.crop.has_value());
              EXPECT_NEAR(s.crop->right(), 1.0, 1e-9);
          }},
         {"of two overlapping lines the later is hit",
-         [](auto& s) { s.elements = {line({{0.2, 0.5}, {0.8, 0.5}}, 0), line({{0.5, 0.2}, {0.5, 0.8}}, 1)}; },
-         [](auto& t) { t.tapFraction(0.5, 0.5); },
-         [](const auto& s) { EXPECT_EQ(s.selected, 1); }},
+         [](auto& s) {
+             s.elements = {line({{0.2, 0.5}, {0.8, 0.5}}, 0), line({{0.5, 0.2}, {0.5, 0.8}}, 1)};
+         },
+         [](auto& t) { t.tapFraction(0.5, 0.5); }, [](const auto& s) { EXPECT_EQ(s.selected, 1); }},
         {"a tap on an icon selects it though a line lies over it",
-         [](auto& s) { s.elements = {icon({0.5, 0.5}, 0), line({{0.2, 0.5}, {0.8, 0.5}}, 1)}; },
-         [](auto& t) { t.tapFraction(0.5, 0.5); },
-         [](const auto& s) { EXPECT_EQ(s.selected, 0); }},
+         [](auto& s) {
+             s.elements = {icon({0.5, 0.5}, 0), line({{0.2, 0.5}, {0.8, 0.5}}, 1)};
+         },
+         [](auto& t) { t.tapFraction(0.5, 0.5); }, [](const auto& s) { EXPECT_EQ(s.selected, 0); }},
         {"a select tap on empty surface clears the selection",
          [](auto& s) {
              s.elements = {line({{0.2, 0.5}, {0.8, 0.5}})};
              s.selected = 0;
          },
-         [](auto& t) { t.tapFraction(0.5, 0.9); },
-         [](const auto& s) { EXPECT_EQ(s.selected, -1); }},
+         [](auto& t) { t.tapFraction(0.5, 0.9); }, [](const auto& s) { EXPECT_EQ(s.selected, -1); }},
         {"moving a line clamps every point into the pane",
-         [](auto& s) { s.elements = {line({{0.5, 0.5}, {1.2, 0.5}})}; },
-         [](auto& t) { t.dragFractions({{0.6, 0.5}, {0.55, 0.45}}); },
+         [](auto& s) {
+             s.elements = {line({{0.5, 0.5}, {1.2, 0.5}})};
+         },
+         [](auto& t) {
+             t.dragFractions({{0.6, 0.5}, {0.55, 0.45}});
+         },
          [](const auto& s) {
              ASSERT_EQ(s.elements[0].points.size(), 2);
              EXPECT_NEAR(s.elements[0].points[0].x(), 0.45, 1e-9);
@@ -192,8 +202,12 @@ TEST_F(RouteCanvasTest, GesturesOnTheCanvas)
              EXPECT_EQ(s.elements[1].z, 1);
          }},
         {"an icon dragged under select moves and is selected",
-         [](auto& s) { s.elements = {icon({0.5, 0.5})}; },
-         [](auto& t) { t.dragFractions({{0.5, 0.5}, {0.55, 0.5}, {0.6, 0.55}}); },
+         [](auto& s) {
+             s.elements = {icon({0.5, 0.5})};
+         },
+         [](auto& t) {
+             t.dragFractions({{0.5, 0.5}, {0.55, 0.5}, {0.6, 0.55}});
+         },
          [](const auto& s) {
              EXPECT_NEAR(s.elements[0].x, 0.6, 1e-9);
              EXPECT_NEAR(s.elements[0].y, 0.55, 1e-9);
@@ -205,7 +219,9 @@ TEST_F(RouteCanvasTest, GesturesOnTheCanvas)
              s.setTool("line");
              s.elements = {icon({0.5, 0.5})};
          },
-         [](auto& t) { t.dragFractions({{0.5, 0.5}, {0.7, 0.7}}); },
+         [](auto& t) {
+             t.dragFractions({{0.5, 0.5}, {0.7, 0.7}});
+         },
          [](const auto& s) {
              ASSERT_EQ(s.elements.size(), 1);
              EXPECT_EQ(s.elements[0].x, 0.5);
@@ -215,7 +231,9 @@ TEST_F(RouteCanvasTest, GesturesOnTheCanvas)
              s.elements = {icon({0.5, 0.5})};
              s.selected = 0;
          },
-         [](auto& t) { t.dragPixels(t.at(0.5, 0.5) + QPointF(22, 22), {44, 44}); },
+         [](auto& t) {
+             t.dragPixels(t.at(0.5, 0.5) + QPointF(22, 22), {44, 44});
+         },
          [](const auto& s) {
              EXPECT_NEAR(s.elements[0].scale, 2.0, 1e-9);
              EXPECT_EQ(s.undo.size(), 1);
@@ -227,21 +245,27 @@ TEST_F(RouteCanvasTest, GesturesOnTheCanvas)
              s.elements = {huge};
              s.selected = 0;
          },
-         [](auto& t) { t.dragPixels(t.at(0.5, 0.5) + QPointF(88, 88), {-44, -44}); },
+         [](auto& t) {
+             t.dragPixels(t.at(0.5, 0.5) + QPointF(88, 88), {-44, -44});
+         },
          [](const auto& s) { EXPECT_NEAR(s.elements[0].scale, 3.0, 1e-9); }},
         {"the rotation knob turns the icon towards the pointer",
          [](auto& s) {
              s.elements = {icon({0.5, 0.5})};
              s.selected = 0;
          },
-         [](auto& t) { t.dragPixels(t.at(0.5, 0.5) + QPointF(0, -40), {60, 40}); },
+         [](auto& t) {
+             t.dragPixels(t.at(0.5, 0.5) + QPointF(0, -40), {60, 40});
+         },
          [](const auto& s) { EXPECT_NEAR(s.elements[0].rotation, 90, 1e-9) << "pointer to the right: 0 + 90"; }},
         {"a shape never resizes below 0.02",
          [](auto& s) {
              s.elements = {shape({0.4, 0.4, 0.1, 0.1})};
              s.selected = 0;
          },
-         [](auto& t) { t.dragPixels(t.at(0.5, 0.5), {-300, -300}); },
+         [](auto& t) {
+             t.dragPixels(t.at(0.5, 0.5), {-300, -300});
+         },
          [](const auto& s) {
              EXPECT_NEAR(s.elements[0].w, 0.02, 1e-9);
              EXPECT_NEAR(s.elements[0].h, 0.02, 1e-9);
@@ -251,15 +275,18 @@ TEST_F(RouteCanvasTest, GesturesOnTheCanvas)
              s.elements = {arrow({0.2, 0.2}, {0.5, 0.5})};
              s.selected = 0;
          },
-         [](auto& t) { t.dragPixels(t.at(0.5, 0.5), {80, 0}); },
+         [](auto& t) {
+             t.dragPixels(t.at(0.5, 0.5), {80, 0});
+         },
          [](const auto& s) {
              EXPECT_NEAR(s.elements[0].x2, 0.6, 1e-9);
              EXPECT_NEAR(s.elements[0].x1, 0.2, 1e-9);
              EXPECT_EQ(s.undo.size(), 1);
          }},
-        {"the hand drags the view without limits",
-         [](auto& s) { s.setTool("hand"); },
-         [](auto& t) { t.dragPixels(t.at(0.5, 0.5), {-2000, 30}); },
+        {"the hand drags the view without limits", [](auto& s) { s.setTool("hand"); },
+         [](auto& t) {
+             t.dragPixels(t.at(0.5, 0.5), {-2000, 30});
+         },
          [](const auto& s) { EXPECT_EQ(s.pan, QPointF(-2000, 30)); }},
     };
     for (const Case& c : cases) {
@@ -361,7 +388,7 @@ TEST_F(RouteCanvasTest, CropCornersKeepAMinimumGap)
 {
     state.setTool("crop");
     state.crop = QRectF(QPointF(0.2, 0.2), QPointF(0.6, 0.6));
-    dragPixels(at(0.2, 0.2), {400, 0});  // "tl" pushed past the right edge
+    dragPixels(at(0.2, 0.2), {400, 0}); // "tl" pushed past the right edge
     ASSERT_TRUE(state.crop.has_value());
     EXPECT_NEAR(state.crop->left(), 0.55, 1e-9);
     state.crop = QRectF(QPointF(0.98, 0.2), QPointF(1.0, 0.6));

@@ -38,9 +38,9 @@ QStringList ids(const QList<WorkerProfile>& profiles)
 
 TEST(WorkerProfilePickerTest, PreselectsWhatTheDocumentLacks)
 {
-    const QList<WorkerProfile> loaded = {profile("1", QStringLiteral("김철수")), profile("2", QStringLiteral(" 김철수 ")),
-                                         profile("3", QStringLiteral("이영희")), profile("4", std::nullopt),
-                                         profile("5", QString())};
+    const QList<WorkerProfile> loaded = {
+        profile("1", QStringLiteral("김철수")), profile("2", QStringLiteral(" 김철수 ")),
+        profile("3", QStringLiteral("이영희")), profile("4", std::nullopt), profile("5", QString())};
     WorkerProfilePickerDialog dialog(loaded, {QStringLiteral("이영희")}, WorkerProfilePickerDialog::nameKey);
     EXPECT_EQ(ids(dialog.chosen()), (QStringList{"1", "2", "4", "5"}));
     EXPECT_EQ(dialog.confirmButton()->text(), QStringLiteral("선택 불러오기 (4)"));
@@ -67,7 +67,8 @@ TEST(WorkerProfilePickerTest, ShowWithoutProfilesOnlyTellsSo)
     test::SampleSites sample;
     const test::SiteRef site = sample.addSite(QStringLiteral("한빛 현장"));
     // Another site's worker is not one to offer.
-    test::insertRow("worker_profiles", {{"site_id", sample.addSite(QStringLiteral("다른 현장")).id}, {"worker_name", "김"}});
+    test::insertRow("worker_profiles",
+                    {{"site_id", sample.addSite(QStringLiteral("다른 현장")).id}, {"worker_name", "김"}});
     QWidget screen;
     screen.show();
     int answers = 0;
@@ -101,7 +102,8 @@ TEST(FetchSignatureTest, OnlyAnImageAnsweredWith200)
         return HttpResponse{404, {}, {}};
     });
     EXPECT_EQ(fetchSignatureBase64(QStringLiteral("https://cdn.example/ok.png")), QString::fromLatin1(png.toBase64()));
-    for (const char* refused : {"https://cdn.example/missing.png", "https://cdn.example/text", "https://cdn.example/huge.png"})
+    for (const char* refused :
+         {"https://cdn.example/missing.png", "https://cdn.example/text", "https://cdn.example/huge.png"})
         EXPECT_EQ(fetchSignatureBase64(QString::fromLatin1(refused)), std::nullopt) << refused;
     const int asked = static_cast<int>(network->requests().size());
     for (const char* never : {"   ", "", "file:///etc/passwd", "ftp://cdn.example/ok.png", "not a url"})

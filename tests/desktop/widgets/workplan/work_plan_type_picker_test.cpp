@@ -50,7 +50,8 @@ TEST(WorkPlanTypePicker, GroupsByCategoryInCatalogueOrder)
     // Every label fits its card on one line.
     for (const QString& g : picker.groups())
         for (QPushButton* card : picker.cards(g))
-            EXPECT_LE(card->fontMetrics().horizontalAdvance(card->text()) + 28, card->width()) << card->text().toStdString();
+            EXPECT_LE(card->fontMetrics().horizontalAdvance(card->text()) + 28, card->width())
+                << card->text().toStdString();
     test::saveShot(&picker, "work_plan_type_picker.png");
 }
 
@@ -65,7 +66,8 @@ TEST(WorkPlanTypePicker, ACardAnswersItsOwnKindAndClosingAnswersNothing)
     const WorkPlanType* rig = pickWith([&](WorkPlanTypePicker* p) { cardOf(p, "양중기", "천공기")->click(); });
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(rig->key, "drilling_rig");
-    const WorkPlanType* machine = pickWith([&](WorkPlanTypePicker* p) { cardOf(p, "차량계 건설기계", "천공기")->click(); });
+    const WorkPlanType* machine =
+        pickWith([&](WorkPlanTypePicker* p) { cardOf(p, "차량계 건설기계", "천공기")->click(); });
     ASSERT_NE(machine, nullptr);
     EXPECT_EQ(machine->key, "drilling_machine");
     EXPECT_EQ(pickWith([](WorkPlanTypePicker* p) { p->closeButton()->click(); }), nullptr);

@@ -5,6 +5,8 @@
 #include "models/edu/education_log.h"
 #include "models/sites/worker_profile.h"
 #include "platform/async/user_errors.h"
+#include "platform/embedded/embedded_project.h"
+#include "platform/http/http_types.h"
 #include "platform/http/network_error.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/edu/education_log_service.h"

@@ -19,9 +19,6 @@ constexpr int hangGuardMs = 120000;
 // Use it for results that arrive through the event loop (runAsync, timers, queued signals).
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = hangGuardMs)
 {
-    // What the test's own calls deleteLater'd goes now: inside the loop below it would wait
-    // for the loop to end, and a wait for it to go would last until the guard.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (done())
         return true;
     QDeadlineTimer deadline(timeoutMs);

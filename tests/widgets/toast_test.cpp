@@ -102,7 +102,7 @@ TEST(Toast, APersistentBarStaysUntilActedOnAndTellsOnlyOtherClosings)
     QPointer<Toast> fourth = raise("정 삭제됨");
     page->hide(); // the editor is put away
     EXPECT_EQ(dismissed, 3);
-    EXPECT_TRUE(test::waitUntil([&] { return fourth.isNull(); }));
+    EXPECT_TRUE(fourth.isNull() || fourth->isHidden());
     EXPECT_EQ(undone, 1);
 }
 

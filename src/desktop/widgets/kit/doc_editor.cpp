@@ -211,7 +211,7 @@ void DocEditor::requestLeave(std::function<void()> elsewhere)
     switch (UnsavedQuestion::instance().ask(this)) {
     case UnsavedChoice::cancel: return;
     case UnsavedChoice::discard:
-        discarded_ = true;
+        changes_.discard();
         leaveNow(std::move(elsewhere));
         return;
     case UnsavedChoice::save:
@@ -236,7 +236,7 @@ void DocEditor::leaveNow(std::function<void()> elsewhere)
         onClose_();
 }
 
-bool DocEditor::hasUnsavedChanges() const { return !left_ && !discarded_ && baseline_ && formState() != *baseline_; }
+bool DocEditor::hasUnsavedChanges() const { return !left_ && changes_.changed(); }
 
 namespace {
 // The forms of `scope` that may hold typed work, `scope` itself first.
@@ -276,11 +276,7 @@ bool DocEditor::unsavedIn(const QWidget* scope)
     return std::any_of(forms.cbegin(), forms.cend(), [](const UnsavedForm* f) { return f->hasUnsavedChanges(); });
 }
 
-void DocEditor::forgetChanges()
-{
-    baseline_.reset();
-    discarded_ = false;
-}
+void DocEditor::forgetChanges() { changes_.forget(); }
 
 QStringList DocEditor::formState() const
 {
@@ -293,14 +289,9 @@ QStringList DocEditor::formState() const
 
 bool DocEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!changesFormInput(event->type()))
+    if (!isInputInside(this, watched, event))
         return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (widget != this && !isAncestorOf(widget)) || widget->window() != window())
-        return false;
-    ++inputs_;
-    if (!baseline_ && !preparing_ && !left_)
-        baseline_ = formState();
+    changes_.noteInput(!preparing_ && !left_);
     // A question answered "저장" whose save was refused (a field to fill first): the person
     // goes on here.
     if (leaveAfterSave_ && !saving_)
@@ -371,8 +362,8 @@ void DocEditor::save(SaveTask task, std::function<void()> onSaved, OnError onFai
         return;
     }
     setSaving(true);
-    auto saved = std::make_shared<const QStringList>(formState());
-    const quint64 inputsAtStart = inputs_;
+    auto saved = std::make_shared<const QStringList>(changes_.state());
+    const quint64 inputsAtStart = changes_.inputs();
     runAsyncOn(
         veltaro::savePool(), this,
         [task = std::move(task), id = id_, create = create_] {
@@ -385,8 +376,7 @@ void DocEditor::save(SaveTask task, std::function<void()> onSaved, OnError onFai
             setSaving(false);
             // What was typed while the save ran is still to be saved; otherwise the form is as
             // saved (rows it removed may linger until their deferred deletion).
-            baseline_ = inputs_ == inputsAtStart ? std::nullopt : std::optional<QStringList>(*saved);
-            discarded_ = false;
+            changes_.savedAs(*saved, inputsAtStart);
             if (left_)
                 return;
             QPointer<DocEditor> alive(this);

@@ -181,13 +181,7 @@ private:
     std::function<void()> retryLoad_;
     std::function<QString()> create_;
     std::function<void()> saveAction_;
-    // The form as a person first found it since the last load or save: taken at their first
-    // press or key inside the editor, none before.
-    std::optional<QStringList> baseline_;
-    // Presses and keys inside the editor so far: a save that saw none while it ran saved the
-    // form as it stands.
-    quint64 inputs_ = 0;
-    bool discarded_ = false;
+    FormChanges changes_{[this] { return formState(); }};
     // Set by "저장" of the question until that save ends: where leaving goes (none: the
     // close action).
     std::optional<std::function<void()>> leaveAfterSave_;

@@ -38,6 +38,7 @@ void collectFormState(const QWidget* widget, QStringList& state)
     }
 }
 
+namespace {
 bool changesFormInput(QEvent::Type type)
 {
     switch (type) {
@@ -51,22 +52,53 @@ bool changesFormInput(QEvent::Type type)
     default: return false;
     }
 }
+} // namespace
+
+bool isInputInside(const QWidget* form, QObject* watched, const QEvent* event)
+{
+    if (!changesFormInput(event->type()))
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && (widget == form || form->isAncestorOf(widget)) && widget->window() == form->window();
+}
+
+void FormChanges::noteInput(bool watching)
+{
+    ++inputs_;
+    if (watching && !baseline_)
+        baseline_ = state_();
+}
+
+bool FormChanges::changed() const { return !discarded_ && baseline_ && state_() != *baseline_; }
+
+void FormChanges::forget()
+{
+    baseline_.reset();
+    discarded_ = false;
+}
+
+void FormChanges::savedAs(const QStringList& saved, quint64 inputsAtStart)
+{
+    if (inputs_ == inputsAtStart) {
+        forget();
+        return;
+    }
+    baseline_ = saved;
+    discarded_ = false;
+}
 
 FormGuard::FormGuard(QWidget* form, std::function<void()> save, std::function<void()> close)
-    : QObject(form), form_(form), save_(std::move(save)), close_(std::move(close))
+    : QObject(form), form_(form), save_(std::move(save)), close_(std::move(close)), changes_([form] {
+          QStringList state;
+          collectFormState(form, state);
+          return state;
+      })
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
 }
 
-QStringList FormGuard::state() const
-{
-    QStringList state;
-    collectFormState(form_, state);
-    return state;
-}
-
-bool FormGuard::hasUnsavedChanges() const { return !discarded_ && baseline_ && state() != *baseline_; }
+bool FormGuard::hasUnsavedChanges() const { return changes_.changed(); }
 
 void FormGuard::requestLeave(std::function<void()> proceed)
 {
@@ -82,7 +114,7 @@ void FormGuard::requestLeave(std::function<void()> proceed)
     switch (UnsavedQuestion::instance().ask(form_)) {
     case UnsavedChoice::cancel: return;
     case UnsavedChoice::discard:
-        discarded_ = true;
+        changes_.discard();
         proceed();
         return;
     case UnsavedChoice::save:
@@ -94,8 +126,7 @@ void FormGuard::requestLeave(std::function<void()> proceed)
 
 void FormGuard::saved(const QString& message, const std::function<void(const QString&)>& back)
 {
-    baseline_.reset();
-    discarded_ = false;
+    changes_.forget();
     const std::optional<std::function<void()>> elsewhere = std::exchange(leaveAfterSave_, std::nullopt);
     if (!elsewhere) {
         back(message);
@@ -112,13 +143,9 @@ void FormGuard::saveFailed() { leaveAfterSave_.reset(); }
 
 bool FormGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!changesFormInput(event->type()))
+    if (!isInputInside(form_, watched, event))
         return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !form_->isAncestorOf(widget) || widget->window() != form_->window())
-        return false;
-    if (!baseline_)
-        baseline_ = state();
+    changes_.noteInput(true);
     // A question answered "저장" whose save was refused before it started (a field to fill
     // first): the person goes on here.
     leaveAfterSave_.reset();

@@ -29,8 +29,37 @@ public:
 // choices, ticks, and the "formValue" property of a widget that keeps a value of its own (a
 // seal, a signature). Widgets marked "formStateSkip" are left out with what they hold.
 void collectFormState(const QWidget* widget, QStringList& state);
-// A press, key or typed syllable: what may change a form.
-bool changesFormInput(QEvent::Type type);
+// Whether `event` is a press, key or typed syllable on `form` or a widget inside it, in its
+// window: what may change the form.
+bool isInputInside(const QWidget* form, QObject* watched, const QEvent* event);
+
+// Whether a form differs from what it held at the person's first press or key since it was
+// last loaded or saved. The one record of unsaved changes, for editors and plain forms alike.
+class FormChanges {
+public:
+    explicit FormChanges(std::function<QStringList()> state) : state_(std::move(state)) {}
+
+    // A press or key inside the form; `watching` is false while the form is not yet the
+    // person's (still being prepared, or left).
+    void noteInput(bool watching);
+    bool changed() const;
+    // "저장 안 함": nothing is asked about any more.
+    void discard() { discarded_ = true; }
+    // As loaded or stored: nothing to ask about.
+    void forget();
+    // What a save sends, and the inputs so far, taken when it starts.
+    QStringList state() const { return state_(); }
+    quint64 inputs() const { return inputs_; }
+    // A save of `saved`, started at `inputsAtStart`, succeeded: what was typed while it ran
+    // is still to be saved; otherwise the form is as stored.
+    void savedAs(const QStringList& saved, quint64 inputsAtStart);
+
+private:
+    std::function<QStringList()> state_;
+    std::optional<QStringList> baseline_;
+    quint64 inputs_ = 0;
+    bool discarded_ = false;
+};
 
 // Unsaved changes of a form that is not a document editor (a site, an account, a notice):
 // what its inputs held at the person's first press or key is compared with what they hold now.
@@ -53,13 +82,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QStringList state() const;
-
     QWidget* form_;
     std::function<void()> save_;
     std::function<void()> close_;
-    std::optional<QStringList> baseline_;
-    bool discarded_ = false;
+    FormChanges changes_;
     std::optional<std::function<void()>> leaveAfterSave_;
 };
 

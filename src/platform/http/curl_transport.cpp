@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -232,7 +233,31 @@ HeaderList buildHeaders(const HttpHeaders& headers)
     return HeaderList(list, curl().slistFreeAll);
 }
 
-void setMethodAndBody(CURL* h, const QByteArray& method, const QByteArray& body)
+// A body read once, by a reader that cannot go back to its start.
+struct OneTimeBody {
+    const QByteArray* bytes = nullptr;
+    qsizetype sent = 0;
+};
+
+size_t onUpload(char* buffer, size_t size, size_t count, void* user)
+{
+    auto* body = static_cast<OneTimeBody*>(user);
+    const auto n = std::min(static_cast<qsizetype>(size * count), body->bytes->size() - body->sent);
+    std::memcpy(buffer, body->bytes->constData() + body->sent, static_cast<size_t>(n));
+    body->sent += n;
+    return static_cast<size_t>(n);
+}
+
+// When a kept-alive connection dies with no answer yet, libcurl sends the request again on a
+// new one. The server may have applied it already: a POST then stores its rows twice. Such a
+// body goes through a reader libcurl cannot rewind, so the transfer fails instead
+// (CURLE_SEND_FAIL_REWIND) and the caller, who knows whether a repeat is safe, decides.
+bool mayBeSentTwice(const QByteArray& method)
+{
+    return method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE" || method == "OPTIONS";
+}
+
+void setMethodAndBody(CURL* h, const QByteArray& method, const QByteArray& body, OneTimeBody* oneTime)
 {
     if (method == "HEAD") {
         curl().easySetopt(h, CURLOPT_NOBODY, 1L);
@@ -240,10 +265,17 @@ void setMethodAndBody(CURL* h, const QByteArray& method, const QByteArray& body)
     }
     if (method != "GET")
         curl().easySetopt(h, CURLOPT_CUSTOMREQUEST, method.constData());
-    if (method != "GET" && (!body.isEmpty() || method == "POST" || method == "PUT" || method == "PATCH")) {
-        curl().easySetopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    if (method == "GET" || (body.isEmpty() && method != "POST" && method != "PUT" && method != "PATCH"))
+        return;
+    curl().easySetopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    if (mayBeSentTwice(method)) {
         curl().easySetopt(h, CURLOPT_POSTFIELDS, body.constData());
+        return;
     }
+    oneTime->bytes = &body;
+    curl().easySetopt(h, CURLOPT_POST, 1L);
+    curl().easySetopt(h, CURLOPT_READFUNCTION, &onUpload);
+    curl().easySetopt(h, CURLOPT_READDATA, oneTime);
 }
 
 // Schemes, TLS, time, speed and size: what every transfer keeps to. Redirects are
@@ -282,7 +314,8 @@ NetworkFailure failureOf(CURLcode code)
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE: return NetworkFailure::unreachable;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SEND_FAIL_REWIND: return NetworkFailure::unreachable; // a write not sent again
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -415,7 +448,8 @@ HttpResponse CurlTransport::sendHop(const Hop& hop, const HttpRequest& request, 
     curl().easySetopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
     curl().easySetopt(h, CURLOPT_HEADERDATA, &transfer);
     curl().easySetopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-    setMethodAndBody(h, hop.method, hop.body);
+    OneTimeBody oneTime;
+    setMethodAndBody(h, hop.method, hop.body, &oneTime);
 
     const CURLcode code = curl().easyPerform(h);
     long opened = 0;
@@ -424,6 +458,7 @@ HttpResponse CurlTransport::sendHop(const Hop& hop, const HttpRequest& request, 
     // The handle keeps no pointer into this frame once it is back in the pool.
     curl().easySetopt(h, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
     curl().easySetopt(h, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+    curl().easySetopt(h, CURLOPT_READDATA, static_cast<void*>(nullptr));
     if (code != CURLE_OK)
         throwFailure(code, transfer, hop.url, errorBuffer);
 

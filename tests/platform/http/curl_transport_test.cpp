@@ -1,6 +1,7 @@
 #include "platform/http/curl_transport.h"
 #include "platform/http/http_types.h"
 #include "platform/http/network_error.h"
+#include "platform/http/network_failure.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,10 @@ private:
         buffers_.remove(socket);
         if (path == "/keep") { // answers and leaves the connection open for the next request
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nkept");
+            return;
+        }
+        if (path == "/swallow") { // taken whole, then the connection drops before any answer
+            socket->abort();
             return;
         }
         if (path == "/stall") { // a tenth of the body, then silence with the connection open
@@ -265,6 +270,32 @@ TEST(CurlTransport, RequestsOneAfterAnotherShareOneConnection)
     EXPECT_EQ(sendAsync(transport, get(server.url("/hello"))).body, "hello");
     EXPECT_EQ(sendAsync(transport, get(server.url("/hello"))).body, "hello");
     EXPECT_EQ(server.connectionsSeen(), 2);
+}
+
+// A kept-alive connection that drops after the server took a request: libcurl would send it
+// again on a new connection. A read may go again; a POST or PATCH whose answer was lost may
+// have been applied, so it is sent once and fails, and the caller decides.
+TEST(CurlTransport, AWriteWhoseConnectionDropsIsSentOnceAndFails)
+{
+    const struct {
+        QByteArray method;
+        int sent;
+    } cases[] = {{"POST", 1}, {"PATCH", 1}, {"GET", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method.constData());
+        LoopbackServer server;
+        CurlTransport transport;
+        ASSERT_EQ(sendAsync(transport, get(server.url("/keep"))).body, "kept");
+        HttpRequest write = get(server.url("/swallow"));
+        write.method = c.method;
+        if (c.method != "GET")
+            write.body = R"({"name":"한 번만"})";
+        EXPECT_EQ(failureOf(transport, write).toStdString(),
+                  networkFailureText(NetworkFailure::unreachable).toStdString());
+        EXPECT_EQ(server.requestsSeen() - 1, c.sent);
+        // The next request goes through as before, on a new connection.
+        EXPECT_EQ(sendAsync(transport, get(server.url("/keep"))).body, "kept");
+    }
 }
 
 TEST(CurlTransport, UnreachableServerIsANetworkError)

@@ -566,7 +566,7 @@ TEST_P(ServedSaveCut, StoresTheOldOrTheNewWholeAndTheWindowSaysSoUntilSavedAgain
         relay.arm(moment, serve.pid());
         editor->saveButton()->click();
         ASSERT_TRUE(test::waitUntil([&] { return !toastText().isEmpty() && !editor->isSaving(); }));
-        EXPECT_GE(relay.cuts(), 1);
+        EXPECT_EQ(relay.cuts(), 1) << "the save is sent once; a repeat is the person's \"저장\"";
         if (killsServe(moment)) {
             ASSERT_TRUE(serve.waitKilled());
             ASSERT_TRUE(serve.start()) << "serve starts again on the folder it was killed over";

@@ -8,6 +8,7 @@
 #include "platform/clock/clock.h"
 #include "services/accounts/auth_service.h"
 #include "services/kit/document_save.h"
+#include "services/kit/ensure_id.h"
 #include "services/kit/revision_counter.h"
 #include "services/kit/row_columns.h"
 #include "services/kit/row_writes.h"
@@ -88,14 +89,23 @@ QList<Item> itemsOf(const QString& statementId, const QString& numberColumn, con
                                  .execute());
 }
 
-// Inserts the statement when it has no id yet, else updates it; answers its id.
+// The statement updated, or inserted under the id `ensureId` keeps when it has no row yet, in
+// one request: the id is made before anything is sent and kept by the editor, so a first save
+// retried after its answer was lost writes the same row, never a second statement.
 template <typename Service, typename Record>
-QString storeStatement(const std::optional<QString>& id, const Record& statement)
+QString storeStatement(const EnsureId& ensureId, const Record& statement)
 {
-    if (!id)
-        return Service::create(statement);
-    Service::update(*id, statement);
-    return *id;
+    const QString id = ensureId(newRowId);
+    QJsonObject values = statement.toMap();
+    QJsonObject row = values;
+    values.insert(QStringLiteral("updated_at"), Clock::instance().now().toString(Qt::ISODateWithMs));
+    const std::optional<QString> user = AuthService::currentUserId();
+    row.insert(QStringLiteral("created_by"), user ? QJsonValue(*user) : QJsonValue());
+    DocumentSave save;
+    save.put(Service::table, id, values, row);
+    save.run();
+    Service::revision().bump();
+    return id;
 }
 
 // The first month after the statement's in which no live statement of its site and round is
@@ -183,17 +193,17 @@ void softDeleteOf(const QString& id)
 
 // A save by the user archives at once; a write while typing archives a little later.
 template <typename Service, typename Record>
-QString saveOf(const std::optional<QString>& id, const Record& statement)
+QString saveOf(const EnsureId& ensureId, const Record& statement)
 {
-    const QString stored = storeStatement<Service>(id, statement);
+    const QString stored = storeStatement<Service>(ensureId, statement);
     CostStatementArchive::archive(statement, stored);
     return stored;
 }
 
 template <typename Service, typename Record>
-QString writeOf(const std::optional<QString>& id, const Record& statement)
+QString writeOf(const EnsureId& ensureId, const Record& statement)
 {
-    const QString stored = storeStatement<Service>(id, statement);
+    const QString stored = storeStatement<Service>(ensureId, statement);
     CostStatementArchive::refreshSoon(Service::docType, stored);
     return stored;
 }
@@ -242,14 +252,14 @@ void SafetyHealthCostService::update(const QString& id, const SafetyHealthCost& 
 
 void SafetyHealthCostService::softDelete(const QString& id) { softDeleteOf<SafetyHealthCostService>(id); }
 
-QString SafetyHealthCostService::save(const std::optional<QString>& id, const SafetyHealthCost& statement)
+QString SafetyHealthCostService::save(const EnsureId& ensureId, const SafetyHealthCost& statement)
 {
-    return saveOf<SafetyHealthCostService>(id, statement);
+    return saveOf<SafetyHealthCostService>(ensureId, statement);
 }
 
-QString SafetyHealthCostService::write(const std::optional<QString>& id, const SafetyHealthCost& statement)
+QString SafetyHealthCostService::write(const EnsureId& ensureId, const SafetyHealthCost& statement)
 {
-    return writeOf<SafetyHealthCostService>(id, statement);
+    return writeOf<SafetyHealthCostService>(ensureId, statement);
 }
 
 CostCopy SafetyHealthCostService::copyToNextMonth(const SafetyHealthCost& statement)
@@ -303,14 +313,14 @@ void EnvironmentalCostService::update(const QString& id, const EnvironmentalCost
 
 void EnvironmentalCostService::softDelete(const QString& id) { softDeleteOf<EnvironmentalCostService>(id); }
 
-QString EnvironmentalCostService::save(const std::optional<QString>& id, const EnvironmentalCost& statement)
+QString EnvironmentalCostService::save(const EnsureId& ensureId, const EnvironmentalCost& statement)
 {
-    return saveOf<EnvironmentalCostService>(id, statement);
+    return saveOf<EnvironmentalCostService>(ensureId, statement);
 }
 
-QString EnvironmentalCostService::write(const std::optional<QString>& id, const EnvironmentalCost& statement)
+QString EnvironmentalCostService::write(const EnsureId& ensureId, const EnvironmentalCost& statement)
 {
-    return writeOf<EnvironmentalCostService>(id, statement);
+    return writeOf<EnvironmentalCostService>(ensureId, statement);
 }
 
 CostCopy EnvironmentalCostService::copyToNextMonth(const EnvironmentalCost& statement)

@@ -10,6 +10,7 @@
 
 namespace veltaro {
 
+class EnsureId;
 class RevisionCounter;
 
 // What the list's "복사" made: the copy's id and the month it is filed in.
@@ -37,12 +38,14 @@ public:
     // Both throw noRowChangedMessage when no row changed (gone, or hidden by the rules).
     static void update(const QString& id, const SafetyHealthCost& statement);
     static void softDelete(const QString& id);
-    // The first page's "저장": the statement inserted when it has no id yet, else updated, and
-    // then archived as it now prints; answers its id.
-    static QString save(const std::optional<QString>& id, const SafetyHealthCost& statement);
+    // The first page's "저장": the statement updated, or inserted under the id `ensureId`
+    // keeps when it has no row yet (made before anything is sent, so a save retried after its
+    // answer was lost writes the same row), in one request; then archived as it now prints.
+    // Answers its id.
+    static QString save(const EnsureId& ensureId, const SafetyHealthCost& statement);
     // The first page's write before a page move or an output: the same, archived in the
     // background.
-    static QString write(const std::optional<QString>& id, const SafetyHealthCost& statement);
+    static QString write(const EnsureId& ensureId, const SafetyHealthCost& statement);
     // The list's "복사": a copy with the statement's lines (no evidence, no photos), archived,
     // filed in the first month after the statement's that holds no live statement of its site
     // and round: the list shows a month's statement of a round as that month's, so a copy
@@ -73,8 +76,8 @@ public:
     static QString create(const EnvironmentalCost& statement);
     static void update(const QString& id, const EnvironmentalCost& statement);
     static void softDelete(const QString& id);
-    static QString save(const std::optional<QString>& id, const EnvironmentalCost& statement);
-    static QString write(const std::optional<QString>& id, const EnvironmentalCost& statement);
+    static QString save(const EnsureId& ensureId, const EnvironmentalCost& statement);
+    static QString write(const EnsureId& ensureId, const EnvironmentalCost& statement);
     static CostCopy copyToNextMonth(const EnvironmentalCost& statement);
 
     // Leaf 9 first, then the newest line.

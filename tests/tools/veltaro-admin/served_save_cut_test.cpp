@@ -5,6 +5,7 @@
 // what was typed, and that "저장" stores the new document once.
 #include "constants/edu/edu_kind.h"
 #include "desktop/screens/cost/cost_detail_page.h"
+#include "desktop/screens/cost/safety_health_cost_write_screen.h"
 #include "desktop/screens/edu/edu_attendee_card.h"
 #include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
@@ -77,24 +78,19 @@ const char* nameOf(Moment moment)
 
 bool killsServe(Moment moment) { return moment == Moment::serveKilledMidway || moment == Moment::serveKilledWithSave; }
 
-// The one request of a save, whatever the document: its writes in one transaction.
-bool isSaveRequest(const QByteArray& path)
-{
-    return path == "/rest/v1/rpc/save_document" || path == "/rest/v1/rpc/replace_children";
-}
+// A write: while armed, the only ones are the save's (its archive runs once it succeeded).
+bool isWrite(const QByteArray& method) { return method != "GET" && method != "HEAD"; }
 
 // The length of the first whole request in `bytes` (0 while it is still arriving) and its
-// path. A body not sized by Content-Length (chunked, or held for "100 Continue") is not
+// method. A body not sized by Content-Length (chunked, or held for "100 Continue") is not
 // told apart here: `unreadable` says so.
-qsizetype wholeRequest(const QByteArray& bytes, QByteArray* path, bool* unreadable)
+qsizetype wholeRequest(const QByteArray& bytes, QByteArray* method, bool* unreadable)
 {
     const qsizetype headEnd = bytes.indexOf("\r\n\r\n");
     if (headEnd < 0)
         return 0;
     const QList<QByteArray> lines = bytes.left(headEnd).split('\n');
-    *path = lines.first().trimmed().split(' ').value(1);
-    if (const qsizetype query = path->indexOf('?'); query >= 0)
-        path->truncate(query);
+    *method = lines.first().trimmed().split(' ').value(0);
     qsizetype bodyLength = 0;
     for (const QByteArray& line : lines.mid(1)) {
         const qsizetype colon = line.indexOf(':');
@@ -109,8 +105,7 @@ qsizetype wholeRequest(const QByteArray& bytes, QByteArray* path, bool* unreadab
 }
 
 // Between the program and serve, on a thread of its own (the test's thread blocks in the
-// services it calls): passes every byte on, and while armed cuts each save request at the
-// moment. Connections made while serve is down are closed at once, as a refused connect is.
+// services it calls): passes every byte on, and while armed cuts each write at the moment. Connections made while serve is down are closed at once, as a refused connect is.
 class SaveCutRelay final : public QThread {
 public:
     SaveCutRelay()
@@ -204,9 +199,9 @@ private:
     {
         p->pending += p->client->readAll();
         for (;;) {
-            QByteArray path;
+            QByteArray method;
             bool unreadable = false;
-            const qsizetype length = wholeRequest(p->pending, &path, &unreadable);
+            const qsizetype length = wholeRequest(p->pending, &method, &unreadable);
             if (unreadable)
                 unreadable_ = true;
             if (length == 0)
@@ -217,7 +212,7 @@ private:
             qint64 pid = 0;
             {
                 QMutexLocker lock(&mutex_);
-                if (armed_ && isSaveRequest(path)) {
+                if (armed_ && isWrite(method)) {
                     moment = armed_;
                     pid = servePid_;
                     ++cuts_;
@@ -459,6 +454,32 @@ QList<Document> documents()
                                       == QStringLiteral("새 회사");
                            }};
          }},
+        // A new statement: its first "저장" inserts it.
+        {"SafetyHealthCostNew", QString(), QStringLiteral("500"), QString(),
+         [](const test::SiteRef& site, int round) {
+             const QString yearMonth = QStringLiteral("2024-%1").arg(round + 1, 2, 10, QLatin1Char('0'));
+             return Opened{[](QWidget* window) -> DocEditor* {
+                               return new SafetyHealthCostWriteScreen(std::nullopt, QStringLiteral("총괄분"), window);
+                           },
+                           [yearMonth](DocEditor* editor) {
+                               auto* statement = static_cast<SafetyHealthCostWriteScreen*>(editor);
+                               typeOver(statement->yearField(), yearMonth.mid(2, 2));
+                               typeOver(statement->monthField(), yearMonth.mid(5, 2));
+                               typeOver(statement->monthAmountField(0), QStringLiteral("500"));
+                           },
+                           [site, yearMonth] {
+                               QStringList amounts;
+                               for (const SafetyHealthCost& statement :
+                                    SafetyHealthCostService::list(QStringList{site.id}))
+                                   if (statement.yearMonth == yearMonth)
+                                       amounts << QString::number(statement.monthAmount(1));
+                               return amounts.join(',');
+                           },
+                           [](DocEditor* editor) {
+                               return static_cast<SafetyHealthCostWriteScreen*>(editor)->monthAmountField(0)->text()
+                                      == QStringLiteral("500");
+                           }};
+         }},
         // The statement's lines page: "저장" replaces every line.
         {"SafetyHealthCostLines", QStringLiteral("옛0,옛1,옛2"), QStringLiteral("새0,새1"),
          QStringLiteral("저장되었습니다"),
@@ -565,7 +586,8 @@ TEST_P(ServedSaveCut, StoresTheOldOrTheNewWholeAndTheWindowSaysSoUntilSavedAgain
 
         relay.arm(moment, serve.pid());
         editor->saveButton()->click();
-        ASSERT_TRUE(test::waitUntil([&] { return !toastText().isEmpty() && !editor->isSaving(); }));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return !editor->isSaving() && (!toastText().isEmpty() || editor->hasLeft()); }));
         EXPECT_EQ(relay.cuts(), 1) << "the save is sent once; a repeat is the person's \"저장\"";
         if (killsServe(moment)) {
             ASSERT_TRUE(serve.waitKilled());

@@ -11,6 +11,7 @@
 #include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/clock/clock.h"
+#include "services/kit/ensure_id.h"
 #include "services/sites/site_service.h"
 #include "theme/theme_roles.h"
 #include "widgets/controls.h"
@@ -287,16 +288,9 @@ void CostUsageEditor::refreshSums()
     baseAmount_->setText(costmoney::grouped(form.baseAmount()) + QStringLiteral("원"));
 }
 
-QString CostUsageEditor::storeInto(DocumentId& id, const std::function<QString(const std::optional<QString>&)>& store)
+QString CostUsageEditor::storeInto(DocumentId& id, const std::function<QString(const EnsureId&)>& store)
 {
-    bool inserted = false;
-    const QString stored = id.ensure([&] {
-        inserted = true;
-        return store(std::nullopt);
-    });
-    if (!inserted)
-        store(stored);
-    return stored;
+    return store([&id](const std::function<QString()>& create) { return id.ensure(create); });
 }
 
 // A year, month, amount or rate out of range is refused at its field, with the reason: a
@@ -327,6 +321,14 @@ void CostUsageEditor::saveStatement()
     save([store = writes().save](DocumentId& id) { storeInto(id, store); }, [this] { leave(); });
 }
 
+namespace {
+// The statement's stored id, for a write that never makes one.
+EnsureId statementIdKept(const QString& id)
+{
+    return [id](const std::function<QString()>&) { return id; };
+}
+} // namespace
+
 void CostUsageEditor::output()
 {
     const std::optional<QString> id = docId();
@@ -344,7 +346,7 @@ void CostUsageEditor::output()
             this,
             [w, id, sections] {
                 if (id)
-                    w.write(*id);
+                    w.write(statementIdKept(*id));
                 return w.build(id, sections);
             },
             {}, onError);
@@ -354,7 +356,7 @@ void CostUsageEditor::output()
         this,
         [w, id, sections] {
             if (id)
-                w.write(*id);
+                w.write(statementIdKept(*id));
             return w.saveToFile(id, sections);
         },
         [this](QString path) { Toast::show(this, QStringLiteral("저장됨: ") + path); }, onError);

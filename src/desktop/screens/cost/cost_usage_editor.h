@@ -23,6 +23,7 @@ class QVBoxLayout;
 
 namespace veltaro {
 
+class EnsureId;
 class SealCell;
 class ShcPageNav;
 struct Site;
@@ -84,8 +85,8 @@ protected:
     // move or an output) insert the statement when it has no id yet, else update it, and have
     // it archived; both answer its id.
     struct Writes {
-        std::function<QString(const std::optional<QString>& id)> save;
-        std::function<QString(const std::optional<QString>& id)> write;
+        std::function<QString(const EnsureId& ensureId)> save;
+        std::function<QString(const EnsureId& ensureId)> write;
         std::function<QByteArray(const std::optional<QString>& id, const QSet<int>& sections)> build;
         std::function<QString(const std::optional<QString>& id, const QSet<int>& sections)> saveToFile;
     };
@@ -94,8 +95,8 @@ protected:
     template <typename Service, typename Pdf, typename Record>
     static Writes writesOf(const Record& record)
     {
-        return {.save = [record](const std::optional<QString>& id) { return Service::save(id, record); },
-                .write = [record](const std::optional<QString>& id) { return Service::write(id, record); },
+        return {.save = [record](const EnsureId& ensureId) { return Service::save(ensureId, record); },
+                .write = [record](const EnsureId& ensureId) { return Service::write(ensureId, record); },
                 .build = [record](const std::optional<QString>& id,
                                   const QSet<int>& sections) { return Pdf::build(record, id, sections); },
                 .saveToFile = [record](const std::optional<QString>& id,
@@ -173,9 +174,9 @@ protected:
 private:
     QWidget* headerTable();
     QWidget* titleRow(const QString& titleTail);
-    // Runs `store` with the statement's id, none before its first write; the id it answers
-    // then is kept, so a retried write never inserts a second statement.
-    static QString storeInto(DocumentId& id, const std::function<QString(const std::optional<QString>&)>& store);
+    // Runs `store` on the statement's id, made by its first write and kept from then on, also
+    // when that write fails: a retried write never inserts a second statement.
+    static QString storeInto(DocumentId& id, const std::function<QString(const EnsureId&)>& store);
 
     QList<Site> sites_;
     CostNumberField* year_ = nullptr;

@@ -140,13 +140,17 @@ TEST_F(CostScreens, SaveChecksInOrderKeepsTheFormOnFailureAndArchivesTheStatemen
     editor->saveStatement();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(editor).startsWith("저장 실패: "); }));
     EXPECT_EQ(editor->monthAmountField(0)->text(), "500") << "the form keeps what was typed";
-    EXPECT_FALSE(editor->docId().has_value());
+    EXPECT_TRUE(SafetyHealthCostService::list().isEmpty());
+    // The id the failed insert was sent with stays the statement's: a retry writes that row.
+    const std::optional<QString> kept = editor->docId();
+    ASSERT_TRUE(kept.has_value());
     sample.backend.refuseWhen({});
 
     editor->saveStatement();
     ASSERT_TRUE(test::waitUntil([&] { return router.location() == "/desktop/shc"; }));
     ASSERT_EQ(SafetyHealthCostService::list().size(), 1) << "one statement, also after the failed insert";
     const QString id = SafetyHealthCostService::list().first().id;
+    EXPECT_EQ(id, *kept);
     const QJsonObject row = test::storedRow("safety_health_costs", id);
     EXPECT_EQ(row.value("year_month").toString(), "2005-03");
     EXPECT_EQ(row.value("category_amounts").toArray().first().toArray(), QJsonArray({0, 500, 500}));

@@ -1,6 +1,8 @@
-// The baseline of the start-up benchmark: a bare Qt window of the program's size that
-// reports its first painted frame the same way the program does. With VELTARO_STARTUP_CLICK
-// set it has a column with a button of that text beside a page, and a click on the button
+// The baseline of the start-up benchmark: a bare Qt window of the program's size with a
+// short text label, as a plain Qt program shows one, that reports its first painted frame
+// the same way the program does. Its text has Qt read the installed fonts and lay out a line
+// before the first frame, as any window with words in it must. With VELTARO_STARTUP_CLICK
+// set it has a column with a button of that text beside the page, and a click on the button
 // swaps in a new page, as the program's sidebar does.
 #include "desktop/startup_probe.h"
 
@@ -52,6 +54,8 @@ int main(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("bare"));
     if (const QString click = qEnvironmentVariable("VELTARO_STARTUP_CLICK"); !click.isEmpty())
         addPageSwap(window, click);
+    else
+        (new QVBoxLayout(&window))->addWidget(new QLabel(QStringLiteral("VELTARO")), 0, Qt::AlignCenter);
     veltaro::installStartupProbe(&window);
     window.show();
     return app.exec();

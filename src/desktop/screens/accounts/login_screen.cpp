@@ -55,7 +55,8 @@ QPushButton* primaryButton(const QString& text)
 
 // Read as PNG and nothing else: left to guess, the reader loads image plugins (MNG,
 // TIFF, WebP with their libraries) before the first page can be shown. Decoded once, on
-// whichever thread asks first.
+// whichever thread asks first. The file is stored at the size the card shows, so the
+// scaling below costs nothing unless the file is replaced by a larger one.
 const QImage& logoImage()
 {
     static const QImage image = [] {

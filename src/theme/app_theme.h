@@ -37,7 +37,8 @@ public:
     // A ready "font: ...; color: ...;" fragment for a label of that style.
     static QString css(TextStyle style);
 
-    // Loads NanumGothic Regular and Bold from the resources once; returns the family name.
+    // Has NanumGothic Regular and Bold at hand once (from the resources where the system
+    // lacks them); returns the family name.
     static QString ensureFonts();
     // The same, and has Qt read the list of installed fonts now, on the calling thread: the
     // first text laid out would otherwise read it (a good part of a start's first page).

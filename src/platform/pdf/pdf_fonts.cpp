@@ -1,10 +1,12 @@
 #include "platform/pdf/pdf_fonts.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFontDatabase>
 #include <QResource>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 
 #if __has_include(<dlfcn.h>)
@@ -35,11 +37,20 @@ int registerFont(const QString& path)
     return QFontDatabase::addApplicationFontFromData(bytes);
 }
 
+bool installedAlready(const QString& path);
+
 QString registerFonts()
 {
     initFontResource();
-    const int regular = registerFont(QStringLiteral(":/fonts/NanumGothic.ttf"));
-    const int bold = registerFont(QStringLiteral(":/fonts/NanumGothicBold.ttf"));
+    const QString regularPath = QStringLiteral(":/fonts/NanumGothic.ttf");
+    const QString boldPath = QStringLiteral(":/fonts/NanumGothicBold.ttf");
+    // Where the system has these very files installed (the fonts-nanum package the program
+    // takes them from), fontconfig lists them from its cache: registering them once more
+    // would only have fontconfig scan every glyph of both again, a good part of a start.
+    if (installedAlready(regularPath) && installedAlready(boldPath))
+        return documentFontFamilyName();
+    const int regular = registerFont(regularPath);
+    const int bold = registerFont(boldPath);
     if (regular < 0 || bold < 0)
         throw std::runtime_error("문서 글꼴(나눔고딕)을 불러오지 못했습니다");
     const QStringList families = QFontDatabase::applicationFontFamilies(regular);
@@ -138,6 +149,95 @@ void declareLatinCoverage(const QByteArray& family)
             destroy(face);
 }
 
+// The font's whole-file checksum adjustment (in its "head" table) and its size: two
+// files alike in both are the same font file.
+struct FontIdentity {
+    qint64 size = -1;
+    quint32 checksum = 0;
+    bool operator==(const FontIdentity&) const = default;
+};
+
+quint32 bigEndian32(const char* at)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(at);
+    return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
+}
+
+// Reads only the table directory and one field: `read(offset, length)` answers the bytes.
+template <typename Read>
+std::optional<FontIdentity> identityOf(qint64 size, Read read)
+{
+    const QByteArray header = read(0, 12);
+    if (header.size() < 12)
+        return std::nullopt;
+    const int tables = (uchar(header[4]) << 8) | uchar(header[5]);
+    const QByteArray directory = read(12, qint64(tables) * 16);
+    if (directory.size() < tables * 16)
+        return std::nullopt;
+    for (int i = 0; i < tables; ++i) {
+        const char* record = directory.constData() + i * 16;
+        if (QByteArray(record, 4) != "head")
+            continue;
+        const QByteArray field = read(qint64(bigEndian32(record + 8)) + 8, 4);
+        if (field.size() < 4)
+            return std::nullopt;
+        return FontIdentity{size, bigEndian32(field.constData())};
+    }
+    return std::nullopt;
+}
+
+std::optional<FontIdentity> identityOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return identityOf(file.size(), [&file](qint64 offset, qint64 length) {
+        return file.seek(offset) ? file.read(length) : QByteArray();
+    });
+}
+
+std::optional<FontIdentity> identityOfResource(const QString& path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return std::nullopt;
+    const QByteArray bytes =
+        resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+            : resource.uncompressedData();
+    return identityOf(bytes.size(), [&bytes](qint64 offset, qint64 length) { return bytes.mid(offset, length); });
+}
+
+// Whether fontconfig lists, under the document family, a file that is the resource's font.
+bool installedAlready(const QString& resourcePath)
+{
+    const auto init = fc::find<int()>("FcInit");
+    const auto getFonts = fc::find<fc::FontSet*(fc::Config*, fc::SetName)>("FcConfigGetFonts");
+    const auto getString = fc::find<int(const fc::Pattern*, const char*, int, unsigned char**)>("FcPatternGetString");
+    if (!init || !getFonts || !getString || !init())
+        return false;
+    const fc::FontSet* system = getFonts(nullptr, fc::systemSet);
+    const std::optional<FontIdentity> bundled = identityOfResource(resourcePath);
+    if (!system || !bundled)
+        return false;
+    const QByteArray family = documentFontFamilyName().toUtf8();
+    for (int i = 0; i < system->nfont; ++i) {
+        unsigned char* name = nullptr;
+        unsigned char* file = nullptr;
+        if (getString(system->fonts[i], "family", 0, &name) != fc::resultMatch
+            || family != reinterpret_cast<char*>(name)
+            || getString(system->fonts[i], "file", 0, &file) != fc::resultMatch)
+            continue;
+        if (identityOfFile(QString::fromUtf8(reinterpret_cast<char*>(file))) == bundled)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+#else
+namespace {
+bool installedAlready(const QString&) { return false; }
 } // namespace
 #endif
 

@@ -4,8 +4,8 @@
 
 namespace veltaro::pdf {
 
-// Registers NanumGothic Regular and Bold from the resources once (any thread) and
-// answers the family documents are set in.
+// Registers NanumGothic Regular and Bold from the resources once (any thread), unless the
+// system has the same two files installed, and answers the family documents are set in.
 QString documentFontFamily();
 // The family the two faces register as, known before they are registered: a start styles
 // the application with it while the fonts register on a worker.

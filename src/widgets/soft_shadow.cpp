@@ -26,19 +26,21 @@ void blurAlpha(QImage& image, int radius)
     // which made this blur a good part of the sign-in page's first frame.
     uchar* const alpha = image.bits() + 3;
     const qsizetype stride = image.bytesPerLine();
+    const int width = 2 * box + 1;
     auto pass = [&](bool horizontal) {
         const int length = horizontal ? w : h, count = horizontal ? h : w;
+        const qsizetype step = horizontal ? 4 : stride;
         for (int i = 0; i < count; ++i) {
-            auto at = [&](int k) -> uchar& {
-                return horizontal ? alpha[i * stride + k * 4] : alpha[k * stride + i * 4];
-            };
-            for (int k = 0; k < length; ++k)
-                line[size_t(k)] = at(k);
+            uchar* const start = horizontal ? alpha + i * stride : alpha + qsizetype(i) * 4;
+            uchar* at = start;
+            for (int k = 0; k < length; ++k, at += step)
+                line[size_t(k)] = *at;
             int sum = 0;
             for (int k = -box; k <= box; ++k)
                 sum += line[size_t(std::clamp(k, 0, length - 1))];
-            for (int k = 0; k < length; ++k) {
-                at(k) = uchar(sum / (2 * box + 1));
+            at = start;
+            for (int k = 0; k < length; ++k, at += step) {
+                *at = uchar(sum / width);
                 sum += line[size_t(std::min(k + box + 1, length - 1))] - line[size_t(std::max(k - box, 0))];
             }
         }
@@ -65,12 +67,14 @@ QImage shadowTile(const SoftShadow::Style& style, int inner)
     // Colour the blurred coverage with the shadow colour.
     QImage tinted(image.size(), QImage::Format_ARGB32_Premultiplied);
     tinted.fill(Qt::transparent);
+    const int red = style.color.red(), green = style.color.green(), blue = style.color.blue();
+    const int opacity = style.color.alpha();
     for (int y = 0; y < image.height(); ++y) {
         const uchar* src = image.constScanLine(y);
         auto* dst = reinterpret_cast<QRgb*>(tinted.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int a = src[x * 4 + 3] * style.color.alpha() / 255;
-            dst[x] = qPremultiply(qRgba(style.color.red(), style.color.green(), style.color.blue(), a));
+        for (int x = 0; x < side; ++x) {
+            const int a = src[x * 4 + 3] * opacity / 255;
+            dst[x] = qPremultiply(qRgba(red, green, blue, a));
         }
     }
     return tinted;

@@ -7,6 +7,7 @@
 #include "platform/embedded/access_policy.h"
 #include "platform/embedded/ddl_parser.h"
 #include "support/access_cases.h"
+#include "support/held_cases.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -336,6 +337,63 @@ public:
               true, "site A's manager edits an attendee");
     }
 
+    // A held case as its actor: allowed means exactly the one row; otherwise the case's code.
+    void held(const HeldCase& c)
+    {
+        const QString what = c.what + " — expected " + outcomeName(c.outcome);
+        QString statement;
+        if (c.kind == HeldCase::Kind::Store) {
+            statement = "insert into storage.objects (bucket_id, name, metadata) values (" + literal(c.table) + ", "
+                        + literal(c.id) + ", jsonb_build_object('mimetype', " + literal(c.mediaType) + "))";
+        } else {
+            const Table& table = *schema_.table(c.table);
+            QStringList columns, values;
+            if (c.kind == HeldCase::Kind::StoredBefore) {
+                columns << "id";
+                values << literal(c.id) + "::uuid";
+            }
+            for (auto it = c.values.begin(); it != c.values.end(); ++it) {
+                columns << it.key();
+                values << valueSql(withCast(it.value(), cast_), columnTypeName(table.column(it.key())->type));
+            }
+            const QString target = "public." + c.table;
+            if (c.kind == HeldCase::Kind::Update) {
+                QStringList sets;
+                for (int i = 0; i < columns.size(); ++i)
+                    sets << columns[i] + " = " + values[i];
+                statement = "update " + target + " set " + sets.join(", ") + " where id = "
+                            + literal(withCast(c.id, cast_)) + "::uuid";
+            } else {
+                statement = "insert into " + target + " (" + columns.join(", ") + ") values (" + values.join(", ")
+                            + ")";
+            }
+            if (c.kind == HeldCase::Kind::StoredBefore) { // past every trigger, as the superuser
+                out << "set session_replication_role = replica;\n" << statement
+                    << ";\nset session_replication_role = default;\n";
+                return;
+            }
+        }
+        static const QHash<HeldCase::Outcome, QString> codes{{HeldCase::Outcome::NotAllowed, "42501"},
+                                                             {HeldCase::Outcome::TooLarge, "23514"},
+                                                             {HeldCase::Outcome::NotStored, "22023"}};
+        const bool allowed = c.outcome == HeldCase::Outcome::Allowed;
+        const QString fail = "perform set_config('veltaro.access_failures', "
+                             "(current_setting('veltaro.access_failures')::int + 1)::text, false);";
+        out << "select set_config('request.jwt.claims', "
+            << literal(QString(R"({"sub":"%1","role":"authenticated"})").arg(cast_.users[c.actor])) << ", false);\n"
+            << "set role authenticated;\n"
+            << "do $case$\ndeclare n bigint := 0;\nbegin\n  " << statement << ";\n"
+            << "  get diagnostics n = row_count;\n";
+        if (allowed)
+            out << "  if n <> 1 then\n    raise warning 'held case failed: % (% rows)', " << literal(what)
+                << ", n;\n    " << fail << "\n  end if;\n";
+        else
+            out << "  raise warning 'held case failed: % (% rows)', " << literal(what) << ", n;\n  " << fail << "\n";
+        out << "exception when others then\n  if " << (allowed ? QString("true") : "sqlstate <> " + literal(codes[c.outcome]))
+            << " then\n    raise warning 'held case failed: % (% %)', " << literal(what) << ", sqlstate, sqlerrm;\n    "
+            << fail << "\n  end if;\nend\n$case$;\nreset role;\n";
+    }
+
     void verdict()
     {
         out << "do $$ begin\n  if current_setting('veltaro.access_failures')::int > 0 then\n"
@@ -394,6 +452,8 @@ int main(int argc, char** argv)
     }
     Emitter emitter(schema, cast);
     emitter.fixture();
+    for (const HeldCase& held : heldCases())
+        emitter.held(held);
     emitter.escalation();
     emitter.siteTokens();
     emitter.storage();

@@ -722,10 +722,12 @@ void RestEngine::checkSiteLinks(const Call& call, const QList<qint64>& rowids, c
     }
 }
 
-void RestEngine::checkJsonLimits(const Call& call, const QList<qint64>& rowids) const
+// As the text bound: only a column the write sets (`changed`; all when empty) is measured.
+void RestEngine::checkJsonLimits(const Call& call, const QList<qint64>& rowids, const QStringList& changed) const
 {
     for (const JsonLimit& limit : schema_.jsonLimits()) {
-        if (limit.table != call.table.name || rowids.isEmpty())
+        if (limit.table != call.table.name || rowids.isEmpty()
+            || (!changed.isEmpty() && !changed.contains(limit.column)))
             continue;
         const QByteArray column = "t0." + quoteIdent(limit.column);
         auto statement = db_.prepare("SELECT 1 FROM " + quoteIdent(call.table.name)
@@ -782,7 +784,7 @@ void RestEngine::checkTextLimits(const Call& call, const QList<qint64>& rowids, 
 void RestEngine::checkWrittenRows(const Call& call, const QList<qint64>& rowids, const QStringList& changed) const
 {
     checkSiteLinks(call, rowids, changed);
-    checkJsonLimits(call, rowids);
+    checkJsonLimits(call, rowids, changed);
     checkTextLimits(call, rowids, changed);
 }
 

@@ -116,8 +116,9 @@ private:
     // refused for everybody, the administrator too. An update is checked when it changes the
     // link or the site (`changed`: its columns; none for an insert).
     void checkSiteLinks(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
-    // Written rows whose bounded jsonb columns (Schema::jsonLimits) are too large: refused.
-    void checkJsonLimits(const Call& call, const QList<qint64>& rowids) const;
+    // Written rows whose bounded jsonb columns (Schema::jsonLimits) are too large: refused;
+    // of an update, only the columns it sets (`changed`).
+    void checkJsonLimits(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;
     // Written rows with a text or jsonb string longer than Schema::textLimits allow, in the
     // columns `changed` (every column when empty): refused.
     void checkTextLimits(const Call& call, const QList<qint64>& rowids, const QStringList& changed = {}) const;

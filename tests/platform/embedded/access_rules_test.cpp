@@ -5,6 +5,9 @@
 #include "platform/embedded/sqlite_db.h"
 #include "platform/http/http_types.h"
 #include "support/access_cases.h"
+#include "support/held_cases.h"
+
+#include <QJsonDocument>
 
 #include <iostream>
 
@@ -174,6 +177,76 @@ TEST_F(AccessRulesTest, EveryDeclaredRuleHoldsForEachRole)
     EXPECT_EQ(tables.size(), project->schema().tables().size());
     std::cout << "[ access   ] " << steps.size() << " cases over " << tables.size()
               << " tables: " << tables.join(", ").toStdString() << std::endl;
+}
+
+// The held cases (support/held_cases.h), in order; PostgreSQL plays the same rows.
+TEST_F(AccessRulesTest, EveryHeldCaseHolds)
+{
+    using Outcome = HeldCase::Outcome;
+    for (const HeldCase& c : heldCases()) {
+        const std::string what = (c.what + " — expected " + outcomeName(c.outcome)).toStdString();
+        QJsonObject values = withCast(c.values, cast).toObject();
+        HttpResponse response;
+        switch (c.kind) {
+        case HeldCase::Kind::StoredBefore: {
+            const QJsonObject key{{"id", c.id}, {"site_id", values.take("site_id")}};
+            ASSERT_EQ(insert(c.table.toUtf8(), QJsonArray{key}).size(), 1) << what;
+            embedded::SqliteDb db(dir.file(EmbeddedProject::kDatabaseFile));
+            for (auto it = values.begin(); it != values.end(); ++it) {
+                auto stored = db.prepare("UPDATE " + c.table.toUtf8() + " SET " + it.key().toUtf8() + " = ? WHERE id = ?");
+                stored->bindAll({it.value().isString()
+                                     ? it.value().toString()
+                                     : QString::fromUtf8(QJsonDocument(it.value().toObject()).toJson(QJsonDocument::Compact)),
+                                 c.id});
+                stored->step();
+            }
+            continue;
+        }
+        case HeldCase::Kind::Insert:
+            response = as(c.actor, "POST", "/rest/v1/" + c.table.toUtf8(), toBytes(values),
+                          {{"Prefer", "return=representation"}});
+            break;
+        case HeldCase::Kind::Update:
+            response = as(c.actor, "PATCH", "/rest/v1/" + c.table.toUtf8() + "?id=eq." + withCast(c.id, cast).toUtf8(),
+                          toBytes(values), {{"Prefer", "return=representation"}});
+            break;
+        case HeldCase::Kind::Store: {
+            response = as(c.actor, "POST", "/storage/v1/object/" + c.table.toUtf8() + "/" + c.id.toUtf8(), "<x/>",
+                          {{"Content-Type", c.mediaType.toUtf8()}});
+            if (c.outcome == Outcome::NotStored) {
+                EXPECT_EQ(response.status, 415) << what << " " << response.body.constData();
+                EXPECT_EQ(call("GET", "/storage/v1/object/public/" + c.table.toUtf8() + "/" + c.id.toUtf8(), {}, {},
+                               QByteArray())
+                              .status,
+                          404)
+                    << what;
+                continue;
+            }
+            EXPECT_EQ(response.status, 200) << what << " " << response.body.constData();
+            const HttpResponse served =
+                call("GET", "/storage/v1/object/public/" + c.table.toUtf8() + "/" + c.id.toUtf8(), {}, {}, QByteArray());
+            EXPECT_EQ(served.status, 200) << what;
+            EXPECT_EQ(served.header("Content-Disposition"), c.servedInPlace ? QByteArray() : QByteArray("attachment"))
+                << what;
+            continue;
+        }
+        }
+        switch (c.outcome) {
+        case Outcome::Allowed:
+            EXPECT_LT(response.status, 300) << what << " " << response.body.left(300).constData();
+            EXPECT_EQ(json(response).toArray().size(), 1) << what;
+            break;
+        case Outcome::NotAllowed:
+            EXPECT_EQ(response.status, 403) << what << " " << response.body.left(300).constData();
+            EXPECT_EQ(code(response), "42501") << what;
+            break;
+        case Outcome::TooLarge:
+            EXPECT_EQ(response.status, 400) << what << " " << response.body.left(300).constData();
+            EXPECT_EQ(code(response), "23514") << what;
+            break;
+        case Outcome::NotStored: ADD_FAILURE() << what << ": a table row is never 'not stored'"; break;
+        }
+    }
 }
 
 TEST(AccessRuleVocabulary, EachFormGivesItsRightsPerOperation)

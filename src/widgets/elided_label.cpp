@@ -121,6 +121,11 @@ void ElidedLabel::refresh()
         setText(wrappedLines(qMax(1, room), maxLines_ == allLines ? INT_MAX : maxLines_).join(QLatin1Char('\n')));
 }
 
+QString cutToChars(const QString& text, int maxChars)
+{
+    return text.size() > maxChars ? text.left(maxChars) + QChar(u'…') : text;
+}
+
 } // namespace veltaro
 
 #include "moc_elided_label.cpp"

@@ -35,4 +35,8 @@ private:
     int maxLines_ = 1;
 };
 
+// The start of `text`, ended with "…" when it is longer than `maxChars`: what a line of rich
+// or plain text lays out of a stored value (a name of 10,000 characters), never the whole.
+QString cutToChars(const QString& text, int maxChars);
+
 } // namespace veltaro

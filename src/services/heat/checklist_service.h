@@ -19,6 +19,8 @@ public:
     static QList<ChecklistRecord> listSelfCapturesForDate(const QString& siteId, const QDate& date);
     // Live self-checks per day "yyyy-MM-dd" of the month; days without any have no key.
     static QMap<QString, int> countSelfByDateInMonth(const QString& siteId, int year, int month);
+    // Removes a self-check outright (one that cannot be read: the list keeps soft-deleted ones).
+    static void remove(const QString& id);
     // Sets capture_url to null and nothing else; fails when no row changed.
     static void clearCapture(const QString& id);
 };

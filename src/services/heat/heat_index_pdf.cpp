@@ -10,6 +10,7 @@
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
 #include "services/heat/checklist_service.h"
+#include "services/kit/unreadable_rows.h"
 #include "services/photosheet/photo_sheet_pdf.h"
 #include "services/photosheet/photo_sheet_service.h"
 
@@ -208,6 +209,7 @@ QList<PhotoSheetItem> photoItems(const HeatIndexLog& log, const QList<HeatIndexM
     }
     if (log.siteId && log.logDate) {
         try {
+            UnreadableRows leftOut; // one self-check that cannot be read keeps the others printed
             for (const ChecklistRecord& record : ChecklistService::listSelfCapturesForDate(*log.siteId, *log.logDate))
                 if (!record.captureUrl.value_or(QString()).isEmpty())
                     items.append(captured(*record.captureUrl, selfCheckCaption(record)));

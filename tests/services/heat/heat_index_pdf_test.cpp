@@ -183,3 +183,27 @@ TEST_F(HeatIndexPdfTest, SavesIntoDownloadsReplacingTheDaysFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "%PDF-1 second");
 }
+
+// Every text workers write at its bound (10,000 characters, no space to break at) prints on
+// a bounded number of pages: the log's fields, each round's, and a self-check's caption.
+TEST_F(HeatIndexPdfTest, EveryTextAtItsBoundPrintsOnBoundedPages)
+{
+    const auto longest = [](const QString& end) { return QString(10000 - end.size(), QChar(u'가')) + end; };
+    log.measurer = longest("측정끝");
+    log.weather = longest("날씨끝");
+    log.etcActions = longest("조치끝");
+    HeatIndexMeasurement m = round(longest("장소끝"), 33, 70);
+    m.action = longest("회차조치끝");
+    m.measuredAt = longest("시각끝");
+    m.captureUrl = storedImage("cap/long.png");
+    addSelfCheck("2025-07-01", {{"author_name", longest("작성끝")},
+                                {"title", longest("제목끝")},
+                                {"capture_url", storedImage("self/long.png")}});
+    const QString text = compact(printed("heat_longest.pdf", {m}, {0, 1}));
+    const int pages = test::pdfPageCount(path);
+    EXPECT_LE(pages, 60) << "about a page per 1,500 characters";
+    EXPECT_LT(QFileInfo(path).size(), 4 * 1024 * 1024);
+    for (const char* end : {"측정끝", "날씨끝", "조치끝", "장소끝", "회차조치끝"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(end))) << end;
+    keepShot(path, 1, "heat-longest.png");
+}

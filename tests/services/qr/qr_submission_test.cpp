@@ -274,3 +274,37 @@ TEST_F(QrSubmissionTest, APdfPrintsAtMostTheBoundAndSaysSo)
 
 } // namespace
 } // namespace veltaro
+
+namespace veltaro {
+namespace {
+
+// Every text a worker sends at its bound (10,000 characters, no space to break at) prints:
+// it wraps and flows onto further pages, its end reached, on a bounded number of pages.
+TEST_F(QrSubmissionTest, APdfPrintsEveryTextAtItsBoundOnBoundedPages)
+{
+    const auto longest = [](const QString& end) { return QString(10000 - end.size(), QChar(u'가')) + end; };
+    QJsonArray answers;
+    for (int i = 1; i <= 3; ++i)
+        answers.append(QJsonObject{{"no", i},
+                                   {"group", longest(QStringLiteral("구분끝%1").arg(i))},
+                                   {"text", longest(QStringLiteral("항목끝%1").arg(i))},
+                                   {"result", "불량"},
+                                   {"note", longest(QStringLiteral("비고끝%1").arg(i))}});
+    const QrSubmission s = QrSubmission::fromMap({{"id", "1"},
+                                                  {"form_key", "scaffold"},
+                                                  {"form_title", longest("제목끝")},
+                                                  {"writer_name", longest("이름끝")},
+                                                  {"payload", QJsonObject{{"answers", answers}}}});
+    const QByteArray bytes = QrSubmissionPdf::buildBytes(s, longest("현장끝"));
+    const QString path = test::writeTestPdf("qr_submission_longest.pdf", bytes);
+    const int pages = test::pdfPageCount(path);
+    EXPECT_GE(pages, 2);
+    EXPECT_LE(pages, 60) << "about a page per 1,500 characters at the answers' size";
+    EXPECT_LT(bytes.size(), 4 * 1024 * 1024);
+    const QString all = test::compact(test::pdfText(path));
+    for (const QString& end : {"제목끝", "이름끝", "구분끝3", "항목끝3", "비고끝3"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(end)) || all.contains(QChar(u'…'))) << end;
+}
+
+} // namespace
+} // namespace veltaro

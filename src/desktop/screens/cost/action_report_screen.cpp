@@ -1,6 +1,7 @@
 #include "desktop/screens/cost/action_report_screen.h"
 
 #include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/unreadable_rows_box.h"
 #include "models/accounts/profile.h"
 #include "models/risk/ra_library_item.h"
 #include "models/sites/site.h"
@@ -165,13 +166,16 @@ void ActionReportScreen::load()
     struct Loaded {
         QList<Site> sites;
         QList<HazardReport> rows;
+        QList<UnreadableRow> unreadable;
     };
     runAsync(
         this,
         [month = month_, site = chosenSite_, noSite] {
-            Loaded loaded{SiteService::getScoped(), {}};
+            Loaded loaded{SiteService::getScoped(), {}, {}};
+            UnreadableRows aside;
             if (!noSite)
                 loaded.rows = ActionReportService::listMonth(month, site);
+            loaded.unreadable = aside.rows();
             return loaded;
         },
         [this, ticket](Loaded loaded) {
@@ -179,6 +183,7 @@ void ActionReportScreen::load()
                 return;
             sites_ = std::move(loaded.sites);
             rows_ = std::move(loaded.rows);
+            unreadable_ = std::move(loaded.unreadable);
             error_.reset();
             loading_ = false;
             showState();
@@ -305,12 +310,29 @@ QWidget* ActionReportScreen::buildBody()
         return label;
     }
     const QList<HazardReport> shown = shownRows();
+    QWidget* list = nullptr;
     if (shown.isEmpty()) {
         QLabel* empty = DocListKit::empty(kEmptyText);
         empty->setObjectName(QStringLiteral("reportEmpty"));
-        return empty;
+        list = empty;
+    } else {
+        list = DocListKit::listView([this, shown](int index) { return card(shown.at(index)); }, int(shown.size()));
     }
-    return DocListKit::listView([this, shown](int index) { return card(shown.at(index)); }, int(shown.size()));
+    QWidget* marked = unreadableRowsBox(
+        unreadable_, QStringLiteral("위험요인 삭제"), mayManage_ ? std::function<void(const QString&)>([this](const QString& id) {
+            runAsync(
+                this, [id] { ActionReportService::deleteReport(id); }, [this] { load(); },
+                [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("삭제"), error); });
+        })
+                                                                 : std::function<void(const QString&)>());
+    if (!marked)
+        return list;
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(marked);
+    column->addWidget(list, 1);
+    return holder;
 }
 
 QWidget* ActionReportScreen::card(const HazardReport& report)

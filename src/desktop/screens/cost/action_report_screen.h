@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/cost/hazard_report.h"
+#include "services/kit/unreadable_rows.h"
 
 #include <QDate>
 #include <QDialog>
@@ -37,6 +38,8 @@ public:
     bool isLoading() const { return loading_; }
     // The rows that pass the search (trimmed, case-sensitive, in content or reporter).
     QList<HazardReport> shownRows() const;
+    // The month's reports that could not be read: marked above the list.
+    const QList<UnreadableRow>& unreadable() const { return unreadable_; }
 
 private:
     ActionReportScreen(const std::optional<Profile>& profile, QWidget* parent);
@@ -61,6 +64,7 @@ private:
     QDate month_;
     QList<Site> sites_;
     QList<HazardReport> rows_;
+    QList<UnreadableRow> unreadable_;
     std::optional<QString> error_;
     bool loading_ = true;
     bool downloading_ = false;

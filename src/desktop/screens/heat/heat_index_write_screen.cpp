@@ -7,6 +7,7 @@
 #include "desktop/widgets/kit/form_sheet.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/kit/output_section_dialog.h"
+#include "desktop/widgets/kit/unreadable_rows_box.h"
 #include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "models/accounts/profile.h"
 #include "models/kit/json_fields.h"
@@ -296,8 +297,10 @@ HeatDay HeatIndexEditor::readDay(const QString& siteId, const QDate& date, const
                                              },
                                              [&] {
                                                  try {
+                                                     UnreadableRows aside;
                                                      day.selfChecks =
                                                          ChecklistService::listSelfChecksForDate(siteId, date);
+                                                     day.unreadableSelfChecks = aside.rows();
                                                  } catch (...) {
                                                      qDebug().noquote()
                                                          << QStringLiteral("체감온도 자가점검표 조회 실패: ")
@@ -429,6 +432,7 @@ QWidget* HeatIndexEditor::photoSection()
 void HeatIndexEditor::applyDay(const HeatDay& day)
 {
     selfChecks_ = day.selfChecks;
+    unreadableSelfChecks_ = day.unreadableSelfChecks;
     rows_.clear();
     if (day.log) {
         adoptDocId(day.log->id);
@@ -546,10 +550,24 @@ void HeatIndexEditor::rebuildSelfChecks()
         tiles << imageTile(*record.captureUrl, label.isEmpty() ? QStringLiteral("자가점검표") : label,
                            [this, i] { deleteSelfCapture(i); });
     }
-    if (tiles.isEmpty())
+    if (QWidget* marked = unreadableRowsBox(unreadableSelfChecks_, QStringLiteral("자가점검표 삭제"),
+                                            [this](const QString& id) { removeUnreadableSelfCheck(id); }))
+        selfBody_->addWidget(marked);
+    if (tiles.isEmpty() && unreadableSelfChecks_.isEmpty())
         selfBody_->addWidget(wrapped(QStringLiteral("작성된 자가점검표 없음"), "heatEmpty"));
-    else
+    else if (!tiles.isEmpty())
         placeTiles(selfBody_, tiles);
+}
+
+void HeatIndexEditor::removeUnreadableSelfCheck(const QString& id)
+{
+    runAsync(
+        this, [id] { ChecklistService::remove(id); },
+        [this, id] {
+            unreadableSelfChecks_.removeIf([&](const UnreadableRow& row) { return row.id == id; });
+            rebuildSelfChecks();
+        },
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("삭제"), error); });
 }
 
 void HeatIndexEditor::addManualRow()

@@ -4,6 +4,7 @@
 #include "models/heat/checklist_record.h"
 #include "models/heat/heat_index.h"
 #include "models/photosheet/photo_sheet_item.h"
+#include "services/kit/unreadable_rows.h"
 
 #include <QDate>
 #include <QList>
@@ -51,6 +52,7 @@ struct HeatDay {
     std::optional<HeatIndexLog> log;
     QList<HeatIndexMeasurement> rounds;
     QList<ChecklistRecord> selfChecks;
+    QList<UnreadableRow> unreadableSelfChecks; // marked beside the ones read
     std::optional<QList<PhotoSheetItem>> photos;
 };
 
@@ -83,6 +85,7 @@ public:
     bool wasSaved() const { return saved_; }
     const QList<std::shared_ptr<HeatRoundRow>>& rows() const { return rows_; }
     const QList<ChecklistRecord>& selfChecks() const { return selfChecks_; }
+    const QList<UnreadableRow>& unreadableSelfChecks() const { return unreadableSelfChecks_; }
     QLineEdit* measurerField() const { return measurer_; }
     QLineEdit* weatherField() const { return weather_; }
     QPlainTextEdit* etcActionsField() const { return etcActions_; }
@@ -118,6 +121,7 @@ private:
     QWidget* roundRow(int index, const std::shared_ptr<HeatRoundRow>& row);
     void rebuildCaptures();
     void rebuildSelfChecks();
+    void removeUnreadableSelfCheck(const QString& id);
     void askOutput(bool hasPhotos);
 
     QDate date_;
@@ -125,6 +129,7 @@ private:
     std::function<void(QDate)> onDatePicked_;
     QList<std::shared_ptr<HeatRoundRow>> rows_;
     QList<ChecklistRecord> selfChecks_;
+    QList<UnreadableRow> unreadableSelfChecks_;
 
     QLineEdit* measurer_ = nullptr;
     QLineEdit* weather_ = nullptr;

@@ -35,6 +35,9 @@ namespace veltaro {
 
 using namespace SiteManagerDashboard;
 
+// The header is one line of fixed height: a stored name shows this much of itself at most.
+constexpr int kHeaderNameChars = 60;
+
 // Track and fill of a usage rate, clamped to 0..1.
 class UsageBar : public QWidget {
 public:
@@ -278,9 +281,9 @@ void SiteManagerHome::refreshHeader()
     QString text = QStringLiteral("📍 ");
     if (data_.site && !data_.site->name.isEmpty())
         text += QStringLiteral("<b style='color:%1'>%2</b> – ")
-                    .arg(AppColors::primary.name().toUpper(), data_.site->name.toHtmlEscaped());
+                    .arg(AppColors::primary.name().toUpper(), cutToChars(data_.site->name, kHeaderNameChars).toHtmlEscaped());
     text += QStringLiteral("현장관리자 – %1 – %2")
-                .arg((profile ? profile->displayName : QString()).toHtmlEscaped(),
+                .arg(cutToChars(profile ? profile->displayName : QString(), kHeaderNameChars).toHtmlEscaped(),
                      HomeMemo::ymdKo(Clock::instance().today()));
     header_->setText(text);
 }

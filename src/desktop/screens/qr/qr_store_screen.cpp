@@ -3,6 +3,7 @@
 #include "desktop/widgets/kit/doc_list_kit.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/kit/sub_tab_bar.h"
+#include "desktop/widgets/kit/unreadable_rows_box.h"
 #include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "platform/backend/backend_client.h"
@@ -86,9 +87,7 @@ public:
             // A cell measures what it shows: a long answer shows its start, and whole below
             // the table when clicked.
             const QString text = QrSubmission::answerField(answers_.at(index.row()), keys[column]);
-            return text.size() > QrStoreScreen::answerCellChars
-                       ? text.left(QrStoreScreen::answerCellChars) + QChar(u'…')
-                       : text;
+            return cutToChars(text, QrStoreScreen::answerCellChars);
         }
         case Qt::UserRole: return QrSubmission::answerField(answers_.at(index.row()), keys[column]);
         case Qt::TextAlignmentRole:
@@ -141,8 +140,7 @@ QStringList QrStoreScreen::shownPhotos(const QrSubmission& submission)
 // What a title shows in its line or two: a long title's start, never measured whole.
 QString QrStoreScreen::shortTitle(const QrSubmission& s)
 {
-    const QString title = rowTitle(s);
-    return title.size() > kTitleChars ? title.left(kTitleChars) + QChar(u'…') : title;
+    return cutToChars(rowTitle(s), kTitleChars);
 }
 
 QString QrStoreScreen::rowTitle(const QrSubmission& s)
@@ -235,27 +233,40 @@ void QrStoreScreen::load()
                 site = sites.first().id;
                 name = sites.first().name;
             }
-            const QList<QrSubmission> rows =
-                site ? QrSubmissionService::list(month, board, *site) : QList<QrSubmission>();
-            return std::tuple{site, name, rows};
+            Listed listed;
+            if (site)
+                listed = listOf(month, board, *site);
+            return std::tuple{site, name, listed};
         },
-        [this](std::tuple<std::optional<QString>, QString, QList<QrSubmission>> loaded) {
+        [this](std::tuple<std::optional<QString>, QString, Listed> loaded) {
             siteId_ = std::get<0>(loaded);
             siteName_ = std::get<1>(loaded);
-            submissions_ = std::get<2>(loaded);
+            submissions_ = std::get<2>(loaded).rows;
+            unreadable_ = std::get<2>(loaded).unreadable;
             loading_ = false;
             states_->setCurrentIndex(1);
             showList();
             showDetail();
         },
         [this](std::exception_ptr error) {
-            qDebug().noquote() << QStringLiteral("[QrStoreScreen] load error: ") + errorText(error);
             submissions_.clear();
+            unreadable_.clear();
             loading_ = false;
             states_->setCurrentIndex(1);
             showList();
             showDetail();
+            // Never an empty month in place of a failed read.
+            Toast::showFailure(this, QStringLiteral("불러오기"), error);
         });
+}
+
+QrStoreScreen::Listed QrStoreScreen::listOf(const QDate& month, const QString& board, const QString& siteId)
+{
+    UnreadableRows aside;
+    Listed listed;
+    listed.rows = QrSubmissionService::list(month, board, siteId);
+    listed.unreadable = aside.rows();
+    return listed;
 }
 
 void QrStoreScreen::reload()
@@ -263,12 +274,12 @@ void QrStoreScreen::reload()
     if (!siteId_)
         return;
     runAsync(
-        this,
-        [month = month_, board = boardKey(), site = *siteId_] { return QrSubmissionService::list(month, board, site); },
-        [this, board = boardKey()](QList<QrSubmission> rows) {
+        this, [month = month_, board = boardKey(), site = *siteId_] { return listOf(month, board, site); },
+        [this, board = boardKey()](Listed listed) {
             if (board != boardKey())
                 return;
-            submissions_ = rows;
+            submissions_ = std::move(listed.rows);
+            unreadable_ = std::move(listed.unreadable);
             showList();
         },
         [](std::exception_ptr error) {
@@ -306,16 +317,24 @@ void QrStoreScreen::showList()
     for (QWidget* old : std::as_const(rows_))
         delete old;
     rows_.clear();
+    delete unreadableBox_;
     while (QLayoutItem* item = listLayout_->takeAt(0))
         delete item;
+    unreadableBox_ = unreadableRowsBox(unreadable_, QStringLiteral("제출물 삭제"), [this](const QString& id) {
+        runAsync(
+            this, [id] { QrSubmissionService::softDelete(id); }, [this] { reload(); },
+            [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("삭제"), error); });
+    });
+    if (unreadableBox_)
+        listLayout_->addWidget(unreadableBox_);
     for (const QrSubmission& s : std::as_const(submissions_)) {
         QWidget* r = row(s);
         listLayout_->addWidget(r);
         rows_ << r;
     }
     listLayout_->addStretch(1);
-    empty_->setVisible(submissions_.isEmpty());
-    listScroll_->setVisible(!submissions_.isEmpty());
+    empty_->setVisible(submissions_.isEmpty() && unreadable_.isEmpty());
+    listScroll_->setVisible(!submissions_.isEmpty() || !unreadable_.isEmpty());
 }
 
 QWidget* QrStoreScreen::row(const QrSubmission& s)
@@ -575,13 +594,14 @@ void QrStoreScreen::deleteRow(int index)
         this,
         [id = s.id, month = month_, board = boardKey(), site = siteId_.value_or(QString())] {
             QrSubmissionService::softDelete(id);
-            return QrSubmissionService::list(month, board, site);
+            return listOf(month, board, site);
         },
-        [this, id = s.id, board = boardKey()](QList<QrSubmission> rows) {
+        [this, id = s.id, board = boardKey()](Listed listed) {
             if (open_ && open_->id == id)
                 backToList();
             if (board == boardKey()) {
-                submissions_ = rows;
+                submissions_ = std::move(listed.rows);
+                unreadable_ = std::move(listed.unreadable);
                 showList();
             }
         },

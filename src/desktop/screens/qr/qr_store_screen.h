@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/qr/qr_submission.h"
+#include "services/kit/unreadable_rows.h"
 
 #include <QDate>
 #include <QList>
@@ -41,6 +42,8 @@ public:
     QDate month() const { return month_; }
     QString boardKey() const;
     const QList<QrSubmission>& submissions() const { return submissions_; }
+    // The month's submissions that could not be read: marked above the list.
+    const QList<UnreadableRow>& unreadable() const { return unreadable_; }
     const std::optional<QrSubmission>& openSubmission() const { return open_; }
     // A submission is being read whole after openRow.
     bool isOpening() const { return !opening_.isEmpty(); }
@@ -69,6 +72,11 @@ public:
     void deleteRow(int index);
 
 private:
+    struct Listed {
+        QList<QrSubmission> rows;
+        QList<UnreadableRow> unreadable;
+    };
+    static Listed listOf(const QDate& month, const QString& board, const QString& siteId);
     void selectTab(int index);
     void load();
     void reload();
@@ -89,6 +97,7 @@ private:
     std::optional<QString> siteId_;
     QString siteName_;
     QList<QrSubmission> submissions_;
+    QList<UnreadableRow> unreadable_;
     std::optional<QrSubmission> open_;
     QString opening_;
     QAbstractItemModel* answers_ = nullptr;
@@ -104,6 +113,7 @@ private:
     QScrollArea* listScroll_;
     QVBoxLayout* listLayout_;
     QList<QWidget*> rows_;
+    QWidget* unreadableBox_ = nullptr;
     QScrollArea* detailScroll_;
     QWidget* detail_ = nullptr;
     QList<QPushButton*> pdfButtons_;

@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/kit/doc_list_kit.h"
 #include "desktop/widgets/kit/kit_icons.h"
+#include "desktop/widgets/kit/unreadable_rows_box.h"
 #include "models/sites/site.h"
 #include "platform/async/async.h"
 #include "services/kit/revision_counter.h"
@@ -253,43 +254,7 @@ QWidget* DocListPageBase::buildListFace()
 
 QWidget* DocListPageBase::buildUnreadable()
 {
-    if (unreadable_.isEmpty())
-        return nullptr;
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("unreadableRows"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(16, 0, 16, 8);
-    column->setSpacing(4);
-    for (const UnreadableRow& row : std::as_const(unreadable_)) {
-        auto* line = new QHBoxLayout;
-        auto* title = new QLabel(QStringLiteral("읽을 수 없는 기록"));
-        setRole(title, "unreadableRow");
-        line->addWidget(title, 1);
-        auto* why = new QPushButton(QStringLiteral("보기"));
-        auto* remove = new QPushButton(QStringLiteral("삭제"));
-        remove->setEnabled(!row.id.isEmpty());
-        line->addWidget(why);
-        line->addWidget(remove);
-        column->addLayout(line);
-        auto* reason = new QLabel(
-            row.field.isEmpty()
-                ? QStringLiteral("저장된 값의 형식이 올바르지 않아 열 수 없습니다. 삭제하거나 관리자에게 문의하세요.")
-                : QStringLiteral(
-                      "저장된 '%1' 값의 형식이 올바르지 않아 열 수 없습니다. 삭제하거나 관리자에게 문의하세요.")
-                      .arg(row.field));
-        reason->setTextFormat(Qt::PlainText);
-        reason->setWordWrap(true);
-        reason->setObjectName(QStringLiteral("unreadableReason"));
-        reason->hide();
-        column->addWidget(reason);
-        connect(why, &QPushButton::clicked, reason, [reason] { reason->setVisible(!reason->isVisible()); });
-        connect(remove, &QPushButton::clicked, this, [this, id = row.id] {
-            if (ConfirmDialog::ask(this, texts_.deleteTitle, QStringLiteral("읽을 수 없는 이 기록을 삭제할까요?"),
-                                   QStringLiteral("삭제"), ConfirmDialog::Action::destructive))
-                deleteUnreadable(id);
-        });
-    }
-    return box;
+    return unreadableRowsBox(unreadable_, texts_.deleteTitle, [this](const QString& id) { deleteUnreadable(id); });
 }
 
 QComboBox* DocListPageBase::buildSiteDropdown()

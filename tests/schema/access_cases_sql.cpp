@@ -361,15 +361,15 @@ public:
                 QStringList sets;
                 for (int i = 0; i < columns.size(); ++i)
                     sets << columns[i] + " = " + values[i];
-                statement = "update " + target + " set " + sets.join(", ") + " where id = "
-                            + literal(withCast(c.id, cast_)) + "::uuid";
+                statement = "update " + target + " set " + sets.join(", ")
+                            + " where id = " + literal(withCast(c.id, cast_)) + "::uuid";
             } else {
-                statement = "insert into " + target + " (" + columns.join(", ") + ") values (" + values.join(", ")
-                            + ")";
+                statement =
+                    "insert into " + target + " (" + columns.join(", ") + ") values (" + values.join(", ") + ")";
             }
             if (c.kind == HeldCase::Kind::StoredBefore) { // past every trigger, as the superuser
-                out << "set session_replication_role = replica;\n" << statement
-                    << ";\nset session_replication_role = default;\n";
+                out << "set session_replication_role = replica;\n"
+                    << statement << ";\nset session_replication_role = default;\n";
                 return;
             }
         }
@@ -389,7 +389,8 @@ public:
                 << ", n;\n    " << fail << "\n  end if;\n";
         else
             out << "  raise warning 'held case failed: % (% rows)', " << literal(what) << ", n;\n  " << fail << "\n";
-        out << "exception when others then\n  if " << (allowed ? QString("true") : "sqlstate <> " + literal(codes[c.outcome]))
+        out << "exception when others then\n  if "
+            << (allowed ? QString("true") : "sqlstate <> " + literal(codes[c.outcome]))
             << " then\n    raise warning 'held case failed: % (% %)', " << literal(what) << ", sqlstate, sqlerrm;\n    "
             << fail << "\n  end if;\nend\n$case$;\nreset role;\n";
     }

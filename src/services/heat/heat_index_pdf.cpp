@@ -6,6 +6,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/http/image_fetch.h"
+#include "platform/pdf/pdf_clipped_text.h"
 #include "platform/pdf/pdf_document.h"
 #include "platform/system/pdf_saver.h"
 #include "platform/system/system_services.h"
@@ -54,6 +55,14 @@ Node cellText(const QString& text, bool bold = false, const QColor& color = Qt::
                      {.size = 8.5, .bold = bold, .color = color, .align = align});
 }
 
+// A name, a place or a time a worker typed: at most `lines` lines, then cut with "…". What
+// was done (the round's action, the other actions) flows on over pages instead.
+Node cutCellText(const QString& text, int lines, const QColor& color = Qt::black, Qt::Alignment align = Qt::AlignCenter)
+{
+    return clippedText(text.trimmed().isEmpty() ? QString() : text, {.size = 8.5, .color = color, .align = align},
+                       lines);
+}
+
 Node cell(Node child, double minHeight, const QColor& fill = QColor())
 {
     return box(std::move(child), {.padding = {4, 5, 4, 5}, .fill = fill, .minHeight = minHeight});
@@ -83,7 +92,7 @@ Node infoTable(const HeatIndexLog& log, const QString& siteName)
     t.columns = {Col::fixed(70), Col::flex(1), Col::fixed(70), Col::flex(1)};
     t.grid = Border::all(kGrid);
     const auto label = [](const QString& s) { return cell(cellText(s, true), 24, headerFill); };
-    const auto value = [](const QString& s) { return cell(cellText(s), 24); };
+    const auto value = [](const QString& s) { return cell(cutCellText(s, 3), 24); };
     t.rows.append({{label(QStringLiteral("현장명")), value(siteName), label(QStringLiteral("작성일")),
                     value(log.logDate ? log.logDate->toString(QStringLiteral("yyyy-MM-dd")) : QString())},
                    24});
@@ -112,15 +121,15 @@ Node measureTable(const QList<HeatIndexMeasurement>& rounds, const QHash<int, QB
         const QString action =
             m.action && !m.action->trimmed().isEmpty() ? *m.action : HeatIndexPdf::actionForLevel(m.level);
         const Node signature = signatures.contains(i) ? image(signatures.value(i), {.height = 26}) : emptyBox({});
-        t.rows.append(
-            {{cell(cellText(QString::number(i + 1)), 26), cell(cellText(HeatIndexPdf::timeText(i, m.measuredAt)), 26),
-              cell(cellText(m.location.value_or(QString()), false, Qt::black, left), 26),
-              cell(cellText(HeatIndexPdf::fixed(m.temperature, 1)), 26),
-              cell(cellText(HeatIndexPdf::fixed(m.humidity, 0)), 26),
-              cell(cellText(HeatIndexPdf::fixed(m.feelsLike, 1)), 26),
-              cell(cellText(m.level.value_or(QString()), false, level.ink), 26, level.fill),
-              cell(cellText(action, false, Qt::black, left), 26), cell(signature, 26)},
-             26});
+        t.rows.append({{cell(cellText(QString::number(i + 1)), 26),
+                        cell(cutCellText(HeatIndexPdf::timeText(i, m.measuredAt), 2), 26),
+                        cell(cutCellText(m.location.value_or(QString()), 3, Qt::black, left), 26),
+                        cell(cellText(HeatIndexPdf::fixed(m.temperature, 1)), 26),
+                        cell(cellText(HeatIndexPdf::fixed(m.humidity, 0)), 26),
+                        cell(cellText(HeatIndexPdf::fixed(m.feelsLike, 1)), 26),
+                        cell(cutCellText(m.level.value_or(QString()), 2, level.ink), 26, level.fill),
+                        cell(cellText(action, false, Qt::black, left), 26), cell(signature, 26)},
+                       26});
     }
     return table(t);
 }

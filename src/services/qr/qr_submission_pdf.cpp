@@ -4,6 +4,7 @@
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
 #include "platform/http/image_fetch.h"
+#include "platform/pdf/pdf_clipped_text.h"
 #include "platform/pdf/pdf_document.h"
 #include "platform/system/file_names.h"
 #include "platform/system/pdf_saver.h"
@@ -15,9 +16,18 @@ namespace veltaro {
 namespace {
 using namespace pdf;
 
+// Lines a name, a title or an answer's group prints at most: past them it is cut with "…".
+// What a worker answered (an item, a note) flows on over pages instead.
+constexpr int kNameLines = 3;
+
 Node cell(const QString& content, const TextStyle& style, const BoxStyle& boxStyle)
 {
     return box(text(content, style), boxStyle);
+}
+
+Node cutCell(const QString& content, const TextStyle& style, const BoxStyle& boxStyle)
+{
+    return box(clippedText(content, style, kNameLines), boxStyle);
 }
 
 Node headerTable(const QrSubmission& s, const QString& siteName)
@@ -29,9 +39,9 @@ Node headerTable(const QrSubmission& s, const QString& siteName)
     Table t;
     t.columns = {Col::fixed(70), Col::flex(1), Col::fixed(70), Col::flex(1)};
     t.grid = Border::all(0.5, QrSubmissionPdf::line);
-    t.rows.append(
-        {{cell(QStringLiteral("현장명"), label, labelBox), cell(siteName, value, valueBox),
-          cell(QStringLiteral("작성자"), label, labelBox), cell(s.writerName.value_or(QString()), value, valueBox)}});
+    t.rows.append({{cell(QStringLiteral("현장명"), label, labelBox), cutCell(siteName, value, valueBox),
+                    cell(QStringLiteral("작성자"), label, labelBox),
+                    cutCell(s.writerName.value_or(QString()), value, valueBox)}});
     t.rows.append(
         {{cell(QStringLiteral("작성일시"), label, labelBox), cell(QrSubmissionPdf::timeText(s), value, valueBox),
           cell(QStringLiteral("종류"), label, labelBox), cell(s.kindLabel(), value, valueBox)}});
@@ -58,7 +68,7 @@ Node answersTable(const QList<QJsonObject>& answers)
         const QString result = QrSubmission::answerField(a, "result");
         const QColor resultColor = result == QStringLiteral("불량") ? QrSubmissionPdf::failed : QrSubmissionPdf::body;
         t.rows.append({{cell(QrSubmission::answerField(a, "no"), styled(Qt::AlignHCenter), cellBox),
-                        cell(QrSubmission::answerField(a, "group"), styled(Qt::AlignLeft), cellBox),
+                        cutCell(QrSubmission::answerField(a, "group"), styled(Qt::AlignLeft), cellBox),
                         cell(QrSubmission::answerField(a, "text"), styled(Qt::AlignLeft), cellBox),
                         cell(result, styled(Qt::AlignHCenter, resultColor), cellBox),
                         cell(QrSubmission::answerField(a, "note"), styled(Qt::AlignLeft), cellBox)}});
@@ -76,8 +86,8 @@ Node signatureLine(const QrSubmission& s)
     QList<Node> sign{text(QStringLiteral("( 서명 )"), mark)};
     if (signature && encodedImageSize(*signature).isValid())
         sign << image(*signature, {.height = 16});
-    return row({flexItem(fitText(QStringLiteral("작성자 : ") + s.writerName.value_or(QString()) + QStringLiteral("   "),
-                                 writer)),
+    return row({flexItem(clippedText(
+                    QStringLiteral("작성자 : ") + s.writerName.value_or(QString()) + QStringLiteral("   "), writer, 2)),
                 autoItem(stack(sign))},
                CrossAlign::center);
 }
@@ -94,9 +104,10 @@ QByteArray QrSubmissionPdf::buildBytes(const QrSubmission& submission, const QSt
 {
     const QString title = submission.formTitle.value_or(QStringLiteral("점검표"));
     const QList<QJsonObject> answers = submission.answers();
-    QList<Node> blocks{text(title, {.size = 17, .bold = true, .color = dark, .align = Qt::AlignHCenter | Qt::AlignTop}),
-                       gap(12), headerTable(submission, siteName), gap(10),
-                       answersTable(answers.mid(0, maxPrintedAnswers))};
+    QList<Node> blocks{
+        clippedText(title, {.size = 17, .bold = true, .color = dark, .align = Qt::AlignHCenter | Qt::AlignTop},
+                    kNameLines),
+        gap(12), headerTable(submission, siteName), gap(10), answersTable(answers.mid(0, maxPrintedAnswers))};
     if (answers.size() > maxPrintedAnswers)
         blocks << gap(8)
                << text(QStringLiteral("점검 항목 %1개 중 앞의 %2개만 인쇄했습니다.")

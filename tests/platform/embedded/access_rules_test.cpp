@@ -193,11 +193,13 @@ TEST_F(AccessRulesTest, EveryHeldCaseHolds)
             ASSERT_EQ(insert(c.table.toUtf8(), QJsonArray{key}).size(), 1) << what;
             embedded::SqliteDb db(dir.file(EmbeddedProject::kDatabaseFile));
             for (auto it = values.begin(); it != values.end(); ++it) {
-                auto stored = db.prepare("UPDATE " + c.table.toUtf8() + " SET " + it.key().toUtf8() + " = ? WHERE id = ?");
-                stored->bindAll({it.value().isString()
-                                     ? it.value().toString()
-                                     : QString::fromUtf8(QJsonDocument(it.value().toObject()).toJson(QJsonDocument::Compact)),
-                                 c.id});
+                auto stored =
+                    db.prepare("UPDATE " + c.table.toUtf8() + " SET " + it.key().toUtf8() + " = ? WHERE id = ?");
+                stored->bindAll(
+                    {it.value().isString()
+                         ? it.value().toString()
+                         : QString::fromUtf8(QJsonDocument(it.value().toObject()).toJson(QJsonDocument::Compact)),
+                     c.id});
                 stored->step();
             }
             continue;
@@ -223,8 +225,8 @@ TEST_F(AccessRulesTest, EveryHeldCaseHolds)
                 continue;
             }
             EXPECT_EQ(response.status, 200) << what << " " << response.body.constData();
-            const HttpResponse served =
-                call("GET", "/storage/v1/object/public/" + c.table.toUtf8() + "/" + c.id.toUtf8(), {}, {}, QByteArray());
+            const HttpResponse served = call(
+                "GET", "/storage/v1/object/public/" + c.table.toUtf8() + "/" + c.id.toUtf8(), {}, {}, QByteArray());
             EXPECT_EQ(served.status, 200) << what;
             EXPECT_EQ(served.header("Content-Disposition"), c.servedInPlace ? QByteArray() : QByteArray("attachment"))
                 << what;

@@ -185,7 +185,8 @@ TEST_F(HeatIndexPdfTest, SavesIntoDownloadsReplacingTheDaysFile)
 }
 
 // Every text workers write at its bound (10,000 characters, no space to break at) prints on
-// a bounded number of pages: the log's fields, each round's, and a self-check's caption.
+// a bounded number of pages: what was done (the other actions, a round's action) flows on to
+// its end; a name, the weather, a place or a time is cut after a few lines with "…".
 TEST_F(HeatIndexPdfTest, EveryTextAtItsBoundPrintsOnBoundedPages)
 {
     const auto longest = [](const QString& end) { return QString(10000 - end.size(), QChar(u'가')) + end; };
@@ -201,9 +202,11 @@ TEST_F(HeatIndexPdfTest, EveryTextAtItsBoundPrintsOnBoundedPages)
                                 {"capture_url", storedImage("self/long.png")}});
     const QString text = compact(printed("heat_longest.pdf", {m}, {0, 1}));
     const int pages = test::pdfPageCount(path);
-    EXPECT_LE(pages, 60) << "about a page per 1,500 characters";
+    EXPECT_LE(pages, 16) << "the round's action fills about eight pages of its column";
     EXPECT_LT(QFileInfo(path).size(), 4 * 1024 * 1024);
-    for (const char* end : {"측정끝", "날씨끝", "조치끝", "장소끝", "회차조치끝"})
+    for (const char* end : {"조치끝", "회차조치끝"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(end))) << end;
+    for (const char* end : {"측정끝", "날씨끝", "장소끝", "시각끝"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(end))) << end;
     keepShot(path, 1, "heat-longest.png");
 }

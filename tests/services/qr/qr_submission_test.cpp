@@ -278,8 +278,9 @@ TEST_F(QrSubmissionTest, APdfPrintsAtMostTheBoundAndSaysSo)
 namespace veltaro {
 namespace {
 
-// Every text a worker sends at its bound (10,000 characters, no space to break at) prints:
-// it wraps and flows onto further pages, its end reached, on a bounded number of pages.
+// Every text a worker sends at its bound (10,000 characters, no space to break at) prints on
+// a bounded number of pages: what was answered (an item, a note) flows on over pages to its
+// end; a title, a name or a group is cut after a few lines with "…".
 TEST_F(QrSubmissionTest, APdfPrintsEveryTextAtItsBoundOnBoundedPages)
 {
     const auto longest = [](const QString& end) { return QString(10000 - end.size(), QChar(u'가')) + end; };
@@ -299,11 +300,14 @@ TEST_F(QrSubmissionTest, APdfPrintsEveryTextAtItsBoundOnBoundedPages)
     const QString path = test::writeTestPdf("qr_submission_longest.pdf", bytes);
     const int pages = test::pdfPageCount(path);
     EXPECT_GE(pages, 2);
-    EXPECT_LE(pages, 60) << "about a page per 1,500 characters at the answers' size";
+    EXPECT_LE(pages, 33) << "a note at the bound fills about ten pages of its column";
     EXPECT_LT(bytes.size(), 4 * 1024 * 1024);
     const QString all = test::compact(test::pdfText(path));
-    for (const QString& end : {"제목끝", "이름끝", "구분끝3", "항목끝3", "비고끝3"})
-        EXPECT_TRUE(all.contains(QString::fromUtf8(end)) || all.contains(QChar(u'…'))) << end;
+    for (const char* end : {"항목끝1", "비고끝1", "항목끝3", "비고끝3"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(end))) << end;
+    for (const char* end : {"제목끝", "이름끝", "현장끝", "구분끝1"})
+        EXPECT_FALSE(all.contains(QString::fromUtf8(end))) << end;
+    EXPECT_GE(all.count(QChar(u'…')), 7) << "title, site, name twice, three groups";
 }
 
 } // namespace

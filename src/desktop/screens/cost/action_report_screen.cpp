@@ -319,12 +319,13 @@ QWidget* ActionReportScreen::buildBody()
         list = DocListKit::listView([this, shown](int index) { return card(shown.at(index)); }, int(shown.size()));
     }
     QWidget* marked = unreadableRowsBox(
-        unreadable_, QStringLiteral("위험요인 삭제"), mayManage_ ? std::function<void(const QString&)>([this](const QString& id) {
+        unreadable_, QStringLiteral("위험요인 삭제"),
+        mayManage_ ? std::function<void(const QString&)>([this](const QString& id) {
             runAsync(
                 this, [id] { ActionReportService::deleteReport(id); }, [this] { load(); },
                 [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("삭제"), error); });
         })
-                                                                 : std::function<void(const QString&)>());
+                   : std::function<void(const QString&)>());
     if (!marked)
         return list;
     auto* holder = new QWidget;

@@ -216,7 +216,8 @@ QWidget* DesktopHomeScreen::buildOverview(const HomeStats& stats)
     page->setObjectName(QStringLiteral("homeOverview"));
     const std::optional<Profile> profile = AuthService::currentProfile();
     // One line however long the name: a label as wide as a 10,000-character name would widen the window.
-    auto* greeting = new ElidedLabel(QStringLiteral("안녕하세요, %1님").arg(profile ? profile->displayName : QString()));
+    auto* greeting =
+        new ElidedLabel(QStringLiteral("안녕하세요, %1님").arg(profile ? profile->displayName : QString()));
     greeting->setObjectName(QStringLiteral("homeGreeting"));
     setRole(greeting, "homeGreeting");
     auto* wish = new QLabel(QStringLiteral("오늘도 안전한 현장 되세요."));

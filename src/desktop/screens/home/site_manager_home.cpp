@@ -281,7 +281,8 @@ void SiteManagerHome::refreshHeader()
     QString text = QStringLiteral("📍 ");
     if (data_.site && !data_.site->name.isEmpty())
         text += QStringLiteral("<b style='color:%1'>%2</b> – ")
-                    .arg(AppColors::primary.name().toUpper(), cutToChars(data_.site->name, kHeaderNameChars).toHtmlEscaped());
+                    .arg(AppColors::primary.name().toUpper(),
+                         cutToChars(data_.site->name, kHeaderNameChars).toHtmlEscaped());
     text += QStringLiteral("현장관리자 – %1 – %2")
                 .arg(cutToChars(profile ? profile->displayName : QString(), kHeaderNameChars).toHtmlEscaped(),
                      HomeMemo::ymdKo(Clock::instance().today()));

@@ -138,10 +138,7 @@ QStringList QrStoreScreen::shownPhotos(const QrSubmission& submission)
 }
 
 // What a title shows in its line or two: a long title's start, never measured whole.
-QString QrStoreScreen::shortTitle(const QrSubmission& s)
-{
-    return cutToChars(rowTitle(s), kTitleChars);
-}
+QString QrStoreScreen::shortTitle(const QrSubmission& s) { return cutToChars(rowTitle(s), kTitleChars); }
 
 QString QrStoreScreen::rowTitle(const QrSubmission& s)
 {

@@ -43,7 +43,14 @@ struct ListCase {
 
 QString sent(const QString& table, const QJsonObject& row)
 {
-    return Backend::client().from(table).insert(row).select(QStringLiteral("id")).execute()[0].toObject().value("id").toString();
+    return Backend::client()
+        .from(table)
+        .insert(row)
+        .select(QStringLiteral("id"))
+        .execute()[0]
+        .toObject()
+        .value("id")
+        .toString();
 }
 
 template <typename Page>
@@ -58,12 +65,9 @@ std::unique_ptr<Page> shownPage(std::unique_ptr<Page> page)
 const ListCase kLists[] = {
     {"QR저장", "worker",
      [](const QString& site, bool malformed) {
-         QJsonObject row{{"site_id", site},
-                         {"qr_type", "common"},
-                         {"form_key", "scaffold"},
-                         {"form_title", "비계 점검표"},
-                         {"writer_name", "김근로"},
-                         {"payload", QJsonObject{{"answers", QJsonArray{}}}}};
+         QJsonObject row{{"site_id", site},         {"qr_type", "common"},
+                         {"form_key", "scaffold"},  {"form_title", "비계 점검표"},
+                         {"writer_name", "김근로"}, {"payload", QJsonObject{{"answers", QJsonArray{}}}}};
          if (malformed) {
              row.insert("payload", "답 대신 글");
              row.insert("form_title", 12345);
@@ -97,8 +101,12 @@ const ListCase kLists[] = {
      }},
     {"체감온도 자가점검표", "worker",
      [](const QString& site, bool malformed) {
-         QJsonObject row{{"site_id", site},        {"template_key", "heat_illness"}, {"category", "c"},
-                         {"title", "자가점검"},    {"check_date", "2025-07-10"},     {"author_name", "김근로"},
+         QJsonObject row{{"site_id", site},
+                         {"template_key", "heat_illness"},
+                         {"category", "c"},
+                         {"title", "자가점검"},
+                         {"check_date", "2025-07-10"},
+                         {"author_name", "김근로"},
                          {"answers", QJsonObject{{"q1", "예"}}}};
          if (malformed)
              row.insert("answers", "응답 대신 글");

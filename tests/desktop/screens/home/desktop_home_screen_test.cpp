@@ -302,3 +302,23 @@ TEST_F(HomeScreenTest, LongImportantMemosKeepTheirCloseButtonAndEndInAnEllipsis)
             EXPECT_LE(memo->fontMetrics().horizontalAdvance(line), memo->contentsRect().width());
     }
 }
+
+// A display name at its bound (10,000 characters, which every account may give itself) keeps
+// the home page as wide as the window: the greeting and the manager's header cut it.
+TEST_F(HomeScreenTest, ADisplayNameAtItsBoundKeepsThePageInTheWindow)
+{
+    const QString name = QString(9990, QChar(u'가')) + QStringLiteral("이름끝");
+    for (const char* role : {"admin", "site_manager"}) {
+        backend.signInAsNewUser(QStringLiteral("long-%1@site").arg(role), name, role, site);
+        DesktopHomeScreen* screen = open();
+        ASSERT_TRUE(test::waitUntil([&] {
+            return !screen->loading() && (!screen->siteManagerHome() || !screen->siteManagerHome()->loading());
+        }));
+        QCoreApplication::processEvents();
+        EXPECT_LE(screen->minimumSizeHint().width(), 1366) << role;
+        for (QLabel* label : screen->findChildren<QLabel*>()) {
+            EXPECT_FALSE(label->text().contains("이름끝")) << role;
+            EXPECT_LE(label->minimumSizeHint().width(), 1366) << role << " " << label->text().left(40).toStdString();
+        }
+    }
+}

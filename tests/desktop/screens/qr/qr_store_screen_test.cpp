@@ -207,6 +207,20 @@ TEST_F(QrStoreScreenTest, DeletingTheOpenSubmission)
     sample.backend.refuseWhen({});
 }
 
+// A month that could not be read says so; it is never shown as a month without submissions.
+TEST_F(QrStoreScreenTest, AFailedReadSaysSoInsteadOfAnEmptyMonth)
+{
+    const test::SiteRef site = test::SampleSites::addSite("한빛 현장");
+    submit(site, {});
+    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "qr_submissions", "GET"); });
+    auto screen = open();
+    ASSERT_TRUE(test::waitUntil([&] { return toastText(screen.get()).startsWith("불러오기 실패: "); }));
+    sample.backend.refuseWhen({});
+    screen->nextMonth();
+    screen->previousMonth();
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->isLoading() && screen->submissions().size() == 1; }));
+}
+
 TEST_F(QrStoreScreenTest, AWorkerOfTheSiteSendsAndOnlyThatSiteReads)
 {
     const test::SiteRef mine = test::SampleSites::addSite("A 현장");

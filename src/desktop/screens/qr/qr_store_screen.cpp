@@ -222,6 +222,8 @@ void QrStoreScreen::load()
 {
     loading_ = true;
     states_->setCurrentIndex(0);
+    // Months stepped through quickly: only the newest read is shown.
+    const int ticket = ++readTicket_;
     runAsync(
         this,
         [month = month_, board = boardKey(), site = siteId_, name = siteName_]() mutable {
@@ -235,7 +237,9 @@ void QrStoreScreen::load()
                 listed = listOf(month, board, *site);
             return std::tuple{site, name, listed};
         },
-        [this](std::tuple<std::optional<QString>, QString, Listed> loaded) {
+        [this, ticket](std::tuple<std::optional<QString>, QString, Listed> loaded) {
+            if (ticket != readTicket_)
+                return;
             siteId_ = std::get<0>(loaded);
             siteName_ = std::get<1>(loaded);
             submissions_ = std::get<2>(loaded).rows;
@@ -245,7 +249,9 @@ void QrStoreScreen::load()
             showList();
             showDetail();
         },
-        [this](std::exception_ptr error) {
+        [this, ticket](std::exception_ptr error) {
+            if (ticket != readTicket_)
+                return;
             submissions_.clear();
             unreadable_.clear();
             loading_ = false;
@@ -270,13 +276,17 @@ void QrStoreScreen::reload()
 {
     if (!siteId_)
         return;
+    const int ticket = ++readTicket_;
     runAsync(
         this, [month = month_, board = boardKey(), site = *siteId_] { return listOf(month, board, site); },
-        [this, board = boardKey()](Listed listed) {
-            if (board != boardKey())
+        [this, ticket](Listed listed) {
+            if (ticket != readTicket_)
                 return;
             submissions_ = std::move(listed.rows);
             unreadable_ = std::move(listed.unreadable);
+            // It may have taken the place of a month's read still running.
+            loading_ = false;
+            states_->setCurrentIndex(1);
             showList();
         },
         [](std::exception_ptr error) {

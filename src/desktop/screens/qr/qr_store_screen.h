@@ -93,6 +93,7 @@ private:
     int tab_ = 0;
     bool loading_ = true;
     bool busy_ = false;
+    int readTicket_ = 0; // the newest read of the list; older answers are dropped
     QDate month_;
     std::optional<QString> siteId_;
     QString siteName_;

@@ -159,7 +159,10 @@ struct Goals {
         print(action.c_str(), m, rttMs);
         requests();
         if (m.waves > most)
-            missed << QStringLiteral("%1: %2 waves, at most %3").arg(QString::fromStdString(action)).arg(m.waves).arg(most);
+            missed << QStringLiteral("%1: %2 waves, at most %3")
+                          .arg(QString::fromStdString(action))
+                          .arg(m.waves)
+                          .arg(most);
     }
     void fail(const std::string& what) { missed << QString::fromStdString(what); }
 };

@@ -81,8 +81,7 @@ void archiveInBackground(std::function<QByteArray()> buildBytes, const ArchiveEn
     if (entry.siteId.isEmpty())
         return;
     ArchiveRetry::starting(entry);
-    ArchiveQueue::request(entry.docType, entry.sourceDocId,
-                          runOf(std::move(buildBytes), entry, std::move(publish)));
+    ArchiveQueue::request(entry.docType, entry.sourceDocId, runOf(std::move(buildBytes), entry, std::move(publish)));
 }
 
 } // namespace veltaro

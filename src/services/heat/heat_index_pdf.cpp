@@ -229,8 +229,8 @@ QList<PhotoSheetItem> photoItems(const HeatIndexLog& log, const QList<HeatIndexM
                      try {
                          own = PhotoSheetService::list(PhotoOwnerType::heatIndex, log.id);
                      } catch (...) {
-                         qDebug().noquote() << QStringLiteral("HeatIndexPdf 사진 조회 실패: ")
-                                                   + errorText(std::current_exception());
+                         qDebug().noquote()
+                             << QStringLiteral("HeatIndexPdf 사진 조회 실패: ") + errorText(std::current_exception());
                      }
                  }});
     return items + selfChecks + own;

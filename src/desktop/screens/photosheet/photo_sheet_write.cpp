@@ -160,8 +160,7 @@ void PhotoSheetWrite::saveSheet(std::function<void()> then)
             PhotoSheet stored = sheet;
             stored.id = id.value().value_or(sheet.id);
             // The archive runs after the save: it keeps the build it reuses.
-            PhotoSheetService::saveSheet(stored, captions,
-                                         [last](const PhotoSheet& s) { return last->buildBytes(s); });
+            PhotoSheetService::saveSheet(stored, captions, [last](const PhotoSheet& s) { return last->buildBytes(s); });
         },
         [this, then] {
             showReady();

@@ -150,7 +150,7 @@ void EducationLogService::savePhotos(const QString& id, const QList<PhotoCaption
             // The entry is archived without the name.
         }
     }
-    publishAndArchive(log, siteName);
+    publishAndArchiveSoon(log, siteName);
 }
 
 QString EducationLogService::publishAndArchive(const EducationLog& log, const QString& siteName)

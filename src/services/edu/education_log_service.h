@@ -58,8 +58,9 @@ public:
     // there is owed and retried, ArchiveRetry, and never fails the save).
     static void save(const QString& id, const EducationLog& log, const AttendeeFiling& attendees,
                      const QString& siteName);
-    // The photo page's "저장": the captions written (a failed one is skipped), then the stored
-    // log published and archived. The site name is read when the log has a site.
+    // The photo page's "저장": the captions written in one request (one that fails fails the
+    // save), then the stored log published and archived in the background as save() does. The
+    // site name is read when the log has a site.
     static void savePhotos(const QString& id, const QList<PhotoCaptionWrite>& captions);
     // Builds the stored log's PDF once, publishes it (publishPdf) and archives it. Never
     // throws: answers "PDF 업로드 경고: <reason>" when the build or the publishing failed

@@ -8,14 +8,19 @@
 // Goals: every screen at most 2 waves (the heat-index list also once the administrator picks
 // a site), a sign-in to the painted home 2 whatever the role, every editor's opening 1 (a
 // heat-index log from its list; opened by its date alone its photos follow the log), a delete
-// from a list 3 with one read of the list, a site switch on home none, a TBM save at most 3
-// waves to close the editor and 3 more to archive, and at most 1 connection opened per action
-// after the first.
-// Run: build/benchmarks/roundtrips/veltaro_round_trip_benchmark [--rtt-ms 100]   (0: counts only)
+// from a list 3 with one read of the list, a site switch on home none, every editor's save
+// (the 20-photo sheet and a cost statement's page move too) at most 3 waves until it ends and
+// 3 more until its PDF is in the archive, and at most 1 connection opened per action after the
+// first. A missed goal is listed at the end and the run answers 1.
+// Run: build/benchmarks/roundtrips/veltaro_round_trip_benchmark [--rtt-ms 100] [--requests]
+// (--rtt-ms 0: counts only; --requests: every action's requests with their waves)
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/live_shell_session.h"
+#include "desktop/screens/cost/safety_health_cost_write_screen.h"
+#include "desktop/screens/edu/edu_attendee_card.h"
 #include "desktop/screens/edu/education_log_list_screen.h"
+#include "desktop/screens/edu/education_log_write_screen.h"
 #include "desktop/screens/heat/heat_index_list_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
 #include "desktop/screens/home/desktop_home_screen.h"
@@ -36,6 +41,7 @@
 #include "services/accounts/auth_service.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
+#include "services/cost/cost_statement_services.h"
 #include "services/edu/education_log_service.h"
 #include "services/photosheet/photo_sheet_pdf.h"
 #include "services/photosheet/photo_sheet_service.h"
@@ -47,6 +53,7 @@
 #include "support/request_waves.h"
 #include "support/round_trip_paths.h"
 #include "support/wait.h"
+#include "widgets/toast.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -132,6 +139,46 @@ void print(const char* action, const Measured& m, int rttMs)
     std::fflush(stdout);
 }
 
+// The goals checked as the run goes, and what --requests prints after each action.
+struct Goals {
+    test::WaveCountingTransport* waves = nullptr;
+    bool showRequests = false;
+    QStringList missed;
+
+    void requests() const
+    {
+        if (!showRequests)
+            return;
+        for (const test::WaveCountingTransport::Sent& s : waves->sent())
+            std::printf("    wave %d %s %s?%s\n", s.wave, s.method.constData(), qPrintable(s.path),
+                        qPrintable(s.query.left(120)));
+    }
+    // Prints the line and checks its waves against `most`.
+    void check(const std::string& action, const Measured& m, int rttMs, int most)
+    {
+        print(action.c_str(), m, rttMs);
+        requests();
+        if (m.waves > most)
+            missed << QStringLiteral("%1: %2 waves, at most %3")
+                          .arg(QString::fromStdString(action))
+                          .arg(m.waves)
+                          .arg(most);
+    }
+    void fail(const std::string& what) { missed << QString::fromStdString(what); }
+};
+
+Goals goals;
+
+// A save's bounds: until it ends, and until its archive ran (from the press).
+constexpr int kSaveWaves = 3;
+constexpr int kArchiveWaves = 3;
+
+bool saveFailed(QWidget* editor)
+{
+    Toast* toast = Toast::current(editor->window());
+    return toast && toast->text().contains(QStringLiteral("실패"));
+}
+
 // Presses "저장" on an editor as it stands: until the save ends (the editor would close) and
 // until its archive ran.
 void measureSave(const std::string& name, DocEditor* editor, Meter& meter, int rttMs)
@@ -142,10 +189,15 @@ void measureSave(const std::string& name, DocEditor* editor, Meter& meter, int r
     if (editor->saveButton() && editor->saveButton()->isVisible()) {
         meter.start();
         editor->saveButton()->click();
+        // Some editors commit the input method's text first and start the save a moment later.
+        test::waitUntil([&] { return editor->isSaving() || editor->hasLeft(); }, 2000);
         test::waitUntil([&] { return !editor->isSaving(); }, kTimeoutMs);
-        print((name + " save, until saved").c_str(), meter.now(), rttMs);
+        const Measured saved = meter.now();
+        goals.check(name + " save, until saved", saved, rttMs, kSaveWaves);
         test::settle(kTimeoutMs);
-        print((name + " save, until archived").c_str(), meter.now(), rttMs);
+        goals.check(name + " save, until archived", meter.now(), rttMs, saved.waves + kArchiveWaves);
+        if (saveFailed(editor))
+            goals.fail(name + " save failed: " + Toast::current(editor->window())->text().toStdString());
     }
     delete editor;
     test::settle(kTimeoutMs);
@@ -166,8 +218,19 @@ void measureEditorOpenings(const test::SiteRef& site, Meter& meter, int rttMs)
         editor->show();
         test::waitUntil([&] { return !editor->isPreparing(); }, kTimeoutMs);
         test::settle(kTimeoutMs);
-        print((std::string(editorCase.name) + " open").c_str(), meter.now(), rttMs);
-        measureSave(editorCase.name, editor, meter, rttMs);
+        goals.check(std::string(editorCase.name) + " open", meter.now(), rttMs,
+                    QLatin1String(editorCase.name) == QLatin1String("HeatIndexEditor") ? 2 : 1);
+        std::string name = editorCase.name;
+        if (auto* education = qobject_cast<EducationLogWriteScreen*>(editor)) {
+            // Every waiting worker of the site ticked: the save files them with the log.
+            EduAttendeeCard* card = education->attendeeCard();
+            test::waitUntil([&] { return !card->isBusy(); }, kTimeoutMs);
+            for (const WorkerProfile& worker : card->candidates())
+                card->toggle(worker.id, true);
+            test::settle(kTimeoutMs);
+            name += ", " + std::to_string(card->candidates().size()) + " attendees ticked";
+        }
+        measureSave(name, editor, meter, rttMs);
     }
 }
 
@@ -203,7 +266,7 @@ void measureHeatFromList(DesktopRouter& router, const test::SiteRef& site, Meter
         },
         kTimeoutMs);
     test::settle(kTimeoutMs);
-    print("HeatIndexEditor open, from its list", meter.now(), rttMs);
+    goals.check("HeatIndexEditor open, from its list", meter.now(), rttMs, 1);
 }
 
 // "삭제" of an archived record on a document list and on a month list.
@@ -227,7 +290,7 @@ void measureListDeletes(DesktopRouter& router, const test::RoundTripSite& seeded
         remove();
         test::waitUntil([&] { return list->records().size() == before - 1; }, kTimeoutMs);
         test::settleScreen(router, kTimeoutMs);
-        print(what, meter.now(), rttMs);
+        goals.check(what, meter.now(), rttMs, 3);
     };
     router.go(QStringLiteral("/desktop/tbm"));
     test::settleScreen(router, kTimeoutMs);
@@ -244,6 +307,41 @@ void measureListDeletes(DesktopRouter& router, const test::RoundTripSite& seeded
     }
 }
 
+// A new month's 산업안전보건관리비 statement on its first page, then "다음" to its detail lines:
+// the first page is written, then the detail page reads what it shows.
+void measureCostPageMove(DesktopRouter& router, const test::SiteRef& site, Meter& meter, int rttMs)
+{
+    SafetyHealthCost statement;
+    statement.siteId = site.id;
+    statement.yearMonth = QStringLiteral("2025-06");
+    statement.round = QStringLiteral("총괄분");
+    const QString id = SafetyHealthCostService::create(statement);
+    router.go(QStringLiteral("/desktop/shc/") + id);
+    test::settleScreen(router, kTimeoutMs);
+    auto* first = router.view()->findChild<SafetyHealthCostWriteScreen*>();
+    if (!first || !test::waitUntil([&] { return !first->isPreparing(); }, kTimeoutMs)) {
+        goals.fail("the cost statement's first page did not open");
+        return;
+    }
+    test::settle(kTimeoutMs);
+    meter.start();
+    first->goSection(1);
+    const QString detail = QStringLiteral("/desktop/shc/") + id + QStringLiteral("/detail");
+    test::waitUntil([&] { return router.location() == detail; }, kTimeoutMs);
+    goals.check("cost statement page move, until the page changes", meter.now(), rttMs, kSaveWaves);
+    test::waitUntil(
+        [&] {
+            auto* page = router.view()->findChild<DocEditor*>();
+            return page && !page->isPreparing();
+        },
+        kTimeoutMs);
+    goals.check("cost statement page move, until the next page shows", meter.now(), rttMs, kSaveWaves + 1);
+    test::settle(kTimeoutMs);
+    goals.check("cost statement page move, until archived", meter.now(), rttMs, kSaveWaves + 1 + kArchiveWaves);
+    if (router.location() != detail)
+        goals.fail("the cost statement's page move did not reach its detail page");
+}
+
 // The administrator picks another site on home; then a site manager signs in twice (the
 // second time the program knows the account's role).
 void measureSiteSwitchAndSignIns(DesktopRouter& router, EmbeddedProject& project, const test::SiteRef& site,
@@ -255,7 +353,7 @@ void measureSiteSwitchAndSignIns(DesktopRouter& router, EmbeddedProject& project
     meter.start();
     SiteScope::set(SiteScope::selected() == other.id ? site.id : other.id);
     test::settle(kTimeoutMs);
-    print("site switch on home (administrator)", meter.now(), rttMs);
+    goals.check("site switch on home (administrator)", meter.now(), rttMs, 0);
 
     const QString manager = QStringLiteral("manager@veltaro.test");
     project.createAccount(manager, QStringLiteral("현장소장"), QStringLiteral("site_manager"), site.id, kPassword);
@@ -268,7 +366,7 @@ void measureSiteSwitchAndSignIns(DesktopRouter& router, EmbeddedProject& project
             || !test::homePainted(router, kTimeoutMs))
             return;
         test::settle(kTimeoutMs);
-        print(what, meter.now(), rttMs);
+        goals.check(what, meter.now(), rttMs, 2);
     }
 }
 
@@ -279,9 +377,11 @@ int main(int argc, char** argv)
     veltaro::bench::HeadlessProcess headless;
     QApplication app(argc, argv);
     int rttMs = 100;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (qstrcmp(argv[i], "--rtt-ms") == 0)
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--rtt-ms") == 0 && i + 1 < argc)
             rttMs = QByteArray(argv[i + 1]).toInt();
+        goals.showRequests = goals.showRequests || qstrcmp(argv[i], "--requests") == 0;
+    }
 
     QTemporaryDir data;
     std::shared_ptr<EmbeddedProject> project =
@@ -299,6 +399,14 @@ int main(int argc, char** argv)
 
     AuthService::signIn(kEmail, kPassword);
     const test::RoundTripSite seeded = test::seedRoundTripSite();
+    // Workers waiting for their education, ticked on the education log's save.
+    for (int i = 1; i <= 4; ++i)
+        Backend::client()
+            .from(QStringLiteral("worker_profiles"))
+            .insert(QJsonObject{{QStringLiteral("site_id"), seeded.site.id},
+                                {QStringLiteral("worker_name"), QStringLiteral("근로자 %1").arg(i)},
+                                {QStringLiteral("submit_date"), QStringLiteral("2025-03-01")}})
+            .execute();
     AuthService::signOut();
     PreferenceStore::setInstance(std::make_shared<test::MemoryPreferences>());
     SiteScope::resetForTesting();
@@ -313,6 +421,7 @@ int main(int argc, char** argv)
     waves->setRoundTrip(std::chrono::milliseconds(rttMs));
 
     Meter meter(*waves);
+    goals.waves = waves.get();
     std::printf("| action | requests | waves | connections opened |%s\n|---|---|---|---|%s\n",
                 rttMs > 0 ? QStringLiteral(" time at %1 ms |").arg(rttMs).toUtf8().constData() : "",
                 rttMs > 0 ? "---|" : "");
@@ -321,7 +430,9 @@ int main(int argc, char** argv)
         std::printf("the sign-in did not reach home\n");
         return 1;
     }
-    print("sign-in to home, first time", meter.now(), rttMs);
+    test::homePainted(router, kTimeoutMs);
+    test::settle(kTimeoutMs);
+    goals.check("sign-in to home, first time", meter.now(), rttMs, 2);
 
     const auto visit = [&](const char* name, const QString& address) {
         router.go(QStringLiteral("/desktop/forms"));
@@ -329,7 +440,7 @@ int main(int argc, char** argv)
         meter.start();
         router.go(address);
         test::settleScreen(router, kTimeoutMs);
-        print(name, meter.now(), rttMs);
+        goals.check(name, meter.now(), rttMs, 2);
     };
     for (const test::RoutedScreen& screen : test::roundTripScreens())
         visit(screen.name, QString::fromLatin1(screen.address));
@@ -341,7 +452,7 @@ int main(int argc, char** argv)
         std::printf("the heat-index list did not read the picked site\n");
         return 1;
     }
-    print("체감온도 측정일지, a site picked (administrator)", meter.now(), rttMs);
+    goals.check("체감온도 측정일지, a site picked (administrator)", meter.now(), rttMs, 2);
 
     RaTbmTab* list = test::tbmList(router);
     if (router.location() != QStringLiteral("/desktop/tbm")) {
@@ -355,14 +466,15 @@ int main(int argc, char** argv)
         std::printf("the TBM editor did not open\n");
         return 1;
     }
-    print("TBM editor open", meter.now(), rttMs);
+    goals.check("TBM editor open", meter.now(), rttMs, 1);
 
     meter.start();
     editor->saveButton()->click();
     test::waitUntil([&] { return !list->isEditing(); }, kTimeoutMs);
-    print("TBM save, until the editor closes", meter.now(), rttMs);
+    const Measured tbmSaved = meter.now();
+    goals.check("TBM save, until the editor closes", tbmSaved, rttMs, kSaveWaves);
     test::settle(kTimeoutMs);
-    print("TBM save, until archived (list reloaded)", meter.now(), rttMs);
+    goals.check("TBM save, until archived (list reloaded)", meter.now(), rttMs, tbmSaved.waves + kArchiveWaves);
 
     // A caption confirmed on the saved log's photo panel: the write the panel waits for, then
     // the log archived again in the background.
@@ -375,19 +487,22 @@ int main(int argc, char** argv)
     meter.start();
     PhotoStore::photoSheets(PhotoOwnerType::tbm, tbmId)
         .updateCaption(tbmPhotos.first().id, QStringLiteral("|기초 타설"));
-    print("TBM photo caption, written", meter.now(), rttMs);
+    goals.check("TBM photo caption, written", meter.now(), rttMs, 1);
     test::settle(kTimeoutMs);
+    // Shown, no goal: the log, its lists and photo rows are read back before the photos.
     print("TBM photo caption, until archived", meter.now(), rttMs);
+    goals.requests();
 
     meter.start();
     const QByteArray pdf = PhotoSheetPdf::buildBytes(seeded.photoSheet);
-    print("PDF with 4 photos", meter.now(), rttMs);
+    goals.check("PDF with 4 photos", meter.now(), rttMs, 2);
 
     // Opening, deleting and signing in.
     measureEditorOpenings(seeded.site, meter, rttMs);
     measurePhotoSheetSave(seeded.site, seeded.photoSheet, meter, rttMs);
     measureHeatFromList(router, seeded.site, meter, rttMs);
     measureListDeletes(router, seeded, meter, rttMs);
+    measureCostPageMove(router, seeded.site, meter, rttMs);
     measureSiteSwitchAndSignIns(router, *project, seeded.site, meter, rttMs);
 
     router.view()->hide();
@@ -395,5 +510,9 @@ int main(int argc, char** argv)
     HttpClient::setNetworkTransport(nullptr);
     TbmTts::setEngineFactory(nullptr);
     PreferenceStore::setInstance(nullptr);
-    return pdf.isEmpty() ? 1 : 0;
+    if (pdf.isEmpty())
+        goals.fail("the PDF with 4 photos is empty");
+    for (const QString& line : std::as_const(goals.missed))
+        std::printf("missed: %s\n", qPrintable(line));
+    return goals.missed.isEmpty() ? 0 : 1;
 }

@@ -12,10 +12,12 @@
 #include "desktop/screens/home/site_manager_home.h"
 #include "desktop/screens/tbm/ra_tbm_tab.h"
 #include "desktop/screens/tbm/ra_tbm_write.h"
+#include "desktop/widgets/archive/archive_notice.h"
 #include "desktop/widgets/kit/doc_editor.h"
 #include "platform/speech/tbm_tts.h"
 #include "services/accounts/auth_service.h"
 #include "services/archive/archive_entry.h"
+#include "services/archive/archive_retry.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
 #include "services/edu/education_log_service.h"
@@ -32,6 +34,7 @@
 #include "support/round_trip_paths.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"
+#include "widgets/toast.h"
 
 #include <gtest/gtest.h>
 
@@ -425,6 +428,103 @@ TEST_P(EditorOpenings, AStoredDocumentOpensInOneWave)
     // log they belong to; from its list it opens in one wave (below).
     const int allowed = QLatin1String(GetParam().name) == QLatin1String("HeatIndexEditor") ? 2 : 1;
     EXPECT_LE(bench.backend.waves().waves(), allowed) << sentOf(bench.backend.waves());
+}
+
+// "저장" pressed on an editor as it opened: until the save ends (the editor closes), and until
+// what it archives is filed.
+struct PressedSave {
+    int savedWaves = 0;
+    int archivedWaves = 0;
+    bool failed = false;
+};
+
+PressedSave pressSave(DocEditor* editor, test::WaveCountingTransport& waves)
+{
+    PressedSave pressed;
+    waves.reset();
+    editor->saveButton()->click();
+    // Some editors commit the input method's text first and start the save a moment later.
+    test::waitUntil([&] { return editor->isSaving() || editor->hasLeft(); }, 2000);
+    EXPECT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
+    pressed.savedWaves = waves.waves();
+    EXPECT_TRUE(test::settle());
+    QThreadPool::globalInstance()->waitForDone(30000);
+    EXPECT_TRUE(test::settle());
+    pressed.archivedWaves = waves.waves();
+    Toast* toast = Toast::current(editor->window());
+    pressed.failed = toast && toast->text().contains(QStringLiteral("실패"));
+    return pressed;
+}
+
+bool archivedAs(const std::optional<QString>& id)
+{
+    if (!id)
+        return false;
+    for (const QJsonValue& row : test::tableRows(QStringLiteral("document_archive")))
+        if (row.toObject().value(QStringLiteral("source_doc_id")).toString() == *id)
+            return true;
+    return false;
+}
+
+// Every editor's "저장": at most 3 waves until it ends, whatever it holds, and 3 more until its
+// PDF is in the archive (built, uploaded and filed after the editor closed).
+TEST_P(EditorOpenings, ASaveEndsInThreeWavesAndIsArchivedInThreeMore)
+{
+    const test::OpenEditor open = GetParam().prepare(bench.site);
+    DocEditor* editor = open(&bench.window);
+    editor->show();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
+    ASSERT_TRUE(test::settle());
+    if (!editor->saveButton())
+        GTEST_SKIP() << "no 저장 on this page";
+    const std::optional<QString> id = editor->docId();
+    const PressedSave pressed = pressSave(editor, bench.backend.waves());
+    printCost(std::string(GetParam().name) + " save", bench.backend.waves());
+    EXPECT_FALSE(pressed.failed) << Toast::current(editor->window())->text().toStdString();
+    EXPECT_LE(pressed.savedWaves, 3) << sentOf(bench.backend.waves());
+    EXPECT_LE(pressed.archivedWaves, pressed.savedWaves + 3) << sentOf(bench.backend.waves());
+    // The attachment pages write (and archive) only a changed order.
+    if (bench.backend.waves().requests() > 0)
+        EXPECT_TRUE(archivedAs(id.has_value() ? id : editor->docId()));
+}
+
+// The archive cannot be reached after the save: the save stands, the window says so on a bar
+// that stays, and "다시 시도" files the document once the connection is back.
+TEST_P(EditorOpenings, AnArchiveLostAfterTheSaveIsToldAndFiledByTheRetry)
+{
+    ArchiveRetry::resetForTesting();
+    auto* notice = new ArchiveNotice(&bench.window);
+    const test::OpenEditor open = GetParam().prepare(bench.site);
+    DocEditor* editor = open(&bench.window);
+    editor->show();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->isPreparing(); }));
+    ASSERT_TRUE(test::settle());
+    if (!editor->saveButton())
+        GTEST_SKIP() << "no 저장 on this page";
+    const std::optional<QString> id = editor->docId();
+    bench.backend.refuseWhen(test::isStorageRequest);
+    pressSave(editor, bench.backend.waves());
+    bench.backend.refuseWhen({});
+    if (bench.backend.waves().requests() == 0)
+        GTEST_SKIP() << "저장 on an unchanged attachment page writes nothing";
+    // The editor's own "저장 완료" covers the bar while it shows; closed, the bar comes back.
+    Toast* bar = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        bar = notice->failureBar();
+        if (Toast* newer = Toast::current(&bench.window); !bar && newer)
+            newer->dismiss();
+        return bar != nullptr;
+    }));
+    EXPECT_TRUE(bar->text().startsWith(QStringLiteral("보관함 반영 실패"))) << bar->text().toStdString();
+    EXPECT_TRUE(bar->text().contains(QStringLiteral("저장은 완료되었으며"))) << bar->text().toStdString();
+    EXPECT_FALSE(archivedAs(id));
+    auto* retry = bar->findChild<QPushButton*>(QStringLiteral("toastAction"));
+    ASSERT_TRUE(retry);
+    retry->click();
+    ASSERT_TRUE(test::waitUntil([&] { return ArchiveRetry::owedCount() == 0; }));
+    ASSERT_TRUE(test::settle());
+    EXPECT_TRUE(archivedAs(id.has_value() ? id : editor->docId()));
+    ArchiveRetry::resetForTesting();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorOpenings, ::testing::ValuesIn(test::everyEditor()),

@@ -164,6 +164,7 @@ const QList<EditorCase>& everyEditor()
          [](const SiteRef& site) -> OpenEditor {
              PpeLog log = withSite<PpeLog>(site);
              log.issueDate = kEditorDay;
+             log.workerName = QStringLiteral("김철수"); // saved as it opens
              log = PpeLogService::getById(PpeLogService::create(log));
              return [=](QWidget* w) {
                  return new PpeLedgerWrite(

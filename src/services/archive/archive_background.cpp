@@ -1,6 +1,7 @@
 #include "services/archive/archive_background.h"
 
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/archive_retry.h"
@@ -11,10 +12,13 @@
 namespace veltaro {
 
 namespace {
-// One run: built, uploaded and filed, or owed again (ArchiveRetry) with why it failed.
-// `again` runs it once more; empty when the builder cannot outlive this call.
+using Publish = std::function<void(const QByteArray&)>;
+
+// One run: built, uploaded and filed (and published beside, when given), or owed again
+// (ArchiveRetry) with why it failed. `again` runs it once more; empty when the builder cannot
+// outlive this call.
 void buildAndUpsert(const std::function<QByteArray()>& buildBytes, const ArchiveEntry& entry,
-                    const std::function<void()>& again)
+                    const std::function<void()>& again, const Publish& publish = {})
 {
     QByteArray bytes;
     try {
@@ -27,16 +31,29 @@ void buildAndUpsert(const std::function<QByteArray()>& buildBytes, const Archive
         return;
     }
     QString reason;
-    if (DocumentArchiveService::upsert(entry, bytes, &reason))
+    bool filed = false;
+    QString published;
+    if (publish)
+        runTogether({[&] { filed = DocumentArchiveService::upsert(entry, bytes, &reason); },
+                     [&] {
+                         try {
+                             publish(bytes);
+                         } catch (...) {
+                             published = errorText(std::current_exception());
+                         }
+                     }});
+    else
+        filed = DocumentArchiveService::upsert(entry, bytes, &reason);
+    if (filed && published.isEmpty())
         ArchiveRetry::landed(entry);
     else
-        ArchiveRetry::failed(entry, reason, again);
+        ArchiveRetry::failed(entry, filed ? published : reason, again);
 }
 // A run that, when it fails, leaves itself to be run again.
-std::function<void()> runOf(std::function<QByteArray()> buildBytes, ArchiveEntry entry)
+std::function<void()> runOf(std::function<QByteArray()> buildBytes, ArchiveEntry entry, Publish publish)
 {
-    return [buildBytes = std::move(buildBytes), entry = std::move(entry)] {
-        buildAndUpsert(buildBytes, entry, runOf(buildBytes, entry));
+    return [buildBytes = std::move(buildBytes), entry = std::move(entry), publish = std::move(publish)] {
+        buildAndUpsert(buildBytes, entry, runOf(buildBytes, entry, publish), publish);
     };
 }
 } // namespace
@@ -55,7 +72,16 @@ void archiveInBackground(std::function<QByteArray()> buildBytes, const ArchiveEn
     if (entry.siteId.isEmpty())
         return;
     ArchiveRetry::starting(entry);
-    ArchiveQueue::request(entry.docType, entry.sourceDocId, runOf(std::move(buildBytes), entry));
+    ArchiveQueue::request(entry.docType, entry.sourceDocId, runOf(std::move(buildBytes), entry, {}));
+}
+
+void archiveInBackground(std::function<QByteArray()> buildBytes, const ArchiveEntry& entry,
+                         std::function<void(const QByteArray&)> publish)
+{
+    if (entry.siteId.isEmpty())
+        return;
+    ArchiveRetry::starting(entry);
+    ArchiveQueue::request(entry.docType, entry.sourceDocId, runOf(std::move(buildBytes), entry, std::move(publish)));
 }
 
 } // namespace veltaro

@@ -18,4 +18,11 @@ void archiveNow(const std::function<QByteArray()>& buildBytes, const ArchiveEntr
 // document's archive runs fold into one more run after it.
 void archiveInBackground(std::function<QByteArray()> buildBytes, const ArchiveEntry& entry);
 
+// The same for a document that keeps its own copy of its PDF beside the archive (a log's
+// `pdf_url`): `publish` gets the bytes built and runs beside the archive's upload, so the two
+// cost the round trips of one. A publish that throws fails the run, which is then owed and
+// run again whole.
+void archiveInBackground(std::function<QByteArray()> buildBytes, const ArchiveEntry& entry,
+                         std::function<void(const QByteArray&)> publish);
+
 } // namespace veltaro

@@ -17,8 +17,13 @@ public:
     // The same for a statement as just written, without reading it back.
     static void archive(const SafetyHealthCost& statement, const QString& statementId);
     static void archive(const EnvironmentalCost& statement, const QString& statementId);
+    // The same on a worker thread after the user's save; a failed run is owed and retried
+    // (ArchiveRetry), so the window tells of it.
+    static void archiveSoon(const SafetyHealthCost& statement, const QString& statementId);
+    static void archiveSoon(const EnvironmentalCost& statement, const QString& statementId);
     // The same on a worker thread. Asks that arrive while one runs for the statement fold into
     // one more run after it, so a batch of uploads archives once or twice, not once per file.
+    // A failed run is owed and retried (ArchiveRetry).
     static void refreshSoon(const QString& docType, const QString& statementId);
 };
 

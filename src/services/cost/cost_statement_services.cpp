@@ -191,12 +191,13 @@ void softDeleteOf(const QString& id)
     Service::revision().bump();
 }
 
-// A save by the user archives at once; a write while typing archives a little later.
+// A save by the user archives once it has answered; a write while typing archives a little
+// later, folded with the writes after it.
 template <typename Service, typename Record>
 QString saveOf(const EnsureId& ensureId, const Record& statement)
 {
     const QString stored = storeStatement<Service>(ensureId, statement);
-    CostStatementArchive::archive(statement, stored);
+    CostStatementArchive::archiveSoon(statement, stored);
     return stored;
 }
 
@@ -219,7 +220,7 @@ template <typename Service, typename Item>
 void saveItemsOf(const QString& statementId, const QList<Item>& items)
 {
     Service::replaceItems(statementId, items);
-    CostStatementArchive::refresh(Service::docType, statementId);
+    CostStatementArchive::refreshSoon(Service::docType, statementId);
 }
 } // namespace
 

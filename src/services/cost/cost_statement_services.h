@@ -40,8 +40,8 @@ public:
     static void softDelete(const QString& id);
     // The first page's "저장": the statement updated, or inserted under the id `ensureId`
     // keeps when it has no row yet (made before anything is sent, so a save retried after its
-    // answer was lost writes the same row), in one request; then archived as it now prints.
-    // Answers its id.
+    // answer was lost writes the same row), in one request; then archived in the background
+    // as it now prints (ArchiveRetry owes a failed run). Answers its id.
     static QString save(const EnsureId& ensureId, const SafetyHealthCost& statement);
     // The first page's write before a page move or an output: the same, archived in the
     // background.
@@ -57,7 +57,7 @@ public:
     // Inserts the new lines before the old ones go, so a failure never leaves the statement
     // without lines; an empty list removes them all.
     static void replaceItems(const QString& statementId, const QList<SafetyHealthCostItem>& items);
-    // The detail page's "저장": the lines replaced, then the statement archived as it now prints.
+    // The detail page's "저장": the lines replaced, then the statement archived in the background.
     static void saveItems(const QString& statementId, const QList<SafetyHealthCostItem>& items);
 
     // Raised after every statement or line written or deleted.
@@ -83,7 +83,7 @@ public:
     // Leaf 9 first, then the newest line.
     static QList<EnvCostItem> listItems(const QString& statementId);
     static void replaceItems(const QString& statementId, const QList<EnvCostItem>& items);
-    // The detail page's "저장": the lines replaced, then the statement archived as it now prints.
+    // The detail page's "저장": the lines replaced, then the statement archived in the background.
     static void saveItems(const QString& statementId, const QList<EnvCostItem>& items);
 
     static RevisionCounter& revision();

@@ -2,6 +2,7 @@
 
 #include "constants/edu/edu_kind.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/pdf/pdf_document.h"
@@ -56,14 +57,22 @@ QString siteNameOf(const std::optional<QString>& siteId)
 PrintData gather(const EducationLog& log, const std::optional<QString>& logId, bool whole)
 {
     PrintData data;
-    data.siteName = siteNameOf(log.siteId);
     data.dateText = log.logDate ? log.logDate->toString(QStringLiteral("yyyy-MM-dd")) : QString();
-    if (!logId || !whole)
+    if (!logId || !whole) {
+        data.siteName = siteNameOf(log.siteId);
         return data;
-    const QList<EducationLogPhoto> photos =
-        orFallback<QList<EducationLogPhoto>>("사진 목록", [&] { return EducationLogPhotoService::list(*logId); });
-    data.attendees =
-        orFallback<QList<WorkerProfile>>("참석자 목록", [&] { return WorkerProfileService::attendeesForLog(*logId); });
+    }
+    // The site's name, the photos and the attendees are read together.
+    QList<EducationLogPhoto> photos;
+    runTogether({[&] { data.siteName = siteNameOf(log.siteId); },
+                 [&] {
+                     photos = orFallback<QList<EducationLogPhoto>>(
+                         "사진 목록", [&] { return EducationLogPhotoService::list(*logId); });
+                 },
+                 [&] {
+                     data.attendees = orFallback<QList<WorkerProfile>>(
+                         "참석자 목록", [&] { return WorkerProfileService::attendeesForLog(*logId); });
+                 }});
 
     QStringList urls;
     for (const EducationLogPhoto& photo : photos.mid(0, kMsdsPhotos))

@@ -5,6 +5,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
+#include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/document_archive_service.h"
@@ -94,8 +95,8 @@ QString EducationLogService::publishPdf(const QString& id, const std::optional<Q
     return key;
 }
 
-QString EducationLogService::save(const QString& id, const EducationLog& log, const AttendeeFiling& attendees,
-                                  const QString& siteName)
+void EducationLogService::save(const QString& id, const EducationLog& log, const AttendeeFiling& attendees,
+                               const QString& siteName)
 {
     // The log and its attendees filed or let go in one request: an attendee that cannot be
     // filed fails the whole save, never leaving half the ticks stored.
@@ -110,7 +111,27 @@ QString EducationLogService::save(const QString& id, const EducationLog& log, co
     revision().bump();
     EducationLog stored = log;
     stored.id = id;
-    return publishAndArchive(stored, siteName);
+    publishAndArchiveSoon(stored, siteName);
+}
+
+void EducationLogService::publishAndArchiveSoon(const EducationLog& log, const QString& siteName)
+{
+    const QString siteId = log.siteId.value_or(QString());
+    if (siteId.isEmpty()) {
+        // Nothing to archive: only the record PDF is published.
+        if (const QString warning = publishAndArchive(log, siteName); !warning.isEmpty())
+            qDebug().noquote() << warning;
+        return;
+    }
+    // The record PDF's upload and the archive's go together, and so do the two rows after them.
+    archiveInBackground([log] { return EduLogPdf::buildBytes(log, log.id, {0}); },
+                        {.docType = docType,
+                         .siteId = siteId,
+                         .siteName = siteName,
+                         .sourceDocId = log.id,
+                         .title = docType,
+                         .workDate = log.logDate.value_or(Clock::instance().today())},
+                        [log](const QByteArray& pdf) { publishPdf(log.id, log.siteId, pdf, Clock::instance().now()); });
 }
 
 void EducationLogService::savePhotos(const QString& id, const QList<PhotoCaptionWrite>& captions)
@@ -129,7 +150,7 @@ void EducationLogService::savePhotos(const QString& id, const QList<PhotoCaption
             // The entry is archived without the name.
         }
     }
-    publishAndArchive(log, siteName);
+    publishAndArchiveSoon(log, siteName);
 }
 
 QString EducationLogService::publishAndArchive(const EducationLog& log, const QString& siteName)

@@ -53,12 +53,14 @@ public:
         QStringList assign;
         QStringList unassign;
     };
-    // The editor's "저장" of a log that exists: the row updated, the attendees filed, then the
-    // record PDF published and archived (publishAndArchive). Answers publishAndArchive's warning.
-    static QString save(const QString& id, const EducationLog& log, const AttendeeFiling& attendees,
-                        const QString& siteName);
-    // The photo page's "저장": the captions written (a failed one is skipped), then the stored
-    // log published and archived. The site name is read when the log has a site.
+    // The editor's "저장" of a log that exists: the row updated and the attendees filed in one
+    // request; the record PDF is then published and archived in the background (a failure
+    // there is owed and retried, ArchiveRetry, and never fails the save).
+    static void save(const QString& id, const EducationLog& log, const AttendeeFiling& attendees,
+                     const QString& siteName);
+    // The photo page's "저장": the captions written in one request (one that fails fails the
+    // save), then the stored log published and archived in the background as save() does. The
+    // site name is read when the log has a site.
     static void savePhotos(const QString& id, const QList<PhotoCaptionWrite>& captions);
     // Builds the stored log's PDF once, publishes it (publishPdf) and archives it. Never
     // throws: answers "PDF 업로드 경고: <reason>" when the build or the publishing failed
@@ -71,6 +73,7 @@ public:
 
 private:
     static QString publishAndArchiveNow(const EducationLog& log, const QString& siteName);
+    static void publishAndArchiveSoon(const EducationLog& log, const QString& siteName);
 };
 
 } // namespace veltaro

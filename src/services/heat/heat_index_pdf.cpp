@@ -3,6 +3,7 @@
 #include "models/photosheet/photo_owner_type.h"
 #include "models/photosheet/photo_sheet_item.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "platform/clock/clock.h"
 #include "platform/http/image_fetch.h"
@@ -216,25 +217,34 @@ QList<PhotoSheetItem> photoItems(const HeatIndexLog& log, const QList<HeatIndexM
             caption += QStringLiteral(" · ") + place;
         items.append(captured(*m.captureUrl, caption));
     }
-    if (log.siteId && log.logDate) {
-        try {
-            UnreadableRows leftOut; // one self-check that cannot be read keeps the others printed
-            for (const ChecklistRecord& record : ChecklistService::listSelfCapturesForDate(*log.siteId, *log.logDate))
-                if (!record.captureUrl.value_or(QString()).isEmpty())
-                    items.append(captured(*record.captureUrl, selfCheckCaption(record)));
-        } catch (...) {
-            qDebug().noquote() << QStringLiteral("HeatIndexPdf 자가점검표 조회 실패: ")
-                                      + errorText(std::current_exception());
-        }
-    }
-    if (!log.id.isEmpty()) {
-        try {
-            items.append(PhotoSheetService::list(PhotoOwnerType::heatIndex, log.id));
-        } catch (...) {
-            qDebug().noquote() << QStringLiteral("HeatIndexPdf 사진 조회 실패: ") + errorText(std::current_exception());
-        }
-    }
-    return items;
+    // The self-checks and the log's photos are read together.
+    QList<PhotoSheetItem> selfChecks;
+    QList<PhotoSheetItem> own;
+    runTogether({[&] {
+                     if (!log.siteId || !log.logDate)
+                         return;
+                     try {
+                         UnreadableRows leftOut; // one self-check that cannot be read keeps the others printed
+                         for (const ChecklistRecord& record :
+                              ChecklistService::listSelfCapturesForDate(*log.siteId, *log.logDate))
+                             if (!record.captureUrl.value_or(QString()).isEmpty())
+                                 selfChecks.append(captured(*record.captureUrl, selfCheckCaption(record)));
+                     } catch (...) {
+                         qDebug().noquote() << QStringLiteral("HeatIndexPdf 자가점검표 조회 실패: ")
+                                                   + errorText(std::current_exception());
+                     }
+                 },
+                 [&] {
+                     if (log.id.isEmpty())
+                         return;
+                     try {
+                         own = PhotoSheetService::list(PhotoOwnerType::heatIndex, log.id);
+                     } catch (...) {
+                         qDebug().noquote()
+                             << QStringLiteral("HeatIndexPdf 사진 조회 실패: ") + errorText(std::current_exception());
+                     }
+                 }});
+    return items + selfChecks + own;
 }
 
 PhotoSheetPdf::PageStyle photoPageStyle()
@@ -266,12 +276,18 @@ QByteArray HeatIndexPdf::buildBytes(const HeatIndexLog& log, const QList<HeatInd
 {
     PdfDocument doc;
     doc.setTitle(QStringLiteral("체감온도 측정일지"));
-    const QString siteName = siteNameOf(log.siteId);
+    // The site's name and the photo rows are read together.
+    QString siteName;
+    QList<PhotoSheetItem> items;
+    runTogether({[&] { siteName = siteNameOf(log.siteId); },
+                 [&] {
+                     if (sections.contains(photoSection))
+                         items = photoItems(log, rounds);
+                 }});
     if (sections.contains(recordSection))
         doc.addFlow(bodySection(log, siteName, rounds, signaturesOf(rounds)), PageFormat::a4Portrait(28));
     if (sections.contains(photoSection))
-        PhotoSheetPdf::addPhotoPages(doc, photoTitle, PhotoSheetPdf::downloadPhotos(photoItems(log, rounds)), true,
-                                     photoPageStyle());
+        PhotoSheetPdf::addPhotoPages(doc, photoTitle, PhotoSheetPdf::downloadPhotos(items), true, photoPageStyle());
     if (doc.isEmpty())
         doc.addPage(pdf::text(QStringLiteral("출력할 내용이 없습니다"), {.size = 14, .align = Qt::AlignCenter}),
                     PageFormat::a4Portrait(28));

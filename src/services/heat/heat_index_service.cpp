@@ -160,16 +160,30 @@ QByteArray storedHeatPdf(const HeatIndexLog& log)
     return HeatIndexPdf::buildBytes(log, HeatIndexService::getMeasurements(log.id));
 }
 
+ArchiveEntry heatArchiveEntry(const HeatIndexLog& log, const QString& siteName)
+{
+    return {.docType = HeatIndexService::docType,
+            .siteId = log.siteId.value_or(QString()),
+            .siteName = siteName,
+            .sourceDocId = log.id,
+            .title = HeatIndexService::docType,
+            .workDate = log.logDate.value_or(Clock::instance().today())};
+}
+
 // The stored log's archive entry, built from `pdf` or, without one, from the stored rounds.
 void archiveStoredHeatLog(const HeatIndexLog& log, const QString& siteName, const QByteArray& pdf = {})
 {
-    archiveNow([&] { return pdf.isEmpty() ? storedHeatPdf(log) : pdf; },
-               {.docType = HeatIndexService::docType,
-                .siteId = log.siteId.value_or(QString()),
-                .siteName = siteName,
-                .sourceDocId = log.id,
-                .title = HeatIndexService::docType,
-                .workDate = log.logDate.value_or(Clock::instance().today())});
+    archiveNow([&] { return pdf.isEmpty() ? storedHeatPdf(log) : pdf; }, heatArchiveEntry(log, siteName));
+}
+
+// Uploads `pdf` and keeps its address as the log's pdf_url, which the list's preview and
+// print read.
+void publishHeatPdf(const QString& logId, const QByteArray& pdf)
+{
+    const QString url = HeatIndexService::uploadPdf(pdf);
+    HeatIndexService::updateLog(
+        logId, {{QStringLiteral("pdf_url"), url},
+                {QStringLiteral("pdf_uploaded_at"), Clock::instance().now().toString(Qt::ISODateWithMs)}});
 }
 
 // Builds the stored log's PDF into `pdf` and publishes it as the log's pdf_url, which the
@@ -179,10 +193,7 @@ QString publishStoredHeatPdf(const HeatIndexLog& log, QByteArray& pdf)
     try {
         if (pdf.isEmpty())
             pdf = storedHeatPdf(log);
-        const QString url = HeatIndexService::uploadPdf(pdf);
-        HeatIndexService::updateLog(
-            log.id, {{QStringLiteral("pdf_url"), url},
-                     {QStringLiteral("pdf_uploaded_at"), Clock::instance().now().toString(Qt::ISODateWithMs)}});
+        publishHeatPdf(log.id, pdf);
         return {};
     } catch (...) {
         return QStringLiteral("PDF 업로드 경고: ") + errorText(std::current_exception());
@@ -191,9 +202,9 @@ QString publishStoredHeatPdf(const HeatIndexLog& log, QByteArray& pdf)
 
 } // namespace
 
-QString HeatIndexService::save(const EnsureId& ensureId, const HeatIndexLog& log,
-                               const QList<HeatIndexMeasurement>& rounds, const QList<PhotoCaptionWrite>& captions,
-                               const QString& siteName)
+void HeatIndexService::save(const EnsureId& ensureId, const HeatIndexLog& log,
+                            const QList<HeatIndexMeasurement>& rounds, const QList<PhotoCaptionWrite>& captions,
+                            const QString& siteName)
 {
     bool created = false;
     const QString logId = ensureId([&] {
@@ -218,20 +229,12 @@ QString HeatIndexService::save(const EnsureId& ensureId, const HeatIndexLog& log
     revision().bump();
     HeatIndexLog stored = log;
     stored.id = logId;
-    // Printed from the rounds the save stored; then published and archived at once.
-    QByteArray pdf;
-    try {
-        pdf = HeatIndexPdf::buildBytes(stored, DocumentSave::records<HeatIndexMeasurement>(answer, roundsAt));
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("체감온도 PDF 생성 실패: ") + errorText(std::current_exception());
-    }
-    QString warning;
-    runTogether({[&] {
-                     QByteArray published = pdf;
-                     warning = publishStoredHeatPdf(stored, published);
-                 },
-                 [&] { archiveStoredHeatLog(stored, siteName, pdf); }});
-    return warning;
+    // Printed from the rounds the save stored once the editor has closed; the PDF is published
+    // as pdf_url beside its archive upload. A failure there is owed and retried (ArchiveRetry).
+    const QList<HeatIndexMeasurement> storedRounds = DocumentSave::records<HeatIndexMeasurement>(answer, roundsAt);
+    archiveInBackground([stored, storedRounds] { return HeatIndexPdf::buildBytes(stored, storedRounds); },
+                        heatArchiveEntry(stored, siteName),
+                        [logId](const QByteArray& pdf) { publishHeatPdf(logId, pdf); });
 }
 
 QString HeatIndexService::copyTo(const HeatIndexLog& log, const QDate& date, const QString& siteName)

@@ -56,11 +56,11 @@ public:
     static void deleteLog(const QString& id);
 
     // The editor's "저장": the log created (once; HeatDayTakenError when its day has one) or
-    // its header updated, its rounds made `rounds`, the photo captions written (a failure only
-    // logged), the PDF published as pdf_url, then archived. Archiving never fails the save;
-    // a failed publishing answers "PDF 업로드 경고: <reason>", otherwise the answer is empty.
-    static QString save(const EnsureId& ensureId, const HeatIndexLog& log, const QList<HeatIndexMeasurement>& rounds,
-                        const QList<PhotoCaptionWrite>& captions, const QString& siteName);
+    // its header updated, its rounds made `rounds` and the photo captions written, in one
+    // request; then, in the background, the PDF published as pdf_url beside its archive upload.
+    // Neither fails the save: a failed run is owed and retried (ArchiveRetry).
+    static void save(const EnsureId& ensureId, const HeatIndexLog& log, const QList<HeatIndexMeasurement>& rounds,
+                     const QList<PhotoCaptionWrite>& captions, const QString& siteName);
     // The list's "복제": a new log of `date` with the header (but the actions) and the rounds
     // of `log`, archived; HeatDayTakenError when that day has a log. Answers the new id.
     static QString copyTo(const HeatIndexLog& log, const QDate& date, const QString& siteName);

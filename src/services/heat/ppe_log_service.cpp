@@ -5,8 +5,8 @@
 #include "platform/backend/backend_errors.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
+#include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
-#include "services/archive/document_archive_service.h"
 #include "services/heat/ppe_pdf.h"
 #include "services/kit/ensure_id.h"
 #include "services/kit/object_key.h"
@@ -98,22 +98,17 @@ QString PpeLogService::save(const EnsureId& ensureId, const PpeLog& log, const Q
     });
     if (!created)
         update(id, log);
-    const QString failure = QStringLiteral("보호구 지급대장 보관 허브 업로드 실패: ");
-    try {
-        const PpeLog stored = getById(id);
-        const bool archived =
-            DocumentArchiveService::upsert({.docType = docType,
-                                            .siteId = siteId,
-                                            .siteName = siteName,
-                                            .sourceDocId = id,
-                                            .title = PpePdf::archiveTitle(stored),
-                                            .workDate = stored.issueDate.value_or(Clock::instance().today())},
-                                           PpePdf::buildBytes(stored, siteName));
-        if (!archived)
-            qDebug().noquote() << failure + id;
-    } catch (...) {
-        qDebug().noquote() << failure + errorText(std::current_exception());
-    }
+    // Archived from the record as written once the save has answered: reading it back would
+    // only cost a round trip. A failed run is owed and retried (ArchiveRetry).
+    PpeLog stored = log;
+    stored.id = id;
+    archiveInBackground([stored, siteName] { return PpePdf::buildBytes(stored, siteName); },
+                        {.docType = docType,
+                         .siteId = siteId,
+                         .siteName = siteName,
+                         .sourceDocId = id,
+                         .title = PpePdf::archiveTitle(stored),
+                         .workDate = stored.issueDate.value_or(Clock::instance().today())});
     return id;
 }
 

@@ -33,8 +33,9 @@ public:
     // Fails when no row changed.
     static void softDeleteLog(const QString& id);
     // The editor's "저장" (and each record an import makes, with an id that is always new):
-    // the record created (once) or overwritten, then archived as stored under the site of
-    // that id and name. Archiving never fails the save. Answers the record's id.
+    // the record created (once) or overwritten, then archived as written under the site of
+    // that id and name, in the background (ArchiveRetry owes a failed run; it never fails the
+    // save). Answers the record's id.
     static QString save(const EnsureId& ensureId, const PpeLog& log, const QString& siteId, const QString& siteName);
 
     // Stores one image as "<site id>/<epoch ms>_<32 hex digits>[.<ext>]" and answers its

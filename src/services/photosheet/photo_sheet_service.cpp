@@ -204,7 +204,9 @@ void PhotoSheetService::saveSheet(const PhotoSheet& sheet, const QList<PhotoCapt
     addCaptions(save, captions);
     save.run();
     revision().bump();
-    archiveNow([&] { return build ? build(sheet) : PhotoSheetPdf::buildBytes(sheet); }, archiveEntry(sheet));
+    // Archived once the save has answered: the editor need not wait for the photos' downloads.
+    archiveInBackground([sheet, build] { return build ? build(sheet) : PhotoSheetPdf::buildBytes(sheet); },
+                        archiveEntry(sheet));
 }
 
 ArchiveEntry PhotoSheetService::archiveEntry(const PhotoSheet& sheet)

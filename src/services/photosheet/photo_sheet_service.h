@@ -59,8 +59,9 @@ public:
     static void updateSheet(const QString& sheetId, const QJsonObject& values);
     static void softDeleteSheet(const QString& sheetId);
     // The sheet editor's "저장": the sheet's site name, title and (when set) date written, the
-    // captions written, then the sheet archived as `build` prints it (PhotoSheetPdf::buildBytes
-    // without one). Archiving never fails the save.
+    // captions written, then the sheet archived in the background as `build` prints it
+    // (PhotoSheetPdf::buildBytes without one; it must outlive the call). Archiving never fails
+    // the save.
     static void saveSheet(const PhotoSheet& sheet, const QList<PhotoCaptionWrite>& captions,
                           const std::function<QByteArray(const PhotoSheet&)>& build = {});
     // A sheet's archive entry, as its save and the archive's rebuild file it.

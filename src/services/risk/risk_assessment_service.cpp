@@ -348,7 +348,8 @@ QString RiskAssessmentService::saveRegular(const EnsureId& ensureId, const RaReg
     revision().bump();
     RaRegular saved = header;
     saved.id = regularId;
-    archiveNow([&] { return RaRegularPdf::buildBytes(saved, stored); }, RaRegularPdf::archiveEntry(saved));
+    archiveInBackground([saved, stored] { return RaRegularPdf::buildBytes(saved, stored); },
+                        RaRegularPdf::archiveEntry(saved));
     return regularId;
 }
 
@@ -363,7 +364,8 @@ QString RiskAssessmentService::saveSusi(const EnsureId& ensureId, const RaSusi& 
     revision().bump();
     RaSusi saved = header;
     saved.id = susiId;
-    archiveNow([&] { return RaSusiPdf::buildBytes(saved, stored); }, RaSusiPdf::archiveEntry(saved));
+    archiveInBackground([saved, stored] { return RaSusiPdf::buildBytes(saved, stored); },
+                        RaSusiPdf::archiveEntry(saved));
     return susiId;
 }
 

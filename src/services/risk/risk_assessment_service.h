@@ -121,8 +121,8 @@ public:
     static QList<RaSusiItem> replaceSusiItems(const QString& susiId, const QList<RaSusiItem>& items);
 
     // The editors' "저장": the header created (once) or updated with `values`, its lines
-    // replaced, then archived from the lines stored before the call returns (an archive
-    // failure never fails the save). Answer the header's id.
+    // replaced in one request, then archived in the background from the lines stored (a failed
+    // archive is owed and retried, ArchiveRetry; it never fails the save). Answer the header's id.
     static QString saveRegular(const EnsureId& ensureId, const RaRegular& header, const QJsonObject& values,
                                const QList<RaRegularItem>& lines);
     static QString saveSusi(const EnsureId& ensureId, const RaSusi& header, const QJsonObject& values,

@@ -70,7 +70,8 @@ namespace {
 void archiveStoredPlan(WorkPlanLog stored, const QString& planId, const WorkPlanType& kind, const QString& siteName)
 {
     stored.id = planId;
-    archiveNow([&] { return WorkPlanPdf::buildBytes(stored, kind); }, WorkPlanPdf::archiveEntry(stored, siteName));
+    archiveInBackground([stored, kind] { return WorkPlanPdf::buildBytes(stored, kind); },
+                        WorkPlanPdf::archiveEntry(stored, siteName));
 }
 
 // Undoing a copy's first step must not hide why the copy failed.

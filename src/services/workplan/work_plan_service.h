@@ -42,8 +42,9 @@ public:
                                         const QByteArray& bytes);
 
     // The editor's "저장" (`archive`) and "임시저장": the plan created (once) or updated, its
-    // photos' captions written; a "저장" then archives the plan as stored before the call
-    // returns (an archive failure never fails the save). Answers the plan's id.
+    // photos' captions written in one request; a "저장" then archives the plan as stored in the
+    // background (a failed archive is owed and retried; it never fails the save). Answers the
+    // plan's id.
     static QString save(const EnsureId& ensureId, const WorkPlanLog& log, const WorkPlanType& kind,
                         const QList<PhotoCaptionWrite>& captions, bool archive, const QString& siteName);
 

@@ -131,6 +131,13 @@ private:
     std::unique_ptr<QWidget> kept_;
 };
 
+// Archives of a save that does not wait for them have ended.
+QString archived(const QString& id)
+{
+    QThreadPool::globalInstance()->waitForDone(30000);
+    return id;
+}
+
 // Education: a worker ticked in the attendee card is printed among the attendees.
 FreshnessCase educationAttendee()
 {
@@ -187,7 +194,7 @@ FreshnessCase heatRound()
             QString id;
             HeatIndexService::save([&id](const std::function<QString()>& create) { return id = create(); }, log,
                                    {first}, {}, t.site.name);
-            return id;
+            return archived(id);
         },
         [](ArchiveFreshness& t, const QString&) {
             auto* screen = t.shown(new HeatIndexWriteScreen(t.site.id, kDay));
@@ -225,7 +232,7 @@ FreshnessCase photoCaption()
             const PhotoSheetItem item = PhotoSheetService::upload(PhotoOwnerType::independent, sheet.id, "a.png",
                                                                   test::imageBytes({120, 90}, Qt::darkGreen), 0);
             PhotoSheetService::saveSheet(sheet, {{item.id, QStringLiteral("|기초타설")}});
-            return sheet.id;
+            return archived(sheet.id);
         },
         [](ArchiveFreshness& t, const QString& id) {
             PhotoSheet sheet;
@@ -257,7 +264,7 @@ FreshnessCase ppePhoto()
             log.siteId = t.site.id;
             log.issueDate = kDay;
             log.workerName = QStringLiteral("이영희");
-            return PpeLogService::save(createAlways, log, t.site.id, t.site.name);
+            return archived(PpeLogService::save(createAlways, log, t.site.id, t.site.name));
         },
         [](ArchiveFreshness& t, const QString& id) {
             auto left = std::make_shared<bool>(false);
@@ -291,13 +298,6 @@ void changeAndSave(ArchiveFreshness& t, DocEditor* editor, const std::function<v
         return;
     editor->saveButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
-}
-
-// Archives of a save that does not wait for them have ended.
-QString archived(const QString& id)
-{
-    QThreadPool::globalInstance()->waitForDone(30000);
-    return id;
 }
 
 void typeInto(QWidget* input, const QString& text)
@@ -412,7 +412,7 @@ FreshnessCase susiLine()
             RiskAssessmentService::addWorkType(QStringLiteral("철골"), t.site.id);
             RaSusi susi = onSite<RaSusi>(t);
             susi.assessedAt = kDay;
-            return RiskAssessmentService::saveSusi(createAlways, susi, {}, {assessedLine<RaSusiItem>()});
+            return archived(RiskAssessmentService::saveSusi(createAlways, susi, {}, {assessedLine<RaSusiItem>()}));
         },
         [](ArchiveFreshness& t, const QString& id) {
             RaSusi susi = onSite<RaSusi>(t);
@@ -438,7 +438,8 @@ FreshnessCase regularLine()
             RaRegular regular = onSite<RaRegular>(t);
             regular.year = kDay.year();
             regular.assessedAt = kDay;
-            return RiskAssessmentService::saveRegular(createAlways, regular, {}, {assessedLine<RaRegularItem>()});
+            return archived(
+                RiskAssessmentService::saveRegular(createAlways, regular, {}, {assessedLine<RaRegularItem>()}));
         },
         [](ArchiveFreshness& t, const QString& id) {
             RaRegular regular = onSite<RaRegular>(t);
@@ -505,8 +506,8 @@ FreshnessCase planPhotoCaption()
             const WorkPlanLog plan = createdPlan(t);
             const PhotoSheetItem photo = PhotoSheetService::upload(PhotoOwnerType::workPlan, plan.id, "a.png",
                                                                    test::imageBytes({120, 90}, Qt::darkGreen), 0);
-            return WorkPlanService::save([&](const auto&) { return plan.id; }, plan, kind,
-                                         {{photo.id, QStringLiteral("|") + kBefore}}, true, t.site.name);
+            return archived(WorkPlanService::save([&](const auto&) { return plan.id; }, plan, kind,
+                                                  {{photo.id, QStringLiteral("|") + kBefore}}, true, t.site.name));
         },
         [](ArchiveFreshness& t, const QString& id) {
             WorkPlanLog plan;
@@ -694,7 +695,7 @@ QList<PanelOwner> panelOwners()
              const WorkPlanLog plan = createdPlan(t);
              if (withPhoto)
                  storeCaptionedPhoto(PhotoOwnerType::workPlan, plan.id);
-             return WorkPlanService::save(keep(plan.id), plan, kind, {}, true, t.site.name);
+             return archived(WorkPlanService::save(keep(plan.id), plan, kind, {}, true, t.site.name));
          },
          [](ArchiveFreshness& t, const QString& id) -> PhotoSheetPanel* {
              WorkPlanLog plan;
@@ -714,7 +715,7 @@ QList<PanelOwner> panelOwners()
              if (withPhoto)
                  storeCaptionedPhoto(PhotoOwnerType::heatIndex, log.id);
              HeatIndexService::save(keep(log.id), log, {}, {}, t.site.name);
-             return log.id;
+             return archived(log.id);
          },
          [](ArchiveFreshness& t, const QString&) -> PhotoSheetPanel* {
              auto* screen = t.shown(new HeatIndexWriteScreen(t.site.id, kDay));
@@ -731,7 +732,7 @@ QList<PanelOwner> panelOwners()
              if (withPhoto)
                  storeCaptionedPhoto(PhotoOwnerType::independent, sheet.id);
              PhotoSheetService::saveSheet(sheet, {});
-             return sheet.id;
+             return archived(sheet.id);
          },
          [](ArchiveFreshness& t, const QString& id) -> PhotoSheetPanel* {
              PhotoSheet sheet;

@@ -106,13 +106,14 @@ TEST_F(ArchiveRetryTest, AFailedBackgroundRunIsToldAndFiledByTheNextRetry)
     EXPECT_EQ(failures.size(), 1);
 }
 
-// Killed after the save, before its archive landed (a save's archive runs inside it here):
-// the next start still owes it and builds it from what is stored, through the archive's rules.
+// Killed after the save, before its archive landed (it runs after the save): the next start
+// still owes it and builds it from what is stored, through the archive's rules.
 TEST_F(ArchiveRetryTest, AProgramKilledBeforeTheArchiveLandedFilesItAtTheNextStart)
 {
     const PhotoSheet sheet = sheetOf(site, QStringLiteral("기초 타설"));
     backend.refuseWhen(test::isStorageRequest);
     PhotoSheetService::saveSheet(sheet, {}, {});
+    ASSERT_TRUE(test::waitUntil([&] { return failures.size() == 1; }));
     backend.refuseWhen({});
     ASSERT_EQ(ArchiveRetry::owedCount(), 1);
     ASSERT_TRUE(QFile::exists(dir.file(QStringLiteral("owed.json"))));

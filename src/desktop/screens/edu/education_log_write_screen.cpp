@@ -262,17 +262,11 @@ void EducationLogWriteScreen::saveChecked()
         return;
     }
     const EducationLog log = currentLog();
-    auto warning = std::make_shared<QString>();
     // Without a row yet (the opening could not make it), the save makes it first.
     save([log, attendees = attendees_->pendingFiling(docId().value_or(QString())),
-          siteName = siteNameOf(log.siteId.value_or(QString())),
-          warning](DocumentId& id) { *warning = EducationLogService::save(*id.value(), log, attendees, siteName); },
-         [this, warning] {
-             if (warning->isEmpty())
-                 leave();
-             else
-                 leaveSaying(*warning);
-         });
+          siteName = siteNameOf(log.siteId.value_or(QString()))](
+             DocumentId& id) { EducationLogService::save(*id.value(), log, attendees, siteName); },
+         [this] { leave(); });
 }
 
 void EducationLogWriteScreen::output()

@@ -616,15 +616,14 @@ void HeatIndexEditor::saveLog()
     for (const auto& row : rows_)
         rounds.append(row->toMeasurement());
     const QList<PhotoCaptionWrite> captions = panel_ ? panel_->captionWrites() : QList<PhotoCaptionWrite>();
-    auto warning = std::make_shared<QString>();
     save(
-        [log = currentLog(), rounds, captions, siteName = site().name, warning](DocumentId& id) {
-            *warning = HeatIndexService::save([&id](const auto& create) { return id.ensure(create); }, log, rounds,
-                                              captions, siteName);
+        [log = currentLog(), rounds, captions, siteName = site().name](DocumentId& id) {
+            HeatIndexService::save([&id](const auto& create) { return id.ensure(create); }, log, rounds, captions,
+                                   siteName);
         },
-        [this, warning] {
+        [this] {
             saved_ = true;
-            leaveSaying(warning->isEmpty() ? savedMessage : *warning + QLatin1Char('\n') + savedMessage);
+            leaveSaying(savedMessage);
         },
         [this](std::exception_ptr error) {
             try {

@@ -159,8 +159,8 @@ void PhotoSheetWrite::saveSheet(std::function<void()> then)
         [sheet, captions, last = lastBuild_](DocumentId& id) {
             PhotoSheet stored = sheet;
             stored.id = id.value().value_or(sheet.id);
-            PhotoSheetService::saveSheet(stored, captions,
-                                         [&last](const PhotoSheet& s) { return last->buildBytes(s); });
+            // The archive runs after the save: it keeps the build it reuses.
+            PhotoSheetService::saveSheet(stored, captions, [last](const PhotoSheet& s) { return last->buildBytes(s); });
         },
         [this, then] {
             showReady();

@@ -167,6 +167,7 @@ TEST_F(CostPages, ADetailSaveArchivesTheStatementAgain)
     row->quantity->setText(QStringLiteral("1"));
     page->saveLines();
     ASSERT_TRUE(test::waitUntil([&] { return toastText(page) == "저장되었습니다"; }));
+    ASSERT_TRUE(test::settle()); // archived after the save ended
     const QString printed =
         test::archivedPdfText(SafetyHealthCostService::docType, id).remove(QRegularExpression("\\s"));
     EXPECT_TRUE(printed.contains("추락방지망설치"));

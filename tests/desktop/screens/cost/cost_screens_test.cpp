@@ -154,6 +154,7 @@ TEST_F(CostScreens, SaveChecksInOrderKeepsTheFormOnFailureAndArchivesTheStatemen
     const QJsonObject row = test::storedRow("safety_health_costs", id);
     EXPECT_EQ(row.value("year_month").toString(), "2005-03");
     EXPECT_EQ(row.value("category_amounts").toArray().first().toArray(), QJsonArray({0, 500, 500}));
+    ASSERT_TRUE(test::settle()); // archived after the save ended
     EXPECT_TRUE(sample.backend.objectKeys("documents").contains(site.id + "/9/" + id + ".pdf"));
     EXPECT_EQ(test::rowWhere("document_archive", "source_doc_id", id).value("title").toString(),
               "2005-03 산업안전보건관리비");

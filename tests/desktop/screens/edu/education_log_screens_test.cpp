@@ -259,6 +259,7 @@ TEST_F(EducationLogScreens, TheSaveChecksInOrderThenPublishesArchivesAndLeaves)
 
     editor->saveLog();
     ASSERT_TRUE(leftTo("/desktop/edu"));
+    ASSERT_TRUE(test::settle()); // published and archived after the save ended
     const QJsonObject row = storedLog(id);
     EXPECT_EQ(row.value("edu_category").toString(), "special");
     EXPECT_EQ(row.value("special_work_no").toInt(), 1);
@@ -277,6 +278,7 @@ TEST_F(EducationLogScreens, TheSaveChecksInOrderThenPublishesArchivesAndLeaves)
     auto* again = openEditor(QStringLiteral("/desktop/edu/") + id);
     again->saveLog();
     ASSERT_TRUE(leftTo("/desktop/edu"));
+    ASSERT_TRUE(test::settle());
     EXPECT_EQ(sample.backend.objectKeys(EducationLogService::pdfBucket).size(), 2);
     EXPECT_NE(storedLog(id).value("pdf_url").toString(), row.value("pdf_url").toString());
 }

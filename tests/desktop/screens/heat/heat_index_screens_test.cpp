@@ -4,6 +4,7 @@
 #include "desktop/screens/heat/heat_index_write_screen.h"
 #include "desktop/widgets/kit/output_section_dialog.h"
 #include "platform/http/http_types.h"
+#include "services/archive/archive_retry.h"
 #include "services/heat/heat_index_pdf.h"
 #include "services/heat/heat_index_service.h"
 #include "services/photosheet/photo_sheet_service.h"
@@ -228,20 +229,27 @@ TEST_F(HeatScreens, ARemovedStoredRoundGoesWithTheSaveAndStaysWhenLeaving)
     EXPECT_EQ(stored[0].location, "B");
 }
 
-TEST_F(HeatScreens, ARefusedPdfUploadWarnsAndTheSaveStillEnds)
+// The PDF is published after the editor closed: a refused upload leaves the earlier pdf_url
+// and is owed (the window says so), and the retry publishes it.
+TEST_F(HeatScreens, ARefusedPdfUploadIsOwedAndTheSaveStillEnds)
 {
+    ArchiveRetry::resetForTesting();
     HeatIndexLog log = addLog(kToday);
     HeatIndexService::updateLog(log.id, {{"pdf_url", "https://old/x.pdf"}});
     auto screen = openEditor(site.id, kToday);
     sample.backend.refuseWhen(
         [](const HttpRequest& r) { return test::pathOf(r).contains("/storage/v1/object/heat-index/"); });
     saveAndWait(screen->editor());
-    sample.backend.refuseWhen({});
     EXPECT_TRUE(screen->editor()->wasSaved());
-    const QString text = toastText(screen.get());
-    EXPECT_TRUE(text.startsWith("PDF 업로드 경고: ")) << text.toStdString();
-    EXPECT_TRUE(text.endsWith("저장되었습니다")) << text.toStdString();
+    EXPECT_EQ(toastText(screen.get()), HeatIndexEditor::savedMessage);
+    ASSERT_TRUE(test::waitUntil([] { return ArchiveRetry::owedCount() == 1; }));
+    ASSERT_TRUE(test::settle());
     EXPECT_EQ(HeatIndexService::getLogByDate(site.id, kToday)->pdfUrl, "https://old/x.pdf");
+
+    sample.backend.refuseWhen({});
+    EXPECT_EQ(ArchiveRetry::retryOwed(), 0);
+    EXPECT_NE(HeatIndexService::getLogByDate(site.id, kToday)->pdfUrl, "https://old/x.pdf");
+    ArchiveRetry::resetForTesting();
 }
 
 TEST_F(HeatScreens, AFailedRoundsReadRefusesTheSave)

@@ -275,6 +275,7 @@ TEST_F(PpeLedgerScreens, ANameOfSpacesIsRefusedAndARefusedCreateIsRetriedIntoOne
     EXPECT_EQ(stored.first().company, QString()) << "an empty input is stored as an empty text";
     EXPECT_EQ(stored.first().address, QString());
     EXPECT_EQ(stored.first().issueDate, kPpeToday);
+    ASSERT_TRUE(test::settle()); // archived after the save ended
     EXPECT_EQ(archivedTitles(), QStringList{"2025-03-20 보호구 지급대장 홍길동"});
 
     editor->saveLog(); // a second press after the create updates the same row
@@ -296,6 +297,7 @@ TEST_F(PpeLedgerScreens, AnOpenedRecordKeepsItsCoverUntilAPhotoGoes)
     const PpeLog stored = PpeLogService::getById(log.id);
     EXPECT_EQ(stored.coverIndex, 3);
     EXPECT_EQ(stored.address, QString()) << "an absent text saved unchanged is stored as empty";
+    ASSERT_TRUE(test::settle()); // archived after the save ended
     EXPECT_EQ(archivedTitles(), QStringList{"2025-03-04 보호구 지급대장 김"});
 
     const struct {
@@ -517,6 +519,7 @@ TEST_F(PpeLedgerScreens, RegisteredWorkersStartUntickedAndOnlyTheChosenAreImport
     EXPECT_TRUE(looked);
     EXPECT_EQ(toastText(editor.get()), QStringLiteral("1명 불러옴 — 사진은 직접 등록하세요"));
     EXPECT_EQ(namesOf(PpeLogService::listLogs(site.id)), (QStringList{" 홍길동 ", "김영수"}));
+    ASSERT_TRUE(test::settle()); // archived after the save ended
     EXPECT_EQ(archivedTitles(), QStringList{"2025-03-10 보호구 지급대장 김영수"});
 }
 
@@ -545,6 +548,7 @@ TEST_F(PpeLedgerScreens, AFailedInsertCountsAndUnusableSignaturesAreLeftOut)
     ASSERT_EQ(stored.size(), 2);
     for (const PpeLog& log : stored)
         EXPECT_EQ(log.receiverSign, std::nullopt);
+    ASSERT_TRUE(test::settle()); // archived after the save ended
     QStringList titles = archivedTitles();
     titles.sort();
     EXPECT_TRUE(titles.contains(QStringLiteral("2025-03-20 보호구 지급대장 "))) << titles.join("|").toStdString();

@@ -247,6 +247,7 @@ TEST_F(PhotoSheetScreens, AdministratorWritesArchivesPrintsAndDeletesASheet)
     EXPECT_FALSE(writer->isSaving());
 
     // Archived under folder 11 of the site, titled as typed.
+    ASSERT_TRUE(test::settle()); // archived after the save ended
     const QList<DocumentArchiveRow> entries = archived();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.first().docType, QStringLiteral("사진대지"));

@@ -128,6 +128,7 @@ TEST_F(WorkPlanWriteTest, SaveArchivesUnderTheKindsLabelAndClosesEvenWhenTheUplo
         ASSERT_TRUE(test::waitUntil([&] { return closed; }));
     }
     const QString id = rows().first().toObject().value("id").toString();
+    ASSERT_TRUE(test::settle()); // archived after the save ended
     EXPECT_EQ(archived(id).value("title").toString(), "비계");
     EXPECT_EQ(archived(id).value("source").toString(), "desktop");
 
@@ -144,6 +145,7 @@ TEST_F(WorkPlanWriteTest, SaveArchivesUnderTheKindsLabelAndClosesEvenWhenTheUplo
         editor->saveAndClose();
         ASSERT_TRUE(test::waitUntil([&] { return closed; }));
     }
+    ASSERT_TRUE(test::settle()); // archived after the save ended
     EXPECT_EQ(archived(undated.id).value("title").toString(), "배관 굴착");
     EXPECT_EQ(archived(undated.id).value("work_date").toString(), kPlanWriteToday.toString(Qt::ISODate))
         << "no write date: today";

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 
 #include <stdexcept>
 
@@ -166,6 +167,24 @@ QImage decodeForPrint(const QByteArray& encoded, const QSize& least, const QSize
 QImage decodeToCover(const QByteArray& encoded, const QSize& box)
 {
     return encoded.isEmpty() ? QImage() : decodeAt(encoded, box, Qt::KeepAspectRatioByExpanding);
+}
+
+QByteArray printCopy(const QByteArray& encoded)
+{
+    const QSize full = encodedImageSize(encoded);
+    if (!full.isValid())
+        return {};
+    if (full.width() <= printCopySide && full.height() <= printCopySide)
+        return encoded;
+    const QImage picture = decodeToFit(encoded, QSize(printCopySide, printCopySide));
+    if (picture.isNull() || picture.hasAlphaChannel()) // JPEG has no transparency: the original prints
+        return {};
+    QByteArray copy;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    return writer.write(picture) ? copy : QByteArray();
 }
 
 void requireDecodableImage(const QByteArray& encoded, const QString& fileName)

@@ -38,6 +38,16 @@ QImage decodeToFit(const QByteArray& encoded, const QSize& box);
 // which it reaches by decoding larger and scaling down. Otherwise as decodeToFit(most).
 QImage decodeForPrint(const QByteArray& encoded, const QSize& least, const QSize& most);
 
+// The long side of a stored photo's print copy: at least 150 dpi in any box of an A4 page
+// (960 points), so a document never needs the camera's original to print it.
+constexpr int printCopySide = 2000;
+
+// A photo's copy for printing: a larger one decoded to fit printCopySide (the camera's EXIF
+// orientation applied, so the copy stands upright and carries none) and encoded as JPEG, so
+// printing decodes a tenth of the camera file; one that fits already is its own copy. Empty
+// when the bytes are no picture, or a larger one transparent somewhere (JPEG is not).
+QByteArray printCopy(const QByteArray& encoded);
+
 // Decoded to cover `box` keeping its aspect ratio (the overflow is the caller's to cut),
 // never enlarged; a null image when the bytes do not decode.
 QImage decodeToCover(const QByteArray& encoded, const QSize& box);

@@ -23,6 +23,12 @@ QSize shownSize(QImageReader& reader)
     return stored.isValid() && turnsSideways(reader.transformation()) ? stored.transposed() : stored;
 }
 
+// Readers other than JPEG's scale while reading pixel by pixel, several times slower than
+// scaling the whole picture after it is read: a picture up to this many pixels (16 MB
+// decoded, a signature or a screenshot) is read whole; a larger scan is scaled while read,
+// so it never exists in memory at full size.
+constexpr qint64 kWholeDecodePixels = 4'000'000;
+
 QImage decodeAt(const QByteArray& encoded, const QSize& box, Qt::AspectRatioMode mode)
 {
     QBuffer buffer;
@@ -31,15 +37,20 @@ QImage decodeAt(const QByteArray& encoded, const QSize& box, Qt::AspectRatioMode
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize full = shownSize(reader);
+    QSize scaledAfter;
     if (full.isValid() && !box.isEmpty()) {
         const QSize target = full.scaled(box, mode);
-        if (target.width() < full.width() && target.height() < full.height())
-            reader.setScaledSize(turnsSideways(reader.transformation()) ? target.transposed() : target);
+        if (target.width() < full.width() && target.height() < full.height()) {
+            if (reader.format() != "jpeg" && qint64(full.width()) * full.height() <= kWholeDecodePixels)
+                scaledAfter = target;
+            else
+                reader.setScaledSize(turnsSideways(reader.transformation()) ? target.transposed() : target);
+        }
     }
     QImage image;
     if (!reader.read(&image))
         return {};
-    return image;
+    return scaledAfter.isValid() ? image.scaled(scaledAfter, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : image;
 }
 
 [[noreturn]] void refuse(const QString& text, const QString& fileName)

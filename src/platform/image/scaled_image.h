@@ -11,8 +11,9 @@ namespace veltaro {
 // Photos are decoded at the size they are shown, never at the camera's: a 6500 x 5000
 // JPEG is 130 MB decoded, beyond what Qt's readers allocate at all. The decoder scales
 // while reading (JPEG decodes at 1/2, 1/4, 1/8 directly, a large PNG row by row), so the
-// full-size picture never exists in memory; a small one (a signature) is read whole and scaled. A camera's EXIF orientation is applied, so
-// sizes and pictures are as the photo was taken. Thread-safe.
+// full-size picture never exists in memory; a small picture (a signature) is read whole and
+// scaled after. A camera's EXIF orientation is applied, so sizes and pictures are as the
+// photo was taken. Thread-safe.
 
 // Largest image file the program takes at a pick and fetches back to show or print: a
 // 50 MP phone photo is 15 to 30 MB.

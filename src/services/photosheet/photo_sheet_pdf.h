@@ -27,7 +27,7 @@ public:
     // The pictures at `urls`, in their order: a few downloads at once, so a document of many
     // photos waits for a few round trips to the project instead of one per photo. Where
     // `printCopyUrls` names a photo's print copy, that is fetched first and the original only
-    // when the copy is not there (a photo stored before copies were made, or a small one).
+    // when the copy is not there (a photo stored before copies were made, or a transparent one).
     QList<std::optional<pdf::Node>> fetchAll(const QStringList& urls, const QStringList& printCopyUrls = {});
 
 private:

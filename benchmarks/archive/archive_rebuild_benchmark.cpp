@@ -3,7 +3,8 @@
 // PPE logs, education logs, photo sheets), each in a project of its own, side by side. They
 // carry what an office's carry: hazard lines, attendees who signed on the pad, and camera
 // photos of 12 MP (two on a TBM log, four on a photo sheet; every second TBM log shows the
-// photos of the one before, as a copied log does):
+// photos of the one before, as a copied log does). The photos are stored as the program stores
+// them, each with its print copy, so a rebuild decodes the copy, never the camera file:
 // - the cost stays linear in the number of documents (the larger run at most 5.5 times the
 //   smaller, in CPU time);
 // - with the faces prepared once per process, the rebuild of 200 documents of their texts alone

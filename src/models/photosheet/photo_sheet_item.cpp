@@ -54,6 +54,8 @@ QString photoObjectKey(const QString& ownerType, const QString& ownerId, qint64 
         .arg(ownerType, ownerId, QString::number(epochMs), QString::number(sortOrder), photoExtension(fileName));
 }
 
+QString photoPrintCopyKey(const QString& objectKey) { return objectKey + QStringLiteral(".print.jpg"); }
+
 EditableCaption readCaptionForEditing(const std::optional<QString>& caption)
 {
     if (!caption || caption->isEmpty())

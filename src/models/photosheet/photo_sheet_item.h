@@ -26,6 +26,9 @@ struct PhotoSheetItem {
 // "<owner type>/<owner id>/<epoch ms>_<sort order>.<extension>".
 QString photoObjectKey(const QString& ownerType, const QString& ownerId, qint64 epochMs, int sortOrder,
                        const QString& fileName);
+// The key of a photo's print copy (the original's key and ".print.jpg"), stored beside it at
+// upload; it goes with the original.
+QString photoPrintCopyKey(const QString& objectKey);
 // The text after the last "." of a file name, letter case kept; "jpg" without a ".".
 QString photoExtension(const QString& fileName);
 

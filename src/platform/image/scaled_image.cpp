@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 
 #include <stdexcept>
 
@@ -22,6 +23,12 @@ QSize shownSize(QImageReader& reader)
     return stored.isValid() && turnsSideways(reader.transformation()) ? stored.transposed() : stored;
 }
 
+// Readers other than JPEG's scale while reading pixel by pixel, several times slower than
+// scaling the whole picture after it is read: a picture up to this many pixels (16 MB
+// decoded, a signature or a screenshot) is read whole; a larger scan is scaled while read,
+// so it never exists in memory at full size.
+constexpr qint64 kWholeDecodePixels = 4'000'000;
+
 QImage decodeAt(const QByteArray& encoded, const QSize& box, Qt::AspectRatioMode mode)
 {
     QBuffer buffer;
@@ -30,15 +37,20 @@ QImage decodeAt(const QByteArray& encoded, const QSize& box, Qt::AspectRatioMode
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize full = shownSize(reader);
+    QSize scaledAfter;
     if (full.isValid() && !box.isEmpty()) {
         const QSize target = full.scaled(box, mode);
-        if (target.width() < full.width() && target.height() < full.height())
-            reader.setScaledSize(turnsSideways(reader.transformation()) ? target.transposed() : target);
+        if (target.width() < full.width() && target.height() < full.height()) {
+            if (reader.format() != "jpeg" && qint64(full.width()) * full.height() <= kWholeDecodePixels)
+                scaledAfter = target;
+            else
+                reader.setScaledSize(turnsSideways(reader.transformation()) ? target.transposed() : target);
+        }
     }
     QImage image;
     if (!reader.read(&image))
         return {};
-    return image;
+    return scaledAfter.isValid() ? image.scaled(scaledAfter, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : image;
 }
 
 [[noreturn]] void refuse(const QString& text, const QString& fileName)
@@ -166,6 +178,24 @@ QImage decodeForPrint(const QByteArray& encoded, const QSize& least, const QSize
 QImage decodeToCover(const QByteArray& encoded, const QSize& box)
 {
     return encoded.isEmpty() ? QImage() : decodeAt(encoded, box, Qt::KeepAspectRatioByExpanding);
+}
+
+QByteArray printCopy(const QByteArray& encoded)
+{
+    const QSize full = encodedImageSize(encoded);
+    if (!full.isValid())
+        return {};
+    if (full.width() <= printCopySide && full.height() <= printCopySide)
+        return encoded;
+    const QImage picture = decodeToFit(encoded, QSize(printCopySide, printCopySide));
+    if (picture.isNull() || picture.hasAlphaChannel()) // JPEG has no transparency: the original prints
+        return {};
+    QByteArray copy;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    return writer.write(picture) ? copy : QByteArray();
 }
 
 void requireDecodableImage(const QByteArray& encoded, const QString& fileName)

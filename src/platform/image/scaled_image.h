@@ -10,9 +10,10 @@ namespace veltaro {
 
 // Photos are decoded at the size they are shown, never at the camera's: a 6500 x 5000
 // JPEG is 130 MB decoded, beyond what Qt's readers allocate at all. The decoder scales
-// while reading (JPEG decodes at 1/2, 1/4, 1/8 directly, PNG row by row), so the
-// full-size picture never exists in memory. A camera's EXIF orientation is applied, so
-// sizes and pictures are as the photo was taken. Thread-safe.
+// while reading (JPEG decodes at 1/2, 1/4, 1/8 directly, a large PNG row by row), so the
+// full-size picture never exists in memory; a small picture (a signature) is read whole and
+// scaled after. A camera's EXIF orientation is applied, so sizes and pictures are as the
+// photo was taken. Thread-safe.
 
 // Largest image file the program takes at a pick and fetches back to show or print: a
 // 50 MP phone photo is 15 to 30 MB.
@@ -37,6 +38,16 @@ QImage decodeToFit(const QByteArray& encoded, const QSize& box);
 // JPEG decoder reaches those sizes directly, at about half the cost of a size between them,
 // which it reaches by decoding larger and scaling down. Otherwise as decodeToFit(most).
 QImage decodeForPrint(const QByteArray& encoded, const QSize& least, const QSize& most);
+
+// The long side of a stored photo's print copy: at least 150 dpi in any box of an A4 page
+// (960 points), so a document never needs the camera's original to print it.
+constexpr int printCopySide = 2000;
+
+// A photo's copy for printing: a larger one decoded to fit printCopySide (the camera's EXIF
+// orientation applied, so the copy stands upright and carries none) and encoded as JPEG, so
+// printing decodes a tenth of the camera file; one that fits already is its own copy. Empty
+// when the bytes are no picture, or a larger one transparent somewhere (JPEG is not).
+QByteArray printCopy(const QByteArray& encoded);
 
 // Decoded to cover `box` keeping its aspect ratio (the overflow is the caller's to cut),
 // never enlarged; a null image when the bytes do not decode.

@@ -148,7 +148,7 @@ std::optional<Node> SpooledPictures::fetch(const QString& url)
     return image(*bytes); // no room on disk: kept in memory
 }
 
-QList<std::optional<Node>> SpooledPictures::fetchAll(const QStringList& urls)
+QList<std::optional<Node>> SpooledPictures::fetchAll(const QStringList& urls, const QStringList& printCopyUrls)
 {
     // Each download in flight holds its photo in memory until it is spooled: a few at once,
     // each of them taking every few-th photo in turn.
@@ -159,7 +159,9 @@ QList<std::optional<Node>> SpooledPictures::fetchAll(const QStringList& urls)
         lanes.push_back([&, lane] {
             for (qsizetype at = lane; at < urls.size(); at += kDownloadsAtOnce) {
                 try {
-                    pictures[size_t(at)] = fetch(urls.at(at));
+                    const QString copy = printCopyUrls.value(at);
+                    std::optional<Node> picture = copy.isEmpty() ? std::nullopt : fetch(copy);
+                    pictures[size_t(at)] = picture ? std::move(picture) : fetch(urls.at(at));
                 } catch (...) {
                     // out of memory for one photo: it prints as missing, the others go on
                 }
@@ -210,13 +212,15 @@ QList<PhotoSheetPdf::PhotoImg> PhotoSheetPdf::downloadPhotos(const QList<PhotoSh
 {
     QList<PhotoSheetItem> withFiles;
     QStringList urls;
+    QStringList copies;
     for (const PhotoSheetItem& item : items) {
         if (hasFile(item)) {
             withFiles << item;
             urls << *item.fileUrl;
+            copies << PhotoSheetService::printCopyUrl(item).value_or(QString());
         }
     }
-    QList<std::optional<Node>> pictures = SpooledPictures().fetchAll(urls);
+    QList<std::optional<Node>> pictures = SpooledPictures().fetchAll(urls, copies);
     QList<PhotoImg> photos;
     for (qsizetype i = 0; i < withFiles.size(); ++i)
         if (pictures[i])

@@ -25,8 +25,10 @@ public:
     // The picture at `url` (through fetchImage); none when it does not download or decode.
     std::optional<pdf::Node> fetch(const QString& url);
     // The pictures at `urls`, in their order: a few downloads at once, so a document of many
-    // photos waits for a few round trips to the project instead of one per photo.
-    QList<std::optional<pdf::Node>> fetchAll(const QStringList& urls);
+    // photos waits for a few round trips to the project instead of one per photo. Where
+    // `printCopyUrls` names a photo's print copy, that is fetched first and the original only
+    // when the copy is not there (a photo stored before copies were made, or a transparent one).
+    QList<std::optional<pdf::Node>> fetchAll(const QStringList& urls, const QStringList& printCopyUrls = {});
 
 private:
     std::shared_ptr<PhotoSpool> spool_;

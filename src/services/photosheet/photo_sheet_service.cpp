@@ -8,6 +8,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
+#include "platform/image/scaled_image.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/stored_archive.h"
@@ -64,6 +65,16 @@ PhotoSheetItem PhotoSheetService::upload(const QString& ownerType, const QString
     const QString key = photoObjectKey(ownerType, ownerId, epochMs, sortOrder, fileName);
     const StorageBucket photos = db.storage().from(bucket);
     photos.upload(key, bytes, contentTypeFor(key), QStringLiteral("3600"), true);
+    if (const QByteArray copy = printCopy(bytes); !copy.isEmpty()) {
+        try {
+            const QString type = copy == bytes ? contentTypeFor(key) : QStringLiteral("image/jpeg");
+            photos.upload(photoPrintCopyKey(key), copy, type, QStringLiteral("3600"), true);
+        } catch (...) {
+            // without its copy the photo prints from the original, only slower
+            qDebug().noquote() << QStringLiteral("PhotoSheetService.upload(print copy) 실패: ")
+                                      + errorText(std::current_exception());
+        }
+    }
     const QJsonObject row{
         {kOwnerType, ownerType},
         {kOwnerId, ownerId},
@@ -73,6 +84,17 @@ PhotoSheetItem PhotoSheetService::upload(const QString& ownerType, const QString
         {kSortOrder, sortOrder},
     };
     return PhotoSheetItem::fromMap(db.from(itemsTable).insert(row).select().single());
+}
+
+std::optional<QString> PhotoSheetService::printCopyUrl(const PhotoSheetItem& item)
+{
+    if (!item.fileUrl || !item.storagePath || item.storagePath->isEmpty())
+        return std::nullopt;
+    // Only an object of this bucket has a copy: other stores' photos come through here too.
+    const StorageBucket photos = Backend::client().storage().from(bucket);
+    if (photos.getPublicUrl(*item.storagePath) != *item.fileUrl)
+        return std::nullopt;
+    return photos.getPublicUrl(photoPrintCopyKey(*item.storagePath));
 }
 
 bool PhotoSheetService::objectSharedByOtherRows(const PhotoSheetItem& item)
@@ -93,7 +115,8 @@ void PhotoSheetService::deleteItem(const PhotoSheetItem& item)
         try {
             // A copied work plan's rows point at the same object; it goes with the last row.
             if (!objectSharedByOtherRows(item))
-                Backend::client().storage().from(bucket).remove({*item.storagePath});
+                Backend::client().storage().from(bucket).remove(
+                    {*item.storagePath, photoPrintCopyKey(*item.storagePath)});
         } catch (...) {
             qDebug().noquote() << QStringLiteral("PhotoSheetService.delete(storage) 실패: ")
                                       + errorText(std::current_exception());

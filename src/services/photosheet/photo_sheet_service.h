@@ -30,11 +30,15 @@ public:
 
     // The owner's attachments by ascending sort_order.
     static QList<PhotoSheetItem> list(const QString& ownerType, const QString& ownerId);
-    // Stores the photo under a fresh key, then inserts its row with an empty caption.
-    // A failed insert leaves the stored object behind.
+    // Stores the photo under a fresh key and its print copy (printCopy) beside it, then
+    // inserts its row with an empty caption.
+    // A failed insert leaves the stored objects behind; a failed copy only goes to the log.
     static PhotoSheetItem upload(const QString& ownerType, const QString& ownerId, const QString& fileName,
                                  const QByteArray& bytes, int sortOrder);
-    // Removes the row, and its object unless another row (a copy) still uses that object.
+    // Where the print copy of the row's photo would be: only for a photo of this bucket.
+    static std::optional<QString> printCopyUrl(const PhotoSheetItem& item);
+    // Removes the row, and its object (with its print copy) unless another row (a copy)
+    // still uses that object.
     // Only a failed row deletion is thrown.
     static void deleteItem(const PhotoSheetItem& item);
     static void updateCaption(const QString& itemId, const QString& caption);

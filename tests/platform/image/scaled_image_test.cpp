@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -156,6 +157,49 @@ TEST(CameraImages, WhatThePickTakesShowsAndPrintsUprightAtItsShownSizeAndTheRest
             EXPECT_TRUE(test::showsMarkUpright(page));
         }
         EXPECT_TRUE(test::showsMarkUpright(pdf::decodeBase64Image(base64)));
+    }
+}
+
+TEST(CameraImages, APrintCopyIsTheUprightPictureAtPrintSizeAndNoneWhereTheOriginalMustPrint)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QSize copy; // empty: no copy
+    };
+    const QByteArray small = test::markedJpeg({1600, 1200});
+    QImage clear(3000, 2000, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    QByteArray transparent;
+    QBuffer buffer(&transparent);
+    buffer.open(QIODevice::WriteOnly);
+    clear.save(&buffer, "PNG");
+    const QList<Case> cases{
+        {"50 MP phone photo", test::markedJpeg({8160, 6120}), {2000, 1500}},
+        {"photo taken upright, stored sideways", test::sidewaysJpeg({1800, 2400}), {1500, 2000}},
+        {"9000 x 9000 truecolour scan", test::markedPng(9000), {2000, 2000}},
+        {"text named .jpg", QByteArray("IMG_0001.jpg\n이것은 사진이 아닙니다\n"), {}},
+        {"JPEG cut off before its pixels", test::markedJpeg({8160, 6120}).left(600), {}},
+        {"transparent drawing", transparent, {}},
+    };
+    EXPECT_EQ(printCopy(small), small) << "a photo that fits is its own copy";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray copy = printCopy(c.bytes);
+        if (c.copy.isEmpty()) {
+            EXPECT_TRUE(copy.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(copy.startsWith(QByteArrayView("\xFF\xD8\xFF", 3))) << "a JPEG";
+        EXPECT_LT(copy.size(), c.bytes.size());
+        EXPECT_NO_THROW(requireDecodableImage(copy, QStringLiteral("copy.jpg")));
+        // Upright in its pixels, with no orientation left to apply twice.
+        EXPECT_EQ(encodedImageSize(copy), c.copy);
+        QBuffer device;
+        device.setData(copy);
+        device.open(QIODevice::ReadOnly);
+        EXPECT_EQ(QImageReader(&device).size(), c.copy);
+        EXPECT_TRUE(test::showsMarkUpright(decodeToFit(copy, {480, 480})));
     }
 }
 

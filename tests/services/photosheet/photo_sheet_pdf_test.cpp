@@ -119,13 +119,13 @@ TEST_F(PhotoPdfFixture, TheLastBuildIsServedWithoutDownloadsOnlyWhileNothingItSh
     };
     PhotoSheetPdf::LastBuild last;
     const QByteArray first = last.buildBytes(sheet);
-    EXPECT_EQ(downloads(), 2);
+    EXPECT_EQ(downloads(), 4) << "photos stored without a print copy: the copy is looked for, then the original";
     const QByteArray again = last.buildBytes(sheet);
     EXPECT_EQ(again.constData(), first.constData()) << "the same bytes, not a new build";
-    EXPECT_EQ(downloads(), 2);
+    EXPECT_EQ(downloads(), 4);
     // Stored keys, URLs and captions make the key; a photo's bytes are never read for it.
     const QByteArray key = PhotoSheetPdf::contentsOf(sheet).key();
-    EXPECT_EQ(downloads(), 2);
+    EXPECT_EQ(downloads(), 4);
     EXPECT_EQ(PhotoSheetPdf::contentsOf(sheet).key(), key);
 
     setCaption(ids[1], QStringLiteral("2024-06-04|바뀐 설명"));
@@ -154,6 +154,23 @@ TEST_F(PhotoPdfFixture, PhotosAreReadForTheirOwnPageOnly)
     ASSERT_EQ(images.size(), 2);
     EXPECT_TRUE(halfShows(images[0], true, Qt::red));
     EXPECT_TRUE(halfShows(images[1], true, Qt::blue));
+}
+
+// A photo prints from its print copy and its camera original is not downloaded; one stored
+// without a copy (before copies were made) prints from the original.
+TEST_F(PhotoPdfFixture, PhotosPrintFromTheirCopyAndFromTheOriginalWhereThereIsNone)
+{
+    addPhotos("independent", "sheet-1", {Qt::red, Qt::green});
+    // The copy is told apart by its colour here; a real copy is the same picture, smaller.
+    test::putObject("photo-sheets", photoPrintCopyKey("independent/sheet-1/0.png"), solidPng(Qt::blue));
+    const QList<QImage> images = pages(PhotoSheetPdf::buildBytes({.id = "sheet-1", .title = QStringLiteral("점검")}));
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_TRUE(halfShows(images[0], true, Qt::blue));
+    EXPECT_FALSE(halfShows(images[0], true, Qt::red));
+    EXPECT_TRUE(halfShows(images[0], false, Qt::green));
+    for (const HttpRequest& r : backend.requests())
+        EXPECT_FALSE(r.method == "GET" && r.url.path().endsWith("independent/sheet-1/0.png"))
+            << "the original of a photo with a copy is not downloaded";
 }
 
 TEST_F(PhotoPdfFixture, UnreadablePhotosAreSkippedAndTheRestMoveUp)

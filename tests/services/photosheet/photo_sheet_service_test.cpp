@@ -3,7 +3,9 @@
 #include "models/photosheet/photo_sheet_item.h"
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_types.h"
+#include "platform/image/scaled_image.h"
 #include "services/photosheet/photo_sheet_service.h"
+#include "support/camera_images.h"
 #include "support/pinned_clock.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
@@ -63,6 +65,39 @@ TEST_F(PhotoServiceFixture, UploadStoresTheObjectAndItsRow)
     EXPECT_TRUE(storedObject("photo-sheets", "tbm/M/1700000000123_0.png").has_value())
         << "the object stays without a row";
     EXPECT_TRUE(rowsOf("M").isEmpty());
+}
+
+// Printing decodes the copy, a tenth of a camera file; the copy lives and goes with its photo.
+TEST_F(PhotoServiceFixture, APhotoIsStoredWithItsPrintCopyWhichGoesWithIt)
+{
+    const QByteArray camera = test::sidewaysJpeg({3000, 4000});
+    const PhotoSheetItem item = PhotoSheetService::upload("tbm", "L", "IMG_01.jpg", camera, 0);
+    const QString copyKey = QStringLiteral("tbm/L/1700000000123_0.jpg.print.jpg");
+    const std::optional<QByteArray> copy = storedObject("photo-sheets", copyKey);
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_EQ(encodedImageSize(*copy), QSize(1500, 2000)) << "upright at print size";
+    EXPECT_EQ(storedObject("photo-sheets", *item.storagePath), camera) << "the original is kept as taken";
+    EXPECT_EQ(PhotoSheetService::printCopyUrl(item), test::publicUrl("photo-sheets", copyKey));
+
+    const QByteArray small = test::markedJpeg({800, 600});
+    const PhotoSheetItem smallItem = PhotoSheetService::upload("tbm", "L", "small.jpg", small, 1);
+    EXPECT_EQ(storedObject("photo-sheets", photoPrintCopyKey(*smallItem.storagePath)), small);
+    // Bytes that are no picture get no copy, and a photo of another store none to look for.
+    const PhotoSheetItem text = PhotoSheetService::upload("tbm", "L", "note.jpg", "not a picture", 2);
+    EXPECT_FALSE(storedObject("photo-sheets", photoPrintCopyKey(*text.storagePath)).has_value());
+    PhotoSheetItem elsewhere = item;
+    elsewhere.fileUrl = test::publicUrl("cost-photos", *item.storagePath);
+    EXPECT_FALSE(PhotoSheetService::printCopyUrl(elsewhere).has_value());
+
+    // A failed copy leaves the photo stored and listed.
+    backend.refuseWhen([](const HttpRequest& r) { return r.url.path().endsWith(".print.jpg"); });
+    EXPECT_NO_THROW(PhotoSheetService::upload("tbm", "M", "IMG_02.jpg", camera, 0));
+    backend.refuseWhen({});
+    EXPECT_EQ(PhotoSheetService::list("tbm", "M").size(), 1);
+
+    PhotoSheetService::deleteItem(item);
+    EXPECT_FALSE(storedObject("photo-sheets", *item.storagePath).has_value());
+    EXPECT_FALSE(storedObject("photo-sheets", copyKey).has_value());
 }
 
 TEST_F(PhotoServiceFixture, ListIsOneOwnersRowsBySortOrder)

@@ -123,7 +123,8 @@ TEST_F(PanelFixture, DropTakesOnlyImageNamesAndKeepsTheirCase)
     ASSERT_TRUE(test::waitUntil([&] { return !panel->isBusy(); }));
     ASSERT_EQ(panel->items().size(), 1);
     EXPECT_TRUE(panel->items().first().storagePath->endsWith(".PNG"));
-    EXPECT_EQ(photoObjects().size(), 1);
+    EXPECT_EQ(photoObjects().size(), 2) << "the picture and its print copy";
+    EXPECT_TRUE(photoObjects().contains(photoPrintCopyKey(*panel->items().first().storagePath)));
     EXPECT_EQ(Toast::current(panel.get()), nullptr) << "skipped entries raise no message";
 
     // A folder whose name looks like an image fails to read and says so.
@@ -159,7 +160,8 @@ TEST_F(PanelFixture, AFileThatIsNoPictureIsRefusedAndNothingIsUploaded)
     ASSERT_TRUE(test::waitUntil([&] { return !panel->isBusy() && panel->items().size() == 1; }));
     ASSERT_NE(Toast::current(panel.get()), nullptr);
     EXPECT_EQ(Toast::current(panel.get())->text(), QStringLiteral("업로드 실패: 이미지 파일이 아닙니다: notes.png"));
-    EXPECT_EQ(photoObjects().size(), 1) << "only the picture reached the storage";
+    ASSERT_EQ(photoObjects().size(), 2) << "only the picture (and its print copy) reached the storage";
+    EXPECT_TRUE(photoObjects().contains(photoPrintCopyKey(*panel->items().first().storagePath)));
 }
 
 TEST_F(PanelFixture, DatesAndCaptionsAreWrittenWithTheBar)

@@ -150,24 +150,36 @@ std::optional<Node> SpooledPictures::fetch(const QString& url)
 
 QList<std::optional<Node>> SpooledPictures::fetchAll(const QStringList& urls, const QStringList& printCopyUrls)
 {
-    // Each download in flight holds its photo in memory until it is spooled: a few at once,
-    // each of them taking every few-th photo in turn.
-    constexpr qsizetype kDownloadsAtOnce = 4;
     std::vector<std::optional<Node>> pictures(size_t(urls.size()));
-    std::vector<std::function<void()>> lanes;
-    for (qsizetype lane = 0; lane < std::min(kDownloadsAtOnce, urls.size()); ++lane)
-        lanes.push_back([&, lane] {
-            for (qsizetype at = lane; at < urls.size(); at += kDownloadsAtOnce) {
-                try {
-                    const QString copy = printCopyUrls.value(at);
-                    std::optional<Node> picture = copy.isEmpty() ? std::nullopt : fetch(copy);
-                    pictures[size_t(at)] = picture ? std::move(picture) : fetch(urls.at(at));
-                } catch (...) {
-                    // out of memory for one photo: it prints as missing, the others go on
+    // Each download in flight holds its photo in memory until it is spooled. A print copy is
+    // at most 2000 px, so a sheet's copies come together; a camera original, fetched only
+    // where no copy was stored, a few at once.
+    constexpr qsizetype kCopiesAtOnce = 24;
+    constexpr qsizetype kOriginalsAtOnce = 4;
+    const auto inLanes = [&](const QList<qsizetype>& indexes, qsizetype atOnce, auto&& fetchOne) {
+        std::vector<std::function<void()>> lanes;
+        for (qsizetype lane = 0; lane < std::min(atOnce, indexes.size()); ++lane)
+            lanes.push_back([&, lane] {
+                for (qsizetype at = lane; at < indexes.size(); at += atOnce) {
+                    try {
+                        fetchOne(indexes.at(at));
+                    } catch (...) {
+                        // out of memory for one photo: it prints as missing, the others go on
+                    }
                 }
-            }
-        });
-    runTogether(lanes);
+            });
+        runTogether(lanes);
+    };
+    QList<qsizetype> copies;
+    for (qsizetype at = 0; at < urls.size(); ++at)
+        if (!printCopyUrls.value(at).isEmpty())
+            copies << at;
+    inLanes(copies, kCopiesAtOnce, [&](qsizetype at) { pictures[size_t(at)] = fetch(printCopyUrls.at(at)); });
+    QList<qsizetype> originals;
+    for (qsizetype at = 0; at < urls.size(); ++at)
+        if (!pictures[size_t(at)])
+            originals << at;
+    inLanes(originals, kOriginalsAtOnce, [&](qsizetype at) { pictures[size_t(at)] = fetch(urls.at(at)); });
     return QList<std::optional<Node>>(pictures.begin(), pictures.end());
 }
 

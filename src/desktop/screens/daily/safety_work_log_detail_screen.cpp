@@ -125,6 +125,9 @@ QStringList SafetyWorkLogDetailScreen::accidentLines(const QJsonObject& content)
     return lines.isEmpty() ? QStringList{QStringLiteral("해당 없음")} : lines;
 }
 
+// Out of line: the pointer's conversion needs QPushButton complete, which the header only declares.
+QPushButton* SafetyWorkLogDetailScreen::deleteButton() const { return deleteButton_; }
+
 void SafetyWorkLogDetailScreen::reload()
 {
     loading_ = true;

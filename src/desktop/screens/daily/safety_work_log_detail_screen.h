@@ -21,7 +21,7 @@ public:
 
     bool isLoading() const { return loading_; }
     std::optional<SafetyWorkLog> log() const { return log_; }
-    QPushButton* deleteButton() const { return deleteButton_; }
+    QPushButton* deleteButton() const;
 
     void reload();
     void edit();

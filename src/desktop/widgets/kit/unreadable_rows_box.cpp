@@ -3,6 +3,7 @@
 #include "theme/theme_roles.h"
 #include "widgets/confirm_dialog.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -32,12 +33,11 @@ QWidget* unreadableRowsBox(const QList<UnreadableRow>& rows, const QString& dele
         line->addWidget(why);
         line->addWidget(removeButton);
         column->addLayout(line);
+        // The column's name is the schema's, not a word for a person: it goes to the log.
         auto* reason = new QLabel(
-            row.field.isEmpty()
-                ? QStringLiteral("저장된 값의 형식이 올바르지 않아 열 수 없습니다. 삭제하거나 관리자에게 문의하세요.")
-                : QStringLiteral(
-                      "저장된 '%1' 값의 형식이 올바르지 않아 열 수 없습니다. 삭제하거나 관리자에게 문의하세요.")
-                      .arg(row.field));
+            QStringLiteral("저장된 값의 형식이 올바르지 않아 열 수 없습니다. 삭제하거나 관리자에게 문의하세요."));
+        if (!row.field.isEmpty())
+            qDebug().noquote() << QStringLiteral("읽을 수 없는 기록 %1: %2").arg(row.id, row.field);
         reason->setTextFormat(Qt::PlainText);
         reason->setWordWrap(true);
         reason->setObjectName(QStringLiteral("unreadableReason"));

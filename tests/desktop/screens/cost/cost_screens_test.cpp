@@ -542,8 +542,8 @@ TEST_F(CostLists, AnUnreadableStatementIsMarkedAndTheOthersStayListed)
     ASSERT_TRUE(why && remove);
     why->click();
     EXPECT_TRUE(reason->isVisibleTo(box));
-    EXPECT_EQ(reason->text(),
-              "저장된 'category_amounts' 값의 형식이 올바르지 않아 열 수 없습니다. 삭제하거나 관리자에게 문의하세요.");
+    EXPECT_EQ(reason->text(), "저장된 값의 형식이 올바르지 않아 열 수 없습니다. 삭제하거나 관리자에게 문의하세요.")
+        << "Korean only: the column's name is not shown";
 
     test::answerNextDialog("actionButton");
     remove->click();

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -151,7 +152,7 @@ TEST_P(UnreadableLists, ShowTheRowsTheyReadAndMarkTheOneTheyCannot)
     EXPECT_TRUE(box->isVisibleTo(shown.page.get()));
     auto* reason = box->findChild<QLabel*>("unreadableReason");
     ASSERT_NE(reason, nullptr);
-    EXPECT_TRUE(reason->text().contains(shown.marked[0].field)) << reason->text().toStdString();
+    EXPECT_FALSE(reason->text().contains(QRegularExpression("[A-Za-z]"))) << reason->text().toStdString();
     QPushButton* remove = nullptr;
     for (QPushButton* button : box->findChildren<QPushButton*>())
         if (button->text() == "삭제")

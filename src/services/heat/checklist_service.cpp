@@ -53,17 +53,7 @@ QMap<QString, int> ChecklistService::countSelfByDateInMonth(const QString& siteI
     return counts;
 }
 
-void ChecklistService::remove(const QString& id)
-{
-    const QJsonArray gone = Backend::client()
-                                .from(ChecklistRecord::table)
-                                .remove()
-                                .eq(QStringLiteral("id"), id)
-                                .select(QStringLiteral("id"))
-                                .execute();
-    if (gone.isEmpty())
-        throw std::runtime_error(noRowChangedMessage.toStdString());
-}
+void ChecklistService::remove(const QString& id) { RowWrites::remove(ChecklistRecord::table, id); }
 
 void ChecklistService::clearCapture(const QString& id)
 {

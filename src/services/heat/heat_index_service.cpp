@@ -112,14 +112,7 @@ void HeatIndexService::updateLog(const QString& id, const QJsonObject& values)
 
 void HeatIndexService::deleteLog(const QString& id)
 {
-    const QJsonArray deleted = Backend::client()
-                                   .from(HeatIndexLog::table)
-                                   .remove()
-                                   .eq(QStringLiteral("id"), id)
-                                   .select(QStringLiteral("id"))
-                                   .execute();
-    if (deleted.isEmpty())
-        throw std::runtime_error(noRowChangedMessage.toStdString());
+    RowWrites::remove(HeatIndexLog::table, id);
     revision().bump();
 }
 

@@ -27,6 +27,12 @@ void RowWrites::update(const QString& table, const QString& id, const QJsonObjec
                        .execute());
 }
 
+void RowWrites::remove(const QString& table, const QString& id)
+{
+    requireChanged(
+        Backend::client().from(table).remove().eq(QStringLiteral("id"), id).select(QStringLiteral("id")).execute());
+}
+
 void RowWrites::softDelete(const QString& table, const QString& id)
 {
     update(table, id, {{QStringLiteral("deleted_at"), Clock::instance().now().toUTC().toString(Qt::ISODateWithMs)}});

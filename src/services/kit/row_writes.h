@@ -24,6 +24,8 @@ public:
     // Sets deleted_at to the current time, in UTC (ISO-8601 with "Z"): a local time without
     // its offset would be read as UTC, hours off.
     static void softDelete(const QString& table, const QString& id);
+    // Deletes the row outright.
+    static void remove(const QString& table, const QString& id);
 };
 
 // The child rows of one parent row: the table and the parent's key columns with their

@@ -52,10 +52,12 @@ std::pair<EducationLog, std::optional<QList<WorkerProfile>>> EducationLogService
     return {EducationLog::fromMap(row), std::move(candidates)};
 }
 
-QString EducationLogService::create(const EducationLog& log)
+QString EducationLogService::create(const EducationLog& log, const QString& id)
 {
     const QJsonObject row =
-        Backend::client().from(EducationLog::table).insert(log.toMap()).select(QStringLiteral("id")).single();
+        id.isEmpty()
+            ? Backend::client().from(EducationLog::table).insert(log.toMap()).select(QStringLiteral("id")).single()
+            : RowWrites::createUnder(EducationLog::table, id, log.toMap());
     revision().bump();
     return row.value(QStringLiteral("id")).toString();
 }

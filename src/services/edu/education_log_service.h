@@ -30,7 +30,8 @@ public:
     // (WorkerProfileService::educationLogWithCandidates).
     static std::pair<EducationLog, std::optional<QList<WorkerProfile>>> getWithCandidates(const QString& id);
     // Inserts toMap() and answers the new id.
-    static QString create(const EducationLog& log);
+    // `id`, when given, is made before sending (RowWrites::createUnder).
+    static QString create(const EducationLog& log, const QString& id = {});
     // Both throw noRowChangedMessage when the row is gone or hidden.
     static void update(const QString& id, const EducationLog& log);
     static void softDelete(const QString& id);

@@ -27,6 +27,12 @@ void RowWrites::update(const QString& table, const QString& id, const QJsonObjec
                        .execute());
 }
 
+QJsonObject RowWrites::createUnder(const QString& table, const QString& id, QJsonObject values)
+{
+    values.insert(QStringLiteral("id"), id);
+    return Backend::client().from(table).upsert(values, QStringLiteral("id")).select().single();
+}
+
 void RowWrites::remove(const QString& table, const QString& id)
 {
     requireChanged(

@@ -24,6 +24,10 @@ public:
     // Sets deleted_at to the current time, in UTC (ISO-8601 with "Z"): a local time without
     // its offset would be read as UTC, hours off.
     static void softDelete(const QString& table, const QString& id);
+    // Makes the row under an id the caller chose beforehand, or rewrites it with `values` when
+    // it is there: a create whose answer was lost, sent again, makes no second row. Answers
+    // the stored row.
+    static QJsonObject createUnder(const QString& table, const QString& id, QJsonObject values);
     // Deletes the row outright.
     static void remove(const QString& table, const QString& id);
 };

@@ -194,10 +194,11 @@ QList<PhotoSheet> PhotoSheetService::listSheets(const std::optional<QString>& si
     return recordsOf<PhotoSheet>(query.execute());
 }
 
-PhotoSheet PhotoSheetService::createSheet(const PhotoSheet& sheet)
+PhotoSheet PhotoSheetService::createSheet(const PhotoSheet& sheet, const QString& id)
 {
-    PhotoSheet created =
-        PhotoSheet::fromMap(Backend::client().from(sheetsTable).insert(sheet.toInsert()).select().single());
+    PhotoSheet created = PhotoSheet::fromMap(
+        id.isEmpty() ? Backend::client().from(sheetsTable).insert(sheet.toInsert()).select().single()
+                     : RowWrites::createUnder(sheetsTable, id, sheet.toInsert()));
     revision().bump();
     return created;
 }

@@ -58,7 +58,8 @@ public:
 
     // Sheets whose deleted_at is null (of one site when given), newest sheet_date first.
     static QList<PhotoSheet> listSheets(const std::optional<QString>& siteId = std::nullopt);
-    static PhotoSheet createSheet(const PhotoSheet& sheet);
+    // `id`, when given, is made before sending (RowWrites::createUnder).
+    static PhotoSheet createSheet(const PhotoSheet& sheet, const QString& id = {});
     // Both throw noRowChangedMessage when the sheet is gone or hidden.
     static void updateSheet(const QString& sheetId, const QJsonObject& values);
     static void softDeleteSheet(const QString& sheetId);

@@ -32,10 +32,11 @@ QList<RaMeetingAttendee> RaMeetingService::listAttendees(const QString& meetingI
     return childRecords<RaMeetingAttendee>(meetingId);
 }
 
-RaMeetingLog RaMeetingService::createLog(const RaMeetingLog& log)
+RaMeetingLog RaMeetingService::createLog(const RaMeetingLog& log, const QString& id)
 {
     RaMeetingLog stored =
-        RaMeetingLog::fromMap(Backend::client().from(logsTable).insert(log.toInsert()).select().single());
+        RaMeetingLog::fromMap(id.isEmpty() ? Backend::client().from(logsTable).insert(log.toInsert()).select().single()
+                                           : RowWrites::createUnder(logsTable, id, log.toInsert()));
     revision().bump();
     return stored;
 }

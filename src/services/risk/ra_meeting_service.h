@@ -29,7 +29,8 @@ public:
     static QList<RaMeetingAttendee> listAttendees(const QString& meetingId);
 
     // Inserts the record (never its id) and answers the stored row.
-    static RaMeetingLog createLog(const RaMeetingLog& log);
+    // `id`, when given, is made before sending (RowWrites::createUnder).
+    static RaMeetingLog createLog(const RaMeetingLog& log, const QString& id = {});
     // Throws noRowChangedMessage when the meeting is gone or hidden.
     static void updateLog(const QString& meetingId, const QJsonObject& columns);
     // Replace the meeting's children with `rows` in list order, numbered from 0 (ids,

@@ -63,10 +63,11 @@ QString SafetyCouncilService::save(const EnsureId& ensureId, const SafetyCouncil
     return logId;
 }
 
-SafetyCouncilLog SafetyCouncilService::createLog(const SafetyCouncilLog& log)
+SafetyCouncilLog SafetyCouncilService::createLog(const SafetyCouncilLog& log, const QString& id)
 {
     const SafetyCouncilLog created = SafetyCouncilLog::fromMap(
-        Backend::client().from(SafetyCouncilLog::table).insert(log.toInsert()).select().single());
+        id.isEmpty() ? Backend::client().from(SafetyCouncilLog::table).insert(log.toInsert()).select().single()
+                     : RowWrites::createUnder(SafetyCouncilLog::table, id, log.toInsert()));
     revision().bump();
     return created;
 }

@@ -24,7 +24,8 @@ public:
     static QList<SafetyCouncilAttendee> listAttendees(const QString& logId);
 
     // Inserts the minutes and answers the stored row with its new id.
-    static SafetyCouncilLog createLog(const SafetyCouncilLog& log);
+    // `id`, when given, is made before sending (RowWrites::createUnder).
+    static SafetyCouncilLog createLog(const SafetyCouncilLog& log, const QString& id = {});
     // Both fail when no row changed (minutes deleted elsewhere, or hidden by the rules).
     static void updateLog(const QString& id, const QJsonObject& values);
     // Sets deleted_at; the children stay.

@@ -54,10 +54,11 @@ TbmChildren TbmService::children(const QString& logId)
 
 RevisionCounter& TbmService::revision() { return RevisionCounter::shared<TbmService>(); }
 
-TbmLog TbmService::createLog(const TbmLog& log)
+TbmLog TbmService::createLog(const TbmLog& log, const QString& id)
 {
     const TbmLog created =
-        TbmLog::fromMap(Backend::client().from(TbmLog::table).insert(log.toInsert()).select().single());
+        TbmLog::fromMap(id.isEmpty() ? Backend::client().from(TbmLog::table).insert(log.toInsert()).select().single()
+                                     : RowWrites::createUnder(TbmLog::table, id, log.toInsert()));
     revision().bump();
     return created;
 }

@@ -46,7 +46,8 @@ public:
     static TbmChildren children(const QString& logId);
 
     // Inserts the log and answers the stored row with its new id.
-    static TbmLog createLog(const TbmLog& log);
+    // `id`, when given, is made before sending (RowWrites::createUnder).
+    static TbmLog createLog(const TbmLog& log, const QString& id = {});
     // Both fail when no row changed (a log deleted elsewhere, or one the rules hide).
     static void updateLog(const QString& id, const QJsonObject& values);
     // Sets deleted_at; the children stay.

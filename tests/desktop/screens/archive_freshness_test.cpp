@@ -658,7 +658,7 @@ QList<PanelOwner> panelOwners()
         {"Tbm", TbmService::docType, PhotoOwnerType::tbm,
          [](ArchiveFreshness& t, bool withPhoto) {
              return savedLog<TbmLog, &TbmLog::tbmDate>(
-                 t, withPhoto, PhotoOwnerType::tbm, TbmService::createLog,
+                 t, withPhoto, PhotoOwnerType::tbm, +[](const TbmLog& log) { return TbmService::createLog(log); },
                  [](const TbmLog& log) { return TbmService::save(keep(log.id), {.log = log}, true); });
          },
          [](ArchiveFreshness& t, const QString& id) {
@@ -668,7 +668,8 @@ QList<PanelOwner> panelOwners()
         {"SafetyCouncil", SafetyCouncilPdf::docType, PhotoOwnerType::safetyCouncil,
          [](ArchiveFreshness& t, bool withPhoto) {
              return savedLog<SafetyCouncilLog, &SafetyCouncilLog::meetDate>(
-                 t, withPhoto, PhotoOwnerType::safetyCouncil, SafetyCouncilService::createLog,
+                 t, withPhoto, PhotoOwnerType::safetyCouncil,
+                 +[](const SafetyCouncilLog& log) { return SafetyCouncilService::createLog(log); },
                  [](const SafetyCouncilLog& log) { return SafetyCouncilService::save(keep(log.id), log, {}, {}); });
          },
          [](ArchiveFreshness& t, const QString& id) {
@@ -680,7 +681,9 @@ QList<PanelOwner> panelOwners()
         {"RaMeeting", RaMeetingService::docType, PhotoOwnerType::meeting,
          [](ArchiveFreshness& t, bool withPhoto) {
              return savedLog<RaMeetingLog, &RaMeetingLog::meetDate>(
-                 t, withPhoto, PhotoOwnerType::meeting, RaMeetingService::createLog, [](const RaMeetingLog& log) {
+                 t, withPhoto, PhotoOwnerType::meeting,
+                 +[](const RaMeetingLog& log) { return RaMeetingService::createLog(log); },
+                 [](const RaMeetingLog& log) {
                      return RaMeetingService::save(keep(log.id), log, {{"meet_date", "2025-07-01"}}, {}, {});
                  });
          },

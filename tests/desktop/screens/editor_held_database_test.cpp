@@ -14,6 +14,7 @@
 #include "platform/embedded/embedded_project.h"
 #include "platform/embedded/rest_error.h"
 #include "platform/http/http_types.h"
+#include "platform/http/network_error.h"
 #include "support/editor_bench.h"
 #include "support/locked_database.h"
 #include "support/request_waves.h"
@@ -191,23 +192,32 @@ QList<NewEditor> newEditors()
     };
 }
 
-enum class Fault { heldDatabase, fullDisk };
+// The answer lost: every write reaches the project and is applied, and its answer never
+// comes back, as when a connection drops right after the server committed.
+enum class Fault { heldDatabase, fullDisk, answerLost };
+
+const char* faultName(Fault fault)
+{
+    switch (fault) {
+    case Fault::heldDatabase: return "HeldDatabase";
+    case Fault::fullDisk: return "FullDisk";
+    case Fault::answerLost: return "AnswerLost";
+    }
+    return "";
+}
 
 struct Case {
     NewEditor editor;
     Fault fault;
 };
 
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.editor.name << (c.fault == Fault::heldDatabase ? " held" : " full");
-}
+void PrintTo(const Case& c, std::ostream* out) { *out << c.editor.name << ' ' << faultName(c.fault); }
 
 QList<Case> cases()
 {
     QList<Case> all;
     for (const NewEditor& editor : newEditors())
-        for (Fault fault : {Fault::heldDatabase, Fault::fullDisk})
+        for (Fault fault : {Fault::heldDatabase, Fault::fullDisk, Fault::answerLost})
             all.append({editor, fault});
     return all;
 }
@@ -225,6 +235,16 @@ struct EditorOpeningFailure : ::testing::TestWithParam<Case>, test::EditorBench 
             return EmbeddedProject::diskFullResponse(r);
         });
     }
+
+    void loseTheAnswers()
+    {
+        backend.intercept([this](const HttpRequest& r) -> std::optional<HttpResponse> {
+            if (r.method == "GET" || r.method == "HEAD" || !test::pathOf(r).startsWith(QStringLiteral("/rest/")))
+                return std::nullopt;
+            backend.project().send(r);
+            throw NetworkError(NetworkFailure::unreachable);
+        });
+    }
 };
 
 TEST_P(EditorOpeningFailure, SaysSoKeepsWhatIsTypedAndTheSaveMakesTheRowOnceTheCauseIsGone)
@@ -233,8 +253,10 @@ TEST_P(EditorOpeningFailure, SaysSoKeepsWhatIsTypedAndTheSaveMakesTheRowOnceTheC
     std::optional<test::LockedDatabase> lock;
     if (c.fault == Fault::heldDatabase)
         lock.emplace(QDir(backend.dataDir()).filePath(EmbeddedProject::kDatabaseFile));
-    else
+    else if (c.fault == Fault::fullDisk)
         fillTheDisk();
+    else
+        loseTheAnswers();
     const qsizetype rowsBefore = test::tableRows(c.editor.table).size();
 
     DocEditor* editor = c.editor.open(site, &window);
@@ -245,8 +267,10 @@ TEST_P(EditorOpeningFailure, SaysSoKeepsWhatIsTypedAndTheSaveMakesTheRowOnceTheC
     const QString opening = Toast::current(&window)->text();
     EXPECT_TRUE(opening.startsWith(QStringLiteral("초기화 실패: ")) && opening.endsWith(DocEditor::createdAtSave))
         << opening.toStdString();
-    EXPECT_TRUE(opening.contains(c.fault == Fault::heldDatabase ? kBusy : embedded::kDiskFullText))
-        << opening.toStdString();
+    const QString cause = c.fault == Fault::heldDatabase ? kBusy
+                          : c.fault == Fault::fullDisk   ? embedded::kDiskFullText
+                                                         : QStringLiteral("서버에 연결할 수 없습니다");
+    EXPECT_TRUE(opening.contains(cause)) << opening.toStdString();
     EXPECT_FALSE(editor->docId());
     c.editor.fill(editor);
 
@@ -269,15 +293,15 @@ TEST_P(EditorOpeningFailure, SaysSoKeepsWhatIsTypedAndTheSaveMakesTheRowOnceTheC
     test::settle();
     const QJsonObject stored = test::storedRow(c.editor.table, *editor->docId());
     EXPECT_EQ(stored.value(c.editor.column).toString(), kTypedAtOpening) << "what was typed while the row was missing";
-    EXPECT_EQ(test::tableRows(c.editor.table).size(), rowsBefore + 1) << "one row, made by the save";
+    EXPECT_EQ(test::tableRows(c.editor.table).size(), rowsBefore + 1)
+        << "one row, whether the opening or the save made it";
     delete editor;
     test::settle();
 }
 
 INSTANTIATE_TEST_SUITE_P(NewDocuments, EditorOpeningFailure, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.editor.name)
-                                    + (info.param.fault == Fault::heldDatabase ? "HeldDatabase" : "FullDisk");
+                             return std::string(info.param.editor.name) + faultName(info.param.fault);
                          });
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/pdf/pdf_layout.h"
 #include "services/edu/edu_log_pdf.h"
 #include "services/edu/education_log_service.h"
+#include "services/kit/document_save.h"
 #include "services/sites/site_service.h"
 #include "theme/app_colors.h"
 #include "utils/ime.h"
@@ -94,7 +95,7 @@ void EducationLogWriteScreen::openNew()
             if (!sites_.isEmpty())
                 chooseSite(sites_.first().id);
             // The draft carries the form's site: a site manager's row without one is refused.
-            createOnOpen([draft = currentLog()] { return EducationLogService::create(draft); },
+            createOnOpen([draft = currentLog(), id = newRowId()] { return EducationLogService::create(draft, id); },
                          [this] { attendees_->load(); });
         },
         [](std::exception_ptr) {});

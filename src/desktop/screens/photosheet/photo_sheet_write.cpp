@@ -4,6 +4,7 @@
 #include "models/photosheet/photo_owner_type.h"
 #include "models/sites/site.h"
 #include "platform/clock/clock.h"
+#include "services/kit/document_save.h"
 #include "services/photosheet/photo_caption_write.h"
 #include "services/photosheet/photo_sheet_pdf.h"
 #include "services/photosheet/photo_sheet_service.h"
@@ -71,7 +72,8 @@ PhotoSheetWrite::PhotoSheetWrite(const Site& site, std::optional<PhotoSheet> she
     fresh.siteName = this->site().name;
     fresh.title = titleField_->text().trimmed();
     fresh.sheetDate = sheetDate_;
-    createOnOpen([fresh] { return PhotoSheetService::createSheet(fresh).id; }, [this] { showReady(); });
+    createOnOpen([fresh, id = newRowId()] { return PhotoSheetService::createSheet(fresh, id).id; },
+                 [this] { showReady(); });
 }
 
 QWidget* PhotoSheetWrite::buildTitleRow()

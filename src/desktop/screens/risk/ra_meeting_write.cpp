@@ -13,6 +13,7 @@
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/clock/clock.h"
+#include "services/kit/document_save.h"
 #include "services/kit/ensure_id.h"
 #include "services/risk/ra_meeting_pdf.h"
 #include "services/risk/ra_meeting_service.h"
@@ -151,7 +152,8 @@ RaMeetingWrite::RaMeetingWrite(const Site& site, std::optional<RaMeetingLog> mee
                              [this](Children children) { fill(children.first, children.second); });
         return;
     }
-    createOnOpen([draft = currentLog()] { return RaMeetingService::createLog(draft).id; }, [this] { padRows(); });
+    createOnOpen([draft = currentLog(), id = newRowId()] { return RaMeetingService::createLog(draft, id).id; },
+                 [this] { padRows(); });
 }
 
 RaMeetingWrite::~RaMeetingWrite() = default;

@@ -17,6 +17,7 @@
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "platform/system/print_service.h"
+#include "services/kit/document_save.h"
 #include "services/kit/ensure_id.h"
 #include "services/tbm/ra_tbm_pdf.h"
 #include "theme/app_colors.h"
@@ -166,7 +167,7 @@ RaTbmWrite::RaTbmWrite(const Site& site, std::optional<TbmLog> log, std::functio
     }
     fill(TbmLog{});
     attendees_->fill({});
-    createOnOpen([draft = currentLog(true)] { return TbmService::createLog(draft).id; }, {});
+    createOnOpen([draft = currentLog(true), id = newRowId()] { return TbmService::createLog(draft, id).id; }, {});
 }
 
 // ---- building the form ----

@@ -14,6 +14,7 @@
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/clock/clock.h"
+#include "services/kit/document_save.h"
 #include "services/kit/ensure_id.h"
 #include "services/tbm/safety_council_pdf.h"
 #include "services/tbm/safety_council_service.h"
@@ -180,7 +181,7 @@ SafetyCouncilWrite::SafetyCouncilWrite(const Site& site, std::optional<SafetyCou
     }
     padRows();
     SafetyCouncilLog draft = currentLog();
-    createOnOpen([draft] { return SafetyCouncilService::createLog(draft).id; }, {});
+    createOnOpen([draft, id = newRowId()] { return SafetyCouncilService::createLog(draft, id).id; }, {});
 }
 
 QWidget* SafetyCouncilWrite::buildForm()

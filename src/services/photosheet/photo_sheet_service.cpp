@@ -5,6 +5,7 @@
 #include "models/photosheet/photo_owner_type.h"
 #include "models/photosheet/photo_sheet_item.h"
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
@@ -64,16 +65,32 @@ PhotoSheetItem PhotoSheetService::upload(const QString& ownerType, const QString
     const qint64 epochMs = Clock::instance().now().toMSecsSinceEpoch();
     const QString key = photoObjectKey(ownerType, ownerId, epochMs, sortOrder, fileName);
     const StorageBucket photos = db.storage().from(bucket);
-    photos.upload(key, bytes, contentTypeFor(key), QStringLiteral("3600"), true);
-    if (const QByteArray copy = printCopy(bytes); !copy.isEmpty()) {
-        try {
-            const QString type = copy == bytes ? contentTypeFor(key) : QStringLiteral("image/jpeg");
-            photos.upload(photoPrintCopyKey(key), copy, type, QStringLiteral("3600"), true);
-        } catch (...) {
-            // without its copy the photo prints from the original, only slower
-            qDebug().noquote() << QStringLiteral("PhotoSheetService.upload(print copy) 실패: ")
-                                      + errorText(std::current_exception());
+    // The photo and its print copy go up together: the copy costs no round trip of its own.
+    const QByteArray copy = printCopy(bytes);
+    bool copied = false;
+    try {
+        runTogether({[&] { photos.upload(key, bytes, contentTypeFor(key), QStringLiteral("3600"), true); },
+                     [&] {
+                         if (copy.isEmpty())
+                             return;
+                         try {
+                             const QString type = copy == bytes ? contentTypeFor(key) : QStringLiteral("image/jpeg");
+                             photos.upload(photoPrintCopyKey(key), copy, type, QStringLiteral("3600"), true);
+                             copied = true;
+                         } catch (...) {
+                             // without its copy the photo prints from the original, only slower
+                             qDebug().noquote() << QStringLiteral("PhotoSheetService.upload(print copy) 실패: ")
+                                                       + errorText(std::current_exception());
+                         }
+                     }});
+    } catch (...) {
+        if (copied) {
+            try {
+                photos.remove({photoPrintCopyKey(key)}); // no copy left without its photo
+            } catch (...) {
+            }
         }
+        throw;
     }
     const QJsonObject row{
         {kOwnerType, ownerType},

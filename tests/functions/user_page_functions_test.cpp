@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -80,7 +81,9 @@ TEST(UserPageThroughFunctions, CreatesAWorkerAndResetsItsPassword)
     const QString firstPassword = form->findChild<QLineEdit*>(QStringLiteral("passwordField"))->text();
     test::saveShot(&host, QStringLiteral("user_page_functions_create.png"));
     form->findChild<QPushButton*>(QStringLiteral("submitAccount"))->click();
-    ASSERT_TRUE(test::waitUntil([form] { return !form->isSubmitting(); }));
+    // A create closes the panel, which deletes the form.
+    const QPointer<UserAccountForm> watched = form;
+    ASSERT_TRUE(test::waitUntil([watched] { return !watched || !watched->isSubmitting(); }));
     test::settle();
     ASSERT_EQ(test::toastText(screen), QStringLiteral("계정을 생성했습니다.")) << test::toastText(form).toStdString();
     ASSERT_TRUE(test::waitUntil([&] {

@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,7 +86,9 @@ protected:
         form->findChild<QPushButton*>(QStringLiteral("submitAccount"))->click();
         // An account write passes through the account function and several tables: beside a
         // full parallel test run it has taken over five seconds.
-        ASSERT_TRUE(waitUntil([form] { return !form->isSubmitting(); }));
+        // A create closes the panel, which deletes the form: watch it through a guarded pointer.
+        const QPointer<UserAccountForm> watched = form;
+        ASSERT_TRUE(waitUntil([watched] { return !watched || !watched->isSubmitting(); }));
         test::settle();
     }
 

@@ -153,19 +153,6 @@ ArchiveEntry archiveEntry(const QString& docName, const CostStatementHeader& sta
             .workDate = fromYearMonth(statement.yearMonth).date()};
 }
 
-void archiveStatement(const std::function<QByteArray()>& build, const ArchiveEntry& entry)
-{
-    if (entry.siteId.isEmpty())
-        return;
-    const QString failure = entry.docType + QStringLiteral(" 보관 허브 업로드 실패: ");
-    try {
-        if (!DocumentArchiveService::upsert(entry, build()))
-            qDebug().noquote() << failure + QStringLiteral("업로드하지 못했습니다.");
-    } catch (...) {
-        qDebug().noquote() << failure + errorText(std::current_exception());
-    }
-}
-
 QString fileName(const QString& yearMonth, const QString& docName, int copy)
 {
     const QString number = copy > 0 ? QStringLiteral("(%1)").arg(copy) : QString();

@@ -79,8 +79,4 @@ QList<pdf::Node> evidencePages(const QList<CostProof>& proofs);
 // day of its month (today when the month cannot be read).
 ArchiveEntry archiveEntry(const QString& docName, const CostStatementHeader& statement, const QString& id);
 
-// Builds and archives a saved statement; never throws: a failure only writes
-// "<docName> 보관 허브 업로드 실패: " and the error to the debug log.
-void archiveStatement(const std::function<QByteArray()>& build, const ArchiveEntry& entry);
-
 } // namespace veltaro::costpdf

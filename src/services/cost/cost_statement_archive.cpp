@@ -1,16 +1,14 @@
 #include "services/cost/cost_statement_archive.h"
 
 #include "platform/async/async.h"
-#include "platform/async/together.h"
+#include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/archive_retry.h"
-#include "services/archive/document_archive_service.h"
 #include "services/cost/cost_pdf_kit.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/cost/env_cost_pdf.h"
 #include "services/cost/safety_health_cost_pdf.h"
-#include "services/sites/site_names.h"
 
 #include <QDebug>
 
@@ -18,86 +16,19 @@ namespace veltaro {
 
 namespace {
 
-QString statementSiteName(const QString& siteId)
-{
-    if (siteId.isEmpty())
-        return {};
-    return siteNameById(siteId);
-}
-
+// A statement's PDF does not read its site: the name is read beside the build.
 template <typename Statement>
 void archiveStored(const QString& docType, const Statement& statement, const QString& id,
                    const std::function<QByteArray()>& build)
 {
-    ArchiveQueue::runInTurn(docType, id, [&] {
-        ArchiveEntry entry = costpdf::archiveEntry(docType, statement, id);
-        // The site's name is read beside the PDF's own reads.
-        QByteArray bytes;
-        std::exception_ptr buildFailure;
-        runTogether({[&] { entry.siteName = statementSiteName(entry.siteId); },
-                     [&] {
-                         try {
-                             bytes = build();
-                         } catch (...) {
-                             buildFailure = std::current_exception();
-                         }
-                     }});
-        costpdf::archiveStatement(
-            [&] {
-                if (buildFailure)
-                    std::rethrow_exception(buildFailure);
-                return bytes;
-            },
-            entry);
-    });
+    archiveNow(build, costpdf::archiveEntry(docType, statement, id), SiteNameOf::readBeside);
 }
-
-// One background run of a saved statement: the site's name read beside the PDF's own reads,
-// then filed; a failure is owed and the run kept to be run again (ArchiveRetry).
-struct CostArchiveRun {
-    ArchiveEntry entry;
-    std::function<QByteArray()> build;
-
-    void operator()() const
-    {
-        ArchiveEntry named = entry;
-        QByteArray bytes;
-        std::exception_ptr failure;
-        runTogether({[&] {
-                         try {
-                             named.siteName = statementSiteName(entry.siteId);
-                         } catch (...) {
-                             failure = std::current_exception();
-                         }
-                     },
-                     [&] {
-                         try {
-                             bytes = build();
-                         } catch (...) {
-                             failure = std::current_exception();
-                         }
-                     }});
-        QString reason;
-        if (failure)
-            reason = errorText(failure);
-        else if (DocumentArchiveService::upsert(named, bytes, &reason)) {
-            ArchiveRetry::landed(entry);
-            return;
-        }
-        qDebug().noquote() << entry.docType + QStringLiteral(" 보관 허브 업로드 실패: ") + reason;
-        ArchiveRetry::failed(entry, reason, *this);
-    }
-};
 
 template <typename Statement>
 void archiveInBackgroundOf(const QString& docType, const Statement& statement, const QString& id,
                            std::function<QByteArray()> build)
 {
-    const ArchiveEntry entry = costpdf::archiveEntry(docType, statement, id);
-    if (entry.siteId.isEmpty())
-        return;
-    ArchiveRetry::starting(entry);
-    ArchiveQueue::request(docType, id, CostArchiveRun{entry, std::move(build)});
+    archiveInBackground(std::move(build), costpdf::archiveEntry(docType, statement, id), SiteNameOf::readBeside);
 }
 
 void logArchiveFailure(const QString& docType)
@@ -152,8 +83,8 @@ void CostStatementArchive::archiveSoon(const EnvironmentalCost& statement, const
 }
 
 namespace {
-// A background run of a statement as stored: read, then archived as CostArchiveRun does. Owed
-// from the moment it is asked for, under the document type as its title until it is read.
+// A background run of a statement as stored: read, then archived in the same turn. Owed from
+// the moment it is asked for, under the document type as its title until it is read.
 struct CostRefreshRun {
     ArchiveEntry owed;
 
@@ -185,7 +116,7 @@ struct CostRefreshRun {
             ArchiveRetry::landed(owed); // a statement without a site is not archived
             return;
         }
-        CostArchiveRun{entry, std::move(build)}();
+        archiveInTurn(std::move(build), entry, SiteNameOf::readBeside);
     }
 };
 } // namespace

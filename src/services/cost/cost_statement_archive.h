@@ -12,7 +12,8 @@ namespace veltaro {
 class CostStatementArchive {
 public:
     // Builds the stored statement of `docType` ("산업안전보건관리비" or "환경관리비") with every
-    // section and archives it now. Never throws: a failure only goes to the debug log.
+    // section and archives it now. Never throws: a failed read goes to the debug log, a failed
+    // build or upload is owed and retried (ArchiveRetry).
     static void refresh(const QString& docType, const QString& statementId);
     // The same for a statement as just written, without reading it back.
     static void archive(const SafetyHealthCost& statement, const QString& statementId);

@@ -4,6 +4,7 @@
 
 #include "models/cost/cost_money.h"
 #include "services/accounts/auth_service.h"
+#include "services/archive/archive_retry.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_statement_services.h"
@@ -12,7 +13,9 @@
 #include "support/image_bytes.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
+#include "support/temp_dir.h"
 #include "support/thrown_message.h"
+#include "support/wait.h"
 
 namespace veltaro {
 namespace {
@@ -169,6 +172,38 @@ TEST_F(CostServices, ACopyNeverMakesASecondStatementOfAMonthAndRound)
     const QString march = EnvironmentalCostService::create(envOf(site.id, "2025-03", QStringLiteral("총괄분")));
     EnvironmentalCostService::create(envOf(site.id, "2025-04", QStringLiteral("총괄분")));
     EXPECT_EQ(EnvironmentalCostService::copyToNextMonth(EnvironmentalCostService::getById(march)).yearMonth, "2025-05");
+}
+
+// A copy's archive that cannot be uploaded is owed, not only logged: the retry files it, under
+// the site's name, which the statement's PDF does not read.
+TEST_F(CostServices, ACopysLostArchiveIsOwedAndFiledByTheRetryWithTheSitesName)
+{
+    test::TempDir dir;
+    ArchiveRetry::resetForTesting();
+    ArchiveRetry::setLedgerFile(dir.file(QStringLiteral("owed.json")));
+    const QString may = SafetyHealthCostService::create(shcOf(site.id, "2025-05"));
+    const auto archivedCopies = [] {
+        int n = 0;
+        for (const QJsonValue& row : test::tableRows("document_archive"))
+            if (row.toObject().value("title").toString().startsWith(QStringLiteral("2025-06")))
+                ++n;
+        return n;
+    };
+
+    sample.backend.refuseWhen(test::isStorageRequest);
+    const CostCopy copy = SafetyHealthCostService::copyToNextMonth(SafetyHealthCostService::getById(may));
+    sample.backend.refuseWhen({});
+    EXPECT_EQ(SafetyHealthCostService::getById(copy.id).yearMonth, "2025-06") << "the copy itself is stored";
+    EXPECT_EQ(archivedCopies(), 0);
+    EXPECT_EQ(ArchiveRetry::owedCount(), 1);
+
+    EXPECT_EQ(ArchiveRetry::retryOwed(), 0);
+    ASSERT_EQ(archivedCopies(), 1);
+    for (const QJsonValue& row : test::tableRows("document_archive"))
+        if (row.toObject().value("source_doc_id").toString() == copy.id)
+            EXPECT_EQ(row.toObject().value("site_name").toString(), site.name);
+    test::settle();
+    ArchiveRetry::resetForTesting();
 }
 
 TEST_F(CostServices, SourceDeleteMarksTheStatementAndRefusesAnIdThatMatchesNothing)

@@ -1,8 +1,10 @@
 #include "services/archive/stored_archive.h"
 
 #include "platform/async/async.h"
+#include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
 #include "services/archive/archive_registry.h"
+#include "services/archive/archive_retry.h"
 
 #include <QDebug>
 
@@ -14,14 +16,19 @@ void StoredArchive::refreshSoon(const QString& docType, const QString& docId)
         return;
     for (const StoredRefresh& rule : ArchiveRegistry::storedRefreshes())
         if (rule.docType == docType) {
-            ArchiveQueue::request(docType, docId, [archive = rule.archive, docType, docId] {
-                try {
-                    archive(docId);
-                } catch (...) {
-                    qDebug().noquote() << QStringLiteral("보관 허브 반영 실패 [%1] id=%2: %3")
-                                              .arg(docType, docId, errorText(std::current_exception()));
-                }
-            });
+            ArchiveQueue::request(
+                docType, docId, [archive = rule.archive, docType, docId] {
+                    try {
+                        archive(docId);
+                    } catch (...) {
+                        // The document could not be read: owed, and built again from what is stored
+                        // by the retry, which the window offers.
+                        const QString reason = errorText(std::current_exception());
+                        qDebug().noquote()
+                            << QStringLiteral("보관 허브 반영 실패 [%1] id=%2: %3").arg(docType, docId, reason);
+                        ArchiveRetry::failed({.docType = docType, .sourceDocId = docId, .title = docType}, reason, {});
+                    }
+                });
             return;
         }
 }

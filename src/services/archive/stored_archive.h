@@ -12,8 +12,9 @@ namespace veltaro {
 class StoredArchive {
 public:
     // On a worker thread, in turn with the document's other archive runs (ArchiveQueue): asks
-    // that arrive while one runs fold into one more run. Never throws; a failure goes to the
-    // debug log, as a save's archive failure does. A type without a rule archives nothing.
+    // that arrive while one runs fold into one more run. Never throws; a failure is owed and
+    // retried (ArchiveRetry), as a save's archive failure is. A type without a rule archives
+    // nothing.
     static void refreshSoon(const QString& docType, const QString& docId);
     // The document type that prints the photos of a photo_sheet_items owner type.
     static QString docTypeOfPhotoOwner(const QString& ownerType);

@@ -21,8 +21,8 @@ public:
     static void updateCaption(const QString& photoId, const QString& caption);
 
     // The photo page's actions, one call each: the write above, then the log archived again
-    // from what is stored when it is a saved log (StoredArchive::refreshSoon; its failure goes
-    // to the debug log, never to the write).
+    // from what is stored when it is a saved log (StoredArchive::refreshSoon; its failure is
+    // owed and retried, never the write's).
     static EducationLogPhoto addPhoto(const QString& logId, const QString& fileName, const QByteArray& bytes,
                                       int sortOrder);
     static void removePhoto(const QString& logId, const EducationLogPhoto& photo);

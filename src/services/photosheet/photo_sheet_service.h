@@ -44,7 +44,7 @@ public:
     static void updateCaption(const QString& itemId, const QString& caption);
     // What the photo panel does on an owner document's photos, one call per action: the write
     // above, then the owner archived again from what is stored when it is a saved document
-    // (StoredArchive::refreshSoon; its failure goes to the debug log, never to the write).
+    // (StoredArchive::refreshSoon; its failure is owed and retried, never the write's).
     static PhotoSheetItem addPhoto(const QString& ownerType, const QString& ownerId, const QString& fileName,
                                    const QByteArray& bytes, int sortOrder);
     static void removePhoto(const QString& ownerType, const QString& ownerId, const PhotoSheetItem& item);

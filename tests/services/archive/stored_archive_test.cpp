@@ -5,6 +5,7 @@
 #include "models/photosheet/photo_sheet_item.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_queue.h"
+#include "services/archive/archive_retry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/archive/stored_archive.h"
 #include "services/heat/heat_index_service.h"
@@ -20,6 +21,9 @@
 #include "support/image_bytes.h"
 #include "support/pdf_tools.h"
 #include "support/sample_sites.h"
+#include "support/stored_rows.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +191,34 @@ TEST_F(StoredArchiveTest, TheSavesArchivePrintsThePhotoRowsAsTheyAreWhenItRuns)
     const QString printed = archivedText(TbmService::docType, log.id);
     EXPECT_TRUE(printed.contains(QStringLiteral("철근배근"))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("기초타설"))) << printed.toStdString();
+}
+
+// The log cannot be read when a caption asks for its archive again (the connection dropped):
+// the run is owed and told, and the retry builds it from what is stored.
+TEST_F(StoredArchiveTest, ARefreshThatCannotReadItsDocumentIsOwedAndFiledByTheRetry)
+{
+    test::TempDir dir;
+    ArchiveRetry::resetForTesting();
+    ArchiveRetry::setLedgerFile(dir.file(QStringLiteral("owed.json")));
+    TbmLog log = tbmLog(false);
+    const PhotoSheetItem photo = savedTbm(log);
+    QList<QString> told;
+    QObject listener;
+    QObject::connect(&ArchiveRetry::notifier(), &ArchiveRetryNotifier::failed, &listener,
+                     [&](const QString& title, const QString&, int) { told.append(title); });
+
+    sample.backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "tbm_logs", "GET"); });
+    PhotoSheetService::changeCaption(PhotoOwnerType::tbm, log.id, photo.id, QStringLiteral("|거푸집 해체"));
+    QThreadPool::globalInstance()->waitForDone();
+    sample.backend.refuseWhen({});
+    EXPECT_EQ(ArchiveRetry::owedCount(), 1);
+    EXPECT_FALSE(archivedText(TbmService::docType, log.id).contains(QStringLiteral("거푸집해체")));
+
+    EXPECT_EQ(ArchiveRetry::retryOwed(), 0);
+    EXPECT_TRUE(archivedText(TbmService::docType, log.id).contains(QStringLiteral("거푸집해체")));
+    ASSERT_TRUE(test::waitUntil([&] { return told.size() == 1; }));
+    EXPECT_EQ(told.first(), TbmService::docType);
+    ArchiveRetry::resetForTesting();
 }
 
 TEST_F(StoredArchiveTest, OnlyASavedDocumentIsArchivedAgain)

@@ -7,7 +7,7 @@
 // the archive that follows it with such a delay.
 // Goals: every screen at most 2 waves (the heat-index list also once the administrator picks
 // a site), a sign-in to the painted home 2 whatever the role, every editor's opening 1 (a
-// heat-index log from its list; opened by its date alone its photos follow the log), a delete
+// heat-index log from its list and by its date alone), a delete
 // from a list 3 with one read of the list, a site switch on home none, every editor's save
 // (the 20-photo sheet and a cost statement's page move too) at most 3 waves until it ends and
 // 3 more until its PDF is in the archive, and at most 1 connection opened per action after the
@@ -218,8 +218,7 @@ void measureEditorOpenings(const test::SiteRef& site, Meter& meter, int rttMs)
         editor->show();
         test::waitUntil([&] { return !editor->isPreparing(); }, kTimeoutMs);
         test::settle(kTimeoutMs);
-        goals.check(std::string(editorCase.name) + " open", meter.now(), rttMs,
-                    QLatin1String(editorCase.name) == QLatin1String("HeatIndexEditor") ? 2 : 1);
+        goals.check(std::string(editorCase.name) + " open", meter.now(), rttMs, 1);
         std::string name = editorCase.name;
         if (auto* education = qobject_cast<EducationLogWriteScreen*>(editor)) {
             // Every waiting worker of the site ticked: the save files them with the log.

@@ -424,10 +424,9 @@ TEST_P(EditorOpenings, AStoredDocumentOpensInOneWave)
     ASSERT_TRUE(test::settle());
     printCost(std::string(GetParam().name) + " open", bench.backend.waves());
     EXPECT_FALSE(editor->hasLoadFailed());
-    // Opened by its day alone (the editor's date picker), a heat-index log's photos follow the
-    // log they belong to; from its list it opens in one wave (below).
-    const int allowed = QLatin1String(GetParam().name) == QLatin1String("HeatIndexEditor") ? 2 : 1;
-    EXPECT_LE(bench.backend.waves().waves(), allowed) << sentOf(bench.backend.waves());
+    // A heat-index log opened by its day alone (the editor's date picker) reads its photos
+    // with it; from its list it opens in one wave too (below).
+    EXPECT_LE(bench.backend.waves().waves(), 1) << sentOf(bench.backend.waves());
 }
 
 // "저장" pressed on an editor as it opened: until the save ends (the editor closes), and until

@@ -272,4 +272,37 @@ for type in 'image/png' 'application/pdf' 'application/x-hwp' 'application/vnd.o
   site_case $manager "insert into storage.objects (bucket_id, name, metadata) values ('qr-files', 'doc/held-' || md5('$type') || '.bin', jsonb_build_object('mimetype', '$type'));" ok
 done
 site_case $admin "insert into storage.objects (bucket_id, name, metadata) values ('notice-files', 'n/held.mp4', jsonb_build_object('mimetype', 'video/mp4'));" ok
+# A heat-index day read whole (0280) answers the log as a REST read of it does, its rounds and
+# photos in order, with the caller's rights: another site's manager or worker reads no day.
+psql -o /dev/null <<'SQL'
+insert into auth.users (id, email) values ('a4000000-0000-4000-8000-0000000000a4', 'other-worker@veltaro.test');
+update public.profiles set site_id = 'b0000000-0000-4000-8000-00000000000b' where id = 'a4000000-0000-4000-8000-0000000000a4';
+insert into public.heat_index_logs (id, site_id, log_date, measurer) values
+  ('a5000000-0000-4000-8000-0000000000a5', 'a0000000-0000-4000-8000-00000000000a', '2025-07-01', '김'),
+  ('a6000000-0000-4000-8000-0000000000a6', 'a0000000-0000-4000-8000-00000000000a', '2025-07-02', null);
+insert into public.heat_index_measurements (log_id, location, sort_order) values
+  ('a5000000-0000-4000-8000-0000000000a5', 'B', 2), ('a5000000-0000-4000-8000-0000000000a5', 'A', 0),
+  ('a5000000-0000-4000-8000-0000000000a5', 'C', 1);
+insert into public.photo_sheet_items (owner_type, owner_id, file_url, sort_order) values
+  ('heat_index', 'a5000000-0000-4000-8000-0000000000a5', 'p1', 1),
+  ('heat_index', 'a5000000-0000-4000-8000-0000000000a5', 'p0', 0),
+  ('tbm', 'a5000000-0000-4000-8000-0000000000a5', 'other owner', 0),
+  ('heat_index', 'a6000000-0000-4000-8000-0000000000a6', 'other day', 0);
+SQL
+other_worker=a4000000-0000-4000-8000-0000000000a4
+day_of() {  # day
+  echo "select coalesce((d ->> 'measurer') || ':' || (select string_agg(m ->> 'location', ',' order by n) from jsonb_array_elements(d -> 'heat_index_measurements') with ordinality e(m, n)) || ':' || (select string_agg(p ->> 'file_url', ',' order by n) from jsonb_array_elements(d -> 'photos') with ordinality f(p, n)), coalesce(d::text, 'null')) from public.heat_index_day('a0000000-0000-4000-8000-00000000000a', '$1') d;"
+}
+archive_case $manager "$(day_of 2025-07-01)" "김:A,C,B:p0,p1"
+archive_case $worker "$(day_of 2025-07-01)" "김:A,C,B:p0,p1"
+archive_case $other "$(day_of 2025-07-01)" "null"
+archive_case $other_worker "$(day_of 2025-07-01)" "null"
+archive_case $manager "$(day_of 2025-07-03)" "null"
+archive_case $manager "select jsonb_array_length(d -> 'heat_index_measurements') || '/' || jsonb_array_length(d -> 'photos') from public.heat_index_day('a0000000-0000-4000-8000-00000000000a', '2025-07-02') d;" "0/1"
+archive_case $manager "select (d - 'heat_index_measurements' - 'photos') = (select to_jsonb(l) from public.heat_index_logs l where l.id = 'a5000000-0000-4000-8000-0000000000a5') and d -> 'photos' -> 0 = (select to_jsonb(p) from public.photo_sheet_items p where p.file_url = 'p0') from public.heat_index_day('a0000000-0000-4000-8000-00000000000a', '2025-07-01') d;" "t"
+anon_day="$(psql -At -v VERBOSITY=verbose -c "set role anon" -c "$(day_of 2025-07-01)" 2>&1 | grep -m 1 'ERROR:' || true)"
+case "$anon_day" in *42501*) ;; *)
+  echo "check_migrations: heat_index_day as anon answered '$anon_day', expected permission denied" >&2
+  exit 1 ;;
+esac
 echo "check_migrations: every migration applied, every access case held"

@@ -114,6 +114,11 @@ bool isTableRequest(const HttpRequest& r, const QString& table, const QByteArray
         }
         return false;
     }
+    if (r.url.path() == QStringLiteral("/rest/v1/rpc/heat_index_day"))
+        return (method.isEmpty() || method == "GET")
+               && QStringList{QStringLiteral("heat_index_logs"), QStringLiteral("heat_index_measurements"),
+                              QStringLiteral("photo_sheet_items")}
+                      .contains(table);
     return r.url.path() == QStringLiteral("/rest/v1/") + table && (method.isEmpty() || r.method == method);
 }
 

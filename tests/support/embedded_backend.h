@@ -23,7 +23,8 @@ class WaveCountingTransport;
 // Request predicates for refuseWhen.
 bool isStorageRequest(const HttpRequest& r);
 // A child replace (rpc/replace_children) inserts and deletes rows of its table in one request:
-// it counts as that table's POST and DELETE.
+// it counts as that table's POST and DELETE; a document save as each table's writes it holds;
+// a day read whole (rpc/heat_index_day) as a GET of each table it reads.
 bool isTableRequest(const HttpRequest& r, const QString& table, const QByteArray& method = {});
 // What a predicate reads of a request, so a test needs no HTTP types' header for it.
 QByteArray methodOf(const HttpRequest& r);

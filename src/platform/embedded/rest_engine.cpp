@@ -1202,9 +1202,71 @@ QByteArray RestEngine::saveDocument(const QJsonObject& args, const AccessContext
     return "[" + answers.join(",") + "]";
 }
 
+namespace {
+
+// PostgREST finds a function by the names of its arguments: a body naming others (or
+// missing one) finds none.
+void checkArgumentNames(const QString& function, const QJsonObject& args, QStringList expected)
+{
+    QStringList given = args.keys();
+    given.sort();
+    expected.sort();
+    if (given == expected)
+        return;
+    throw RestError(
+        404, "PGRST202",
+        QString("Could not find the function public.%1(%2) in the schema cache").arg(function, given.join(", ")),
+        QString("Searched for the function public.%1 with parameters %2 or with a single unnamed "
+                "json/jsonb parameter, but no matches were found in the schema cache.")
+            .arg(function, given.join(", ")),
+        QString("Perhaps you meant to call the function public.%1(%2)").arg(function, expected.join(", ")));
+}
+
+FilterNode equalsCondition(const QString& column, const QString& value)
+{
+    FilterNode condition;
+    condition.kind = FilterNode::Kind::Condition;
+    condition.column = column;
+    condition.op = "eq";
+    condition.value = value;
+    return condition;
+}
+
+} // namespace
+
+// The hosted project's heat_index_day: the site's log of the day as a read of it with its
+// rounds embedded answers it, with its photo items under "photos", or null. Both reads go
+// through the caller's read rules, as the hosted function runs with the caller's rights.
+QByteArray RestEngine::heatIndexDay(const QJsonObject& args, const AccessContext& who) const
+{
+    checkArgumentNames("heat_index_day", args, {"p_site_id", "p_log_date"});
+    const Table& logs = tableOrThrow("heat_index_logs");
+    const QVariant siteId = ValueCodec::fromJson(columnOrThrow(logs, "site_id"), args.value("p_site_id"));
+    const QVariant logDate = ValueCodec::fromJson(columnOrThrow(logs, "log_date"), args.value("p_log_date"));
+    if (!siteId.isValid() || !logDate.isValid())
+        return "null"; // nothing equals null
+    const Prefer prefer;
+    RestQuery dayQuery;
+    dayQuery.select = RestQueryParser::parseSelect("*,heat_index_measurements(*)");
+    dayQuery.where.children << equalsCondition("site_id", siteId.toString())
+                            << equalsCondition("log_date", logDate.toString());
+    dayQuery.embedded["heat_index_measurements"].order = RestQueryParser::parseOrder("sort_order.asc.nullslast");
+    dayQuery.limit = 1;
+    const RowSet day = selectRows({logs, dayQuery, prefer, who});
+    if (day.count == 0)
+        return "null";
+    const QByteArray log = day.json.mid(1, day.json.size() - 2);
+    const QString logId = QJsonDocument::fromJson(log).object().value("id").toString();
+    RestQuery photoQuery;
+    photoQuery.where.children << equalsCondition("owner_type", "heat_index") << equalsCondition("owner_id", logId);
+    photoQuery.order = RestQueryParser::parseOrder("sort_order.asc");
+    const RowSet photos = selectRows({tableOrThrow("photo_sheet_items"), photoQuery, prefer, who});
+    return log.chopped(1) + ",\"photos\":" + photos.json + "}";
+}
+
 HttpResponse RestEngine::callFunction(const HttpRequest& request, const QString& name, const AccessContext& who)
 {
-    if (name != "replace_children" && name != "save_document")
+    if (name != "replace_children" && name != "save_document" && name != "heat_index_day")
         throw RestError(404, "PGRST202",
                         QString("Could not find the function public.%1 in the schema cache").arg(name));
     if (request.method.toUpper() != "POST")
@@ -1213,6 +1275,13 @@ HttpResponse RestEngine::callFunction(const HttpRequest& request, const QString&
     const QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseStatus);
     if (parseStatus.error != QJsonParseError::NoError || !doc.isObject())
         throw RestError(400, "PGRST102", "Empty or invalid json");
+    if (name == "heat_index_day") {
+        // One state of the database for the log, its rounds and its photos.
+        SqliteTransaction transaction(db_, SqliteTransaction::Kind::read);
+        const QByteArray answer = heatIndexDay(doc.object(), who);
+        transaction.commit();
+        return jsonResponse(200, answer);
+    }
     SqliteTransaction transaction(db_);
     const QByteArray answer =
         name == "save_document" ? saveDocument(doc.object(), who) : replaceRows(doc.object(), who);

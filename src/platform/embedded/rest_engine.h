@@ -137,6 +137,7 @@ private:
     // The functions' bodies, run inside the caller's transaction; they answer JSON.
     QByteArray replaceRows(const QJsonObject& args, const AccessContext& who);
     QByteArray saveDocument(const QJsonObject& args, const AccessContext& who);
+    QByteArray heatIndexDay(const QJsonObject& args, const AccessContext& who) const;
     QByteArray writeRowById(const QJsonObject& op, const AccessContext& who, bool insertWhenMissing);
     // The update of the rows `call` matches, without a transaction of its own.
     QList<qint64> updateRows(const Call& call, const QJsonObject& body);

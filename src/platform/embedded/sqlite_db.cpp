@@ -182,7 +182,10 @@ void SqliteDb::giveBack(const QByteArray& sql, sqlite3_stmt* stmt)
 
 qint64 SqliteDb::changes() const { return sqlite3_changes64(db_); }
 
-SqliteTransaction::SqliteTransaction(SqliteDb& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+SqliteTransaction::SqliteTransaction(SqliteDb& db, Kind kind) : db_(db)
+{
+    db_.exec(kind == Kind::read ? "BEGIN" : "BEGIN IMMEDIATE");
+}
 
 SqliteTransaction::~SqliteTransaction()
 {

@@ -96,7 +96,9 @@ private:
 // Rolls back unless committed.
 class SqliteTransaction {
 public:
-    explicit SqliteTransaction(SqliteDb& db);
+    enum class Kind { write, read };
+    // A write takes the write lock at once; a read only sees one state of the database.
+    explicit SqliteTransaction(SqliteDb& db, Kind kind = Kind::write);
     ~SqliteTransaction();
     void commit();
 

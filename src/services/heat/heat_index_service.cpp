@@ -96,6 +96,22 @@ HeatIndexService::getDayByDate(const QString& siteId, const QDate& date)
     return std::pair{HeatIndexLog::fromMap(*row), childRecordsIn<HeatIndexMeasurement>(*row)};
 }
 
+std::optional<HeatIndexDayRead> HeatIndexService::getDayWithPhotos(const QString& siteId, const QDate& date)
+{
+    const QJsonValue answer =
+        Backend::client().rpc(QStringLiteral("heat_index_day"), {{QStringLiteral("p_site_id"), siteId},
+                                                                 {QStringLiteral("p_log_date"), json::wireDate(date)}});
+    if (answer.isNull() || answer.isUndefined())
+        return std::nullopt;
+    if (!answer.isObject())
+        throw json::RowFormatError("heat_index_day: not an object");
+    const QJsonObject row = answer.toObject();
+    HeatIndexDayRead day{HeatIndexLog::fromMap(row), childRecordsIn<HeatIndexMeasurement>(row), {}};
+    for (const QJsonValue& item : row.value(QStringLiteral("photos")).toArray())
+        day.photos.append(PhotoSheetItem::fromMap(item.toObject()));
+    return day;
+}
+
 HeatIndexLog HeatIndexService::createLog(const HeatIndexLog& log)
 {
     const HeatIndexLog created =

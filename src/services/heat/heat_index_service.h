@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/heat/heat_index.h"
+#include "models/photosheet/photo_sheet_item.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -25,6 +26,13 @@ struct HeatIndexLogSummary {
     std::optional<QString> highestLevel;
 };
 
+// A day's log read whole: its rounds by sort_order and its photo items by sort_order.
+struct HeatIndexDayRead {
+    HeatIndexLog log;
+    QList<HeatIndexMeasurement> rounds;
+    QList<PhotoSheetItem> photos;
+};
+
 // The day of a new log or a copy already has a log of that site: the message says so.
 class HeatDayTakenError : public std::runtime_error {
 public:
@@ -47,6 +55,9 @@ public:
     // getLogByDate with the log's rounds (getMeasurements), read in the same request.
     static std::optional<std::pair<HeatIndexLog, QList<HeatIndexMeasurement>>> getDayByDate(const QString& siteId,
                                                                                             const QDate& date);
+    // getDayByDate with the log's photos (PhotoSheetService::list), in one request: the
+    // photos name their log only by its id, which a day opened by its date does not know.
+    static std::optional<HeatIndexDayRead> getDayWithPhotos(const QString& siteId, const QDate& date);
     // Inserts the log and answers the stored row with its new id. The backend refuses a
     // second log of one site and day.
     static HeatIndexLog createLog(const HeatIndexLog& log);

@@ -372,6 +372,17 @@ TEST_F(EmbeddedRest, ErrorsHaveTheDialectsStatusAndCode)
         {"POST", "/rest/v1/worker_profiles", R"({"doc_no":"three"})", 400, "22P02"},
         {"POST", "/rest/v1/worker_profiles", R"({"doc_no":99999999999})", 400, "22003"},
         {"PATCH", "/rest/v1/sites?name=eq.x", R"({"nope":1})", 400, "PGRST204"},
+        // A function is found by its arguments' names; their values are read as its types.
+        {"POST", "/rest/v1/rpc/heat_index_day", R"({"p_site_id":"00000000-0000-0000-0000-000000000001"})", 404,
+         "PGRST202"},
+        {"POST", "/rest/v1/rpc/heat_index_day",
+         R"({"p_site_id":"00000000-0000-0000-0000-000000000001","p_log_date":"2025-07-01","p_more":1})", 404,
+         "PGRST202"},
+        {"POST", "/rest/v1/rpc/heat_index_day", R"({"p_site_id":"x","p_log_date":"2025-07-01"})", 400, "22P02"},
+        {"POST", "/rest/v1/rpc/heat_index_day",
+         R"({"p_site_id":"00000000-0000-0000-0000-000000000001","p_log_date":"7월 1일"})", 400, "22P02"},
+        {"POST", "/rest/v1/rpc/heat_index_day", "not json", 400, "PGRST102"},
+        {"POST", "/rest/v1/rpc/no_such_function", "{}", 404, "PGRST202"},
     };
     for (const auto& c : cases) {
         const HttpResponse response = call(c.method, c.path, c.body);

@@ -2,13 +2,18 @@
 #include "services/heat/heat_index_service.h"
 
 #include "heat_fixture.h"
+#include "models/photosheet/photo_owner_type.h"
+#include "platform/backend/backend_client.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_registry.h"
+#include "services/kit/child_embed.h"
 #include "services/kit/row_writes.h"
+#include "services/photosheet/photo_sheet_service.h"
 #include "support/archived_pdf.h"
 #include "support/stored_rows.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 using namespace veltaro;
@@ -43,6 +48,79 @@ TEST_F(HeatIndexServiceTest, ListsTheSitesLogsNewestFirstAndFindsADayByDate)
     ASSERT_TRUE(found);
     EXPECT_EQ(found->measurer, "이");
     EXPECT_FALSE(HeatIndexService::getLogByDate(site.id, QDate(2025, 7, 2)));
+}
+
+// The day read whole answers what the log's read with its rounds and the photo list answer,
+// key for key and in their order, and only what the caller may read.
+TEST_F(HeatIndexServiceTest, TheDayReadWholeAnswersTheLogRoundsAndPhotosAsTheirOwnReads)
+{
+    const HeatIndexLog log = addLog(QDate(2025, 7, 1), "김");
+    const HeatIndexLog nextDay = addLog(QDate(2025, 7, 2));
+    for (const auto& [place, order] : {std::pair{"B", 2}, {"A", 0}, {"C", 1}})
+        test::insertRow(
+            "heat_index_measurements",
+            {{"log_id", log.id}, {"location", place}, {"temperature", 31.5}, {"humidity", 60}, {"sort_order", order}});
+    const auto photo = [](const QString& ownerType, const QString& ownerId, int order) {
+        test::insertRow("photo_sheet_items", {{"owner_type", ownerType},
+                                              {"owner_id", ownerId},
+                                              {"file_url", QStringLiteral("https://x/%1.jpg").arg(order)},
+                                              {"caption", QStringLiteral("2025-07-01|사진 %1").arg(order)},
+                                              {"sort_order", order}});
+    };
+    photo(PhotoOwnerType::heatIndex, log.id, 1);
+    photo(PhotoOwnerType::heatIndex, log.id, 0);
+    photo(PhotoOwnerType::tbm, log.id, 0);                 // another owner of that id
+    photo(PhotoOwnerType::heatIndex, nextDay.id, 0);       // another day's
+    photo(PhotoOwnerType::heatIndex, log.id.toUpper(), 3); // not its id as text
+
+    const QJsonValue whole =
+        Backend::client().rpc("heat_index_day", {{"p_site_id", site.id}, {"p_log_date", "2025-07-01"}});
+    PostgrestQuery byDate = Backend::client().from(HeatIndexLog::table);
+    selectWithChildren(byDate, HeatIndexMeasurement::table);
+    const std::optional<QJsonObject> row = byDate.eq("site_id", site.id).eq("log_date", "2025-07-01").maybeSingle();
+    ASSERT_TRUE(row && whole.isObject()) << QJsonDocument(whole.toObject()).toJson().constData();
+    QJsonObject answered = whole.toObject();
+    const QJsonValue photos = answered.take("photos");
+    EXPECT_EQ(answered, *row);
+    EXPECT_EQ(photos.toArray(), Backend::client()
+                                    .from("photo_sheet_items")
+                                    .select()
+                                    .eq("owner_type", PhotoOwnerType::heatIndex)
+                                    .eq("owner_id", log.id)
+                                    .order("sort_order", true)
+                                    .execute());
+
+    const std::optional<HeatIndexDayRead> day = HeatIndexService::getDayWithPhotos(site.id, QDate(2025, 7, 1));
+    ASSERT_TRUE(day);
+    EXPECT_EQ(day->log.id, log.id);
+    EXPECT_EQ(day->log.measurer, "김");
+    EXPECT_EQ(places(day->rounds), (QStringList{"A@0", "C@1", "B@2"}));
+    EXPECT_EQ(day->photos, PhotoSheetService::list(PhotoOwnerType::heatIndex, log.id));
+    ASSERT_EQ(day->photos.size(), 2);
+    EXPECT_EQ(day->photos[0].fileUrl, "https://x/0.jpg");
+    EXPECT_FALSE(HeatIndexService::getDayWithPhotos(site.id, QDate(2025, 7, 3))) << "no log that day";
+    EXPECT_TRUE(HeatIndexService::getDayWithPhotos(site.id, QDate(2025, 7, 2))->photos.size() == 1);
+
+    // Another site's manager and worker are answered no day; the site's own are.
+    const test::SiteRef other = test::SampleSites::addSite(QStringLiteral("다른 현장"));
+    const struct {
+        const char* email;
+        const char* role;
+        QString siteId;
+        bool reads;
+    } callers[] = {{"mgr@other", "site_manager", other.id, false},
+                   {"worker@other", "worker", other.id, false},
+                   {"mgr@own", "site_manager", site.id, true},
+                   {"worker@own", "worker", site.id, true}};
+    for (const auto& c : callers) {
+        sample.backend.signInAsNewUser(c.email, "홍길동", c.role, c.siteId);
+        const std::optional<HeatIndexDayRead> seen = HeatIndexService::getDayWithPhotos(site.id, QDate(2025, 7, 1));
+        EXPECT_EQ(bool(seen), c.reads) << c.email;
+        if (seen) {
+            EXPECT_EQ(seen->rounds.size(), 3) << c.email;
+            EXPECT_EQ(seen->photos.size(), 2) << c.email;
+        }
+    }
 }
 
 TEST_F(HeatIndexServiceTest, ASecondLogOfOneSiteAndDayIsRefused)

@@ -3,6 +3,8 @@
 #include "desktop/screens/heat/heat_index_list_screen.h"
 #include "desktop/screens/heat/heat_index_write_screen.h"
 #include "desktop/widgets/kit/output_section_dialog.h"
+#include "desktop/widgets/photosheet/photo_sheet_panel.h"
+#include "models/photosheet/photo_owner_type.h"
 #include "platform/http/http_types.h"
 #include "services/archive/archive_retry.h"
 #include "services/heat/heat_index_pdf.h"
@@ -305,8 +307,20 @@ TEST_F(HeatScreens, PhotoSectionShowsCapturesByRowAndSelfChecks)
                                           {"category", "c"},
                                           {"title", "t"},
                                           {"check_date", "2025-07-01"}});
+    test::insertRow("photo_sheet_items", {{"owner_type", PhotoOwnerType::heatIndex},
+                                          {"owner_id", log.id},
+                                          {"file_url", storedImage("free/1.png")},
+                                          {"caption", "2025-07-01|자유사진"},
+                                          {"sort_order", 0}});
+    const qsizetype before = sample.backend.requests().size();
     auto screen = openEditor(site.id, kToday);
     HeatIndexEditor* editor = screen->editor();
+    test::settle();
+    // Opened by its date alone, the day's free photos come with the log, not after it.
+    ASSERT_TRUE(editor->photoPanel());
+    EXPECT_EQ(editor->photoPanel()->items().size(), 1);
+    for (const HttpRequest& r : sample.backend.requests().mid(before))
+        EXPECT_NE(test::pathOf(r), "/rest/v1/photo_sheet_items") << "the photos read again";
     const QStringList captures = labelTexts(editor->captureCard());
     EXPECT_TRUE(captures.contains("회차 1 · A"));
     EXPECT_TRUE(captures.contains("회차 3 · C"));

@@ -160,6 +160,8 @@ void DocumentArchiveService::removeNow(const QString& docType, const QString& so
 void DocumentArchiveService::removeById(const QString& id, const std::optional<QString>& pdfPath)
 {
     auto& db = Backend::client();
+    // The row goes first: a refused delete leaves the entry whole, never one without its PDF.
+    db.from(table).remove().eq(QStringLiteral("id"), id).execute();
     if (pdfPath && !pdfPath->isEmpty()) {
         try {
             db.storage().from(bucket).remove({*pdfPath});
@@ -167,7 +169,6 @@ void DocumentArchiveService::removeById(const QString& id, const std::optional<Q
             qDebug().noquote() << QStringLiteral("DocumentArchiveService.removeById(storage) 실패: ") + currentError();
         }
     }
-    db.from(table).remove().eq(QStringLiteral("id"), id).execute();
     DocArchiveRefresh::rev().bump();
     DocArchiveRefresh::removals().bump();
 }

@@ -160,13 +160,8 @@ FileAttachment SiteFileService::uploadAttachment(const QString& postId, const Pi
 void SiteFileService::deleteAttachment(const FileAttachment& attachment)
 {
     auto& db = Backend::client();
-    try {
-        db.storage().from(bucket).remove({attachment.filePath});
-    } catch (...) {
-        qWarning().noquote() << QStringLiteral("SiteFileService.deleteAttachment 파일 삭제 실패:")
-                             << attachment.filePath << errorText(std::current_exception());
-    }
-    // A row the rules keep (not the user's post) is a failure, not a silent success.
+    // A row the rules keep (not the user's post) is a failure, not a silent success. The row
+    // goes before its file, so a refused delete never leaves a row without its file.
     if (db.from(attachmentsTable)
             .remove()
             .eq(column_name::id, attachment.id)
@@ -174,6 +169,12 @@ void SiteFileService::deleteAttachment(const FileAttachment& attachment)
             .execute()
             .isEmpty())
         throw std::runtime_error(noRowChangedMessage.toStdString());
+    try {
+        db.storage().from(bucket).remove({attachment.filePath});
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("SiteFileService.deleteAttachment 파일 삭제 실패:")
+                             << attachment.filePath << errorText(std::current_exception());
+    }
 }
 
 QByteArray SiteFileService::downloadBytes(const QString& filePath)

@@ -114,15 +114,18 @@ Record CostAttachmentService<Record, store>::upload(const QString& statementId, 
 template <typename Record, const CostAttachmentStore& store>
 void CostAttachmentService<Record, store>::remove(const Record& record)
 {
-    try {
-        Backend::client().storage().from(store.bucket).remove({record.storagePath});
-    } catch (...) {
-        // The row goes anyway: an orphaned object is harmless, a row without its file is not.
-        qDebug().noquote() << QStringLiteral("첨부 파일 삭제 실패 [%1]: ").arg(store.bucket)
-                                  + errorText(std::current_exception());
-    }
+    // The row goes first and the file only with it: an orphaned object is harmless, a row
+    // without its file is not.
     const QJsonArray removed =
         Backend::client().from(store.table).remove().eq(column_name::id, record.id).select(kStatementColumn).execute();
+    if (!removed.isEmpty()) {
+        try {
+            Backend::client().storage().from(store.bucket).remove({record.storagePath});
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("첨부 파일 삭제 실패 [%1]: ").arg(store.bucket)
+                                      + errorText(std::current_exception());
+        }
+    }
     archiveStatementsOf(store.docType, removed);
 }
 

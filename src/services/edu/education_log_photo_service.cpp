@@ -42,13 +42,14 @@ EducationLogPhoto EducationLogPhotoService::upload(const QString& logId, const Q
 
 void EducationLogPhotoService::remove(const EducationLogPhoto& photo)
 {
+    // The row goes first: a refused delete leaves the photo whole, never a row without its file.
+    Backend::client().from(EducationLogPhoto::table).remove().eq(QStringLiteral("id"), photo.id).execute();
     try {
         Backend::client().storage().from(EducationLogPhoto::bucket).remove({photo.storagePath});
     } catch (...) {
         qDebug().noquote() << QStringLiteral("EducationLogPhotoService.delete(storage) 실패: ")
                                   + errorText(std::current_exception());
     }
-    Backend::client().from(EducationLogPhoto::table).remove().eq(QStringLiteral("id"), photo.id).execute();
 }
 
 void EducationLogPhotoService::updateCaption(const QString& photoId, const QString& caption)

@@ -167,6 +167,17 @@ TEST_F(ArchiveFixture, RemoveByIdPassesOnlyTheRowFailure)
 
     backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "document_archive"); });
     EXPECT_ANY_THROW(DocumentArchiveService::removeById("x", std::nullopt));
+    backend.refuseWhen({});
+
+    // A refused row delete leaves the entry with its PDF, never an entry whose file is gone.
+    archive("u", "%PDF-u");
+    const DocumentArchiveRow kept = DocumentArchiveService::listBySite(site).first();
+    ASSERT_TRUE(kept.pdfPath.has_value());
+    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "document_archive", "DELETE"); });
+    EXPECT_ANY_THROW(DocumentArchiveService::removeById(kept.id, kept.pdfPath));
+    backend.refuseWhen({});
+    EXPECT_EQ(archiveRows().size(), 1);
+    EXPECT_TRUE(backend.objectKeys(DocumentArchiveService::bucket).contains(*kept.pdfPath));
 }
 
 TEST_F(ArchiveFixture, BackgroundArchiveNeverFailsItsCaller)

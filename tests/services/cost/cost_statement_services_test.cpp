@@ -288,6 +288,14 @@ TEST_F(CostServices, StoresUploadListReorderAndDelete)
     EXPECT_EQ(sortOrderOf(b.id), 0) << "the first was written";
     EXPECT_EQ(sortOrderOf(c.id), 0) << "the third was not (it keeps 0, not 2)";
 
+    // A refused delete keeps the row with its file: never a row whose file is gone.
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, "safety_health_cost_proofs", "DELETE"); });
+    EXPECT_ANY_THROW(SafetyHealthCostProofService::remove(a));
+    sample.backend.refuseWhen({});
+    EXPECT_EQ(SafetyHealthCostProofService::list(id).size(), 3);
+    EXPECT_EQ(test::storedObject("shc-proofs", a.storagePath), QByteArray("%PDF-a"));
+
     SafetyHealthCostProofService::remove(a);
     EXPECT_EQ(SafetyHealthCostProofService::list(id).size(), 2);
     EXPECT_FALSE(test::storedObject("shc-proofs", a.storagePath).has_value());

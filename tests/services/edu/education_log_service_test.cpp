@@ -170,6 +170,10 @@ TEST_F(EducationLogServiceTest, PhotosKeepTheirOrderAndGoWithTheirObjects)
     sample.backend.refuseWhen(
         [](const HttpRequest& r) { return test::isTableRequest(r, "education_log_photos", "DELETE"); });
     EXPECT_ANY_THROW(EducationLogPhotoService::remove(photos[2]));
+    sample.backend.refuseWhen({});
+    EXPECT_EQ(EducationLogPhotoService::list(logId).size(), 1);
+    EXPECT_TRUE(sample.backend.objectKeys("edu-photos").contains(photos[2].storagePath))
+        << "a refused delete leaves the photo with its file";
 }
 
 } // namespace

@@ -155,25 +155,30 @@ void EducationLogPhotoScreen::output()
                 Toast::showFailure(this, QStringLiteral("출력"), error);
                 emit outputFinished();
             };
-            panel_->saveAll([this, log, print = chosen->printChosen, onError] {
-                Toast::show(this, QStringLiteral("사진대지 저장 완료"));
-                if (print) {
-                    DocOutput::print(
-                        this, [log] { return EduLogPdf::buildBytes(log, log.id, {0}); },
-                        [this] { emit outputFinished(); }, onError);
-                    return;
-                }
-                runAsync(
-                    this, [log] { return EduLogPdf::saveToFile(log, log.id, {0}); },
-                    [this](QString path) {
-                        Toast::show(this, QStringLiteral("저장됨: ") + path);
-                        emit outputFinished();
-                    },
-                    onError);
-            });
+            panel_->saveAll(
+                [this, log, print = chosen->printChosen, onError] {
+                    Toast::show(this, QStringLiteral("사진대지 저장 완료"));
+                    if (print) {
+                        DocOutput::print(
+                            this, [log] { return EduLogPdf::buildBytes(log, log.id, {0}); },
+                            [this] { emit outputFinished(); }, onError);
+                        return;
+                    }
+                    runAsync(
+                        this, [log] { return EduLogPdf::saveToFile(log, log.id, {0}); },
+                        [this](QString path) {
+                            Toast::show(this, QStringLiteral("저장됨: ") + path);
+                            emit outputFinished();
+                        },
+                        onError);
+                },
+                [this](std::exception_ptr error) {
+                    Toast::showFailure(this, QStringLiteral("사진대지 저장"), error);
+                    emit outputFinished();
+                });
         },
         [this](std::exception_ptr error) {
-            Toast::show(this, QStringLiteral("교육일지 정보를 불러오지 못했습니다: ") + userErrorText(error));
+            Toast::showFailure(this, QStringLiteral("교육일지 정보를 불러오지 못했습니다: ") + userErrorText(error));
             emit outputFinished();
         });
 }

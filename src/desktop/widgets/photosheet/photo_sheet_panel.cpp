@@ -521,7 +521,7 @@ void PhotoSheetPanel::deletePhoto(const QString& itemId)
         return;
     runAsync(
         this, [remove = store_.remove, item = *found] { remove(item); }, [this, itemId] { removeItem(itemId); },
-        [](std::exception_ptr) {});
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("삭제"), error); });
 }
 
 void PhotoSheetPanel::pickDateFor(const QString& itemId)
@@ -542,9 +542,11 @@ void PhotoSheetPanel::saveCaption(const QString& itemId)
     if (!t)
         return;
     const QString caption = writeCaption(dates_.value(itemId), t->captionField->text());
+    // The panel stands outside the editor's unsaved changes, so a caption it failed to store
+    // is said on a bar that stays: the text is still in its field for the editor's "저장".
     runAsync(
         this, [update = store_.updateCaption, itemId, caption] { update(itemId, caption); }, [] {},
-        [](std::exception_ptr) {});
+        [this](std::exception_ptr error) { Toast::showFailure(this, QStringLiteral("사진 설명 저장"), error); });
 }
 
 QList<PhotoCaptionWrite> PhotoSheetPanel::captionWrites() const
@@ -555,24 +557,32 @@ QList<PhotoCaptionWrite> PhotoSheetPanel::captionWrites() const
     return captions;
 }
 
-void PhotoSheetPanel::saveAll(std::function<void()> done)
+void PhotoSheetPanel::saveAll(std::function<void()> done, std::function<void(std::exception_ptr)> failed)
 {
-    auto finish = [done] {
-        if (done)
-            done();
-    };
     runAsync(
         this,
         [update = store_.updateCaption, captions = captionWrites()] {
+            std::exception_ptr first;
             for (const PhotoCaptionWrite& caption : captions) {
                 try {
                     update(caption.itemId, caption.caption);
                 } catch (...) {
                     // A caption that failed does not stop the others.
+                    if (!first)
+                        first = std::current_exception();
                 }
             }
+            if (first)
+                std::rethrow_exception(first);
         },
-        finish, [finish](std::exception_ptr) { finish(); });
+        [done] {
+            if (done)
+                done();
+        },
+        [failed](std::exception_ptr error) {
+            if (failed)
+                failed(error);
+        });
 }
 
 // ---- uploads ----

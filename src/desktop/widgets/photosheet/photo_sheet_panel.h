@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -97,8 +98,9 @@ public:
     PhotoSheetPanel(PhotoStore store, QString title, const QList<PhotoSheetItem>& loaded, QWidget* parent = nullptr);
     ~PhotoSheetPanel() override;
 
-    // Writes every caption, one after another; failures are ignored. `done` runs at the end.
-    void saveAll(std::function<void()> done = {});
+    // Writes every caption, one after another; one that fails does not stop the others.
+    // `done` runs when all were stored, otherwise `failed` with the first failure.
+    void saveAll(std::function<void()> done = {}, std::function<void(std::exception_ptr)> failed = {});
     // What saveAll writes, for a save that runs on without the panel.
     QList<PhotoCaptionWrite> captionWrites() const;
     // Forgets the fields and loads the attachments again; the page stays.

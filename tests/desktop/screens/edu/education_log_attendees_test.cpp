@@ -4,7 +4,9 @@
 #include "desktop/screens/edu/edu_attendee_dialogs.h"
 #include "desktop/screens/edu/education_log_photo_screen.h"
 #include "desktop/screens/edu/education_log_write_screen.h"
+#include "desktop/widgets/kit/output_section_dialog.h"
 #include "desktop/widgets/photosheet/photo_sheet_panel.h"
+#include "models/edu/education_log_photo.h"
 #include "models/photosheet/photo_sheet_item.h"
 #include "platform/http/http_types.h"
 #include "services/edu/education_log_photo_service.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -342,6 +345,34 @@ TEST_F(EducationAttendees, ThePhotoPageAddsRefusesAndPublishes)
     EXPECT_TRUE(pdfs.first().startsWith("education/nosite/" + log + "_")) << pdfs.first().toStdString();
     EXPECT_TRUE(test::rowsWhere("document_archive", "source_doc_id", log).isEmpty())
         << "a log without a site archives nothing";
+}
+
+// "출력" stores the captions first: a caption it could not store is said, never "저장 완료",
+// and no PDF is made of what was not stored.
+TEST_F(EducationAttendees, OutputSaysACaptionItCouldNotStore)
+{
+    sample.signInAdmin();
+    const QString log =
+        test::insertRow(QStringLiteral("education_logs"), {{"log_date", "2025-03-07"}, {"edu_category", "hire"}});
+    test::insertRow(
+        EducationLogPhoto::table,
+        {{"log_id", log}, {"file_name", "a.jpg"}, {"file_url", "x"}, {"storage_path", "edu/a.jpg"}, {"caption", "|"}});
+    router.go("/desktop/edu/" + log + "/photos");
+    auto* page = dynamic_cast<EducationLogPhotoScreen*>(router.currentPage());
+    ASSERT_NE(page, nullptr);
+    PhotoSheetPanel* panel = page->panel();
+    ASSERT_TRUE(test::waitUntil([&] { return !panel->isLoading() && panel->items().size() == 1; }));
+    panel->tile(0)->captionField->setText(QStringLiteral("안전모 착용"));
+    sample.backend.refuseWhen(
+        [](const HttpRequest& r) { return test::isTableRequest(r, EducationLogPhoto::table, "PATCH"); });
+    bool finished = false;
+    QObject::connect(page, &EducationLogPhotoScreen::outputFinished, [&] { finished = true; });
+    test::onNextDialog<OutputSectionDialog>([](OutputSectionDialog* dialog) { dialog->saveButton()->click(); });
+    page->outputButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return finished; }));
+    EXPECT_TRUE(toastText(page).startsWith(QStringLiteral("사진대지 저장 실패: "))) << toastText(page).toStdString();
+    EXPECT_TRUE(QDir(downloads.path()).entryList({"*.pdf"}).isEmpty());
+    EXPECT_EQ(panel->tile(0)->captionField->text(), QStringLiteral("안전모 착용"));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "models/photosheet/photo_sheet_item.h"
+#include "platform/http/http_types.h"
 #include "services/photosheet/photo_sheet_pdf.h"
+#include "support/embedded_backend.h"
 #include "support/keys.h"
 #include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
@@ -196,6 +198,60 @@ TEST_F(PanelFixture, DatesAndCaptionsAreWrittenWithTheBar)
     panel->saveAll([&] { saved = true; });
     ASSERT_TRUE(test::waitUntil([&] { return saved; }));
     EXPECT_EQ(storedCaption(stored[1]), "|");
+}
+
+// A delete the database refuses says so and leaves the photo whole: its row and its files.
+TEST_F(PanelFixture, ARefusedDeleteSaysSoAndKeepsThePhotoWhole)
+{
+    open();
+    test::dropFiles(panel.get(), {test::writeImageFile(files.path(), "a.jpg", Qt::blue, "JPG")});
+    ASSERT_TRUE(test::waitUntil([&] { return !panel->isBusy() && panel->items().size() == 1; }));
+    const QStringList objects = photoObjects();
+    ASSERT_EQ(objects.size(), 2);
+    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "photo_sheet_items", "DELETE"); });
+    panel->tile(0)->deleteButton->click();
+    ASSERT_TRUE(test::waitUntil([&] { return Toast::current(panel.get()) != nullptr; }));
+    backend.refuseWhen({});
+    EXPECT_TRUE(test::toastText(panel.get()).startsWith(QStringLiteral("삭제 실패: ")))
+        << test::toastText(panel.get()).toStdString();
+    EXPECT_EQ(panel->items().size(), 1);
+    EXPECT_EQ(photoRows().size(), 1);
+    EXPECT_EQ(photoObjects(), objects) << "the picture stays with its row";
+
+    panel->tile(0)->deleteButton->click();
+    ASSERT_TRUE(test::waitUntil([&] { return panel->items().isEmpty(); }));
+    EXPECT_TRUE(photoRows().isEmpty());
+    EXPECT_TRUE(photoObjects().isEmpty());
+}
+
+// The panel stores captions outside the editor's unsaved changes: a caption it could not
+// store says so on a bar that stays and keeps the text, and saveAll never reports it stored.
+TEST_F(PanelFixture, ACaptionThatCannotBeStoredIsSaidAndKept)
+{
+    addStoredPhotos(2, QStringLiteral("|처음"));
+    open();
+    backend.refuseWhen([](const HttpRequest& r) { return test::isTableRequest(r, "photo_sheet_items", "PATCH"); });
+    panel->tile(0)->captionField->setText(QStringLiteral("기둥 철근"));
+    emit panel->tile(0)->captionField->editingFinished();
+    ASSERT_TRUE(test::waitUntil([&] { return Toast::current(panel.get()) != nullptr; }));
+    EXPECT_TRUE(test::toastText(panel.get()).startsWith(QStringLiteral("사진 설명 저장 실패: ")))
+        << test::toastText(panel.get()).toStdString();
+    EXPECT_EQ(panel->tile(0)->captionField->text(), QStringLiteral("기둥 철근"));
+    EXPECT_EQ(storedCaption(stored[0]), QStringLiteral("|처음"));
+
+    bool done = false;
+    bool failed = false;
+    panel->saveAll([&] { done = true; }, [&](std::exception_ptr) { failed = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return done || failed; }));
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(done);
+
+    backend.refuseWhen({});
+    failed = false;
+    panel->saveAll([&] { done = true; }, [&](std::exception_ptr) { failed = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return done || failed; }));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(storedCaption(stored[0]), QStringLiteral("|기둥 철근"));
 }
 
 // A caption stops at what prints whole and says so; typing and pasting past it are not

@@ -95,6 +95,7 @@ SiteManagerHome::SiteManagerHome(QWidget* parent)
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     view_->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    view_->viewport()->installEventFilter(this);
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(20, 20, 20, 20);
@@ -110,10 +111,13 @@ SiteManagerHome::SiteManagerHome(QWidget* parent)
 
 qreal SiteManagerHome::canvasScale() const { return view_->transform().m11(); }
 
-void SiteManagerHome::resizeEvent(QResizeEvent* event)
+// The view's own size, not the page's: a page resized while hidden (the dashboard read at
+// sign-in arrives before the first show) hands its size down to the view only later.
+bool SiteManagerHome::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    fitCanvas();
+    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+        fitCanvas();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SiteManagerHome::fitCanvas()

@@ -4,6 +4,7 @@
 #include "desktop/screens/home/desktop_home_screen.h"
 #include "desktop/screens/home/site_manager_home.h"
 #include "services/home/home_memo_service.h"
+#include "services/home/home_start.h"
 #include "services/sites/site_scope.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
@@ -153,6 +154,26 @@ TEST_F(HomeScreenTest, ArrivingCountsAreLaidOutBeforeTheNextPaint)
     test::settle();
     EXPECT_NE(heights().first(), waiting.first()) << "a count needs more room than \"…\"";
     EXPECT_EQ(onArrival, heights());
+}
+
+// Signed in through the login page, the dashboard arrives with the profile and is laid out
+// before the page has its size: the canvas still grows to the page once it is shown.
+TEST_F(HomeScreenTest, DashboardReadAtSignInFitsThePageItIsShownIn)
+{
+    backend.createUser("mgr@site", "김현장", "site_manager", site);
+    HomeStart::signIn("mgr@site", test::EmbeddedBackend::password);
+
+    DesktopHomeScreen* screen = open();
+    SiteManagerHome* home = screen->siteManagerHome();
+    ASSERT_NE(home, nullptr);
+    EXPECT_FALSE(home->loading()) << "the dashboard came with the sign-in";
+    test::settle();
+    const QSize area = home->findChild<QGraphicsView*>()->viewport()->size();
+    const double fit = std::min(area.width() / double(SiteManagerHome::canvasWidth),
+                                area.height() / double(SiteManagerHome::canvasHeight));
+    EXPECT_NEAR(home->canvasScale(), fit, 0.001);
+    EXPECT_GT(home->canvasScale(), 1.0);
+    HomeStart::forget();
 }
 
 TEST_F(HomeScreenTest, SiteManagerSeesTheDashboardAndKeepsMemos)

@@ -157,6 +157,10 @@ QWidget* UserAccountForm::buildWorkerSite()
         siteChoice_ = new QComboBox;
         siteChoice_->setObjectName(QStringLiteral("siteChoice"));
         siteChoice_->setPlaceholderText(QStringLiteral("현장 선택"));
+        // As wide as the panel gives, never as the longest site name: the panel has no room
+        // to scroll sideways.
+        siteChoice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        siteChoice_->setMinimumContentsLength(10);
         for (const Site& site : context_.sites)
             siteChoice_->addItem(site.name, site.id);
         // Shown only when the account's site is among the offered ones.

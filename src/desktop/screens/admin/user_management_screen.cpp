@@ -19,6 +19,7 @@
 #include "widgets/busy_spinner.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/controls.h"
+#include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
@@ -233,6 +234,10 @@ QWidget* UserManagementScreen::buildFilters()
     siteFilter_ = new QComboBox;
     siteFilter_->setObjectName(QStringLiteral("siteFilter"));
     siteFilter_->setMinimumWidth(180);
+    // Measured by a few characters, not by the longest site name (60 characters take the
+    // search field's room); the open list shows the names whole.
+    siteFilter_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    siteFilter_->setMinimumContentsLength(10);
     statusFilter_ = new QComboBox;
     statusFilter_->setObjectName(QStringLiteral("statusFilter"));
     statusFilter_->addItem(QStringLiteral("상태 전체"), int(UserFilter::Status::all));
@@ -381,7 +386,11 @@ void UserManagementScreen::addRow(QGridLayout* grid, int row, const Profile& acc
     badge->setProperty("account", QLatin1String(roleKey(account.role)));
     grid->addWidget(leftAligned(badge), row, 2);
     grid->addWidget(tagged(cell(gradeAndTitle(account)), "userGrade"), row, 3);
-    grid->addWidget(tagged(cell(siteText(account)), "userSite"), row, 4);
+    // A long site name is cut with "…" (whole in its tooltip) instead of squeezing the other columns.
+    auto* site = new ElidedLabel(siteText(account));
+    setRole(site, "adminCell");
+    site->setObjectName(QStringLiteral("userSite"));
+    grid->addWidget(site, row, 4);
     auto* status = new QWidget;
     auto* statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(0, 0, 0, 0);

@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -266,6 +268,46 @@ TEST_F(UserManagementScreenTest, ARefusedCreateShowsTheServerTextKeepsThePanelAn
     EXPECT_EQ(logs.first()[QStringLiteral("context")].toString(), QStringLiteral("계정 생성"));
     EXPECT_EQ(logs.first()[QStringLiteral("message")].toString(), QStringLiteral("이미 등록된 아이디입니다"));
     EXPECT_EQ(logs.first()[QStringLiteral("user_name")].toString(), QStringLiteral("김현장"));
+}
+
+// A site name at its 60-character bound, on the page as a 1366-pixel window holds it: the
+// name is cut with "…" in its row, and neither the site filter nor the panel's site choice
+// grows with it (the search field keeps its room; the panel needs no sideways scrolling).
+TEST_F(UserManagementScreenTest, ALongSiteNameIsCutInItsRowAndWidensNoControl)
+{
+    const QString longName = QStringLiteral(
+        "한빛종합건설 부산광역시 해운대구 우동 초고층 주상복합 신축공사 제2공구 B현장 지하주차장 및 부대토목공사 구");
+    ASSERT_EQ(longName.size(), 60);
+    const test::SiteRef site = test::SampleSites::addSite(longName);
+    sample.addManager(QStringLiteral("mgr@site.test"), QStringLiteral("박현장"), site.id);
+    UserManagementScreen* screen = open();
+    host->resize(1366 - 248, 768);
+    screen->load(); // as after a save
+    ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
+    test::settle();
+
+    const auto* search = screen->findChild<QLineEdit*>(QStringLiteral("userSearch"));
+    auto* siteFilter = screen->findChild<QComboBox*>(QStringLiteral("siteFilter"));
+    // The shell restyles a routed page after it was built: the combo measures itself again.
+    QEvent restyled(QEvent::StyleChange);
+    QCoreApplication::sendEvent(siteFilter, &restyled);
+    test::settle();
+    EXPECT_GE(search->width(), siteFilter->width()) << "the search keeps its room";
+    screen->openCreate();
+    UserAccountForm* form = formOf(screen);
+    auto* role = form->findChild<QComboBox*>(QStringLiteral("roleChoice"));
+    role->setCurrentIndex(role->findText(QStringLiteral("현장근로자")));
+    test::settle();
+    for (const QScrollArea* area : form->findChildren<QScrollArea*>())
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "the panel fits its width";
+
+    const QLabel* siteCell = nullptr;
+    for (const QLabel* label : screen->findChildren<QLabel*>(QStringLiteral("userSite")))
+        if (label->toolTip() == longName)
+            siteCell = label;
+    ASSERT_NE(siteCell, nullptr);
+    EXPECT_TRUE(siteCell->text().endsWith(QStringLiteral("…"))) << siteCell->text().toStdString();
+    EXPECT_LE(siteCell->fontMetrics().horizontalAdvance(siteCell->text()), siteCell->width());
 }
 
 TEST_F(UserManagementScreenTest, EditingAnAdministratorOffersItsRoleAndClearsTheSite)

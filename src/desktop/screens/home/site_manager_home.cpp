@@ -17,6 +17,7 @@
 #include "widgets/elided_label.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -37,6 +38,7 @@ using namespace SiteManagerDashboard;
 
 // The header is one line of fixed height: a stored name shows this much of itself at most.
 constexpr int kHeaderNameChars = 60;
+constexpr int kHeaderSiteMinWidth = 160;
 
 // Track and fill of a usage rate, clamped to 0..1.
 class UsageBar : public QWidget {
@@ -282,14 +284,24 @@ QWidget* SiteManagerHome::buildWorkCard()
 void SiteManagerHome::refreshHeader()
 {
     const std::optional<Profile> profile = AuthService::currentProfile();
+    const QString rest = QStringLiteral("현장관리자 – %1 – %2")
+                             .arg(cutToChars(profile ? profile->displayName : QString(), kHeaderNameChars),
+                                  HomeMemo::ymdKo(Clock::instance().today()));
     QString text = QStringLiteral("📍 ");
-    if (data_.site && !data_.site->name.isEmpty())
+    if (data_.site && !data_.site->name.isEmpty()) {
+        // The site name gives way with "…", so the line keeps the user and the day in the canvas.
+        header_->ensurePolished();
+        const QFontMetrics plain(header_->font());
+        QFont boldFont = header_->font();
+        boldFont.setBold(true);
+        const int room = canvasWidth - header_->contentsMargins().left() - header_->contentsMargins().right()
+                         - plain.horizontalAdvance(text + QStringLiteral(" – ") + rest) - 4;
+        const QString site = QFontMetrics(boldFont).elidedText(cutToChars(data_.site->name, kHeaderNameChars),
+                                                               Qt::ElideRight, std::max(room, kHeaderSiteMinWidth));
         text += QStringLiteral("<b style='color:%1'>%2</b> – ")
-                    .arg(AppColors::primary.name().toUpper(),
-                         cutToChars(data_.site->name, kHeaderNameChars).toHtmlEscaped());
-    text += QStringLiteral("현장관리자 – %1 – %2")
-                .arg(cutToChars(profile ? profile->displayName : QString(), kHeaderNameChars).toHtmlEscaped(),
-                     HomeMemo::ymdKo(Clock::instance().today()));
+                    .arg(AppColors::primary.name().toUpper(), site.toHtmlEscaped());
+    }
+    text += rest.toHtmlEscaped();
     header_->setText(text);
 }
 

@@ -326,6 +326,25 @@ TEST_F(HomeScreenTest, LongImportantMemosKeepTheirCloseButtonAndEndInAnEllipsis)
 
 // A display name at its bound (10,000 characters, which every account may give itself) keeps
 // the home page as wide as the window: the greeting and the manager's header cut it.
+// A site name at its 60-character bound: the header line still ends with the day, the name
+// is what gives way.
+TEST_F(HomeScreenTest, ALongSiteNameLeavesTheHeaderItsDate)
+{
+    const QString longName = QStringLiteral(
+        "한빛종합건설 부산광역시 해운대구 우동 초고층 주상복합 신축공사 제2공구 B현장 지하주차장 및 부대토목공사 구");
+    const QString longSite = sample.addSite(longName).id;
+    backend.signInAsNewUser("mgr@long", "박현장", "site_manager", longSite);
+    DesktopHomeScreen* screen = open();
+    SiteManagerHome* home = screen->siteManagerHome();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !home->loading(); }));
+    auto* header = home->canvas()->findChild<QLabel*>(QStringLiteral("siteManagerHeader"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->text().contains(QStringLiteral("2026-03-05(목)")));
+    EXPECT_TRUE(header->text().contains(QStringLiteral("…")));
+    EXPECT_LE(header->sizeHint().width(), header->width()) << "nothing is cut at the right edge";
+}
+
 TEST_F(HomeScreenTest, ADisplayNameAtItsBoundKeepsThePageInTheWindow)
 {
     const QString name = QString(9990, QChar(u'가')) + QStringLiteral("이름끝");

@@ -171,6 +171,7 @@ QWidget* UserAccountForm::buildWorkerSite()
         auto* fixed = SettingsKit::input({}, own.isEmpty() ? QStringLiteral("(내 현장)") : own);
         fixed->setObjectName(QStringLiteral("ownSiteField"));
         fixed->setReadOnly(true);
+        fixed->setCursorPosition(0); // a long name shows its start, not its tail
         field = fixed;
     }
     workerSiteBox_ = captioned(QStringLiteral("소속 현장"), field);

@@ -180,7 +180,9 @@ TEST_F(UserManagementScreenTest, ASiteManagerSeesTheOwnWorkersAndCreatesOneOnThe
     ASSERT_TRUE(form);
     EXPECT_EQ(comboTexts(form->findChild<QComboBox*>(QStringLiteral("roleChoice"))),
               QStringList{QStringLiteral("현장근로자")});
-    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("ownSiteField"))->text(), QStringLiteral("우리 현장"));
+    const auto* ownSite = form->findChild<QLineEdit*>(QStringLiteral("ownSiteField"));
+    EXPECT_EQ(ownSite->text(), QStringLiteral("우리 현장"));
+    EXPECT_EQ(ownSite->cursorPosition(), 0) << "a name longer than the field shows its start";
     EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("passwordField"))->text().size(), 10);
     type(form->findChild<QLineEdit*>(QStringLiteral("emailField")), QStringLiteral("new@site.test"));
     type(form->findChild<QLineEdit*>(QStringLiteral("nameField")), QStringLiteral("새 근로자"));

@@ -124,6 +124,19 @@ TEST_F(ArchiveNoticeTest, AnArchiveLostAfterTheSaveStaysOnTheWindowUntilItIsFile
     EXPECT_EQ(ArchiveRetry::owedCount(), 0);
 }
 
+// A run the account's rights refuse is said on a bar that stays, with no retry to offer.
+TEST_F(ArchiveNoticeTest, ARefusedRunIsSaidWithoutARetry)
+{
+    emit ArchiveRetry::notifier().refused(QStringLiteral("체감온도 측정일지"), QStringLiteral("권한이 없습니다"));
+    ASSERT_TRUE(test::waitUntil([&] { return toastText().startsWith(QStringLiteral("보관함 반영 실패")); }));
+    EXPECT_EQ(toastText(),
+              ArchiveNotice::refusedText(QStringLiteral("체감온도 측정일지"), QStringLiteral("권한이 없습니다")));
+    Toast* bar = Toast::current(router.view()->window());
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->findChild<QPushButton*>(QStringLiteral("toastAction")));
+    EXPECT_TRUE(bar->findChild<QPushButton*>(QStringLiteral("toastClose"))) << "stays until it is closed";
+}
+
 TEST(ArchiveNoticeTexts, NameTheDocumentHowManyAndThatTheSaveStands)
 {
     EXPECT_EQ(ArchiveNotice::failureText(QStringLiteral("2025-07-07 TBM 일지"),
@@ -135,6 +148,8 @@ TEST(ArchiveNoticeTexts, NameTheDocumentHowManyAndThatTheSaveStands)
     EXPECT_TRUE(ArchiveNotice::failureText(QStringLiteral("사진대지"), QStringLiteral("연결을 확인하세요."), 1)
                     .startsWith(QStringLiteral("보관함 반영 실패: 사진대지 (연결을 확인하세요). ")));
     EXPECT_EQ(ArchiveNotice::filedText(2), QStringLiteral("보관함 반영 완료 (2건)"));
+    EXPECT_EQ(ArchiveNotice::refusedText(QStringLiteral("체감온도 측정일지"), QStringLiteral("권한이 없습니다.")),
+              QStringLiteral("보관함 반영 실패: 체감온도 측정일지 (권한이 없습니다). 저장은 완료되었습니다."));
 }
 
 } // namespace

@@ -126,6 +126,20 @@ void throwFileFailure(const QFileDevice& file, int errorNumber, bool writing)
     throw std::runtime_error(text.toStdString());
 }
 
+bool isRefusedForRights(const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const PostgrestError& e) {
+        return e.code() == QLatin1String("42501") || e.httpStatus() == 403;
+    } catch (const StorageError& e) {
+        return e.httpStatus() == 403;
+    } catch (...) {
+    }
+    return false;
+}
+
 QString userErrorText(const std::exception_ptr& error)
 {
     static const QString prefix = QStringLiteral("Exception: ");

@@ -23,4 +23,8 @@ QString fileFailureText(int errorNumber, bool writing);
 // status, everything else from its message, without an "Exception: " prefix.
 QString userErrorText(const std::exception_ptr& error);
 
+// Whether the server refused the request for the account's rights (42501, 403): asking again
+// as the same account cannot succeed. An expired session (401) is not such a refusal.
+bool isRefusedForRights(const std::exception_ptr& error);
+
 } // namespace veltaro

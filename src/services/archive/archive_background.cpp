@@ -67,9 +67,10 @@ void buildAndUpsert(const std::function<QByteArray()>& buildBytes, const Archive
     }
     QString reason;
     bool filed = false;
+    bool refused = false;
     QString published;
     if (publish)
-        runTogether({[&] { filed = DocumentArchiveService::upsert(filedAs, bytes, &reason); },
+        runTogether({[&] { filed = DocumentArchiveService::upsert(filedAs, bytes, &reason, &refused); },
                      [&] {
                          try {
                              publish(bytes);
@@ -78,9 +79,11 @@ void buildAndUpsert(const std::function<QByteArray()>& buildBytes, const Archive
                          }
                      }});
     else
-        filed = DocumentArchiveService::upsert(filedAs, bytes, &reason);
+        filed = DocumentArchiveService::upsert(filedAs, bytes, &reason, &refused);
     if (filed && published.isEmpty())
         ArchiveRetry::landed(entry);
+    else if (refused)
+        ArchiveRetry::refused(entry, reason);
     else
         ArchiveRetry::failed(entry, filed ? published : reason, again);
 }

@@ -255,6 +255,23 @@ void ArchiveRetry::failed(const ArchiveEntry& entry, const QString& reason, std:
     markFailed(keyOf(account, entry.docType, entry.sourceDocId), owedFor(entry, account), reason, std::move(again));
 }
 
+void ArchiveRetry::refused(const ArchiveEntry& entry, const QString& reason)
+{
+    const Account account = currentAccount();
+    if (!account.known())
+        return;
+    {
+        // Dropped, not filed: the window hears no "filed" of it.
+        Ledger& l = ledger();
+        const std::lock_guard guard(l.lock);
+        if (l.owed.remove(keyOf(account, entry.docType, entry.sourceDocId)) > 0)
+            saveLocked(l);
+    }
+    const QString title = entry.title.isEmpty() ? entry.docType : entry.title;
+    qWarning().noquote() << QStringLiteral("보관함 반영 거부 [%1]: %2").arg(title, reason);
+    tell([title, reason](ArchiveRetryNotifier* notifier) { emit notifier->refused(title, reason); });
+}
+
 int ArchiveRetry::retryOwed()
 {
     if (retrying.exchange(true))

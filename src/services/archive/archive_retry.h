@@ -18,6 +18,9 @@ signals:
     void failed(const QString& title, const QString& reason, int owed);
     // A retry filed every owed archive: how many it filed.
     void allLanded(int filed);
+    // The account's rights refused an archive run: the document's title and why. Nothing is
+    // owed, as asking again cannot succeed.
+    void refused(const QString& title, const QString& reason);
 };
 
 // The archive runs owed after a save: a run that fails (the connection dropped after the save,
@@ -39,6 +42,9 @@ public:
     // The run failed for `reason`. `again` runs the same build and upload once more (empty when
     // the run cannot be kept; the document is then built from what is stored).
     static void failed(const ArchiveEntry& entry, const QString& reason, std::function<void()> again);
+    // The account's rights refused the run (a worker's save, where only the site's manager
+    // files the archive): told once and no longer owed.
+    static void refused(const ArchiveEntry& entry, const QString& reason);
 
     // Runs every owed archive of the signed-in account again, one after another (blocking).
     // Answers how many are still owed.

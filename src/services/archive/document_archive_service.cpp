@@ -2,6 +2,7 @@
 
 #include "models/archive/document_archive_row.h"
 #include "platform/async/async.h"
+#include "platform/async/user_errors.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/storage_client.h"
 #include "platform/clock/clock.h"
@@ -85,7 +86,7 @@ QString DocumentArchiveService::storageKey(const QString& siteId, const QString&
     return siteId + QLatin1Char('/') + folderOf(docType) + QLatin1Char('/') + sourceDocId + QStringLiteral(".pdf");
 }
 
-bool DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray& bytes, QString* failure)
+bool DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray& bytes, QString* failure, bool* refused)
 {
     const QString key = storageKey(entry.siteId, entry.docType, entry.sourceDocId);
     try {
@@ -115,6 +116,8 @@ bool DocumentArchiveService::upsert(const ArchiveEntry& entry, const QByteArray&
         qDebug().noquote() << QStringLiteral("DocumentArchiveService.upsert 실패 (key=%1): %2").arg(key, error);
         if (failure)
             *failure = error;
+        if (refused)
+            *refused = isRefusedForRights(std::current_exception());
         return false;
     }
 }

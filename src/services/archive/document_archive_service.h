@@ -37,9 +37,10 @@ public:
     static QString storageKey(const QString& siteId, const QString& docType, const QString& sourceDocId);
 
     // Stores the PDF (overwriting) and writes its row. Never throws: failures go to the debug
-    // log, and their text to `failure` when given. Answers whether both the upload and the row
-    // write succeeded.
-    static bool upsert(const ArchiveEntry& entry, const QByteArray& bytes, QString* failure = nullptr);
+    // log, and their text to `failure` when given; `refused` tells whether the account's rights
+    // refused it. Answers whether both the upload and the row write succeeded.
+    static bool upsert(const ArchiveEntry& entry, const QByteArray& bytes, QString* failure = nullptr,
+                       bool* refused = nullptr);
     // Deletes the stored PDFs and rows of one source document, after an archive run of it
     // under way (ArchiveQueue). Never throws.
     static void remove(const QString& docType, const QString& sourceDocId);

@@ -134,6 +134,36 @@ TEST_F(ArchiveRetryTest, AProgramKilledBeforeTheArchiveLandedFilesItAtTheNextSta
     EXPECT_EQ(ArchiveRetry::retryOwed(), 0);
 }
 
+// A worker's save, whose archive only the site's manager may file: the refusal is told once,
+// with why, and nothing is owed, so no bar promises a retry that cannot land.
+TEST_F(ArchiveRetryTest, ARunTheAccountsRightsRefuseIsToldOnceAndNotOwed)
+{
+    const PhotoSheet sheet = sheetOf(site, QStringLiteral("작업 전 사진"));
+    const ArchiveEntry entry = PhotoSheetService::archiveEntry(sheet);
+    QList<QString> refusals;
+    QObject::connect(&ArchiveRetry::notifier(), &ArchiveRetryNotifier::refused, &listener,
+                     [&](const QString& title, const QString& reason) { refusals.append(title + "|" + reason); });
+    backend.createUser(QStringLiteral("w@site.test"), QStringLiteral("근로자"), QStringLiteral("worker"), site.id);
+    backend.signIn(QStringLiteral("w@site.test"));
+
+    archiveInBackground([] { return QByteArray("%PDF-1.4 saved"); }, entry);
+    ASSERT_TRUE(test::waitUntil([&] { return refusals.size() == 1; }));
+    ASSERT_TRUE(test::settle());
+    EXPECT_EQ(refusals.first(), entry.title + QStringLiteral("|권한이 없습니다"));
+    EXPECT_TRUE(failures.isEmpty()) << "no retry is promised";
+    EXPECT_EQ(ArchiveRetry::owedCount(), 0);
+    EXPECT_TRUE(entriesOf(sheet.id).isEmpty());
+    EXPECT_TRUE(filed.isEmpty());
+
+    // A dropped connection is still owed: only a refusal for the account's rights is not.
+    backend.refuseWhen(test::isStorageRequest);
+    archiveInBackground([] { return QByteArray("%PDF-1.4 again"); }, entry);
+    ASSERT_TRUE(test::waitUntil([&] { return failures.size() == 1; }));
+    backend.refuseWhen({});
+    EXPECT_EQ(ArchiveRetry::owedCount(), 1);
+    EXPECT_EQ(refusals.size(), 1);
+}
+
 // What another account asked for is not run by this one; a site manager whose ledger names a
 // document of another site (its site was changed since) cannot read it and files nothing.
 TEST_F(ArchiveRetryTest, ARetryRunsOnlyTheAccountsOwnRunsAndOnlyWhatItMayRead)

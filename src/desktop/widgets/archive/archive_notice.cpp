@@ -18,23 +18,46 @@ ArchiveNotice::ArchiveNotice(QWidget* host) : QObject(host), host_(host)
                 QMetaObject::invokeMethod(
                     this, [this, title, reason, owed] { showFailure(title, reason, owed); }, Qt::QueuedConnection);
             });
+    connect(&notifier, &ArchiveRetryNotifier::refused, this, [this](const QString& title, const QString& reason) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, title, reason] {
+                if (host_)
+                    Toast::showFailure(host_, refusedText(title, reason));
+            },
+            Qt::QueuedConnection);
+    });
     connect(&notifier, &ArchiveRetryNotifier::allLanded, this, [this](int filed) {
         QMetaObject::invokeMethod(
             this, [this, filed] { showFiled(filed); }, Qt::QueuedConnection);
     });
 }
 
+namespace {
+// " (why)" without the reason's own closing full stops.
+QString becauseOf(const QString& reason)
+{
+    QString why = reason.trimmed();
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why);
+}
+} // namespace
+
 QString ArchiveNotice::failureText(const QString& title, const QString& reason, int owed)
 {
     QString text = QStringLiteral("보관함 반영 실패: %1").arg(title);
     if (owed > 1)
         text += QStringLiteral(" 외 %1건").arg(owed - 1);
-    QString why = reason.trimmed();
-    while (why.endsWith(QLatin1Char('.')))
-        why.chop(1);
-    if (!why.isEmpty())
-        text += QStringLiteral(" (%1)").arg(why);
-    return text + QStringLiteral(". 저장은 완료되었으며, 연결되면 자동으로 다시 반영합니다.");
+    return text + becauseOf(reason) + QStringLiteral(". 저장은 완료되었으며, 연결되면 자동으로 다시 반영합니다.");
+}
+
+// Asking again cannot help: the saved document is filed when an account that may file it
+// saves it again or the archive is rebuilt.
+QString ArchiveNotice::refusedText(const QString& title, const QString& reason)
+{
+    return QStringLiteral("보관함 반영 실패: %1").arg(title) + becauseOf(reason)
+           + QStringLiteral(". 저장은 완료되었습니다.");
 }
 
 Toast* ArchiveNotice::failureBar() const { return bar_; }

@@ -10,7 +10,8 @@ class Toast;
 // Shows on the window what becomes of archive runs after a save (ArchiveRetry): a failed one
 // on a bar that stays until it is closed, with "다시 시도" (a newer toast covers it only while
 // that one shows: the bar comes back while anything is owed); once every owed one is filed, a
-// short notice. `host` is the signed-in shell: the bars go to its window and close with it.
+// short notice; one the account's rights refused, on a bar that stays, without a retry. `host`
+// is the signed-in shell: the bars go to its window and close with it.
 class ArchiveNotice : public QObject {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
 
     static QString failureText(const QString& title, const QString& reason, int owed);
     static QString filedText(int filed);
+    static QString refusedText(const QString& title, const QString& reason);
 
     Toast* failureBar() const;
 

@@ -14,7 +14,7 @@
 namespace veltaro {
 
 // What a write that reached no row says: the row is gone, or the backend's rules hide it.
-inline const QString noRowChangedMessage = QStringLiteral("변경된 행이 없습니다 (권한/RLS 또는 컬럼 확인 필요)");
+inline const QString noRowChangedMessage = QStringLiteral("이미 삭제되었거나 변경할 권한이 없는 자료입니다");
 
 // Writes of one row by id that must reach it: a write that changed nothing throws
 // noRowChangedMessage instead of passing for success.

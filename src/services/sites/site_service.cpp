@@ -244,7 +244,13 @@ Site SiteService::save(const SiteSaveArgs& args)
 
 void SiteService::softDelete(const QString& id)
 {
-    RowWrites::softDelete(sitesTable, id);
+    try {
+        RowWrites::softDelete(sitesTable, id);
+    } catch (const std::runtime_error& error) {
+        if (QString::fromUtf8(error.what()) == noRowChangedMessage)
+            throw std::runtime_error(siteNoRowChangedMessage.toStdString());
+        throw;
+    }
     revision().bump();
 }
 

@@ -22,6 +22,9 @@ public:
     explicit SiteNameTakenError(const QString& name);
 };
 
+// What the site list's delete says when it reached no row.
+inline const QString siteNoRowChangedMessage = QStringLiteral("변경된 행이 없습니다 (권한/RLS 또는 컬럼 확인 필요)");
+
 // Reads and writes of `sites`. Every list is newest first and leaves out deleted sites.
 class SiteService {
 public:
@@ -53,7 +56,7 @@ public:
     static std::optional<Site> getById(const QString& id);
     // Throws SiteNameTakenError when another live site has the name.
     static Site save(const SiteSaveArgs& args);
-    // Throws with noRowChangedMessage when no visible row matched.
+    // Throws with siteNoRowChangedMessage when no visible row matched.
     static void softDelete(const QString& id);
 
     static std::optional<QString> getQrToken(const QString& siteId);

@@ -104,7 +104,7 @@ TEST_F(SiteServiceTest, SoftDeleteOfNoRowFailsWithoutRaisingTheRevision)
         SiteService::softDelete("00000000-0000-4000-8000-000000000000");
         FAIL();
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), noRowChangedMessage);
+        EXPECT_EQ(QString::fromUtf8(e.what()), siteNoRowChangedMessage);
     }
     EXPECT_EQ(SiteService::revision().value(), before);
 }

@@ -179,7 +179,7 @@ TEST_F(SiteScreensTest, DeletingASiteAsksAndTheListFollowsTheRevision)
     missing.id = QStringLiteral("00000000-0000-4000-8000-000000000000");
     screen.deleteSite(missing);
     ASSERT_TRUE(test::waitUntil([&] { return toastText(&screen).startsWith(QStringLiteral("삭제 실패: ")); }));
-    EXPECT_TRUE(toastText(&screen).contains(noRowChangedMessage));
+    EXPECT_TRUE(toastText(&screen).contains(siteNoRowChangedMessage));
     ASSERT_TRUE(test::waitUntil(
         [&] { return !test::rowsWhere("error_logs", "context", QStringLiteral("현장 삭제")).isEmpty(); }));
 }

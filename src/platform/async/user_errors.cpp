@@ -134,7 +134,10 @@ bool isRefusedForRights(const std::exception_ptr& error)
     } catch (const PostgrestError& e) {
         return e.code() == QLatin1String("42501") || e.httpStatus() == 403;
     } catch (const StorageError& e) {
-        return e.httpStatus() == 403;
+        // Some storage servers answer a row rule's refusal with 400 and the rule in the text.
+        return e.httpStatus() == 403
+               || (e.errorCode() == QLatin1String("Unauthorized")
+                   && e.message().contains(QLatin1String("row-level security")));
     } catch (...) {
     }
     return false;

@@ -154,3 +154,34 @@ TEST(UserErrors, EveryOutsideFailureReadsAsAShortKoreanSentence)
 
 } // namespace
 } // namespace veltaro
+
+namespace veltaro {
+namespace {
+
+// Only a refusal for the account's rights: an expired session or a busy server may pass later.
+TEST(UserErrors, ARefusalForRightsIsToldFromOtherFailures)
+{
+    const auto raised = [](auto error) { return std::make_exception_ptr(error); };
+    struct Case {
+        const char* name;
+        std::exception_ptr error;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"row rule", raised(PostgrestError("denied", "42501", {}, {}, 403)), true},
+        {"forbidden", raised(PostgrestError("denied", "", {}, {}, 403)), true},
+        {"expired session", raised(PostgrestError("JWT expired", "PGRST301", {}, {}, 401)), false},
+        {"busy", raised(PostgrestError("locked", "55P03", {}, {}, 503)), false},
+        {"storage forbidden", raised(StorageError("denied", 403)), true},
+        {"storage rule as 400", raised(StorageError("new row violates row-level security policy", 400, "Unauthorized")),
+         true},
+        {"storage bad token", raised(StorageError("invalid signature", 400, "Unauthorized")), false},
+        {"storage full", raised(StorageError("full", 507)), false},
+        {"plain", raised(std::runtime_error("x")), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isRefusedForRights(c.error), c.refused) << c.name;
+}
+
+} // namespace
+} // namespace veltaro

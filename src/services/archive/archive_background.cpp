@@ -20,7 +20,7 @@ namespace {
 using Publish = std::function<void(const QByteArray&)>;
 
 // The PDF, and the site's name beside it when the entry has none to give. Throws what either
-// threw.
+// threw, once both have ended.
 std::pair<QByteArray, ArchiveEntry> built(const std::function<QByteArray()>& buildBytes, const ArchiveEntry& entry,
                                           SiteNameOf siteName)
 {
@@ -28,23 +28,7 @@ std::pair<QByteArray, ArchiveEntry> built(const std::function<QByteArray()>& bui
         return {buildBytes(), entry};
     ArchiveEntry named = entry;
     QByteArray bytes;
-    std::exception_ptr failure;
-    runTogether({[&] {
-                     try {
-                         named.siteName = siteNameById(entry.siteId);
-                     } catch (...) {
-                         failure = std::current_exception();
-                     }
-                 },
-                 [&] {
-                     try {
-                         bytes = buildBytes();
-                     } catch (...) {
-                         failure = std::current_exception();
-                     }
-                 }});
-    if (failure)
-        std::rethrow_exception(failure);
+    runTogether({[&] { named.siteName = siteNameById(entry.siteId); }, [&] { bytes = buildBytes(); }});
     return {bytes, named};
 }
 

@@ -31,43 +31,18 @@ void archiveInBackgroundOf(const QString& docType, const Statement& statement, c
     archiveInBackground(std::move(build), costpdf::archiveEntry(docType, statement, id), SiteNameOf::readBeside);
 }
 
-void logArchiveFailure(const QString& docType)
-{
-    qDebug().noquote() << docType + QStringLiteral(" 보관 허브 업로드 실패: ") + errorText(std::current_exception());
-}
-
 } // namespace
-
-void CostStatementArchive::refresh(const QString& docType, const QString& statementId)
-{
-    try {
-        if (docType == SafetyHealthCostPdf::docName)
-            archive(SafetyHealthCostService::getById(statementId), statementId);
-        else if (docType == EnvCostPdf::docName)
-            archive(EnvironmentalCostService::getById(statementId), statementId);
-    } catch (...) {
-        logArchiveFailure(docType);
-    }
-}
 
 void CostStatementArchive::archive(const SafetyHealthCost& statement, const QString& statementId)
 {
-    try {
-        archiveStored(SafetyHealthCostPdf::docName, statement, statementId,
-                      [&] { return SafetyHealthCostPdf::buildBytes(statement, statementId); });
-    } catch (...) {
-        logArchiveFailure(SafetyHealthCostPdf::docName);
-    }
+    archiveStored(SafetyHealthCostPdf::docName, statement, statementId,
+                  [&] { return SafetyHealthCostPdf::buildBytes(statement, statementId); });
 }
 
 void CostStatementArchive::archive(const EnvironmentalCost& statement, const QString& statementId)
 {
-    try {
-        archiveStored(EnvCostPdf::docName, statement, statementId,
-                      [&] { return EnvCostPdf::buildBytes(statement, statementId); });
-    } catch (...) {
-        logArchiveFailure(EnvCostPdf::docName);
-    }
+    archiveStored(EnvCostPdf::docName, statement, statementId,
+                  [&] { return EnvCostPdf::buildBytes(statement, statementId); });
 }
 
 void CostStatementArchive::archiveSoon(const SafetyHealthCost& statement, const QString& statementId)

@@ -11,11 +11,8 @@ namespace veltaro {
 // photos) archives it again; a statement without a site is not archived.
 class CostStatementArchive {
 public:
-    // Builds the stored statement of `docType` ("산업안전보건관리비" or "환경관리비") with every
-    // section and archives it now. Never throws: a failed read goes to the debug log, a failed
-    // build or upload is owed and retried (ArchiveRetry).
-    static void refresh(const QString& docType, const QString& statementId);
-    // The same for a statement as just written, without reading it back.
+    // Builds a statement as just written, without reading it back, with every section, and
+    // archives it now. Never throws: a failed build or upload is owed and retried (ArchiveRetry).
     static void archive(const SafetyHealthCost& statement, const QString& statementId);
     static void archive(const EnvironmentalCost& statement, const QString& statementId);
     // The same on a worker thread after the user's save; a failed run is owed and retried

@@ -314,7 +314,7 @@ TEST_F(StoredCostPdf, TheArchivedStatementFollowsItsLinesEvidenceAndPhotos)
     for (const LedgerCalls& ledger : ledgers()) {
         SCOPED_TRACE(ledger.docType.toStdString());
         const QString id = ledger.create(site.id);
-        CostStatementArchive::refresh(ledger.docType, id); // the first page's save
+        CostStatementArchive::refreshSoon(ledger.docType, id); // the first page's save
         const auto archived = [&] {
             test::settle();
             return test::archivedPdfText(ledger.docType, id).remove(QRegularExpression("\\s"));

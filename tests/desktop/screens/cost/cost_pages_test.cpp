@@ -713,7 +713,8 @@ TEST_F(CostPages, EveryChangeThroughAPageArchivesTheStatementAsItNowPrints)
     for (const Ledger& ledger : ledgers) {
         SCOPED_TRACE(ledger.docType.toStdString());
         const QString id = ledger.create();
-        CostStatementArchive::refresh(ledger.docType, id);
+        CostStatementArchive::refreshSoon(ledger.docType, id);
+        ASSERT_TRUE(test::settle());
         const auto printed = [&] {
             return test::archivedPdfText(ledger.docType, id).remove(QRegularExpression("\\s"));
         };

@@ -92,7 +92,7 @@ void DocFolderService::deleteCascade(const QString& folderId, const QString& sit
                                    .execute();
     // A folder the rules hide changes nothing; that is no deletion.
     if (folders.isEmpty())
-        throw std::runtime_error(noRowChangedMessage.toStdString());
+        throw NoRowChangedError();
 }
 
 void DocFolderService::move(const QString& folderId, const std::optional<QString>& parentId)

@@ -168,7 +168,7 @@ void SiteFileService::deleteAttachment(const FileAttachment& attachment)
             .select(column_name::id)
             .execute()
             .isEmpty())
-        throw std::runtime_error(noRowChangedMessage.toStdString());
+        throw NoRowChangedError();
     try {
         db.storage().from(bucket).remove({attachment.filePath});
     } catch (...) {

@@ -162,7 +162,7 @@ void CostAttachmentService<Record, store>::updateCaption(
                                    .select(kStatementColumn)
                                    .execute();
     if (changed.isEmpty())
-        throw std::runtime_error(noRowChangedMessage.toStdString());
+        throw NoRowChangedError();
     archiveStatementsOf(store.docType, changed);
 }
 

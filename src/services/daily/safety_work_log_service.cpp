@@ -106,7 +106,7 @@ SafetyWorkLog SafetyWorkLogService::update(const QString& id, const QJsonObject&
         values.insert(QStringLiteral("log_date"), json::wireDate(*day));
     const QJsonArray rows = Backend::client().from(SafetyWorkLog::table).update(values).eq(kId, id).select().execute();
     if (rows.isEmpty())
-        throw std::runtime_error(noRowChangedMessage.toStdString());
+        throw NoRowChangedError();
     revision().bump();
     return SafetyWorkLog::fromMap(rows.first().toObject());
 }

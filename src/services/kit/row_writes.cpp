@@ -13,7 +13,7 @@ namespace {
 void requireChanged(const QJsonArray& changed)
 {
     if (changed.isEmpty())
-        throw std::runtime_error(noRowChangedMessage.toStdString());
+        throw NoRowChangedError();
 }
 } // namespace
 

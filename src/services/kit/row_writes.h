@@ -10,11 +10,18 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 namespace veltaro {
 
 // What a write that reached no row says: the row is gone, or the backend's rules hide it.
 inline const QString noRowChangedMessage = QStringLiteral("이미 삭제되었거나 변경할 권한이 없는 자료입니다");
+
+// Thrown by such a write, so callers tell it from other failures by its type.
+class NoRowChangedError : public std::runtime_error {
+public:
+    NoRowChangedError() : std::runtime_error(noRowChangedMessage.toStdString()) {}
+};
 
 // Writes of one row by id that must reach it: a write that changed nothing throws
 // noRowChangedMessage instead of passing for success.

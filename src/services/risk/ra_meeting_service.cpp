@@ -114,7 +114,7 @@ bool RaMeetingService::softDeleteLog(const QString& meetingId)
 void RaMeetingService::deleteWithArchive(const QString& meetingId)
 {
     if (!softDeleteLog(meetingId))
-        throw std::runtime_error(noRowChangedMessage.toStdString());
+        throw NoRowChangedError();
     DocumentArchiveService::remove(docType, meetingId);
 }
 

@@ -27,14 +27,15 @@ void softDeleteInAny(const QList<std::function<void()>>& deletes)
         try {
             softDelete();
             return;
-        } catch (const std::exception& error) {
-            if (!firstError && QString::fromUtf8(error.what()) != noRowChangedMessage)
+        } catch (const NoRowChangedError&) {
+        } catch (const std::exception&) {
+            if (!firstError)
                 firstError = std::current_exception();
         }
     }
     if (firstError)
         std::rethrow_exception(firstError);
-    throw std::runtime_error(noRowChangedMessage.toStdString());
+    throw NoRowChangedError();
 }
 
 } // namespace
@@ -91,7 +92,7 @@ void registerRiskArchive(ArchiveRegistry& registry)
                                     }});
     registry.add(SourceDeleteBranch{RaMeetingService::docType, [](const QString& id) {
                                         if (!RaMeetingService::softDeleteLog(id))
-                                            throw std::runtime_error(noRowChangedMessage.toStdString());
+                                            throw NoRowChangedError();
                                     }});
 
     registry.add(StoredRefresh{RaMeetingService::docType, PhotoOwnerType::meeting, [](const QString& id) {

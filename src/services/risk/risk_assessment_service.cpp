@@ -53,10 +53,8 @@ void refusedUnlessChanged(Write write, const QString& refusal)
 {
     try {
         write();
-    } catch (const std::runtime_error& e) {
-        if (QString::fromUtf8(e.what()) == noRowChangedMessage)
-            throw std::runtime_error(refusal.toStdString());
-        throw;
+    } catch (const NoRowChangedError&) {
+        throw std::runtime_error(refusal.toStdString());
     }
 }
 

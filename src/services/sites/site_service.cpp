@@ -246,10 +246,8 @@ void SiteService::softDelete(const QString& id)
 {
     try {
         RowWrites::softDelete(sitesTable, id);
-    } catch (const std::runtime_error& error) {
-        if (QString::fromUtf8(error.what()) == noRowChangedMessage)
-            throw std::runtime_error(siteNoRowChangedMessage.toStdString());
-        throw;
+    } catch (const NoRowChangedError&) {
+        throw std::runtime_error(siteNoRowChangedMessage.toStdString());
     }
     revision().bump();
 }
@@ -292,7 +290,7 @@ QString rotateSiteToken(const QString& siteId, const QString& column)
                                    .execute();
     // A token that reached no row would show a QR code the web form refuses.
     if (changed.isEmpty())
-        throw std::runtime_error(noRowChangedMessage.toStdString());
+        throw NoRowChangedError();
     return token;
 }
 

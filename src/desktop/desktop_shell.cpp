@@ -88,36 +88,77 @@ protected:
 
 // ---- SidebarEntry
 
-SidebarEntry::SidebarEntry(const DesktopMenuItem& item, QWidget* parent) : QFrame(parent), item_(item)
+namespace {
+constexpr int entryPadX = 14;
+constexpr int entryPadY = 11;
+constexpr int entryIcon = 18;
+constexpr int entryGap = 12;
+} // namespace
+
+SidebarEntry::SidebarEntry(const DesktopMenuItem& item, QWidget* parent) : QWidget(parent), item_(item)
 {
     setObjectName(QStringLiteral("sidebarEntry"));
-    setAttribute(Qt::WA_Hover);
+    setAccessibleName(item.label);
     setCursor(Qt::PointingHandCursor);
-    icon_ = new QLabel;
-    icon_->setFixedSize(18, 18);
-    auto* label = new QLabel(item.label);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(14, 11, 14, 11);
-    layout->setSpacing(12);
-    layout->addWidget(icon_);
-    layout->addWidget(label, 1);
-    setActive(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
+
+QFont SidebarEntry::labelFont() const
+{
+    QFont font = this->font();
+    font.setPixelSize(14);
+    font.setWeight(active_ ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+QSize SidebarEntry::sizeHint() const
+{
+    const QFontMetrics metrics(labelFont());
+    return {entryPadX + entryIcon + entryGap + metrics.horizontalAdvance(item_.label) + entryPadX,
+            entryPadY + qMax(entryIcon, metrics.height()) + entryPadY};
+}
+
+QSize SidebarEntry::minimumSizeHint() const { return {entryPadX + entryIcon + entryPadX, sizeHint().height()}; }
 
 void SidebarEntry::setActive(bool active)
 {
-    active_ = active;
-    setProperty("active", active);
-    icon_->setPixmap(svgPixmap(item_.icon, active ? QColor(Qt::white) : AppColors::sidebarText, 18));
-    // Not polished yet (the sidebar is being built): the entry takes its look when shown.
-    if (!testAttribute(Qt::WA_WState_Polished))
+    if (active_ == active)
         return;
-    style()->unpolish(this);
-    style()->polish(this);
-    for (QWidget* child : findChildren<QWidget*>()) {
-        style()->unpolish(child);
-        style()->polish(child);
+    active_ = active;
+    updateGeometry();
+    update();
+}
+
+void SidebarEntry::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (active_ || underMouse()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(active_ ? AppColors::sidebarActive : AppColors::sidebarHover);
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
     }
+    const QColor ink = active_ ? QColor(Qt::white) : AppColors::sidebarText;
+    p.drawPixmap(entryPadX, (height() - entryIcon) / 2, svgPixmap(item_.icon, ink, entryIcon));
+    const QFont font = labelFont();
+    p.setFont(font);
+    p.setPen(ink);
+    const int left = entryPadX + entryIcon + entryGap;
+    const QRect room(left, 0, qMax(0, width() - left - entryPadX), height());
+    p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(font).elidedText(item_.label, Qt::ElideRight, room.width()));
+}
+
+void SidebarEntry::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    update();
+}
+
+void SidebarEntry::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    update();
 }
 
 void SidebarEntry::mouseReleaseEvent(QMouseEvent* event)
@@ -220,7 +261,8 @@ QString SiteScopeSelector::shownText() const
     return elided(currentIndex() < 0 ? placeholderText() : option.currentText, option);
 }
 
-// The chosen name is cut with "…" where the field ends.
+// The chosen name is cut with "…" where the field ends. The arrow is one of our icons,
+// drawn here: as a style sheet image it would be read and drawn again on every start.
 void SiteScopeSelector::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
@@ -230,7 +272,12 @@ void SiteScopeSelector::paintEvent(QPaintEvent*)
         option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
         option.currentText = placeholderText();
     }
+    const QRect dropDown = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    option.subControls &= ~QStyle::SC_ComboBoxArrow;
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    constexpr int arrow = 16;
+    painter.drawPixmap(dropDown.x() + (dropDown.width() - arrow) / 2, dropDown.y() + (dropDown.height() - arrow) / 2,
+                       svgPixmap(QStringLiteral("expand_more_light"), Qt::white, arrow));
     option.currentText = elided(option.currentText, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
@@ -517,6 +564,7 @@ void DesktopShell::prepare()
         svgImage(desktopRoleMenu(role).first().icon, Qt::white, 18); // home, where a start goes
     }
     svgImage(QStringLiteral("logout"), AppColors::sidebarMuted, 18);
+    svgImage(QStringLiteral("expand_more_light"), Qt::white, 16); // the administrator's site selector
     SoftShadow::prepare(badgeShadow());
 }
 

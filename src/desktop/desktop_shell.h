@@ -51,8 +51,10 @@ private:
     QList<Site> sites_;
 };
 
-// One clickable menu entry: icon and label, highlighted while its route is active.
-class SidebarEntry : public QFrame {
+// One clickable menu entry: icon and label, highlighted while its route is active. It
+// draws itself: a frame with two labels in a layout cost every start three widgets to
+// style, measure and lay out for each entry.
+class SidebarEntry : public QWidget {
     Q_OBJECT
 public:
     SidebarEntry(const DesktopMenuItem& item, QWidget* parent = nullptr);
@@ -60,16 +62,22 @@ public:
     bool isActive() const { return active_; }
     void setActive(bool active);
     void click() { emit clicked(); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void clicked();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QFont labelFont() const;
+
     DesktopMenuItem item_;
-    QLabel* icon_;
     bool active_ = false;
 };
 

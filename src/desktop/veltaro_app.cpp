@@ -21,6 +21,7 @@
 #include "services/sites/site_scope.h"
 #include "theme/app_style_sheet.h"
 #include "theme/app_theme.h"
+#include "widgets/svg_icon.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -202,6 +203,7 @@ int runVeltaro(int argc, char** argv)
                    std::ref(signedInBefore));
     QApplication app(argc, argv);
     const bool signedIn = signedInBefore.get_future().get();
+    iconRatio(); // read here, where the screens are known, for the worker that draws the icons
     std::future<QString> fonts = std::async(std::launch::async, AppTheme::ensureFontsListed);
     // The images of the page this start will most likely show.
     std::future<void> firstPageImages = std::async(std::launch::async, signedIn ? prepareHome : LoginScreen::prepare);

@@ -52,8 +52,6 @@ QHash<QString, QString> tokens()
         {QStringLiteral("sidebarTop"), styleSheetColor(AppColors::sidebarTop)},
         {QStringLiteral("sidebarBottom"), styleSheetColor(AppColors::sidebarBottom)},
         {QStringLiteral("sidebarMuted"), styleSheetColor(AppColors::sidebarMuted)},
-        {QStringLiteral("sidebarText"), styleSheetColor(AppColors::sidebarText)},
-        {QStringLiteral("sidebarHover"), styleSheetColor(AppColors::sidebarHover)},
         {QStringLiteral("sidebarActive"), styleSheetColor(AppColors::sidebarActive)},
         {QStringLiteral("sidebarPressed"), styleSheetColor(AppColors::sidebarPressed)},
         {QStringLiteral("sidebarUserBox"), styleSheetColor(AppColors::sidebarUserBox)},
@@ -351,11 +349,6 @@ QLabel[role="duplicateApplyToAll"] { color: @secondaryText; }
 
 // The shell: the sidebar with its menu, site selector and user box.
 const char* const shellRules = R"(
-QWidget#sidebar QFrame#sidebarEntry { border-radius: 12px; background: transparent; }
-QWidget#sidebar QFrame#sidebarEntry:hover { background: @sidebarHover; }
-QWidget#sidebar QFrame#sidebarEntry[active="true"] { background: @sidebarActive; }
-QWidget#sidebar QFrame#sidebarEntry QLabel { color: @sidebarText; font-size: 14px; font-weight: 400; background: transparent; }
-QWidget#sidebar QFrame#sidebarEntry[active="true"] QLabel { color: white; font-weight: 700; }
 QWidget#sidebar QScrollArea#sidebarMenu, QWidget#sidebar QScrollArea#sidebarMenu > QWidget > QWidget { background: transparent; }
 QWidget#sidebar QFrame#userBox { background: @sidebarUserBox; border-radius: 11px; }
 QWidget#sidebar QComboBox#siteScopeSelector {
@@ -364,7 +357,6 @@ QWidget#sidebar QComboBox#siteScopeSelector {
 }
 QWidget#sidebar QComboBox#siteScopeSelector:focus { border: none; }
 QWidget#sidebar QComboBox#siteScopeSelector::drop-down { border: none; width: 24px; }
-QWidget#sidebar QComboBox#siteScopeSelector::down-arrow { image: url(:/icons/expand_more_light.svg); width: 16px; height: 16px; }
 QWidget#sidebar QComboBox#siteScopeSelector QAbstractItemView {
   background: @sidebarBottom; color: white; font-size: 13px; border: none; outline: none;
   selection-background-color: @sidebarActive;
@@ -590,8 +582,6 @@ QLabel[role="formHeading"] { font-size: 22px; font-weight: 600; }
 QLabel[role="placeholderText"] { font-size: 16px; color: @inkHalf; }
 QLabel[role="homeGreeting"] { font-size: 24px; font-weight: bold; color: @text; }
 QLabel[role="homeCardTitle"] { font-size: 16px; font-weight: 600; color: @text; }
-QFrame#homeShortcutCard, QFrame#homeStatCard { background: white; border-radius: 16px; }
-QLabel[role="homeStatLabel"] { font-size: 13px; color: @secondaryText; }
 QLabel[role="homeStatCount"] { font-weight: bold; font-size: 26px; color: @text; }
 QLabel[role="homeStatWord"] { font-weight: bold; font-size: 16px; color: @hint; }
 QLabel[role="homeStatCount"][accent="true"], QLabel[role="homeStatWord"][accent="true"] { color: @primary; }

@@ -3,9 +3,13 @@
 #include "widgets/icon_cache.h"
 #include "widgets/image_store.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThread>
+
+#include <atomic>
 
 namespace veltaro {
 
@@ -24,9 +28,23 @@ QImage drawSvg(const QString& name, const QColor& color, int pixels)
 }
 } // namespace
 
+qreal iconRatio()
+{
+    static std::atomic<double> lastRead{0};
+    if (qGuiApp && QThread::currentThread() == qGuiApp->thread()) {
+        const qreal ratio = qMax<qreal>(1, qGuiApp->devicePixelRatio());
+        lastRead.store(ratio, std::memory_order_relaxed);
+        return ratio;
+    }
+    const double known = lastRead.load(std::memory_order_relaxed);
+    return known > 0 ? known : 2.0;
+}
+
 QImage svgImage(const QString& name, const QColor& color, int size, qreal devicePixelRatio)
 {
     static ImageStore drawn;
+    if (devicePixelRatio <= 0)
+        devicePixelRatio = iconRatio();
     const int pixels = qCeil(size * devicePixelRatio);
     const QString key = QStringLiteral("%1/%2/%3").arg(name).arg(color.rgba(), 8, 16, QLatin1Char('0')).arg(pixels);
     return drawn.get(key, [&] { return drawSvg(name, color, pixels); });
@@ -34,8 +52,11 @@ QImage svgImage(const QString& name, const QColor& color, int size, qreal device
 
 QPixmap svgPixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio)
 {
+    if (devicePixelRatio <= 0)
+        devicePixelRatio = iconRatio();
     QPixmap pixmap = QPixmap::fromImage(svgImage(name, color, size, devicePixelRatio));
-    pixmap.setDevicePixelRatio(devicePixelRatio);
+    // Whole pixels: the icon is exactly `size` wide whatever the fraction of the ratio.
+    pixmap.setDevicePixelRatio(pixmap.width() / qreal(size));
     return pixmap;
 }
 

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -45,13 +46,17 @@ QVBoxLayout* textRow()
     return row;
 }
 
-QLabel* iconLabel(const QString& icon, int size)
+// A card's white face with its rounded corners.
+void paintCardFace(QWidget* card)
 {
-    auto* label = new QLabel;
-    label->setPixmap(svgPixmap(icon, AppColors::primary, size));
-    label->setFixedSize(size, size);
-    return label;
+    QPainter p(card);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(card->rect()), 16, 16);
 }
+
+constexpr int cardPadding = 20;
 
 bool isWholeNumber(const QString& text)
 {
@@ -60,26 +65,43 @@ bool isWholeNumber(const QString& text)
     return ok;
 }
 
-// A clickable shortcut to one menu page.
-class ShortcutCard : public QFrame {
+// A clickable shortcut to one menu page: icon over name, drawn by the card itself.
+class ShortcutCard : public QWidget {
 public:
-    ShortcutCard(const DesktopMenuItem& item, std::function<void()> onClick) : onClick_(std::move(onClick))
+    static constexpr int iconSize = 28;
+    static constexpr int gap = 16;
+
+    ShortcutCard(const DesktopMenuItem& item, std::function<void()> onClick)
+        : item_(item), onClick_(std::move(onClick))
     {
         setObjectName(QStringLiteral("homeShortcutCard"));
         setAccessibleName(item.label);
         setFixedWidth(200);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
         addSoftShadow(this);
-        auto* label = new QLabel(item.label);
-        setRole(label, "homeCardTitle");
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(20, 20, 20, 20);
-        column->setSpacing(16);
-        column->addWidget(iconLabel(item.icon, 28));
-        column->addWidget(label);
+    }
+
+    QSize sizeHint() const override
+    {
+        return {200, cardPadding + iconSize + gap + QFontMetrics(titleFont()).height() + cardPadding};
     }
 
 protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        paintCardFace(this);
+        QPainter p(this);
+        p.drawPixmap(cardPadding, cardPadding, svgPixmap(item_.icon, AppColors::primary, iconSize));
+        const QFont font = titleFont();
+        p.setFont(font);
+        p.setPen(AppColors::text);
+        const QRect room(cardPadding, cardPadding + iconSize + gap, width() - 2 * cardPadding,
+                         QFontMetrics(font).height());
+        p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(font).elidedText(item_.label, Qt::ElideRight, room.width()));
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -87,6 +109,15 @@ protected:
     }
 
 private:
+    QFont titleFont() const
+    {
+        QFont font = this->font();
+        font.setPixelSize(16);
+        font.setWeight(QFont::DemiBold);
+        return font;
+    }
+
+    DesktopMenuItem item_;
     std::function<void()> onClick_;
 };
 } // namespace
@@ -105,35 +136,59 @@ QList<HomeStat> homeStats(const HomeStats& stats)
 
 // ---- StatCard
 
-StatCard::StatCard(const HomeStat& stat, QWidget* parent) : QFrame(parent)
+namespace {
+constexpr int statIcon = 20;
+constexpr int statIconGap = 8;
+constexpr int statRowGap = 14;
+} // namespace
+
+StatCard::StatCard(const HomeStat& stat, QWidget* parent) : QWidget(parent), stat_(stat)
 {
     setObjectName(QStringLiteral("homeStatCard"));
+    setAccessibleName(stat.label);
     setFixedWidth(200);
     addSoftShadow(this);
-
-    auto* label = new ElidedLabel(stat.label);
-    setRole(label, "homeStatLabel");
-    auto* top = new QHBoxLayout;
-    top->setSpacing(8);
-    top->addWidget(iconLabel(stat.icon, 20));
-    top->addWidget(label, 1);
 
     value_ = new QLabel;
     value_->setProperty("accent", stat.accent);
     setValue(stat.value);
 
+    // The icon and name are drawn above the value, in the room the top margin keeps.
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(14);
-    column->addLayout(top);
+    column->setContentsMargins(cardPadding, cardPadding + topRowHeight() + statRowGap, cardPadding, cardPadding);
+    column->setSpacing(0);
     column->addWidget(value_);
 }
+
+QFont StatCard::nameFont() const
+{
+    QFont font = this->font();
+    font.setPixelSize(13);
+    return font;
+}
+
+int StatCard::topRowHeight() const { return qMax(statIcon, QFontMetrics(nameFont()).height()); }
 
 // A count reads large; a word ("정상") or a count not (yet) read ("…") small.
 void StatCard::setValue(const QString& value)
 {
     value_->setText(value);
     setRole(value_, isWholeNumber(value) ? "homeStatCount" : "homeStatWord");
+}
+
+void StatCard::paintEvent(QPaintEvent*)
+{
+    paintCardFace(this);
+    QPainter p(this);
+    const int row = topRowHeight();
+    p.drawPixmap(cardPadding, cardPadding + (row - statIcon) / 2, svgPixmap(stat_.icon, AppColors::primary, statIcon));
+    const QFont font = nameFont();
+    p.setFont(font);
+    p.setPen(AppColors::secondaryText);
+    const int left = cardPadding + statIcon + statIconGap;
+    const QRect room(left, cardPadding, qMax(0, width() - left - cardPadding), row);
+    p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(font).elidedText(stat_.label, Qt::ElideRight, room.width()));
 }
 
 // ---- DesktopHomeScreen

@@ -28,14 +28,23 @@ QString statValueText(const std::optional<int>& count);
 // The four cards of the overview, in order.
 QList<HomeStat> homeStats(const HomeStats& stats);
 
-class StatCard : public QFrame {
+// The card draws its own icon, name and background; only the value, whose look follows
+// what it holds, is a label.
+class StatCard : public QWidget {
     Q_OBJECT
 public:
     explicit StatCard(const HomeStat& stat, QWidget* parent = nullptr);
     QLabel* valueLabel() const { return value_; }
     void setValue(const QString& value);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    QFont nameFont() const;
+    int topRowHeight() const;
+
+    HomeStat stat_;
     QLabel* value_;
 };
 

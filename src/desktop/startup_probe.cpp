@@ -30,7 +30,7 @@ QString textOf(const QWidget* widget)
         return label->text();
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
         return button->text();
-    return {};
+    return widget->accessibleName(); // a widget that draws its own text names it so
 }
 
 QWidget* visibleEntry(QWidget* window, const QString& text)

@@ -13,6 +13,7 @@
 #include "support/photo_test_files.h"
 #include "support/site_values.h"
 #include "support/wait.h"
+#include "theme/app_colors.h"
 #include "widgets/elided_label.h"
 
 #include <QAbstractItemView>
@@ -148,6 +149,64 @@ protected:
     DesktopRouter router{desktopRoutes(), [this] { return bool(session->signedIn); }};
     int pagesShown = 0;
 };
+
+// What a widget draws itself, over nothing.
+QImage drawnAlone(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, {}, {}, QWidget::DrawChildren);
+    return image;
+}
+
+// The most opaque pixel of a region: the ink of the text drawn there.
+QColor inkIn(const QImage& image, const QRect& region)
+{
+    QColor ink(Qt::transparent);
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            if (image.pixelColor(x, y).alpha() > ink.alpha())
+                ink = image.pixelColor(x, y);
+    return ink;
+}
+
+bool near(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) <= 24 && qAbs(a.green() - b.green()) <= 24 && qAbs(a.blue() - b.blue()) <= 24;
+}
+
+// An entry draws its own state: the current one on a lighter rounded box with white
+// text, the others on the sidebar itself in the menu colour; a name longer than the
+// entry ends before the entry's padding.
+TEST_F(ShellTest, MenuEntriesDrawTheirStateAndKeepLongNamesInside)
+{
+    open(profile(UserRole::admin), "/desktop");
+    SidebarEntry* current = sidebar()->entries().at(0);
+    SidebarEntry* other = sidebar()->entries().at(1);
+    ASSERT_TRUE(current->isActive());
+    ASSERT_FALSE(other->isActive());
+    EXPECT_EQ(current->accessibleName(), QStringLiteral("홈"));
+
+    const QImage on = drawnAlone(current);
+    const QImage off = drawnAlone(other);
+    const QPoint beside(on.width() - 6, on.height() / 2);
+    EXPECT_GT(on.pixelColor(beside).alpha(), 0) << "the current entry's box";
+    EXPECT_EQ(off.pixelColor(beside).alpha(), 0) << "no box behind the others";
+    EXPECT_EQ(on.pixelColor(0, 0).alpha(), 0) << "rounded corners";
+    const QRect text(44, 0, 60, on.height());
+    EXPECT_TRUE(near(inkIn(on, text), Qt::white)) << inkIn(on, text).name().toStdString();
+    EXPECT_TRUE(near(inkIn(off, text), AppColors::sidebarText)) << inkIn(off, text).name().toStdString();
+    EXPECT_GE(current->height(), 40) << "the entry's padding around its name";
+
+    const DesktopMenuItem item{QStringLiteral("아주 긴 메뉴 이름이 사이드바의 폭을 넘어가는 경우의 항목"),
+                               QStringLiteral("folder"), QStringLiteral("/desktop/files")};
+    SidebarEntry narrow(item);
+    narrow.resize(160, narrow.sizeHint().height());
+    const QImage cut = drawnAlone(&narrow);
+    EXPECT_GT(narrow.sizeHint().width(), 160);
+    EXPECT_GT(inkIn(cut, QRect(44, 0, 90, cut.height())).alpha(), 0) << "the start of the name shows";
+    EXPECT_EQ(inkIn(cut, QRect(160 - 13, 0, 13, cut.height())).alpha(), 0) << "nothing in the right padding";
+}
 
 TEST_F(ShellTest, SiteManagerSeesTheirMenuWithoutSelector)
 {

@@ -89,6 +89,32 @@ TEST(HomeStatTest, ValuesOfCountsAndTheirLook)
     EXPECT_EQ(look(stats[3]), std::pair(16, AppColors::primary));
 }
 
+// A card draws its own white face with rounded corners, its icon and its name; a name
+// longer than the card ends before the card's padding, and the value stays a label.
+TEST(HomeStatTest, ACardDrawsItsFaceAndKeepsALongNameInside)
+{
+    StatCard card({QStringLiteral("아주 긴 통계 이름이 카드의 폭을 넘어가는 경우"), QStringLiteral("7"),
+                   QStringLiteral("group")});
+    card.resize(card.sizeHint());
+    QImage face(card.size(), QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    card.render(&face, {}, {}, QWidget::DrawChildren);
+    EXPECT_EQ(face.pixelColor(0, 0).alpha(), 0) << "rounded corners";
+    EXPECT_EQ(face.pixelColor(face.width() / 2, face.height() - 8), QColor(Qt::white));
+    const auto inked = [&](const QRect& region) {
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x)
+                if (face.pixelColor(x, y) != QColor(Qt::white) && face.pixelColor(x, y).alpha() == 255)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(QRect(20, 20, 20, 20))) << "the icon";
+    EXPECT_TRUE(inked(QRect(48, 20, 80, 20))) << "the name";
+    EXPECT_FALSE(inked(QRect(face.width() - 19, 0, 19, 50))) << "nothing in the right padding";
+    EXPECT_EQ(card.valueLabel()->text(), QStringLiteral("7"));
+    EXPECT_GE(card.valueLabel()->y(), 20 + 20 + 14) << "the value under the icon's row";
+}
+
 TEST_F(HomeScreenTest, AdministratorSeesCountsAndShortcutsAndTheJobsStart)
 {
     insert("safety_work_logs", {{"site_id", site}, {"log_date", "2026-03-04"}});

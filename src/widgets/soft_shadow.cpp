@@ -110,11 +110,31 @@ QPixmap tileFor(const SoftShadow::Style& style)
     return tile;
 }
 
+// The whole shadow of a card of `size`, cut from the tile once: the cards of a page are of
+// a few sizes, and each paint is then one plain draw instead of nine stretched ones.
+QPixmap shadowOfSize(const SoftShadow::Style& style, const QPixmap& tile, QSize size)
+{
+    const QString key = keyOf(style) + QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    QPixmap whole;
+    if (QPixmapCache::find(key, &whole))
+        return whole;
+    whole = QPixmap(size + QSize(2 * style.blur, 2 * style.blur));
+    whole.fill(Qt::transparent);
+    {
+        QPainter painter(&whole);
+        const int edge = 2 * style.blur + style.cornerRadius;
+        qDrawBorderPixmap(&painter, whole.rect(), QMargins(edge, edge, edge, edge), tile);
+    }
+    QPixmapCache::insert(key, whole);
+    return whole;
+}
+
 void paintShadow(QPainter& painter, const QRect& card, const SoftShadow::Style& style, const QPixmap& tile)
 {
-    const QRect under = card.translated(style.offset).adjusted(-style.blur, -style.blur, style.blur, style.blur);
-    const int edge = 2 * style.blur + style.cornerRadius;
-    qDrawBorderPixmap(&painter, under, QMargins(edge, edge, edge, edge), tile);
+    if (card.isEmpty())
+        return;
+    painter.drawPixmap(card.topLeft() + style.offset - QPoint(style.blur, style.blur),
+                       shadowOfSize(style, tile, card.size()));
 }
 
 // Follows the card to whichever parent it is given and paints its shadow there.

@@ -262,6 +262,9 @@ void DesktopRouter::ensureShell()
     pageArea_ = new QStackedWidget;
     pageArea_->setObjectName(QStringLiteral("pageArea"));
     shell_ = shellFactory_ ? shellFactory_(*this, pageArea_) : pageArea_.data();
+    // Joining the stack shows it and lays it out: polished first, its text is measured in the
+    // fonts it shows, not in the window's and then again.
+    shell_->ensurePolished();
     root_->addWidget(shell_);
     root_->setCurrentWidget(shell_);
 }

@@ -1,5 +1,6 @@
 #include "widgets/elided_label.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -79,6 +80,16 @@ int ElidedLabel::heightForWidth(int width) const
     return fontMetrics().lineSpacing() * lines + m.top() + m.bottom();
 }
 
+// The text is fitted once the label has its own font (a style sheet gives it at the polish)
+// and again whenever its font or width changes.
+bool ElidedLabel::event(QEvent* event)
+{
+    const bool handled = QLabel::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange)
+        refresh();
+    return handled;
+}
+
 void ElidedLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
@@ -113,6 +124,10 @@ QStringList ElidedLabel::wrappedLines(int width, int lines) const
 
 void ElidedLabel::refresh()
 {
+    // Fitted with the font it has before its polish, the text would be measured in a face and
+    // size it never shows (each a font of its own to load) and fitted again at once.
+    if (!testAttribute(Qt::WA_WState_Polished))
+        return;
     const int room = qMax(0, width() - contentsMargins().left() - contentsMargins().right());
     if (maxLines_ == 1)
         setText(fontMetrics().elidedText(fullText_, Qt::ElideRight, room));

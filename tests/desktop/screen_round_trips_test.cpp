@@ -17,6 +17,7 @@
 #include "platform/speech/tbm_tts.h"
 #include "services/accounts/auth_service.h"
 #include "services/archive/archive_entry.h"
+#include "services/archive/archive_queue.h"
 #include "services/archive/archive_retry.h"
 #include "services/archive/doc_source_delete.h"
 #include "services/archive/document_archive_service.h"
@@ -441,11 +442,15 @@ PressedSave pressSave(DocEditor* editor, test::WaveCountingTransport& waves)
 {
     PressedSave pressed;
     waves.reset();
+    // The archive a save starts waits until the save is counted: on a loaded machine its
+    // first requests could otherwise go before the save's end is seen here.
+    ArchiveQueue::holdForTesting(true);
     editor->saveButton()->click();
     // Some editors commit the input method's text first and start the save a moment later.
     test::waitUntil([&] { return editor->isSaving() || editor->hasLeft(); }, 2000);
     EXPECT_TRUE(test::waitUntil([&] { return !editor->isSaving(); }));
     pressed.savedWaves = waves.waves();
+    ArchiveQueue::holdForTesting(false);
     EXPECT_TRUE(test::settle());
     QThreadPool::globalInstance()->waitForDone(30000);
     EXPECT_TRUE(test::settle());

@@ -75,3 +75,27 @@ TEST(ElidedLabel, AllLinesWrapsAnUnbrokenTextInsideItsWidthAndCutsNothing)
     EXPECT_GE(cell->heightForWidth(200), cell->fontMetrics().lineSpacing() * int(lines.size()));
     EXPECT_LT(cell->heightForWidth(400), cell->heightForWidth(200));
 }
+
+// The text is fitted in the font the label shows: one a style sheet gives it at its polish,
+// and another one given later at the same width.
+TEST(ElidedLabel, TheTextIsFittedInTheFontItShows)
+{
+    const QString name = QStringLiteral("서울특별시 강남구 테헤란로 공동주택 신축공사 현장");
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("QLabel { font-size: 11px; }"));
+    auto* label = new ElidedLabel(name, &host);
+    label->setGeometry(0, 0, 160, 40);
+    EXPECT_TRUE(label->shownText().isEmpty()) << "nothing is fitted before the label has its font";
+    host.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !label->shownText().isEmpty(); }));
+    EXPECT_EQ(label->font().pixelSize(), 11);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->shownText()), 160);
+    const qsizetype small = label->shownText().size();
+
+    host.setStyleSheet(QStringLiteral("QLabel { font-size: 22px; }"));
+    EXPECT_EQ(label->font().pixelSize(), 22);
+    EXPECT_EQ(label->width(), 160);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->shownText()), 160) << label->shownText().toStdString();
+    EXPECT_LT(label->shownText().size(), small) << "fewer characters fit in the larger font";
+    EXPECT_TRUE(label->shownText().endsWith(ellipsis));
+}

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QList>
 #include <QThreadPool>
 
 #include <condition_variable>
@@ -59,8 +60,18 @@ std::optional<Job> takeOwedOrEnd(const QString& key)
     return std::nullopt;
 }
 
+bool held = false;                       // under turnsLock
+QList<std::pair<QString, Job>> heldRuns; // under turnsLock
+
 void runOnWorker(const QString& key, Job job)
 {
+    {
+        const std::lock_guard lock(turnsLock);
+        if (held) {
+            heldRuns.append({key, std::move(job)});
+            return;
+        }
+    }
     runDetached([key, job = std::move(job)] {
         std::optional<Job> next = job;
         while (next) {
@@ -71,6 +82,19 @@ void runOnWorker(const QString& key, Job job)
 }
 
 } // namespace
+
+void ArchiveQueue::holdForTesting(bool hold)
+{
+    QList<std::pair<QString, Job>> released;
+    {
+        const std::lock_guard lock(turnsLock);
+        held = hold;
+        if (!hold)
+            released.swap(heldRuns);
+    }
+    for (auto& [key, job] : released)
+        runOnWorker(key, std::move(job));
+}
 
 void ArchiveQueue::request(const QString& docType, const QString& docId, std::function<void()> job)
 {

@@ -18,6 +18,10 @@ public:
     // Runs `job` on this thread as soon as no run of the document is under way (at once when
     // this thread is that run); a run owed meanwhile starts after it on a worker thread.
     static void runInTurn(const QString& docType, const QString& docId, const std::function<void()>& job);
+
+    // Tests: while held, runs requested wait and start when released, so that an action's
+    // own requests can be counted apart from its archive's on a loaded machine.
+    static void holdForTesting(bool held);
 };
 
 } // namespace veltaro

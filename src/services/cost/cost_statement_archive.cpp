@@ -1,6 +1,7 @@
 #include "services/cost/cost_statement_archive.h"
 
 #include "platform/async/async.h"
+#include "platform/async/together.h"
 #include "services/archive/archive_background.h"
 #include "services/archive/archive_entry.h"
 #include "services/archive/archive_queue.h"
@@ -59,23 +60,19 @@ void CostStatementArchive::archiveSoon(const EnvironmentalCost& statement, const
 
 namespace {
 // A background run of a statement as stored: read, then archived in the same turn. Owed from
-// the moment it is asked for, under the document type as its title until it is read.
+// the moment it is asked for, under the document type as its title until it is read. The
+// statement with its site's name and what it prints besides are read together, so the run
+// costs the round trips of one read, the upload and the filing.
 struct CostRefreshRun {
     ArchiveEntry owed;
 
     void operator()() const
     {
         try {
-            if (owed.docType == SafetyHealthCostPdf::docName) {
-                const SafetyHealthCost statement = SafetyHealthCostService::getById(owed.sourceDocId);
-                runStored(statement, [statement, id = owed.sourceDocId] {
-                    return SafetyHealthCostPdf::buildBytes(statement, id);
-                });
-            } else if (owed.docType == EnvCostPdf::docName) {
-                const EnvironmentalCost statement = EnvironmentalCostService::getById(owed.sourceDocId);
-                runStored(statement,
-                          [statement, id = owed.sourceDocId] { return EnvCostPdf::buildBytes(statement, id); });
-            }
+            if (owed.docType == SafetyHealthCostPdf::docName)
+                run<SafetyHealthCostService, SafetyHealthCostPdf>();
+            else if (owed.docType == EnvCostPdf::docName)
+                run<EnvironmentalCostService, EnvCostPdf>();
         } catch (...) {
             const QString reason = errorText(std::current_exception());
             qDebug().noquote() << owed.docType + QStringLiteral(" 보관 허브 업로드 실패: ") + reason;
@@ -83,15 +80,23 @@ struct CostRefreshRun {
         }
     }
 
-    template <typename Statement>
-    void runStored(const Statement& statement, std::function<QByteArray()> build) const
+    template <typename Service, typename Pdf>
+    void run() const
     {
-        const ArchiveEntry entry = costpdf::archiveEntry(owed.docType, statement, owed.sourceDocId);
+        const QString& id = owed.sourceDocId;
+        decltype(Service::getWithSiteName(id)) stored;
+        typename Pdf::Parts parts;
+        runTogether({[&] { stored = Service::getWithSiteName(id); }, [&] { parts = Pdf::readParts(id); }});
+        const auto& statement = stored.first;
+        const QString& siteName = stored.second;
+        ArchiveEntry entry = costpdf::archiveEntry(owed.docType, statement, id);
         if (entry.siteId.isEmpty()) {
             ArchiveRetry::landed(owed); // a statement without a site is not archived
             return;
         }
-        archiveInTurn(std::move(build), entry, SiteNameOf::readBeside);
+        entry.siteName = siteName;
+        archiveInTurn([statement, parts] { return Pdf::buildBytes(statement, parts); }, entry,
+                      siteName.isEmpty() ? SiteNameOf::readBeside : SiteNameOf::entry);
     }
 };
 } // namespace

@@ -48,6 +48,17 @@ Record statementById(const QString& table, const QString& id)
     return Record::fromJson(Backend::client().from(table).select().eq(column_name::id, id).single());
 }
 
+template <typename Record>
+std::pair<Record, QString> statementWithSiteName(const QString& table, const QString& id)
+{
+    const QJsonObject row = Backend::client()
+                                .from(table)
+                                .select(QStringLiteral("*,sites(name)"))
+                                .eq(column_name::id, id)
+                                .single();
+    return {Record::fromJson(row), row.value(QStringLiteral("sites")).toObject().value(QStringLiteral("name")).toString()};
+}
+
 // The site's newest live statement, of one round when given.
 template <typename Record>
 std::optional<Record> latestOf(const QString& table, const QString& siteId, const std::optional<QString>& round)
@@ -236,6 +247,11 @@ SafetyHealthCost SafetyHealthCostService::getById(const QString& id)
     return statementById<SafetyHealthCost>(table, id);
 }
 
+std::pair<SafetyHealthCost, QString> SafetyHealthCostService::getWithSiteName(const QString& id)
+{
+    return statementWithSiteName<SafetyHealthCost>(table, id);
+}
+
 std::optional<SafetyHealthCost> SafetyHealthCostService::latest(const QString& siteId)
 {
     return latestOf<SafetyHealthCost>(table, siteId, std::nullopt);
@@ -295,6 +311,11 @@ QList<EnvironmentalCost> EnvironmentalCostService::list(const std::optional<QStr
 EnvironmentalCost EnvironmentalCostService::getById(const QString& id)
 {
     return statementById<EnvironmentalCost>(table, id);
+}
+
+std::pair<EnvironmentalCost, QString> EnvironmentalCostService::getWithSiteName(const QString& id)
+{
+    return statementWithSiteName<EnvironmentalCost>(table, id);
 }
 
 std::optional<EnvironmentalCost> EnvironmentalCostService::latest(const QString& round, const QString& siteId)

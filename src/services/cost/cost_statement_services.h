@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace veltaro {
 
@@ -31,6 +32,8 @@ public:
     static QList<SafetyHealthCost> list(const std::optional<QStringList>& siteIds = std::nullopt);
     // The row with that id, deleted or not; throws when there is none.
     static SafetyHealthCost getById(const QString& id);
+    // The same with its site's name, in one request: what its archive is filed under.
+    static std::pair<SafetyHealthCost, QString> getWithSiteName(const QString& id);
     // The site's newest live statement of any round; none for an empty site id.
     static std::optional<SafetyHealthCost> latest(const QString& siteId);
     // Inserts the statement with created_by and answers the new id.
@@ -71,6 +74,7 @@ public:
 
     static QList<EnvironmentalCost> list(const std::optional<QStringList>& siteIds = std::nullopt);
     static EnvironmentalCost getById(const QString& id);
+    static std::pair<EnvironmentalCost, QString> getWithSiteName(const QString& id);
     // The site's newest live statement of that round; none for an empty site id.
     static std::optional<EnvironmentalCost> latest(const QString& round, const QString& siteId);
     static QString create(const EnvironmentalCost& statement);

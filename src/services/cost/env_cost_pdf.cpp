@@ -135,17 +135,31 @@ void addDetail(PdfDocument& doc, const QList<EnvCostItem>& lines)
 }
 } // namespace
 
-QByteArray EnvCostPdf::build(const EnvironmentalCost& statement, const std::optional<QString>& id,
-                             const QSet<int>& sections)
+EnvCostPdf::Parts EnvCostPdf::readParts(const QString& id)
 {
     // The statement's lines, proofs and photos are read together: one wave, not three.
-    QList<EnvCostItem> items;
-    QList<CostProof> proofs;
-    QList<CostPhoto> photos;
-    if (id)
-        runTogether({[&] { items = EnvironmentalCostService::listItems(*id); },
-                     [&] { proofs = EnvCostProofService::list(*id); },
-                     [&] { photos = EnvCostPhotoService::list(*id); }});
+    Parts parts;
+    runTogether({[&] { parts.items = EnvironmentalCostService::listItems(id); },
+                 [&] { parts.proofs = EnvCostProofService::list(id); },
+                 [&] { parts.photos = EnvCostPhotoService::list(id); }});
+    return parts;
+}
+
+QByteArray EnvCostPdf::build(const EnvironmentalCost& statement, const std::optional<QString>& id, const QSet<int>& sections)
+{
+    return build(statement, id ? readParts(*id) : Parts{}, sections);
+}
+
+QByteArray EnvCostPdf::buildBytes(const EnvironmentalCost& statement, const Parts& parts)
+{
+    return build(statement, parts, allSections);
+}
+
+QByteArray EnvCostPdf::build(const EnvironmentalCost& statement, const Parts& parts, const QSet<int>& sections)
+{
+    const QList<EnvCostItem>& items = parts.items;
+    const QList<CostProof>& proofs = parts.proofs;
+    const QList<CostPhoto>& photos = parts.photos;
     return assemble(
         {.photoTitle = QStringLiteral("환경관리비 사진대지"),
          .usage = [&](PdfDocument& doc) { doc.addPage(usagePage(statement), PageFormat::a4Portrait(margin)); },

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "models/cost/cost_attachment.h"
+#include "models/cost/cost_lines.h"
 #include "models/cost/cost_statement.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -20,9 +23,22 @@ public:
     static QByteArray buildBytes(const EnvironmentalCost& statement, const std::optional<QString>& id);
     static QByteArray build(const EnvironmentalCost& statement, const std::optional<QString>& id,
                             const QSet<int>& sections);
+
+    // What the statement prints besides itself, read by its id in one wave.
+    struct Parts {
+        QList<EnvCostItem> items;
+        QList<CostProof> proofs;
+        QList<CostPhoto> photos;
+    };
+    static Parts readParts(const QString& id);
+    // Every section from parts already read: a run that reads them beside the statement.
+    static QByteArray buildBytes(const EnvironmentalCost& statement, const Parts& parts);
     static QString saveToFile(const EnvironmentalCost& statement, const std::optional<QString>& id,
                               const QSet<int>& sections);
     static QString fileName(const EnvironmentalCost& statement);
+
+private:
+    static QByteArray build(const EnvironmentalCost& statement, const Parts& parts, const QSet<int>& sections);
 };
 
 } // namespace veltaro

@@ -123,17 +123,31 @@ void addShcDetail(PdfDocument& doc, const SafetyHealthCost& s, const QList<Safet
 }
 } // namespace
 
-QByteArray SafetyHealthCostPdf::build(const SafetyHealthCost& statement, const std::optional<QString>& id,
-                                      const QSet<int>& sections)
+SafetyHealthCostPdf::Parts SafetyHealthCostPdf::readParts(const QString& id)
 {
     // The statement's lines, proofs and photos are read together: one wave, not three.
-    QList<SafetyHealthCostItem> items;
-    QList<CostProof> proofs;
-    QList<CostPhoto> photos;
-    if (id)
-        runTogether({[&] { items = SafetyHealthCostService::listItems(*id); },
-                     [&] { proofs = SafetyHealthCostProofService::list(*id); },
-                     [&] { photos = SafetyHealthCostPhotoService::list(*id); }});
+    Parts parts;
+    runTogether({[&] { parts.items = SafetyHealthCostService::listItems(id); },
+                 [&] { parts.proofs = SafetyHealthCostProofService::list(id); },
+                 [&] { parts.photos = SafetyHealthCostPhotoService::list(id); }});
+    return parts;
+}
+
+QByteArray SafetyHealthCostPdf::build(const SafetyHealthCost& statement, const std::optional<QString>& id, const QSet<int>& sections)
+{
+    return build(statement, id ? readParts(*id) : Parts{}, sections);
+}
+
+QByteArray SafetyHealthCostPdf::buildBytes(const SafetyHealthCost& statement, const Parts& parts)
+{
+    return build(statement, parts, allSections);
+}
+
+QByteArray SafetyHealthCostPdf::build(const SafetyHealthCost& statement, const Parts& parts, const QSet<int>& sections)
+{
+    const QList<SafetyHealthCostItem>& items = parts.items;
+    const QList<CostProof>& proofs = parts.proofs;
+    const QList<CostPhoto>& photos = parts.photos;
     return assemble(
         {.photoTitle = QStringLiteral("산업안전보건관리비 사진대지"),
          .usage = [&](PdfDocument& doc) { doc.addPage(shcUsagePage(statement), PageFormat::a4Portrait(margin)); },

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "models/cost/cost_attachment.h"
+#include "models/cost/cost_lines.h"
 #include "models/cost/cost_statement.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -21,11 +24,24 @@ public:
     static QByteArray buildBytes(const SafetyHealthCost& statement, const std::optional<QString>& id);
     static QByteArray build(const SafetyHealthCost& statement, const std::optional<QString>& id,
                             const QSet<int>& sections);
+
+    // What the statement prints besides itself, read by its id in one wave.
+    struct Parts {
+        QList<SafetyHealthCostItem> items;
+        QList<CostProof> proofs;
+        QList<CostPhoto> photos;
+    };
+    static Parts readParts(const QString& id);
+    // Every section from parts already read: a run that reads them beside the statement.
+    static QByteArray buildBytes(const SafetyHealthCost& statement, const Parts& parts);
     // Writes the sections into the Downloads folder as "3월 산업안전보건관리비.pdf" (replacing
     // a file of that name) and answers the path.
     static QString saveToFile(const SafetyHealthCost& statement, const std::optional<QString>& id,
                               const QSet<int>& sections);
     static QString fileName(const SafetyHealthCost& statement);
+
+private:
+    static QByteArray build(const SafetyHealthCost& statement, const Parts& parts, const QSet<int>& sections);
 };
 
 } // namespace veltaro

@@ -182,6 +182,34 @@ QString withTokens(const QString& rules)
     return out;
 }
 
+// Qt reads a font size in pixels as a whole number and drops one with a fraction, which then
+// shows in the size it inherits; it draws text in whole pixels anyway. Such a size is rounded
+// as Qt would draw it.
+QString fractionalPixelSizesRounded(const QString& rules)
+{
+    static const QLatin1String key("font-size:");
+    QString out;
+    out.reserve(rules.size());
+    qsizetype from = 0;
+    for (qsizetype at = rules.indexOf(key); at >= 0; at = rules.indexOf(key, from)) {
+        qsizetype start = at + key.size();
+        while (start < rules.size() && rules.at(start) == QLatin1Char(' '))
+            ++start;
+        qsizetype end = start;
+        while (end < rules.size() && (rules.at(end).isDigit() || rules.at(end) == QLatin1Char('.')))
+            ++end;
+        const QStringView number = QStringView(rules).mid(start, end - start);
+        out += QStringView(rules).mid(from, start - from);
+        from = start;
+        if (number.contains(QLatin1Char('.')) && QStringView(rules).mid(end, 2) == QLatin1String("px")) {
+            out += QString::number(qRound(number.toDouble())) + QLatin1String("px");
+            from = end + 2;
+        }
+    }
+    out += QStringView(rules).mid(from);
+    return out;
+}
+
 // The controls every screen uses.
 const char* const baseRules = R"(
 QWidget { font-family: "@family"; color: @text; }
@@ -1399,7 +1427,7 @@ QString windowRulesOutrankingParts()
 QString makeRules(StyleScope scope)
 {
     if (scope == StyleScope::window)
-        return withTokens(windowRules());
+        return fractionalPixelSizesRounded(withTokens(windowRules()));
     const unsigned wanted = in({scope});
     QString rules;
     rules.reserve(64 * 1024);
@@ -1408,7 +1436,7 @@ QString makeRules(StyleScope scope)
         if (group.scopes != everywhere && (scope == StyleScope::all || (group.scopes & wanted)))
             rules += QString::fromUtf8(group.rules);
     }
-    return withTokens(rules);
+    return fractionalPixelSizesRounded(withTokens(rules));
 }
 
 } // namespace

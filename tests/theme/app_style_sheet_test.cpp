@@ -11,9 +11,12 @@
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -42,6 +45,28 @@ TEST(AppStyleSheet, EveryNamedValueIsPutIn)
     }
     for (const StyleScope scope : {StyleScope::window, StyleScope::all})
         EXPECT_TRUE(appStyleSheetRules(scope).contains(QStringLiteral("font-family: \"NanumGothic\"")));
+}
+
+// Qt drops a pixel size with a fraction, and the text then shows in the size it inherits: the
+// sizes the sheet gives roles are the sizes their labels show, a fraction rounded as Qt draws it.
+TEST(AppStyleSheet, EveryFontSizeReachesItsLabelFractionsRounded)
+{
+    const struct {
+        const char* role;
+        int pixels;
+    } cases[] = {{"sidebarTagline", 12}, {"sidebarUserRole", 11}, {"loginTagline", 13}, {"sidebarProduct", 17}};
+    QWidget host;
+    host.setStyleSheet(appStyleSheetRules(StyleScope::all));
+    for (const auto& c : cases) {
+        auto* label = new QLabel(QStringLiteral("안전관리"), &host);
+        label->setProperty("role", QString::fromLatin1(c.role));
+        label->ensurePolished();
+        EXPECT_EQ(label->font().pixelSize(), c.pixels) << c.role;
+        EXPECT_EQ(QFontInfo(label->font()).pixelSize(), c.pixels) << c.role;
+    }
+    const QRegularExpression fraction(QStringLiteral("font-size:\\s*\\d+\\.\\d+px"));
+    for (const StyleScope scope : everyScope())
+        EXPECT_FALSE(appStyleSheetRules(scope).contains(fraction)) << "none left to drop in " << static_cast<int>(scope);
 }
 
 TEST(StyleRules, SpecificityCountsIdsAttributesStatesAndClassNames)

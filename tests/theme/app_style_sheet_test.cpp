@@ -66,7 +66,8 @@ TEST(AppStyleSheet, EveryFontSizeReachesItsLabelFractionsRounded)
     }
     const QRegularExpression fraction(QStringLiteral("font-size:\\s*\\d+\\.\\d+px"));
     for (const StyleScope scope : everyScope())
-        EXPECT_FALSE(appStyleSheetRules(scope).contains(fraction)) << "none left to drop in " << static_cast<int>(scope);
+        EXPECT_FALSE(appStyleSheetRules(scope).contains(fraction))
+            << "none left to drop in " << static_cast<int>(scope);
 }
 
 TEST(StyleRules, SpecificityCountsIdsAttributesStatesAndClassNames)

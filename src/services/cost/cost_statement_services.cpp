@@ -51,12 +51,10 @@ Record statementById(const QString& table, const QString& id)
 template <typename Record>
 std::pair<Record, QString> statementWithSiteName(const QString& table, const QString& id)
 {
-    const QJsonObject row = Backend::client()
-                                .from(table)
-                                .select(QStringLiteral("*,sites(name)"))
-                                .eq(column_name::id, id)
-                                .single();
-    return {Record::fromJson(row), row.value(QStringLiteral("sites")).toObject().value(QStringLiteral("name")).toString()};
+    const QJsonObject row =
+        Backend::client().from(table).select(QStringLiteral("*,sites(name)")).eq(column_name::id, id).single();
+    return {Record::fromJson(row),
+            row.value(QStringLiteral("sites")).toObject().value(QStringLiteral("name")).toString()};
 }
 
 // The site's newest live statement, of one round when given.

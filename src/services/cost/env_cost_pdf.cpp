@@ -1,7 +1,6 @@
 #include "services/cost/env_cost_pdf.h"
 
 #include "models/cost/cost_money.h"
-#include "platform/async/together.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_pdf_kit.h"
 #include "services/cost/cost_statement_services.h"
@@ -137,15 +136,12 @@ void addDetail(PdfDocument& doc, const QList<EnvCostItem>& lines)
 
 EnvCostPdf::Parts EnvCostPdf::readParts(const QString& id)
 {
-    // The statement's lines, proofs and photos are read together: one wave, not three.
-    Parts parts;
-    runTogether({[&] { parts.items = EnvironmentalCostService::listItems(id); },
-                 [&] { parts.proofs = EnvCostProofService::list(id); },
-                 [&] { parts.photos = EnvCostPhotoService::list(id); }});
-    return parts;
+    return costpdf::readStatementParts<EnvCostItem, EnvironmentalCostService, EnvCostProofService, EnvCostPhotoService>(
+        id);
 }
 
-QByteArray EnvCostPdf::build(const EnvironmentalCost& statement, const std::optional<QString>& id, const QSet<int>& sections)
+QByteArray EnvCostPdf::build(const EnvironmentalCost& statement, const std::optional<QString>& id,
+                             const QSet<int>& sections)
 {
     return build(statement, id ? readParts(*id) : Parts{}, sections);
 }

@@ -1,7 +1,6 @@
 #include "services/cost/safety_health_cost_pdf.h"
 
 #include "models/cost/cost_money.h"
-#include "platform/async/together.h"
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_pdf_kit.h"
 #include "services/cost/cost_statement_services.h"
@@ -125,15 +124,12 @@ void addShcDetail(PdfDocument& doc, const SafetyHealthCost& s, const QList<Safet
 
 SafetyHealthCostPdf::Parts SafetyHealthCostPdf::readParts(const QString& id)
 {
-    // The statement's lines, proofs and photos are read together: one wave, not three.
-    Parts parts;
-    runTogether({[&] { parts.items = SafetyHealthCostService::listItems(id); },
-                 [&] { parts.proofs = SafetyHealthCostProofService::list(id); },
-                 [&] { parts.photos = SafetyHealthCostPhotoService::list(id); }});
-    return parts;
+    return costpdf::readStatementParts<SafetyHealthCostItem, SafetyHealthCostService, SafetyHealthCostProofService,
+                                       SafetyHealthCostPhotoService>(id);
 }
 
-QByteArray SafetyHealthCostPdf::build(const SafetyHealthCost& statement, const std::optional<QString>& id, const QSet<int>& sections)
+QByteArray SafetyHealthCostPdf::build(const SafetyHealthCost& statement, const std::optional<QString>& id,
+                                      const QSet<int>& sections)
 {
     return build(statement, id ? readParts(*id) : Parts{}, sections);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "models/cost/cost_attachment.h"
 #include "models/cost/cost_lines.h"
 #include "models/cost/cost_statement.h"
+#include "services/cost/cost_statement_parts.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -26,11 +25,7 @@ public:
                             const QSet<int>& sections);
 
     // What the statement prints besides itself, read by its id in one wave.
-    struct Parts {
-        QList<SafetyHealthCostItem> items;
-        QList<CostProof> proofs;
-        QList<CostPhoto> photos;
-    };
+    using Parts = costpdf::StatementParts<SafetyHealthCostItem>;
     static Parts readParts(const QString& id);
     // Every section from parts already read: a run that reads them beside the statement.
     static QByteArray buildBytes(const SafetyHealthCost& statement, const Parts& parts);

@@ -71,8 +71,7 @@ public:
     static constexpr int iconSize = 28;
     static constexpr int gap = 16;
 
-    ShortcutCard(const DesktopMenuItem& item, std::function<void()> onClick)
-        : item_(item), onClick_(std::move(onClick))
+    ShortcutCard(const DesktopMenuItem& item, std::function<void()> onClick) : item_(item), onClick_(std::move(onClick))
     {
         setObjectName(QStringLiteral("homeShortcutCard"));
         setAccessibleName(item.label);

@@ -84,18 +84,6 @@ std::optional<HeatIndexLog> HeatIndexService::getLogByDate(const QString& siteId
     return row ? std::optional<HeatIndexLog>(HeatIndexLog::fromMap(*row)) : std::nullopt;
 }
 
-std::optional<std::pair<HeatIndexLog, QList<HeatIndexMeasurement>>>
-HeatIndexService::getDayByDate(const QString& siteId, const QDate& date)
-{
-    PostgrestQuery query = Backend::client().from(HeatIndexLog::table);
-    selectWithChildren(query, HeatIndexMeasurement::rows().table());
-    const std::optional<QJsonObject> row =
-        query.eq(QStringLiteral("site_id"), siteId).eq(QStringLiteral("log_date"), json::wireDate(date)).maybeSingle();
-    if (!row)
-        return std::nullopt;
-    return std::pair{HeatIndexLog::fromMap(*row), childRecordsIn<HeatIndexMeasurement>(*row)};
-}
-
 std::optional<HeatIndexDayRead> HeatIndexService::getDayWithPhotos(const QString& siteId, const QDate& date)
 {
     const QJsonValue answer =

@@ -52,11 +52,9 @@ public:
     static QList<HeatIndexLogSummary> listLogSummaries(const QString& siteId);
     // The site's log of that calendar day, or none; two logs of one day fail.
     static std::optional<HeatIndexLog> getLogByDate(const QString& siteId, const QDate& date);
-    // getLogByDate with the log's rounds (getMeasurements), read in the same request.
-    static std::optional<std::pair<HeatIndexLog, QList<HeatIndexMeasurement>>> getDayByDate(const QString& siteId,
-                                                                                            const QDate& date);
-    // getDayByDate with the log's photos (PhotoSheetService::list), in one request: the
-    // photos name their log only by its id, which a day opened by its date does not know.
+    // getLogByDate with the log's rounds (getMeasurements) and photos (PhotoSheetService::list),
+    // in one request: the photos name their log only by its id, which a day opened by its
+    // date does not know.
     static std::optional<HeatIndexDayRead> getDayWithPhotos(const QString& siteId, const QDate& date);
     // Inserts the log and answers the stored row with its new id. The backend refuses a
     // second log of one site and day.

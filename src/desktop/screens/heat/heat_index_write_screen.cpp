@@ -289,42 +289,24 @@ HeatDay HeatIndexEditor::readDay(const QString& siteId, const QDate& date, const
 {
     HeatDay day;
     std::optional<QList<PhotoSheetItem>> photos;
-    std::vector<std::function<void()>> reads{[&] {
-        try {
-            UnreadableRows aside;
-            day.selfChecks = ChecklistService::listSelfChecksForDate(siteId, date);
-            day.unreadableSelfChecks = aside.rows();
-        } catch (...) {
-            qDebug().noquote() << QStringLiteral("체감온도 자가점검표 조회 실패: ")
-                                      + errorText(std::current_exception());
-        }
-    }};
-    if (logId) {
-        // The log is known: its photos are read beside it.
-        reads.push_back([&] {
-            if (auto stored = HeatIndexService::getDayByDate(siteId, date)) {
-                day.log = std::move(stored->first);
-                day.rounds = std::move(stored->second);
-            }
-        });
-        reads.push_back([&] {
-            try {
-                photos = PhotoSheetService::list(PhotoOwnerType::heatIndex, *logId);
-            } catch (...) {
-                // The photo panel reads them itself.
-            }
-        });
-    } else {
-        // By its date alone: the day is read whole, photos too, in one request.
-        reads.push_back([&] {
-            if (auto stored = HeatIndexService::getDayWithPhotos(siteId, date)) {
-                day.log = std::move(stored->log);
-                day.rounds = std::move(stored->rounds);
-                photos = std::move(stored->photos);
-            }
-        });
-    }
-    runTogether(reads);
+    // The day is read whole, its photos too, in one request, beside its self-checks.
+    runTogether({[&] {
+                     try {
+                         UnreadableRows aside;
+                         day.selfChecks = ChecklistService::listSelfChecksForDate(siteId, date);
+                         day.unreadableSelfChecks = aside.rows();
+                     } catch (...) {
+                         qDebug().noquote() << QStringLiteral("체감온도 자가점검표 조회 실패: ")
+                                                   + errorText(std::current_exception());
+                     }
+                 },
+                 [&] {
+                     if (auto stored = HeatIndexService::getDayWithPhotos(siteId, date)) {
+                         day.log = std::move(stored->log);
+                         day.rounds = std::move(stored->rounds);
+                         photos = std::move(stored->photos);
+                     }
+                 }});
     if (day.log && (!logId || day.log->id == *logId))
         day.photos = std::move(photos);
     return day;

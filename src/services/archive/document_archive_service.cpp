@@ -14,6 +14,7 @@
 #include "services/archive/archive_rebuild.h"
 #include "services/archive/archive_registry.h"
 #include "services/kit/revision_counter.h"
+#include "services/kit/row_writes.h"
 
 #include <QDebug>
 #include <QJsonObject>
@@ -163,8 +164,9 @@ void DocumentArchiveService::removeNow(const QString& docType, const QString& so
 void DocumentArchiveService::removeById(const QString& id, const std::optional<QString>& pdfPath)
 {
     auto& db = Backend::client();
-    // The row goes first: a refused delete leaves the entry whole, never one without its PDF.
-    db.from(table).remove().eq(QStringLiteral("id"), id).execute();
+    // The row goes first, and must go: a refused delete leaves the entry whole, never one
+    // without its PDF.
+    RowWrites::remove(table, id);
     if (pdfPath && !pdfPath->isEmpty()) {
         try {
             db.storage().from(bucket).remove({*pdfPath});

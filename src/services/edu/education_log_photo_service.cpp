@@ -42,8 +42,9 @@ EducationLogPhoto EducationLogPhotoService::upload(const QString& logId, const Q
 
 void EducationLogPhotoService::remove(const EducationLogPhoto& photo)
 {
-    // The row goes first: a refused delete leaves the photo whole, never a row without its file.
-    Backend::client().from(EducationLogPhoto::table).remove().eq(QStringLiteral("id"), photo.id).execute();
+    // The row goes first, and must go: a refused delete leaves the photo whole, never a row
+    // without its file.
+    RowWrites::remove(EducationLogPhoto::table, photo.id);
     try {
         Backend::client().storage().from(EducationLogPhoto::bucket).remove({photo.storagePath});
     } catch (...) {

@@ -128,9 +128,9 @@ bool PhotoSheetService::objectSharedByOtherRows(const PhotoSheetItem& item)
 
 void PhotoSheetService::deleteItem(const PhotoSheetItem& item)
 {
-    // The row goes first: a refused delete then leaves the photo whole, never a row whose
-    // picture is gone; a file left behind by a failed removal is only an unused object.
-    Backend::client().from(itemsTable).remove().eq(QStringLiteral("id"), item.id).execute();
+    // The row goes first, and must go: a refused delete then leaves the photo whole, never a
+    // row whose picture is gone; a file left behind by a failed removal is only an unused object.
+    RowWrites::remove(itemsTable, item.id);
     if (item.storagePath && !item.storagePath->isEmpty()) {
         try {
             // A copied work plan's rows point at the same object; it goes with the last row.

@@ -4,6 +4,7 @@
 #include "platform/embedded/embedded_project.h"
 #include "platform/http/http_types.h"
 #include "platform/image/scaled_image.h"
+#include "services/kit/row_writes.h"
 #include "services/photosheet/photo_sheet_service.h"
 #include "support/camera_images.h"
 #include "support/pinned_clock.h"
@@ -159,6 +160,14 @@ TEST_F(PhotoServiceFixture, DeleteIgnoresStorageFailuresButNotRowFailures)
     EXPECT_ANY_THROW(PhotoSheetService::deleteItem(PhotoSheetService::list("tbm", "L").first()));
     backend.refuseWhen({});
     EXPECT_EQ(rowsOf("L").size(), 1);
+
+    // A delete that reaches no row (gone, or hidden by the rules) is no deletion: it says so and
+    // leaves the file, which the row may still show elsewhere.
+    PhotoSheetItem gone = PhotoSheetService::list("tbm", "L").first();
+    gone.id = QStringLiteral("00000000-0000-4000-8000-000000000000");
+    gone.storagePath = QStringLiteral("tbm/L/p.jpg");
+    EXPECT_THROW(PhotoSheetService::deleteItem(gone), NoRowChangedError);
+    EXPECT_TRUE(storedObject("photo-sheets", "tbm/L/p.jpg").has_value());
 }
 
 TEST_F(PhotoServiceFixture, SheetsAreListedNewestFirstUntilSoftDeleted)

@@ -99,6 +99,7 @@ SidebarEntry::SidebarEntry(const DesktopMenuItem& item, QWidget* parent) : QWidg
 {
     setObjectName(QStringLiteral("sidebarEntry"));
     setAccessibleName(item.label);
+    setAttribute(Qt::WA_Hover); // painted again as the pointer comes and goes
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -147,18 +148,6 @@ void SidebarEntry::paintEvent(QPaintEvent*)
     const QRect room(left, 0, qMax(0, width() - left - entryPadX), height());
     p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(font).elidedText(item_.label, Qt::ElideRight, room.width()));
-}
-
-void SidebarEntry::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    update();
-}
-
-void SidebarEntry::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    update();
 }
 
 void SidebarEntry::mouseReleaseEvent(QMouseEvent* event)

@@ -182,34 +182,6 @@ QString withTokens(const QString& rules)
     return out;
 }
 
-// Qt reads a font size in pixels as a whole number and drops one with a fraction, which then
-// shows in the size it inherits; it draws text in whole pixels anyway. Such a size is rounded
-// as Qt would draw it.
-QString fractionalPixelSizesRounded(const QString& rules)
-{
-    static const QLatin1String key("font-size:");
-    QString out;
-    out.reserve(rules.size());
-    qsizetype from = 0;
-    for (qsizetype at = rules.indexOf(key); at >= 0; at = rules.indexOf(key, from)) {
-        qsizetype start = at + key.size();
-        while (start < rules.size() && rules.at(start) == QLatin1Char(' '))
-            ++start;
-        qsizetype end = start;
-        while (end < rules.size() && (rules.at(end).isDigit() || rules.at(end) == QLatin1Char('.')))
-            ++end;
-        const QStringView number = QStringView(rules).mid(start, end - start);
-        out += QStringView(rules).mid(from, start - from);
-        from = start;
-        if (number.contains(QLatin1Char('.')) && QStringView(rules).mid(end, 2) == QLatin1String("px")) {
-            out += QString::number(qRound(number.toDouble())) + QLatin1String("px");
-            from = end + 2;
-        }
-    }
-    out += QStringView(rules).mid(from);
-    return out;
-}
-
 // The controls every screen uses.
 const char* const baseRules = R"(
 QWidget { font-family: "@family"; color: @text; }
@@ -268,7 +240,7 @@ QPushButton[role="tab"] { border-radius: 12px; padding: 8px 14px; font-size: 14p
 QPushButton[role="tabCurrent"] { border-radius: 12px; padding: 8px 14px; font-size: 14px; background: @primaryFaint; color: @primary; font-weight: 700; }
 QPushButton[role="pageArrow"] { font-size: 13px; font-weight: 600; color: @accent; padding: 6px 10px; border-radius: 8px; background: transparent; }
 QPushButton[role="pageArrowOff"] { font-size: 13px; font-weight: 600; color: @offArrow; padding: 6px 10px; border-radius: 8px; background: transparent; }
-QPushButton[role="pageChipCurrent"] { background: @accent; color: white; font-weight: 700; font-size: 12.5px; border-radius: 14px; padding: 6px 14px; border: none; }
+QPushButton[role="pageChipCurrent"] { background: @accent; color: white; font-weight: 700; font-size: 13px; border-radius: 14px; padding: 6px 14px; border: none; }
 QFrame[role="lineFill"] { background: @border; }
 QLabel[role="listRowTitle"] { font-size: 15px; font-weight: 600; }
 QLabel[role="listRowSubtitle"], QLabel[role="listCount"] { color: @secondaryText; font-size: 13px; }
@@ -280,7 +252,7 @@ QPushButton[role="editorSave"]:disabled { background: @disabled; }
 QPushButton[role="editorAction"] { color: @accent; border: 1px solid @border; border-radius: 10px; padding: 8px 14px; font-weight: 600; }
 QPushButton[role="editorAction"]:disabled { color: @hint; }
 QLabel[role="editorNotice"] { color: @secondaryText; }
-QPushButton[role="pageChip"] { background: white; color: @inkMuted; font-weight: 500; font-size: 12.5px; border-radius: 14px; padding: 6px 14px; border: 0.8px solid @inkLine; }
+QPushButton[role="pageChip"] { background: white; color: @inkMuted; font-weight: 500; font-size: 13px; border-radius: 14px; padding: 6px 14px; border: 0.8px solid @inkLine; }
 )";
 
 // Photo attachments: the preview column, the tiles and the drop overlay.
@@ -393,7 +365,7 @@ QWidget#sidebar QComboBox#siteScopeSelector QFrame { background: @sidebarBottom;
 QWidget#sidebar QToolButton#logoutButton { border: none; background: transparent; border-radius: 8px; padding: 4px; }
 QWidget#sidebar QToolButton#logoutButton:hover { background: @sidebarPressed; }
 QLabel[role="sidebarProduct"] { color: white; font-size: 17px; font-weight: 700; letter-spacing: 0.5px; }
-QLabel[role="sidebarTagline"] { color: @sidebarMuted; font-size: 11.5px; }
+QLabel[role="sidebarTagline"] { color: @sidebarMuted; font-size: 12px; }
 QLabel[role="sidebarUserName"] { color: white; font-size: 13px; font-weight: 600; background: transparent; }
 QLabel[role="sidebarUserRole"] { color: @sidebarMuted; font-size: 11px; background: transparent; }
 )";
@@ -594,8 +566,8 @@ const char* const coreRules = R"(
 QWidget#loginBackground { background: @page; }
 QFrame#loginCard { background: white; border-radius: 20px; }
 QLabel[role="loginBrand"] { font-size: 25px; font-weight: 800; letter-spacing: 2px; color: @text; }
-QLabel[role="loginTagline"] { font-size: 12.5px; color: @secondaryText; }
-QLabel[role="loginFieldLabel"] { font-size: 12.5px; font-weight: bold; color: @text; }
+QLabel[role="loginTagline"] { font-size: 13px; color: @secondaryText; }
+QLabel[role="loginFieldLabel"] { font-size: 13px; font-weight: bold; color: @text; }
 QLabel[role="loginIntro"] { font-size: 14px; color: @text; }
 QLabel[role="loginError"] { color: @error; font-size: 14px; border: none; }
 QFrame#errorBox { background: @errorBackground; border: 0.5px solid @error; border-radius: 10px; }
@@ -642,13 +614,13 @@ QLabel[role="wpBandTitle"] { color: @formTitle; font-size: 13px; font-weight: 70
 QFrame[role="wpHeadBand"] { background: white; border: 1px solid @formLine; border-bottom: none; }
 QLabel[role="wpHeadTitle"] { color: @formTitle; font-size: 22px; font-weight: 800; letter-spacing: 10px; background: transparent; }
 QPushButton[role="wpGoldMini"] { background: @gold; color: white; border: none; border-radius: 6px; padding: 4px 10px;
-  font-size: 11.5px; font-weight: bold; }
+  font-size: 12px; font-weight: bold; }
 QPushButton[role="wpGoldMini"]:disabled { background: @selectionBorder; }
 QLabel[role="wpHeadLabel"] { background: @formLabelFill; color: @formTitle; border: 1px solid @formLine; font-size: 11px;
   font-weight: 600; }
 QLabel[role="wpHeadValue"], QPushButton[role="wpHeadValue"] { background: white; color: @formCellText; border: 1px solid @formLine;
   font-size: 11px; border-radius: 0; }
-QLabel[role="wpHeadApproval"] { background: @formBand; color: @formTitle; border: 1px solid @formLine; font-size: 11.5px;
+QLabel[role="wpHeadApproval"] { background: @formBand; color: @formTitle; border: 1px solid @formLine; font-size: 12px;
   font-weight: 700; letter-spacing: 4px; }
 QLabel[role="wpHeadSeatLabel"] { background: @formLabelFill; color: @formTitle; border: 1px solid @formLine; font-size: 11px;
   font-weight: 600; }
@@ -1038,8 +1010,8 @@ QLabel[role="costLabel"] { font-size: 13px; font-weight: 600; color: @text; }
 QLineEdit[role="costField"] { border: none; background: transparent; font-size: 13px; color: @text; padding: 2px 4px; min-height: 22px; }
 QLabel[role="costSum"] { font-size: 13px; color: @text; }
 QLabel[role="costSumBold"] { font-size: 13px; font-weight: 600; color: @text; }
-QLabel[role="costLevel1Label"], QLabel[role="costLevel2Label"] { font-size: 13.5px; font-weight: 600; color: @text; }
-QLabel[role="costLevel3Label"] { font-size: 13.5px; color: @text; }
+QLabel[role="costLevel1Label"], QLabel[role="costLevel2Label"] { font-size: 14px; font-weight: 600; color: @text; }
+QLabel[role="costLevel3Label"] { font-size: 14px; color: @text; }
 QLabel[role="costLevel4Label"] { font-size: 12px; color: @text; }
 QLabel[role="costTitle"] { font-size: 19px; font-weight: 700; color: @text; }
 QLineEdit[role="costTitleField"] { font-size: 19px; font-weight: 700; background: white; border: 1px solid @border; border-radius: 6px; padding: 2px; }
@@ -1064,7 +1036,7 @@ QFrame[role="costDetailGroupMismatch"] { border: none; border-right: 1px solid @
 QLabel[role="costDetailSmall"] { font-size: 12px; color: @secondaryText; }
 QLabel[role="costDetailEmpty"] { font-size: 13px; color: @hint; border-bottom: 1px solid @border; }
 QPushButton[role="costDetailAdd"] { border: none; background: transparent; color: @primary; font-size: 13px; font-weight: 600; padding: 4px 6px; }
-QLabel[role="costChipMatch"], QLabel[role="costChipMismatch"] { border-radius: 9px; padding: 1px 8px; font-size: 11.5px; font-weight: 700; }
+QLabel[role="costChipMatch"], QLabel[role="costChipMismatch"] { border-radius: 9px; padding: 1px 8px; font-size: 12px; font-weight: 700; }
 QLabel[role="costChipMatch"] { color: @gradeLow; background: @matchBackground; }
 QLabel[role="costChipMismatch"] { color: @error; background: @errorBackground; }
 QLabel[role="costDetailGrandLabel"] { font-size: 14px; font-weight: 700; color: @text; }
@@ -1086,7 +1058,7 @@ QFrame[role="costPreview"] { background: @page; border: 1px solid @border; borde
 QFrame[role="costFileRow"] { background: transparent; border: 1px solid transparent; border-radius: 8px; }
 QFrame[role="costFileRowSelected"] { background: @primaryFaint; border: 1px solid @primary; border-radius: 8px; }
 QLabel[role="costFileName"] { font-size: 13px; color: @text; }
-QLabel[role="costFileSize"] { font-size: 11.5px; color: @secondaryText; }
+QLabel[role="costFileSize"] { font-size: 12px; color: @secondaryText; }
 QLabel[role="costThumbEmpty"] { background: @page; border-radius: 6px; }
 QLabel[role="costThumb"] { background: transparent; }
 QLineEdit[role="costCaption"] { border: 1px solid @border; border-radius: 6px; padding: 4px 6px; font-size: 13px; background: white; }
@@ -1119,16 +1091,16 @@ QPushButton[role="qrOutlined"], QPushButton[role="qrPrimaryOutlined"], QPushButt
 QPushButton[role="qrPrimaryOutlined"] { color: @primary; }
 QPushButton[role="qrDangerButton"] { color: @error; border-color: @errorBorder; }
 QPushButton[role="qrOutlined"]:disabled, QPushButton[role="qrPrimaryOutlined"]:disabled, QPushButton[role="qrDangerButton"]:disabled { color: @hint; }
-QLabel[role="qrNotice"] { font-size: 12.5px; color: @gradeMedium; }
+QLabel[role="qrNotice"] { font-size: 13px; color: @gradeMedium; }
 QLabel[role="qrEmpty"] { color: @secondaryText; font-size: 14px; }
 QFrame#qrCard, QFrame#qrFixedCard { background: white; border: 1px solid @border; border-radius: 12px; }
 QFrame#qrCard[role="qrCardHover"] { background: @primaryWash; border: 2px solid @primary; }
 QFrame#qrCardUpper { background: transparent; border: none; }
 QLabel[role="qrCardBadge"] { background: @primary; color: white; font-size: 10px; font-weight: 700; border-radius: 8px; padding: 1px 6px; }
-QLineEdit[role="qrCardTitle"] { font-size: 12.5px; font-weight: 600; border: 1px solid @border; border-radius: 6px; padding: 3px 4px; background: white; }
+QLineEdit[role="qrCardTitle"] { font-size: 13px; font-weight: 600; border: 1px solid @border; border-radius: 6px; padding: 3px 4px; background: white; }
 QLineEdit[role="qrCardTitle"]:focus { border-color: @primary; }
-QLabel[role="qrCardStatus"] { font-size: 10.5px; color: @hint; border: none; }
-QLabel[role="qrCardFixedTitle"] { font-size: 12.5px; font-weight: 600; border: none; }
+QLabel[role="qrCardStatus"] { font-size: 11px; color: @hint; border: none; }
+QLabel[role="qrCardFixedTitle"] { font-size: 13px; font-weight: 600; border: none; }
 QPushButton[role="qrPickEntry"] { text-align: left; padding: 10px 12px; border: none; border-radius: 8px; font-size: 14px; background: transparent; }
 QPushButton[role="qrPickEntry"]:hover { background: @primaryTint; }
 QWidget#qrPickList { background: white; }
@@ -1427,7 +1399,7 @@ QString windowRulesOutrankingParts()
 QString makeRules(StyleScope scope)
 {
     if (scope == StyleScope::window)
-        return fractionalPixelSizesRounded(withTokens(windowRules()));
+        return withTokens(windowRules());
     const unsigned wanted = in({scope});
     QString rules;
     rules.reserve(64 * 1024);
@@ -1436,7 +1408,7 @@ QString makeRules(StyleScope scope)
         if (group.scopes != everywhere && (scope == StyleScope::all || (group.scopes & wanted)))
             rules += QString::fromUtf8(group.rules);
     }
-    return fractionalPixelSizesRounded(withTokens(rules));
+    return withTokens(rules);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ TEST(AppStyleSheet, EveryNamedValueIsPutIn)
 }
 
 // Qt drops a pixel size with a fraction, and the text then shows in the size it inherits: the
-// sizes the sheet gives roles are the sizes their labels show, a fraction rounded as Qt draws it.
+// sheet gives whole pixels (halves rounded, as Qt draws text), and its labels show them.
 TEST(AppStyleSheet, EveryFontSizeReachesItsLabelFractionsRounded)
 {
     const struct {

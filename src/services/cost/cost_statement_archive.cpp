@@ -85,8 +85,8 @@ struct CostRefreshRun {
     {
         const QString& id = owed.sourceDocId;
         decltype(Service::getWithSiteName(id)) stored;
-        typename Pdf::Parts parts;
-        runTogether({[&] { stored = Service::getWithSiteName(id); }, [&] { parts = Pdf::readParts(id); }});
+        typename Pdf::Contents contents;
+        runTogether({[&] { stored = Service::getWithSiteName(id); }, [&] { contents = Pdf::readContents(id); }});
         const auto& statement = stored.first;
         const QString& siteName = stored.second;
         ArchiveEntry entry = costpdf::archiveEntry(owed.docType, statement, id);
@@ -95,7 +95,7 @@ struct CostRefreshRun {
             return;
         }
         entry.siteName = siteName;
-        archiveInTurn([statement, parts] { return Pdf::buildBytes(statement, parts); }, entry,
+        archiveInTurn([statement, contents] { return Pdf::buildBytes(statement, contents); }, entry,
                       siteName.isEmpty() ? SiteNameOf::readBeside : SiteNameOf::entry);
     }
 };

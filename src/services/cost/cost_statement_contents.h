@@ -10,20 +10,20 @@ namespace veltaro::costpdf {
 
 // What a statement prints besides itself: its lines, evidence files and photos.
 template <typename Item>
-struct StatementParts {
+struct StatementContents {
     QList<Item> items;
     QList<CostProof> proofs;
     QList<CostPhoto> photos;
 };
 
-// The parts of the statement `id`, read together: one wave, not three.
+// The contents of the statement `id`, read together: one wave, not three.
 template <typename Item, typename Lines, typename Proofs, typename Photos>
-StatementParts<Item> readStatementParts(const QString& id)
+StatementContents<Item> readStatementContents(const QString& id)
 {
-    StatementParts<Item> parts;
-    runTogether({[&] { parts.items = Lines::listItems(id); }, [&] { parts.proofs = Proofs::list(id); },
-                 [&] { parts.photos = Photos::list(id); }});
-    return parts;
+    StatementContents<Item> contents;
+    runTogether({[&] { contents.items = Lines::listItems(id); }, [&] { contents.proofs = Proofs::list(id); },
+                 [&] { contents.photos = Photos::list(id); }});
+    return contents;
 }
 
 } // namespace veltaro::costpdf

@@ -134,28 +134,28 @@ void addDetail(PdfDocument& doc, const QList<EnvCostItem>& lines)
 }
 } // namespace
 
-EnvCostPdf::Parts EnvCostPdf::readParts(const QString& id)
+EnvCostPdf::Contents EnvCostPdf::readContents(const QString& id)
 {
-    return costpdf::readStatementParts<EnvCostItem, EnvironmentalCostService, EnvCostProofService, EnvCostPhotoService>(
-        id);
+    return costpdf::readStatementContents<EnvCostItem, EnvironmentalCostService, EnvCostProofService,
+                                          EnvCostPhotoService>(id);
 }
 
 QByteArray EnvCostPdf::build(const EnvironmentalCost& statement, const std::optional<QString>& id,
                              const QSet<int>& sections)
 {
-    return build(statement, id ? readParts(*id) : Parts{}, sections);
+    return build(statement, id ? readContents(*id) : Contents{}, sections);
 }
 
-QByteArray EnvCostPdf::buildBytes(const EnvironmentalCost& statement, const Parts& parts)
+QByteArray EnvCostPdf::buildBytes(const EnvironmentalCost& statement, const Contents& contents)
 {
-    return build(statement, parts, allSections);
+    return build(statement, contents, allSections);
 }
 
-QByteArray EnvCostPdf::build(const EnvironmentalCost& statement, const Parts& parts, const QSet<int>& sections)
+QByteArray EnvCostPdf::build(const EnvironmentalCost& statement, const Contents& contents, const QSet<int>& sections)
 {
-    const QList<EnvCostItem>& items = parts.items;
-    const QList<CostProof>& proofs = parts.proofs;
-    const QList<CostPhoto>& photos = parts.photos;
+    const QList<EnvCostItem>& items = contents.items;
+    const QList<CostProof>& proofs = contents.proofs;
+    const QList<CostPhoto>& photos = contents.photos;
     return assemble(
         {.photoTitle = QStringLiteral("환경관리비 사진대지"),
          .usage = [&](PdfDocument& doc) { doc.addPage(usagePage(statement), PageFormat::a4Portrait(margin)); },

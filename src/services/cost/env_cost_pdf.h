@@ -2,7 +2,7 @@
 
 #include "models/cost/cost_lines.h"
 #include "models/cost/cost_statement.h"
-#include "services/cost/cost_statement_parts.h"
+#include "services/cost/cost_statement_contents.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -24,16 +24,16 @@ public:
                             const QSet<int>& sections);
 
     // What the statement prints besides itself, read by its id in one wave.
-    using Parts = costpdf::StatementParts<EnvCostItem>;
-    static Parts readParts(const QString& id);
-    // Every section from parts already read: a run that reads them beside the statement.
-    static QByteArray buildBytes(const EnvironmentalCost& statement, const Parts& parts);
+    using Contents = costpdf::StatementContents<EnvCostItem>;
+    static Contents readContents(const QString& id);
+    // Every section from contents already read: a run that reads them beside the statement.
+    static QByteArray buildBytes(const EnvironmentalCost& statement, const Contents& contents);
     static QString saveToFile(const EnvironmentalCost& statement, const std::optional<QString>& id,
                               const QSet<int>& sections);
     static QString fileName(const EnvironmentalCost& statement);
 
 private:
-    static QByteArray build(const EnvironmentalCost& statement, const Parts& parts, const QSet<int>& sections);
+    static QByteArray build(const EnvironmentalCost& statement, const Contents& contents, const QSet<int>& sections);
 };
 
 } // namespace veltaro

@@ -122,28 +122,29 @@ void addShcDetail(PdfDocument& doc, const SafetyHealthCost& s, const QList<Safet
 }
 } // namespace
 
-SafetyHealthCostPdf::Parts SafetyHealthCostPdf::readParts(const QString& id)
+SafetyHealthCostPdf::Contents SafetyHealthCostPdf::readContents(const QString& id)
 {
-    return costpdf::readStatementParts<SafetyHealthCostItem, SafetyHealthCostService, SafetyHealthCostProofService,
-                                       SafetyHealthCostPhotoService>(id);
+    return costpdf::readStatementContents<SafetyHealthCostItem, SafetyHealthCostService, SafetyHealthCostProofService,
+                                          SafetyHealthCostPhotoService>(id);
 }
 
 QByteArray SafetyHealthCostPdf::build(const SafetyHealthCost& statement, const std::optional<QString>& id,
                                       const QSet<int>& sections)
 {
-    return build(statement, id ? readParts(*id) : Parts{}, sections);
+    return build(statement, id ? readContents(*id) : Contents{}, sections);
 }
 
-QByteArray SafetyHealthCostPdf::buildBytes(const SafetyHealthCost& statement, const Parts& parts)
+QByteArray SafetyHealthCostPdf::buildBytes(const SafetyHealthCost& statement, const Contents& contents)
 {
-    return build(statement, parts, allSections);
+    return build(statement, contents, allSections);
 }
 
-QByteArray SafetyHealthCostPdf::build(const SafetyHealthCost& statement, const Parts& parts, const QSet<int>& sections)
+QByteArray SafetyHealthCostPdf::build(const SafetyHealthCost& statement, const Contents& contents,
+                                      const QSet<int>& sections)
 {
-    const QList<SafetyHealthCostItem>& items = parts.items;
-    const QList<CostProof>& proofs = parts.proofs;
-    const QList<CostPhoto>& photos = parts.photos;
+    const QList<SafetyHealthCostItem>& items = contents.items;
+    const QList<CostProof>& proofs = contents.proofs;
+    const QList<CostPhoto>& photos = contents.photos;
     return assemble(
         {.photoTitle = QStringLiteral("산업안전보건관리비 사진대지"),
          .usage = [&](PdfDocument& doc) { doc.addPage(shcUsagePage(statement), PageFormat::a4Portrait(margin)); },

@@ -2,7 +2,7 @@
 
 #include "models/cost/cost_lines.h"
 #include "models/cost/cost_statement.h"
-#include "services/cost/cost_statement_parts.h"
+#include "services/cost/cost_statement_contents.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -25,10 +25,10 @@ public:
                             const QSet<int>& sections);
 
     // What the statement prints besides itself, read by its id in one wave.
-    using Parts = costpdf::StatementParts<SafetyHealthCostItem>;
-    static Parts readParts(const QString& id);
-    // Every section from parts already read: a run that reads them beside the statement.
-    static QByteArray buildBytes(const SafetyHealthCost& statement, const Parts& parts);
+    using Contents = costpdf::StatementContents<SafetyHealthCostItem>;
+    static Contents readContents(const QString& id);
+    // Every section from contents already read: a run that reads them beside the statement.
+    static QByteArray buildBytes(const SafetyHealthCost& statement, const Contents& contents);
     // Writes the sections into the Downloads folder as "3월 산업안전보건관리비.pdf" (replacing
     // a file of that name) and answers the path.
     static QString saveToFile(const SafetyHealthCost& statement, const std::optional<QString>& id,
@@ -36,7 +36,7 @@ public:
     static QString fileName(const SafetyHealthCost& statement);
 
 private:
-    static QByteArray build(const SafetyHealthCost& statement, const Parts& parts, const QSet<int>& sections);
+    static QByteArray build(const SafetyHealthCost& statement, const Contents& contents, const QSet<int>& sections);
 };
 
 } // namespace veltaro

@@ -296,8 +296,8 @@ HeatDay HeatIndexEditor::readDay(const QString& siteId, const QDate& date, const
                          day.selfChecks = ChecklistService::listSelfChecksForDate(siteId, date);
                          day.unreadableSelfChecks = aside.rows();
                      } catch (...) {
-                         qDebug().noquote() << QStringLiteral("체감온도 자가점검표 조회 실패: ")
-                                                   + errorText(std::current_exception());
+                         qDebug().noquote()
+                             << QStringLiteral("체감온도 자가점검표 조회 실패: ") + errorText(std::current_exception());
                      }
                  },
                  [&] {

@@ -76,10 +76,9 @@ public:
     HeatIndexEditor(const Site& site, QDate date, HeatDay opened, std::function<void()> onClose,
                     std::function<void(QDate)> onDatePicked, QWidget* parent = nullptr);
 
-    // Reads the day in one wave: the log with its rounds and photos, and the self-checks.
-    // When the caller knows the day's log (`logId`), its photos are read beside it and count
-    // when it is that log; else the day is read whole by its date. Worker thread; a failed
-    // read of the self-checks leaves them empty.
+    // Reads the day in one wave: the log with its rounds and photos in one request, and the
+    // self-checks. The photos count when the log is `logId`'s (any, without one). Worker
+    // thread; a failed read of the self-checks leaves them empty.
     static HeatDay readDay(const QString& siteId, const QDate& date, const std::optional<QString>& logId);
 
     QDate date() const { return date_; }

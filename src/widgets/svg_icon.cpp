@@ -10,17 +10,29 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace veltaro {
 
 namespace {
 QImage drawSvg(const QString& name, const QColor& color, int pixels)
 {
+    // An icon is drawn in several sizes and colours: its file is parsed once. A renderer is
+    // not to be used from two threads at once, so drawing holds the lock.
+    static std::mutex lock;
+    static std::unordered_map<QString, std::unique_ptr<QSvgRenderer>> parsed;
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(name));
+    std::lock_guard held(lock);
+    std::unique_ptr<QSvgRenderer>& renderer = parsed[name];
+    if (!renderer) {
+        renderer = std::make_unique<QSvgRenderer>(QStringLiteral(":/icons/%1.svg").arg(name));
+        renderer->moveToThread(nullptr); // drawn from any thread, kept past the one that parsed it
+    }
     QPainter painter(&image);
-    renderer.render(&painter);
+    renderer->render(&painter);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), color);
     painter.end();

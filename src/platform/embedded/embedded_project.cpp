@@ -1,6 +1,7 @@
 #include "platform/embedded/embedded_project.h"
 
 #include "platform/embedded/access_policy.h"
+#include "platform/embedded/builtin_migrations.h"
 #include "platform/embedded/ddl_parser.h"
 #include "platform/embedded/embedded_auth.h"
 #include "platform/embedded/embedded_storage.h"
@@ -136,20 +137,27 @@ void EmbeddedProject::loadSchemaAndMigrate(const QString& migrationsDir, const Q
 {
     // A cache written elsewhere, or by hand, does not pass and the migrations are read again.
     const QByteArray cacheKey = schemaCacheKey(secret);
-    const QString folder = migrationsDir.isEmpty() ? QString(":/migrations") : migrationsDir;
-    const QStringList files = QDir(folder).entryList({"*.sql"}, QDir::Files, QDir::Name);
+    // The compiled-in migrations are known without reading them; they are read only to apply.
+    const bool builtIn = migrationsDir.isEmpty();
+    const QString folder = builtIn ? QString(":/migrations") : migrationsDir;
+    const QStringList files =
+        builtIn ? builtInMigrationNames() : QDir(folder).entryList({"*.sql"}, QDir::Files, QDir::Name);
     if (files.isEmpty())
         throw EmbeddedProjectError(QString("마이그레이션이 없습니다: %1").arg(folder).toStdString());
     QList<QPair<QString, QByteArray>> migrations;
-    for (const QString& name : files)
-        migrations.append({name, readBytes(folder + "/" + name)});
+    const auto readMigrations = [&] {
+        for (const QString& name : files)
+            migrations.append({name, readBytes(folder + "/" + name)});
+    };
+    if (!builtIn)
+        readMigrations();
     db_->exec("CREATE TABLE IF NOT EXISTS _migrations (name TEXT PRIMARY KEY, applied_at TEXT NOT NULL)");
     QSet<QString> applied;
     for (auto rows = db_->prepare("SELECT name FROM _migrations"); rows->step();)
         applied.insert(rows->text(0));
 
     // Unchanged migrations, all applied: the schema they declared last time.
-    const QByteArray digest = migrationsDigest(migrations);
+    const QByteArray digest = builtIn ? builtInMigrationsDigest() : migrationsDigest(migrations);
     const QString cachePath = dataDir_ + "/" + kSchemaCacheFile;
     const bool allApplied =
         std::all_of(files.begin(), files.end(), [&](const QString& f) { return applied.contains(f); });
@@ -163,6 +171,8 @@ void EmbeddedProject::loadSchemaAndMigrate(const QString& migrationsDir, const Q
         }
     }
 
+    if (migrations.isEmpty())
+        readMigrations();
     for (const auto& [name, bytes] : migrations) {
         QByteArrayList ddl;
         DdlParser::apply(QString::fromUtf8(bytes), name, *schema_, &ddl);

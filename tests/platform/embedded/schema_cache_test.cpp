@@ -1,4 +1,5 @@
 #include "embedded_fixture.h"
+#include "platform/embedded/builtin_migrations.h"
 #include "platform/embedded/ddl_parser.h"
 #include "platform/embedded/schema_cache.h"
 
@@ -217,4 +218,23 @@ TEST_F(SchemaCacheAtStart, UnchangedMigrationsAreNotReadAgainAndAChangeOrADamage
         EXPECT_EQ(get("/rest/v1/notices?select=id").status, 200);
         EXPECT_TRUE(readSchemaCache(readAll(cachePath), newDigest, key));
     }
+}
+
+// The compiled-in migrations are known by the names and digest made when the program is
+// built: the names are the resource folder's, in its order, and a start with them all
+// applied takes its schema from the cache written for that digest.
+TEST_F(SchemaCacheAtStart, TheCompiledInMigrationsAreKnownWithoutReadingThem)
+{
+    EXPECT_EQ(builtInMigrationNames(), QDir(":/migrations").entryList({"*.sql"}, QDir::Files, QDir::Name));
+    EXPECT_EQ(builtInMigrationsDigest().size(), 64);
+    const QString cachePath = dir.file(kSchemaCacheFile);
+    const QByteArray key =
+        schemaCacheKey(QByteArray::fromHex(readAll(dir.file(EmbeddedProject::kSecretFile)).trimmed()));
+    const std::optional<Schema> schema = readSchemaCache(readAll(cachePath), builtInMigrationsDigest(), key);
+    ASSERT_TRUE(schema);
+    EXPECT_EQ(writeSchemaCache(*schema, "d", kKey), writeSchemaCache(parsed(programMigrations()), "d", kKey));
+
+    writeAll(cachePath, writeSchemaCache(without(*schema, "notices"), builtInMigrationsDigest(), key));
+    reopen({});
+    EXPECT_EQ(get("/rest/v1/notices?select=id").status, 404);
 }

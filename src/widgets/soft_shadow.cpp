@@ -16,7 +16,9 @@
 namespace veltaro {
 
 namespace {
-// Three box blurs of the alpha channel in each direction: close to a Gaussian.
+// Three box blurs of the alpha channel in each direction: close to a Gaussian. The tile is
+// the same mirrored left to right and top to bottom, and so is every pass's result: each pass
+// blurs the first half of its lines and copies them to their mirror lines.
 void blurAlpha(QImage& image, int radius)
 {
     const int w = image.width(), h = image.height();
@@ -30,8 +32,9 @@ void blurAlpha(QImage& image, int radius)
     auto pass = [&](bool horizontal) {
         const int length = horizontal ? w : h, count = horizontal ? h : w;
         const qsizetype step = horizontal ? 4 : stride;
-        for (int i = 0; i < count; ++i) {
-            uchar* const start = horizontal ? alpha + i * stride : alpha + qsizetype(i) * 4;
+        const qsizetype across = horizontal ? stride : 4;
+        for (int i = 0; i < (count + 1) / 2; ++i) {
+            uchar* const start = alpha + i * across;
             uchar* at = start;
             for (int k = 0; k < length; ++k, at += step)
                 line[size_t(k)] = *at;
@@ -39,8 +42,9 @@ void blurAlpha(QImage& image, int radius)
             for (int k = -box; k <= box; ++k)
                 sum += line[size_t(std::clamp(k, 0, length - 1))];
             at = start;
-            for (int k = 0; k < length; ++k, at += step) {
-                *at = uchar(sum / width);
+            uchar* mirror = alpha + (count - 1 - i) * across;
+            for (int k = 0; k < length; ++k, at += step, mirror += step) {
+                *at = *mirror = uchar(sum / width);
                 sum += line[size_t(std::min(k + box + 1, length - 1))] - line[size_t(std::max(k - box, 0))];
             }
         }
@@ -48,6 +52,19 @@ void blurAlpha(QImage& image, int radius)
     for (int round = 0; round < 3; ++round) {
         pass(true);
         pass(false);
+    }
+}
+
+// The coverage of the top left quarter given to the other three, so the tile is exactly
+// symmetric whatever the rasterizer rounded.
+void mirrorQuarter(QImage& image)
+{
+    const int side = image.width();
+    for (int y = 0; y < side; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(std::min(y, side - 1 - y)));
+        for (int x = 0; x < side; ++x)
+            row[x] = from[std::min(x, side - 1 - x)];
     }
 }
 
@@ -63,6 +80,7 @@ QImage shadowTile(const SoftShadow::Style& style, int inner)
         box.addRoundedRect(QRectF(style.blur, style.blur, inner, inner), style.cornerRadius, style.cornerRadius);
         p.fillPath(box, QColor(0, 0, 0, 255));
     }
+    mirrorQuarter(image);
     blurAlpha(image, style.blur);
     // Colour the blurred coverage with the shadow colour.
     QImage tinted(image.size(), QImage::Format_ARGB32_Premultiplied);

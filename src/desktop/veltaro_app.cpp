@@ -18,6 +18,7 @@
 #include "services/admin/auto_log_service.h"
 #include "services/archive/archive_retry.h"
 #include "services/daily/safety_work_log_auto_attendance.h"
+#include "services/home/home_start.h"
 #include "services/sites/site_scope.h"
 #include "theme/app_style_sheet.h"
 #include "theme/app_theme.h"
@@ -131,11 +132,12 @@ void makeStartRules(bool signedIn)
     }
 }
 
-// A remembered sign-in takes its profile here, beside the connection to the display.
+// A remembered sign-in takes its profile, and what its home shows, here, beside the
+// connection to the display.
 void restoreSignIn()
 {
     try {
-        AuthService::init();
+        HomeStart::restore();
     } catch (const std::exception& error) {
         // Unreachable backend with a restored sign-in: go on without a profile.
         qWarning().noquote() << "AuthService.init 실패:" << QString::fromUtf8(error.what());

@@ -28,10 +28,15 @@ bool refusesTheToken(const PostgrestError& error) { return error.httpStatus() ==
 
 void AuthService::init()
 {
+    init([] { return ProfileService::getCurrentProfile(); });
+}
+
+void AuthService::init(const std::function<std::optional<Profile>()>& readProfile)
+{
     if (!isLoggedIn())
         return;
     try {
-        refreshProfile();
+        storeProfile(readProfile());
     } catch (const PostgrestError& error) {
         if (!refusesTheToken(error))
             throw;

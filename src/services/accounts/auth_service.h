@@ -17,6 +17,8 @@ public:
     // With a restored sign-in, loads the profile; an inactive profile ends the sign-in,
     // so a restart after deactivation lands on the sign-in page again.
     static void init();
+    // init with `readProfile` in place of the profile read (HomeStart).
+    static void init(const std::function<std::optional<Profile>()>& readProfile);
     static void refreshProfile();
 
     static std::optional<AuthUser> currentUser();

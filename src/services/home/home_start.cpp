@@ -23,7 +23,7 @@ namespace veltaro {
 
 namespace {
 // The account that signed in last here and whether it was the administrator: which reads its
-// next sign-in sends beside the profile. "admin:<id>" or "site:<id>".
+// next sign-in sends beside the profile. "admin:<user id>" or "site:<user id>".
 const QString kLastAccount = QStringLiteral("home_start_last_account");
 
 struct Read {
@@ -41,24 +41,24 @@ std::optional<Read>& lastRead()
 }
 
 // Whether the account was the administrator at its last sign-in here; none when unknown.
-std::optional<bool> wasAdministrator(const QString& id)
+std::optional<bool> wasAdministrator(const QString& userId)
 {
     try {
         const QString last = PreferenceStore::instance().text(kLastAccount).value_or(QString());
-        if (last == QStringLiteral("admin:") + id)
+        if (last == QStringLiteral("admin:") + userId)
             return true;
-        if (last == QStringLiteral("site:") + id)
+        if (last == QStringLiteral("site:") + userId)
             return false;
     } catch (const PreferenceError&) {
     }
     return std::nullopt;
 }
 
-void rememberAccount(const QString& id, bool administrator)
+void rememberAccount(const QString& userId, bool administrator)
 {
     try {
-        PreferenceStore::instance().setText(kLastAccount,
-                                            (administrator ? QStringLiteral("admin:") : QStringLiteral("site:")) + id);
+        PreferenceStore::instance().setText(
+            kLastAccount, (administrator ? QStringLiteral("admin:") : QStringLiteral("site:")) + userId);
     } catch (const PreferenceError&) {
     }
 }
@@ -74,57 +74,78 @@ std::optional<Read>* readOfCurrentAccount()
 }
 } // namespace
 
-void HomeStart::signIn(const QString& id, const QString& password)
+namespace {
+// The profile of the account signed in now, read with what its home shows (as its role was at
+// its last sign-in here: an administrator's counts and site list, a site manager's site with
+// its boards) in the same round trip; none without a user or a profile row.
+std::optional<Profile> readProfileWithHome(Read& read, std::optional<SiteService::AheadRead>& sites)
 {
-    forget();
-    const QString account = id.trimmed().toLower();
-    const std::optional<bool> administrator = wasAdministrator(account);
-    const QDate today = Clock::instance().today();
-    Read read;
-    read.day = today;
-    std::optional<SiteService::AheadRead> sites;
-    AuthService::signIn(id, password, [&]() -> std::optional<Profile> {
-        const std::optional<AuthUser> user = Backend::client().auth().currentUser();
-        if (!user)
-            return std::nullopt;
-        read.userId = user->id;
-        std::optional<QJsonObject> row;
-        std::vector<std::function<void()>> reads{[&] {
-            PostgrestQuery query = Backend::client().from(QStringLiteral("profiles"));
-            if (administrator == true) {
-                query.select(QStringLiteral("*"));
-            } else {
-                query.select(QStringLiteral("*,sites(%1)").arg(SiteManagerDashboard::boardsSelect()));
-                SiteManagerDashboard::filterBoards(query, QStringLiteral("sites"), today);
-            }
-            row = query.eq(QStringLiteral("id"), user->id).maybeSingle();
-        }};
-        if (administrator != false) {
-            reads.push_back([&] {
-                try {
-                    sites = SiteService::readAhead();
-                } catch (const std::exception& error) {
-                    qDebug().noquote() << QStringLiteral("HomeStart 현장 목록 실패: ")
-                                              + QString::fromUtf8(error.what());
-                }
-            });
-            reads.push_back([&] { read.stats = HomeStatsService::load(); });
+    const std::optional<AuthUser> user = Backend::client().auth().currentUser();
+    if (!user)
+        return std::nullopt;
+    read.userId = user->id;
+    const std::optional<bool> administrator = wasAdministrator(user->id);
+    std::optional<QJsonObject> row;
+    std::vector<std::function<void()>> reads{[&] {
+        PostgrestQuery query = Backend::client().from(QStringLiteral("profiles"));
+        if (administrator == true) {
+            query.select(QStringLiteral("*"));
+        } else {
+            query.select(QStringLiteral("*,sites(%1)").arg(SiteManagerDashboard::boardsSelect()));
+            SiteManagerDashboard::filterBoards(query, QStringLiteral("sites"), read.day);
         }
-        runTogether(reads);
-        if (!row)
-            return std::nullopt;
-        if (administrator != true)
-            read.site = row->value(QStringLiteral("sites"));
-        return Profile::fromJson(*row);
-    });
+        row = query.eq(QStringLiteral("id"), user->id).maybeSingle();
+    }};
+    if (administrator != false) {
+        reads.push_back([&] {
+            try {
+                sites = SiteService::readAhead();
+            } catch (const std::exception& error) {
+                qDebug().noquote() << QStringLiteral("HomeStart 현장 목록 실패: ") + QString::fromUtf8(error.what());
+            }
+        });
+        reads.push_back([&] { read.stats = HomeStatsService::load(); });
+    }
+    runTogether(reads);
+    if (!row)
+        return std::nullopt;
+    if (administrator != true)
+        read.site = row->value(QStringLiteral("sites"));
+    return Profile::fromJson(*row);
+}
+
+// Keeps what was read for the home of the account now signed in, and its role for the next time.
+void keepForHome(Read read, const std::optional<SiteService::AheadRead>& sites)
+{
     const std::optional<Profile> profile = AuthService::currentProfile();
     if (!profile)
         return;
-    rememberAccount(account, resolveDesktopRole(profile) == DesktopRole::developer);
+    rememberAccount(read.userId, resolveDesktopRole(profile) == DesktopRole::developer);
     if (sites)
         SiteService::keepAhead(*sites);
     const std::lock_guard lock(readLock);
     lastRead() = std::move(read);
+}
+} // namespace
+
+void HomeStart::signIn(const QString& id, const QString& password)
+{
+    forget();
+    Read read;
+    read.day = Clock::instance().today();
+    std::optional<SiteService::AheadRead> sites;
+    AuthService::signIn(id, password, [&] { return readProfileWithHome(read, sites); });
+    keepForHome(std::move(read), sites);
+}
+
+void HomeStart::restore()
+{
+    forget();
+    Read read;
+    read.day = Clock::instance().today();
+    std::optional<SiteService::AheadRead> sites;
+    AuthService::init([&] { return readProfileWithHome(read, sites); });
+    keepForHome(std::move(read), sites);
 }
 
 std::optional<HomeStats> HomeStart::takeStats()

@@ -28,6 +28,7 @@
 #include "platform/backend/backend_connection.h"
 #include "platform/config/backend_config.h"
 #include "platform/embedded/embedded_project.h"
+#include "services/home/home_start.h"
 
 #include "first_click.h"
 
@@ -120,7 +121,9 @@ void persistSignIn(const QString& dataDir, const QString& configHome)
     inputs.dataDirOption = dataDir;
     const BackendConfig config = resolveBackendConfig(inputs);
     const std::shared_ptr<EmbeddedProject> project = connectBackend(config);
-    Backend::client().auth().signInWithPassword(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench-pw"));
+    // As the sign-in page does: the next start knows the account's role and reads its home
+    // beside the profile.
+    HomeStart::signIn(QStringLiteral("bench@veltaro.test"), QStringLiteral("bench-pw"));
     qputenv("XDG_CONFIG_HOME", previous);
 }
 

@@ -234,11 +234,13 @@ void DesktopHomeScreen::buildForAdministrator()
     // In place before the overview joins it: setWidget polishes the overview, and moving
     // a polished tree to a new parent polishes it all again.
     stack_->addWidget(scroll);
-    scroll->setWidget(buildOverview({}));
+    // Counts read with the profile are built in; otherwise "…" until they are read.
+    const std::optional<HomeStats> known = HomeStart::takeStats();
+    scroll->setWidget(buildOverview(known.value_or(HomeStats{})));
     // Nothing on it is of the selected site: a change of the site keeps it.
     setProperty(DesktopRouter::siteIndependentPage, true);
-    if (std::optional<HomeStats> stats = HomeStart::takeStats()) {
-        showStats(*stats);
+    if (known) {
+        loading_ = false;
         return;
     }
     runAsync(

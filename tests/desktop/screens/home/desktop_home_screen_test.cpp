@@ -8,6 +8,7 @@
 #include "services/sites/site_scope.h"
 #include "support/mouse_events.h"
 #include "support/photo_test_files.h"
+#include "support/request_waves.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
 #include "support/wait.h"
@@ -159,6 +160,27 @@ TEST_F(HomeScreenTest, AdministratorsOverviewIsBuiltBeforeItsCountsArrive)
     QLabel* count = screen->statCards().first()->valueLabel();
     count->ensurePolished();
     EXPECT_EQ(count->font().pixelSize(), 26) << "a count that arrives takes the count's look";
+}
+
+// Counts read beside the profile (a sign-in, or a remembered one at a start) are in the
+// first frame: the home asks for none of its own.
+TEST_F(HomeScreenTest, CountsReadWithTheProfileAreInTheFirstFrame)
+{
+    HomeStart::signIn(test::SampleSites::adminEmail, test::EmbeddedBackend::password);
+    backend.waves().reset();
+    DesktopHomeScreen* screen = open();
+    EXPECT_FALSE(screen->loading());
+    QStringList values;
+    for (StatCard* card : screen->statCards())
+        values << card->valueLabel()->text();
+    EXPECT_EQ(values, QStringList({"2", "1", "0", "정상"}));
+    QLabel* count = screen->statCards().first()->valueLabel();
+    count->ensurePolished();
+    EXPECT_EQ(count->font().pixelSize(), 26);
+    test::settle();
+    for (const test::WaveCountingTransport::Sent& sent : backend.waves().sent())
+        EXPECT_NE(sent.method, "HEAD") << "a count read again: " << sent.path.toStdString();
+    HomeStart::forget();
 }
 
 // A count is taller than "…". The paint of the first frame may already wait in the event

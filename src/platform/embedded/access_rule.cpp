@@ -1,52 +1,91 @@
 #include "platform/embedded/access_rule.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace veltaro::embedded {
 
 namespace {
-
-const QString kIdent = QStringLiteral("[a-z_][a-z0-9_]*");
 
 [[noreturn]] void fail(const QString& text, const QString& what)
 {
     throw AccessRuleError(QString("access rule \"%1\": %2").arg(text, what).toStdString());
 }
 
-QRegularExpression anchored(const QString& pattern)
+bool isIdentChar(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_'; }
+
+// A kind's value: letters of either case, digits, '_' and '-'.
+bool isValueChar(QChar c) { return isIdentChar(c) || (c >= u'A' && c <= u'Z') || c == u'-'; }
+
+// A table or column name: [a-z_][a-z0-9_]*
+bool isIdent(QStringView text)
 {
-    return QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"));
+    return !text.isEmpty() && !text.front().isDigit() && std::all_of(text.begin(), text.end(), isIdentChar);
 }
 
-bool matchWhole(const QRegularExpression& re, const QString& text, QRegularExpressionMatch* match)
+// Where " via COLUMN" ends the text, or -1. Only the last " via " can be followed by a name,
+// which holds no space.
+qsizetype viaAt(QStringView text)
 {
-    *match = re.match(text);
-    return match->hasMatch();
+    const qsizetype at = text.lastIndexOf(u" via ");
+    return at >= 0 && isIdent(text.mid(at + 5)) ? at : -1;
 }
 
-// "TABLE" or "KIND(v1=T1, v2=T2)"
+// Reads a text from its front, one step at a time.
+struct Cursor {
+    QStringView rest;
+
+    void space()
+    {
+        if (rest.startsWith(u' '))
+            rest = rest.mid(1);
+    }
+    bool skip(QChar c)
+    {
+        if (!rest.startsWith(c))
+            return false;
+        rest = rest.mid(1);
+        return true;
+    }
+    QStringView take(bool (*accepts)(QChar))
+    {
+        qsizetype n = 0;
+        while (n < rest.size() && accepts(rest[n]))
+            ++n;
+        const QStringView taken = rest.left(n);
+        rest = rest.mid(n);
+        return taken;
+    }
+};
+
+// "TABLE" or "KIND(v1=T1, v2=T2)", at most one space around the parenthesis, '=' and each entry
 void parseParents(const QString& whole, const QString& text, AccessWho& who)
 {
-    static const QRegularExpression name = anchored(kIdent);
-    static const QRegularExpression kinds = anchored(QString("(%1) ?\\((.*)\\)").arg(kIdent));
-    static const QRegularExpression entryPattern = anchored(QString(" ?([A-Za-z0-9_-]+) ?= ?(%1) ?").arg(kIdent));
-    QRegularExpressionMatch m;
-    if (matchWhole(name, text, &m)) {
+    if (isIdent(text)) {
         who.parents = {AccessParent{{}, text}};
         return;
     }
-    if (!matchWhole(kinds, text, &m))
+    Cursor kinds{text};
+    const QStringView kind = kinds.take(isIdentChar);
+    kinds.space();
+    if (!isIdent(kind) || !kinds.skip(u'(') || !kinds.rest.endsWith(u')'))
         fail(whole, "expected a parent table or KIND(value=table, ...) after \"child of\"");
-    who.kindColumn = m.captured(1);
-    for (const QString& raw : m.captured(2).split(',')) {
-        QRegularExpressionMatch entry;
-        if (!matchWhole(entryPattern, raw, &entry))
-            fail(whole, "expected value=table in \"" + raw.trimmed() + "\"");
+    who.kindColumn = kind.toString();
+    for (const QStringView raw : kinds.rest.chopped(1).split(u',')) {
+        Cursor entry{raw};
+        entry.space();
+        const QStringView value = entry.take(isValueChar);
+        entry.space();
+        const bool equals = entry.skip(u'=');
+        entry.space();
+        const QStringView table = entry.take(isIdentChar);
+        entry.space();
+        if (value.isEmpty() || !equals || !isIdent(table) || !entry.rest.isEmpty())
+            fail(whole, "expected value=table in \"" + raw.trimmed().toString() + "\"");
         for (const AccessParent& seen : who.parents) {
-            if (seen.kind == entry.captured(1))
+            if (seen.kind == value)
                 fail(whole, "kind \"" + seen.kind + "\" named twice");
         }
-        who.parents.append(AccessParent{entry.captured(1), entry.captured(2)});
+        who.parents.append(AccessParent{value.toString(), table.toString()});
     }
 }
 
@@ -86,11 +125,10 @@ AccessWho parseWho(const QString& whole, const QString& text)
 
 AccessWho parseOneWho(const QString& whole, const QString& text)
 {
-    static const QRegularExpression siteOrOwner =
-        anchored(QString("(site manager|site|owner|shared or owner) via (%1)").arg(kIdent));
-    static const QRegularExpression child = anchored(QString("child of (.+) via (%1)").arg(kIdent));
+    static const QString childOf = QStringLiteral("child of ");
     AccessWho who;
-    QRegularExpressionMatch m;
+    const qsizetype via = viaAt(text);
+    const QStringView holder = via < 0 ? QStringView() : QStringView(text).left(via);
     if (text == "admin")
         return who;
     if (text == "anyone") {
@@ -102,17 +140,17 @@ AccessWho parseOneWho(const QString& whole, const QString& text)
     } else if (text == "site" || text == "site manager") {
         who.kind = text == "site" ? AccessWho::Kind::Site : AccessWho::Kind::SiteManager;
         who.column = "site_id";
-    } else if (matchWhole(siteOrOwner, text, &m)) {
-        const QString holder = m.captured(1);
-        who.kind = holder == "site"           ? AccessWho::Kind::Site
-                   : holder == "site manager" ? AccessWho::Kind::SiteManager
-                   : holder == "owner"        ? AccessWho::Kind::Owner
-                                              : AccessWho::Kind::SharedOrOwner;
-        who.column = m.captured(2);
-    } else if (matchWhole(child, text, &m)) {
+    } else if (holder == u"site" || holder == u"site manager" || holder == u"owner" || holder == u"shared or owner") {
+        who.kind = holder == u"site"           ? AccessWho::Kind::Site
+                   : holder == u"site manager" ? AccessWho::Kind::SiteManager
+                   : holder == u"owner"        ? AccessWho::Kind::Owner
+                                               : AccessWho::Kind::SharedOrOwner;
+        who.column = text.mid(via + 5);
+    } else if (via > childOf.size() && text.startsWith(childOf) && text.isValidUtf16()) {
+        // Text that is not valid UTF-16 names no parent.
         who.kind = AccessWho::Kind::Child;
-        who.column = m.captured(2);
-        parseParents(whole, m.captured(1), who);
+        who.column = text.mid(via + 5);
+        parseParents(whole, text.mid(childOf.size(), via - childOf.size()), who);
     } else {
         fail(whole,
              "expected admin, anyone, any site account, any site manager, site [manager] [via COLUMN], owner via "
@@ -131,13 +169,12 @@ AccessRule uniform(const AccessWho& who)
 
 void parseColumnRead(const QString& text, const QString& columns, const QString& holder, AccessRule& rule)
 {
-    static const QRegularExpression column = anchored(kIdent);
     AccessColumnRead read{{}, parseWho(text, holder)};
     if (read.who.kind == AccessWho::Kind::Child)
         fail(text, "a column is read by admin, anyone, site, site manager, owner or shared or owner, not a child");
     for (const QString& raw : columns.split(',')) {
         const QString name = raw.trimmed();
-        if (!column.match(name).hasMatch())
+        if (!isIdent(name))
             fail(text, "expected \"read COLUMN, ...: WHO\", not \"read " + columns + "\"");
         if (rule.columnReader(name))
             fail(text, "column " + name + " named twice");
@@ -148,11 +185,10 @@ void parseColumnRead(const QString& text, const QString& columns, const QString&
 
 void parseColumnSet(const QString& text, const QString& columns, const QString& holder, AccessRule& rule)
 {
-    static const QRegularExpression column = anchored(kIdent);
     AccessColumnSet set{{}, parseWho(text, holder)};
     for (const QString& raw : columns.split(',')) {
         const QString name = raw.trimmed();
-        if (!column.match(name).hasMatch())
+        if (!isIdent(name))
             fail(text, "expected \"set COLUMN, ...: WHO\", not \"set " + columns + "\"");
         if (rule.columnSetter(name))
             fail(text, "column " + name + " set twice");
@@ -180,9 +216,8 @@ AccessRule parseClauses(const QString& text)
             continue;
         }
         if (head == "author") {
-            static const QRegularExpression column = anchored(kIdent);
             const QString name = clause.mid(colon + 1).trimmed();
-            if (!column.match(name).hasMatch())
+            if (!isIdent(name))
                 fail(text, "expected \"author: COLUMN\", not \"" + clause + "\"");
             if (!rule.authorColumn.isEmpty())
                 fail(text, "author named twice");
@@ -334,7 +369,6 @@ AccessRule parseAccessRule(const QString& given)
         fail(given, "empty rule");
     if (text.contains(':'))
         return parseClauses(text);
-    QRegularExpressionMatch m;
     if (text == "own profile") {
         AccessRule rule;
         rule.ownProfile = true;
@@ -352,9 +386,9 @@ AccessRule parseAccessRule(const QString& given)
         rule.who[size_t(AccessOp::Read)].kind = AccessWho::Kind::Anyone;
         return rule;
     }
-    static const QRegularExpression sharedOwner = anchored(QString("shared read, owner write via (%1)").arg(kIdent));
-    if (matchWhole(sharedOwner, text, &m)) {
-        AccessRule rule = uniform(AccessWho{AccessWho::Kind::Owner, m.captured(1), {}, {}});
+    static const QString sharedOwner = QStringLiteral("shared read, owner write via ");
+    if (text.startsWith(sharedOwner) && isIdent(QStringView(text).mid(sharedOwner.size()))) {
+        AccessRule rule = uniform(AccessWho{AccessWho::Kind::Owner, text.mid(sharedOwner.size()), {}, {}});
         rule.who[size_t(AccessOp::Read)] = AccessWho{AccessWho::Kind::Anyone, {}, {}, {}};
         return rule;
     }

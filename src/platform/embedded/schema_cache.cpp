@@ -2,10 +2,13 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QtEndian>
 
 #include <sodium.h>
 
+#include <bit>
 #include <stdexcept>
+#include <type_traits>
 
 namespace veltaro::embedded {
 
@@ -18,7 +21,7 @@ constexpr auto kStreamVersion = QDataStream::Qt_6_4;
 // More entries than any list of the schema holds: a count beyond it is a damaged file.
 constexpr quint32 kMostEntries = 10000;
 
-QByteArray hashOf(const QByteArray& bytes, const QByteArray& key = {})
+QByteArray hashOf(QByteArrayView bytes, const QByteArray& key = {})
 {
     QByteArray hash(crypto_generichash_BYTES, '\0');
     const QByteArray usedKey = key.left(crypto_generichash_KEYBYTES_MAX);
@@ -74,21 +77,38 @@ bool writeTable(QDataStream& out, const Table& table)
     return true;
 }
 
-// Reads what writeSchemaCache wrote; any fault ends the read (`ok` false).
+// Reads what writeSchemaCache wrote, straight from the bytes rather than through QDataStream,
+// whose per-value cost was most of a start's read: numbers big-endian, a bool one byte, a
+// string as its UTF-16BE byte count (0xffffffff: null) and units. Any fault ends the read
+// (`ok` false) and every value after it is empty.
 class CacheReader {
 public:
-    explicit CacheReader(const QByteArray& bytes) : in_(bytes) { in_.setVersion(kStreamVersion); }
+    explicit CacheReader(QByteArrayView bytes) : bytes_(bytes) {}
 
-    bool ok() const { return ok_ && in_.status() == QDataStream::Ok; }
-    bool atEnd() const { return in_.atEnd(); }
+    bool ok() const { return ok_; }
+    bool atEnd() const { return at_ == bytes_.size(); }
 
     template <typename T>
     T value()
     {
-        T v{};
-        if (ok())
-            in_ >> v;
-        return v;
+        if constexpr (std::is_same_v<T, QString>)
+            return string();
+        else if constexpr (std::is_same_v<T, bool>)
+            return value<quint8>() != 0;
+        else if constexpr (std::is_same_v<T, double>)
+            return std::bit_cast<double>(value<quint64>());
+        else {
+            const char* at = take(sizeof(T));
+            return ok_ ? qFromBigEndian<T>(at) : T{};
+        }
+    }
+    QByteArrayView bytes()
+    {
+        const quint32 size = value<quint32>();
+        if (size == 0xffffffff)
+            return {};
+        const char* at = take(size);
+        return ok_ ? QByteArrayView(at, size) : QByteArrayView();
     }
     quint32 count()
     {
@@ -156,7 +176,36 @@ public:
     }
 
 private:
-    QDataStream in_;
+    // The next `size` bytes; past the end, a fault.
+    const char* take(qsizetype size)
+    {
+        if (!ok_ || size > bytes_.size() - at_) {
+            ok_ = false;
+            return nullptr;
+        }
+        const char* at = bytes_.data() + at_;
+        at_ += size;
+        return at;
+    }
+    QString string()
+    {
+        const quint32 size = value<quint32>();
+        if (!ok_ || size == 0xffffffff)
+            return {};
+        if (size % 2 != 0) {
+            ok_ = false;
+            return {};
+        }
+        const char* at = take(size);
+        if (!ok_)
+            return {};
+        QString out(size / 2, Qt::Uninitialized);
+        qFromBigEndian<char16_t>(at, size / 2, out.data());
+        return out;
+    }
+
+    QByteArrayView bytes_;
+    qsizetype at_ = 0;
     bool ok_ = true;
 };
 
@@ -220,17 +269,17 @@ QByteArray writeSchemaCache(const Schema& schema, const QByteArray& digest, cons
 std::optional<Schema> readSchemaCache(const QByteArray& cache, const QByteArray& digest, const QByteArray& key)
 {
     CacheReader reader(cache);
-    const auto magic = reader.value<QByteArray>();
-    const auto written = reader.value<QByteArray>();
-    const auto hash = reader.value<QByteArray>();
-    const auto payload = reader.value<QByteArray>();
+    const QByteArrayView magic = reader.bytes();
+    const QByteArrayView written = reader.bytes();
+    const QByteArrayView hash = reader.bytes();
+    const QByteArrayView payload = reader.bytes();
     if (!reader.ok() || !reader.atEnd() || magic != kMagic || written != digest || digest.isEmpty()
         || key.size() < crypto_generichash_KEYBYTES_MIN || hash != hashOf(payload, key))
         return std::nullopt;
     return readSchemaPayload(payload);
 }
 
-std::optional<Schema> readSchemaPayload(const QByteArray& payload)
+std::optional<Schema> readSchemaPayload(QByteArrayView payload)
 {
     CacheReader reader(payload);
     Schema schema;

@@ -8,6 +8,7 @@
 #include "platform/embedded/schema.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -34,6 +35,6 @@ QByteArray writeSchemaCache(const Schema& schema, const QByteArray& digest, cons
 std::optional<Schema> readSchemaCache(const QByteArray& cache, const QByteArray& digest, const QByteArray& key);
 
 // The schema part of a cache, unchecked (the fuzz target drives it past the checks).
-std::optional<Schema> readSchemaPayload(const QByteArray& payload);
+std::optional<Schema> readSchemaPayload(QByteArrayView payload);
 
 } // namespace veltaro::embedded

@@ -372,6 +372,129 @@ TEST(AccessRuleVocabulary, TextOutsideTheVocabularyIsRefused)
     }
 }
 
+// Edge forms of the vocabulary, each with the whole rule it gives or the message it is refused
+// with: spaces, case, digits and punctuation where names and kinds stand.
+TEST(AccessRuleVocabulary, EdgeFormsGiveTheirRuleOrTheirMessage)
+{
+    using embedded::AccessOp;
+    // The rule as text ("all: WHO" when every operation has the same holder), or the
+    // message after "access rule "TEXT": ".
+    const auto outcome = [](const QString& text) {
+        try {
+            const embedded::AccessRule rule = embedded::parseAccessRule(text);
+            QStringList parts;
+            for (AccessOp op : embedded::kAccessOps)
+                parts << accessOpName(op) + ": " + rule[op].text();
+            if (std::all_of(rule.who.begin(), rule.who.end(),
+                            [&](const embedded::AccessWho& who) { return who.text() == rule.who[0].text(); }))
+                parts = QStringList{"all: " + rule.who[0].text()};
+            if (rule.ownProfile)
+                parts.prepend("own profile");
+            if (!rule.authorColumn.isEmpty())
+                parts << "author: " + rule.authorColumn;
+            for (const embedded::AccessColumnRead& read : rule.columnReads)
+                parts << "read " + read.columns.join(", ") + ": " + read.who.text();
+            for (const embedded::AccessColumnSet& set : rule.columnSets)
+                parts << "set " + set.columns.join(", ") + ": " + set.who.text();
+            return parts.join("; ");
+        } catch (const embedded::AccessRuleError& error) {
+            const QString message = QString::fromStdString(error.what());
+            // Through UTF-8 as the message went: a lone surrogate reads '?'.
+            const QString prefix =
+                QString::fromStdString(("access rule \"" + text.simplified() + "\": ").toStdString());
+            return message.startsWith(prefix) ? message.mid(prefix.size()) : "unnamed: " + message;
+        }
+    };
+    const auto noHolder = [](const QString& holder) {
+        return "expected admin, anyone, any site account, any site manager, site [manager] [via COLUMN], owner via "
+               "COLUMN, shared or owner via COLUMN or child of ... via COLUMN (or several joined by \"or\"), not \""
+               + holder + "\"";
+    };
+    const QString noRule =
+        "expected site, site via COLUMN, child of ... via COLUMN, shared read, owner write via COLUMN, shared read, "
+        "admin write, admin only, insert only, own profile, or clauses \"OPERATIONS: WHO; ...\"";
+    const QString lone = QChar(0xD800); // not UTF-16 on its own
+    const struct {
+        QString text;
+        QString outcome;
+    } cases[] = {
+        {"site via a1_z9", "all: site via a1_z9"},
+        {"site via _", "all: site via _"},
+        {"  site\tvia\nc \n", "all: site via c"},
+        {"site via c\n", "all: site via c"},
+        {"site via 1a", noHolder("site via 1a")},
+        {"site via A", noHolder("site via A")},
+        {"site via a-b", noHolder("site via a-b")},
+        {"site via a b", noHolder("site via a b")},
+        {"site via ç", noHolder("site via ç")},
+        {"site manager", "all: site manager via site_id"},
+        {"site  manager  via  c", "all: site manager via c"},
+        {"sites", noHolder("sites")},
+        {"site manager via c or owner via d", "all: site manager via c or owner via d"},
+        {"shared or owner via c", noRule},
+        {"shared read, owner write via _c",
+         "read: anyone; insert: owner via _c; update: owner via _c; delete: owner via _c"},
+        {"shared read, owner write via C", noRule},
+        {"shared read,owner write via c", noRule},
+        {"shared read, owner write via c d", noRule},
+        {"Admin only", noRule},
+        {"child of x via y", "all: child of x via y"},
+        {"child of x via y via z", "expected a parent table or KIND(value=table, ...) after \"child of\""},
+        {"child of via c", noHolder("child of via c")},
+        {"child of x via", noHolder("child of x via")},
+        {"child of X via c", "expected a parent table or KIND(value=table, ...) after \"child of\""},
+        {"child of x via c or site", "a child holder is not joined with \"or\""},
+        {"child of kind (a=t, b-c = u) via col", "all: child of kind(a=t, b-c=u) via col"},
+        {"child of k(A-1=t,b_2=u) via c", "all: child of k(A-1=t, b_2=u) via c"},
+        {"child of k( a = t ) via c", "all: child of k(a=t) via c"},
+        {"child of k (a=t ,b=u) via c", "all: child of k(a=t, b=u) via c"},
+        {"child of KIND(a=t) via c", "expected a parent table or KIND(value=table, ...) after \"child of\""},
+        {"child of 1k(a=t) via c", "expected a parent table or KIND(value=table, ...) after \"child of\""},
+        {"child of k(a=T) via c", "expected value=table in \"a=T\""},
+        {"child of k() via c", "expected value=table in \"\""},
+        {"child of k(a=t,) via c", "expected value=table in \"\""},
+        {"child of k(a==t) via c", "expected value=table in \"a==t\""},
+        {"child of k(a b=t) via c", "expected value=table in \"a b=t\""},
+        {"child of k(a=t) x via c", "expected a parent table or KIND(value=table, ...) after \"child of\""},
+        {"child of k(a=(t)) via c", "expected value=table in \"a=(t)\""},
+        {"child of k(a=t)(b=u) via c", "expected value=table in \"a=t)(b=u\""},
+        {"child of k(a.b=t) via c", "expected value=table in \"a.b=t\""},
+        {"child of k(a=t via d) via c", "expected value=table in \"a=t via d\""},
+        {"read: child of a via b via c", "expected a parent table or KIND(value=table, ...) after \"child of\""},
+        {"read: shared or owner via c", "read: shared or owner via c; insert: admin; update: admin; delete: admin"},
+        {"read: shared or owner via c or admin",
+         "read: shared or owner via c or admin; insert: admin; update: admin; delete: admin"},
+        {"read: owner via c or shared or owner via d",
+         "read: owner via c or shared or owner via d; insert: admin; update: admin; delete: admin"},
+        {"read: site or owner via c or anyone",
+         "read: site via site_id or owner via c or anyone; insert: admin; update: admin; delete: admin"},
+        {"read: admin or anyone", "read: admin or anyone; insert: admin; update: admin; delete: admin"},
+        {"read: site or", noHolder("site or")},
+        {"read : anyone ; insert:site", "read: anyone; insert: site via site_id; update: admin; delete: admin"},
+        {"read a ,b : site; set c,d: child of t via e",
+         "all: admin; read a, b: site via site_id; set c, d: child of t via e"},
+        {"read A: site", "expected \"read COLUMN, ...: WHO\", not \"read A\""},
+        {"read 1a: site", "expected \"read COLUMN, ...: WHO\", not \"read 1a\""},
+        {"read a,: site", "expected \"read COLUMN, ...: WHO\", not \"read a,\""},
+        {"read a b: site", "expected \"read COLUMN, ...: WHO\", not \"read a b\""},
+        {"read a: child of t via c",
+         "a column is read by admin, anyone, site, site manager, owner or shared or owner, not a child"},
+        {"set c-d: site", "expected \"set COLUMN, ...: WHO\", not \"set c-d\""},
+        {"author:c; read: anyone", "read: anyone; insert: admin; update: admin; delete: admin; author: c"},
+        {"author : c", "all: admin; author: c"},
+        {"own profile", "own profile; all: admin"},
+        {"author: C", "expected \"author: COLUMN\", not \"author: C\""},
+        {"author: c d", "expected \"author: COLUMN\", not \"author: c d\""},
+        {"author: c; author: d", "author named twice"},
+        {"site via a:b", noHolder("b")},
+        {"child of " + lone + " via c", noHolder("child of ? via c")},
+        {"child of k(a=t" + lone + ") via c", noHolder("child of k(a=t?) via c")},
+        {"child of k(a=t) via c or " + lone, noHolder("child of k(a=t) via c or ?")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outcome(c.text).toStdString(), c.outcome.toStdString()) << c.text.toStdString();
+}
+
 TEST_F(AccessRulesTest, RulesThatCannotHoldStopTheProjectFromOpeningNamingTheLine)
 {
     const struct {

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <bit>
+
 using namespace veltaro;
 using namespace veltaro::embedded;
 using namespace veltaro::test;
@@ -47,6 +49,41 @@ void writeAll(const QString& path, const QByteArray& bytes)
 }
 
 const QByteArray kKey = schemaCacheKey("the data folder's secret");
+
+// The stored layout spelled out byte by byte, as every cache so far was written: numbers
+// big-endian, a string as its UTF-16BE byte count (0xffffffff: null) and units.
+struct Bytes {
+    QByteArray out;
+
+    Bytes& u8(quint8 v)
+    {
+        out += char(v);
+        return *this;
+    }
+    Bytes& u32(quint32 v)
+    {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += char(v >> shift);
+        return *this;
+    }
+    Bytes& i64(qint64 v) { return u32(quint32(quint64(v) >> 32)).u32(quint32(v)); }
+    Bytes& real(double v) { return i64(std::bit_cast<qint64>(v)); }
+    Bytes& str(const QString& s)
+    {
+        if (s.isNull())
+            return u32(0xffffffff);
+        u32(quint32(s.size() * 2));
+        for (QChar c : s)
+            u8(quint8(c.unicode() >> 8)).u8(quint8(c.unicode()));
+        return *this;
+    }
+    // A table of one column: name, type, not null, default kind, stamped, then the literal.
+    Bytes& oneColumnTable(quint8 type, quint8 defaultKind, quint8 literalKind)
+    {
+        str("t").str({}).u32(0).u32(1).str("c").u8(type).u8(0).u8(defaultKind).u8(0).u8(literalKind);
+        return u32(0).u32(0).u32(0); // primary key, unique keys, foreign keys
+    }
+};
 
 } // namespace
 
@@ -124,6 +161,202 @@ TEST(SchemaCache, ADamagedPayloadIsRefusedWithoutReadingPastItsBytes)
         readSchemaPayload(changed); // answers or refuses; never reads past its bytes
     }
     EXPECT_EQ(readSchemaPayload(QByteArray("\xff\xff\xff\xff", 4)), std::nullopt); // four billion tables
+}
+
+// Every value the cache holds comes back as written: null and empty strings, text beyond the
+// basic plane, each literal kind at its edges, 64-bit bounds, the last type and kinds.
+TEST(SchemaCache, EveryKindOfValueComesBackAsWritten)
+{
+    using K = ColumnDefault::Kind;
+    Schema schema;
+    Table sites;
+    sites.name = "sites";
+    sites.columns = {{.name = "id", .type = ColumnType::Uuid, .notNull = true, .defaultValue = {K::RandomUuid, {}}},
+                     {.name = "site_id", .type = ColumnType::Uuid}};
+    sites.primaryKey = {"id"};
+    schema.addTable(sites);
+    Table notes;
+    notes.name = "notes";
+    notes.columns = {
+        {.name = "id", .type = ColumnType::Uuid, .notNull = true, .defaultValue = {K::RandomUuid, {}}},
+        {.name = "site_id", .type = ColumnType::Uuid},
+        {.name = "body", .type = ColumnType::Jsonb, .defaultValue = {K::Literal, QString("안전 점검 😷")}},
+        {.name = "memo", .type = ColumnType::Text, .defaultValue = {K::Literal, QString("")}},
+        {.name = "n", .type = ColumnType::BigInt, .defaultValue = {K::Literal, std::numeric_limits<qint64>::min()}},
+        {.name = "ratio", .type = ColumnType::Numeric, .defaultValue = {K::Literal, -0.1}},
+        {.name = "big", .type = ColumnType::Numeric, .defaultValue = {K::Literal, 1e300}},
+        {.name = "done", .type = ColumnType::Boolean, .notNull = true, .defaultValue = {K::Literal, true}},
+        {.name = "open", .type = ColumnType::Boolean, .defaultValue = {K::Literal, false}},
+        {.name = "author", .type = ColumnType::Uuid, .defaultValue = {K::CurrentUser, {}}},
+        {.name = "created_at", .type = ColumnType::Timestamptz, .defaultValue = {K::Now, {}}, .stampedByServer = true},
+    };
+    notes.primaryKey = {"id"};
+    notes.uniqueKeys = {{"site_id", "n"}, {"memo"}};
+    notes.foreignKeys = {{"notes_site_fk", {"site_id"}, "sites", {"id"}, "cascade"},
+                         {"", {"author"}, "sites", {"id"}, {}}};
+    schema.addTable(notes);
+    Table view;
+    view.name = "note_list";
+    view.viewOf = "notes";
+    view.viewReads = {"id", "body"};
+    view.columns = {{.name = "id", .type = ColumnType::Uuid}};
+    schema.setView(view);
+    schema.setBucket({"photos", true});
+    schema.setBucket({"", false});
+    schema.declareRule({"notes", "read: site; write: site manager", "0001_안전.sql:12"});
+    schema.declareSiteLink({"notes", "site_id", "sites", "0001.sql:20"});
+    schema.declareJsonLimit({"notes", "body", std::numeric_limits<qint64>::max(), {}, 1});
+    schema.declareTextLimit({"notes", qint64(1) << 40});
+
+    const QByteArray cache = writeSchemaCache(schema, "d", kKey);
+    ASSERT_FALSE(cache.isEmpty());
+    const std::optional<Schema> read = readSchemaCache(cache, "d", kKey);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(writeSchemaCache(*read, "d", kKey), cache); // null and empty strings write apart
+
+    const Table* back = read->table("notes");
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->viewOf.isNull());
+    EXPECT_EQ(back->column("body")->defaultValue.literal, QVariant(QString("안전 점검 😷")));
+    const QVariant memo = back->column("memo")->defaultValue.literal;
+    EXPECT_EQ(memo.typeId(), QMetaType::QString);
+    EXPECT_TRUE(memo.toString().isEmpty() && !memo.toString().isNull());
+    EXPECT_EQ(back->column("n")->defaultValue.literal, QVariant(std::numeric_limits<qint64>::min()));
+    EXPECT_EQ(back->column("ratio")->defaultValue.literal, QVariant(-0.1));
+    EXPECT_EQ(back->column("big")->defaultValue.literal, QVariant(1e300));
+    EXPECT_EQ(back->column("done")->defaultValue.literal, QVariant(true));
+    EXPECT_EQ(back->column("open")->defaultValue.literal, QVariant(false));
+    EXPECT_EQ(back->column("author")->defaultValue.kind, K::CurrentUser);
+    EXPECT_TRUE(back->column("created_at")->stampedByServer);
+    EXPECT_EQ(back->foreignKeys.value(1).onDelete, QString());
+    EXPECT_EQ(read->view("note_list")->viewReads, QStringList({"id", "body"}));
+    EXPECT_EQ(read->declaredRules().value(0).source, "0001_안전.sql:12");
+    EXPECT_EQ(read->jsonLimits().value(0).maxBytes, std::numeric_limits<qint64>::max());
+    EXPECT_TRUE(read->jsonLimits().value(0).listKey.isNull());
+    EXPECT_EQ(read->textLimits().value(0).maxChars, qint64(1) << 40);
+    EXPECT_TRUE(read->bucket("photos")->isPublic);
+}
+
+// A payload laid out by hand as caches on disk hold it reads to the values it spells.
+TEST(SchemaCache, ThePayloadLayoutOnDiskIsRead)
+{
+    Bytes payload; // one table: name, view of (empty), view reads, then three columns
+    payload.u32(1).str("notes").str("").u32(0).u32(3);
+    payload.str("id").u8(quint8(ColumnType::Uuid)).u8(1).u8(quint8(ColumnDefault::Kind::RandomUuid)).u8(0).u8(0);
+    payload.str("score").u8(quint8(ColumnType::Numeric)).u8(0).u8(quint8(ColumnDefault::Kind::Literal)).u8(0);
+    payload.u8(3).real(-2.5);
+    payload.str("body").u8(quint8(ColumnType::Jsonb)).u8(0).u8(quint8(ColumnDefault::Kind::Literal)).u8(1);
+    payload.u8(1).str("점검 😷");
+    payload.u32(1).str("id").u32(0).u32(0);                    // primary key, unique keys, foreign keys
+    payload.u32(0).u32(1).str("photos").u8(1);                 // views, buckets
+    payload.u32(1).str("notes").str("site").str("0001.sql:3"); // declared rules
+    payload.u32(0);                                            // site links
+    payload.u32(1).str("notes").str("body").i64(qint64(5) << 32).str({}).i64(7); // json limits
+    payload.u32(1).str("notes").i64(-1 + (qint64(1) << 33));                     // text limits
+
+    const std::optional<Schema> read = readSchemaPayload(payload.out);
+    ASSERT_TRUE(read);
+    const Table* notes = read->table("notes");
+    ASSERT_TRUE(notes);
+    EXPECT_TRUE(notes->viewOf.isEmpty() && !notes->viewOf.isNull());
+    ASSERT_EQ(notes->columns.size(), 3);
+    EXPECT_EQ(notes->columns[0].type, ColumnType::Uuid);
+    EXPECT_TRUE(notes->columns[0].notNull);
+    EXPECT_EQ(notes->columns[0].defaultValue.kind, ColumnDefault::Kind::RandomUuid);
+    EXPECT_EQ(notes->columns[1].defaultValue.literal, QVariant(-2.5));
+    EXPECT_EQ(notes->columns[2].defaultValue.literal, QVariant(QString("점검 😷")));
+    EXPECT_EQ(notes->primaryKey, QStringList{"id"});
+    EXPECT_TRUE(read->bucket("photos")->isPublic);
+    EXPECT_EQ(read->declaredRule("notes")->source, "0001.sql:3");
+    ASSERT_EQ(read->jsonLimits().size(), 1);
+    EXPECT_EQ(read->jsonLimits()[0].maxBytes, qint64(5) << 32);
+    EXPECT_TRUE(read->jsonLimits()[0].listKey.isNull());
+    EXPECT_EQ(read->jsonLimits()[0].maxItems, 7);
+    ASSERT_EQ(read->textLimits().size(), 1);
+    EXPECT_EQ(read->textLimits()[0].maxChars, -1 + (qint64(1) << 33));
+
+    // The cache: magic, digest, keyed hash and payload, each as bytes behind their count. The
+    // writer still lays it out so.
+    const QByteArray written = writeSchemaCache(*read, "d", kKey);
+    const QByteArray hash = written.mid(4 + 22 + 4 + 1 + 4, 32); // past "VELTARO schema cache 2" and "d"
+    Bytes cache;
+    for (const QByteArray& part : {QByteArray("VELTARO schema cache 2"), QByteArray("d"), hash, payload.out}) {
+        cache.u32(quint32(part.size()));
+        cache.out += part;
+    }
+    EXPECT_EQ(written.toHex().toStdString(), cache.out.toHex().toStdString());
+    EXPECT_TRUE(readSchemaCache(cache.out, "d", kKey));
+}
+
+// Damaged bytes are refused, each fault alone in bytes that read whole without it.
+TEST(SchemaCache, DamagedBytesAreRefusedWhereverTheyStand)
+{
+    // No tables or views, `buckets` (id and public), then no rules, links or limits.
+    const auto withBuckets = [](const std::function<void(Bytes&)>& buckets) {
+        Bytes b;
+        b.u32(0).u32(0);
+        buckets(b);
+        b.u32(0).u32(0).u32(0).u32(0);
+        return b.out;
+    };
+    const auto emptyBuckets = [&](quint32 count) {
+        return withBuckets([count](Bytes& b) {
+            b.u32(count);
+            for (quint32 i = 0; i < count; ++i)
+                b.str("").u8(0);
+        });
+    };
+    const auto oneTable = [](quint8 type, quint8 defaultKind, quint8 literalKind) {
+        Bytes b;
+        b.u32(1).oneColumnTable(type, defaultKind, literalKind).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
+        return b.out;
+    };
+    const quint8 jsonb = quint8(ColumnType::Jsonb);
+    const quint8 currentUser = quint8(ColumnDefault::Kind::CurrentUser);
+    // The sound forms of what follows.
+    ASSERT_TRUE(readSchemaPayload(withBuckets([](Bytes& b) { b.u32(1).str("p").u8(1); })));
+    ASSERT_TRUE(readSchemaPayload(emptyBuckets(10000)));
+    ASSERT_TRUE(readSchemaPayload(oneTable(jsonb, currentUser, 0)));
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } damaged[] = {
+        {"a string of an odd byte count", withBuckets([](Bytes& b) { b.u32(1).u32(1).u8('p').u8(1); })},
+        {"a string longer than the bytes", withBuckets([](Bytes& b) { b.u32(1).u32(0x7ffffffe).str("p").u8(1); })},
+        {"a string of 0xfffffffe bytes", withBuckets([](Bytes& b) { b.u32(1).u32(0xfffffffe).str("p").u8(1); })},
+        {"a null string's mark as a count", withBuckets([](Bytes& b) { b.u32(0xffffffff).str("p").u8(1); })},
+        {"more entries than any list holds", emptyBuckets(10001)},
+        {"a column type past the last", oneTable(jsonb + 1, currentUser, 0)},
+        {"a default kind past the last", oneTable(jsonb, currentUser + 1, 0)},
+        {"a literal kind past the last", oneTable(jsonb, currentUser, 5)},
+        {"a byte after the end", oneTable(jsonb, currentUser, 0) + '\0'},
+    };
+    for (const auto& d : damaged)
+        EXPECT_EQ(readSchemaPayload(d.bytes), std::nullopt) << d.name;
+
+    // Cut anywhere, a payload or a cache is refused.
+    Schema schema;
+    Table notes;
+    notes.name = "notes";
+    notes.columns = {{.name = "id", .type = ColumnType::Uuid, .notNull = true},
+                     {.name = "score", .defaultValue = {ColumnDefault::Kind::Literal, 0.5}}};
+    notes.primaryKey = {"id"};
+    schema.addTable(notes);
+    schema.setBucket({"photos", true});
+    schema.declareRule({"notes", "site", "0001.sql:1"});
+    schema.declareTextLimit({"notes", 100});
+    const QByteArray cache = writeSchemaCache(schema, "d", kKey);
+    const QByteArray payload = cache.mid(4 + 22 + 4 + 1 + 4 + 32 + 4); // past magic, digest, hash, count
+    ASSERT_TRUE(readSchemaPayload(payload));
+    ASSERT_TRUE(readSchemaCache(cache, "d", kKey));
+    for (qsizetype size = 0; size < payload.size(); ++size)
+        EXPECT_EQ(readSchemaPayload(payload.left(size)), std::nullopt) << size;
+    for (qsizetype size = 0; size < cache.size(); ++size)
+        EXPECT_EQ(readSchemaCache(cache.left(size), "d", kKey), std::nullopt) << size;
+    Bytes nullMagic;
+    nullMagic.u32(0xffffffff);
+    EXPECT_EQ(readSchemaCache(nullMagic.out + cache.mid(4 + 22), "d", kKey), std::nullopt);
 }
 
 class SchemaCacheAtStart : public EmbeddedFixture {

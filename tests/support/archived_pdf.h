@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/archive_runs.h"
 #include "support/pdf_tools.h"
 #include "support/stored_rows.h"
 
@@ -10,9 +11,11 @@
 
 namespace veltaro::test {
 
-// The archive's row for a document; empty when it holds none.
+// The archive's row for a document, once every archive asked for is filed; empty when it
+// holds none.
 inline QJsonObject archiveRow(const QString& docType, const QString& sourceDocId)
 {
+    EXPECT_TRUE(archivesFiled());
     const QJsonArray rows =
         orderedRows(QStringLiteral("document_archive"), {}, {{"doc_type", docType}, {"source_doc_id", sourceDocId}});
     return rows.isEmpty() ? QJsonObject() : rows.first().toObject();

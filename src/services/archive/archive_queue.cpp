@@ -96,6 +96,12 @@ void ArchiveQueue::holdForTesting(bool hold)
         runOnWorker(key, std::move(job));
 }
 
+bool ArchiveQueue::idleForTesting()
+{
+    const std::lock_guard lock(turnsLock);
+    return turns().isEmpty();
+}
+
 void ArchiveQueue::request(const QString& docType, const QString& docId, std::function<void()> job)
 {
     const QString key = keyOf(docType, docId);

@@ -22,6 +22,8 @@ public:
     // Tests: while held, runs requested wait and start when released, so that an action's
     // own requests can be counted apart from its archive's on a loaded machine.
     static void holdForTesting(bool held);
+    // Tests: whether no run is under way, owed or held (every archive asked for is filed).
+    static bool idleForTesting();
 };
 
 } // namespace veltaro

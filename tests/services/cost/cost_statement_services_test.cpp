@@ -9,6 +9,7 @@
 #include "services/cost/cost_attachment_services.h"
 #include "services/cost/cost_statement_services.h"
 #include "services/kit/row_writes.h"
+#include "support/archive_runs.h"
 #include "support/embedded_backend.h"
 #include "support/image_bytes.h"
 #include "support/sample_sites.h"
@@ -183,6 +184,7 @@ TEST_F(CostServices, ACopysLostArchiveIsOwedAndFiledByTheRetryWithTheSitesName)
     ArchiveRetry::setLedgerFile(dir.file(QStringLiteral("owed.json")));
     const QString may = SafetyHealthCostService::create(shcOf(site.id, "2025-05"));
     const auto archivedCopies = [] {
+        EXPECT_TRUE(test::archivesFiled());
         int n = 0;
         for (const QJsonValue& row : test::tableRows("document_archive"))
             if (row.toObject().value("title").toString().startsWith(QStringLiteral("2025-06")))

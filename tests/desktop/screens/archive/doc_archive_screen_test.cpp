@@ -8,6 +8,7 @@
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/photosheet/photo_sheet_service.h"
+#include "support/archive_runs.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_print_service.h"
@@ -201,6 +202,7 @@ TEST_F(ArchiveScreen, ARefusedSourceDeleteKeepsTheRowAndADeleteRemovesTheEmptyMo
     ASSERT_TRUE(test::waitUntil([&] { return finished; }));
     EXPECT_TRUE(toastText(screen.get()).startsWith(QStringLiteral("삭제 실패: ")))
         << toastText(screen.get()).toStdString();
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_EQ(DocumentArchiveService::listBySite(site.id).size(), 2) << "the entry stays while its source stays";
 
     const QString month = monthId(site, QStringLiteral("사진대지"), "2025-03");
@@ -210,6 +212,7 @@ TEST_F(ArchiveScreen, ARefusedSourceDeleteKeepsTheRowAndADeleteRemovesTheEmptyMo
     screen->deleteRow(rowOf(QStringLiteral("사진대지")));
     ASSERT_TRUE(test::waitUntil([&] { return finished && !screen->isLoading(); }));
     EXPECT_EQ(toastText(screen.get()), QStringLiteral("삭제되었습니다."));
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_EQ(DocumentArchiveService::listBySite(site.id).size(), 1);
     EXPECT_FALSE(DocArchiveTree::find(screen->roots(), month)) << "its last row gone, the month goes";
     EXPECT_TRUE(screen->activeId().isEmpty());
@@ -252,6 +255,7 @@ TEST_F(ArchiveScreen, TheDeleteConfirmationOffersAFilledRedDelete)
     EXPECT_EQ(kind, QStringLiteral("dangerFilled"));
     EXPECT_TRUE(near(fill, AppColors::error)) << fill.name().toStdString();
     EXPECT_TRUE(message.endsWith(QStringLiteral("\n\n원본 문서와 보관 서류를 모두 삭제합니다. 되돌릴 수 없습니다.")));
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_EQ(DocumentArchiveService::listBySite(site.id).size(), 1) << "cancelled: nothing deleted";
 }
 

@@ -5,6 +5,7 @@
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/cost/cost_statement_services.h"
+#include "support/archive_runs.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/site_ref.h"
@@ -60,6 +61,7 @@ TEST(CostArchiveDelete, MarksTheStatementDeletedAndKeepsAnEntryWhoseSourceIsMiss
     screen.deleteRow(rowOf(QStringLiteral("환경관리비")));
     ASSERT_TRUE(test::waitUntil([&] { return finished; }));
     EXPECT_TRUE(toastText().startsWith(QStringLiteral("삭제 실패: "))) << toastText().toStdString();
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_EQ(DocumentArchiveService::listBySite(site.id).size(), 2);
 
     finished = false;
@@ -69,6 +71,7 @@ TEST(CostArchiveDelete, MarksTheStatementDeletedAndKeepsAnEntryWhoseSourceIsMiss
     EXPECT_EQ(toastText(), QStringLiteral("삭제되었습니다."));
     EXPECT_TRUE(SafetyHealthCostService::list(QStringList{site.id}).isEmpty());
     EXPECT_FALSE(test::storedRow("safety_health_costs", id).value("deleted_at").isNull());
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_EQ(DocumentArchiveService::listBySite(site.id).size(), 1);
 }
 

@@ -8,6 +8,7 @@
 #include "services/archive/document_archive_service.h"
 #include "services/daily/daily_check_service.h"
 #include "services/sites/site_auto_log_service.h"
+#include "support/archive_runs.h"
 #include "support/dialogs.h"
 #include "support/photo_test_files.h"
 #include "support/sample_pdf.h"
@@ -167,6 +168,7 @@ TEST_F(DailyCheckTabs, ACopyOfLastWeeksCheckIsTodaysWithTheSameLinesAndNoArchive
         EXPECT_EQ(lines[i].result, original[i].result);
         EXPECT_EQ(lines[i].note, original[i].note);
     }
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_TRUE(test::tableRows("document_archive").isEmpty());
 }
 
@@ -185,6 +187,7 @@ TEST_F(DailyCheckTabs, DeletingARowRemovesItsArchiveEntry)
     list->deleteOne(log);
     ASSERT_TRUE(test::waitUntil([&] { return toastText(list.get()) == QStringLiteral("삭제되었습니다"); }));
     EXPECT_TRUE(DailyCheckService::listLogs(site.id).isEmpty());
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_TRUE(test::tableRows("document_archive").isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "services/daily/safety_work_log_service.h"
 #include "services/sites/site_save_args.h"
 #include "services/tbm/tbm_service.h"
+#include "support/archive_runs.h"
 #include "support/photo_test_files.h"
 #include "support/sample_sites.h"
 #include "support/stored_rows.h"
@@ -165,6 +166,7 @@ TEST_F(WorkLogWrite, SavingStoresTheEighteenKeysTrimmedAndArchivesThePdf)
     ASSERT_EQ(content.value("accidents").toArray().size(), 1);
     EXPECT_EQ(content.value("accidents").toArray().first().toObject().value("name"), "김철수");
 
+    ASSERT_TRUE(test::archivesFiled());
     const QJsonArray archived = test::rowsWhere("document_archive", "source_doc_id", log.id);
     ASSERT_EQ(archived.size(), 1);
     EXPECT_EQ(archived.first().toObject().value("title").toString(), QStringLiteral("2026-01-10 안전업무일지"));

@@ -12,6 +12,7 @@
 #include "services/edu/education_log_photo_service.h"
 #include "services/edu/education_log_service.h"
 #include "services/sites/worker_profile_service.h"
+#include "support/archive_runs.h"
 #include "support/stored_rows.h"
 #include "theme/app_theme.h"
 
@@ -343,6 +344,7 @@ TEST_F(EducationAttendees, ThePhotoPageAddsRefusesAndPublishes)
     const QStringList pdfs = sample.backend.objectKeys(EducationLogService::pdfBucket);
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_TRUE(pdfs.first().startsWith("education/nosite/" + log + "_")) << pdfs.first().toStdString();
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_TRUE(test::rowsWhere("document_archive", "source_doc_id", log).isEmpty())
         << "a log without a site archives nothing";
 }

@@ -11,6 +11,7 @@
 #include "services/heat/heat_index_service.h"
 #include "services/photosheet/photo_sheet_service.h"
 #include "services/sites/site_scope.h"
+#include "support/archive_runs.h"
 #include "support/dialogs.h"
 #include "support/fake_system_services.h"
 #include "support/image_bytes.h"
@@ -197,6 +198,7 @@ TEST_F(HeatScreens, AStoredDayOpensWithItsRoundsEditableOnlyInTimeAndAction)
     EXPECT_EQ(stored[2].captureUrl, std::nullopt);
     const auto reread = HeatIndexService::getLogByDate(site.id, kToday);
     ASSERT_TRUE(reread && reread->pdfUrl);
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_EQ(test::tableRows("document_archive").size(), 1);
 
     auto again = openEditor(site.id, kToday);

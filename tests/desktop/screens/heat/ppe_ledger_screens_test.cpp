@@ -9,6 +9,7 @@
 #include "services/heat/ppe_log_service.h"
 #include "services/heat/ppe_pdf.h"
 #include "services/sites/worker_profile_service.h"
+#include "support/archive_runs.h"
 #include "support/dialogs.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
@@ -95,6 +96,7 @@ struct PpeLedgerScreens : ::testing::Test {
     QStringList archivedTitles() const
     {
         QStringList titles;
+        EXPECT_TRUE(test::archivesFiled());
         for (const QJsonValue& row : test::tableRows("document_archive"))
             titles << row["title"].toString();
         return titles;

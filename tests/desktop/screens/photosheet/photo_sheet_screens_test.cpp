@@ -12,6 +12,7 @@
 #include "services/archive/document_archive_service.h"
 #include "services/kit/row_writes.h"
 #include "services/photosheet/photo_sheet_service.h"
+#include "support/archive_runs.h"
 #include "support/dialogs.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
@@ -70,7 +71,11 @@ struct PhotoSheetScreens : ::testing::Test {
         return nullptr;
     }
 
-    QList<DocumentArchiveRow> archived() const { return DocumentArchiveService::listBySite(site.id); }
+    QList<DocumentArchiveRow> archived() const
+    {
+        EXPECT_TRUE(test::archivesFiled());
+        return DocumentArchiveService::listBySite(site.id);
+    }
 
     // Downloads of stored photos so far (the panel's and the PDF builds').
     qsizetype photoDownloads() const

@@ -17,6 +17,7 @@
 #include "services/risk/ra_meeting_service.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/sites/site_save_args.h"
+#include "support/archive_runs.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_print_service.h"
@@ -189,6 +190,7 @@ TEST_F(RaMeetingScreens, ACopyIsDatedTodayWithoutSignaturesAndItsButtonWaits)
     ASSERT_EQ(attendees.size(), 1);
     EXPECT_EQ(attendees.first().name, QStringLiteral("홍길동"));
     EXPECT_FALSE(attendees.first().signature);
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_TRUE(DocumentArchiveService::listBySite(site.id).isEmpty()) << "a copy is not archived";
 }
 
@@ -213,6 +215,7 @@ TEST_F(RaMeetingScreens, DeletingTickedMeetingsIncludesHiddenOnesAndTheirArchive
     // The list may reload on the deletions themselves before the action ends and clears the ticks.
     ASSERT_TRUE(waitUntil([&] { return tab->records().size() == 1 && tab->tickedIds().isEmpty(); }));
     EXPECT_EQ(tab->records().first().id, kept.id);
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_TRUE(DocumentArchiveService::listBySite(site.id).isEmpty());
 }
 
@@ -265,6 +268,7 @@ TEST_F(RaMeetingScreens, ANewMeetingIsADraftRowThatListsButIsNeitherArchivedNorA
     EXPECT_EQ(draft.id, draftId);
     EXPECT_EQ(draft.meetDate, QDate(2025, 12, 9));
     EXPECT_EQ(draft.place, RaMeetingWrite::defaultPlace);
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_TRUE(DocumentArchiveService::listBySite(site.id).isEmpty());
     EXPECT_TRUE(RaMeetingWrite::copyCandidates(RaMeetingService::listLogs(site.id), QString()).isEmpty())
         << "a draft without any of the six texts is never offered";

@@ -11,6 +11,7 @@
 #include "services/risk/ra_regular_pdf.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/sites/site_save_args.h"
+#include "support/archive_runs.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_print_service.h"
@@ -153,6 +154,7 @@ TEST_F(RaRegularScreens, ANewAssessmentStartsFromTheSeedWithOneTabPerWorkType)
         order << QStringLiteral("%1:%2:%3").arg(line.repWork.value_or("-"), line.hazard).arg(line.sortOrder);
     EXPECT_EQ(order, QStringList({"가설:떨어짐:0", "가설:미끄러짐:1", "토공:붕괴:2", "-:감전:3"}));
 
+    ASSERT_TRUE(test::archivesFiled());
     const QList<DocumentArchiveRow> archived = DocumentArchiveService::listBySite(site.id);
     ASSERT_EQ(archived.size(), 1);
     EXPECT_EQ(archived.first().docType, QStringLiteral("위험성평가"));
@@ -361,6 +363,7 @@ TEST_F(RaRegularScreens, DeletingAsksThenLeavesTheListAndTheArchive)
     fill(writer->rowsOf(0).isEmpty() ? writer->addRow(0) : writer->rowsOf(0).first(), {}, QStringLiteral("감전"), {});
     saveAndWait(*tab);
     ASSERT_TRUE(test::waitUntil([&] { return tab->rows().size() == 1; }));
+    ASSERT_TRUE(test::archivesFiled());
     ASSERT_EQ(DocumentArchiveService::listBySite(site.id).size(), 1);
 
     test::answerNextDialog("cancelButton");
@@ -370,6 +373,7 @@ TEST_F(RaRegularScreens, DeletingAsksThenLeavesTheListAndTheArchive)
     tab->rows().first()->deleteButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return tab->rows().isEmpty() && tab->countLabel(); }));
     EXPECT_EQ(tab->countLabel()->text(), QStringLiteral("0건"));
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_TRUE(DocumentArchiveService::listBySite(site.id).isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include "services/risk/risk_assessment_service.h"
 #include "services/sites/site_save_args.h"
 #include "services/tbm/tbm_service.h"
+#include "support/archive_runs.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_print_service.h"
@@ -159,6 +160,7 @@ TEST_F(RaSusiScreens, SavingStoresEveryRowInGridOrderAndArchivesThePdf)
         EXPECT_FALSE(lines[i].workTypeId);
         EXPECT_EQ(lines[i].sortOrder, i);
     }
+    ASSERT_TRUE(test::archivesFiled());
     const QList<DocumentArchiveRow> archived = DocumentArchiveService::listBySite(site.id);
     ASSERT_EQ(archived.size(), 1);
     EXPECT_EQ(archived.first().title, QStringLiteral("수시 위험성평가"));
@@ -341,6 +343,7 @@ TEST_F(RaSusiScreens, FailuresNeverCostStoredLinesNorMakeASecondHeader)
 
     // Deleting from the list takes it out of the archive and the TBM pool.
     ASSERT_TRUE(test::waitUntil([&] { return tab->rows().size() == 2; }));
+    ASSERT_TRUE(test::archivesFiled());
     const QList<DocumentArchiveRow> archived = DocumentArchiveService::listBySite(site.id);
     ASSERT_EQ(archived.size(), 1);
     ASSERT_TRUE(archived.first().pdfPath);
@@ -349,6 +352,7 @@ TEST_F(RaSusiScreens, FailuresNeverCostStoredLinesNorMakeASecondHeader)
         tab->rows().first()->deleteButton()->click();
         ASSERT_TRUE(test::waitUntil([&] { return tab->rows().size() == left && tab->countLabel(); }));
     }
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_TRUE(DocumentArchiveService::listBySite(site.id).isEmpty());
     EXPECT_ANY_THROW(test::downloadObject("documents", archived.first().pdfPath.value_or(QString())));
     EXPECT_TRUE(TbmService::getSusiPool(site.id).isEmpty());

@@ -9,6 +9,7 @@
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/tbm/tbm_service.h"
+#include "support/archive_runs.h"
 #include "support/dialogs.h"
 #include "support/embedded_backend.h"
 #include "support/fake_print_service.h"
@@ -151,6 +152,7 @@ TEST_F(RaTbmTabTest, DeletingSoftDeletesAndLeavesTheArchive)
                                     .title = QStringLiteral("타설"),
                                     .workDate = *log.tbmDate},
                                    "%PDF");
+    ASSERT_TRUE(test::archivesFiled());
     ASSERT_EQ(DocumentArchiveService::listBySite(site.id).size(), 1);
     RaTbmTab tab;
     tab.show();

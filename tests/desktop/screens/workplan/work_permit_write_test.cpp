@@ -7,6 +7,7 @@
 #include "models/risk/risk_assessment.h"
 #include "services/risk/risk_assessment_service.h"
 #include "services/workplan/work_permit_service.h"
+#include "support/archive_runs.h"
 #include "support/dialogs.h"
 #include "support/fake_print_service.h"
 #include "support/fake_system_services.h"
@@ -76,6 +77,7 @@ struct WorkPermitWriteTest : ::testing::Test {
 
     QJsonObject archived(const QString& id)
     {
+        EXPECT_TRUE(test::archivesFiled());
         const QJsonArray found = test::rowsWhere("document_archive", "source_doc_id", id);
         return found.size() == 1 ? found.first().toObject() : QJsonObject();
     }

@@ -7,6 +7,7 @@
 #include "services/archive/archive_entry.h"
 #include "services/archive/document_archive_service.h"
 #include "services/workplan/work_plan_service.h"
+#include "support/archive_runs.h"
 #include "support/dialogs.h"
 #include "support/fake_system_services.h"
 #include "support/photo_test_files.h"
@@ -177,6 +178,7 @@ TEST_F(WorkPlanTabTest, ARefusedDeleteSaysSoAndKeepsTheArchiveEntry)
     tab->deleteOne(plan);
     EXPECT_TRUE(test::waitUntil([&] { return test::toastText(tab.get()).startsWith("삭제 실패: "); }));
     sample.backend.refuseWhen({});
+    ASSERT_TRUE(test::archivesFiled());
     EXPECT_EQ(DocumentArchiveService::listBySite(site.id).size(), 1);
     EXPECT_EQ(WorkPlanService::list(site.id).size(), 1);
 }

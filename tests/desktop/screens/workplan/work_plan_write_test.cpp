@@ -9,6 +9,7 @@
 #include "services/archive/document_archive_service.h"
 #include "services/photosheet/photo_sheet_service.h"
 #include "services/workplan/work_plan_service.h"
+#include "support/archive_runs.h"
 #include "support/dialogs.h"
 #include "support/fake_system_services.h"
 #include "support/image_bytes.h"
@@ -59,6 +60,7 @@ struct WorkPlanWriteTest : ::testing::Test {
 
     QJsonObject archived(const QString& id)
     {
+        EXPECT_TRUE(test::archivesFiled());
         const QJsonArray found = test::rowsWhere("document_archive", "source_doc_id", id);
         return found.size() == 1 ? found.first().toObject() : QJsonObject();
     }
@@ -386,6 +388,7 @@ TEST_F(WorkPlanWriteTest, ACopyFailingPartWayLeavesNoHalfCopyAndSucceedsOnRetry)
         if (own) {
             EXPECT_TRUE(PhotoSheetService::list("work_plan", *own).isEmpty());
         }
+        ASSERT_TRUE(test::archivesFiled());
         EXPECT_EQ(test::tableRows("document_archive").size(), 0);
 
         sample.backend.refuseWhen({});
@@ -395,6 +398,7 @@ TEST_F(WorkPlanWriteTest, ACopyFailingPartWayLeavesNoHalfCopyAndSucceedsOnRetry)
         EXPECT_EQ(PhotoSheetService::list("work_plan", id).size(), 1);
         EXPECT_EQ(archived(id).value("title").toString(), "원본");
         EXPECT_EQ(WorkPlanService::list(site.id).size(), 2);
+        ASSERT_TRUE(test::archivesFiled());
         for (const QJsonValue& entry : test::tableRows("document_archive"))
             DocumentArchiveService::remove("작업계획서", entry.toObject().value("source_doc_id").toString());
     }

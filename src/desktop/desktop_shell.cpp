@@ -545,15 +545,18 @@ void DesktopShell::onScopeChanged()
             [](const QWidget* page) { return page->property(DesktopRouter::siteIndependentPage).toBool(); });
 }
 
-void DesktopShell::prepare()
+void DesktopShell::prepare(std::optional<DesktopRole> role)
 {
-    for (const DesktopRole role : {DesktopRole::developer, DesktopRole::siteManager}) {
-        for (const DesktopMenuItem& item : desktopRoleMenu(role))
+    for (const DesktopRole each : {DesktopRole::developer, DesktopRole::siteManager}) {
+        if (role && *role != each)
+            continue;
+        for (const DesktopMenuItem& item : desktopRoleMenu(each))
             svgImage(item.icon, AppColors::sidebarText, 18);
-        svgImage(desktopRoleMenu(role).first().icon, Qt::white, 18); // home, where a start goes
+        svgImage(desktopRoleMenu(each).first().icon, Qt::white, 18); // home, where a start goes
     }
     svgImage(QStringLiteral("logout"), AppColors::sidebarMuted, 18);
-    svgImage(QStringLiteral("expand_more_light"), Qt::white, 16); // the administrator's site selector
+    if (role != DesktopRole::siteManager)
+        svgImage(QStringLiteral("expand_more_light"), Qt::white, 16); // the administrator's site selector
     SoftShadow::prepare(badgeShadow());
 }
 

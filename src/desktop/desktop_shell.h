@@ -168,9 +168,9 @@ public:
     // "scope_" and the selected site id (or "null"): pages are rebuilt when it changes.
     QString scopeKey() const { return scopeKey_; }
 
-    // Draws the sidebar's icons and the badge's shadow ahead, on any thread: a start with a
-    // remembered sign-in does it while the window is made.
-    static void prepare();
+    // Draws the sidebar's icons of `role` (of both when unknown) and the badge's shadow ahead,
+    // on any thread: a start with a remembered sign-in does it while the window is made.
+    static void prepare(std::optional<DesktopRole> role);
 
     // A router shell factory that builds this shell over `session`.
     static std::function<QWidget*(DesktopRouter&, QWidget*)> factory(std::shared_ptr<ShellSession> session);

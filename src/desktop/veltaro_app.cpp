@@ -114,10 +114,13 @@ OpenedBackend openBackend(const BackendConfig& config)
     return opened;
 }
 
+// The images of the home of the account that signed in last (of both homes when unknown).
 void prepareHome()
 {
-    DesktopShell::prepare();
-    DesktopHomeScreen::prepare();
+    const std::optional<DesktopRole> role = HomeStart::lastRole();
+    DesktopShell::prepare(role);
+    if (role != DesktopRole::siteManager)
+        DesktopHomeScreen::prepare();
 }
 
 // Made on the worker and kept for the main thread: the window's rules and the first page's.

@@ -179,6 +179,19 @@ std::optional<SiteManagerDashboardData> HomeStart::takeDashboard(const QDate& me
     }
 }
 
+std::optional<DesktopRole> HomeStart::lastRole()
+{
+    try {
+        const QString last = PreferenceStore::instance().text(kLastAccount).value_or(QString());
+        if (last.startsWith(QStringLiteral("admin:")))
+            return DesktopRole::developer;
+        if (last.startsWith(QStringLiteral("site:")))
+            return DesktopRole::siteManager;
+    } catch (const PreferenceError&) {
+    }
+    return std::nullopt;
+}
+
 void HomeStart::forget()
 {
     const std::lock_guard lock(readLock);

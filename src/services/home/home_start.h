@@ -7,6 +7,7 @@
 
 namespace veltaro {
 
+enum class DesktopRole;
 struct HomeStats;
 struct SiteManagerDashboardData;
 
@@ -31,6 +32,9 @@ public:
     static std::optional<SiteManagerDashboardData> takeDashboard(const QDate& memoToday, const QDate& memoTomorrow);
     // Forgets what was read (sign-out, tests).
     static void forget();
+    // The role of the account that signed in here last, which a remembered sign-in is; none
+    // when unknown. A start draws that home's images ahead while the backend opens.
+    static std::optional<DesktopRole> lastRole();
 };
 
 } // namespace veltaro

@@ -6,6 +6,7 @@
 #include "services/home/home_start.h"
 #include "services/home/home_stats_service.h"
 #include "services/home/site_manager_dashboard.h"
+#include "services/sites/site_scope.h"
 #include "support/memory_preferences.h"
 #include "support/request_waves.h"
 #include "support/sample_sites.h"
@@ -59,8 +60,10 @@ TEST_F(HomeStartRestore, ARememberedSignInReadsItsHomeBesideTheProfile)
         SCOPED_TRACE(std::string(c.email) + (c.roleKnown ? " known" : " first time"));
         preferences->values.clear();
         HomeStart::signIn(c.email, test::EmbeddedBackend::password);
+        EXPECT_EQ(HomeStart::lastRole(), c.administrator ? DesktopRole::developer : DesktopRole::siteManager);
         if (!c.roleKnown)
             preferences->values.clear();
+        EXPECT_EQ(HomeStart::lastRole().has_value(), c.roleKnown);
 
         restart();
         ASSERT_TRUE(AuthService::currentProfile());

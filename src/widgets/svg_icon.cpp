@@ -25,14 +25,16 @@ QImage drawSvg(const QString& name, const QColor& color, int pixels)
     static std::unordered_map<QString, std::unique_ptr<QSvgRenderer>> parsed;
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    std::lock_guard held(lock);
-    std::unique_ptr<QSvgRenderer>& renderer = parsed[name];
-    if (!renderer) {
-        renderer = std::make_unique<QSvgRenderer>(QStringLiteral(":/icons/%1.svg").arg(name));
-        renderer->moveToThread(nullptr); // drawn from any thread, kept past the one that parsed it
-    }
     QPainter painter(&image);
-    renderer->render(&painter);
+    {
+        std::lock_guard held(lock);
+        std::unique_ptr<QSvgRenderer>& renderer = parsed[name];
+        if (!renderer) {
+            renderer = std::make_unique<QSvgRenderer>(QStringLiteral(":/icons/%1.svg").arg(name));
+            renderer->moveToThread(nullptr); // drawn from any thread, kept past the one that parsed it
+        }
+        renderer->render(&painter);
+    }
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), color);
     painter.end();

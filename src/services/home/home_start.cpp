@@ -40,18 +40,32 @@ std::optional<Read>& lastRead()
     return read;
 }
 
-// Whether the account was the administrator at its last sign-in here; none when unknown.
-std::optional<bool> wasAdministrator(const QString& userId)
+struct LastAccount {
+    DesktopRole role;
+    QString userId;
+};
+
+// The account that signed in here last and its role then; none when unknown.
+std::optional<LastAccount> lastAccount()
 {
     try {
         const QString last = PreferenceStore::instance().text(kLastAccount).value_or(QString());
-        if (last == QStringLiteral("admin:") + userId)
-            return true;
-        if (last == QStringLiteral("site:") + userId)
-            return false;
+        for (const auto& [prefix, role] : {std::pair{QStringLiteral("admin:"), DesktopRole::developer},
+                                           std::pair{QStringLiteral("site:"), DesktopRole::siteManager}})
+            if (last.startsWith(prefix))
+                return LastAccount{role, last.mid(prefix.size())};
     } catch (const PreferenceError&) {
     }
     return std::nullopt;
+}
+
+// Whether the account was the administrator at its last sign-in here; none when unknown.
+std::optional<bool> wasAdministrator(const QString& userId)
+{
+    const std::optional<LastAccount> last = lastAccount();
+    if (!last || last->userId != userId)
+        return std::nullopt;
+    return last->role == DesktopRole::developer;
 }
 
 void rememberAccount(const QString& userId, bool administrator)
@@ -72,9 +86,7 @@ std::optional<Read>* readOfCurrentAccount()
         return nullptr;
     return &read;
 }
-} // namespace
 
-namespace {
 // The profile of the account signed in now, read with what its home shows (as its role was at
 // its last sign-in here: an administrator's counts and site list, a site manager's site with
 // its boards) in the same round trip; none without a user or a profile row.
@@ -126,26 +138,27 @@ void keepForHome(Read read, const std::optional<SiteService::AheadRead>& sites)
     const std::lock_guard lock(readLock);
     lastRead() = std::move(read);
 }
+
+// `authenticate` with the profile read given to it, what the home shows read beside it and kept.
+void readBesideProfile(const std::function<void(const std::function<std::optional<Profile>()>&)>& authenticate)
+{
+    HomeStart::forget();
+    Read read;
+    read.day = Clock::instance().today();
+    std::optional<SiteService::AheadRead> sites;
+    authenticate([&] { return readProfileWithHome(read, sites); });
+    keepForHome(std::move(read), sites);
+}
 } // namespace
 
 void HomeStart::signIn(const QString& id, const QString& password)
 {
-    forget();
-    Read read;
-    read.day = Clock::instance().today();
-    std::optional<SiteService::AheadRead> sites;
-    AuthService::signIn(id, password, [&] { return readProfileWithHome(read, sites); });
-    keepForHome(std::move(read), sites);
+    readBesideProfile([&](const auto& readProfile) { AuthService::signIn(id, password, readProfile); });
 }
 
 void HomeStart::restore()
 {
-    forget();
-    Read read;
-    read.day = Clock::instance().today();
-    std::optional<SiteService::AheadRead> sites;
-    AuthService::init([&] { return readProfileWithHome(read, sites); });
-    keepForHome(std::move(read), sites);
+    readBesideProfile([](const auto& readProfile) { AuthService::init(readProfile); });
 }
 
 std::optional<HomeStats> HomeStart::takeStats()
@@ -181,15 +194,8 @@ std::optional<SiteManagerDashboardData> HomeStart::takeDashboard(const QDate& me
 
 std::optional<DesktopRole> HomeStart::lastRole()
 {
-    try {
-        const QString last = PreferenceStore::instance().text(kLastAccount).value_or(QString());
-        if (last.startsWith(QStringLiteral("admin:")))
-            return DesktopRole::developer;
-        if (last.startsWith(QStringLiteral("site:")))
-            return DesktopRole::siteManager;
-    } catch (const PreferenceError&) {
-    }
-    return std::nullopt;
+    const std::optional<LastAccount> last = lastAccount();
+    return last ? std::optional(last->role) : std::nullopt;
 }
 
 void HomeStart::forget()

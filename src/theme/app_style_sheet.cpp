@@ -271,7 +271,8 @@ QWidget#photoDropOverlay { background: @dropTint; }
 QLabel[role="photoDropBox"] { background: white; border: 2px solid @primary; border-radius: 14px; padding: 18px 28px; color: @primary; font-size: 16px; font-weight: 700; }
 )";
 
-// Notices, the site file library and its duplicate-name dialog.
+// The archive pages' titles, fields and progress lines, which the notices, the site files, the
+// QR forms and the cost pages share.
 const char* const libraryRules = R"(
 QLabel[role="archiveTitle"] { font-size: 20px; font-weight: 700; }
 QLabel[role="archiveHeading"] { font-size: 18px; font-weight: 600; }
@@ -282,6 +283,10 @@ QLabel[role="archiveFileName"] { font-size: 13px; }
 QLabel[role="archiveLoadError"] { color: @error; font-size: 14px; }
 QProgressBar[role="archiveProgressLine"] { background: @libraryTrack; border: none; }
 QProgressBar[role="archiveProgressLine"]::chunk { background: @primary; }
+)";
+
+// The notice board and its editor.
+const char* const noticeRules = R"(
 QFrame#noticeListPane { background: white; border-right: 1px solid @border; }
 QWidget#noticeRows { background: white; }
 QFrame#noticeRow { background: white; }
@@ -316,6 +321,10 @@ QPushButton[role="noticeSubmit"]:disabled { background: @primary; }
 QProgressBar[role="noticeGauge"] { background: @border; border: none; border-radius: 5px; }
 QProgressBar[role="noticeGauge"]::chunk { background: @primary; border-radius: 5px; }
 QLabel[role="noticeGaugePercent"] { color: @primary; font-weight: 600; }
+)";
+
+// The site file library and the duplicate-name dialog of the archive.
+const char* const siteFileRules = R"(
 QFrame[role="categoryTile"] { background: transparent; }
 QFrame[role="categoryTileChosen"] { background: @libraryChosen; border-radius: 8px; }
 QLabel[role="categoryName"] { font-size: 13px; color: @text; font-weight: 400; }
@@ -1323,10 +1332,11 @@ constexpr unsigned in(std::initializer_list<StyleScope> scopes)
 
 // The window's rules are in every sheet; a page's own in the sheets of the parts that use them.
 constexpr unsigned everywhere = ~0u;
-constexpr unsigned documentPages =
-    in({StyleScope::core, StyleScope::notices, StyleScope::archive, StyleScope::sites, StyleScope::tbm,
-        StyleScope::risk, StyleScope::qr, StyleScope::cost, StyleScope::admin, StyleScope::edu, StyleScope::workplan,
-        StyleScope::heat, StyleScope::daily});
+constexpr unsigned documentPages = in({StyleScope::core, StyleScope::archive, StyleScope::sites, StyleScope::tbm,
+                                       StyleScope::risk, StyleScope::qr, StyleScope::cost, StyleScope::admin,
+                                       StyleScope::edu, StyleScope::workplan, StyleScope::heat, StyleScope::daily});
+// The notice board lists with the kit's rows but has no form, photo or attendee of a document.
+constexpr unsigned listPages = documentPages | in({StyleScope::notices});
 constexpr unsigned everyPage = documentPages | in({StyleScope::signInPage, StyleScope::homePage});
 constexpr unsigned siteScreens = in({StyleScope::sites, StyleScope::tbm, StyleScope::risk, StyleScope::edu,
                                      StyleScope::workplan, StyleScope::heat, StyleScope::daily});
@@ -1342,9 +1352,11 @@ const Group groups[] = {
     {dialogTitleRules, everywhere},
     {toastRules, everywhere},
     {dialogRules, everywhere},
-    {kitRules, documentPages},
+    {kitRules, listPages},
     {photoRules, documentPages},
     {libraryRules, in({StyleScope::notices, StyleScope::archive, StyleScope::qr, StyleScope::cost})},
+    {noticeRules, in({StyleScope::notices})},
+    {siteFileRules, in({StyleScope::archive})},
     {councilRules, in({StyleScope::tbm})},
     {tbmRules, documentPages},
     {attendeeRules, documentPages},

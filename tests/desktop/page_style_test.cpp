@@ -3,18 +3,24 @@
 #include "desktop/app_window.h"
 #include "desktop/desktop_routes.h"
 #include "desktop/desktop_shell.h"
+#include "desktop/screens/archive/notice_screen.h"
 #include "models/accounts/profile.h"
 #include "services/accounts/auth_service.h"
+#include "services/archive/notice_service.h"
 #include "support/embedded_backend.h"
+#include "support/picked_files.h"
 #include "support/site_ref.h"
 #include "support/wait.h"
 #include "theme/app_style_sheet.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHash>
 #include <QImage>
 #include <QProgressBar>
 #include <QScopeGuard>
+
+#include <functional>
 
 namespace veltaro {
 namespace {
@@ -56,8 +62,9 @@ protected:
     }
 
     // The window under the whole sheet on the application, the widgets' own rules taken off
-    // for the while.
-    QImage shotUnderTheWholeSheet()
+    // for the while. What `build` makes is made under it: a widget sized by its looks when it
+    // is made (the notice editor's text box) keeps that size through a change of sheets.
+    QImage shotUnderTheWholeSheet(const std::function<void()>& build = {})
     {
         QHash<QWidget*, QString> own;
         for (QWidget* widget : window.findChildren<QWidget*>())
@@ -66,6 +73,8 @@ protected:
         for (auto it = own.cbegin(); it != own.cend(); ++it)
             it.key()->setStyleSheet(QString());
         qApp->setStyleSheet(appStyleSheetRules(StyleScope::all));
+        if (build)
+            build();
         const QImage image = shot();
         qApp->setStyleSheet(appStyleSheetRules(StyleScope::window));
         for (auto it = own.cbegin(); it != own.cend(); ++it)
@@ -77,9 +86,14 @@ protected:
     {
         SCOPED_TRACE(address.toStdString());
         router.go(address);
+        expectTheSameLookNow();
+    }
+
+    void expectTheSameLookNow(const std::function<void()>& build = {})
+    {
         const QImage scoped = shot();
         EXPECT_FALSE(scoped.isNull());
-        EXPECT_TRUE(scoped == shotUnderTheWholeSheet());
+        EXPECT_TRUE(scoped == shotUnderTheWholeSheet(build));
     }
 
     test::EmbeddedBackend backend;
@@ -118,6 +132,33 @@ TEST_F(PageStyle, EveryPartsPageLooksAsUnderTheWholeSheet)
                                 "/desktop/workers",
                                 "/desktop/nowhere"})
         expectTheSameLook(QString::fromLatin1(address));
+}
+
+// The board's sheet holds only its own part's rules: what it shows beyond an empty list (a
+// chosen notice, its importance, a ticked file, the editor) must look as before too.
+TEST_F(PageStyle, TheNoticeBoardWithANoticeOpenAndItsEditorLookAsUnderTheWholeSheet)
+{
+    const QString id = NoticeService::createNotice(QStringLiteral("동절기 안전수칙"),
+                                                   QStringLiteral("1. 결빙 구간 확인"), NoticeImportance::urgent, true);
+    NoticeService::createNotice(QStringLiteral("일반 공지"), "", NoticeImportance::important, false);
+    NoticeService::uploadAttachment(id, test::picked(QStringLiteral("점검표.xlsx"), QByteArray(1536, 'x')));
+    NoticeService::uploadAttachment(id, test::picked(QStringLiteral("안내문.pdf"), "%PDF"));
+    router.go(QStringLiteral("/desktop/notices"));
+    auto* board = window.findChild<NoticeScreen*>();
+    ASSERT_TRUE(board);
+    ASSERT_TRUE(test::waitUntil([board] { return !board->isLoading() && board->notices().size() == 2; }));
+
+    board->select(board->notices().first());
+    ASSERT_TRUE(test::waitUntil([board] { return !board->isLoadingAttachments(); }));
+    board->findChildren<QCheckBox*>().first()->click();
+    expectTheSameLookNow();
+
+    const auto openEditor = [board] {
+        board->cancelEdit();
+        board->startEdit(board->notices().first());
+    };
+    openEditor();
+    expectTheSameLookNow(openEditor);
 }
 
 TEST_F(PageStyle, TheSignInPageAndTheSiteManagersHomeLookAsUnderTheWholeSheet)

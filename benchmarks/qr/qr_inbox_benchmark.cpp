@@ -19,6 +19,7 @@
 #include "support/site_ref.h"
 #include "support/wait.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -50,6 +51,7 @@ public:
 
 struct Figures {
     double openMs = 0, openPeakMb = 0, printMs = 0, printPeakMb = 0;
+    int shownAnswers = 0;
 };
 
 // One submission of `answers` answers in site `siteId`, written straight into the database
@@ -69,6 +71,7 @@ void storeSubmission(const QString& dataDir, const QString& siteId, int answers)
                                                     {"qr_type", "common"},
                                                     {"form_key", "scaffold"},
                                                     {"form_title", QStringLiteral("점검표 %1").arg(answers)}})
+                                .select(QStringLiteral("id"))
                                 .execute();
     embedded::SqliteDb db(dataDir + QStringLiteral("/veltaro.sqlite3"));
     auto stored = db.prepare("UPDATE qr_submissions SET payload = ? WHERE id = ?");
@@ -87,6 +90,7 @@ Figures openAndPrint(QrStoreScreen& screen, int row, CountingPrint& print)
     test::waitUntil([&] { return !screen.isOpening() && screen.detailButton(QStringLiteral("인쇄")); }, 600000);
     test::settle();
     f.openMs = double(clock.nsecsElapsed()) / 1e6;
+    f.shownAnswers = screen.answersModel() ? screen.answersModel()->rowCount() : 0;
     f.openPeakMb = statusMb("VmHWM:");
     resetPeak();
     const int before = print.jobs;
@@ -127,6 +131,12 @@ int main(int argc, char** argv)
     openAndPrint(screen, 0, print); // warms fonts and the PDF writer
     const Figures small = openAndPrint(screen, 0, print);
     const Figures large = openAndPrint(screen, 1, print);
+    // A submission the screen does not show whole measures nothing.
+    if (small.shownAnswers != 40 || large.shownAnswers != 20000) {
+        std::fprintf(stderr, "the checklists showed %d and %d answers, not 40 and 20,000\n", small.shownAnswers,
+                     large.shownAnswers);
+        return 1;
+    }
     std::printf("40 answers:     open %8.1f ms (peak %6.1f MB), print %8.1f ms (peak %6.1f MB)\n", small.openMs,
                 small.openPeakMb, small.printMs, small.printPeakMb);
     std::printf("20,000 answers: open %8.1f ms (peak %6.1f MB), print %8.1f ms (peak %6.1f MB)\n", large.openMs,

@@ -16,7 +16,9 @@
 
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -128,8 +130,15 @@ std::optional<QByteArray> waitForLine(QProcess& process, QByteArray& out, const 
     return std::nullopt;
 }
 
-// Milliseconds from the start of the process to its clicked page on the screen.
-std::optional<double> clickOnce(Display& display, const ClickedStart& start)
+struct Clicked {
+    double total;  // ms from the start of the process to its clicked page on the screen
+    double target; // ms from the start until the program names what to click (its first frame)
+};
+
+// Each program's runs, to show how the whole splits: the start, then the click.
+std::map<QString, std::vector<Clicked>> runsOf;
+
+std::optional<Clicked> clickOnce(Display& display, const ClickedStart& start)
 {
     QProcess process;
     process.setProcessEnvironment(start.env);
@@ -139,6 +148,7 @@ std::optional<double> clickOnce(Display& display, const ClickedStart& start)
     QByteArray out;
     std::optional<double> ms;
     const auto target = waitForLine(process, out, "click-target", deadline);
+    const double targetMs = (monotonicNs() - started) / 1e6;
     const QList<QByteArray> xy = target ? target->split(' ') : QList<QByteArray>();
     if (xy.size() == 2) {
         const QPoint at(xy[0].toInt(), xy[1].toInt());
@@ -159,18 +169,21 @@ std::optional<double> clickOnce(Display& display, const ClickedStart& start)
     if (!process.waitForFinished(10000))
         process.kill();
     process.waitForFinished(5000);
-    return ms;
+    if (!ms)
+        return std::nullopt;
+    return Clicked{*ms, targetMs};
 }
 
 void clickedStarts(benchmark::State& state, Display* display, ClickedStart start)
 {
     for (auto _ : state) {
-        const auto ms = clickOnce(*display, start);
-        if (!ms) {
+        const auto clicked = clickOnce(*display, start);
+        if (!clicked) {
             state.SkipWithError("no clicked page on the screen");
             break;
         }
-        state.SetIterationTime(*ms / 1e3);
+        runsOf[start.program].push_back(*clicked);
+        state.SetIterationTime(clicked->total / 1e3);
     }
 }
 
@@ -198,7 +211,22 @@ int runFirstClickBenchmark(int argc, char** argv, const ClickedStart& veltaro, c
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave);
     int count = int(args.size());
-    return runWithRatios(count, args.data(), {{"BM_VeltaroFirstClick", "BM_BareWindowClick", goal, true}});
+    const int code = runWithRatios(count, args.data(), {{"BM_VeltaroFirstClick", "BM_BareWindowClick", goal, true}});
+    for (const auto& [name, start] : {std::pair{"bare window", bare}, std::pair{"VELTARO", veltaro}}) {
+        std::vector<Clicked>& runs = runsOf[start.program];
+        if (runs.empty())
+            continue;
+        const auto median = [&runs](double Clicked::*part) {
+            std::vector<double> values;
+            for (const Clicked& run : runs)
+                values.push_back(run.*part);
+            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+            return values[values.size() / 2];
+        };
+        std::printf("%-12s medians: %.1f ms to the first frame (what to click named), %.1f ms in all\n", name,
+                    median(&Clicked::target), median(&Clicked::total));
+    }
+    return code;
 }
 
 } // namespace veltaro::bench

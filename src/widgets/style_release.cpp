@@ -23,11 +23,13 @@ bool styledByContainer(const QWidget* widget)
     return qobject_cast<const QLineEdit*>(widget)
            && (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent));
 }
-} // namespace
 
-void releaseStylePixmaps() { QPixmapCache::clear(); }
+bool holdsWidgets(const QWidget* widget)
+{
+    return widget->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+}
 
-void releaseStyleEntries(QWidget* part)
+void release(QWidget* part, bool keepHoldingViewports)
 {
     // Innermost first: a sheet set on a widget styles what it holds again, which would make
     // new entries for the widgets below it not yet given one.
@@ -37,11 +39,19 @@ void releaseStyleEntries(QWidget* part)
         if (!styledByContainer(widget) || widget->testAttribute(Qt::WA_StyleSheet)
             || !widget->style()->inherits("QStyleSheetStyle"))
             continue;
+        if (keepHoldingViewports && qobject_cast<const QAbstractScrollArea*>(widget->parentWidget())
+            && holdsWidgets(widget))
+            continue;
         // A sheet of its own makes the style take the widget as one it styles, and so forget
         // it when it is destroyed.
         widget->setStyleSheet(QStringLiteral("/**/"));
     }
-    releaseStylePixmaps();
+    QPixmapCache::clear();
 }
+} // namespace
+
+void releaseStyleEntries(QWidget* part) { release(part, false); }
+
+void releasePageStyleEntries(QWidget* page) { release(page, true); }
 
 } // namespace veltaro

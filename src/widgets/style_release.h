@@ -4,12 +4,6 @@ class QWidget;
 
 namespace veltaro {
 
-// The pixmaps the style draws are cached under keys that hold the widget's palette, new with
-// every page, so a dropped page's are never used again: the router drops them with the page.
-// The style sheet entries of a page's containers are left: dropping them re-polishes what each
-// container holds, the whole page under a scroll area, a third to a half more work per switch.
-void releaseStylePixmaps();
-
 // Call before deleting a part of a page that stays (an editor shown in place of its list, or
 // the list's face the editor replaces).
 // The style sheet's style forgets a widget it styles when the widget is destroyed, but not
@@ -17,7 +11,14 @@ void releaseStylePixmaps();
 // edit, a combo's popup frame), whose entries are made all the same; each opening would leave
 // them behind (the risk assessment editors' score choices about 15 kB an opening). Each gets
 // an empty sheet of its own, innermost first, so the style forgets it with the widget; the
-// pixmaps go too.
+// pixmaps go too: they are cached under keys that hold the widget's palette, new with every
+// page, so a dropped page's are never used again.
 void releaseStyleEntries(QWidget* part);
+
+// Call before deleting a page the router drops: the same, but a scroll area's viewport that
+// holds widgets keeps its entry (one a visit). A sheet set there would style the whole page
+// again, a third to a half more work per switch; the text boxes' viewports, each an entry a
+// visit, hold nothing.
+void releasePageStyleEntries(QWidget* page);
 
 } // namespace veltaro

@@ -9,6 +9,7 @@
 #include "widgets/date_picker.h"
 #include "widgets/elided_label.h"
 #include "widgets/growing_text_edit.h"
+#include "widgets/style_release.h"
 #include "widgets/svg_icon.h"
 
 #include <QCheckBox>
@@ -142,6 +143,9 @@ void wpSwapForm(QVBoxLayout* host, QPointer<QWidget>& shown, QWidget* fresh)
     if (shown) {
         host->removeWidget(shown);
         shown->hide();
+        // The form is made again with every change of its rows, its text boxes' viewports
+        // among it.
+        releaseStyleEntries(shown);
         shown->setParent(nullptr);
         shown->deleteLater();
     }

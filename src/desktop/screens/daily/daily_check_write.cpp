@@ -17,6 +17,7 @@
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/growing_text_edit.h"
+#include "widgets/style_release.h"
 #include "widgets/toast.h"
 
 #include <QGridLayout>
@@ -526,6 +527,7 @@ void DailyCheckWrite::clearLines(bool tbm)
     QList<DailyCheckLineRow*>& rows = tbm ? tbmRows_ : typedRows_;
     for (DailyCheckLineRow* row : std::as_const(rows)) {
         row->hide();
+        releaseStyleEntries(row);
         row->deleteLater();
     }
     rows.clear();
@@ -550,6 +552,7 @@ void DailyCheckWrite::removeTypedLine(int index)
         return;
     DailyCheckLineRow* row = typedRows_.takeAt(index);
     row->hide();
+    releaseStyleEntries(row);
     row->deleteLater();
     refreshCounts();
 }

@@ -23,6 +23,7 @@
 #include "widgets/controls.h"
 #include "widgets/date_picker.h"
 #include "widgets/growing_text_edit.h"
+#include "widgets/style_release.h"
 #include "widgets/svg_icon.h"
 #include "widgets/tight_layout.h"
 #include "widgets/toast.h"
@@ -128,6 +129,7 @@ void clearLayout(QVBoxLayout* layout)
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
+            releaseStyleEntries(w);
             w->deleteLater();
         }
         delete item;

@@ -17,6 +17,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/growing_text_edit.h"
 #include "widgets/pdf_preview_dialog.h"
+#include "widgets/style_release.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
@@ -301,6 +302,7 @@ void WorkPermitWrite::rebuildRisks()
     if (riskTable_) {
         riskHost_->removeWidget(riskTable_);
         riskTable_->hide();
+        releaseStyleEntries(riskTable_);
         riskTable_->setParent(nullptr);
         riskTable_->deleteLater();
     }

@@ -13,6 +13,7 @@
 #include "widgets/controls.h"
 #include "widgets/fitted_pixmap.h"
 #include "widgets/growing_text_edit.h"
+#include "widgets/style_release.h"
 #include "widgets/tight_layout.h"
 #include "widgets/toast.h"
 
@@ -369,6 +370,7 @@ void AttendeeTable::dropLine(QWidget* line)
     // Out of the layout at once, so the rows left take its room before it is deleted.
     lines_->removeWidget(line);
     line->hide();
+    releaseStyleEntries(line);
     line->deleteLater();
 }
 

@@ -287,9 +287,9 @@ void DesktopRouter::dropEntry(Entry& entry)
     // Later, not now: the page may be the sender of the navigation in progress.
     if (auto* stack = qobject_cast<QStackedWidget*>(entry.holder->parentWidget()))
         stack->removeWidget(entry.holder);
+    entry.holder->hide();
     // What the style drew and noted for this page is never used again.
     releasePageStyleEntries(entry.holder);
-    entry.holder->hide();
     entry.holder->deleteLater();
     entry.holder = nullptr;
     entry.widget = nullptr;

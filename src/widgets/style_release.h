@@ -4,8 +4,8 @@ class QWidget;
 
 namespace veltaro {
 
-// Call before deleting a part of a page that stays (an editor shown in place of its list, or
-// the list's face the editor replaces).
+// Call, once it is hidden, before deleting a part of a page that stays: an editor shown in
+// place of its list, the list's face the editor replaces, a form, table or row made again.
 // The style sheet's style forgets a widget it styles when the widget is destroyed, but not
 // those it leaves to their container (a scroll area's viewport, a combo or spin box's line
 // edit, a combo's popup frame), whose entries are made all the same; each opening would leave

@@ -54,4 +54,11 @@ void releaseStyleEntries(QWidget* part) { release(part, false); }
 
 void releasePageStyleEntries(QWidget* page) { release(page, true); }
 
+void discardPart(QWidget* part)
+{
+    part->hide();
+    releaseStyleEntries(part);
+    part->deleteLater();
+}
+
 } // namespace veltaro

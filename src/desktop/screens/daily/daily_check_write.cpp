@@ -525,11 +525,8 @@ DailyCheckLineRow* DailyCheckWrite::appendLine(bool tbm, const DailyCheckLine& l
 void DailyCheckWrite::clearLines(bool tbm)
 {
     QList<DailyCheckLineRow*>& rows = tbm ? tbmRows_ : typedRows_;
-    for (DailyCheckLineRow* row : std::as_const(rows)) {
-        row->hide();
-        releaseStyleEntries(row);
-        row->deleteLater();
-    }
+    for (DailyCheckLineRow* row : std::as_const(rows))
+        discardPart(row);
     rows.clear();
 }
 
@@ -551,9 +548,7 @@ void DailyCheckWrite::removeTypedLine(int index)
     if (index < 0 || index >= typedRows_.size())
         return;
     DailyCheckLineRow* row = typedRows_.takeAt(index);
-    row->hide();
-    releaseStyleEntries(row);
-    row->deleteLater();
+    discardPart(row);
     refreshCounts();
 }
 

@@ -127,11 +127,8 @@ QToolButton* deleteButton(std::function<void()> onClick)
 void clearLayout(QVBoxLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            releaseStyleEntries(w);
-            w->deleteLater();
-        }
+        if (QWidget* w = item->widget())
+            discardPart(w);
         delete item;
     }
 }

@@ -301,10 +301,8 @@ void WorkPermitWrite::rebuildRisks()
         return;
     if (riskTable_) {
         riskHost_->removeWidget(riskTable_);
-        riskTable_->hide();
-        releaseStyleEntries(riskTable_);
+        discardPart(riskTable_);
         riskTable_->setParent(nullptr);
-        riskTable_->deleteLater();
     }
     auto* table = new QWidget;
     table->setObjectName(QStringLiteral("riskTable"));

@@ -369,9 +369,7 @@ void AttendeeTable::dropLine(QWidget* line)
 {
     // Out of the layout at once, so the rows left take its room before it is deleted.
     lines_->removeWidget(line);
-    line->hide();
-    releaseStyleEntries(line);
-    line->deleteLater();
+    discardPart(line);
 }
 
 void AttendeeTable::fill(const QList<AttendeeEntry>& entries)

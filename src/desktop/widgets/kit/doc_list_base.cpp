@@ -205,10 +205,8 @@ void DocListPageBase::present()
     if (content_) {
         // Out of the layout at once, so the new face never shares the page with the old one.
         layout_->removeWidget(content_);
-        content_->hide();
         // Made again at every opening and closing: the editor and the list's face alike.
-        releaseStyleEntries(content_);
-        content_->deleteLater();
+        discardPart(content_);
     }
     message_ = nullptr;
     countLabel_ = nullptr;

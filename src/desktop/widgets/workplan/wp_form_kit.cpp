@@ -142,12 +142,9 @@ void wpSwapForm(QVBoxLayout* host, QPointer<QWidget>& shown, QWidget* fresh)
 {
     if (shown) {
         host->removeWidget(shown);
-        shown->hide();
-        // The form is made again with every change of its rows, its text boxes' viewports
-        // among it.
-        releaseStyleEntries(shown);
+        // The form is made again with every change of its rows.
+        discardPart(shown);
         shown->setParent(nullptr);
-        shown->deleteLater();
     }
     shown = fresh;
     host->addWidget(fresh);

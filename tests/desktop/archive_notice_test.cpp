@@ -14,6 +14,7 @@
 #include "services/tbm/tbm_service.h"
 #include "support/embedded_backend.h"
 #include "support/memory_preferences.h"
+#include "support/photo_test_files.h"
 #include "support/pinned_clock.h"
 #include "support/round_trip_paths.h"
 #include "support/stored_rows.h"
@@ -177,6 +178,7 @@ TEST_F(ArchiveNoticeTest, ArchiveNewsWaitsBehindASavesFailure)
     emit notifier.allLanded(1);
     ASSERT_TRUE(test::settle());
     EXPECT_EQ(toastText(), failure->text());
+    test::saveShot(router.view(), "archive_news_behind_a_save_failure.png");
     failure->dismiss();
     ASSERT_TRUE(test::waitUntil([&] { return toastText() == ArchiveNotice::filedText(1); }))
         << toastText().toStdString();

@@ -1034,7 +1034,7 @@ QFrame[role="costDetailShade"] { border: none; border-right: 1px solid @border; 
 QLineEdit[role="costDetailField"] { border: 1px solid @border; border-radius: 4px; background: white; font-size: 13px; color: @text; padding: 2px 4px; min-height: 22px; }
 QLineEdit[role="costDetailField"]:focus { border-color: @primary; }
 QLineEdit[role="costField"][error="true"], QLineEdit[role="costTitleField"][error="true"], QLineEdit[role="costDetailField"][error="true"] { border: 1.5px solid @error; }
-QLabel[role="costFieldNote"] { color: @error; background: @errorBackground; border: 1px solid @error; border-radius: 4px; padding: 3px 6px; font-size: 12px; }
+QLabel[role="costFieldNote"] { color: @error; font-size: 12px; padding: 2px 0px; }
 QPushButton[role="costDetailDate"], QPushButton[role="costDetailNoDate"] { border: none; background: transparent; font-size: 13px; color: @text; }
 QPushButton[role="costDetailNoDate"] { color: @hint; }
 QFrame[role="costDetailHead"] { background: @primary; }

@@ -159,7 +159,8 @@ protected:
 
     // Grid cells of the tables.
     static QWidget* labelCell(const QString& text, const char* role = "costShade");
-    static QWidget* fieldCell(QLineEdit* field);
+    // A cell of `field`, with `unit` ("원", "%") after it and `lead` ("1. ") before it.
+    static QWidget* fieldCell(QLineEdit* field, QWidget* unit = nullptr, QWidget* lead = nullptr);
     static QWidget* readOnlyCell(QLabel* label, const char* role = "costShade");
     bool refusesInput();
     // A cell of won, checked as it is typed; its changes recompute the sums.

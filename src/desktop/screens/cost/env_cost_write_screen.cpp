@@ -149,7 +149,7 @@ void EnvCostWriteScreen::refreshSums()
         return;
     double prevSum = 0, monthSum = 0;
     for (int i = 0; i < EnvUsageForm::leaves; ++i) {
-        const double p = costmoney::parse(prev_[i]->text()), m = costmoney::parse(month_[i]->text());
+        const double p = costmoney::acceptedWon(prev_[i]->text()), m = costmoney::acceptedWon(month_[i]->text());
         totals_[i]->setText(wonOrEmpty(p + m));
         prevSum += p;
         monthSum += m;

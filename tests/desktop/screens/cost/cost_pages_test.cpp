@@ -79,9 +79,11 @@ TEST_F(CostPages, DetailLinesComputeTheirAmountsAndCompareExactly)
         const char* amount;
         const char* chip;
     };
+    // A figure its field refuses ("12a", "-5", "999.6": won are whole) counts as none.
     const Case cases[] = {
-        {"1,200", "3", "3,600원", "불일치"}, {"12a", "3", "0원", "불일치"}, {"1,000", "2.5", "2,500원", "불일치"},
-        {"999.6", "1", "1,000원", "불일치"}, // shown as 1,000 against 1,000 and still not equal
+        {"1,200", "3", "3,600원", "불일치"},   {"12a", "3", "0원", "불일치"},         {"-5", "3", "0원", "불일치"},
+        {"1,000", "-1", "0원", "불일치"},      {"1,000", "2.5", "2,500원", "불일치"}, {"999.6", "1", "0원", "불일치"},
+        {"333", "3.003", "1,000원", "불일치"}, // 999.999 shows as 1,000 against 1,000 and is still not equal
         {"1,000", "1", "1,000원", "정상"},
     };
     for (const Case& c : cases) {

@@ -249,6 +249,7 @@ QFrame#docListRow[focusWithin="true"] { background: @primaryTint; }
 QLabel[role="editorHeading"] { font-size: 18px; font-weight: 700; }
 QPushButton[role="editorSave"] { background: @accent; color: white; border-radius: 10px; padding: 8px 18px; font-weight: 600; }
 QPushButton[role="editorSave"]:disabled { background: @disabled; }
+QLabel[role="editorReadOnly"] { background: @errorBackground; color: @error; border-bottom: 1px solid @errorBorder; padding: 10px 16px; font-size: 14px; font-weight: 600; }
 QPushButton[role="editorAction"] { color: @accent; border: 1px solid @border; border-radius: 10px; padding: 8px 14px; font-weight: 600; }
 QPushButton[role="editorAction"]:disabled { color: @hint; }
 QLabel[role="editorNotice"] { color: @secondaryText; }

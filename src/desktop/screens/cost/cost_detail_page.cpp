@@ -74,6 +74,7 @@ CostDetailPage::CostDetailPage(CostDetailSetup setup, QString id, QWidget* paren
         parent),
       setup_(std::move(setup)), id_(std::move(id))
 {
+    writesTo(setup_.ledger.table);
     // The frame stands before the lines are read, so the way back is there also when they
     // cannot be.
     auto* page = new QWidget;

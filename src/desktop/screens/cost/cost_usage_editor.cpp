@@ -80,6 +80,7 @@ CostUsageEditor::CostUsageEditor(CostLedger ledger, std::optional<QString> id, Q
         parent),
       ledger_(std::move(ledger)), round_(std::move(round))
 {
+    writesTo(ledger_.table);
     reviewer_ = cellField(QStringLiteral("성명"));
     reviewerSeal_ = new SealCell;
 }

@@ -33,6 +33,7 @@ struct CostLedger {
     QString docName;        // "산업안전보건관리비": the archive type and the file name
     QString base;           // "/desktop/shc"
     QStringList pageLabels; // "사용내역서", "상세내역서", "증빙서류", "사진대지"
+    QString table;          // the statements' table, whose rights every page follows
 
     // The address of page `index` (0 to 3) of a statement: "/desktop/shc/<id>/detail".
     QString pageAddress(const QString& id, int index) const;

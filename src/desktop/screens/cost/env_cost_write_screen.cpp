@@ -62,7 +62,8 @@ const CostLedger& EnvCostWriteScreen::ledger()
     static const CostLedger ledger{EnvCostPdf::docName,
                                    QStringLiteral("/desktop/env"),
                                    {QStringLiteral("사용내역서"), QStringLiteral("세부내역서"),
-                                    QStringLiteral("증빙서류"), QStringLiteral("사진대지")}};
+                                    QStringLiteral("증빙서류"), QStringLiteral("사진대지")},
+                                   EnvironmentalCostService::table};
     return ledger;
 }
 

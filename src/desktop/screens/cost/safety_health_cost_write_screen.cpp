@@ -25,7 +25,8 @@ const CostLedger& SafetyHealthCostWriteScreen::ledger()
     static const CostLedger ledger{SafetyHealthCostPdf::docName,
                                    QStringLiteral("/desktop/shc"),
                                    {QStringLiteral("사용내역서"), QStringLiteral("상세내역서"),
-                                    QStringLiteral("증빙서류"), QStringLiteral("사진대지")}};
+                                    QStringLiteral("증빙서류"), QStringLiteral("사진대지")},
+                                   SafetyHealthCostService::table};
     return ledger;
 }
 

@@ -8,6 +8,7 @@
 #include "desktop/widgets/kit/output_section_dialog.h"
 #include "desktop/widgets/photosheet/photo_sheet_panel.h"
 #include "models/accounts/profile.h"
+#include "models/heat/heat_index.h"
 #include "models/kit/json_fields.h"
 #include "models/photosheet/photo_owner_type.h"
 #include "models/photosheet/photo_sheet_item.h"
@@ -54,6 +55,7 @@ HeatIndexEditor::HeatIndexEditor(const Site& site, QDate date, std::function<voi
                                  std::function<void(QDate)> onDatePicked, QWidget* parent)
     : DocEditor(site, std::nullopt, std::move(onClose), parent), date_(date), onDatePicked_(std::move(onDatePicked))
 {
+    writesTo(HeatIndexLog::table);
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 12, 16, 8);

@@ -139,6 +139,7 @@ RaRegularWrite::RaRegularWrite(const Site& site, std::optional<RaRegular> record
     : DocEditor(site, record ? std::optional(record->id) : std::nullopt, std::move(onClose), parent),
       record_(std::move(record))
 {
+    writesTo(RiskAssessmentService::regularTable);
     const QDate today = Clock::instance().today();
     assessedAt_ = record_ && record_->assessedAt ? *record_->assessedAt : today;
     const int year = record_ && record_->year ? *record_->year : today.year();

@@ -17,6 +17,7 @@
 #include "theme/theme_roles.h"
 #include "utils/responsive.h"
 #include "widgets/controls.h"
+#include "widgets/reading_order.h"
 #include "widgets/svg_icon.h"
 #include "widgets/toast.h"
 
@@ -32,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -416,6 +418,12 @@ QStringList DocEditor::formState() const
 
 bool DocEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // A page's scroll area is no stop of Tab, which would show no mark on it: what it holds is
+    // (and the keys they leave still scroll it).
+    if (event->type() == QEvent::Show)
+        if (auto* area = qobject_cast<QScrollArea*>(watched);
+            area && area->focusPolicy() != Qt::NoFocus && isAncestorOf(area))
+            area->setFocusPolicy(Qt::NoFocus);
     // A read-only page keeps what is made on it later, and what its code enables again, read-only.
     if (!readOnlyReason_.isEmpty()
         && (event->type() == QEvent::Polish || event->type() == QEvent::EnabledChange
@@ -430,6 +438,11 @@ bool DocEditor::eventFilter(QObject* watched, QEvent* event)
     if (leaveAfterSave_ && !saving_)
         leaveAfterSave_.reset();
     return false;
+}
+
+bool DocEditor::focusNextPrevChild(bool next)
+{
+    return focusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void DocEditor::leaveSaying(const QString& message)

@@ -156,6 +156,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab follow the page as it reads (readingOrderStops), rows made or rebuilt
+    // late included, and leave the editor only past its last or first control.
+    bool focusNextPrevChild(bool next) override;
 
     // What the form holds, compared to tell unsaved changes. By default the values of its
     // inputs: text fields, choices, ticks, and the "formValue" property that a widget holding

@@ -101,7 +101,8 @@ DetailLineRow::DetailLineRow(const CostDetailPage::Line& line, bool plainCells, 
     addCell(bin, detailgrid::binWidth);
 
     refusalNote = addRefusalNote(column, {unitPrice, quantity}, Qt::AlignRight);
-    // Its right edge under the quantity's.
+    // One line, its right edge under the quantity's: the line is as wide as the row.
+    refusalNote->setWordWrap(false);
     refusalNote->setContentsMargins(0, 0, detailgrid::amountWidth + detailgrid::noteWidth + detailgrid::binWidth, 0);
 }
 

@@ -245,6 +245,41 @@ TEST_F(CostPages, DetailNumberInputsSayWhyWhileTyping)
     }
 }
 
+// A refused price or quantity says why under its own line, which grows to hold it: the
+// note covers no cell of its line or the next, and the amount and sums leave it out.
+TEST_F(CostNotesOnScreen, ARefusedDetailFigureGrowsItsLineAndCoversNoCell)
+{
+    SafetyHealthCost s = shcOf(site.id, "2025-03");
+    const QString id = SafetyHealthCostService::create(s);
+    auto* page = open<SafetyHealthCostDetailScreen>("/desktop/shc/" + id + "/detail");
+    ASSERT_TRUE(test::waitUntil([&] { return page && !page->isPreparing(); }));
+    test::showActive(router.view());
+    page->addLine(1);
+    page->addLine(1);
+    DetailLineRow* first = page->rowsOf(1).first();
+    DetailLineRow* second = page->rowsOf(1).last();
+    typeInto(second->unitPrice, "1,000");
+    typeInto(second->quantity, "2");
+    const int plain = first->height();
+    typeInto(first->unitPrice, "-5");
+    typeInto(first->quantity, "3");
+    ASSERT_TRUE(test::settle());
+    ASSERT_TRUE(first->refusalNote && first->refusalNote->isVisible());
+    EXPECT_EQ(first->refusalNote->text(), "금액은 0 이상으로 입력하세요");
+    EXPECT_GT(first->height(), plain) << "the line grows to hold its reason";
+    EXPECT_GE(second->y(), first->y() + first->height()) << "the next line moves down";
+    EXPECT_EQ(coveredBy(first->refusalNote), QStringList());
+    EXPECT_TRUE(showsWhole(first->refusalNote));
+    EXPECT_EQ(first->amount->text(), "0원");
+    EXPECT_EQ(page->groupSubtotal(1)->text(), "소계 2,000원");
+    test::saveShot(router.view(), "cost_detail_refused_note.png");
+
+    eraseAll(first->unitPrice);
+    ASSERT_TRUE(test::settle());
+    EXPECT_FALSE(first->refusalNote->isVisible());
+    EXPECT_EQ(first->height(), plain) << "and shrinks back once nothing is refused";
+}
+
 // A long detail page makes the rows it shows, and a screen more; scrolling makes the others.
 // Lines never shown are saved as stored, and a refused figure out of view is brought into
 // view with the reason.

@@ -604,7 +604,7 @@ QList<Document> photoSheet()
                              title = listed.title.value_or(QString());
                      QStringList captions;
                      for (const PhotoSheetItem& item : PhotoSheetService::list(PhotoOwnerType::independent, id))
-                         captions << item.caption.value_or(QString());
+                         captions << readCaptionForEditing(item.caption).text;
                      return title + QStringLiteral(" | ") + captions.join(',');
                  },
                  [](DocEditor* editor) {
@@ -727,8 +727,10 @@ TEST_P(ServedSaveCut, StoresTheOldOrTheNewWholeAndTheWindowSaysSoUntilSavedAgain
         table << QStringLiteral("| %1 | %2 | %3 | %4 | \"%5\" | %6 | \"%7\" |")
                      .arg(QString::fromLatin1(document.name), QString::fromLatin1(nameOf(moment)))
                      .arg(sent)
-                     .arg(stored == document.newShape ? QStringLiteral("new whole") : QStringLiteral("old whole"), said,
-                          storedAfter == document.newShape ? QStringLiteral("new once") : storedAfter, savedSaid);
+                     .arg(stored == document.newShape   ? QStringLiteral("new whole")
+                          : stored == document.oldShape ? QStringLiteral("old whole")
+                                                        : QStringLiteral("a mix: ") + stored,
+                          said, storedAfter == document.newShape ? QStringLiteral("new once") : storedAfter, savedSaid);
         test::settle();
         waitForBackgroundWork(); // the archive of this save ends before the next cut
         delete editor.data();    // the page goes, as when the program routes away from it

@@ -436,6 +436,86 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
                   == b.port(b.scheme().toLower() == QLatin1String("https") ? 443 : 80);
 }
 
+// One try of a request on a pooled handle.
+struct Attempt {
+    CURLcode code = CURLE_OK;
+    Transfer transfer;
+    OneTimeBody oneTime;
+    bool startsKnown = false; // libcurl 7.80 and later tell when a request begins
+    std::array<char, CURL_ERROR_SIZE> error{};
+    QUrl location;
+
+    // Nothing of the request reached the server whole: no request began on any connection
+    // (the connect failed), or its body was never read, so the server waits for it still.
+    bool neverReached() const
+    {
+        return (startsKnown && transfer.starts == 0)
+               || (oneTime.bytes && !oneTime.bytes->isEmpty() && oneTime.sent == 0);
+    }
+
+    HttpResponse answer(QUrl* redirect)
+    {
+        *redirect = location;
+        return std::move(transfer.response);
+    }
+};
+
+// `freshConnection`: on a new connection whatever the handle keeps.
+void attempt(const QUrl& address, const QByteArray& method, const HttpHeaders& headerList, const QByteArray& body,
+             const CurlTransport::Options& options, bool freshConnection, Attempt& into)
+{
+    PooledHandle handle;
+    if (!handle.h)
+        throw NetworkError("네트워크를 초기화할 수 없습니다");
+
+    Transfer& transfer = into.transfer;
+    const QByteArray url = address.toEncoded();
+    const HeaderList headers = buildHeaders(headerList);
+
+    CURL* h = handle.h;
+    curl().easySetopt(h, CURLOPT_URL, url.constData());
+    if (CURLSH* share = HandlePool::instance().share())
+        curl().easySetopt(h, CURLOPT_SHARE, share);
+    applyLimits(h, options, transfer.maxBytes);
+    curl().easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl().easySetopt(h, CURLOPT_WRITEFUNCTION, &onBody);
+    curl().easySetopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl().easySetopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl().easySetopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl().easySetopt(h, CURLOPT_ERRORBUFFER, into.error.data());
+    setMethodAndBody(h, method, body, &into.oneTime);
+    if (into.oneTime.bytes)
+        transfer.oneTime = &into.oneTime;
+    into.startsKnown = curl().easySetopt(h, CURLOPT_PREREQFUNCTION, &onStart) == CURLE_OK;
+    curl().easySetopt(h, CURLOPT_PREREQDATA, &transfer);
+    // A handle taken just before another request's failure holds connections from before it.
+    if (freshConnection || !HandlePool::instance().isCurrent(handle.generation))
+        curl().easySetopt(h, CURLOPT_FRESH_CONNECT, 1L);
+
+    into.code = curl().easyPerform(h);
+    long opened = 0;
+    if (curl().easyGetinfo(h, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK)
+        connectionsOpenedSoFar += opened;
+    // The handle keeps no pointer into this frame once it is back in the pool.
+    curl().easySetopt(h, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    curl().easySetopt(h, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+    curl().easySetopt(h, CURLOPT_READDATA, static_cast<void*>(nullptr));
+    curl().easySetopt(h, CURLOPT_PREREQDATA, static_cast<void*>(nullptr));
+    if (into.code != CURLE_OK) {
+        const NetworkFailure failure = failureOf(into.code, transfer);
+        if (failure != NetworkFailure::tooLarge && failure != NetworkFailure::badAddress)
+            HandlePool::instance().dropConnections();
+        return;
+    }
+
+    long status = 0;
+    curl().easyGetinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    transfer.response.status = static_cast<int>(status);
+    char* redirect = nullptr;
+    if (curl().easyGetinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
+        into.location = QUrl::fromEncoded(QByteArray(redirect), QUrl::StrictMode);
+}
+
 } // namespace
 
 CurlTransport::CurlTransport() : CurlTransport(Options{}) {}
@@ -500,31 +580,15 @@ HttpResponse CurlTransport::send(const HttpRequest& request)
     }
 }
 
-struct CurlTransport::Attempt {
-    CURLcode code = CURLE_OK;
-    Transfer transfer;
-    OneTimeBody oneTime;
-    bool startsKnown = false; // libcurl 7.80 and later tell when a request begins
-    std::array<char, CURL_ERROR_SIZE> error{};
-    QUrl location;
-
-    // Nothing of the request reached the server whole: no request began on any connection
-    // (the connect failed), or its body was never read, so the server waits for it still.
-    bool neverReached() const
-    {
-        return (startsKnown && transfer.starts == 0)
-               || (oneTime.bytes && !oneTime.bytes->isEmpty() && oneTime.sent == 0);
-    }
-};
-
 HttpResponse CurlTransport::sendHop(const Hop& hop, const HttpRequest& request, QUrl* location)
 {
     const qint64 maxBytes = request.maxResponseBytes > 0 ? std::min(request.maxResponseBytes, options_.maxResponseBytes)
                                                          : options_.maxResponseBytes;
     Attempt first;
-    attempt(hop, maxBytes, false, first);
+    first.transfer.maxBytes = maxBytes;
+    attempt(hop.url, hop.method, hop.headers, hop.body, options_, false, first);
     if (first.code == CURLE_OK)
-        return answerOf(first, location);
+        return first.answer(location);
     // A write goes again only where it cannot be applied twice; the person decides the rest.
     if (!connectionGaveOut(first.code, first.transfer)
         || (!first.neverReached() && request.repeat != RepeatPolicy::Idempotent))
@@ -533,71 +597,11 @@ HttpResponse CurlTransport::sendHop(const Hop& hop, const HttpRequest& request, 
                          << QStringLiteral("%1 (%2)").arg(describe(hop.url), reasonOf(first.code, first.error.data()));
     ++sentAgainSoFar;
     Attempt again;
-    attempt(hop, maxBytes, true, again);
+    again.transfer.maxBytes = maxBytes;
+    attempt(hop.url, hop.method, hop.headers, hop.body, options_, true, again);
     if (again.code != CURLE_OK)
         throwFailure(again.code, again.transfer, hop.url, again.error.data());
-    return answerOf(again, location);
-}
-
-HttpResponse CurlTransport::answerOf(Attempt& done, QUrl* location)
-{
-    *location = done.location;
-    return std::move(done.transfer.response);
-}
-
-void CurlTransport::attempt(const Hop& hop, qint64 maxBytes, bool freshConnection, Attempt& into)
-{
-    PooledHandle handle;
-    if (!handle.h)
-        throw NetworkError("네트워크를 초기화할 수 없습니다");
-
-    Transfer& transfer = into.transfer;
-    transfer.maxBytes = maxBytes;
-    const QByteArray url = hop.url.toEncoded();
-    const HeaderList headers = buildHeaders(hop.headers);
-
-    CURL* h = handle.h;
-    curl().easySetopt(h, CURLOPT_URL, url.constData());
-    if (CURLSH* share = HandlePool::instance().share())
-        curl().easySetopt(h, CURLOPT_SHARE, share);
-    applyLimits(h, options_, transfer.maxBytes);
-    curl().easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl().easySetopt(h, CURLOPT_WRITEFUNCTION, &onBody);
-    curl().easySetopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl().easySetopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl().easySetopt(h, CURLOPT_HEADERDATA, &transfer);
-    curl().easySetopt(h, CURLOPT_ERRORBUFFER, into.error.data());
-    setMethodAndBody(h, hop.method, hop.body, &into.oneTime);
-    if (into.oneTime.bytes)
-        transfer.oneTime = &into.oneTime;
-    into.startsKnown = curl().easySetopt(h, CURLOPT_PREREQFUNCTION, &onStart) == CURLE_OK;
-    curl().easySetopt(h, CURLOPT_PREREQDATA, &transfer);
-    // A handle taken just before another request's failure holds connections from before it.
-    if (freshConnection || !HandlePool::instance().isCurrent(handle.generation))
-        curl().easySetopt(h, CURLOPT_FRESH_CONNECT, 1L);
-
-    into.code = curl().easyPerform(h);
-    long opened = 0;
-    if (curl().easyGetinfo(h, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK)
-        connectionsOpenedSoFar += opened;
-    // The handle keeps no pointer into this frame once it is back in the pool.
-    curl().easySetopt(h, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-    curl().easySetopt(h, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
-    curl().easySetopt(h, CURLOPT_READDATA, static_cast<void*>(nullptr));
-    curl().easySetopt(h, CURLOPT_PREREQDATA, static_cast<void*>(nullptr));
-    if (into.code != CURLE_OK) {
-        const NetworkFailure failure = failureOf(into.code, transfer);
-        if (failure != NetworkFailure::tooLarge && failure != NetworkFailure::badAddress)
-            HandlePool::instance().dropConnections();
-        return;
-    }
-
-    long status = 0;
-    curl().easyGetinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    transfer.response.status = static_cast<int>(status);
-    char* redirect = nullptr;
-    if (curl().easyGetinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
-        into.location = QUrl::fromEncoded(QByteArray(redirect), QUrl::StrictMode);
+    return again.answer(location);
 }
 
 } // namespace veltaro

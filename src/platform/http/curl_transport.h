@@ -48,11 +48,8 @@ public:
     static qint64 requestsSentAgain();
 
 private:
-    struct Hop;     // one request of a chain of redirects
-    struct Attempt; // one try of a hop
+    struct Hop; // one request of a chain of redirects
     HttpResponse sendHop(const Hop& hop, const HttpRequest& request, QUrl* location);
-    void attempt(const Hop& hop, qint64 maxBytes, bool freshConnection, Attempt& into);
-    static HttpResponse answerOf(Attempt& done, QUrl* location);
 
     Options options_;
 };

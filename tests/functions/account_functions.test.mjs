@@ -167,10 +167,10 @@ test(`${label}: create-user: a text past the profile's bound names its field and
     const made = await call('create-user', tokens.admin, account(email, 'worker', { [field]: value }));
     assert.equal(made.status, 400, field);
     assert.deepEqual(made.body, { error, field }, field);
-    assert.equal(await signIn(email), null, `${field}: no identity stayed behind`);
     const { data } = await admin.from('profiles').select('id').eq('email', email);
     assert.equal(data.length, 0, `${field}: no profile stayed behind`);
-    // The same e-mail is free for the corrected request.
+    // No identity either: the same e-mail is free for the corrected request (a sign-in that
+    // fails would count against the address's sign-in throttle).
     const again = await call('create-user', tokens.admin, account(email, 'worker'));
     assert.equal(again.status, 200, `${field}: ${JSON.stringify(again.body)}`);
   }

@@ -185,16 +185,14 @@ private:
         cases_ << c;
     }
 
-    // `change` made by `actor` to `stored`, which the setup stores first unless it is a
-    // row of the cast (a profile).
+    // `change` made by `actor` to `stored`, which the setup stores first unless `storeIt` is
+    // false (a row of the cast, or one an earlier case stored). An upsert sends the whole row.
     void addChange(WritePath path, Actor actor, const Table& table, const QJsonObject& stored,
                    const QJsonObject& change, WriteOutcome outcome, const QString& what, bool storeIt = true)
     {
-        QJsonObject sent = path == WritePath::Upsert ? stored : QJsonObject{{keyOf(table), stored.value(keyOf(table))}};
+        QJsonObject sent = path == WritePath::Upsert ? stored : QJsonObject();
         for (auto it = change.begin(); it != change.end(); ++it)
             sent.insert(it.key(), it.value());
-        if (path != WritePath::Upsert)
-            sent.remove(keyOf(table));
         WritePathCase c = make(path, actor, table, sent, outcome, what);
         c.id = stored.value(keyOf(table)).toString();
         if (storeIt)
@@ -225,7 +223,8 @@ private:
                     if (!holder && rows_.maySet(actor, table.name, name, probe))
                         holder = actor;
                 }
-                for (const auto& [actor, outcome] : {std::pair{other, WriteOutcome::NotAllowed}, {holder, WriteOutcome::Allowed}}) {
+                for (const auto& [actor, outcome] :
+                     {std::pair{other, WriteOutcome::NotAllowed}, {holder, WriteOutcome::Allowed}}) {
                     if (!actor)
                         continue;
                     for (WritePath path : insertPaths(rule)) {
@@ -245,8 +244,8 @@ private:
                 for (WritePath path : kChangePaths) {
                     const QJsonObject stored = freshRow(table, Actor::Admin, {{name, QJsonValue()}});
                     if (writer({*other}, path, table, stored))
-                        addChange(path, *other, table, stored, {{name, rows_.sampleOf(column)}}, WriteOutcome::NotAllowed,
-                                  "gives " + name + " of a stored row a value");
+                        addChange(path, *other, table, stored, {{name, rows_.sampleOf(column)}},
+                                  WriteOutcome::NotAllowed, "gives " + name + " of a stored row a value");
                 }
             }
         }
@@ -348,8 +347,8 @@ private:
                 for (const Column* c : columns) {
                     const qint64 bound = *textBoundOf(schema_, table, *c);
                     if (c == columns.first())
-                        addChange(path, Actor::WorkerA, table, own, {{c->name, textOf(*c, bound)}}, WriteOutcome::Allowed,
-                                  c->name + " of its own profile at the bound", false);
+                        addChange(path, Actor::WorkerA, table, own, {{c->name, textOf(*c, bound)}},
+                                  WriteOutcome::Allowed, c->name + " of its own profile at the bound", false);
                     addChange(path, Actor::WorkerA, table, own, {{c->name, textOf(*c, bound + 1)}},
                               WriteOutcome::TooLarge, c->name + " of its own profile past the bound", false);
                 }
@@ -395,7 +394,8 @@ private:
             for (const qint64 chars : {bound, bound + 1}) {
                 if (chars == bound && c->name != kCreateUserFields.first())
                     continue;
-                addCreateUser(textOf(*c, chars), c->name, chars == bound ? WriteOutcome::Allowed : WriteOutcome::TooLarge,
+                addCreateUser(textOf(*c, chars), c->name,
+                              chars == bound ? WriteOutcome::Allowed : WriteOutcome::TooLarge,
                               QString("creates a worker whose %1 is %2 characters").arg(c->name).arg(chars));
             }
         }
@@ -436,15 +436,15 @@ private:
                 setup << storeStep(target, linked, Actor::Admin);
                 const QJsonValue ref = linked.value(keyOf(target));
                 const WriteOutcome outcome = otherSite ? WriteOutcome::OtherSite : WriteOutcome::Allowed;
-                const QString what = QString("links %1 to a row of %2 of site %3")
-                                         .arg(link.column, link.target, otherSite ? "B" : "A");
+                const QString what =
+                    QString("links %1 to a row of %2 of site %3").arg(link.column, link.target, otherSite ? "B" : "A");
                 const QJsonObject probe = freshRow(table, Actor::Admin);
                 std::optional<Actor> actor = writer(actors, path, table, probe);
                 if (!actor)
                     continue;
                 if (kChangePaths.contains(path)) {
-                    addChange(path, *actor, table, rows_.inNameOf(table.name, probe, *actor),
-                              {{link.column, ref}}, outcome, what);
+                    addChange(path, *actor, table, rows_.inNameOf(table.name, probe, *actor), {{link.column, ref}},
+                              outcome, what);
                 } else {
                     QJsonObject row = rows_.inNameOf(table.name, probe, *actor);
                     row.insert(link.column, ref);

@@ -27,10 +27,10 @@ QString writePathName(WritePath path);
 // through veltaro_access_cases_sql).
 struct WritePathCase {
     enum class Outcome {
-        Allowed,    // the one row written
-        NotAllowed, // 42501
-        TooLarge,   // 23514
-        OtherSite,  // 23503, a link to a row of another site
+        Allowed,     // the one row written
+        NotAllowed,  // 42501
+        TooLarge,    // 23514
+        OtherSite,   // 23503, a link to a row of another site
         TooMuchWork, // 54000, more than one call may write
     };
     QList<AccessStep> setup; // stored first, in order; each must succeed

@@ -398,7 +398,7 @@ public:
 
     // A write case as its actor (the create-user function's profile write as the database's
     // owner, as the service role writes it): its answer is the expected one, or a warning
-    // names it; a pending case that holds names itself so its mark is removed.
+    // names it; a pending case that holds names itself, so its mark is mended.
     void write(const WritePathCase& c)
     {
         for (const AccessStep& setup : c.setup)
@@ -504,7 +504,7 @@ public:
             out << "  if not held then\n    raise warning 'write case failed: % (%)', " << what << ", why;\n    "
                 << fail << "\n  end if;\n";
         else
-            out << "  if held then\n    raise warning 'write case holds now, remove its pending mark (%): %', "
+            out << "  if held then\n    raise warning 'write case holds, yet waits for %: % (mend its pending mark)', "
                 << literal(c.pending) << ", " << what << ";\n    " << fail
                 << "\n  else\n    raise notice 'pending (%): %', " << literal(c.pending) << ", " << what
                 << ";\n  end if;\n";

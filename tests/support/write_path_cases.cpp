@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QUuid>
 
+#include <algorithm>
 #include <optional>
 
 namespace veltaro::test {
@@ -498,7 +499,8 @@ private:
                        {column, QString(1700000, QChar(u'x'))}},
                       WriteOutcome::TooLarge, "adds a photo whose " + column + " is 1.7 million characters");
             cases_.last().setup = setup;
-            cases_.last().pending = "bounds";
+            if (!textBoundOf(schema_, photos, *photos.column(column)))
+                cases_.last().pending = "a text bound of photo_sheet_items." + column;
         }
 
         // References between rows of one site, pointed at site B's rows by site A's manager.
@@ -520,7 +522,10 @@ private:
                       {{r.column, ofB.value(keyOf(target))}}, WriteOutcome::OtherSite,
                       QString("points %1 at site B's %2").arg(r.column, r.target));
             cases_.last().setup = setup + cases_.last().setup;
-            cases_.last().pending = "bounds";
+            const QList<SiteLink>& links = schema_.siteLinks();
+            if (std::none_of(links.begin(), links.end(),
+                             [&](const SiteLink& link) { return link.table == r.table && link.column == r.column; }))
+                cases_.last().pending = QString("a site link of %1.%2").arg(r.table, r.column);
         }
 
         // One save of 200,000 ops (some 20 MB) is refused whole before any op runs. Its ops
@@ -530,7 +535,7 @@ private:
                                   WriteOutcome::TooMuchWork, "saves 200,000 ops in one call");
         save.id = newCaseId();
         save.repeat = 200000;
-        save.pending = "server";
+        save.pending = "the bound on the writes of one call";
         cases_ << save;
     }
 

@@ -49,8 +49,9 @@ struct WritePathCase {
     int repeat = 1;       // SaveUpdate: the op sent this many times in one save
     Outcome outcome = Outcome::Allowed;
     QString what;
-    // The work whose declarations this row waits for (a branch not merged yet): it is played,
-    // and fails once it holds, so the mark is removed with the merge. Empty: it holds now.
+    // What this row waits for: a declaration not made yet (set only while it is missing), or
+    // a bound no declaration names (set until it holds). Played all the same: a pending row
+    // that holds fails, so a mark that stayed is seen. Empty: the row must hold.
     QString pending;
 };
 

@@ -1421,8 +1421,8 @@ TEST_F(AccessRulesTest, EveryWritePathKeepsTheSameGuards)
             EXPECT_TRUE(why.isEmpty()) << c.what.toStdString() << ": " << why.toStdString();
             held += why.isEmpty() ? 1 : 0;
         } else if (why.isEmpty()) {
-            ADD_FAILURE() << c.what.toStdString() << ": holds now; remove its pending mark (" << c.pending.toStdString()
-                          << ")";
+            ADD_FAILURE() << c.what.toStdString() << ": holds, yet waits for " << c.pending.toStdString()
+                          << ": mend its pending mark (support/write_path_cases.cpp)";
         } else {
             pending << c.what + " [waits for " + c.pending + "]";
         }

@@ -702,6 +702,8 @@ TEST_P(ServedSaveCut, StoresTheOldOrTheNewWholeAndTheWindowSaysSoUntilSavedAgain
         EXPECT_FALSE(editor->hasLeft());
         EXPECT_TRUE(editor->hasUnsavedChanges());
         EXPECT_TRUE(opened.showsTyped(editor)) << "the typed form is kept";
+        test::settle();
+        EXPECT_EQ(toastText().toStdString(), failure.toStdString()) << "no other word replaces the failure";
 
         // The store: the old document or the new, whole.
         const QString stored = opened.stored();
@@ -773,11 +775,7 @@ TEST_P(ServedSaveCut, TheFirstSaveAfterACutWhileTheEditorStoodOpenIsStoredAtThat
     delete editor.data();
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, ServedSaveCut, ::testing::ValuesIn(documents()),
-                         [](const ::testing::TestParamInfo<Document>& info) { return info.param.name; });
-// Held back until the sheet's captions travel in its one save: a caption written on its own
-// as its field loses focus is stored before "저장" is pressed.
-INSTANTIATE_TEST_SUITE_P(DISABLED_PhotoSheet, ServedSaveCut, ::testing::ValuesIn(photoSheet()),
+INSTANTIATE_TEST_SUITE_P(Documents, ServedSaveCut, ::testing::ValuesIn(documents() + photoSheet()),
                          [](const ::testing::TestParamInfo<Document>& info) { return info.param.name; });
 
 } // namespace

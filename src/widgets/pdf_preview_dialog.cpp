@@ -6,9 +6,9 @@
 #include "widgets/elided_label.h"
 #include "widgets/svg_icon.h"
 
+#include "platform/files/file_names.h"
+#include "platform/files/file_writes.h"
 #include "platform/pdf/pdf_rasterizer.h"
-#include "platform/system/file_names.h"
-#include "platform/system/pdf_saver.h"
 #include "platform/system/print_service.h"
 #include "platform/system/system_services.h"
 #include "theme/app_colors.h"

@@ -195,11 +195,7 @@ void PdfPagesView::layOutPages(const QList<QSizeF>& pagePoints)
     int y = kColumnMargin;
     int widest = 0;
     for (const QSizeF& points : pagePoints) {
-        QSizeF shown = points * (previewDpi / 72);
-        // A poster-sized page would cost its full size in memory for a glance.
-        if (const double area = shown.width() * shown.height(); area > largestPageArea)
-            shown *= std::sqrt(largestPageArea / area);
-        const QSize page(std::max(1, int(std::lround(shown.width()))), std::max(1, int(std::lround(shown.height()))));
+        const QSize page = pdf::pagePixels(points, previewDpi, largestPageArea);
         const QRect frame(0, y, page.width() + 2, page.height() + 2);
         frames_.append(frame);
         widest = std::max(widest, frame.width());
@@ -424,12 +420,12 @@ ZoomablePageView::ZoomablePageView(PageZoom& zoom, QWidget* parent) : QWidget(pa
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ZoomablePageView::setPage(int index, const QByteArray& png)
+void ZoomablePageView::setPage(int index, const QImage& image)
 {
-    if (index == index_ && !image_.isNull())
+    if (index == index_ && image.cacheKey() == image_.cacheKey())
         return;
     index_ = index;
-    image_ = QImage::fromData(png);
+    image_ = image;
     update();
 }
 
@@ -533,17 +529,32 @@ FullscreenPdfViewer::FullscreenPdfViewer(QByteArray bytes, QString title, QStrin
     connect(print, &QToolButton::clicked, this, [this] { PrintService::instance().printPdf(this, bytes_, QString()); });
     connect(close, &QToolButton::clicked, this, &QDialog::close);
 
+    renderer_ = new pdf::PdfPageRenderer(bytes_, this);
+    connect(renderer_, &pdf::PdfPageRenderer::opened, this, [this](const QList<QSizeF>& pagePoints) {
+        pagePoints_ = pagePoints;
+        if (pagePoints_.isEmpty())
+            loading_ = false;
+        followPage();
+        rebuild();
+        emit pagesChanged();
+    });
+    connect(renderer_, &pdf::PdfPageRenderer::pageReady, this, &FullscreenPdfViewer::takePage);
+    connect(renderer_, &pdf::PdfPageRenderer::failed, this, &FullscreenPdfViewer::fail);
+    connect(renderer_, &pdf::PdfPageRenderer::pageFailed, this, [this](int index, const QString& error) {
+        failedPages_.append(index);
+        fail(error);
+    });
     rebuild();
-    render();
+    renderer_->open();
 }
 
 FullscreenPdfViewer::~FullscreenPdfViewer() { stopRendering(); }
 
 QString FullscreenPdfViewer::headerText() const
 {
-    if (pages_.isEmpty())
+    if (!shownOne_)
         return title_;
-    return QStringLiteral("%1  (%2/%3)").arg(title_).arg(index_ + 1).arg(pages_.size());
+    return QStringLiteral("%1  (%2/%3)").arg(title_).arg(index_ + 1).arg(pageCount());
 }
 
 QString FullscreenPdfViewer::bodyMessage() const
@@ -551,41 +562,69 @@ QString FullscreenPdfViewer::bodyMessage() const
     return body_->currentWidget() == errorLabel_ ? errorLabel_->text() : QString();
 }
 
-bool FullscreenPdfViewer::isRendering() const { return job_ && !job_->isCancelled() && loading_; }
-
-void FullscreenPdfViewer::render()
+QList<int> FullscreenPdfViewer::heldPages() const
 {
-    auto* job = new pdf::PdfRenderJob(bytes_, renderDpi, this);
-    job_ = job;
-    connect(job, &pdf::PdfRenderJob::pageReady, this, [this](int, int, const QByteArray& png) {
-        pages_.append(png);
-        rebuild();
+    QList<int> held = images_.keys();
+    std::sort(held.begin(), held.end());
+    return held;
+}
+
+void FullscreenPdfViewer::followPage()
+{
+    if (!renderer_ || pagePoints_.isEmpty())
+        return;
+    bool dropped = false;
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (std::abs(it.key() - index_) > 1) {
+            it = images_.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+    QList<pdf::PdfPageAsk> asks;
+    for (int index : {index_, index_ + 1, index_ - 1})
+        if (index >= 0 && index < pageCount() && !images_.contains(index) && !failedPages_.contains(index))
+            asks.append({index, pdf::pagePixels(pagePoints_[index], renderDpi, largestPageArea)});
+    renderer_->ask(asks);
+    if (dropped)
         emit pagesChanged();
-    });
-    connect(job, &pdf::PdfRenderJob::finished, this, [this] {
+}
+
+void FullscreenPdfViewer::takePage(int index, const QImage& image)
+{
+    // Paged on meanwhile: the page is no neighbour any more.
+    if (std::abs(index - index_) > 1 || index >= pageCount())
+        return;
+    images_.insert(index, image);
+    if (index == index_) {
+        shownOne_ = true;
         loading_ = false;
-        rebuild();
-    });
-    connect(job, &pdf::PdfRenderJob::failed, this, [this](const QString& error) {
-        loading_ = false;
-        error_ = error;
-        rebuild();
-        Toast::show(this, QStringLiteral("PDF 렌더 실패: ") + error);
-    });
-    job->start();
+    }
+    rebuild();
+    emit pagesChanged();
+}
+
+void FullscreenPdfViewer::fail(const QString& error)
+{
+    loading_ = false;
+    error_ = error;
+    rebuild();
+    Toast::show(this, QStringLiteral("PDF 렌더 실패: ") + error);
 }
 
 void FullscreenPdfViewer::stopRendering()
 {
-    if (job_)
-        job_->cancel();
+    delete renderer_;
+    renderer_ = nullptr;
 }
 
 void FullscreenPdfViewer::showPage(int index)
 {
-    if (index < 0 || index >= pages_.size())
+    if (index < 0 || index >= pageCount())
         return;
     index_ = index;
+    followPage();
     rebuild();
 }
 
@@ -593,14 +632,14 @@ void FullscreenPdfViewer::rebuild()
 {
     header_->setText(headerText());
     previousButton_->setEnabled(index_ > 0);
-    nextButton_->setEnabled(index_ + 1 < pages_.size());
-    if (pages_.isEmpty() && loading_) {
+    nextButton_->setEnabled(index_ + 1 < pageCount());
+    if (!shownOne_ && loading_) {
         body_->setCurrentIndex(0);
-    } else if (pages_.isEmpty()) {
+    } else if (!shownOne_) {
         errorLabel_->setText(QStringLiteral("미리보기를 불러오지 못했습니다\n") + error_);
         body_->setCurrentWidget(errorLabel_);
     } else {
-        pageView_->setPage(index_, pages_[index_]);
+        pageView_->setPage(index_, images_.value(index_));
         body_->setCurrentWidget(pageView_);
     }
 }
@@ -609,6 +648,7 @@ void FullscreenPdfViewer::done(int result)
 {
     // Every way out (close button, Escape, window close) ends here.
     stopRendering();
+    images_.clear();
     zoom_.clear();
     QDialog::done(result);
 }

@@ -145,7 +145,8 @@ class ZoomablePageView : public QWidget {
 public:
     ZoomablePageView(PageZoom& zoom, QWidget* parent = nullptr);
 
-    void setPage(int index, const QByteArray& png);
+    // A null image leaves the page black until it is drawn.
+    void setPage(int index, const QImage& image);
     int pageIndex() const { return index_; }
 
 signals:
@@ -165,23 +166,29 @@ private:
     QPointF lastDrag_;
 };
 
-// Rasterises the document at 144 dpi page by page and shows each page as it arrives.
+// One page at a time, at 144 dpi, zoomed and paged. The page shown and the next and previous
+// ones are drawn on the thread pool and kept; the others are not drawn until paged to.
 class FullscreenPdfViewer : public QDialog {
     Q_OBJECT
 public:
     static constexpr double renderDpi = 144;
+    // A page larger than four A4 pages at 144 dpi is drawn smaller.
+    static constexpr double largestPageArea = 4.0 * 1191 * 1684;
 
     FullscreenPdfViewer(QByteArray bytes, QString title, QString fileName, QWidget* parent = nullptr);
     ~FullscreenPdfViewer() override;
 
     QString headerText() const;
-    int renderedPageCount() const { return int(pages_.size()); }
+    // The document's pages, 0 until it is opened.
+    int pageCount() const { return int(pagePoints_.size()); }
+    // The pages whose images are held now, in order.
+    QList<int> heldPages() const;
     int currentIndex() const { return index_; }
     bool isLoading() const { return loading_; }
     QString errorText() const { return error_; }
     // The message shown in place of the pages, empty while there is none.
     QString bodyMessage() const;
-    bool isRendering() const;
+    bool isRendering() const { return renderer_ != nullptr; }
     PageZoom& zoom() { return zoom_; }
     ZoomablePageView* pageView() const { return pageView_; }
 
@@ -189,25 +196,32 @@ public:
     void done(int result) override;
 
 signals:
+    // A page's image came or went, or the document opened.
     void pagesChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void render();
+    void takePage(int index, const QImage& image);
+    void fail(const QString& error);
+    // Asks for the page shown and its neighbours and lets go of the others.
+    void followPage();
     void rebuild();
     void stopRendering();
 
     QByteArray bytes_;
     QString title_;
     QString fileName_;
-    QList<QByteArray> pages_;
+    QList<QSizeF> pagePoints_;
+    QHash<int, QImage> images_;
+    QList<int> failedPages_; // not asked for again
+    bool shownOne_ = false;  // a page was drawn
     bool loading_ = true;
     QString error_;
     int index_ = 0;
     PageZoom zoom_;
-    QPointer<pdf::PdfRenderJob> job_;
+    pdf::PdfPageRenderer* renderer_ = nullptr;
 
     QLabel* header_ = nullptr;
     QStackedWidget* body_ = nullptr;

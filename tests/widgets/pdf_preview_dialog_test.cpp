@@ -47,6 +47,69 @@ void doubleClick(QWidget* target, QPoint at) { sendMouse(target, QEvent::MouseBu
 
 } // namespace
 
+namespace {
+
+// The pages drawn for the pages views, and whether any was drawn on the window's thread.
+class DrawnPages {
+public:
+    DrawnPages()
+    {
+        pdf::PdfPageRenderer::setDrawObserverForTesting([this](int index) {
+            const QMutexLocker locker(&lock_);
+            pages_.append(index);
+            onWindowThread_ = onWindowThread_ || QThread::currentThread() == qApp->thread();
+        });
+    }
+    ~DrawnPages() { pdf::PdfPageRenderer::setDrawObserverForTesting({}); }
+    QList<int> pages() const
+    {
+        const QMutexLocker locker(&lock_);
+        return pages_;
+    }
+    bool onWindowThread() const
+    {
+        const QMutexLocker locker(&lock_);
+        return onWindowThread_;
+    }
+
+private:
+    mutable QMutex lock_;
+    QList<int> pages_;
+    bool onWindowThread_ = false;
+};
+
+QList<int> sorted(QList<int> pages)
+{
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    return pages;
+}
+
+// Whether the pages in view are held, each with something drawn on it, and the page
+// below them is not drawn on.
+bool pagesInViewShow(PdfPagesView& view)
+{
+    QScrollArea* scroll = view.scrollArea();
+    const QRect shown(0, scroll->verticalScrollBar()->value(), scroll->viewport()->width(),
+                      scroll->viewport()->height());
+    const QList<int> held = view.heldPages();
+    for (int i = 0; i < view.pageCount(); ++i)
+        if (view.pageRect(i).intersects(shown) && !held.contains(i))
+            return false;
+    return view.pageCount() > 0;
+}
+
+int darkPixels(const QImage& image, const QRect& area)
+{
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2)
+            dark += image.pixelColor(x, y).lightness() < 128;
+    return dark;
+}
+
+} // namespace
+
 TEST(TemporaryPdfName, CleansTheNameAndEndsItInPdf)
 {
     const QList<std::pair<QString, QString>> cases = {
@@ -151,26 +214,55 @@ TEST(PageZoom, WheelZoomStaysWithinOneToFiveTimesAndInsideTheView)
     EXPECT_DOUBLE_EQ(t.dy(), -600);
 }
 
-TEST(FullscreenPdfViewer, HeaderCountsPagesAsTheyArriveAndFollowsPaging)
+TEST(FullscreenPdfViewer, HeaderShowsTheTitleUntilAPageIsDrawnThenThePageOfAllAndFollowsPaging)
 {
     FullscreenPdfViewer viewer(test::samplePdf(5), QStringLiteral("체감온도측정일지 미리보기"),
                                QStringLiteral("a.pdf"));
     EXPECT_EQ(viewer.headerText(), QStringLiteral("체감온도측정일지 미리보기"));
     EXPECT_TRUE(viewer.isLoading());
 
-    QStringList headers;
-    QObject::connect(&viewer, &FullscreenPdfViewer::pagesChanged, [&] { headers << viewer.headerText(); });
     ASSERT_TRUE(test::waitUntil([&] { return !viewer.isLoading(); }));
-    QStringList expected;
-    for (int n = 1; n <= 5; ++n)
-        expected << QStringLiteral("체감온도측정일지 미리보기  (1/%1)").arg(n);
-    EXPECT_EQ(headers, expected);
-
+    EXPECT_EQ(viewer.headerText(), QStringLiteral("체감온도측정일지 미리보기  (1/5)"));
     viewer.showPage(2);
     EXPECT_EQ(viewer.headerText(), QStringLiteral("체감온도측정일지 미리보기  (3/5)"));
     viewer.showPage(9);
     EXPECT_EQ(viewer.currentIndex(), 2);
     EXPECT_TRUE(viewer.errorText().isEmpty());
+}
+
+// Paged from the first page to the last of a long document: each page is drawn off the
+// window's thread when paged to (its neighbours ahead of time), and only the page shown and
+// its neighbours are kept.
+TEST(FullscreenPdfViewer, PagesAreDrawnWhenPagedToAndOnlyTheNeighboursAreKept)
+{
+    constexpr int kPages = 40;
+    DrawnPages drawn;
+    FullscreenPdfViewer viewer(test::samplePdf(kPages), QStringLiteral("문서"), QStringLiteral("a.pdf"));
+    viewer.resize(1000, 800);
+    viewer.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !viewer.isLoading(); }));
+    ASSERT_TRUE(test::settle());
+    EXPECT_EQ(viewer.heldPages(), QList<int>({0, 1}));
+    EXPECT_EQ(sorted(drawn.pages()), QList<int>({0, 1}));
+
+    int mostHeld = 0;
+    QObject::connect(&viewer, &FullscreenPdfViewer::pagesChanged,
+                     [&] { mostHeld = std::max(mostHeld, int(viewer.heldPages().size())); });
+    for (int page = 1; page < kPages; ++page) {
+        viewer.showPage(page);
+        ASSERT_TRUE(test::waitUntil([&] { return viewer.heldPages().contains(page); })) << page;
+    }
+    ASSERT_TRUE(test::settle());
+    EXPECT_EQ(viewer.heldPages(), QList<int>({kPages - 2, kPages - 1}));
+    EXPECT_LE(mostHeld, 3);
+    EXPECT_EQ(sorted(drawn.pages()).size(), kPages);
+    EXPECT_EQ(drawn.pages().size(), kPages) << "each drawn once, though paged to while it was under way";
+    EXPECT_FALSE(drawn.onWindowThread());
+
+    // A jump far ahead lets every page kept go.
+    viewer.showPage(5);
+    EXPECT_TRUE(viewer.heldPages().isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return viewer.heldPages() == QList<int>({4, 5, 6}); }));
 }
 
 TEST(FullscreenPdfViewer, ADoubleClickOnAPageTogglesItsZoomAndPagingBackKeepsIt)
@@ -210,17 +302,19 @@ TEST(FullscreenPdfViewer, BytesThatAreNoPdfShowTheMessageAndTheRenderToast)
 
 TEST(FullscreenPdfViewer, ClosingStopsTheRenderingWithoutAToast)
 {
+    DrawnPages drawn;
     FullscreenPdfViewer viewer(test::samplePdf(40), QStringLiteral("문서"), QStringLiteral("a.pdf"));
     viewer.resize(1000, 800);
     viewer.show();
-    ASSERT_TRUE(test::waitUntil([&] { return viewer.renderedPageCount() >= 3; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !viewer.isLoading(); }));
+    viewer.showPage(20);
     viewer.close();
-    const int atClose = viewer.renderedPageCount();
+    const qsizetype atClose = drawn.pages().size();
     EXPECT_FALSE(viewer.isRendering());
     EXPECT_EQ(viewer.zoom().trackedPages(), 0);
     ASSERT_TRUE(test::settle());
-    EXPECT_EQ(viewer.renderedPageCount(), atClose);
-    EXPECT_LT(atClose, 40);
+    EXPECT_TRUE(viewer.heldPages().isEmpty());
+    EXPECT_LE(drawn.pages().size(), atClose + 1) << "at most the page under way";
     EXPECT_EQ(Toast::current(&viewer), nullptr);
 }
 
@@ -263,68 +357,6 @@ TEST(PdfPreviewDialog, TitleBarActionsPrintTheBytesUnderTheFileName)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
-namespace {
-
-// The pages drawn for the pages views, and whether any was drawn on the window's thread.
-class DrawnPages {
-public:
-    DrawnPages()
-    {
-        pdf::PdfPageRenderer::setDrawObserverForTesting([this](int index) {
-            const QMutexLocker locker(&lock_);
-            pages_.append(index);
-            onWindowThread_ = onWindowThread_ || QThread::currentThread() == qApp->thread();
-        });
-    }
-    ~DrawnPages() { pdf::PdfPageRenderer::setDrawObserverForTesting({}); }
-    QList<int> pages() const
-    {
-        const QMutexLocker locker(&lock_);
-        return pages_;
-    }
-    bool onWindowThread() const
-    {
-        const QMutexLocker locker(&lock_);
-        return onWindowThread_;
-    }
-
-private:
-    mutable QMutex lock_;
-    QList<int> pages_;
-    bool onWindowThread_ = false;
-};
-
-QList<int> sorted(QList<int> pages)
-{
-    std::sort(pages.begin(), pages.end());
-    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-    return pages;
-}
-
-// Whether the pages in view are held, each with something drawn on it, and the page
-// below them is not drawn on.
-bool pagesInViewShow(PdfPagesView& view)
-{
-    QScrollArea* scroll = view.scrollArea();
-    const QRect shown(0, scroll->verticalScrollBar()->value(), scroll->viewport()->width(),
-                      scroll->viewport()->height());
-    const QList<int> held = view.heldPages();
-    for (int i = 0; i < view.pageCount(); ++i)
-        if (view.pageRect(i).intersects(shown) && !held.contains(i))
-            return false;
-    return view.pageCount() > 0;
-}
-
-int darkPixels(const QImage& image, const QRect& area)
-{
-    int dark = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 2)
-        for (int x = area.left(); x <= area.right(); x += 2)
-            dark += image.pixelColor(x, y).lightness() < 128;
-    return dark;
-}
-
-} // namespace
 
 // A document of hundreds of pages (a checklist of long remarks) has every page's place at
 // once and draws only the pages in and near the view, on a worker; scrolled away, it lets

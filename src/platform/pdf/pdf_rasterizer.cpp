@@ -1,5 +1,6 @@
 #include "platform/pdf/pdf_rasterizer.h"
 
+#include "platform/async/async.h"
 #include "platform/pdf/pdf_page_reader.h"
 #include "platform/program_module.h"
 
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace veltaro::pdf {
 
@@ -117,70 +119,27 @@ QByteArray PdfRasterizer::encodePng(const QImage& image)
     return bytes;
 }
 
-PdfRenderJob::PdfRenderJob(QByteArray pdf, double dpi, QObject* parent)
-    : QObject(parent), pdf_(std::move(pdf)), dpi_(dpi)
-{
-}
-
-PdfRenderJob::~PdfRenderJob() { cancel(); }
-
-void PdfRenderJob::cancel() { cancelled_->store(true); }
-
-namespace {
-
-// Runs `report` on the job's thread unless the job is cancelled or gone by then.
-void post(const QPointer<PdfRenderJob>& job, const std::shared_ptr<std::atomic_bool>& cancelled,
-          std::function<void(PdfRenderJob*)> report)
-{
-    if (!job)
-        return;
-    QMetaObject::invokeMethod(
-        job.data(),
-        [job, cancelled, report = std::move(report)] {
-            if (job && !cancelled->load())
-                report(job.data());
-        },
-        Qt::QueuedConnection);
-}
-
-void renderInBackground(QPointer<PdfRenderJob> job, std::shared_ptr<std::atomic_bool> cancelled, QByteArray pdf,
-                        double dpi)
-{
-    try {
-        PdfRasterizer::rasterize(
-            pdf, dpi,
-            [&](int index, int count, const QImage& page) {
-                const QByteArray png = PdfRasterizer::encodePng(page);
-                post(job, cancelled, [index, count, png](PdfRenderJob* j) { emit j->pageReady(index, count, png); });
-                return !cancelled->load();
-            },
-            cancelled.get());
-        post(job, cancelled, [](PdfRenderJob* j) { emit j->finished(); });
-    } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
-        post(job, cancelled, [text](PdfRenderJob* j) { emit j->failed(text); });
-    }
-}
-
-} // namespace
-
-void PdfRenderJob::start()
-{
-    QThreadPool::globalInstance()->start(
-        std::bind(&renderInBackground, QPointer<PdfRenderJob>(this), cancelled_, pdf_, dpi_));
-}
-
 // ---------------------------------------------------------------- pages on demand
+
+QSize pagePixels(QSizeF points, double dpi, double largestArea)
+{
+    QSizeF pixels = points * (dpi / 72);
+    if (const double area = pixels.width() * pixels.height(); area > largestArea)
+        pixels *= std::sqrt(largestArea / area);
+    return QSize(std::max(1, int(std::lround(pixels.width()))), std::max(1, int(std::lround(pixels.height()))));
+}
 
 struct PdfPageRenderer::Session {
     QMutex lock;
-    QPointer<PdfPageRenderer> renderer; // read on the renderer's thread only
+    PdfPageRenderer* renderer = nullptr; // read on the application's thread only, while not stopped
     QByteArray bytes;                   // until opened
     bool openAsked = false;
     bool opening = false; // asked, and the task has not taken the bytes yet
     bool working = false; // a task of this session is on the pool
     bool stopped = false;
     QList<PdfPageAsk> waiting;
+    // Drawn, or being drawn, and not reported yet: asked again meanwhile, they are not drawn twice.
+    QList<PdfPageAsk> underWay;
     std::unique_ptr<OpenedPdf> doc; // touched by the session's one task only
 };
 
@@ -195,28 +154,27 @@ std::function<void(int)>& drawObserver()
 
 using Session = PdfPageRenderer::Session;
 
-// Runs `report` on the renderer's thread while the renderer lives and the session goes on.
-void report(const std::shared_ptr<Session>& session, QPointer<PdfPageRenderer> renderer,
-            std::function<void(PdfPageRenderer*)> call)
+// Runs `call` on the application's thread unless the renderer is gone by then: the renderer
+// stops the session there, under the lock, before it goes. A page's report ends its time
+// under way.
+void report(const std::shared_ptr<Session>& session, std::function<void(PdfPageRenderer*)> call,
+            std::optional<PdfPageAsk> page = std::nullopt)
 {
-    if (!renderer)
-        return;
-    QMetaObject::invokeMethod(
-        renderer.data(),
-        [session, renderer, call = std::move(call)] {
-            bool stopped = false;
-            {
-                const QMutexLocker locker(&session->lock);
-                stopped = session->stopped;
-            }
-            if (renderer && !stopped)
-                call(renderer.data());
-        },
-        Qt::QueuedConnection);
+    postToApplication([session, call = std::move(call), page] {
+        PdfPageRenderer* renderer = nullptr;
+        {
+            const QMutexLocker locker(&session->lock);
+            if (page)
+                session->underWay.removeOne(*page);
+            if (!session->stopped)
+                renderer = session->renderer;
+        }
+        if (renderer)
+            call(renderer);
+    });
 }
 
-void openDocument(const std::shared_ptr<Session>& session, const QPointer<PdfPageRenderer>& renderer,
-                  QByteArray bytes)
+void openDocument(const std::shared_ptr<Session>& session, QByteArray bytes)
 {
     try {
         auto doc = std::make_unique<OpenedPdf>(bytes);
@@ -227,16 +185,16 @@ void openDocument(const std::shared_ptr<Session>& session, const QPointer<PdfPag
             const QMutexLocker locker(&session->lock);
             session->doc = std::move(doc);
         }
-        report(session, renderer, [points](PdfPageRenderer* r) { emit r->opened(points); });
+        report(session, [points](PdfPageRenderer* r) { emit r->opened(points); });
     } catch (const std::exception& e) {
         const QString text = QString::fromUtf8(e.what());
-        report(session, renderer, [text](PdfPageRenderer* r) { emit r->failed(text); });
+        report(session, [text](PdfPageRenderer* r) { emit r->failed(text); });
     }
 }
 
 // The session's one task: opens the document when asked to, then draws what is waiting,
 // taking the first ask again after each page, until nothing waits or the session stops.
-void work(std::shared_ptr<Session> session, QPointer<PdfPageRenderer> renderer)
+void work(const std::shared_ptr<Session>& session)
 {
     QByteArray bytes;
     bool opening = false;
@@ -248,7 +206,7 @@ void work(std::shared_ptr<Session> session, QPointer<PdfPageRenderer> renderer)
             bytes.swap(session->bytes);
     }
     if (opening)
-        openDocument(session, renderer, std::move(bytes));
+        openDocument(session, std::move(bytes));
     for (;;) {
         PdfPageAsk ask;
         OpenedPdf* doc = nullptr;
@@ -261,10 +219,14 @@ void work(std::shared_ptr<Session> session, QPointer<PdfPageRenderer> renderer)
                 return;
             }
             ask = session->waiting.takeFirst();
+            session->underWay.append(ask);
             doc = session->doc.get();
         }
-        if (ask.index < 0 || ask.index >= doc->pageCount() || ask.pixels.isEmpty())
+        if (ask.index < 0 || ask.index >= doc->pageCount() || ask.pixels.isEmpty()) {
+            const QMutexLocker locker(&session->lock);
+            session->underWay.removeOne(ask);
             continue;
+        }
         {
             const QMutexLocker locker(&drawObserverLock);
             if (drawObserver())
@@ -272,10 +234,12 @@ void work(std::shared_ptr<Session> session, QPointer<PdfPageRenderer> renderer)
         }
         try {
             const QImage page = doc->draw(ask.index, ask.pixels);
-            report(session, renderer, [index = ask.index, page](PdfPageRenderer* r) { emit r->pageReady(index, page); });
+            report(
+                session, [index = ask.index, page](PdfPageRenderer* r) { emit r->pageReady(index, page); }, ask);
         } catch (const std::exception& e) {
             const QString text = QString::fromUtf8(e.what());
-            report(session, renderer, [index = ask.index, text](PdfPageRenderer* r) { emit r->pageFailed(index, text); });
+            report(
+                session, [index = ask.index, text](PdfPageRenderer* r) { emit r->pageFailed(index, text); }, ask);
         }
     }
 }
@@ -286,7 +250,7 @@ void startWork(const std::shared_ptr<Session>& session)
     if (session->working)
         return;
     session->working = true;
-    QThreadPool::globalInstance()->start([session, renderer = session->renderer] { work(session, renderer); });
+    QThreadPool::globalInstance()->start([session] { work(session); });
 }
 
 } // namespace
@@ -323,7 +287,8 @@ void PdfPageRenderer::ask(const QList<PdfPageAsk>& pages)
 {
     const QMutexLocker locker(&session_->lock);
     session_->waiting = pages;
-    if (session_->doc && !pages.isEmpty())
+    session_->waiting.removeIf([this](const PdfPageAsk& page) { return session_->underWay.contains(page); });
+    if (session_->doc && !session_->waiting.isEmpty())
         startWork(session_);
 }
 

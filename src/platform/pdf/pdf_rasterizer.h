@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -38,28 +37,9 @@ public:
     static QByteArray encodePng(const QImage& image);
 };
 
-// Rasterises on the thread pool and reports on the thread that created the job.
-// Deleting the job, or cancel(), stops the work; nothing is reported afterwards.
-class PdfRenderJob : public QObject {
-    Q_OBJECT
-public:
-    PdfRenderJob(QByteArray pdf, double dpi, QObject* parent = nullptr);
-    ~PdfRenderJob() override;
-
-    void start();
-    void cancel();
-    bool isCancelled() const { return cancelled_->load(); }
-
-signals:
-    void pageReady(int index, int pageCount, const QByteArray& png);
-    void finished();
-    void failed(const QString& error);
-
-private:
-    QByteArray pdf_;
-    double dpi_;
-    std::shared_ptr<std::atomic_bool> cancelled_ = std::make_shared<std::atomic_bool>(false);
-};
+// The pixels of a page of `points` drawn at `dpi`, smaller as a whole where it would pass
+// `largestArea` square pixels: a poster-sized page would cost its full size in memory.
+QSize pagePixels(QSizeF points, double dpi, double largestArea);
 
 // A page a viewer wants drawn, and the size in pixels to draw it at.
 struct PdfPageAsk {
@@ -70,9 +50,9 @@ struct PdfPageAsk {
 
 // One PDF whose pages are drawn when asked: opened once on the thread pool, then every page
 // asked drawn there, one at a time and in the order of the latest ask, so a viewer gets the
-// pages in view first and never the ones it scrolled past. Reports on the thread that
-// created it. Deleting it stops the work after the page being drawn; nothing is reported
-// afterwards, and the document is closed on the pool.
+// pages in view first and never the ones it scrolled past. Made, reporting and deleted on the
+// application's thread. Deleting it stops the work after the page being drawn; nothing is
+// reported afterwards, and the document is closed on the pool.
 class PdfPageRenderer : public QObject {
     Q_OBJECT
 public:
@@ -81,8 +61,9 @@ public:
 
     // Opens the document on the pool: `opened` with every page's size in points, or `failed`.
     void open();
-    // Replaces the pages still waiting to be drawn with `pages`, drawn in that order. Safe
-    // from any thread.
+    // Replaces the pages still waiting to be drawn with `pages`, drawn in that order; a page
+    // being drawn at that size, or whose report is on its way, is not drawn again. Safe from
+    // any thread.
     void ask(const QList<PdfPageAsk>& pages);
 
     // Runs on the drawing thread before each page is drawn, with its index.

@@ -67,33 +67,6 @@ TEST(PdfRasterizer, BytesThatAreNoPdfFailWithAMessage)
     }
 }
 
-TEST(PdfRenderJob, DeliversPagesInOrderOffTheUiThreadAndNothingAfterCancel)
-{
-    PdfRenderJob job(test::samplePdf(4), 36);
-    QList<int> pages;
-    bool finished = false;
-    QObject::connect(&job, &PdfRenderJob::pageReady, [&](int index, int, const QByteArray&) { pages.append(index); });
-    QObject::connect(&job, &PdfRenderJob::finished, [&] { finished = true; });
-    job.start();
-    ASSERT_TRUE(test::waitUntil([&] { return finished; }));
-    EXPECT_EQ(pages, QList<int>({0, 1, 2, 3}));
-
-    auto cancelled = std::make_unique<PdfRenderJob>(test::samplePdf(30), 72);
-    int delivered = 0;
-    bool done = false;
-    QObject::connect(cancelled.get(), &PdfRenderJob::pageReady, [&] {
-        if (++delivered == 1)
-            cancelled->cancel();
-    });
-    QObject::connect(cancelled.get(), &PdfRenderJob::finished, [&] { done = true; });
-    QObject::connect(cancelled.get(), &PdfRenderJob::failed, [&] { done = true; });
-    cancelled->start();
-    ASSERT_TRUE(test::waitUntil([&] { return delivered > 0; }));
-    ASSERT_TRUE(test::settle());
-    EXPECT_EQ(delivered, 1);
-    EXPECT_FALSE(done);
-}
-
 namespace {
 
 // What a PdfPageRenderer reported, in order.

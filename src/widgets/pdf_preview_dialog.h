@@ -55,6 +55,8 @@ public:
     // The pages whose images are held now, in order.
     QList<int> heldPages() const;
     int renderedPageCount() const { return int(images_.size()); }
+    // The image held for page `index`, null while there is none.
+    QImage pageImage(int index) const { return images_.value(index); }
     // Where page `index` is shown, in the coordinates of the scrolled column.
     QRect pageRect(int index) const;
     QScrollArea* scrollArea() const { return scroll_; }

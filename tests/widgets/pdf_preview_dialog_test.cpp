@@ -459,6 +459,21 @@ TEST(PdfPagesView, BytesThatAreNoPdfShowTheMessageInPlaceOfThePages)
     EXPECT_EQ(shown, QStringList{QStringLiteral("미리보기를 불러오지 못했습니다\n") + view.errorText()});
 }
 
+// ctest runs this also on Full HD at 150 % (desktop.window_on_screen.full_hd_150): a page is
+// drawn with a pixel for each screen pixel there, not drawn at 96 dpi and scaled up.
+TEST(PdfPreviewOnScreen, PagesAreDrawnAtTheScreensPixelRatio)
+{
+    PdfPagesView view(test::samplePdf(2), QStringLiteral("a.pdf"));
+    view.resize(1000, 700);
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !view.pageImage(0).isNull(); }));
+    const qreal ratio = view.devicePixelRatioF();
+    const QImage page = view.pageImage(0);
+    const QSize shown = view.pageRect(0).size() - QSize(2, 2);
+    EXPECT_EQ(page.devicePixelRatio(), ratio);
+    EXPECT_EQ(page.size(), QSize(qRound(shown.width() * ratio), qRound(shown.height() * ratio)));
+}
+
 // The application's style sheet paints dialogs white; the viewer's header (white title and
 // buttons) must still stand on black.
 TEST(FullscreenPdfViewer, HeaderIsWhiteOnBlackUnderTheApplicationTheme)

@@ -1,15 +1,16 @@
 // The PDF preview of a QR checklist at the bounds any worker of a site may send (100 answers
-// of 9,800 characters, about 1 MB, some 300 pages), against a one-page checklist in the same
+// of 9,800 characters, about 1 MB: 301 pages), against a one-page checklist in the same
 // process, as the inbox's "미리보기" runs it: the PDF built on a worker (runAsync), then the
 // preview dialog over a 1366x768 window until its first page shows, then scrolled a view at a
-// time down to the last page, then back to the top in one move. Figures of each run:
-// - the first page shown, from the press and from the dialog's opening;
-// - the window thread's longest stall: a 1 ms timer on it records the longest gap between
-//   its ticks from the press to the end of the scrolling;
-// - the peak resident size (VmHWM, reset before the run);
-// - the CPU time of the process and of the window's thread; the pages drawn and held.
-// The machine's load shows in the stall and the times; the counts and the peak do not
-// depend on it.
+// time down to the last page, then back to the top in one move. Figures of each step:
+// - its time; the first page counts from the dialog's opening (and from the press);
+// - the window's thread: a 1 ms timer on it records the longest gap between its ticks and
+//   the most CPU time the thread spent within one gap. The goal is on the second: on a loaded
+//   machine the gaps hold time the thread had no core;
+// - the peak resident size (VmHWM, reset before each step);
+// and of the whole run the CPU time of the process and of the window's thread, the pages
+// drawn and the most images held. Goals: the first page within 1 s, at most 300 MB, the
+// window's thread busy at most 50 ms at a stretch.
 // Run: build/benchmarks/qr/veltaro_qr_preview_benchmark
 #include "headless_process.h"
 #include "models/qr/qr_submission.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -41,32 +43,34 @@ using bench::statusMb;
 namespace {
 constexpr double kFirstPageGoalMs = 1000;
 constexpr double kPeakGoalMb = 300;
-constexpr double kStallGoalMs = 100;
+constexpr double kBusyGoalMs = 50;
 constexpr int kLongWaitMs = 600000;
 
-// Latin and Hangul words, as a worker types a long remark.
-QString remark(int characters, int seed)
+// A worker's long answer: ASCII words, a byte a character, as the 1 MB payload bound allows
+// 100 answers of 9,800 characters.
+QString longAnswer(int characters, int seed)
 {
-    static const QStringList words = {QStringLiteral("안전난간"), QStringLiteral("scaffold"), QStringLiteral("발판"),
-                                      QStringLiteral("check"),    QStringLiteral("고정"),     QStringLiteral("bolt"),
-                                      QStringLiteral("불량"),     QStringLiteral("repair"),   QStringLiteral("2층")};
+    static const QStringList words = {QStringLiteral("Scaffold"), QStringLiteral("CHECK"),      QStringLiteral("bolt"),
+                                      QStringLiteral("M16"),      QStringLiteral("Guard-RAIL"), QStringLiteral("plank"),
+                                      QStringLiteral("TIE"),      QStringLiteral("base"),       QStringLiteral("2F"),
+                                      QStringLiteral("OK")};
     QString text;
-    text.reserve(characters);
+    text.reserve(characters + 16);
     for (int i = seed; text.size() < characters; ++i)
         text += words[i % words.size()] + QLatin1Char(' ');
     text.truncate(characters);
     return text;
 }
 
-QrSubmission checklist(int answers, int noteCharacters)
+QrSubmission checklist(int answers, int characters)
 {
     QJsonArray list;
     for (int i = 1; i <= answers; ++i)
         list.append(QJsonObject{{"no", i},
                                 {"group", QStringLiteral("작업발판")},
-                                {"text", QStringLiteral("항목 %1: 발판 고정 상태와 안전난간 설치 여부").arg(i)},
+                                {"text", longAnswer(characters, i)},
                                 {"result", i % 7 ? QStringLiteral("양호") : QStringLiteral("불량")},
-                                {"note", remark(noteCharacters, i)}});
+                                {"note", ""}});
     QrSubmission s;
     s.id = QStringLiteral("bench");
     s.formKey = QStringLiteral("scaffold");
@@ -81,11 +85,13 @@ double cpuSeconds(int who)
 {
     rusage usage{};
     getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The longest gap between two ticks of a 1 ms timer on the window's thread.
+// Two figures of a 1 ms timer on the window's thread since the last restart: the longest gap
+// between its ticks, and the most CPU time the thread spent within one gap. The first counts
+// the time the loaded machine gave the thread no core; the second only the thread's own work.
 class StallWatch {
 public:
     StallWatch()
@@ -93,20 +99,33 @@ public:
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(1);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const double cpu = threadCpuMs();
             longest_ = std::max(longest_, double(clock_.nsecsElapsed()) / 1e6);
+            busiest_ = std::max(busiest_, cpu - lastCpu_);
+            lastCpu_ = cpu;
             clock_.restart();
         });
+        lastCpu_ = threadCpuMs();
         clock_.start();
         timer_.start();
     }
+    void restart() { longest_ = busiest_ = 0; }
     double longestMs() const { return longest_; }
+    double busiestMs() const { return busiest_; }
 
 private:
+    static double threadCpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
     QTimer timer_;
     QElapsedTimer clock_;
-    double longest_ = 0;
+    double longest_ = 0, busiest_ = 0, lastCpu_ = 0;
 };
 
+// Whether every page in view has its image.
 bool shownPagesHeld(const PdfPagesView& view)
 {
     const QScrollArea* scroll = view.scrollArea();
@@ -119,35 +138,59 @@ bool shownPagesHeld(const PdfPagesView& view)
     return view.pageCount() > 0;
 }
 
+// One step of a run: its time, the window thread's longest gap and busiest stretch within it,
+// and the peak resident size.
+struct Phase {
+    double ms = 0, stallMs = 0, busyMs = 0, peakMb = 0;
+};
+
+class PhaseClock {
+public:
+    explicit PhaseClock(StallWatch& stall) : stall_(stall)
+    {
+        resetPeak();
+        stall_.restart();
+        clock_.start();
+    }
+    Phase end() const
+    {
+        return {double(clock_.nsecsElapsed()) / 1e6, stall_.longestMs(), stall_.busiestMs(), statusMb("VmHWM:")};
+    }
+
+private:
+    StallWatch& stall_;
+    QElapsedTimer clock_;
+};
+
 struct Run {
-    int pages = 0;
-    int drawn = 0;
-    int mostHeld = 0;
-    double buildMs = 0, firstFromPressMs = 0, firstFromDialogMs = 0, lastMs = 0, topAgainMs = 0;
-    double stallMs = 0, peakMb = 0, processCpuS = 0, windowCpuS = 0;
+    int pages = 0, drawn = 0, mostHeld = 0;
+    Phase build, first, scroll, top;
+    double processCpuS = 0, windowCpuS = 0;
     bool complete = true;
+
+    double stallMs() const { return std::max({build.stallMs, first.stallMs, scroll.stallMs, top.stallMs}); }
+    double busyMs() const { return std::max({build.busyMs, first.busyMs, scroll.busyMs, top.busyMs}); }
+    double peakMb() const { return std::max({build.peakMb, first.peakMb, scroll.peakMb, top.peakMb}); }
+    std::array<const Phase*, 4> phases() const { return {&build, &first, &scroll, &top}; }
 };
 
 Run preview(QWidget& window, const QrSubmission& submission, std::atomic_int& drawn)
 {
     Run run;
-    resetPeak();
     drawn = 0;
     const double processCpu = cpuSeconds(RUSAGE_SELF), windowCpu = cpuSeconds(RUSAGE_THREAD);
     StallWatch stall;
-    QElapsedTimer clock;
-    clock.start();
 
     // The press: the PDF is built on a worker, as the inbox does it.
+    PhaseClock building(stall);
     std::optional<QByteArray> bytes;
     runAsync(
         &window, [submission] { return QrSubmissionPdf::buildBytes(submission, QStringLiteral("벤치 현장")); },
         [&](QByteArray built) { bytes = std::move(built); }, [](std::exception_ptr) {});
     run.complete = test::waitUntil([&] { return bytes.has_value(); }, kLongWaitMs);
-    run.buildMs = double(clock.nsecsElapsed()) / 1e6;
+    run.build = building.end();
 
-    QElapsedTimer dialogClock;
-    dialogClock.start();
+    PhaseClock opening(stall);
     PdfPreviewDialog dialog(&window, bytes.value_or(QByteArray()), QrSubmissionPdf::fileName(submission),
                             submission.formTitle.value_or(QString()));
     dialog.show();
@@ -156,26 +199,26 @@ Run preview(QWidget& window, const QrSubmission& submission, std::atomic_int& dr
                      [&] { run.mostHeld = std::max(run.mostHeld, view.renderedPageCount()); });
     run.complete = run.complete && test::waitUntil([&] { return view.heldPages().value(0, -1) == 0; }, kLongWaitMs);
     dialog.repaint();
-    run.firstFromPressMs = double(clock.nsecsElapsed()) / 1e6;
-    run.firstFromDialogMs = double(dialogClock.nsecsElapsed()) / 1e6;
+    run.first = opening.end();
     run.pages = view.pageCount();
 
     // A view at a time, as Page Down does, each step until the pages in view show.
+    PhaseClock scrolling(stall);
     QScrollBar* bar = view.scrollArea()->verticalScrollBar();
     while (run.complete && bar->value() < bar->maximum()) {
         bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
         run.complete = test::waitUntil([&] { return shownPagesHeld(view); }, kLongWaitMs);
+        dialog.repaint();
     }
-    run.lastMs = double(clock.nsecsElapsed()) / 1e6;
-    QElapsedTimer top;
-    top.start();
+    run.scroll = scrolling.end();
+
+    // The scroll bar dragged back to the top in one move.
+    PhaseClock back(stall);
     bar->setValue(0);
     run.complete = run.complete && test::waitUntil([&] { return shownPagesHeld(view); }, kLongWaitMs);
     dialog.repaint();
-    run.topAgainMs = double(top.nsecsElapsed()) / 1e6;
+    run.top = back.end();
 
-    run.stallMs = stall.longestMs();
-    run.peakMb = statusMb("VmHWM:");
     run.processCpuS = cpuSeconds(RUSAGE_SELF) - processCpu;
     run.windowCpuS = cpuSeconds(RUSAGE_THREAD) - windowCpu;
     run.drawn = drawn;
@@ -185,12 +228,15 @@ Run preview(QWidget& window, const QrSubmission& submission, std::atomic_int& dr
 
 void print(const char* name, const Run& r)
 {
-    std::printf("%s: %d pages, built in %.0f ms; first page %.0f ms after the press, %.0f ms after the dialog; "
-                "scrolled to the last page %.1f s; top again %.0f ms\n"
-                "    longest stall of the window's thread %.1f ms; peak %.1f MB; CPU %.2f s, the window's thread "
-                "%.2f s; pages drawn %d, held at most %d\n",
-                name, r.pages, r.buildMs, r.firstFromPressMs, r.firstFromDialogMs, r.lastMs / 1000, r.topAgainMs,
-                r.stallMs, r.peakMb, r.processCpuS, r.windowCpuS, r.drawn, r.mostHeld);
+    std::printf("%s: %d pages; pages drawn %d, held at most %d; CPU %.2f s, the window's thread %.2f s\n", name,
+                r.pages, r.drawn, r.mostHeld, r.processCpuS, r.windowCpuS);
+    const char* names[] = {"the PDF built (on a worker)", "the dialog to its first page",
+                           "scrolled a view at a time to the end", "back to the top in one move"};
+    for (int i = 0; i < 4; ++i) {
+        const Phase& p = *r.phases()[i];
+        std::printf("    %-38s %8.0f ms; the window's thread: longest gap %6.1f ms, busiest %5.1f ms; peak %6.1f MB\n",
+                    names[i], p.ms, p.stallMs, p.busyMs, p.peakMb);
+    }
 }
 } // namespace
 
@@ -217,15 +263,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "a preview did not show its pages\n");
         return 1;
     }
-    const bool first = measured.firstFromDialogMs <= kFirstPageGoalMs;
-    const bool peak = measured.peakMb <= kPeakGoalMb;
-    const bool stall = measured.stallMs <= kStallGoalMs;
-    std::printf("first page after the dialog: %.0f ms, %.2fx one page's (goal <= %.0f ms) %s\n",
-                measured.firstFromDialogMs, measured.firstFromDialogMs / std::max(1.0, baseline.firstFromDialogMs),
-                kFirstPageGoalMs, first ? "met" : "MISSED");
-    std::printf("peak resident: %.1f MB against one page's %.1f MB (goal <= %.0f MB) %s\n", measured.peakMb,
-                baseline.peakMb, kPeakGoalMb, peak ? "met" : "MISSED");
-    std::printf("longest stall of the window's thread: %.1f ms against one page's %.1f ms (goal <= %.0f ms) %s\n",
-                measured.stallMs, baseline.stallMs, kStallGoalMs, stall ? "met" : "MISSED");
+    const double firstMs = measured.first.ms;
+    const bool first = firstMs <= kFirstPageGoalMs;
+    const bool peak = measured.peakMb() <= kPeakGoalMb;
+    const bool stall = measured.busyMs() <= kBusyGoalMs;
+    std::printf("first page after the dialog opens: %.0f ms, %.2fx one page's %.0f ms (goal <= %.0f ms) %s; "
+                "after the press %.0f ms, %.0f ms of it building the PDF on a worker\n",
+                firstMs, firstMs / std::max(1.0, baseline.first.ms), baseline.first.ms, kFirstPageGoalMs,
+                first ? "met" : "MISSED", measured.build.ms + firstMs, measured.build.ms);
+    std::printf("peak resident: %.1f MB against one page's %.1f MB (goal <= %.0f MB) %s\n", measured.peakMb(),
+                baseline.peakMb(), kPeakGoalMb, peak ? "met" : "MISSED");
+    std::printf("the window's thread busy at most %.1f ms at a stretch, against one page's %.1f ms (goal <= %.0f ms) "
+                "%s; its longest gap %.1f ms against %.1f ms (the machine's load)\n",
+                measured.busyMs(), baseline.busyMs(), kBusyGoalMs, stall ? "met" : "MISSED", measured.stallMs(),
+                baseline.stallMs());
     return first && peak && stall ? 0 : 1;
 }

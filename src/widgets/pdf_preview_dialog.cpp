@@ -20,8 +20,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -222,8 +222,8 @@ PdfPagesView::Bands PdfPagesView::bands() const
     const auto pagesIn = [this](int from, int to) {
         const auto first = std::lower_bound(frames_.begin(), frames_.end(), from,
                                             [](const QRect& frame, int y) { return frame.bottom() < y; });
-        const auto last = std::upper_bound(first, frames_.end(), to,
-                                           [](int y, const QRect& frame) { return y < frame.top(); });
+        const auto last =
+            std::upper_bound(first, frames_.end(), to, [](int y, const QRect& frame) { return y < frame.top(); });
         return std::pair{int(first - frames_.begin()), int(last - frames_.begin())};
     };
     // Drawn: the pages in view, then those within one view below and above it. Kept: within two.

@@ -357,7 +357,6 @@ TEST(PdfPreviewDialog, TitleBarActionsPrintTheBytesUnderTheFileName)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
-
 // A document of hundreds of pages (a checklist of long remarks) has every page's place at
 // once and draws only the pages in and near the view, on a worker; scrolled away, it lets
 // the far pages go, so the images it holds stay few wherever the view goes.

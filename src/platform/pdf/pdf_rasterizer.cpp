@@ -132,7 +132,7 @@ QSize pagePixels(QSizeF points, double dpi, double largestArea)
 struct PdfPageRenderer::Session {
     QMutex lock;
     PdfPageRenderer* renderer = nullptr; // read on the application's thread only, while not stopped
-    QByteArray bytes;                   // until opened
+    QByteArray bytes;                    // until opened
     bool openAsked = false;
     bool opening = false; // asked, and the task has not taken the bytes yet
     bool working = false; // a task of this session is on the pool

@@ -3,7 +3,8 @@
 // process, as the inbox's "미리보기" runs it: the PDF built on a worker (runAsync), then the
 // preview dialog over a 1366x768 window until its first page shows, then scrolled a view at a
 // time down to the last page, then back to the top in one move. Figures of each step:
-// - its time; the first page counts from the dialog's opening (and from the press);
+// - its time and the process's CPU time; the first page counts from the dialog's opening
+//   (and from the press);
 // - the window's thread: a 1 ms timer on it records the longest gap between its ticks and
 //   the most CPU time the thread spent within one gap. The goal is on the second: on a loaded
 //   machine the gaps hold time the thread had no core;
@@ -141,7 +142,7 @@ bool shownPagesHeld(const PdfPagesView& view)
 // One step of a run: its time, the window thread's longest gap and busiest stretch within it,
 // and the peak resident size.
 struct Phase {
-    double ms = 0, stallMs = 0, busyMs = 0, peakMb = 0;
+    double ms = 0, stallMs = 0, busyMs = 0, peakMb = 0, cpuS = 0;
 };
 
 class PhaseClock {
@@ -150,16 +151,19 @@ public:
     {
         resetPeak();
         stall_.restart();
+        cpu_ = cpuSeconds(RUSAGE_SELF);
         clock_.start();
     }
     Phase end() const
     {
-        return {double(clock_.nsecsElapsed()) / 1e6, stall_.longestMs(), stall_.busiestMs(), statusMb("VmHWM:")};
+        return {double(clock_.nsecsElapsed()) / 1e6, stall_.longestMs(), stall_.busiestMs(), statusMb("VmHWM:"),
+                cpuSeconds(RUSAGE_SELF) - cpu_};
     }
 
 private:
     StallWatch& stall_;
     QElapsedTimer clock_;
+    double cpu_ = 0;
 };
 
 struct Run {
@@ -234,8 +238,9 @@ void print(const char* name, const Run& r)
                            "scrolled a view at a time to the end", "back to the top in one move"};
     for (int i = 0; i < 4; ++i) {
         const Phase& p = *r.phases()[i];
-        std::printf("    %-38s %8.0f ms; the window's thread: longest gap %6.1f ms, busiest %5.1f ms; peak %6.1f MB\n",
-                    names[i], p.ms, p.stallMs, p.busyMs, p.peakMb);
+        std::printf("    %-38s %8.0f ms, CPU %6.2f s; the window's thread: longest gap %6.1f ms, busiest %5.1f ms; "
+                    "peak %6.1f MB\n",
+                    names[i], p.ms, p.cpuS, p.stallMs, p.busyMs, p.peakMb);
     }
 }
 } // namespace

@@ -289,6 +289,7 @@ void PdfPagesView::showError(const QString& error)
 {
     error_ = error;
     errorLabel_->setText(QStringLiteral("미리보기를 불러오지 못했습니다\n") + error);
+    errorLabel_->setGeometry(column_->rect().adjusted(kColumnMargin, kColumnMargin, -kColumnMargin, 0));
     errorLabel_->show();
     column_->setMinimumHeight(errorLabel_->sizeHint().height() + 2 * kColumnMargin);
     emit pagesChanged();

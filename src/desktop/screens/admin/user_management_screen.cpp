@@ -2,6 +2,7 @@
 
 #include "desktop/screens/admin/password_dialogs.h"
 #include "desktop/screens/admin/user_account_form.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/kit/settings_kit.h"
 #include "desktop/widgets/kit/side_sheet.h"
@@ -463,8 +464,10 @@ void UserManagementScreen::openSheet(const std::optional<Profile>& edited)
                              sheetWidth);
     auto* form = new UserAccountForm({.me = me_, .sites = sites_, .siteNames = siteNames_}, edited);
     sheet_->setBody(form);
+    // The question's 저장 submits; a submit that succeeds closes the sheet below.
+    sheet_->formGuard()->setSave([form] { form->submit(); });
     connect(this, &QObject::destroyed, sheet_, &SideSheet::dismiss); // the sheet sits on the window
-    connect(form, &UserAccountForm::cancelRequested, sheet_, &SideSheet::dismiss);
+    connect(form, &UserAccountForm::cancelRequested, sheet_, &SideSheet::requestClose);
     connect(form, &UserAccountForm::saved, this, [this](const QString& message) {
         if (sheet_)
             sheet_->dismiss();

@@ -1,5 +1,6 @@
 #include "desktop/screens/risk/ra_work_type_list_dialog.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "platform/async/async.h"
@@ -21,7 +22,7 @@
 namespace veltaro {
 
 RaWorkTypeListDialog::RaWorkTypeListDialog(const QString& siteId, QList<RaWorkType> types, QWidget* parent)
-    : QDialog(parent), siteId_(siteId), types_(std::move(types))
+    : FormDialog(parent), siteId_(siteId), types_(std::move(types))
 {
     setObjectName(QStringLiteral("raWorkTypeListDialog"));
     setWindowTitle(QStringLiteral("대표공종 목록"));

@@ -5,6 +5,7 @@
 #include "desktop/screens/sites/worker_profile_dialogs.h"
 #include "desktop/screens/sites/worker_profile_form.h"
 #include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/kit/sub_tab_bar.h"
 #include "platform/async/async.h"
@@ -158,7 +159,7 @@ QWidget* WorkerProfileTabScreen::buildListSection()
     search_ = new QLineEdit;
     search_->setFixedWidth(260);
     search_->setPlaceholderText(QStringLiteral("이름 검색"));
-    search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText), QLineEdit::LeadingPosition);
+    markSearchField(search_, 24);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         searchText_ = text;
         refreshList();

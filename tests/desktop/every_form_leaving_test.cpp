@@ -43,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -51,11 +52,19 @@
 namespace veltaro {
 namespace {
 
+bool isTextField(const QWidget* w);
+
 // Whether a person types into `w`: an editable text field shown on the page.
 bool takesTyping(const QWidget* w)
 {
     if (!w->isVisible() || !w->isEnabled())
         return false;
+    return isTextField(w);
+}
+
+// Whether `w` is an editable text field, shown or not (a side form opened later, a sub-page).
+bool isTextField(const QWidget* w)
+{
     if (const auto* line = qobject_cast<const QLineEdit*>(w))
         return !line->isReadOnly();
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
@@ -165,6 +174,8 @@ struct ProgramForms : ::testing::Test, test::RoutedProgram {
             field->setFocus();
             return field->hasFocus();
         })) << describe(field).toStdString();
+        // Over what the field holds, so that a full field (a year) takes it too.
+        test::pressKey(Qt::Key_A, {}, Qt::ControlModifier);
         test::typeText(text);
     }
 
@@ -219,7 +230,8 @@ struct ProgramForms : ::testing::Test, test::RoutedProgram {
                    && (qobject_cast<QLineEdit*>(kept) ? qobject_cast<QLineEdit*>(kept)->text().contains(typed) : true);
         };
         typeInto(field, typed);
-        ASSERT_TRUE(unsavedFormsIn(&window)) << form.toStdString() << ": typing made no change";
+        ASSERT_TRUE(unsavedFormsIn(&window))
+            << form.toStdString() << ": typing into " << describe(field).toStdString() << " made no change";
         for (const auto& [way, take] : own + shellWays())
             expectAskedAndKept(form, way, take, stays);
         const QString from = router.location();
@@ -231,18 +243,38 @@ struct ProgramForms : ::testing::Test, test::RoutedProgram {
     }
 };
 
-// What the pages hold as they open: every field a person can type into is guarded or a search.
+// What the pages hold as they open and under each of their sub-tabs, the fields of forms not
+// shown yet included: every field a person can type into is guarded or a search.
 TEST_F(ProgramForms, EveryFieldOfEveryPageIsGuardedOrNobodysWork)
 {
+    QSet<const QWidget*> seen;
+    const auto audit = [&](const QString& where, QWidget* page) {
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if (isTextField(w) && !seen.contains(w)) {
+                seen.insert(w);
+                EXPECT_TRUE(holdingOf(w) != Holding::unguarded)
+                    << where.toStdString() << ": " << describe(w).toStdString() << " is typed into unguarded";
+            }
+    };
     for (const QString& address : everyPageAddress()) {
         open(address);
         QWidget* page = router.currentPage();
         ASSERT_TRUE(page) << address.toStdString();
-        for (QWidget* w : page->findChildren<QWidget*>())
-            if (takesTyping(w))
-                EXPECT_NE(holdingOf(w), Holding::unguarded)
-                    << address.toStdString() << ": " << describe(w).toStdString() << " is typed into unguarded";
+        audit(address, page);
+        QList<QPointer<SubTabBar>> bars;
+        for (SubTabBar* bar : page->findChildren<SubTabBar*>())
+            bars << bar;
+        for (const QPointer<SubTabBar>& bar : bars)
+            for (int tab = 0; bar && bar->isVisible() && bar->tab(tab); ++tab) {
+                const QString where = address + QStringLiteral(" › ") + bar->tab(tab)->text();
+                bar->tap(tab);
+                ASSERT_TRUE(test::settle());
+                if (router.location() != address)
+                    break; // a tab of another page
+                audit(where, router.currentPage());
+            }
     }
+    EXPECT_GE(seen.size(), 100) << "the pages were not read as they show";
 }
 
 // Each page with a guarded field as it opens, typed into, against the back arrow and the
@@ -330,10 +362,12 @@ TEST_F(ProgramForms, TheNewAccountSheetAsksBeforeAClickBesideItOrItsXDropsItsFie
     QPointer<SideSheet> sheet = users->sheet();
     ASSERT_TRUE(sheet);
     QLineEdit* field = nullptr;
-    for (QLineEdit* line : sheet->body()->findChildren<QLineEdit*>())
-        if (!field && takesTyping(line))
-            field = line;
-    ASSERT_TRUE(field);
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (QLineEdit* line : sheet->body()->findChildren<QLineEdit*>())
+            if (!field && takesTyping(line))
+                field = line;
+        return field != nullptr;
+    }));
     typeInto(field, QStringLiteral("kim@site.kr"));
     const auto stays = [&] { return sheet && !sheet->isClosing() && field->text().contains(QStringLiteral("kim")); };
     expectAskedAndKept(

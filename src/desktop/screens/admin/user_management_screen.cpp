@@ -227,6 +227,7 @@ QWidget* UserManagementScreen::buildFilters()
     search_ = SettingsKit::input(QStringLiteral("이름·아이디·직책 검색"));
     search_->setObjectName(QStringLiteral("userSearch"));
     search_->setMinimumWidth(240);
+    search_->setProperty("formStateSkip", true); // a search: nobody's work
     roleFilter_ = new QComboBox;
     roleFilter_->setObjectName(QStringLiteral("roleFilter"));
     roleFilter_->addItem(QStringLiteral("등급 전체"));

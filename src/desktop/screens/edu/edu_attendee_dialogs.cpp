@@ -153,7 +153,9 @@ ImportWorkersDialog::ImportWorkersDialog(QWidget* parent, QList<WorkerProfile> p
     rowsColumnLayout->setContentsMargins(0, 0, 0, 0);
     rowsColumnLayout->addWidget(rowsHost);
     rowsColumnLayout->addStretch(1);
-    column->addWidget(plainScrollArea(rowsColumn), 1);
+    QWidget* list = plainScrollArea(rowsColumn);
+    column->addWidget(list, 1);
+    guardPicks(list, [this] { return QStringList(ticked_.cbegin(), ticked_.cend()); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("취소"));

@@ -28,26 +28,6 @@ namespace veltaro {
 using namespace SiteManagerDashboard;
 using namespace HomeCards;
 
-namespace {
-// The guard over a memo field's row: a memo typed and not yet added is asked about on leaving.
-FormGuard* memoFieldGuard(const QLineEdit* field)
-{
-    return field && field->parentWidget()
-               ? field->parentWidget()->findChild<FormGuard*>(QString(), Qt::FindDirectChildrenOnly)
-               : nullptr;
-}
-
-// The memo was added: the field is empty again, and a leave that waited for it goes on.
-void memoAdded(QLineEdit* field)
-{
-    if (!field)
-        return;
-    field->clear();
-    if (FormGuard* guard = memoFieldGuard(field))
-        guard->saved(QStringLiteral("저장 완료"), [](const QString&) {});
-}
-} // namespace
-
 void SiteManagerHome::applyMemos(const MemoBoardLists& memos)
 {
     data_.memos = memos;
@@ -103,7 +83,7 @@ QLineEdit* SiteManagerHome::addField(QVBoxLayout* into, std::function<void()> on
     row->addWidget(field, 1);
     row->addWidget(add);
     into->addWidget(box);
-    new FormGuard(box, onAdd, {});
+    guardAddRow(box, onAdd);
     return field;
 }
 
@@ -223,7 +203,7 @@ void SiteManagerHome::addDaily(QLineEdit* field, const QDate& date)
         return;
     QPointer<QLineEdit> target(field);
     afterWrite([text, date] { HomeMemoService::add(HomeMemoService::dailyCategory, text, date); },
-               [target] { memoAdded(target); });
+               [target] { rowAdded(target); });
 }
 
 void SiteManagerHome::addImportant()
@@ -232,7 +212,7 @@ void SiteManagerHome::addImportant()
     if (text.isEmpty())
         return;
     afterWrite([text] { HomeMemoService::add(HomeMemoService::importantCategory, text); },
-               [this] { memoAdded(importantField_); });
+               [this] { rowAdded(importantField_); });
 }
 
 void SiteManagerHome::toggleFavorite(const HomeMemo& memo)

@@ -120,6 +120,11 @@ RaLibraryPickDialog::RaLibraryPickDialog(std::optional<QString> siteId, QWidget*
     body_ = new QVBoxLayout(bodyHost);
     body_->setContentsMargins(0, 0, 0, 0);
     column->addWidget(bodyHost, 1);
+    guardPicks(bodyHost, [this] { return selected_; });
+    // Filters and the tick over the rows shown follow the search: nobody's work.
+    for (QWidget* filter :
+         {static_cast<QWidget*>(levelBox_), static_cast<QWidget*>(allSites_), static_cast<QWidget*>(selectAll_)})
+        filter->setProperty("formStateSkip", true);
     column->addWidget(line());
 
     auto* foot = new QHBoxLayout;

@@ -43,6 +43,7 @@ RaWorkTypeListDialog::RaWorkTypeListDialog(const QString& siteId, QList<RaWorkTy
     column->addLayout(entry);
     auto* ticks = new QHBoxLayout;
     all_ = new QCheckBox(QStringLiteral("전체 선택"));
+    all_->setProperty("formStateSkip", true);
     connect(all_, &QCheckBox::clicked, this, [this](bool on) {
         ticked_.clear();
         if (on) {
@@ -110,6 +111,9 @@ void RaWorkTypeListDialog::showTypes()
         rows->addStretch(1);
         list_ = scroll;
     }
+    // The list is stored at once and its ticks pick what to delete: nobody's work. The name
+    // typed and not yet added is.
+    list_->setProperty("formStateSkip", true);
     listHolder_->addWidget(list_);
 }
 

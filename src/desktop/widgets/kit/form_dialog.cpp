@@ -27,6 +27,16 @@ void FormDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+void FormDialog::guardPicks(QWidget* list, std::function<QStringList()> picked)
+{
+    list->setProperty("formStateSkip", true);
+    guard_->setExtraState([picked = std::move(picked)] {
+        QStringList ids = picked();
+        ids.sort();
+        return ids;
+    });
+}
+
 void FormDialog::saveFromQuestion(std::function<void()> save) { guard_->setSave(std::move(save)); }
 
 } // namespace veltaro

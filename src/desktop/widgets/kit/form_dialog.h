@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,6 +25,9 @@ public:
     // The question offers 저장, which runs `save`; the dialog then tells formGuard() how it
     // ended (saved, saveFailed).
     void saveFromQuestion(std::function<void()> save);
+    // A list of rows that come and go with a search: what is guarded is `picked` (the ids
+    // ticked), not the ticks shown.
+    void guardPicks(QWidget* list, std::function<QStringList()> picked);
     FormGuard* formGuard() const { return guard_; }
 
 protected:

@@ -47,6 +47,20 @@ void markSearchField(QLineEdit* field, int iconSize)
     field->setProperty("formStateSkip", true);
 }
 
+FormGuard* guardAddRow(QWidget* row, std::function<void()> add) { return new FormGuard(row, std::move(add), {}); }
+
+void rowAdded(QLineEdit* field)
+{
+    if (!field)
+        return;
+    field->clear();
+    for (QWidget* at = field->parentWidget(); at; at = at->parentWidget())
+        if (auto* guard = at->findChild<FormGuard*>(QString(), Qt::FindDirectChildrenOnly)) {
+            guard->saved(QStringLiteral("저장 완료"), [](const QString&) {});
+            return;
+        }
+}
+
 namespace {
 bool changesFormInput(QEvent::Type type)
 {

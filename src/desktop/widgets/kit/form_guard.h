@@ -13,6 +13,8 @@ class QWidget;
 
 namespace veltaro {
 
+class FormGuard;
+
 // A form that may hold typed or picked work: a document editor (DocEditor), or a plain form, a
 // dialog (FormDialog) or a side panel's body watched by a FormGuard. Whatever drops a form
 // (the router, a sub-tab, a side sheet, signing out, closing the window) asks each one first,
@@ -43,6 +45,12 @@ void collectFormState(const QWidget* widget, QStringList& state);
 // A search field: the search icon at its start, and what it holds is nobody's work, so it is
 // left out of the form it sits in (the property "formStateSkip").
 void markSearchField(QLineEdit* field, int iconSize = 18);
+
+// A row whose field is added by a button or Enter (a memo, a work type): what is typed and not
+// yet added is asked about, with `add` as the question's 저장. The row's add calls rowAdded.
+FormGuard* guardAddRow(QWidget* row, std::function<void()> add);
+// The add of `field`'s row stored it: the field is emptied and a leave that waited goes on.
+void rowAdded(QLineEdit* field);
 
 // Whether `event` is a press, key or typed syllable on `form` or a widget inside it, in its
 // window: what may change the form.

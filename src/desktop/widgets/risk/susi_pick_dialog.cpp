@@ -47,7 +47,14 @@ SusiPickDialog::SusiPickDialog(QList<RaSusiItem> pool, int maxPicks, QWidget* pa
     markSearchField(search_, 18);
     connect(search_, &QLineEdit::textChanged, this, &SusiPickDialog::setSearch);
     layout->addWidget(search_);
-    layout->addWidget(pickdialog::scrollOf(rows_), 1);
+    QWidget* list = pickdialog::scrollOf(rows_);
+    layout->addWidget(list, 1);
+    guardPicks(list, [this] {
+        QStringList picked;
+        for (int index : picked_)
+            picked << QString::number(index);
+        return picked;
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

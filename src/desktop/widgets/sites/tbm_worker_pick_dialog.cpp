@@ -88,6 +88,7 @@ TbmWorkerPickDialog::TbmWorkerPickDialog(const QString& siteId, QWidget* parent)
     list_->setSpacing(0);
     auto* scroll = plainScrollArea(body);
     layout->addWidget(scroll, 1);
+    guardPicks(scroll, [this] { return QStringList(ticked_.cbegin(), ticked_.cend()); });
     layout->addWidget(divider());
 
     auto* bottom = new QHBoxLayout;

@@ -68,6 +68,7 @@ WorkerProfilePickerDialog::WorkerProfilePickerDialog(QList<WorkerProfile> profil
     scroll->setWidget(body);
     scroll->setFixedSize(520, 520);
     layout->addWidget(scroll);
+    guardPicks(scroll, [this] { return QStringList(selected_.cbegin(), selected_.cend()); });
 
     auto* actions = new QHBoxLayout;
     actions->addStretch();

@@ -6,6 +6,7 @@
 #include "desktop/screens/heat/heat_screen_kit.h"
 #include "desktop/widgets/kit/doc_list_kit.h"
 #include "desktop/widgets/kit/doc_output.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "models/accounts/profile.h"
 #include "models/sites/site.h"
@@ -199,7 +200,7 @@ QWidget* HeatIndexListScreen::filterBar()
         });
     search_ = textField(QStringLiteral("측정인 검색"));
     search_->setFixedWidth(200);
-    search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 16), QLineEdit::LeadingPosition);
+    markSearchField(search_, 16);
     connect(search_, &QLineEdit::textChanged, this, [this] { redraw(); });
     row->addWidget(year_);
     row->addWidget(month_);

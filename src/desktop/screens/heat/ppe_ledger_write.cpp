@@ -601,7 +601,7 @@ void PpeLedgerWrite::downloadPdf()
         return;
     const PpeLog log = currentLog();
     auto written = std::make_shared<QString>();
-    save(
+    writeBeside(
         [log, name = site().name, folder, written](DocumentId&) {
             const QString path = pathInsideFolder(folder, PpePdf::fileName(log));
             writeFileReplacing(path, PpePdf::buildBytes(log, name));
@@ -701,7 +701,8 @@ void PpeLedgerWrite::importChosen(const QList<WorkerProfile>& chosen)
         int failed = 0;
     };
     auto counts = std::make_shared<Counts>();
-    save(
+    // The new records are stored; the form is not, so leaving afterwards asks about it.
+    writeBeside(
         [chosen, site = site(), counts](DocumentId&) {
             for (const WorkerProfile& profile : chosen) {
                 try {

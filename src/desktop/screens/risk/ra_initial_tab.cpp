@@ -1,5 +1,6 @@
 #include "desktop/screens/risk/ra_initial_tab.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
@@ -167,7 +168,7 @@ void RaInitialRow::mouseReleaseEvent(QMouseEvent* event)
 
 // --- preview ---------------------------------------------------------------------------
 
-RaInitialPreviewDialog::RaInitialPreviewDialog(const RaInitial& record, QWidget* parent) : QDialog(parent)
+RaInitialPreviewDialog::RaInitialPreviewDialog(const RaInitial& record, QWidget* parent) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("raInitialPreview"));
     setWindowTitle(QStringLiteral("흡수 데이터 미리보기 · %1행").arg(record.rows.size()));

@@ -1,6 +1,8 @@
 #include "desktop/screens/risk/ra_library_tab.h"
 
 #include "desktop/widgets/kit/doc_list_kit.h"
+#include "desktop/widgets/kit/form_dialog.h"
+#include "desktop/widgets/kit/form_guard.h"
 #include "desktop/widgets/kit/kit_icons.h"
 #include "desktop/widgets/risk/ra_kit.h"
 #include "desktop/widgets/risk/ra_level_chip.h"
@@ -155,7 +157,7 @@ QStringList RaLibraryRow::cellTexts() const
 // --- dialog ----------------------------------------------------------------------------
 
 RaLibraryItemDialog::RaLibraryItemDialog(const std::optional<RaLibraryItem>& entry, QWidget* parent)
-    : QDialog(parent), entry_(entry)
+    : FormDialog(parent), entry_(entry)
 {
     const bool editing = entry.has_value();
     setObjectName(QStringLiteral("raLibraryItemDialog"));
@@ -293,7 +295,7 @@ RaLibraryTab::RaLibraryTab(QWidget* parent)
     auto* searchRow = new QHBoxLayout;
     search_ = new QLineEdit;
     search_->setPlaceholderText(QStringLiteral("위험요인·재해형태·개선대책 부분 검색 (예: 굴, 떨어짐)"));
-    search_->addAction(kitIcon(KitIcon::search, AppColors::secondaryText, 18), QLineEdit::LeadingPosition);
+    markSearchField(search_, 18);
     setRole(search_, "raSearch");
     connect(search_, &QLineEdit::textChanged, this, [this] { showList(); });
     addButton_ = RaKit::button(KitIcon::add, QStringLiteral("직접 추가"), false, [this] { addManual(); });

@@ -1,5 +1,6 @@
 #include "desktop/widgets/kit/doc_output.h"
 
+#include "desktop/widgets/kit/form_dialog.h"
 #include "platform/async/async.h"
 #include "platform/files/file_names.h"
 #include "platform/files/file_writes.h"
@@ -33,7 +34,7 @@ QPushButton* answerButton(QDialog* dialog, const QString& text, const char* name
 std::optional<OutputChoice> DocOutput::ask(QWidget* parent)
 {
     enum Answer { cancelled = QDialog::Rejected, print = 2, pdf = 3 };
-    QDialog dialog(parent);
+    FormDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("outputChoiceDialog"));
     dialog.setWindowTitle(QStringLiteral("출력"));
     dialog.setMinimumWidth(360);

@@ -78,7 +78,8 @@ QString WriteRights::refusal(const std::optional<Profile>& profile, const QStrin
     if (mayPut(table, account, rowSite))
         return {};
     // What a site manager of the row's site could do says which fact of the account stands in the way.
-    if (!mayPut(table, Account{true, rowSite.isEmpty() ? QStringLiteral("-") : rowSite}, rowSite))
+    const QString someSite = rowSite.isEmpty() ? QStringLiteral("-") : rowSite;
+    if (!mayPut(table, Account{true, someSite}, someSite))
         return QStringLiteral("이 문서는 관리자만 저장할 수 있습니다.");
     if (account.siteId.isEmpty())
         return QStringLiteral("현장이 지정되지 않은 계정이라 저장할 수 없습니다.");

@@ -224,6 +224,8 @@ TEST(WriteRights, FollowTheDeclaredRules)
         {"manager, own site by default", manager, "tbm_logs", "", ""},
         {"manager, other site", manager, "tbm_logs", "site-b", "다른 현장의 문서라 저장할 수 없습니다."},
         {"manager without a site", homeless, "tbm_logs", "site-a", "현장이 지정되지 않은 계정이라 저장할 수 없습니다."},
+        {"manager without a site, a new document", homeless, "tbm_logs", "",
+         "현장이 지정되지 않은 계정이라 저장할 수 없습니다."},
         {"worker", worker, "tbm_logs", "site-a", "근로자 계정은 이 문서를 저장할 수 없습니다."},
         {"worker, the worker app's heat-index days", worker, "heat_index_logs", "site-a", ""},
         {"worker, a day of another site", worker, "heat_index_logs", "site-b",

@@ -9,10 +9,12 @@
 #include "platform/async/async.h"
 #include "platform/async/together.h"
 #include "platform/async/user_errors.h"
+#include "platform/backend/backend_errors.h"
 #include "platform/system/freed_memory.h"
 #include "services/accounts/auth_service.h"
 #include "services/accounts/profile_service.h"
 #include "services/accounts/write_rights.h"
+#include "services/kit/row_writes.h"
 #include "theme/app_colors.h"
 #include "theme/theme_roles.h"
 #include "utils/responsive.h"
@@ -233,6 +235,25 @@ std::optional<Profile> readFreshAccount()
     } catch (...) {
         return std::nullopt;
     }
+}
+} // namespace
+
+namespace {
+// Whether the server answered that the account cannot reach what it wrote: refused for its
+// rights, or the row hidden from it (not found, nothing changed). A cut connection is not.
+bool refusedToThisAccount(const std::exception_ptr& error)
+{
+    if (isRefusedForRights(error))
+        return true;
+    try {
+        std::rethrow_exception(error);
+    } catch (const NoRowChangedError&) {
+        return true;
+    } catch (const PostgrestError& e) {
+        return e.httpStatus() == 404;
+    } catch (...) {
+    }
+    return false;
 }
 } // namespace
 
@@ -524,7 +545,8 @@ void DocEditor::runWrite(SaveTask task, std::function<void()> onDone, OnError on
                 return;
             // A refusal, or a row the account no longer reaches, may be the account's change
             // since it signed in (deactivated, moved): read-only from then on, saying why.
-            recheckRightsAfterRefusal();
+            if (refusedToThisAccount(error))
+                recheckRightsAfterRefusal();
             if (onFailed)
                 onFailed(error);
             else

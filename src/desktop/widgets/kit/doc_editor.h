@@ -202,8 +202,8 @@ private:
     void checkRights(const std::optional<Profile>& profile);
     // `opening` with the account's read beside it, once (runTogether: the same wave).
     std::function<void()> withAccountRead(std::function<void()> opening);
-    // After a save failed: reads the account again, and when its rights no longer let it
-    // write, says why, read-only from then on.
+    // After the server refused a save or did not find its row: reads the account again, and
+    // when its rights no longer let it write, says why, read-only from then on.
     void recheckRightsAfterRefusal();
     void makeReadOnly(const QString& reason);
     // Makes `widget`, inside the page, read-only: inputs read-only, other controls disabled.

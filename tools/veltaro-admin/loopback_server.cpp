@@ -3,7 +3,11 @@
 #include "platform/http/http_transport.h"
 #include "platform/http/http_types.h"
 
+#include <QPointer>
 #include <QTcpSocket>
+#include <QThread>
+
+#include <algorithm>
 
 namespace veltaro::admin {
 
@@ -61,13 +65,18 @@ bool dechunk(const QByteArray& data, qsizetype from, QByteArray& body, qsizetype
 LoopbackServer::LoopbackServer(HttpTransport& transport, QObject* parent) : QObject(parent), transport_(transport)
 {
     connect(&server_, &QTcpServer::newConnection, this, &LoopbackServer::accept);
+    // Writes wait for one another in the transport; reads never wait for them.
+    reads_.setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
+    writes_.setMaxThreadCount(4);
 }
 
-// Open connections are the server's children and die after buffers_: their last
-// "disconnected" must not reach this object any more.
+// Requests still with the transport end first. Open connections are the server's children
+// and die after connections_: their last "disconnected" must not reach this object any more.
 LoopbackServer::~LoopbackServer()
 {
-    for (QTcpSocket* socket : buffers_.keys())
+    reads_.waitForDone();
+    writes_.waitForDone();
+    for (QTcpSocket* socket : connections_.keys())
         socket->disconnect(this);
 }
 
@@ -76,10 +85,10 @@ bool LoopbackServer::listen(quint16 port) { return server_.listen(QHostAddress::
 void LoopbackServer::accept()
 {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        buffers_.insert(socket, {});
+        connections_.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            buffers_.remove(socket);
+            connections_.remove(socket);
             socket->deleteLater();
         });
     }
@@ -131,12 +140,40 @@ bool LoopbackServer::takeRequest(QByteArray& buffer, HttpRequest& request, bool&
 
 void LoopbackServer::readFrom(QTcpSocket* socket)
 {
-    QByteArray& buffer = buffers_[socket];
-    buffer += socket->readAll();
+    const auto found = connections_.find(socket);
+    if (found == connections_.end())
+        return;
+    Connection& connection = *found;
+    if (connection.bad) {
+        socket->readAll(); // nothing more is read from a connection that is being closed
+        return;
+    }
+    connection.buffer += socket->readAll();
     HttpRequest request;
-    bool bad = false;
-    while (takeRequest(buffer, request, bad)) {
+    while (takeRequest(connection.buffer, request, connection.bad)) {
         request.peerAddress = socket->peerAddress().toString();
+        connection.waiting.append(request);
+    }
+    answerNext(socket);
+}
+
+void LoopbackServer::answerNext(QTcpSocket* socket)
+{
+    const auto found = connections_.find(socket);
+    if (found == connections_.end() || found->answering)
+        return;
+    if (found->waiting.isEmpty()) {
+        if (found->bad) {
+            socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        }
+        return;
+    }
+    found->answering = true;
+    const HttpRequest request = found->waiting.takeFirst();
+    const QByteArray method = request.method.toUpper();
+    QThreadPool& pool = method == "GET" || method == "HEAD" ? reads_ : writes_;
+    pool.start([this, request, to = QPointer<QTcpSocket>(socket)] {
         HttpResponse response;
         try {
             response = transport_.send(request);
@@ -145,12 +182,21 @@ void LoopbackServer::readFrom(QTcpSocket* socket)
             response.body = QByteArray(R"({"message":"internal error"})");
             response.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
         }
-        reply(socket, request, response);
-    }
-    if (bad) {
-        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        socket->disconnectFromHost();
-    }
+        // Written on the server's thread, which owns the sockets; dropped if the server is gone.
+        QMetaObject::invokeMethod(
+            this, [this, to, request, response] { answered(to, request, response); }, Qt::QueuedConnection);
+    });
+}
+
+void LoopbackServer::answered(QTcpSocket* socket, const HttpRequest& request, const HttpResponse& response)
+{
+    // A connection closed meanwhile gets no answer; its socket is gone or going.
+    const auto found = socket ? connections_.find(socket) : connections_.end();
+    if (found == connections_.end())
+        return;
+    found->answering = false;
+    reply(socket, request, response);
+    answerNext(socket);
 }
 
 void LoopbackServer::reply(QTcpSocket* socket, const HttpRequest& request, const HttpResponse& response)

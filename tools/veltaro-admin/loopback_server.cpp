@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace veltaro::admin {
 
@@ -85,6 +86,8 @@ bool LoopbackServer::listen(quint16 port) { return server_.listen(QHostAddress::
 void LoopbackServer::accept()
 {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        // A large body comes in slices, between which the other connections are served.
+        socket->setReadBufferSize(kReadSlice);
         connections_.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -131,8 +134,17 @@ bool LoopbackServer::takeRequest(QByteArray& buffer, HttpRequest& request, bool&
         bad = true;
         return false;
     }
-    if (buffer.size() < bodyStart + length)
+    if (buffer.size() < bodyStart + length) {
+        // The body's room once: a large one is not copied again at every piece that arrives.
+        buffer.reserve(bodyStart + length);
         return false;
+    }
+    if (buffer.size() == bodyStart + length) {
+        // The body is the rest of the buffer: taken as it is, not copied.
+        buffer.remove(0, bodyStart);
+        request.body = std::exchange(buffer, QByteArray());
+        return true;
+    }
     request.body = buffer.mid(bodyStart, length);
     buffer.remove(0, bodyStart + length);
     return true;
@@ -148,7 +160,11 @@ void LoopbackServer::readFrom(QTcpSocket* socket)
         socket->readAll(); // nothing more is read from a connection that is being closed
         return;
     }
-    connection.buffer += socket->readAll();
+    // Straight into the buffer, without a copy of what arrived.
+    const qsizetype at = connection.buffer.size();
+    const qint64 available = socket->bytesAvailable();
+    connection.buffer.resize(at + available);
+    connection.buffer.resize(at + std::max<qint64>(0, socket->read(connection.buffer.data() + at, available)));
     HttpRequest request;
     while (takeRequest(connection.buffer, request, connection.bad)) {
         request.peerAddress = socket->peerAddress().toString();

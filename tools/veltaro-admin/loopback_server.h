@@ -31,6 +31,7 @@ public:
 
 private:
     static constexpr qsizetype kMaxRequestBytes = 64 * 1024 * 1024;
+    static constexpr qint64 kReadSlice = 1024 * 1024;
 
     // What one connection sent and has not been answered yet.
     struct Connection {

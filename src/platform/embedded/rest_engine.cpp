@@ -840,8 +840,10 @@ HttpResponse RestEngine::read(const HttpRequest& request, const Call& givenCall)
             query.limit = bounds.value(1).toLongLong() - from + 1;
     }
     const Call call{givenCall.table, query, givenCall.prefer, givenCall.who};
-    // The rows and their count from one state of the database, whatever commits meanwhile.
-    SqliteTransaction transaction(db_, SqliteTransaction::Kind::read);
+    // Rows and their count from one state of the database, whatever commits between the two.
+    std::optional<SqliteTransaction> transaction;
+    if (request.method != "HEAD" && call.prefer.countExact)
+        transaction.emplace(db_, SqliteTransaction::Kind::read);
     const qint64 first = query.offset.value_or(0);
     qint64 shown = 0;
     std::optional<qint64> total;
@@ -868,7 +870,8 @@ HttpResponse RestEngine::read(const HttpRequest& request, const Call& givenCall)
     const QString span = shown == 0 ? QString("*") : QString("%1-%2").arg(first).arg(first + shown - 1);
     const QString totalText = call.prefer.countExact ? QString::number(*total) : QString("*");
     response.headers.append({"Content-Range", (span + "/" + totalText).toUtf8()});
-    transaction.commit();
+    if (transaction)
+        transaction->commit();
     return response;
 }
 
